@@ -37,8 +37,7 @@ bool capture_screen_word(std::string_view word) {
   return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }
 
-// What the program cannot do yet with an option, or must not do with it online.
-constexpr u8 NOT_BUILT = 1;      // read by the parser, but its run is not built yet
+// What the program must not do with an option online.
 constexpr u8 CHANGES_WORLD = 2;  // changes the world directly, outside the relay's turns
 
 // An option (or two under one name) with its marks. It is given when the command
@@ -366,7 +365,6 @@ Result<void> check_unread_options(const Options& o) {
 }
 
 Result<void> check_available_options(const Options& o) {
-  if (const OptionRow* row = first_given(o, NOT_BUILT)) return fail(row->called() + " is not available yet");
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
@@ -431,13 +429,6 @@ Result<void> check_available_options(const Options& o) {
     for (const std::string_view name : HEADLESS_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --headless: the playtest does not read it", name));
   return {};
-}
-
-std::optional<NotBuilt> not_built(std::string_view option) {
-  for (const auto& row : OPTION_ROWS)
-    if ((row.marks & NOT_BUILT) != 0 && (row.name == option || (!row.also.empty() && row.also == option)))
-      return NotBuilt{row.called(), row.acts == nullptr};
-  return std::nullopt;
 }
 
 }  // namespace wq::app

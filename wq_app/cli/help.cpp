@@ -60,16 +60,6 @@ void append_entry(std::string& out, const Entry& e) {
   out += '\n';
 }
 
-// An entry as the help shows it: an option whose run is not built yet says so,
-// so that the help never offers it as working.
-void append_option(std::string& out, const Entry& e) {
-  const auto not_yet = not_built(e.syntax.substr(0, e.syntax.find(' ')));
-  if (!not_yet) return append_entry(out, e);
-  const std::string text = not_yet->whole ? fmt::format("(not available yet) {}", e.text)
-                                          : fmt::format("{}; {} is not available yet", e.text, not_yet->label);
-  append_entry(out, Entry{e.syntax, text});
-}
-
 // Every option but the online ones, by family.
 constexpr Entry MAIN[] = {
     // match set-up
@@ -447,12 +437,12 @@ std::string strength_section() {
 
 std::string help_text() {
   std::string out = "wq_app \xE2\x80\x94 Velmora, real-time territorial strategy, 2.5D\n\n";
-  for (const auto& e : MAIN) append_option(out, e);
+  for (const auto& e : MAIN) append_entry(out, e);
   out += '\n';
   out += ONLINE_PARAGRAPH;
-  for (const auto& e : ONLINE) append_option(out, e);
+  for (const auto& e : ONLINE) append_entry(out, e);
   out += '\n';
-  for (const auto& e : ADDITIONS) append_option(out, e);
+  for (const auto& e : ADDITIONS) append_entry(out, e);
   out += strength_section();
   return out;
 }

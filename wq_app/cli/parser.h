@@ -69,19 +69,10 @@ Result<void> check_unread_options(const Options& o);
 // `log_file` is the game's own log, which no option may name for writing.
 Result<void> check_run_files(const Options& o, const std::optional<fs::path>& log_file);
 
-// The first given option that the program reads but cannot run yet, refused
-// with "OPTION is not available yet". An option counts as given when the
+// The first given option that goes with a run or a scene the command line does
+// not start, refused with what it goes with. An option counts as given when the
 // command line names it, even at its default value.
 Result<void> check_available_options(const Options& o);
-
-// An option the program cannot run yet: what its refusal calls it, and whether
-// every use of it is refused (else only some of its values are).
-struct NotBuilt {
-  std::string label;
-  bool whole = true;
-};
-// Nothing for an option whose run is built.
-std::optional<NotBuilt> not_built(std::string_view option);
 
 // The line after the refusal of an unknown option.
 inline constexpr std::string_view UNKNOWN_OPTION_HINT = "Run with --help to see every option.";

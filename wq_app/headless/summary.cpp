@@ -14,19 +14,13 @@
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::app {
 namespace {
 
 using sim::RealmKind;
-
-// The slot of a building kind among the kinds with paths; none for the others.
-std::optional<usize> path_slot(sim::UnitKind kind) {
-  for (usize i = 0; i < sim::BUILDING_PATHS.size(); ++i)
-    if (sim::BUILDING_PATHS[i].building == kind) return i;
-  return std::nullopt;
-}
 
 // "{} seats ({} humans, {} nations, {} tribes; {} alive)".
 std::string seats_summary(const sim::Match& match, const std::vector<u16>& realms) {
@@ -74,14 +68,6 @@ std::string_view win_way_text(u8 reason) {
   }
 }
 
-u8 realm_pick_choice(const sim::Match& match, u16 realm, sim::UnitKind kind) {
-  const std::optional<usize> slot = path_slot(kind);
-  if (!slot || realm >= match.realm_rules.size()) return sim::NO_BYTE;
-  return match.realm_rules[realm].picks[*slot];
-}
-
-u8 realm_pick_pending(const sim::Match&, u16, sim::UnitKind) { return sim::NO_BYTE; }
-
 u64 side_land_base(const sim::Match& match) {
   u64 base = match.map->land_tiles;
   if (match.settings.mode == sim::Mode::Neighbours) base = base > match.land_reserve ? base - match.land_reserve : 0;
@@ -111,11 +97,11 @@ std::string realm_choices_line(const sim::Match& match) {
     // Per path, in path order: realms that fixed it, and of them those still waiting.
     report::PickTally counts;
     for (u32 id = 1; id < match.players.size(); ++id) {
-      const u8 pick = app::realm_pick_choice(match, id, kind);
+      const u8 pick = sim::realm_pick_choice(match, id, kind);
       if (pick == sim::NO_BYTE) continue;
       auto& [count, reserved] = counts[pick];
       ++count;
-      if (realm_pick_pending(match, id, kind) == pick) ++reserved;
+      if (sim::realm_pick_pending(match, id, kind) == pick) ++reserved;
     }
     if (counts.empty()) continue;
     parts.push_back(fmt::format("{}: {}", game::unit_kind_display_name(kind),

@@ -61,11 +61,6 @@ inline constexpr std::array<sim::UnitKind, 8> CHOICE_KINDS{
     sim::UnitKind::DefensePost, sim::UnitKind::SamLauncher, sim::UnitKind::City,    sim::UnitKind::Port,
     sim::UnitKind::Airport,     sim::UnitKind::MissileSilo, sim::UnitKind::Factory, sim::UnitKind::Laboratory};
 
-// The path that the realm has fixed for every building of the kind, or NO_BYTE.
-u8 realm_pick_choice(const sim::Match& match, u16 realm, sim::UnitKind kind);
-// The fixed path while it waits for the research it needs, else NO_BYTE.
-// Research does not exist in this build yet, so no path waits.
-u8 realm_pick_pending(const sim::Match& match, u16 realm, sim::UnitKind kind);
 
 // "Egypt", "Poland", "Switzerland", "Greece", "USA", "North Korea"; "none".
 std::string_view culture_name(sim::Culture culture);

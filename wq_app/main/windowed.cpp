@@ -71,11 +71,6 @@ std::string first_lines(const Error& error) {
   return out;
 }
 
-template <class... A>
-Result<void> not_available(std::string_view what, A&&...) {
-  return fail(fmt::format("{} is not available in this build yet", what));
-}
-
 }  // namespace
 
 std::vector<fs::path> log_folder_candidates(std::optional<fs::path> root, std::vector<fs::path> data_folders) {

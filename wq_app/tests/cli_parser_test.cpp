@@ -980,20 +980,12 @@ std::string help_entry(const std::string& help, std::string_view name) {
   return std::regex_replace(std::regex_replace(entry.str(), std::regex("\\s+"), " "), std::regex("^ | $"), "");
 }
 
-// The help offers nothing as working that the program refuses: an option that
-// cannot run yet says so in its entry, and no other entry does.
-TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
+// Every option the help lists runs: no entry says it is not available.
+TEST(CliHelp, EveryEntryRuns) {
   const std::string help = help_text();
   for (auto name : option_names()) {
     const std::string entry = help_entry(help, name);
-    if (entry.empty()) continue;  // documented inside another entry
-    const auto not_yet = not_built(name);
-    if (!not_yet)
-      EXPECT_EQ(entry.find("not available yet"), std::string::npos) << entry;
-    else
-      EXPECT_NE(entry.find(not_yet->whole ? " (not available yet) " : not_yet->label + " is not available yet"),
-                std::string::npos)
-          << entry;
+    EXPECT_EQ(entry.find("not available"), std::string::npos) << entry;
   }
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke an atom bomb detonated on the framed spot, to see the scar and fallout");

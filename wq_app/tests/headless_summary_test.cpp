@@ -124,6 +124,10 @@ TEST(HeadlessSummary, RealmChoices) {
   m.realm_rules[2].picks[2] = static_cast<u8>(sim::PickKind::Shelter);
   m.realm_rules[2].picks[0] = static_cast<u8>(sim::PickKind::Battery);
   EXPECT_EQ(realm_choices_line(m), "realm choices: Defense Post: Battery 1; City: Shelter 2\n");
+  // A fixed path still waiting for its second research is reserved.
+  m.realm_rules[1].picks[4] = static_cast<u8>(sim::PickKind::Airlift);
+  EXPECT_EQ(realm_choices_line(m),
+            "realm choices: Defense Post: Battery 1; City: Shelter 2; Airport: Airlift 1 (1 reserved)\n");
 }
 
 TEST(HeadlessSummary, Sides) {

@@ -144,7 +144,7 @@ std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, 
 
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind) { return choice_for(match, realm, kind); }
 
-u8 realm_choice_waiting(const Match& match, u16 realm, UnitKind kind) {
+u8 realm_pick_pending(const Match& match, u16 realm, UnitKind kind) {
   const u8 choice = choice_for(match, realm, kind);
   if (choice == NO_BYTE) return NO_BYTE;
   return second_research_missing(match, realm, static_cast<PickKind>(choice)) ? choice : NO_BYTE;

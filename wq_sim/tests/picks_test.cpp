@@ -520,11 +520,11 @@ TEST(PickOrders, AFixedPathWaitsForItsSecondResearch) {
   put_building(m, 1, UnitKind::Airport, airport);
   EXPECT_EQ(apply_choose_upgrade(m, 1, PickKind::Airlift), std::nullopt);
   EXPECT_TRUE(m.picks.empty());
-  EXPECT_EQ(realm_choice_waiting(m, 1, UnitKind::Airport), static_cast<u8>(PickKind::Airlift));
+  EXPECT_EQ(realm_pick_pending(m, 1, UnitKind::Airport), static_cast<u8>(PickKind::Airlift));
   m.realm_rules[1].research |= JET_AGE;
   research_refit(m, 1, TechId::JetAge);
   EXPECT_EQ(m.picks.at(airport).kind, PickKind::Airlift);
-  EXPECT_EQ(realm_choice_waiting(m, 1, UnitKind::Airport), NO_BYTE);
+  EXPECT_EQ(realm_pick_pending(m, 1, UnitKind::Airport), NO_BYTE);
 }
 
 TEST(PickStage, FixedPathsAreFittedToNewAndCapturedBuildings) {
