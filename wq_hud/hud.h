@@ -716,6 +716,10 @@ struct Hud {
   // of this frame (kind, rectangle).
   std::optional<std::pair<u8, u8>> tray_pick;
   u8 forced_tooltip_kind = 255;
+  // Structure kinds marked newly unlocked: each shows a "NEW" badge on its tray
+  // tile until its tile is used. Ignored while `unlock_state` is 2 (off).
+  std::vector<u8> new_kinds;
+  u8 unlock_state = 0;
   std::vector<std::pair<u8, ui::Rect>> phone_build_tiles;
   // The arms drawer's "Select ships": taps on the map pick ships.
   bool select_ships_mode = false;

@@ -847,6 +847,16 @@ void end_attack(Match& m, AttackState& q, f64 loss) {
   q.finished = true;
 }
 
+std::optional<LostWanderburg> lost_wanderburg_of(const Match& m, u16 realm) {
+  for (usize i = 0; i < m.units.size(); ++i) {
+    const Unit& u = m.units[i];
+    if (!retakable(m, u, realm)) continue;
+    return LostWanderburg{.slot = static_cast<u32>(i), .tile = u.tile, .holder = u.owner,
+                          .deadline = u.data.get_if<UnitData::Fortress>()->stunned_until};
+  }
+  return std::nullopt;
+}
+
 SpearheadCheck spearhead_refusal(const Match& m, u16 a, u32 unit, u32 tile, f64 share) {
   const auto no = [](std::string_view why) { return SpearheadCheck{why, 0}; };
   if (unit >= m.units.size()) return no("not your Wanderburg");

@@ -73,6 +73,17 @@ struct SpearheadCheck {
   friend bool operator==(const SpearheadCheck&, const SpearheadCheck&) = default;
 };
 // `share` of the realm's troops would go.
+// A realm's Wanderburg in another realm's hands while it may still be taken
+// back (the hull a spearhead of its former owner may lead): the first in unit
+// order taken from the realm, not doomed, before its retake deadline (the end
+// of its capture stun), while the realm holds no Wanderburg of its own.
+struct LostWanderburg {
+  u32 slot = 0;
+  u32 tile = 0;
+  u16 holder = 0;
+  u32 deadline = 0;
+};
+std::optional<LostWanderburg> lost_wanderburg_of(const Match& match, u16 realm);
 SpearheadCheck spearhead_refusal(const Match& match, u16 realm, u32 unit, u32 tile, f64 share);
 // The same with the realm's attack ratio (the HUD's check for its button).
 SpearheadCheck spearhead_refusal_for(const Match& match, u16 realm, u32 unit, u32 tile);

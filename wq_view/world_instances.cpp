@@ -152,11 +152,6 @@ std::vector<StrikeFlash> intercept_strike_flashes(const View& v, f32 now) {
   return out;
 }
 
-// The seams of the overlays that draw into the same lists. Each stands in its
-// place in the builder's order and draws nothing until its overlay is built: the
-// air wings (jets, intercepts), the orbit (its frame, the building-path marks),
-// the leaders' marks, the warheads' flights and the sorties.
-void draw_leader_marks(Frame&) {}
 // The front the pointer aims along, and the marks of the attack a prompt is about.
 void draw_front_selection(Frame& f) {
   view::draw_front_selection(
@@ -226,9 +221,6 @@ void draw_arrivals(Frame& f) {
 void draw_gunfire(Frame& f) {
   gun_shot_effects(f.v.gunfire, f.now, f.u, [&f](f32 x, f32 z) { return f.ground(x, z); }, f.out, f.lines);
 }
-// A mark of its own on the warhead a shot is aimed at: none is drawn yet (no look
-// is given for it); the shot's interceptor and rings show the engagement.
-void draw_intercept_mark(Frame&, u32) {}
 
 // ---- the unit pass
 
@@ -400,7 +392,6 @@ void draw_warhead(Frame& f, const sim::Unit& unit, const sim::UnitData::Nuke& nu
   NukeFlight drawn;
   if (!push_bomb_in_flight(f.v, f.out, w, flight, f.now, &drawn)) return;
   if (wants_nuke_flight(f.v.intercepts, id)) feed_nuke_flight(f.v.intercepts, id, drawn, f.now, f.v.tick_length);
-  draw_intercept_mark(f, id);
 }
 
 // The warheads gone in the last 0.6 s, fading where they vanished.
@@ -1112,7 +1103,6 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_bomb_ghosts(f);
   auto ground = [&](f32 x, f32 z) { return f.ground(x, z); };
   draw_silo_rings(view.silo_rings, instances, now, match.tick, view.real_time_ageing, ground, view.stroke);
-  draw_leader_marks(f);
   draw_front_selection(f);
   draw_attack_marks(f);
   draw_path_marks(f);

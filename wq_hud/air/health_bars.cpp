@@ -50,8 +50,6 @@ void pill_button_face(ui::Painter& painter, ui::Rect rect, const ui::Response& r
                ui::Color32::from_rgb(242, 244, 248));
 }
 
-bool title_door_clicked(ui::Ui&, const ui::Id&, std::string_view, std::string_view, u8, u8) { return false; }
-
 void naval_health_bars(ShipHealthStore& store, ui::Painter& painter, const sim::Match& m,
                        std::span<const ShipOnScreen> ships, std::optional<u32> selected,
                        std::span<const u32> further) {

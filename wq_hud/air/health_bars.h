@@ -32,11 +32,6 @@ ui::Rect mini_health_bar(ui::Painter& painter, f32 x, f32 y, f32 w, f32 fraction
 void pill_button_face(ui::Painter& painter, ui::Rect rect, const ui::Response& response, std::string_view label,
                       f32 scale);
 
-// The title plate of a big choice and whether it was clicked. The toolkit has no
-// title plate yet: nothing is drawn and nothing is clicked.
-bool title_door_clicked(ui::Ui& ui, const ui::Id& id, std::string_view title, std::string_view second, u8 flag_a,
-                        u8 flag_b);
-
 // What the ships' bars remember of each ship, by unit id.
 struct ShipHealthMark {
   u32 sinking = 0;

@@ -53,7 +53,6 @@ void clock_and_message_bar(Pass& p) {
 void culture_hand_upkeep(Pass& p) {
   culture_event_digest(p.hud.culture_digest, p.match, p.turn.local, p.events, p.turn.now);
 }
-void campaign_step(Pass& /*p*/) {}
 void watch_lists(Pass& p) { watch_list_pass(p.hud, p.match, *p.turn.local, p.events); }
 void wanderburg_alarms(Pass& p) { wanderburg_alarm_pass(p.hud, p.match, p.turn); }
 void foreign_wanderburgs(Pass& p) { foreign_wanderburg_pass(p.hud, p.match, p.turn.local, p.turn.now); }
@@ -114,7 +113,6 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   }
   clock_and_message_bar(p);
   culture_hand_upkeep(p);
-  campaign_step(p);
   if (local) watch_lists(p);
   wanderburg_alarms(p);
   foreign_wanderburgs(p);

@@ -381,7 +381,6 @@ void objectives_box(Frame& f) {
   ui::register_anchor_rect(f.ctx, "campaign_objectives", rect);
   if (!std::isnan(rect.min.x) && !std::isnan(rect.max.y)) hud.top_right_stack = hud.top_right_stack.union_with(rect);
 }
-void touch_target_row(Frame& /*f*/) {}
 
 // The hand of culture cards shows for a realm with a culture power: the dock
 // and the columns leave it its room.
@@ -485,7 +484,6 @@ void corner_panels(Frame& f) {
     hud.dock_height = dock_rect.height();
     hud.dock_fit = next_dock_fit(hud.dock_fit, dock_rect.width(), content.width() - 24 - hand_room);
   }
-  if (f.touch()) touch_target_row(f);
 }
 
 // ---- columns and the phone strip

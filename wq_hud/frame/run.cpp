@@ -14,14 +14,12 @@
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/touch_note.h"
+#include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::hud {
 
 namespace {
 
-// The window shell's touch style and floating touch controls come with the touch layout.
-void set_touch_style(Hud& /*hud*/, bool /*on*/) {}
-void touch_float_upkeep(Hud& /*hud*/) {}
 // A phone's finished package goes to the installer once, while the front end shows.
 void update_section_upkeep(UpdateSection& section, bool menu_open) {
   if (section.phone) platform::ask_installer_when_ready(*section.phone, menu_open);
@@ -38,7 +36,7 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   if (hud.touch_scale) ui::set_touch_input_flag(ctx, true);
   ui::set_ui_metrics(ctx, hud_ui_metrics(hud));
   if (hud.touch_scale) {
-    set_touch_style(hud, true);
+    ui::apply_touch_timing(ctx, true);
     hud.touch_zones.clear();
     hud.touch_tile_zones.clear();
   }
@@ -53,7 +51,6 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
     actions.push_back(hud_action::SetFullScreen{*full});
   update_section_upkeep(hud.update_section, hud.front_end_shown);
   if (std::exchange(hud.update_section.close_requested, false)) actions.push_back(hud_action::Quit{});
-  touch_float_upkeep(hud);
   ui::hud_zoom_apply(ctx);
   return actions;
 }

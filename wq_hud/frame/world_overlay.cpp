@@ -90,8 +90,6 @@ void ship_health_overlay(ui::Context& ctx, const HudInput& in, ui::Painter& p) {
 void who_nuked_markers(ui::Painter& p, const HudInput& in, std::span<const ui::NamedRect> panels) {
   if (!in.nuke_tags.empty()) draw_nuke_tags(p, *in.match, in.nuke_tags, panels);
 }
-// The units' own health bars have no marks of their own yet.
-void unit_health_bars(ui::Painter&) {}
 
 void leader_mark(ui::Painter& p, ui::Pos2 at, f32 name_size, bool sister, u32 value) {
   mourning_banner(p, at, name_size, sister, value);
@@ -355,7 +353,6 @@ std::vector<ui::Rect> selection_card(ui::Context& ctx, const HudInput& in, std::
   }
   caption_groups(p, in.caption_marks);
   who_nuked_markers(p, in, panels);
-  unit_health_bars(p);
   wanderburg_and_leader_tags(p, ctx, in, panels);
   building_blink_rings(p, in);
   unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels);

@@ -28,8 +28,20 @@ constexpr u64 PAUSE_BUTTON_TAG = 19;
 constexpr u64 SPEED_BUTTON_TAG = 20;
 constexpr u64 MINIMAP_TAG = 21;
 
-// The online status panel comes with the online screens.
-void online_status_panel(const ClockInputs& /*in*/, ui::Ui& /*ui*/) {}
+// Under the clock online: the session's own lines, then one line of the other
+// players' ping times ("…" for a time not measured yet).
+void online_status_panel(const ClockInputs& in, ui::Ui& ui) {
+  const OnlineStatus& status = *in.hud.online_status;
+  for (const std::string& line : status.lines)
+    ui::Label(ui::LayoutJob::simple_singleline(line, ui::body_font(12), ui::DIM_TEXT)).ui(ui);
+  if (status.peers.empty()) return;
+  std::string pings;
+  for (const OnlineStatus::Peer& p : status.peers) {
+    if (!pings.empty()) pings += " \u00b7 ";
+    pings += p.measured ? fmt::format("{} ms", p.ping_ms) : std::string("\u2026");
+  }
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("peers {}", pings), ui::body_font(12), ui::DIM_TEXT)).ui(ui);
+}
 // The second row of buttons; its width.
 f32 clock_buttons_row(const ClockInputs& in, ui::Ui& ui) {
   return ui.horizontal([&](ui::Ui& row) { clock_buttons_body(row, in.match, in.input.local_realm, in.hud); }).response.rect().width();

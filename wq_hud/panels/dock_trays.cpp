@@ -1,6 +1,7 @@
 #include "wq_hud/panels/dock_trays.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -14,9 +15,12 @@
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/words.h"
 
@@ -28,6 +32,8 @@ constexpr u8 SOUND_TILE_HOVER = 4;
 constexpr u64 CHAT_FIELD_TARGET = 40, CHAT_SEND_TARGET = 41;
 constexpr u8 TRAY_AIM_BUILD = static_cast<u8>(AimMode::Build), TRAY_AIM_BOMB = static_cast<u8>(AimMode::Bomb),
              TRAY_AIM_WARSHIP = static_cast<u8>(AimMode::BuyWarship), TRAY_AIM_LANDING = static_cast<u8>(AimMode::Landing);
+constexpr u8 UNLOCK_OFF = 2;
+constexpr ui::Color32 NEW_BADGE_INK = ui::Color32::from_rgb(18, 20, 28);
 
 }  // namespace
 
@@ -64,6 +70,7 @@ ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale) {
 }
 
 void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions) {
+  if (entry.kind != 255 && hud.unlock_state != UNLOCK_OFF) std::erase(hud.new_kinds, entry.kind);
   if (entry.action && entry.action->satellite) {
     const auto kind = entry.action->value == 0 ? sim::SatKind::Laser : sim::SatKind::Beam;
     if (entry.action->aim)
@@ -80,7 +87,18 @@ void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions) 
   hud.tray_pick = ArmedPair{TRAY_AIM_BUILD, entry.kind};
 }
 
-void lesson_new_badge(ui::Ui& /*ui*/, const Hud& /*hud*/, u8 /*kind*/, ui::Rect /*tile*/) {}
+void new_badge(ui::Painter& painter, const Hud& hud, u8 kind, ui::Rect tile) {
+  if (hud.unlock_state == UNLOCK_OFF || std::ranges::find(hud.new_kinds, kind) == hud.new_kinds.end()) return;
+  const bool phone = hud.phone_layout.has_value() && hud.touch_scale.has_value();
+  const f32 s = phone ? *hud.touch_scale : 1.0f;
+  const f32 size = phone ? 12 * s : 11;
+  auto text = painter.layout_no_wrap("NEW", ui::display_font(size), NEW_BADGE_INK);
+  const ui::Vec2 box_size = text->size() + ui::Vec2{10 * s, 4 * s};
+  const ui::Pos2 corner{tile.center().x - box_size.x / 2, tile.min.y - 0.55f * text->size().y};
+  const auto radius = static_cast<u8>(std::clamp(std::round(4 * s), 0.0f, 255.0f));
+  painter.rect_filled(ui::Rect::from_min_size(corner, box_size), ui::CornerRadius::same(radius), ui::AMBER);
+  painter.galley(corner + ui::Vec2{5 * s, 2 * s}, text, NEW_BADGE_INK);
+}
 
 namespace {
 
@@ -120,7 +138,7 @@ void build_tray_row(const DockInputs& in, ui::Ui& ui) {
     if (hud.forced_tooltip_kind != 255 && hud.forced_tooltip_kind == e.kind) held_tooltip(ui, r, e.tooltip, in.phone_scale.has_value());
     if (const std::optional<std::string> anchor = build_tile_anchor(e.kind)) {
       ui::register_anchor(ui.ctx(), *anchor, r.rect());
-      lesson_new_badge(ui, hud, e.kind, r.rect());
+      new_badge(ui.painter(), hud, e.kind, r.rect());
     }
     if (in.phone_scale && e.kind != 255) hud.phone_build_tiles.emplace_back(e.kind, r.rect());
   });

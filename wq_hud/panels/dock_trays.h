@@ -78,8 +78,9 @@ ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale);
 // A clicked entry: a building or a tool becomes the HUD's pick for the window
 // to arm, a satellite pushes its launch order.
 void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions);
-// A building's "NEW" badge while a lesson shows it: no lesson lists buildings yet.
-void lesson_new_badge(ui::Ui& ui, const Hud& hud, u8 kind, ui::Rect tile);
+// A building's "NEW" badge over its tile while the kind is in `new_kinds` and
+// the unlock state is on.
+void new_badge(ui::Painter& painter, const Hud& hud, u8 kind, ui::Rect tile);
 
 // The rows draw the dock's `build_entries` and `arsenal_entries`.
 void build_tray_row(const DockInputs& in, ui::Ui& ui);

@@ -12,6 +12,9 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"
 
@@ -252,6 +255,39 @@ TEST(DockTrays, TheTouchFormListsItsTilesAndTheChatTargets) {
   TrayHarness desktop;
   desktop.frame();
   EXPECT_TRUE(desktop.hud.touch_zones.empty());
+}
+
+// The "NEW" badges: one plate over each tile whose kind is listed, none
+// with the unlock state off; using the tile takes its kind off the list.
+TEST(DockTrays, NewBadgesStandOverTheListedTilesUntilUsed) {
+  TrayHarness t;
+  ui::install_fonts(t.h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const auto badges = [&] {
+    std::vector<ui::Rect> out;
+    for (const ui::ClippedShape& s : t.h.ctx().graphics().list({ui::Order::Background, ui::Id::make("root")}))
+      if (const auto* text = std::get_if<ui::TextShape>(&s.shape); text && text->galley->job->text == "NEW")
+        out.push_back(ui::Rect::from_min_size(text->pos - ui::Vec2{5, 2}, text->galley->size() + ui::Vec2{10, 4}));
+    return out;
+  };
+  t.frame();
+  EXPECT_TRUE(badges().empty());
+  t.hud.new_kinds = {kind_byte(UnitKind::Factory), kind_byte(UnitKind::Port)};
+  t.frame();
+  const ui::Rect factory = t.h.report(ui::WidgetType::Button, "Factory")->rect;
+  std::vector<ui::Rect> plates = badges();
+  ASSERT_EQ(plates.size(), 2u);
+  EXPECT_NEAR(plates[0].center().x, factory.center().x, 0.01);
+  EXPECT_LT(plates[0].min.y, factory.min.y) << "the plate rises above the tile's top";
+  EXPECT_GT(plates[0].max.y, factory.min.y);
+
+  t.hud.unlock_state = 2;
+  t.frame();
+  EXPECT_TRUE(badges().empty()) << "the unlock state off hides them";
+  t.hud.unlock_state = 0;
+  t.click(factory.center());
+  EXPECT_EQ(t.hud.new_kinds, std::vector<u8>{kind_byte(UnitKind::Port)});
+  t.frame();
+  EXPECT_EQ(badges().size(), 1u);
 }
 
 }  // namespace

@@ -519,9 +519,6 @@ void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& ord
   const WarStepView view = war_step_view(turn);
   war_step_sea_landings(match, turn.nation, view, orders);
 }
-// Retaking a lost Wanderburg waits for the record of a Wanderburg's lost owner
-// and its deadline.
-void retake_wanderburg(Match&, const NationTurn&, std::vector<Intent>&) {}
 
 std::optional<Action> air_focus_from(const Match& match, u16 n, const RealmUnitTally* units);
 
@@ -840,6 +837,36 @@ std::optional<u32> nearest_holder_tile(const Match& match, u32 tile, i64 radius,
     }
   }
   return best;
+}
+
+// A nation fighting in the region where its lost Wanderburg stands spearheads
+// back into it with 35% of its troops, early in the retake window, unless
+// that fight (or the holder's on it) already holds that much.
+void retake_wanderburg(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  constexpr f64 RETAKE_SHARE = 0.35;
+  const u16 n = turn.nation;
+  const std::optional<u32> region = attack_front_measure(match, n);
+  if (!region) return;
+  const std::optional<LostWanderburg> lost = lost_wanderburg_of(match, n);
+  if (!lost) return;
+  if (match.tick >= (lost->deadline > 200 ? lost->deadline - 200 : 0) + 10) return;
+  const u16 h = lost->holder;
+  if (h == n || match.map->land_labels[lost->tile] != *region) return;
+  if (realms_allied(match, n, h) || same_team(match, n, h)) return;
+  f64 own = 0.0, theirs = 0.0;
+  for (const AttackState& a : match.attacks) {
+    if (a.finished || a.retreating) continue;
+    if (a.attacker == n && a.target == h && a.lead_unit == lost->slot && a.lead != LEAD_PLAIN) own += a.troops;
+    if (a.attacker == h && a.target == n) theirs += a.troops;
+  }
+  const f64 limit = RETAKE_SHARE * turn.troops;
+  if (!(own < limit) || !(theirs < limit)) return;
+  const std::optional<u32> target = nearest_holder_tile(match, lost->tile, 30, h, n);
+  if (!target) return;
+  const u32 id = match.units[lost->slot].index;
+  if (spearhead_refusal(match, n, id, *target, RETAKE_SHARE).refusal) return;
+  orders.push_back({n, Action::SetAttackRatio{RETAKE_SHARE}});
+  orders.push_back({n, Action::Spearhead{id, *target}});
 }
 
 void war_step_on_target(Match& match, const NationTurn& turn, u32 tile, std::vector<Intent>& orders) {

@@ -89,6 +89,12 @@ std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 ti
 // Among the holder's tiles within `radius` of the tile that touch the realm,
 // the nearest (row by row, the first on ties).
 std::optional<u32> nearest_holder_tile(const Match& match, u32 tile, i64 radius, u16 holder, u16 realm);
+// Action 4 of the war step: the nation spearheads back into its lost
+// Wanderburg's holder, early in the retake window.
+void retake_wanderburg(Match& match, const NationTurn& turn, std::vector<Intent>& orders);
+// The land region holding most tiles of the realm's running front (the lower
+// region on ties); none without a running front.
+std::optional<u32> attack_front_measure(const Match& m, u16 realm);
 
 // The lines of a nation's war cry, and of one answering a strike.
 inline constexpr std::array<std::string_view, 4> WAR_CRY_LINES{

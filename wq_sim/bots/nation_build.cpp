@@ -70,23 +70,6 @@ const Unit* first_unit(const Match& m, u16 realm, UnitKind kind) {
   return nullptr;
 }
 
-// The land region holding most tiles of the realm's running front (the lower
-// region on ties).
-std::optional<u32> attack_front_measure(const Match& m, u16 realm) {
-  const AttackState* front = running_front_of(m, realm, false, 0);
-  if (front == nullptr) return std::nullopt;
-  std::map<u32, u32> counts;
-  for (u32 t : front->front) counts[m.map->land_labels[t]] += 1;
-  std::optional<u32> best;
-  u32 most = 0;
-  for (const auto& [region, n] : counts) {
-    if (!best || n > most) {
-      best = region;
-      most = n;
-    }
-  }
-  return best;
-}
 
 // ---------------------------------------------------------------- spots
 
@@ -693,6 +676,24 @@ void launch_step(Match& m, const BuildStage& s, const Counts& c, std::vector<Int
 }
 
 }  // namespace
+
+// The land region holding most tiles of the realm's running front (the lower
+// region on ties).
+std::optional<u32> attack_front_measure(const Match& m, u16 realm) {
+  const AttackState* front = running_front_of(m, realm, false, 0);
+  if (front == nullptr) return std::nullopt;
+  std::map<u32, u32> counts;
+  for (u32 t : front->front) counts[m.map->land_labels[t]] += 1;
+  std::optional<u32> best;
+  u32 most = 0;
+  for (const auto& [region, n] : counts) {
+    if (!best || n > most) {
+      best = region;
+      most = n;
+    }
+  }
+  return best;
+}
 
 namespace {
 

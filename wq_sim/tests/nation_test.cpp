@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "wq_sim/attack.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/cultures.h"
@@ -248,6 +249,86 @@ TEST(WarStep, FreeLandIsTakenWithoutAWord) {
   EXPECT_EQ(orders.size(), 2u);
   EXPECT_TRUE(m.events.empty());
   EXPECT_TRUE(war_cries(m).empty());
+}
+
+// Retaking the nation's lost Wanderburg: a spearhead at 35% into the holder's
+// tile nearest the hull, only in the first ten ticks of the retake window, and
+// not while the nation's own retake or the holder's push on it holds 35%.
+TEST(WarStep, ALostWanderburgIsRetakenEarlyInItsWindow) {
+  struct Case {
+    const char* what;
+    u32 tick;
+    f64 own_push;
+    f64 their_push;
+    bool allied;
+    bool retakes;
+  };
+  const Case cases[] = {
+      {"early in the window", 1000, 0, 0, false, true},
+      {"its last tick", 1009, 0, 0, false, true},
+      {"past it", 1010, 0, 0, false, false},
+      {"a retake already holds 35%", 1000, 35'000, 0, false, false},
+      {"one below it", 1000, 34'999, 0, false, true},
+      {"the holder's push holds 35%", 1000, 0, 35'000, false, false},
+      {"allied with the holder", 1000, 0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    Match m = arms_match(60, 20, 2);
+    claim_rect(m, 1, 0, 0, 29, 19);
+    claim_rect(m, 2, 30, 0, 59, 19);
+    m.players[1].kind = RealmKind::Nation;
+    m.players[1].troops = 100'000.0;
+    const u32 hull = testing::put_wanderburg(m, 2, at(m, 34, 10));
+    auto& f = *m.units[hull].data.get_if<UnitData::Fortress>();
+    f.claim.taken_from = 1;
+    f.stunned_until = 1200;  // captured at tick 1000
+    m.tick = c.tick;
+    TileSet front;
+    for (u32 y = 0; y < 20; ++y) front.insert(at(m, 30, y));
+    m.attacks.push_back(testing::attack_record(1, 1, 2, 1'000.0, front));
+    if (c.own_push > 0) {
+      AttackState a = testing::attack_record(2, 1, 2, c.own_push, front);
+      a.lead = LEAD_RETAKE;
+      a.lead_unit = hull;
+      m.attacks.push_back(a);
+    }
+    if (c.their_push > 0) m.attacks.push_back(testing::attack_record(3, 2, 1, c.their_push, front));
+    if (c.allied) testing::ally(m, 1, 2);
+    ASSERT_TRUE(lost_wanderburg_of(m, 1) || c.tick >= 1200) << c.what;
+    std::vector<Intent> orders;
+    retake_wanderburg(m, nation_turn_for(m, 1), orders);
+    if (!c.retakes) {
+      EXPECT_TRUE(orders.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 2u) << c.what;
+    EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{0.35}}) << c.what;
+    EXPECT_EQ(orders[1].action, (Action{Action::Spearhead{m.units[hull].index, at(m, 30, 10)}})) << c.what;
+  }
+}
+
+// The lost hull is the realm's only while it holds none of its own and the
+// hull is not doomed.
+TEST(WarStep, ALostWanderburgIsNoLongerLostOnceTheRealmHoldsOneOrItIsDoomed) {
+  Match m = arms_match(60, 20, 2);
+  claim_rect(m, 1, 0, 0, 29, 19);
+  claim_rect(m, 2, 30, 0, 59, 19);
+  const u32 hull = testing::put_wanderburg(m, 2, at(m, 34, 10));
+  auto& f = *m.units[hull].data.get_if<UnitData::Fortress>();
+  f.claim.taken_from = 1;
+  f.stunned_until = 1200;
+  m.tick = 1100;
+  const std::optional<LostWanderburg> lost = lost_wanderburg_of(m, 1);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->slot, hull);
+  EXPECT_EQ(lost->holder, 2);
+  EXPECT_EQ(lost->deadline, 1200u);
+  EXPECT_FALSE(lost_wanderburg_of(m, 2)) << "not taken from the holder";
+  f.claim.doomed_by = 2;
+  EXPECT_FALSE(lost_wanderburg_of(m, 1));
+  f.claim.doomed_by = 0;
+  testing::put_wanderburg(m, 1, at(m, 5, 5));
+  EXPECT_FALSE(lost_wanderburg_of(m, 1)) << "the realm holds one of its own";
 }
 
 TEST(AirFocus, WantedFocusByStrategyPressureAndWarCries) {
