@@ -55,7 +55,7 @@ struct CultureCard {
   u8 max_charges = 0;
   std::array<u8, 3> colour{};
   u8 replaced_kind = NO_BYTE;  // the UnitKind shown under `unique_name`
-  std::array<u8, 2> start_research{NO_FREE_PROJECT, NO_FREE_PROJECT};
+  std::array<u8, 2> free_projects{NO_FREE_PROJECT, NO_FREE_PROJECT};
   u8 id = 0;
   ItemKind item_kind = ItemKind::Rations;
   u8 item_aim = 0;  // 0 nothing, 1 an attack, 2 a silo, 3 or 4 a tile

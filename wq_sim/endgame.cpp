@@ -100,7 +100,7 @@ bool whiteout_last_standing(Match& m) {
   std::vector<u16> standing;
   for (u16 id = 1; id < m.players.size(); ++id) {
     const Realm& r = m.players[id];
-    if (r.alive && r.tiles > 0 && !r.surrendered_at && contender(m, id)) standing.push_back(id);
+    if (r.alive && r.tiles > 0 && !r.surrendered_at && is_contender(m, id)) standing.push_back(id);
   }
   if (standing.empty()) return false;
   const Realm& first = m.players[standing[0]];
@@ -163,7 +163,7 @@ void land_win(Match& m) {
     std::vector<f64> sums(teams, 0.0);
     for (u16 id = 1; id < m.players.size(); ++id) {
       const Realm& r = m.players[id];
-      if (r.in_team && r.team < teams && contender(m, id)) sums[r.team] += static_cast<f64>(r.tiles);
+      if (r.in_team && r.team < teams && is_contender(m, id)) sums[r.team] += static_cast<f64>(r.tiles);
     }
     const bool by_list = !m.settings.team_of.empty();
     for (u8 t = 0; t < teams; ++t) {
@@ -172,7 +172,7 @@ void land_win(Match& m) {
           m,
           [&m, t](u16 id) {
             const Realm& r = m.players[id];
-            return r.alive && contender(m, id) && r.in_team && r.team == t;
+            return r.alive && is_contender(m, id) && r.in_team && r.team == t;
           },
           !by_list);
       if (winner) declare_winner(m, *winner, WinReason::Land);
@@ -181,7 +181,7 @@ void land_win(Match& m) {
     if (!by_list) return;
     for (u16 id = 1; id < m.players.size(); ++id) {
       const Realm& r = m.players[id];
-      if (r.kind != RealmKind::Nation || r.in_team || !contender(m, id)) continue;
+      if (r.kind != RealmKind::Nation || r.in_team || !is_contender(m, id)) continue;
       if (static_cast<f64>(r.tiles) < land * p / 100.0) continue;
       if (r.alive) declare_winner(m, id, WinReason::Land);
       return;
@@ -190,7 +190,7 @@ void land_win(Match& m) {
   }
   for (u16 id = 1; id < m.players.size(); ++id) {
     const Realm& r = m.players[id];
-    if (r.alive && contender(m, id) && static_cast<f64>(r.tiles) >= land * m.settings.win_percent / 100.0) {
+    if (r.alive && is_contender(m, id) && static_cast<f64>(r.tiles) >= land * m.settings.win_percent / 100.0) {
       declare_winner(m, id, WinReason::Land);
       return;
     }
@@ -205,7 +205,7 @@ void declare_winner(Match& match, u16 realm, WinReason reason) {
   match.events.push_back(events::GameOver{.winner = realm});
 }
 
-bool contender(const Match& match, u16 realm) {
+bool is_contender(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "a contender asked of a realm past the realm list");
   const Realm& r = match.players[realm];
   if (r.outsider) return false;
@@ -215,7 +215,7 @@ bool contender(const Match& match, u16 realm) {
 bool in_the_running(const Match& match, u16 realm) {
   if (realm == 0 || realm >= match.players.size()) return false;
   const Realm& r = match.players[realm];
-  return r.seated && r.alive && !r.surrendered_at && !r.withdrawn && contender(match, realm);
+  return r.seated && r.alive && !r.surrendered_at && !r.withdrawn && is_contender(match, realm);
 }
 
 u32 land_total(const Match& match) {

@@ -19,7 +19,7 @@ u64 sq_between(const TileMap& map, u32 tile, i64 x, i64 y) {
 
 bool rival_in_running(const Match& match, u16 realm) {
   const Realm& r = match.players[realm];
-  return r.seated && r.alive && !r.surrendered_at && contender(match, realm);
+  return r.seated && r.alive && !r.surrendered_at && is_contender(match, realm);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ struct BlastFigures {
 // The kind's figures in this match (600 ticks of fallout in a Doomsday match).
 BlastFigures blast_figures(const Match& match, NukeKind kind);
 // The blast of `kind` around `centre` in the bomber's name.
-void detonate_nuke(Match& match, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& figures);
+void nuke_blast(Match& match, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& figures);
 // A warhead of the kind bursts over the tile in the realm's name, with its
 // kind's figures in this match.
 void detonate_kind(Match& match, u16 realm, NukeKind kind, u32 tile);

@@ -521,7 +521,7 @@ LabBoost lab_boost(const Match& match, u16 realm, TechId tech, const Observatory
                  .remainder = to_u32(t * rate.n % rate.d)};
 }
 
-u32 lab_boost_of(const Match& match, u16 realm) {
+u32 research_feed_cap_of(const Match& match, u16 realm) {
   const RealmRules& r = rules_of(match, realm);
   if (r.current == NONE) return 0;
   return lab_boost(match, realm, static_cast<TechId>(r.current), nullptr).boost;

@@ -117,7 +117,7 @@ struct LabBoost {
 };
 LabBoost lab_boost(const Match& match, u16 realm, TechId tech, const ObservatorySets* sets);
 // The lab boost of the realm's current project, 0 without one.
-u32 lab_boost_of(const Match& match, u16 realm);
+u32 research_feed_cap_of(const Match& match, u16 realm);
 // The tile of the realm's first live Salvage Yard (pick map order), not taken
 // in this tick.
 std::optional<u32> realm_pick_summary(const Match& match, u16 realm);

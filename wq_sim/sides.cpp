@@ -20,7 +20,7 @@ Side realm_side(const Match& match, u16 realm) {
 
 bool realm_in_side(const Match& match, u16 realm, const Side& side) {
   WQ_ASSERT(realm < match.players.size(), "a side asked of a realm past the realm list");
-  if (!contender(match, realm)) return false;
+  if (!is_contender(match, realm)) return false;
   const Realm& r = match.players[realm];
   if (r.in_team && !r.outsider) return side == Side{Side::Team{r.team}};
   if (sided_match(match) && r.kind == RealmKind::Nation) return side == Side{Side::Solo{realm}};
@@ -32,7 +32,7 @@ std::optional<u16> team_champion(const Match& match, u8 team) {
   for (usize id = 1; id < match.players.size(); ++id) {
     const Realm& r = match.players[id];
     const auto realm = static_cast<u16>(id);
-    if (!r.seated || !r.in_team || r.team != team || !contender(match, realm)) continue;
+    if (!r.seated || !r.in_team || r.team != team || !is_contender(match, realm)) continue;
     if (!best || r.tiles >= match.players[*best].tiles) best = realm;
   }
   return best;

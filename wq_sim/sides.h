@@ -1,7 +1,7 @@
 #pragma once
 // Sides: on which side a realm stands in every standing that ranks realms (the
 // tour, the flag, the tick's win rules, the HUD's standings): its team, or
-// itself alone. Whether a realm takes part at all is `contender` (endgame.h).
+// itself alone. Whether a realm takes part at all is `is_contender` (endgame.h).
 
 #include <compare>
 #include <optional>

@@ -510,7 +510,7 @@ std::vector<std::pair<u16, u32>> flag_held_sorted(const Match& match) {
   for (const auto& [realm, ticks] : match.flag->state) {
     WQ_ASSERT(realm < match.players.size(), "a flag holder names no realm");
     const Realm& r = match.players[realm];
-    if (ticks == 0 || !r.seated || !r.alive || surrendered(r) || !contender(match, realm)) continue;
+    if (ticks == 0 || !r.seated || !r.alive || surrendered(r) || !is_contender(match, realm)) continue;
     out.emplace_back(realm, ticks);
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });

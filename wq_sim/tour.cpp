@@ -74,7 +74,7 @@ StageTally tour_stage_tally(const Match& match, u64 stage) {
   tally.zone_land = land.land;
   for (u16 id = 1; id < match.players.size(); ++id) {
     const u32 count = land.by_realm[id];
-    if (count == 0 || match.players[id].surrendered_at || !contender(match, id)) continue;
+    if (count == 0 || match.players[id].surrendered_at || !is_contender(match, id)) continue;
     const Side side = realm_side(match, id);
     auto it = std::find_if(tally.standings.begin(), tally.standings.end(), [&side](const StageStanding& s) { return s.side == side; });
     if (it == tally.standings.end()) {
@@ -119,7 +119,7 @@ std::optional<u16> tour_leader(const Match& match) {
   };
   const auto running = [&match](u16 id) {
     const Realm& r = match.players[id];
-    return r.seated && r.alive && !r.surrendered_at && contender(match, id);
+    return r.seated && r.alive && !r.surrendered_at && is_contender(match, id);
   };
   std::vector<Land> sides;
   for (u16 id = 1; id < match.players.size(); ++id) {
@@ -198,7 +198,7 @@ void tour_clock(Match& match) {
   if (const auto* team = std::get_if<Side::Team>(&side.value)) {
     const auto member = most_tiles_member(match, [&](u16 id) {
       const Realm& r = match.players[id];
-      return r.alive && !r.surrendered_at && contender(match, id) && realm_in_side(match, id, Side{Side::Team{team->team}});
+      return r.alive && !r.surrendered_at && is_contender(match, id) && realm_in_side(match, id, Side{Side::Team{team->team}});
     });
     winner = member.value_or(taker);
   }

@@ -25,7 +25,7 @@ std::vector<std::pair<u32, u16>> live_contenders(const Match& match) {
   std::vector<std::pair<u32, u16>> out;
   for (u16 id = 1; id < match.players.size(); ++id) {
     const Realm& r = match.players[id];
-    if (r.alive && r.tiles > 0 && !r.surrendered_at && contender(match, id)) out.emplace_back(r.tiles, id);
+    if (r.alive && r.tiles > 0 && !r.surrendered_at && is_contender(match, id)) out.emplace_back(r.tiles, id);
   }
   return out;
 }

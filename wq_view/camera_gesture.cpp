@@ -62,7 +62,7 @@ GroundPoint ground_hit_within(const render::Camera& camera, u32 width, u32 heigh
   return {ray.origin.x + s * dx, ray.origin.z + s * dz};
 }
 
-bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<const ScreenXY> before,
+bool touch_gesture(render::Camera& camera, u32 width, u32 height, std::span<const ScreenXY> before,
                     std::span<const ScreenXY> after) {
   if (before.empty() || before.size() != after.size() || before.size() > 2) return false;
   if (before.size() == 1) {

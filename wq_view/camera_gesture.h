@@ -46,7 +46,7 @@ render::Vec3 quadratic_curve_point(usize i, usize j, usize k, const f32& u, cons
 // point whose ground lies farther than 5 × the distance from the target, or
 // off the ground, pans by the screen centre instead. Returns whether the
 // camera changed.
-bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<const ScreenXY> before,
+bool touch_gesture(render::Camera& camera, u32 width, u32 height, std::span<const ScreenXY> before,
                     std::span<const ScreenXY> after);
 
 }  // namespace wq::view

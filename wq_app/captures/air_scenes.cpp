@@ -82,7 +82,7 @@ void restore_unit_states(sim::Match& m, std::span<const StagedFlight> flights) {
   }
 }
 
-std::optional<u32> select_kind_pick(const sim::Match& m, std::string_view name, bool at_peace) {
+std::optional<u32> pick_unit_by_kind_name(const sim::Match& m, std::string_view name, bool at_peace) {
   const sim::TileMap& map = *m.map;
   // Whether a front of a running attack on or by the owner lies in the reach.
   const auto near_war = [&](const sim::Unit& u) {
@@ -114,7 +114,7 @@ std::optional<u32> select_kind_pick(const sim::Match& m, std::string_view name, 
 void stage_select_kind(CaptureWorld& w, const Options& o) {
   if (!o.select_kind) return;
   sim::Match& m = w.match();
-  const std::optional<u32> slot = select_kind_pick(m, *o.select_kind, o.airport_at_peace);
+  const std::optional<u32> slot = pick_unit_by_kind_name(m, *o.select_kind, o.airport_at_peace);
   if (!slot) {
     w.say(fmt::format("you own no {}", *o.select_kind));
     return;

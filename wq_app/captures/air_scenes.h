@@ -41,7 +41,7 @@ void restore_unit_states(sim::Match& match, std::span<const StagedFlight> flight
 // case aside) of a seated, alive owner with the most fighters homed at it, then
 // the highest level, then the highest id; with `at_peace` passing over those
 // whose reach holds the front of an attack on or by their owner.
-std::optional<u32> select_kind_pick(const sim::Match& match, std::string_view name, bool at_peace);
+std::optional<u32> pick_unit_by_kind_name(const sim::Match& match, std::string_view name, bool at_peace);
 // `--select-kind` with `--airport-off` and `--airport-at-peace`: the pick
 // selected, its owner the HUD player's fallback, the camera on it.
 void stage_select_kind(CaptureWorld& world, const Options& options);

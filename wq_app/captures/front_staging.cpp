@@ -264,7 +264,7 @@ std::optional<hud::BoardState> capture_board_view(const Options& o, std::string&
 void stage_match_panel(hud::Hud& hud, const Options& o) {
   const auto is_banner = [](const std::string& word) { return game::mode_from_name(word) != 255; };
   const auto first_word = std::ranges::find_if_not(o.lobby_tap, is_banner);
-  hud::refresh_match_panel(hud);
+  hud::sync_match_panel_page(hud);
   hud::stage_mode_banners(hud, o.lobby_live, std::nullopt);
   for (auto it = o.lobby_tap.begin(); it != first_word; ++it) hud::stage_mode_banners(hud, {}, *it);
   const bool online = hud.menu_page == 2;

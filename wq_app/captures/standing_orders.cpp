@@ -89,7 +89,7 @@ void free_land_within(const sim::Match& m, u32 tile, u32 radius, u16 realm, std:
     if (m.map->is_land(t) && m.tile_owner[t] == realm && m.tile_unit[t] == 0) out.push_back(t);
 }
 
-std::vector<LiveFront> live_fronts(const sim::Match& m, u16 realm) {
+std::vector<LiveFront> front_centres_of(const sim::Match& m, u16 realm) {
   std::vector<LiveFront> out;
   for (const sim::AttackState& a : m.attacks) {
     if (a.finished || a.troops < 500.0 || sim::attack_front_tiles(a).size() < 6) continue;
@@ -207,7 +207,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   std::optional<std::pair<u16, std::vector<LiveFront>>> pick;
   for (usize i = 0; i < std::min<usize>(candidates.size(), 120); ++i) {
     if (!standing_seated_alive(m, candidates[i])) continue;
-    std::vector<LiveFront> fronts = live_fronts(m, candidates[i]);
+    std::vector<LiveFront> fronts = front_centres_of(m, candidates[i]);
     if (!pick || fronts.size() > pick->second.size()) pick = {candidates[i], std::move(fronts)};
     if (pick->second.size() >= 4) break;
   }
@@ -247,7 +247,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   // 10–12. The wait, then the focus on the front nearest the airport.
   quiet_ticks(m, 40);
   const f64 ax = static_cast<f64>(map.x_of(*site)) + 0.5, ay = static_cast<f64>(map.y_of(*site)) + 0.5;
-  fronts = live_fronts(m, realm);
+  fronts = front_centres_of(m, realm);
   if (fronts.empty()) {
     say(fmt::format("{}'s fronts did not outlast the wait; no realm left to focus on", realm_name(m, realm)));
     return std::nullopt;
@@ -260,7 +260,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   quiet_ticks(m, 10);
   // 13. A front that ended hands the focus to the nearest left.
   if (!hud::front_centre(m, realm, focus)) {
-    std::vector<LiveFront> left = live_fronts(m, realm);
+    std::vector<LiveFront> left = front_centres_of(m, realm);
     sort_fronts_from(left, ax, ay, false);
     if (!left.empty()) {
       focus = left.front().realm;
@@ -269,7 +269,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   }
   // 14. Out of every airport's reach.
   if (far) {
-    std::vector<LiveFront> out = live_fronts(m, realm);
+    std::vector<LiveFront> out = front_centres_of(m, realm);
     sort_fronts_from(out, ax, ay, true);
     if (const std::optional<LiveFront> unreached = first_unreached_front(out, m, realm)) {
       focus = unreached->realm;

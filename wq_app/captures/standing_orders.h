@@ -35,7 +35,7 @@ struct LiveFront {
   f64 x = 0, y = 0;
   friend bool operator==(const LiveFront&, const LiveFront&) = default;
 };
-std::vector<LiveFront> live_fronts(const sim::Match& match, u16 realm);
+std::vector<LiveFront> front_centres_of(const sim::Match& match, u16 realm);
 // How far the realm's airports reach: 150 tiles, the map's diagonal plus 1
 // once it knows Aviation.
 f64 airport_reach(const sim::Match& match, u16 realm);

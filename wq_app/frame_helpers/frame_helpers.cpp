@@ -108,7 +108,7 @@ std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::V
                                 local_realm, pointer_x, pointer_y);
 }
 
-std::optional<u32> aimed_attack(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
+std::optional<u32> culture_item_target(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
                                 render::ScreenPoint pointer, std::optional<u32> front_attack) {
   if (const auto on = view::attack_by_front_label(match, labels, seat, view::on_label, pointer.x, pointer.y)) return on;
   if (const auto near = view::attack_by_front_label(match, labels, seat, view::near_label, pointer.x, pointer.y))
@@ -120,7 +120,7 @@ void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const Aim
   hud.item_aim.reset();
   if (hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem) || !in.seat || !in.pointer || !in.tile) return;
   if (*in.tile >= match.map->tile_count()) return;
-  const std::optional<u32> attack = aimed_attack(match, in.labels, *in.seat, *in.pointer, in.front_attack);
+  const std::optional<u32> attack = culture_item_target(match, in.labels, *in.seat, *in.pointer, in.front_attack);
   hud.item_aim = hud::item_aim_marks(match, *in.seat, hud.chosen_silo, *in.tile, attack, false);
 }
 

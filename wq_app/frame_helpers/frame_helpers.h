@@ -70,7 +70,7 @@ std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::V
 // realm of its front label under the pointer (the chip's box), else of the
 // nearest label within 140 pixels, else `front_attack` (the seat's attack whose
 // front lies within reach of the aimed tile). Labels and pointer in pixels.
-std::optional<u32> aimed_attack(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
+std::optional<u32> culture_item_target(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
                                 render::ScreenPoint pointer, std::optional<u32> front_attack);
 
 // What the aim preview reads of the window's world beside the match.
@@ -84,7 +84,7 @@ struct AimPreviewInput {
 
 // The armed culture item's aim under the pointer: the HUD's aim preview
 // (`item_aim`) is cleared, then, while the item is armed with a seat, a pointer
-// and a tile, set to the marks of a click there against `aimed_attack`. The
+// and a tile, set to the marks of a click there against `culture_item_target`. The
 // silo and aim places it names are drawn by the HUD's culture effects layer.
 void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in);
 

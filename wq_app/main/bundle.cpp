@@ -382,7 +382,7 @@ std::chrono::system_clock::time_point last_use_time(const fs::path& folder) {
   return std::chrono::system_clock::time_point{};
 }
 
-bool is_old_bundle_folder(const fs::path& entry, std::string_view tag) {
+bool is_old_unpack_folder(const fs::path& entry, std::string_view tag) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(entry, ec)) || ec) return false;
   const std::string name = entry.filename().string();
@@ -399,7 +399,7 @@ std::vector<BundleCandidate> bundle_folder_candidates(const fs::path& assets, st
   if (ec) return {};
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    if (is_old_bundle_folder(it->path(), current_name)) old.push_back({last_use_time(it->path()), it->path()});
+    if (is_old_unpack_folder(it->path(), current_name)) old.push_back({last_use_time(it->path()), it->path()});
   }
   return old;
 }

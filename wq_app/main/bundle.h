@@ -114,7 +114,7 @@ std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_vie
 
 // An entry of the assets folder is an old unpack when it is a folder not named
 // `tag` that holds a stamp.txt or is named "NAME-" and 8 hexadecimal digits.
-bool is_old_bundle_folder(const fs::path& entry, std::string_view tag);
+bool is_old_unpack_folder(const fs::path& entry, std::string_view tag);
 // The time an old unpack folder was last used: the last write of its used.txt,
 // else of its stamp.txt, else of the folder itself, else the Unix epoch.
 std::chrono::system_clock::time_point last_use_time(const fs::path& folder);

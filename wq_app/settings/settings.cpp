@@ -348,7 +348,7 @@ std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) 
   return v && v->as_string() ? game::ui_size_by_name(*v->as_string()) : std::nullopt;
 }
 
-std::optional<game::BackdropMode> read_backdrop_choice(const std::filesystem::path& settings) {
+std::optional<game::BackdropMode> read_backdrop_setting(const std::filesystem::path& settings) {
   auto v = single_key(settings, "backdrop");
   return v && v->as_string() ? game::parse_backdrop_mode(*v->as_string()) : std::nullopt;
 }
@@ -371,7 +371,7 @@ Result<void> save_poll_url(const std::filesystem::path& settings, std::string_vi
 Result<void> save_ui_size(const std::filesystem::path& settings, game::UiSize size) {
   return save_key(settings, "ui_size", ui_size_word(size));
 }
-Result<void> save_backdrop_choice(const std::filesystem::path& settings, game::BackdropMode mode) {
+Result<void> write_backdrop_setting(const std::filesystem::path& settings, game::BackdropMode mode) {
   return save_key(settings, "backdrop", backdrop_word(mode));
 }
 

@@ -97,7 +97,7 @@ bool read_update_check(const std::filesystem::path& settings);      // true when
 std::optional<std::string> read_update_url(const std::filesystem::path& settings);
 std::optional<std::string> read_poll_url(const std::filesystem::path& settings);
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings);
-std::optional<game::BackdropMode> read_backdrop_choice(const std::filesystem::path& settings);
+std::optional<game::BackdropMode> read_backdrop_setting(const std::filesystem::path& settings);
 
 Result<void> save_game_keyboard(const std::filesystem::path& settings, bool on);
 Result<void> save_quick_attack(const std::filesystem::path& settings, bool on);
@@ -106,6 +106,6 @@ Result<void> save_update_check(const std::filesystem::path& settings, bool on);
 Result<void> save_update_url(const std::filesystem::path& settings, std::string_view url);
 Result<void> save_poll_url(const std::filesystem::path& settings, std::string_view url);
 Result<void> save_ui_size(const std::filesystem::path& settings, game::UiSize size);
-Result<void> save_backdrop_choice(const std::filesystem::path& settings, game::BackdropMode mode);
+Result<void> write_backdrop_setting(const std::filesystem::path& settings, game::BackdropMode mode);
 
 }  // namespace wq::app

@@ -190,7 +190,7 @@ TEST(SelectedStructure, ThePickByFightersLevelAndId) {
   for (const Case& c : cases) {
     sim::Match m = hand_built_match(400, 20, 3);
     c.build(m);
-    EXPECT_EQ(select_kind_pick(m, c.name, c.at_peace), c.slot) << c.what;
+    EXPECT_EQ(pick_unit_by_kind_name(m, c.name, c.at_peace), c.slot) << c.what;
   }
 }
 

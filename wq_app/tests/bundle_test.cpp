@@ -437,7 +437,7 @@ TEST(BundleCleanUp, OldUnpackFolders) {
     else
       write_text(p, "");
     if (c.stamp) write_text(p / "stamp.txt", "x\n");
-    EXPECT_EQ(is_old_bundle_folder(p, "cur-00000000"), c.old) << c.name;
+    EXPECT_EQ(is_old_unpack_folder(p, "cur-00000000"), c.old) << c.name;
   }
 }
 

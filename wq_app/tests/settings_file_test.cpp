@@ -89,10 +89,10 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_FALSE(read_quick_attack(path()));
   EXPECT_FALSE(read_game_keyboard(path()));
   EXPECT_FALSE(read_ui_size(path()));
-  EXPECT_FALSE(read_backdrop_choice(path()));
+  EXPECT_FALSE(read_backdrop_setting(path()));
   put(R"({"ui_size": "  LARGE ", "backdrop": "Still", "update_check": "no", "game_keyboard": true})");
   EXPECT_EQ(read_ui_size(path()), game::UiSize::Large);
-  EXPECT_EQ(read_backdrop_choice(path()), game::BackdropMode::Still);
+  EXPECT_EQ(read_backdrop_setting(path()), game::BackdropMode::Still);
   EXPECT_TRUE(read_update_check(path()));  // not a boolean
   EXPECT_TRUE(read_game_keyboard(path()));
 }

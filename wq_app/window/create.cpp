@@ -243,7 +243,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   if (section.checks_on) platform::start_update_check(section.checker);
 
   game::BackdropMode backdrop =
-      (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(game::BackdropMode::Live);
+      (w.settings_path ? read_backdrop_setting(settings) : std::nullopt).value_or(game::BackdropMode::Live);
   if (o.backdrop_given) backdrop = o.backdrop;
   view::backdrop::backdrop_set_mode(w.backdrop, backdrop);
   w.layout.ui_size =

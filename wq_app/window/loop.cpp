@@ -612,7 +612,7 @@ void WindowedRun::step(bool wait) {
 
 Result<void> WindowedRun::result() {
   // The window closes: the online session is closed without its goodbye.
-  if (app_.window_state && app_.window_state->online) leave_online_session(*app_.window_state, false);
+  if (app_.window_state && app_.window_state->online) leave_match(*app_.window_state, false);
   if (app_.stored_error) return tl::unexpected(*app_.stored_error);
   return {};
 }

@@ -734,7 +734,7 @@ void target_state_upkeep(WindowState& w, std::optional<u32> tile) {
 
 }  // namespace
 
-void pointer_chips_upkeep(WindowState& w) {
+void pointer_upkeep(WindowState& w) {
   hud::Hud& hud = w.hud;
   hud.hover_target.reset();
   hud.attack_preview.reset();
@@ -880,7 +880,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
   const std::vector<view::AttackLabel> labels = pixel_front_labels(w);
   const std::optional<u32> attack =
-      aimed_attack(m, labels, realm, {at.x * k, at.y * k}, own_attack_near(m, s.view.attack_fronts, realm, *tile));
+      culture_item_target(m, labels, realm, {at.x * k, at.y * k}, own_attack_near(m, s.view.attack_fronts, realm, *tile));
   const std::optional<u32> silo_before = w.hud.chosen_silo;
   const std::optional<hud::HudAction> order =
       hud::use_culture_item(w.hud, m, realm, *tile, attack, false, w.frame.seconds);

@@ -106,7 +106,7 @@ void hover_front_upkeep(WindowState& w);
 // start under the pointer; with an aim armed (or the orbit panel open) the
 // rings of hostile SAM launchers. The HUD's use counters follow the armed tool
 // and the selected Wanderburg.
-void pointer_chips_upkeep(WindowState& w);
+void pointer_upkeep(WindowState& w);
 // Each frame: with the airlift armed, what a click at the pointer would do (the
 // HUD's preview and prompt, the view's overlay); else the overlay is put away.
 void airlift_tool_upkeep(WindowState& w);

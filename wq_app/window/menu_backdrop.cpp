@@ -84,7 +84,7 @@ u8 backdrop_machine_class(game::GpuTier tier) {
   return 0;
 }
 
-void backdrop_set_layout(bd::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
+void set_backdrop_layout(bd::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
                          const std::optional<std::vector<ui::Rect>>& panels) {
   b.viewport = {std::max(1.0f, viewport[0]), std::max(1.0f, viewport[1])};
   b.free_rect.reset();
@@ -135,7 +135,7 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
     return;
   }
   const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
-  backdrop_set_layout(b, {static_cast<f32>(w.surface_config.width) / ppp, static_cast<f32>(w.surface_config.height) / ppp},
+  set_backdrop_layout(b, {static_cast<f32>(w.surface_config.width) / ppp, static_cast<f32>(w.surface_config.height) / ppp},
                       w.hud.menu_open_area, w.hud.menu_keep_clear);
   const u8 machine = backdrop_machine_class(w.tier.tier);
   // Heat on phones and budget machines, every 5 s of the heat clock.

@@ -37,7 +37,7 @@ struct WindowState;
 u8 backdrop_machine_class(game::GpuTier tier);
 // The layout the menu leaves to the scene, in points from the screen's origin:
 // the viewport (at least 1 x 1), the free rectangle and the panels to keep clear.
-void backdrop_set_layout(view::backdrop::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
+void set_backdrop_layout(view::backdrop::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
                          const std::optional<std::vector<ui::Rect>>& panels);
 // The overlay as the menu's record; none for the menus' own ground.
 std::shared_ptr<const hud::MenuBackdrop> menu_backdrop_record(const view::backdrop::BackdropOverlay& overlay);

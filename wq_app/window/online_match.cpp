@@ -262,7 +262,7 @@ void leave_ended_session(WindowState& w) {
   std::string reason;
   if (const auto* e = std::get_if<st::Ended>(&status)) reason = e->text;
   if (const auto* f = std::get_if<st::Failed>(&status)) reason = f->text;
-  leave_online_session(w, false);
+  leave_match(w, false);
   hud::LobbyUiState& net = net_screens(w.hud);
   net.view.reset();
   w.hud.front_end_shown = true;
@@ -449,7 +449,7 @@ void finish_hash_log(WindowState& w) {
   }
 }
 
-void leave_online_session(WindowState& w, bool goodbye) {
+void leave_match(WindowState& w, bool goodbye) {
   w.hud.catching_up = 0;
   w.hud.online_status.reset();
   if (!w.online) return;
@@ -476,7 +476,7 @@ void leave_online_session(WindowState& w, bool goodbye) {
 void leave_to_menu(WindowState& w) {
   // From a running match the home page; from the lobby pages the Multiplayer page.
   const bool had_session = w.session != nullptr;
-  leave_online_session(w, true);
+  leave_match(w, true);
   close_match(w);
   leave_match_music(w.audio);
   cancel_fast_forward(w);

@@ -159,7 +159,7 @@ LightFrameView light_frame_view(const WindowState& w);
 void finish_hash_log(WindowState& w);
 // The session left: with `goodbye` the relay is told; the grace is 0.5 s once
 // connected, none before.
-void leave_online_session(WindowState& w, bool goodbye);
+void leave_match(WindowState& w, bool goodbye);
 // Leave (kind 10) and Home (kind 29) while online.
 void leave_to_menu(WindowState& w);
 void leave_online_to_lobby_or_menu(WindowState& w);

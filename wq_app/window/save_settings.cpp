@@ -181,7 +181,7 @@ void save_settings(WindowState& w) {
     saved.game_keyboard = w.game_keyboard;
   }
   if (!saved.hold_backdrop && saved.backdrop != w.backdrop.mode) {
-    write_group("the menu backdrop", path, save_backdrop_choice(path, w.backdrop.mode));
+    write_group("the menu backdrop", path, write_backdrop_setting(path, w.backdrop.mode));
     saved.backdrop = w.backdrop.mode;
   }
   const bool checks_on = w.hud.update_section.checks_on;

@@ -112,6 +112,9 @@ TapSnapshot tap_snapshot(const WindowState& w) {
           selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm).size()};
 }
 
+// Whether a tap did something: what it may change differs after it.
+bool tap_had_effect(const TapSnapshot& before, const TapSnapshot& after) { return !(before == after); }
+
 // The tag's kind as the tap sees it: the realm tag names its realm, the attack
 // tag stands over land an attack may take.
 u8 tag_kind_of(const hud::TargetState& t) {
@@ -156,7 +159,7 @@ void tap_on_world(WindowState& w, ui::Pos2 at) {
   map_click(w, at);
   if (!w.session) return;
   const TapSnapshot after = tap_snapshot(w);
-  const bool changed = !(before == after);
+  const bool changed = tap_had_effect(before, after);
   const bool sent = after.orders > before.orders;
   if (changed) w.touch_taps.handled = true;
   if (sent && verdict.foreign && s.local_realm) {
@@ -282,7 +285,7 @@ void focus_camera(WindowState& w, std::span<const ui::Pos2> from, std::span<cons
     after[i] = {to[i].x, to[i].y};
   }
   w.camera_motion.zoom_target.reset();
-  if (view::camera_gesture(w.camera, width, height, std::span(before).first(from.size()),
+  if (view::touch_gesture(w.camera, width, height, std::span(before).first(from.size()),
                            std::span(after).first(to.size())))
     keep_camera_on_map(w);
 }

@@ -210,7 +210,7 @@ void feed_view(WindowState& w) {
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
   touch_aim_upkeep(w);
   hover_front_upkeep(w);
-  pointer_chips_upkeep(w);
+  pointer_upkeep(w);
   airlift_tool_upkeep(w);
   // The attack an open prompt is about shows its marks along its front.
   const std::optional<hud::RingTarget>& prompt = w.hud.click_prompt;

@@ -62,7 +62,7 @@ void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
   const auto [width, height] = logical_window_size(w);
   const view::ScreenXY before[] = {{from.x, from.y}};
   const view::ScreenXY after[] = {{to.x, to.y}};
-  if (view::camera_gesture(w.camera, width, height, before, after)) keep_camera_on_map(w);
+  if (view::touch_gesture(w.camera, width, height, before, after)) keep_camera_on_map(w);
 }
 
 void wheel_zoom(WindowState& w, f32 lines) {

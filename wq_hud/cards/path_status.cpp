@@ -45,7 +45,7 @@ std::string salvage_line(const sim::Match& m, u16 owner) {
     const u32 since = m.tick > it->second.window_start ? m.tick - it->second.window_start : 0;
     if (since < SALVAGE_WINDOW) salvaged = it->second.used;
   }
-  return fmt::format("Salvaged this window: +{} of {} lab ticks", salvaged, sim::lab_boost_of(m, owner));
+  return fmt::format("Salvaged this window: +{} of {} lab ticks", salvaged, sim::research_feed_cap_of(m, owner));
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ void sync_panel_key(Hud& hud, std::string_view key) {
   hud.panel_section = 0;
 }
 
-void refresh_match_panel(Hud& hud) { sync_panel_key(hud, fmt::format("page {}", hud.menu_page)); }
+void sync_match_panel_page(Hud& hud) { sync_panel_key(hud, fmt::format("page {}", hud.menu_page)); }
 
 void stage_row_note(Hud& hud, const RowNote& note) {
   if (!note.text) return;
@@ -333,7 +333,7 @@ void stage_row_note(Hud& hud, const RowNote& note) {
 }
 
 void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, std::optional<std::string_view> popover) {
-  refresh_match_panel(hud);
+  sync_match_panel_page(hud);
   if (section) {
     std::string key(*section);
     for (char& ch : key)

@@ -64,12 +64,12 @@ std::string recommended_setup_text(Hud& hud);
 void apply_recommended_setup(game::MatchChoices& choices, std::optional<PanelToast>& toast, f64 now);
 
 // Opens a page by section name and the popover by name before a frame is
-// drawn (after `refresh_match_panel`); unknown names are logged and ignored.
+// drawn (after `sync_match_panel_page`); unknown names are logged and ignored.
 void select_match_panel_page(Hud& hud, std::optional<std::string_view> section,
                              std::optional<std::string_view> popover);
 // The panel's page state brought in line with the page the front end shows: a
 // page other than the one it belongs to resets its tab, section and popover.
-void refresh_match_panel(Hud& hud);
+void sync_match_panel_page(Hud& hud);
 // A scripted row's line (a greyed option tapped) shown on the panel as its
 // row's hint card: the SIDES row's, the AI PLAYERS row's or the EXTRA WIN
 // row's, with the note's text as that row words it and the note's end time.

@@ -64,7 +64,7 @@ TEST(PathStatusLines, LaboratoryPaths) {
   EXPECT_EQ(path_status_lines(m, lab), StatusLines{"Salvage bank: 90 of 225 lab ticks \u00b7 waiting for a project"});
 
   m.realm_rules[1].current = static_cast<u8>(TechId::Rocketry);
-  const std::string cap = fmt::format("{}", sim::lab_boost_of(m, 1));
+  const std::string cap = fmt::format("{}", sim::research_feed_cap_of(m, 1));
   m.tick = 399;
   EXPECT_EQ(path_status_lines(m, lab), StatusLines{"Salvaged this window: +40 of " + cap + " lab ticks"});
   m.tick = 400;

@@ -75,16 +75,25 @@ Danger danger_of(const Match& m, u16 realm) {
   return d;
 }
 
+// Some danger tile filed in the cells (cx, cy - 1), (cx, cy) and (cx, cy + 1)
+// lies less than 35 tiles from (x, y).
+bool bucket_point_near(const TileMap& map, const Danger& d, i64 x, i64 y, i64 cx, i64 cy) {
+  for (i64 row = cy - 1; row <= cy + 1; ++row) {
+    const auto at = d.cells.find({cx, row});
+    if (at == d.cells.end()) continue;
+    for (u32 t : at->second) {
+      if (sq(map.x_of(t) - x, map.y_of(t) - y) <= EXPOSED_SQ) return true;
+    }
+  }
+  return false;
+}
+
+// A danger tile lies within reach of (x, y): the point's cell and the eight
+// around it are asked, a column of three at a time.
 bool exposed(const TileMap& map, const Danger& d, i64 x, i64 y) {
   const i64 cx = x / DANGER_CELL, cy = y / DANGER_CELL;
-  for (i64 oy = -1; oy <= 1; ++oy) {
-    for (i64 ox = -1; ox <= 1; ++ox) {
-      const auto at = d.cells.find({cx + ox, cy + oy});
-      if (at == d.cells.end()) continue;
-      for (u32 t : at->second) {
-        if (sq(map.x_of(t) - x, map.y_of(t) - y) <= EXPOSED_SQ) return true;
-      }
-    }
+  for (i64 column = cx - 1; column <= cx + 1; ++column) {
+    if (bucket_point_near(map, d, x, y, column, cy)) return true;
   }
   return false;
 }

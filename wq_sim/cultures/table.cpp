@@ -37,7 +37,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .max_charges = 3,
         .colour = {217, 184, 74},
         .replaced_kind = kind(UnitKind::City),
-        .start_research = {NO_FREE_PROJECT, NO_FREE_PROJECT},
+        .free_projects = {NO_FREE_PROJECT, NO_FREE_PROJECT},
         .id = 1,
         .item_kind = ItemKind::Rations,
         .item_aim = 0,
@@ -63,7 +63,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .max_charges = 3,
         .colour = {196, 48, 74},
         .replaced_kind = kind(UnitKind::DefensePost),
-        .start_research = {table_tech(TechId::Logistics), NO_FREE_PROJECT},
+        .free_projects = {table_tech(TechId::Logistics), NO_FREE_PROJECT},
         .id = 2,
         .item_kind = ItemKind::GreatRaid,
         .item_aim = 1,
@@ -89,7 +89,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {110, 127, 144},
-        .start_research = {table_tech(TechId::Engineering), NO_FREE_PROJECT},
+        .free_projects = {table_tech(TechId::Engineering), NO_FREE_PROJECT},
         .id = 3,
         .item_kind = ItemKind::Reduit,
         .item_aim = 0,
@@ -117,7 +117,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {18, 110, 110},
-        .start_research = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
+        .free_projects = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
         .id = 4,
         .item_kind = ItemKind::TrojanHorse,
         .item_aim = 3,
@@ -143,7 +143,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {60, 92, 176},
-        .start_research = {table_tech(TechId::Aviation), NO_FREE_PROJECT},
+        .free_projects = {table_tech(TechId::Aviation), NO_FREE_PROJECT},
         .id = 5,
         .item_kind = ItemKind::FreedomDelivery,
         .item_aim = 3,
@@ -174,7 +174,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 1,
         .max_charges = 1,
         .colour = {232, 116, 42},
-        .start_research = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
+        .free_projects = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
         .id = 6,
         .item_kind = ItemKind::Doomsday,
         .item_aim = 2,
@@ -193,14 +193,14 @@ std::string_view culture_name(u8 id) {
   return c != nullptr ? c->name : "None";
 }
 
-std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.start_research; }
+std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.free_projects; }
 
 u32 culture_unique_mask(u8 id) {
   const CultureCard* c = culture_by_id(id);
   if (c == nullptr) return 0;
   u32 mask = 0;
-  if (c->start_research[0] < 254) mask |= 1u << c->start_research[0];
-  if (c->start_research[1] != 255) mask |= 1u << c->start_research[1];
+  if (c->free_projects[0] < 254) mask |= 1u << c->free_projects[0];
+  if (c->free_projects[1] != 255) mask |= 1u << c->free_projects[1];
   return mask;
 }
 
@@ -219,7 +219,7 @@ void set_realm_culture(Match& match, u16 realm, Culture culture) {
   item_charges(r) = c->start_charges;
   next_charge_at(r) = match.spawn_phase ? 0 : match.tick + c->charge_ticks;
   if (realm < match.realm_rules.size()) {
-    for (u8 p : c->start_research) {
+    for (u8 p : c->free_projects) {
       if (p < 254) match.realm_rules[realm].research |= 1u << p;
     }
   }

@@ -187,7 +187,7 @@ BlastFigures blast_figures(const Match& match, NukeKind kind) {
   return f;
 }
 
-void detonate_nuke(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& f) {
+void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& f) {
   const TileMap& map = *m.map;
   const u16 realm_count = static_cast<u16>(m.players.size());
   std::vector<u32> tiles_before(realm_count);
@@ -401,7 +401,7 @@ void detonate_nuke(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastF
 }
 
 void detonate_kind(Match& match, u16 realm, NukeKind kind, u32 tile) {
-  detonate_nuke(match, realm, kind, tile, blast_figures(match, kind));
+  nuke_blast(match, realm, kind, tile, blast_figures(match, kind));
 }
 
 void set_fallout(Match& m, u32 tile, u32 ticks) {

@@ -111,7 +111,7 @@ void drop_unbound_cables(Match& m) {
 void charge_blast(Match& m, u16 old, u32 tile) {
   const BlastFigures charge{
       .inner = CHARGE_INNER, .outer = CHARGE_OUTER, .fallout_ticks = CHARGE_FALLOUT_TICKS, .crater = CHARGE_CRATER};
-  detonate_nuke(m, old, NukeKind::Atom, tile, charge);
+  nuke_blast(m, old, NukeKind::Atom, tile, charge);
 }
 
 // Every charge whose time has come blows, or goes out when its post is no

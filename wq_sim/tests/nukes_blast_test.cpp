@@ -26,7 +26,7 @@ struct Blast : ::testing::Test {
   }
   void boom(NukeKind kind, u32 where = 0) {
     m.events.clear();
-    detonate_nuke(m, 1, kind, where == 0 ? centre : where, blast_figures(m, kind));
+    nuke_blast(m, 1, kind, where == 0 ? centre : where, blast_figures(m, kind));
   }
 };
 
@@ -46,7 +46,7 @@ TEST_F(Blast, AnAtomTakesTheInnerDiscAndARaggedRing) {
   EXPECT_GT(kept_in_ring, 0u);
   EXPECT_LT(kept_in_ring, ring);
   // The same stream gives the same ground.
-  detonate_nuke(twin, 1, NukeKind::Atom, centre, blast_figures(twin, NukeKind::Atom));
+  nuke_blast(twin, 1, NukeKind::Atom, centre, blast_figures(twin, NukeKind::Atom));
   EXPECT_EQ(twin.tile_owner, m.tile_owner);
   EXPECT_EQ(twin.rng, m.rng);
 
@@ -66,7 +66,7 @@ TEST(BlastTroops, ALostTileCostsFiveTimesTheTroopsOverTheTilesHeld) {
   Match small = arms_match(40, 40, 2);
   claim_rect(small, 2, 10, 10, 14, 13);
   small.players[2].troops = 1000.0;
-  detonate_nuke(small, 1, NukeKind::Mirv, at(small, 10, 10), blast_figures(small, NukeKind::Mirv));
+  nuke_blast(small, 1, NukeKind::Mirv, at(small, 10, 10), blast_figures(small, NukeKind::Mirv));
   EXPECT_EQ(small.tile_owner[at(small, 10, 10)], 0);
   EXPECT_EQ(small.players[2].tiles, 19u);
   EXPECT_EQ(small.players[2].troops, 750.0);
@@ -114,7 +114,7 @@ TEST_F(Blast, AShelterHalvesTheStepsOfTheTilesItCovers) {
   const u32 city = put_structure(s, 3, UnitKind::City, at(s, 100, 85));
   fit(s, city, PickKind::Shelter);
   s.players[3].troops = 20'000.0;
-  detonate_nuke(s, 1, NukeKind::Hydrogen, at(s, 100, 100), blast_figures(s, NukeKind::Hydrogen));
+  nuke_blast(s, 1, NukeKind::Hydrogen, at(s, 100, 100), blast_figures(s, NukeKind::Hydrogen));
   // The City stands 15 tiles from the centre, inside a Hydrogen bomb's reach: it
   // goes too, but it sheltered its land first.
   const auto kept = collect<events::Sheltered>(s);
@@ -146,7 +146,7 @@ TEST_F(Blast, FalloutIsHalvedNearAShelterAndDoomsdayFalloutIsShort) {
   Match dd = arms_match(200, 200, 3);
   dd.settings.mode = Mode::Doomsday;
   claim_rect(dd, 2, 20, 20, 179, 179);
-  detonate_nuke(dd, 1, NukeKind::Hydrogen, centre, blast_figures(dd, NukeKind::Hydrogen));
+  nuke_blast(dd, 1, NukeKind::Hydrogen, centre, blast_figures(dd, NukeKind::Hydrogen));
   EXPECT_EQ(dd.fallout_ends[centre], 600u);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Blast, VictimsTurnOnTheBomberAndAlliancesBreak) {
 
   // A realm that bombs itself bears itself no grudge.
   boom(NukeKind::Atom, at(m, 60, 60));
-  detonate_nuke(m, 2, NukeKind::Atom, at(m, 140, 140), blast_figures(m, NukeKind::Atom));
+  nuke_blast(m, 2, NukeKind::Atom, at(m, 140, 140), blast_figures(m, NukeKind::Atom));
   EXPECT_FALSE(m.diplomacy->opinion.contains({2, 2}));
   EXPECT_EQ(m.players[2].last_nuked_by->attacker, 1);
 }
@@ -228,7 +228,7 @@ TEST_F(Blast, OnUnownedGroundTheBiggerLoserIsAimedTheLowerIdOnATie) {
   // Realms 2 and 3 each hold five tiles inside the inner disc; the centre is free.
   claim_rect(s, 3, 45, 50, 49, 50);
   claim_rect(s, 2, 51, 50, 55, 50);
-  detonate_nuke(s, 1, NukeKind::Atom, at(s, 50, 50), blast_figures(s, NukeKind::Atom));
+  nuke_blast(s, 1, NukeKind::Atom, at(s, 50, 50), blast_figures(s, NukeKind::Atom));
   const auto report = collect<events::NukeExploded>(s);
   ASSERT_EQ(report.size(), 1u);
   EXPECT_EQ(report[0].aimed.realm, 2);
@@ -285,7 +285,7 @@ TEST(BlastFlowLog, OutsidersHitByABlastAreRecorded) {
   claim_rect(m, 3, 50, 0, 99, 39);
   m.tick = 40;
   // Off: nothing is written.
-  detonate_nuke(m, 1, NukeKind::Mirv, at(m, 60, 20), blast_figures(m, NukeKind::Mirv));
+  nuke_blast(m, 1, NukeKind::Mirv, at(m, 60, 20), blast_figures(m, NukeKind::Mirv));
   EXPECT_TRUE(m.flow_log.empty());
 
   set_flow_log(m, true);
@@ -299,12 +299,12 @@ TEST(BlastFlowLog, OutsidersHitByABlastAreRecorded) {
     return out;
   };
   // A blast on realm 2's land far from the outsider writes only the tile's change.
-  detonate_nuke(m, 1, NukeKind::Mirv, at(m, 10, 20), blast_figures(m, NukeKind::Mirv));
+  nuke_blast(m, 1, NukeKind::Mirv, at(m, 10, 20), blast_figures(m, NukeKind::Mirv));
   EXPECT_TRUE(blasts().empty());
   EXPECT_EQ(m.flow_log.size(), 1u);
   // One tile of the outsider's.
   const f64 before = m.players[3].troops;
-  detonate_nuke(m, 1, NukeKind::Mirv, at(m, 61, 20), blast_figures(m, NukeKind::Mirv));
+  nuke_blast(m, 1, NukeKind::Mirv, at(m, 61, 20), blast_figures(m, NukeKind::Mirv));
   ASSERT_EQ(blasts().size(), 1u);
   const FlowRecord r = blasts()[0];
   EXPECT_EQ(r.kind, 12);

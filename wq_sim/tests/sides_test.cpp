@@ -17,9 +17,9 @@ TEST(Sides, TribesContendOnlyInClassicAndOutsidersNever) {
     m.settings.mode = mode;
     m.players[1].kind = RealmKind::Tribe;
     m.players[2].outsider = true;
-    EXPECT_EQ(contender(m, 1), mode == Mode::Classic);
-    EXPECT_FALSE(contender(m, 2));
-    EXPECT_TRUE(contender(m, 3));
+    EXPECT_EQ(is_contender(m, 1), mode == Mode::Classic);
+    EXPECT_FALSE(is_contender(m, 2));
+    EXPECT_TRUE(is_contender(m, 3));
   }
 }
 

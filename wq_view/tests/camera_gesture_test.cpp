@@ -27,7 +27,7 @@ TEST(CameraGesture, ADragKeepsTheGrabbedGroundUnderThePointer) {
   const auto grabbed = ground_point_at(c, W, H, from);
   ASSERT_TRUE(grabbed);
   const ScreenXY a[] = {from}, b[] = {to};
-  ASSERT_TRUE(camera_gesture(c, W, H, a, b));
+  ASSERT_TRUE(touch_gesture(c, W, H, a, b));
   const auto now = ground_point_at(c, W, H, to);
   ASSERT_TRUE(now);
   EXPECT_NEAR(now->x, grabbed->x, 1e-2);
@@ -40,7 +40,7 @@ TEST(CameraGesture, TheSkyAndFarGroundDragByTheScreenCentre) {
   ASSERT_FALSE(ground_point_at(c, W, H, {480, 5}));
   const render::Vec3 before = c.target;
   const ScreenXY a[] = {{480, 5}}, b[] = {{480, 45}};
-  ASSERT_TRUE(camera_gesture(c, W, H, a, b));
+  ASSERT_TRUE(touch_gesture(c, W, H, a, b));
   // The centre moved by the finger's motion: the ground under it shifted.
   const auto centre = ground_point_at(camera_at(300, 0.3f), W, H, {480, 270});
   const auto moved = ground_point_at(camera_at(300, 0.3f), W, H, {480, 310});
@@ -52,7 +52,7 @@ TEST(CameraGesture, TheSkyAndFarGroundDragByTheScreenCentre) {
   render::Camera flat = camera_at(300, 0.0f);
   const render::Vec3 still = flat.target;
   const ScreenXY up_a[] = {{480, 100}}, up_b[] = {{480, 140}};
-  EXPECT_FALSE(camera_gesture(flat, W, H, up_a, up_b));
+  EXPECT_FALSE(touch_gesture(flat, W, H, up_a, up_b));
   EXPECT_EQ(flat.target, still);
 }
 
@@ -60,13 +60,13 @@ TEST(CameraGesture, PinchesZoomWithinTheLimitsAndTwistsTurn) {
   render::Camera c = camera_at(10, 1.5f, 0.0f);
   // Two fingers spreading to twice their distance: the distance halves, but not below 8.
   const ScreenXY a[] = {{430, 270}, {530, 270}}, b[] = {{380, 270}, {580, 270}};
-  ASSERT_TRUE(camera_gesture(c, W, H, a, b));
+  ASSERT_TRUE(touch_gesture(c, W, H, a, b));
   EXPECT_FLOAT_EQ(c.distance, 8.0f);
 
   // Two fingers on one ground point: no zoom and no turn, but a pan.
   render::Camera same = camera_at(300, 1.2f, 0.5f);
   const ScreenXY s_a[] = {{400, 270}, {400, 270}}, s_b[] = {{450, 300}, {450, 300}};
-  ASSERT_TRUE(camera_gesture(same, W, H, s_a, s_b));
+  ASSERT_TRUE(touch_gesture(same, W, H, s_a, s_b));
   EXPECT_FLOAT_EQ(same.distance, 300.0f);
   EXPECT_FLOAT_EQ(same.yaw, 0.5f);
   EXPECT_NE(same.target, camera_at(300, 1.2f, 0.5f).target);
@@ -86,7 +86,7 @@ TEST(CameraGesture, PinchesZoomWithinTheLimitsAndTwistsTurn) {
   const ScreenXY t_a[] = {{380, 270}, {580, 270}};
   const ScreenXY t_b[] = {screen_of(mx + (p0->z - mz) * -1, mz + (p0->x - mx)),
                           screen_of(mx + (p1->z - mz) * -1, mz + (p1->x - mx))};
-  ASSERT_TRUE(camera_gesture(turn, W, H, t_a, t_b));
+  ASSERT_TRUE(touch_gesture(turn, W, H, t_a, t_b));
   const f32 expected = 0.1f + std::numbers::pi_v<f32> / 2;
   EXPECT_NEAR(turn.yaw, expected, 1e-3);
   EXPECT_GE(turn.yaw, 0.0f);
