@@ -1,14 +1,20 @@
 // The window's online match advance over a staged session (a client in a
-// match with turns stored by hand and no link): which orders go out, the
-// sliders held while the client cannot send, the turn observer holding only the
-// latest turn's events while the match is held, the way out; and the rules of
-// catching up and of its light frame.
+// match with turns stored by hand and no link): which orders go out, the pause
+// key's ask, the sliders held while the client cannot send, the turn observer
+// holding only the latest turn's events while the match is held, the way out;
+// and the rules of catching up and of its light frame.
 #include <gmock/gmock.h>
 
+#include <SDL_scancode.h>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
 #include "wq_base/testing/log_capture.h"
@@ -16,6 +22,7 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/applier.h"
+#include "wq_net/lockstep/pause.h"
 #include "wq_net/players/netscript.h"
 #include "wq_sim/game/hash.h"
 
@@ -128,6 +135,38 @@ TEST_F(OnlineAdvance, OnlyTheLocalRealmsOrdersGoOut) {
   EXPECT_TRUE(m.pending.empty());
   EXPECT_EQ(w().game_speed, 1.0f);
   EXPECT_FALSE(w().paused);
+}
+
+// Online the pause key asks the pause check: an ask goes out as an order, and
+// with every ask spent the reason shows as the hint instead.
+TEST_F(OnlineAdvance, ThePauseKeyAsksOrSaysWhyNot) {
+  MatchSession& m = *w().session;
+  m.match.spawn_phase = false;  // no pause is asked while the starts are chosen
+  ASSERT_EQ(m.local_realm, std::optional<u16>(1));
+  net::PauseView running;
+  running.next_turn = 1000;
+  net::PauseView spent = running;
+  spent.ask_counts[1] = 3;
+  const struct {
+    const char* what;
+    net::PauseView view;
+    bool asks;
+    std::optional<std::string> hint;
+  } cases[] = {{"an ask left", running, true, std::nullopt}, {"every ask spent", spent, false, "No pauses left"}};
+  for (const auto& c : cases) {
+    m.pending.clear();
+    w().hud.refusal_caption.reset();
+    w().hud.net = std::make_shared<hud::LobbyUiState>();
+    w().hud.net->view = net::SessionView{};
+    w().hud.net->view->pause = c.view;
+    key_pressed(w(), static_cast<u32>(SDL_SCANCODE_SPACE));
+    const bool asked = std::ranges::any_of(
+        m.pending, [](const sim::Intent& i) { return i.action.is<sim::actions::AskPause>(); });
+    EXPECT_EQ(asked, c.asks) << c.what;
+    const std::optional<std::string> hint =
+        w().hud.refusal_caption ? std::optional(w().hud.refusal_caption->text) : std::nullopt;
+    EXPECT_EQ(hint, c.hint) << c.what;
+  }
 }
 
 // What waits in the client's queue (here nine orders sent first are never

@@ -5,6 +5,8 @@
 #include <SDL_scancode.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
@@ -18,6 +20,7 @@
 #include "wq_hud/panels/start_strip.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/story/flow.h"
@@ -161,6 +164,20 @@ void culture_item_key(WindowState& w) {
     if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) queue_order(w, o->action);
 }
 
+// Online the pause key asks the pause check: its order goes out, and of its
+// refusals the two a player can wait out show as the hint.
+void online_pause_key(WindowState& w) {
+  if (!w.hud.net || !w.hud.net->view) return;
+  const MatchSession& s = *w.session;
+  hud::PauseButton asked = hud::pause_button_state(w.hud.net->view->pause, s.match, s.local_realm);
+  if (asked.order) {
+    queue_order(w, std::move(*asked.order));
+    return;
+  }
+  if (asked.text && (*asked.text == "No pauses left" || asked.text->starts_with("Ask again in")))
+    show_notice(w, std::move(*asked.text));
+}
+
 void run_command(WindowState& w, hud::KeyCommand c) {
   const bool online = w.online != nullptr;  // online, the lockstep's pause holds the match, not the window
   switch (c) {
@@ -168,8 +185,7 @@ void run_command(WindowState& w, hud::KeyCommand c) {
       if (!online) {
         if (in_play(w)) w.paused = !w.paused;
       } else if (w.session) {
-        if (std::optional<sim::Action> order = hud::online_space_order(w.hud, w.session->match, w.session->local_realm))
-          queue_order(w, std::move(*order));
+        online_pause_key(w);
       }
       break;
     case hud::KeyCommand::Faster:
