@@ -391,7 +391,7 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
 
 void show_notice(WindowState& w, std::string text) { hud::set_refusal_caption(w.hud, text, w.frame.seconds); }
 
-bool refusal_notice(WindowState& w) {
+bool send_refusal_check(WindowState& w) {
   if (!w.session) return false;
   if (w.paused) {
     show_notice(w, std::string(PAUSED_NOTICE));
@@ -495,7 +495,7 @@ std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u
 }
 
 void call_off_push(WindowState& w) {
-  if (refusal_notice(w)) return;
+  if (send_refusal_check(w)) return;
   if (!w.session || !w.session->local_realm) return;
   const MatchSession& s = *w.session;
   const std::optional<u32> tile = w.input.pointer_pos ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
@@ -503,7 +503,7 @@ void call_off_push(WindowState& w) {
 }
 
 void retaliate_nearest(WindowState& w) {
-  if (refusal_notice(w)) return;
+  if (send_refusal_check(w)) return;
   if (!w.session || !w.session->local_realm) return;
   const MatchSession& s = *w.session;
   const std::optional<u32> tile = w.input.pointer_pos ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
@@ -860,7 +860,7 @@ bool order_selected_warships(WindowState& w, u32 tile) {
 
 void world_tap(WindowState& w, ui::Pos2 at) {
   if (!w.session) return;
-  if (refusal_notice(w)) {
+  if (send_refusal_check(w)) {
     hud::return_hand_card(w.hud, at, w.frame.seconds);
     w.session->controls.tool = ArmedTool{};
     return;
@@ -908,7 +908,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
     w.hud.click_prompt.reset();
     return;
   }
-  if (refusal_notice(w)) return;
+  if (send_refusal_check(w)) return;
   MatchSession& s = *w.session;
   PlayControls& c = s.controls;
   const sim::Match& m = s.match;
@@ -971,7 +971,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
 void map_click(WindowState& w, ui::Pos2 at) {
   // The open right-click menu takes the click itself.
   if (!w.session || w.hud.click_prompt) return;
-  if (refusal_notice(w)) return;
+  if (send_refusal_check(w)) return;
   const std::optional<u32> tile = tile_under_point(w, at);
   if (!tile) return;
   const MatchSession& s = *w.session;
@@ -991,7 +991,7 @@ void map_click(WindowState& w, ui::Pos2 at) {
 
 void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon) {
   if (!w.session) return;
-  if (refusal_notice(w)) return;
+  if (send_refusal_check(w)) return;
   MatchSession& s = *w.session;
   PlayControls& c = s.controls;
   if (!realm_acts(s.match, s.local_realm)) {

@@ -52,7 +52,7 @@ std::optional<std::string_view> start_refusal_at(const sim::Match& match, u16 re
 void show_notice(WindowState& w, std::string text);
 // Shows "The match is paused." or "Wait for the start." when one holds, and
 // says whether it did (the command then stops).
-bool refusal_notice(WindowState& w);
+bool send_refusal_check(WindowState& w);
 
 // An order for the local realm onto the pending list. An order whose rules the
 // match does not have yet is shown as its notice instead; returns whether it

@@ -123,7 +123,7 @@ void toggle_hover_highlight(WindowState& w) {
 // (else the one under the pointer), or the focus taken off when it is that
 // realm already. The match's refusal goes to the feed instead of an order.
 void air_focus_key(WindowState& w) {
-  if (refusal_notice(w)) return;
+  if (send_refusal_check(w)) return;
   MatchSession& s = *w.session;
   if (!s.local_realm || *s.local_realm >= s.match.players.size()) return;
   const u16 me = *s.local_realm;

@@ -200,7 +200,7 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   // leaves the later ones unasked (the refusal shows its notice as it is asked).
   f.blocked = !w.session || w.frame.menu;
   if (!f.blocked) f.sheet_open = hud::put_away_sheet(w.hud, w.session->match, w.session->local_realm);
-  if (!f.blocked && !f.sheet_open) f.refused = refusal_notice(w);
+  if (!f.blocked && !f.sheet_open) f.refused = send_refusal_check(w);
   hud::AirTagTap strip = hud::air_tap::NoHit{};
   const bool asked = !f.blocked && !f.sheet_open && !f.refused;
   if (asked) {
