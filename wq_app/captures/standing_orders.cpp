@@ -101,7 +101,7 @@ std::vector<LiveFront> front_centres_of(const sim::Match& m, u16 realm) {
   return out;
 }
 
-f64 airport_reach(const sim::Match& m, u16 realm) {
+f64 realm_reach(const sim::Match& m, u16 realm) {
   if (!sim::has_research(m, realm, sim::TechId::Aviation)) return sim::AIR_REACH_WITHOUT_AVIATION;
   const f64 w = m.map->width, h = m.map->height;
   return sim::det_sqrt(w * w + h * h) + 1.0;
@@ -148,7 +148,7 @@ std::optional<u32> airport_site_fallback(std::optional<u32> site, const sim::Mat
 
 std::optional<LiveFront> first_unreached_front(std::span<const LiveFront> fronts, const sim::Match& m, u16 realm) {
   const sim::TileMap& map = *m.map;
-  const f64 reach = airport_reach(m, realm);
+  const f64 reach = realm_reach(m, realm);
   const auto reaches = [&](const sim::Unit& u, u16 other) {
     if (!u.alive || u.kind != sim::UnitKind::Airport || u.owner != realm) return false;
     const auto* s = u.data.get_if<sim::unit_data::Structure>();
@@ -226,7 +226,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   const u32 home = border.empty() ? 0 : border.front();
   const f64 hx = static_cast<f64>(map.x_of(home)) + 0.5, hy = static_cast<f64>(map.y_of(home)) + 0.5;
   sort_fronts_from(fronts, hx, hy, false);
-  const f64 reach = airport_reach(m, realm);
+  const f64 reach = realm_reach(m, realm);
   if (fronts.size() >= 3 &&
       (fronts[2].x - hx) * (fronts[2].x - hx) + (fronts[2].y - hy) * (fronts[2].y - hy) <= reach * reach)
     std::swap(fronts[2], fronts.back());

@@ -38,7 +38,7 @@ struct LiveFront {
 std::vector<LiveFront> front_centres_of(const sim::Match& match, u16 realm);
 // How far the realm's airports reach: 150 tiles, the map's diagonal plus 1
 // once it knows Aviation.
-f64 airport_reach(const sim::Match& match, u16 realm);
+f64 realm_reach(const sim::Match& match, u16 realm);
 // The mean column and row of the border tiles (0, 0 when there are none).
 std::pair<f64, f64> border_centroid(std::span<const u32> border, const sim::Match& match);
 // Of the realm's free inner land tiles (not on its border) whose centre lies
