@@ -90,7 +90,7 @@ void reset_hud_for_match(Hud& hud) {
   hud.pause_open = false;
   hud.surrender_armed = false;
   hud.slider_moved = false;
-  hud.jam_list.clear();
+  hud.own_jam_timer_list.clear();
   hud.other_jam_list.clear();
   hud.own_jams.clear();
   hud.beam_notice_start.reset();

@@ -419,7 +419,7 @@ struct Hud {
   std::optional<HudNotice> notice;
 
   // ---- selection, orders and sliders
-  std::vector<JamEntry> jam_list;  // the local realm's own jams, by target realm
+  std::vector<JamEntry> own_jam_timer_list;  // the local realm's own jams, by target realm
   std::vector<JamEntry> other_jam_list;  // everybody else's, the own targets left out
   // The jams that the local realm's orders began: target realm to end tick.
   std::map<u16, u32> own_jams;
@@ -537,8 +537,8 @@ struct Hud {
   // How often the player armed an aim (jam, lasers, the Wanderburg's aim), the
   // first tool (builds, by kind) and selected a Wanderburg; the tool last seen.
   u32 aim_uses = 0;
-  u32 tool_one_uses = 0;
-  u32 wanderburg_selections = 0;
+  u32 build_hint_count = 0;
+  u32 march_hint_count = 0;
   std::pair<u8, u8> tool_seen{0, 0};
   std::optional<u32> wanderburg_seen;
   // When the player chose Quit on the front page (seconds since the window

@@ -21,7 +21,7 @@ struct SideEntry {
 };
 // Whether `a` comes before `b`: more members first, then teams before realms,
 // then the lower team number or realm id.
-bool side_size_before(const SideEntry& a, const SideEntry& b);
+bool side_size_order(const SideEntry& a, const SideEntry& b);
 // The sides in that order (stable).
 void sort_sides_by_size(std::vector<SideEntry>& sides);
 
@@ -35,7 +35,7 @@ struct LandingCandidate {
 };
 // Unguarded before guarded, then the lower score in the total order (-0.0
 // before +0.0), then the lower tile.
-bool landing_spot_before(const LandingCandidate& a, const LandingCandidate& b);
+bool landing_spot_order(const LandingCandidate& a, const LandingCandidate& b);
 void sort_landing_spots(std::vector<LandingCandidate>& candidates);
 
 }  // namespace wq::sim

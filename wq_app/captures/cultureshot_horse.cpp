@@ -199,7 +199,7 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, b
   std::optional<usize> index;
   bool any_line = false;
   for (const bool with_culture : {false, true}) {
-    const std::optional<hud::CultureEventLine> line = hud::culture_event_line(m, viewer, landing, with_culture, seat);
+    const std::optional<hud::CultureEventLine> line = hud::culture_event_message(m, viewer, landing, with_culture, seat);
     if (!line) continue;
     any_line = true;
     if ((index = find_feed_message(w.hud.feed, line->text, line->place))) break;

@@ -57,7 +57,7 @@ void feed_sample(CaptureWorld& w, const Options& o) {
 
 // With `--capture-bar`, the message bar filled for the HUD player.
 void message_bar(CaptureWorld& w, const Options& o) {
-  if (o.capture_bar && w.hud_player) hud::prepare_message_bar(w.hud, w.match(), w.hud_player);
+  if (o.capture_bar && w.hud_player) hud::msgbar_stage_capture(w.hud, w.match(), w.hud_player);
 }
 
 void culture_screen(CaptureWorld& w, const Options& o) {
@@ -342,7 +342,7 @@ void stage_match_clocks(sim::Match& m, std::string_view word) {
   }
 }
 
-std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed) {
+std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans, u64 seed) {
   std::vector<std::vector<sim::Intent>> plan;
   if (screen == 0 || humans.empty()) return plan;
   std::vector<sim::Intent> loaded;
@@ -412,7 +412,7 @@ void stage_start_gate(CaptureWorld& w, const Options& o) {
   if (!screen) return;
   static constexpr std::string_view NAMES[] = {"Wait", "Culture", "Reveal"};
   sim::Match& m = w.match();
-  for (std::vector<sim::Intent>& step : start_gate_plan(*screen, sim::human_realms(m), m.settings.seed)) {
+  for (std::vector<sim::Intent>& step : start_gate_capture_script(*screen, sim::human_realms(m), m.settings.seed)) {
     for (sim::Intent& i : step) w.session->pending.push_back(std::move(i));
     capture_tick(w);
   }

@@ -63,7 +63,7 @@ void stage_match_clocks(sim::Match& match, std::string_view word);
 
 // The ticks' orders that bring a start gate to its screen (Wait 0, Culture 1,
 // Reveal 2): every human loaded, then every human's culture. Wait plays none.
-std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed);
+std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans, u64 seed);
 
 // In the touch layout the touch states (over `input`, the next pass's, with the
 // reticle); then the feed's sample line, the culture screen, the front page

@@ -620,7 +620,7 @@ const std::vector<OptionDef>& option_table() {
          return ok();
        }},
       {"--ui-size", true, +[](O& o, S&, V v) -> Result<void> {
-         auto s = game::ui_size_by_name(v);
+         auto s = game::parse_ui_size(v);
          if (!s) return fail(fmt::format("--ui-size small|normal|large, not {}", v));
          o.ui_size = *s;
          return ok();

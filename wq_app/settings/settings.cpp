@@ -345,7 +345,7 @@ std::optional<std::string> read_poll_url(const std::filesystem::path& settings) 
 
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");
-  return v && v->as_string() ? game::ui_size_by_name(*v->as_string()) : std::nullopt;
+  return v && v->as_string() ? game::parse_ui_size(*v->as_string()) : std::nullopt;
 }
 
 std::optional<game::BackdropMode> read_backdrop_setting(const std::filesystem::path& settings) {

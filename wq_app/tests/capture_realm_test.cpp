@@ -318,10 +318,10 @@ TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
                                       {1, sim::Action::MoveWarship{0, tile_at(lake, 9, 2)}},
                                       {1, sim::Action::Research{sim::TechId::Rocketry}}}));
   // The gate's plan: Wait plays nothing, Culture every human loaded, Reveal their cultures too.
-  EXPECT_TRUE(start_gate_plan(0, {1, 2}, 7).empty());
-  EXPECT_EQ(start_gate_plan(1, {1, 2}, 7),
+  EXPECT_TRUE(start_gate_capture_script(0, {1, 2}, 7).empty());
+  EXPECT_EQ(start_gate_capture_script(1, {1, 2}, 7),
             (std::vector<std::vector<sim::Intent>>{{{1, sim::Action::Loaded{}}, {2, sim::Action::Loaded{}}}}));
-  const auto reveal = start_gate_plan(2, {3}, 7);
+  const auto reveal = start_gate_capture_script(2, {3}, 7);
   ASSERT_EQ(reveal.size(), 2u);
   EXPECT_EQ(reveal[1], (std::vector<sim::Intent>{{3, sim::Action::ChooseCulture{sim::dealt_culture(7, 3)}}}));
 }

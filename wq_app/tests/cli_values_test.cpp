@@ -151,7 +151,7 @@ TEST(CliWords, Lookups) {
   EXPECT_FALSE(parse_ai_teams("Joins"));  // the whole word, case and all
   EXPECT_FALSE(parse_ai_teams("join"));
   EXPECT_EQ(net_profile_by_name(" us "), NetProfile::Us);
-  EXPECT_EQ(game::ui_size_by_name(" Large "), game::UiSize::Large);
+  EXPECT_EQ(game::parse_ui_size(" Large "), game::UiSize::Large);
   EXPECT_EQ(game::parse_backdrop_mode(" Calm "), game::BackdropMode::Calm);
   EXPECT_EQ(game::parse_ground_detail("LOW"), game::GroundDetail::Low);
   EXPECT_FALSE(game::parse_ground_shading(" mobile"));  // no trimming here

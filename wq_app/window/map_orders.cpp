@@ -268,7 +268,7 @@ bool tool_click(WindowState& w, u32 tile) {
         queue_order(w, *order);
         return false;
       }
-      show_notice(w, fmt::format("Airlift: {}", hud::airlift_refusal_wording(std::get<std::string>(click))));
+      show_notice(w, fmt::format("Airlift: {}", hud::drop_refusal_wording(std::get<std::string>(click))));
       return true;
     }
     case TOOL_CABLE: {
@@ -644,9 +644,9 @@ void count_uses(WindowState& w) {
   hud::Hud& hud = w.hud;
   if (tool.kind != hud.tool_seen.first) {
     if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) ++hud.aim_uses;
-    if (tool.kind == TOOL_BUILD) ++hud.tool_one_uses;
+    if (tool.kind == TOOL_BUILD) ++hud.build_hint_count;
   } else if (tool.kind == TOOL_BUILD && tool.argument != hud.tool_seen.second) {
-    ++hud.tool_one_uses;
+    ++hud.build_hint_count;
   }
   hud.tool_seen = {tool.kind, tool.argument};
   std::optional<u32> wanderburg;
@@ -655,7 +655,7 @@ void count_uses(WindowState& w) {
     if (u.alive && u.kind == sim::UnitKind::Fortress && s.local_realm && u.owner == *s.local_realm)
       wanderburg = sim::unit_id_of(s.match, *slot);
   }
-  if (wanderburg && wanderburg != hud.wanderburg_seen) ++hud.wanderburg_selections;
+  if (wanderburg && wanderburg != hud.wanderburg_seen) ++hud.march_hint_count;
   hud.wanderburg_seen = wanderburg;
 }
 

@@ -45,7 +45,7 @@ std::optional<GpuTier> parse_gpu_tier(std::string_view text) {
   return lookup(text, words);
 }
 
-std::optional<UiSize> ui_size_by_name(std::string_view text) {
+std::optional<UiSize> parse_ui_size(std::string_view text) {
   std::string_view t = trim(text);
   if (ascii_iequals(t, "small")) return UiSize::Small;
   if (ascii_iequals(t, "normal")) return UiSize::Normal;

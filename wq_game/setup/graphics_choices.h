@@ -51,7 +51,7 @@ std::optional<GroundShading> parse_ground_shading(std::string_view text);  // fu
 // pc or discrete, laptop or integrated, mobile or phone, budget.
 std::optional<GpuTier> parse_gpu_tier(std::string_view text);
 // The interface size: trimmed, any ASCII letter case: small, normal, large.
-std::optional<UiSize> ui_size_by_name(std::string_view text);
+std::optional<UiSize> parse_ui_size(std::string_view text);
 
 // Stores a per-map flag (the realistic look of a map): keys of 1 to 40 bytes of
 // a-z, 0-9 and "_", at most 32 keys; anything else is ignored.

@@ -32,29 +32,29 @@ TEST(BannerTexts, ArrivalsWavesAndPeace) {
       {invasion_countdown_line(1, 125, none, 2), "ALIENS LAND IN 2:05"},
       {invasion_countdown_line(2, 125, Names{"Appenzell Innerrhoden", "Zug"}, 2),
        "THE LUNAR REICH DROPS IN 2:05 · on Appenzell I…"},
-      {outsider_warning_line(0, 720, cantons), "Atlantis will rise at 12:00"},
-      {outsider_warning_line(1, 720, none), "Aliens will land at 12:00"},
-      {outsider_warning_line(1, 720, you_bern), "Aliens will land at 12:00 on you and Bern"},
-      {outsider_warning_line(1, 720, Names{"Bern", "Zug"}), "Aliens will land at 12:00 in Bern and Zug"},
-      {outsider_warning_line(2, 720, none), "The Lunar Reich will drop at 12:00"},
-      {outsider_warning_line(2, 720, Names{"Appenzell Innerrhoden"}),
+      {invasion_schedule_line(0, 720, cantons), "Atlantis will rise at 12:00"},
+      {invasion_schedule_line(1, 720, none), "Aliens will land at 12:00"},
+      {invasion_schedule_line(1, 720, you_bern), "Aliens will land at 12:00 on you and Bern"},
+      {invasion_schedule_line(1, 720, Names{"Bern", "Zug"}), "Aliens will land at 12:00 in Bern and Zug"},
+      {invasion_schedule_line(2, 720, none), "The Lunar Reich will drop at 12:00"},
+      {invasion_schedule_line(2, 720, Names{"Appenzell Innerrhoden"}),
        "The Lunar Reich will drop on Appenzell Innerrhoden at 12:00"},
-      {arrival_warning_line(one, 720), "Atlantis arrives at 12:00"},
-      {arrival_warning_line(Names{"A", "B"}, 720), "A and B arrive at 12:00"},
+      {arrive_at_line(one, 720), "Atlantis arrives at 12:00"},
+      {arrive_at_line(Names{"A", "B"}, 720), "A and B arrive at 12:00"},
       {arrived_line(one), "Atlantis has arrived"},
       {arrived_line(Names{"A", "B", "C"}), "A, B and C have arrived"},
       {neighbours_arrive_banner(65, cantons, 3), "THE NEIGHBOURS ARRIVE IN 1:05 · Bern, Zug, Uri +1"},
       {wave_in_line(7, cantons, 4), "WAVE IN 0:07 · from Bern, Zug, Uri, Appenzell I…"},
       {wave_through_line(7, Names{"Bern"}, none, 2), "WAVE IN 0:07 · from Bern"},
       {wave_through_line(7, Names{"Bern"}, cantons, 2), "WAVE IN 0:07 · from Bern through Bern, Zug +2"},
-      {wave_line(90, cantons, none), "Wave from Bern, Zug, Uri +1 · leaves at 1:30"},
-      {wave_line(90, one, Names{"Zug"}), "Wave from Atlantis · leaves at 1:30 · through Zug"},
+      {wave_from_line(90, cantons, none), "Wave from Bern, Zug, Uri +1 · leaves at 1:30"},
+      {wave_from_line(90, one, Names{"Zug"}), "Wave from Atlantis · leaves at 1:30 · through Zug"},
       {peace_on_arrival_line(), "Peace on arrival: everyone inside is allied for 5:00"},
-      {peace_all_allied_line(), "Peace: all allied 5:00"},
+      {peace_short_line(), "Peace: all allied 5:00"},
       {everyone_allied_line(), "Everyone allied for 5:00"},
-      {stage_won_line(2, "Appenzell Innerrhoden", std::string("Mecklenburg-Vorpommern")),
+      {stage_result_line(2, "Appenzell Innerrhoden", std::string("Mecklenburg-Vorpommern")),
        "Stage 2 · Appenzell Innerrhoden to Mecklenburg…"},
-      {stage_won_line(2, "Bern", std::nullopt), "Stage 2 · Bern: nobody"},
+      {stage_result_line(2, "Bern", std::nullopt), "Stage 2 · Bern: nobody"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -67,16 +67,16 @@ TEST(BannerTexts, OutsiderKit) {
   kit.warships = 1;
   kit.warheads = 9;  // the last two counts are not told
   EXPECT_EQ(count_words(kit), (Names{"1 city", "3 silos", "2 SAMs", "1 warship"}));
-  EXPECT_EQ(kit_detail_line("Atlantis", kit, 2), "Atlantis: 2 projects, 1 city, 3 silos, 2 SAMs, 1 warship");
-  EXPECT_EQ(kit_detail_line("Atlantis", BuildingCounts{}, 1), "Atlantis: 1 project");
+  EXPECT_EQ(kit_line_full("Atlantis", kit, 2), "Atlantis: 2 projects, 1 city, 3 silos, 2 SAMs, 1 warship");
+  EXPECT_EQ(kit_line_full("Atlantis", BuildingCounts{}, 1), "Atlantis: 1 project");
   // 53 characters with the SAMs: they and every later item are left out.
-  EXPECT_EQ(kit_line("The Lunar Reich", kit, 12), "The Lunar Reich: 12 projects, 1 city, 3 silos");
-  EXPECT_EQ(kit_line_compact("Atlantis", kit), "Atlantis: 1 city");
+  EXPECT_EQ(kit_line_long("The Lunar Reich", kit, 12), "The Lunar Reich: 12 projects, 1 city, 3 silos");
+  EXPECT_EQ(kit_line_short("Atlantis", kit), "Atlantis: 1 city");
   const BuildingCounts empty;
   EXPECT_EQ(count_words(empty), Names{});
-  EXPECT_EQ(kit_detail_line("Atlantis", empty, 0), std::nullopt);
-  EXPECT_EQ(kit_line("Atlantis", empty, 0), std::nullopt);
-  EXPECT_EQ(kit_line_compact("Atlantis", empty), std::nullopt);
+  EXPECT_EQ(kit_line_full("Atlantis", empty, 0), std::nullopt);
+  EXPECT_EQ(kit_line_long("Atlantis", empty, 0), std::nullopt);
+  EXPECT_EQ(kit_line_short("Atlantis", empty), std::nullopt);
 }
 
 TEST(BannerTexts, WinnerLines) {

@@ -83,7 +83,7 @@ std::string invasion_countdown_line(u8 outsider, u32 seconds, std::span<const st
   return fmt::format("{} · on {}", head, clip12(targets[0]));
 }
 
-std::string outsider_warning_line(u8 outsider, u32 seconds, std::span<const std::string> targets) {
+std::string invasion_schedule_line(u8 outsider, u32 seconds, std::span<const std::string> targets) {
   const std::string clock = format_mm_ss(seconds);
   if (outsider == ATLANTIS) return fmt::format("Atlantis will rise at {}", clock);
   if (outsider == ALIENS) {
@@ -95,7 +95,7 @@ std::string outsider_warning_line(u8 outsider, u32 seconds, std::span<const std:
   return fmt::format("The Lunar Reich will drop on {} at {}", targets[0], clock);
 }
 
-std::string arrival_warning_line(std::span<const std::string> names, u32 seconds) {
+std::string arrive_at_line(std::span<const std::string> names, u32 seconds) {
   if (names.size() == 1) return fmt::format("{} {} at {}", names[0], "arrives", format_mm_ss(seconds));
   return fmt::format("{} {} at {}", join_and(names), "arrive", format_mm_ss(seconds));
 }
@@ -120,7 +120,7 @@ std::string wave_through_line(u32 seconds, std::span<const std::string> wave, st
   return fmt::format("{} through {}", line, name_list_text(through, 2));
 }
 
-std::string wave_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through) {
+std::string wave_from_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through) {
   const std::string tail = through.empty() ? std::string() : fmt::format(" · through {}", name_list_text(through, 2));
   return fmt::format("Wave from {} · leaves at {}{}", name_list_text(wave, 3), format_mm_ss(seconds), tail);
 }
@@ -128,24 +128,24 @@ std::string wave_line(u32 seconds, std::span<const std::string> wave, std::span<
 std::string peace_on_arrival_line() {
   return fmt::format("Peace on arrival: everyone inside is allied for {}", format_mm_ss(PEACE_SECONDS));
 }
-std::string peace_all_allied_line() { return fmt::format("Peace: all allied {}", format_mm_ss(PEACE_SECONDS)); }
+std::string peace_short_line() { return fmt::format("Peace: all allied {}", format_mm_ss(PEACE_SECONDS)); }
 std::string everyone_allied_line() { return fmt::format("Everyone allied for {}", format_mm_ss(PEACE_SECONDS)); }
 
-std::optional<std::string> kit_detail_line(std::string_view label, const BuildingCounts& kit, u32 projects) {
+std::optional<std::string> kit_line_full(std::string_view label, const BuildingCounts& kit, u32 projects) {
   const std::vector<std::string> items = kit_items(projects, kit);
   if (items.empty()) return std::nullopt;
   return fmt::format("{}: {}", label, comma_joined(items));
 }
 
-std::optional<std::string> kit_line(std::string_view label, const BuildingCounts& kit, u32 projects) {
+std::optional<std::string> kit_line_long(std::string_view label, const BuildingCounts& kit, u32 projects) {
   return fit_list_text(label, kit_items(projects, kit), 52);
 }
 
-std::optional<std::string> kit_line_compact(std::string_view label, const BuildingCounts& kit) {
+std::optional<std::string> kit_line_short(std::string_view label, const BuildingCounts& kit) {
   return fit_list_text(label, count_words(kit), 24);
 }
 
-std::string stage_won_line(u32 stage, std::string_view zone, const std::optional<std::string>& winner) {
+std::string stage_result_line(u32 stage, std::string_view zone, const std::optional<std::string>& winner) {
   if (!winner) return fmt::format("Stage {} · {}: nobody", stage, zone);
   return fmt::format("Stage {} · {} to {}", stage, zone, clip12(*winner));
 }

@@ -35,31 +35,31 @@ std::vector<std::string> count_words(const BuildingCounts& kit);
 // "{EVENT} IN {clock}", for the aliens and the Lunar Reich followed by their targets.
 std::string invasion_countdown_line(u8 outsider, u32 seconds, std::span<const std::string> targets, usize limit);
 // "Atlantis will rise at {clock}", "Aliens will land at {clock} in …", "The Lunar Reich will drop on … at {clock}".
-std::string outsider_warning_line(u8 outsider, u32 seconds, std::span<const std::string> targets);
+std::string invasion_schedule_line(u8 outsider, u32 seconds, std::span<const std::string> targets);
 // "Atlantis arrives at 12:00", "A and B arrive at 12:00".
-std::string arrival_warning_line(std::span<const std::string> names, u32 seconds);
+std::string arrive_at_line(std::span<const std::string> names, u32 seconds);
 // "Atlantis has arrived", "A and B have arrived".
 std::string arrived_line(std::span<const std::string> names);
 std::string neighbours_arrive_banner(u32 seconds, std::span<const std::string> names, usize limit);
 std::string wave_in_line(u32 seconds, std::span<const std::string> names, usize limit);
 std::string wave_through_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through,
                               usize limit);
-std::string wave_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through);
+std::string wave_from_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through);
 
 // ---- the peace on arrival (always five minutes)
 
 std::string peace_on_arrival_line();
-std::string peace_all_allied_line();
+std::string peace_short_line();
 std::string everyone_allied_line();
 
 // ---- an outsider's kit: none when there is nothing to tell
 
-std::optional<std::string> kit_detail_line(std::string_view label, const BuildingCounts& kit, u32 projects);
-std::optional<std::string> kit_line(std::string_view label, const BuildingCounts& kit, u32 projects);
-std::optional<std::string> kit_line_compact(std::string_view label, const BuildingCounts& kit);
+std::optional<std::string> kit_line_full(std::string_view label, const BuildingCounts& kit, u32 projects);
+std::optional<std::string> kit_line_long(std::string_view label, const BuildingCounts& kit, u32 projects);
+std::optional<std::string> kit_line_short(std::string_view label, const BuildingCounts& kit);
 
 // "Stage 2 · Bern to Red", "Stage 2 · Bern: nobody".
-std::string stage_won_line(u32 stage, std::string_view zone, const std::optional<std::string>& winner);
+std::string stage_result_line(u32 stage, std::string_view zone, const std::optional<std::string>& winner);
 
 // ---- the winner lines of the modes
 

@@ -73,7 +73,7 @@ std::string upper_first(std::string s) {
 
 }  // namespace
 
-std::string airlift_refusal_wording(std::string_view text) {
+std::string drop_refusal_wording(std::string_view text) {
   if (text == "a stronghold stands there") return "stronghold blocks the drop";
   return std::string(text);
 }
@@ -329,9 +329,9 @@ AirliftLine airlift_prompt(const Hud& hud, const sim::Match& m, std::optional<u1
       for (const Chip& c : chips)
         if (why == c.refusal) return {std::string(c.chip), AIRLIFT_RED};
       if (why == "you hold 3 Supply Hubs already") return {fmt::format("{} Supply Hubs already", 3), AIRLIFT_RED};
-      return {upper_first(airlift_refusal_wording(why)), AIRLIFT_RED};
+      return {upper_first(drop_refusal_wording(why)), AIRLIFT_RED};
     }
-    return {fmt::format("Airlift: {}  ·  Esc cancels", airlift_refusal_wording(why)), AIRLIFT_RED};
+    return {fmt::format("Airlift: {}  ·  Esc cancels", drop_refusal_wording(why)), AIRLIFT_RED};
   }
   const std::string sent = game::format_compact_number(p.troops_sent);
   const f64 landing_value = p.troops_sent * p.landing_percent / 100.0;

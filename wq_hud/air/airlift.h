@@ -71,6 +71,6 @@ u32 flight_ticks(const sim::TileMap& map, u32 from, u32 to);
 std::pair<i32, i32> flight_position(const sim::AirliftFlight& flight, const sim::TileMap& map, u32 tick);
 
 // The drop's refusal as the HUD words it ("stronghold blocks the drop").
-std::string airlift_refusal_wording(std::string_view text);
+std::string drop_refusal_wording(std::string_view text);
 
 }  // namespace wq::hud

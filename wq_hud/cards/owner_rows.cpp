@@ -7,12 +7,12 @@
 namespace wq::hud {
 
 void ship_owner_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 colour) {
-  ui.horizontal([&](ui::Ui& row) { relation_row(row, match, realm, word, colour); });
+  ui.horizontal([&](ui::Ui& row) { relation_title_row(row, match, realm, word, colour); });
 }
 
 void unit_owner_row(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, const sim::Unit& unit) {
   const auto [word, colour] = relation_of(match, viewer, unit.owner);
-  ui.horizontal([&](ui::Ui& row) { relation_row(row, match, unit.owner, word, colour); });
+  ui.horizontal([&](ui::Ui& row) { relation_title_row(row, match, unit.owner, word, colour); });
 }
 
 }  // namespace wq::hud

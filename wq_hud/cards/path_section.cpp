@@ -68,7 +68,7 @@ void fixed_path_row(ui::Ui& ui, const sim::Match& m, const sim::Unit& u, const P
   ui::hover_text_owned(label, path_description(static_cast<u8>(st.entry->pick), m, u.owner));
 }
 
-void status_line(ui::Ui& ui, const PathState& st) {
+void path_status_line(ui::Ui& ui, const PathState& st) {
   if (const std::optional<StatusLine> line = path_status_text(st)) ui::ladder_label(ui, line->text, line->colour);
 }
 
@@ -163,7 +163,7 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
 
   if (sim::kind_picks_in_match(m, k)[0] == sim::NO_BYTE) {
     if (own && phone) {
-      heritage_path_button(ui, hud, m, slot);
+      heritage_sheet_button(ui, hud, m, slot);
     } else {
       path_chooser_rows(ui, hud, input, slot, own, actions);
     }
@@ -192,19 +192,19 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
         hud.open_sheet = 2;
         actions.push_back(hud_action::ChoosePath{static_cast<u8>(k)});
       }
-      if (st.research_met) status_line(ui, st);
+      if (st.research_met) path_status_line(ui, st);
       building_path_lines(ui, m, slot, st, touch, scale);
     } else {
       icon_note_row(ui, fmt::format("Research choice: {} \u00b7 on every {}", path_display_name(fixed),
                                     short_building_name(k)));
       // A staged hover on the choice shows what the path does.
       if (hud.card_hover) ui::ladder_label(ui, path_description(fixed, m, u.owner), ui::DIM_TEXT);
-      status_line(ui, st);
+      path_status_line(ui, st);
       building_path_lines(ui, m, slot, st, touch, scale);
       airlift_drop_button(ui, hud, m, slot, st.ticks_to_live);
     }
     if (phone) {
-      heritage_path_button(ui, hud, m, slot);
+      heritage_sheet_button(ui, hud, m, slot);
     } else {
       path_chooser_rows(ui, hud, input, slot, true, actions);
     }

@@ -109,7 +109,7 @@ void path_emblem(ui::Painter& painter, const ui::Rect& rect, sim::PickKind pick,
 // The heritage path and special card rows under the section.
 void path_chooser_rows(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bool own, HudActions& actions);
 // The phone layout's heritage path button and sheet.
-void heritage_path_button(ui::Ui& ui, Hud& hud, const sim::Match& match, u32 slot);
+void heritage_sheet_button(ui::Ui& ui, Hud& hud, const sim::Match& match, u32 slot);
 void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 // "Short by {amount}", the amount never below 0.
 std::string short_by_text(f64 amount);

@@ -26,7 +26,7 @@ std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, st
   return {"not allied", ui::ALERT_RED};
 }
 
-void relation_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 tone) {
+void relation_title_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 tone) {
   const std::string_view name = realm < match.players.size() ? std::string_view(match.players[realm].name) : "?";
   ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}'s", name), ui::body_font(12), ui::DIM_TEXT)).ui(ui);
   ui::section_heading(ui, word, tone);
@@ -34,7 +34,7 @@ void relation_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_vi
 
 void relation_word(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, u16 realm) {
   const auto [word, tone] = relation_of(match, viewer, realm);
-  ui.horizontal([&](ui::Ui& row) { relation_row(row, match, realm, word, tone); });
+  ui.horizontal([&](ui::Ui& row) { relation_title_row(row, match, realm, word, tone); });
 }
 
 }  // namespace wq::hud

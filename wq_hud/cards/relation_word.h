@@ -23,8 +23,8 @@ namespace wq::hud {
 // The word and its tone for the realm as the viewer (none: a spectator) sees it.
 std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, std::optional<u16> viewer, u16 realm);
 // The row's body: the realm's name with "'s" in the dim tone, then the word as a tag.
-void relation_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 tone);
-// The row of how the realm stands to the viewer: one horizontal row of `relation_row`.
+void relation_title_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 tone);
+// The row of how the realm stands to the viewer: one horizontal row of `relation_title_row`.
 void relation_word(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, u16 realm);
 
 }  // namespace wq::hud

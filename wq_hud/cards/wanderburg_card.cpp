@@ -168,7 +168,7 @@ void wanderburg_march_buttons(ui::Ui& ui, const sim::Match& m, u32 slot, const s
 
 void wanderburg_owner_line(ui::Ui& ui, const sim::Match& m, const sim::Unit& unit, std::string_view word,
                            ui::Color32 colour) {
-  ui.horizontal([&](ui::Ui& row) { relation_row(row, m, unit.owner, word, colour); });
+  ui.horizontal([&](ui::Ui& row) { relation_title_row(row, m, unit.owner, word, colour); });
 }
 
 namespace {

@@ -110,7 +110,7 @@ std::optional<PointerLine> build_line(const Hud& hud, const sim::Match& match, s
     return PointerLine{chip->text, {chip->colour.r, chip->colour.g, chip->colour.b, chip->colour.a}};
   const Placing placing{hud.build_site->upgrade_slot, hud.build_site->tile, hud.build_site->placeable};
   PointerLine line = build_prompt_line(match, local, kind, placing);
-  line.text = cut_hint_tail(std::move(line.text), SHIFT_PLACES_MORE, hud.tool_one_uses);
+  line.text = cut_hint_tail(std::move(line.text), SHIFT_PLACES_MORE, hud.build_hint_count);
   return line;
 }
 
@@ -262,7 +262,7 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
     }
     if (selected->kind == sim::UnitKind::Fortress) {
       PointerLine line = hud.march_line ? *hud.march_line : wanderburg_march_prompt();
-      line.text = cut_hint_tail(std::move(line.text), ESC_LETS_GO, hud.wanderburg_selections);
+      line.text = cut_hint_tail(std::move(line.text), ESC_LETS_GO, hud.march_hint_count);
       c.line = std::move(line);
       return c;
     }

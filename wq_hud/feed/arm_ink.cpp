@@ -25,7 +25,7 @@ void bar_push(Hud& hud, const sim::Match& match, MsgBarEntry entry, FeedPriority
 void park_world_news(Hud& hud, std::string text, std::optional<MapPoint> place, u32 colour, f32 now, bool urgent) {
   FeedState& s = hud.feed_state;
   s.quiet_queue.push_back({std::move(text), place, colour, now, s.last_feed_tick, urgent});
-  release_quiet_message(hud, now);
+  release_world_news(hud, now);
 }
 
 }  // namespace wq::hud::arms

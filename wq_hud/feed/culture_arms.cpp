@@ -502,7 +502,7 @@ bool event_concerns_viewer(const sim::Match& m, std::optional<u16> local, u16 re
          standings.begin() + static_cast<std::ptrdiff_t>(n);
 }
 
-std::optional<CultureEventLine> culture_event_line(const sim::Match& m, std::optional<u16> local,
+std::optional<CultureEventLine> culture_event_message(const sim::Match& m, std::optional<u16> local,
                                                    const sim::Event& event, bool with_culture, u16 culture_realm) {
   const Words w{m, local, with_culture, culture_realm};
   if (const auto* e = event.get_if<ev::ItemUsed>()) return item_used(w, *e);
@@ -519,10 +519,10 @@ bool culture_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event
   if (!realm) return false;
   const bool own = turn.local && *turn.local == *realm;
   const bool first_time = !own && !hud.feed_state.culture_realms_introduced.contains(*realm);
-  const std::optional<CultureEventLine> line = culture_event_line(m, turn.local, event, first_time, *realm);
+  const std::optional<CultureEventLine> line = culture_event_message(m, turn.local, event, first_time, *realm);
   if (!line) return true;
   if (first_time) hud.feed_state.culture_realms_introduced.insert(*realm);
-  route_feed_message(hud, line->priority, line->text, line->colour, turn.now, line->place);
+  post_feed_message(hud, line->priority, line->text, line->colour, turn.now, line->place);
   return true;
 }
 

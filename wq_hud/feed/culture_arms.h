@@ -32,7 +32,7 @@ struct CultureEventLine {
 // The line the event gives the local realm (none for other kinds or when the
 // news does not reach it); `culture_realm` is named with its culture when
 // `with_culture` is set.
-std::optional<CultureEventLine> culture_event_line(const sim::Match& match, std::optional<u16> local,
+std::optional<CultureEventLine> culture_event_message(const sim::Match& match, std::optional<u16> local,
                                                    const sim::Event& event, bool with_culture, u16 culture_realm);
 // News about the realm reaches the local player: itself, a neighbour, a realm
 // at war or allied with it; without one, the first eight of the standings.

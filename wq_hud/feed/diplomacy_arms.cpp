@@ -74,9 +74,9 @@ void merchant_held(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
   if (!turn.local) return;
   const MapPoint at = arms::tile_middle(m, e.tile);
   if (e.owner == *turn.local)
-    route_feed_message(hud, arms::P_YOURS, "Your trade ship was stopped by a warning shot.", arms::INK_RED, turn.now, at);
+    post_feed_message(hud, arms::P_YOURS, "Your trade ship was stopped by a warning shot.", arms::INK_RED, turn.now, at);
   else if (e.by == *turn.local)
-    route_feed_message(hud, arms::P_YOURS, fmt::format("Warning shot: a trade ship of {} stops.", arms::named_realm(m, e.owner).name),
+    post_feed_message(hud, arms::P_YOURS, fmt::format("Warning shot: a trade ship of {} stops.", arms::named_realm(m, e.owner).name),
                        arms::INK_GREEN, turn.now, at);
 }
 
@@ -100,7 +100,7 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   const u8 loud = turn.local ? arms::P_ALARM : arms::P_WORLD;
   if (const auto* e = event.get_if<ev::AllianceRequested>()) {
     if (turn.local == e->to)
-      route_feed_message(hud, arms::P_YOURS, fmt::format("{} asks you for an alliance", arms::named_realm(m, e->from).name), arms::INK_BLUE,
+      post_feed_message(hud, arms::P_YOURS, fmt::format("{} asks you for an alliance", arms::named_realm(m, e->from).name), arms::INK_BLUE,
                          turn.now);
     return true;
   }
@@ -109,7 +109,7 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
       push_feed_message(hud, fmt::format("{} wants to renew your alliance", arms::named_realm(m, e->from).name), arms::INK_BLUE,
                         turn.now, FeedPriority::Yours);
     else if (turn.local == e->from)
-      route_feed_message(hud, arms::P_CHATTER, fmt::format("Asked {} to renew", arms::named_realm(m, e->to).name), arms::INK_WHITE,
+      post_feed_message(hud, arms::P_CHATTER, fmt::format("Asked {} to renew", arms::named_realm(m, e->to).name), arms::INK_WHITE,
                          turn.now);
     return true;
   }
@@ -130,13 +130,13 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
     return true;
   }
   if (event.get_if<ev::PeaceBegan>()) {
-    route_feed_message(hud, loud,
-                       hud.layout_class == PHONE_LAYOUT ? game::peace_all_allied_line() : game::peace_on_arrival_line(),
+    post_feed_message(hud, loud,
+                       hud.layout_class == PHONE_LAYOUT ? game::peace_short_line() : game::peace_on_arrival_line(),
                        arms::INK_GREEN, turn.now);
     return true;
   }
   if (event.get_if<ev::PeaceEnded>()) {
-    route_feed_message(hud, loud, "The peace has ended", arms::INK_RED, turn.now);
+    post_feed_message(hud, loud, "The peace has ended", arms::INK_RED, turn.now);
     return true;
   }
   return false;

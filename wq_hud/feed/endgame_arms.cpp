@@ -56,7 +56,7 @@ void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::Ga
 
 void surrendered(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::Surrendered& e) {
   if (turn.local == e.player) {
-    route_feed_message(hud, arms::P_YOURS, "You surrendered · your land goes back to nobody", arms::INK_WHITE, turn.now);
+    post_feed_message(hud, arms::P_YOURS, "You surrendered · your land goes back to nobody", arms::INK_WHITE, turn.now);
     return;
   }
   const std::string& name = arms::named_realm(m, e.player).name;
@@ -64,24 +64,24 @@ void surrendered(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
                          ? fmt::format("{} surrendered · its gold to {} · its land is free for the taking", name,
                                        arms::named_realm(m, e.gold_to).name)
                          : fmt::format("{} surrendered · its land is free for the taking", name);
-  route_feed_message(hud, arms::P_WORLD, std::move(text), arms::INK_WHITE, turn.now);
+  post_feed_message(hud, arms::P_WORLD, std::move(text), arms::INK_WHITE, turn.now);
 }
 
 void last_stand(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::LastStand& e) {
   const std::string troops = game::format_compact_number(e.troops);
   if (turn.local == e.player)
-    route_feed_message(hud, arms::P_YOURS,
+    post_feed_message(hud, arms::P_YOURS,
                        fmt::format("Last Stand · {} under arms · no growth or gold for {} s", troops, STAND_HOLD_SECONDS),
                        arms::INK_RED, turn.now);
   else
-    route_feed_message(hud, arms::P_WORLD, fmt::format("{} makes its Last Stand with {}", arms::named_realm(m, e.player).name, troops),
+    post_feed_message(hud, arms::P_WORLD, fmt::format("{} makes its Last Stand with {}", arms::named_realm(m, e.player).name, troops),
                        arms::INK_RED, turn.now);
 }
 
 void bell_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::BellWarning& e) {
   const u32 minutes = e.ticks_left / 600;
   const std::string leads = e.leader != 0 ? fmt::format(" · {} leads", arms::named_realm(m, e.leader).name) : std::string();
-  route_feed_message(hud, arms::P_WORLD, fmt::format("The bell in {} {}{}", minutes, minutes == 1 ? "minute" : "minutes", leads),
+  post_feed_message(hud, arms::P_WORLD, fmt::format("The bell in {} {}{}", minutes, minutes == 1 ? "minute" : "minutes", leads),
                      arms::INK_GOLD, turn.now);
 }
 
@@ -89,9 +89,9 @@ void hegemony_held(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
   const u32 left = e.wins_at > m.tick ? e.wins_at - m.tick : 0;
   const std::string clock = game::clock_text_down(left);
   if (turn.local == e.player)
-    route_feed_message(hud, arms::P_YOURS, fmt::format("You are the hegemon · hold it {} to win", clock), arms::INK_RED, turn.now);
+    post_feed_message(hud, arms::P_YOURS, fmt::format("You are the hegemon · hold it {} to win", clock), arms::INK_RED, turn.now);
   else
-    route_feed_message(hud, arms::P_WORLD,
+    post_feed_message(hud, arms::P_WORLD,
                        fmt::format("{} is the hegemon · wins in {} unless it is cut down", arms::named_realm(m, e.player).name,
                                   clock),
                       arms::INK_RED, turn.now);
@@ -132,7 +132,7 @@ bool endgame_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event
     return true;
   }
   if (const auto* e = event.get_if<ev::HegemonyLost>()) {
-    route_feed_message(hud, turn.local == e->player ? arms::P_YOURS : arms::P_WORLD,
+    post_feed_message(hud, turn.local == e->player ? arms::P_YOURS : arms::P_WORLD,
                        fmt::format("{} is no longer the hegemon", arms::named_realm(m, e->player).name), arms::INK_WHITE, turn.now);
     return true;
   }

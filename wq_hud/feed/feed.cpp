@@ -104,7 +104,7 @@ void attack_started(Hud& hud, const sim::Match& m, const FeedTurn& turn, const e
         push_msgbar_notice(hud, std::move(n), FeedPriority::Alarm, message_clock(hud, m, turn.now));
       }
     }
-    if (!noticed && priority != NO_PRIORITY) route_feed_message(hud, priority, std::move(text), colour, turn.now);
+    if (!noticed && priority != NO_PRIORITY) post_feed_message(hud, priority, std::move(text), colour, turn.now);
   }
   if (!yours) return;
   const sim::Realm& target = event_realm(m, e.target);
@@ -212,19 +212,19 @@ void push_msgbar_notice(Hud& hud, MsgBarEntry notice, FeedPriority urgency, f32 
   if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), has_place, urgency, fresh});
 }
 
-void route_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 now, std::optional<MapPoint> place) {
+void post_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 now, std::optional<MapPoint> place) {
   if (priority == FEED_P_YOURS || priority == FEED_P_ALARM) {
     push_feed_message(hud, std::move(text), colour, now, static_cast<FeedPriority>(priority), place);
   } else if (priority == FEED_P_WORLD) {
     FeedState& s = hud.feed_state;
     s.quiet_queue.push_back({std::move(text), place, colour, now, s.last_feed_tick, false});
-    release_quiet_message(hud, now);
+    release_world_news(hud, now);
   } else {
     push_feed_message(hud, std::move(text), colour, now, FeedPriority::Chatter);
   }
 }
 
-void release_quiet_message(Hud& hud, f32 now) {
+void release_world_news(Hud& hud, f32 now) {
   FeedState& s = hud.feed_state;
   // On the match clock a clock that stood still or went back counts ticks instead.
   const bool by_ticks = s.match_clock && !(s.quiet_release_time < now);

@@ -32,10 +32,10 @@ f32 message_clock(const Hud& hud, const sim::Match& match, f32 now);
 
 // Routes one message: Yours and Alarm at once with their place, World news
 // parked, anything else as Chatter without a place.
-void route_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 now,
+void post_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 now,
                         std::optional<MapPoint> place = std::nullopt);
 // Lets one parked world-news line through when its turn has come.
-void release_quiet_message(Hud& hud, f32 now);
+void release_world_news(Hud& hud, f32 now);
 // Hands one notice to the message bar's queue and, while the transcript is on,
 // logs its text (the merged one when it joined an older notice) with the urgency.
 void push_msgbar_notice(Hud& hud, MsgBarEntry notice, FeedPriority urgency, f32 clock);

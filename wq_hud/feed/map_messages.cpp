@@ -52,7 +52,7 @@ MapPoint tile_centre_point(const sim::Match& m, u32 tile) {
   return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
 }
 
-std::string blast_line(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared) {
+std::string fort_blast_text(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared) {
   std::string detail = "nothing left to blow";
   if (lost >= 1) {
     detail = fmt::format("−{}", game::format_compact_number(lost));
@@ -62,7 +62,7 @@ std::string blast_line(std::string_view old_name, std::string_view captor_name, 
   return fmt::format("{}'s fort blew up under {} · {}", old_name, captor_name, detail);
 }
 
-std::optional<std::string> rival_research_line(std::string_view name, u8 project) {
+std::optional<std::string> rival_research_note(std::string_view name, u8 project) {
   switch (static_cast<sim::TechId>(project)) {
     case sim::TechId::Thermonuclear: return fmt::format("{} has Thermonuclear · silos can take Deep Magazine", name);
     case sim::TechId::JetAge: return fmt::format("{} has Jet Age · airports can take Airlift", name);
@@ -98,7 +98,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
   for (const sim::Event& event : events) {
     if (const auto* e = event.get_if<ev::ChargeBlown>()) {
       // The only row that may speak without a local realm.
-      const std::string line = blast_line(named_realm(m, e->old).name, named_realm(m, e->captor).name, e->lost, e->cleared);
+      const std::string line = fort_blast_text(named_realm(m, e->old).name, named_realm(m, e->captor).name, e->lost, e->cleared);
       if (you(e->captor)) {
         add(line, MAP_RED, FeedPriority::Alarm, e->tile);
       } else if (you(e->old)) {
@@ -116,7 +116,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
         add(fmt::format("{}: {}. {}", owner.name, sim::research_project_name(e->tech, owner.culture),
                         heritage_line(static_cast<u8>(owner.culture))),
             MAP_AMBER, FeedPriority::Yours, std::nullopt);
-      } else if (auto line = rival_research_line(owner.name, static_cast<u8>(e->tech))) {
+      } else if (auto line = rival_research_note(owner.name, static_cast<u8>(e->tech))) {
         add(std::move(*line), MAP_AMBER, FeedPriority::Yours, std::nullopt);
       }
       continue;
@@ -213,7 +213,7 @@ void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> loca
                                     [](const MapPoint& p) { return p.first != 0 || p.second != 0; });
   if (has_view) view = hud.view_footprint;
   for (MapMessage& msg : map_messages(match, local, events, view))
-    route_feed_message(hud, static_cast<u8>(msg.priority), std::move(msg.text), msg.colour, now, msg.place);
+    post_feed_message(hud, static_cast<u8>(msg.priority), std::move(msg.text), msg.colour, now, msg.place);
 }
 
 }  // namespace wq::hud

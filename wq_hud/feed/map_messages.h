@@ -47,9 +47,9 @@ void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> loca
 // The centre of a tile in tile units (column + 0.5, row + 0.5).
 MapPoint tile_centre_point(const sim::Match& match, u32 tile);
 // "{name}'s fort blew up under {captor} · {detail}".
-std::string blast_line(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared);
+std::string fort_blast_text(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared);
 // What another realm's research opens for it (projects 4, 7, 8 and 13), else none.
-std::optional<std::string> rival_research_line(std::string_view name, u8 project);
+std::optional<std::string> rival_research_note(std::string_view name, u8 project);
 // What a culture's Heritage opens, by the culture byte (0 for none).
 std::string_view heritage_line(u8 culture);
 

@@ -86,14 +86,14 @@ void unit_destroyed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you
   const MapPoint at = arms::centre(m, e.tile);
   if (e.kind == sim::UnitKind::TradePlane) {
     if (told) {
-      route_feed_message(hud, priority, fmt::format("{} shot down your cargo plane", navy_name(m, e.by)), arms::BAD,
+      post_feed_message(hud, priority, fmt::format("{} shot down your cargo plane", navy_name(m, e.by)), arms::BAD,
                          turn.now);
       return;
     }
   } else if (e.kind == sim::UnitKind::Warship) {
     if (open) {
       ++hud.feed_state.warships_lost;
-      route_feed_message(hud, priority,
+      post_feed_message(hud, priority,
                          fmt::format("{} sank your warship{}", navy_name(m, e.by), coast_owner_suffix(m, e.tile)),
                          arms::BAD, turn.now, at);
     }
@@ -102,7 +102,7 @@ void unit_destroyed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you
     if (open) {
       const std::string aboard =
           e.troops >= 1.0 ? fmt::format(" with {} aboard", game::format_compact_number(e.troops)) : std::string();
-      route_feed_message(
+      post_feed_message(
           hud, priority,
           fmt::format("{} sank your landing boat{}{}", navy_name(m, e.by), coast_owner_suffix(m, e.tile), aboard),
           arms::BAD, turn.now, at);
@@ -112,7 +112,7 @@ void unit_destroyed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you
   if (open) {
     const bool flattened = turn.facts != nullptr && turn.facts->flattened_tiles.contains(e.tile);
     if (!flattened) {
-      route_feed_message(hud, priority, fmt::format("Your {} was destroyed", game::unit_kind_display_name(e.kind)),
+      post_feed_message(hud, priority, fmt::format("Your {} was destroyed", game::unit_kind_display_name(e.kind)),
                          arms::BAD, turn.now);
       return;
     }

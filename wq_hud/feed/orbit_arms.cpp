@@ -73,16 +73,16 @@ void beam_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   const u32 seconds = e.at > m.tick ? (e.at - m.tick) / 10 : 0;
   const std::optional<MapPoint> place = jam_place(m, e);
   if (priority == static_cast<u8>(FeedPriority::Yours))
-    route_feed_message(hud, priority,
+    post_feed_message(hud, priority,
                        fmt::format("Tuning in to {} \u00b7 lands in {}s", orbit_name(m, e.victim), seconds), arms::GOOD,
                        turn.now, place);
   else if (priority == static_cast<u8>(FeedPriority::Alarm))
-    route_feed_message(hud, priority,
+    post_feed_message(hud, priority,
                        fmt::format("{} is tuning in to you \u00b7 jammed in {}s; send your attacks now",
                                   orbit_name(m, e.owner), seconds),
                       arms::BAD, turn.now, place);
   else
-    route_feed_message(hud, priority,
+    post_feed_message(hud, priority,
                        fmt::format("{} is tuning in to {}", orbit_name(m, e.owner), orbit_name(m, e.victim)),
                        arms::PLAIN, turn.now, place);
 }
@@ -198,11 +198,11 @@ bool orbit_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& 
   }
   if (const auto* e = event.get_if<ev::MartialLawDeclared>()) {
     if (turn.local && e->realm == *turn.local)
-      route_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
+      post_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
                          fmt::format("Martial law: the jam is over, no growth for {}s", MARTIAL_LAW_SECONDS),
                          arms::PLAIN, turn.now);
     else
-      route_feed_message(hud, static_cast<u8>(FeedPriority::World),
+      post_feed_message(hud, static_cast<u8>(FeedPriority::World),
                          fmt::format("{} declared martial law", orbit_name(m, e->realm)), arms::PLAIN, turn.now);
     return true;
   }

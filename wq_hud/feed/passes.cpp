@@ -126,7 +126,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   ended_pushes(p);
   minute_digests(p);
   level_ups(p);
-  release_quiet_message(hud, now);
+  release_world_news(hud, now);
 }
 
 void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,

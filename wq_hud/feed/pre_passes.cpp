@@ -75,12 +75,12 @@ void beam_strike_summary(Hud& hud, const sim::Match& m, u16 local, std::span<con
     const auto [owner, victim, from_high] = key;
     const std::string list = flattened_kinds_text(group.kinds);
     if (owner == local) {
-      route_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
+      post_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
                          fmt::format("{} flattened {}'s {}", from_high ? "Laser satellite" : "Wanderburg",
                                     name_or_unclaimed(m, victim), list),
                         BEAM_GREEN, now, tile_centre_point(m, group.tile));
     } else {
-      route_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
+      post_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
                          fmt::format("{}'s {} flattened your {}", name_or_unclaimed(m, owner),
                                     from_high ? "laser" : "Wanderburg", list),
                         BEAM_RED, now, tile_centre_point(m, group.tile));

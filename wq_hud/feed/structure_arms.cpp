@@ -86,7 +86,7 @@ void unit_built(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::U
       push_feed_message(hud, "Your Wanderburg rolls off the yard", arms::INK_GREEN, turn.now, FeedPriority::Yours, at);
       return;
     }
-    const std::optional<u32> colour = relation_colour(m, you, e.owner);
+    const std::optional<u32> colour = feed_relation_colour(m, you, e.owner);
     if (!colour) return;
     push_feed_message(hud, fmt::format("{}'s Wanderburg rolls off the yard", arms::named_realm(m, e.owner).name), *colour,
                       turn.now, *colour == arms::INK_BLUE ? FeedPriority::Yours : FeedPriority::Alarm, at);
@@ -94,7 +94,7 @@ void unit_built(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::U
   }
   if (priority == NO_PRIORITY) return;
   if (!hud.feed_state.milestones.insert(static_cast<u8>(e.kind)).second) return;
-  route_feed_message(hud, priority, fmt::format("{} under construction", kind_name(e.kind)), arms::INK_BLUE, turn.now);
+  post_feed_message(hud, priority, fmt::format("{} under construction", kind_name(e.kind)), arms::INK_BLUE, turn.now);
 }
 
 void unit_upgraded(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::UnitUpgraded& e) {
@@ -158,7 +158,7 @@ void fortress_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
                   : fmt::format("{} took your Wanderburg · cold {} · put {:.0f} to 1 on its disc for {} s to take it back",
                                 taker, cold, DISC_ODDS, DISC_SECONDS);
   } else {
-    const std::optional<u32> c = relation_colour(m, you, e.to);
+    const std::optional<u32> c = feed_relation_colour(m, you, e.to);
     if (!c) return;
     colour = *c;
     if (colour == arms::INK_BLUE) p = FeedPriority::Yours;
@@ -175,7 +175,7 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
     case sim::UnitKind::Fortress: fortress_captured(hud, m, turn, e); return;
     case sim::UnitKind::TradeShip: {
       if (e.to == you) {
-        route_feed_message(hud, arms::P_YOURS, fmt::format("Took a trade ship of {} as a prize", realm_name_or_unclaimed(m, e.from)),
+        post_feed_message(hud, arms::P_YOURS, fmt::format("Took a trade ship of {} as a prize", realm_name_or_unclaimed(m, e.from)),
                            arms::INK_GREEN, turn.now);
       } else if (e.from == you) {
         std::vector<f32>& times = s.piracy_seizures[e.to];
@@ -187,13 +187,13 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
           push_feed_message(hud, fmt::format("PIRACY: {} has seized three of your trade ships in a minute", pirate),
                             arms::INK_RED, turn.now, FeedPriority::Alarm, arms::tile_middle(m, e.tile));
         else
-          route_feed_message(hud, arms::P_YOURS, fmt::format("{} seized one of your trade ships", pirate), arms::INK_RED, turn.now);
+          post_feed_message(hud, arms::P_YOURS, fmt::format("{} seized one of your trade ships", pirate), arms::INK_RED, turn.now);
       }
       return;
     }
     case sim::UnitKind::Warship: {
       if (priority == NO_PRIORITY) return;
-      route_feed_message(hud, priority,
+      post_feed_message(hud, priority,
                          fmt::format("{} captured a {} from {}", realm_name_or_unclaimed(m, e.to), kind_name(e.kind),
                                     realm_name_or_unclaimed(m, e.from)),
                         priority == arms::P_ALARM ? arms::INK_RED : arms::INK_GOLD, turn.now);
@@ -218,7 +218,7 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
 
 }  // namespace
 
-std::optional<u32> relation_colour(const sim::Match& m, u16 local, u16 other) {
+std::optional<u32> feed_relation_colour(const sim::Match& m, u16 local, u16 other) {
   if (other == local) return std::nullopt;
   if (sim::realms_at_war(m, local, other)) return arms::INK_RED;
   if (!sim::borders_realm(m, local, other)) return std::nullopt;

@@ -20,7 +20,7 @@ namespace wq::hud {
 // realm itself; red while an embargo or an unfinished attack lies between
 // them; for a neighbour blue when friendly, amber otherwise; none for a realm
 // that does not border the local one.
-std::optional<u32> relation_colour(const sim::Match& match, u16 local, u16 other);
+std::optional<u32> feed_relation_colour(const sim::Match& match, u16 local, u16 other);
 
 // Carries on a walk over an ordered tile list from `from`: the smallest
 // distance from `tile` to a remaining list tile whose land mass is `region`,

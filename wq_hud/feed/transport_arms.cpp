@@ -64,9 +64,9 @@ std::string_view hub_lost_text(sim::AirheadLossCause cause, bool yours) {
 void airlift_landed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, const ev::AirliftLanded& e) {
   const MapPoint at = arms::centre(m, e.tile);
   if (e.victim == you)
-    route_feed_message(hud, TRAVEL_ALARM, airlift_landed_on_you_line(e.troops, e.posted_lost), arms::BAD, turn.now, at);
+    post_feed_message(hud, TRAVEL_ALARM, airlift_landed_on_you_text(e.troops, e.posted_lost), arms::BAD, turn.now, at);
   else if (e.owner == you)
-    route_feed_message(hud, TRAVEL_YOURS, airlift_landed_line(e.troops, e.posted_lost), arms::GOOD, turn.now, at);
+    post_feed_message(hud, TRAVEL_YOURS, airlift_landed_text(e.troops, e.posted_lost), arms::GOOD, turn.now, at);
   if (e.owner != you) return;
   const bool hub_raised = std::ranges::any_of(turn.events, [&](const sim::Event& x) {
     const auto* r = x.get_if<ev::AirheadRaised>();
@@ -86,13 +86,13 @@ bool travel_kind(const sim::Event& e) {
 
 }  // namespace
 
-std::string airlift_landed_line(f64 troops, f64 lost) {
+std::string airlift_landed_text(f64 troops, f64 lost) {
   if (lost > 0)
     return fmt::format("Airlift landed \u00b7 {} troops, {} lost over the post", game::format_compact_number(troops), game::format_compact_number(lost));
   return fmt::format("Airlift landed \u00b7 {} troops", game::format_compact_number(troops));
 }
 
-std::string airlift_landed_on_you_line(f64 troops, f64 lost) {
+std::string airlift_landed_on_you_text(f64 troops, f64 lost) {
   if (lost > 0)
     return fmt::format("Airlift landed on you \u00b7 {} troops, {} lost over your post", game::format_compact_number(troops),
                        game::format_compact_number(lost));
@@ -115,7 +115,7 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   } else if (const auto* t = event.get_if<ev::TradeCompleted>()) {
     if (t->from != you && t->to != you) return true;
     if (t->from == t->to) {
-      route_feed_message(
+      post_feed_message(
           hud, static_cast<u8>(FeedPriority::Chatter),
           fmt::format("Prize brought home: +{} gold", game::format_compact_number(sim::trade_income_factor(m, t->to, t->gold).first)),
           PRIZE_GOLD, now);
@@ -127,12 +127,12 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   } else if (const auto* a = event.get_if<ev::AirliftLaunched>()) {
     const MapPoint at = arms::centre(m, a->to);
     if (a->victim == you)
-      route_feed_message(
+      post_feed_message(
           hud, TRAVEL_ALARM,
           fmt::format("Airlift from {} heading for you \u00b7 {}", travel_name(m, a->owner), game::format_compact_number(a->troops)),
           arms::BAD, now, at);
     else if (a->owner == you)
-      route_feed_message(hud, TRAVEL_YOURS,
+      post_feed_message(hud, TRAVEL_YOURS,
                          fmt::format("Airlift heading for {} \u00b7 {}", travel_name(m, a->victim), game::format_compact_number(a->troops)),
                          arms::GOOD, now, at);
   } else if (const auto* d = event.get_if<ev::AirliftLanded>()) {
@@ -161,7 +161,7 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
     else if (f->owner == you)
       priority = TRAVEL_YOURS;
     if (priority == NO_PRIORITY) return true;
-    route_feed_message(hud, priority, fmt::format("Supply Hub reinforced \u00b7 +{}", game::format_compact_number(f->troops)),
+    post_feed_message(hud, priority, fmt::format("Supply Hub reinforced \u00b7 +{}", game::format_compact_number(f->troops)),
                        f->owner == you ? arms::GOOD : arms::BAD, now, arms::centre(m, f->tile));
   }
   return true;

@@ -22,8 +22,8 @@ struct FeedTurn;
 bool transport_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
 
 // "Airlift landed · {} troops", with ", {} lost over the post" when some were.
-std::string airlift_landed_line(f64 troops, f64 lost);
+std::string airlift_landed_text(f64 troops, f64 lost);
 // "Airlift landed on you · {} troops", with ", {} lost over your post" when some were.
-std::string airlift_landed_on_you_line(f64 troops, f64 lost);
+std::string airlift_landed_on_you_text(f64 troops, f64 lost);
 
 }  // namespace wq::hud

@@ -64,7 +64,7 @@ void wave_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? arms::BAD : arms::GOOD;
   const std::vector<std::string> from = join_realm_names(m, e.from);
   const std::vector<std::string> through = join_realm_names(m, wave_through_realms(m, e.at));
-  route_feed_message(hud, priority, game::wave_line(e.at / 10, from, through), colour, turn.now);
+  post_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
 }
 
 void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::StageWon& e) {
@@ -75,17 +75,17 @@ void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::St
     side_name = game::side_display_name(m, *side);
   }
   const bool ours = side && turn.local && sim::realm_side(m, *turn.local) == *side;
-  route_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_won_line(e.stage, e.name, side_name),
+  post_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_result_line(e.stage, e.name, side_name),
                      ours ? STAGE_GOLD : arms::PLAIN, turn.now);
 }
 
 void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
                       const ev::OutsidersWarned& e) {
   if (const std::optional<u8> kind = invader_kind_of(m, e.who)) {
-    const std::string text = game::outsider_warning_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
+    const std::string text = game::invasion_schedule_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
     badge(hud, text, *kind);
     const bool victim = turn.local && std::ranges::find(e.victims, *turn.local) != e.victims.end();
-    route_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
+    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
   for (const sim::Event& x : turn.events) {
@@ -95,7 +95,7 @@ void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     break;
   }
   const std::vector<u16> warned = warned_outsiders_at(m, turn.events, e.at);
-  route_feed_message(hud, outsider_priority(turn), game::arrival_warning_line(join_realm_names(m, warned), e.at / 10),
+  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(join_realm_names(m, warned), e.at / 10),
                      arms::BAD, turn.now);
 }
 
@@ -106,7 +106,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     badge(hud, text, *kind);
     const sim::LiveOutsider* o = live_outsider(m, e.who);
     const bool victim = turn.local && o && std::ranges::find(o->victims, *turn.local) != o->victims.end();
-    route_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
+    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
   for (const sim::Event& x : turn.events) {
@@ -116,7 +116,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     break;
   }
   const std::vector<u16> arrived = arrived_outsiders(m, turn.events);
-  route_feed_message(hud, outsider_priority(turn), game::arrived_line(join_realm_names(m, arrived)), arms::BAD,
+  post_feed_message(hud, outsider_priority(turn), game::arrived_line(join_realm_names(m, arrived)), arms::BAD,
                      turn.now);
 }
 
@@ -125,16 +125,16 @@ void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
   const std::optional<u8> kind = invader_kind_of(m, e.who);
   const std::string name = kind ? std::string(INVADER_NAMES[*kind]) : m.players[e.who].name;
   const std::optional<std::string> text = hud.layout_class == LAYOUT_PHONE
-                                              ? game::kit_line_compact(name, e.kit)
-                                              : game::kit_line(name, e.kit, e.projects);
+                                              ? game::kit_line_short(name, e.kit)
+                                              : game::kit_line_long(name, e.kit, e.projects);
   if (!text) return;
-  std::optional<std::string> detail = game::kit_detail_line(name, e.kit, e.projects);
+  std::optional<std::string> detail = game::kit_line_full(name, e.kit, e.projects);
   if (detail == text) detail.reset();
   if (kind) badge(hud, *text, *kind);
   if (turn.local)
     push_feed_message(hud, *text, arms::PLAIN, turn.now, FeedPriority::Alarm, std::nullopt, std::move(detail));
   else
-    route_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, arms::PLAIN, turn.now);
+    post_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, arms::PLAIN, turn.now);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ void per_frame_copies(Frame& f) {
   f.hud.target.hover_note.reset();  // posted again by this frame's code
 }
 
-void jam_list(Frame& f) {
+void own_jam_timer_list(Frame& f) {
   mark(f, "5");
   rebuild_jam_list(f.hud, f.match, f.local);
 }
@@ -264,10 +264,10 @@ void start_marks_and_selection(Frame& f) {
 
 // The jam timers over the jammed realms: the local realm's own, then everybody else's.
 void jam_tags_step(Frame& f) {
-  if (f.hud.jam_list.empty() && f.hud.other_jam_list.empty()) return;
+  if (f.hud.own_jam_timer_list.empty() && f.hud.other_jam_list.empty()) return;
   ui::Rect visible = ui::hud_screen_rect(f.ctx);
   if (f.zoom != 1) visible = {{visible.min.x * f.zoom, visible.min.y * f.zoom}, {visible.max.x * f.zoom, visible.max.y * f.zoom}};
-  const std::vector<TimerTag> tags = jam_tags(f.hud.jam_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  const std::vector<TimerTag> tags = jam_tags(f.hud.own_jam_timer_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
   if (tags.empty()) return;
   ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("jam_tags"), ui::Order::Background);
   for (const TimerTag& tag : tags) draw_timer_tag(p, tag);
@@ -289,8 +289,8 @@ void neighbour_labels(Frame& f) {
 // The start pins, the picks' floaters, the jam and laser tags.
 void map_tags(Frame& f) {
   mark(f, "13");
-  if (f.in.start_pins) draw_start_pins(f.ctx, *f.in.start_pins, f.in.anim_time, neighbour_marks_scale(f));
-  draw_pick_floaters(f.ctx, f.in, f.phone());
+  if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, neighbour_marks_scale(f));
+  draw_pick_overlay(f.ctx, f.in, f.phone());
   jam_tags_step(f);
 }
 
@@ -308,7 +308,7 @@ void touch_steps(Frame& f) {
   }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
-  if (f.touch()) draw_touch_reticle(f.ctx, f.hud);
+  if (f.touch()) paint_touch_reticle(f.ctx, f.hud);
   // The touch layout says what a tap does before the panels; the mouse's prompt comes with the touch bar.
   if (f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
 }
@@ -716,7 +716,7 @@ void research_sheet(Frame& f) {
 
 void sheets(Frame& f) {
   mark(f, "29");
-  release_queued_picks(f.hud, f.match, f.local, f.in.anim_time, f.actions);
+  drain_path_order_queue(f.hud, f.match, f.local, f.in.anim_time, f.actions);
   publish_culture_nations(f.ctx, f.match.settings.cultures
                                      ? collect_culture_realm_names(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
                                      : CultureNations{});
@@ -769,7 +769,7 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   f.anchor_colour = anchor_colour_of(f.match, f.local);
 
   per_frame_copies(f);
-  jam_list(f);
+  own_jam_timer_list(f);
   anchor_rectangles(f);
   pointer(f);
   shades(f);

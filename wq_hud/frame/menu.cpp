@@ -22,7 +22,7 @@ void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   // A page left in this frame is drawn anew without waiting for input.
   if (hud.menu_page != page) ctx.request_repaint();
   help_window(ctx, hud);
-  ui::end_focus_keys(ctx);
+  ui::menu_focus_step(ctx);
   // The settings' full-screen switch and the update's hand-over, each once.
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
     actions.push_back(hud_action::SetFullScreen{*full});

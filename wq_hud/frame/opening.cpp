@@ -20,7 +20,7 @@ void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 loc
 }
 
 void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local) {
-  hud.jam_list.clear();
+  hud.own_jam_timer_list.clear();
   hud.other_jam_list.clear();
   if (!local || *local >= match.players.size()) return;
   for (auto it = hud.tracked_satellites.begin(); it != hud.tracked_satellites.end();) {
@@ -28,8 +28,8 @@ void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> loca
     const bool kept = slot < match.units.size() && match.units[slot].alive && sim::unit_id_of(match, slot) == it->second;
     it = kept ? std::next(it) : hud.tracked_satellites.erase(it);
   }
-  build_jam_list(hud.jam_list, match, *local, hud);
-  hud.other_jam_list = all_jams_list(match, hud.jam_list);
+  build_jam_list(hud.own_jam_timer_list, match, *local, hud);
+  hud.other_jam_list = other_jam_timers(match, hud.own_jam_timer_list);
 }
 
 ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom) {

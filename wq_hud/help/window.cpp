@@ -69,7 +69,7 @@ void help_topic_cards(ui::Ui& ui, std::span<const u8> codes, ui::Vec2 size, bool
   }
 }
 
-u8 help_topic_list(ui::Ui& ui) {
+u8 help_index(ui::Ui& ui) {
   const IndexMetrics im = index_metrics(ui);
   const std::vector<u8> topics = help_index_topics(ui::touch_layout_flag());
   const u32 columns = ui.available_width() >= 560 * im.s ? 2 : 1;
@@ -98,7 +98,7 @@ void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back) {
       .ui(row);
 }
 
-bool help_page_header(ui::Ui& ui, u8 topic) {
+bool help_topic_header(ui::Ui& ui, u8 topic) {
   const IndexMetrics im = index_metrics(ui);
   bool back = false;
   ui.horizontal([&](ui::Ui& row) { help_page_header_row(row, topic, im.s, back); });
@@ -121,7 +121,7 @@ bool help_keeps_scroll(std::optional<u8> previous, u8 topic, std::optional<std::
 
 u8 help_list_scroll_body(ui::Ui& ui, bool to_top) {
   if (to_top) scroll_cursor_to_top(ui);
-  return help_topic_list(ui);
+  return help_index(ui);
 }
 
 std::optional<u8> help_topic_frame_body(ui::Ui& ui, u8 topic, std::optional<std::string_view> target,
@@ -150,10 +150,10 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
   if (!sheet_mode) {
     if (reset) ui.scroll_to_rect(ui.max_rect(), ui::Align::Min);
     if (topic == HELP_INDEX) {
-      topic = help_topic_list(ui);
+      topic = help_index(ui);
       return;
     }
-    if (help_page_header(ui, topic)) {
+    if (help_topic_header(ui, topic)) {
       topic = back_to(topic);
       return;
     }
@@ -170,7 +170,7 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
     return;
   }
   const f32 before = ui.available_rect_before_wrap().min.y;
-  if (help_page_header(ui, topic)) {
+  if (help_topic_header(ui, topic)) {
     topic = back_to(topic);
     return;
   }

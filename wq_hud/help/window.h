@@ -25,9 +25,9 @@ inline constexpr std::string_view HELP_BACK = "Back";
 // caller's layout puts it; a clicked or keyboard-activated card writes its code
 // into `chosen` (the last one in a frame wins). `d` scales the touch layout.
 void help_topic_cards(ui::Ui& ui, std::span<const u8> codes, ui::Vec2 size, bool touch, f32 d, u8& chosen);
-u8 help_topic_list(ui::Ui& ui);
+u8 help_index(ui::Ui& ui);
 // A topic's header row; whether "Back" was clicked.
-bool help_page_header(ui::Ui& ui, u8 topic);
+bool help_topic_header(ui::Ui& ui, u8 topic);
 // The header's row: "Back" (sets `back` when clicked), the topic's icon and its title, at `scale`.
 void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back);
 // Whether a step from `previous` to `topic` keeps the scroll where it is.

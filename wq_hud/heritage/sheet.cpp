@@ -75,7 +75,7 @@ std::string path_change_note(const sim::Match& m, u16 owner, sim::PickKind pick,
                      building);
 }
 
-void heritage_path_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot) {
+void heritage_sheet_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot) {
   const std::optional<HeritagePathOffer> offer = path_choices(m, slot);
   if (!offer) return;
   const ui::Response b = ui::lit_button(ui, {.label = path_display_name(static_cast<u8>(offer->path))});

@@ -5,11 +5,11 @@
 // news and path prices. Each takes plain values and returns its text; only the
 // touch-layout switch is read where a wording names a key or a button.
 //
-// Wordings of this family kept beside their first callers: `blast_line` (the
-// fort blast, feed/map_messages.h), `rival_research_line` (ibid.),
-// `shelter_saved_text` (marks/pick_overlay.h), `airlift_landed_line` and
-// `airlift_landed_on_you_line` (feed/transport_arms.h),
-// `airlift_refusal_wording` (air/airlift.h), `troops_lands_text`
+// Wordings of this family kept beside their first callers: `fort_blast_text` (the
+// fort blast, feed/map_messages.h), `rival_research_note` (ibid.),
+// `sheltered_chip_text` (marks/pick_overlay.h), `airlift_landed_text` and
+// `airlift_landed_on_you_text` (feed/transport_arms.h),
+// `drop_refusal_wording` (air/airlift.h), `troops_lands_text`
 // (marks/world_tags.h), `next_bomber_text` (heritage/status_lines.h),
 // `short_by_text` and `path_change_note` (cards/path_section.h).
 

@@ -75,7 +75,7 @@ std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile) {
 }
 
 
-std::optional<JamTarget> jam_target_text(const sim::Match& match, u16 realm, u16 target) {
+std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target) {
   if (target == 0 || target >= match.players.size()) return std::nullopt;
   const sim::Realm& r = match.players[target];
   if (!r.seated || !r.alive) return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<JamTarget> jam_target_text(const sim::Match& match, u16 realm, u16
 
 ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile) {
   const u16 target = tile && *tile < match.tile_owner.size() ? match.tile_owner[*tile] : 0;
-  const std::optional<JamTarget> t = jam_target_text(match, realm, target);
+  const std::optional<JamTarget> t = jam_prompt_line(match, realm, target);
   if (!t) return {"Choose a realm to jam  \u00b7  Esc cancels", LIME};
   if (t->accepted) return {t->text, GREEN};
   return esc_cancels(t->text, RED);

@@ -39,7 +39,7 @@ struct JamTarget {
   std::string text;
   bool accepted = false;
 };
-std::optional<JamTarget> jam_target_text(const sim::Match& match, u16 realm, u16 target);
+std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target);
 // The propaganda aim's chip over the tile (none: off the map).
 ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile);
 // The laser aim's chip over the tile: whose ground the beam would burn and

@@ -158,7 +158,7 @@ f32 pick_marker_alpha(f32 camera_distance) {
   return std::min(2 * f, 1.0f);
 }
 
-std::string shelter_saved_text(f64 amount) {
+std::string sheltered_chip_text(f64 amount) {
   if (amount >= 1) return fmt::format("SHELTERED \u00b7 {} saved", game::format_compact_number(amount));
   return "SHELTERED";
 }
@@ -168,7 +168,7 @@ std::string pick_floater_text(const PickFloater& f) {
     case 0: return "Battery \u2212" + game::format_compact_number(f.amount);
     case 1: return "MINES \u2212" + game::format_compact_number(f.amount);
     case 2: return "Defused";
-    case 3: return shelter_saved_text(f.amount);
+    case 3: return sheltered_chip_text(f.amount);
     case 4: return "CRACKED";
     case 5: return "MENDED";
     case 6: return fmt::format("SAM -{}%", f.value);
@@ -204,7 +204,7 @@ void draw_pick_floater(ui::Painter& p, const PickFloater& f, std::string text, f
   p.galley_with_override(box.min + ui::Vec2{5 * s, 2 * s}, galley, pick_alpha(ui::LIGHT_TEXT, g));
 }
 
-void draw_pick_floaters(ui::Context& ctx, const HudInput& in, bool phone) {
+void draw_pick_overlay(ui::Context& ctx, const HudInput& in, bool phone) {
   if (in.pick_markers.empty() && in.pick_floaters.empty()) return;
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("pick_overlay"), ui::Order::Background);

@@ -119,7 +119,7 @@ void draw_start_view_overlay(ui::Context& ctx, const view::StartView& view, f32 
   paint_start_marks(ctx, start_marks_of(view), scale, view.fade);
 }
 
-void draw_start_pins(ui::Context& ctx, const StartPins& pins, f32 t, f32 s) {
+void start_pins_overlay(ui::Context& ctx, const StartPins& pins, f32 t, f32 s) {
   if (!(pins.fade > 0)) return;
   if (pins.pins.empty() && pins.second_count == 0 && !pins.marker_state) return;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("start_pins"), ui::Order::Background);
@@ -150,14 +150,14 @@ void draw_start_pins(ui::Context& ctx, const StartPins& pins, f32 t, f32 s) {
   }
 }
 
-std::optional<std::string> dealt_starts_text(const sim::Match& m, std::optional<u16> local) {
+std::optional<std::string> dealt_starts_hint(const sim::Match& m, std::optional<u16> local) {
   if (!local || *local >= m.players.size() || m.players[*local].kind != sim::RealmKind::Player) return std::nullopt;
   if (!m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
   return std::string("Starts are dealt. Every realm begins on a pin.");
 }
 
 std::optional<std::string> your_start_text(const sim::Match& m, std::optional<u16> local) {
-  if (!dealt_starts_text(m, local)) return std::nullopt;
+  if (!dealt_starts_hint(m, local)) return std::nullopt;
   const std::optional<u64> point = sim::dealt_point_of(m, *local);
   if (!point || *point >= m.settings.starts->points.size()) return std::nullopt;
   return fmt::format("Your start: {}", m.settings.starts->points[*point].name);

@@ -61,13 +61,13 @@ struct StartPins {
 };
 // A pin whose tip is at (x, y) with a head of radius r; no outline when its colour is 0.
 void draw_map_pin(ui::Painter& p, ui::Pos2 tip, f32 r, ui::Color32 fill, ui::Color32 outline, ui::Color32 dot);
-void draw_start_pins(ui::Context& ctx, const StartPins& pins, f32 t, f32 scale);
+void start_pins_overlay(ui::Context& ctx, const StartPins& pins, f32 t, f32 scale);
 // The pin's head radius and its halo's at time t (highlighted pins pulse).
 f32 pin_size(bool highlighted, f32 t, f32 scale);
 f32 pin_halo_radius(f32 t, f32 scale);
 
 // "Starts are dealt. Every realm begins on a pin." for a player's realm in a match that deals its starts.
-std::optional<std::string> dealt_starts_text(const sim::Match& match, std::optional<u16> local);
+std::optional<std::string> dealt_starts_hint(const sim::Match& match, std::optional<u16> local);
 // "Your start: {}" with the name of the local realm's dealt start point.
 std::optional<std::string> your_start_text(const sim::Match& match, std::optional<u16> local);
 

@@ -167,7 +167,7 @@ game::LobbySetup fit_setup_to_mode(const game::LobbySetup& setup, std::span<cons
   return s;
 }
 
-bool mode_choice_apply(game::MatchChoices& c, ModeChoiceMemory& memory, std::span<const u8> live,
+bool mode_banner_tap(game::MatchChoices& c, ModeChoiceMemory& memory, std::span<const u8> live,
                      std::optional<PanelToast>& toast, std::span<const std::string> maps, u8 banner,
                      bool players_check, u32 players, f64 now) {
   const f64 until = now + BANNER_NOTICE_SECONDS;
@@ -218,7 +218,7 @@ void stage_mode_banners(Hud& hud, std::span<const std::string> live_names, std::
   const u8 banner = game::mode_from_name(*tap);
   if (banner == NO_BANNER) return;
   const std::vector<std::string> maps = page_map_list(hud);
-  mode_choice_apply(hud.match_choices, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, banner, false, 0, 0.0);
+  mode_banner_tap(hud.match_choices, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, banner, false, 0, 0.0);
   if (hud.panel_toast) hud.panel_toast->until = std::numeric_limits<f64>::max();
 }
 

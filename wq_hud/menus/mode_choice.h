@@ -83,7 +83,7 @@ void take_mode_fields(game::MatchChoices& choices, const game::LobbySetup& setup
 // is not live, the player cap's refusal (with the check on), otherwise the
 // mode is taken and a forced map switch is told ("No {} on {}: now {}", kind
 // 3). Every notice lasts 4 seconds from `now`. True when the mode was taken.
-bool mode_choice_apply(game::MatchChoices& choices, ModeChoiceMemory& memory, std::span<const u8> live,
+bool mode_banner_tap(game::MatchChoices& choices, ModeChoiceMemory& memory, std::span<const u8> live,
                      std::optional<PanelToast>& toast, std::span<const std::string> maps, u8 banner,
                      bool players_check, u32 players, f64 now);
 

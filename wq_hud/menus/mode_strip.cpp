@@ -145,7 +145,7 @@ void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32
                                .scaled = scaled, .label_size = label_size});
   if (chosen) {
     const std::vector<std::string> maps = page_map_list(hud);
-    const bool taken = mode_choice_apply(c, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, chosen->first,
+    const bool taken = mode_banner_tap(c, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, chosen->first,
                                          players_check, players, ctx.input().time);
     if (taken) {
       const f32 pan = strip_sound_pan(chosen->second.center().x, ctx.screen_rect().width());

@@ -39,7 +39,7 @@ void push_ui_sound(HudActions& actions, u8 kind, u8 argument, f32 pan) {
 }
 
 // Every tile keeps the height of the tallest title for its name band.
-f32 tallest_title(ui::Context& ctx, const std::vector<const MapThumbnail*>& records, f32 size) {
+f32 tallest_map_name(ui::Context& ctx, const std::vector<const MapThumbnail*>& records, f32 size) {
   f32 tallest = ctx.layout_no_wrap("Ag", ui::body_font(size), ui::LIGHT_TEXT)->size().y;
   for (const MapThumbnail* m : records)
     tallest = std::max(tallest, ctx.layout_no_wrap(m->display_name, ui::body_font(size), ui::LIGHT_TEXT)->size().y);
@@ -96,6 +96,12 @@ MapGridCells map_grid_cells(ui::Rect grid, bool wide, usize maps) {
 
 bool realistic_look_of(const Hud& hud, std::string_view map) { return thumbnail_colour_choice(hud, map); }
 
+std::string map_fact_text(u8 mode, u32 nation_cap) {
+  std::string facts = fmt::format("{} nations", nation_cap);
+  if (const std::optional<u32> players = mode_player_cap(mode)) facts += fmt::format(" \u00b7 {}\u2013{} players", 2, *players);
+  return facts;
+}
+
 std::optional<std::string> setup_heavy_map_warning(Hud& hud, const game::MatchChoices& c, bool lobby) {
   const auto [w, h] = setup_map_facts(hud, c.map).sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
   return heavy_map_note(static_cast<u8>(hud.tier), u64{w} * h, lobby);
@@ -112,16 +118,14 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
   const MapGridCells cells = map_grid_cells(l.map_grid, wide, maps.size());
   const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ctx);
   const f32 title_size = metrics && metrics->is_touch ? 13 : 12;
-  const f32 band = tallest_title(ctx, records, title_size);
+  const f32 band = tallest_map_name(ctx, records, title_size);
   ui::Ui grid = ui.child_ui_with_id(l.map_grid, ui::Layout::top_down(), ui.id().with("map_grid"));
   if (!editable) grid.disable();
   map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.res), 2), band, c.map,
                  hud.panel_toast, editable, actions);
   if (std::ranges::find(hud.map_folders, c.map) == hud.map_folders.end()) return;
   {
-    std::string facts = fmt::format("{} nations", nation_cap);
-    if (const std::optional<u32> players = mode_player_cap(static_cast<u8>(c.mode)))
-      facts += fmt::format(" \u00b7 {}\u2013{} players", 2, *players);
+    const std::string facts = map_fact_text(static_cast<u8>(c.mode), nation_cap);
     ui::Ui row = ui.child_ui(l.map_info, ui::Layout::left_to_right(ui::Align::Center));
     ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{} \u00b7 {}", setup_map_facts(hud, c.map).name, facts),
                                                ui::body_font(12), ui::SOFT_OUTLINE))

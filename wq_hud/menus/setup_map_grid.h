@@ -40,6 +40,9 @@ inline constexpr std::string_view REALISTIC_LOOK_HOVER = "Satellite colours on t
 bool realistic_look_of(const Hud& hud, std::string_view map);
 
 // The heavy-map warning of the set-up's map at its detail, for the device's tier.
+// The map's facts under the grid: "{} nations", and " · 2–{} players" in the
+// modes that cap the players.
+std::string map_fact_text(u8 mode, u32 nation_cap);
 std::optional<std::string> setup_heavy_map_warning(Hud& hud, const game::MatchChoices& choices, bool lobby);
 
 // Draws the grid, the info line (for a map in the bundle), the look switch (for

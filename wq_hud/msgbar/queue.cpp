@@ -230,7 +230,7 @@ MsgBarEntry attack_message(u16 attacker, std::string name, f64 troops, bool plur
                      .priority = 2};
 }
 
-void prepare_message_bar(Hud& hud, const sim::Match& m, std::optional<u16> local) {
+void msgbar_stage_capture(Hud& hud, const sim::Match& m, std::optional<u16> local) {
   std::vector<u16> candidates;
   for (const u16 id : sim::standings_realm_view(m)) {
     if ((local && id == *local) || id >= m.players.size()) continue;

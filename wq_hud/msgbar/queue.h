@@ -36,6 +36,6 @@ void msgbar_queue_update(MsgBarQueue& queue);
 MsgBarEntry attack_message(u16 attacker, std::string name, f64 troops, bool plural);
 // Two sample messages for a capture: a launch by the standings' leader and a
 // defeat of another realm, both fully slid in.
-void prepare_message_bar(Hud& hud, const sim::Match& match, std::optional<u16> local);
+void msgbar_stage_capture(Hud& hud, const sim::Match& match, std::optional<u16> local);
 
 }  // namespace wq::hud

@@ -151,7 +151,7 @@ void team_chip(ui::Ui& ui, std::string_view name, ui::Color32 colour) {
   resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(name)));
 }
 
-void status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool phone) {
+void realm_status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool phone) {
   const sim::Realm& r = realm_of(match, id);
   ui.horizontal([&](ui::Ui& row) {
     if (!phone) {
@@ -235,7 +235,7 @@ void propaganda_beam_row(ui::Ui& ui, const std::vector<JamEntry>& beams, const s
   ui.horizontal([&](ui::Ui& row) {
     for (const JamEntry& beam : beams) {
       const std::string_view name = beam.realm < match.players.size() ? std::string_view(match.players[beam.realm].name) : "?";
-      ui::hover_text(ui::section_heading(row, propaganda_beam_label(beam, name), beam.jammed ? PANEL_GREEN : ui::AMBER),
+      ui::hover_text(ui::section_heading(row, realm_jam_label(beam, name), beam.jammed ? PANEL_GREEN : ui::AMBER),
                      beam.jammed ? BEAM_LANDED_HOVER : BEAM_COMING_HOVER);
     }
   });
@@ -567,7 +567,7 @@ std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& m
   return rows;
 }
 
-std::string propaganda_beam_label(const JamEntry& beam, std::string_view realm) {
+std::string realm_jam_label(const JamEntry& beam, std::string_view realm) {
   if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, game::clock_text_up(beam.ticks));
   return fmt::format("{} jammed in {}", realm, game::clock_text_up(beam.ticks));
 }
@@ -722,9 +722,9 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
 
   if (phone) {
     phone_goal_line(ui, hud, match, id);
-    without_row_spacing(ui, [&] { status_row(ui, match, id, desktop, phone); });
+    without_row_spacing(ui, [&] { realm_status_row(ui, match, id, desktop, phone); });
   } else {
-    status_row(ui, match, id, desktop, phone);
+    realm_status_row(ui, match, id, desktop, phone);
   }
   if (std::optional<std::string> page = realm_culture_chip(ui, match, id)) {
     // The help sheet opens at the culture's page.
@@ -747,7 +747,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))
     actions.push_back(hud_action::LookAt{at->first, at->second});
 
-  if (!hud.jam_list.empty()) propaganda_beam_row(ui, hud.jam_list, match);
+  if (!hud.own_jam_timer_list.empty()) propaganda_beam_row(ui, hud.own_jam_timer_list, match);
   if (playing && r.alive) forces_row(ui, hud, match, id, actions);
   if (enemy > 0 && phone) {
     const std::string chip = under_attack_chip_text(enemy);

@@ -27,7 +27,7 @@ ui::Pos2 orbit_layer_corner(f32 screen_right, f32 top_bar_bottom) {
 
 void queue_pick(Hud& hud, u32 target, u8 pick) { hud.queued_picks.push_back({target, pick}); }
 
-void release_queued_picks(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, HudActions& actions) {
+void drain_path_order_queue(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, HudActions& actions) {
   if (!local) {
     hud.queued_picks.clear();
     return;

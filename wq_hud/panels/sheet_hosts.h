@@ -34,6 +34,6 @@ void queue_pick(Hud& hud, u32 target, u8 pick);
 // Sends the next queued pick whose check passes once its time has come; a pick
 // refused for want of gold empties the queue, any other refusal drops it. No
 // local realm empties the queue.
-void release_queued_picks(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, HudActions& actions);
+void drain_path_order_queue(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, HudActions& actions);
 
 }  // namespace wq::hud

@@ -34,7 +34,7 @@ std::string start_choice_title(const sim::Match& m, std::optional<u16> local) {
 
 std::string start_choice_message(const sim::Match& m, std::optional<u16> local, bool marked, bool touch) {
   std::string_view text = "Click land. Coast gives you landing boats and trade; neighbours give you wars.";
-  const std::optional<std::string> dealt = dealt_starts_text(m, local);
+  const std::optional<std::string> dealt = dealt_starts_hint(m, local);
   if (dealt) text = *dealt;
   else if (marked)
     text = "Your realm is marked. Click other land to move it.";

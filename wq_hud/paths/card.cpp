@@ -183,12 +183,14 @@ std::array<PathCardData, 3> path_card_data(const sim::Match& match, u16 realm, c
   return cards;
 }
 
-std::array<std::string, 3> card_footer_texts(const std::array<PathCardData, 3>& cards, const sim::Match& match, u16 realm,
+std::array<std::string, 3> choice_card_subtitles(const std::array<PathCardData, 3>& cards, const sim::Match& match, u16 realm,
                                              u8 kind) {
   std::array<std::string, 3> out;
   const std::string reach = pick_scope_hint(match, realm, kind);
+  // A card that offers its path now reads its price per post where posts are
+  // priced apart (the United States), else where the path applies.
   for (usize i = 0; i < 3; ++i)
-    if (cards[i].research == NO_RESEARCH_MISSING) out[i] = reach;
+    if (cards[i].research == NO_RESEARCH_MISSING) out[i] = per_post_price_line(match, realm, cards[i].pick).value_or(reach);
   return out;
 }
 

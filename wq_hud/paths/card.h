@@ -38,8 +38,9 @@ struct PathCardData {
 
 // The cards of the kind's three picks for the realm (`picks` as the match offers them).
 std::array<PathCardData, 3> path_card_data(const sim::Match& match, u16 realm, const std::array<u8, 3>& picks);
-// Per card where its path applies; empty for a card whose research is missing.
-std::array<std::string, 3> card_footer_texts(const std::array<PathCardData, 3>& cards, const sim::Match& match, u16 realm,
+// Per card its subtitle: the per-post price line of its path where there is
+// one, else where its path applies; empty for a card whose research is missing.
+std::array<std::string, 3> choice_card_subtitles(const std::array<PathCardData, 3>& cards, const sim::Match& match, u16 realm,
                                              u8 kind);
 // The icon of a missing research project (0 to 15); 255 passes through, 254 for none.
 u8 research_icon_of(u8 research);

@@ -176,7 +176,7 @@ void draw_choice_overlay(ui::Ui& ui, ChoiceOverlay& st, const ChoiceFrame& f) {
     }
   }
   // 5. the cards
-  const std::array<std::string, 3> footers = card_footer_texts(f.cards, match, f.realm, st.kind);
+  const std::array<std::string, 3> footers = choice_card_subtitles(f.cards, match, f.realm, st.kind);
   std::array<ChoiceCard, 3> cards;
   std::array<ui::Rect, 3> hits{};
   for (usize i = 0; i < 3; ++i) {

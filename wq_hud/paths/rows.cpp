@@ -77,7 +77,7 @@ StatRow bastion_row(const sim::Match& m, u16 realm) {
   return {"Attack losses at a post", times(polish ? (plain - 1) * 0.5 + 1 : plain), times(post_factor(m, realm))};
 }
 
-StatRow zero_to_one(std::string_view label) { return {std::string(label), "0", "1"}; }
+StatRow stat_row_zero_to_one(std::string_view label) { return {std::string(label), "0", "1"}; }
 
 }  // namespace
 
@@ -185,7 +185,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       const f64 price = sim::unit_cost(sim::UnitKind::Warship, 0);
       return {"Warship price", game::format_compact_number(price), game::format_compact_number(price * 3 * 0.25)};
     }
-    case PickKind::HardenedHangars: return zero_to_one("Bombs an airport survives");
+    case PickKind::HardenedHangars: return stat_row_zero_to_one("Bombs an airport survives");
     case PickKind::ForwardStrip:
       if (heritage_strong(kind, m, realm)) return {"Air support", times(1.5), times(2.63)};
       return {"Air support", times(1), times(1.75)};
@@ -193,7 +193,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::clock_text_up(1200)), "none",
               fmt::format("{} tiles", whole_number(200))};
     case PickKind::FastReload: return {"Time to make a warhead", fine_percent(100), fine_percent(80)};
-    case PickKind::HardenedSilo: return zero_to_one("Bombs a silo survives");
+    case PickKind::HardenedSilo: return stat_row_zero_to_one("Bombs a silo survives");
     case PickKind::DeepMagazine: return {"Warheads stored a level", "4", "8"};
     case PickKind::FreightHub: return {"Rail links a factory", "2", "4"};
     case PickKind::ArmsWorks:

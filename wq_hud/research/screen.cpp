@@ -314,7 +314,7 @@ void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenSta
     list = now_entries(match, realm);
     row_rects = now_row_rects(layout.sheet, s, list.entries.size());
   } else {
-    sheet = pending_sheet_override(build_research_sheet(match, realm, *focus), state.waiting);
+    sheet = mark_research_pending(build_research_sheet(match, realm, *focus), state.waiting);
   }
   // 15. the NOW rows' input
   std::optional<usize> hovered_row;

@@ -298,7 +298,7 @@ ResearchSheet build_research_sheet(const sim::Match& match, u16 realm, u8 projec
   return sh;
 }
 
-ResearchSheet pending_sheet_override(ResearchSheet sheet, const std::vector<sim::Action>& waiting) {
+ResearchSheet mark_research_pending(ResearchSheet sheet, const std::vector<sim::Action>& waiting) {
   const auto tech = static_cast<sim::TechId>(sheet.project);
   const bool waits = std::any_of(waiting.begin(), waiting.end(), [&](const sim::Action& a) {
     if (const auto* r = std::get_if<sim::Action::Research>(&a.value)) return r->tech == tech;

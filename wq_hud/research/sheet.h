@@ -120,7 +120,7 @@ ResearchSheet build_research_sheet(const sim::Match& match, u16 realm, u8 projec
 SheetBody layout_sheet_body(ui::Painter& painter, ui::Rect area, const SheetMetrics& metrics, const ResearchSheet& sheet);
 // While a `Research` or `CancelResearch` order for the sheet's project waits
 // for its turn: "Pending" and "Waiting for turn…" with no action and no hint.
-ResearchSheet pending_sheet_override(ResearchSheet sheet, const std::vector<sim::Action>& waiting);
+ResearchSheet mark_research_pending(ResearchSheet sheet, const std::vector<sim::Action>& waiting);
 // The action button's rectangle in the sheet area.
 ui::Rect sheet_button_rect(ui::Rect area, const SheetMetrics& metrics);
 

@@ -179,7 +179,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   // The side area: the selected project's sheet, or the NOW rows.
   std::optional<ResearchSheet> sheet;
   if (state.selected >= 0 && state.selected < static_cast<i8>(sim::TECH_COUNT))
-    sheet = pending_sheet_override(build_research_sheet(match, realm, static_cast<u8>(state.selected)), state.waiting);
+    sheet = mark_research_pending(build_research_sheet(match, realm, static_cast<u8>(state.selected)), state.waiting);
   const NowList list = now_entries(match, realm);
   std::vector<NowRow> rows;
   for (const NowEntry& e : list.entries) rows.push_back(now_row(match, realm, e));

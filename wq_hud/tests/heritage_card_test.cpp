@@ -371,7 +371,7 @@ TEST(HeritageQueue, FiveQueuedPathsWithGoldForTwo) {
   std::vector<std::pair<f32, u32>> sent;
   for (const f32 now : {10.0f, 10.1f, 10.25f, 10.4f, 10.5f, 10.75f}) {
     HudActions actions;
-    release_queued_picks(hud, m, 1, now, actions);
+    drain_path_order_queue(hud, m, 1, now, actions);
     for (const HudAction& a : actions) {
       const auto& pick = std::get<sim::actions::PickUpgrade>(std::get<hud_action::Order>(a).action.value);
       sent.emplace_back(now, pick.tile);

@@ -179,7 +179,7 @@ TEST_F(HeritageSheet, TheButtonGrowsWithTheTouchScale) {
 TEST_F(HeritageSheet, TheButtonOnTheCardOpensIt) {
   bool open = false;
   const auto draw = [&] {
-    h_.frame([&](ui::Ui& ui) { heritage_path_button(ui, hud_, m_, slot_); });
+    h_.frame([&](ui::Ui& ui) { heritage_sheet_button(ui, hud_, m_, slot_); });
     open = hud_.path_sheet.open;
   };
   hud_.path_sheet.chosen = 25;

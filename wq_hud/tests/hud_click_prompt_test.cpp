@@ -228,7 +228,7 @@ TEST_F(PointerPrompt, TheBuildLineDropsItsShiftTailFromTheFourthUse) {
   const std::string price =
       game::format_compact_number(sim::discounted_build_price(m_, 1, UnitKind::City, tile(50, 50), false));
   for (const u32 uses : {0u, 3u, 4u, 9u}) {
-    hud_.tool_one_uses = uses;
+    hud_.build_hint_count = uses;
     const std::string tail = uses < 4 ? " \u00b7 Shift places more" : "";
     EXPECT_EQ(line(), fmt::format("City \u00b7 {} \u00b7 2s{}", price, tail)) << uses;
   }
@@ -275,7 +275,7 @@ TEST_F(PointerPrompt, ToolsAndSelectedUnitsWithTheirFixedLines) {
     hud_.aim_mode = mode(c.aim);
     selected_ = c.selected;
     hud_.touch_scale = c.touch ? std::optional<f32>(1.0f) : std::nullopt;
-    hud_.wanderburg_selections = c.selections;
+    hud_.march_hint_count = c.selections;
     hud_.aim_line = c.aim_line;
     EXPECT_EQ(line(), c.text) << c.what;
   }

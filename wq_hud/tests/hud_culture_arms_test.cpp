@@ -95,7 +95,7 @@ TEST(CultureEventMessage, EachEventItsLine) {
   };
   for (const CultureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<CultureEventLine> got = culture_event_line(m, c.local, c.event, false, 0);
+    std::optional<CultureEventLine> got = culture_event_message(m, c.local, c.event, false, 0);
     if (got && c.want && c.want->colour == 0) got->colour = 0;
     EXPECT_EQ(got, c.want);
   }
@@ -104,7 +104,7 @@ TEST(CultureEventMessage, EachEventItsLine) {
                             .item = sim::ItemKind::Doomsday,
                             .target = sim::ItemTarget::Tile{nobody_tile},
                             .ends_at = TICK_NOW + 300};
-  EXPECT_EQ(culture_event_line(open, 1, parade, false, 0),
+  EXPECT_EQ(culture_event_message(open, 1, parade, false, 0),
             (CultureEventLine{"Bern began a Military Parade: 2 atom bombs fly in 30 s", MapPoint{5.5f, 0.5f},
                               CULTURE_RED, 0}));
 }
@@ -123,7 +123,7 @@ TEST(CultureEventMessage, AParadeCountsItsSilosBombsAndAHorseItsRecordedVictim) 
                               .item = sim::ItemKind::Doomsday,
                               .target = sim::ItemTarget::SiloAt{silo, target},
                               .ends_at = TICK_NOW + 300};
-    const std::optional<CultureEventLine> line = culture_event_line(m, 1, parade, false, 0);
+    const std::optional<CultureEventLine> line = culture_event_message(m, 1, parade, false, 0);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text, fmt::format("Bern began a Military Parade: {} atom bombs fly in 30 s", n));
   }
@@ -133,13 +133,13 @@ TEST(CultureEventMessage, AParadeCountsItsSilosBombsAndAHorseItsRecordedVictim) 
   ASSERT_EQ(m.tile_owner[aimed], 1);
   const ev::ItemUsed horse{
       .player = 2, .item = sim::ItemKind::TrojanHorse, .target = sim::ItemTarget::Tile{aimed}, .ends_at = TICK_NOW + 600};
-  EXPECT_EQ(culture_event_line(m, 3, horse, false, 0)->text, "A gift for Zug from Greece \u00b7 1:00")
+  EXPECT_EQ(culture_event_message(m, 3, horse, false, 0)->text, "A gift for Zug from Greece \u00b7 1:00")
       << "no running horse: the tile's owner";
   m.players[2].item_running = sim::CultureItem{
       .kind = sim::ItemKind::TrojanHorse, .ends = TICK_NOW + 600, .aim = sim::ItemAim{.variant = 3, .a = aimed, .d = 3}};
-  EXPECT_EQ(culture_event_line(m, 3, horse, false, 0)->text, "A gift for Uri from Greece \u00b7 1:00");
+  EXPECT_EQ(culture_event_message(m, 3, horse, false, 0)->text, "A gift for Uri from Greece \u00b7 1:00");
   m.players[2].item_running->aim.a = aimed + 1;
-  EXPECT_EQ(culture_event_line(m, 3, horse, false, 0)->text, "A gift for Zug from Greece \u00b7 1:00")
+  EXPECT_EQ(culture_event_message(m, 3, horse, false, 0)->text, "A gift for Zug from Greece \u00b7 1:00")
       << "a horse aimed elsewhere records another target";
 }
 
@@ -220,7 +220,7 @@ TEST(CultureEventMessage, SiegesStrikesAndTheLeadersEnd) {
   };
   for (const CultureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<CultureEventLine> got = culture_event_line(m, c.local, c.event, false, 0);
+    std::optional<CultureEventLine> got = culture_event_message(m, c.local, c.event, false, 0);
     if (got && c.want && c.want->colour == 0) got->colour = 0;
     EXPECT_EQ(got, c.want);
   }
@@ -229,7 +229,7 @@ TEST(CultureEventMessage, SiegesStrikesAndTheLeadersEnd) {
 TEST(CultureEventMessage, AFarRealmIsNewsToASpectatorWhenItStandsHighInTheStandings) {
   const sim::Match m = culture_match();
   const auto line =
-      culture_event_line(m, std::nullopt, ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, false, 0);
+      culture_event_message(m, std::nullopt, ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, false, 0);
   ASSERT_TRUE(line.has_value());
   EXPECT_EQ(line->priority, 0);
 }

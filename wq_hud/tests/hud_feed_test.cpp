@@ -381,10 +381,10 @@ TEST_F(Feed, FeedRemembersTheTick) {
 // ---- routing and the world news
 
 TEST_F(Feed, RoutingByPriority) {
-  route_feed_message(hud_, 3, "alarm", RED, 0, MapPoint{1.5f, 1.5f});
-  route_feed_message(hud_, 2, "yours", RED, 0, MapPoint{2.5f, 1.5f});
-  route_feed_message(hud_, 1, "chatter", RED, 0, MapPoint{3.5f, 1.5f});
-  route_feed_message(hud_, 9, "odd", RED, 0, MapPoint{3.5f, 1.5f});
+  post_feed_message(hud_, 3, "alarm", RED, 0, MapPoint{1.5f, 1.5f});
+  post_feed_message(hud_, 2, "yours", RED, 0, MapPoint{2.5f, 1.5f});
+  post_feed_message(hud_, 1, "chatter", RED, 0, MapPoint{3.5f, 1.5f});
+  post_feed_message(hud_, 9, "odd", RED, 0, MapPoint{3.5f, 1.5f});
   const std::vector<Line> want{{"alarm", RED, P::Alarm, MapPoint{1.5f, 1.5f}},
                                {"yours", RED, P::Yours, MapPoint{2.5f, 1.5f}},
                                {"chatter", RED, P::Chatter, {}},
@@ -395,32 +395,32 @@ TEST_F(Feed, RoutingByPriority) {
 }
 
 TEST_F(Feed, WorldNewsComesOneLineEveryTwentySeconds) {
-  route_feed_message(hud_, 0, "one", GREY, 0, MapPoint{0.5f, 0.5f});
-  route_feed_message(hud_, 0, "two", GREY, 0.5f);
-  route_feed_message(hud_, 0, "three", GREY, 1);
+  post_feed_message(hud_, 0, "one", GREY, 0, MapPoint{0.5f, 0.5f});
+  post_feed_message(hud_, 0, "two", GREY, 0.5f);
+  post_feed_message(hud_, 0, "three", GREY, 1);
   EXPECT_EQ(texts(), std::vector<std::string>{"one"});
   EXPECT_EQ(hud_.feed[0].priority, P::World);
   EXPECT_EQ(hud_.feed[0].place, (MapPoint{0.5f, 0.5f}));
-  release_quiet_message(hud_, 19.9f);
+  release_world_news(hud_, 19.9f);
   EXPECT_EQ(hud_.feed.size(), 1u);
-  release_quiet_message(hud_, 20);
-  release_quiet_message(hud_, 39);
+  release_world_news(hud_, 20);
+  release_world_news(hud_, 39);
   EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two"}));
-  release_quiet_message(hud_, 40);
+  release_world_news(hud_, 40);
   EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two", "three"}));
   // A line parked for 60 s without its turn goes stale unseen.
-  route_feed_message(hud_, 0, "four", GREY, 41);
-  release_quiet_message(hud_, 101);
+  post_feed_message(hud_, 0, "four", GREY, 41);
+  release_world_news(hud_, 101);
   EXPECT_EQ(hud_.feed.size(), 3u);
   EXPECT_TRUE(hud_.feed_state.quiet_queue.empty());
 }
 
 TEST_F(Feed, UrgentNewsGoesFirstAndNeverGoesStale) {
-  route_feed_message(hud_, 0, "first", GREY, 0);
+  post_feed_message(hud_, 0, "first", GREY, 0);
   FeedState& s = hud_.feed_state;
   s.quiet_queue.push_back({"plain", std::nullopt, GREY, 1, 0, false});
   s.quiet_queue.push_back({"urgent", std::nullopt, GREY, 1, 0, true});
-  release_quiet_message(hud_, 70);
+  release_world_news(hud_, 70);
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "urgent"}));
   EXPECT_TRUE(s.quiet_queue.empty());  // "plain" went stale
 }
@@ -429,19 +429,19 @@ TEST_F(Feed, OnTheMatchClockAStillClockCountsTicks) {
   FeedState& s = hud_.feed_state;
   s.match_clock = true;
   s.last_feed_tick = 1000;
-  route_feed_message(hud_, 0, "first", GREY, 5);
-  route_feed_message(hud_, 0, "second", GREY, 5);
+  post_feed_message(hud_, 0, "first", GREY, 5);
+  post_feed_message(hud_, 0, "second", GREY, 5);
   s.last_feed_tick = 1199;
-  release_quiet_message(hud_, 5);
+  release_world_news(hud_, 5);
   EXPECT_EQ(hud_.feed.size(), 1u);
   s.last_feed_tick = 1200;
-  release_quiet_message(hud_, 5);
+  release_world_news(hud_, 5);
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(Feed, ThePassesReleaseParkedNewsAfterTheLoop) {
-  route_feed_message(hud_, 0, "first", GREY, 0);
-  route_feed_message(hud_, 0, "second", GREY, 1);
+  post_feed_message(hud_, 0, "first", GREY, 0);
+  post_feed_message(hud_, 0, "second", GREY, 1);
   feed({}, 21);
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
 }

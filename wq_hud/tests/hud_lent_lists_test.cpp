@@ -179,7 +179,7 @@ TEST(LentLabels, TheInterfaceSizeWord) {
   const Case cases[] = {{" LARGE ", game::UiSize::Large}, {"small", game::UiSize::Small},
                         {"\tNormal\n", game::UiSize::Normal}, {"", std::nullopt},
                         {"huge", std::nullopt},             {"lar ge", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(game::ui_size_by_name(c.text), c.want) << "'" << c.text << "'";
+  for (const Case& c : cases) EXPECT_EQ(game::parse_ui_size(c.text), c.want) << "'" << c.text << "'";
 }
 
 TEST(LentLabels, TheModeStrip) {

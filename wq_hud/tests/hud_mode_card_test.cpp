@@ -459,7 +459,7 @@ TEST_F(StripPage, LeftAndRightWalkTheTilesAsOneStop) {
     h_->frame([&](ui::Ui& ui) {
       ui::focus_keys_enable(ui.ctx());
       single_page(ui, hud_, actions_);
-      ui::end_focus_keys(ui.ctx());
+      ui::menu_focus_step(ui.ctx());
     });
   };
   draw();

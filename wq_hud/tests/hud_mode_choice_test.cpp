@@ -233,7 +233,7 @@ struct TapFixture {
   std::vector<u8> live;
   std::optional<PanelToast> toast;
   bool tap(u8 banner, bool check = false, u32 players = 1, f64 now = 10) {
-    return mode_choice_apply(setup, memory, live, toast, CHOICE_MAPS, banner, check, players, now);
+    return mode_banner_tap(setup, memory, live, toast, CHOICE_MAPS, banner, check, players, now);
   }
 };
 
@@ -291,7 +291,7 @@ TEST(ModeBanner, TapsAndTheirNotices) {
     TapFixture f;
     f.setup.map = "europe";
     const std::vector<std::string> europe_only{"europe"};
-    EXPECT_FALSE(mode_choice_apply(f.setup, f.memory, f.live, f.toast, europe_only, 6, false, 1, 10));
+    EXPECT_FALSE(mode_banner_tap(f.setup, f.memory, f.live, f.toast, europe_only, 6, false, 1, 10));
     EXPECT_EQ(f.setup.mode, sim::Mode::Classic);
     ASSERT_TRUE(f.toast);
     EXPECT_EQ(f.toast->text, "No installed map offers Outside Threat");

@@ -320,7 +320,7 @@ TEST(MsgBarQueue, TheCaptureStagesALaunchAndADefeat) {
   m.players[3].gold = 2000;
   Hud hud = new_hud({}, {}, false);
   msgbar_push(hud.feed_state.msgbar, attack_on_you(2, "Bern", 5), 0);
-  prepare_message_bar(hud, m, u16{1});
+  msgbar_stage_capture(hud, m, u16{1});
   const MsgBarQueue& q = hud.feed_state.msgbar;
   EXPECT_EQ(q.max_lines, 2u);
   EXPECT_EQ(texts_of(q.lines), (std::vector<std::string>{"Bern launched an Atom Bomb at you", "You defeated Uri: +1.0K gold"}));

@@ -486,25 +486,25 @@ TEST(PickQueue, OneOrderEveryQuarterSecond) {
   queue_pick(hud, 3 * 40 + 30, bastion);  // no building there: dropped
   queue_pick(hud, post_a, bastion);
   queue_pick(hud, post_b, bastion);
-  release_queued_picks(hud, m, 1, 10.0f, actions);
+  drain_path_order_queue(hud, m, 1, 10.0f, actions);
   ASSERT_EQ(actions.size(), 1u) << "the refused first is dropped and the second goes in the same frame";
   EXPECT_EQ(std::get<hud_action::Order>(actions[0]).action,
             (sim::Action{sim::actions::PickUpgrade{post_a, sim::PickKind::Bastion}}));
-  release_queued_picks(hud, m, 1, 10.2f, actions);
+  drain_path_order_queue(hud, m, 1, 10.2f, actions);
   EXPECT_EQ(actions.size(), 1u) << "the third waits 0.25 s";
-  release_queued_picks(hud, m, 1, 10.25f, actions);
+  drain_path_order_queue(hud, m, 1, 10.25f, actions);
   EXPECT_EQ(actions.size(), 2u);
   EXPECT_TRUE(hud.queued_picks.empty());
 
   queue_pick(hud, post_b, bastion);
   queue_pick(hud, post_c, bastion);
   m.players[1].gold = 0;
-  release_queued_picks(hud, m, 1, 20.0f, actions);
+  drain_path_order_queue(hud, m, 1, 20.0f, actions);
   EXPECT_EQ(actions.size(), 2u);
   EXPECT_TRUE(hud.queued_picks.empty()) << "not enough gold empties the queue";
 
   queue_pick(hud, post_c, bastion);
-  release_queued_picks(hud, m, std::nullopt, 30.0f, actions);
+  drain_path_order_queue(hud, m, std::nullopt, 30.0f, actions);
   EXPECT_TRUE(hud.queued_picks.empty()) << "no local realm";
   EXPECT_EQ(actions.size(), 2u);
 }

@@ -795,8 +795,8 @@ TEST(RealmPanelThreats, TheWanderburgLine) {
 }
 
 TEST(RealmPanelBeams, TheBeamLabels) {
-  EXPECT_EQ(propaganda_beam_label({.jammed = true, .ticks = 5, .realm = 2}, "Zug"), "Zug jammed \u00b7 0:01");
-  EXPECT_EQ(propaganda_beam_label({.jammed = false, .ticks = 600, .realm = 2}, "Zug"), "Zug jammed in 1:00");
+  EXPECT_EQ(realm_jam_label({.jammed = true, .ticks = 5, .realm = 2}, "Zug"), "Zug jammed \u00b7 0:01");
+  EXPECT_EQ(realm_jam_label({.jammed = false, .ticks = 600, .realm = 2}, "Zug"), "Zug jammed in 1:00");
 }
 
 

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -109,6 +112,15 @@ TEST(SetupLayout, RowsByModeAndLobby) {
 }
 
 // ---- rules of the page
+
+TEST(SetupRules, MapFactsNameThePlayerCapOfTheCappedModes) {
+  const std::vector<std::pair<u8, std::string>> cases{
+      {game::MODE_CLASSIC, "12 nations"},
+      {game::MODE_DOOMSDAY, "12 nations \u00b7 2\u20138 players"},
+      {game::MODE_FLAG, "12 nations \u00b7 2\u20136 players"},
+  };
+  for (const auto& [mode, text] : cases) EXPECT_EQ(map_fact_text(mode, 12), text) << static_cast<int>(mode);
+}
 
 TEST(SetupRules, OpponentsClampToTheModesPlayerCap) {
   struct Case {

@@ -144,7 +144,7 @@ TEST_F(StartMarksPainted, PinsFadeAndMarkers) {
   };
   for (const Case& c : cases) {
     const StartPins pins{.pins = c.pins, .marker = {500, 500}, .marker_state = c.marker, .fade = c.fade};
-    paint("start_pins", [&](ui::Context& ctx) { draw_start_pins(ctx, pins, 0, 1); });
+    paint("start_pins", [&](ui::Context& ctx) { start_pins_overlay(ctx, pins, 0, 1); });
     const std::vector<ui::TextShape> texts = all<ui::TextShape>();
     ASSERT_EQ(texts.size(), c.texts) << c.name;
     if (!texts.empty()) {
@@ -163,7 +163,7 @@ TEST_F(StartMarksPainted, PinsFadeAndMarkers) {
 
 TEST(StartHints, DealtStartsAndYourStart) {
   sim::Match m = test_support::three_named_realms();
-  EXPECT_EQ(dealt_starts_text(m, 1), std::nullopt) << "no dealt starts";
+  EXPECT_EQ(dealt_starts_hint(m, 1), std::nullopt) << "no dealt starts";
   m.settings.starts = sim::Starts{};
   m.settings.starts->points = {{.x = 10, .y = 10, .name = "Lake Shore"}, {.x = 150, .y = 50, .name = "High Pass"}};
   struct Case {
@@ -176,7 +176,7 @@ TEST(StartHints, DealtStartsAndYourStart) {
       {"a spectator", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dealt_starts_text(m, c.local), c.hint) << c.name;
+    EXPECT_EQ(dealt_starts_hint(m, c.local), c.hint) << c.name;
     if (!c.local) {
       EXPECT_EQ(your_start_text(m, c.local), std::nullopt) << c.name;
     }

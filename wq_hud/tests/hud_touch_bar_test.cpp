@@ -446,7 +446,7 @@ TEST(TouchReticle, NothingWithoutAnAimPointAndARingWithOne) {
   Hud hud = new_hud({}, {}, false);
   hud.touch_scale = 2.0f;
   const auto painted = [&] {
-    const ui::FullOutput out = h.frame_ctx([&](ui::Context& ctx) { draw_touch_reticle(ctx, hud); });
+    const ui::FullOutput out = h.frame_ctx([&](ui::Context& ctx) { paint_touch_reticle(ctx, hud); });
     return out.tessellated->vertex_count();
   };
   EXPECT_EQ(painted(), 0u);

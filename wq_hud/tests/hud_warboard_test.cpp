@@ -466,8 +466,8 @@ TEST(WarBoardJams, Labels) {
   for (const Case& c : cases) {
     EXPECT_EQ(jam_label({false, c.ticks, 2}), "JAM IN " + c.clock);
     EXPECT_EQ(jam_label({true, c.ticks, 2}), "JAMMED " + c.clock);
-    EXPECT_EQ(propaganda_beam_label({false, c.ticks, 2}, "Zug"), "Zug jammed in " + c.clock);
-    EXPECT_EQ(propaganda_beam_label({true, c.ticks, 2}, "Zug"), "Zug jammed · " + c.clock);
+    EXPECT_EQ(realm_jam_label({false, c.ticks, 2}, "Zug"), "Zug jammed in " + c.clock);
+    EXPECT_EQ(realm_jam_label({true, c.ticks, 2}, "Zug"), "Zug jammed · " + c.clock);
   }
   EXPECT_EQ(dazed_text(90), "DAZED \u221260% 0:09");
 }
@@ -478,13 +478,13 @@ TEST(WarBoardJams, TheTimerLists) {
   // Two crafts on their way to Uri: one entry, the nearer start.
   m.space->beam_assignments.push_back({.satellite = 0, .due = 1090, .owner = 2, .victim = 3});
   m.space->beam_assignments.push_back({.satellite = 1, .due = 1040, .owner = 1, .victim = 3});
-  EXPECT_EQ(all_jams_list(m, {}), (std::vector<JamEntry>{{false, 40, 3}}));
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 40, 3}}));
   // A landing whose tick has passed while the jam is not yet in force.
   m.space->beam_assignments.push_back({.satellite = 2, .due = 990, .owner = 3, .victim = 2});
-  EXPECT_EQ(all_jams_list(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {false, 40, 3}}));
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {false, 40, 3}}));
   // Jammed wins over a craft on its way.
   m.jam_ends[3] = 1100;
-  EXPECT_EQ(all_jams_list(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {true, 100, 3}}));
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {true, 100, 3}}));
 
   // Bern's own: its landing on Uri, and its jam of Uri while the match holds the same end.
   std::map<u32, Hud::JamStart> cache;
@@ -492,14 +492,14 @@ TEST(WarBoardJams, TheTimerLists) {
   const std::vector<JamEntry> own = own_jam_timers(m, 1, cache, {{3, 1200}});
   EXPECT_EQ(own, (std::vector<JamEntry>{{false, 40, 3}}));
   // Its targets stand only in its own list.
-  EXPECT_EQ(all_jams_list(m, own), (std::vector<JamEntry>{{false, 0, 2}}));
+  EXPECT_EQ(other_jam_timers(m, own), (std::vector<JamEntry>{{false, 0, 2}}));
 
   // The frame drops an own jam that the match no longer confirms.
   Hud hud = new_hud({}, {}, false);
   hud.own_jams = {{3, 1200}, {2, 1500}};
   rebuild_jam_list(hud, m, u16{1});
   EXPECT_TRUE(hud.own_jams.empty());
-  EXPECT_EQ(hud.jam_list, (std::vector<JamEntry>{{false, 40, 3}}));
+  EXPECT_EQ(hud.own_jam_timer_list, (std::vector<JamEntry>{{false, 40, 3}}));
   EXPECT_EQ(hud.other_jam_list, (std::vector<JamEntry>{{false, 0, 2}}));
 }
 

@@ -262,11 +262,11 @@ TEST_F(WorldArms, AWanderburgOfAStrangerFarAwayIsNotTold) {
   const u32 slot = sim::testing::put_wanderburg(m_, 3, tile(280, 20));
   feed({ev::UnitBuilt{3, UnitKind::Fortress, tile(280, 20), slot}}, 3);
   EXPECT_TRUE(hud_.feed.empty());
-  EXPECT_EQ(relation_colour(m_, 1, 1), std::nullopt);
-  EXPECT_EQ(relation_colour(m_, 1, 2), ARM_RED);
-  EXPECT_EQ(relation_colour(m_, 2, 3), ARM_AMBER);
+  EXPECT_EQ(feed_relation_colour(m_, 1, 1), std::nullopt);
+  EXPECT_EQ(feed_relation_colour(m_, 1, 2), ARM_RED);
+  EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_AMBER);
   sim::testing::ally(m_, 2, 3);
-  EXPECT_EQ(relation_colour(m_, 2, 3), ARM_BLUE);
+  EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_BLUE);
 }
 
 TEST_F(WorldArms, WanderburgsChangingHands) {

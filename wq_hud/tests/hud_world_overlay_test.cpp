@@ -334,7 +334,7 @@ class PickOverlayFrame : public ::testing::Test {
     std::vector<ui::ClippedShape> out;
     for (int i = 0; i < 2; ++i)
       h_.frame_ctx([&](ui::Context& ctx) {
-        draw_pick_floaters(ctx, in_, false);
+        draw_pick_overlay(ctx, in_, false);
         out = ctx.graphics().list({ui::Order::Background, ui::Id::make("pick_overlay")});
       });
     return out;

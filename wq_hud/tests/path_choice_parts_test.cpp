@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/cards/path_texts.h"
 #include "wq_hud/paths/card.h"
 #include "wq_hud/paths/header.h"
 #include "wq_hud/paths/hold_bar.h"
@@ -161,8 +162,29 @@ TEST(PathChoiceCard, CardDataAndFootersForTheRealm) {
   EXPECT_EQ(cards[0].research, NO_RESEARCH_MISSING);
   EXPECT_EQ(cards[2].research, static_cast<u8>(TechId::JetAge));
   EXPECT_EQ(cards[2].research_name, "Jet Age");
-  EXPECT_EQ(card_footer_texts(cards, m, 1, 6),
+  EXPECT_EQ(choice_card_subtitles(cards, m, 1, 6),
             (std::array<std::string, 3>{"On every Airport you build", "On every Airport you build", ""}));
+
+  // A realm that pays for its posts' paths one by one reads that price on the cards it may take.
+  sim::Match usa = test_support::three_realms_in_a_row();
+  usa.settings.cultures = true;
+  usa.players[1].culture = sim::Culture::Usa;
+  sim::testing::grant(usa, 1, TechId::Engineering);
+  const std::array<PathCardData, 3> posts =
+      path_card_data(usa, 1, sim::kind_picks_in_match(usa, UnitKind::DefensePost));
+  const std::array<std::string, 3> lines =
+      choice_card_subtitles(posts, usa, 1, static_cast<u8>(UnitKind::DefensePost));
+  usize priced = 0;
+  for (usize i = 0; i < 3; ++i) {
+    if (posts[i].research != NO_RESEARCH_MISSING) {
+      EXPECT_EQ(lines[i], "") << i;
+      continue;
+    }
+    ++priced;
+    EXPECT_EQ(lines[i], per_post_price_line(usa, 1, posts[i].pick).value()) << i;
+    EXPECT_TRUE(lines[i].starts_with("Per post: ")) << lines[i];
+  }
+  EXPECT_GT(priced, 0u);
 }
 
 // The painters' numbers, read through a headless frame.

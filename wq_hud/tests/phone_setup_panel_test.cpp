@@ -386,7 +386,7 @@ TEST_F(PhoneSetupPanel, TheKeyboardWalksAChipRowAndChoosesAsATapDoes) {
     h_->frame([&](ui::Ui& ui) {
       ui::focus_keys_enable(ui.ctx());
       phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_);
-      ui::end_focus_keys(ui.ctx());
+      ui::menu_focus_step(ui.ctx());
     });
   };
   draw();

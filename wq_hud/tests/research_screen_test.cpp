@@ -444,11 +444,11 @@ TEST(ResearchSheet, TheStopWarningNamesTheDependents) {
 TEST(ResearchSheet, ThePendingForm) {
   sim::Match m = research_match({});
   const ResearchSheet plain = build_research_sheet(m, SCREEN_REALM, 0);
-  EXPECT_EQ(pending_sheet_override(plain, {sim::Action{sim::Action::Research{TechId::Rocketry}}}), plain)
+  EXPECT_EQ(mark_research_pending(plain, {sim::Action{sim::Action::Research{TechId::Rocketry}}}), plain)
       << "another project's order changes nothing";
   for (const sim::Action& a : {sim::Action{sim::Action::Research{TechId::Enrichment}},
                                sim::Action{sim::Action::CancelResearch{TechId::Enrichment}}}) {
-    const ResearchSheet s = pending_sheet_override(plain, {a});
+    const ResearchSheet s = mark_research_pending(plain, {a});
     EXPECT_EQ(s.status, "Pending");
     EXPECT_EQ(s.status_colour, ui::SKY_BLUE);
     EXPECT_EQ(s.button.label, "Waiting for turn\u2026");

@@ -21,7 +21,7 @@ ui::Color32 touch_reticle_colour(bool live, bool foreign) {
   return ui::Color32::from_rgba_premultiplied(199, 201, 204, 210);
 }
 
-void draw_touch_reticle(ui::Context& ctx, const Hud& hud) {
+void paint_touch_reticle(ui::Context& ctx, const Hud& hud) {
   if (!hud.touch_aim) return;
   const f32 s = hud.touch_scale.value_or(1.0f);
   const ui::Pos2 c{hud.touch_aim->first, hud.touch_aim->second};

@@ -19,7 +19,7 @@ ui::Color32 touch_reticle_colour(bool live, bool foreign);
 
 // The ring, its four ticks and the centre dot at the HUD's touch aim point
 // (nothing without one), under every panel.
-void draw_touch_reticle(ui::Context& ctx, const Hud& hud);
+void paint_touch_reticle(ui::Context& ctx, const Hud& hud);
 
 // The box round warships while the pointer or a finger drags it: a faint
 // orange fill outlined in orange, on a full-screen HUD layer.

@@ -100,7 +100,7 @@ SpawnLine phone_spawn_line(const sim::Match& m, std::optional<u16> local, bool p
                            const std::optional<Hud::StartError>& error) {
   if (repeated_start_refusal(refusal, now)) return {refusal->text, SPAWN_RED};
   if (error && error->fresh) return {error->text, SPAWN_RED};
-  if (const std::optional<std::string> dealt = dealt_starts_text(m, local)) return {*dealt, SPAWN_WHITE};
+  if (const std::optional<std::string> dealt = dealt_starts_hint(m, local)) return {*dealt, SPAWN_WHITE};
   if (error) return {error->text, SPAWN_WHITE};
   if (placed) return {"Your realm is marked. Tap other land to move it.", SPAWN_WHITE};
   return {"Tap land. Coast gives landing boats and trade; neighbours give wars.", SPAWN_WHITE};

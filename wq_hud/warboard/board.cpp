@@ -275,7 +275,7 @@ void fight_weapons_cell(ui::Ui& row, Board& b, const sim::AttackState& a, u16 ot
                                          .local = b.realm,
                                          .fight = a.id,
                                          .other = other,
-                                         .jammed = b.hud.jam_list,
+                                         .jammed = b.hud.own_jam_timer_list,
                                          .height = b.v,
                                          .hits = b.touch ? &shown : nullptr,
                                          .actions = b.actions});
@@ -322,7 +322,7 @@ void incoming_row_controls(ui::Ui& ui, Board& b, const sim::AttackState& a) {
 
 void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
   separator(ui, b);
-  war_row(ui, b, incoming_war_row(b.match, a, b.hud.jam_list));
+  war_row(ui, b, incoming_war_row(b.match, a, b.hud.own_jam_timer_list));
   ui.add_space(2);
   incoming_row_controls(ui, b, a);
 }
@@ -375,7 +375,7 @@ void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
       if (w.attack == a.id) return w.word;
     return std::string_view{};
   }();
-  war_row(ui, b, own_war_row(b.match, b.realm, a, b.hud.jam_list, own_pace_word(b.match, a, view_word), b.time()));
+  war_row(ui, b, own_war_row(b.match, b.realm, a, b.hud.own_jam_timer_list, own_pace_word(b.match, a, view_word), b.time()));
   ui.add_space(2);
   std::optional<std::pair<f32, f32>> point;
   if (a.lead == sim::LEAD_PLAIN) {

@@ -84,7 +84,7 @@ std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::ma
   return timers.list();
 }
 
-std::vector<JamEntry> all_jams_list(const sim::Match& match, std::span<const JamEntry> exclude) {
+std::vector<JamEntry> other_jam_timers(const sim::Match& match, std::span<const JamEntry> exclude) {
   TimerMap timers;
   const u32 now = match.tick;
   for (const sim::BeamWarning& b : match.space->beam_assignments) timers.jam_in(b.victim, ticks_left_until(b.due, now));

@@ -35,7 +35,7 @@ std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::ma
                                      const std::map<u16, u32>& own_jams);
 // Every announced landing and every running jam, less the realms listed in
 // `exclude`.
-std::vector<JamEntry> all_jams_list(const sim::Match& match, std::span<const JamEntry> exclude);
+std::vector<JamEntry> other_jam_timers(const sim::Match& match, std::span<const JamEntry> exclude);
 
 // What the screen of a jammed realm shows: its name, how far the veil has come
 // (0 until the last 100 ticks of the jam, then evenly up to 1 at its end), and

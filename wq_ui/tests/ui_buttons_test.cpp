@@ -271,7 +271,7 @@ TEST_F(Buttons, TheFocusRingShowsOnlyInKeyboardMode) {
   auto draw = [&](ui::Ui& ui) {
     focus_keys_enable(ui.ctx());
     r = lit_button(ui, spec_of(ButtonKind::Plain, button_size::Natural{}, "Go"));
-    end_focus_keys(ui.ctx());
+    menu_focus_step(ui.ctx());
   };
   auto ring = [&] {
     for (const ui::ClippedShape& c : shapes()) {

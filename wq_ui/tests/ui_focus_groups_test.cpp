@@ -82,7 +82,7 @@ class GroupFrame : public ::testing::Test {
       }
       focus_keys_step(ctx, g);
       button(ui, "after", Rect{{0, 100}, {50, 130}});
-      if (tab_after) end_focus_keys(ctx);
+      if (tab_after) menu_focus_step(ctx);
     });
   }
   std::string focused() {

@@ -175,7 +175,7 @@ class MenuFrame : public ::testing::Test {
       button(ui, "b", Rect{{60, 0}, {110, 30}});
       button(ui, "c", Rect{{120, 0}, {170, 30}});
       focus_defer_append(ctx, footer);
-      end_focus_keys(ctx);
+      menu_focus_step(ctx);
     });
   }
   std::string focused() {

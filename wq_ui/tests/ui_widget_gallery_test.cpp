@@ -187,7 +187,7 @@ void button_scene(ui::Context& ctx, ButtonScene& scene) {
     row.advance_cursor_after_rect(pill);
     dim_caption_label(row, "DIM CAPTION", false, 1);
   });
-  end_focus_keys(ctx);
+  menu_focus_step(ctx);
 }
 
 TEST_P(Galleries, Buttons) {

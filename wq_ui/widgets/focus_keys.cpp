@@ -198,7 +198,7 @@ std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused) {
   return {true, target};
 }
 
-void end_focus_keys(ui::Context& ctx) {
+void menu_focus_step(ui::Context& ctx) {
   const ui::Id focused = ctx.focused_id().value_or(ui::Id::null());
   focus_state_prepare(ctx);
   const auto [stepped, target] = step_focus_order(ctx, focused);

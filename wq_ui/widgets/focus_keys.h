@@ -131,7 +131,7 @@ std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx);
 // Returns whether a step was taken and its target (null: none).
 std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused);
 // Runs the Tab step after the menu frame's body and moves the GUI's focus.
-void end_focus_keys(ui::Context& ctx);
+void menu_focus_step(ui::Context& ctx);
 
 // The GUI's keyboard focus moves to the widget, whatever held it before.
 void request_widget_focus(ui::Context& ctx, ui::Id widget);
