@@ -906,26 +906,9 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
   }
 }
 
-}  // namespace
-
-void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
-                 HudActions& actions) {
-  const bool wide = region.width() >= WIDE_PANEL_WIDTH;
-  const LayoutOptions options = layout_options_of(hud, c);
-  const f32 tallest = tallest_panel_height(region.width(), lobby, wide);
-  const PanelLayout l = compute_panel_layout(ui::Rect{region.min, {region.max.x, region.min.y + tallest}}, lobby, wide, options);
-  PanelFacts f;
-  f.editable = editable;
-  f.lobby = lobby;
-  f.map_listed = std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end();
-  f.nation_cap = setup_nation_cap(hud, c);
-  if (editable) clamp_opponents(c, f.humans, f.nation_cap);
-  panel_tabs(ui, l, hud, c, f);
-  const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
-  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f, actions);
-  if (visible == 1) settings_page_rows(ui, l, hud, c, f);
-  if (visible == 2) advanced_page(ui, l, hud, c, f);
-  // The toast over its anchor while it lasts and its page shows.
+// The panel's toast over its anchor while it lasts and its page shows: a
+// bubble on a layer of its own, kept inside the panel's region.
+void draw_mode_toast(ui::Ui& ui, const Hud& hud, const PanelLayout& l, u8 visible, bool lobby, ui::Rect region) {
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->anchor) {
     const PanelToast& t = *hud.panel_toast;
@@ -950,6 +933,28 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
       if (std::isfinite(t.until)) ui.ctx().request_repaint_after(0.5);
     }
   }
+}
+
+}  // namespace
+
+void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
+                 HudActions& actions) {
+  const bool wide = region.width() >= WIDE_PANEL_WIDTH;
+  const LayoutOptions options = layout_options_of(hud, c);
+  const f32 tallest = tallest_panel_height(region.width(), lobby, wide);
+  const PanelLayout l = compute_panel_layout(ui::Rect{region.min, {region.max.x, region.min.y + tallest}}, lobby, wide, options);
+  PanelFacts f;
+  f.editable = editable;
+  f.lobby = lobby;
+  f.map_listed = std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end();
+  f.nation_cap = setup_nation_cap(hud, c);
+  if (editable) clamp_opponents(c, f.humans, f.nation_cap);
+  panel_tabs(ui, l, hud, c, f);
+  const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
+  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f, actions);
+  if (visible == 1) settings_page_rows(ui, l, hud, c, f);
+  if (visible == 2) advanced_page(ui, l, hud, c, f);
+  draw_mode_toast(ui, hud, l, visible, lobby, region);
   ui.advance_cursor_after_rect(l.panel);
 }
 

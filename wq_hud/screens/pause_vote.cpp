@@ -35,7 +35,7 @@ u32 left_of(u32 end, u32 now) { return end > now ? end - now : 0; }
 
 bool is_local(std::optional<u16> local, u16 realm) { return local && *local == realm; }
 
-std::string join_pause_parts(std::initializer_list<std::string_view> parts) {
+std::string non_empty_parts(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (const std::string_view p : parts) {
     if (p.empty()) continue;
@@ -97,7 +97,7 @@ std::string short_name(std::string_view name) {
 }
 
 std::vector<std::string> caption_lines(std::string_view prefix, std::string_view name, std::string_view suffix) {
-  const std::string joined = join_pause_parts({prefix, name, suffix});
+  const std::string joined = non_empty_parts({prefix, name, suffix});
   if (decode_utf8(joined).size() <= PAUSE_NAME_CHARS) return {joined};
   std::vector<std::string> lines;
   if (!prefix.empty()) lines.emplace_back(prefix);
@@ -131,7 +131,7 @@ bool pause_eligible(const sim::Match& match, u16 realm) {
   return r.kind == sim::RealmKind::Player && r.seated && !r.surrendered_at;
 }
 
-std::vector<std::string> new_pause_toasts(const net::PauseView& view, const sim::Match& match,
+std::vector<std::string> new_pause_events(const net::PauseView& view, const sim::Match& match,
                                           std::optional<u16> local, PauseMarks& marks) {
   const u64 total = view.event_count;
   const u64 first = total - std::min<u64>(total, view.recent.size());
@@ -298,7 +298,7 @@ void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std:
     marks = PauseMarks{};
     return;
   }
-  for (std::string& text : new_pause_toasts(*view, match, local, marks))
+  for (std::string& text : new_pause_events(*view, match, local, marks))
     push_feed_message(hud, std::move(text), TOAST_COLOUR, TOAST_KIND, now);
   if (std::optional<std::string> text = dropped_order_toast(*view, marks))
     push_feed_message(hud, std::move(*text), TOAST_COLOUR, TOAST_KIND, now);

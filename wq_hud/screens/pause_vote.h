@@ -53,7 +53,7 @@ bool pause_eligible(const sim::Match& match, u16 realm);
 
 // The toasts of the events new since the last frame, in order; the marks take
 // the view's total.
-std::vector<std::string> new_pause_toasts(const net::PauseView& view, const sim::Match& match,
+std::vector<std::string> new_pause_events(const net::PauseView& view, const sim::Match& match,
                                           std::optional<u16> local, PauseMarks& marks);
 // The dropped-order toast, once per pause; the marks take the view's count.
 std::optional<std::string> dropped_order_toast(const net::PauseView& view, PauseMarks& marks);

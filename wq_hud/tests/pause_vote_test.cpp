@@ -74,25 +74,25 @@ TEST(PauseToasts, EachNewEventOnceAndInOrder) {
               {81, pe::Asked{9, {}}}};
   v.event_count = v.recent.size();
   PauseMarks marks;
-  EXPECT_EQ(new_pause_toasts(v, m, u16{1}, marks),
+  EXPECT_EQ(new_pause_events(v, m, u16{1}, marks),
             (std::vector<std::string>{"Zug asks to pause.", "You asked to pause.", "You said no: the match goes on.",
                                       "Uri said no: the match goes on.", "Not everyone answered: the match goes on.",
                                       "Paused.", "You resume the match: 3 s.", "Zug resumes the match: 3 s.",
                                       "The pause ends by itself: 3 s.", "The match goes on.", "? asks to pause."}));
-  EXPECT_TRUE(new_pause_toasts(v, m, u16{1}, marks).empty()) << "nothing twice";
+  EXPECT_TRUE(new_pause_events(v, m, u16{1}, marks).empty()) << "nothing twice";
   // A spectator reads every realm by its name.
   PauseMarks spectator;
-  EXPECT_EQ(new_pause_toasts(v, m, std::nullopt, spectator)[1], "Bern asks to pause.");
+  EXPECT_EQ(new_pause_events(v, m, std::nullopt, spectator)[1], "Bern asks to pause.");
   // Events that fell out of the kept sixteen are skipped; a remembered total
   // above the view's shows nothing.
   net::PauseView later = v;
   later.event_count = 40;
   PauseMarks behind;
   behind.seen_events = 3;
-  EXPECT_EQ(new_pause_toasts(later, m, u16{1}, behind).size(), 11u) << "every kept event but the decided vote";
+  EXPECT_EQ(new_pause_events(later, m, u16{1}, behind).size(), 11u) << "every kept event but the decided vote";
   PauseMarks ahead;
   ahead.seen_events = 100;
-  EXPECT_TRUE(new_pause_toasts(v, m, u16{1}, ahead).empty());
+  EXPECT_TRUE(new_pause_events(v, m, u16{1}, ahead).empty());
   EXPECT_EQ(ahead.seen_events, v.event_count);
 }
 
