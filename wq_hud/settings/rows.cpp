@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
@@ -135,6 +137,45 @@ std::vector<usize> settings_switch_grid(ui::Ui& ui, const RowLayout& layout, std
   return changed;
 }
 
+std::pair<bool, usize> option_grid(ui::Ui& ui, f32 scale, const std::vector<OptionEntry>& entries) {
+  std::pair<bool, usize> answer{false, 0};
+  if (entries.empty()) return answer;
+  f32 widest = 0;
+  for (const OptionEntry& e : entries)
+    widest = std::max(widest, ui.ctx().layout_no_wrap(e.label, ui::body_font(15 * scale), CAPTION_COLOUR)->size().x);
+  const f32 cell = std::max(26 * scale + widest, 64 * scale);
+  const f32 gap = 8 * scale;
+  const f32 avail = ui.available_width();
+  const usize n = entries.size();
+  usize columns = std::max<usize>(1, static_cast<usize>(std::floor((avail + gap) / (cell + gap))));
+  const usize rows = (n + columns - 1) / columns;
+  columns = (n + rows - 1) / rows;
+  const f32 width = (avail - gap * static_cast<f32>(columns - 1)) / static_cast<f32>(columns);
+  const bool details = std::ranges::any_of(entries, [](const OptionEntry& e) { return e.detail.has_value(); });
+  const f32 height = (details ? 64 : 48) * scale;
+  const ui::Id group = ui::focus_group_frame(ui.ctx(), ui.id().value());
+  // The gap stands between the cells of a row and between the rows.
+  ui.vertical([&](ui::Ui& column) {
+    ui::Style style = column.style();
+    style.spacing.item_spacing = {gap, gap};
+    column.set_style(std::make_shared<const ui::Style>(std::move(style)));
+    for (usize first = 0; first < n; first += columns) {
+      column.horizontal([&](ui::Ui& row) {
+        for (usize i = first; i < std::min(n, first + columns); ++i) {
+          const ui::ButtonSpec spec{.scale = scale,
+                                    .label = entries[i].label,
+                                    .second_line = entries[i].detail,
+                                    .size = ui::button_size::Fixed{width, height},
+                                    .kind = entries[i].current ? ui::ButtonKind::Primary : ui::ButtonKind::Plain};
+          if (ui::lit_button(row, spec).clicked() && !answer.first) answer = {true, i};
+        }
+      });
+    }
+  });
+  ui::focus_keys_step(ui.ctx(), group);
+  return answer;
+}
+
 std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, std::string_view label,
                                            const RowCaption& caption, const std::vector<ChoiceOption>& options) {
   const bool touch = layout.touch != 0;
@@ -152,10 +193,18 @@ std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, 
   row.set_style(std::make_shared<const ui::Style>(std::move(style)));
   std::pair<bool, usize> answer{false, 0};
   const std::optional<f32> scale = touch ? std::optional<f32>(layout.scale) : std::nullopt;
-  for (usize i = 0; i < options.size(); ++i) {
-    ui::Response chip = ui::choice_chip(row, options[i].label, options[i].selected, std::nullopt, scale);
-    if (!touch && caption.kind == CaptionKind::Hint) chip = ui::hover_text(chip, caption.text);
-    if (chip.clicked() && !answer.first) answer = {true, i};
+  if (touch) {
+    // The touch layout offers the options as a grid of large buttons.
+    std::vector<OptionEntry> entries;
+    entries.reserve(options.size());
+    for (const ChoiceOption& o : options) entries.push_back({o.label, o.selected, std::nullopt});
+    answer = option_grid(row, layout.scale, entries);
+  } else {
+    for (usize i = 0; i < options.size(); ++i) {
+      ui::Response chip = ui::choice_chip(row, options[i].label, options[i].selected, std::nullopt, scale);
+      if (caption.kind == CaptionKind::Hint) chip = ui::hover_text(chip, caption.text);
+      if (chip.clicked() && !answer.first) answer = {true, i};
+    }
   }
   const f32 bottom = std::max({row.min_rect().max.y, head.top, head.top + layout.row_height});
   ui.advance_cursor_after_rect(ui::Rect{{x, head.top}, {x + avail, bottom}});

@@ -4,8 +4,10 @@
 // choice row (a label and its options), a volume slider row and a caption
 // under a row. The bound values belong to the caller; no row keeps state.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wq_ui/gui/ui.h"
@@ -81,6 +83,19 @@ bool settings_switch_row(ui::Ui& ui, bool touch, f32 scale, bool& value, const S
 // Every item (two columns on the desktop, the first filled first); the indices
 // of the items that changed, in item order.
 std::vector<usize> settings_switch_grid(ui::Ui& ui, const RowLayout& layout, std::vector<SwitchItem>& items);
+
+// One entry of an option grid: its label, whether it is the current choice,
+// and an optional second line.
+struct OptionEntry {
+  std::string label;
+  bool current = false;
+  std::optional<std::string> detail;
+};
+
+// The entries as large buttons in a grid, rows as even as the width allows,
+// every cell as wide as the row leaves it, all in one keyboard focus group;
+// (true, index) for the entry clicked this frame.
+std::pair<bool, usize> option_grid(ui::Ui& ui, f32 scale, const std::vector<OptionEntry>& entries);
 
 // A label and its options; (true, index) for the option clicked this frame.
 std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, std::string_view label,

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/settings/graphics_section.h"
@@ -362,6 +364,36 @@ TEST(SettingsRows, DimmedAndLockedSwitchesIgnoreClicks) {
     EXPECT_EQ(value, !c.flips);
     EXPECT_EQ(changed, c.flips);
   }
+}
+
+TEST(SettingsRows, AnOptionGridEvensItsRowsAndWidensItsCells) {
+  ui::testing::Harness h({200, 400});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const std::vector<OptionEntry> entries{{"A", false, {}}, {"B", true, {}}, {"C", false, {}}, {"D", false, {}},
+                                         {"E", false, {}}};
+  std::pair<bool, usize> answer{};
+  auto body = [&](ui::Ui& ui) {
+    const std::pair<bool, usize> a = option_grid(ui, 1, entries);
+    if (a.first) answer = a;
+  };
+  h.frame(body);
+  // 64-wide cells fit two to the row in 200; five entries take three rows of
+  // two, each cell widened to (200 - 8) / 2.
+  auto rect = [&](std::string_view label) { return h.report(WidgetType::Button, label)->rect; };
+  for (std::string_view l : {"A", "B", "C", "D", "E"}) ASSERT_TRUE(h.report(WidgetType::Button, l)) << l;
+  EXPECT_FLOAT_EQ(rect("A").width(), 96);
+  EXPECT_FLOAT_EQ(rect("B").min.x - rect("A").min.x, 104);
+  EXPECT_FLOAT_EQ(rect("C").min.x, rect("A").min.x);
+  EXPECT_FLOAT_EQ(rect("C").min.y - rect("A").min.y, 56);
+  EXPECT_FLOAT_EQ(rect("E").min.y - rect("C").min.y, 56);
+  const ui::Pos2 at = rect("D").center();
+  h.move(at);
+  h.frame(body);
+  h.press(at);
+  h.frame(body);
+  h.release(at);
+  h.frame(body);
+  EXPECT_EQ(answer, (std::pair<bool, usize>{true, 3}));
 }
 
 TEST(SettingsRows, AGridOfFiveFillsTheLeftColumnFirst) {
