@@ -250,7 +250,7 @@ void phone_menu_status_panel(ui::Ui& ui, const PhoneMenuLayout& layout, const Me
 ui::Rect menu_title_mark(ui::Ui& ui, ui::Pos2 pos, f32 size) {
   const auto galley = wordmark_layout(ui.ctx(), size);
   const ui::Vec2 extent = galley->size();
-  paint_halo_disc(ui.painter(), pos.x + extent.x - 0.3f * size, pos.y + extent.y / 2, 1.15f * size, ui::AMBER, 0.1f);
+  soft_dot(ui.painter(), pos.x + extent.x - 0.3f * size, pos.y + extent.y / 2, 1.15f * size, ui::AMBER, 0.1f);
   ui.painter().galley(pos, galley, ui::LIGHT_TEXT);
   const ui::Rect rect{pos, pos + extent};
   ui.interact(rect, ui.id().with("title_mark"), ui::Sense::hover())

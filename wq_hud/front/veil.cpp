@@ -110,15 +110,15 @@ void paint_backdrop_veil(ui::Painter& painter, ui::Rect screen, const MenuBackdr
     }
     if (home) {
       for (const MenuBackdrop::Light& spot : backdrop.lights)
-        paint_halo_disc(painter, spot.x, spot.y, spot.radius, spot.colour, spot.alpha);
+        soft_dot(painter, spot.x, spot.y, spot.radius, spot.colour, spot.alpha);
     }
   }
   // The cover while the backdrop is hidden or still fading in.
   const f32 cover = backdrop.hidden ? 1.0f : 1 - veil_clamp01(backdrop.fade);
   if (cover > 0) {
     painter.rect_filled(screen, ui::CornerRadius{}, veil_ink(cover));
-    paint_halo_disc(painter, x0 + 0.7f * w, y0 + 0.3f * h, 0.45f * h, ui::Color32{18, 110, 110, 255}, 0.12f * cover);
-    paint_halo_disc(painter, x0 + 0.6f * w, y0 + 0.72f * h, 0.45f * h, ui::Color32{255, 179, 71, 255}, 0.08f * cover);
+    soft_dot(painter, x0 + 0.7f * w, y0 + 0.3f * h, 0.45f * h, ui::Color32{18, 110, 110, 255}, 0.12f * cover);
+    soft_dot(painter, x0 + 0.6f * w, y0 + 0.72f * h, 0.45f * h, ui::Color32{255, 179, 71, 255}, 0.08f * cover);
   }
   if (grid >= 4) {
     const ui::Stroke line{1, ui::Color32{4, 4, 4, 4}};

@@ -66,7 +66,7 @@ ui::Mesh halo_disc_mesh(f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacit
   return mesh;
 }
 
-void paint_halo_disc(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity) {
+void soft_dot(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity) {
   painter.add(ui::MeshShape{std::make_shared<const ui::Mesh>(halo_disc_mesh(x, y, radius, colour, opacity))});
 }
 

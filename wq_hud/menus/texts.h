@@ -23,7 +23,7 @@ std::shared_ptr<const ui::Galley> wordmark_layout(ui::Context& ctx, f32 size);
 // A halo disc: a fan from a centre of the colour at the opacity (premultiplied)
 // to 24 transparent rim vertices.
 ui::Mesh halo_disc_mesh(f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity);
-void paint_halo_disc(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity);
+void soft_dot(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity);
 
 // The number cell (16 x k wide, i + 1) and the text cell of a rules step.
 void rules_step_number(ui::Ui& ui, f32 width_unit, usize index, std::optional<f32> touch_scale);
