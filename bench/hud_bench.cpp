@@ -467,7 +467,7 @@ void BM_FrontEndHomeBoardCard(benchmark::State& state) {
     hud::run_menu_frame(ctx, hud, 1.0f, actions);
     const ui::LayerId layer{ui::Order::Middle, ui::Id::make("bench_board")};
     ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
-    benchmark::DoNotOptimize(hud::leaderboard_panel(ui, &upkeep, layout));
+    benchmark::DoNotOptimize(hud::home_board(ui, &upkeep, layout));
   };
   r.run_until_settled(frame);
   for (auto _ : state) {

@@ -207,7 +207,7 @@ void print_horse_closing(std::string& out, const CultureCensus& c, const Match& 
 }
 
 void print_nk_census(std::string& out, const CultureCensus& c, const Match& m, u32 planned) {
-  for (const std::string& line : nk_census_lines(c.nk, m, planned)) out += line + "\n";
+  for (const std::string& line : census_lines(c.nk, m, planned)) out += line + "\n";
 }
 
 }  // namespace wq::report

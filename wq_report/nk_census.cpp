@@ -118,7 +118,7 @@ bool realm_active(const Match& m, u16 realm) {
 }
 bool decided(const Match& m) { return m.winner.has_value() && !m.playing_on; }
 
-void close_interval(NkCensusTracker& c, const OpenMourning& open, u32 closed_at, std::string outcome) {
+void close_mourning(NkCensusTracker& c, const OpenMourning& open, u32 closed_at, std::string outcome) {
   c.mourning_intervals.push_back(MourningInterval{.owner = open.owner,
                                                   .start = open.start,
                                                   .nominal_until = open.nominal_until,
@@ -132,7 +132,7 @@ void leader_died(NkCensusTracker& c, const Match& m, u16 u) {
   c.mourning.starts += 1;
   if (const auto open = c.open_mourning.find(u); open != c.open_mourning.end()) {
     c.mourning.unresolved += 1;
-    close_interval(c, open->second, t, "overlap_unresolved");
+    close_mourning(c, open->second, t, "overlap_unresolved");
     c.open_mourning.erase(open);
   }
   if (const std::optional<u32> due = sister_due(m, u); due && *due >= t) {
@@ -163,10 +163,10 @@ void sister_raised(NkCensusTracker& c, const Match& m, u16 u) {
   c.open_mourning.erase(open);
   if (interval.nominal_until == m.tick) {
     c.mourning.completed += 1;
-    close_interval(c, interval, m.tick, "completed");
+    close_mourning(c, interval, m.tick, "completed");
   } else {
     c.mourning.unresolved += 1;
-    close_interval(c, interval, m.tick, "sister_raised_at_unexpected_tick");
+    close_mourning(c, interval, m.tick, "sister_raised_at_unexpected_tick");
   }
 }
 
@@ -361,7 +361,7 @@ void observe_census_tick(NkCensusTracker& c, const Match& m, std::span<const sim
       continue;
     }
     (outcome == "missing_sister_raise_unresolved" ? c.mourning.unresolved : c.mourning.censored) += 1;
-    close_interval(c, interval, t, std::move(outcome));
+    close_mourning(c, interval, t, std::move(outcome));
     c.open_mourning.erase(u);
   }
 }
@@ -518,7 +518,7 @@ std::string paid_start_sample_json(const PaidStartSample& p) {
       .str();
 }
 
-std::vector<std::string> nk_census_lines(const NkCensusTracker& c, const Match& m, u32 planned_ticks) {
+std::vector<std::string> census_lines(const NkCensusTracker& c, const Match& m, u32 planned_ticks) {
   // The run's end closes the intervals still open, on copies only.
   std::vector<MourningInterval> intervals = c.mourning_intervals;
   MourningSummary mourning = c.mourning;

@@ -158,6 +158,6 @@ std::string paid_start_sample_json(const PaidStartSample& sample);
 
 // The two lines, "NK_S08_JSON {...}" then "NK_S08_DETAILS_JSON {...}", without
 // line feeds.
-std::vector<std::string> nk_census_lines(const NkCensusTracker& census, const sim::Match& match, u32 planned_ticks);
+std::vector<std::string> census_lines(const NkCensusTracker& census, const sim::Match& match, u32 planned_ticks);
 
 }  // namespace wq::report

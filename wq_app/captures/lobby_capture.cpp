@@ -300,7 +300,7 @@ struct Waits {
 };
 }  // namespace mpcap_steps
 
-void send_lobby_command(CaptureFrontEnd& fe, const hud::LobbyAction& action, u64 now) {
+void lobby_command_when_online(CaptureFrontEnd& fe, const hud::LobbyAction& action, u64 now) {
   if (!fe.client) return;
   hud::LobbyUiState& net = net_of(fe);
   hud::apply_lobby_action(net.lobby, *fe.client, fe.test_players, action, now);
@@ -500,7 +500,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   if (!create) return fail("mpcap: the create page made no request");
   const std::string lobby_map = create->lobby.settings ? create->lobby.settings->map : std::string();
   mpcap_line(fmt::format("mpcap: opening \"{}\" for {} players", create->lobby.name, create->lobby.max_players));
-  send_lobby_command(host, *create, clock.now_ms());
+  lobby_command_when_online(host, *create, clock.now_ms());
   // 15. The host's lobby.
   WQ_CHECK(steps.wait_host_lobby(lobby_map));
   mpcap_line(fmt::format("mpcap: {}'s lobby is {}", host.name, lobby_of(host) ? lobby_of(host)->code : ""));
@@ -509,13 +509,13 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   WQ_CHECK(connect_front_end(o, clock, member));
   WQ_CHECK(steps.wait_member_list());
   // 17. The member joins, the host adds a test player from Egypt.
-  send_lobby_command(member, hud::lobby_action::Join{code, std::nullopt, std::nullopt}, clock.now_ms());
-  send_lobby_command(host, hud::lobby_action::AddTestPlayer{2}, clock.now_ms());
+  lobby_command_when_online(member, hud::lobby_action::Join{code, std::nullopt, std::nullopt}, clock.now_ms());
+  lobby_command_when_online(host, hud::lobby_action::AddTestPlayer{2}, clock.now_ms());
   WQ_CHECK(steps.wait_member_and_test_player());
   // 18. A line each way.
-  send_lobby_command(member, hud::lobby_action::Chat{"Europe again? Fine by me."}, clock.now_ms());
+  lobby_command_when_online(member, hud::lobby_action::Chat{"Europe again? Fine by me."}, clock.now_ms());
   WQ_CHECK(steps.wait_member_line());
-  send_lobby_command(host, hud::lobby_action::Chat{"Starting once the bot has a place."}, clock.now_ms());
+  lobby_command_when_online(host, hud::lobby_action::Chat{"Starting once the bot has a place."}, clock.now_ms());
   WQ_CHECK(steps.wait_host_line());
   // 19. Both rooms.
   pump_capture_for(host, member, tests, clock, 600);
@@ -543,35 +543,35 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
     host_net.lobby.host_settings_edit->sides = 1;
     host_net.lobby.host_settings_edit->team_count = 2;
   }
-  send_lobby_command(host, hud::lobby_action::AddTestPlayer{0}, clock.now_ms());
+  lobby_command_when_online(host, hud::lobby_action::AddTestPlayer{0}, clock.now_ms());
   WQ_CHECK(steps.wait_four_members());
   // 23. The teams dealt by hand.
   std::vector<u16> ids;
   if (const net::LobbyState* l = lobby_of(host))
     for (const net::LobbyMember& m : l->members) ids.push_back(m.id);
   if (ids.size() < 4) return fail("mpcap: no four members in the host's lobby");
-  send_lobby_command(host, move_to_team(ids[0], 0), clock.now_ms());
-  send_lobby_command(member, move_to_team(ids[1], 1), clock.now_ms());
-  send_lobby_command(host, move_to_team(ids[2], 0), clock.now_ms());
-  send_lobby_command(host, move_to_team(ids[3], 1), clock.now_ms());
+  lobby_command_when_online(host, move_to_team(ids[0], 0), clock.now_ms());
+  lobby_command_when_online(member, move_to_team(ids[1], 1), clock.now_ms());
+  lobby_command_when_online(host, move_to_team(ids[2], 0), clock.now_ms());
+  lobby_command_when_online(host, move_to_team(ids[3], 1), clock.now_ms());
   WQ_CHECK(steps.wait_deal_reaches_member());
   // 24. The member moves a test player.
-  send_lobby_command(member, move_to_team(ids[2], 1), clock.now_ms());
+  lobby_command_when_online(member, move_to_team(ids[2], 1), clock.now_ms());
   WQ_CHECK(steps.wait_member_moved_test_player());
   pump_capture_for(host, member, tests, clock, 600);
   WQ_CHECK(capture_both("host_teams", "member_teams"));
   // 25. The teams locked.
-  send_lobby_command(host, hud::lobby_action::SetLock{true}, clock.now_ms());
+  lobby_command_when_online(host, hud::lobby_action::SetLock{true}, clock.now_ms());
   WQ_CHECK(steps.wait_member_hears_lock());
   pump_capture_for(host, member, tests, clock, 600);
   WQ_CHECK(capture_both("host_teams_locked", "member_teams_locked"));
   // 26. Open again, three on the first team.
-  send_lobby_command(host, hud::lobby_action::SetLock{false}, clock.now_ms());
-  send_lobby_command(host, move_to_team(ids[2], 0), clock.now_ms());
-  send_lobby_command(host, move_to_team(ids[3], 0), clock.now_ms());
+  lobby_command_when_online(host, hud::lobby_action::SetLock{false}, clock.now_ms());
+  lobby_command_when_online(host, move_to_team(ids[2], 0), clock.now_ms());
+  lobby_command_when_online(host, move_to_team(ids[3], 0), clock.now_ms());
   WQ_CHECK(steps.wait_three_reds_open());
   // 27. The start asked with uneven teams.
-  send_lobby_command(host, hud::lobby_action::StartMatch{}, clock.now_ms());
+  lobby_command_when_online(host, hud::lobby_action::StartMatch{}, clock.now_ms());
   pump_capture_for(host, member, tests, clock, 600);
   open_section(o, host);
   WQ_CHECK(capture(host, "host_warn"));

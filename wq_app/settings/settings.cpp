@@ -320,7 +320,7 @@ SoundSettings read_audio_settings(const std::filesystem::path& settings) {
   return s;
 }
 
-Result<void> save_audio_settings(const SoundSettings& s, const std::filesystem::path& settings) {
+Result<void> write_audio_settings(const SoundSettings& s, const std::filesystem::path& settings) {
   json::Value keys = json::Value::object();
   keys.set("volume", level(s.volume));
   keys.set("alarm", level(s.alarm));

@@ -85,7 +85,7 @@ struct SoundSettings {
 // defaults".
 SoundSettings read_audio_settings(const std::filesystem::path& settings);
 // Levels are written as their 32-bit values widened (0.6 as 0.6000000238418579).
-Result<void> save_audio_settings(const SoundSettings& sound, const std::filesystem::path& settings);
+Result<void> write_audio_settings(const SoundSettings& sound, const std::filesystem::path& settings);
 
 // ---- single keys
 

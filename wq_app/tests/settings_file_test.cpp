@@ -42,7 +42,7 @@ TEST_F(SettingsFile, AWriterMergesItsKeysAndWritesTheFileInKeyOrder) {
   ASSERT_TRUE(save_ui_size(path(), game::UiSize::Large));
   SoundSettings sound;
   sound.muted = true;
-  ASSERT_TRUE(save_audio_settings(sound, path()));
+  ASSERT_TRUE(write_audio_settings(sound, path()));
   EXPECT_EQ(text(),
             "{\n"
             "  \"alarm\": 1.0,\n"

@@ -166,7 +166,7 @@ void save_settings(WindowState& w) {
   }
   const std::filesystem::path& path = *w.settings_path;
   if (!saved.hold_sound && saved.sound != w.sound) {
-    write_group("sound settings", path, save_audio_settings(w.sound, path));
+    write_group("sound settings", path, write_audio_settings(w.sound, path));
     saved.sound = w.sound;
   }
   if (!saved.hold_graphics) {

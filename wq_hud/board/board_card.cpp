@@ -326,7 +326,7 @@ void board_sheet(ui::Context& ctx, BoardUpkeep& upkeep) {
   if (close || scrim_clicked || ctx.input().key_pressed(ui::keys::ESCAPE)) upkeep.sheet_open = false;
 }
 
-bool leaderboard_panel(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout) {
+bool home_board(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout) {
   if (!upkeep) return false;
   const std::optional<ui::Rect> at = board_card_rect(layout);
   if (!at) {

@@ -4,7 +4,7 @@
 // (which rows are shown, which one is the player's own, the date of an old
 // copy, each state's note).
 //
-// The home page calls `leaderboard_panel` once a frame with its layout; the
+// The home page calls `home_board` once a frame with its layout; the
 // card is drawn only where it fits under the menu column.
 
 #include <optional>
@@ -129,6 +129,6 @@ std::optional<ui::Rect> board_card_rect(const HomeBoardLayout& layout);
 // The home page's board: the card where it fits (the sheet then closes), else
 // the "Most wins" button and, while it is open, the sheet. Nothing without an
 // upkeep. Returns whether the card was drawn.
-bool leaderboard_panel(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout);
+bool home_board(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout);
 
 }  // namespace wq::hud

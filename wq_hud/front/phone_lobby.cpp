@@ -132,6 +132,9 @@ void phone_name_panel(ui::Ui& ui, f32 s, LobbyUiState& net) {
   field_note(ui, NAME_NOTE, s);
 }
 
+// "Use the Velmora server": the page puts the game's own server back on a click.
+ui::Response server_button(ui::Ui& ui, f32 s) { return ui::lit_button(ui, {.scale = s, .label = "Use the Velmora server"}); }
+
 void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   static constexpr FieldButton PASTE[] = {{"Paste", 0}};
   field_row(ui, s, "Server", net.form.form.server,
@@ -140,8 +143,7 @@ void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   // Without a server of the game's own there is none to name or to put back.
   if (default_server_button_shown(net.form.form.server)) {
     phone_gap(ui, 8 * s);
-    if (ui::lit_button(ui, {.scale = s, .label = "Use the Velmora server"}).clicked())
-      net.form.form.server = std::string(net::DEFAULT_SERVER);
+    if (server_button(ui, s).clicked()) net.form.form.server = std::string(net::DEFAULT_SERVER);
   }
   if (default_server_notes_shown())
     field_note(ui, fmt::format("For testing a server of your own. Velmora plays on {}.", net::DEFAULT_SERVER), s);
@@ -185,6 +187,24 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
   });
 }
 
+// The card's right column: the status chips and, while the lobby can be joined
+// and no password prompt is open for it, "Join", which asks for the password of
+// a locked lobby or raises the page's join flag.
+void lobby_card_actions(ui::Ui& join, f32 s, const net::LobbyInfo& lobby, bool join_shown, LobbyUiState& net,
+                        CardFlags& flags) {
+  const std::string_view word = lobby_status_word(lobby);
+  ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0),
+                      .label = word});
+  if (!lobby.same_build)
+    ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"});
+  if (join_shown && phone_fixed_button(join, "Join", 108 * s, s, ui::ButtonKind::Gold)) {
+    if (lobby.locked)
+      net.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
+    else
+      flags.join = true;
+  }
+}
+
 void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiState& net, Hud* hud, bool paste, u8 tier,
                      bool modes, bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
@@ -199,17 +219,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiStat
                         .modes = modes, .versions = versions, .hud = hud});
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
-    const std::string_view word = lobby_status_word(lobby);
-    ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0),
-                        .label = word});
-    if (!lobby.same_build)
-      ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"});
-    if (joinable && !prompt_open && phone_fixed_button(join, "Join", 108 * s, s, ui::ButtonKind::Gold)) {
-      if (lobby.locked)
-        net.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
-      else
-        flags.join = true;
-    }
+    lobby_card_actions(join, s, lobby, joinable && !prompt_open, net, flags);
     row.advance_cursor_after_rect(ui::Rect{at.min, {join_r.max.x, std::max(details.min_rect().max.y, join.min_rect().max.y)}});
   });
   if (prompt_open && joinable) {
@@ -267,7 +277,7 @@ struct JoinCodeFrame {
 };
 
 void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
-  const ui::Response pass = ui::text_field(row, f.lobby.join_code_password,
+  const ui::Response pass = ui::text_field(row, f.lobby.join_password,
                                            {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
                                             .width = width, .max_chars = 32, .masked = true});
   if (pass.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) f.join = true;
@@ -277,7 +287,7 @@ void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
 // Join at the row's end: disabled while the code has no letter or digit, the
 // accent style unless a lobby card's prompt is open.
 void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
-  const bool lit = !normalise_lobby_code(f.lobby.join_code_text).empty();
+  const bool lit = !normalise_lobby_code(f.lobby.join_code).empty();
   row.add_enabled_ui(lit, [&](ui::Ui& b) {
     const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : f.prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Primary;
     if (phone_fixed_button(b, "Join", f.join_width, f.s, kind) && lit) f.join = true;
@@ -287,7 +297,7 @@ void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
 void join_code_row(ui::Ui& row, JoinCodeFrame& f, bool one_row) {
   const f32 s = f.s;
   phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-  const ui::Response code = ui::text_field(row, f.lobby.join_code_text,
+  const ui::Response code = ui::text_field(row, f.lobby.join_code,
                                            {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
                                             .text_size = 16, .tall_text_size = 16, .max_chars = 12});
   if (code.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) f.join = true;
@@ -326,7 +336,7 @@ void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
                   .prompt = lobby.password_prompt.has_value()};
   phone_card(ui, s, [&](ui::Ui& card) { join_code_panel(card, f); });
   if (!join) return;
-  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code_text, lobby.join_code_password))
+  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code, lobby.join_password))
     actions.push_back(lobby_hud_action(std::move(*request)));
 }
 
@@ -339,6 +349,40 @@ void choice_chips_row(ui::Ui& ui, f32 s, bool& is_public) {
     if (ui::choice_chip(row, "Private", !is_public, std::nullopt, s).clicked()) is_public = false;
   });
 }
+
+constexpr std::string_view PLAYERS_NOTE = "you included";
+
+// The caption cell, then the stepper of 2 up to the cap, then, when it fits
+// there, the note.
+void players_stepper_row(ui::Ui& row, net::CreateLobbyForm& form, f32 s, u16 cap, bool note_beside) {
+  phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+  const auto [cell, resp] = row.allocate_exact_size({84 * s, 48 * s}, ui::Sense::hover());
+  const auto caption = row.ctx().layout(ui::dim_caption_job("Players", true, s));
+  row.painter().galley({cell.min.x, cell.center().y - caption->size().y / 2}, caption, ui::DIM_TEXT);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, caption->text()));
+  if (phone_fixed_button(row, "\u2212", 48 * s, s, ui::ButtonKind::Plain) && form.max_players > 2) --form.max_players;
+  phone_text(row, fmt::format("{}", form.max_players), 18 * s, ui::LIGHT_TEXT, 60 * s, true);
+  if (phone_fixed_button(row, "+", 48 * s, s, ui::ButtonKind::Plain) && form.max_players < std::max<u16>(cap, 2))
+    ++form.max_players;
+  if (!note_beside) return;
+  row.add_space(4 * s);
+  phone_text(row, std::string(PLAYERS_NOTE), 13 * s, ui::SOFT_OUTLINE, 200 * s);
+}
+
+}  // namespace
+
+// Classic's players: the stepper row, with "you included" beside it when the
+// width holds the note and 252 points more, else under the row.
+void players_row(ui::Ui& ui, net::CreateLobbyForm& form, f32 s, u16 cap) {
+  form.max_players = shown_max_players(form.max_players, cap);
+  const f32 note_w =
+      ui.ctx().layout_no_wrap(std::string(PLAYERS_NOTE), ui::body_font(13 * s), ui::SOFT_OUTLINE)->size().x;
+  const bool beside = ui.available_width() >= note_w + 252 * s;
+  ui.horizontal([&](ui::Ui& row) { players_stepper_row(row, form, s, cap, beside); });
+  if (!beside) field_note(ui, PLAYERS_NOTE, s);
+}
+
+namespace {
 
 void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::string_view player, u16 cap) {
   if (form.mode == game::MODE_CLASSIC) {
@@ -365,21 +409,7 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
     ui::touch_label(ui, *range, true, s);
     return;
   }
-  // Classic: a stepper of 2 up to the cap, "you included" beside it.
-  const u16 shown = shown_max_players(form.max_players, cap);
-  form.max_players = shown;
-  ui.horizontal([&](ui::Ui& row) {
-    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    const auto [cell, resp] = row.allocate_exact_size({84 * s, 48 * s}, ui::Sense::hover());
-    const auto caption = row.ctx().layout(ui::dim_caption_job("Players", true, s));
-    row.painter().galley({cell.min.x, cell.center().y - caption->size().y / 2}, caption, ui::DIM_TEXT);
-    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, caption->text()));
-    if (phone_fixed_button(row, "\u2212", 48 * s, s, ui::ButtonKind::Plain) && form.max_players > 2) --form.max_players;
-    phone_text(row, fmt::format("{}", form.max_players), 18 * s, ui::LIGHT_TEXT, 60 * s, true);
-    if (phone_fixed_button(row, "+", 48 * s, s, ui::ButtonKind::Plain) && form.max_players < std::max<u16>(cap, 2))
-      ++form.max_players;
-    phone_text(row, "you included", 13 * s, ui::SOFT_OUTLINE, 200 * s);
-  });
+  players_row(ui, form, s, cap);
 }
 
 void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& form) {
@@ -894,28 +924,39 @@ f32 field_row_field_width(f32 available, std::span<const f32> button_widths, f32
   return std::max(rest, 120 * s);
 }
 
+namespace {
+
+// One field row inside its horizontal area: the dim caption in an 84-point
+// column, the text field of the given width, then the buttons.
+FieldRowResult field_row_body(ui::Ui& row, f32 s, std::string_view caption, std::string& text, const FieldSpec& spec,
+                              std::span<const FieldButton> buttons, const std::vector<f32>& widths, f32 field_w) {
+  FieldRowResult result;
+  phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+  const auto [cell, resp] = row.allocate_exact_size({84 * s, 48 * s}, ui::Sense::hover());
+  const auto cap = row.ctx().layout(ui::dim_caption_job(caption, true, s));
+  row.painter().galley({cell.min.x, cell.center().y - cap->size().y / 2}, cap, ui::DIM_TEXT);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, cap->text()));
+  const f32 small = spec.large ? 16.0f : 13.0f, tall = spec.large ? 16.0f : 15.0f;
+  result.field = ui::text_field(row, text, {.id = ui::Id::make(spec.id), .hint = spec.hint, .width = field_w,
+                                            .text_size = small, .tall_text_size = tall, .max_chars = spec.max_chars,
+                                            .masked = spec.masked});
+  for (usize i = 0; i < buttons.size(); ++i) {
+    const u8 st = buttons[i].style;
+    const u8 drawn = st == 1 ? 3 : st == 5 ? 4 : (st == 0 || st == 2) ? st : 1;
+    const ui::ButtonKind kind = !row.is_enabled() && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
+    if (phone_fixed_button(row, buttons[i].label, widths[i], s, kind)) result.pressed = i;
+  }
+  return result;
+}
+
+}  // namespace
+
 FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::string& text, const FieldSpec& spec,
                          std::span<const FieldButton> buttons) {
   const std::vector<f32> widths = field_button_widths(buttons, ui, s);
   const f32 field_w = field_row_field_width(ui.available_width(), widths, s);
   FieldRowResult result;
-  ui.horizontal([&](ui::Ui& row) {
-    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    const auto [cell, resp] = row.allocate_exact_size({84 * s, 48 * s}, ui::Sense::hover());
-    const auto cap = row.ctx().layout(ui::dim_caption_job(caption, true, s));
-    row.painter().galley({cell.min.x, cell.center().y - cap->size().y / 2}, cap, ui::DIM_TEXT);
-    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, cap->text()));
-    const f32 small = spec.large ? 16.0f : 13.0f, tall = spec.large ? 16.0f : 15.0f;
-    result.field = ui::text_field(row, text, {.id = ui::Id::make(spec.id), .hint = spec.hint, .width = field_w,
-                                              .text_size = small, .tall_text_size = tall, .max_chars = spec.max_chars,
-                                              .masked = spec.masked});
-    for (usize i = 0; i < buttons.size(); ++i) {
-      const u8 st = buttons[i].style;
-      const u8 drawn = st == 1 ? 3 : st == 5 ? 4 : (st == 0 || st == 2) ? st : 1;
-      const ui::ButtonKind kind = !row.is_enabled() && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
-      if (phone_fixed_button(row, buttons[i].label, widths[i], s, kind)) result.pressed = i;
-    }
-  });
+  ui.horizontal([&](ui::Ui& row) { result = field_row_body(row, s, caption, text, spec, buttons, widths, field_w); });
   return result;
 }
 
@@ -1124,7 +1165,7 @@ LobbyRoomRects lobby_room_rects(ui::Rect a, f32 s) {
 }
 
 bool room_state_step(LobbyUiState& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat) {
-  const std::vector<net::ServerChat> shown = shown_chat_lines(chat);
+  const std::vector<net::ServerChat> shown = chat_lines_without_commands(chat);
   const std::optional<net::ServerChat> last = shown.empty() ? std::nullopt : std::optional(shown.back());
   if (net.room_lobby_id != lobby.id) {
     net.room_lobby_id = lobby.id;
@@ -1261,7 +1302,7 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
     }
     case 1: {
       const ui::Rect list{r.content.min, {r.content.max.x, std::max(r.content.max.y - 48 * s - 8 * s, r.content.min.y + 40 * s)}};
-      const std::vector<net::ServerChat> lines = shown_chat_lines(view.chat);
+      const std::vector<net::ServerChat> lines = chat_lines_without_commands(view.chat);
       const ui::Id id = ui::Id::make("phone_lobby_chat");
       // A new line scrolls the list to its end.
       usize& seen = ui.ctx().data().get_temp_mut_or_default<usize>(id.with("count"));

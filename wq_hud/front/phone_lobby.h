@@ -17,6 +17,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
+#include "wq_net/client/teamlobby.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/grid_cells.h"
@@ -70,6 +71,11 @@ decltype(auto) indented_column(ui::Ui& ui, f32 s, Contents&& contents) {
 }
 // A note under the field column.
 void field_note(ui::Ui& ui, std::string_view text, f32 s);
+// Classic's players on the create form: the "Players" caption cell and the
+// stepper of 2 up to `cap` (the count is clamped into it first), with "you
+// included" beside the stepper when the width holds it and 252 s more, else
+// under the row as a field note.
+void players_row(ui::Ui& ui, net::CreateLobbyForm& form, f32 s, u16 cap);
 
 // ---- the online status panel
 

@@ -19,7 +19,7 @@ inline void leaderboard_panel(ui::Ui& ui, Hud& hud, const MenuLayout& layout) {
   board.lower = ui::Rect{{layout.footer[0].x, layout.footer[0].y}, {layout.footer[1].x, layout.footer[1].y + 1}};
   board.scale = layout.scale;
   board.version_anchor = layout.footer[1];
-  leaderboard_panel(ui, hud.board.get(), board);
+  home_board(ui, hud.board.get(), board);
 }
 // The touch form of the leaderboard entry from a top-left point, the "Most
 // wins" button; its rectangle (empty without a board). The menu stays inert

@@ -311,17 +311,17 @@ void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
     ui::dim_caption_label(row, "JOIN BY CODE", false, 1);
     row.add_space(8);
     const ui::Response code = ui::text_field(
-        row, net.join_code_text, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
+        row, net.join_code, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
                              .tall_text_size = 16, .max_chars = 12});
     paste_button(row, net.capture);
     const ui::Response pass = ui::text_field(
-        row, net.join_code_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
+        row, net.join_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
                                  .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
                                  .masked = true});
     paste_button(row, net.capture);
     const bool enter = row.ctx().input().key_pressed(ui::keys::ENTER);
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;
-    const bool any = !normalise_lobby_code(net.join_code_text).empty();
+    const bool any = !normalise_lobby_code(net.join_code).empty();
     row.add_enabled_ui(any, [&](ui::Ui& b) {
       if (ui::lit_button(b, {.label = "Join"}).clicked() && any) join = true;
     });
@@ -346,10 +346,22 @@ void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, std:
   body.add_space(4);
   ui::touch_label(body, CODE_NOTE, false, 1);
   if (!join) return;
-  const std::string code = normalise_lobby_code(net.join_code_text);
+  const std::string code = normalise_lobby_code(net.join_code);
   if (code.empty()) return;
-  const std::string_view password = trim(net.join_code_password);
+  const std::string_view password = trim(net.join_password);
   push_join(actions, lobby_action::Join{code, password.empty() ? std::nullopt : std::optional<std::string>(password)});
+}
+
+// The list page's bottom row: "Leave the server" at the left (Escape too), the
+// create button and the version note at the right.
+void browser_footer(ui::Ui& ui, ui::Rect footer, f32 footer_h, const net::SessionView& view, LobbyUiState& net,
+                    HudActions& actions) {
+  ui::Ui row = ui.child_ui(footer, ui::Layout::left_to_right(ui::Align::Center));
+  const ui::Response leave = ui::lit_button(row, {.label = "Leave the server", .hotkey = "Esc", .kind = ui::ButtonKind::Danger});
+  if (leave.clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
+  ui::Ui right = ui.child_ui(footer, ui::Layout::right_to_left(ui::Align::Center));
+  if (create_lobby_row(right, view.has_hello, net.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms)))
+    open_create_page(net.lobby.create_form, net.form.form.name);
 }
 
 void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
@@ -359,17 +371,12 @@ void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
   const f32 height = std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), footer_h == 48 ? 202.0f : 198.0f);
   const PageRects rects = page_rects(ui, height, footer_h);
   lobby_browser(ui, rects.body, view, hud.map_folders, net, actions);
-  ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
-  const ui::Response leave = ui::lit_button(row, {.label = "Leave the server", .hotkey = "Esc", .kind = ui::ButtonKind::Danger});
-  if (leave.clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
-  ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
-  if (create_lobby_row(right, view.has_hello, net.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms)))
-    open_create_page(net.lobby.create_form, net.form.form.name);
+  browser_footer(ui, rects.footer, footer_h, view, net, actions);
 }
 
 // ---- the status page
 
-void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudActions& actions) {
+void online_status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudActions& actions) {
   const StatusLook look = status_look(view.status, view.server, now_ms);
   ui::Ui col = ui.child_ui(ui.max_rect(), ui::Layout::top_down(ui::Align::Center));
   col.add_space(space_q(0.12f * ui.max_rect().height()));
@@ -570,7 +577,7 @@ void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
     // The create page and the room are the Multiplayer page's own.
     case LobbyPage::Create:
     case LobbyPage::Room: break;
-    default: status_page(ui, view, view.made_ms, actions); break;
+    default: online_status_page(ui, view, view.made_ms, actions); break;
   }
 }
 

@@ -50,8 +50,8 @@ struct LobbyUiState {
   bool name_focused = false;
   std::optional<net::SessionView> view;
   net::LobbyRecord lobby;
-  std::string join_code_text;      // the lobby code as typed in Join by code
-  std::string join_code_password;  // its password as typed
+  std::string join_code;      // the lobby code as typed in Join by code
+  std::string join_password;  // its password as typed
   std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
   bool join_code_open = false;     // the Join by code section is shown
   // The chat line being typed in the lobby room; kept across lobbies.

@@ -182,9 +182,41 @@ void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions
   actions.push_back(lobby_hud_action(lobby_action::Create{std::move(request), setup}));
 }
 
+namespace {
+
+// The create page's "Create lobby" button: lit when the form can open a lobby;
+// whether it was clicked while lit.
+bool open_lobby_button(ui::Ui& right, const net::CreateLobbyForm& form, f32 footer_h) {
+  const bool lit = create_button_lit(form);
+  const ui::ButtonSpec open{.label = "Create lobby",
+                            .size = ui::button_size::Fixed{200, footer_h},
+                            .kind = lit ? ui::ButtonKind::Primary : ui::ButtonKind::Muted};
+  const bool clicked = ui::hover_text(ui::lit_button(right, open),
+                                      lit ? "Open the lobby; you set the match inside it." : "Type a name for the lobby.")
+                           .clicked();
+  return clicked && lit;
+}
+
+// The create page's bottom row: "Cancel" at the left (Escape too), the create
+// button and the version note at the right.
+void create_page_footer(ui::Ui& ui, ui::Rect footer, f32 footer_h, Hud& hud, const net::SessionView& view,
+                        HudActions& actions) {
+  net::CreateLobbyForm& form = hud.net->lobby.create_form;
+  ui::Ui row = ui.child_ui(footer, ui::Layout::left_to_right(ui::Align::Center));
+  if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
+      ui.ctx().input().key_pressed(ui::keys::ESCAPE))
+    form.create_open = false;
+  ui::Ui right = ui.child_ui(footer, ui::Layout::right_to_left(ui::Align::Center));
+  const bool open = open_lobby_button(right, form, footer_h);
+  right.add_space(12);
+  footer_note(right, version_note(view.round_trip_ms));
+  if (open) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
+}
+
+}  // namespace
+
 void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
   if (!hud.net) return;
-  LobbyUiState& net = *hud.net;
   page_title(ui, CREATE_TITLE);
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;
@@ -201,22 +233,7 @@ void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, Hud
     body.min.y = cursor_y_of(top);
   }
   create_lobby_page(ui, hud, view, body);
-  net::CreateLobbyForm& form = net.lobby.create_form;
-  ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
-  if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
-      ui.ctx().input().key_pressed(ui::keys::ESCAPE))
-    form.create_open = false;
-  ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
-  const bool lit = create_button_lit(form);
-  const ui::ButtonSpec open{.label = "Create lobby",
-                            .size = ui::button_size::Fixed{200, footer_h},
-                            .kind = lit ? ui::ButtonKind::Primary : ui::ButtonKind::Muted};
-  const bool clicked = ui::hover_text(ui::lit_button(right, open),
-                                      lit ? "Open the lobby; you set the match inside it." : "Type a name for the lobby.")
-                           .clicked();
-  right.add_space(12);
-  footer_note(right, version_note(view.round_trip_ms));
-  if (clicked && lit) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
+  create_page_footer(ui, rects.footer, footer_h, hud, view, actions);
 }
 
 }  // namespace wq::hud

@@ -403,22 +403,9 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
 
 // ---- the bar
 
-void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState& lobby, LobbyUiState& net,
-                 HudActions& actions) {
-  const bool is_host = lobby.host == lobby.you;
-  ui::Ui row = ui.child_ui(ui.max_rect(), ui::Layout::left_to_right(ui::Align::Center));
-  if (ui::lit_button(row, {.label = "Leave lobby", .hotkey = "Esc"}).clicked() ||
-      row.ctx().input().key_pressed(ui::keys::ESCAPE))
-    actions.push_back(lobby_hud_action(lobby_action::Leave{}));
-  if (view.notice) {
-    row.add_space(12);
-    room_text(row, view.notice->text, 13, ui::ALERT_RED);
-  }
-  if (!is_host) {
-    row.add_space(12);
-    ui::touch_label(row, waiting_for_host_text(room_host_name(lobby)), false, 1);
-    return;
-  }
+// The host's side of the bar, right to left: "Start match" (muted while the
+// lobby cannot start), then the start warning or the host's note.
+void start_match_controls(ui::Ui& row, const net::LobbyState& lobby, LobbyUiState& net, HudActions& actions) {
   ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
   const std::optional<std::string> refusal = net::lobby_start_refusal(lobby);
   const ui::ButtonSpec lit{.label = "Start match", .kind = ui::ButtonKind::Primary};
@@ -434,6 +421,31 @@ void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState
   const std::optional<std::string> note = lobby_start_warning(net.lobby.teams.warned_teams, lobby);
   if (note) room_text(right, *note, 13, ui::ALERT_RED);
   else ui::touch_label(right, host_start_note(present_members(lobby)), false, 1);
+}
+
+// "Leave lobby" (Escape too) and the session's notice; then the host's start
+// controls, or for a member the line that the host starts the match.
+void leave_lobby_controls(ui::Ui& row, const net::SessionView& view, const net::LobbyState& lobby, LobbyUiState& net,
+                          HudActions& actions) {
+  if (ui::lit_button(row, {.label = "Leave lobby", .hotkey = "Esc"}).clicked() ||
+      row.ctx().input().key_pressed(ui::keys::ESCAPE))
+    actions.push_back(lobby_hud_action(lobby_action::Leave{}));
+  if (view.notice) {
+    row.add_space(12);
+    room_text(row, view.notice->text, 13, ui::ALERT_RED);
+  }
+  if (lobby.host != lobby.you) {
+    row.add_space(12);
+    ui::touch_label(row, waiting_for_host_text(room_host_name(lobby)), false, 1);
+    return;
+  }
+  start_match_controls(row, lobby, net, actions);
+}
+
+void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState& lobby, LobbyUiState& net,
+                 HudActions& actions) {
+  ui::Ui row = ui.child_ui(ui.max_rect(), ui::Layout::left_to_right(ui::Align::Center));
+  leave_lobby_controls(row, view, lobby, net, actions);
 }
 
 }  // namespace
@@ -490,7 +502,7 @@ u8 lobby_mode_index(const net::LobbyState& lobby) {
 
 std::string_view lobby_mode_name(u8 mode) { return MODE_NAMES[std::min<usize>(mode, MODE_NAMES.size() - 1)]; }
 
-std::vector<net::ServerChat> shown_chat_lines(const std::vector<net::ServerChat>& chat) {
+std::vector<net::ServerChat> chat_lines_without_commands(const std::vector<net::ServerChat>& chat) {
   std::vector<net::ServerChat> out;
   for (const net::ServerChat& line : chat)
     if (!net::parse_team_command(line.text)) out.push_back(line);
@@ -548,6 +560,31 @@ bool lobby_code_note_beside(f32 available, f32 note_width, f32 caption_width, f3
   return note_width + 2 * spacing + caption_width + 4 <= available;
 }
 
+namespace {
+
+// "LOBBY CODE" with the note of who can find the lobby on the same line.
+void lobby_code_caption_row(ui::Ui& row, const std::string& note) {
+  ui::dim_caption_label(row, "LOBBY CODE", false, 1);
+  row.add_space(4);
+  touch_note_label(row, note);
+}
+
+// The code in large type and its Copy button, which reads "Copied" for two
+// seconds after a click.
+void lobby_code_copy_row(ui::Ui& row, const net::LobbyState& lobby, std::optional<f64>& copy_memory) {
+  ui::Context& ctx = row.ctx();
+  room_text(row, lobby.code, 28, ui::Color32::from_rgb(242, 244, 248), true);
+  row.add_space(12);
+  const f64 now = ctx.input().time;
+  if (ui::lit_button(row, {.label = std::string(copy_button_label(copy_memory, now))}).clicked()) {
+    ctx.output().copied_text = lobby.code;
+    copy_memory = now;
+  }
+  if (copy_memory && now - *copy_memory < 2.0) ctx.request_repaint_after(2.0 - (now - *copy_memory));
+}
+
+}  // namespace
+
 void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
                       std::optional<f64>& copy_memory) {
   ui::Context& ctx = ui.ctx();
@@ -560,27 +597,14 @@ void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, c
   const auto caption = ctx.layout(ui::dim_caption_job("LOBBY CODE", false, 1));
   const auto note_job = ctx.layout_no_wrap(note, ui::body_font(12), ui::Color32::from_rgb(132, 142, 166));
   if (lobby_code_note_beside(ui.available_width(), note_job->size().x, caption->size().x, ui.spacing().item_spacing.x)) {
-    ui.horizontal([&](ui::Ui& row) {  // the caption row
-      ui::dim_caption_label(row, "LOBBY CODE", false, 1);
-      row.add_space(4);
-      touch_note_label(row, note);
-    });
+    ui.horizontal([&](ui::Ui& row) { lobby_code_caption_row(row, note); });
   } else {
     ui::dim_caption_label(ui, "LOBBY CODE", false, 1);
     ui.add_space(4);
     ui::touch_label(ui, note, false, 1);
   }
   ui.add_space(4);
-  ui.horizontal([&](ui::Ui& row) {  // the code and its Copy button
-    room_text(row, lobby.code, 28, ui::Color32::from_rgb(242, 244, 248), true);
-    row.add_space(12);
-    const f64 now = ctx.input().time;
-    if (ui::lit_button(row, {.label = std::string(copy_button_label(copy_memory, now))}).clicked()) {
-      ctx.output().copied_text = lobby.code;
-      copy_memory = now;
-    }
-    if (copy_memory && now - *copy_memory < 2.0) ctx.request_repaint_after(2.0 - (now - *copy_memory));
-  });
+  ui.horizontal([&](ui::Ui& row) { lobby_code_copy_row(row, lobby, copy_memory); });
 }
 
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
@@ -633,7 +657,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
     ui::Ui col = ui.child_ui(chat, ui::Layout::top_down(ui::Align::Min));
     ui::dim_caption_label(col, "CHAT", false, 1);
     const f32 lines_top = chat.min.y + 20;
-    chat_lines_area(col, {{chat.min.x, lines_top}, {chat.max.x, lines_top + CHAT_LINES_HEIGHT}}, shown_chat_lines(view.chat),
+    chat_lines_area(col, {{chat.min.x, lines_top}, {chat.max.x, lines_top + CHAT_LINES_HEIGHT}}, chat_lines_without_commands(view.chat),
                     lobby, test_ids);
     ui::Ui input = ui.child_ui({{chat.min.x, lines_top + CHAT_LINES_HEIGHT + 8}, chat.max}, ui::Layout::top_down(ui::Align::Min));
     chat_input_row(input, chat_limit(view.has_hello, view.limits.chat_chars), net.chat_entry, send);

@@ -50,7 +50,7 @@ u8 lobby_mode_index(const net::LobbyState& lobby);
 std::string_view lobby_mode_name(u8 mode);
 
 // The chat as the room shows it: every line but the team commands.
-std::vector<net::ServerChat> shown_chat_lines(const std::vector<net::ServerChat>& chat);
+std::vector<net::ServerChat> chat_lines_without_commands(const std::vector<net::ServerChat>& chat);
 // The line to send: the whole entry (untrimmed) when it holds more than white
 // space, which empties it; none for a blank entry, which is kept.
 std::optional<std::string> take_chat_line(std::string& entry);

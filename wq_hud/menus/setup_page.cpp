@@ -256,7 +256,7 @@ u32 setup_nation_cap(Hud& hud, const game::MatchChoices& c) {
   return game::mode_nation_count(c.map, c.mode, detail_of(c), setup_map_facts(hud, c.map).nations);
 }
 
-std::string protection_label(u8 difficulty) {
+std::string protection_note(u8 difficulty) {
   if (difficulty == 0 || difficulty == 1)
     return fmt::format("Nations leave you alone for {}; tribes may still be attacked.",
                        game::format_mm_ss(difficulty == 0 ? 180 : 90));
@@ -561,7 +561,7 @@ void difficulty_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 // Starting protection exists on Easy and Medium only; elsewhere the switch is inert.
 void protection_card(ui::Ui& r, game::MatchChoices& c) {
   const bool open = difficulty_of(c) <= 1;
-  ui::labelled_switch(r, c.early_grace, protection_label(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
+  ui::labelled_switch(r, c.early_grace, protection_note(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
                       open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
 }
 

@@ -48,7 +48,7 @@ u32 setup_nation_cap(Hud& hud, const game::MatchChoices& choices);
 
 // "Nations leave you alone for 3:00; tribes may still be attacked." and the
 // like; "Unavailable on Hard difficulty" where there is none.
-std::string protection_label(u8 difficulty);
+std::string protection_note(u8 difficulty);
 // "Auto (30 min)" on the world map with 72 nations or more, else "Auto (none)".
 std::string auto_length_label(std::string_view map, u32 nations, u32 nation_cap);
 // The player's team while none is picked: drawn from the seed.

@@ -624,7 +624,7 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   f32 right = band.max.x;
   if (mode != game::MODE_CLASSIC) {
     ui::Ui at = ui.child_ui_with_id(band, ui::Layout::right_to_left(ui::Align::Center), ui.id().with("phone_how"));
-    const ui::Response how = phone_how_mode_works_button(at, s);
+    const ui::Response how = how_mode_works_button(at, s);
     ctx.mode_anchor = how.rect();
     right = how.rect().min.x - 12 * s;
     if (how.clicked()) hud.how_open = !hud.how_open;
@@ -764,7 +764,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "STARTING PROTECTION", s);
     const bool offered = static_cast<u8>(c.difficulty) <= 1;
-    const std::string hint = protection_label(static_cast<u8>(c.difficulty));
+    const std::string hint = protection_note(static_cast<u8>(c.difficulty));
     phone_panel_row(ui, phone_control_rect(grid, row), "protection", ctx.editable, s,
                     [&](ui::Ui& r) { return protection_switch_row(r, c.early_grace, hint, offered, s); });
     y = row.max.y + grid.g;
@@ -1225,7 +1225,7 @@ std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& 
   return natural_chip_widths(chips, ui, s);
 }
 
-ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s) {
+ui::Response how_mode_works_button(ui::Ui& ui, f32 s) {
   return ui::kind_button(ui, HOW_THIS_MODE_WORKS, std::nullopt, 0, s, 0);
 }
 

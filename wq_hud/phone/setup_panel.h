@@ -94,7 +94,7 @@ std::pair<std::string, std::string> start_plan_texts(const sim::Starts& plan);
 
 // The phone's "How this mode works": a kind button of kind 0, no detail line,
 // at scale s; the pane that draws it opens or closes the mode's rules.
-ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s);
+ui::Response how_mode_works_button(ui::Ui& ui, f32 s);
 
 // The chip rectangles the set-up's chip rows registered this frame, in the
 // order they were drawn; the shell empties the list before its panes run.

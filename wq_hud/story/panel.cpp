@@ -108,7 +108,7 @@ void speech_panel(StoryFrame& f, const Line& line, TypedView typed) {
 
 // ---- cards
 
-void show_story_card(StoryFrame& f, const StoryItem& item) {
+void story_card_area(StoryFrame& f, const StoryItem& item) {
   const StoryLayout& lay = f.layout;
   StoryCardParams q{.screen = f.screen(),
                     .touch = lay.phone.has_value() || lay.touch,
@@ -309,7 +309,7 @@ void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& la
         if constexpr (std::is_same_v<T, Line>) speech_panel(f, item, typed);
         else if constexpr (std::is_same_v<T, Choice>) choice_area(f, item.title, item.line, item.options);
         else if constexpr (std::is_same_v<T, EndCard>) choice_area(f, item.title, item.body, choice_labels(item.options));
-        else show_story_card(f, front.item);
+        else story_card_area(f, front.item);
       },
       front.item);
   if (f.out.chosen) story_answer(story, f.out.index);

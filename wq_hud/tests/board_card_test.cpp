@@ -175,7 +175,7 @@ TEST_F(BoardFaces, TheHomeCardShowsEachState) {
     BoardUpkeep upkeep;
     upkeep.state = c.state;
     bool drawn = false;
-    h_.frame([&](ui::Ui& ui) { drawn = leaderboard_panel(ui, &upkeep, layout); });
+    h_.frame([&](ui::Ui& ui) { drawn = home_board(ui, &upkeep, layout); });
     EXPECT_TRUE(drawn);
     EXPECT_EQ(labels(), c.labels) << board_state_name(c.state);
   }
@@ -183,7 +183,7 @@ TEST_F(BoardFaces, TheHomeCardShowsEachState) {
   layout.lower = ui::Rect::from_min_max({0, 400}, {1280, 720});
   BoardUpkeep upkeep;
   bool drawn = true;
-  h_.frame([&](ui::Ui& ui) { drawn = leaderboard_panel(ui, &upkeep, layout); });
+  h_.frame([&](ui::Ui& ui) { drawn = home_board(ui, &upkeep, layout); });
   EXPECT_FALSE(drawn);
   EXPECT_TRUE(labels().empty());
 }
@@ -214,7 +214,7 @@ TEST_F(BoardFaces, WithoutRoomTheButtonOpensTheSheetAndEachWayClosesIt) {
   layout.version_width = 60;
   BoardUpkeep upkeep;
   upkeep.state = board_state::Old{board_of(3)};
-  const auto frame = [&] { h_.frame([&](ui::Ui& ui) { (void)leaderboard_panel(ui, &upkeep, layout); }); };
+  const auto frame = [&] { h_.frame([&](ui::Ui& ui) { (void)home_board(ui, &upkeep, layout); }); };
   const auto click = [&](std::string_view button) {
     const ui::WidgetReport* w = h_.report(ui::WidgetType::Button, button);
     ASSERT_TRUE(w) << button;

@@ -157,10 +157,10 @@ TEST(SetupRules, StepperBounds) {
 }
 
 TEST(SetupRules, Texts) {
-  EXPECT_EQ(protection_label(0), "Nations leave you alone for 3:00; tribes may still be attacked.");
-  EXPECT_EQ(protection_label(1), "Nations leave you alone for 1:30; tribes may still be attacked.");
-  EXPECT_EQ(protection_label(2), "Unavailable on Hard difficulty");
-  EXPECT_EQ(protection_label(3), "Unavailable on Impossible difficulty");
+  EXPECT_EQ(protection_note(0), "Nations leave you alone for 3:00; tribes may still be attacked.");
+  EXPECT_EQ(protection_note(1), "Nations leave you alone for 1:30; tribes may still be attacked.");
+  EXPECT_EQ(protection_note(2), "Unavailable on Hard difficulty");
+  EXPECT_EQ(protection_note(3), "Unavailable on Impossible difficulty");
   EXPECT_EQ(auto_length_label("world", 80, 200), "Auto (30 min)");
   EXPECT_EQ(auto_length_label("world", 71, 200), "Auto (none)");
   EXPECT_EQ(auto_length_label("world", 80, 71), "Auto (none)");

@@ -201,7 +201,7 @@ TEST(LobbyRoomRules, ChatSendsWhatWasTypedAndDropsTeamCommands) {
   }
   std::vector<net::ServerChat> chat;
   for (u16 i = 0; i < 40; ++i) chat.push_back({1, "alice", i % 13 == 5 ? "/team shuffle" : fmt::format("line {}", i)});
-  const std::vector<net::ServerChat> shown = shown_chat_lines(chat);
+  const std::vector<net::ServerChat> shown = chat_lines_without_commands(chat);
   EXPECT_EQ(shown.size(), 37u);
   EXPECT_EQ(shown.back().text, "line 39");
 }

@@ -298,6 +298,37 @@ TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
   EXPECT_TRUE(p.find("Copied"));
 }
 
+// Classic's players row on the create form: "you included" stays beside the
+// stepper while the width holds it and 252 points more, else it goes under the
+// row; a count above the cap is shown (and kept) clamped to it.
+TEST(PhoneLobbyPages, ThePlayersNoteGoesUnderTheStepperWhenItDoesNotFit) {
+  struct Case {
+    const char* what;
+    f32 width;
+    bool beside;
+  };
+  for (const Case c : {Case{"wide", 500, true}, Case{"narrow", 300, false}}) {
+    ui::testing::Harness h;
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    net::CreateLobbyForm form;
+    form.max_players = 40;
+    const auto frame = [&] {
+      h.frame([&](ui::Ui& ui) {
+        ui::Ui panel = ui.child_ui({{10, 10}, {10 + c.width, 290}}, ui::Layout::top_down(ui::Align::Min));
+        players_row(panel, form, 1, 12);
+      });
+    };
+    frame();
+    frame();
+    const ui::WidgetReport* caption = h.report(ui::WidgetType::Label, "Players");
+    const ui::WidgetReport* note = h.report(ui::WidgetType::Label, "you included");
+    ASSERT_TRUE(caption && note) << c.what;
+    EXPECT_EQ(note->rect.min.y >= caption->rect.max.y, !c.beside) << c.what;
+    EXPECT_EQ(form.max_players, 12) << c.what;
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, "12")) << c.what;
+  }
+}
+
 // The phone's cards (32 characters) and the desktop list (64) name a lobby's
 // map the same way.
 TEST(PhoneLobbyRules, ALobbyMapIsNamedByItsNameWhenInstalledElseAsSent) {
@@ -622,7 +653,7 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.click("Join by code");
   ASSERT_TRUE(h.hud_.net->join_code_open);
   expect_all_shown(h, {"Join by code", "CODE", "password, if it has one", CODE_NOTE});
-  h.hud_.net->join_code_text = "ab-1 2c";
+  h.hud_.net->join_code = "ab-1 2c";
   h.frames(2);
   // The card's Join is the last "Join" drawn.
   const auto& widgets = h.h_.last().platform_output.widgets;

@@ -239,7 +239,7 @@ TEST(NkCensusLines, AQuietRunGivesNullSharesAndEmptyCollections) {
   refresh_nk_census_tracker(c, m);
   m.tick = 1;
   observe_census_tick(c, m, {});
-  const auto lines = nk_census_lines(c, m, 3000);
+  const auto lines = census_lines(c, m, 3000);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0],
             "NK_S08_JSON {\"discount_share_all\":null,\"discount_share_paid\":null,\"discounted_launches\":0,"
@@ -256,10 +256,10 @@ TEST(NkCensusLines, AQuietRunGivesNullSharesAndEmptyCollections) {
             "\"paid_start_or_queue_samples\":[],\"party_provenance\":\"accepted-source serial/payload multiset; free "
             "receipt is insufficient\",\"sample_limit\":48,\"samples_are_counts_subset\":true,\"schema\":3,\"t\":1}");
   m.winner = 3;
-  EXPECT_NE(nk_census_lines(c, m, 1).front().find("\"stop_reason\":\"match_decided\",\"t\":1,\"terminal\":true"),
+  EXPECT_NE(census_lines(c, m, 1).front().find("\"stop_reason\":\"match_decided\",\"t\":1,\"terminal\":true"),
             std::string::npos);
   m.winner.reset();
-  EXPECT_NE(nk_census_lines(c, m, 1).front().find("\"stop_reason\":\"tick_limit\""), std::string::npos);
+  EXPECT_NE(census_lines(c, m, 1).front().find("\"stop_reason\":\"tick_limit\""), std::string::npos);
 }
 
 TEST(NkCensusLines, LaunchesFeesAndMourning) {
@@ -284,7 +284,7 @@ TEST(NkCensusLines, LaunchesFeesAndMourning) {
   EXPECT_EQ(c.counts.discounted_launches, 1u);
   EXPECT_EQ(c.counts.full_launches, 2u);
   EXPECT_EQ(c.launch_samples[2].mirv_counter_before, 0u);
-  const auto lines = nk_census_lines(c, m, 3000);
+  const auto lines = census_lines(c, m, 3000);
   EXPECT_NE(lines[0].find("\"discount_share_paid\":0.3333333333333333,"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\"by_kind\":{\"MIRV\":{"), std::string::npos);
   EXPECT_LT(lines[1].find("\"MIRV\""), lines[1].find("\"atom\""));
@@ -296,12 +296,12 @@ TEST(NkCensusLines, LaunchesFeesAndMourning) {
   m.tick = 2;
   observe_census_tick(c, m, std::vector<Event>{ev::LeaderDied{.owner = 3}});
   ASSERT_EQ(c.open_mourning.size(), 1u);
-  const std::string details = nk_census_lines(c, m, 3000)[1];
+  const std::string details = census_lines(c, m, 3000)[1];
   EXPECT_NE(details.find("\"mourning_intervals\":[{\"closed_at\":2,\"nominal_until\":301,\"observed_ticks\":1,"
                          "\"outcome\":\"run_ended\",\"owner\":3,\"start\":2}]"),
             std::string::npos)
       << details;
-  EXPECT_NE(nk_census_lines(c, m, 3000)[0].find("\"mourning\":{\"censored\":1,"), std::string::npos);
+  EXPECT_NE(census_lines(c, m, 3000)[0].find("\"mourning\":{\"censored\":1,"), std::string::npos);
   EXPECT_EQ(c.mourning.censored, 0u) << "the run's end closes copies only";
 
   m.tick = 300;
