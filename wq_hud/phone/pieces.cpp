@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,6 +31,7 @@
 #include "wq_hud/phone/realm_sheet.h"
 #include "wq_hud/hud_rects.h"
 #include "wq_hud/menus/goals_card.h"
+#include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -790,7 +793,7 @@ void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& tar
   const ui::PointerState& pointer = ui.ctx().input().pointer;
   const bool still = !pointer.press_origin || !pointer.interact_pos ||
                      (*pointer.interact_pos - *pointer.press_origin).length() <= ui::MAX_CLICK_DIST;
-  ui::horizontal_scroll_area(ui, row.rect, id, [&](ui::Ui& line) {
+  const ui::ScrollState scroll = ui::horizontal_scroll_area(ui, row.rect, id, [&](ui::Ui& line) {
     ui::Style spaced = line.style();
     spaced.spacing.item_spacing = {row.gap, 0};
     line.set_style(std::make_shared<const ui::Style>(std::move(spaced)));
@@ -821,6 +824,28 @@ void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& tar
       if (tap.tapped && still) taps.weapon = i;
     }
   });
+  // The drawer's own fill over the ends that have more cards out of view.
+  const f32 beyond = scroll.content_height - row.rect.width() - scroll.offset;
+  paint_edge_fades(ui.painter(), row.rect, ui::Color32::from_rgb(16, 20, 32), scroll.offset, beyond, true, s);
+}
+
+std::vector<ui::Shape> edge_fade_shapes(ui::Rect rect, ui::Color32 colour, f32 left, f32 right, bool scaled, f32 s) {
+  const f32 f = scaled ? 24 * s : 24.0f;
+  std::vector<ui::Shape> out;
+  if (rect.width() < 2 * f) return out;
+  const auto faded = [&](f32 t) {
+    const auto by = [&](u8 v) { return static_cast<u8>(std::clamp(static_cast<f32>(v) * t + 0.5f, 0.0f, 255.0f)); };
+    return ui::Color32::from_rgba_premultiplied(by(colour.r), by(colour.g), by(colour.b), by(colour.a));
+  };
+  if (const f32 a = std::clamp(left / f, 0.0f, 1.0f); a > 0)
+    out.push_back(ui::gradient_rect_mesh({rect.min, {rect.min.x + f, rect.max.y}}, 0, faded(a)));
+  if (const f32 b = std::clamp(right / f, 0.0f, 1.0f); b > 0)
+    out.push_back(ui::gradient_rect_mesh({{rect.max.x - f, rect.min.y}, rect.max}, 1, faded(b)));
+  return out;
+}
+
+void paint_edge_fades(ui::Painter& painter, ui::Rect rect, ui::Color32 colour, f32 left, f32 right, bool scaled, f32 s) {
+  for (ui::Shape& shape : edge_fade_shapes(rect, colour, left, right, scaled, s)) painter.add(std::move(shape));
 }
 
 f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s) {

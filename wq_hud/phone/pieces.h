@@ -14,6 +14,7 @@
 #include "wq_hud/phone_record.h"
 #include "wq_sim/kinds.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/painter.h"
 
 namespace wq::sim {
 struct Match;
@@ -109,6 +110,13 @@ struct DrawerTaps {
   std::optional<usize> build;
   std::optional<usize> weapon;
 };
+// The fades over the ends of a scrolled strip: 24 points (times s when scaled)
+// of `colour` at each end with more of the strip beyond it, as strong as the
+// share of those 24 points that lies beyond (`left`, `right`); none on a strip
+// narrower than two fades.
+std::vector<ui::Shape> edge_fade_shapes(ui::Rect rect, ui::Color32 colour, f32 left, f32 right, bool scaled, f32 s);
+void paint_edge_fades(ui::Painter& painter, ui::Rect rect, ui::Color32 colour, f32 left, f32 right, bool scaled, f32 s);
+
 // The row in a child area of its strip: `drawer_row`, and its taps.
 DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets);
 // The row's cells in a sideways scroll area that keeps one offset per content.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,7 +25,9 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/input.h"
+#include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -337,6 +341,38 @@ TEST(PhoneTexts, ClockCutsAndShares) {
   // Five cards in 400: room 384, the strip of 412 does not fit: four cards and a half.
   for (const Drawer& d : {Drawer{400, 5, 1, 374}, Drawer{400, 4, 1, 328}, Drawer{800, 5, 2, 748}, Drawer{60, 3, 1, 38}})
     EXPECT_FLOAT_EQ(drawer_visible_width(d.width, d.cards, d.s), d.visible) << d.width << " " << d.cards;
+}
+
+// The fades over a scrolled strip's ends: 24 points (48 at s = 2 when scaled),
+// only at an end with more of the strip beyond it, as strong as the share of
+// the band that lies beyond, and none on a strip narrower than two bands.
+TEST(PhoneDrawer, EdgeFadesOnlyWhereTheStripGoesOn) {
+  const ui::Color32 ink = ui::Color32::from_rgb(16, 20, 32);
+  const ui::Color32 half = ui::Color32::from_rgba_premultiplied(8, 10, 16, 128);
+  const ui::Rect strip{{10, 0}, {210, 50}};
+  const auto texts = [](const std::vector<ui::Shape>& shapes) {
+    std::vector<std::string> out;
+    for (const ui::Shape& shape : shapes) out.push_back(ui::testing::describe_shape(shape));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    ui::Rect rect;
+    f32 left, right;
+    bool scaled;
+    f32 s;
+    std::vector<ui::Shape> expected;
+  };
+  const Case cases[] = {
+      {"at the start: the right end only", strip, 0, 100, false, 1, {ui::gradient_rect_mesh({{186, 0}, {210, 50}}, 1, ink)}},
+      {"half a band beyond the left end", strip, 12, -5, false, 1, {ui::gradient_rect_mesh({{10, 0}, {34, 50}}, 0, half)}},
+      {"both ends, scaled", strip, 200, 48, true, 2,
+       {ui::gradient_rect_mesh({{10, 0}, {58, 50}}, 0, ink), ui::gradient_rect_mesh({{162, 0}, {210, 50}}, 1, ink)}},
+      {"narrower than two bands", {{0, 0}, {47, 50}}, 100, 100, false, 1, {}},
+      {"narrower than two scaled bands", {{0, 0}, {95, 50}}, 100, 100, true, 2, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(texts(edge_fade_shapes(c.rect, ink, c.left, c.right, c.scaled, c.s)), texts(c.expected)) << c.what;
 }
 
 // A 300 x 100 match where realm 3 holds 40 columns (13 % of the land) and ranks third.
