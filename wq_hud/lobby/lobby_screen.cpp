@@ -274,6 +274,14 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
     password_prompt_band(ui, lobby, net, actions);
 }
 
+// One row per lobby, in the relay's order, inside the list's scroll area.
+void lobby_list_rows(ui::Ui& list, std::span<const net::LobbyInfo> lobbies, const std::vector<f32>& columns,
+                     bool with_mode, bool with_version, std::span<const std::string> local_maps, LobbyUiState& net,
+                     HudActions& actions) {
+  for (usize i = 0; i < lobbies.size(); ++i)
+    lobby_row(list, lobbies[i], columns, with_mode, with_version, local_maps, net, actions, i);
+}
+
 void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, std::span<const std::string> local_maps,
                       LobbyUiState& net, HudActions& actions) {
   if (view.lobbies.empty()) {
@@ -299,8 +307,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, s
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
   plate_scope(ui, rows, rows.width(), "lobby_list", [&](ui::Ui& region, std::string_view name, ui::Rect plate, f32 fade) {
     plate_body(region, plate, name, fade, [&](ui::Ui& list) {
-      for (usize i = 0; i < view.lobbies.size(); ++i)
-        lobby_row(list, view.lobbies[i], columns, with_mode, with_version, local_maps, net, actions, i);
+      lobby_list_rows(list, view.lobbies, columns, with_mode, with_version, local_maps, net, actions);
     });
     return plate.height();
   });
