@@ -95,8 +95,8 @@ constexpr Entry MAIN[] = {
                          "one idle seat per entry"},
     {"--ai-teams joins|own", "with --team-of: the nations join the smaller teams first (joins, the default), or play "
                              "on no team (own)"},
-    {"--vs-ai", "humans against the AI: every human on one side against every nation, in waves (Classic only, not "
-                "with teams)"},
+    {"--vs-ai", "humans against the AI: every human on one side against every nation, in waves (Classic and "
+                "Outside Threat only, not with teams)"},
     {"--advised-human", "one human seat played by the nation AI's advice on a nation's cadence (a scripted human, for "
                         "a census); with a capture, the seat is named by --name"},
     {"--starts flag|whiteout", "stage that mode's fixed start points in a match of the other options (points from the "
