@@ -699,7 +699,7 @@ void BM_HudFrameWorld100BotsCultureHand(benchmark::State& state) {
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
-  const hud::HandLayout l = hud::hand_layout({{0, 0}, {1280, 720}}, 3);
+  const hud::HandLayout l = hud::card_hand_layout({{0, 0}, {1280, 720}}, 3);
   const ui::Pos2 top = hud::fan_pose(l, 2, 1, false).centre;
   time_hud_frames(
       state, hud, input, {1280, 720}, [&](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{top}); },
@@ -736,7 +736,7 @@ void world_overlay_400_bots(benchmark::State& state, f32 camera_distance) {
   ui::HeadlessRunner r({1280, 720}, 1);
   ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   usize placed = 0;
-  auto frame = [&](ui::Context& ctx) { placed = hud::selection_card(ctx, input, std::nullopt, false, panels, {}).size(); };
+  auto frame = [&](ui::Context& ctx) { placed = hud::world_overlay_pass(ctx, input, std::nullopt, false, panels, {}).size(); };
   r.run_until_settled(frame);
   for (auto _ : state) {
     input.anim_time += 1.0f / 60;
@@ -849,7 +849,7 @@ void BM_MapTags400Bots(benchmark::State& state) {
   ui::HeadlessRunner r({1280, 720}, 1);
   ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   auto frame = [&](ui::Context& ctx) {
-    (void)hud::selection_card(ctx, input, std::nullopt, false, panels, {});
+    (void)hud::world_overlay_pass(ctx, input, std::nullopt, false, panels, {});
     ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_tags"), ui::Order::Background);
     hud::draw_world_tags(p, input.local_realm, tags, false, panels);
   };

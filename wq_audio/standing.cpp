@@ -71,7 +71,7 @@ void pressed_alarms(SoundMixer& mixer, const sim::Match& match, std::span<const 
   for (const u32 slot : pressed) {
     if (slot >= match.units.size()) continue;
     const std::vector<u32> levels = pressed_plating_levels(events, slot, listener.player);
-    const PlatingDue due = pressed_alarm_due(plating_flags(mixer, sim::unit_id_of(match, slot)), levels);
+    const PlatingDue due = consume_threshold_marks(plating_flags(mixer, sim::unit_id_of(match, slot)), levels);
     if (due.due) queue_plating_alarm(mixer, match.tick, due.level);
   }
 }
@@ -188,7 +188,7 @@ std::vector<u32> pressed_plating_levels(std::span<const sim::Event> events, u32 
   return out;
 }
 
-PlatingDue pressed_alarm_due(std::array<bool, 3>& armed, std::span<const u32> levels) {
+PlatingDue consume_threshold_marks(std::array<bool, 3>& armed, std::span<const u32> levels) {
   PlatingDue out;
   for (usize i = 0; i < PLATING_LEVELS.size(); ++i) {
     if (std::ranges::find(levels, PLATING_LEVELS[i]) == levels.end()) continue;

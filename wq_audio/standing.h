@@ -35,7 +35,7 @@ struct PlatingDue {
   u32 level = 75;
   friend bool operator==(const PlatingDue&, const PlatingDue&) = default;
 };
-PlatingDue pressed_alarm_due(std::array<bool, 3>& armed, std::span<const u32> levels);
+PlatingDue consume_threshold_marks(std::array<bool, 3>& armed, std::span<const u32> levels);
 
 // 0 on the realm's own ground; else the straight-line distance in tiles to the
 // realm's nearest border tile, +inf when it has none.

@@ -250,7 +250,7 @@ std::optional<SceneFocus> stage_delivery(CaptureWorld& w, Rig& rig, u16 seat, u3
   if (!build_seat_airport(rig, seat, home))
     return item_demo_stops(w, fmt::format("{} could not put up an airport", name));
   std::optional<u32> target = delivery_circle_search(m, seat, home);
-  if (!target) target = aim_near_rival(m, seat, sim::ItemKind::FreedomDelivery, home);
+  if (!target) target = culture_aim_tile(m, seat, sim::ItemKind::FreedomDelivery, home);
   if (!target) return item_demo_stops(w, fmt::format("{} has no rival land within 150 tiles of its airport", name));
   const u32 start = sim::nearest_ready_airport(m, seat, *target).value_or(home);
   const auto [fx, fy] = item_tile_centre(*m.map, start);
@@ -318,7 +318,7 @@ std::optional<u32> realm_home_tile(const sim::Match& m, u16 realm) {
   return nearest_own_land(m, realm, mean, 40).value_or(first.front());
 }
 
-std::optional<u32> aim_near_rival(const sim::Match& m, u16 realm, sim::ItemKind item, u32 tile) {
+std::optional<u32> culture_aim_tile(const sim::Match& m, u16 realm, sim::ItemKind item, u32 tile) {
   const std::optional<u32> rival = cultureshot_scan(m, realm, tile, 220);
   if (!rival) return std::nullopt;
   const sim::TileMap& map = *m.map;

@@ -62,7 +62,7 @@ std::optional<u32> realm_home_tile(const sim::Match& match, u16 realm);
 // The rival land nearest the tile (within 220) moved 14, 10, 6, 3 or 0 tiles
 // further along the way from the tile to it, the first place the item may be
 // aimed at.
-std::optional<u32> aim_near_rival(const sim::Match& match, u16 realm, sim::ItemKind item, u32 tile);
+std::optional<u32> culture_aim_tile(const sim::Match& match, u16 realm, sim::ItemKind item, u32 tile);
 
 // ---- the caption list under a phone culture capture
 
@@ -156,7 +156,7 @@ struct DropPoint {
   ui::Pos2 at;
   u32 tile = 0;
 };
-std::optional<DropPoint> drop_point(CaptureWorld& world, const CaptureInterfaceScale& scale, u16 realm);
+std::optional<DropPoint> culture_aim_point(CaptureWorld& world, const CaptureInterfaceScale& scale, u16 realm);
 
 // ---- `--demo-hand`
 

@@ -136,7 +136,7 @@ void hand_burst_at(CaptureWorld& w, u16 seat, const DropPoint& at) {
 
 }  // namespace
 
-std::optional<DropPoint> drop_point(CaptureWorld& w, const CaptureInterfaceScale& scale, u16 realm) {
+std::optional<DropPoint> culture_aim_point(CaptureWorld& w, const CaptureInterfaceScale& scale, u16 realm) {
   sim::Match& m = w.match();
   const sim::CultureCard* card = sim::culture_by_id(m.players[realm].culture);
   if (card == nullptr) return std::nullopt;
@@ -150,7 +150,7 @@ std::optional<DropPoint> drop_point(CaptureWorld& w, const CaptureInterfaceScale
       if (const auto target = find_horse_target(w, realm)) on_map(target->first);
       break;
     case sim::ItemKind::FreedomDelivery:
-      if (home) on_map(aim_near_rival(m, realm, sim::ItemKind::FreedomDelivery, *home));
+      if (home) on_map(culture_aim_tile(m, realm, sim::ItemKind::FreedomDelivery, *home));
       break;
     case sim::ItemKind::Doomsday:
       if (home) on_map(cultureshot_scan(m, realm, *home, 220));
@@ -284,12 +284,12 @@ std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& w, const CaptureInterfa
   }
   if (s.word == "hover") {
     const ui::Rect screen{{0, 0}, {static_cast<f32>(scale.points.first), static_cast<f32>(scale.points.second)}};
-    const HandHover hover = hand_hover_pointer(hud::hand_layout(w.hud, screen, card->max_charges), q, s.card);
+    const HandHover hover = hand_hover_pointer(hud::card_hand_layout(w.hud, screen, card->max_charges), q, s.card);
     hand.last_pointer = hover.pointer;
     return hover.pointer;
   }
   if (s.word != "drag" && s.word != "burst") return std::nullopt;
-  const std::optional<DropPoint> at = drop_point(w, scale, seat);
+  const std::optional<DropPoint> at = culture_aim_point(w, scale, seat);
   if (!at) return std::nullopt;
   if (s.word == "burst") {
     hand_burst_at(w, seat, *at);

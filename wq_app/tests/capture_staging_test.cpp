@@ -868,7 +868,7 @@ TEST(CultureShots, TheHandDemosStateAndHover) {
 
   // Two cards of a hand of three at most: the lifted one is the card under the
   // pointer, the upper card not (the HUD looks from the top card down).
-  const hud::HandLayout l = hud::hand_layout(ui::Rect{{0, 0}, {1920, 1080}}, 3);
+  const hud::HandLayout l = hud::card_hand_layout(ui::Rect{{0, 0}, {1920, 1080}}, 3);
   struct Hover {
     std::optional<u64> card;
     u64 lifted;

@@ -509,7 +509,7 @@ class HandInTheWindow : public WindowFixture {
   // The middle of the only card of the fan.
   ui::Pos2 only_card() {
     const sim::CultureCard* card = sim::culture_by_id(m().players[me()].culture);
-    const hud::HandLayout l = hud::hand_layout(w().gui->screen_rect(), card->max_charges);
+    const hud::HandLayout l = hud::card_hand_layout(w().gui->screen_rect(), card->max_charges);
     return hud::fan_pose(l, 1, 0, false).centre;
   }
   void click(ui::Pos2 at, ui::Pos2 release_at) {
@@ -622,7 +622,7 @@ TEST_F(HandInTheWindow, AParadeAsksForItsSiloFirstThenFires) {
   ASSERT_TRUE(target);
   ASSERT_TRUE(camera_over(home_, 40.0f + 2.5f * std::sqrt(static_cast<f32>(best))));
   const auto screen_of = [&](u32 tile) -> std::optional<ui::Pos2> {
-    const auto px = tile_to_screen(session().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    const auto px = tile_screen_point(session().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
     if (!px) return std::nullopt;
     return ui::Pos2{px->x / w().gui->pixels_per_point(), px->y / w().gui->pixels_per_point()};
   };

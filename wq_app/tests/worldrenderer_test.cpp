@@ -71,12 +71,12 @@ TEST_F(WorldRenderer, ASlotPolledAfterTheThreadHandsItsRendererOverWithoutAWait)
   ASSERT_TRUE(slot.pending());
   render::Renderer* ready = nullptr;
   for (int i = 0; i < 1000 && !ready; ++i) {
-    ready = slot.poll();
+    ready = slot.poll_renderer();
     if (!ready) std::this_thread::sleep_for(10ms);
   }
   ASSERT_TRUE(ready);
   EXPECT_TRUE(slot.ready());
-  EXPECT_EQ(slot.poll(), ready);  // polling again gives the same renderer
+  EXPECT_EQ(slot.poll_renderer(), ready);  // polling again gives the same renderer
   render::Renderer taken = slot.take(gpu_, gpu::TextureFormat::Rgba8UnormSrgb);
   EXPECT_TRUE(taken.pipelines);
   EXPECT_FALSE(slot.ready() || slot.pending());
@@ -99,7 +99,7 @@ TEST_F(WorldRenderer, NoThreadIsNotAnErrorTheFirstMatchMakesIt) {
   LogCapture log;
   RendererSlot slot = start_renderer_thread(input(), fail("no context for it"));
   EXPECT_FALSE(slot.pending() || slot.ready());
-  EXPECT_EQ(slot.poll(), nullptr);
+  EXPECT_EQ(slot.poll_renderer(), nullptr);
   EXPECT_THAT(log.text(), HasSubstr("WARN  wq_app::worldrenderer] renderer: no thread to make it on (no context for it); "
                                     "the first match makes it"));
   // The bare renderer made here has no pipelines until its first frame.

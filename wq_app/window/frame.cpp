@@ -558,7 +558,7 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
          .color_attachments = {gpu::RenderPassColorAttachment{texture.create_view(), std::nullopt, {load}}}});
     if (scaled && !backdrop_scaled) w.session->view.gpu().draw_blit(pass);
     if (backdrop_scaled)
-      if (render::Renderer* r = w.renderer_slot.poll()) r->draw_blit(pass);
+      if (render::Renderer* r = w.renderer_slot.poll_renderer()) r->draw_blit(pass);
     w.gui_painter->render(pass);
   }
   if (shot_path) out.shot = plan_window_shot(w.gpu.device, encoder, texture);
@@ -635,7 +635,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
     hud::board_upkeep(*w.hud.board, wanted, w.online && w.session, static_cast<f64>(f.seconds));
   }
   // The renderer made on its thread waits in its slot for the first match.
-  (void)w.renderer_slot.poll();
+  (void)w.renderer_slot.poll_renderer();
 
   const std::optional<gpu::Texture> texture = acquire_surface_texture(w, cpu);
   if (!texture) return FrameOutcome{};

@@ -95,7 +95,7 @@ Result<void> open_chapter(WindowState& w, const std::string& chapter) {
     page.progress = hud::campaign::campaign_page_load(page);
   else if (!page.progress)
     page.progress = game::CampaignProgress{};
-  if (!hud::campaign::chapter_playable(page.progress->missions, chapter)) {
+  if (!hud::campaign::chapter_open(page.progress->missions, chapter)) {
     log::warn(LOG_WINDOW, "campaign chapter {} is locked", chapter);
     return {};
   }

@@ -107,7 +107,7 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   if (!tile || !w.input.pointer_pos || m.spawn_phase) return;
   hud::ChipLine chip;
   if (tool.kind == TOOL_JAM)
-    chip = hud::jam_aim_chip(m, realm, tile);
+    chip = hud::jam_prompt(m, realm, tile);
   else if (tool.kind == TOOL_LASERS) {
     w.hud.aim_line = hud::laser_aim_prompt(m, realm, *tile);
     return;
@@ -124,7 +124,7 @@ std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const rend
                                                u32 height, f32 pixels_per_point) {
   if (!s.local_realm || s.pending.empty()) return {};
   const f32 ppp = std::max(pixels_per_point, 0.1f);
-  const hud::TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, camera, width, height, tile); };
+  const hud::TileProjection project = [&](u32 tile) { return tile_screen_point(s.view, camera, width, height, tile); };
   std::vector<hud::PendingMark> marks = hud::pending_marks(s.pending, *s.local_realm, s.match.map->tile_count(),
                                                            project, static_cast<f32>(width), static_cast<f32>(height));
   for (hud::PendingMark& m : marks) {

@@ -158,7 +158,7 @@ void on_suspended(App& app, EventLoop& loop) {
   w.surface.reset();
   // The renderers let their screen-sized targets go with the surface.
   if (w.session) w.session->view.gpu().drop_scaled_targets();
-  if (render::Renderer* kept = w.renderer_slot.poll()) kept->drop_scaled_targets();
+  if (render::Renderer* kept = w.renderer_slot.poll_renderer()) kept->drop_scaled_targets();
   // Only an offline match stops: online the turns go on without this player.
   if (w.session && !w.online && !w.session->match.winner && !w.paused) {
     w.paused = true;

@@ -16,6 +16,7 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/replay.h"
 #include "wq_hud/campaign/run.h"
+#include "wq_hud/story/state.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/land_war_record.h"
@@ -260,7 +261,7 @@ void run_undrawn_start(WindowState& w, u32 ticks) {
 
 void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
                            const game::GraphicsChoices& graphics) {
-  w.hud.story = {};  // the advisor starts every match silent
+  hud::story::reset_advisor(w.hud.story);  // the advisor starts every match silent
   u8 look = 2;
   if (auto it = w.hud.real_look.find(map_name); it != w.hud.real_look.end()) look = it->second ? 1 : 0;
   view::View& view = session->view;

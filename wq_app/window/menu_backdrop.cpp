@@ -161,7 +161,7 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
 MenuSceneDraw draw_menu_backdrop(WindowState& w, render::gpu::CommandEncoder& encoder, const render::gpu::Texture& texture) {
   bd::Backdrop& b = w.backdrop;
   if (w.session || b.state != bd::SceneState::Ready) return {};
-  render::Renderer* renderer = w.renderer_slot.poll();
+  render::Renderer* renderer = w.renderer_slot.poll_renderer();
   if (!renderer) return {};
   const u32 width = w.surface_config.width, height = w.surface_config.height;
   HeldScene& held = w.held_scene;

@@ -155,7 +155,7 @@ std::optional<std::filesystem::path> pipeline_cache_path(const render::GpuHandle
   return *roaming / fmt::format("{}.bin", *key);
 }
 
-render::Renderer* RendererSlot::poll() {
+render::Renderer* RendererSlot::poll_renderer() {
   if (auto* p = std::get_if<Pending>(&state_)) {
     if (p->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
     p->thread.join();

@@ -67,7 +67,7 @@ class RendererSlot {
   // Never blocks: the renderer when the thread has finished (the slot is then
   // Ready), none while it works, or when the slot is empty or the thread failed
   // ("renderer: its thread failed; the first match makes it").
-  render::Renderer* poll();
+  render::Renderer* poll_renderer();
   // Always gives a renderer and leaves the slot empty: the ready one, the
   // thread's (waited for: "renderer: the match waited {} ms for it"), or one made
   // here when the slot is empty or the thread failed ("renderer: its thread

@@ -368,7 +368,7 @@ TEST(PlatingAlarms, TheDueLevel) {
   };
   for (const Row& r : rows) {
     std::array<bool, 3> armed = r.armed;
-    EXPECT_EQ(pressed_alarm_due(armed, r.levels), r.due);
+    EXPECT_EQ(consume_threshold_marks(armed, r.levels), r.due);
     EXPECT_EQ(armed, r.after);
   }
   const std::vector<sim::Event> events = {

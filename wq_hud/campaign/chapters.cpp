@@ -94,7 +94,7 @@ std::optional<usize> first_open_chapter(const MissionMap& missions) {
   return std::nullopt;
 }
 
-bool chapter_playable(const MissionMap& missions, std::string_view mission) {
+bool chapter_open(const MissionMap& missions, std::string_view mission) {
   const std::span<const Chapter> chapters = campaign_chapters();
   const std::vector<ChapterState> states = chapter_states(missions);
   for (usize i = 0; i < chapters.size(); ++i)

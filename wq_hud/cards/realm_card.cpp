@@ -225,7 +225,7 @@ void bot_threat_row(ui::Ui& ui, const BotPlan& plan) { heading_and_line(ui, bot_
 std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
   const u8 level = level_of(p.level);
   const std::string ratio = fmt::format("{:.1f}x your army", p.army_ratio);
-  const CardLine line = posture_lines({.army_ratio = p.army_ratio,
+  const CardLine line = posture_line({.army_ratio = p.army_ratio,
                                        .other_wars = p.other_wars,
                                        .posture = level,
                                        .ring_on_your_land = p.ring_on_your_land,

@@ -29,7 +29,7 @@ std::string join(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-CardLine posture_lines(const PostureFacts& f) {
+CardLine posture_line(const PostureFacts& f) {
   constexpr std::array<std::pair<std::string_view, std::array<u8, 3>>, 4> POSTURES = {{
       {"POSTURE: LOW", {0x84, 0x8e, 0xa6}},
       {"POSTURE: MEDIUM", {0xbe, 0xff, 0x5a}},

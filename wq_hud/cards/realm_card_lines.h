@@ -26,7 +26,7 @@ struct PostureFacts {
   bool embargoes_you = false;
 };
 // "POSTURE: WAR · 1.5x your army · at war elsewhere · …" in the posture's colour.
-CardLine posture_lines(const PostureFacts& facts);
+CardLine posture_line(const PostureFacts& facts);
 
 // Ring flags: its Wanderburg's ring covers your land, yours near it is under
 // the 50% mark, its gun reaches yours.

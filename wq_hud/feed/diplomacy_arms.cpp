@@ -37,7 +37,7 @@ void alliance_formed(Hud& hud, const sim::Match& m, const FeedTurn& turn, const 
     const auto it = std::ranges::find(standings, r);
     return it != standings.end() && static_cast<usize>(it - standings.begin()) < TOLD_LEADERS;
   };
-  const std::optional<Coalition> coalition = coalition_against(m, e.a, e.b);
+  const std::optional<Coalition> coalition = hegemon_coalition(m, e.a, e.b);
   if (!(leading(e.a) && leading(e.b)) && !coalition) return;
   FeedState& s = hud.feed_state;
   const bool told_before = !s.alliance_pairs_told.insert({std::min(e.a, e.b), std::max(e.a, e.b)}).second;

@@ -40,7 +40,7 @@ void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::Ga
     return;
   }
   if (m.settings.mode == sim::Mode::Neighbours) {
-    push_feed_message(hud, mode_result_line(m, e.winner), arms::INK_GOLD, turn.now, FeedPriority::Yours);
+    push_feed_message(hud, outside_threat_win_line(m, e.winner), arms::INK_GOLD, turn.now, FeedPriority::Yours);
     return;
   }
   std::string who;

@@ -49,7 +49,7 @@ std::string compact(f64 x) { return game::format_compact_number(x); }
 
 // The winner as the chronicle writes the match's end.
 std::string game_over_moment(const sim::Match& m, u16 winner) {
-  if (m.settings.mode == sim::Mode::Neighbours) return mode_result_line(m, winner);
+  if (m.settings.mode == sim::Mode::Neighbours) return outside_threat_win_line(m, winner);
   std::string who;
   if (m.settings.vs_ai)
     who = winner < m.players.size() && m.players[winner].kind == sim::RealmKind::Player ? "The humans" : "The AI";

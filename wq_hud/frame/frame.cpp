@@ -259,7 +259,7 @@ void start_marks_and_selection(Frame& f) {
   }
   if (f.in.start_view) draw_start_view_overlay(f.ctx, *f.in.start_view, neighbour_marks_scale(f));
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
-  f.hud.world_label_rects = selection_card(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
+  f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
 }
 
 // The jam timers over the jammed realms: the local realm's own, then everybody else's.
@@ -452,7 +452,7 @@ void corner_panels(Frame& f) {
     hud.phone_dock_tag = hud.phone_dock.hand ? PhoneDockTag::HandSlot : PhoneDockTag::NoHandSlot;
   }
   f32 hand_room = 0;
-  if (f.alive && culture_power_available(f)) hand_room = hand_layout(hud, content, 0).hand.width() + 12;
+  if (f.alive && culture_power_available(f)) hand_room = card_hand_layout(hud, content, 0).hand.width() + 12;
   // The dock is the seated realm's (its start still to choose, or in play): an
   // eliminated player, no longer seated, has none to give orders from (the
   // columns then reach down to the screen's foot).

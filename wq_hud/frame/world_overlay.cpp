@@ -320,7 +320,7 @@ std::optional<std::string> air_bonus_text(f64 factor) {
   return fmt::format("AIR +{}%", static_cast<i64>(std::round((factor - 1) * 100)));
 }
 
-std::vector<ui::Rect> selection_card(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
+std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
                                          bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
                                          std::span<const u16> targets) {
   const sim::Match& m = *in.match;

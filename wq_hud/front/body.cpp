@@ -144,7 +144,7 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
         open_home_card(hud, card, ui_time);
     }
   }
-  quit_door(ui, layout.quit_rect, hud, now);
+  quit_card(ui, layout.quit_rect, hud, now);
 
   if (banner) {
     const f32 b = std::clamp(layout.scale, 0.8f, 1.4f);

@@ -87,7 +87,7 @@ std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16
   return JamTarget{fmt::format("{}  \u00b7  {}", name, jam.error()), false};
 }
 
-ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile) {
+ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile) {
   const u16 target = tile && *tile < match.tile_owner.size() ? match.tile_owner[*tile] : 0;
   const std::optional<JamTarget> t = jam_prompt_line(match, realm, target);
   if (!t) return {"Choose a realm to jam  \u00b7  Esc cancels", LIME};

@@ -41,7 +41,7 @@ struct JamTarget {
 };
 std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target);
 // The propaganda aim's chip over the tile (none: off the map).
-ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile);
+ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile);
 // The laser aim's chip over the tile: whose ground the beam would burn and
 // when it fires, or why it cannot.
 ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);

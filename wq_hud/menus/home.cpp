@@ -10,6 +10,7 @@
 #include "wq_hud/settings/rows.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/title_door.h"
@@ -48,7 +49,7 @@ bool title_door_clicked(ui::Ui& ui, ui::Rect rect, std::string_view title, std::
   return ui::title_door(ui, rect, spec, false, 1, false, false).clicked();
 }
 
-void quit_door(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now) {
+void quit_card(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now) {
   if (title_door_clicked(ui, rect, DOOR_QUIT, "Close Velmora", ui::IconKind::Trefoil, true) && !hud.farewell)
     hud.farewell = now;
 }
@@ -57,7 +58,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   ui::Context& ctx = ui.ctx();
   if (std::isfinite(opacity)) ui.painter().set_opacity(ui.painter().opacity() * std::clamp(opacity, 0.0f, 1.0f));
   const bool calm = farewell.tag == 0;
-  const f64 ui_time = ctx.input().time;
+  const f64 ui_time = ui::input_time(ctx);
 
   f32 room = std::min(ui.available_height(), ctx.screen_rect().height());
   if (std::isnan(room)) room = ui.available_height();
@@ -106,7 +107,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
       calm)
     hud.menu_page = 3;
   ui.add_space(12);
-  quit_door(ui, door_rect(ui, door), hud, now);
+  quit_card(ui, door_rect(ui, door), hud, now);
   if (release) {
     ui.add_space(12);
     const ui::Rect rect = door_rect(ui, {std::min(ui.available_width(), std::max(door.x, banner_size.x)), banner_size.y});

@@ -41,7 +41,7 @@ f32 home_top_space(f32 room);
 bool title_door_clicked(ui::Ui& ui, ui::Rect rect, std::string_view title, std::string_view subtitle,
                         ui::IconKind icon, bool enabled);
 // The Quit door: a click while no farewell runs starts it at `now`.
-void quit_door(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now);
+void quit_card(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now);
 
 // The page, for one frame; `now` is the window's clock of the farewell.
 void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, bool poll_shown, f32 now);

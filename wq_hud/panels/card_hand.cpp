@@ -8,7 +8,7 @@
 
 namespace wq::hud {
 
-HandLayout hand_layout(ui::Rect screen, u8 cards) {
+HandLayout card_hand_layout(ui::Rect screen, u8 cards) {
   HandLayout l;
   l.scale = std::clamp((screen.max.y - screen.min.y) / 1080.0f, 0.85f, 1.3f);
   const f32 w = 66 * l.scale, h = 94 * l.scale;
@@ -27,12 +27,12 @@ PhoneDockLayout phone_dock_layout(ui::Rect screen, f32 b, bool hand) {
   return {.hand = true, .hand_slot = ui::Rect{{corner.x - 64 * b, corner.y - 88 * b}, corner}};
 }
 
-HandLayout hand_layout(const Hud& hud, ui::Rect screen, u8 cards) {
-  if (hud.layout_class != 2 || hud.phone_dock_tag == PhoneDockTag::NoHandSlot) return hand_layout(screen, cards);
+HandLayout card_hand_layout(const Hud& hud, ui::Rect screen, u8 cards) {
+  if (hud.layout_class != 2 || hud.phone_dock_tag == PhoneDockTag::NoHandSlot) return card_hand_layout(screen, cards);
   const PhoneDockLayout dock = hud.phone_dock_tag == PhoneDockTag::HandSlot
                                    ? hud.phone_dock
                                    : phone_dock_layout(screen, hud.touch_scale.value_or(1.0f), true);
-  if (!dock.hand) return hand_layout(screen, cards);
+  if (!dock.hand) return card_hand_layout(screen, cards);
   const ui::Rect r = dock.hand_slot;
   return {.scale = r.width() / 66, .card_size = r.size(), .hand = r, .screen = screen, .docked = true};
 }

@@ -51,7 +51,7 @@ std::vector<LandChartLine> land_chart_lines(const sim::Match& match, std::span<c
 // for fewer than two samples.
 void land_history_chart(ui::Ui& ui, const sim::Match& match, std::span<const LandSnapshot> history);
 
-// The Outside Threat result line (`mode_result_line`) is in
+// The Outside Threat result line (`outside_threat_win_line`) is in
 // sides/result_lines.h, where the feed reaches it.
 
 }  // namespace wq::hud

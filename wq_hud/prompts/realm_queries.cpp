@@ -84,7 +84,7 @@ f64 distance_to_realm_border(const sim::Match& match, u16 realm, u32 tile) {
   return std::sqrt(static_cast<f64>(best));
 }
 
-std::optional<Coalition> coalition_against(const sim::Match& match, u16 a, u16 b) {
+std::optional<Coalition> hegemon_coalition(const sim::Match& match, u16 a, u16 b) {
   const std::vector<u16> order = sim::standings_realm_view(match);
   if (order.empty() || a == order.front()) return std::nullopt;
   const u16 leader = order.front();

@@ -52,7 +52,7 @@ struct Coalition {
   std::vector<u16> realms;
   friend bool operator==(const Coalition&, const Coalition&) = default;
 };
-std::optional<Coalition> coalition_against(const sim::Match& match, u16 a, u16 b);
+std::optional<Coalition> hegemon_coalition(const sim::Match& match, u16 a, u16 b);
 
 // The planes of each realm (by realm id): those in its airports' hangars and
 // on its fighter wings.

@@ -16,6 +16,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/research.h"
 #include "wq_sim/space.h"
 #include "wq_ui/widgets/labels.h"
 
@@ -43,7 +44,24 @@ TrayEntry tray_tool_entry(std::string hotkey, std::string label, ui::IconKind ic
   return e;
 }
 
+// The most Laboratory levels a realm may hold, those going up counted.
+constexpr u32 LAB_LEVEL_CAP = 4;
+
 }  // namespace
+
+std::string lab_cap_sentence(u32 building, u32 finished, std::string_view description) {
+  const u32 cap = LAB_LEVEL_CAP;
+  std::string lead;
+  if (building < cap)
+    lead = fmt::format("Labs {}/{}: research at {}/{} speed.", building, cap, finished, cap);
+  else if (finished < cap)
+    lead = fmt::format("Labs {}/{} counting the one going up: that is the cap. Research is at {}/{} speed until it is "
+                       "done; no more can be built.",
+                       cap, cap, finished, cap);
+  else
+    lead = fmt::format("Labs {}/{}: research is at full speed, so no more can be built.", cap, cap);
+  return fmt::format("{} {}", lead, description);
+}
 
 std::vector<TrayEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch) {
   std::vector<TrayEntry> out;
@@ -67,8 +85,20 @@ std::vector<TrayEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedP
                          .enabled = !off && affordable,
                          .selected = armed.first == ENTRY_AIM_BUILD && armed.second == row.argument},
                 .kind = row.argument};
-    const std::string blurb = structure_blurb(kind, m, realm);
+    std::string blurb = structure_blurb(kind, m, realm);
+    bool at_cap = false;
+    if (kind == UnitKind::Laboratory) {
+      const u32 building = sim::realm_lab_levels(m, realm), finished = sim::count_labs(m, realm);
+      blurb = lab_cap_sentence(building, finished, blurb);
+      at_cap = building >= LAB_LEVEL_CAP;
+      if (at_cap) {
+        e.look.pieces = {{finished < LAB_LEVEL_CAP ? ui::AMBER : ui::OK_GREEN,
+                          fmt::format("{}/{} max", LAB_LEVEL_CAP, LAB_LEVEL_CAP)}};
+        e.look.enabled = false;
+      }
+    }
     e.tooltip = off          ? fmt::format("{} is switched off in this match", e.look.label)
+                : at_cap     ? blurb
                 : affordable ? fmt::format("{} \u00b7 {}", game::format_compact_number(price), blurb)
                              : fmt::format("Needs {} \u00b7 {}", game::format_compact_number(price), blurb);
     out.push_back(std::move(e));

@@ -16,7 +16,7 @@ namespace {
 constexpr f64 OUTSIDE_THREAT_WIN_PERCENT = sim::MODE_WIN_PERCENT;
 }  // namespace
 
-std::string mode_result_line(const sim::Match& m, u16 winner) {
+std::string outside_threat_win_line(const sim::Match& m, u16 winner) {
   std::string outcome;
   const bool bell = m.end_reason == static_cast<u8>(sim::WinReason::Bell);
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {

@@ -14,6 +14,6 @@ namespace wq::hud {
 
 // "Outside Threat · {}": the invaders' fall, a side's headline, the winner's
 // land at the bell, or the winner reaching the land share that wins.
-std::string mode_result_line(const sim::Match& match, u16 winner);
+std::string outside_threat_win_line(const sim::Match& match, u16 winner);
 
 }  // namespace wq::hud

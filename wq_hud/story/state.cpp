@@ -89,6 +89,8 @@ Line advisor_line(std::span<const game::CastEntry> cast, std::string text) {
               false, false, 255};
 }
 
+void reset_advisor(StoryState& story) { story = StoryState{}; }
+
 bool advisor_not_yet(StoryState& story, std::span<const game::CastEntry> cast) {
   if (!remarks_idle(story)) return false;
   story_hold_remark(story, advisor_line(cast, std::string(NOT_YET)), std::nullopt);

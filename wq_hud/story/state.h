@@ -109,6 +109,9 @@ std::optional<StoryItem> story_line_item(std::span<const game::CastEntry> speake
 
 // No remark on screen and none waiting.
 bool remarks_idle(const StoryState& story);
+// Back to the empty record a new match starts with: nothing queued, held or
+// shown, the counters at 0.
+void reset_advisor(StoryState& story);
 
 // ---- the advisor
 

@@ -110,7 +110,7 @@ TEST_F(ChapterList, TitlesFallBackToTheMissionId) {
   use_chapter_list(std::nullopt);
   EXPECT_TRUE(campaign_chapters().empty()) << "no chapter ships";
   EXPECT_EQ(next_chapter_line({}), "All chapters done");
-  EXPECT_FALSE(chapter_playable({}, "ch1"));
+  EXPECT_FALSE(chapter_open({}, "ch1"));
 }
 
 TEST_F(ChapterList, StatesFollowThePreviousChapterOnly) {
@@ -142,10 +142,10 @@ TEST_F(ChapterList, StatesFollowThePreviousChapterOnly) {
     EXPECT_EQ(first_open_chapter(c.missions), c.first) << c.name;
     EXPECT_EQ(next_chapter_line(c.missions), c.line) << c.name;
   }
-  EXPECT_TRUE(chapter_playable({}, "ch1"));
-  EXPECT_FALSE(chapter_playable({}, "ch2"));
-  EXPECT_FALSE(chapter_playable({}, "ch9"));
-  EXPECT_TRUE(chapter_playable(every, "ch7"));
+  EXPECT_TRUE(chapter_open({}, "ch1"));
+  EXPECT_FALSE(chapter_open({}, "ch2"));
+  EXPECT_FALSE(chapter_open({}, "ch9"));
+  EXPECT_TRUE(chapter_open(every, "ch7"));
 }
 
 TEST(ChapterStatus, TextsOfEveryState) {

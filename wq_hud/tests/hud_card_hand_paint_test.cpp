@@ -34,7 +34,7 @@ class HandPainter : public ::testing::Test {
  protected:
   void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
   std::vector<ui::Shape> flat(u8 culture, const CardPlacement& place, bool compact = false, HandLayout l = {}) {
-    if (l.card_size.x == 0) l = hand_layout(FULL_HD, 3);
+    if (l.card_size.x == 0) l = card_hand_layout(FULL_HD, 3);
     std::vector<ui::Shape> out;
     h_.frame([&](ui::Ui& ui) { out = hand_card_flat_shapes(ui.painter(), l, culture, place, compact); });
     return out;
@@ -52,7 +52,7 @@ class HandPainter : public ::testing::Test {
     return out;
   }
   static ui::Rect card_at(ui::Pos2 centre) {
-    return ui::Rect::from_center_size(centre, hand_layout(FULL_HD, 3).card_size);
+    return ui::Rect::from_center_size(centre, card_hand_layout(FULL_HD, 3).card_size);
   }
   // The face starts with its drop shadow, the back with its filled plate.
   static bool is_back(const std::vector<ui::Shape>& shapes) {
@@ -124,7 +124,7 @@ TEST_F(HandPainter, ANameThatDoesNotFitIsLeftOut) {
   EXPECT_EQ(texts(flat(3, p)), 1u);
   EXPECT_EQ(texts(flat(3, p, true)), 1u);
   // A card squashed too low for any name, in both styles.
-  HandLayout low = hand_layout(FULL_HD, 3);
+  HandLayout low = card_hand_layout(FULL_HD, 3);
   low.card_size.y = 14;
   EXPECT_EQ(texts(flat(3, p, false, low)), 0u);
   EXPECT_EQ(texts(flat(3, p, true, low)), 0u);
@@ -326,7 +326,7 @@ TEST_F(HandDrawn, TheBurstTakesTheDigestsFigure) {
 }
 
 TEST_F(HandDrawn, TheHoverCardOverTheTopCard) {
-  const HandLayout l = hand_layout({{0, 0}, {1280, 720}}, 3);
+  const HandLayout l = card_hand_layout({{0, 0}, {1280, 720}}, 3);
   h_.move(fan_pose(l, 2, 1, false).centre);
   sim::next_charge_at(m_.players[1]) = m_.tick + 650;
   const std::string want = std::string(sim::culture_by_id(3)->item_text) +

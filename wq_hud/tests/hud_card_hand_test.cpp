@@ -24,7 +24,7 @@ namespace {
 constexpr ui::Rect SCREEN_1080{{0, 0}, {1920, 1080}};
 
 TEST(CardHandFan, ThreeCardsOfAFullHeightScreen) {
-  const HandLayout l = hand_layout(SCREEN_1080, 3);
+  const HandLayout l = card_hand_layout(SCREEN_1080, 3);
   const HandCardPose left = fan_pose(l, 3, 0, false);
   const HandCardPose middle = fan_pose(l, 3, 1, false);
   const HandCardPose right = fan_pose(l, 3, 2, false);
@@ -45,7 +45,7 @@ TEST(CardHandFan, TheLiftedCard) {
     f32 rise, scale;
   };
   for (const Case& c : {Case{"fan", false, 26, 1.34f}, Case{"docked", true, 8, 1}}) {
-    HandLayout l = hand_layout(SCREEN_1080, 3);
+    HandLayout l = card_hand_layout(SCREEN_1080, 3);
     l.docked = c.docked;
     const HandCardPose rest = fan_pose(l, 3, 0, false);
     const HandCardPose up = fan_pose(l, 3, 0, true);
@@ -71,7 +71,7 @@ TEST(CardHandFan, ThePhoneDockGivesTheHandItsSlot) {
     bool docked;
     ui::Rect area;
   };
-  const HandLayout fan = hand_layout(PHONE, 3);
+  const HandLayout fan = card_hand_layout(PHONE, 3);
   const Case cases[] = {
       {"a desktop screen keeps the fan", 0, PhoneDockTag::HandSlot, {true, stored}, false, fan.hand},
       {"a phone dock without a hand slot", 2, PhoneDockTag::NoHandSlot, {}, false, fan.hand},
@@ -84,7 +84,7 @@ TEST(CardHandFan, ThePhoneDockGivesTheHandItsSlot) {
     hud.touch_scale = 2.0f;
     hud.phone_dock_tag = c.tag;
     hud.phone_dock = c.dock;
-    const HandLayout l = hand_layout(hud, PHONE, 3);
+    const HandLayout l = card_hand_layout(hud, PHONE, 3);
     EXPECT_EQ(l.docked, c.docked) << c.name;
     EXPECT_EQ(l.hand, c.area) << c.name;
     if (!c.docked) continue;
@@ -98,7 +98,7 @@ TEST(CardHandFan, ThePhoneDockGivesTheHandItsSlot) {
 }
 
 TEST(CardHandFan, TheHitTestOfAPosedCard) {
-  const HandLayout l = hand_layout(SCREEN_1080, 1);
+  const HandLayout l = card_hand_layout(SCREEN_1080, 1);
   const HandCardPose p = fan_pose(l, 1, 0, false);
   ASSERT_FLOAT_EQ(p.rotation, 0);
   const f32 hx = l.card_size.x / 2, hy = l.card_size.y / 2;
@@ -121,7 +121,7 @@ TEST(CardHandFan, TheHitTestOfAPosedCard) {
 }
 
 TEST(CardHandFan, TheTurnedCardsEdge) {
-  const HandLayout l = hand_layout(SCREEN_1080, 3);
+  const HandLayout l = card_hand_layout(SCREEN_1080, 3);
   const HandCardPose p = fan_pose(l, 3, 2, false);
   // The top-right corner of the card turned clockwise by 0.11 radians.
   const f32 hx = l.card_size.x / 2, hy = l.card_size.y / 2;
@@ -308,7 +308,7 @@ class CardHandFrame : public ::testing::Test {
     return hand_frame_step(hud_, m_, 1, p, false, now_, screen_, interface, actions_);
   }
   ui::Pos2 top_card() const {
-    const HandLayout l = hand_layout(screen_, 3);
+    const HandLayout l = card_hand_layout(screen_, 3);
     return fan_pose(l, 2, 1, false).centre;
   }
   std::vector<u8> sounds() const {
@@ -345,7 +345,7 @@ TEST_F(CardHandFrame, APressAndReleaseWithinSixPointsIsAClick) {
 TEST_F(CardHandFrame, TheSecondClickPlaysAnUntargetedItem) {
   sim::set_realm_culture(m_, 1, sim::Culture::Egypt);
   sim::item_charges(m_.players[1]) = 1;
-  const HandLayout l = hand_layout(screen_, 3);
+  const HandLayout l = card_hand_layout(screen_, 3);
   const ui::Pos2 at = fan_pose(l, 1, 0, false).centre;
   for (int click = 0; click < 2; ++click) {
     frame({at, true});

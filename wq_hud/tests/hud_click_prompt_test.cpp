@@ -470,8 +470,8 @@ TEST_F(PointerPrompt, TradeShipsBordersCoalitionsAndPlanes) {
   sim::testing::embargo(m_, 2, 3);
   sim::testing::embargo(m_, 1, 3);
   sim::testing::ally(m_, 2, 1);
-  EXPECT_EQ(coalition_against(m_, 2, 2), (Coalition{3, {2, 2, 1}})) << "a == b";
-  EXPECT_FALSE(coalition_against(m_, 3, 2)) << "the leader itself";
+  EXPECT_EQ(hegemon_coalition(m_, 2, 2), (Coalition{3, {2, 2, 1}})) << "a == b";
+  EXPECT_FALSE(hegemon_coalition(m_, 3, 2)) << "the leader itself";
 
   EXPECT_EQ(air_strength_by_realm(empty), std::vector<u32>(empty.players.size(), 0));
   const u32 port = put_structure(m_, 2, UnitKind::Airport, tile(150, 10));

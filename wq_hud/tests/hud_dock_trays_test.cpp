@@ -1,8 +1,11 @@
-// The dock's Build and Arsenal trays: which tiles each realm gets, which is lit
-// for the armed tool, the spotlight names, what a click hands the window or
-// sends, the held-open tooltip, the tile scale and the touch form's lists and
-// chat targets, over a headless GUI.
+// The dock's Build and Arsenal trays: which tiles each realm gets (the
+// Laboratory's up to the lab cap), which is lit for the armed tool, the
+// spotlight names, what a click hands the window or sends, the held-open
+// tooltip, the tile scale and the touch form's lists and chat targets, over a
+// headless GUI.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -16,6 +19,7 @@
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
@@ -62,6 +66,40 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   EXPECT_FALSE(entries[0].look.enabled) << "a City the realm cannot pay for is dim";
   EXPECT_TRUE(entries[0].tooltip.starts_with("Needs ")) << entries[0].tooltip;
   EXPECT_TRUE(build_tray_entries(m, 9, {0, 0}, false).empty()) << "no such realm";
+}
+
+// The Laboratory's tile counts the lab levels going up: at the cap it cannot be
+// used and says how far research has come.
+TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
+  struct Case {
+    const char* name;
+    u32 finished, going_up;
+    bool enabled;
+    std::string piece, tooltip_start;
+  };
+  const Case cases[] = {
+      {"three finished", 3, 0, true, "", "Labs 3/4: research at 3/4 speed. "},
+      {"the fourth going up", 3, 1, false, "4/4 max",
+       "Labs 4/4 counting the one going up: that is the cap. Research is at 3/4 speed"},
+      {"four finished", 4, 0, false, "4/4 max", "Labs 4/4: research is at full speed, so no more can be built. "},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.players[1].gold = 1e12;
+    for (u32 i = 0; i < c.finished + c.going_up; ++i)
+      simt::put_structure(m, 1, UnitKind::Laboratory, 10 + 10 * i, 1, i < c.finished ? 0 : 50);
+    const std::vector<TrayEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
+    const auto lab = std::ranges::find(entries, kind_byte(UnitKind::Laboratory), &TrayEntry::kind);
+    ASSERT_NE(lab, entries.end()) << c.name;
+    EXPECT_EQ(lab->look.enabled, c.enabled) << c.name;
+    EXPECT_TRUE(lab->tooltip.contains(c.tooltip_start)) << c.name << ": " << lab->tooltip;
+    ASSERT_EQ(lab->look.pieces.size(), 1u) << c.name;
+    if (!c.piece.empty()) {
+      EXPECT_EQ(lab->look.pieces[0].text, c.piece) << c.name;
+      EXPECT_EQ(lab->look.pieces[0].colour, c.finished < 4 ? ui::AMBER : ui::OK_GREEN) << c.name;
+    }
+  }
+  EXPECT_EQ(lab_cap_sentence(1, 0, "Researches."), "Labs 1/4: research at 0/4 speed. Researches.");
 }
 
 TEST(DockTrays, ArsenalEntriesFollowWhatTheRealmHolds) {

@@ -396,12 +396,12 @@ TEST(HudCorners, CardHand) {
   const Case cases[] = {{1080, 1, 1, 66 * 1.3f + 6}, {1080, 0, 1, 66 * 1.3f + 6}, {1080, 4, 1, 66 * 2.8f + 6},
                         {720, 1, 0.85f, 0.85f * (66 * 1.3f + 6)}, {2160, 1, 1.3f, 1.3f * (66 * 1.3f + 6)}};
   for (const Case& c : cases) {
-    const HandLayout l = hand_layout(ui::Rect{{0, 0}, {1920, c.height}}, c.cards);
+    const HandLayout l = card_hand_layout(ui::Rect{{0, 0}, {1920, c.height}}, c.cards);
     EXPECT_FLOAT_EQ(l.scale, c.scale) << c.height;
     EXPECT_NEAR(l.hand.width(), c.width, 1e-3) << int(c.cards);
     EXPECT_EQ(l.hand.max, (ui::Pos2{1906, c.height - 14}));
   }
-  const HandLayout l = hand_layout(ui::Rect{{0, 0}, {1920, 1080}}, 3);
+  const HandLayout l = card_hand_layout(ui::Rect{{0, 0}, {1920, 1080}}, 3);
   const auto [middle, turn] = card_hand_slot(l, 1, 3);
   const auto [left, left_turn] = card_hand_slot(l, 0, 3);
   const auto [right, right_turn] = card_hand_slot(l, 2, 3);

@@ -62,7 +62,7 @@ class MapTags : public ::testing::Test {
     in_.marked_tiles = marked_;
     for (int i = 0; i < 2; ++i) {  // the first frame bakes the fonts
       h_.frame_ctx([&](ui::Context& ctx) {
-        selection_card(ctx, in_, std::nullopt, weapon_aim, panels_, {});
+        world_overlay_pass(ctx, in_, std::nullopt, weapon_aim, panels_, {});
         texts_.clear();
         rects_.clear();
         paths_.clear();

@@ -61,7 +61,7 @@ TEST(RealmCardLines, ThePostureLine) {
         "embargoes you",
         POSTURE_RED}},
   };
-  for (const Case& c : cases) EXPECT_EQ(posture_lines(c.facts), c.line) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(posture_line(c.facts), c.line) << c.name;
 }
 
 TEST(RealmCardLines, TheRingClause) {

@@ -108,16 +108,16 @@ TEST(OutsideThreat, TheResultLine) {
   map->name = "world";
   m.map = map;
   m.end_reason = static_cast<u8>(sim::WinReason::Land);
-  EXPECT_EQ(mode_result_line(m, 2), "Outside Threat · Zug reached 80% of the land");
+  EXPECT_EQ(outside_threat_win_line(m, 2), "Outside Threat · Zug reached 80% of the land");
   m.end_reason = static_cast<u8>(sim::WinReason::Bell);
-  EXPECT_EQ(mode_result_line(m, 2), "Outside Threat · Zug held the most land at the bell: 33%");
+  EXPECT_EQ(outside_threat_win_line(m, 2), "Outside Threat · Zug held the most land at the bell: 33%");
   m.end_reason = static_cast<u8>(sim::WinReason::Fell);
-  EXPECT_EQ(mode_result_line(m, 0), "Outside Threat · The world fell to the invaders");
+  EXPECT_EQ(outside_threat_win_line(m, 0), "Outside Threat · The world fell to the invaders");
   m.end_reason = static_cast<u8>(sim::WinReason::Land);
   m.settings.teams = 2;
   m.players[2].in_team = true;
   m.players[2].team = 1;
-  EXPECT_EQ(mode_result_line(m, 2), "Outside Threat · TEAM Blue wins · 33% of the land together");
+  EXPECT_EQ(outside_threat_win_line(m, 2), "Outside Threat · TEAM Blue wins · 33% of the land together");
 }
 
 }  // namespace

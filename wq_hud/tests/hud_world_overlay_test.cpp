@@ -39,7 +39,7 @@ class WorldOverlay : public ::testing::Test {
     std::vector<ui::Rect> result;
     for (int i = 0; i < 2; ++i) {  // the first frame bakes the fonts
       h_.frame_ctx([&](ui::Context& ctx) {
-        result = selection_card(ctx, in_, cursor, false, panels_, {});
+        result = world_overlay_pass(ctx, in_, cursor, false, panels_, {});
         texts_.clear();
         for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("world_overlay")}))
           if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
@@ -247,7 +247,7 @@ TEST_F(WorldOverlay, WhoLaunchedTheWarheadsAndTheDamagedShips) {
   usize amber_bars = 0;
   for (int i = 0; i < 2; ++i)
     h_.frame_ctx([&](ui::Context& ctx) {
-      selection_card(ctx, in_, std::nullopt, false, panels_, {});
+      world_overlay_pass(ctx, in_, std::nullopt, false, panels_, {});
       amber_bars = 0;
       for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("world_overlay")}))
         if (const auto* r = std::get_if<ui::RectShape>(&s.shape))

@@ -239,12 +239,12 @@ TEST_F(Picks, LaserAndJamChips) {
   const std::string b(m_.players[2].name);
   const std::array<u8, 3> red{255, 92, 92}, lime{190, 255, 90}, green{94, 227, 111};
   // The jam: nobody's water asks for a realm; a realm at peace is refused.
-  EXPECT_EQ(jam_aim_chip(m_, 1, sea), (ChipLine{"Choose a realm to jam  \u00b7  Esc cancels", lime}));
-  EXPECT_EQ(jam_aim_chip(m_, 1, std::nullopt).text, "Choose a realm to jam  \u00b7  Esc cancels");
-  EXPECT_EQ(jam_aim_chip(m_, 1, theirs),
+  EXPECT_EQ(jam_prompt(m_, 1, sea), (ChipLine{"Choose a realm to jam  \u00b7  Esc cancels", lime}));
+  EXPECT_EQ(jam_prompt(m_, 1, std::nullopt).text, "Choose a realm to jam  \u00b7  Esc cancels");
+  EXPECT_EQ(jam_prompt(m_, 1, theirs),
             (ChipLine{b + "  \u00b7  no propaganda satellite in orbit  \u00b7  Esc cancels", red}));
   sim::testing::put_unit(m_, 1, UnitKind::Satellite, at(m_, 10, 2), UnitData::Satellite{.kind = sim::SatKind::Beam});
-  EXPECT_EQ(jam_aim_chip(m_, 1, theirs),
+  EXPECT_EQ(jam_prompt(m_, 1, theirs),
             (ChipLine{b + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels", red}));
   // The laser: no gun at all, then a satellite over realms at peace.
   EXPECT_EQ(laser_aim_chip(m_, 1, theirs),
@@ -254,13 +254,13 @@ TEST_F(Picks, LaserAndJamChips) {
             "Aim the laser: you are at peace with them \u00b7 right-click their land: Embargo and burn  \u00b7  Esc "
             "cancels");
   sim::testing::declare_war(m_, 1, 2);
-  EXPECT_EQ(jam_aim_chip(m_, 1, theirs), (ChipLine{b + "  \u00b7  Jam for 10 s  \u00b7  Esc cancels", green}));
+  EXPECT_EQ(jam_prompt(m_, 1, theirs), (ChipLine{b + "  \u00b7  Jam for 10 s  \u00b7  Esc cancels", green}));
   const ChipLine laser = laser_aim_chip(m_, 1, theirs);
   EXPECT_EQ(laser.colour, lime);
   EXPECT_TRUE(laser.text.starts_with("Aim the laser here: " + b + "'s ground  \u00b7  ")) << laser.text;
   EXPECT_TRUE(laser.text.ends_with("  \u00b7  Esc cancels")) << laser.text;
   m_.players[2].alive = false;
-  EXPECT_EQ(jam_aim_chip(m_, 1, theirs).text, "Choose a realm to jam  \u00b7  Esc cancels") << "a fallen realm";
+  EXPECT_EQ(jam_prompt(m_, 1, theirs).text, "Choose a realm to jam  \u00b7  Esc cancels") << "a fallen realm";
 
   const std::pair<u32, const char*> clocks[] = {{0, "0:00"}, {1, "0:01"}, {10, "0:01"}, {11, "0:02"}, {605, "1:01"}};
   for (const auto& [ticks, want] : clocks) EXPECT_EQ(game::clock_text_up(ticks), want) << ticks;

@@ -291,7 +291,7 @@ usize running_attack_count(const HudInput& in) {
   return n;
 }
 
-void silo_row_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 top, HudActions& actions) {
+void silo_row(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 top, HudActions& actions) {
   const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
   if (!row) return;
   const ui::Rect screen = ui::hud_screen_rect(ctx);
@@ -373,7 +373,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const f32 silo_top = screen.min.y + 8 * k + 44 * k + 16 * k;
   if (hud.layout_class == 2) {
-    if (alive) silo_row_panel(ctx, hud, in, k, silo_top, actions);
+    if (alive) silo_row(ctx, hud, in, k, silo_top, actions);
     return;
   }
   std::vector<BarCode> codes;
@@ -405,7 +405,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   if (!alive) return;
   const sim::Match& m = *in.match;
   const u16 local = *in.local_realm;
-  silo_row_panel(ctx, hud, in, k, silo_top, actions);
+  silo_row(ctx, hud, in, k, silo_top, actions);
 
   // The lock follows the armed tool: on for the warship and the landing.
   TouchBarLock& lock = ctx.data().get_temp_mut_or_default<TouchBarLock>(ui::Id::make("touch_bar_lock"));

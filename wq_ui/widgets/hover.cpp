@@ -22,4 +22,6 @@ ui::Response disabled_hover_text(const ui::Response& response, std::string_view 
   return response.on_disabled_hover_text(text);
 }
 
+f64 input_time(const ui::Context& ctx) { return ctx.input().time; }
+
 }  // namespace wq::ui

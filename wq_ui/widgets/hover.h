@@ -1,7 +1,7 @@
 #pragma once
 // Hover texts that every screen attaches to its widgets (reworded for the
 // touch layout, nothing for an empty text), and the height of one line of a
-// text style.
+// text style; the GUI's input clock.
 
 #include <string>
 #include <string_view>
@@ -23,5 +23,8 @@ ui::Response disabled_hover_text(const ui::Response& response, std::string_view 
 // The height of one line of "Ag" in the style's font: its fixed size, or its
 // touch factor x `scale` when `scaled`.
 f32 font_line_height(ui::Context& ctx, bool scaled, f32 scale, const TextRole& style);
+
+// The GUI's input clock of the current frame, in seconds.
+f64 input_time(const ui::Context& ctx);
 
 }  // namespace wq::ui

@@ -115,7 +115,7 @@ std::optional<UiMetrics> ui_metrics(const ui::Context& ctx) { return ctx.data().
 
 void store_ui_metrics(ui::Context& ctx, ui::Id id, const UiMetrics& m) { ctx.data().insert_temp(id, m); }
 
-void store_default_ui_metrics(ui::Context& ctx) { store_ui_metrics(ctx, ui_metrics_id(), UiMetrics::desktop()); }
+void install_default_ui_metrics(ui::Context& ctx) { store_ui_metrics(ctx, ui_metrics_id(), UiMetrics::desktop()); }
 
 void style_from_ui_metrics(const UiMetrics& m, ui::Style& style) {
   style.spacing.item_spacing = {m.item_spacing_x, m.item_spacing_y};
@@ -128,7 +128,7 @@ void style_from_ui_metrics(const UiMetrics& m, ui::Style& style) {
   style.text_styles[ui::TextStyle::Small] = body_font(m.small_text_size);
 }
 
-void apply_ui_metrics_to_styles(ui::Context& ctx, const UiMetrics& m) {
+void apply_ui_metrics(ui::Context& ctx, const UiMetrics& m) {
   ctx.all_styles_mut([&](ui::Style& s) { style_from_ui_metrics(m, s); });
 }
 
@@ -142,7 +142,7 @@ void set_ui_metrics(ui::Context& ctx, const UiMetrics& m) {
     if (*stored == m) return;
     store_ui_metrics(ctx, ui_metrics_id(), m);
   }
-  apply_ui_metrics_to_styles(ctx, m);
+  apply_ui_metrics(ctx, m);
 }
 
 void install_style(f32 margin_x, f32 margin_y, ui::Style& style) {

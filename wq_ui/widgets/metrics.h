@@ -90,11 +90,11 @@ void set_ui_metrics(ui::Context& ctx, const UiMetrics& m);
 std::optional<UiMetrics> ui_metrics(const ui::Context& ctx);
 // Writes the metrics into both styles (spacing, padding, interactive size, hit
 // radius and the four text styles); nothing else changes.
-void apply_ui_metrics_to_styles(ui::Context& ctx, const UiMetrics& m);
+void apply_ui_metrics(ui::Context& ctx, const UiMetrics& m);
 void style_from_ui_metrics(const UiMetrics& m, ui::Style& style);
 void store_ui_metrics(ui::Context& ctx, ui::Id id, const UiMetrics& m);
 // Stores the desktop metrics under the metrics slot.
-void store_default_ui_metrics(ui::Context& ctx);
+void install_default_ui_metrics(ui::Context& ctx);
 
 // The style set when fonts are installed, with the menu margins given (rounded,
 // clamped to a signed byte).

@@ -114,7 +114,7 @@ void install_fonts(ui::Context& ctx, const FontSources& sources) {
   ctx.set_visuals_of(ui::Theme::Dark, theme_visuals());
   install_theme_style(ctx);
   ui_min_text_size() = 0;
-  store_default_ui_metrics(ctx);
+  install_default_ui_metrics(ctx);
 }
 
 void prewarm_font_ladders(ui::Context& ctx) {
