@@ -71,6 +71,11 @@ ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale) {
 
 void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions) {
   if (entry.kind != 255 && hud.unlock_state != UNLOCK_OFF) std::erase(hud.new_kinds, entry.kind);
+  if (entry.find) {
+    actions.push_back(hud_action::Select{entry.find->unit});
+    actions.push_back(hud_action::LookAt{entry.find->x, entry.find->z});
+    return;
+  }
   if (entry.action && entry.action->satellite) {
     const auto kind = entry.action->value == 0 ? sim::SatKind::Laser : sim::SatKind::Beam;
     if (entry.action->aim)

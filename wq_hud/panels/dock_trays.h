@@ -57,11 +57,20 @@ struct TrayAction {
   friend bool operator==(const TrayAction&, const TrayAction&) = default;
 };
 
+// A tile that finds a unit: it selects it and turns the camera to the point.
+struct TrayFind {
+  u32 unit = 0;  // the unit's id
+  f32 x = 0;
+  f32 z = 0;
+  friend bool operator==(const TrayFind&, const TrayFind&) = default;
+};
+
 struct TrayEntry {
   TrayLook look;
   std::string tooltip;
   u8 kind = 255;  // the Build tray's building kind, 255 for none
   std::optional<TrayAction> action;  // the Arsenal tray's
+  std::optional<TrayFind> find;      // the touch Build tray's own Wanderburg
   friend bool operator==(const TrayEntry&, const TrayEntry&) = default;
 };
 
@@ -76,7 +85,8 @@ std::optional<std::string_view> arsenal_tile_anchor(const TrayAction& action);
 // One tray tile of the look at the scale.
 ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale);
 // A clicked entry: a building or a tool becomes the HUD's pick for the window
-// to arm, a satellite pushes its launch order.
+// to arm, a satellite pushes its launch order, a found unit is selected and
+// looked at.
 void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions);
 // A building's "NEW" badge over its tile while the kind is in `new_kinds` and
 // the unlock state is on.

@@ -15,6 +15,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
@@ -47,6 +48,24 @@ TrayEntry tray_tool_entry(std::string hotkey, std::string label, ui::IconKind ic
 // The most Laboratory levels a realm may hold, those going up counted.
 constexpr u32 LAB_LEVEL_CAP = 4;
 
+// The touch tray's tile of the realm's own Wanderburg in place of its build
+// tile: its plating share, and a tap finds it.
+TrayEntry wanderburg_find_entry(const sim::Match& m, u32 slot) {
+  const sim::Unit& u = m.units[slot];
+  const auto* hull = u.data.get_if<sim::UnitData::Fortress>();
+  const f64 full = sim::fortress_full_health(m, slot);
+  const f64 share = hull != nullptr && full > 0 ? hull->health / full : 0.0;
+  const ui::Color32 colour = share > 0.6 ? ui::OK_GREEN : share > 0.3 ? ui::AMBER : ui::ALERT_RED;
+  const u32 width = m.map->width;
+  return TrayEntry{.look = {.label = "Wanderburg",
+                            .pieces = {{colour, fmt::format("{:.0f}%", 100 * share)}},
+                            .icon = build_kind_icon(UnitKind::Fortress)},
+                   .tooltip = "Click to find it and open its card.",
+                   .find = TrayFind{.unit = sim::unit_id_of(m, slot),
+                                    .x = static_cast<f32>(u.tile % width) + 0.5f,
+                                    .z = static_cast<f32>(u.tile / width) + 0.5f}};
+}
+
 }  // namespace
 
 std::string lab_cap_sentence(u32 building, u32 finished, std::string_view description) {
@@ -71,9 +90,11 @@ std::vector<TrayEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedP
     if (row.kind != KeyKind::Build) continue;
     const auto kind = static_cast<UnitKind>(row.argument);
     if (kind == UnitKind::LaunchPad && !sim::has_research(m, realm, sim::TechId::Satellites)) continue;
-    if (kind == UnitKind::Fortress &&
-        (!sim::has_research(m, realm, sim::TechId::Wanderburg) || sim::fortress_of(m, realm)))
+    if (kind == UnitKind::Fortress && !sim::has_research(m, realm, sim::TechId::Wanderburg)) continue;
+    if (kind == UnitKind::Fortress && sim::fortress_of(m, realm)) {
+      if (touch) out.push_back(wanderburg_find_entry(m, *sim::fortress_of(m, realm)));
       continue;
+    }
     const f64 price = sim::build_price(m, realm, kind);
     const bool off = sim::structure_disabled(m, kind);
     const bool affordable = r.gold >= price;

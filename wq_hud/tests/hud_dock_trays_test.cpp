@@ -13,6 +13,7 @@
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -100,6 +101,48 @@ TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
     }
   }
   EXPECT_EQ(lab_cap_sentence(1, 0, "Researches."), "Labs 1/4: research at 0/4 speed. Researches.");
+}
+
+// With its Wanderburg built, the touch tray shows it in place of the build
+// tile: its plating share, and a tap selects it and looks at it.
+TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
+  sim::Match m = test_support::three_named_realms();
+  simt::grant(m, 1, sim::TechId::Wanderburg);
+  const u32 slot = simt::put_wanderburg(m, 1, 20 * 300 + 30);
+  auto& hull = *m.units[slot].data.get_if<sim::UnitData::Fortress>();
+  const f64 full = sim::fortress_full_health(m, slot);
+  struct Case {
+    f64 share;
+    std::string piece;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {{1.0, "100%", ui::OK_GREEN}, {0.5, "50%", ui::AMBER}, {0.2, "20%", ui::ALERT_RED}};
+  for (const Case& c : cases) {
+    hull.health = full * c.share;
+    const std::vector<TrayEntry> entries = build_tray_entries(m, 1, {0, 0}, true);
+    const auto burg = std::ranges::find_if(entries, [](const TrayEntry& e) { return e.find.has_value(); });
+    ASSERT_NE(burg, entries.end()) << c.piece;
+    EXPECT_EQ(burg->look.label, "Wanderburg");
+    ASSERT_EQ(burg->look.pieces.size(), 1u);
+    EXPECT_EQ(burg->look.pieces[0], (ui::TilePiece{c.colour, c.piece}));
+    EXPECT_EQ(burg->tooltip, "Click to find it and open its card.");
+  }
+  const std::vector<TrayEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
+  EXPECT_TRUE(std::ranges::none_of(
+      desk, [](const TrayEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))
+      << "the desktop tray drops the built Wanderburg";
+
+  Hud hud;
+  HudActions actions;
+  const std::vector<TrayEntry> touch = build_tray_entries(m, 1, {0, 0}, true);
+  phone_select_action(hud, *std::ranges::find_if(touch, [](const TrayEntry& e) { return e.find.has_value(); }),
+                      actions);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(std::get<hud_action::Select>(actions[0]).unit, sim::unit_id_of(m, slot));
+  const auto* look = std::get_if<hud_action::LookAt>(&actions[1]);
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->x, 30.5f);
+  EXPECT_EQ(look->z, 20.5f);
 }
 
 TEST(DockTrays, ArsenalEntriesFollowWhatTheRealmHolds) {
