@@ -90,11 +90,11 @@ std::vector<TrayEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedP
     if (row.kind != KeyKind::Build) continue;
     const auto kind = static_cast<UnitKind>(row.argument);
     if (kind == UnitKind::LaunchPad && !sim::has_research(m, realm, sim::TechId::Satellites)) continue;
-    if (kind == UnitKind::Fortress && !sim::has_research(m, realm, sim::TechId::Wanderburg)) continue;
     if (kind == UnitKind::Fortress && sim::fortress_of(m, realm)) {
       if (touch) out.push_back(wanderburg_find_entry(m, *sim::fortress_of(m, realm)));
       continue;
     }
+    if (kind == UnitKind::Fortress && !sim::has_research(m, realm, sim::TechId::Wanderburg)) continue;
     const f64 price = sim::build_price(m, realm, kind);
     const bool off = sim::structure_disabled(m, kind);
     const bool affordable = r.gold >= price;

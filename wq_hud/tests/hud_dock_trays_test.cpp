@@ -107,7 +107,7 @@ TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
 // tile: its plating share, and a tap selects it and looks at it.
 TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
   sim::Match m = test_support::three_named_realms();
-  simt::grant(m, 1, sim::TechId::Wanderburg);
+  // Held without the research (a taken one) it is found all the same.
   const u32 slot = simt::put_wanderburg(m, 1, 20 * 300 + 30);
   auto& hull = *m.units[slot].data.get_if<sim::UnitData::Fortress>();
   const f64 full = sim::fortress_full_health(m, slot);
