@@ -330,7 +330,7 @@ std::optional<std::string> stronghold_tag_text(const sim::Match& m, const UnitMa
                      ellipsize(owner, 16), level_pips(mark.level));
 }
 
-std::optional<ui::Rect> stronghold_tag_box(ui::Context& ctx, const sim::Match& m, const UnitMark& mark) {
+std::optional<ui::Rect> stronghold_label(ui::Context& ctx, const sim::Match& m, const UnitMark& mark) {
   const std::optional<std::string> text = stronghold_tag_text(m, mark);
   if (!text) return std::nullopt;
   return lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3}).box;
@@ -419,7 +419,7 @@ void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput
   if (in.leader_marks.empty()) return;
   std::vector<ui::Rect> keeps;
   for (const UnitMark& mark : in.unit_marks)
-    if (const std::optional<ui::Rect> box = stronghold_tag_box(ctx, m, mark)) keeps.push_back(*box);
+    if (const std::optional<ui::Rect> box = stronghold_label(ctx, m, mark)) keeps.push_back(*box);
   for (const LeaderMark& mark : in.leader_marks) leader_tag(p, ctx, in, mark, keeps, panels);
 }
 

@@ -42,7 +42,7 @@ std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mar
 // mark names no live stronghold.
 std::optional<std::string> stronghold_tag_text(const sim::Match& match, const UnitMark& mark);
 // The box of a stronghold's tag, 34 points above its mark.
-std::optional<ui::Rect> stronghold_tag_box(ui::Context& ctx, const sim::Match& match, const UnitMark& mark);
+std::optional<ui::Rect> stronghold_label(ui::Context& ctx, const sim::Match& match, const UnitMark& mark);
 // The siege bar in the rectangle: its full length stands for 600 ticks.
 void map_siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& view);
 // The besiegers reach the ratio that lays a siege.

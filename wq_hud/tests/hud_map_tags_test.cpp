@@ -482,7 +482,7 @@ TEST_F(MapTags, LeaderStackRisesAboveABunkerTag) {
   leaders_ = {{.slot = leader, .safe_ticks = 95, .x = 500, .y = 290, .owner = 2}};
   std::optional<ui::Rect> keep_box;
   for (int i = 0; i < 2; ++i)
-    h_.frame_ctx([&](ui::Context& ctx) { keep_box = stronghold_tag_box(ctx, m_, units_[0]); });
+    h_.frame_ctx([&](ui::Context& ctx) { keep_box = stronghold_label(ctx, m_, units_[0]); });
   ASSERT_TRUE(keep_box);
   run();
   const std::vector<std::string> texts = painted();
