@@ -96,7 +96,7 @@ ui::Pos2 radial_centre_clamp(const RingGeometry& ring, ui::Rect screen, ui::Rect
   return best ? best->to : c;
 }
 
-RingGeometry ring_geometry(std::optional<f32> touch_scale) {
+RingGeometry touch_ring_bounds(std::optional<f32> touch_scale) {
   if (!touch_scale) return {};
   const f32 scale = *touch_scale;
   return {30 * scale, 104 * scale, scale, true};
@@ -184,7 +184,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (auto inspect = inspect_entry(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
-  const RingGeometry g = ring_geometry(hud.touch_scale);
+  const RingGeometry g = touch_ring_bounds(hud.touch_scale);
   const f32 s = g.scale;
   // The ring is laid out over the zoomed screen; the pointer and the hit
   // rectangles come back to the real one.

@@ -49,7 +49,7 @@ struct RingGeometry {
 
 // The ring's size in a layout: the touch layouts' radii and label room scale
 // with the touch scale, the desktop's are fixed.
-RingGeometry ring_geometry(std::optional<f32> touch_scale);
+RingGeometry touch_ring_bounds(std::optional<f32> touch_scale);
 
 // The ring's centre moved so that the ring and its labels (outer + 5 on desktop,
 // outer + 127 s sideways in the touch layouts) stay inside the screen and off
