@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "wq_sim/settings.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_view/draw/realm_colour.h"
@@ -135,6 +137,21 @@ std::vector<PlacedNeighbourLabel> place_map_labels(std::span<const view::MapLabe
   return out;
 }
 
+std::vector<std::shared_ptr<const ui::Galley>> outsider_label_galleys(ui::Painter& painter, const sim::Match& match,
+                                                                      std::span<const view::MapLabel> labels,
+                                                                      std::span<const ui::Color32> colours,
+                                                                      f32 camera_distance, f32 scale) {
+  const f32 clip_height = painter.clip_rect().height();
+  std::vector<std::shared_ptr<const ui::Galley>> out;
+  out.reserve(labels.size());
+  for (usize i = 0; i < labels.size(); ++i) {
+    const view::MapLabel& l = labels[i];
+    const f32 size = neighbour_label_size(clip_height, camera_distance, l.area, l.large != 0, scale);
+    out.push_back(painter.layout_no_wrap(neighbour_label_text(match, l), ui::display_font(size), colours[i]));
+  }
+  return out;
+}
+
 void draw_neighbour_labels(ui::Painter& painter, const sim::Match& m, const view::NeighbourMarks& marks,
                            f32 camera_distance, std::span<const ui::Rect> cards, std::span<const ui::NamedRect> anchors,
                            f32 scale) {
@@ -142,14 +159,10 @@ void draw_neighbour_labels(ui::Painter& painter, const sim::Match& m, const view
   std::vector<ui::Color32> colours;
   view::map_label_colour(m, marks.labels, colours);
   const ui::Rect clip = painter.clip_rect();
-  std::vector<std::shared_ptr<const ui::Galley>> galleys;
+  const std::vector<std::shared_ptr<const ui::Galley>> galleys =
+      outsider_label_galleys(painter, m, marks.labels, colours, camera_distance, scale);
   std::vector<ui::Vec2> sizes;
-  for (usize i = 0; i < marks.labels.size(); ++i) {
-    const view::MapLabel& l = marks.labels[i];
-    const f32 size = neighbour_label_size(clip.height(), camera_distance, l.area, l.large != 0, scale);
-    galleys.push_back(painter.layout_no_wrap(neighbour_label_text(m, l), ui::display_font(size), colours[i]));
-    sizes.push_back(galleys.back()->size() + ui::Vec2{16 * scale, 6 * scale});
-  }
+  for (const std::shared_ptr<const ui::Galley>& g : galleys) sizes.push_back(g->size() + ui::Vec2{16 * scale, 6 * scale});
   const std::vector<PlacedNeighbourLabel> placed = place_map_labels(marks.labels, sizes, clip, anchors, cards);
   const u8 radius = static_cast<u8>(std::clamp(std::round(4 * scale), 0.0f, 255.0f));
   for (usize i = 0; i < marks.labels.size(); ++i) {

@@ -4,6 +4,7 @@
 // underlined in its colour, placed so that no label covers a panel, the
 // selection card or another label; and pulsing arrows in the realms' colours.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Match;
 }
 namespace wq::ui {
 class Painter;
+struct Galley;
 struct NamedRect;
 }  // namespace wq::ui
 
@@ -30,6 +32,12 @@ std::string neighbour_label_text(const sim::Match& match, const view::MapLabel& 
 // The label's font size: 0.3 of the on-screen radius of a disc of its area,
 // at least 12, at most 17 (19 for a major label), times the scale.
 f32 neighbour_label_size(f32 clip_height, f32 camera_distance, u32 area, bool major, f32 scale);
+// Each label's text laid out on one line in the display font at its size
+// (`neighbour_label_size` over the painter's clip) and its colour.
+std::vector<std::shared_ptr<const ui::Galley>> outsider_label_galleys(ui::Painter& painter, const sim::Match& match,
+                                                                      std::span<const view::MapLabel> labels,
+                                                                      std::span<const ui::Color32> colours,
+                                                                      f32 camera_distance, f32 scale);
 
 struct PlacedNeighbourLabel {
   bool placed = false;
