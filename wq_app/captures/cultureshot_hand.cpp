@@ -284,7 +284,7 @@ std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& w, const CaptureInterfa
   }
   if (s.word == "hover") {
     const ui::Rect screen{{0, 0}, {static_cast<f32>(scale.points.first), static_cast<f32>(scale.points.second)}};
-    const HandHover hover = hand_hover_pointer(hud::card_hand_layout(w.hud, screen, card->max_charges), q, s.card);
+    const HandHover hover = hand_hover_pointer(hud::hand_layout(w.hud, screen, card->max_charges), q, s.card);
     hand.last_pointer = hover.pointer;
     return hover.pointer;
   }

@@ -1083,7 +1083,7 @@ TEST_F(WindowPlayShot, ARefusedBuildClickShowsItsSentenceInTheChip) {
   s().match.players[me()].gold = 1e9;
   u32 water = 0;
   for (u32 t = 0; t < m().tile_owner.size() && water == 0; ++t)
-    if (!m().map->is_land(t) && tile_screen_point(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
+    if (!m().map->is_land(t) && tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
       water = t;
   ASSERT_NE(water, 0u) << "no water on the map";
   press(SDL_SCANCODE_1);

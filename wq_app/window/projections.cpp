@@ -56,7 +56,7 @@ std::optional<render::ScreenPoint> ground_point_to_screen(const view::View& view
   return render::project_to_screen(camera, width, height, ground_point(view, x, z));
 }
 
-std::optional<render::ScreenPoint> tile_screen_point(const view::View& view, const render::Camera& camera, u32 width,
+std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const render::Camera& camera, u32 width,
                                                   u32 height, u32 tile) {
   const u32 w = view.gpu().map ? view.gpu().map->width : 0;
   if (w == 0) return std::nullopt;
@@ -112,7 +112,7 @@ void realm_tile_marks(std::vector<RealmTileMark>& out, const view::View& view, c
   const usize every = std::max<usize>(1, tiles.size() / 1800);
   const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
   for (usize i = 0; i < tiles.size(); i += every) {
-    const auto at = tile_screen_point(view, camera, width, height, tiles[i]);
+    const auto at = tile_to_screen(view, camera, width, height, tiles[i]);
     if (at && at->x > -30.0f && at->y > -30.0f && at->x < w + 30.0f && at->y < h + 30.0f)
       out.push_back({kind, *at, 0.0f, progress, realm, style});
   }

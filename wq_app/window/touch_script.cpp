@@ -534,7 +534,7 @@ struct Runner {
     const u8 held = power->charges;
     if (held == 0) deal = true;
     const u64 n = held == 0 ? 1 : held;
-    const hud::HandLayout layout = hud::card_hand_layout(w.hud, w.gui->screen_rect(), power->max_charges);
+    const hud::HandLayout layout = hud::hand_layout(w.hud, w.gui->screen_rect(), power->max_charges);
     const ui::Pos2 card = hud::fan_pose(layout, n, n - 1, false).centre;
     ui::Pos2 realm_point{static_cast<f32>(width) / 2, static_cast<f32>(height) / 2};
     if (const std::optional<std::pair<f32, f32>> label = realm_label_point(session, realm)) {

@@ -84,7 +84,7 @@ std::string music_status_line(const MusicSlotView& music) {
 
 void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed speed, CampaignPageState& state,
                       bool touch, f64 now) {
-  ui::dim_caption(ui, campaign_text("campaign.options"), touch, s);
+  ui::dim_caption_label(ui, campaign_text("campaign.options"), touch, s);
   space(ui, 4 * s);
   bool skip = skip_tutorials;
   const ui::Response toggle =
@@ -159,7 +159,7 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const game::StorySpeed speed = state.progress->story_speed;
 
   framed(ui, s, [&](ui::Ui& inner) { campaign_page_header(inner, s); });
-  ui::dim_caption(ui, campaign_text("campaign.chapters"), false, s);
+  ui::dim_caption_label(ui, campaign_text("campaign.chapters"), false, s);
   space(ui, 4 * s);
   const f32 w = ui.available_width();
   const std::span<const Chapter> chapters = campaign_chapters();

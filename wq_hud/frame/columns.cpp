@@ -184,7 +184,7 @@ void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& 
   frame.touch = hud.touch_scale.has_value() && alive;
   frame.dock = hud.dock_rect;
   if (alive && hand_cards) {
-    const HandLayout hand = card_hand_layout(hud, frame.content, *hand_cards);
+    const HandLayout hand = hand_layout(hud, frame.content, *hand_cards);
     frame.hand_limit = hand.hand.min.y - 29 * hand.scale - 15;
   }
   frame.realm_panel = ui::find_named_rect(ui::anchor_rects(ctx), "realm");

@@ -452,7 +452,7 @@ void corner_panels(Frame& f) {
     hud.phone_dock_tag = hud.phone_dock.hand ? PhoneDockTag::HandSlot : PhoneDockTag::NoHandSlot;
   }
   f32 hand_room = 0;
-  if (f.alive && culture_power_available(f)) hand_room = card_hand_layout(hud, content, 0).hand.width() + 12;
+  if (f.alive && culture_power_available(f)) hand_room = hand_layout(hud, content, 0).hand.width() + 12;
   // The dock is the seated realm's (its start still to choose, or in play): an
   // eliminated player, no longer seated, has none to give orders from (the
   // columns then reach down to the screen's foot).

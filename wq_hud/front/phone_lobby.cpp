@@ -160,7 +160,7 @@ void lobby_list_header(ui::Ui& ui, f32 s, usize count) {
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
     phone_text(row, fmt::format("{}", count), 22 * s, ui::LIGHT_TEXT, 2000, true);
-    ui::dim_caption(row, "Open lobbies", true, s);
+    ui::dim_caption_label(row, "Open lobbies", true, s);
     phone_text(row, "\u00b7 the list is live", 13 * s, ui::SOFT_OUTLINE, 2000);
   });
 }
@@ -315,7 +315,7 @@ void join_code_password_row(ui::Ui& row, JoinCodeFrame& f) {
 
 void join_code_panel(ui::Ui& card, JoinCodeFrame& f) {
   const f32 s = f.s;
-  ui::dim_caption(card, "Join by code", true, s);
+  ui::dim_caption_label(card, "Join by code", true, s);
   phone_gap(card, 4 * s);
   f.paste_width = touch_button_width(card, "Paste", s, 72 * s);
   f.join_width = touch_button_width(card, "Join", s, (f.prompt ? 96 : 160) * s);
@@ -388,13 +388,13 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
   if (form.mode == game::MODE_CLASSIC) {
     field_row(ui, s, "Name", form.name, {.id = "phone_net_lobby_name", .hint = "a name for the lobby"}, {});
   } else {
-    ui::dim_caption(ui, "Name", true, s);
+    ui::dim_caption_label(ui, "Name", true, s);
     phone_gap(ui, 4 * s);
     phone_text(ui, join_dot_ellipsized(player, form.mode), 15 * s, ui::LIGHT_TEXT, ui.available_width());
     field_note(ui, MODE_NAMES_LOBBY_TEXT, s);
   }
   phone_gap(ui, 8 * s);
-  ui::dim_caption(ui, "Who sees it", true, s);
+  ui::dim_caption_label(ui, "Who sees it", true, s);
   phone_gap(ui, 4 * s);
   choice_chips_row(ui, s, form.is_public);
   ui::touch_label(ui, form.is_public ? "Listed for everyone on the server." : "Not listed: only those you give the code to find it.",
@@ -404,7 +404,7 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
   field_note(ui, "Optional. Anyone joining must type it.", s);
   phone_gap(ui, 8 * s);
   if (const std::optional<std::string> range = mode_players_text(form.mode)) {
-    ui::dim_caption(ui, "Players", true, s);
+    ui::dim_caption_label(ui, "Players", true, s);
     phone_gap(ui, 4 * s);
     ui::touch_label(ui, *range, true, s);
     return;
@@ -414,7 +414,7 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
 
 void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& form) {
   LobbyUiState& net = *hud.net;
-  ui::dim_caption(ui, "Mode", true, s);
+  ui::dim_caption_label(ui, "Mode", true, s);
   phone_gap(ui, 4 * s);
   // The mode strip of the set-up page, lent the form's mode.
   const ui::Rect top = ui.available_rect_before_wrap();
@@ -620,7 +620,7 @@ void new_test_player_row(ui::Ui& row, f32 s, bool may_add, HudActions& actions, 
 
 void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUiState& net, HudActions& actions) {
   phone_gap(ui, 10 * s);
-  ui::dim_caption(ui, "Test players", true, s);
+  ui::dim_caption_label(ui, "Test players", true, s);
   phone_gap(ui, 4 * s);
   phone_text(ui,
              "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
@@ -811,7 +811,7 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel) {
     if (!panel.message.empty()) phone_text(ui, panel.message, 15 * s, ui::LIGHT_TEXT, ui.available_width());
     return;
   }
-  ui::dim_caption(ui, "In the match", true, s);
+  ui::dim_caption_label(ui, "In the match", true, s);
   phone_gap(ui, 4 * s);
   for (usize i = 0; i < waiting->players.size(); ++i) {
     const net::SessionPlayer& seat = waiting->players[i];

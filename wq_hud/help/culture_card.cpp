@@ -68,13 +68,13 @@ ui::Response rule_row(ui::Ui& ui, std::string_view caption, std::string_view tex
   if (touch.touch)
     return ui
         .vertical([&](ui::Ui& block) {
-          ui::dim_caption(block, caption, true, touch.scale);
+          ui::dim_caption_label(block, caption, true, touch.scale);
           card_wrapped(block, line, size, HELP_BODY);
         })
         .response;
   const f32 column = CAPTION_COLUMN - ui.spacing().item_spacing.x;
   return fixed_column_row(
-      ui, column, [&](ui::Ui& c) { ui::dim_caption(c, caption, false, 1.0f); },
+      ui, column, [&](ui::Ui& c) { ui::dim_caption_label(c, caption, false, 1.0f); },
       [&](ui::Ui& rest) { card_wrapped(rest, line, size, HELP_BODY); });
 }
 
@@ -133,7 +133,7 @@ ui::Response culture_rows(ui::Ui& ui, const CultureRuleItem& row, f32 touch_scal
     std::vector<ui::Shape> shapes;
     paint_glyph(shapes, rect, row.glyph, f);
     line.painter().extend(std::move(shapes));
-    ui::dim_caption(line, row.label, touch.touch, touch.scale);
+    ui::dim_caption_label(line, row.label, touch.touch, touch.scale);
   };
   // The cell's line, centred in the width it is given.
   auto centred_cell = [&](ui::Ui& column) {

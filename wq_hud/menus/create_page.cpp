@@ -51,7 +51,7 @@ void create_row_cell(ui::Ui& ui, ui::Rect cell, usize index, Row&& row) {
 
 void create_caption_at(ui::Ui& ui, ui::Rect rect, std::string_view text) {
   ui::Ui c = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
-  ui::dim_caption(c, text, false, 1);
+  ui::dim_caption_label(c, text, false, 1);
 }
 
 void create_name_row(ui::Ui& row, net::CreateLobbyForm& form, std::string_view player) {

@@ -62,7 +62,7 @@ void form_row(ui::Ui& ui, std::string_view caption, F&& field) {
   ui.horizontal([&](ui::Ui& row) {
     const auto [rect, resp] = row.allocate_exact_size({CAPTION_WIDTH, 32}, ui::Sense::hover());
     ui::Ui cap = row.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
-    if (!caption.empty()) ui::dim_caption(cap, caption, false, 1);
+    if (!caption.empty()) ui::dim_caption_label(cap, caption, false, 1);
     field(row);
   });
 }
@@ -221,7 +221,7 @@ void online_form_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net, 
 }
 
 void online_server_block(ui::Ui& card, LobbyUiState& net) {
-  ui::dim_caption(card, advanced_label(net.form.form.server, false), false, 1);
+  ui::dim_caption_label(card, advanced_label(net.form.form.server, false), false, 1);
   card.add_space(4);
   ui::Ui grid = card.child_ui_with_id(card.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
                                       card.id().with("online_advanced"));

@@ -96,7 +96,7 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
     numbered(body.paragraphs);
     for (const RulesSection& section : body.sections) {
       part.add_space(spacing_of(8, o.scale));
-      const ui::Response title = ui::dim_caption(part, section.title, scaled, o.scale);
+      const ui::Response title = ui::dim_caption_label(part, section.title, scaled, o.scale);
       if (o.marked && *o.marked == section.title) {
         const ui::Rect mark = title.rect().expand(3).intersect(part.clip_rect());
         part.painter().rect_stroke(mark, ui::CornerRadius::same(3), {1, ui::GOLD});

@@ -85,7 +85,7 @@ void line_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::C
 
 void section_header(ui::Ui& ui, ui::Rect rect, std::string_view text) {
   ui::Ui row = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
-  const ui::Rect caption = ui::dim_caption(row, text, false, 1.0f).rect();
+  const ui::Rect caption = ui::dim_caption_label(row, text, false, 1.0f).rect();
   const f32 y = std::round(rect.center().y) + 0.5f;
   if (caption.max.x + 8 < rect.max.x) ui.painter().line_segment({caption.max.x + 8, y}, {rect.max.x, y}, {1, ui::RIM});
 }
@@ -177,7 +177,7 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
                     f32 box_width) {
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
-  if (!caption.empty()) ui::dim_caption(ui, caption, false, 1.0f);
+  if (!caption.empty()) ui::dim_caption_label(ui, caption, false, 1.0f);
   const std::string id(caption);
   ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
     const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
@@ -505,7 +505,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
                 HudActions& actions) {
   if (l.mode_caption) {
     ui::Ui cap = ui.child_ui(*l.mode_caption, ui::Layout::left_to_right(ui::Align::Center));
-    ui::dim_caption(cap, "MODE", false, 1.0f);
+    ui::dim_caption_label(cap, "MODE", false, 1.0f);
     ui::Ui button = ui.child_ui(*l.mode_caption, ui::Layout::right_to_left(ui::Align::Center));
     const ui::Response r = recommended_setup_button(button, f.editable, recommended_setup_text(hud));
     if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
@@ -532,7 +532,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
   }
   {
     ui::Ui cap = ui.child_ui(l.map_caption, ui::Layout::left_to_right(ui::Align::Center));
-    ui::dim_caption(cap, "MAP", false, 1.0f);
+    ui::dim_caption_label(cap, "MAP", false, 1.0f);
   }
   setup_map_section(ui, l, hud, c, f.editable, f.lobby, f.nation_cap, actions);
 }

@@ -27,7 +27,7 @@ PhoneDockLayout phone_dock_layout(ui::Rect screen, f32 b, bool hand) {
   return {.hand = true, .hand_slot = ui::Rect{{corner.x - 64 * b, corner.y - 88 * b}, corner}};
 }
 
-HandLayout card_hand_layout(const Hud& hud, ui::Rect screen, u8 cards) {
+HandLayout hand_layout(const Hud& hud, ui::Rect screen, u8 cards) {
   if (hud.layout_class != 2 || hud.phone_dock_tag == PhoneDockTag::NoHandSlot) return card_hand_layout(screen, cards);
   const PhoneDockLayout dock = hud.phone_dock_tag == PhoneDockTag::HandSlot
                                    ? hud.phone_dock

@@ -24,7 +24,7 @@ struct HandLayout {
 HandLayout card_hand_layout(ui::Rect screen, u8 cards);
 // The hand's layout for the HUD: on the phone, in the dock's hand slot when it
 // has one (laid out here when the dock is not yet), else the fan.
-HandLayout card_hand_layout(const Hud& hud, ui::Rect screen, u8 cards);
+HandLayout hand_layout(const Hud& hud, ui::Rect screen, u8 cards);
 // The phone dock at scale `b`: with the hand shown, its slot 64b x 88b, the
 // bottom-right corner 24b left of and 8b above the screen's.
 PhoneDockLayout phone_dock_layout(ui::Rect screen, f32 b, bool hand);

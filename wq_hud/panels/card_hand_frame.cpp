@@ -91,7 +91,7 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
     clear_hand(h);
     return {};
   }
-  const HandLayout l = card_hand_layout(hud, screen, state->max_charges);
+  const HandLayout l = hand_layout(hud, screen, state->max_charges);
   const f32 pan =
       std::clamp(((l.hand.min.x + l.hand.max.x) / 2 / std::max(screen.width(), 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
 
@@ -200,7 +200,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const HandStep step = hand_frame_step(hud, match, realm, pointer, input.replay_playing, now, screen, interface, actions);
   if (!step.shown) return;
   const std::optional<CulturePowerState> state = culture_power_state(match, realm);
-  const HandLayout l = card_hand_layout(hud, screen, state->max_charges);
+  const HandLayout l = hand_layout(hud, screen, state->max_charges);
   ui::register_anchor_rect(ctx, "hand", l.hand);
 
   // The area over the fan takes the pointer so the map beneath does not.

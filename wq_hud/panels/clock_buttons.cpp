@@ -103,7 +103,7 @@ void replay_bar_body(ui::Ui& row, u16 realm_count, std::optional<u16> watched, s
                      HudActions& actions) {
   const ui::UiMetrics metrics = ui::ui_metrics(row.ctx()).value_or(ui::UiMetrics::desktop());
   const f32 scale = metrics.is_touch ? metrics.interact_height / 44 : 1.0f;
-  ui::dim_caption(row, "Replay", metrics.is_touch, scale);
+  ui::dim_caption_label(row, "Replay", metrics.is_touch, scale);
   const ui::ButtonKind arrows = realm_count < 2 ? ui::ButtonKind::Muted : ui::ButtonKind::Plain;
   const auto step = [&](std::string_view label, std::string_view hover, bool forward) {
     const ui::ButtonSpec spec{.label = std::string(label), .size = ui::button_size::Standard{}, .kind = arrows};

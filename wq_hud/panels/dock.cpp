@@ -63,7 +63,7 @@ bool dock_control_hidden(const Hud& hud, u8 control) {
 void dock_muster_column(const DockInputs& in, ui::Ui& ui) {
   Hud& hud = in.hud;
   const bool phone = in.phone_scale.has_value();
-  ui::dim_caption(ui, dock_text::MUSTER, phone, in.phone_scale.value_or(1));
+  ui::dim_caption_label(ui, dock_text::MUSTER, phone, in.phone_scale.value_or(1));
   const ui::PointerState& pointer = ui.ctx().input().pointer;
   std::optional<ui::Pos2> drag = pointer.hover_pos;
   if (!drag && phone) drag = pointer.interact_pos;
@@ -133,7 +133,7 @@ void fleet_stance_row(const DockInputs& in, ui::Ui& ui) {
   const std::span<const u32> ships = in.input.selected_ships;
   const auto& held = in.match.navy->held_ships;
   const usize holding = static_cast<usize>(std::ranges::count_if(ships, [&](u32 s) { return held.contains(s); }));
-  ui::dim_caption(ui, fleet_caption(ships.size(), holding), false, 1);
+  ui::dim_caption_label(ui, fleet_caption(ships.size(), holding), false, 1);
   struct Stance {
     std::string_view label, hover;
     bool lit, hold;

@@ -160,14 +160,14 @@ void arsenal_tray_row(const DockInputs& in, ui::Ui& ui) {
 
 void dock_build_column(const DockInputs& in, ui::Ui& ui) {
   const bool touch = in.phone_scale.has_value();
-  ui::hover_text(ui::dim_caption(ui, tray_text::BUILD, touch, in.phone_scale.value_or(1)),
+  ui::hover_text(ui::dim_caption_label(ui, tray_text::BUILD, touch, in.phone_scale.value_or(1)),
                  tray_text::BUILD_HOVER);
   ui.horizontal([&](ui::Ui& row) { build_tray_row(in, row); });
 }
 
 void dock_arsenal_column(const DockInputs& in, ui::Ui& ui) {
   const bool touch = in.phone_scale.has_value();
-  ui::dim_caption(ui, tray_text::ARSENAL, touch, in.phone_scale.value_or(1));
+  ui::dim_caption_label(ui, tray_text::ARSENAL, touch, in.phone_scale.value_or(1));
   ui.horizontal([&](ui::Ui& row) { arsenal_tray_row(in, row); });
 }
 

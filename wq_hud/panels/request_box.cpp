@@ -181,7 +181,7 @@ void alliance_request_row(ui::Ui& ui, Hud& hud, const AllianceRequestRow& row, H
 }
 
 void requests_caption(ui::Ui& ui, std::span<const IncomingRequest> list, bool hint_off) {
-  ui::dim_caption(ui, fmt::format("Alliance asks \u00b7 {}", list.size()), ui::touch_layout_flag(),
+  ui::dim_caption_label(ui, fmt::format("Alliance asks \u00b7 {}", list.size()), ui::touch_layout_flag(),
                         ui::ui_text_scale());
   if (!hint_off) ui::touch_hint_text(ui, "Y accepts the first, Shift+Y declines it");
 }

@@ -91,7 +91,7 @@ void realm_sheet_body(ui::Ui& ui, const RealmSheetRefs& r) {
 
   const bool no_slider = dock_control_hidden(hud, 0);
   const bool no_keep = dock_control_hidden(hud, 2);
-  if (!no_slider || !no_keep) ui::dim_caption(ui, dock_text::MUSTER, true, s);
+  if (!no_slider || !no_keep) ui::dim_caption_label(ui, dock_text::MUSTER, true, s);
   if (!no_slider) {
     const ui::PointerState& pointer = ui.ctx().input().pointer;
     const std::optional<ui::Pos2> drag = pointer.hover_pos ? pointer.hover_pos : pointer.interact_pos;

@@ -84,7 +84,7 @@ TEST(CardHandFan, ThePhoneDockGivesTheHandItsSlot) {
     hud.touch_scale = 2.0f;
     hud.phone_dock_tag = c.tag;
     hud.phone_dock = c.dock;
-    const HandLayout l = card_hand_layout(hud, PHONE, 3);
+    const HandLayout l = hand_layout(hud, PHONE, 3);
     EXPECT_EQ(l.docked, c.docked) << c.name;
     EXPECT_EQ(l.hand, c.area) << c.name;
     if (!c.docked) continue;

@@ -185,7 +185,7 @@ void button_scene(ui::Context& ctx, ButtonScene& scene) {
     const Rect pill = paint_tag_pill(row.painter(), row.available_rect_before_wrap().min.x, row.available_rect_before_wrap().center().y,
                                      "Coming soon", false, 1);
     row.advance_cursor_after_rect(pill);
-    dim_caption(row, "DIM CAPTION", false, 1);
+    dim_caption_label(row, "DIM CAPTION", false, 1);
   });
   menu_focus_step(ctx);
 }

@@ -31,7 +31,7 @@ ui::LayoutJob dim_caption_job(std::string_view text, bool touch, f32 scale) {
   return job;
 }
 
-ui::Response dim_caption(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
+ui::Response dim_caption_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
   return ui::Label(dim_caption_job(text, touch, scale)).ui(ui);
 }
 
