@@ -91,7 +91,7 @@ std::string role_line(const CultureCensus& c, const Match& m, const Role& role) 
     if (sim::part3_pick_live(m, u.tile, role.expected)) ++fitted;
     const sim::PickEntry* entry = sim::pick_on(m, u.tile);
     if (entry != nullptr && static_cast<u8>(entry->kind) >= static_cast<u8>(PickKind::Pyramid) &&
-        sim::pick_in_force(m, u.tile, entry->kind))
+        sim::pick_live_on(m, u.tile, entry->kind))
       ++overrides;
   }
   return fmt::format("ROLE_CENSUS t={} ended={} culture={} building={} expected={} nations={} chosen_nations={} "

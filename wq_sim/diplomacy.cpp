@@ -244,7 +244,7 @@ std::optional<std::string_view> break_with_parting_line(Match& match, u16 realm,
   return std::nullopt;
 }
 
-std::optional<std::string_view> ask_for_allies(Match& match, u16 realm) {
+std::optional<std::string_view> ask_allies_refusal(Match& match, u16 realm) {
   u32 sent = 0;
   for (const NeighbourEntry& n : land_neighbours(match, realm)) {
     const u16 o = n.owner;

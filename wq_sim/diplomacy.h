@@ -54,7 +54,7 @@ std::optional<std::string_view> decline_renewal(Match& match, u16 realm, u16 wit
 std::optional<std::string_view> break_with_parting_line(Match& match, u16 realm, u16 with);
 // The `AskForAllies` order: an alliance request to every neighbour at peace
 // with the realm; refused when none was sent.
-std::optional<std::string_view> ask_for_allies(Match& match, u16 realm);
+std::optional<std::string_view> ask_allies_refusal(Match& match, u16 realm);
 
 // A new alliance from `start` to `end`: the attacks between the two are pulled
 // back, their embargoes lifted, an air focus of one on the other cleared, and

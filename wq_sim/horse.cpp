@@ -86,7 +86,7 @@ HorseAim check_port_reach(Match& match, u16 realm, u32 tile) {
 }
 
 std::optional<u32> port_by_sea(Match& match, u32 beach, const std::vector<u32>& ports) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   const std::vector<u32> shore = water_neighbours(map, beach);
   // (distance, port tile, from, to), in port order before the sort.

@@ -27,7 +27,7 @@ using Refusal = std::optional<std::string_view>;
 
 // Prepares the water bodies and the sea searches anew when the match's map is
 // not the one they were made for; before every sea search and naval order.
-void sync_map_tables(Match& match);
+void refresh_map_after_terrain_change(Match& match);
 
 // The water body of the tile, 0 on land or off the map.
 u32 water_body(const Match& match, u32 tile);

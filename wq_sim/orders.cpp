@@ -164,11 +164,18 @@ json::Result<U> read_alternative(std::optional<Value>&& content, Route route) {
   }
 }
 
+// The content of a variant with named fields, read from the text: the reader
+// stands at the content and ends just past its closing bracket or brace.
+template <class T>
+json::Result<T> read_struct_variant_text(Reader& r, const json::TextTag& tag) {
+  return json::struct_content_text<T>(r, tag);
+}
+
 template <class U, usize I>
 json::Result<U> read_alternative_text(Reader& r, const json::TextTag& tag) {
   using T = std::variant_alternative_t<I, typename U::Variant>;
   if constexpr (json::IsRecord<T>) {
-    T x = WQ_TRY(json::struct_content_text<T>(r, tag));
+    T x = WQ_TRY(read_struct_variant_text<T>(r, tag));
     return U(std::move(x));
   } else if constexpr (is_newtype<T>) {
     u16 realm = WQ_TRY(json::newtype_content_text<u16>(r, tag));

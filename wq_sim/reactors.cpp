@@ -58,7 +58,7 @@ std::optional<Silo> destination(const Match& m, const std::vector<Silo>& silos, 
     f64 best_d = 0.0;
     for (const Silo& s : silos) {
       if (s.owner != owner || !has_room(m, s)) continue;
-      if (magazines && !pick_in_force(m, s.tile, PickKind::DeepMagazine)) continue;
+      if (magazines && !pick_live_on(m, s.tile, PickKind::DeepMagazine)) continue;
       const f64 d = tile_distance(map, from, s.tile);
       if (!best || d < best_d) {
         best = s;

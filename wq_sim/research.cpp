@@ -296,7 +296,7 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
   const u32 width = match.map->width;
   for (const Unit& u : match.units) {
     if (!finished_lab(u)) continue;
-    if (pick_in_force(match, u.tile, PickKind::Observatory) && !captured_here(u.tile)) lookouts.push_back(labs.size());
+    if (pick_live_on(match, u.tile, PickKind::Observatory) && !captured_here(u.tile)) lookouts.push_back(labs.size());
     labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
   }
   if (lookouts.empty()) return;

@@ -73,6 +73,9 @@ const AttackState* attack_by_id(const Match& match, u32 id);
 // The front tiles of an attack (ascending), or around a tile: its owner's
 // border tiles within 30 tiles of it (all its tiles there with `all_tiles`).
 std::vector<u32> front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles);
+// The radius walk of `front_tiles`: the owner's tiles within `radius` of the
+// tile in the walk's order, all of them or only those on the owner's border.
+std::vector<u32> owner_tiles_in_radius(const Match& match, u32 tile, i32 radius, u16 owner, bool all_tiles);
 // `front_tiles` is not empty, found without listing them.
 bool any_front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles);
 // The realm's border tile whose centre lies nearest the point, within 120 tiles.
@@ -111,7 +114,7 @@ inline StrikeTarget as_target(const StrikeSpot& spot) {
 }
 // A laser hunting `prey`: the best front strike on it near the point, when its
 // border lies within 120 tiles.
-StrikeTarget hunt_target(const Match& match, u16 owner, u16 prey, f64 x, f64 y);
+StrikeTarget beam_front_aim(const Match& match, u16 owner, u16 prey, f64 x, f64 y);
 // The planned kill of a strike on the target; none when it would kill nothing.
 std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
 // The planned kill of a beam on the tile (the troops its owner would lose); 0

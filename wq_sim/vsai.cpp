@@ -181,7 +181,7 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
 }  // namespace
 
 std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, std::optional<u16> target) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   const std::vector<CoastTile> own = coast_of(match, nation, 48);
   std::optional<std::tuple<f64, u16, u32>> best;
@@ -201,7 +201,7 @@ std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, st
 }
 
 std::optional<u32> nation_sea_push(Match& match, u16 nation, u16 target) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   const std::vector<CoastTile> own = coast_of(match, nation, 48);
   if (own.empty() || target >= match.players.size()) return std::nullopt;

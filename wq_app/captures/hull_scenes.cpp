@@ -176,7 +176,7 @@ void stage_limp_scene(CaptureWorld& w, bool phone, bool hud_as_player, u32 frame
   const u32 port_tile = m.units[*port].tile;
   const std::optional<u32> beside = sim::water_neighbour(*m.map, port_tile);
   if (!beside) return w.say("its port has no water beside it");
-  sim::sync_map_tables(m);
+  sim::refresh_map_after_terrain_change(m);
   const std::optional<u32> spot = find_open_water_off_port(m, port_tile, sim::water_body(m, *beside));
   if (!spot) return w.say("no open water far enough off the framed realm's port");
   take_scene_seat(w, f.realm, hud_as_player);

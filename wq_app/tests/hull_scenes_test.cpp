@@ -65,7 +65,7 @@ sim::Match drawn_match(const std::vector<std::string>& rows, u16 realms) {
   }
   m.settings.spawn_immunity_ticks = 0;
   sim::rebuild_borders(m);
-  sim::sync_map_tables(m);
+  sim::refresh_map_after_terrain_change(m);
   return m;
 }
 

@@ -342,7 +342,7 @@ sim::Match nuked_match() {
   for (u16 r = 1; r <= 3; ++r) m.players[r].start = tile_at(m, r == 1 ? 0 : r == 2 ? 235 : 205, 1);
   m.settings.spawn_immunity_ticks = 0;
   sim::rebuild_borders(m);
-  sim::sync_map_tables(m);
+  sim::refresh_map_after_terrain_change(m);
   return m;
 }
 

@@ -48,7 +48,7 @@ const sim::Unit* unit_on(const sim::Match& m, u32 tile) {
 bool live_airlift_airport(const sim::Match& m, u16 realm, u32 tile) {
   const sim::Unit* u = unit_on(m, tile);
   return u != nullptr && u->alive && u->owner == realm && u->kind == sim::UnitKind::Airport &&
-         sim::pick_in_force(m, tile, sim::PickKind::Airlift);
+         sim::pick_live_on(m, tile, sim::PickKind::Airlift);
 }
 
 u16 owner_of(const sim::Match& m, u32 tile) { return tile < m.tile_owner.size() ? m.tile_owner[tile] : u16{0}; }
@@ -125,7 +125,7 @@ std::vector<view::AirliftOverlay::Airport> airlift_airports_of(const sim::Match&
   std::vector<view::AirliftOverlay::Airport> out;
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Airport) continue;
-    if (!sim::pick_in_force(m, u.tile, sim::PickKind::Airlift)) continue;
+    if (!sim::pick_live_on(m, u.tile, sim::PickKind::Airlift)) continue;
     const auto [x, z] = airlift_centre(*m.map, u.tile);
     out.push_back({.x = x, .z = z, .chosen = hud.chosen_airport == u.tile});
   }
@@ -250,7 +250,7 @@ void airlift_aim(Hud& hud, view::AirliftOverlay& overlay, const sim::Match& m, s
     const i64 sx = map.x_of(sam->tile), sy = map.y_of(sam->tile);
     const i64 dx = std::max<i64>({x0 - sx, sx - x1, 0}), dy = std::max<i64>({y0 - sy, sy - y1, 0});
     if (static_cast<f64>(dx * dx + dy * dy) > (reach + 1.0) * (reach + 1.0)) continue;
-    Shooter s{.tile = sam->tile, .reach = reach, .cut = sim::pick_in_force(m, sam->tile, sim::PickKind::Flak) ? 0.6 : 0.4};
+    Shooter s{.tile = sam->tile, .reach = reach, .cut = sim::pick_live_on(m, sam->tile, sim::PickKind::Flak) ? 0.6 : 0.4};
     if (const auto it = m.air->sam_ready_at.find(sam->tile); it != m.air->sam_ready_at.end()) s.ready = it->second;
     shooters.push_back(s);
   }

@@ -180,7 +180,7 @@ void cut_flight(Match& match, const std::vector<Launcher>& launchers, AirliftFli
     }
     if (std::find(g.sams.begin(), g.sams.end(), l.tile) != g.sams.end()) continue;
     if (tile_distance(map, l.tile, at) > sam_reach(match, sam)) continue;
-    const f64 share = pick_in_force(match, l.tile, PickKind::Flak) ? 0.6 : 0.4;
+    const f64 share = pick_live_on(match, l.tile, PickKind::Flak) ? 0.6 : 0.4;
     const f64 lost = share * g.troops;
     g.troops -= lost;
     g.sams.push_back(l.tile);
@@ -322,7 +322,7 @@ AirliftAirport airlift_airport_for(const Match& match, u16 realm, u32 tile) {
   std::optional<u32> best;
   f64 best_d = 0.0;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::Airport || u.owner != realm || !pick_in_force(match, u.tile, PickKind::Airlift)) {
+    if (!u.alive || u.kind != UnitKind::Airport || u.owner != realm || !pick_live_on(match, u.tile, PickKind::Airlift)) {
       continue;
     }
     any = true;
@@ -502,7 +502,7 @@ std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm)
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Airport || u.owner != realm) continue;
     if (const auto* s = u.data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
-    if (!pick_in_force(match, u.tile, PickKind::Airlift)) continue;
+    if (!pick_live_on(match, u.tile, PickKind::Airlift)) continue;
     if (const auto it = match.air->airport_reloads.find(u.tile); it != match.air->airport_reloads.end() && it->second > match.tick) {
       continue;
     }

@@ -214,7 +214,7 @@ void bomber_sorties(Match& match) {
   // 2. Take-offs, by the tiles of the Bomber Wing paths in force.
   std::vector<u16> flying;
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != PickKind::BomberWing || !pick_in_force(match, tile, PickKind::BomberWing)) continue;
+    if (entry.kind != PickKind::BomberWing || !pick_live_on(match, tile, PickKind::BomberWing)) continue;
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !u->alive) continue;
     flying.push_back(u->owner);

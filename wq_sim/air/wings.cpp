@@ -106,7 +106,7 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
     const auto flying = out.find(a.tile);
     const u32 aloft = flying == out.end() ? 0 : flying->second;
     capacity = capacity > aloft ? capacity - aloft : 0;
-    if (pick_in_force(match, a.tile, PickKind::HardenedHangars)) interval /= 2;
+    if (pick_live_on(match, a.tile, PickKind::HardenedHangars)) interval /= 2;
     if (usa) interval /= PENTAGON_REBUILD_SPEED;
     const auto [it, made] = match.air->airport_hangars.try_emplace(a.tile);
     Hangar& h = it->second;

@@ -297,7 +297,7 @@ std::optional<u32> draw_aim(Match& m, const AimGround& ground, const AimCandidat
     }
     return candidates.back().first;
   }
-  const std::optional<u32> t = random_inner_tile(m, target, 8);
+  const std::optional<u32> t = random_own_tile_walk(m, target, 8);
   if (!t) return std::nullopt;
   if (too_close(*m.map, ground.friendly, *t, warhead_keep_clear(kind))) return std::nullopt;
   const LaunchCheck launch = check_nuke_launch(m, nation, kind, *t, ground.ready);

@@ -78,7 +78,7 @@ std::optional<u32> sam_threat_spot(const Match& m, u16 realm) { return sam_site_
 
 std::optional<u32> general_spot(Match& m, const RealmUnitTally& units, UnitKind kind) {
   for (u32 i = 0; i < 8; ++i) {
-    const std::optional<u32> t = random_inner_tile(m, units.realm, 4);
+    const std::optional<u32> t = random_own_tile_walk(m, units.realm, 4);
     if (!t) return std::nullopt;
     if (!refused(m, units, kind, *t)) return t;
   }
@@ -735,7 +735,7 @@ std::optional<u32> front_point(const Match& m, u16 realm) {
   return static_cast<u32>(c->y * i64{m.map->width} + c->x);
 }
 
-std::optional<u32> random_inner_tile(Match& m, u16 realm, u32 attempts) {
+std::optional<u32> random_own_tile_walk(Match& m, u16 realm, u32 attempts) {
   const TileMap& map = *m.map;
   for (u32 i = 0; i < attempts; ++i) {
     const std::span<const u32> border = border_tiles(m, realm);
@@ -903,7 +903,7 @@ std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
     in_reach = in_reach || std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
       if (!u.alive || u.owner != n || u.kind != UnitKind::Airport) return false;
       if (const auto* st = u.data.get_if<UnitData::Structure>(); st != nullptr && st->pending != 0) return false;
-      return pick_in_force(m, u.tile, PickKind::Airlift) && tile_distance(map, u.tile, h.tile) <= 200.0;
+      return pick_live_on(m, u.tile, PickKind::Airlift) && tile_distance(map, u.tile, h.tile) <= 200.0;
     });
     const AirliftCheck run = check_airlift(m, n, h.tile, t);
     if (run.refusal || !run.plan.reinforce || run.plan.tile != h.tile) continue;

@@ -45,7 +45,7 @@ std::optional<Action> pyramid_upgrade_order(const Match& match, const RealmUnitT
 // The centre of the realm's running front as a tile of the map, or none.
 std::optional<u32> front_point(const Match& match, u16 realm);
 // A tile of the realm a short random walk in from a random border tile.
-std::optional<u32> random_inner_tile(Match& match, u16 realm, u32 attempts);
+std::optional<u32> random_own_tile_walk(Match& match, u16 realm, u32 attempts);
 
 // What the building stage hands to the savings goal and the cascade.
 struct BuildStage {

@@ -181,7 +181,7 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (const auto* a = action.get_if<Action::BreakAlliance>()) return break_with_parting_line(m, realm, a->with);
   if (const auto* a = action.get_if<Action::ExtendAlliance>()) return extend_alliance(m, realm, a->with);
   if (const auto* a = action.get_if<Action::DeclineRenewal>()) return decline_renewal(m, realm, a->with);
-  if (action.is<Action::AskForAllies>()) return ask_for_allies(m, realm);
+  if (action.is<Action::AskForAllies>()) return ask_allies_refusal(m, realm);
   if (const auto* a = action.get_if<Action::DonateTroops>()) return donate(m, realm, a->to, a->amount, 0.0);
   if (const auto* a = action.get_if<Action::DonateGold>()) return donate(m, realm, a->to, 0.0, a->amount);
   if (const auto* a = action.get_if<Action::Embargo>()) return apply_embargo(m, realm, a->target, a->on);

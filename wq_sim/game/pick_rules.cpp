@@ -102,7 +102,7 @@ bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry)
   return pick_matches_link(match, tile_link(match, tile), entry);
 }
 
-bool pick_in_force(const Match& match, u32 tile, PickKind pick) {
+bool pick_live_on(const Match& match, u32 tile, PickKind pick) {
   const auto it = match.picks.find(tile);
   if (it == match.picks.end() || it->second.kind != pick) return false;
   if (match.tick < it->second.active_at) return false;
@@ -117,7 +117,7 @@ bool captured_this_tick(const Match& match, u32 tile) {
 }
 
 bool part3_pick_live(const Match& match, u32 tile, PickKind pick) {
-  return pick_in_version(match.settings, pick) && pick_in_force(match, tile, pick) && !captured_this_tick(match, tile);
+  return pick_in_version(match.settings, pick) && pick_live_on(match, tile, pick) && !captured_this_tick(match, tile);
 }
 
 namespace {
@@ -262,7 +262,7 @@ std::vector<u32> arms_works_slots(const Match& match, const PickIndex& index, u1
 }
 
 u32 silo_stock_cap(const Match& match, u32 tile, u32 level) {
-  const u32 per = pick_in_force(match, tile, PickKind::DeepMagazine) ? DEEP_MAGAZINE_WARHEADS : 4;
+  const u32 per = pick_live_on(match, tile, PickKind::DeepMagazine) ? DEEP_MAGAZINE_WARHEADS : 4;
   return std::max(level, 1u) * per;
 }
 
@@ -281,7 +281,7 @@ u32 ready_rounds_total(const Match& match, u16 realm) {
 }
 
 void stock_ready_rounds(Match& match, u32 tile, u32 amount) {
-  if (amount == 0 || !pick_in_force(match, tile, PickKind::FastReload)) return;
+  if (amount == 0 || !pick_live_on(match, tile, PickKind::FastReload)) return;
   const Unit* u = unit_on_tile(match, tile);
   if (u == nullptr || !u->alive || u->kind != UnitKind::MissileSilo) return;
   const auto* s = u->data.get_if<UnitData::Structure>();

@@ -75,7 +75,7 @@ const Unit* pick_chooser(const Match& match, const PickEntry& entry);
 // matches. `part3_pick_live` also asks that the path exists in this match and
 // that the building was not captured in this tick (a captured building has no
 // path in force for the rest of the tick).
-bool pick_in_force(const Match& match, u32 tile, PickKind pick);
+bool pick_live_on(const Match& match, u32 tile, PickKind pick);
 bool part3_pick_live(const Match& match, u32 tile, PickKind pick);
 
 // A `UnitCaptured` for the tile stands among this tick's events.

@@ -236,7 +236,7 @@ std::optional<std::pair<u32, u32>> boat_pace_of(const Match& match, u16 realm) {
 }
 
 Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   if (tile >= map.tile_count() || !map.is_land(tile)) return "landing boats land on land";
   if (const auto no = closed_land_refusal(match, tile)) return no;

@@ -259,7 +259,7 @@ void note_volley(std::map<u32, Volley>& volleys, const Battery& b, u32 at, Coast
 }  // namespace
 
 void naval_phase(Match& match) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   std::erase_if(match.navy->held_ships, [&match](u32 slot) { return slot >= match.units.size() || !match.units[slot].alive; });
   timed(TickStage::Blockades, [&] { blockade_pass(match); });
   timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
@@ -295,7 +295,7 @@ void coast_batteries(Match& match) {
   if (match.tick % 10 != 0 || match.picks.empty()) return;
   std::vector<Battery> batteries;
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != PickKind::HarbourBattery || !pick_in_force(match, tile, PickKind::HarbourBattery)) continue;
+    if (entry.kind != PickKind::HarbourBattery || !pick_live_on(match, tile, PickKind::HarbourBattery)) continue;
     batteries.push_back(Battery{tile, unit_on_tile(match, tile)->owner});
   }
   if (batteries.empty()) return;

@@ -505,6 +505,14 @@ std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
   return std::nullopt;
 }
 
+// The route kept for (from, to), a copy: absent when the memo holds no answer
+// for the pair, else the kept answer (none when no route was found).
+std::optional<std::optional<SeaRoute>> sea_memo_get(const SeaMemo& memo, u32 from, u32 to) {
+  const auto kept = memo.entries.find({from, to});
+  if (kept == memo.entries.end()) return std::nullopt;
+  return kept->second;
+}
+
 void sea_memo_put(SeaMemo& memo, u32 from, u32 to, const std::optional<SeaRoute>& route) {
   const usize tiles = route ? route->size() : 0;
   if (tiles > SEA_MEMO_TILES) return;
@@ -572,7 +580,7 @@ Result<SeaRouter> prepare_sea_router(const TileMap& map) {
   return r;
 }
 
-void sync_map_tables(Match& match) {
+void refresh_map_after_terrain_change(Match& match) {
   const TileMap& map = *match.map;
   if (match.navy->sea_router.map == &map && match.navy->sea_router.bodies.size() == map.tile_count()) return;
   Result<SeaRouter> router = prepare_sea_router(map);
@@ -593,7 +601,7 @@ u32 water_body(const Match& match, u32 tile) {
 }
 
 std::optional<SeaRoute> open_sea_route(Match& match, u32 from, u32 to, u32 budget) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   if (from >= map.tile_count() || to >= map.tile_count() || !is_water(map, from) || !is_water(map, to)) {
     return std::nullopt;
@@ -603,7 +611,7 @@ std::optional<SeaRoute> open_sea_route(Match& match, u32 from, u32 to, u32 budge
 }
 
 std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   if (from >= map.tile_count() || to >= map.tile_count()) return std::nullopt;
   ProfScope scope = prof_scope(TickStage::WaterRoutes);
@@ -622,9 +630,8 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
     prof_scope_end(scope);
     return std::nullopt;
   }
-  const auto kept = r.memo.entries.find({from, to});
-  if (kept != r.memo.entries.end()) {
-    answer = kept->second;
+  if (std::optional<std::optional<SeaRoute>> kept = sea_memo_get(r.memo, from, to)) {
+    answer = std::move(*kept);
   } else {
     size_search_state(r, map);
     if (match.water_routes.node_scratch.size() != match.water_routes.node_count()) {
@@ -664,7 +671,7 @@ void open_route_budget_for_order(Match& match, u16 realm) {
 void close_route_budget(Match& match) { match.navy->route_budget.window = false; }
 
 std::optional<SeaRoute> sea_route(Match& match, u32 from, u32 to) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   RouteBudget& b = match.navy->route_budget;
   RouteGroup* group = b.window ? group_of(b, b.window_realm) : nullptr;
   if (group == nullptr) return find_sea_path(match, from, to);

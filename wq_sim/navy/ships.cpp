@@ -86,7 +86,7 @@ f64 warship_price(const Match& match, u16 realm, u32 port) {
   const u32 ships = count_realm_units(match, realm, UnitKind::Warship);
   f64 price = std::min(f64(ships + 1) * 250'000.0, 1'000'000.0);
   if (trireme_pens_active(match, realm)) price = price * SALAMIS_WARSHIP_PRICE;
-  if (pick_in_force(match, port, PickKind::NavalYard)) price *= NAVAL_YARD_WARSHIP_PRICE;
+  if (pick_live_on(match, port, PickKind::NavalYard)) price *= NAVAL_YARD_WARSHIP_PRICE;
   return price;
 }
 
@@ -115,7 +115,7 @@ Refusal check_buy_warship(const Match& match, u16 realm, u32 tile) {
 }
 
 Refusal buy_warship(Match& match, u16 realm, u32 tile) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   if (const Refusal no = check_buy_warship(match, realm, tile)) return no;
   const WarshipSpot spot = warship_spot_refusal(match, realm, tile).spot;
   match.players[realm].gold -= warship_price(match, realm, spot.port);
@@ -130,7 +130,7 @@ Refusal buy_warship(Match& match, u16 realm, u32 tile) {
 }
 
 Refusal move_warship(Match& match, u16 realm, u32 unit, u32 tile) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   if (const Refusal no = ship_refusal(match, realm, unit)) return no;
   if (tile >= match.map->tile_count() || match.map->is_land(tile)) return "warships need water";
   Unit& u = match.units[unit];
@@ -181,7 +181,7 @@ std::vector<u32> stationed_points(const Match& match, u16 realm, std::span<const
 }
 
 Refusal send_fleet(Match& match, u16 realm, std::span<const u32> units, u32 tile) {
-  sync_map_tables(match);
+  refresh_map_after_terrain_change(match);
   if (units.empty()) return "no ships named";
   if (units.size() > FLEET_MAX) return "too many ships in one order";
   const TileMap& map = *match.map;

@@ -84,7 +84,7 @@ u32 merchant_cap_of(bool greek, bool free_port, u32 level) {
 }  // namespace
 
 u32 merchant_cap(const Match& match, u16 realm, u32 port, u32 level) {
-  return merchant_cap_of(greek_trader(match, realm), pick_in_force(match, port, PickKind::FreePort), level);
+  return merchant_cap_of(greek_trader(match, realm), pick_live_on(match, port, PickKind::FreePort), level);
 }
 
 f64 port_trade_income(const Match& match, u32 tile) {
@@ -95,7 +95,7 @@ f64 port_trade_income(const Match& match, u32 tile) {
   u32 ships = 0;
   for (const Unit& u : match.units) ships += u.alive && u.kind == UnitKind::TradeShip ? 1 : 0;
   f64 r = sending_rate(port_level(port), sending_curve(f64(ships)));
-  if (pick_in_force(match, tile, PickKind::FreePort)) r *= FREE_PORT_SENDING;
+  if (pick_live_on(match, tile, PickKind::FreePort)) r *= FREE_PORT_SENDING;
   if (greek_trader(match, o)) r *= 1.5;
   f64 sum = 0.0;
   u32 partners = 0;
@@ -131,7 +131,7 @@ void merchants_out(Match& match) {
   for (const TradePort& port : ports) {
     if (match.navy->blockades.contains(port.tile)) continue;
     const u32 level = port_level(match.units[port.unit]);
-    const bool free_port = pick_in_force(match, port.tile, PickKind::FreePort);
+    const bool free_port = pick_live_on(match, port.tile, PickKind::FreePort);
     const bool greek = greek_trader(match, port.owner);
     if (at_sea[port.owner] >= merchant_cap_of(greek, free_port, level)) continue;
     if (curve_n != n) {
@@ -199,7 +199,7 @@ void trade_ship_step(Match& match, u32 slot) {
   const u32 place = port_stands ? port->tile : u.tile;
   if (!trade_present(match, owner)) return;
   f64 g = voyage_value(ship->route_len);
-  if (port_stands && pick_in_force(match, place, PickKind::FreePort)) g *= FREE_PORT_PAY;
+  if (port_stands && pick_live_on(match, place, PickKind::FreePort)) g *= FREE_PORT_PAY;
   if (partner == owner) {
     credit(match, owner, g);
   } else {

@@ -902,7 +902,7 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
       if (const DockPort* entry = first_entry(ports, owner, d->port)) {
         const u32 c = docked_at(match, owner, d->port, &sea);
         f64 share = f64(entry->level) * 5.0 / f64(std::max(c, 1u));
-        if (pick_in_force(match, d->port, PickKind::NavalYard)) share *= NAVAL_YARD_MEND;
+        if (pick_live_on(match, d->port, PickKind::NavalYard)) share *= NAVAL_YARD_MEND;
         x += share;
       }
     }

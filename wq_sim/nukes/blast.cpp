@@ -210,7 +210,7 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
   std::vector<Shelter> shelters;
   std::vector<u32> hardened;
   for (const auto& [tile, entry] : m.picks) {
-    if (entry.kind == PickKind::Shelter && pick_in_force(m, tile, PickKind::Shelter)) {
+    if (entry.kind == PickKind::Shelter && pick_live_on(m, tile, PickKind::Shelter)) {
       shelters.push_back({tile, unit_on_tile(m, tile)->owner});
     }
   }
@@ -218,7 +218,7 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
     for (const auto& [tile, entry] : m.picks) {
       const PickKind k = entry.kind;
       if (k != PickKind::Shelter && k != PickKind::HardenedHangars && k != PickKind::HardenedSilo) continue;
-      if (!pick_in_force(m, tile, k) || m.blast_marks.contains(tile)) continue;
+      if (!pick_live_on(m, tile, k) || m.blast_marks.contains(tile)) continue;
       if (tile_distance(map, tile, centre) > f.outer) continue;
       hardened.push_back(tile);
     }

@@ -224,7 +224,7 @@ void schedule_strike(Match& match, u32 slot) {
     target = {.kind = TARGET_TILE, .attack = 0, .tile = t->tile, .foe = match.tile_owner[t->tile], .side = 0};
   } else if (const auto* r = std::get_if<SatOrder::Realm>(&order)) {
     if (!realms_at_war(match, owner, r->realm)) return;
-    target = hunt_target(match, owner, r->realm, sat.x, sat.y);
+    target = beam_front_aim(match, owner, r->realm, sat.x, sat.y);
   } else if (const auto* f = std::get_if<SatOrder::Front>(&order)) {
     target = front_target(match, owner, f->attack, sat.x, sat.y);
   }

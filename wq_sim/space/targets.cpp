@@ -89,6 +89,14 @@ u32 front_side(const Match& match, u16 d, const AttackState& attack, bool filter
   return NO_SIDE;
 }
 
+std::vector<u32> owner_tiles_in_radius(const Match& match, u32 tile, i32 radius, u16 owner, bool all_tiles) {
+  std::vector<u32> out;
+  for_tiles_within(*match.map, tile, radius, [&](u32 t) {
+    if (match.tile_owner[t] == owner && (all_tiles || on_border(match, owner, t))) out.push_back(t);
+  });
+  return out;
+}
+
 std::vector<u32> front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles) {
   if (by_attack) {
     if (const AttackState* a = attack_by_id(match, attack)) return {a->front.begin(), a->front.end()};
@@ -97,11 +105,7 @@ std::vector<u32> front_tiles(const Match& match, bool by_attack, u32 attack, u32
   if (tile >= map.tile_count()) return {};
   const u16 owner = match.tile_owner[tile];
   if (owner == 0) return {};
-  std::vector<u32> out;
-  for_tiles_within(map, tile, 30, [&](u32 t) {
-    if (match.tile_owner[t] == owner && (all_tiles || on_border(match, owner, t))) out.push_back(t);
-  });
-  return out;
+  return owner_tiles_in_radius(match, tile, 30, owner, all_tiles);
 }
 
 bool any_front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles) {
@@ -273,7 +277,7 @@ std::optional<StrikeSpot> best_front_strike(const Match& match, u16 realm, f64 x
   return best;
 }
 
-StrikeTarget hunt_target(const Match& match, u16 owner, u16 prey, f64 x, f64 y) {
+StrikeTarget beam_front_aim(const Match& match, u16 owner, u16 prey, f64 x, f64 y) {
   if (!any_border_tile_near(match, prey, x, y)) return {};
   const std::optional<StrikeSpot> spot = best_front_strike(match, owner, x, y, 120.0, prey, false, 0.0, true);
   return spot ? as_target(*spot) : StrikeTarget{};

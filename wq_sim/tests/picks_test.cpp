@@ -147,7 +147,7 @@ TEST(PickMap, APathOnABuildingCapturedThisTickIsNotLive) {
   EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
   tile_owner_change(m, post, 2);
   EXPECT_FALSE(part3_pick_live(m, post, PickKind::Bastion));
-  EXPECT_TRUE(pick_in_force(m, post, PickKind::Bastion));
+  EXPECT_TRUE(pick_live_on(m, post, PickKind::Bastion));
   m.events.clear();
   EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
 }

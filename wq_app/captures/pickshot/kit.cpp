@@ -209,7 +209,7 @@ u32 pick_wait_ticks(sim::PickKind pick) {
 bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick) {
   order_and_tick(rig, realm, sim::Action::PickUpgrade{tile, pick});
   for (u32 n = pick_wait_ticks(pick); n > 0; --n) {
-    if (sim::pick_in_force(rig.match, tile, pick)) return true;
+    if (sim::pick_live_on(rig.match, tile, pick)) return true;
     run_ticks(rig, 1);
   }
   return false;

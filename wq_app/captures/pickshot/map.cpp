@@ -309,7 +309,7 @@ std::optional<SceneFocus> stage_against_rival(const MapStage& s) {
     for (const PlacedPost& p : posts) {
       const sim::PickEntry* e = sim::pick_on(m, p.tile);
       const u8 on = e != nullptr ? static_cast<u8>(e->kind) : NO_POST_PICK;
-      const bool live = e != nullptr && sim::pick_in_force(m, p.tile, e->kind);
+      const bool live = e != nullptr && sim::pick_live_on(m, p.tile, e->kind);
       rig.line(fmt::format("post at {}: {}, live {}", tile_pair(m, p.tile), pick_text(on), live));
     }
     return frame(90.0f);
