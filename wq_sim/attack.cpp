@@ -63,7 +63,7 @@ bool hub_lists_contain(const Match& m, u32 id) {
 }
 
 // A lit charge captured by the attacker lies within 20 tiles of one of its front tiles.
-bool charge_covers(const Match& m, const AttackState& q) {
+bool attack_near_lit_charge(const Match& m, const AttackState& q) {
   const TileMap& map = *m.map;
   for (const auto& [tile, charge] : m.lit_charges) {
     if (charge.captor != q.attacker) continue;
@@ -462,7 +462,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
       }
     }
     if (lead == LEAD_OWN && !wanderburg_of(u, a)) {
-      const bool free = t == 0 || sweep_on_attack(m, q.id, a) || charge_covers(m, q);
+      const bool free = t == 0 || sweep_on_attack(m, q.id, a) || attack_near_lit_charge(m, q);
       end_attack(m, q, free ? 0.0 : 25.0);
       return;
     }
@@ -818,7 +818,7 @@ RetreatTerms retreat_terms(const Match& m, u8 reason, const AttackState& q) {
   if (reason <= 2) {
     if (q.target == 0) return {RetreatKind::Claim, 0, 0.0};
     if (sweep_on_attack(m, q.id, q.attacker)) return {RetreatKind::UnderSweep, 0, 0.0};
-    if (charge_covers(m, q)) return {RetreatKind::ChargeCover, 0, 0.0};
+    if (attack_near_lit_charge(m, q)) return {RetreatKind::ChargeCover, 0, 0.0};
   }
   switch (reason) {
     case 0: {
