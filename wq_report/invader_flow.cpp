@@ -10,6 +10,7 @@
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/outsider_turn.h"
+#include "wq_sim/outsiders.h"
 
 namespace wq::report {
 
@@ -24,12 +25,6 @@ constexpr u8 OUTSIDER_FELL = 3;
 constexpr u8 OUTSIDER_GRANT = 17;
 
 bool sound_loss(f64 x) { return std::isfinite(x) && x >= 0.0; }
-
-const sim::LiveOutsider* state_of(const Match& m, u16 realm) {
-  const auto it = std::find_if(m.modes->outsider_state.begin(), m.modes->outsider_state.end(),
-                               [realm](const sim::LiveOutsider& o) { return o.realm == realm; });
-  return it != m.modes->outsider_state.end() ? &*it : nullptr;
-}
 
 std::string thousands(f64 x) { return fmt_fixed(x / 1000.0, 0); }
 
@@ -105,7 +100,7 @@ void tally_invader_flow(InvaderFlow& f, const Match& m, const Receipts* receipts
   f.def_lost += d;
   f.lost_whole += n;
 
-  const sim::LiveOutsider* o = state_of(m, invader);
+  const sim::LiveOutsider* o = sim::outsider_entry_of(m, invader);
   const u32 arrival = o != nullptr ? o->arrival_tick : 0;
   const usize minute = t > arrival ? (t - arrival) / 600 : 0;
   if (f.sent_per_minute.size() < minute + 1) f.sent_per_minute.resize(minute + 1, 0.0);

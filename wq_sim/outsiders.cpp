@@ -32,6 +32,12 @@ u32 outsider_era(u32 tick) {
   return best;
 }
 
+const LiveOutsider* outsider_entry_of(const Match& match, u16 realm) {
+  for (const LiveOutsider& o : match.modes->outsider_state)
+    if (o.realm == realm) return &o;
+  return nullptr;
+}
+
 std::optional<u16> strongest_realm(const Match& match) {
   std::optional<u16> best;
   for (usize id = 1; id < match.players.size(); ++id) {

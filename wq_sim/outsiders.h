@@ -22,6 +22,9 @@ namespace wq::sim {
 inline bool outsider_warned(const LiveOutsider& o) { return o.warned; }
 inline const std::vector<u32>& outsider_sites(const LiveOutsider& o) { return o.sites; }
 inline const std::vector<u32>& outsider_home_tiles(const LiveOutsider& o) { return o.home_tiles; }
+// The live record of the outsider realm, the first in the list that names it;
+// null when the realm has none.
+const LiveOutsider* outsider_entry_of(const Match& match, u16 realm);
 
 // 0 to 3: the nearest of the ticks 3000, 6000, 9000 and 12000 (the earlier on
 // a tie).

@@ -17,6 +17,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/sides.h"
+#include "wq_sim/outsiders.h"
 
 namespace wq::hud {
 namespace {
@@ -42,12 +43,6 @@ std::vector<u16> wave_through_realms(const sim::Match& m, u32 at) {
 // The victims' names; with a local realm among them it is taken out and put in front as "you".
 std::vector<std::string> victim_names(const sim::Match& m, const std::vector<u16>& victims, std::optional<u16> local) {
   return local ? realm_list_text(m, victims, *local) : join_realm_names(m, victims);
-}
-
-const sim::LiveOutsider* live_outsider(const sim::Match& m, u16 realm) {
-  for (const sim::LiveOutsider& o : m.modes->outsider_state)
-    if (o.realm == realm) return &o;
-  return nullptr;
 }
 
 u8 outsider_priority(const FeedTurn& turn) {
@@ -104,7 +99,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
   if (const std::optional<u8> kind = invader_kind_of(m, e.who)) {
     const std::string text(INVADER_ARRIVALS[*kind]);
     badge(hud, text, *kind);
-    const sim::LiveOutsider* o = live_outsider(m, e.who);
+    const sim::LiveOutsider* o = sim::outsider_entry_of(m, e.who);
     const bool victim = turn.local && o && std::ranges::find(o->victims, *turn.local) != o->victims.end();
     post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;

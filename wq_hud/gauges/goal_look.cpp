@@ -107,12 +107,6 @@ bool has_invader_kind(const sim::Match& m) {
   return false;
 }
 
-const sim::LiveOutsider* record_of(const sim::Match& m, u16 realm) {
-  for (const sim::LiveOutsider& o : m.modes->outsider_state)
-    if (o.realm == realm) return &o;
-  return nullptr;
-}
-
 std::optional<u32> nearest_or_first(const sim::Match& m, const std::vector<u32>& spots, std::optional<MapLook> own) {
   if (spots.empty()) return std::nullopt;
   if (!own) return spots.front();
@@ -132,7 +126,7 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
   if (arrival && has_invader_kind(m)) {
     std::vector<const sim::LiveOutsider*> arriving;
     for (const u16 r : arrival->second)
-      if (const sim::LiveOutsider* o = record_of(m, r)) arriving.push_back(o);
+      if (const sim::LiveOutsider* o = sim::outsider_entry_of(m, r)) arriving.push_back(o);
     if (realm != 0) {
       for (const sim::LiveOutsider* o : arriving) {
         if (o->sites.empty()) continue;

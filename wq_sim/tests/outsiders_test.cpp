@@ -117,6 +117,10 @@ TEST(OutsiderArrivals, TheScheduleNamesTheNextArrivalsAndTheLandWinTick) {
   EXPECT_EQ(outsider_target_of(m, 3), 2);
   EXPECT_FALSE(outsider_target_of(m, 4));
   EXPECT_FALSE(outsider_target_of(m, 1));
+  // A realm's record is the first that names it, not the one at its index.
+  EXPECT_EQ(outsider_entry_of(m, 3), &m.modes->outsider_state[0]);
+  EXPECT_EQ(outsider_entry_of(m, 4), &m.modes->outsider_state[1]);
+  EXPECT_EQ(outsider_entry_of(m, 1), nullptr);
   m.settings.mode = Mode::Classic;
   EXPECT_FALSE(land_win_tick(m));
 }
