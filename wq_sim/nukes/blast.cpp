@@ -101,7 +101,7 @@ f64 step_loss(NukeKind kind, f64 pool, f64 base_left, f64 cap) {
 }
 
 // Runs `steps` loss steps over the pools; the troops killed.
-f64 run_steps(Pools& p, u32 steps, NukeKind kind, f64 base, f64 cap) {
+f64 loss_over_ticks(Pools& p, u32 steps, NukeKind kind, f64 base, f64 cap) {
   f64 killed = 0.0;
   for (u32 j = 0; j < steps; ++j) {
     const f64 left = base - static_cast<f64>(j);
@@ -350,13 +350,13 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
     const u32 steps = loss.sheltered > 0 ? loss.sheltered / 2 + (loss.lost - loss.sheltered) : loss.lost;
     if (loss.sheltered > 0 && loss.shelter) {
       Pools all = pools;
-      const f64 unsheltered_kill = run_steps(all, loss.lost, kind, base, cap);
+      const f64 unsheltered_kill = loss_over_ticks(all, loss.lost, kind, base, cap);
       Pools some = pools;
-      const f64 sheltered_kill = run_steps(some, steps, kind, base, cap);
+      const f64 sheltered_kill = loss_over_ticks(some, steps, kind, base, cap);
       m.events.push_back(events::Sheltered{
           .tile = *loss.shelter, .owner = r, .saved = std::max(unsheltered_kill - sheltered_kill, 0.0)});
     }
-    const f64 dead = run_steps(pools, steps, kind, base, cap);
+    const f64 dead = loss_over_ticks(pools, steps, kind, base, cap);
     store_pools(m, r, pools);
     killed += dead;
     troops_before += before;

@@ -43,7 +43,7 @@ f64 reach_of(const Match& m, const Unit& post) { return level_radius(m, post.own
 
 // An attack that hits the realm: aimed at it by someone else, running, with at
 // least one troop, and not between friends.
-bool stage_hostile_to(const Match& m, const AttackState& a, u16 realm) {
+bool attack_bears_on(const Match& m, const AttackState& a, u16 realm) {
   return a.attacker != realm && a.target == realm && !a.retreating && !a.finished && a.troops >= 1.0 &&
          !friendly_pair(m, a.attacker, realm);
 }
@@ -337,7 +337,7 @@ void run_mine_belts(Match& m) {
     PickEntry& entry = m.picks.at(tile);
     if (!entry.mines_spent_at) {
       for (AttackState& a : m.attacks) {
-        if (!stage_hostile_to(m, a, owner)) continue;
+        if (!attack_bears_on(m, a, owner)) continue;
         const std::span<const u32> near = front_near_belt(map, a.front, tile, reach);
         const bool trips = std::any_of(near.begin(), near.end(), [&](u32 f) {
           if (!maybe_within(map, tile, f, reach)) return false;
@@ -355,7 +355,7 @@ void run_mine_belts(Match& m) {
       continue;
     }
     const bool front_in_reach = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
-      if (!stage_hostile_to(m, a, owner)) return false;
+      if (!attack_bears_on(m, a, owner)) return false;
       const std::span<const u32> near = front_near_belt(map, a.front, tile, reach);
       return std::any_of(near.begin(), near.end(),
                          [&](u32 f) { return maybe_within(map, tile, f, reach) && tile_distance(map, tile, f) <= reach; });
