@@ -212,16 +212,6 @@ bool advance_realm(Match& m, u16 realm, u32 labs, const ObservatorySets& sets) {
   return true;
 }
 
-// Fixed paths that waited for a project just finished are fitted now.
-void fit_paths_waiting_for(Match& m, u16 realm, TechId tech) {
-  const std::array<u8, 8> fixed = m.realm_rules[realm].picks;
-  for (u8 choice : fixed) {
-    if (choice == NO_BYTE) continue;
-    const auto pick = static_cast<PickKind>(choice);
-    if (pick_def_in_match(m, pick).research2 == static_cast<u8>(tech)) refit_realm(m, realm, pick);
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the projects
@@ -622,7 +612,7 @@ void research_stage(Match& match) {
   const usize last_event = match.events.size();
   for (usize i = first_event; i < last_event; ++i) {
     if (const auto* done = match.events[i].get_if<events::ResearchDone>()) {
-      fit_paths_waiting_for(match, done->owner, done->tech);
+      research_refit(match, done->owner, done->tech);
     }
   }
   // A nation that finished a project fixes the paths it opened.
