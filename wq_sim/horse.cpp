@@ -11,6 +11,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
@@ -168,7 +169,7 @@ std::optional<u32> pick_horse_beach(Match& match, u16 realm) {
 
 void land_trojan_horse(Match& match, u16 realm, u16 target, u32 tile) {
   const TileMap& map = *match.map;
-  const auto fizzle = [&] { match.events.push_back(events::HorseFizzled{.player = realm, .tile = tile}); };
+  const auto fizzle = [&] { push_horse_fizzled(match, realm, tile); };
   if (!match.settings.cultures || !greek(match, realm) || target == 0 || tile >= map.tile_count()) return fizzle();
   const Realm& r = match.players[realm];
   if (!r.seated || !r.alive) return fizzle();

@@ -40,7 +40,6 @@ namespace {
 using sim::PickKind;
 using sim::UnitKind;
 
-constexpr u32 CRACK_MEND_TICKS = 1800;
 constexpr u8 AIM_AIRLIFT = 9;
 constexpr u32 AIRLIFT_REACH = 200;
 
@@ -267,11 +266,7 @@ std::string exchange_text(u32 levels, u32 count) {
                      std::min<u32>({levels, count, sim::CITY_PATH_LEVEL_CAP}), sim::CITY_PATH_LEVEL_CAP);
 }
 
-std::optional<u32> cracked_until(const sim::Match& m, u32 tile) {
-  const auto it = m.blast_marks.find(tile);
-  if (it == m.blast_marks.end()) return std::nullopt;
-  return it->second + CRACK_MEND_TICKS;
-}
+std::optional<u32> cracked_until(const sim::Match& m, u32 tile) { return sim::blast_ends_at(m, tile); }
 
 bool drop_in_the_air(const sim::Match& m, u16 owner) {
   return std::any_of(m.air->drop_records.begin(), m.air->drop_records.end(),
