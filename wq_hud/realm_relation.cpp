@@ -75,12 +75,12 @@ RealmRelation realm_relation(const sim::Match& m, u16 a, u16 b) {
 
 RelationTag relation_tag(const RealmRelation& r) {
   if (r.same_team) return {"TEAMMATE", ui::SKY_BLUE};
-  if (r.alliance_left) return {fmt::format("ALLY \u00b7 {} LEFT", game::clock_text_up(*r.alliance_left)), ui::SKY_BLUE};
+  if (r.alliance_left) return {fmt::format("ALLY \u00b7 {} LEFT", game::format_clock(*r.alliance_left)), ui::SKY_BLUE};
   if (r.at_war) return {"AT WAR", ui::ALERT_RED};
   if (r.their_request_left)
-    return {fmt::format("ASKS TO ALLY \u00b7 {}", game::clock_text_up(*r.their_request_left)), ui::SKY_BLUE};
+    return {fmt::format("ASKS TO ALLY \u00b7 {}", game::format_clock(*r.their_request_left)), ui::SKY_BLUE};
   if (r.my_request_left)
-    return {fmt::format("ASKED \u00b7 WAITING {}", game::clock_text_up(*r.my_request_left)), ui::SKY_BLUE};
+    return {fmt::format("ASKED \u00b7 WAITING {}", game::format_clock(*r.my_request_left)), ui::SKY_BLUE};
   if (r.they_are_tribe) return {"TRIBE", ui::DIM_TEXT};
   return {"NEUTRAL", ui::DIM_TEXT};
 }

@@ -207,7 +207,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   steps(1);
   ASSERT_TRUE(m().start_gate_state);
   EXPECT_EQ(m().start_gate_state->phase, 0);
-  const std::optional<ui::Rect> title = widget(fmt::format("Waiting for players · {}", game::clock_text_up(sim::start_gate_remaining(m()))));
+  const std::optional<ui::Rect> title = widget(fmt::format("Waiting for players · {}", game::format_clock(sim::start_gate_remaining(m()))));
   EXPECT_TRUE(title);
   EXPECT_TRUE(widget("✓ ready"));
   EXPECT_TRUE(widget("loading…"));
@@ -222,7 +222,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   give(others[0], sim::Action{sim::Action::ChooseCulture{sim::Culture::Egypt}});
   tick_steps(1);
   steps(1);
-  EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", game::clock_text_up(sim::start_gate_remaining(m())))));
+  EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", game::format_clock(sim::start_gate_remaining(m())))));
   ASSERT_TRUE(w().hud.culture_screen);
   const std::vector<u8> deal = w().hud.culture_screen->cards;
   EXPECT_FALSE(shot(dir / "window_gate_culture.png").rgba.empty());

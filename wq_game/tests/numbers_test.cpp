@@ -40,7 +40,7 @@ TEST(ClockText, RoundsDownForTheMatchClocksAndUpForTheCards) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(clock_text_down(c.ticks), c.down) << c.ticks;
-    EXPECT_EQ(clock_text_up(c.ticks), c.up) << c.ticks;
+    EXPECT_EQ(format_clock(c.ticks), c.up) << c.ticks;
   }
 }
 

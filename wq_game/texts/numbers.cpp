@@ -26,6 +26,6 @@ std::string format_mm_ss(u64 s) {
 }
 
 std::string clock_text_down(u64 ticks) { return format_mm_ss(ticks / 10); }
-std::string clock_text_up(u64 ticks) { return format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
+std::string format_clock(u64 ticks) { return format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
 
 }  // namespace wq::game

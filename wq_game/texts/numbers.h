@@ -15,6 +15,6 @@ std::string format_mm_ss(u64 seconds);
 // the match clocks count to the bell, and rounded up, as the HUD's cards and
 // countdowns show a time still to wait (a part second counts whole).
 std::string clock_text_down(u64 ticks);
-std::string clock_text_up(u64 ticks);
+std::string format_clock(u64 ticks);
 
 }  // namespace wq::game

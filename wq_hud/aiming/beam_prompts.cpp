@@ -109,7 +109,7 @@ PointerLine laser_aim_prompt(const sim::Match& m, u16 realm, u32 tile) {
   } else {
     line = fmt::format("Aim the laser here: {}'s ground", beam_realm_name(m, m.tile_owner[tile]));
     if (const std::optional<u32> fire = laser_fires_at(m, realm, tile))
-      line = fmt::format("{}  \u00b7  fires in {}", line, game::clock_text_up(*fire > m.tick ? *fire - m.tick : 0));
+      line = fmt::format("{}  \u00b7  fires in {}", line, game::format_clock(*fire > m.tick ? *fire - m.tick : 0));
     const view::StrikePreview preview = view::attack_front_preview(m, realm, tile, true);
     const std::vector<std::string> names = flattened_structure_names(m, preview);
     if (!names.empty())
@@ -124,7 +124,7 @@ PointerLine laser_aim_prompt(const sim::Match& m, u16 realm, u32 tile) {
 std::string gun_prompt(const sim::Match& m, u16 realm, u32 tile) {
   std::optional<std::string> laser;
   if (const std::optional<u32> fire = laser_fires_at(m, realm, tile))
-    laser = fmt::format("Your laser flies there and fires in {}", game::clock_text_up(*fire > m.tick ? *fire - m.tick : 0));
+    laser = fmt::format("Your laser flies there and fires in {}", game::format_clock(*fire > m.tick ? *fire - m.tick : 0));
   const std::optional<u32> fort = sim::fortress_of(m, realm);
   if (!fort || *fort >= m.units.size()) return laser ? *laser : std::string("No laser in orbit and no Wanderburg");
   const sim::Unit& u = m.units[*fort];
@@ -145,7 +145,7 @@ std::string gun_prompt(const sim::Match& m, u16 realm, u32 tile) {
 std::optional<PointerLine> breach_line(const TargetPreview& target) {
   if (!target.breach) return std::nullopt;
   return PointerLine{fmt::format("your Breach here \u00b7 losses {:+}% \u00b7 {} \u00b7 open {}", BEAM_BREACH_LOSSES,
-                                 "tiles twice as fast", game::clock_text_up(target.breach_ticks)),
+                                 "tiles twice as fast", game::format_clock(target.breach_ticks)),
                      BEAM_LINE_GREEN};
 }
 
@@ -175,7 +175,7 @@ PointerLine wanderburg_march_prompt(const sim::Match& m, u16 realm, u32 slot, u3
   if (verdict.order) {
     const std::string march =
         fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass", BEAM_MARCH_TILES_A_SECOND);
-    return {fmt::format("{} \u00b7 at least {}  \u00b7  Esc lets go", march, game::clock_text_up(sim::unit_reach_to(m, slot, tile))),
+    return {fmt::format("{} \u00b7 at least {}  \u00b7  Esc lets go", march, game::format_clock(sim::unit_reach_to(m, slot, tile))),
             BEAM_LINE_ORANGE};
   }
   if (!verdict.applicable) return {"The sea: a click here lets it go  \u00b7  Esc lets go", BEAM_LINE_DIM};

@@ -297,7 +297,7 @@ void end_card(CampaignRun& run, bool won, u32 t, StoryState& story) {
     run.end_choices = {{EndChoice::Go, run.mission.next}, {EndChoice::KeepPlaying, {}}, {EndChoice::Leave, {}}};
     card.title = fmt::format("Chapter {} won", run.mission.number);
     const std::string medals = run.medals.size() == 1 ? "1 medal" : fmt::format("{} medals", run.medals.size());
-    card.body = fmt::format("{}, in {}. {}.", run.mission.title, game::clock_text_up(t), medals);
+    card.body = fmt::format("{}, in {}. {}.", run.mission.title, game::format_clock(t), medals);
   } else {
     run.end_choices = {{EndChoice::Retry, {}}, {EndChoice::Leave, {}}};
     card.title = "STRATEGIC PAUSE";

@@ -127,7 +127,7 @@ std::string fighter_reach_line(bool whole_map) {
 
 std::vector<ui::HeaderChip> airport_rest_chips(const AirportCardFacts& f) {
   if (!f.resting) return {};
-  const std::string time = game::clock_text_up(f.rest_ticks);
+  const std::string time = game::format_clock(f.rest_ticks);
   std::string hover = f.shot_down > 0
                           ? fmt::format("SAMs shot down {} of its planes; it flies again in {}.", f.shot_down, time)
                           : fmt::format("Grounded; it flies again in {}.", time);

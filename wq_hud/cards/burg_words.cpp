@@ -96,7 +96,7 @@ const sim::AttackState* followed_fight(const sim::Match& m, u32 slot) {
 BurgLine gun_chip_of_state(u64 state) {
   const u32 code = static_cast<u32>(state & 0xff);
   const bool hold = (state & (u64{1} << 8)) != 0;
-  const std::string clock = game::clock_text_up(state >> 32);
+  const std::string clock = game::format_clock(state >> 32);
   switch (code) {
     case 255: return {"", BURG_BRIGHT};
     case 0: return {"FIRING", BURG_RED};
@@ -127,8 +127,8 @@ std::optional<BurgLine> unit_task_line(const sim::Match& m, u32 slot) {
       const bool to_90 = eta.to_90 != 0;
       const u32 target = to_90 ? eta.to_90 : eta.to_full;
       const std::string march =
-          eta.arrival > 0 ? fmt::format(", plus {} on the march", game::clock_text_up(eta.arrival)) : std::string();
-      return BurgLine{fmt::format("{} \u00b7 {} to {}%{}", label, game::clock_text_up(burg_ticks_left(eta.arrival, target)),
+          eta.arrival > 0 ? fmt::format(", plus {} on the march", game::format_clock(eta.arrival)) : std::string();
+      return BurgLine{fmt::format("{} \u00b7 {} to {}%{}", label, game::format_clock(burg_ticks_left(eta.arrival, target)),
                                   to_90 ? 90 : 100, march),
                       BURG_GREEN};
     }
@@ -161,7 +161,7 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
     case 0: return BurgLine{fmt::format("NOT MENDING \u00b7 off {} ground", own ? "your" : "their"), BURG_DIM};
     case 1:
       return BurgLine{
-          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", game::clock_text_up(burg_ticks_left(m.tick, s.figure))),
+          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", game::format_clock(burg_ticks_left(m.tick, s.figure))),
           BURG_DIM};
     case 2:
     case 5: return BurgLine{"NOT MENDING \u00b7 still on its yard", BURG_DIM};
@@ -173,11 +173,11 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
       const std::string city = (s.figure & 0xff) != 0 ? " \u00b7 by a city" : "";
       std::string full;
       if (s.rate > 0)
-        full = fmt::format(" \u00b7 full in {}", game::clock_text_up(std::max<u64>(ceil_ticks((s.full - s.health) / s.rate), 1)));
+        full = fmt::format(" \u00b7 full in {}", game::format_clock(std::max<u64>(ceil_ticks((s.full - s.health) / s.rate), 1)));
       return BurgLine{fmt::format("MENDING{}{}", city, full), own ? BURG_GREEN : BURG_DIM};
     }
     case 7:
-      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", game::clock_text_up(burg_ticks_left(m.tick, s.figure)),
+      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", game::format_clock(burg_ticks_left(m.tick, s.figure)),
                                   disc_words(m, s, owner, local)),
                       local && leaning ? BURG_GREEN : BURG_AMBER};
     default: return std::nullopt;
@@ -193,7 +193,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
   constexpr u32 HOLD_SECONDS = 5;
   if (f->claim.doomed_by != 0 && f->scuttle_at) {
     const u16 setter = f->claim.doomed_by;
-    const std::string left = game::clock_text_up(burg_ticks_left(m.tick, *f->scuttle_at));
+    const std::string left = game::format_clock(burg_ticks_left(m.tick, *f->scuttle_at));
     if (local && *local == owner)
       return BurgLine{fmt::format("ON FIRE \u00b7 break {}'s siege within {} or it goes up: keep ground in its ring and "
                                   "hold them under 1 to 1 there for {} s",
@@ -216,7 +216,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
 
 BurgLine retake_line(const sim::Match& m, std::optional<u16> local, u16 owner, u16 retaker, f64 odds, u32 ticks) {
   constexpr u32 NEED = 2, HOLD_SECONDS = 5;
-  const std::string left = game::clock_text_up(ticks);
+  const std::string left = game::format_clock(ticks);
   if (local && *local == retaker)
     return BurgLine{fmt::format("TAKE IT BACK \u00b7 you bring {:.1f} to 1 to its disc \u00b7 {} to 1 for {} s within {}",
                                 odds, NEED, HOLD_SECONDS, left),
@@ -341,7 +341,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "s. You are told, with an alarm you hear, as it falls past {} of its plating, and when it would fall within a "
       "minute at the rate it is going. It cannot be demolished: scuttled, its guns go off at once (a beam it is firing "
       "goes out) and it goes up after {} s, unless someone takes it first.",
-      300.0, 2, lasts_seconds(1, 25), lasts_seconds(1, 75), game::clock_text_up(ceil_ticks(p1 / 10)), 40.0,
+      300.0, 2, lasts_seconds(1, 25), lasts_seconds(1, 75), game::format_clock(ceil_ticks(p1 / 10)), 40.0,
       sim::WANDERBURG_CAPTURE_COLD_TICKS / sim::TICKS_A_SECOND, 2.0, 5, 40.0,
       15, 5, 20.0, 20, sim::QUIET_TICKS / 10, 8.0, 20.0, 30.0, ceil_ticks(0.65 * p1 / 8) / 10,
       ceil_ticks(0.65 * p1 / 20) / 10, alarms, 15);
@@ -445,8 +445,8 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   row("Cost", fmt::format("{} gold once its project is done; you can build one, and K finds it",
                           game::format_compact_number(sim::unit_cost(sim::UnitKind::Fortress, 0))));
   row("Research", fmt::format("{}: {} in gold; {} of lab work at one lab, {} at {} labs", chain.names,
-                              game::format_compact_number(chain.gold), game::clock_text_up(chain.ticks),
-                              game::clock_text_up((chain.ticks + LABS - 1) / LABS), LABS));
+                              game::format_compact_number(chain.gold), game::format_clock(chain.ticks),
+                              game::format_clock((chain.ticks + LABS - 1) / LABS), LABS));
   row("March", fmt::format("{}; or right-click enemy ground and choose March here",
                            "click it (or K), then left-click land (enemy land in its ring: a Spearhead); the click lets "
                            "it go"));
@@ -524,7 +524,7 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   row("Scars", fmt::format("a beam's scorched track fades {} s after it last crossed", 60));
   row("Plating", "by level \u00b7 worn by an assault on you whose front reaches the ring, by its odds there");
   row("Odds", fmt::format("its troops at the ring against yours: {} to 1 is {} from whole at level 1, never under {}",
-                          2.0, game::clock_text_up(ceil_ticks(p1 / 25)), game::clock_text_down(ceil_ticks(p1 / 75))));
+                          2.0, game::format_clock(ceil_ticks(p1 / 25)), game::clock_text_down(ceil_ticks(p1 / 75))));
   row("Eroded", "off your ground by enemy land in the ring, on it by a realm you push; never by embargo");
   row("Taken", "at nothing by the largest assault, else by whose ground it is on, or with your realm");
   row("On yours", "worn away there, or on nobody's land, it goes to the realm eroding it most");

@@ -94,7 +94,7 @@ const std::string& leader_tag_line() {
 
 std::vector<ui::StatRow> leader_stat_rows(const LeaderCardFacts& f) {
   std::vector<ui::StatRow> rows;
-  rows.push_back({.value = f.safe_ticks > 0 ? game::clock_text_up(f.safe_ticks) : "\u2014",
+  rows.push_back({.value = f.safe_ticks > 0 ? game::format_clock(f.safe_ticks) : "\u2014",
                   .hover = f.sister ? "She cannot die in her first minute." : "He cannot die in the first five minutes.",
                   .label = "SAFE FOR",
                   .colour = f.safe_ticks > 0 ? ui::GOLD : ui::DIM_TEXT});

@@ -259,8 +259,8 @@ std::string shift_preview_text(PickKind pick, usize count, f64 total) {
 
 // ---- the path lines
 
-std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", game::clock_text_up(ticks)); }
-std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", game::clock_text_up(ticks)); }
+std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", game::format_clock(ticks)); }
+std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", game::format_clock(ticks)); }
 std::string exchange_text(u32 levels, u32 count) {
   return fmt::format("Exchange +{} gold/s, levels {} of {}", game::format_compact_number(levels * 60.0 * 10.0),
                      std::min<u32>({levels, count, sim::CITY_PATH_LEVEL_CAP}), sim::CITY_PATH_LEVEL_CAP);

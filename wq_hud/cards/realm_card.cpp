@@ -144,7 +144,7 @@ std::vector<CardRow> realm_card_status_items(const sim::Match& m, std::string_vi
   if (r.in_team) chips.push_back({game::team_name(m, r.team), game::team_name_colour(m, r.team)});
   if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", ui::ALERT_RED});
   if (const auto [shielded, shield_end] = sim::realm_mark_until(m, realm); shielded)
-    chips.push_back({fmt::format("ASAT {}", game::clock_text_up(shield_end - m.tick)), ui::ALERT_RED});
+    chips.push_back({fmt::format("ASAT {}", game::format_clock(shield_end - m.tick)), ui::ALERT_RED});
   return chips;
 }
 
@@ -196,7 +196,7 @@ void realm_card_mood_row(ui::Ui& ui, f64 opinion) {
 }
 
 std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks) {
-  return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", game::clock_text_up(grace_ticks)), ui::DIM_TEXT}};
+  return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", game::format_clock(grace_ticks)), ui::DIM_TEXT}};
 }
 
 void bot_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }

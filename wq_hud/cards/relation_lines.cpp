@@ -32,10 +32,10 @@ constexpr u8 BADGE_FILL_ALPHA = 45;
 std::vector<RelationLineTag> relation_line_tags(const RealmRelation& r, bool marked) {
   std::vector<RelationLineTag> tags;
   if (r.their_traitor_left)
-    tags.push_back({fmt::format("TRAITOR {}", game::clock_text_up(*r.their_traitor_left)), LINES_RED,
+    tags.push_back({fmt::format("TRAITOR {}", game::format_clock(*r.their_traitor_left)), LINES_RED,
                     "They broke an alliance: attacks on them cost half and go faster, and nobody will ally with them."});
   if (r.my_embargo_left)
-    tags.push_back({fmt::format("EMBARGOED {}", game::clock_text_up(*r.my_embargo_left)), LINES_AMBER,
+    tags.push_back({fmt::format("EMBARGOED {}", game::format_clock(*r.my_embargo_left)), LINES_AMBER,
                     "Your embargo: no trade between you."});
   if (r.they_embargo_me) tags.push_back({"EMBARGOES YOU", LINES_RED, "Their embargo: no trade between you."});
   if (marked) tags.push_back({"TARGET", LINES_RED, "Your mark: only you see it."});

@@ -109,8 +109,8 @@ std::pair<std::string, ui::Color32> stronghold_siege_line(const sim::StrongholdV
   const f64 ratio = siege_ratio(v);
   const u32 left = v.siege_needed > v.siege ? v.siege_needed - v.siege : 0;
   if (v.besieging_troops > 0 && ratio >= SIEGE_ODDS)
-    return {fmt::format("Besieged {:.1f} : 1 \u00b7 falls in {}", ratio, game::clock_text_up(left)), KEEP_RED};
-  if (v.siege > 0) return {fmt::format("Siege falling back {:.1f} : 1 \u00b7 {} left at 2 : 1", ratio, game::clock_text_up(left)), KEEP_ORANGE};
+    return {fmt::format("Besieged {:.1f} : 1 \u00b7 falls in {}", ratio, game::format_clock(left)), KEEP_RED};
+  if (v.siege > 0) return {fmt::format("Siege falling back {:.1f} : 1 \u00b7 {} left at 2 : 1", ratio, game::format_clock(left)), KEEP_ORANGE};
   return {fmt::format("Besiegers at {:.1f} : 1; 2 : 1 lays a siege", ratio), KEEP_DIM};
 }
 

@@ -184,7 +184,7 @@ std::vector<std::string> gun_lines(const sim::Match& m, std::optional<u16> viewe
       for (PromptLine& l : aimed_weapon_status(m, gun_forecast_of(m, slot, *forecast), last_shot))
         lines.push_back(std::move(l.text));
   if (std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot)) lines.push_back(std::move(siege->text));
-  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", game::clock_text_up(burg_ticks_until(m.tick, fig.cold_until))));
+  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", game::format_clock(burg_ticks_until(m.tick, fig.cold_until))));
   return lines;
 }
 
@@ -276,7 +276,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
     const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
     cells.push_back(cell("LAST SHOT", game::format_compact_number(shot->second.troops), ui::LIGHT_TEXT,
                          fmt::format("of {}, {} ago", victim,
-                                     game::clock_text_up(burg_ticks_until(shot->second.tick, m.tick)))));
+                                     game::format_clock(burg_ticks_until(shot->second.tick, m.tick)))));
   } else {
     cells.push_back(cell("LAST SHOT", "-", ui::LIGHT_TEXT, "It has not fired yet."));
   }
@@ -352,7 +352,7 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
                          viewer ? "You already hold enough land to press it directly." : "No seat to press it from."));
   burg_tiles(ui, cells);
   if (fig.cold) {
-    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", game::clock_text_up(burg_ticks_until(m.tick, fig.cold_until))),
+    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", game::format_clock(burg_ticks_until(m.tick, fig.cold_until))),
                      ui::OK_GREEN);
   } else if (f.charge_from) {
     ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))),
@@ -404,11 +404,11 @@ std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slo
                                  seconds_of(burg_ticks_until(now, *f.scuttle_at))),
                      ui::ALERT_RED});
   } else if (now < f.ready_at) {
-    chips.push_back({fmt::format("ASSEMBLING {}", game::clock_text_up(burg_ticks_until(now, sim::fortress_held_until(m, slot)))),
+    chips.push_back({fmt::format("ASSEMBLING {}", game::format_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))),
                      ui::AMBER});
   } else if (now < f.refit_until) {
     chips.push_back(
-        {fmt::format("REFITTING {}", game::clock_text_up(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), ui::AMBER});
+        {fmt::format("REFITTING {}", game::format_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), ui::AMBER});
   } else if (f.charge_from) {
     chips.push_back(
         {fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), ui::ALERT_RED});
@@ -435,7 +435,7 @@ std::string falls_in_value(f64 health, f64 rate) {
   const f64 ticks = std::max(1.0, std::ceil(health / -rate));
   const u32 t = ticks >= static_cast<f64>(std::numeric_limits<u32>::max()) ? std::numeric_limits<u32>::max()
                                                                            : static_cast<u32>(ticks);
-  return seconds_of(t) < 601 ? game::clock_text_up(t) : "-";
+  return seconds_of(t) < 601 ? game::format_clock(t) : "-";
 }
 
 void wanderburg_panel(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {

@@ -38,7 +38,7 @@ const sim::Alliance* pair_alliance(const sim::Match& m, u16 a, u16 b) {
 // "m:ss" of the time the alliance still holds, a part second counting whole.
 std::string time_left(const sim::Alliance& al, u32 tick) {
   const u32 ticks = al.until > tick ? al.until - tick : 0;
-  return game::clock_text_up(ticks);
+  return game::format_clock(ticks);
 }
 
 bool at_least_one(f64 v) { return !std::isnan(v) && v >= 1; }

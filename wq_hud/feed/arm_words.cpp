@@ -11,7 +11,7 @@
 namespace wq::hud::arms {
 
 
-std::string clock_to(const sim::Match& m, u32 tick) { return game::clock_text_up(tick > m.tick ? tick - m.tick : 0); }
+std::string clock_to(const sim::Match& m, u32 tick) { return game::format_clock(tick > m.tick ? tick - m.tick : 0); }
 
 MapPoint centre(const sim::Match& m, u32 tile) {
   const u32 w = m.map->width;

@@ -93,7 +93,7 @@ void beamed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, const 
     const u32 ticks = jammed ? (end > m.tick ? end - m.tick : 0) : JAM_FALLBACK_TICKS;
     say(hud, turn,
         fmt::format("{} is beaming nonsense at you \u00b7 jammed for {} \u00b7 martial law ends it",
-                    orbit_name(m, e.owner), game::clock_text_up(ticks)),
+                    orbit_name(m, e.owner), game::format_clock(ticks)),
         arms::BAD);
   } else if (e.owner == you) {
     const auto [jammed, end_tick] = sim::jammed_until(m, e.victim);

@@ -48,14 +48,14 @@ NoteAndLine peace_refusal(const sim::Match& m, u16 you) {
   const u64 end = u64{r.entered_at} + grace;
   if (r.kind == sim::RealmKind::Player && grace != 0 && m.tick < end) {
     const u32 rem = static_cast<u32>(end - m.tick);
-    return {fmt::format("{} for {} more", NATIONS_AT_PEACE, game::clock_text_up(rem)),
+    return {fmt::format("{} for {} more", NATIONS_AT_PEACE, game::format_clock(rem)),
             fmt::format("At peace with nations until {}", game::clock_text_down(static_cast<u32>(end)))};
   }
   const std::vector<u32> others = others_arrival_peace(m, you);
   if (others.empty()) return {std::string(NATIONS_AT_PEACE), std::string(NATIONS_AT_PEACE)};
   const u32 longest = *std::ranges::max_element(others);
-  std::string note = others.size() == 1 ? fmt::format("{} for {} more", START_GRACE, game::clock_text_up(longest))
-                                        : fmt::format("{} for at most {} more", START_GRACE, game::clock_text_up(longest));
+  std::string note = others.size() == 1 ? fmt::format("{} for {} more", START_GRACE, game::format_clock(longest))
+                                        : fmt::format("{} for at most {} more", START_GRACE, game::format_clock(longest));
   return {std::move(note), fmt::format("They are at peace until {}", game::clock_text_down(longest + m.tick))};
 }
 
@@ -86,7 +86,7 @@ void refusal_note_arm(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
   } else if (r->reason == JAMMED) {
     const auto [jammed, until] = sim::jammed_until(m, you);
     const u32 rem = jammed && until > m.tick ? until - m.tick : 0;
-    std::string text = fmt::format("{} · {}", r->reason, game::clock_text_up(rem));
+    std::string text = fmt::format("{} · {}", r->reason, game::format_clock(rem));
     told = {text, text};
   } else {
     std::string text = game::invader_wording(match_has_invaders(m), r->reason);

@@ -366,7 +366,7 @@ std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMar
     return PillText{fmt::format("{} \u00b7 {}s", f && f->hold ? "ON FIRE" : "SCUTTLED", mark.scuttle_seconds), MT_RED};
   }
   if (mark.state_text)
-    return PillText{fmt::format("{} {}", *mark.state_text, game::clock_text_up(mark.state_ticks)), MT_AMBER};
+    return PillText{fmt::format("{} {}", *mark.state_text, game::format_clock(mark.state_ticks)), MT_AMBER};
   if (mark.guns_cold) return PillText{"GUNS COLD", MT_RED};
   return std::nullopt;
 }
@@ -398,7 +398,7 @@ std::optional<PillText> leader_pill(const LeaderMark& mark) {
   if (mark.threat_tiles > 0 && mark.safe_ticks == 0)
     return PillText{fmt::format("ENEMY WITHIN {} TILES", mark.threat_tiles), MT_RED};
   if (mark.in_bunker) return PillText{"IN THE BUNKER", MT_GREY};
-  if (mark.safe_ticks > 0) return PillText{"SAFE " + game::clock_text_up(mark.safe_ticks), MT_GOLD};
+  if (mark.safe_ticks > 0) return PillText{"SAFE " + game::format_clock(mark.safe_ticks), MT_GOLD};
   return std::nullopt;
 }
 

@@ -93,8 +93,8 @@ std::string bomber_line(const sim::Match& m, u16 owner) {
 
 }  // namespace
 
-std::string bomber_in_air_text(u32 ticks) { return "Bomber in the air: " + game::clock_text_up(ticks); }
-std::string next_bomber_text(u32 ticks) { return "Next bomber " + game::clock_text_up(ticks); }
+std::string bomber_in_air_text(u32 ticks) { return "Bomber in the air: " + game::format_clock(ticks); }
+std::string next_bomber_text(u32 ticks) { return "Next bomber " + game::format_clock(ticks); }
 
 std::string cable_partner_text(i32 x, i32 y) {
   return fmt::format("Cable to post ({}, {}) (+{} each)", x, y, CABLE_LINK_GAIN);

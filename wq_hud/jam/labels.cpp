@@ -28,15 +28,15 @@ void jam_heading(ui::Ui& ui, std::string text, ui::Color32 colour) {
 
 void jammed_label(ui::Ui& ui, const sim::Match& match, u16 realm) {
   if (const auto [jammed, end] = sim::jammed_until(match, realm); jammed)
-    jam_heading(ui, fmt::format("JAMMED {}", game::clock_text_up(end - match.tick)), LABEL_RED);
+    jam_heading(ui, fmt::format("JAMMED {}", game::format_clock(end - match.tick)), LABEL_RED);
   if (const auto [immune, end] = sim::jam_immune_until(match, realm); immune)
-    jam_heading(ui, fmt::format("MARTIAL LAW {}", game::clock_text_up(end - match.tick)), LABEL_AMBER);
+    jam_heading(ui, fmt::format("MARTIAL LAW {}", game::format_clock(end - match.tick)), LABEL_AMBER);
 }
 
 std::optional<std::string> dazed_line(const sim::Match& match, u16 realm) {
   const auto [jammed, end] = sim::jammed_until(match, realm);
   if (!jammed) return std::nullopt;
-  return fmt::format("DAZED \u2212{}% {}", DAZED_PERCENT, game::clock_text_up(end - match.tick));
+  return fmt::format("DAZED \u2212{}% {}", DAZED_PERCENT, game::format_clock(end - match.tick));
 }
 
 }  // namespace wq::hud

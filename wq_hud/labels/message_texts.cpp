@@ -111,7 +111,7 @@ std::vector<ExplainerEntry> air_explainer_entries() {
 }
 
 std::string bomber_incoming_text(std::string_view realm, u32 ticks) {
-  return fmt::format("{}'s bomber is incoming: {}", realm, game::clock_text_up(ticks));
+  return fmt::format("{}'s bomber is incoming: {}", realm, game::format_clock(ticks));
 }
 
 std::string parade_launch_text(u32 bombs, u32 seconds) {

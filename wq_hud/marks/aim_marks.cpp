@@ -101,7 +101,7 @@ ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
   std::string line = fmt::format("Aim the laser here: {}'s ground", name_of(match, match.tile_owner[tile]));
   if (const std::optional<u32> laser = sim::laser_satellite_of(match, realm))
     if (const std::optional<u32> fire = sim::flight_entry_of(match, *laser, sim::SatOrder{sim::SatOrder::Tile{tile}}))
-      line += fmt::format("  \u00b7  fires in {}", game::clock_text_up(*fire > match.tick ? *fire - match.tick : 0));
+      line += fmt::format("  \u00b7  fires in {}", game::format_clock(*fire > match.tick ? *fire - match.tick : 0));
   return esc_cancels(std::move(line), LIME);
 }
 
@@ -109,7 +109,7 @@ std::string aim_summary(const sim::Match& match, u16 realm, u32 tile) {
   std::optional<std::string> laser;
   if (const std::optional<u32> craft = sim::laser_satellite_of(match, realm))
     if (const std::optional<u32> fire = sim::flight_entry_of(match, *craft, sim::SatOrder{sim::SatOrder::Tile{tile}}))
-      laser = fmt::format("Your laser flies there and fires in {}", game::clock_text_up(*fire > match.tick ? *fire - match.tick : 0));
+      laser = fmt::format("Your laser flies there and fires in {}", game::format_clock(*fire > match.tick ? *fire - match.tick : 0));
   const std::optional<u32> fort = sim::fortress_of(match, realm);
   if (!fort) return laser ? *laser : std::string("No laser in orbit and no Wanderburg");
   const sim::Unit& u = match.units[*fort];

@@ -60,7 +60,7 @@ std::vector<TimerTag> jam_tags(std::span<const JamEntry> own, std::span<const Ja
     if (anchor == anchors.end()) return;
     const ui::Pos2 at{anchor->x, anchor->y - 40};
     if (!near_visible(at, visible)) return;
-    TimerTag tag{.at = at, .height = 28, .time = game::clock_text_up(e.ticks)};
+    TimerTag tag{.at = at, .height = 28, .time = game::format_clock(e.ticks)};
     if (e.jammed) {
       tag.label = "JAMMED";
       tag.fill = std::min(static_cast<f32>(e.ticks) / 100.0f, 1.0f);

@@ -64,11 +64,11 @@ Color32 world_tag_colour(const WorldTag& t, std::optional<u16> viewer) {
 }  // namespace
 
 std::string landing_tag_text(u32 ticks_left, f64 troops) {
-  return fmt::format("LANDS {} \u00b7 {}", game::clock_text_up(ticks_left), game::format_compact_number(troops));
+  return fmt::format("LANDS {} \u00b7 {}", game::format_clock(ticks_left), game::format_compact_number(troops));
 }
 
 std::string troops_lands_text(f64 troops, u32 ticks_left) {
-  return fmt::format("{} \u00b7 lands {}", game::format_compact_number(troops), game::clock_text_up(ticks_left));
+  return fmt::format("{} \u00b7 lands {}", game::format_compact_number(troops), game::format_clock(ticks_left));
 }
 
 WorldTag hub_label_tag(const view::HubLabel& label, f32 x, f32 y, f32 radius) {

@@ -63,7 +63,7 @@ void goals_card(ui::Ui& ui, const std::vector<Goal>& goals, f32 phone_scale, boo
 }
 
 std::string mourning_banner_text(bool sister, u32 ticks) {
-  return sister ? std::string("THE SISTER RULES") : fmt::format("IN MOURNING \u00b7 {}", game::clock_text_up(ticks));
+  return sister ? std::string("THE SISTER RULES") : fmt::format("IN MOURNING \u00b7 {}", game::format_clock(ticks));
 }
 
 f32 sister_pulse(u32 ticks) {

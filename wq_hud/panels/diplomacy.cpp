@@ -66,22 +66,22 @@ std::vector<DiploButton> alliance_buttons(const RealmRelation& r, u16 other, boo
   if (!r.alliance_left) {
     if (r.their_request_left) {
       DiploButton accept = made("Accept alliance",
-                                fmt::format("They asked: {} left to answer", game::clock_text_up(*r.their_request_left)),
+                                fmt::format("They asked: {} left to answer", game::format_clock(*r.their_request_left)),
                                 sim::Action{act::AcceptAlliance{other}}, true);
       accept.primary = true;
       return {std::move(accept), fixed("Decline", "", sim::Action{act::RejectAlliance{other}}, true)};
     }
     if (r.my_request_left)
-      return {made("Requested", fmt::format("Waiting for their answer, {}", game::clock_text_up(*r.my_request_left)),
+      return {made("Requested", fmt::format("Waiting for their answer, {}", game::format_clock(*r.my_request_left)),
                    std::nullopt, false)};
     if (r.they_are_tribe) return {fixed("Request alliance", "Tribes do not make alliances", std::nullopt, false)};
     if (r.my_traitor_left)
-      return {made("Request alliance", fmt::format("Nobody trusts a traitor: {} yet", game::clock_text_up(*r.my_traitor_left)),
+      return {made("Request alliance", fmt::format("Nobody trusts a traitor: {} yet", game::format_clock(*r.my_traitor_left)),
                    std::nullopt, false)};
     if (check.refusal)
       return {made("Request alliance", fmt::format("Would refuse: {}", *check.refusal), std::nullopt, false)};
     const std::string hint = check.nation ? fmt::format("They would accept: allied for {}", ALLIANCE_CLOCK)
-                                          : fmt::format("They have {} to answer", game::clock_text_up(REQUEST_ANSWER_TICKS));
+                                          : fmt::format("They have {} to answer", game::format_clock(REQUEST_ANSWER_TICKS));
     return {made("Request alliance", hint, sim::Action{act::RequestAlliance{other}}, true)};
   }
   if (r.peace_blocks_renewal) return {fixed("Renew", "The peace cannot be renewed", std::nullopt, false)};
@@ -93,7 +93,7 @@ std::vector<DiploButton> alliance_buttons(const RealmRelation& r, u16 other, boo
   }
   if (r.they_declined_renewal) return {fixed("Declined", "They declined to renew", std::nullopt, false)};
   if (r.my_renewal_left)
-    return {made("Renewal asked", fmt::format("Waiting for them, {}", game::clock_text_up(*r.my_renewal_left)), std::nullopt,
+    return {made("Renewal asked", fmt::format("Waiting for them, {}", game::format_clock(*r.my_renewal_left)), std::nullopt,
                  false)};
   return {made("Renew", fmt::format("Asks them to put the clock back to {}", ALLIANCE_CLOCK),
                sim::Action{act::ExtendAlliance{other}}, true)};
@@ -115,7 +115,7 @@ std::vector<DiploButton> gift_buttons(const sim::Match& m, u16 viewer, u16 other
 
 DiploButton embargo_button(const RealmRelation& r, u16 other) {
   if (r.my_embargo_left)
-    return made("Lift embargo", fmt::format("No trade between you, {} left", game::clock_text_up(*r.my_embargo_left)),
+    return made("Lift embargo", fmt::format("No trade between you, {} left", game::format_clock(*r.my_embargo_left)),
                 sim::Action{act::Embargo{other, false}}, true);
   return made("Embargo", fmt::format("Stops trade between you for {}", ALLIANCE_CLOCK), sim::Action{act::Embargo{other, true}},
               true);

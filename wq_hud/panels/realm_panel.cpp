@@ -289,7 +289,7 @@ void air_focus_chip(ui::Ui& row, const AirFocusLine& line, HudActions& actions) 
 
 WanderburgTag wanderburg_tag_of(u64 gun_state, const sim::UnitData::Fortress& hull, f64 full_health, u32 unit) {
   const u32 code = static_cast<u32>(gun_state & 0xff);
-  const std::string clock = game::clock_text_up(static_cast<u32>(gun_state >> 32));
+  const std::string clock = game::format_clock(static_cast<u32>(gun_state >> 32));
   WanderburgTag tag{.gun_colour = PANEL_RED, .unit = unit};
   switch (code) {
     case 255: tag.gun_colour = ui::LIGHT_TEXT; break;
@@ -478,11 +478,11 @@ std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_s
     tags.push_back({game::team_name(match, r.team), game::team_name_colour(match, r.team), TagLook::TeamChip});
   if (match.tick < r.traitor_until) tags.push_back({"TRAITOR", PANEL_RED});
   if (const auto [asat, end] = sim::realm_mark_until(match, realm); asat && end > match.tick)
-    tags.push_back({fmt::format("ASAT {}", game::clock_text_up(end - match.tick)), PANEL_RED});
+    tags.push_back({fmt::format("ASAT {}", game::format_clock(end - match.tick)), PANEL_RED});
   if (const auto [jammed, end] = sim::jammed_until(match, realm); jammed && end > match.tick)
-    tags.push_back({fmt::format("JAMMED {}", game::clock_text_up(end - match.tick)), PANEL_RED});
+    tags.push_back({fmt::format("JAMMED {}", game::format_clock(end - match.tick)), PANEL_RED});
   if (const auto [law, end] = sim::jam_immune_until(match, realm); law && end > match.tick)
-    tags.push_back({fmt::format("MARTIAL LAW {}", game::clock_text_up(end - match.tick)), PANEL_AMBER});
+    tags.push_back({fmt::format("MARTIAL LAW {}", game::format_clock(end - match.tick)), PANEL_AMBER});
   if (match.playing_on)
     tags.push_back({"PLAYING ON", PANEL_GREEN});
   else if (r.alive && end_state == 2 && match.winner && !r.surrendered_at)
@@ -510,7 +510,7 @@ CrisisBlock crisis_block(const sim::Match& match, u16 realm) {
 std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 realm) {
   const std::optional<sim::RealmHold> hold = sim::realm_hold_next_tick(match, realm);
   if (!hold || hold->until <= match.tick + 1) return std::nullopt;
-  const std::string t = game::clock_text_up(hold->until - match.tick);
+  const std::string t = game::format_clock(hold->until - match.tick);
   switch (hold->kind) {
     case sim::HoldKind::LastStand:
       return GrowthStopChip{fmt::format("LAST STAND \u00b7 no growth {}", t),
@@ -537,7 +537,7 @@ std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& mat
     for (usize i = 0; i < 15; ++i) append_utf8(name, cps[i]);
     name += "\u2026";
   }
-  const std::string clock = game::clock_text_up(t.ticks);
+  const std::string clock = game::format_clock(t.ticks);
   if (t.burning) {
     std::string text = fmt::format("{}'s Wanderburg is burning you", name);
     if (t.ticks > 0) text += fmt::format(" \u00b7 next shot in {}", clock);
@@ -568,8 +568,8 @@ std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& m
 }
 
 std::string realm_jam_label(const JamEntry& beam, std::string_view realm) {
-  if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, game::clock_text_up(beam.ticks));
-  return fmt::format("{} jammed in {}", realm, game::clock_text_up(beam.ticks));
+  if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, game::format_clock(beam.ticks));
+  return fmt::format("{} jammed in {}", realm, game::format_clock(beam.ticks));
 }
 
 std::string fighters_hover(u32 ready, u32 airborne, u32 covered, u32 fronts) {
@@ -703,7 +703,7 @@ std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm) {
 std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm) {
   const sim::Realm& r = realm_of(match, realm);
   if (!r.last_stand_at || match.tick + 1 >= *r.last_stand_at + LAST_STAND_TICKS) return std::nullopt;
-  return fmt::format("no growth or gold {}", game::clock_text_up(*r.last_stand_at + LAST_STAND_TICKS - match.tick));
+  return fmt::format("no growth or gold {}", game::format_clock(*r.last_stand_at + LAST_STAND_TICKS - match.tick));
 }
 
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {

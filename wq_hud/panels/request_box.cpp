@@ -74,7 +74,7 @@ std::shared_ptr<const ui::Galley> request_line(ui::Context& ctx, const AllianceR
   job.wrap.break_anywhere = true;
   job.append(e.kind == RequestKind::Alliance
                  ? std::string(" wants an alliance")
-                 : fmt::format(" wants to renew \u00b7 yours ends in {}", game::clock_text_up(e.ticks_left)),
+                 : fmt::format(" wants to renew \u00b7 yours ends in {}", game::format_clock(e.ticks_left)),
              0, ui::TextFormat::simple(font, REQ_LINE_GREY));
   if (const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops))
     job.append(fmt::format(" \u00b7 troops {}", c->words), 0,
@@ -110,7 +110,7 @@ void request_countdown_cell(ui::Ui& ui, u32 ticks) {
   const auto [cell, response] = ui.allocate_exact_size({REQ_COUNTDOWN_WIDTH, REQ_ROW_HEIGHT}, ui::Sense::hover());
   const ui::Color32 colour = ticks < 100 ? REQ_CLOCK_RED : REQ_CLOCK_WHITE;
   ui::Painter& p = ui.painter();
-  const std::string clock = game::clock_text_up(ticks);
+  const std::string clock = game::format_clock(ticks);
   p.text({cell.center().x, cell.min.y + 10}, ui::Align2::center_center(), clock, ui::display_font(16), colour);
   const ui::Rect track = ui::Rect::from_min_size({cell.min.x + 2, cell.max.y - 9}, {cell.width() - 4, 4});
   p.rect_filled(track, ui::CornerRadius::same(2), REQ_TRACK);

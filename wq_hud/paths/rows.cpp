@@ -190,7 +190,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       if (heritage_strong(kind, m, realm)) return {"Air support", times(1.5), times(2.63)};
       return {"Air support", times(1), times(1.75)};
     case PickKind::Airlift:
-      return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::clock_text_up(1200)), "none",
+      return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::format_clock(1200)), "none",
               fmt::format("{} tiles", whole_number(200))};
     case PickKind::FastReload: return {"Time to make a warhead", fine_percent(100), fine_percent(80)};
     case PickKind::HardenedSilo: return stat_row_zero_to_one("Bombs a silo survives");

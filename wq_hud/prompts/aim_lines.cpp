@@ -45,14 +45,14 @@ std::string gun_state(const sim::Match& match, u32 slot, const sim::Unit& u, con
       return "firing";
   }
   const u32 now = match.tick;
-  if (f.scuttle_at) return fmt::format("scuttled, goes up in {}", game::clock_text_up(ticks_until(now, *f.scuttle_at)));
+  if (f.scuttle_at) return fmt::format("scuttled, goes up in {}", game::format_clock(ticks_until(now, *f.scuttle_at)));
   if (f.aim) {
     const u32 fires = std::max(f.aim->second + 30, f.next_shot);
-    return fmt::format("fires in {}", game::clock_text_up(ticks_until(now, fires)));
+    return fmt::format("fires in {}", game::format_clock(ticks_until(now, fires)));
   }
   if (const u32 cold = sim::fortress_reload_until(match, slot); now < cold)
-    return fmt::format("guns cold {}", game::clock_text_up(cold - now));
-  if (now < f.next_shot) return fmt::format("reloading {}", game::clock_text_up(f.next_shot - now));
+    return fmt::format("guns cold {}", game::format_clock(cold - now));
+  if (now < f.next_shot) return fmt::format("reloading {}", game::format_clock(f.next_shot - now));
   (void)u;
   return "gun ready";
 }
@@ -82,7 +82,7 @@ std::string wanderburg_state_suffix(const sim::WanderburgStatus& st) {
       if (!(st.rate > 0)) return {};
       constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());
       const f64 t = std::clamp(std::ceil((st.full - st.health) / st.rate), 1.0, MOST);
-      return fmt::format(" \u00b7 mending, full in {}", game::clock_text_up(static_cast<u64>(t)));
+      return fmt::format(" \u00b7 mending, full in {}", game::format_clock(static_cast<u64>(t)));
     }
     case 7: return {};
     default: return " \u00b7 nothing presses it";

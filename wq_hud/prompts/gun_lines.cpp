@@ -22,7 +22,7 @@ PromptLine gun_line(std::string text, Rgba colour) { return {false, 12, std::mov
 
 std::string fires_in_text(u32 now, bool hold, u32 fires_at) {
   if (hold) return "when you release it";
-  return fmt::format("fires in {}", game::clock_text_up(fires_at > now ? fires_at - now : 0));
+  return fmt::format("fires in {}", game::format_clock(fires_at > now ? fires_at - now : 0));
 }
 
 std::vector<PromptLine> aimed_weapon_status(const sim::Match& m, const GunForecast& f,
@@ -54,7 +54,7 @@ std::vector<PromptLine> aimed_weapon_status(const sim::Match& m, const GunForeca
   if (last)
     out.push_back(gun_line(fmt::format("LAST SHOT {} of {} \u00b7 {} ago", game::format_compact_number(last->troops),
                                        gun_realm_name(m, last->victim),
-                                       game::clock_text_up(m.tick > last->tick ? m.tick - last->tick : 0)),
+                                       game::format_clock(m.tick > last->tick ? m.tick - last->tick : 0)),
                            PROMPT_SLATE));
   return out;
 }

@@ -64,7 +64,7 @@ std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::Un
   const auto* ship = state.get_if<sim::UnitData::TradeShip>();
   if (ship == nullptr) return lines;
   if (match.tick < ship->held_until)
-    lines.push_back(fmt::format("Stopped by a warning shot \u00b7 {}", game::clock_text_up(ship->held_until - match.tick)));
+    lines.push_back(fmt::format("Stopped by a warning shot \u00b7 {}", game::format_clock(ship->held_until - match.tick)));
   if (ship->dest_owner != 0 && ship->dest_owner < match.players.size())
     lines.push_back(fmt::format("Bound for {}", match.players[ship->dest_owner].name));
   return lines;

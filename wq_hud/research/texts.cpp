@@ -117,7 +117,7 @@ std::string research_duration_text(u32 ticks) {
   return fmt::format("{:.1f} s", static_cast<f64>(ticks) / 10.0);
 }
 
-std::string clock_text(u32 ticks) { return game::clock_text_up(ticks); }
+std::string clock_text(u32 ticks) { return game::format_clock(ticks); }
 
 std::optional<std::string> culture_research_speed_text(const sim::Match& match, u16 realm) {
   if (!match.settings.cultures || match.settings.instant_research) return std::nullopt;

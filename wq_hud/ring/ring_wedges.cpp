@@ -357,7 +357,7 @@ void wanderburg_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>
       wedge.detail = "It cannot swim";
     else if (march.order)
       wedge.detail = fmt::format("{} tiles/s \u00b7 stays on its landmass \u00b7 at least {}", MARCH_TILES_PER_SECOND,
-                                 game::clock_text_up(sim::unit_reach_to(m, *w, t)));
+                                 game::format_clock(sim::unit_reach_to(m, *w, t)));
     else if (march.refusal == "it cannot cross the sea")
       wedge.detail = "Cannot cross the sea \u00b7 it stays on its landmass";
     else

@@ -116,7 +116,7 @@ std::string waiting_line(bool phone, const net::PauseView& view) {
   const u32 start = vote ? vote->start : view.next_turn;
   const usize open = static_cast<usize>(std::ranges::count_if(
       view.vote_required, [&](u16 r) { return !view.vote_yes.contains(r); }));
-  const std::string clock = game::clock_text_up(left_of(start + VOTE_TURNS, view.next_turn));
+  const std::string clock = game::format_clock(left_of(start + VOTE_TURNS, view.next_turn));
   return fmt::format("{} {} of {} \u00b7 {}", phone ? "Waiting:" : "Waiting for", open, view.vote_required.size(), clock);
 }
 
@@ -161,7 +161,7 @@ PauseButton pause_button_state(const std::optional<net::PauseView>& view, const 
   const u32 now = view->next_turn;
   const bool eligible = pause_eligible(match, *local);
   if (const auto* v = std::get_if<ps::Voting>(&view->state))
-    return {fmt::format("Pause asked \u00b7 {}", game::clock_text_up(left_of(v->start + VOTE_TURNS, now))), std::nullopt};
+    return {fmt::format("Pause asked \u00b7 {}", game::format_clock(left_of(v->start + VOTE_TURNS, now))), std::nullopt};
   if (std::holds_alternative<ps::Paused>(view->state)) {
     if (!eligible) return {};
     return {"Resume", sim::Action{sim::actions::ResumePlay{}}};
@@ -171,7 +171,7 @@ PauseButton pause_button_state(const std::optional<net::PauseView>& view, const 
   const PauseAsk ask = pause_ask_state(*view, match, *local);
   switch (ask.code) {
     case PauseAskCode::NoAsksLeft: return {"No pauses left", std::nullopt};
-    case PauseAskCode::TooSoon: return {fmt::format("Ask again in {}", game::clock_text_up(ask.ticks_left)), std::nullopt};
+    case PauseAskCode::TooSoon: return {fmt::format("Ask again in {}", game::format_clock(ask.ticks_left)), std::nullopt};
     case PauseAskCode::MayAsk: return {"Ask to pause", sim::Action{sim::actions::AskPause{}}};
     default: return {};
   }
@@ -200,7 +200,7 @@ std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Mat
   const u32 now = view.next_turn;
   if (const auto* p = std::get_if<ps::Paused>(&view.state)) {
     const std::string name = pause_realm_name(match, p->asker);
-    const std::string left = game::clock_text_up(left_of(p->start + LONGEST_PAUSE_TURNS, now));
+    const std::string left = game::format_clock(left_of(p->start + LONGEST_PAUSE_TURNS, now));
     PlateWords w;
     w.resume = local && pause_eligible(match, *local);
     if (phone) {
@@ -240,7 +240,7 @@ std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const s
     return w;
   }
   w.lines = asks_to_pause_lines(phone, pause_realm_name(match, vote->asker));
-  w.time_left = game::clock_text_up(left_of(vote->start + VOTE_TURNS, view.next_turn));
+  w.time_left = game::format_clock(left_of(vote->start + VOTE_TURNS, view.next_turn));
   return w;
 }
 

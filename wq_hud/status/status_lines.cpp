@@ -42,7 +42,7 @@ std::optional<std::string> wanderburg_halt_text(const sim::Match& m, const sim::
 CourseRow wanderburg_course_row(const sim::Match& m, const sim::Unit& unit, bool under_way, bool going_home, u8 stance,
                                 std::string_view halt_note) {
   if (under_way)
-    return {game::clock_text_up(sim::fortress_arrival_ticks(m, unit.index)), "ARRIVES", STATUS_AMBER,
+    return {game::format_clock(sim::fortress_arrival_ticks(m, unit.index)), "ARRIVES", STATUS_AMBER,
             fmt::format("When it reaches {}.{}", going_home ? "home" : "where it is headed", halt_note)};
   const bool support = stance == 1;
   const std::string_view why =

@@ -425,11 +425,11 @@ TEST(BurgRules, TheClockForms) {
       {1600, "2:40", "2:40"}, {534, "0:54", "0:53"},  {0, "0:00", "0:00"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(game::clock_text_up(c.ticks), c.up) << c.ticks;
+    EXPECT_EQ(game::format_clock(c.ticks), c.up) << c.ticks;
     EXPECT_EQ(game::clock_text_down(c.ticks), c.down) << c.ticks;
   }
   // 4,801 ticks at four labs: 1,201 ticks, rounded up.
-  EXPECT_EQ(game::clock_text_up((4801 + 3) / 4), "2:01");
+  EXPECT_EQ(game::format_clock((4801 + 3) / 4), "2:01");
 }
 
 TEST(BurgRules, TheTableFollowsTheSimulation) {
@@ -459,7 +459,7 @@ TEST(BurgRules, TheTableFollowsTheSimulation) {
       {"Cost", fmt::format("{} gold once its project is done; you can build one, and K finds it",
                            game::format_compact_number(sim::unit_cost(sim::UnitKind::Fortress, 0)))},
       {"Research", fmt::format("Logistics, Fortification, Wanderburg: {} in gold; {} of lab work at one lab, {} at 4 labs",
-                               game::format_compact_number(gold), game::clock_text_up(ticks), game::clock_text_up((ticks + 3) / 4))},
+                               game::format_compact_number(gold), game::format_clock(ticks), game::format_clock((ticks + 3) / 4))},
       {"Pace", "5 tiles/s \u00b7 stays on its landmass; at least M:SS before the click"},
       {"Levels", "U on its card, only while it mends: 2 for 2.50M, 3 for 5.00M; 30 s standing, holding fire"},
       {"By level", "plating 40K / 55K / 70K, reload 75 / 65 / 55 s; reach and ring the same; a captor keeps it"},

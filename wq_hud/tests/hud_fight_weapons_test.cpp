@@ -133,7 +133,7 @@ TEST_F(FightWeaponsDrawn, TheLaserButton) {
   laser_order() = sim::SatOrder::Front{fight_};
   const std::optional<u32> entry = sim::flight_entry_of(m_, laser_, sim::SatOrder{sim::SatOrder::Front{fight_}});
   ASSERT_TRUE(entry);
-  const std::string aimed = "LASER " + game::clock_text_up(*entry - m_.tick);
+  const std::string aimed = "LASER " + game::format_clock(*entry - m_.tick);
   frames(fight_, 2);
   ASSERT_TRUE(button(aimed)) << aimed;
   click(fight_, 2, aimed);
@@ -159,7 +159,7 @@ TEST(LaserTexts, FireClock) {
     std::string_view text;
   };
   for (const Case c : {Case{95, "0:10"}, Case{0, "0:00"}, Case{1, "0:01"}, Case{600, "1:00"}, Case{601, "1:01"}})
-    EXPECT_EQ(game::clock_text_up(c.ticks), c.text) << c.ticks;
+    EXPECT_EQ(game::format_clock(c.ticks), c.text) << c.ticks;
 }
 
 TEST(LaserTexts, TheHintOverAFight) {

@@ -482,7 +482,7 @@ TEST(HudTextHelpers, NamesWeaponsTilesClocksAndShortening) {
   EXPECT_EQ(tile_centre(100, 399), (std::pair{99.5f, 3.5f}));
 
   const std::pair<u32, std::string> clocks[] = {{0, "0:00"}, {1, "0:01"}, {95, "0:10"}, {600, "1:00"}, {601, "1:01"}, {36000, "60:00"}};
-  for (const auto& [ticks, want] : clocks) EXPECT_EQ(game::clock_text_up(ticks), want) << ticks;
+  for (const auto& [ticks, want] : clocks) EXPECT_EQ(game::format_clock(ticks), want) << ticks;
 
   const std::tuple<std::string, usize, std::string> cut[] = {
       {"Switzerland", 20, "Switzerland"}, {"Switzerland", 11, "Switzerland"}, {"Switzerland", 6, "Switz\u2026"},

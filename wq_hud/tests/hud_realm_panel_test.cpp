@@ -541,9 +541,9 @@ TEST(RealmPanelForces, TheWanderburgTagWords) {
 }
 
 TEST(RealmPanelLastStand, ThePricesCountdown) {
-  EXPECT_EQ(game::clock_text_up(1), "0:01");
-  EXPECT_EQ(game::clock_text_up(600), "1:00");
-  EXPECT_EQ(game::clock_text_up(601), "1:01");
+  EXPECT_EQ(game::format_clock(1), "0:01");
+  EXPECT_EQ(game::format_clock(600), "1:00");
+  EXPECT_EQ(game::format_clock(601), "1:01");
   struct Case {
     u32 ago;
     std::optional<std::string> line;

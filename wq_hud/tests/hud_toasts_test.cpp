@@ -26,8 +26,8 @@ TEST(Toasts, NameLists) {
   EXPECT_EQ(game::name_list_text(five, 2), "Bern, Zug +3");
   EXPECT_EQ(game::name_list_text(five, 5), "Bern, Zug, Uri, Jura, Vaud");
   EXPECT_EQ(game::name_list_text(std::span(five).first(1), 3), "Bern");
-  EXPECT_EQ(game::clock_text_up(65), "0:07");
-  EXPECT_EQ(game::clock_text_up(3000), "5:00");
+  EXPECT_EQ(game::format_clock(65), "0:07");
+  EXPECT_EQ(game::format_clock(3000), "5:00");
 }
 
 TEST(Toasts, TheWaveTriesItsForms) {

@@ -41,7 +41,7 @@ net::PauseView vote_view(u16 asker, u32 start, u32 now, std::set<u16> yes) {
 TEST(PauseWords, ClockNamesAndCaptionLines) {
   for (const auto& [turns, text] : {std::pair<u32, std::string_view>{0, "0:00"}, {1, "0:01"}, {70, "0:07"},
                                     {5990, "9:59"}, {6000, "10:00"}})
-    EXPECT_EQ(game::clock_text_up(turns), text) << turns;
+    EXPECT_EQ(game::format_clock(turns), text) << turns;
   const std::string n24(24, 'n');
   const std::string n25(25, 'n');
   EXPECT_EQ(short_name(n24), n24);

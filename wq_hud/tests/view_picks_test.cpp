@@ -263,7 +263,7 @@ TEST_F(Picks, LaserAndJamChips) {
   EXPECT_EQ(jam_prompt(m_, 1, theirs).text, "Choose a realm to jam  \u00b7  Esc cancels") << "a fallen realm";
 
   const std::pair<u32, const char*> clocks[] = {{0, "0:00"}, {1, "0:01"}, {10, "0:01"}, {11, "0:02"}, {605, "1:01"}};
-  for (const auto& [ticks, want] : clocks) EXPECT_EQ(game::clock_text_up(ticks), want) << ticks;
+  for (const auto& [ticks, want] : clocks) EXPECT_EQ(game::format_clock(ticks), want) << ticks;
 }
 
 }  // namespace

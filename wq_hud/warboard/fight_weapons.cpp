@@ -107,7 +107,7 @@ std::string laser_button_label(const sim::Match& match, u16 local, u32 fight, bo
   const std::optional<u32> laser = sim::laser_satellite_of(match, local);
   if (laser && laser_aimed_here(match, *laser, fight))
     if (const std::optional<u32> entry = sim::flight_entry_of(match, *laser, sim::SatOrder{sim::SatOrder::Front{fight}})) {
-      return fmt::format("LASER {}", game::clock_text_up(*entry > match.tick ? *entry - match.tick : 0));
+      return fmt::format("LASER {}", game::format_clock(*entry > match.tick ? *entry - match.tick : 0));
     }
   if (!refused)
     if (const std::optional<LaserBurn> burn = laser_burn_estimate(match, local, fight))

@@ -61,7 +61,7 @@ std::string laser_over_fight_hint(const sim::Match& match, u16 realm, u32 fight,
   return fmt::format(
       "Send your laser over this fight: it burns about {} of {}'s troops{}, and fires in {}, told to everyone {} s "
       "before.",
-      game::format_compact_number(burn->troops), loser, structures, game::clock_text_up(ticks.value_or(0)), LEAD_SECONDS);
+      game::format_compact_number(burn->troops), loser, structures, game::format_clock(ticks.value_or(0)), LEAD_SECONDS);
 }
 
 }  // namespace wq::hud
