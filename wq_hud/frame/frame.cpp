@@ -126,17 +126,6 @@ void mark(const Frame& f, std::string_view step) {
   if (f.in.step_log) f.in.step_log->push_back(step);
 }
 
-// The steps still to come (the named empty steps of this frame), listed once a
-// second at trace level.
-constexpr std::string_view UNBUILT_STEPS = "touch target row";
-void note_unbuilt_steps(f32 now) {
-  thread_local i64 last_second = -1;
-  const i64 second = static_cast<i64>(std::floor(now));
-  if (second == last_second) return;
-  last_second = second;
-  log::trace(LOG_HUD, "steps not built yet: {}", UNBUILT_STEPS);
-}
-
 // ---- early exits
 
 bool menu_frame(Frame& f) {
@@ -760,7 +749,6 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   WQ_ASSERT(input.match != nullptr, "the HUD frame runs over a match");
   Frame f{ctx, hud, input, actions, *input.match, input.local_realm};
   if (menu_frame(f) || cutscene(f) || start_gate_screen(f)) return;
-  note_unbuilt_steps(input.anim_time);
   if (f.local && *f.local < f.match.players.size()) {
     const sim::Realm& r = f.match.players[*f.local];
     f.alive = r.seated && r.alive;
