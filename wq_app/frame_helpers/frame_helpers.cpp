@@ -130,7 +130,7 @@ u8 hud_back_target(const hud::Hud& hud, bool tool_armed) {
   if (hud.click_prompt && !hud.front_end_shown) return 2;
   if (hud.open_sheet != 0) return 3;
   if (hud.pause_open) return 4;
-  // 5: the touch layout's Select ships tool has no state of its own yet.
+  if (hud.select_ships_mode) return 5;
   if (tool_armed) return 6;
   return BACK_NOTHING;
 }

@@ -183,6 +183,7 @@ TEST(HudBackTarget, TheLayersInTheirOrder) {
   };
   const Step steps[] = {
       {"an armed tool", [](hud::Hud&, bool& tool) { tool = true; }, 6},
+      {"the touch layout's Select ships", [](hud::Hud& x, bool&) { x.select_ships_mode = true; }, 5},
       {"the pause menu", [](hud::Hud& x, bool&) { x.pause_open = true; }, 4},
       {"an open sheet", [](hud::Hud& x, bool&) { x.open_sheet = 2; }, 3},
       {"the right-click menu", [](hud::Hud& x, bool&) { x.click_prompt = hud::RingTarget{}; }, 2},

@@ -384,6 +384,10 @@ bool on_escape(WindowState& w, bool match_view) {
       w.hud.surrender_armed = false;
       w.paused = false;
       return false;
+    case 5:
+      // The touch layout's Select ships goes off: taps on the map no longer pick ships.
+      w.hud.select_ships_mode = false;
+      return false;
     case 6:
       s.controls.tool = ArmedTool{};
       hud::disarm_culture_item(w.hud);

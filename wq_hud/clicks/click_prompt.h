@@ -55,7 +55,7 @@ struct PromptChoice {
 };
 PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in);
 
-// The airlift's line while its tool is armed (none until the airlift's aim is built).
+// The airlift's line while its tool is armed and previews a drop (none without a preview).
 std::optional<PointerLine> airlift_prompt_line(const Hud& hud, const sim::Match& match, std::optional<u16> local);
 
 // Draws the frame's choice: the refusal chip (its "?" opens the help at the
