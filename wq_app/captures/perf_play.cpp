@@ -13,6 +13,7 @@
 #include "wq_app/captures/nuke_trace.h"
 #include "wq_app/captures/staging.h"
 #include "wq_app/window/app.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/pictures.h"
 #include "wq_app/window/session.h"
 #include "wq_base/log.h"
@@ -98,15 +99,7 @@ std::optional<std::pair<f32, f32>> largest_front_centre(const sim::Match& m, u16
       best = &a;
   }
   if (!best) return std::nullopt;
-  if (best->front.empty()) return std::pair{0.0f, 0.0f};
-  const sim::TileMap& map = *m.map;
-  f64 x = 0, y = 0;
-  for (const u32 t : best->front) {
-    x += map.x_of(t) + 0.5;
-    y += map.y_of(t) + 0.5;
-  }
-  const f64 n = static_cast<f64>(best->front.size());
-  return std::pair{static_cast<f32>(x / n), static_cast<f32>(y / n)};
+  return front_tiles_centre(*m.map, *best).value_or(std::pair{0.0f, 0.0f});
 }
 
 std::optional<u16> largest_nation_card(const sim::Match& m, u16 player) {

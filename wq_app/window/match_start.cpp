@@ -218,14 +218,19 @@ std::optional<FrontFocus> player_front_focus(const sim::Match& match, std::optio
   const sim::AttackState* attack = first(true);
   if (!attack) attack = first(false);
   if (!attack) return std::nullopt;
-  const sim::TileMap& map = *match.map;
+  const auto [x, z] = *front_tiles_centre(*match.map, *attack);
+  return FrontFocus{attack->attacker, attack->target, x, z};
+}
+
+std::optional<std::pair<f32, f32>> front_tiles_centre(const sim::TileMap& map, const sim::AttackState& attack) {
+  if (attack.front.size() == 0) return std::nullopt;
   f64 x = 0, z = 0;
-  for (const u32 t : attack->front) {
+  for (const u32 t : attack.front) {
     x += map.x_of(t) + 0.5;
     z += map.y_of(t) + 0.5;
   }
-  const f64 n = static_cast<f64>(attack->front.size());
-  return FrontFocus{attack->attacker, attack->target, static_cast<f32>(x / n), static_cast<f32>(z / n)};
+  const f64 n = static_cast<f64>(attack.front.size());
+  return std::pair{static_cast<f32>(x / n), static_cast<f32>(z / n)};
 }
 
 void run_undrawn_start(WindowState& w, u32 ticks) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/app.h"
@@ -54,6 +55,9 @@ struct FrontFocus {
   friend bool operator==(const FrontFocus&, const FrontFocus&) = default;
 };
 std::optional<FrontFocus> player_front_focus(const sim::Match& match, std::optional<u16> player);
+// The mean of the centres of an attack's front tiles (x and z in tiles); none
+// for an attack without front tiles.
+std::optional<std::pair<f32, f32>> front_tiles_centre(const sim::TileMap& map, const sim::AttackState& attack);
 
 // The window's undrawn start (`--perf-from N` with `--quick`): the installed
 // match runs up to N ticks of 0.1 s with all their work done and nothing drawn
