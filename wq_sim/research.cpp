@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/checks.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -186,10 +187,10 @@ void log_research(Match& m, u16 realm, TechId tech, u64 labs, ResearchRate base,
 std::vector<u32> count_labs_by_realm(const Match& match) {
   std::vector<u32> sums(match.players.size(), 0);
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::Laboratory || u.owner >= sums.size() || sums[u.owner] >= 4) continue;
+    if (!u.alive || u.kind != UnitKind::Laboratory || u.owner >= sums.size() || sums[u.owner] >= LAB_LEVEL_CAP) continue;
     u32& sum = sums[u.owner];
     sum += finished_lab_levels(u);
-    if (sum >= 4) sum = 4;
+    if (sum >= LAB_LEVEL_CAP) sum = LAB_LEVEL_CAP;
   }
   return sums;
 }

@@ -15,6 +15,7 @@
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -67,9 +68,9 @@ bool visible_heritage(const sim::Match& match, sim::Culture culture) {
 }  // namespace
 
 std::pair<std::string, ui::Color32> labs_status_line(const sim::Match& match, u16 realm) {
-  const u32 n = std::min(sim::count_labs(match, realm), 4u);
+  const u32 n = std::min(sim::count_labs(match, realm), sim::LAB_LEVEL_CAP);
   if (n == 0) return {"No lab yet \u2013 build one", ui::WARNING_RED};
-  if (n == 4) return {fmt::format("Labs {} \u00b7 top speed", n), ui::LIGHT_TEXT};
+  if (n == sim::LAB_LEVEL_CAP) return {fmt::format("Labs {} \u00b7 top speed", n), ui::LIGHT_TEXT};
   return {fmt::format("Labs {} \u00b7 speed \u00d7{}", n, n), ui::LIGHT_TEXT};
 }
 

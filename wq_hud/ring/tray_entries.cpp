@@ -45,9 +45,6 @@ TrayEntry tray_tool_entry(std::string hotkey, std::string label, ui::IconKind ic
   return e;
 }
 
-// The most Laboratory levels a realm may hold, those going up counted.
-constexpr u32 LAB_LEVEL_CAP = 4;
-
 // The touch tray's tile of the realm's own Wanderburg in place of its build
 // tile: its plating share, and a tap finds it.
 TrayEntry wanderburg_find_entry(const sim::Match& m, u32 slot) {
@@ -69,7 +66,7 @@ TrayEntry wanderburg_find_entry(const sim::Match& m, u32 slot) {
 }  // namespace
 
 std::string lab_cap_sentence(u32 building, u32 finished, std::string_view description) {
-  const u32 cap = LAB_LEVEL_CAP;
+  const u32 cap = sim::LAB_LEVEL_CAP;
   std::string lead;
   if (building < cap)
     lead = fmt::format("Labs {}/{}: research at {}/{} speed.", building, cap, finished, cap);
@@ -111,10 +108,10 @@ std::vector<TrayEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedP
     if (kind == UnitKind::Laboratory) {
       const u32 building = sim::realm_lab_levels(m, realm), finished = sim::count_labs(m, realm);
       blurb = lab_cap_sentence(building, finished, blurb);
-      at_cap = building >= LAB_LEVEL_CAP;
+      at_cap = building >= sim::LAB_LEVEL_CAP;
       if (at_cap) {
-        e.look.pieces = {{finished < LAB_LEVEL_CAP ? ui::AMBER : ui::OK_GREEN,
-                          fmt::format("{}/{} max", LAB_LEVEL_CAP, LAB_LEVEL_CAP)}};
+        e.look.pieces = {{finished < sim::LAB_LEVEL_CAP ? ui::AMBER : ui::OK_GREEN,
+                          fmt::format("{}/{} max", sim::LAB_LEVEL_CAP, sim::LAB_LEVEL_CAP)}};
         e.look.enabled = false;
       }
     }

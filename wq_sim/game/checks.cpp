@@ -72,7 +72,7 @@ Refusal upgrade_check(const RealmUnits& units, u32 tile) {
   if (is_supply_hub(match, u)) return "a Supply Hub stays a level-1 post";
   const auto* s = u.data.get_if<UnitData::Structure>();
   if (s != nullptr && s->level == 0) return "still being built";
-  if (u.kind == UnitKind::Laboratory && units.lab_levels() >= 4) return lab_cap_refusal(match, realm);
+  if (u.kind == UnitKind::Laboratory && units.lab_levels() >= LAB_LEVEL_CAP) return lab_cap_refusal(match, realm);
   if (units.price(u.kind, u.tile, true) > match.players[realm].gold) return "not enough gold";
   return std::nullopt;
 }
@@ -105,7 +105,7 @@ Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
     } else if (kind == UnitKind::LaunchPad) {
       if (!has_research(match, realm, TechId::Satellites)) return "needs research";
     } else if (kind == UnitKind::Laboratory) {
-      if (units.lab_levels() >= 4) return lab_cap_refusal(match, realm);
+      if (units.lab_levels() >= LAB_LEVEL_CAP) return lab_cap_refusal(match, realm);
     }
     if (too_close_to_structure(match, tile)) return "too close to another structure";
     if (units.price(kind, tile, false) > r.gold) return "not enough gold";
@@ -177,7 +177,7 @@ std::string_view lab_cap_refusal(const Match& match, u16 realm) {
       finished += std::max(s->level, 1u);
     }
   }
-  if (finished >= 4) return "labs 4/4: research is at full speed, so no more can be built";
+  if (finished >= LAB_LEVEL_CAP) return "labs 4/4: research is at full speed, so no more can be built";
   return "labs 4/4, the last still going up: that is the cap, no more can be built";
 }
 

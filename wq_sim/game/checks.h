@@ -35,6 +35,9 @@ bool too_close_to_structure(const Match& match, u32 tile);
 bool spacing_kind(UnitKind kind);
 // A structure on `structure` stands too close to `tile` in the sense above.
 bool too_close_to_tile(const TileMap& map, u32 structure, u32 tile);
+// The most Laboratory levels a realm may hold (those going up counted) and
+// that speed its research.
+inline constexpr u32 LAB_LEVEL_CAP = 4;
 // One of the two sentences of the laboratory cap.
 std::string_view lab_cap_refusal(const Match& match, u16 realm);
 // The slot of the unit linked from the tile, when there is one.
