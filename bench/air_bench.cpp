@@ -15,7 +15,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/realm_seats.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_sim/event.h"
 #include "wq_sim/testing/game_fixtures.h"
 

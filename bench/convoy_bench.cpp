@@ -35,7 +35,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/rail.h"
+#include "wq_sim/rails/rail.h"
 
 namespace {
 

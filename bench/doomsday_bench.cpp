@@ -17,7 +17,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace {
 

@@ -30,14 +30,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
-#include "wq_sim/encircle.h"
-#include "wq_sim/encircle_walks.h"
+#include "wq_sim/war/encircle.h"
+#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/war/trench.h"
 
 namespace {
 

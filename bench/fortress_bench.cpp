@@ -25,7 +25,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"

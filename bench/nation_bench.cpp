@@ -26,7 +26,7 @@
 #include "bench/world_match.h"
 #include "wq_base/panic.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/pick_rules.h"
@@ -34,7 +34,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/research.h"
 #include "wq_sim/prof.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/war/trench.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/nukes.h"
-#include "wq_sim/space.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/space/space.h"
 
 namespace {
 

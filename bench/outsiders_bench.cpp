@@ -38,8 +38,8 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/modes_data.h"
-#include "wq_sim/outsider_clock.h"
+#include "wq_sim/modes/modes_data.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 
 namespace {
 

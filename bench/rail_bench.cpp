@@ -26,8 +26,8 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/trade_planes.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trade_planes.h"
+#include "wq_sim/rails/trains.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"
 #include "wq_report/wanderburg_tally.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"

@@ -26,7 +26,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/stage.h"
 
 namespace wq::bench {

@@ -20,7 +20,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace {
 

@@ -39,7 +39,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_view/fronts/front_trace.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/prof.h"
 

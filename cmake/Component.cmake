@@ -52,7 +52,7 @@ set(WQ_PCH_STD
   <numbers> <optional> <set> <span> <string> <string_view> <tuple> <utility> <variant> <vector>
   <fmt/format.h> <tl/expected.hpp>)
 # What the components above the simulation read through the match record.
-set(WQ_PCH_SIM wq_base/json_codec.h wq_sim/game/match.h wq_sim/orders.h wq_sim/scenario.h)
+set(WQ_PCH_SIM wq_base/json_codec.h wq_sim/game/match.h wq_sim/orders/orders.h wq_sim/setup/scenario.h)
 
 # g++ 12 loses the system-header mark of libstdc++'s inlined string copies when
 # they come from a precompiled header, and then reports its own memcpy as

@@ -41,7 +41,9 @@ class Component:
 
 def read_table(path):
     comps = {}
-    for number, raw in enumerate(open(path, encoding="utf-8"), 1):
+    with open(path, encoding="utf-8") as f:
+        rows = f.readlines()
+    for number, raw in enumerate(rows, 1):
         line = raw.split("#", 1)[0].split()
         if not line:
             continue
@@ -101,14 +103,33 @@ def is_test_path(path, comp):
     return first in ("tests", "testing") or first.endswith("_tests")
 
 
-def folder_of(path, comp):
+def folder_of(path, comp, groups=frozenset()):
     """The folder of a component's file: its first folder below the component,
-    or "." for the files at the component's top."""
+    or "." for the files at the component's top. A folder that holds no source
+    of its own, only folders (a group: the HUD's front/ and campaign/), is no
+    folder of the graph: each of its folders is."""
     rest = path[len(comp) + 1:]
     parts = rest.split("/")
-    if len(parts) > 1:
-        return parts[0]
-    return "."
+    if len(parts) == 1:
+        return "."
+    folder = parts[0]
+    i = 1
+    while i < len(parts) - 1 and f"{comp}/{folder}" in groups:
+        folder += "/" + parts[i]
+        i += 1
+    return folder
+
+
+def group_folders(files):
+    """The folders of the tree that hold folders with sources but no source of
+    their own."""
+    with_sources = {os.path.dirname(f) for f in files}
+    parents = set()
+    for d in with_sources:
+        while "/" in d:
+            d = os.path.dirname(d)
+            parents.add(d)
+    return parents - with_sources
 
 
 def tree_files(root):
@@ -156,6 +177,7 @@ def cycles(edges):
 def check(root, comps):
     offences, notes = [], []
     files = list(tree_files(root))
+    groups = group_folders(files)
     # folder edges per component: (comp, from, to) -> first include that makes it
     folder_edges = {}
     for f in files:
@@ -192,7 +214,7 @@ def check(root, comps):
             c = comps[comp]
             if target == comp:
                 if not test and not is_test_path(inc, target):
-                    a, b = folder_of(f, comp), folder_of(inc, comp)
+                    a, b = folder_of(f, comp, groups), folder_of(inc, comp, groups)
                     if a != b:
                         folder_edges.setdefault((comp, a, b), where + f" includes {inc}")
                 continue

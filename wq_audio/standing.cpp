@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"

@@ -31,8 +31,8 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::game {
 

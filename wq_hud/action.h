@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "wq_game/setup/match_setup.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::hud {
 
@@ -73,7 +73,7 @@ struct PingMark {
 // 13: the multiplayer form's connect.
 struct GoOnline {};
 // 14: a request to the online lobby, carried out by the lobby controller
-// (wq_hud/lobby/lobbyctl.h holds the request and `lobby_hud_action`).
+// (wq_hud/front/lobby/lobbyctl.h holds the request and `lobby_hud_action`).
 struct Lobby {
   std::shared_ptr<const LobbyRequest> request;
 };

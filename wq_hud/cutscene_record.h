@@ -2,7 +2,7 @@
 // The record of the campaign's closing film as the HUD holds it: the script
 // of segments with their timed cues, the timeline player's state, the events
 // it reports to the window, a capture moment and the view the painters draw
-// from. The player's steps are in wq_hud/campaign/cutscene_player.h.
+// from. The player's steps are in wq_hud/campaign/scenes/cutscene_player.h.
 
 #include <array>
 #include <optional>

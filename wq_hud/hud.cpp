@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_sim/event.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::hud {
 

@@ -34,7 +34,7 @@
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"
-#include "wq_hud/story/state.h"
+#include "wq_hud/campaign/story/state.h"
 #include "wq_hud/target_state.h"
 #include "wq_platform/update/apk.h"
 #include "wq_platform/update/handover.h"
@@ -60,9 +60,9 @@ namespace wq::hud {
 namespace campaign {
 struct CampaignRun;
 }
-struct LobbyUiState;  // wq_hud/lobby/net_record.h
-struct MenuBackdrop;  // wq_hud/front/backdrop_record.h
-struct BoardUpkeep;   // wq_hud/board/board_upkeep.h
+struct LobbyUiState;  // wq_hud/front/lobby/net_record.h
+struct MenuBackdrop;  // wq_hud/front/home/backdrop_record.h
+struct BoardUpkeep;   // wq_hud/front/leaderboard/board_upkeep.h
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -301,7 +301,7 @@ struct Hud {
   // The story of a campaign mission (its queue, its side remarks, its music
   // cues); the window's advisor lines are its remarks in every match.
   story::StoryState story;
-  // The campaign chapter being played, while there is one (wq_hud/campaign/run.h).
+  // The campaign chapter being played, while there is one (wq_hud/campaign/pages/run.h).
   std::shared_ptr<campaign::CampaignRun> mission_run;
   std::optional<Cutscene> cutscene;
   std::optional<OnlineStartWait> online_start;

@@ -9,7 +9,7 @@
 #include "wq_report/culture_census.h"
 #include "wq_report/mode_checks.h"
 #include "wq_report/report_text.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/relations.h"
 

@@ -10,7 +10,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/map.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::report {
 

@@ -6,9 +6,9 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_report/mode_checks.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/tour.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/tour.h"
+#include "wq_sim/modes/whiteout.h"
 
 namespace wq::report {
 

@@ -16,9 +16,9 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/tour.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/tour.h"
+#include "wq_sim/modes/whiteout.h"
 
 namespace wq::report {
 

@@ -10,7 +10,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/outsider_turn.h"
+#include "wq_sim/outsiders/outsider_turn.h"
 
 namespace wq::report {
 

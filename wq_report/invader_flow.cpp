@@ -9,8 +9,8 @@
 #include "wq_report/report_text.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/outsider_turn.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsider_turn.h"
+#include "wq_sim/outsiders/outsiders.h"
 
 namespace wq::report {
 

@@ -22,10 +22,10 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/outsider_kit.h"
-#include "wq_sim/outsider_turn.h"
-#include "wq_sim/outsiders.h"
-#include "wq_sim/space.h"
+#include "wq_sim/outsiders/outsider_kit.h"
+#include "wq_sim/outsiders/outsider_turn.h"
+#include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::report {
 

@@ -26,7 +26,7 @@
 #include "wq_report/invader_receipts.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/outsider_clock.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 
 namespace wq::report {
 

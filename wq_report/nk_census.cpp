@@ -10,12 +10,12 @@
 
 #include "wq_base/json_codec.h"
 #include "wq_base/numfmt.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/research.h"
 
 namespace wq::report {

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::report {
 

@@ -16,7 +16,7 @@
 #include "wq_report/run_stats.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::report {
 

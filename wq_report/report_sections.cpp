@@ -10,7 +10,7 @@
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_report/run_stats.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"

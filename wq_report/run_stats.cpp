@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "wq_report/report_lists.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"

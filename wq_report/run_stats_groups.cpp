@@ -7,7 +7,7 @@
 
 #include "wq_report/run_stats.h"
 #include "wq_report/report_lists.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
@@ -16,7 +16,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/research.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::report {
 

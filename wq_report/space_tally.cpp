@@ -10,7 +10,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::report {
 

@@ -10,7 +10,7 @@
 #include "wq_report/report_lists.h"
 #include "wq_report/report_text.h"
 #include "wq_report/wanderburg_tally.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 
 namespace wq::report {
 

@@ -7,7 +7,7 @@
 #include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
@@ -15,7 +15,7 @@
 #include "wq_sim/game/tick.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::report {
 

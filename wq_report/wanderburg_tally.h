@@ -22,7 +22,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"

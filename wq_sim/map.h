@@ -23,7 +23,7 @@
 #include "wq_base/numeric.h"
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/maps.h"
+#include "wq_sim/setup/maps.h"
 
 namespace wq::sim {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "wq_base/panic.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -14,7 +14,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::sim {
 

@@ -10,7 +10,7 @@
 
 #include "wq_base/error.h"
 #include "wq_base/types.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
 

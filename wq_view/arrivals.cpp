@@ -11,7 +11,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_view/draw/marks.h"
 
 namespace wq::view {

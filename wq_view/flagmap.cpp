@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "wq_base/panic.h"
-#include "wq_sim/defence.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"

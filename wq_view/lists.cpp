@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/defence.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"

@@ -12,7 +12,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {

@@ -6,7 +6,7 @@
 
 #include "wq_render/meshes.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_view/air/wings.h"
 
 namespace wq::view {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/settings.h"
-#include "wq_sim/starts.h"
+#include "wq_sim/setup/settings.h"
+#include "wq_sim/setup/starts.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {

@@ -5,7 +5,7 @@
 #include <compare>
 #include <limits>
 
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"

@@ -16,7 +16,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_view/overlay_order.h"
 #include "wq_view/view.h"
 

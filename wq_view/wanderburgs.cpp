@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "wq_render/meshes_high/shared_parts.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/queries.h"

@@ -47,7 +47,7 @@
 #include "wq_report/wanderburg_tally.h"
 #endif
 #ifdef WQ_HAVE_SIM
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
@@ -62,8 +62,8 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
-#include "wq_sim/scenario.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/scenario.h"
+#include "wq_sim/setup/settings.h"
 #endif
 
 namespace {

@@ -25,7 +25,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include "wq_hud/menus/map_thumbnail.h"
+#include "wq_hud/front/pages/map_thumbnail.h"
 
 using namespace wq;
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/frame/pass.h"
-#include "wq_hud/menus/home.h"
+#include "wq_hud/front/pages/home.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/screens/pause_menu.h"

@@ -19,7 +19,7 @@
 #include "wq_hud/feed_record.h"
 #include "wq_hud/hud.h"
 #include "wq_render/capture.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"

@@ -19,10 +19,10 @@
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -31,7 +31,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

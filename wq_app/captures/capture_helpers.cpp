@@ -12,7 +12,7 @@
 #include "wq_app/window/start.h"
 #include "wq_audio/sfx.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/update/banner.h"
+#include "wq_hud/front/update/banner.h"
 #include "wq_platform/update/handover.h"
 #include "wq_render/meshes.h"
 #include "wq_sim/game/builds.h"

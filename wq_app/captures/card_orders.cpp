@@ -6,7 +6,7 @@
 #include "wq_hud/cards/burg_words.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/gun_lines.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/match.h"
 

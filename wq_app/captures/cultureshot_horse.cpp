@@ -16,10 +16,10 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/horse.h"
+#include "wq_sim/cultures/horse.h"
 #include "wq_sim/map.h"
 #include "wq_sim/game/leaders_record.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::app {
 namespace {

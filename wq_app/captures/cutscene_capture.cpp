@@ -2,7 +2,7 @@
 
 #include "wq_app/captures/sheets.h"
 #include "wq_audio/music_file.h"
-#include "wq_hud/campaign/cutscene.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app {

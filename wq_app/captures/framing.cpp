@@ -11,7 +11,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/run_stats.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_view/fronts/layer.h"

@@ -13,11 +13,11 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
-#include "wq_hud/board/board_upkeep.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/leaderboard/board_upkeep.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_net/client/teamlobby.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/gui/input.h"
 

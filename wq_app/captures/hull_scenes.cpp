@@ -18,9 +18,9 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/panels/realm_panel.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
@@ -34,8 +34,8 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

@@ -18,7 +18,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 struct Match;

@@ -15,7 +15,7 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_audio/sfx.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/match.h"
@@ -24,7 +24,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::app {
 namespace {

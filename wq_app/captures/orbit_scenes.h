@@ -15,7 +15,7 @@
 #include "wq_app/captures/war_scenes.h"
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 struct Match;

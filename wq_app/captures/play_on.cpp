@@ -10,7 +10,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/option_words.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"

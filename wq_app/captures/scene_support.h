@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_ui/gui/input.h"
 #include "wq_view/view.h"
 

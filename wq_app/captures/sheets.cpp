@@ -13,7 +13,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/screens/invader_badges.h"
-#include "wq_hud/story/cast_sheet.h"
+#include "wq_hud/campaign/story/cast_sheet.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
 #include "wq_ui/widgets/theme.h"

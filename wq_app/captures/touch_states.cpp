@@ -14,7 +14,7 @@
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"

@@ -19,7 +19,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::app {
 

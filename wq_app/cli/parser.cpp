@@ -20,7 +20,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/setup/settings_check.h"
 #include "wq_game/texts/unit_names.h"
-#include "wq_hud/campaign/cutscene_player.h"
+#include "wq_hud/campaign/scenes/cutscene_player.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"

@@ -18,7 +18,7 @@
 #include "wq_game/setup/sides.h"
 #include "wq_net/netem/netem.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::app::cli {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_hud/campaign/run.h"
-#include "wq_hud/story/state.h"
-#include "wq_sim/scripted_seat.h"
+#include "wq_hud/campaign/pages/run.h"
+#include "wq_hud/campaign/story/state.h"
+#include "wq_sim/setup/scripted_seat.h"
 
 namespace wq::sim {
 struct Match;

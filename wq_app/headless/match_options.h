@@ -11,7 +11,7 @@
 
 #include "wq_app/cli/options.h"
 #include "wq_base/error.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::app {
 

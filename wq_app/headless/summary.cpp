@@ -14,7 +14,7 @@
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::app {

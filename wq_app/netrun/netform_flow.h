@@ -13,7 +13,7 @@
 
 #include "wq_app/cli/options.h"
 #include "wq_base/error.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/online_session.h"

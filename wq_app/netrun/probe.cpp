@@ -10,7 +10,7 @@
 
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/netrun/nethead.h"
-#include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_net/wire/client_key.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_net/wire/relay_texts.h"

@@ -17,7 +17,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_report/air_idle.h"
 #include "wq_report/report_lists.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"

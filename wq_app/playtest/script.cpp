@@ -12,14 +12,14 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/report_lists.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::app {
 namespace {

@@ -27,7 +27,7 @@
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_game/setup/sides.h"
 #include "wq_sim/map.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::app {
 

@@ -16,7 +16,7 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/headless.h"
 

@@ -12,7 +12,7 @@
 #include "wq_game/campaign/guide.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/game/diplomacy_record.h"

@@ -21,7 +21,7 @@
 #include "wq_net/lockstep/applier.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/construct.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::app {
 namespace {

@@ -14,7 +14,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_sim/game/land_war_record.h"
-#include "wq_sim/starts.h"
+#include "wq_sim/setup/starts.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::app {

@@ -9,7 +9,7 @@
 #include "wq_app/window/sound.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/story/state.h"
+#include "wq_hud/campaign/story/state.h"
 
 namespace wq::app {
 namespace {

@@ -8,7 +8,7 @@
 #include "wq_app/tests/netplay_fixture.h"
 #include "wq_net/players/netbot.h"
 #include "wq_net/players/netinput.h"
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
 

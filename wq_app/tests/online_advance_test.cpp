@@ -19,7 +19,7 @@
 #include "wq_app/window/online_match.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/areas/framed.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_net/lockstep/pause.h"

@@ -21,8 +21,8 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_game/campaign/mission.h"
-#include "wq_hud/campaign/run.h"
-#include "wq_sim/scripted_seat.h"
+#include "wq_hud/campaign/pages/run.h"
+#include "wq_sim/setup/scripted_seat.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app::testing {

@@ -5,7 +5,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/map_tag_marks.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_view/start_view.h"
 
 namespace wq::app {

@@ -13,7 +13,7 @@
 
 #include "wq_app/tests/fake_maps.h"
 #include "wq_app/tests/online_fixture.h"
-#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"

@@ -32,7 +32,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_app/frame_helpers/frame_helpers.h"

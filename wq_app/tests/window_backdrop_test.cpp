@@ -11,7 +11,7 @@
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_app/window/menu_backdrop.h"
-#include "wq_hud/front/backdrop_record.h"
+#include "wq_hud/front/home/backdrop_record.h"
 
 namespace wq::app {
 namespace {

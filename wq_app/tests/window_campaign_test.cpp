@@ -17,7 +17,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_audio/music_file.h"
 #include "wq_game/campaign/progress.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_render/testing/gpu_test_util.h"
 

@@ -16,7 +16,7 @@
 #include "wq_hud/marks/sam_threat.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/diplomacy_record.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {

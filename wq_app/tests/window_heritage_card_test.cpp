@@ -6,7 +6,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/arms_fixtures.h"

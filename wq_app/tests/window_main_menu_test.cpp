@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/testing/window_fixture.h"
-#include "wq_hud/menus/home.h"
-#include "wq_hud/menus/page_frame.h"
+#include "wq_hud/front/pages/home.h"
+#include "wq_hud/front/pages/page_frame.h"
 #include "wq_platform/version_texts.h"
 #include "wq_render/testing/gpu_test_util.h"
 

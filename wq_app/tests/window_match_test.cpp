@@ -25,7 +25,7 @@
 #include "wq_game/campaign/mission.h"
 #include "wq_game/campaign/progress.h"
 #include "wq_game/replay.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"

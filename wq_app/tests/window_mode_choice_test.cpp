@@ -8,9 +8,9 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_game/maps/catalogue.h"
-#include "wq_hud/menus/hero_card.h"
-#include "wq_hud/menus/rules_card.h"
-#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/front/pages/hero_card.h"
+#include "wq_hud/front/pages/rules_card.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_sim/rules.h"
 
 namespace wq::app {

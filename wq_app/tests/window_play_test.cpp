@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/testing/window_fixture.h"
-#include "wq_hud/settings/sheet.h"
+#include "wq_hud/front/settings/sheet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
@@ -26,8 +26,8 @@
 #include "wq_hud/help/window.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
-#include "wq_sim/attack.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/research.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"

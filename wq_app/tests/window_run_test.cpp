@@ -9,7 +9,7 @@
 #include "wq_app/window/frame.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_hud/frame/pass.h"
-#include "wq_hud/menus/home.h"
+#include "wq_hud/front/pages/home.h"
 
 namespace wq::app {
 namespace {

@@ -12,8 +12,8 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_game/maps/catalogue.h"
-#include "wq_hud/menus/home.h"
-#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/front/pages/home.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_ui/widgets/map_tile.h"
 
 namespace wq::app {

@@ -17,8 +17,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/space.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/space/space.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {

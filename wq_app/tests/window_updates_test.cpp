@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "wq_app/testing/window_fixture.h"
-#include "wq_hud/front/news.h"
+#include "wq_hud/front/home/news.h"
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_platform/testing/poll_service.h"
 

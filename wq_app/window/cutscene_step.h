@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "wq_audio/commands.h"
-#include "wq_hud/campaign/cutscene_player.h"
+#include "wq_hud/campaign/scenes/cutscene_player.h"
 
 namespace wq::app {
 

@@ -28,7 +28,7 @@
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
 #include "wq_base/log.h"
-#include "wq_hud/board/board_upkeep.h"
+#include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_game/frame_profile.h"

@@ -20,10 +20,10 @@
 #include "wq_app/window/world_input.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
-#include "wq_hud/campaign/chapters.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/chapters.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_render/camera.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

@@ -8,7 +8,7 @@
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/session.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"

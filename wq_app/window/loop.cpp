@@ -11,7 +11,7 @@
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/window/online_match.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"

@@ -15,7 +15,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::app {
 

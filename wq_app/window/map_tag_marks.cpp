@@ -10,7 +10,7 @@
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/navy/common.h"

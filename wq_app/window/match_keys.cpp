@@ -20,17 +20,17 @@
 #include "wq_hud/panels/start_strip.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/ring/radial_menu.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/ring/ring_wedges.h"
-#include "wq_hud/story/flow.h"
+#include "wq_hud/campaign/story/flow.h"
 #include "wq_sim/game/checks.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/picks.h"
-#include "wq_sim/space.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::app {
 namespace {

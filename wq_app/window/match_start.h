@@ -13,7 +13,7 @@
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/session.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::app {
 

@@ -6,7 +6,7 @@
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
-#include "wq_hud/front/backdrop_record.h"
+#include "wq_hud/front/home/backdrop_record.h"
 #include "wq_render/renderer.h"
 #include "wq_ui/gui/context.h"
 #include "wq_view/backdrop/overlay.h"

@@ -20,7 +20,7 @@
 #include "wq_app/window/app.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/sound.h"
-#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/testplayers.h"
 #include "wq_net/lockstep/hash_log.h"

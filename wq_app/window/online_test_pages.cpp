@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/lobby/net_record.h"
-#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_net/lobby/mplobby.h"
 
 namespace wq::app {

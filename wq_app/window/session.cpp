@@ -12,7 +12,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/step.h"
 

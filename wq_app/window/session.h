@@ -28,7 +28,7 @@
 #include "wq_hud/marks/start_marks.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_view/anchors.h"
 #include "wq_view/picking/pointer.h"
 #include "wq_view/neighbours.h"

@@ -7,7 +7,7 @@
 #include "wq_audio/buses.h"
 #include "wq_base/log.h"
 #include "wq_hud/frame/lesson_step.h"
-#include "wq_hud/story/state.h"
+#include "wq_hud/campaign/story/state.h"
 
 namespace wq::app {
 

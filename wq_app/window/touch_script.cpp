@@ -24,7 +24,7 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/target_state.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/map.h"

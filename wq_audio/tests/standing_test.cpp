@@ -11,7 +11,7 @@
 
 #include "wq_audio/standing.h"
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"

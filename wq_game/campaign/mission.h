@@ -40,8 +40,8 @@
 #include "wq_game/campaign/guide.h"
 #include "wq_game/campaign/patterns.h"
 #include "wq_game/campaign/story_spec.h"
-#include "wq_sim/scenario.h"
-#include "wq_sim/scripted_seat.h"
+#include "wq_sim/setup/scenario.h"
+#include "wq_sim/setup/scripted_seat.h"
 
 namespace wq::game {
 

@@ -9,7 +9,7 @@
 #include "wq_base/utf8.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_sim/map.h"
-#include "wq_sim/outsider_land.h"
+#include "wq_sim/outsiders/outsider_land.h"
 
 namespace wq::game {
 

@@ -13,8 +13,8 @@
 
 #include "wq_base/json.h"
 #include "wq_base/types.h"
-#include "wq_sim/modes_data.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/modes/modes_data.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::game {
 

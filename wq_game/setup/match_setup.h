@@ -10,7 +10,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_game/setup/sides.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::game {
 

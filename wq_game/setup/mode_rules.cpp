@@ -7,7 +7,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
-#include "wq_sim/modes_data.h"
+#include "wq_sim/modes/modes_data.h"
 #include "wq_sim/rules.h"
 
 namespace wq::game {

@@ -10,7 +10,7 @@
 #include "wq_game/setup/sides.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_sim/map.h"
-#include "wq_sim/scenario.h"
+#include "wq_sim/setup/scenario.h"
 
 namespace wq::game {
 

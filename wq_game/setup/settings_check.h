@@ -13,7 +13,7 @@
 
 #include "wq_base/error.h"
 #include "wq_base/types.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
 struct TileMap;

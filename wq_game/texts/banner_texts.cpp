@@ -7,8 +7,8 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/outsider_turn.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsider_turn.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/rules.h"
 
 namespace wq::game {

@@ -12,7 +12,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
 struct Match;

@@ -10,7 +10,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/team_rows.h"
 #include "wq_sim/map.h"
-#include "wq_sim/tour.h"
+#include "wq_sim/modes/tour.h"
 
 namespace wq::game {
 

@@ -15,7 +15,7 @@
 #include "wq_base/color.h"
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_sim/sides.h"
 #include "wq_game/texts/team_rows.h"
 

@@ -12,7 +12,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/defence.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"

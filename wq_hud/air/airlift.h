@@ -15,7 +15,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/airlift_preview.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_view/air/airlift_flights.h"
 
 namespace wq::sim {

@@ -7,7 +7,7 @@
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/window.h"
 #include "wq_sim/research.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"

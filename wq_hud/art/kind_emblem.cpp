@@ -1,6 +1,6 @@
 #include "wq_hud/art/kind_emblem.h"
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/widgets/culture_art.h"
 #include "wq_ui/widgets/path_emblems.h"
 

@@ -4,7 +4,7 @@
 
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::hud {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/culture_sigil.h"

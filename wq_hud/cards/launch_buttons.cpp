@@ -4,7 +4,7 @@
 
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 

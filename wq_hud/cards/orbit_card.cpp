@@ -13,7 +13,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"

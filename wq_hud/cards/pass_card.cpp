@@ -9,7 +9,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"

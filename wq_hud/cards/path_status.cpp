@@ -11,9 +11,9 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/research_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::hud {
 

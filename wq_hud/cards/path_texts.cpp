@@ -15,12 +15,12 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/rules.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 #include "wq_ui/widgets/text_fit.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::hud {
 

@@ -9,8 +9,8 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/outsider_turn.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsider_turn.h"
+#include "wq_sim/outsiders/outsiders.h"
 
 namespace wq::hud {
 namespace {

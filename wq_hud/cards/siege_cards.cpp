@@ -11,7 +11,7 @@
 #include "wq_hud/msgbar/placement.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/panels.h"
 

@@ -12,7 +12,7 @@
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"

@@ -11,7 +11,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/prompts/prompt_state.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 struct Match;

@@ -1,8 +1,8 @@
 #include "wq_hud/clicks/wanderburg_click.h"
 
 #include "wq_hud/marks/aim_marks.h"
-#include "wq_sim/attack.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "wq_base/types.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 struct Match;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/shapes.h"
 
 namespace wq::sim {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "wq_base/types.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 
 namespace wq::hud {
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 

@@ -4,7 +4,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 

@@ -14,8 +14,8 @@
 #include "wq_hud/labels/message_texts.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_sim/air/air_figures.h"
-#include "wq_sim/attack.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
@@ -25,8 +25,8 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/rules.h"
-#include "wq_sim/space.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/space/space.h"
+#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::hud {
 namespace {

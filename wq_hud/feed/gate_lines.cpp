@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/hud.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"

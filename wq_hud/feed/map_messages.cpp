@@ -14,7 +14,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 
 namespace wq::hud {

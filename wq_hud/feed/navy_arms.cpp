@@ -14,7 +14,7 @@
 #include "wq_hud/status/coast_words.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 
 namespace wq::hud {
 namespace {

@@ -11,7 +11,7 @@
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::hud {
 namespace {

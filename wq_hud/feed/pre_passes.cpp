@@ -11,7 +11,7 @@
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {

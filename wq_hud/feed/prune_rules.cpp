@@ -2,7 +2,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::hud {

@@ -14,7 +14,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::hud {
 

@@ -13,11 +13,11 @@
 #include "wq_hud/research/state.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/research/words.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 
 namespace wq::hud {

@@ -9,7 +9,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"

@@ -13,7 +13,7 @@
 #include "wq_hud/prompts/gun_lines.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 

@@ -15,8 +15,8 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
-#include "wq_sim/flag_reach.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/modes/flag_reach.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 

@@ -5,7 +5,7 @@
 #include "wq_game/frame_profile.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/bots/nation_queries.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"

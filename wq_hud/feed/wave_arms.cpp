@@ -17,7 +17,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/sides.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsiders.h"
 
 namespace wq::hud {
 namespace {

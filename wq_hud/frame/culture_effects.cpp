@@ -17,7 +17,7 @@
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_chips.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"

@@ -2,7 +2,7 @@
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/cards/compact_text.h"
 #include "wq_hud/frame/frame.h"
-#include "wq_hud/campaign/cutscene.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 
 #include <algorithm>
 #include <array>
@@ -60,14 +60,14 @@
 #include "wq_hud/help/window.h"
 #include "wq_hud/jam/beam_notice.h"
 #include "wq_hud/jam/static.h"
-#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/front/pages/rules_card.h"
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_hud/screens/net_chips.h"
 #include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/screens/pause_vote.h"
-#include "wq_hud/settings/sheet.h"
+#include "wq_hud/front/settings/sheet.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/frame/lesson_step.h"

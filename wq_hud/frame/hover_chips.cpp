@@ -8,7 +8,7 @@
 #include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/paths/trench_words.h"
 #include "wq_hud/prompts/target_prompt.h"
-#include "wq_sim/closed.h"
+#include "wq_sim/war/closed.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"

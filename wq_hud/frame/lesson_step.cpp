@@ -9,9 +9,9 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/phone_record.h"
-#include "wq_hud/story/panel.h"
-#include "wq_hud/story/pin.h"
-#include "wq_hud/story/spotlight.h"
+#include "wq_hud/campaign/story/panel.h"
+#include "wq_hud/campaign/story/pin.h"
+#include "wq_hud/campaign/story/spotlight.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/panels.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "wq_hud/action.h"
-#include "wq_hud/campaign/run.h"
-#include "wq_hud/story/guide.h"
+#include "wq_hud/campaign/pages/run.h"
+#include "wq_hud/campaign/story/guide.h"
 
 namespace wq::ui {
 class Context;

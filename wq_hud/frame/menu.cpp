@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "wq_hud/frame/farewell.h"
-#include "wq_hud/front/frame.h"
+#include "wq_hud/front/home/frame.h"
 #include "wq_hud/help/window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"

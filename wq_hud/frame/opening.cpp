@@ -3,7 +3,7 @@
 #include "wq_hud/jam/support.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::hud {
 

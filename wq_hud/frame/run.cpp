@@ -1,6 +1,6 @@
 #include "wq_hud/frame/run.h"
 
-#include "wq_hud/front/frame.h"
+#include "wq_hud/front/home/frame.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "wq_platform/update/apk.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"

@@ -13,7 +13,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hover.h"

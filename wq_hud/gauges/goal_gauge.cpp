@@ -10,11 +10,11 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/outsider_turn.h"
-#include "wq_sim/outsiders.h"
-#include "wq_sim/starts.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/outsiders/outsider_turn.h"
+#include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/setup/starts.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/whiteout.h"
 
 namespace wq::hud {
 namespace {

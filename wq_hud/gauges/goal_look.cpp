@@ -9,10 +9,10 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/outsiders.h"
-#include "wq_sim/starts.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/setup/starts.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_view/snow_marks.h"
 
 namespace wq::hud {

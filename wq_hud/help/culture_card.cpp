@@ -9,7 +9,7 @@
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/help/rows.h"
 #include "wq_hud/research/lanes.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/culture_sigil.h"

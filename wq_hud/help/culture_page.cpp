@@ -14,7 +14,7 @@
 #include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/rules.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/road.h"
 #include "wq_sim/research.h"

@@ -5,7 +5,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/help/sections.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 
 namespace wq::hud {
 

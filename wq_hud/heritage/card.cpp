@@ -8,7 +8,7 @@
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/heritage/offer.h"
 #include "wq_hud/phone/look.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"

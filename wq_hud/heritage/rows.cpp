@@ -11,7 +11,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"

@@ -5,7 +5,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"

@@ -10,7 +10,7 @@
 #include "wq_base/log.h"
 #include "wq_hud/input.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"

@@ -6,9 +6,9 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/text_fit.h"
 

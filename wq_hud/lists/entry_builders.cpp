@@ -9,7 +9,7 @@
 #include "wq_game/texts/unit_names.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/research.h"
 
 namespace wq::hud {

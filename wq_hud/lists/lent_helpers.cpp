@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"

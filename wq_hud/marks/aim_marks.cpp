@@ -7,7 +7,7 @@
 
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/realm_queries.h"
@@ -15,8 +15,8 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/rules.h"
-#include "wq_sim/space.h"
-#include "wq_sim/unit_reach.h"
+#include "wq_sim/space/space.h"
+#include "wq_sim/war/unit_reach.h"
 #include "wq_view/picking/picks.h"
 
 namespace wq::hud {

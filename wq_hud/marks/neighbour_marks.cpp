@@ -12,7 +12,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/text.h"

@@ -10,7 +10,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_render/camera.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/widgets/icons.h"
 
 namespace wq::hud {

@@ -13,7 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::sim {
 struct Match;

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/starts.h"
+#include "wq_sim/setup/starts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"

@@ -14,7 +14,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hover.h"

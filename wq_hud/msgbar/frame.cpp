@@ -13,7 +13,7 @@
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hud_zoom.h"

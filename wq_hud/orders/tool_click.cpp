@@ -3,7 +3,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/abort.h"
 #include "wq_view/picking/target.h"
 

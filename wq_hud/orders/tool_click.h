@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::hud {
 

@@ -14,7 +14,7 @@
 #include "wq_hud/panels/card_hand_tip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/prompt_state.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"

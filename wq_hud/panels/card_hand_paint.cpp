@@ -10,7 +10,7 @@
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/shapes.h"
 #include "wq_hud/panels/card_hand.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/culture_art.h"

@@ -6,7 +6,7 @@
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/research/texts.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/words.h"
 

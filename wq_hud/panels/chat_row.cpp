@@ -4,7 +4,7 @@
 
 #include "wq_base/text.h"
 #include "wq_hud/hud.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/text_field.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/front/lobby/team_labels.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"

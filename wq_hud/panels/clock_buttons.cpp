@@ -9,7 +9,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"

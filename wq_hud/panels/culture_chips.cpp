@@ -9,7 +9,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"

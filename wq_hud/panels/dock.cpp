@@ -8,7 +8,7 @@
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"

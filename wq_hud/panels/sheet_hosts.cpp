@@ -4,7 +4,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"

@@ -14,7 +14,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_hud/prompts/prompt_texts.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"

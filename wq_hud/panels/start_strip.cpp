@@ -7,7 +7,7 @@
 
 #include "wq_hud/marks/start_marks.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/starts.h"
+#include "wq_sim/setup/starts.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"

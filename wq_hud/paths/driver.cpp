@@ -12,7 +12,7 @@
 #include "wq_hud/paths/words.h"
 #include "wq_hud/research/window.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/input.h"

@@ -7,7 +7,7 @@
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/game/research_figures.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/widgets/text_fit.h"
 

@@ -4,7 +4,7 @@
 
 #include "wq_hud/paths/layout.h"
 #include "wq_hud/research/screen.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"

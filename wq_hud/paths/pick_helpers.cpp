@@ -11,8 +11,8 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/picks.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
 

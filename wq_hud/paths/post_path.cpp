@@ -10,7 +10,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/widgets/labels.h"
 
 namespace wq::hud::paths {

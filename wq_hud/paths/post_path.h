@@ -11,7 +11,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/color.h"
 
 namespace wq::sim {

@@ -12,10 +12,10 @@
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 #include "wq_sim/rules.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::paths {

@@ -8,7 +8,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::hud::paths {
 namespace {

@@ -6,7 +6,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 
 namespace wq::hud::paths {

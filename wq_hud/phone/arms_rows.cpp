@@ -6,13 +6,13 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/prompts/prompt_state.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::hud {
 

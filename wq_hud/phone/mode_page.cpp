@@ -6,7 +6,7 @@
 
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"

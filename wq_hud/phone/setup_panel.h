@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "wq_game/setup/match_setup.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_hud/action.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_ui/gui/geometry.h"

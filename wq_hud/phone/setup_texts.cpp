@@ -10,9 +10,9 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_game/texts/team_rows.h"
-#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_net/lobby/mplobby.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/rules.h"
 
 namespace wq::hud {

@@ -15,8 +15,8 @@
 
 #include "wq_base/types.h"
 #include "wq_game/setup/match_setup.h"
-#include "wq_hud/lobby/lobbyrows.h"
-#include "wq_hud/menus/mode_texts.h"
+#include "wq_hud/front/lobby/lobbyrows.h"
+#include "wq_hud/front/pages/mode_texts.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/widgets/grid_cells.h"
 
@@ -42,7 +42,7 @@ std::vector<u8> phone_pane_list(bool lobby);
 u8 open_phone_pane(u8 stored, bool lobby);
 
 // ---- summaries: wordings from the longest to the shortest (the shared ones:
-// wq_hud/menus/mode_texts.h)
+// wq_hud/front/pages/mode_texts.h)
 
 // "Classic", ... "Outside Threat" by mode.
 std::string_view phone_mode_name(u8 mode);
@@ -93,7 +93,7 @@ std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
 // ---- the outsiders' texts
 
 // (minutes_clock_text, mode_clock_summary and invader_strength_texts are the
-// set-up page's too: wq_hud/menus/mode_texts.h.)
+// set-up page's too: wq_hud/front/pages/mode_texts.h.)
 // The clock texts of the arrival choices `minutes[first, last)`.
 std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, std::span<const u8> minutes,
                                                           usize first, usize last);

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"

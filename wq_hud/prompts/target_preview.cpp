@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "wq_sim/leader.h"
-#include "wq_sim/attack.h"
-#include "wq_sim/attack_cost.h"
-#include "wq_sim/defence.h"
-#include "wq_sim/fortress.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/attack_cost.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/fortress/fortress.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"

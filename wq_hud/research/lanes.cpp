@@ -9,7 +9,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/lists/placement.h"
 #include "wq_hud/research/texts.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"

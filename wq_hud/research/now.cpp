@@ -14,7 +14,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/labels.h"

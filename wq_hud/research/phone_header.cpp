@@ -14,7 +14,7 @@
 #include "wq_hud/research/icons.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/texts.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/research.h"
 #include "wq_ui/gui/painter.h"

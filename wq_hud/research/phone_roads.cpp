@@ -15,7 +15,7 @@
 #include "wq_hud/research/now.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/research/tiles.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/research.h"

@@ -9,7 +9,7 @@
 #include "wq_hud/research/lanes.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"

@@ -13,7 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/research/now.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 

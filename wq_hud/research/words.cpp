@@ -8,9 +8,9 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/widgets/text_fit.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "wq_hud/hud.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/widgets/icons.h"
 
 namespace wq::sim {

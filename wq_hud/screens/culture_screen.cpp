@@ -11,7 +11,7 @@
 #include "wq_hud/cultures/helpers.h"
 #include "wq_hud/cultures/layout.h"
 #include "wq_hud/screens/culture_rules_panel.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"

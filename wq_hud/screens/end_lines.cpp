@@ -13,8 +13,8 @@
 #include "wq_sim/leader.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/sides.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/tour.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/tour.h"
 
 namespace wq::hud {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "wq_hud/lobby/lobby_screen.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/lobby_screen.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/hud.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"

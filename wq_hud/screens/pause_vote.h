@@ -14,7 +14,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_net/lockstep/pause.h"
 
 namespace wq::sim {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "wq_hud/board/board_card.h"
+#include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/metrics.h"

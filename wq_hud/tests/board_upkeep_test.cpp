@@ -13,7 +13,7 @@
 
 #include "tools/relay/test_relay.h"
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/board/board_upkeep.h"
+#include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/link/relay_link.h"
 

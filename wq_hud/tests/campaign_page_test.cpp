@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/campaign/chapters.h"
-#include "wq_hud/campaign/page.h"
-#include "wq_hud/campaign/texts.h"
+#include "wq_hud/campaign/pages/chapters.h"
+#include "wq_hud/campaign/pages/page.h"
+#include "wq_hud/campaign/pages/texts.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/testing/ui_harness.h"

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/campaign/run.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/draw/realm_colour.h"

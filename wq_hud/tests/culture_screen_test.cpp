@@ -16,7 +16,7 @@
 #include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_hud/screens/culture_screen.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 

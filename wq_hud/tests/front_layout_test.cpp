@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "wq_hud/front/frame.h"
-#include "wq_hud/front/layout.h"
-#include "wq_hud/front/multiplayer.h"
-#include "wq_hud/front/phone.h"
-#include "wq_hud/front/status.h"
+#include "wq_hud/front/home/frame.h"
+#include "wq_hud/front/home/layout.h"
+#include "wq_hud/front/home/multiplayer.h"
+#include "wq_hud/front/home/phone.h"
+#include "wq_hud/front/home/status.h"
 
 namespace wq::hud {
 namespace {

@@ -3,7 +3,7 @@
 // runs at a fade, and the separator and message only while one is live.
 #include <gtest/gtest.h>
 
-#include "wq_hud/front/status_line.h"
+#include "wq_hud/front/home/status_line.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"

@@ -3,8 +3,8 @@
 // cover while the backdrop is hidden or fading in, and the grid.
 #include <gtest/gtest.h>
 
-#include "wq_hud/front/frame.h"
-#include "wq_hud/front/veil.h"
+#include "wq_hud/front/home/frame.h"
+#include "wq_hud/front/home/veil.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 

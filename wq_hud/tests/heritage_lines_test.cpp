@@ -9,7 +9,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/heritage/status_lines.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"

@@ -7,12 +7,12 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/aiming/beam_prompts.h"
 #include "wq_hud/prompts/target_prompt.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/arms_fixtures.h"
-#include "wq_sim/unit_reach.h"
+#include "wq_sim/war/unit_reach.h"
 #include "wq_view/orbit/strike_preview.h"
 
 namespace wq::hud {

@@ -19,7 +19,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/space_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/theme.h"

@@ -16,7 +16,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_hud/panels/card_hand_paint.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"

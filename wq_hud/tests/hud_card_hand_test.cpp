@@ -13,7 +13,7 @@
 #include "wq_hud/panels/card_hand_tip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/widgets/metrics.h"

@@ -22,7 +22,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/war/trench.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/theme.h"

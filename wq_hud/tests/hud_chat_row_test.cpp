@@ -4,7 +4,7 @@
 
 #include "wq_hud/panels/chat_row.h"
 #include "wq_hud/hud.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 

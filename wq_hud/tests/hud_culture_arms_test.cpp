@@ -13,7 +13,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/testing/arms_fixtures.h"
 

@@ -12,7 +12,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"

@@ -13,7 +13,7 @@
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"

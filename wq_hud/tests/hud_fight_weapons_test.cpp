@@ -9,7 +9,7 @@
 #include "wq_hud/warboard/laser_hint.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 

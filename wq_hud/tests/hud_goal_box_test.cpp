@@ -9,7 +9,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {

@@ -12,7 +12,7 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/menus/goals_card.h"
+#include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"

@@ -10,8 +10,8 @@
 
 #include "wq_hud/frame/farewell.h"
 #include "wq_hud/frame/menu.h"
-#include "wq_hud/menus/home.h"
-#include "wq_hud/menus/texts.h"
+#include "wq_hud/front/pages/home.h"
+#include "wq_hud/front/pages/texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"

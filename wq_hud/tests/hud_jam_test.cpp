@@ -10,7 +10,7 @@
 #include "wq_hud/jam/static.h"
 #include "wq_hud/jam/support.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"

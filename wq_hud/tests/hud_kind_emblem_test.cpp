@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/art/kind_emblem.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/widgets/culture_art.h"

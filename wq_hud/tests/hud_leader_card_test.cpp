@@ -8,7 +8,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"

@@ -11,10 +11,10 @@
 
 #include "wq_game/campaign/mission.h"
 #include "wq_game/setup/graphics_choices.h"
-#include "wq_hud/campaign/epilogue.h"
+#include "wq_hud/campaign/pages/epilogue.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/lists/lent_helpers.h"

@@ -15,7 +15,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/menus/mode_art.h"
-#include "wq_hud/menus/mode_scenes.h"
+#include "wq_hud/front/pages/mode_art.h"
+#include "wq_hud/front/pages/mode_scenes.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
 

@@ -19,7 +19,7 @@
 
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/setup/mode_rules.h"
-#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/front/pages/mode_choice.h"
 #include "wq_net/lobby/mplobby.h"
 
 namespace wq::hud {

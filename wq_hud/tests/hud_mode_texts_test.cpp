@@ -9,7 +9,7 @@
 
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/modewords.h"
-#include "wq_hud/menus/mode_texts.h"
+#include "wq_hud/front/pages/mode_texts.h"
 
 namespace wq::hud {
 namespace {

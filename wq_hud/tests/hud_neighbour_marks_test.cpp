@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"

@@ -9,7 +9,7 @@
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
-#include "wq_hud/menus/home.h"
+#include "wq_hud/front/pages/home.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"

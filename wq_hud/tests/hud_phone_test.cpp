@@ -18,7 +18,7 @@
 #include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
-#include "wq_hud/menus/goals_card.h"
+#include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/phone/texts.h"

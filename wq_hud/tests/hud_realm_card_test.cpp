@@ -8,7 +8,7 @@
 
 #include "wq_ui/widgets/theme.h"
 #include "wq_sim/game/land_war_record.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/realm_relation.h"

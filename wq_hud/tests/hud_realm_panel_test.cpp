@@ -10,7 +10,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_ui/widgets/theme.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/panels/realm_panel.h"

@@ -7,7 +7,7 @@
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "wq_base/utf8.h"
-#include "wq_hud/campaign/cutscene.h"
-#include "wq_hud/campaign/cutscene_scenes.h"
-#include "wq_hud/campaign/scene_paint.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
+#include "wq_hud/campaign/scenes/cutscene_scenes.h"
+#include "wq_hud/campaign/scenes/scene_paint.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"

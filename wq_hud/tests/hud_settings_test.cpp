@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "wq_hud/menus/page_frame.h"
-#include "wq_hud/settings/graphics_section.h"
-#include "wq_hud/settings/panel.h"
-#include "wq_hud/settings/rows.h"
-#include "wq_hud/settings/sheet.h"
+#include "wq_hud/front/pages/page_frame.h"
+#include "wq_hud/front/settings/graphics_section.h"
+#include "wq_hud/front/settings/panel.h"
+#include "wq_hud/front/settings/rows.h"
+#include "wq_hud/front/settings/sheet.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"

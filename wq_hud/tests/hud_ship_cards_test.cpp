@@ -10,7 +10,7 @@
 #include "wq_hud/input.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"

@@ -10,7 +10,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 

@@ -11,7 +11,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/start_gate.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"

@@ -7,7 +7,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/spawn_row.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/words.h"

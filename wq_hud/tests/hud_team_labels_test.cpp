@@ -2,7 +2,7 @@
 // match against the AI, the "YOUR TEAM" chips and the lobby's team choices.
 #include <gtest/gtest.h>
 
-#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/front/lobby/team_labels.h"
 
 namespace wq::hud {
 namespace {

@@ -7,8 +7,8 @@
 #include "wq_hud/touchaim/tool_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::hud {

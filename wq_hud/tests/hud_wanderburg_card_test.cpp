@@ -11,7 +11,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"

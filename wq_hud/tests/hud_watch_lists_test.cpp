@@ -9,7 +9,7 @@
 #include "wq_hud/feed/watch_lists.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/space_record.h"
 

@@ -3,7 +3,7 @@
 // newer-version line is due.
 #include <gtest/gtest.h>
 
-#include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/front/lobby/panel_layout.h"
 
 namespace wq::hud {
 namespace {

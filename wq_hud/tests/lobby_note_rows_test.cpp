@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "wq_hud/lobby/lobby_screen.h"
-#include "wq_hud/lobby/note_rows.h"
+#include "wq_hud/front/lobby/lobby_screen.h"
+#include "wq_hud/front/lobby/note_rows.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/layers.h"

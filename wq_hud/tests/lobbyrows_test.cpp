@@ -1,7 +1,7 @@
 // The rows of the set-up page: options, taps and their notes, the sides, the
 // arrival word and the scripted set-up of a capture.
 
-#include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/front/lobby/lobbyrows.h"
 
 #include <limits>
 

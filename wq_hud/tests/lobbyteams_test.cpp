@@ -1,4 +1,4 @@
-#include "wq_hud/lobby/lobbyteams.h"
+#include "wq_hud/front/lobby/lobbyteams.h"
 
 #include <gtest/gtest.h>
 

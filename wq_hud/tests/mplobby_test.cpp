@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_sim/rules.h"
 
 namespace wq::hud {

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/front/news.h"
-#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/front/home/news.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/testing/menu_harness.h"
 
 namespace wq::hud {

@@ -18,9 +18,9 @@
 #include "wq_hud/paths/layout.h"
 #include "wq_hud/paths/words.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 

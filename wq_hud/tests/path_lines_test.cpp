@@ -9,7 +9,7 @@
 #include "wq_hud/cards/path_effect_line.h"
 #include "wq_hud/paths/rows.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud::paths {

@@ -13,7 +13,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"

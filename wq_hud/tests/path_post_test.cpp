@@ -20,7 +20,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/theme.h"

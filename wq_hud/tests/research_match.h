@@ -4,7 +4,7 @@
 // the case gives it.
 
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/picks_record.h"
 
 namespace wq::hud::test_support {

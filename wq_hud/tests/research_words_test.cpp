@@ -5,7 +5,7 @@
 #include "wq_hud/research/texts.h"
 #include "wq_hud/research/words.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 
 namespace wq::hud::research {
 namespace {

@@ -8,14 +8,14 @@
 #include <limits>
 #include <vector>
 
-#include "wq_hud/story/cards.h"
-#include "wq_hud/story/flow.h"
-#include "wq_hud/story/panel.h"
-#include "wq_hud/story/place.h"
-#include "wq_hud/story/samples.h"
-#include "wq_hud/story/speaker.h"
-#include "wq_hud/story/spotlight.h"
-#include "wq_hud/story/text_job.h"
+#include "wq_hud/campaign/story/cards.h"
+#include "wq_hud/campaign/story/flow.h"
+#include "wq_hud/campaign/story/panel.h"
+#include "wq_hud/campaign/story/place.h"
+#include "wq_hud/campaign/story/samples.h"
+#include "wq_hud/campaign/story/speaker.h"
+#include "wq_hud/campaign/story/spotlight.h"
+#include "wq_hud/campaign/story/text_job.h"
 
 namespace wq::hud::story {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_hud/story/guide.h"
+#include "wq_hud/campaign/story/guide.h"
 
 namespace wq::hud::story {
 namespace {

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "wq_hud/story/cast_sheet.h"
-#include "wq_hud/story/portrait.h"
-#include "wq_hud/story/speaker.h"
+#include "wq_hud/campaign/story/cast_sheet.h"
+#include "wq_hud/campaign/story/portrait.h"
+#include "wq_hud/campaign/story/speaker.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"

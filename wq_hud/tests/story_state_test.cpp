@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_hud/story/state.h"
+#include "wq_hud/campaign/story/state.h"
 
 namespace wq::hud::story {
 namespace {

@@ -3,10 +3,10 @@
 // and the banner's answer in the menu or "Update after the match." in one.
 #include <gtest/gtest.h>
 
-#include "wq_hud/settings/panel.h"
-#include "wq_hud/settings/update_rows.h"
+#include "wq_hud/front/settings/panel.h"
+#include "wq_hud/front/settings/update_rows.h"
 #include "wq_hud/testing/menu_harness.h"
-#include "wq_hud/update/banner.h"
+#include "wq_hud/front/update/banner.h"
 
 namespace wq::hud {
 namespace {

@@ -10,7 +10,7 @@
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::view {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/polls/poll_state.h"
-#include "wq_hud/polls/vote_card.h"
+#include "wq_hud/front/polls/poll_state.h"
+#include "wq_hud/front/polls/vote_card.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_platform/testing/poll_service.h"

@@ -4,7 +4,7 @@
 
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/warboard/counter.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 

@@ -10,13 +10,13 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/prompt_state.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/nukes.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::hud {
 

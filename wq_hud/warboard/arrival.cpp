@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::hud {
 

@@ -7,7 +7,7 @@
 #include "wq_hud/jam/labels.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/warboard/arrival.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 struct Match;

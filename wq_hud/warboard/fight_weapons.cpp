@@ -8,7 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/warboard/laser_hint.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"

@@ -7,7 +7,7 @@
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::hud {
 

@@ -8,7 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::hud {
 

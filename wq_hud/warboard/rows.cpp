@@ -9,7 +9,7 @@
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"

@@ -9,7 +9,7 @@
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::hud {
 

@@ -46,8 +46,8 @@
 #include "wq_net/wire/server_msg.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::net {
 

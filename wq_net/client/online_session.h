@@ -30,7 +30,7 @@
 #include "wq_net/lockstep/pause.h"
 #include "wq_net/wire/server_msg.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::net {
 

@@ -23,7 +23,7 @@
 
 #include "wq_base/types.h"
 #include "wq_net/latency/uplink.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::net {
 

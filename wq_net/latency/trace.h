@@ -24,7 +24,7 @@
 #include <utility>
 
 #include "wq_base/types.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::net {
 

@@ -26,7 +26,7 @@
 #include "wq_base/types.h"
 #include "wq_net/latency/trace.h"
 #include "wq_net/lockstep/lockstep.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::net {
 

@@ -26,7 +26,7 @@
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_net/wire/server_msg.h"
 #include "wq_sim/kinds.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::net {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "wq_base/types.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::net {
 

@@ -16,7 +16,7 @@
 #include "wq_base/types.h"
 #include "wq_net/lockstep/lockstep.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::net {
 

@@ -5,7 +5,7 @@
 #include "wq_net/client/online.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lockstep/applier.h"
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 
 namespace wq::net {
 

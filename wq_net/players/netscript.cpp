@@ -16,7 +16,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/research.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::net {
 

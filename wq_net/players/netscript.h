@@ -19,7 +19,7 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/pause.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::net {
 

@@ -10,7 +10,7 @@
 #include "wq_report/headless_whiteout.h"
 #include "wq_report/mode_checks.h"
 #include "wq_report/tests/report_fixtures.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/modes/whiteout.h"
 
 namespace wq::report {
 namespace {

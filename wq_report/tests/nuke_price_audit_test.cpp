@@ -4,7 +4,7 @@
 
 #include "wq_report/nuke_price_audit.h"
 #include "wq_report/tests/report_fixtures.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::report {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_report/wanderburg_tally.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 
 namespace wq::report {
 namespace {

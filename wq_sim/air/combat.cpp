@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/air_record.h"

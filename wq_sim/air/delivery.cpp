@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/air/common.h"
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/land_war_record.h"

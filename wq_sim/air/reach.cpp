@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "wq_sim/air.h"
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/queries.h"

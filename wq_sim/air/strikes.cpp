@@ -7,9 +7,9 @@
 #include <set>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/air/common.h"
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"

@@ -6,17 +6,17 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/pick_queries.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/picks.h"
-#include "wq_sim/rail_choice.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/rails/rail_choice.h"
+#include "wq_sim/war/trench.h"
 
 namespace wq::sim {
 

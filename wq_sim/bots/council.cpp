@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/bots/nation_queries.h"
-#include "wq_sim/defence.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"

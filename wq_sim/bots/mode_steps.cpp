@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "wq_sim/flag_reach.h"
+#include "wq_sim/modes/flag_reach.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
@@ -14,11 +14,11 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/outsiders.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/tour.h"
-#include "wq_sim/vsai.h"
-#include "wq_sim/whiteout.h"
+#include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/tour.h"
+#include "wq_sim/outsiders/vsai.h"
+#include "wq_sim/modes/whiteout.h"
 
 namespace wq::sim {
 

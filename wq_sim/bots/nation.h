@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 

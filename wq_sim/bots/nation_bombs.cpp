@@ -6,9 +6,9 @@
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
-#include "wq_sim/defence.h"
-#include "wq_sim/fortress.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/fortress/fortress.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
@@ -16,10 +16,10 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
-#include "wq_sim/nukes.h"
-#include "wq_sim/picks_index.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::sim {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/airlift.h"
 
 #include "wq_sim/bots/nation.h"
@@ -17,9 +17,9 @@
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/bots/strategy.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -33,10 +33,10 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/nukes.h"
-#include "wq_sim/picks_index.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::sim {
 

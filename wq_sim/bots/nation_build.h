@@ -14,7 +14,7 @@
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/detmath.h"
@@ -18,7 +18,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/picks_index.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
 
 namespace wq::sim {

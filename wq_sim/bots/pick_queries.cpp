@@ -5,9 +5,9 @@
 #include <array>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/bots/nation_queries.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
@@ -18,9 +18,9 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::sim {
 

@@ -10,10 +10,10 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/vsai.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/outsiders/vsai.h"
 
 namespace wq::sim {
 

@@ -17,7 +17,7 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 
 namespace wq::sim {
 

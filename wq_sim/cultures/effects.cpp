@@ -1,9 +1,9 @@
 // What a realm's culture changes in the numbers of the economy and the war.
-#include "wq_sim/defence.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"

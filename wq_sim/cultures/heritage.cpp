@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "wq_sim/bots/council.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
-#include "wq_sim/trains.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/rails/trains.h"
+#include "wq_sim/war/trench.h"
 
 namespace wq::sim {
 

@@ -3,8 +3,8 @@
 #include <variant>
 #include <vector>
 
-#include "wq_sim/air.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/checks.h"
@@ -14,8 +14,8 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_record.h"
-#include "wq_sim/horse.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/cultures/horse.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::sim {
 

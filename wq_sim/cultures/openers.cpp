@@ -2,7 +2,7 @@
 // research plans and fixed paths of AI realms.
 #include <algorithm>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/road.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
@@ -11,10 +11,10 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/picks.h"
-#include "wq_sim/starts.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/setup/starts.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::sim {
 

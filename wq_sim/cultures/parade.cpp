@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "wq_sim/bots/neighbours.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 

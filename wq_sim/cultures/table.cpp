@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 

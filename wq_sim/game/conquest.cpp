@@ -6,16 +6,16 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/outsider_clock.h"
-#include "wq_sim/stronghold.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/outsiders/outsider_clock.h"
+#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::sim {
 

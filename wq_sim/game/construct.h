@@ -16,7 +16,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
 

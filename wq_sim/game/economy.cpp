@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/intent.h"
 
 namespace wq::sim {

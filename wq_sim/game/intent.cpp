@@ -5,25 +5,25 @@
 #include <optional>
 #include <string>
 
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/attack.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/endgame.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/nukes.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
-#include "wq_sim/space.h"
-#include "wq_sim/starts.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/space/space.h"
+#include "wq_sim/setup/starts.h"
+#include "wq_sim/war/trench.h"
 
 namespace wq::sim {
 

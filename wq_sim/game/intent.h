@@ -9,7 +9,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 

@@ -7,14 +7,14 @@
 #include <span>
 #include <utility>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/picks_index.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
 
 namespace wq::sim {

@@ -12,7 +12,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/picks_index.h"
+#include "wq_sim/picks/picks_index.h"
 
 namespace wq::sim {
 

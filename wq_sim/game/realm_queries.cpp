@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/neighbours.h"

@@ -6,7 +6,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::sim {
 

@@ -15,7 +15,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/scenario.h"
+#include "wq_sim/setup/scenario.h"
 
 namespace wq::sim {
 

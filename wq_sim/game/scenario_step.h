@@ -9,8 +9,8 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/scenario.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/setup/scenario.h"
 
 namespace wq::sim {
 

@@ -9,7 +9,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/tick.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
 

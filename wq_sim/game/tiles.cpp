@@ -8,7 +8,7 @@
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 
 
 namespace wq::sim {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
@@ -15,12 +15,12 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/landing.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/war/landing.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/sea_router.h"
 #include "wq_sim/navy/stage.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::sim {
 

@@ -11,7 +11,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/stage.h"
 

@@ -7,7 +7,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/cultures/heritage_figures.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/flow_record.h"
@@ -15,7 +15,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/sea_router.h"
 

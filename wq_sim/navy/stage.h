@@ -8,7 +8,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/sea_router.h"
 
 namespace wq::sim {

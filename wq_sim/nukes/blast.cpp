@@ -9,7 +9,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -19,9 +19,9 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::sim {
 

@@ -14,7 +14,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/nukes/bomb_figures.h"
 
 namespace wq::sim {

@@ -10,7 +10,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::sim {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "wq_sim/defence.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -13,9 +13,9 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/nukes.h"
-#include "wq_sim/picks.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::sim {
 

@@ -8,7 +8,7 @@
 
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim::testing {

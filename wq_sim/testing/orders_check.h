@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim::test {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/testing/arms_fixtures.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/air.h"
+#include "wq_sim/air/air.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"

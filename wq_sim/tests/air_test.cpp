@@ -2,8 +2,8 @@
 // fights between wings, grounding, the air balance over fronts, contested
 // airports, sweeps, the air focus and the `AirStance` order.
 
-#include "wq_sim/air.h"
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air.h"
+#include "wq_sim/air/air_contest.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "wq_base/numfmt.h"
-#include "wq_sim/attack_cost.h"
+#include "wq_sim/war/attack_cost.h"
 
 namespace wq::sim {
 namespace {

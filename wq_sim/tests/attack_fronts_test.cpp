@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/attack_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {

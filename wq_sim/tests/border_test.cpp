@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/encircle_walks.h"
+#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/game_fixtures.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/bots/pick_queries.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"

@@ -1,4 +1,4 @@
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 
 #include <gtest/gtest.h>
 

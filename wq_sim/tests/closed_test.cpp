@@ -1,10 +1,10 @@
-#include "wq_sim/closed.h"
+#include "wq_sim/war/closed.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "wq_sim/fronts.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/drawn_realms.h"

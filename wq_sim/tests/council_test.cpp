@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"

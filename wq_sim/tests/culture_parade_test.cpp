@@ -4,7 +4,7 @@
 
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/pick_queries.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -12,7 +12,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/scenario.h"
+#include "wq_sim/setup/scenario.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

@@ -1,4 +1,4 @@
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 
 #include <gtest/gtest.h>
 

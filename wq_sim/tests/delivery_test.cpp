@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "wq_sim/air.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"

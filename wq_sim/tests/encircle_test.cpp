@@ -1,4 +1,4 @@
-#include "wq_sim/encircle.h"
+#include "wq_sim/war/encircle.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "wq_sim/encircle_walks.h"
+#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"

@@ -1,10 +1,10 @@
 // The flag questions a nation asks: the rivals it tolerates, its reach, the
 // frontier toward a realm near the flag, and whose land surrounds the flag.
-#include "wq_sim/flag_reach.h"
+#include "wq_sim/modes/flag_reach.h"
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

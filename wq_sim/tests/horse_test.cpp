@@ -1,13 +1,13 @@
 // Greece's Trojan Horse: the beach it may aim at, the port that reaches it,
 // the AI's beach, and the landing 200 ticks after the play.
-#include "wq_sim/horse.h"
+#include "wq_sim/cultures/horse.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "wq_sim/bots/nation.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"

@@ -8,7 +8,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/stronghold.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

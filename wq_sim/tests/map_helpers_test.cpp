@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/closed.h"
+#include "wq_sim/war/closed.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

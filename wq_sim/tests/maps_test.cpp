@@ -1,4 +1,4 @@
-#include "wq_sim/maps.h"
+#include "wq_sim/setup/maps.h"
 
 #include <string>
 

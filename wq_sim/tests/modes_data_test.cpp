@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/modes_data.h"
+#include "wq_sim/modes/modes_data.h"
 
 namespace wq::sim::modes {
 namespace {

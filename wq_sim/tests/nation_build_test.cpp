@@ -16,7 +16,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"

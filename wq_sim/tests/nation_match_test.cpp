@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/step.h"

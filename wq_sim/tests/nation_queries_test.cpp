@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "wq_sim/bots.h"
+#include "wq_sim/bots/bots.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"

@@ -7,10 +7,10 @@
 
 #include <array>
 
-#include "wq_sim/attack.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/wanderburg.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"

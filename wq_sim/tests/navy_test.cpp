@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"

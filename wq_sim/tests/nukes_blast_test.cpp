@@ -2,7 +2,7 @@
 
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/diplomacy_record.h"
-#include "wq_sim/nukes.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {

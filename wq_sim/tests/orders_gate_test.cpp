@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/border.h"
-#include "wq_sim/orders_gate.h"
-#include "wq_sim/scripted_seat.h"
+#include "wq_sim/orders/orders_gate.h"
+#include "wq_sim/setup/scripted_seat.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 
 namespace wq::sim::test {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_sim/tests/orders_samples.h"
 
 namespace wq::sim {

@@ -1,6 +1,6 @@
 // The outsiders on the map: their land from rings, their set-up, the clock's
 // warnings and arrivals, landings, zone claims and the end of a beaten outsider.
-#include "wq_sim/outsider_clock.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tile_claims.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/outsider_land.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsider_land.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

@@ -1,6 +1,6 @@
 // The outsiders' arrival kits: how large they are, which tiles may take a kit
 // structure, and the kits built for a door, an island and a landing.
-#include "wq_sim/outsider_kit.h"
+#include "wq_sim/outsiders/outsider_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/closed.h"
+#include "wq_sim/war/closed.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/outsider_clock.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

@@ -1,6 +1,6 @@
 // The outsiders' turns: whom they border and go for, the troops they spend and
 // receive, their attacks, the peace their arrival brings and their boats.
-#include "wq_sim/outsider_turn.h"
+#include "wq_sim/outsiders/outsider_turn.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/scenario_seats.h"
-#include "wq_sim/outsider_clock.h"
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsider_clock.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

@@ -1,5 +1,5 @@
 // The outsiders' arrival strength and research, and their schedule.
-#include "wq_sim/outsiders.h"
+#include "wq_sim/outsiders/outsiders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 #include <array>
 #include <span>
@@ -16,7 +16,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/tick.h"
-#include "wq_sim/picks_index.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/bots/pick_queries.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -17,11 +17,11 @@
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tick.h"
-#include "wq_sim/picks.h"
-#include "wq_sim/rail.h"
-#include "wq_sim/rail_choice.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/rails/rail.h"
+#include "wq_sim/rails/rail_choice.h"
 #include "wq_sim/testing/arms_fixtures.h"
-#include "wq_sim/trains.h"
+#include "wq_sim/rails/trains.h"
 
 namespace wq::sim {
 namespace {

@@ -13,7 +13,7 @@
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

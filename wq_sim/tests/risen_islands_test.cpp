@@ -1,6 +1,6 @@
 // Islands rising from the sea: their shape, the check of the sea, and the map
 // repaired around them.
-#include "wq_sim/risen_islands.h"
+#include "wq_sim/outsiders/risen_islands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "wq_sim/game/construct.h"
-#include "wq_sim/outsider_clock.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 
 namespace wq::sim {
 namespace {

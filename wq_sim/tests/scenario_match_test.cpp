@@ -23,7 +23,7 @@
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/starts.h"
+#include "wq_sim/setup/starts.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

@@ -8,8 +8,8 @@
 
 #include "wq_base/json.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/scenario.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/scenario.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
 namespace {

@@ -10,9 +10,9 @@
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_sim/testing/navy_fixtures.h"
 #include "wq_sim/tests/tick_fixtures.h"
 

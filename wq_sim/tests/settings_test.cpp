@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
 namespace {

@@ -3,7 +3,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/space/stage.h"
 #include "wq_sim/testing/arms_fixtures.h"
 

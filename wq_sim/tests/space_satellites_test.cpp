@@ -5,7 +5,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tick.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {

@@ -1,4 +1,4 @@
-#include "wq_sim/starts.h"
+#include "wq_sim/setup/starts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "wq_sim/trench.h"
+#include "wq_sim/war/trench.h"
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/defence.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/picks_record.h"

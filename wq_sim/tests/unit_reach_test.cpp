@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/testing/arms_fixtures.h"
-#include "wq_sim/unit_reach.h"
+#include "wq_sim/war/unit_reach.h"
 
 namespace wq::sim {
 namespace {

@@ -1,6 +1,6 @@
 // The humans-versus-AI waves: the clock, the plan and its announcement, the
 // launch's orders, and the choices behind them.
-#include "wq_sim/vsai.h"
+#include "wq_sim/outsiders/vsai.h"
 
 #include <gtest/gtest.h>
 

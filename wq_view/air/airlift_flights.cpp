@@ -11,7 +11,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_view/air/flight_poses.h"
 
 namespace wq::view {

@@ -9,7 +9,7 @@
 
 #include "wq_base/log.h"
 #include "wq_base/numeric.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/map.h"
 #include "wq_view/backdrop/attacks.h"
 #include "wq_view/backdrop/random.h"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_view/backdrop/camera.h"
 #include "wq_view/backdrop/framing.h"
 #include "wq_view/backdrop/stage.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_view/backdrop/director.h"
 
 namespace wq::view::backdrop {

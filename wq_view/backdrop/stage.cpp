@@ -8,7 +8,7 @@
 
 #include "wq_base/log.h"
 #include "wq_base/text.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_view/backdrop/build.h"
 #include "wq_view/backdrop/director.h"
 #include "wq_view/backdrop/random.h"

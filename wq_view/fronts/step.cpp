@@ -10,12 +10,12 @@
 #include <set>
 
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/prune_rules.h"
 #include "wq_view/fronts/steps.h"

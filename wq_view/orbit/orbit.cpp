@@ -12,7 +12,7 @@
 
 #include "wq_render/barrel_clearance.h"
 #include "wq_render/meshes_high/shared_parts.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::view {

@@ -23,7 +23,7 @@
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
 #include "wq_sim/event.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_view/orbit/strike_preview.h"
 

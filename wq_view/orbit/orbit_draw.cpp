@@ -7,11 +7,11 @@
 #include <variant>
 
 #include "wq_render/meshes_high/shared_parts.h"
-#include "wq_sim/fortress.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"

@@ -10,7 +10,7 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/war/trench.h"
 
 namespace wq::view {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::view {

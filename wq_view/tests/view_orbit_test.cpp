@@ -17,7 +17,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
-#include "wq_sim/space.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 

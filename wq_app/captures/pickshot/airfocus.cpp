@@ -9,9 +9,9 @@
 #include <fmt/ranges.h>
 
 #include "wq_hud/hud.h"
-#include "wq_sim/air.h"
-#include "wq_sim/air_contest.h"
-#include "wq_sim/attack.h"
+#include "wq_sim/air/air.h"
+#include "wq_sim/air/air_contest.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/hash.h"
@@ -21,7 +21,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::app {

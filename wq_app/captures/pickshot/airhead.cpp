@@ -21,8 +21,8 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::app {
 namespace {

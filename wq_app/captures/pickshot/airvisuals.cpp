@@ -14,9 +14,9 @@
 
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/heritage.h"
-#include "wq_sim/air_contest.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
@@ -28,9 +28,9 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/navy/navy.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::app {
 namespace {

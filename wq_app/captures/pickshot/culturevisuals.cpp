@@ -11,7 +11,7 @@
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/specials3.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -19,7 +19,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
+#include "wq_sim/orders/orders.h"
 #include "wq_sim/research.h"
 
 namespace wq::app {

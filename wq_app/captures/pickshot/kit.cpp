@@ -19,10 +19,10 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/bots/nation_late.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/research.h"
 #include "wq_view/view.h"
 

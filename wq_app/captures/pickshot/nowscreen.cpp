@@ -10,11 +10,11 @@
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_base/text.h"
 #include "wq_hud/hud.h"
-#include "wq_sim/cultures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 
 namespace wq::app {

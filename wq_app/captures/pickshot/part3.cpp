@@ -22,8 +22,8 @@
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 
 namespace wq::app {

@@ -21,7 +21,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::app {
 namespace {

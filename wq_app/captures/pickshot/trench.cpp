@@ -20,7 +20,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/trench.h"
+#include "wq_sim/war/trench.h"
 
 namespace wq::app {
 namespace {

@@ -16,8 +16,8 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
-#include "wq_sim/picks.h"
+#include "wq_sim/orders/orders.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::app {
 namespace {

@@ -19,7 +19,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/research.h"
 
 namespace wq::app {

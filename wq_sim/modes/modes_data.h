@@ -1,0 +1,194 @@
+#pragma once
+// A map's mode data (`modes.json`): the fixed places of the flag, whiteout and
+// tour matches, the circles of the sides, the humans-versus-AI circle and the
+// neighbours section with its doors and invaders. The file is read leniently: a
+// section that cannot be read is reported and dropped alone, and a file that is
+// not JSON gives an empty record. Beside the reader stand the builders that turn
+// a record into a match's fixed starts and into the invaders' plan.
+//
+// Every coordinate and radius of the file is in tiles of the map's full grid;
+// the builders divide them for the coarser grids.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/json.h"
+#include "wq_base/types.h"
+#include "wq_sim/setup/maps.h"
+#include "wq_sim/setup/settings.h"
+
+namespace wq::sim::modes {
+
+// A named tile.
+struct Point {
+  std::string name;
+  Position at;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A named circle.
+struct Named {
+  std::string name;
+  Position at;
+  i32 r = 0;
+  friend bool operator==(const Named&, const Named&) = default;
+};
+
+// A circle of a side, or of the humans in a humans-versus-AI match.
+struct Circle {
+  Position at;
+  i32 r = 0;
+  friend bool operator==(const Circle&, const Circle&) = default;
+};
+
+// For a number of seats, the indices of the points open to them.
+using OpenMap = std::map<u32, std::vector<u8>>;
+
+struct Flag {
+  Position pass;
+  std::vector<Point> points;
+  OpenMap open;
+  friend bool operator==(const Flag&, const Flag&) = default;
+};
+
+struct Whiteout {
+  Position eye;
+  i32 r = 0;  // the storm's radius
+  std::vector<Point> points;
+  OpenMap open;
+  friend bool operator==(const Whiteout&, const Whiteout&) = default;
+};
+
+using Ring = std::vector<Position>;
+
+// A neighbouring country that takes part as an outsider.
+struct DoorAt {
+  std::string name;
+  std::string flag;
+  std::vector<std::string> cantons;
+  std::vector<Ring> rings;
+  std::vector<Point> places;
+  friend bool operator==(const DoorAt&, const DoorAt&) = default;
+};
+
+struct AtlantisAt {
+  std::string name;
+  std::string flag;
+  Position at;
+  i32 r = 0;
+  u64 seed = 0;
+  friend bool operator==(const AtlantisAt&, const AtlantisAt&) = default;
+};
+
+struct AliensAt {
+  std::string name;
+  std::string flag;
+  u32 landings = 0;
+  i32 r = 0;
+  friend bool operator==(const AliensAt&, const AliensAt&) = default;
+};
+
+struct MoonAt {
+  std::string name;
+  std::string flag;
+  u32 pods = 0;
+  i32 r = 0;
+  i32 ring = 0;
+  friend bool operator==(const MoonAt&, const MoonAt&) = default;
+};
+
+using SidesMap = std::map<u8, std::vector<Circle>>;
+
+struct NeighboursData {
+  std::vector<DoorAt> doors;
+  std::vector<Ring> mountains;
+  SidesMap sides;
+  std::optional<Circle> vs_ai;
+  std::optional<AtlantisAt> atlantis;
+  std::optional<AliensAt> aliens;
+  std::optional<MoonAt> moon;
+  friend bool operator==(const NeighboursData&, const NeighboursData&) = default;
+};
+
+// One map's mode data; each absent or unreadable section holds its empty value.
+struct ModesData {
+  std::optional<Flag> flag;
+  std::optional<Whiteout> whiteout;
+  SidesMap sides;
+  std::optional<Circle> vs_ai;
+  std::vector<Named> stages;
+  std::vector<u8> doomsday_free_starts;
+  std::optional<NeighboursData> neighbours;
+  friend bool operator==(const ModesData&, const ModesData&) = default;
+};
+
+// True when the data has no section, no stage and no side table: a map without mode data.
+bool modes_data_is_empty(const ModesData& data);
+
+// ---------------------------------------------------------------- readers
+// Each reads from a parsed value and gives the record or the JSON reader's error.
+// Records are read from an object (keys matched exactly, other keys skipped) or
+// from an array of their fields in declaration order.
+
+json::Result<Position> read_position(const json::Value& v);
+// A number of a "sides" or "open" key: the whole text one JSON integer from 0 to
+// `max`, nothing before or after it. `max` is 255 or 4294967295.
+json::Result<u32> read_side_key(std::string_view text, u32 max = 255);
+json::Result<Point> read_point(const json::Value& v);
+json::Result<Named> read_named(const json::Value& v);
+json::Result<OpenMap> read_open_map(const json::Value& v);
+json::Result<Flag> read_flag(const json::Value& v);
+json::Result<Whiteout> read_whiteout(const json::Value& v);
+json::Result<Circle> read_circle(const json::Value& v);
+json::Result<SidesMap> read_sides(const json::Value& v);
+json::Result<std::vector<Named>> read_stages(const json::Value& v);
+json::Result<std::vector<u8>> read_small_numbers(const json::Value& v);
+json::Result<NeighboursData> read_neighbours_data(const json::Value& v);
+
+// A whole `modes.json`. Never fails: a text that is not JSON gives the empty
+// record, and each section that cannot be read is dropped; both are told to
+// `warn` with one line naming the file: `file`, or "MAP/modes.json" without one.
+using WarnLine = std::function<void(const std::string&)>;
+ModesData read_map_modes(std::string_view text, std::string_view map, const WarnLine& warn = {},
+                         std::string_view file = {});
+
+// ---------------------------------------------------------------- builders
+
+// The divisor of a grid index: 1, 2 or 4 for the full, 4x and 16x grids.
+i32 grid_divisor(u32 grid);
+
+// The points with their coordinates divided by `divisor`, truncating toward zero.
+std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divisor);
+
+// The indexes below `points`, in their order.
+std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points);
+
+// A flag or whiteout section made the point set of a match: its points scaled
+// by `divisor` and, of the index list kept for `realms` (the list of that
+// count, else of the smallest count above it, else of the largest), the
+// indexes of existing points. The zones, circles and stages stay empty, and
+// so do the objective and its ring, which the section's caller adds.
+Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points, const OpenMap& lists);
+
+// The tour's zones with every coordinate and radius divided by `divisor`.
+std::vector<Stage> scale_tour_zones(const std::vector<Named>& zones, i32 divisor);
+
+// The fixed places of a match of `mode` with `seats` seats at the map detail
+// `grid` (0 full, 1 quarter, 2 sixteenth: its coordinates divided by 1, 2, 4):
+// the flag's points and pass, the whiteout's points, eye and radius, or the
+// tour's stages; none for another mode or a section without places.
+std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i32 seats, u32 grid);
+
+// The invaders of a Neighbours match from the map's neighbours section: the
+// doors when there are any, else the island, then the landings (3000 ticks
+// later) and the pods (6000 ticks later). None without doors and island.
+std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid);
+// Whether the section brings invaders at all: a door or the island (the
+// landings and the pods only follow the island).
+bool neighbours_bring_invaders(const NeighboursData& data);
+
+}  // namespace wq::sim::modes

@@ -1,0 +1,388 @@
+#include "wq_sim/cultures/heritage_figures.h"
+#include "wq_sim/war/defence.h"
+
+#include <algorithm>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/airlift.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/war/fronts.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
+#include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/war/trench.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u32 FORTIFICATION_BIT = 1u << static_cast<u32>(TechId::Fortification);
+constexpr u32 HERITAGE_BIT = 1u << static_cast<u32>(TechId::Heritage);
+
+u32 research_of(const Match& match, u16 realm) {
+  return realm < match.realm_rules.size() ? match.realm_rules[realm].research : 0;
+}
+
+f64 distance(const TileMap& map, u32 a, u32 b) { return tile_distance(map, a, b); }
+
+// The level a post's state gives: its structure level, 1 without one.
+u32 post_level(const Unit& u) {
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s != nullptr ? s->level : 1;
+}
+
+bool under_construction(const Unit& u) {
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s != nullptr && s->pending != 0;
+}
+
+// The realm's first live Wanderburg in unit order, as `defence_cover` finds it.
+const Unit* defence_first_wanderburg(const Match& match, u16 realm) {
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
+  }
+  return nullptr;
+}
+
+const Unit* defence_first_wanderburg(const Match& match, const PostList& posts, u16 realm) {
+  for (u32 slot : posts.wanderburgs) {
+    const Unit& u = match.units[slot];
+    if (u.alive && u.owner == realm) return &u;
+  }
+  for (u32 slot = posts.first_unlisted; slot < match.units.size(); ++slot) {
+    const Unit& u = match.units[slot];
+    if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
+  }
+  return nullptr;
+}
+
+bool covers_within_30(const Match& match, const Unit* w, u32 tile) {
+  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= WANDERBURG_RING;
+}
+
+// One whole tile beyond the farthest reach of a post of the level (all of
+// `level_radius`'s research bonuses counted), squared.
+u64 reach_bound_sq(u32 level) {
+  const u64 steps = level == 0 ? 0 : u64{level} - 1;
+  const u64 bound = std::min<u64>(steps * 8 + 30 + 12 + 10 + 1, u64{1} << 31);
+  return bound * bound;
+}
+
+// The tile's coordinates, found once for a walk over the list.
+struct TilePoint {
+  i64 x = 0, y = 0;
+  TilePoint(const TileMap& map, u32 tile) : x(map.x_of(tile)), y(map.y_of(tile)) {}
+};
+
+// The listed post may cover the tile: it lies within its entry's bound.
+bool within_bound(const PostList::Entry& e, const TilePoint& at) {
+  const i64 dx = i64{e.x} - at.x, dy = i64{e.y} - at.y;
+  return static_cast<u64>(dx * dx + dy * dy) <= e.reach_sq;
+}
+
+// (harder, slower) pairs: the larger harder first, then the larger slower.
+bool larger(const PostFigures& x, f64 harder, f64 slower) {
+  return x.harder > harder || (x.harder == harder && x.slower > slower);
+}
+
+}  // namespace
+
+bool wanderburg_covers(const Match& match, u16 realm, u32 tile) {
+  return covers_within_30(match, defence_first_wanderburg(match, realm), tile);
+}
+
+bool wanderburg_covers(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  return covers_within_30(match, defence_first_wanderburg(match, posts, realm), tile);
+}
+
+PostFigures post_defence(const Match& match, u32 slot) {
+  const Unit& u = match.units[slot];
+  PostFigures f;
+  f.owner = u.owner;
+  if (u.kind != UnitKind::DefensePost) return f;
+  if (supply_hub_of(match, slot) != nullptr) {
+    f.harder = 3.0;
+    return f;
+  }
+  const auto entry = match.picks.find(u.tile);
+  if (entry == match.picks.end()) return f;
+  const PickEntry& e = entry->second;
+  if (e.building != unit_id_of(match, slot) || match.tick < e.active_at) return f;
+  if (e.kind == PickKind::Seilbahn && !part3_pick_live(match, u.tile, PickKind::Seilbahn)) return f;
+  const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
+  const PickKind kind = effective_pick(match, u.owner, e.kind);
+  const f64 links = static_cast<f64>(post_trench_links(match, u.tile)) * TRENCH_LINK_DEFENCE;
+  const f64 cap = fortified ? POST_HARDER_MOST_MARK_TWO : POST_HARDER_MOST;
+  if (kind == PickKind::Bastion || kind == PickKind::Seilbahn) {
+    f.harder = std::min(links + (fortified ? BASTION_HARDER_MARK_TWO : BASTION_HARDER), cap);
+    f.slower = BASTION_SLOWER;
+  } else {
+    f.harder = std::min(links + PLAIN_POST_HARDER, cap);
+    f.slower = PLAIN_POST_SLOWER;
+  }
+  f.battery = e.kind == PickKind::Battery;
+  return f;
+}
+
+PostList build_post_list(const Match& match) {
+  PostList list;
+  list.first_unlisted = static_cast<u32>(match.units.size());
+  list.battery.assign(match.players.size(), 0);
+  for (u32 slot = 0; slot < list.first_unlisted; ++slot) {
+    const Unit& u = match.units[slot];
+    if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) continue;
+    const PostFigures f = post_defence(match, slot);
+    list.posts.push_back(
+        {.slot = slot, .figures = f, .x = match.map->x_of(u.tile), .y = match.map->y_of(u.tile),
+         .reach_sq = reach_bound_sq(post_level(u))});
+    if (u.kind == UnitKind::Fortress) list.wanderburgs.push_back(slot);
+    if (f.battery && u.owner < list.battery.size()) list.battery[u.owner] = 1;
+  }
+  return list;
+}
+
+f64 level_radius(const Match& match, u16 realm, u32 level) {
+  f64 reach = static_cast<f64>(level == 0 ? 0 : level - 1) * POST_REACH_A_LEVEL + POST_REACH_LEVEL_1;
+  const u32 research = research_of(match, realm);
+  if ((research & FORTIFICATION_BIT) != 0) reach += FORTIFICATION_POST_REACH;
+  // Of the cultures' heritage paths, Switzerland's Seilbahn is the Defense Post's.
+  if ((research & HERITAGE_BIT) != 0 && !match.settings.part3_off.heritage &&
+      realm_culture(match, realm) == Culture::Switzerland) {
+    reach += ALPINE_POST_REACH;
+  }
+  return reach;
+}
+
+bool post_covers(const Match& match, u32 slot, u16 realm, u32 tile) {
+  const Unit& u = match.units[slot];
+  if (!u.alive || u.kind != UnitKind::DefensePost || u.owner != realm || under_construction(u)) return false;
+  return level_radius(match, realm, post_level(u)) >= distance(*match.map, u.tile, tile);
+}
+
+bool reduit_running(const Match& match, u16 realm) {
+  if (realm >= match.players.size()) return false;
+  const auto& item = match.players[realm].item_running;
+  return item && item->kind == ItemKind::Reduit && item->ends > match.tick;
+}
+
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts) {
+  return defence_cover(match, realm, tile, posts, posts.posts);
+}
+
+std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostList& posts, u16 realm) {
+  std::vector<PostList::Entry> entries;
+  for (const PostList::Entry& e : posts.posts) {
+    const Unit& u = match.units[e.slot];
+    if (u.alive && u.kind == UnitKind::DefensePost && u.owner == realm) entries.push_back(e);
+  }
+  return entries;
+}
+
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts,
+                            std::span<const PostList::Entry> entries) {
+  const bool fortress = wanderburg_covers(match, posts, realm, tile);
+  u32 count = fortress ? 1 : 0;
+  bool plain_cover = fortress;
+  PostFigures best;
+  bool hub_set = false;
+  PostFigures hub_best;
+  bool stopped = false;
+
+  // One covering post with its figures.
+  const auto cover = [&](u32 slot, const PostFigures& figures) {
+    count = std::min(count, u32{2}) + 1;
+    PostFigures f = figures;
+    if (f.owner != realm) f = PostFigures{};
+    if (supply_hub_of(match, slot) != nullptr) {
+      if (!hub_set || larger(f, hub_best.harder, hub_best.slower)) {
+        hub_best = f;
+        hub_set = true;
+      }
+      return;
+    }
+    plain_cover = true;
+    if (match.picks.empty()) {
+      stopped = count >= 3;
+      return;
+    }
+    if (larger(f, best.harder, best.slower)) best = f;
+  };
+  const TilePoint at(*match.map, tile);
+  for (const PostList::Entry& e : entries) {
+    if (stopped) break;
+    if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) cover(e.slot, e.figures);
+  }
+  for (u32 slot = posts.first_unlisted; slot < match.units.size() && !stopped; ++slot) {
+    if (post_covers(match, slot, realm, tile)) cover(slot, PostFigures{.owner = match.units[slot].owner});
+  }
+
+  const bool reduit = reduit_running(match, realm);
+  if (count == 0 && reduit) count = 1;
+  TileDefence d{count, best.harder, best.slower};
+  if (hub_set && !plain_cover) {
+    d.harder = reduit ? 5.0 : hub_best.harder;
+    d.slower = reduit ? 3.0 : hub_best.slower;
+  }
+  return d;
+}
+
+u32 defence_count_at(const Match& match, u16 realm, u32 tile) {
+  u32 count = wanderburg_covers(match, realm, tile) ? 1 : 0;
+  for (u32 slot = 0; slot < match.units.size() && count < 3; ++slot) {
+    if (post_covers(match, slot, realm, tile)) count += 1;
+  }
+  if (count == 0 && reduit_running(match, realm)) count = 1;
+  return count;
+}
+
+bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  if (realm >= posts.battery.size() || posts.battery[realm] == 0) return false;
+  const TilePoint at(*match.map, tile);
+  return std::any_of(posts.posts.begin(), posts.posts.end(), [&](const PostList::Entry& e) {
+    return e.figures.battery && within_bound(e, at) && post_covers(match, e.slot, realm, tile);
+  });
+}
+
+bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  if (!match.settings.cultures || realm_culture(match, realm) != Culture::Poland) return false;
+  const TilePoint at(*match.map, tile);
+  for (const PostList::Entry& e : posts.posts) {
+    if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) return true;
+  }
+  for (u32 slot = posts.first_unlisted; slot < match.units.size(); ++slot) {
+    if (post_covers(match, slot, realm, tile)) return true;
+  }
+  return false;
+}
+
+bool post_mark_two(const Match& match, u32 tile) {
+  const u32 link = tile < match.tile_unit.size() ? match.tile_unit[tile] : 0;
+  if (link == 0) return false;
+  const Unit& u = match.units[link - 1];
+  return u.kind == UnitKind::DefensePost && (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
+}
+
+u32 trench_post_figure(const Match& match, u32 tile) {
+  constexpr u32 NONE = 0xFFFF'FFFF;
+  if (match.trenches.empty() || post_trench_links(match, tile) == 0) return NONE;
+  const u32 link = tile < match.tile_unit.size() ? match.tile_unit[tile] : 0;
+  if (link == 0) return NONE;
+  return sat_cast<u32>(10.0 * post_defence(match, link - 1).harder);
+}
+
+namespace {
+
+// The flight from `from` to `to` as the SAM cover reads it.
+struct CoveredFlight {
+  f64 ax = 0.0, ay = 0.0, dx = 0.0, dy = 0.0, h = 0.0, ends = 0.0, blast = 0.0;
+};
+
+CoveredFlight covered_flight(const TileMap& map, NukeKind kind, u32 from, u32 to) {
+  CoveredFlight f;
+  f.ax = static_cast<f64>(map.x_of(from));
+  f.ay = static_cast<f64>(map.y_of(from));
+  f.dx = static_cast<f64>(map.x_of(to)) - f.ax;
+  f.dy = static_cast<f64>(map.y_of(to)) - f.ay;
+  f.h = f.dx * f.dx + f.dy * f.dy;
+  const f64 length = f.h > 0.0 ? det_sqrt(f.h) : 0.0;
+  f.ends = length > 0.0 ? 150.0 / length : 1.0;  // the share of the flight within 150 tiles of an end
+  f.blast = sam_blast_zone(kind);
+  return f;
+}
+
+// No SAM reaches farther than this (170 tiles and a radar's 25 at most), and
+// a tile more beyond it than its blast zone and a tile's margin cannot cover a
+// flight, whatever its level and picks.
+constexpr f64 SAM_REACH_BOUND = 196.0;
+
+// The SAM stands too far from the flight's bounding box, in a row or a column,
+// to reach any point of it or to lie within the blast at its target.
+bool out_of_any_cover(const TileMap& map, u32 tile, const CoveredFlight& f) {
+  const f64 sx = static_cast<f64>(map.x_of(tile)), sy = static_cast<f64>(map.y_of(tile));
+  const f64 margin = SAM_REACH_BOUND + f.blast + 1.0;
+  const f64 bx = f.ax + f.dx, by = f.ay + f.dy;
+  return sx < std::min(f.ax, bx) - margin || sx > std::max(f.ax, bx) + margin || sy < std::min(f.ay, by) - margin ||
+         sy > std::max(f.ay, by) + margin;
+}
+
+// The flight's line passes farther from the SAM than any reach (the test below
+// with the bound for the reach, which leaves a wide margin): neither the reach
+// nor the blast at the target, which lies on that line, can cover it.
+bool line_beyond_any_reach(const TileMap& map, u32 tile, const CoveredFlight& f) {
+  if (f.h == 0.0) return false;
+  const f64 p = f.ax - static_cast<f64>(map.x_of(tile)), q = f.ay - static_cast<f64>(map.y_of(tile));
+  const f64 c = p * p + q * q - SAM_REACH_BOUND * SAM_REACH_BOUND;
+  const f64 b = 2.0 * (p * f.dx + q * f.dy);
+  return b * b - 4.0 * f.h * c < 0.0;
+}
+
+// The unit is a SAM Launcher that may fire on the realm's flights, wherever they go.
+bool sam_guards_against(const Match& match, const Unit& u, u16 realm) {
+  if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
+  if (post_level(u) < 1 || sam_shots_ready(match, u) == 0) return false;
+  return !(realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner));
+}
+
+// Whether a launcher on the tile with the reach, one that may fire on the
+// flight's realm, reaches the flight.
+bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight& f, u32 to) {
+  const u64 e = sq_tile_distance(map, tile, to);
+  // Past the blast and a tile more, the root is past the blast too.
+  const f64 near_blast = f.blast + 1.0;
+  if (e == 0 || (static_cast<f64>(e) <= near_blast * near_blast && det_sqrt(static_cast<f64>(e)) <= f.blast)) return true;
+  const f64 p = f.ax - static_cast<f64>(map.x_of(tile)), q = f.ay - static_cast<f64>(map.y_of(tile));
+  const f64 c = p * p + q * q - reach * reach;
+  if (f.h == 0.0) return c <= 0.0;
+  const f64 b = 2.0 * (p * f.dx + q * f.dy);
+  const f64 d = b * b - 4.0 * f.h * c;
+  if (d < 0.0) return false;
+  const f64 j = d == 0.0 ? 0.0 : det_sqrt(d);
+  const f64 t1 = (-b - j) / (2.0 * f.h), t2 = (j - b) / (2.0 * f.h);
+  return t2 >= 0.0 && t1 <= 1.0 && (std::max(t1, 0.0) < f.ends || std::min(t2, 1.0) > 1.0 - f.ends);
+}
+
+// Whether the unit is a SAM Launcher that can fire on the flight. The bounds
+// come first: every check they save is a pure reading of the match.
+bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f, u32 to) {
+  const TileMap& map = *match.map;
+  if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
+  if (out_of_any_cover(map, u.tile, f) || line_beyond_any_reach(map, u.tile, f)) return false;
+  if (!sam_guards_against(match, u, realm)) return false;
+  return guard_reaches(map, u.tile, sam_reach(match, u), f, to);
+}
+
+}  // namespace
+
+u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to) {
+  const CoveredFlight f = covered_flight(*match.map, kind, from, to);
+  u32 count = 0;
+  for (const Unit& u : match.units) count += sam_covers(match, u, realm, f, to) ? 1 : 0;
+  return count;
+}
+
+std::vector<SamGuard> sams_against(const Match& match, u16 realm) {
+  std::vector<SamGuard> guards;
+  for (const Unit& u : match.units) {
+    if (sam_guards_against(match, u, realm)) guards.push_back({u.tile, sam_reach(match, u)});
+  }
+  return guards;
+}
+
+u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to) {
+  const TileMap& map = *match.map;
+  const CoveredFlight f = covered_flight(map, kind, from, to);
+  u32 count = 0;
+  for (const SamGuard& g : guards) {
+    // The bounds of `sam_covers` first.
+    if (out_of_any_cover(map, g.tile, f) || line_beyond_any_reach(map, g.tile, f)) continue;
+    count += guard_reaches(map, g.tile, g.reach, f, to) ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace wq::sim
