@@ -20,7 +20,7 @@ namespace wq::sim {
 
 namespace {
 
-constexpr u8 NONE = NO_BYTE;
+constexpr u8 NO_PROJECT = NO_BYTE;
 
 constexpr std::array<TechId, 1> NEEDS_ENRICHMENT{TechId::Enrichment};
 constexpr std::array<TechId, 1> NEEDS_ROCKETRY{TechId::Rocketry};
@@ -154,7 +154,7 @@ void complete_current(Match& m, u16 realm) {
   r.research |= research_bit(tech);
   r.progress = 0;
   if (r.queue.empty()) {
-    r.current = NONE;
+    r.current = NO_PROJECT;
   } else {
     r.current = r.queue.front();
     r.queue.erase(r.queue.begin());
@@ -198,7 +198,7 @@ std::vector<u32> count_labs_by_realm(const Match& match) {
 // One realm's research advance; false when the realm has no project or no lab.
 bool advance_realm(Match& m, u16 realm, u32 labs, const ObservatorySets& sets) {
   RealmRules& r = rules_of(m, realm);
-  if (r.current == NONE) return false;
+  if (r.current == NO_PROJECT) return false;
   if (labs == 0) return false;
   const auto tech = static_cast<TechId>(r.current);
   const ResearchRate base = research_rate(m, realm, tech);
@@ -388,7 +388,7 @@ std::optional<std::string_view> start_research(Match& match, u16 realm, TechId t
   match.players[realm].gold -= fee;
   match.events.push_back(events::ResearchStarted{.owner = realm, .tech = tech, .fee = fee});
   RealmRules& r = rules_of(match, realm);
-  if (r.current == NONE) {
+  if (r.current == NO_PROJECT) {
     r.current = static_cast<u8>(tech);
     r.progress = 0;
     apply_research_bank(match, realm, nullptr);
@@ -425,7 +425,7 @@ std::optional<std::string_view> cancel_research(Match& match, u16 realm, TechId 
   if (r.current == t) {
     std::erase_if(r.queue, goes);
     if (r.queue.empty()) {
-      r.current = NONE;
+      r.current = NO_PROJECT;
     } else {
       r.current = r.queue.front();
       r.queue.erase(r.queue.begin());
@@ -465,7 +465,7 @@ u32 research_ticks(const Match& match, u16 realm, TechId tech, u32 work, bool wi
   const ResearchRate base = research_rate(match, realm, tech);
   const ResearchRate rate = observed_rate(match, realm, tech, sets);
   u64 w = work;
-  if (with_bank && rules_of(match, realm).current == NONE && !match.settings.part3_off.factory_lab &&
+  if (with_bank && rules_of(match, realm).current == NO_PROJECT && !match.settings.part3_off.factory_lab &&
       realm_pick_summary(match, realm)) {
     const auto it = match.research->research_banks.find(realm);
     if (it != match.research->research_banks.end()) {
@@ -514,7 +514,7 @@ LabBoost lab_boost(const Match& match, u16 realm, TechId tech, const Observatory
 
 u32 research_feed_cap_of(const Match& match, u16 realm) {
   const RealmRules& r = rules_of(match, realm);
-  if (r.current == NONE) return 0;
+  if (r.current == NO_PROJECT) return 0;
   return lab_boost(match, realm, static_cast<TechId>(r.current), nullptr).boost;
 }
 
@@ -546,7 +546,7 @@ void feed_research(Match& match, u16 realm, u32 ticks, u32 tile, const Observato
     b.used = 0;
   }
   RealmRules& r = rules_of(match, realm);
-  if (r.current == NONE) {
+  if (r.current == NO_PROJECT) {
     b.bank = to_u32(std::min<u64>(u64{b.bank} + ticks, 225));
     return;
   }
@@ -558,7 +558,7 @@ void feed_research(Match& match, u16 realm, u32 ticks, u32 tile, const Observato
 }
 
 void apply_research_bank(Match& match, u16 realm, const ObservatorySets* sets) {
-  if (match.settings.part3_off.factory_lab || rules_of(match, realm).current == NONE) return;
+  if (match.settings.part3_off.factory_lab || rules_of(match, realm).current == NO_PROJECT) return;
   const auto it = match.research->research_banks.find(realm);
   if (it == match.research->research_banks.end() || it->second.bank == 0) return;
   const std::optional<u32> yard = realm_pick_summary(match, realm);
@@ -585,7 +585,7 @@ void captures_feed_research(Match& match) {
     u32 amount = 150;
     if (c.kind == UnitKind::Laboratory) {
       const u8 current = match.realm_rules[c.to].current;
-      amount = current == NONE ? 225 : research_project_info(static_cast<TechId>(current)).ticks / 10;
+      amount = current == NO_PROJECT ? 225 : research_project_info(static_cast<TechId>(current)).ticks / 10;
     } else if (const auto* s = u->data.get_if<UnitData::Structure>()) {
       amount = 150 * std::max(s->level, 1u);
     }
@@ -605,7 +605,7 @@ void research_stage(Match& match) {
     if (!p.seated || !p.alive || p.outsider) continue;
     const auto realm = static_cast<u16>(id);
     if (match.settings.instant_research) {
-      while (match.realm_rules[id].current != NONE) complete_current(match, realm);
+      while (match.realm_rules[id].current != NO_PROJECT) complete_current(match, realm);
       continue;
     }
     if (advance_realm(match, realm, labs[id], sets)) apply_research_bank(match, realm, &sets);

@@ -450,8 +450,8 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
   // 5. The leading Wanderburg.
   if (q.lead != LEAD_PLAIN) {
     // A leader dropped by the unit compaction leaves an index past the list.
-    static const Unit NO_UNIT{.alive = false};
-    const Unit& u = q.lead_unit < m.units.size() ? m.units[q.lead_unit] : NO_UNIT;
+    static const Unit NONE{.alive = false};
+    const Unit& u = q.lead_unit < m.units.size() ? m.units[q.lead_unit] : NONE;
     u8 lead = q.lead;
     if (lead == LEAD_RETAKE) {
       if (wanderburg_of(u, a)) {
