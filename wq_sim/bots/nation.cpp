@@ -99,26 +99,12 @@ bool rations_due(const Match& match, const Realm& r, f64 cap) {
 // Winged Hussars: the nation's biggest attack on a realm, when the target
 // holds its Réduit or a Defense Post within 30 tiles of that attack's front.
 std::optional<Action> hussars_choice(const Match& match, u16 n) {
-  const AttackState* biggest = nullptr;
-  for (const AttackState& a : match.attacks) {
-    if (a.attacker != n || a.target == 0 || a.finished || a.retreating) continue;
-    if (biggest == nullptr || total_cmp(a.troops, biggest->troops) > 0 ||
-        (total_cmp(a.troops, biggest->troops) == 0 && a.id < biggest->id)) {
-      biggest = &a;
-    }
-  }
+  const AttackState* biggest = strongest_attack_of(match, n);
   if (biggest == nullptr || biggest->target >= match.players.size()) return std::nullopt;
   const Realm& target = match.players[biggest->target];
-  bool play = target.item_running && target.item_running->kind == ItemKind::Reduit && target.item_running->ends > match.tick;
-  for (const Unit& u : match.units) {
-    if (play) break;
-    if (!u.alive || u.owner != biggest->target || u.kind != UnitKind::DefensePost) continue;
-    const auto* s = u.data.get_if<UnitData::Structure>();
-    if (s != nullptr && s->pending != 0) continue;
-    play = std::any_of(biggest->front.begin(), biggest->front.end(),
-                       [&](u32 t) { return tile_distance(*match.map, t, u.tile) <= 30.0; });
-  }
-  if (!play) return std::nullopt;
+  const bool reduit =
+      target.item_running && target.item_running->kind == ItemKind::Reduit && target.item_running->ends > match.tick;
+  if (!reduit && !front_post_cover(match, *biggest, 30.0)) return std::nullopt;
   return Action::UseItem{.target = ItemTarget::Attack{biggest->id}};
 }
 

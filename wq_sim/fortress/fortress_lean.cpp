@@ -14,6 +14,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/map.h"
+#include "wq_sim/game/queries.h"
 
 namespace wq::sim {
 
@@ -49,10 +50,7 @@ bool own_city_within_30(const Match& m, const Unit& u, u16 realm, u32 tile) {
 // An own City closer than 30 tiles; `listed` holds the City slots of the
 // stage's list when the caller has one.
 bool city_within_30(const Match& m, u16 realm, u32 tile, const FortressSlots* listed) {
-  if (listed == nullptr) {
-    return std::any_of(m.units.begin(), m.units.end(),
-                       [&](const Unit& u) { return own_city_within_30(m, u, realm, tile); });
-  }
+  if (listed == nullptr) return city_near_fortress(m, realm, tile);
   for (const u32 slot : listed->cities) {
     if (own_city_within_30(m, m.units[slot], realm, tile)) return true;
   }

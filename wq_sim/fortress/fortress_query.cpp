@@ -14,6 +14,7 @@
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes/nukes.h"
+#include "wq_sim/game/queries.h"
 
 namespace wq::sim {
 
@@ -27,14 +28,6 @@ const UnitData::Fortress* live_hull(const Match& m, u32 slot) {
 
 u32 step_cost(const TileMap& map, u32 from, u32 to) {
   return map.x_of(from) == map.x_of(to) || map.y_of(from) == map.y_of(to) ? 1000 : 1414;
-}
-
-bool city_closer_than_30(const Match& m, u16 realm, u32 tile) {
-  const TileMap& map = *m.map;
-  return std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
-    return u.alive && u.kind == UnitKind::City && u.owner == realm &&
-           det_sqrt(static_cast<f64>(sq_tile_distance(map, u.tile, tile))) < 30.0;
-  });
 }
 
 u64 ceil_div(f64 amount, f64 rate) {
@@ -110,7 +103,7 @@ FortressEta fortress_eta(const Match& match, u32 slot) {
   const bool walking = !f->path.empty() && f->step + 1 < f->path.size();
   u32 delay = walking ? QUIET_TICKS : QUIET_TICKS - std::min(f->quiet, QUIET_TICKS);
   if (!walking && f->ready_at > match.tick) delay = std::max(delay, f->ready_at - match.tick);
-  const bool city = city_closer_than_30(match, u.owner, u.tile);
+  const bool city = city_near_fortress(match, u.owner, u.tile);
   e.near_city = city ? 1 : 0;
   const f64 rate = city ? 20.0 : 8.0;
   const f64 full = wanderburg_full_health(f->level);
