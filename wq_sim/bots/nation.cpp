@@ -126,13 +126,9 @@ std::optional<Action> culture_item_choice(Match& match, const NationTurn& turn) 
     case ItemKind::GreatRaid:
       return hussars_choice(match, n);
     case ItemKind::Reduit: {
-      f64 incoming = 0.0;
-      bool own_attack = false;
-      for (const AttackState& a : match.attacks) {
-        if (a.target == n && !a.finished && !a.retreating) incoming += a.troops;
-        own_attack = own_attack || (a.attacker == n && !a.finished);
-      }
-      if (incoming > 0.3 * r.troops && !own_attack) return Action::UseItem{.target = ItemTarget::Nothing{}};
+      const bool own_attack = std::any_of(match.attacks.begin(), match.attacks.end(),
+                                          [n](const AttackState& a) { return a.attacker == n && !a.finished; });
+      if (troops_at_realm(match, n) > 0.3 * r.troops && !own_attack) return Action::UseItem{.target = ItemTarget::Nothing{}};
       return std::nullopt;
     }
     case ItemKind::Doomsday:

@@ -12,6 +12,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks.h"
@@ -40,13 +41,6 @@ u32 stage_building_level(const Unit& u) {
 }
 
 f64 reach_of(const Match& m, const Unit& post) { return level_radius(m, post.owner, stage_building_level(post)); }
-
-// An attack that hits the realm: aimed at it by someone else, running, with at
-// least one troop, and not between friends.
-bool attack_bears_on(const Match& m, const AttackState& a, u16 realm) {
-  return a.attacker != realm && a.target == realm && !a.retreating && !a.finished && a.troops >= 1.0 &&
-         !friendly_pair(m, a.attacker, realm);
-}
 
 // The troops a realm has at home and in its unfinished attacks.
 f64 troops_in_play(const Match& m, u16 realm) {
@@ -337,7 +331,7 @@ void run_mine_belts(Match& m) {
     PickEntry& entry = m.picks.at(tile);
     if (!entry.mines_spent_at) {
       for (AttackState& a : m.attacks) {
-        if (!attack_bears_on(m, a, owner)) continue;
+        if (!besieged_by_foe(m, a, owner)) continue;
         const std::span<const u32> near = front_near_belt(map, a.front, tile, reach);
         const bool trips = std::any_of(near.begin(), near.end(), [&](u32 f) {
           if (!maybe_within(map, tile, f, reach)) return false;
@@ -355,7 +349,7 @@ void run_mine_belts(Match& m) {
       continue;
     }
     const bool front_in_reach = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
-      if (!attack_bears_on(m, a, owner)) return false;
+      if (!besieged_by_foe(m, a, owner)) return false;
       const std::span<const u32> near = front_near_belt(map, a.front, tile, reach);
       return std::any_of(near.begin(), near.end(),
                          [&](u32 f) { return maybe_within(map, tile, f, reach) && tile_distance(map, tile, f) <= reach; });
