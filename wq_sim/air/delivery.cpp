@@ -14,6 +14,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/game/realm_queries.h"
 
 namespace wq::sim {
 
@@ -27,16 +28,6 @@ constexpr i64 SEED_RADIUS = 6;
 bool built(const Unit& u) {
   const auto* s = u.data.get_if<UnitData::Structure>();
   return s == nullptr || s->pending == 0;
-}
-
-// The player may strike the realm `other` in a blow at `victim`: the victim
-// itself, or a realm neither allied with it nor its teammate that it is at
-// war with.
-bool fair_game(const Match& match, u16 player, u16 victim, u16 other) {
-  if (other == 0 || other == player) return false;
-  if (other == victim) return true;
-  if (realms_allied(match, player, other) || same_team(match, player, other)) return false;
-  return realms_at_war(match, player, other);
 }
 
 // The realm's built Airports holding the planes for bombers, in unit order.
@@ -130,7 +121,7 @@ void strike_delivery(Match& match, u16 player, u16 victim, u32 airport, u32 tile
   }
   events::DeliveryStruck hit{.player = player, .victim = victim, .from = airport, .tile = tile};
   for (AttackState& a : match.attacks) {
-    if (a.finished || !(a.troops > 0.0) || !fair_game(match, player, victim, a.attacker)) continue;
+    if (a.finished || !(a.troops > 0.0) || !air_foe(match, player, victim, a.attacker)) continue;
     const bool near = std::any_of(a.front.begin(), a.front.end(),
                                   [&](u32 t) { return tile_distance(map, t, tile) <= FREEDOM_DELIVERY_RADIUS; });
     if (!near) continue;
@@ -142,7 +133,7 @@ void strike_delivery(Match& match, u16 player, u16 victim, u32 airport, u32 tile
   std::vector<u32> targets;
   for (const Unit& u : match.units) {
     if (!u.alive || !is_tile_linked_kind(u.kind)) continue;
-    if (!fair_game(match, player, victim, u.owner) || tile_distance(map, u.tile, tile) > FREEDOM_DELIVERY_RADIUS) continue;
+    if (!air_foe(match, player, victim, u.owner) || tile_distance(map, u.tile, tile) > FREEDOM_DELIVERY_RADIUS) continue;
     targets.push_back(u.tile);
   }
   for (u32 t : targets) {

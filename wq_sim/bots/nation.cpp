@@ -389,13 +389,7 @@ std::optional<u16> alliance_to_break(const Match& match, const NationTurn& turn)
 void alliance_upkeep_step(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
   const u16 n = turn.nation;
   if (const std::optional<u16> w = alliance_to_break(match, turn)) orders.push_back({n, Action::BreakAlliance{*w}});
-  std::vector<u16> askers;
-  for (const AllianceRequest& r : match.diplomacy->alliance_requests) {
-    if (r.asked == n) askers.push_back(r.asking);
-  }
-  std::sort(askers.begin(), askers.end());
-  askers.erase(std::unique(askers.begin(), askers.end()), askers.end());
-  for (u16 a : askers) {
+  for (const u16 a : alliance_askers(match, n)) {
     if (!turn.at_war.contains(a) && !alliance_refusal(match, n, a)) {
       orders.push_back({n, Action::AcceptAlliance{a}});
     } else {

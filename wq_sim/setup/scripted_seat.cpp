@@ -17,6 +17,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/research.h"
+#include "wq_sim/game/realm_queries.h"
 
 namespace wq::sim {
 
@@ -88,10 +89,8 @@ void offer(const Match& match, const CampaignRunView& run, const Action& action,
 // realm may start, while its research slot is empty.
 void research_order(const Match& match, const CampaignRunView& run, u16 realm, std::vector<Action>& out) {
   if (realm >= match.realm_rules.size() || match.realm_rules[realm].current != NO_BYTE) return;
-  for (usize i = 0; i < TECH_COUNT; ++i) {
-    const auto tech = static_cast<TechId>(i);
-    if (std::ranges::find(run.barred_projects, static_cast<u8>(i)) != run.barred_projects.end()) continue;
-    if (check_research(match, realm, tech)) continue;
+  for (const TechId tech : open_research(match, realm)) {
+    if (std::ranges::find(run.barred_projects, static_cast<u8>(tech)) != run.barred_projects.end()) continue;
     out.push_back(Action::Research{tech});
     return;
   }
