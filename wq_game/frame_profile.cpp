@@ -97,8 +97,8 @@ std::string frame_profile_text(std::string_view label) {
   for (const FrameProfileRow& r : rows) {
     const f64 ms = static_cast<f64>(r.nanos) / 1e6;
     const f64 share = sum == 0 ? 0.0 : 100.0 * static_cast<f64>(r.nanos) / static_cast<f64>(sum);
-    out += fmt::format("{:<20} {:>10} {:>8} {:>10} {:>5}%\n", STAGE_NAMES[r.stage], fmt_fixed(ms, 1), r.hits,
-                       fmt_fixed(ms / static_cast<f64>(r.hits), 3), fmt_fixed(share, 1));
+    out += fmt::format("{:<20} {:>10} {:>8} {:>10} {:>5}%\n", frame_stage_name(static_cast<FrameStage>(r.stage)),
+                       fmt_fixed(ms, 1), r.hits, fmt_fixed(ms / static_cast<f64>(r.hits), 3), fmt_fixed(share, 1));
   }
   out += fmt::format("{:<20} {:>10}\n", "sum", fmt_fixed(sum_ms, 1));
   out += sim::tick_profile_report();

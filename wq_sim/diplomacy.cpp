@@ -10,6 +10,7 @@
 #include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsiders/vsai.h"
 
 namespace wq::sim {
 
@@ -159,8 +160,7 @@ std::optional<std::string_view> request_alliance(Match& match, u16 realm, u16 to
     return "tribes do not make alliances";
   }
   const Realm& r = match.players[realm];
-  const Realm& t = match.players[to];
-  if (match.settings.vs_ai && r.in_team && t.in_team && r.team != t.team) return "the AI side does not ally with you";
+  if (opposite_vs_ai_sides(match, realm, to)) return "the AI side does not ally with you";
   if (match.tick < r.traitor_until) return "nobody trusts a traitor";
   match.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = match.tick, .asking = realm, .asked = to});
   match.events.push_back(events::AllianceRequested{.from = realm, .to = to});

@@ -166,7 +166,7 @@ std::string tick_profile_report() {
   const f64 whole = p.tick_total == 0 ? 1.0 : static_cast<f64>(p.tick_total);
   for (usize i : rows) {
     const f64 total = static_cast<f64>(p.total[i]);
-    append_padded(out, STAGE_NAMES[i], 22, false);
+    append_padded(out, tick_stage_name(static_cast<TickStage>(i)), 22, false);
     out += ' ';
     append_number(out, total / 1e6, 1, 10);
     out += ' ';

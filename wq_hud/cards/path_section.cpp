@@ -24,6 +24,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/defence.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
@@ -146,7 +147,7 @@ PathState path_state_of(const sim::Match& m, u32 slot) {
   st.camp_on_trial = sim::trial_camp_of(m, slot).has_value();
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
   st.under_construction = s != nullptr && s->level == 0;
-  st.mark_ii = u.kind == UnitKind::DefensePost && sim::has_research(m, u.owner, sim::TechId::Fortification);
+  st.mark_ii = sim::post_mark_two(m, u.tile);
   return st;
 }
 

@@ -13,6 +13,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/defence.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -47,8 +48,7 @@ PathCardFacts path_card_facts(const sim::Match& m, const sim::Unit& u) {
   f.first_path_price = sim::pick_price(m, u.owner, first);
   f.gold = m.settings.infinite_gold ? std::numeric_limits<f64>::infinity()
                                     : (u.owner < m.players.size() ? m.players[u.owner].gold : 0.0);
-  f.mark_two = u.kind == sim::UnitKind::DefensePost &&
-               sim::research_code_met(m, u.owner, static_cast<u8>(sim::TechId::Fortification));
+  f.mark_two = sim::post_mark_two(m, u.tile);
   return f;
 }
 

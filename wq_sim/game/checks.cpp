@@ -8,6 +8,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/game/queries.h"
 
 namespace wq::sim {
 
@@ -95,12 +96,8 @@ Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
     }
     if (scorched(match, tile)) return "the ground there is scorched";
     if (kind == UnitKind::DefensePost) {
-      for (const Unit& u : match.units) {
-        if (!u.alive || u.owner != realm || u.kind != UnitKind::DefensePost) continue;
-        if (checks_distance(delta(map, u.tile, tile)) < 18.0) {
-          return r.culture == Culture::Poland ? "too close to another hussar camp"
-                                               : "too close to another defence post";
-        }
+      if (post_within(match, realm, tile, 18.0)) {
+        return r.culture == Culture::Poland ? "too close to another hussar camp" : "too close to another defence post";
       }
     } else if (kind == UnitKind::LaunchPad) {
       if (!has_research(match, realm, TechId::Satellites)) return "needs research";

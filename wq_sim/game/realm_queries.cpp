@@ -14,6 +14,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
+#include "wq_sim/outsiders/vsai.h"
 
 namespace wq::sim {
 
@@ -177,7 +178,7 @@ std::optional<std::string_view> alliance_refusal(const Match& match, u16 nation,
   const Settings& s = match.settings;
   const Realm& n = match.players[nation];
   const Realm& a = match.players[asker];
-  if (s.vs_ai && n.in_team && a.in_team && n.team != a.team) return "the AI side does not ally with you";
+  if (opposite_vs_ai_sides(match, nation, asker)) return "the AI side does not ally with you";
   const std::vector<NeighbourEntry> neighbours = land_neighbours(match, nation);
   const ModePlan plan = mode_plan_turn(match, nation, neighbours);
   if (policy_refuses(plan.alliance_policy, asker)) {

@@ -131,9 +131,9 @@ void merchants_out(Match& match) {
   for (const TradePort& port : ports) {
     if (match.navy->blockades.contains(port.tile)) continue;
     const u32 level = port_level(match.units[port.unit]);
+    if (at_sea[port.owner] >= merchant_cap(match, port.owner, port.tile, level)) continue;
     const bool free_port = pick_live_on(match, port.tile, PickKind::FreePort);
     const bool greek = greek_trader(match, port.owner);
-    if (at_sea[port.owner] >= merchant_cap_of(greek, free_port, level)) continue;
     if (curve_n != n) {
       curve = sending_curve(f64(n));
       curve_n = n;
