@@ -181,8 +181,13 @@ inline u64 sq_tile_distance(const TileMap& map, u32 a, u32 b) {
 // limit` is `sq_tile_distance(a, b) <= sq_reach(limit)` without a root.
 u64 sq_reach(f64 limit);
 
-// Within 30 tiles: dx² + dy² ≤ 900 on the tile grid.
-inline bool within_30(const TileMap& map, u32 a, u32 b) { return sq_tile_distance(map, a, b) <= 900; }
+// The two tiles of a grid `width` wide lie less than 30.02 tiles apart
+// (dx² + dy² < 901, so within 30 on the tile grid).
+inline bool within_thirty(u32 width, u32 a, u32 b) {
+  const i32 dx = static_cast<i32>(a % width) - static_cast<i32>(b % width);
+  const i32 dy = static_cast<i32>(a / width) - static_cast<i32>(b / width);
+  return dx * dx + dy * dy < 901;
+}
 
 // Whether two tiles lie in the same region of a region list (one region id per
 // tile, 0 for a tile of no region): false when tile a has no region, and then

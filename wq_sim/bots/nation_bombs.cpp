@@ -168,7 +168,7 @@ std::optional<Action> fortress_strike(const Match& m, const BombsTurn& turn, u32
     for (const AttackState& at : m.attacks) {
       if (at.finished) continue;
       if (!((at.attacker == n && at.target == u.owner) || (at.target == n && at.attacker == u.owner))) continue;
-      near_front = std::any_of(at.front.begin(), at.front.end(), [&](u32 t) { return within_30(map, t, u.tile); });
+      near_front = std::any_of(at.front.begin(), at.front.end(), [&](u32 t) { return within_thirty(map.width, t, u.tile); });
       if (near_front) break;
     }
     if (!near_front || (best && ratio >= best->first)) continue;

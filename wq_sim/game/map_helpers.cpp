@@ -16,12 +16,6 @@ u32 mass_size(const TileMap& map, u32 label) { return label < map.land_sizes.siz
 
 }  // namespace
 
-bool within_thirty(u32 width, u32 a, u32 b) {
-  const i32 dx = static_cast<i32>(a % width) - static_cast<i32>(b % width);
-  const i32 dy = static_cast<i32>(a / width) - static_cast<i32>(b / width);
-  return dx * dx + dy * dy < 901;
-}
-
 bool landmass_comparable(const TileMap& map, u32 a, u32 b) {
   const u32 ra = a < map.land_labels.size() ? map.land_labels[a] : 0;
   const u32 rb = b < map.land_labels.size() ? map.land_labels[b] : 0;

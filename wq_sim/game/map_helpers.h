@@ -12,8 +12,6 @@
 
 namespace wq::sim {
 
-// The two tiles of a grid `width` wide lie less than 30.02 tiles apart (dx² + dy² < 901).
-bool within_thirty(u32 width, u32 a, u32 b);
 // Tile b's landmass is no less than half the size of tile a's (water, an
 // unnumbered mass and one mass always compare).
 bool landmass_comparable(const TileMap& map, u32 a, u32 b);

@@ -242,7 +242,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
       t != 0 ? fortress_cost_shift(map, own.has_value(), own.value_or(0), theirs.has_value(), theirs.value_or(0), tile)
              : 0.0;
   const bool breach = in_breaches(m.space->breaches, context.breaches, tile);
-  const bool inside = own && within_30(map, *own, tile);
+  const bool inside = own && within_thirty(map.width, *own, tile);
   const AttackFacts facts{.kind = 1,
                           .attack = q.id,
                           .posts = defence.count,
@@ -278,7 +278,7 @@ TileBattle claim_tile_battle(const Match& m, const AttackState& q, ClaimBattle& 
                              u32 tile) {
   fill_tile_record(m, q, front, tile, claim.rec);
   const std::optional<u32>& own = front.own_fortress;
-  const bool inside = own && within_30(*m.map, *own, tile);
+  const bool inside = own && within_thirty(m.map->width, *own, tile);
   // Free land takes the plain cost: `adjusted_attack_tile_cost` leaves it as it is.
   return TileBattle{.cost = attack_tile_cost(claim.rec, 0.0, claim.mods),
                     .posts = 0,
@@ -921,9 +921,7 @@ bool spearhead_tile_ok(const Match& m, u16 realm, u32 unit, u32 tile) {
   if (tile >= map.tile_count() || !map.is_land(tile)) return false;
   const u16 owner = m.tile_owner[tile];
   if (owner == 0 || owner == realm || realms_allied(m, realm, owner) || same_team(m, realm, owner)) return false;
-  const u32 at = m.units[unit].tile;
-  const i64 dx = i64{map.x_of(tile)} - i64{map.x_of(at)}, dy = i64{map.y_of(tile)} - i64{map.y_of(at)};
-  return dx * dx + dy * dy < 901;
+  return within_thirty(map.width, tile, m.units[unit].tile);
 }
 
 bool sweep_on_attack(const Match& /*match*/, u32 /*attack_id*/, u16 /*realm*/) {

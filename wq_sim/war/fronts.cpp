@@ -150,8 +150,8 @@ PairContext pair_context(const ReadyList& ready, u16 attacker, u16 victim, bool 
 f64 fortress_cost_shift(const TileMap& map, bool attacker_ready, u32 attacker_tile, bool defender_ready,
                         u32 defender_tile, u32 tile) {
   f64 shift = 0.0;
-  if (attacker_ready && within_30(map, attacker_tile, tile)) shift += 0.3;
-  if (defender_ready && within_30(map, defender_tile, tile)) shift -= 0.3;
+  if (attacker_ready && within_thirty(map.width, attacker_tile, tile)) shift += 0.3;
+  if (defender_ready && within_thirty(map.width, defender_tile, tile)) shift -= 0.3;
   return shift;
 }
 
@@ -166,7 +166,7 @@ bool in_breaches(std::span<const Breach> breaches, std::span<const u64> indices,
 
 u32 fortress_speedup(const Match& match, const PairContext& context, u32 tile) {
   if (in_breaches(match.space->breaches, context.breaches, tile)) return 60;
-  if (context.fortress && within_30(*match.map, *context.fortress, tile)) return 40;
+  if (context.fortress && within_thirty(match.map->width, *context.fortress, tile)) return 40;
   return 0;
 }
 
@@ -177,7 +177,7 @@ FortressEffects fortress_effects_at(const Match& match, u32 tile, u16 attacker, 
   };
   const std::optional<u32> a = ready_tile(attacker);
   FortressEffects fx;
-  if (a && within_30(*match.map, *a, tile)) fx.speedup = 40;
+  if (a && within_thirty(match.map->width, *a, tile)) fx.speedup = 40;
   if (defender == 0) return fx;
   const std::optional<u32> d = ready_tile(defender);
   fx.cost_shift = fortress_cost_shift(*match.map, a.has_value(), a.value_or(0), d.has_value(), d.value_or(0), tile);
@@ -216,7 +216,7 @@ void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, con
   const f64 g = static_cast<f64>(owned);
   const f64 h = height_term(map.terrain[tile]);
   f64 l = 0.0;
-  if (context.fortress && within_30(map, *context.fortress, tile)) l = 40.0;
+  if (context.fortress && within_thirty(map.width, *context.fortress, tile)) l = 40.0;
   if (!context.breaches.empty() && in_breaches(match.space->breaches, context.breaches, tile)) l = 60.0;
   MatchRng rng{attack.rng};
   const u64 r = rng.next_u64() % 7;
@@ -244,7 +244,7 @@ void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, con
 void offer_neighbour(const Match& match, AttackState& attack, u32 n, u32 nx, const PairContext& context) {
   const TileMap& map = *match.map;
   if (match.tile_owner[n] != attack.target || !map.is_land(n) || tile_closed(match, n)) return;
-  if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) return;
+  if (attack.lead != LEAD_PLAIN && !within_thirty(map.width, n, attack.lead_tile)) return;
   queue_tile_at(match, attack, n, nx, context);
 }
 
