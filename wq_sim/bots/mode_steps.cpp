@@ -19,6 +19,7 @@
 #include "wq_sim/modes/tour.h"
 #include "wq_sim/outsiders/vsai.h"
 #include "wq_sim/modes/whiteout.h"
+#include "wq_sim/game/economy.h"
 
 namespace wq::sim {
 
@@ -198,8 +199,7 @@ void hegemony_response(const Match& match, u16 nation, const std::vector<Neighbo
   for (usize id = 1; id < match.players.size(); ++id) {
     if (match.players[id].seated && match.players[id].alive) ranked.push_back(static_cast<u16>(id));
   }
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [&](u16 a, u16 b) { return match.players[a].tiles > match.players[b].tiles; });
+  std::stable_sort(ranked.begin(), ranked.end(), [&](u16 a, u16 b) { return realm_land_order(match, a, b); });
   std::optional<u16> runner_up;
   for (u16 id : ranked) {
     const Realm& r = match.players[id];

@@ -14,6 +14,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/game/economy.h"
 
 namespace wq::sim {
 
@@ -117,10 +118,7 @@ std::vector<u16> standings_realm_ids(const Match& match) {
   for (const Realm& r : match.players) {
     if (r.seated && r.alive) ids.push_back(r.id);
   }
-  std::stable_sort(ids.begin(), ids.end(), [&match](u16 a, u16 b) {
-    const u32 ta = match.players[a].tiles, tb = match.players[b].tiles;
-    return ta != tb ? ta > tb : a < b;
-  });
+  std::stable_sort(ids.begin(), ids.end(), [&match](u16 a, u16 b) { return realm_land_order(match, a, b); });
   return ids;
 }
 
