@@ -107,7 +107,7 @@ std::optional<u32> front_goal(const Match& m, u16 realm, const AttackState& fron
   if (!centre) return std::nullopt;
   const f64 px = centre->first, py = centre->second;
   const i64 pxi = grid_round(px), pyi = grid_round(py);
-  const bool bold = health_share >= 0.9 || hostile_fortress_near(m, realm, from).has_value();
+  const bool bold = health_share >= 0.9 || enemy_wanderburg_in_range(m, realm, from);
   std::optional<u32> city;
   f64 city_d = 0.0;
   for (const Unit& u : m.units) {
@@ -133,12 +133,12 @@ std::optional<u32> front_goal(const Match& m, u16 realm, const AttackState& fron
     const u32 q = static_cast<u32>(qy * i64{map.width} + qx);
     if (m.tile_owner[q] != realm || map.land_labels[q] != region) continue;
     if (std::none_of(front.front.begin(), front.front.end(),
-                     [&](u32 t) { return sq_tile_distance(map, t, q) <= 900; })) {
+                     [&](u32 t) { return within_thirty(map.width, t, q); })) {
       continue;
     }
     if (other_wanderburg_within(m, unit, q)) continue;
     const f64 threat = wanderburg_threat_at(m, realm, q);
-    const f64 limit = bold && hostile_fortress_near(m, realm, q) ? 0.2 : 2.0 / 15.0;
+    const f64 limit = bold && enemy_wanderburg_in_range(m, realm, q) ? 0.2 : 2.0 / 15.0;
     if (threat <= limit) return q;
     if (!kept || threat < kept_threat) {
       kept = q;

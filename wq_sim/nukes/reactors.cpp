@@ -220,9 +220,7 @@ void meltdowns(Match& m) {
   }
   const TileMap& map = *m.map;
   for (const events::UnitDestroyed& d : lost) {
-    for_tiles_within(map, d.tile, MELTDOWN_RADIUS, [&](u32 t) {
-      if (map.is_land(t)) set_fallout(m, t, MELTDOWN_FALLOUT);
-    });
+    for (const u32 t : land_tiles_within(map, d.tile, MELTDOWN_RADIUS)) set_fallout(m, t, MELTDOWN_FALLOUT);
     m.events.push_back(events::Meltdown{.owner = d.owner, .tile = d.tile});
   }
 }
