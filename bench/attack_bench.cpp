@@ -13,13 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
 
 namespace {
 

@@ -30,13 +30,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
-#include "wq_sim/war/encircle.h"
-#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/encircle.h"
+#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/war/trench.h"
 
 namespace {

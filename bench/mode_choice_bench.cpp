@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/pages/mode_scenes.h"
 #include "wq_hud/front/pages/page_frame.h"
+#include "wq_hud/hud.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/theme.h"
 

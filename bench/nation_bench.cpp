@@ -32,8 +32,8 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/research.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/research.h"
 #include "wq_sim/war/trench.h"
 
 namespace {

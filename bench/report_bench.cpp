@@ -41,7 +41,6 @@
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"
 #include "wq_report/wanderburg_tally.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
@@ -49,6 +48,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
 
 namespace {
 

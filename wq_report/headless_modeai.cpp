@@ -11,12 +11,12 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/headless_whiteout.h"
 #include "wq_report/mode_checks.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/modes/tour.h"
 #include "wq_sim/modes/whiteout.h"
 

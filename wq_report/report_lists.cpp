@@ -10,11 +10,11 @@
 #include "wq_base/panic.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::report {
 

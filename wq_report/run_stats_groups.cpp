@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "wq_report/run_stats.h"
 #include "wq_report/report_lists.h"
+#include "wq_report/run_stats.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"

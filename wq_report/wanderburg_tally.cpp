@@ -7,7 +7,6 @@
 #include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
@@ -16,6 +15,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::report {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
@@ -11,6 +10,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/vsai.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "wq_base/panic.h"
-#include "wq_sim/war/attack.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
@@ -13,9 +13,9 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/outsiders/outsiders.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/modes/tour.h"
+#include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "wq_base/error.h"
-#include "wq_base/panic.h"
 #include "wq_base/numeric.h"
+#include "wq_base/panic.h"
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/setup/maps.h"

@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "wq_base/panic.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_view/lists.h"
 
 namespace wq::view {

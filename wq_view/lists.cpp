@@ -8,14 +8,14 @@
 #include <variant>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/war/defence.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::view {
 

@@ -5,10 +5,10 @@
 #include <compare>
 #include <limits>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/lists.h"
 
 namespace wq::view {

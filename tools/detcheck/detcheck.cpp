@@ -34,9 +34,9 @@
 #ifdef WQ_HAVE_REPORT
 #include "wq_report/culture_census.h"
 #include "wq_report/headless_airlift.h"
-#include "wq_report/headless_modeai.h"
 #include "wq_report/headless_doomsday.h"
 #include "wq_report/headless_flag.h"
+#include "wq_report/headless_modeai.h"
 #include "wq_report/headless_tour.h"
 #include "wq_report/headless_whiteout.h"
 #include "wq_report/nuke_price_audit.h"
@@ -47,7 +47,6 @@
 #include "wq_report/wanderburg_tally.h"
 #endif
 #ifdef WQ_HAVE_SIM
-#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
@@ -64,6 +63,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/setup/scenario.h"
 #include "wq_sim/setup/settings.h"
+#include "wq_sim/war/attack.h"
 #endif
 
 namespace {

@@ -19,7 +19,6 @@
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
@@ -32,6 +31,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

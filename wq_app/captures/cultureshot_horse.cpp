@@ -12,14 +12,14 @@
 #include "wq_app/captures/scene_support.h"
 #include "wq_hud/feed/culture_arms.h"
 #include "wq_hud/hud.h"
+#include "wq_sim/cultures/horse.h"
 #include "wq_sim/event.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/cultures/horse.h"
 #include "wq_sim/map.h"
-#include "wq_sim/game/leaders_record.h"
-#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::app {
 namespace {

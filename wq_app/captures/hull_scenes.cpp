@@ -18,13 +18,12 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/panels/realm_panel.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
-#include "wq_sim/game/intent.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
@@ -36,6 +35,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/nukes.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

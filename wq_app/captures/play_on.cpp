@@ -6,11 +6,11 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_hud/jam/support.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

@@ -9,7 +9,6 @@
 #include "wq_app/headless/narration.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/endgame.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
@@ -20,6 +19,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::app {
 namespace {

@@ -7,13 +7,13 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/option_words.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::app {
 namespace {

@@ -23,14 +23,14 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::app {
 namespace {

@@ -9,7 +9,6 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_base/numeric.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -17,6 +16,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/defence.h"
 #include "wq_ui/gui/context.h"
 
 namespace wq::app {

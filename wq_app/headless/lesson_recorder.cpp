@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "wq_hud/campaign/pages/run.h"
-#include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/campaign/story/flow.h"
+#include "wq_hud/frame/lesson_step.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"

@@ -14,8 +14,8 @@
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/picks/picks.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::app {
 namespace {

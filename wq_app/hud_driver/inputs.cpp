@@ -10,12 +10,12 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/warboard/counter.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/border.h"
-#include "wq_sim/map.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::app {
 namespace {

@@ -7,13 +7,13 @@
 #include <fmt/format.h>
 
 #include "wq_app/playtest/playtest.h"
-#include "wq_sim/game/land_war_record.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/war/attack_cost.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack_cost.h"
 
 namespace wq::app {
 namespace {

@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "wq_app/playtest/playtest.h"
-#include "wq_sim/game/land_war_record.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/report_lists.h"
@@ -16,6 +15,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"

@@ -13,9 +13,9 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
-#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app {

@@ -12,14 +12,14 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
-#include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/campaign/pages/chapters.h"
+#include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/panels/card_hand.h"
-#include "wq_sim/cultures/cultures.h"
-#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {
 namespace {

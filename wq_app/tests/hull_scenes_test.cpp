@@ -23,7 +23,6 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
 #include "wq_render/testing/gl_test_context.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/navy_record.h"
@@ -34,6 +33,7 @@
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::app::hull_scene_tests {
 namespace {

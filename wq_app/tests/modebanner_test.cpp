@@ -11,10 +11,10 @@
 
 #include "wq_app/cli/values.h"
 #include "wq_app/netrun/nethead.h"
-#include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_net/client/netsetup.h"
 #include "wq_net/wire/server_msg.h"
 #include "wq_sim/modes/modes_data.h"

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/menu_backdrop.h"
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
-#include "wq_app/window/menu_backdrop.h"
 #include "wq_hud/front/home/backdrop_record.h"
 
 namespace wq::app {

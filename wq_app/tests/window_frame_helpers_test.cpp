@@ -15,8 +15,8 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/marks/sam_threat.h"
 #include "wq_render/testing/gpu_test_util.h"
-#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {

@@ -13,8 +13,8 @@
 #include "wq_app/window/quality/governor.h"
 #include "wq_hud/front/pages/home.h"
 #include "wq_hud/front/pages/page_frame.h"
-#include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/front/settings/sheet.h"
+#include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
 
 namespace wq::app {

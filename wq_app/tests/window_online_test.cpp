@@ -19,16 +19,16 @@
 #include "wq_app/window/loop.h"
 #include "wq_app/window/online_match.h"
 #include "wq_game/maps/catalogue.h"
-#include "wq_hud/front/lobby/lobby_screen.h"
-#include "wq_ui/widgets/text_field.h"
 #include "wq_hud/feed_record.h"
+#include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/home.h"
 #include "wq_net/client/online_session.h"
-#include "wq_net/lockstep/hash_log.h"
 #include "wq_net/link/relay_link.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_ui/widgets/text_field.h"
 
 namespace wq::app {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_hud/campaign/pages/run.h"
-#include "wq_hud/phone_record.h"
 #include "wq_hud/campaign/story/flow.h"
 #include "wq_hud/campaign/story/samples.h"
+#include "wq_hud/phone_record.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_ui/widgets/panels.h"
 

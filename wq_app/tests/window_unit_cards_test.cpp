@@ -13,12 +13,12 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
 #include "wq_game/replay.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
-#include "wq_sim/game/match.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/match.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/space/space.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {

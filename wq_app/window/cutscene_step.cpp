@@ -7,8 +7,8 @@
 #include "wq_audio/music_render.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
-#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/campaign/pages/run.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/hud.h"
 
 namespace wq::app {

@@ -1,7 +1,7 @@
 #include "wq_app/window/frame.h"
-#include "wq_app/window/touch_script.h"
 #include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/menu_backdrop.h"
+#include "wq_app/window/touch_script.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/demos.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_env.h"
-#include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
@@ -28,21 +28,21 @@
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
 #include "wq_base/log.h"
-#include "wq_hud/front/leaderboard/board_upkeep.h"
-#include "wq_hud/screens/net_banner.h"
-#include "wq_hud/areas/frame_areas.h"
 #include "wq_game/frame_profile.h"
+#include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/frame/pass.h"
+#include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_hud/marks/tour_marks.h"
+#include "wq_hud/screens/net_banner.h"
 #include "wq_platform/update/handover.h"
 #include "wq_sim/game/land_war_record.h"
-#include "wq_view/fronts/layer.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
-#include "wq_ui/widgets/touch_timing.h"
 #include "wq_ui/widgets/touch_note.h"
+#include "wq_ui/widgets/touch_timing.h"
+#include "wq_view/fronts/layer.h"
 
 namespace wq::app {
 

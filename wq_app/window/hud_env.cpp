@@ -10,9 +10,9 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/frame/lesson_step.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
 
 namespace wq::app {

@@ -10,20 +10,20 @@
 
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/netrun/netfront.h"
-#include "wq_app/window/online_match.h"
-#include "wq_hud/front/lobby/net_record.h"
-#include "wq_net/lockstep/hash_log.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/world_input.h"
-#include "wq_view/backdrop/driver.h"
 #include "wq_audio/engine.h"
 #include "wq_base/log.h"
-#include "wq_platform/update/apk.h"
 #include "wq_game/frame_profile.h"
+#include "wq_hud/front/lobby/net_record.h"
+#include "wq_net/lockstep/hash_log.h"
+#include "wq_platform/update/apk.h"
+#include "wq_view/backdrop/driver.h"
 
 namespace wq::app {
 

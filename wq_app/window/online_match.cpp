@@ -17,8 +17,8 @@
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
-#include "wq_net/lockstep/hash_log.h"
 #include "wq_net/lockstep/applier.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "wq_app/frame_helpers/frame_helpers.h"
-#include "wq_app/window/sound.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/screen_marks.h"
+#include "wq_app/window/sound.h"
 #include "wq_audio/sfx.h"
 #include "wq_base/types.h"
 #include "wq_game/replay.h"
@@ -30,8 +30,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_view/anchors.h"
-#include "wq_view/picking/pointer.h"
 #include "wq_view/neighbours.h"
+#include "wq_view/picking/pointer.h"
 #include "wq_view/start_view.h"
 #include "wq_view/view.h"
 

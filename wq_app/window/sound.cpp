@@ -6,8 +6,8 @@
 #include "wq_app/settings/settings.h"
 #include "wq_audio/buses.h"
 #include "wq_base/log.h"
-#include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/campaign/story/state.h"
+#include "wq_hud/frame/lesson_step.h"
 
 namespace wq::app {
 

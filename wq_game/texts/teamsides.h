@@ -14,10 +14,10 @@
 
 #include "wq_base/color.h"
 #include "wq_base/types.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/setup/settings.h"
 #include "wq_sim/sides.h"
-#include "wq_game/texts/team_rows.h"
 
 namespace wq::game {
 

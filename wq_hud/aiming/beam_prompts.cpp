@@ -13,12 +13,12 @@
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/war/unit_reach.h"
 #include "wq_view/orbit/strike_preview.h"
 

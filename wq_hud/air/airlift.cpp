@@ -12,7 +12,6 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
@@ -20,6 +19,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/int_sqrt.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/defence.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud {

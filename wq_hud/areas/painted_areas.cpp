@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "wq_hud/areas/framed.h"
-#include "wq_hud/input.h"
-#include "wq_hud/jam/static.h"
 #include "wq_hud/campaign/story/panel.h"
 #include "wq_hud/campaign/story/pin.h"
 #include "wq_hud/campaign/story/place.h"
 #include "wq_hud/campaign/story/speaker.h"
 #include "wq_hud/campaign/story/text_job.h"
+#include "wq_hud/input.h"
+#include "wq_hud/jam/static.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/space/space.h"
 #include "wq_ui/gui/area.h"

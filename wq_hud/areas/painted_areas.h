@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "wq_base/types.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/campaign/story/layout.h"
+#include "wq_hud/hud.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::ui {

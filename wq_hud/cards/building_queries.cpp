@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 

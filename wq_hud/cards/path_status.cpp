@@ -12,8 +12,8 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/research.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/research.h"
 
 namespace wq::hud {
 

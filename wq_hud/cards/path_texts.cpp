@@ -6,21 +6,21 @@
 #include <fmt/format.h>
 
 #include "wq_base/panic.h"
-#include "wq_sim/air/air_figures.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_figures.h"
-#include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/picks/picks.h"
-#include "wq_sim/rules.h"
-#include "wq_sim/rails/trains.h"
-#include "wq_ui/widgets/text_fit.h"
 #include "wq_sim/navy/navy.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/rails/trains.h"
+#include "wq_sim/rules.h"
+#include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud {
 

@@ -9,9 +9,9 @@
 #include "wq_hud/feed/wave_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/placement.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/panels.h"
 

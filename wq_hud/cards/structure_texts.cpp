@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/war/defence.h"
-#include "wq_sim/game/match.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/rules.h"
+#include "wq_sim/war/defence.h"
 
 namespace wq::hud {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/war/trench.h"
 #include "wq_ui/widgets/hover.h"

@@ -1,11 +1,11 @@
 #include "wq_hud/clicks/wanderburg_click.h"
 
 #include "wq_hud/marks/aim_marks.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::hud {
 

@@ -4,9 +4,9 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::hud::arms {
 

@@ -14,10 +14,10 @@
 #include "wq_hud/labels/message_texts.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_sim/air/air_figures.h"
-#include "wq_sim/war/attack.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -26,7 +26,7 @@
 #include "wq_sim/leader.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/space/space.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::hud {
 namespace {

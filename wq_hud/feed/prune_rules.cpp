@@ -1,8 +1,8 @@
 #include "wq_hud/feed/prune_rules.h"
 
 #include "wq_hud/hud.h"
-#include "wq_sim/game/match.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::hud {

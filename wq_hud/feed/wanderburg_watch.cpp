@@ -15,10 +15,10 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
-#include "wq_sim/modes/flag_reach.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/modes/flag_reach.h"
 
 namespace wq::hud {
 namespace {

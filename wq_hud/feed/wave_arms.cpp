@@ -16,8 +16,8 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/sides.h"
 #include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/sides.h"
 
 namespace wq::hud {
 namespace {

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "wq_base/ordered.h"
-#include "wq_sim/war/attack.h"
+#include "wq_sim/cultures/horse.h"
 #include "wq_sim/fortress/fortress_sway.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/cultures/horse.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::hud {
 

@@ -22,9 +22,9 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
-#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/paint.h"
 
 namespace wq::hud {

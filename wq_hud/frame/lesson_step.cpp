@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "wq_hud/areas/painted_areas.h"
+#include "wq_hud/campaign/story/panel.h"
+#include "wq_hud/campaign/story/pin.h"
+#include "wq_hud/campaign/story/spotlight.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/phone_record.h"
-#include "wq_hud/campaign/story/panel.h"
-#include "wq_hud/campaign/story/pin.h"
-#include "wq_hud/campaign/story/spotlight.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/panels.h"
 

@@ -6,8 +6,8 @@
 
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/lists/lent_helpers.h"
-#include "wq_platform/update/apk.h"
 #include "wq_hud/panels/minimap.h"
+#include "wq_platform/update/apk.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/context.h"

@@ -7,14 +7,14 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/team_rows.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_sim/outsiders/outsider_turn.h"
 #include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/setup/starts.h"
-#include "wq_sim/fortress/stronghold.h"
-#include "wq_sim/modes/whiteout.h"
 
 namespace wq::hud {
 namespace {

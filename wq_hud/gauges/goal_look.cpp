@@ -5,14 +5,14 @@
 #include <deque>
 #include <vector>
 
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/setup/starts.h"
-#include "wq_sim/fortress/stronghold.h"
-#include "wq_sim/modes/whiteout.h"
 #include "wq_view/snow_marks.h"
 
 namespace wq::hud {

@@ -9,11 +9,11 @@
 
 #include "wq_hud/cards/culture_rows.h"
 #include "wq_hud/cultures/cards.h"
+#include "wq_hud/front/pages/mode_texts.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/rows.h"
 #include "wq_hud/help/sections.h"
 #include "wq_hud/help/topics.h"
-#include "wq_hud/front/pages/mode_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/endgame.h"
 #include "wq_ui/gui/label.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "wq_game/setup/mode_rules.h"
-#include "wq_hud/help/topics.h"
 #include "wq_hud/front/pages/mode_texts.h"
 #include "wq_hud/front/pages/rules_card.h"
+#include "wq_hud/help/topics.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/labels.h"

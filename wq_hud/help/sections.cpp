@@ -8,16 +8,16 @@
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/topics.h"
-#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/keys.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cultures/shapes.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/cultures/shapes.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/card_hand_paint.h"
-#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/card_hand_tip.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/cultures/cultures.h"

@@ -6,15 +6,15 @@
 #include <optional>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cultures/cards.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
-#include "wq_hud/cultures/cards.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "wq_hud/action.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/panels/help_lists.h"
 #include "wq_hud/panels/panel_helpers.h"
-#include "wq_hud/hud.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/cultures/horse.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/cultures/horse.h"
 #include "wq_sim/map.h"
 
 namespace wq::hud {

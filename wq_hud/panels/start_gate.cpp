@@ -6,14 +6,14 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/cultures/cards.h"
-#include "wq_hud/cultures/deal.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/deal.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/prompts/prompt_texts.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/gate.h"

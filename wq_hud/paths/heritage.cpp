@@ -4,13 +4,13 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/research/texts.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/research.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/research.h"
+#include "wq_sim/war/defence.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::paths {

@@ -7,12 +7,12 @@
 
 #include "wq_hud/orders/list_orders.h"
 #include "wq_sim/event.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/war/defence.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"

@@ -6,16 +6,16 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/path_texts.h"
-#include "wq_sim/game/match.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/rails/trains.h"
 #include "wq_sim/research.h"
 #include "wq_sim/rules.h"
-#include "wq_sim/rails/trains.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::paths {

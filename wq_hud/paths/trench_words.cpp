@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "wq_hud/marks/pick_overlay.h"
-#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
 
 namespace wq::hud::paths {

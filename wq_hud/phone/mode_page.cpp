@@ -5,8 +5,8 @@
 #include <string>
 
 #include "wq_game/setup/mode_rules.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/pages/rules_card.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"

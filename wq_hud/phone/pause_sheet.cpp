@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "wq_hud/cards/card_layout.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/windows/panel_window.h"

@@ -10,11 +10,10 @@
 
 #include <fmt/format.h>
 
-#include "wq_game/texts/phone_texts.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/mode_rules.h"
-#include "wq_hud/hud.h"
+#include "wq_game/texts/phone_texts.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/front/pages/hero_card.h"
@@ -26,6 +25,7 @@
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_map_grid.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "wq_game/setup/match_setup.h"
-#include "wq_sim/setup/settings.h"
 #include "wq_hud/action.h"
 #include "wq_hud/phone/setup_texts.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/widgets/galleys.h"

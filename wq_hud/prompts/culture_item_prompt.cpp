@@ -4,8 +4,8 @@
 
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/air/air.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/widgets/paint.h"

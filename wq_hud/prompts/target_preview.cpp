@@ -6,18 +6,18 @@
 #include <utility>
 #include <vector>
 
-#include "wq_sim/leader.h"
-#include "wq_sim/war/attack.h"
-#include "wq_sim/war/attack_cost.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/attack_cost.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::hud {
 

@@ -11,11 +11,10 @@
 #include "wq_hud/cultures/cards.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/air/air_figures.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -25,6 +24,7 @@
 #include "wq_sim/research.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::research {

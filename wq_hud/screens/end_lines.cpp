@@ -6,15 +6,15 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/sides/team_plate.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/endgame.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/modes/tour.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/sides.h"
-#include "wq_sim/fortress/stronghold.h"
-#include "wq_sim/modes/tour.h"
 
 namespace wq::hud {
 namespace {

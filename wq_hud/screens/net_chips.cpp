@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
-#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/hud_zoom.h"

@@ -6,8 +6,8 @@
 
 #include "wq_base/utf8.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/screens/pause_plate.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"

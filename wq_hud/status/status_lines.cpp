@@ -6,11 +6,11 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::hud {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_ui/testing/ui_harness.h"
-#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {

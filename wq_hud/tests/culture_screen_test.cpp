@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "wq_hud/cultures/deal.h"
-#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/cultures/layout.h"
+#include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_hud/screens/culture_screen.h"
-#include "wq_hud/hud.h"
-#include "wq_hud/front/pages/setup_page.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 

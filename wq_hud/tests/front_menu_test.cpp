@@ -5,20 +5,20 @@
 // heading, and the touch forms of Home, Singleplayer and Settings.
 #include <gtest/gtest.h>
 
+#include "wq_hud/frame/menu.h"
 #include "wq_hud/front/home/backdrop_record.h"
 #include "wq_hud/front/home/body.h"
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/home/status.h"
-#include "wq_hud/frame/menu.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/home.h"
-#include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/map_thumbnail.h"
+#include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/phone/setup_texts.h"
+#include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
-#include "wq_hud/testing/menu_harness.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"

@@ -13,13 +13,13 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/research.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {

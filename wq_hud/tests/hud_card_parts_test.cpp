@@ -25,9 +25,9 @@
 #include "wq_sim/war/trench.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/card_header.h"
-#include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {

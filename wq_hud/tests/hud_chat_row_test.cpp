@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_hud/panels/chat_row.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/chat_row.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"

@@ -30,8 +30,8 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_ui/widgets/theme.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 #include "wq_view/start_view.h"
 #include "wq_view/view.h"
 

@@ -17,11 +17,11 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
-#include "wq_ui/widgets/theme.h"
-#include "wq_ui/widgets/labels.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/gauges/clock_highlight.h"
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"

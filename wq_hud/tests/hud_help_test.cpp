@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "wq_hud/feed/why_not.h"
-#include "wq_hud/cultures/face.h"
 #include "wq_hud/cards/culture_rows.h"
+#include "wq_hud/cultures/face.h"
+#include "wq_hud/feed/why_not.h"
+#include "wq_hud/front/pages/mode_texts.h"
 #include "wq_hud/help/culture_card.h"
 #include "wq_hud/help/page.h"
-#include "wq_hud/help/rows.h"
 #include "wq_hud/help/refusals.h"
+#include "wq_hud/help/rows.h"
 #include "wq_hud/help/sections.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/front/pages/mode_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"

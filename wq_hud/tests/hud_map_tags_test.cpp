@@ -6,15 +6,15 @@
 #include <cmath>
 #include <random>
 
-#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/frame/map_tags.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"

@@ -11,8 +11,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include "wq_hud/hud.h"
 #include "wq_hud/front/pages/map_thumbnail.h"
+#include "wq_hud/hud.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"

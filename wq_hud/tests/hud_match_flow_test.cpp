@@ -8,11 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/frame/run.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/tests/three_realms.h"

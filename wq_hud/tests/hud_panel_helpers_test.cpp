@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
+#include "wq_hud/front/update/banner.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/chip_rows.h"
 #include "wq_hud/panels/panel_helpers.h"
-#include "wq_hud/front/update/banner.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/game/land_war_record.h"

@@ -10,17 +10,17 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/msgbar/line.h"
+#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/look.h"
-#include "wq_hud/msgbar/line.h"
 #include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/msgbar_card.h"
-#include "wq_hud/phone/realm_sheet.h"
-#include "wq_hud/front/pages/goals_card.h"
-#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/pieces.h"
+#include "wq_hud/phone/realm_sheet.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"

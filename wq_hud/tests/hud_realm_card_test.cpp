@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <functional>
 
-#include "wq_ui/widgets/theme.h"
-#include "wq_sim/game/land_war_record.h"
-#include "wq_sim/cultures/cultures.h"
-#include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/cards/realm_card.h"
-#include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/panels/diplomacy.h"
+#include "wq_hud/realm_relation.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {

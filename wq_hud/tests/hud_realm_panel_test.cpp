@@ -9,24 +9,24 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_ui/widgets/theme.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/tests/three_realms.h"
-#include "wq_sim/game/builds.h"
-#include "wq_sim/research.h"
-#include "wq_sim/game/space_record.h"
-#include "wq_sim/game/picks_record.h"
-#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/research.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {

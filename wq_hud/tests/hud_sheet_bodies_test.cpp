@@ -10,11 +10,11 @@
 
 #include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_hud/front/leaderboard/board_upkeep.h"
+#include "wq_hud/front/pages/rules_card.h"
+#include "wq_hud/front/settings/sheet.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/front/pages/rules_card.h"
-#include "wq_hud/front/settings/sheet.h"
 #include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/testing/ui_harness.h"
 

@@ -7,10 +7,10 @@
 #include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/hud_rects.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 

@@ -13,11 +13,11 @@
 #include "wq_hud/input.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
-#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 

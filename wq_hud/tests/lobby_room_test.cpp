@@ -5,17 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "wq_base/json.h"
 #include "wq_hud/frame/menu.h"
-#include "wq_hud/front/pages/create_page.h"
-#include "wq_hud/front/pages/lobby_room.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/front/lobby/net_record.h"
-#include "wq_ui/testing/ui_harness.h"
-#include "wq_ui/widgets/text_field.h"
-#include "wq_base/json.h"
+#include "wq_hud/front/pages/create_page.h"
+#include "wq_hud/front/pages/lobby_room.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/text_field.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {

@@ -2,8 +2,8 @@
 // headless GUI).
 #include <gtest/gtest.h>
 
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/screens/net_chips.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"

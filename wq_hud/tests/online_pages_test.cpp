@@ -11,12 +11,12 @@
 #include <fmt/format.h>
 
 #include "wq_game/maps/catalogue.h"
+#include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/multiplayer.h"
-#include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"

@@ -23,8 +23,8 @@
 #include "wq_sim/picks/picks.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/theme.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud::paths {
 namespace {

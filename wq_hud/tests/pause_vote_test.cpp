@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"

@@ -13,8 +13,8 @@
 #include <fmt/format.h>
 
 #include "wq_hud/front/home/body.h"
-#include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/front/update/banner.h"
+#include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/update/apk.h"
 

@@ -5,8 +5,8 @@
 
 #include "wq_hud/front/settings/panel.h"
 #include "wq_hud/front/settings/update_rows.h"
-#include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/front/update/banner.h"
+#include "wq_hud/testing/menu_harness.h"
 
 namespace wq::hud {
 namespace {

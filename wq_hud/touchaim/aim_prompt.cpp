@@ -18,8 +18,8 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/fit_text.h"
-#include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
 
 namespace wq::hud {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "wq_hud/jam/labels.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/jam/labels.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/game/air_record.h"

@@ -6,10 +6,9 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/card_lines.h"
-#include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
-#include "wq_sim/war/fronts.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -17,6 +16,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_view/draw/realm_colour.h"
 

@@ -9,12 +9,11 @@
 #include <cstdlib>
 #include <span>
 
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
-#include "wq_sim/air/air_contest.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/neighbours.h"
-#include "wq_sim/war/defence.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
@@ -25,10 +24,11 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/int_sqrt.h"
-#include "wq_sim/war/landing.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/landing.h"
 
 namespace wq::sim {
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "wq_sim/air/air.h"
-#include "wq_sim/air/common.h"
 #include "wq_sim/air/air_contest.h"
+#include "wq_sim/air/common.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "wq_sim/game/realm_queries.h"
 
 namespace wq::sim {
 

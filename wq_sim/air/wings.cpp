@@ -8,9 +8,9 @@
 #include "wq_base/numeric.h"
 
 #include "wq_sim/air/air.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
-#include "wq_sim/air/air_contest.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"

@@ -9,6 +9,7 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/strategy.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -18,7 +19,6 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/prof.h"
-#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::sim {
 

@@ -8,10 +8,8 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/bots/bots.h"
 #include "wq_sim/bots/nation_queries.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -20,6 +18,8 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

@@ -5,8 +5,9 @@
 #include <map>
 #include <set>
 
-#include "wq_sim/modes/flag_reach.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/prices.h"
@@ -14,12 +15,11 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/outsiders/outsiders.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/modes/flag_reach.h"
 #include "wq_sim/modes/tour.h"
-#include "wq_sim/outsiders/vsai.h"
 #include "wq_sim/modes/whiteout.h"
-#include "wq_sim/game/economy.h"
+#include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/outsiders/vsai.h"
 
 namespace wq::sim {
 

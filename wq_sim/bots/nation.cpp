@@ -7,7 +7,6 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/air/air.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_bombs.h"
 #include "wq_sim/bots/nation_build.h"
@@ -16,6 +15,7 @@
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/cultures/horse.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -32,10 +32,10 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/cultures/horse.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/research.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 

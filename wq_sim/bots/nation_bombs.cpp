@@ -6,9 +6,8 @@
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
@@ -19,7 +18,8 @@
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

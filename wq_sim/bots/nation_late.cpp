@@ -9,7 +9,6 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/wanderburg.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -22,11 +21,12 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/war/trench.h"
-#include "wq_sim/modes/whiteout.h"
 
 namespace wq::sim {
 

@@ -19,8 +19,8 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/research.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/research.h"
 
 namespace wq::sim {
 

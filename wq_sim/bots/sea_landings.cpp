@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -10,9 +11,8 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/outsiders/vsai.h"
 
 namespace wq::sim {

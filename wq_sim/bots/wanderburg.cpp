@@ -12,11 +12,11 @@
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

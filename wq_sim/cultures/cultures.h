@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/war/attack_cost.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_sim/war/attack_cost.h"
 
 namespace wq::sim {
 

@@ -1,15 +1,15 @@
 // What a realm's culture changes in the numbers of the economy and the war.
-#include "wq_sim/war/defence.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

@@ -10,8 +10,8 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/research.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/research.h"
 #include "wq_sim/war/trench.h"
 
 namespace wq::sim {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "wq_sim/airlift.h"
-#include "wq_sim/war/attack.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
@@ -15,13 +15,13 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/war/landing.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/sea_router.h"
 #include "wq_sim/side_orders.h"
 #include "wq_sim/space/space.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/landing.h"
 
 namespace wq::sim {
 

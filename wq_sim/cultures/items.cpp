@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "wq_sim/air/air.h"
-#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/heritage_figures.h"
+#include "wq_sim/cultures/horse.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -14,7 +15,6 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_record.h"
-#include "wq_sim/cultures/horse.h"
 #include "wq_sim/nukes/nukes.h"
 
 namespace wq::sim {

@@ -4,6 +4,7 @@
 
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/road.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
@@ -12,9 +13,8 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/setup/starts.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/setup/starts.h"
 
 namespace wq::sim {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/wanderburg.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

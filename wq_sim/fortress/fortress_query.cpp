@@ -8,13 +8,13 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes/nukes.h"
-#include "wq_sim/game/queries.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

@@ -4,10 +4,10 @@
 
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

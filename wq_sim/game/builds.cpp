@@ -10,8 +10,8 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/rails/trains.h"
 

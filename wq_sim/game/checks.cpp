@@ -7,8 +7,8 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/game/unit.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/game/unit.h"
 
 namespace wq::sim {
 

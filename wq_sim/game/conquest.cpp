@@ -7,6 +7,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
@@ -14,7 +15,6 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/outsider_clock.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/rails/trains.h"
 
 namespace wq::sim {

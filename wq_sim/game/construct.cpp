@@ -8,17 +8,17 @@
 #include "wq_base/panic.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/outsiders/risen_islands.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/setup/starts.h"
-#include "wq_sim/fortress/stronghold.h"
-#include "wq_sim/modes/whiteout.h"
 
 namespace wq::sim {
 

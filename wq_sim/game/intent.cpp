@@ -7,7 +7,6 @@
 
 #include "wq_sim/air/air.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/endgame.h"
@@ -21,8 +20,9 @@
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
-#include "wq_sim/space/space.h"
 #include "wq_sim/setup/starts.h"
+#include "wq_sim/space/space.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/war/trench.h"
 
 namespace wq::sim {

@@ -24,7 +24,6 @@
 #include "wq_base/box.h"
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/flow_log.h"
@@ -35,6 +34,7 @@
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
 #include "wq_sim/setup/settings.h"
+#include "wq_sim/war/encircle_walks.h"
 
 namespace wq::sim {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/neighbours.h"
@@ -13,8 +12,9 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/research.h"
 #include "wq_sim/outsiders/vsai.h"
+#include "wq_sim/research.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 

@@ -10,11 +10,11 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/game/economy.h"
 
 namespace wq::sim {
 

@@ -4,9 +4,9 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/map.h"
-#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::sim {
 

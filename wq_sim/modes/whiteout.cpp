@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "wq_sim/war/closed.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 

@@ -7,20 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/cultures/heritage_figures.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/war/landing.h"
-#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/sea_router.h"
 #include "wq_sim/navy/stage.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/landing.h"
 
 namespace wq::sim {
 

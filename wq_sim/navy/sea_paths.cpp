@@ -10,8 +10,8 @@
 #include "wq_base/large_pages.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/navy_record.h"
-#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/sea_router.h"
 #include "wq_sim/prof.h"
 

@@ -15,8 +15,8 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/sea_router.h"
 
 namespace wq::sim {

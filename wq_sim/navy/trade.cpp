@@ -10,8 +10,8 @@
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/sea_router.h"
 #include "wq_sim/navy/stage.h"
 

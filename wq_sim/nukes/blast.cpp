@@ -10,6 +10,7 @@
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -19,9 +20,8 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/leader.h"
-#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/nukes/bomb_figures.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::sim {
 

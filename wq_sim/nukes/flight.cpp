@@ -14,8 +14,8 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/nukes/bomb_figures.h"
+#include "wq_sim/nukes/nukes.h"
 
 namespace wq::sim {
 

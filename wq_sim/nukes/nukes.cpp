@@ -1,9 +1,9 @@
 // Warheads leave their silos: prices, the launch check, the launch and the abort.
 
 #include "wq_sim/cultures/heritage_figures.h"
-#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/nukes/abort.h"
 #include "wq_sim/nukes/bomb_figures.h"
+#include "wq_sim/nukes/nukes.h"
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 #include <map>
 #include <span>
 
-#include "wq_sim/war/closed.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/construct.h"
@@ -21,7 +21,7 @@
 #include "wq_sim/outsiders/outsider_land.h"
 #include "wq_sim/outsiders/outsider_turn.h"
 #include "wq_sim/outsiders/outsiders.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 

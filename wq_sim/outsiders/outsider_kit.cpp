@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
@@ -21,7 +22,6 @@
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/navy/navy.h"
-#include "wq_sim/fortress/stronghold.h"
 
 namespace wq::sim {
 

@@ -6,9 +6,9 @@
 #include <deque>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -22,7 +22,7 @@
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/outsiders/outsider_kit.h"
 #include "wq_sim/outsiders/outsider_land.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <span>
 
-#include "wq_sim/war/defence.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
-#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

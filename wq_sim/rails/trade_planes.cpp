@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
-#include "wq_sim/air/air_contest.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"

@@ -33,8 +33,8 @@
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/setup/maps.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_sim/setup/maps.h"
 
 namespace wq::sim {
 

@@ -12,12 +12,12 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/research.h"
-#include "wq_sim/game/realm_queries.h"
 
 namespace wq::sim {
 

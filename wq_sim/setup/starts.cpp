@@ -7,13 +7,13 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/seating.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/outsiders/vsai.h"
+#include "wq_sim/seating.h"
 
 namespace wq::sim {
 

@@ -9,8 +9,8 @@
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/space/space.h"
 #include "wq_sim/space/common.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/space/stage.h"
 
 namespace wq::sim {

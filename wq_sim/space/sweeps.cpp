@@ -8,7 +8,6 @@
 
 #include "wq_base/panic.h"
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
@@ -16,8 +15,9 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/nukes/nukes.h"
-#include "wq_sim/space/space.h"
 #include "wq_sim/space/common.h"
+#include "wq_sim/space/space.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/war/attack.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/game/pick_rules.h"
-#include "wq_sim/game/relations.h"
-#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/war/trench.h"
 
 namespace wq::sim {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 namespace {

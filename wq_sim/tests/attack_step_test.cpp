@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
@@ -13,6 +12,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_sim/war/encircle_walks.h"
 
 namespace wq::sim {
 namespace {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 
-#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
@@ -15,6 +14,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/testing/drawn_realms.h"
+#include "wq_sim/war/encircle_walks.h"
 
 namespace wq::sim {
 namespace {

@@ -13,11 +13,9 @@
 #include <map>
 #include <string>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/fortress/fortress.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -28,6 +26,8 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/rails/rail.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

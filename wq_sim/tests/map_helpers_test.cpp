@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/war/closed.h"
 #include "wq_sim/testing/drawn_realms.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 namespace {

@@ -2,13 +2,13 @@
 // close the rings, record the stages and end the match.
 #include <gtest/gtest.h>
 
-#include "wq_sim/war/closed.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/testing/drawn_realms.h"
 #include "wq_sim/modes/tour.h"
 #include "wq_sim/modes/whiteout.h"
+#include "wq_sim/testing/drawn_realms.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 namespace {

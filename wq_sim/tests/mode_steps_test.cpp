@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

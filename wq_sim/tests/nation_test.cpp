@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/cultures/cultures.h"
@@ -23,6 +22,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
 #include "wq_sim/tests/nation_fixtures.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/setup/maps.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_sim/setup/maps.h"
 
 namespace wq::sim {
 namespace {

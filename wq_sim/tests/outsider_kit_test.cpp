@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/war/closed.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/testing/drawn_realms.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 namespace {

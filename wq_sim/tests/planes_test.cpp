@@ -6,8 +6,8 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/rails/trade_planes.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -20,8 +20,8 @@
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/rails/rail.h"
 #include "wq_sim/rails/rail_choice.h"
-#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/rails/trains.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
-#include "wq_sim/rails/rail.h"
 #include "wq_sim/nukes/reactors.h"
+#include "wq_sim/rails/rail.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {

@@ -20,9 +20,9 @@
 
 #include "wq_base/json.h"
 #include "wq_sim/map.h"
-#include "wq_sim/setup/maps.h"
 #include "wq_sim/modes/modes_data.h"
 #include "wq_sim/outsiders/risen_islands.h"
+#include "wq_sim/setup/maps.h"
 
 namespace wq::sim {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/endgame.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
-#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {

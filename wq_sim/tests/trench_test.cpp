@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/war/defence.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/testing/drawn_realms.h"
+#include "wq_sim/war/defence.h"
 
 namespace wq::sim {
 namespace {

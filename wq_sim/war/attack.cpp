@@ -5,9 +5,8 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/cultures/cultures.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/diplomacy.h"
-#include "wq_sim/war/fronts.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/flow_record.h"
@@ -18,7 +17,8 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/outsider_turn.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

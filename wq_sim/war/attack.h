@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/war/attack_cost.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/war/attack_cost.h"
 
 namespace wq::sim {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "wq_sim/endgame.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

@@ -6,7 +6,6 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/detmath.h"
-#include "wq_sim/war/fronts.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -15,6 +14,7 @@
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/war/fronts.h"
 #include "wq_sim/war/trench.h"
 
 namespace wq::sim {

@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "wq_base/panic.h"
-#include "wq_sim/war/attack.h"
-#include "wq_sim/war/encircle_walks.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
@@ -13,7 +12,8 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack.h"
+#include "wq_sim/war/encircle_walks.h"
 
 namespace wq::sim {
 

@@ -4,13 +4,13 @@
 #include <deque>
 #include <set>
 
-#include "wq_sim/war/attack_cost.h"
-#include "wq_sim/war/defence.h"
-#include "wq_sim/war/fronts.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/outsider_turn.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/attack_cost.h"
+#include "wq_sim/war/defence.h"
+#include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
 

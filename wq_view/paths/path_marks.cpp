@@ -10,7 +10,7 @@
 #include <limits>
 #include <numbers>
 
-#include "wq_sim/war/defence.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -19,7 +19,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks/picks.h"
-#include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/war/trench.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"

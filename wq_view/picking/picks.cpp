@@ -6,8 +6,8 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/navy/rings.h"
 #include "wq_view/lists.h"
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "wq_game/texts/unit_names.h"
-#include "wq_sim/war/defence.h"
-#include "wq_sim/game/relations.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
+#include "wq_sim/war/defence.h"
 #include "wq_view/view.h"
 
 namespace wq::view {

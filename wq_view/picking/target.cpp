@@ -7,12 +7,12 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/setup/starts.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::view {
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/tests/instance_lists.h"
 
 namespace wq::view {

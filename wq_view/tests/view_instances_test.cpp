@@ -17,7 +17,6 @@
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -32,6 +31,7 @@
 #include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/tests/instance_lists.h"
 

@@ -11,7 +11,6 @@
 #include "wq_hud/hud.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/air/air_contest.h"
-#include "wq_sim/war/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/hash.h"
@@ -22,6 +21,7 @@
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::app {

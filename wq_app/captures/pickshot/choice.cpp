@@ -13,8 +13,8 @@
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/hud_actions.h"
-#include "wq_base/text.h"
 #include "wq_audio/sfx.h"
+#include "wq_base/text.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/frame/map_tags.h"
 #include "wq_hud/hud.h"
@@ -24,8 +24,8 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/picks/picks.h"
 #include "wq_sim/map.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
 
 namespace wq::app {

@@ -7,9 +7,12 @@
 #include <fmt/format.h>
 
 #include "wq_audio/sfx.h"
+#include "wq_base/panic.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/hud.h"
-#include "wq_base/panic.h"
+#include "wq_sim/bots/nation_late.h"
+#include "wq_sim/cultures/cultures.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -18,9 +21,6 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/bots/nation_late.h"
-#include "wq_sim/cultures/cultures.h"
-#include "wq_sim/event.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/research.h"

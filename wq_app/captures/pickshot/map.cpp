@@ -11,7 +11,6 @@
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/pickshot/sams.h"
 #include "wq_base/panic.h"
-#include "wq_sim/war/defence.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -22,6 +21,7 @@
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/war/trench.h"
 
 namespace wq::app {

@@ -8,10 +8,10 @@
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/hud.h"
-#include "wq_sim/picks/picks.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::app {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "wq_base/log.h"
 #include "wq_hud/campaign/pages/texts.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/hud.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"

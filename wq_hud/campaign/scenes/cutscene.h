@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_hud/campaign/scenes/cutscene_player.h"
 #include "wq_hud/campaign/pages/epilogue.h"
+#include "wq_hud/campaign/scenes/cutscene_player.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/geometry.h"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_base/utf8.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 
 namespace wq::hud::campaign {
 

@@ -4,8 +4,8 @@
 // or touch form), and the desktop home page in its wide and compact modes.
 
 #include "wq_hud/action.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/pages/home.h"
+#include "wq_hud/hud.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {

@@ -8,9 +8,9 @@
 
 #include "wq_base/log.h"
 #include "wq_hud/front/home/layout.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/front/lobby/net_record.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"

@@ -12,12 +12,12 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/front/home/layout.h"
-#include "wq_platform/update/check.h"
-#include "wq_hud/hud.h"
-#include "wq_ui/widgets/buttons.h"
 #include "wq_hud/front/pages/multiplayer.h"
+#include "wq_hud/hud.h"
+#include "wq_platform/update/check.h"
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
 
 namespace wq::hud {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "wq_hud/action.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
+#include "wq_hud/hud.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_ui/gui/color.h"

@@ -3,9 +3,9 @@
 // where the menu calls it, draws nothing and gives back nothing (or an empty
 // rectangle where the caller needs one).
 
+#include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_hud/front/leaderboard/board_upkeep.h"
-#include "wq_hud/front/home/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/ui.h"
 

@@ -8,9 +8,10 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/panels/relation_tags.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/relation_tags.h"
 #include "wq_hud/warboard/board.h"
+#include "wq_sim/leader.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -18,7 +19,6 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
-#include "wq_sim/leader.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/utf8.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
@@ -13,14 +14,13 @@
 #include "wq_game/texts/phone_texts.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/front/pages/mode_choice.h"
-#include "wq_base/utf8.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/modes/whiteout.h"
 #include "wq_sim/nukes/nukes.h"
-#include "wq_sim/setup/starts.h"
 #include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/setup/settings.h"
-#include "wq_sim/modes/whiteout.h"
+#include "wq_sim/setup/starts.h"
 
 namespace wq::hud {
 namespace {

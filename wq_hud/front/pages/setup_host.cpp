@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "wq_game/setup/lobby_setup.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_hud/front/pages/lobby_room.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/memory.h"

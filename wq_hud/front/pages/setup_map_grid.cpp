@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "wq_game/setup/graphics_choices.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/lobbyteams.h"
 #include "wq_hud/front/pages/map_thumbnail.h"
 #include "wq_hud/front/pages/setup_layout.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/hud.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"

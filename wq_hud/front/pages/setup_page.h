@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "wq_hud/action.h"
-#include "wq_hud/hud.h"
 #include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_hud/front/pages/setup_layout.h"
+#include "wq_hud/hud.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {

@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/front/polls/poll_state.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/lent_helpers.h"
-#include "wq_hud/front/polls/poll_state.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/focus_keys.h"

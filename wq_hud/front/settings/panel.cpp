@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wq_hud/hud.h"
 #include "wq_hud/front/settings/graphics_section.h"
+#include "wq_hud/hud.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/labels.h"

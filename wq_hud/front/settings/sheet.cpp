@@ -4,19 +4,19 @@
 #include <functional>
 #include <memory>
 
-#include "wq_hud/hud.h"
 #include "wq_hud/front/settings/panel.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
-#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 

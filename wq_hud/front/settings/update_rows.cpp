@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_hud/front/settings/panel.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/front/settings/panel.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/labels.h"
