@@ -170,9 +170,8 @@ endfunction()
 # source. wq_unity(TARGET WANTED [TESTS] [BATCH n]): BATCH sets the library's
 # batch size in place of WQ_UNITY_BATCH (a library of many small sources that
 # read the same headers: the HUD, whose batches of 64 cost a fifth less than of
-# 32; or one of few heavy sources: the simulation, whose larger batches gain
-# nothing, their optimiser's work growing faster than the batch, and whose
-# batches of 16 are each compiled again in well under a minute).
+# 32; the simulation's larger batches gain nothing, their optimiser's work grows
+# faster than the batch).
 function(wq_unity target wanted)
   cmake_parse_arguments(ARG "TESTS" "BATCH" "" ${ARGN})
   set(batch ${WQ_UNITY_BATCH})
