@@ -272,13 +272,14 @@ endfunction()
 # named NAME (a tool's library: "tools/relay"); EXCLUDE lists sources of the
 # folder that belong to other targets (a tool's main). Nothing is created while
 # the folder holds no source. UNITY_BATCH: the library's batch size in place
-# of WQ_UNITY_BATCH (see wq_unity). PCH lists the project headers that the
-# component's precompiled header holds (see wq_pch). TEST_CODE: the library
+# of WQ_UNITY_BATCH (see wq_unity); UNITY_BY_NAME: the batches take the
+# sources in the order of their file names, across the folders. PCH lists the
+# project headers that the component's precompiled header holds (see wq_pch). TEST_CODE: the library
 # serves only tests (the test relay) and is compiled as test code when the
 # tests are built. LIGHT: the library's work is light and it is compiled with
 # WQ_LIGHT_OPT (see the top-level CMakeLists.txt).
 function(wq_component name)
-  cmake_parse_arguments(ARG "UNITY;TEST_CODE;LIGHT" "INCLUDE_AS;UNITY_BATCH" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;UNITY_BY_NAME;TEST_CODE;LIGHT" "INCLUDE_AS;UNITY_BATCH" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -287,6 +288,18 @@ function(wq_component name)
   endforeach()
   if(NOT sources)
     return()
+  endif()
+  if(ARG_UNITY_BY_NAME)
+    # The batches take the sources in the order of their file names, not of
+    # their paths, so that the sources of one folder spread over the batches.
+    set(named)
+    foreach(src IN LISTS sources)
+      get_filename_component(base "${src}" NAME)
+      list(APPEND named "${base}|${src}")
+    endforeach()
+    list(SORT named)
+    list(TRANSFORM named REPLACE "^[^|]*\\|" "")
+    set(sources ${named})
   endif()
   add_library(${name} STATIC ${sources})
   set(prefix "${name}")

@@ -26,7 +26,7 @@ constexpr i64 DANGER_CELL = 35;
 constexpr i64 EXPOSED_SQ = 1224;
 constexpr u64 CROWDED_SQ = 576;
 
-i64 sq(i64 dx, i64 dy) { return dx * dx + dy * dy; }
+i64 sq_len(i64 dx, i64 dy) { return dx * dx + dy * dy; }
 
 // A point rounded to the grid: half added, truncated toward zero, saturating.
 i64 grid_round(f64 v) { return sat_cast<i32>(v + 0.5); }
@@ -82,7 +82,7 @@ bool bucket_point_near(const TileMap& map, const Danger& d, i64 x, i64 y, i64 cx
     const auto at = d.cells.find({cx, row});
     if (at == d.cells.end()) continue;
     for (u32 t : at->second) {
-      if (sq(map.x_of(t) - x, map.y_of(t) - y) <= EXPOSED_SQ) return true;
+      if (sq_len(map.x_of(t) - x, map.y_of(t) - y) <= EXPOSED_SQ) return true;
     }
   }
   return false;
@@ -198,7 +198,7 @@ std::optional<u32> wanderburg_refuge(const Match& match, u16 realm, u32 from) {
         candidates.push_back(t);
         return;
       }
-      const i64 d = sq(x - x0, y - y0);
+      const i64 d = sq_len(x - x0, y - y0);
       if (!safe || d < safe_d || (d == safe_d && t < *safe)) {
         safe = t;
         safe_d = d;

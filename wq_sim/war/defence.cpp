@@ -28,8 +28,6 @@ u32 research_of(const Match& match, u16 realm) {
   return realm < match.realm_rules.size() ? match.realm_rules[realm].research : 0;
 }
 
-f64 distance(const TileMap& map, u32 a, u32 b) { return tile_distance(map, a, b); }
-
 // The level a post's state gives: its structure level, 1 without one.
 u32 post_level(const Unit& u) {
   const auto* s = u.data.get_if<UnitData::Structure>();
@@ -62,7 +60,7 @@ const Unit* defence_first_wanderburg(const Match& match, const PostList& posts, 
 }
 
 bool covers_within_30(const Match& match, const Unit* w, u32 tile) {
-  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= WANDERBURG_RING;
+  return w != nullptr && wanderburg_ready(match, *w) && tile_distance(*match.map, w->tile, tile) <= WANDERBURG_RING;
 }
 
 // One whole tile beyond the farthest reach of a post of the level (all of
@@ -161,7 +159,7 @@ f64 level_radius(const Match& match, u16 realm, u32 level) {
 bool post_covers(const Match& match, u32 slot, u16 realm, u32 tile) {
   const Unit& u = match.units[slot];
   if (!u.alive || u.kind != UnitKind::DefensePost || u.owner != realm || under_construction(u)) return false;
-  return level_radius(match, realm, post_level(u)) >= distance(*match.map, u.tile, tile);
+  return level_radius(match, realm, post_level(u)) >= tile_distance(*match.map, u.tile, tile);
 }
 
 bool reduit_running(const Match& match, u16 realm) {
