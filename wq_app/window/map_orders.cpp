@@ -162,16 +162,6 @@ std::optional<u32> warship_icon_at(const WindowState& w, ui::Pos2 at) {
 }
 
 void queue_all(WindowState& w, std::span<const sim::Action> orders) {
-  // The first order decides: a set-share around an order that is not available
-  // yet would only move the slider.
-  if (orders.empty()) return;
-  for (const sim::Action& a : orders) {
-    const std::string_view later = sim::not_available_yet(a);
-    if (!later.empty()) {
-      show_notice(w, std::string(later));
-      return;
-    }
-  }
   for (const sim::Action& a : orders) queue_order(w, a);
 }
 
@@ -412,11 +402,6 @@ std::optional<std::string_view> start_refusal_at(const sim::Match& match, u16 re
 
 bool queue_order(WindowState& w, sim::Action action) {
   if (!w.session || !w.session->local_realm) return false;
-  const std::string_view later = sim::not_available_yet(action);
-  if (!later.empty()) {
-    show_notice(w, std::string(later));
-    return false;
-  }
   MatchSession& s = *w.session;
   // A Defense Post goes up with the remembered post path: its order follows
   // the post's at once (Ctrl on the desktop places a plain post).

@@ -1,10 +1,10 @@
 #include "wq_sim/game/intent.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 
+#include "wq_base/panic.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/cultures/cultures.h"
@@ -32,18 +32,6 @@ namespace {
 using Text = std::optional<std::string_view>;
 
 
-// By variant number; empty for the orders the match carries out itself.
-constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",
-};
-static_assert(MISSING.size() == ACTION_COUNT);
 
 bool offensive(const Action& a) {
   return a.is<Action::Attack>() || a.is<Action::Boat>() || a.is<Action::AutoExpand>() ||
@@ -202,17 +190,10 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (const auto* a = action.get_if<Action::AirFocus>()) return set_air_focus(m, realm, a->target);
   if (const auto* a = action.get_if<Action::AimCable>()) return aim_cable(m, realm, a->post, a->partner);
   if (const auto* a = action.get_if<Action::Airlift>()) return apply_airlift(m, realm, a->tile, a->troops);
-  const std::string_view missing = not_available_yet(action);
-  WQ_ASSERT(!missing.empty(), "an order without an operation");
-  return missing;
+  panic("an order without an operation");
 }
 
 }  // namespace
-
-std::string_view not_available_yet(const Action& action) {
-  const usize i = action.index();
-  return i < MISSING.size() ? MISSING[i] : std::string_view{};
-}
 
 std::string_view cut_to_chars(std::string_view text, usize max_chars) {
   usize chars = 0;

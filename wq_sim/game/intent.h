@@ -20,8 +20,4 @@ inline constexpr usize EMOTE_MAX_CHARS = 64;
 // The text cut to its first `max_chars` characters (Unicode scalar values).
 std::string_view cut_to_chars(std::string_view text, usize max_chars);
 
-// The sentence that refuses an order whose rules the match does not have yet;
-// empty for the orders it has.
-std::string_view not_available_yet(const Action& action);
-
 }  // namespace wq::sim

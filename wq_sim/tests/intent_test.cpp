@@ -149,9 +149,6 @@ TEST(IntentGate, EveryOrderIsCarriedOutOrRefusedWithASentence) {
     m.events.clear();
     apply_intent(m, Intent{1, a});
     for (std::string_view r : refusals(m)) EXPECT_FALSE(r.empty()) << ACTION_NAMES[i];
-    if (!not_available_yet(a).empty()) {
-      EXPECT_EQ(refusals(m).size(), 1u) << ACTION_NAMES[i];
-    }
   }
 }
 
