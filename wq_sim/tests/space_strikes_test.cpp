@@ -7,6 +7,7 @@
 #include "wq_sim/space/space.h"
 #include "wq_sim/space/stage.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/war/attack.h"
 
 namespace wq::sim {
 namespace {
@@ -434,6 +435,47 @@ TEST_F(Strikes, SamplingAndBurnRuns) {
                                   .target = 1});
   const StrikeTarget front{.kind = TARGET_FRONT, .attack = 4, .tile = at(m, 100, 29), .foe = 2, .side = 1};
   EXPECT_EQ(attack_path_tiles(m, front, false), std::vector<u32>{at(m, 100, 30)});
+}
+
+
+// Whether a sweep aimed at attack 7 frees that attack's realm from its front
+// (the attack's own sweep, a friend's and a sweep at another attack do not).
+TEST(SweepOnAttack, OnlyAHostileRealmsSweepCounts) {
+  struct Case {
+    const char* name;
+    u16 sweep_owner;
+    u32 sweep_attack;
+    u16 asked_for;
+    void (*relate)(Match&);
+    bool expected;
+  };
+  const auto none = [](Match&) {};
+  const Case cases[] = {
+      {"a foe's sweep", 2, 7, 1, none, true},
+      {"its own sweep", 1, 7, 1, none, false},
+      {"a sweep at another attack", 2, 8, 1, none, false},
+      {"an ally's sweep", 2, 7, 1, [](Match& m) { m.diplomacy->alliances.push_back({.a = 2, .b = 1}); }, false},
+      {"a teammate's sweep", 2, 7, 1,
+       [](Match& m) {
+         for (u16 r : {1, 2}) {
+           m.players[r].in_team = true;
+           m.players[r].team = 3;
+         }
+       },
+       false},
+      {"anyone's sweep, asked for nobody", 1, 7, 0, none, true},
+  };
+  for (const Case& c : cases) {
+    Match m = arms_match(300, 100, 3);
+    c.relate(m);
+    EXPECT_FALSE(sweep_on_attack(m, 7, c.asked_for)) << c.name << ": no sweep yet";
+    Sweep s;
+    s.owner = c.sweep_owner;
+    s.victim = 1;
+    s.attack = c.sweep_attack;
+    m.space->orbital_strikes.push_back(s);
+    EXPECT_EQ(sweep_on_attack(m, 7, c.asked_for), c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -924,9 +924,15 @@ bool spearhead_tile_ok(const Match& m, u16 realm, u32 unit, u32 tile) {
   return within_thirty(map.width, tile, m.units[unit].tile);
 }
 
-bool sweep_on_attack(const Match& /*match*/, u32 /*attack_id*/, u16 /*realm*/) {
-  // Satellite sweeps come with the space rules; until then no sweep can be
-  // aimed at an attack.
+bool sweep_on_attack(const Match& match, u32 attack_id, u16 realm) {
+  for (const Sweep& s : match.space->orbital_strikes) {
+    if (s.attack != attack_id) continue;
+    if (realm == 0) {
+      if (s.owner != 0) return true;
+      continue;
+    }
+    if (s.owner != realm && !realms_allied(match, s.owner, realm) && !same_team(match, s.owner, realm)) return true;
+  }
   return false;
 }
 
