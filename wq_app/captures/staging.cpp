@@ -47,9 +47,7 @@ namespace {
 // The view time every still capture is prepared at.
 constexpr f32 VIEW_TIME = 5.0f;
 
-// ---- the rows of the staged scenes whose stagers this build has not yet:
-// their options are refused by the command line, so each row is an empty step
-// in its place until its stager lands.
+// ---- the rows of the staged scenes, in their order.
 
 // Rows 1 to 3, `--demo-crash`, `--demo-sam-plane` and the strikes, are the war
 // scenes' own (war_scenes.h).

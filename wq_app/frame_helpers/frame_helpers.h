@@ -90,7 +90,7 @@ void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const Aim
 
 // What the back key closes first: 0 the path choice overlay, 1 the mode's
 // rules card, 2 the right-click menu (not over the front end), 3 an open sheet,
-// 4 the pause menu, 5 the touch layout's Select ships tool (not built: never),
+// 4 the pause menu, 5 the touch layout's Select ships tool,
 // 6 an armed tool (the back key disarms it); 255 when nothing is open.
 inline constexpr u8 BACK_NOTHING = 255;
 u8 hud_back_target(const hud::Hud& hud, bool tool_armed);

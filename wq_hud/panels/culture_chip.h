@@ -56,8 +56,7 @@ std::optional<PowerLine> culture_power_line(const sim::Match& match, u16 realm);
 // A Swiss realm past the start phase without its stronghold.
 bool gotthard_lost(const sim::Match& match, u16 realm);
 
-// The culture's sigil in the chip's square; drawn by the sigil painter once it
-// comes, nothing until then.
+// The culture's sigil in the chip's square, drawn by the sigil painter.
 void culture_chip_sigil(ui::Painter& painter, const ui::Rect& square, u8 culture, ui::Color32 colour);
 
 // The chip's hover card: the culture's lines, its free projects taken out of the

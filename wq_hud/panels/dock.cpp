@@ -108,7 +108,7 @@ void dock_muster_column(const DockInputs& in, ui::Ui& ui) {
   ui::hover_text(march, dock_text::MARCH_HOVER);
 
   if (dock_control_hidden(hud, 2)) return;
-  // The phone's toggle row comes with the phone layout; the pill serves both until then.
+  // The dock's Keep expanding is a pill; the phone's realm sheet draws it as a toggle row.
   bool keep = in.realm.auto_expand;
   const ui::Response pill = ui::pill_button(ui, keep, dock_text::KEEP_EXPANDING, 13, ui::LIGHT_TEXT, 0);
   ui::hover_text(pill, dock_text::KEEP_HOVER);

@@ -363,12 +363,22 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   return hud.culture_screen.has_value();
 }
 
+GatePlacement start_gate_placement(const Hud& hud, const ui::Rect& screen) {
+  // Once the phone HUD has laid out its frame, the card sits in its content
+  // just below the top edge, at the phone's scale.
+  if (hud.layout_class == 2 && hud.phone_layout) {
+    const f32 s = hud.phone_layout->scale;
+    ui::Rect rect = screen;
+    rect.min.y += 4 * s;
+    return GatePlacement{true, s, rect};
+  }
+  return GatePlacement{false, 1.0f, screen};
+}
+
 void start_gate_panel(ui::Context& ctx, Hud& hud, const HudInput& in) {
   const sim::Match& m = *in.match;
   if (!m.start_gate_state) return;
-  // The phone's own frame comes with the phone layout: the gate uses the screen until then.
-  const GatePlacement place{false, 1.0f, ui::hud_screen_rect(ctx)};
-  (void)hud;
+  const GatePlacement place = start_gate_placement(hud, ui::hud_screen_rect(ctx));
   ui::Painter veil = ui::hud_layer_ui(ctx, ui::Id::make("start_gate_veil"), ui::Order::Background);
   veil.rect_filled(ui::hud_screen_rect(ctx), ui::CornerRadius::same(0), VEIL);
   const u32 remaining = sim::start_gate_remaining(m);

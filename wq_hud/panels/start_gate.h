@@ -61,6 +61,11 @@ struct GatePlacement {
   ui::Rect rect;
 };
 
+// Where the gate's card goes: in the phone layout, once its frame is laid out,
+// the phone's content 4 x its scale below the top at the phone's scale;
+// otherwise the whole screen at scale 1.
+GatePlacement start_gate_placement(const Hud& hud, const ui::Rect& screen);
+
 // The gather and reveal card's columns and rows.
 struct GateCardShape {
   usize columns = 1;

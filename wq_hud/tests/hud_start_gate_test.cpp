@@ -187,6 +187,32 @@ TEST(StartGateShapes, TheCardsColumnsAndRows) {
   for (const Case& c : cases) EXPECT_EQ(gate_card_shape(c.place, c.rows, 20, true, 13), c.want) << c.what;
 }
 
+TEST(StartGateShapes, ThePhoneFramePlacesTheCard) {
+  const ui::Rect screen = ui::Rect::from_min_size({0, 0}, {640, 360});
+  struct Case {
+    const char* what;
+    u8 layout_class;
+    std::optional<PhonePanelLayout> frame;
+    GatePlacement want;
+  };
+  const Case cases[] = {
+      {"the desktop", 0, std::nullopt, {false, 1, screen}},
+      {"the phone before its frame is laid out", 2, std::nullopt, {false, 1, screen}},
+      {"the phone's frame", 2, PhonePanelLayout{.top = 40, .scale = 2},
+       {true, 2, ui::Rect::from_min_size({0, 8}, {640, 352})}},
+      {"a touch tablet keeps the screen", 1, PhonePanelLayout{.top = 40, .scale = 2}, {false, 1, screen}},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    hud.layout_class = c.layout_class;
+    hud.phone_layout = c.frame;
+    const GatePlacement got = start_gate_placement(hud, screen);
+    EXPECT_EQ(got.phone, c.want.phone) << c.what;
+    EXPECT_EQ(got.scale, c.want.scale) << c.what;
+    EXPECT_EQ(got.rect, c.want.rect) << c.what;
+  }
+}
+
 TEST(StartGateShapes, NineChipsInTheTouchLayout) {
   ui::testing::Harness h;
   std::vector<GateRow> rows;
