@@ -90,8 +90,7 @@ struct RingTarget {
   friend bool operator==(const RingTarget&, const RingTarget&) = default;
 };
 
-// Records of subsystems still to come: declared here so that the HUD's record
-// has its place for them; their owners fill them in.
+// The campaign's records that the HUD keeps: the campaign run fills them in.
 struct CampaignObjective {
   std::string text;
   std::optional<std::string> detail;

@@ -21,15 +21,6 @@ const render::Renderer& View::gpu() const {
   return *renderer;
 }
 
-namespace {
-
-// The neighbours mode's view of the outsiders' regions. The match keeps no
-// outsider regions while the outsiders' rules are not built, so the view holds
-// no labels and no outline.
-NeighboursView build_neighbours_view(const sim::Match&) { return {}; }
-
-}  // namespace
-
 std::vector<std::array<f32, 4>> realm_palette(const sim::Match& match) {
   std::vector<std::array<f32, 4>> colours(std::max<usize>(match.players.size(), 1), std::array<f32, 4>{});
   for (usize id = 1; id < match.players.size(); ++id) colours[id] = ui::realm_colour(match.players[id]);
@@ -46,7 +37,6 @@ View new_view(render::Renderer renderer, const sim::Match& match) {
   view.flag_map = new_flag_map(match);
   view.atlantis = build_atlantis_rise(match);
   view.gpu().set_closed_dark(match.settings.mode == sim::Mode::Neighbours);
-  view.neighbours = build_neighbours_view(match);
   view.gpu().set_palette(realm_palette(match));
   view.flag_map.viewer = view.viewer;
   update_live_fronts(view.flag_map, match);

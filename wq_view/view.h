@@ -307,7 +307,8 @@ struct RealmTiles {
   u16 realm = 0;
   u32 count = 0;
 };
-// The neighbours mode's region labels and border outline.
+// The neighbours mode's region labels and border outline; the world's instance
+// pass fills it every frame.
 struct NeighboursView {
   std::pair<f32, f32> centre{0, 0};
   u32 count = 0;
