@@ -11,6 +11,7 @@
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/interface_staging.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/window/start.h"
 #include "wq_base/text.h"
@@ -275,7 +276,7 @@ void stage_match_panel(hud::Hud& hud, const Options& o) {
     else
       panel_lobby_words(hud, {}, *it, online);
   }
-  if (std::ranges::any_of(o.lobby_tap, [](const std::string& word) { return ascii_iequals(word, "cantons"); }))
+  if (list_has_cantons(o.lobby_tap))
     hud.cantons_toast_until = std::numeric_limits<f64>::max();
   if (o.lobby_section || o.lobby_popover) {
     const auto name = [](const std::optional<std::string>& n) {
@@ -322,19 +323,19 @@ std::vector<sim::Intent> staged_pending_orders(const sim::Match& m, u16 realm, b
 }
 
 void stage_match_clocks(sim::Match& m, std::string_view word) {
-  if (word == "clocks" || word == "clocks-bell") {
+  if (const u8 clocks = clocks_choice(word); clocks != 2) {
     const std::vector<u16> standings = sim::standings_realm_ids(m);
     if (standings.empty()) return;
-    const bool bell = word == "clocks-bell";
+    const bool bell = clocks == 1;
     m.hegemony_held = true;
     m.hegemony_holder = standings.front();
     m.settings.match_ticks = m.tick + (bell ? 400 : 1200);
     const u32 held = bell ? 1800 : 2600;
     m.hegemony_since = m.tick > held ? m.tick - held : 0;
-  } else if (word == "flag-late") {
+  } else if (is_flag_late_word(word)) {
     if (m.settings.mode != sim::Mode::CaptureTheFlag || m.settings.match_ticks <= 2990) return;
     m.tick = std::max(m.tick, m.settings.match_ticks - 2990);
-  } else if (word == "end") {
+  } else if (is_end_word(word)) {
     if (m.winner) return;
     const std::vector<u16> standings = sim::standings_realm_ids(m);
     m.winner = standings.empty() ? u16{1} : standings.front();
