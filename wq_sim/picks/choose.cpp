@@ -74,8 +74,9 @@ Refusal research_refusal(const Match& m, u16 realm, u8 code) {
   return needs(code);
 }
 
-// A campaign mission may keep paths off some building kinds; the campaign comes
-// with its own rules, and no match runs one yet.
+// Whether the running mission keeps paths off the building kind. A mission's
+// scenario locks building kinds, but names none that take no path, so this
+// answers no for every mission.
 bool mission_bars_paths(const Match&, UnitKind) { return false; }
 
 bool camp_on_trial(const Match& m, const Unit& u) {
