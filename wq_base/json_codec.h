@@ -470,6 +470,26 @@ struct Field {
   std::string_view name;
   M C::*member;
   Missing missing = Missing::Required;
+  // Readers of the field's own, in place of the codec's (null: the codec's):
+  // for buffered values, for value trees and for JSON text.
+  Result<M> (*read_buffered)(Value&&) = nullptr;
+  Result<M> (*read_tree)(Value&&) = nullptr;
+  Result<M> (*read_text)(Reader&) = nullptr;
+
+  // The field read by `buffered` on the buffered route and, when given, by
+  // `tree` on the tree route; the writers keep the codec of its type.
+  constexpr Field read_by(Result<M> (*buffered)(Value&&), Result<M> (*tree)(Value&&) = nullptr) const {
+    Field f = *this;
+    f.read_buffered = buffered;
+    f.read_tree = tree;
+    return f;
+  }
+  // The field read from JSON text by `text`.
+  constexpr Field read_text_by(Result<M> (*text)(Reader&)) const {
+    Field f = *this;
+    f.read_text = text;
+    return f;
+  }
 
   // Is the field left out of the written record `v`?
   bool omitted_in(const C& v) const {
@@ -554,7 +574,10 @@ using field_member_t = std::remove_cvref_t<decltype(std::declval<T&>().*(std::ge
 
 template <class T, usize I>
 Result<void> read_field(void* self, Value&& v, Route route) {
-  auto r = Codec<field_member_t<T, I>>::read(std::move(v), route);
+  constexpr auto& fd = std::get<I>(Record<T>::fields);
+  auto r = route == Route::Buffered && fd.read_buffered != nullptr ? fd.read_buffered(std::move(v))
+           : route == Route::Tree && fd.read_tree != nullptr       ? fd.read_tree(std::move(v))
+                                                                   : Codec<field_member_t<T, I>>::read(std::move(v), route);
   if (!r) return fail(std::move(r).error());
   static_cast<T*>(self)->*(std::get<I>(Record<T>::fields).member) = std::move(*r);
   return {};
@@ -562,7 +585,8 @@ Result<void> read_field(void* self, Value&& v, Route route) {
 
 template <class T, usize I>
 Result<void> read_field_text(void* self, Reader& r) {
-  auto v = Codec<field_member_t<T, I>>::read_text(r);
+  constexpr auto& fd = std::get<I>(Record<T>::fields);
+  auto v = fd.read_text != nullptr ? fd.read_text(r) : Codec<field_member_t<T, I>>::read_text(r);
   if (!v) return fail(std::move(v).error());
   static_cast<T*>(self)->*(std::get<I>(Record<T>::fields).member) = std::move(*v);
   return {};
@@ -787,8 +811,10 @@ Error unknown_enum_name(std::string_view name) {
     return unknown_variant(name, std::span<const std::string_view>(EnumNames<E>::names));
 }
 
+// The codec of a named enum; also a base for a codec that replaces one of its
+// members.
 template <IsNamedEnum E>
-struct Codec<E> {
+struct EnumCodec {
   static constexpr std::string_view expecting = "string or map";
   static Result<E> read(Value&& v, Route route) {
     Tagged t = WQ_TRY(split_tagged(std::move(v)));
@@ -808,5 +834,8 @@ struct Codec<E> {
   static Value to_value(E e) { return Value(enum_name(e)); }
   static void write(std::string& out, E e) { write_string(out, enum_name(e)); }
 };
+
+template <IsNamedEnum E>
+struct Codec<E> : EnumCodec<E> {};
 
 }  // namespace wq::json

@@ -236,24 +236,6 @@ Value line_tree(const ReplayLine& line) {
   return tree;
 }
 
-json::Result<ReplayLine> decode_line(std::string_view text) {
-  Value v = WQ_TRY(json::parse_buffered(text));
-  if (auto restored = restore_floats(v); !restored) {
-    // A line that lacks one of its fields says so, rather than that its floats
-    // do not fit what is left.
-    Value bare = v;
-    if (Value::Object* obj = bare.as_object()) {
-      std::erase_if(*obj, [](const Value::Entry& e) { return e.first == "floats"; });
-      auto read = line_from_object(std::move(*obj));
-      if (!read && read.error().kind == json::ErrorKind::MissingField) return json::fail(std::move(read).error());
-    }
-    return json::fail(std::move(restored).error());
-  }
-  if (auto* obj = v.as_object()) return line_from_object(std::move(*obj));
-  if (auto* arr = v.as_array()) return line_from_array(std::move(*arr));
-  return json::fail(json::invalid_type(json::describe(v), "a tagged line"));
-}
-
 // A line's error as the file's reader tells it: the line of the file is named
 // beside the file, so only the column is the JSON's own.
 std::string in_line_text(const json::Error& e) {
@@ -476,10 +458,22 @@ Result<std::string> encode_replay_line(const ReplayLine& line) {
   return tree.dump();
 }
 
-Result<ReplayLine> decode_replay_line(std::string_view text) {
-  auto line = decode_line(text);
-  if (!line) return fail(line.error().to_string());
-  return std::move(*line);
+json::Result<ReplayLine> decode_replay_line(std::string_view text) {
+  Value v = WQ_TRY(json::parse_buffered(text));
+  if (auto restored = restore_floats(v); !restored) {
+    // A line that lacks one of its fields says so, rather than that its floats
+    // do not fit what is left.
+    Value bare = v;
+    if (Value::Object* obj = bare.as_object()) {
+      std::erase_if(*obj, [](const Value::Entry& e) { return e.first == "floats"; });
+      auto read = line_from_object(std::move(*obj));
+      if (!read && read.error().kind == json::ErrorKind::MissingField) return json::fail(std::move(read).error());
+    }
+    return json::fail(std::move(restored).error());
+  }
+  if (auto* obj = v.as_object()) return line_from_object(std::move(*obj));
+  if (auto* arr = v.as_array()) return line_from_array(std::move(*arr));
+  return json::fail(json::invalid_type(json::describe(v), "a tagged line"));
 }
 
 // ---------------------------------------------------------------- reading
@@ -515,7 +509,7 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
   const std::optional<FileLine> first = WQ_TRY(next());
   if (!first) return fail(fmt::format("{}: empty replay file", where));
   if (!is_utf8(first->text)) return at_line(Error(NOT_UTF8));
-  auto head = decode_line(first->text);
+  auto head = decode_replay_line(first->text);
   if (!head) return at_line(Error(in_line_text(head.error())).context("reading the replay header"));
   const auto* header = std::get_if<ReplayHeader>(&*head);
   if (header == nullptr) return fail(fmt::format("{}: does not start with a replay header", where));
@@ -545,7 +539,7 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
       }
       return at_line(Error(NOT_UTF8));
     }
-    auto line = decode_line(text->text);
+    auto line = decode_replay_line(text->text);
     if (!line) {
       if (unended && line.error().kind == json::ErrorKind::Eof) {
         file.cut_line = number;

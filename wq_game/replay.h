@@ -129,8 +129,9 @@ class ReplayWriter {
 
 // The line as compact JSON text, without its line break.
 Result<std::string> encode_replay_line(const ReplayLine& line);
-// One line of text (without its line break) read back.
-Result<ReplayLine> decode_replay_line(std::string_view text);
+// One line of text (without its line break) read back; the error is the JSON
+// reader's, with its kind and its column in the line.
+json::Result<ReplayLine> decode_replay_line(std::string_view text);
 
 // ---------------------------------------------------------------- writing
 

@@ -98,16 +98,16 @@ std::string encoded(const game::ReplayLine& line) {
 }
 
 void check_line(std::string_view text) {
-  const Result<game::ReplayLine> line = game::decode_replay_line(text);
+  const json::Result<game::ReplayLine> line = game::decode_replay_line(text);
   if (!line) {
-    if (line.error().message().empty()) std::abort();
+    if (line.error().message.empty()) std::abort();
     return;
   }
   const std::string once = encoded(*line);
   if (once.empty()) std::abort();
-  const Result<game::ReplayLine> again = game::decode_replay_line(once);
+  const json::Result<game::ReplayLine> again = game::decode_replay_line(once);
   if (!again) {
-    std::fprintf(stderr, "replay_fuzz: an encoded line does not decode: %s\n", again.error().chained().c_str());
+    std::fprintf(stderr, "replay_fuzz: an encoded line does not decode: %s\n", again.error().to_string().c_str());
     std::abort();
   }
   if (encoded(*again) != once) {

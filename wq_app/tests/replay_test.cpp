@@ -64,7 +64,7 @@ TEST(ReplayLines, FloatsAreWrittenAsTextAndAsTheirBits) {
   s.win_percent = tiny;
   s.side_win_percent = -0.0;
   const auto back = game::decode_replay_line(encoded(header_of(s)));
-  ASSERT_TRUE(back) << back.error().chained();
+  ASSERT_TRUE(back) << back.error().to_string();
   const auto& h = std::get<game::ReplayHeader>(*back);
   EXPECT_EQ(std::bit_cast<u64>(h.settings.win_percent), std::bit_cast<u64>(tiny));
   EXPECT_TRUE(std::signbit(*h.settings.side_win_percent));
@@ -129,11 +129,11 @@ TEST(ReplayLines, Decoding) {
     SCOPED_TRACE(c.text);
     const auto got = game::decode_replay_line(c.text);
     if (c.want) {
-      ASSERT_TRUE(got) << got.error().chained();
+      ASSERT_TRUE(got) << got.error().to_string();
       EXPECT_EQ(*got, *c.want);
     } else {
       ASSERT_FALSE(got);
-      EXPECT_EQ(got.error().chained(), c.error);
+      EXPECT_EQ(got.error().to_string(), c.error);
     }
   }
   // A NaN or infinite pattern turns its number into null.
@@ -143,7 +143,7 @@ TEST(ReplayLines, Decoding) {
   json::Value tree = json::parse_tree(encoded(header_of(s))).value();
   tree.set("floats", json::Value(json::Value::Array{json::Value(inf), json::Value(std::bit_cast<u64>(80.0))}));
   const auto back = game::decode_replay_line(tree.dump());
-  ASSERT_TRUE(back) << back.error().chained();
+  ASSERT_TRUE(back) << back.error().to_string();
   EXPECT_FALSE(std::get<game::ReplayHeader>(*back).settings.side_win_percent);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ReplayFiles, WrittenAndReadBack) {
   ASSERT_TRUE(game::finish_replay(std::move(*writer), 5));
   EXPECT_EQ(lines_of(read_file_text(path)).size(), 5u);
   const auto back = game::read_replay_file(path);
-  ASSERT_TRUE(back) << back.error().chained();
+  ASSERT_TRUE(back) << back.error().to_string();
   EXPECT_EQ(back->header, header_of());
   EXPECT_EQ(back->ticks, (std::map<u32, std::vector<sim::Intent>>{{2, orders}, {4, orders}}));
   EXPECT_EQ(back->last_tick, 5u);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/json_codec.h"
+#include "wq_sim/setup/maps.h"
 
 namespace wq::sim::modes {
 
@@ -34,11 +35,20 @@ struct FieldRule {
 // Reads a record whose fields `rules` lists in declaration order: an object by
 // its keys (in the order the parsed object holds them), an array by position.
 // `name` is the record's expecting text ("struct Flag"), `length` the text of a
-// too short array.
-JResult<void> read_fields(const Value& v, std::string_view name, std::string_view length, std::span<const FieldRule> rules) {
+// too short array. A record with a key table of its own gives `field_id`, which
+// names the rule of a key (a number past the rules: a key to skip).
+JResult<void> read_fields(const Value& v, std::string_view name, std::string_view length, std::span<const FieldRule> rules,
+                          u8 (*field_id)(std::string_view) = nullptr) {
   if (const Value::Object* obj = v.as_object()) {
     std::vector<bool> seen(rules.size(), false);
     for (const auto& [key, value] : *obj) {
+      if (field_id != nullptr) {
+        const usize i = field_id(key);
+        if (i >= rules.size()) continue;
+        seen[i] = true;
+        if (auto r = rules[i].read(value); !r) return r;
+        continue;
+      }
       for (usize i = 0; i < rules.size(); ++i) {
         if (rules[i].key != key) continue;
         seen[i] = true;
@@ -294,7 +304,7 @@ JResult<NeighboursData> read_neighbours_data(const Value& v) {
       into("atlantis", n.atlantis, nullable<AtlantisAt>(read_atlantis), true),
       into("aliens", n.aliens, nullable<AliensAt>(read_aliens), true),
       into("moon", n.moon, nullable<MoonAt>(read_moon), true)};
-  WQ_CHECK(read_fields(v, "struct NeighboursData", "struct NeighboursData with 7 elements", rules));
+  WQ_CHECK(read_fields(v, "struct NeighboursData", "struct NeighboursData with 7 elements", rules, modes_extras_field_id));
   return n;
 }
 

@@ -8,8 +8,22 @@
 #include "wq_base/quote.h"
 #include "wq_sim/orders/variant_record.h"
 
-// The fields of every variant that has named fields.
+namespace wq::sim {
+namespace {
+// A pick named on the tree route: the name and its content, split as for every
+// tagged value.
+json::Result<PickKind> pick_kind_from_tree(json::Value&& v) {
+  json::Tagged t = WQ_TRY(json::split_tagged(std::move(v)));
+  return read_pick_kind_variant(t.name, std::move(t.content));
+}
+}  // namespace
+}  // namespace wq::sim
+
+// The fields of every variant that has named fields. The fields that hold a
+// named value, a list or a nested record are read by that value's own reader.
 #define F(member) field(#member, &S::member)
+#define R(member, reader) field(#member, &S::member).read_by(&wq::sim::reader)
+#define RT(member, reader, tree) field(#member, &S::member).read_by(&wq::sim::reader, &wq::sim::tree)
 
 WQ_VARIANT_RECORD(SatOrder, Tile, F(tile))
 WQ_VARIANT_RECORD(SatOrder, Front, F(attack))
@@ -22,9 +36,9 @@ WQ_VARIANT_RECORD(Action, Spawn, F(tile))
 WQ_VARIANT_RECORD(Action, Attack, F(tile))
 WQ_VARIANT_RECORD(Action, Retreat, F(attack))
 WQ_VARIANT_RECORD(Action, Boat, F(tile))
-WQ_VARIANT_RECORD(Action, Build, F(kind), F(tile))
+WQ_VARIANT_RECORD(Action, Build, R(kind, read_unit_kind), F(tile))
 WQ_VARIANT_RECORD(Action, BuyWarship, F(tile))
-WQ_VARIANT_RECORD(Action, Nuke, F(kind), F(tile))
+WQ_VARIANT_RECORD(Action, Nuke, R(kind, read_nuke_kind), F(tile))
 WQ_VARIANT_RECORD(Action, SetTroopRatio, F(ratio))
 WQ_VARIANT_RECORD(Action, SetAutoExpand, F(on))
 WQ_VARIANT_RECORD(Action, ShipStance, F(unit), F(hold))
@@ -39,42 +53,44 @@ WQ_VARIANT_RECORD(Action, DonateGold, F(to), F(amount))
 WQ_VARIANT_RECORD(Action, EmbargoAll, F(on))
 WQ_VARIANT_RECORD(Action, ExtendAlliance, F(with))
 WQ_VARIANT_RECORD(Action, RetreatBoat, F(unit))
-WQ_VARIANT_RECORD(Action, Launch, F(kind))
-WQ_VARIANT_RECORD(Action, LaunchToward, F(kind), F(toward))
+WQ_VARIANT_RECORD(Action, Launch, RT(kind, read_sat_kind, read_sat_kind_value))
+WQ_VARIANT_RECORD(Action, LaunchToward, RT(kind, read_sat_kind, read_sat_kind_value), F(toward))
 WQ_VARIANT_RECORD(Action, AimLaser, F(tile))
 WQ_VARIANT_RECORD(Action, UnitOrder, F(unit), F(order))
 WQ_VARIANT_RECORD(Action, HoldFire, F(unit), F(hold))
 WQ_VARIANT_RECORD(Action, AimFortress, F(unit), F(tile))
-WQ_VARIANT_RECORD(Action, FortressStance, F(unit), F(stance))
+WQ_VARIANT_RECORD(Action, FortressStance, F(unit), R(stance, read_gun_stance))
 WQ_VARIANT_RECORD(Action, MoveFortress, F(unit), F(tile))
 WQ_VARIANT_RECORD(Action, FortressHome, F(unit))
 WQ_VARIANT_RECORD(Action, FortressFollow, F(unit), F(on))
 WQ_VARIANT_RECORD(Action, Scuttle, F(unit))
 WQ_VARIANT_RECORD(Action, RefitFortress, F(unit))
 WQ_VARIANT_RECORD(Action, Spearhead, F(unit), F(tile))
-WQ_VARIANT_RECORD(Action, Research, F(tech))
-WQ_VARIANT_RECORD(Action, CancelResearch, F(tech))
+WQ_VARIANT_RECORD(Action, Research, RT(tech, read_tech, read_tech_value))
+WQ_VARIANT_RECORD(Action, CancelResearch, RT(tech, read_tech, read_tech_value))
 WQ_VARIANT_RECORD(Action, MoveWarship, F(unit), F(tile))
 WQ_VARIANT_RECORD(Action, Demolish, F(unit))
-WQ_VARIANT_RECORD(Action, AirStance, F(airport), F(stance))
+WQ_VARIANT_RECORD(Action, AirStance, F(airport), R(stance, read_stance))
 WQ_VARIANT_RECORD(Action, Emote, F(text))
 WQ_VARIANT_RECORD(Action, AbortNuke, F(unit))
-WQ_VARIANT_RECORD(Action, SendFleet, F(units), F(tile))
+WQ_VARIANT_RECORD(Action, SendFleet, R(units, read_unit_slot_list), F(tile))
 WQ_VARIANT_RECORD(Action, AirFocus, F(target))
-WQ_VARIANT_RECORD(Action, ChooseCulture, F(culture))
+WQ_VARIANT_RECORD(Action, ChooseCulture, RT(culture, read_culture, read_culture_value))
 WQ_VARIANT_RECORD(Action, UseItem, F(target))
 WQ_VARIANT_RECORD(Action, MoveLeader, F(tile))
 WQ_VARIANT_RECORD(Action, LeaderBunker, F(enter))
 WQ_VARIANT_RECORD(Action, MoveBunker, F(tile))
 WQ_VARIANT_RECORD(Action, RecallHorse, F(tile))
-WQ_VARIANT_RECORD(Action, PickUpgrade, F(tile), F(pick))
+WQ_VARIANT_RECORD(Action, PickUpgrade, F(tile), RT(pick, read_pick_kind, pick_kind_from_tree))
 WQ_VARIANT_RECORD(Action, Airlift, F(tile), F(troops))
 WQ_VARIANT_RECORD(Action, AimCable, F(post), F(partner))
-WQ_VARIANT_RECORD(Action, ChooseUpgrade, F(pick))
+WQ_VARIANT_RECORD(Action, ChooseUpgrade, RT(pick, read_pick_kind, pick_kind_from_tree))
 WQ_VARIANT_RECORD(Action, DeclineRenewal, F(with))
-WQ_VARIANT_RECORD(Action, AskPause, F(away))
+WQ_VARIANT_RECORD(Action, AskPause, R(away, read_realm_list))
 WQ_VARIANT_RECORD(Action, VotePause, F(yes))
 
+#undef RT
+#undef R
 #undef F
 
 namespace wq::sim {
@@ -329,7 +345,7 @@ void debug_union(std::string& out, const U& u) {
 
 json::Value serialize_action(const Action& a) { return union_to_value(a); }
 
-json::Value serialize_intent(const Intent& i) { return json::to_value(i); }
+json::Value serialize_intent(const Intent& i) { return json::RecordCodec<Intent>::to_value(i); }
 
 void serialize_action_text(const Action& a, std::string& out) { write_union(out, a); }
 
@@ -400,6 +416,7 @@ json::Result<PickKind> read_pick_kind_variant(std::string_view name, std::option
 namespace wq::json {
 
 Result<sim::Action> Codec<sim::Action>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::deserialize_action(std::move(v));
   return sim::read_union<sim::Action>(std::move(v), route);
 }
 Result<sim::Action> Codec<sim::Action>::read_text(Reader& r) { return sim::read_union_text<sim::Action>(r); }
@@ -407,6 +424,7 @@ Value Codec<sim::Action>::to_value(const sim::Action& a) { return sim::union_to_
 void Codec<sim::Action>::write(std::string& out, const sim::Action& a) { sim::write_union(out, a); }
 
 Result<sim::SatOrder> Codec<sim::SatOrder>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_sat_order(std::move(v));
   return sim::read_union<sim::SatOrder>(std::move(v), route);
 }
 Result<sim::SatOrder> Codec<sim::SatOrder>::read_text(Reader& r) { return sim::read_union_text<sim::SatOrder>(r); }
@@ -414,6 +432,7 @@ Value Codec<sim::SatOrder>::to_value(const sim::SatOrder& o) { return sim::union
 void Codec<sim::SatOrder>::write(std::string& out, const sim::SatOrder& o) { sim::write_union(out, o); }
 
 Result<sim::ItemTarget> Codec<sim::ItemTarget>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_item_target(std::move(v));
   return sim::read_union<sim::ItemTarget>(std::move(v), route);
 }
 Result<sim::ItemTarget> Codec<sim::ItemTarget>::read_text(Reader& r) {
@@ -421,5 +440,11 @@ Result<sim::ItemTarget> Codec<sim::ItemTarget>::read_text(Reader& r) {
 }
 Value Codec<sim::ItemTarget>::to_value(const sim::ItemTarget& t) { return sim::union_to_value(t); }
 void Codec<sim::ItemTarget>::write(std::string& out, const sim::ItemTarget& t) { sim::write_union(out, t); }
+
+Result<sim::Intent> Codec<sim::Intent>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_intent(std::move(v));
+  return read_record<sim::Intent>(std::move(v), route);
+}
+Value Codec<sim::Intent>::to_value(const sim::Intent& i) { return sim::serialize_intent(i); }
 
 }  // namespace wq::json

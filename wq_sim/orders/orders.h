@@ -574,3 +574,11 @@ struct wq::json::Record<wq::sim::Intent> {
   static constexpr std::string_view name = "struct Intent";
   static constexpr auto fields = std::tuple{field("player", &sim::Intent::player), field("action", &sim::Intent::action)};
 };
+
+// An intent read from a buffered value is read by `read_intent`, and written by
+// `serialize_intent`, wherever a record carries one (the replay's tick lines).
+template <>
+struct wq::json::Codec<wq::sim::Intent> : wq::json::RecordCodec<wq::sim::Intent> {
+  static Result<sim::Intent> read(Value&& v, Route route);
+  static Value to_value(const sim::Intent& i);
+};

@@ -92,27 +92,23 @@ json::Value serialize_effect(const Effect& e) {
                     e.value);
 }
 
-json::Value serialize_beat(const Beat& b) { return json::to_value(b); }
+json::Value serialize_beat(const Beat& b) { return json::RecordCodec<Beat>::to_value(b); }
 
-json::Value serialize_scenario(const Scenario& s) { return json::to_value(s); }
+json::Value serialize_scenario(const Scenario& s) { return json::RecordCodec<Scenario>::to_value(s); }
 
-json::Result<Scenario> read_scenario(json::Value&& v) { return json::from_value<Scenario>(std::move(v)); }
+json::Result<Scenario> read_scenario(json::Value&& v) { return json::read_record<Scenario>(std::move(v), json::Route::Buffered); }
 
 json::Result<Cond> read_cond(json::Value&& v) { return json::from_value<Cond>(std::move(v)); }
 
-json::Result<Effect> read_effect(json::Value&& v) { return json::from_value<Effect>(std::move(v)); }
-
-json::Result<std::optional<Spot>> read_spot(json::Value&& v) { return json::from_value<std::optional<Spot>>(std::move(v)); }
-
-json::Result<Beat> read_beat(json::Value&& v) { return json::from_value<Beat>(std::move(v)); }
-
-json::Result<SeatRef> read_seat_ref(json::Value&& v) { return json::from_value<SeatRef>(std::move(v)); }
+json::Result<Beat> read_beat(json::Value&& v) { return json::read_record<Beat>(std::move(v), json::Route::Buffered); }
 
 }  // namespace wq::sim
 
 namespace wq::json {
 
-Result<sim::SeatRef> Codec<sim::SeatRef>::read(Value&& v, Route route) {
+namespace {
+
+Result<sim::SeatRef> seat_ref_from(Value&& v, Route route) {
   Tagged t = WQ_TRY(split_tagged(std::move(v)));
   if (t.name == "Player") {
     WQ_CHECK(unit_content(std::move(t.content), route));
@@ -121,6 +117,13 @@ Result<sim::SeatRef> Codec<sim::SeatRef>::read(Value&& v, Route route) {
   if (t.name == "Seat") return sim::SeatRef::Seat{WQ_TRY(newtype_content<u16>(std::move(t.content), route))};
   static constexpr std::array<std::string_view, 2> names{"Player", "Seat"};
   return fail(unknown_variant(t.name, names));
+}
+
+}  // namespace
+
+Result<sim::SeatRef> Codec<sim::SeatRef>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_seat_ref(std::move(v));
+  return seat_ref_from(std::move(v), route);
 }
 
 Value Codec<sim::SeatRef>::to_value(const sim::SeatRef& s) {
@@ -136,7 +139,9 @@ Value Codec<sim::Spot>::to_value(const sim::Spot& s) {
 Result<sim::StructureEntry> Codec<sim::StructureEntry>::read(Value&& v, Route route) {
   sim::StructureEntry out;
   WQ_CHECK(detail::read_fixed<3>(std::move(v), expecting, [&](usize i, Value&& item) -> Result<void> {
-    if (i == 0) out.kind = WQ_TRY(Codec<sim::UnitKind>::read(std::move(item), route));
+    if (i == 0)
+      out.kind = WQ_TRY(route == Route::Buffered ? sim::read_unit_kind(std::move(item))
+                                                 : Codec<sim::UnitKind>::read(std::move(item), route));
     else if (i == 1) out.at = WQ_TRY(Codec<sim::Position>::read(std::move(item), route));
     else out.level = WQ_TRY(Codec<u8>::read(std::move(item), route));
     return {};
@@ -200,7 +205,9 @@ Result<sim::Cond> Codec<sim::Cond>::read(Value&& v, Route route) {
   }
 }
 
-Result<sim::Effect> Codec<sim::Effect>::read(Value&& v, Route route) {
+namespace {
+
+Result<sim::Effect> effect_from(Value&& v, Route route) {
   using E = sim::Effect;
   Tagged t = WQ_TRY(split_tagged(std::move(v)));
   const auto name = std::find(sim::EFFECT_NAMES.begin(), sim::EFFECT_NAMES.end(), t.name);
@@ -228,7 +235,7 @@ Result<sim::Effect> Codec<sim::Effect>::read(Value&& v, Route route) {
   }
 }
 
-Result<sim::Spot> Codec<sim::Spot>::read(Value&& v, Route route) {
+Result<sim::Spot> spot_from(Value&& v, Route route) {
   Tagged t = WQ_TRY(split_tagged(std::move(v)));
   if (t.name == "Tile") return sim::Spot(sim::Spot::Tile{WQ_TRY(newtype_content<sim::Position>(std::move(t.content), route))});
   if (t.name == "Home") return sim::Spot(sim::Spot::Home{WQ_TRY(newtype_content<sim::SeatRef>(std::move(t.content), route))});
@@ -236,4 +243,46 @@ Result<sim::Spot> Codec<sim::Spot>::read(Value&& v, Route route) {
   return fail(unknown_variant(t.name, names));
 }
 
+}  // namespace
+
+Result<sim::Effect> Codec<sim::Effect>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_effect(std::move(v));
+  return effect_from(std::move(v), route);
+}
+
+// A spot is only ever read where an optional one stands (the `at` of `Act`),
+// and the optional's reader takes null itself.
+Result<sim::Spot> Codec<sim::Spot>::read(Value&& v, Route route) {
+  if (route == Route::Buffered && !v.is_null()) {
+    std::optional<sim::Spot> spot = WQ_TRY(sim::read_spot(std::move(v)));
+    return *spot;
+  }
+  return spot_from(std::move(v), route);
+}
+
+Result<sim::Beat> Codec<sim::Beat>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_beat(std::move(v));
+  return read_record<sim::Beat>(std::move(v), route);
+}
+Value Codec<sim::Beat>::to_value(const sim::Beat& b) { return sim::serialize_beat(b); }
+
+Result<sim::Scenario> Codec<sim::Scenario>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_scenario(std::move(v));
+  return read_record<sim::Scenario>(std::move(v), route);
+}
+Value Codec<sim::Scenario>::to_value(const sim::Scenario& s) { return sim::serialize_scenario(s); }
+
 }  // namespace wq::json
+
+namespace wq::sim {
+
+json::Result<Effect> read_effect(json::Value&& v) { return json::effect_from(std::move(v), json::Route::Buffered); }
+
+json::Result<std::optional<Spot>> read_spot(json::Value&& v) {
+  if (v.is_null()) return std::optional<Spot>();
+  return json::spot_from(std::move(v), json::Route::Buffered);
+}
+
+json::Result<SeatRef> read_seat_ref(json::Value&& v) { return json::seat_ref_from(std::move(v), json::Route::Buffered); }
+
+}  // namespace wq::sim

@@ -531,6 +531,14 @@ struct wq::json::Record<wq::sim::Beat> {
                                             field_or_default("then", &T::then)};
 };
 
+// A beat is read by `read_beat` and written by `serialize_beat` wherever a
+// record carries one.
+template <>
+struct wq::json::Codec<wq::sim::Beat> : wq::json::RecordCodec<wq::sim::Beat> {
+  static Result<sim::Beat> read(Value&& v, Route route);
+  static Value to_value(const sim::Beat& b);
+};
+
 template <>
 struct wq::json::Record<wq::sim::Start> {
   using T = wq::sim::Start;
@@ -577,5 +585,13 @@ struct wq::json::Record<wq::sim::Scenario> {
                  field_or_default("tribe_names", &T::tribe_names), field("human", &T::human),
                  field_or_default("locked", &T::locked), field_or_default("beats", &T::beats),
                  field_omit_default("wild", &T::wild),  field_omit_default("picks", &T::picks)};
+};
+
+// The settings' scenario is read by `read_scenario` and written by
+// `serialize_scenario`.
+template <>
+struct wq::json::Codec<wq::sim::Scenario> : wq::json::RecordCodec<wq::sim::Scenario> {
+  static Result<sim::Scenario> read(Value&& v, Route route);
+  static Value to_value(const sim::Scenario& s);
 };
 

@@ -21,11 +21,13 @@ WQ_VARIANT_RECORD(Entry, Drop, F(pods), F(r), F(ring))
 
 namespace wq::sim {
 
-json::Result<Settings> deserialize_settings(json::Value&& v) { return json::from_value<Settings>(std::move(v)); }
+json::Result<Settings> deserialize_settings(json::Value&& v) {
+  return json::read_record<Settings>(std::move(v), json::Route::Buffered);
+}
 
-json::Result<Settings> deserialize_settings(const json::Value& v) { return json::from_value<Settings>(v); }
+json::Result<Settings> deserialize_settings(const json::Value& v) { return deserialize_settings(json::Value(v)); }
 
-json::Value serialize_settings(const Settings& s) { return json::to_value(s); }
+json::Value serialize_settings(const Settings& s) { return json::RecordCodec<Settings>::to_value(s); }
 
 namespace {
 
@@ -108,5 +110,15 @@ Result<sim::Entry> Codec<sim::Entry>::read(Value&& v, Route route) {
 Value Codec<sim::Entry>::to_value(const sim::Entry& e) {
   return std::visit([&](const auto& v) { return tagged(e.name(), json::to_value(v)); }, e.value);
 }
+
+}  // namespace wq::json
+
+namespace wq::json {
+
+Result<sim::Settings> Codec<sim::Settings>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::deserialize_settings(std::move(v));
+  return read_record<sim::Settings>(std::move(v), route);
+}
+Value Codec<sim::Settings>::to_value(const sim::Settings& s) { return sim::serialize_settings(s); }
 
 }  // namespace wq::json

@@ -507,3 +507,11 @@ struct wq::json::Record<wq::sim::Settings> {
       field_omit_default("peace_on_arrival", &T::peace_on_arrival),
       field_omit_default("start_gate", &T::start_gate)};
 };
+
+// The settings are read by `deserialize_settings` and written by
+// `serialize_settings` wherever a record carries them (the replay's header).
+template <>
+struct wq::json::Codec<wq::sim::Settings> : wq::json::RecordCodec<wq::sim::Settings> {
+  static Result<sim::Settings> read(Value&& v, Route route);
+  static Value to_value(const sim::Settings& s);
+};

@@ -440,6 +440,39 @@ TEST(OrdersRead, NamedValueReaders) {
               "read_realm_list");
 }
 
+// The named values inside an order are read by their own readers, each on its
+// route: an empty object as a name's content reads from a buffered value and is
+// refused in a value tree.
+TEST(OrdersRead, FieldValuesKeepTheirRoute) {
+  using A = Action;
+  struct Case {
+    const char* json;
+    Action want;
+  };
+  const Case cases[] = {
+      {R"({"Build":{"kind":{"Port":{}},"tile":4}})", A::Build{UnitKind::Port, 4}},
+      {R"({"Nuke":{"kind":{"Mirv":{}},"tile":4}})", A::Nuke{NukeKind::Mirv, 4}},
+      {R"({"Launch":{"kind":{"Beam":{}}}})", A::Launch{SatKind::Beam}},
+      {R"({"LaunchToward":{"kind":{"Laser":{}},"toward":2}})", A::LaunchToward{SatKind::Laser, 2}},
+      {R"({"Research":{"tech":{"Heritage":{}}}})", A::Research{TechId::Heritage}},
+      {R"({"CancelResearch":{"tech":{"Mirv":{}}}})", A::CancelResearch{TechId::Mirv}},
+      {R"({"ChooseCulture":{"culture":{"HarvestKingdom":{}}}})", A::ChooseCulture{Culture::Egypt}},
+      {R"({"AirStance":{"airport":7,"stance":{"Grounded":{}}}})", A::AirStance{7, Stance::Grounded}},
+      {R"({"FortressStance":{"stance":{"Support":{}},"unit":1}})", A::FortressStance{1, GunStance::Support}},
+      {R"({"PickUpgrade":{"pick":{"Seilbahn":{}},"tile":3}})", A::PickUpgrade{3, PickKind::Seilbahn}},
+      {R"({"ChooseUpgrade":{"pick":{"FreePort":{}}}})", A::ChooseUpgrade{PickKind::FreePort}},
+      {R"({"UnitOrder":{"order":{"Hold":{}},"unit":2}})", A::UnitOrder{2, SatOrder(SatOrder::Hold{})}},
+      {R"({"UseItem":{"target":{"Nothing":{}}}})", A::UseItem{ItemTarget()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    expect_read(buffered(c.json), nullptr, c.want, "buffered");
+    expect_read(orders_read_tree(c.json), "invalid type: map, expected unit variant", c.want, "tree");
+    const std::string named = std::string(R"({"player":5,"action":)") + c.json + "}";
+    expect_read(read_intent(json::parse_buffered(named).value()), nullptr, Intent{5, c.want}, "intent");
+  }
+}
+
 TEST(OrdersRead, PickKindFromAVariantName) {
   expect_read(read_pick_kind_variant("Seilbahn", std::nullopt), nullptr, PickKind::Seilbahn, "absent");
   expect_read(read_pick_kind_variant("Seilbahn", Value()), nullptr, PickKind::Seilbahn, "null");
