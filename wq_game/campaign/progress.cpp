@@ -17,11 +17,23 @@ struct Record<game::MissionRecord> {
       field_or_default("held_secs", &game::MissionRecord::held_secs),
       field_or_default("tries", &game::MissionRecord::tries)};
 };
+// The record's values are read from the text by the file's own readers.
+template <>
+struct Codec<game::StorySpeed> : EnumCodec<game::StorySpeed> {
+  static Result<game::StorySpeed> read_text(Reader& r) {
+    return static_cast<game::StorySpeed>(WQ_TRY(game::read_story_speed(r)));
+  }
+};
+template <>
+struct Codec<game::MissionRecord> : RecordCodec<game::MissionRecord> {
+  static Result<game::MissionRecord> read_text(Reader& r) { return game::read_mission_record(r); }
+};
 template <>
 struct Record<game::CampaignProgress> {
   static constexpr std::string_view name = "struct CampaignProgress";
   static constexpr auto fields = std::tuple{field_or_default("version", &game::CampaignProgress::version),
-                                            field_or_default("missions", &game::CampaignProgress::missions),
+                                            field_or_default("missions", &game::CampaignProgress::missions)
+                                                .read_text_by(&game::read_missions_map),
                                             field_or_default("seen_finale", &game::CampaignProgress::seen_finale),
                                             field_or_default("skip_tutorials", &game::CampaignProgress::skip_tutorials),
                                             field_or_default("story_speed", &game::CampaignProgress::story_speed)};
@@ -38,10 +50,10 @@ json::Result<std::map<std::string, MissionRecord>> read_missions_map(json::Reade
   return json::Codec<std::map<std::string, MissionRecord>>::read_text(r);
 }
 
-json::Result<MissionRecord> read_mission_record(json::Reader& r) { return json::Codec<MissionRecord>::read_text(r); }
+json::Result<MissionRecord> read_mission_record(json::Reader& r) { return json::RecordCodec<MissionRecord>::read_text(r); }
 
 json::Result<u8> read_story_speed(json::Reader& r) {
-  StorySpeed s = WQ_TRY(json::Codec<StorySpeed>::read_text(r));
+  StorySpeed s = WQ_TRY(json::EnumCodec<StorySpeed>::read_text(r));
   return static_cast<u8>(s);
 }
 
@@ -53,11 +65,6 @@ CampaignProgress read_campaign_progress(const std::filesystem::path& path) {
   return std::move(*read);
 }
 
-CampaignProgress load_campaign_progress() {
-  const std::optional<std::filesystem::path> dir = platform::roaming_dir();
-  if (!dir) return {};
-  return read_campaign_progress(*dir / "campaign.json");
-}
 
 std::string campaign_progress_text(const CampaignProgress& progress) {
   // Buffered objects print their entries in the order pushed.
