@@ -268,7 +268,7 @@ std::string share_pair_text(std::string_view own_label, const std::optional<Lead
 
 std::string stage_status_line(std::string_view own_label, const std::optional<LeaderShare>& leader, u32 stage,
                               std::string_view zone, u32 seconds, f32 own_share) {
-  return fmt::format("STAGE {} · {} · {}{}", stage, upper_case_text(zone), format_mm_ss(seconds),
+  return fmt::format("{} · {} · {}{}", stage_caption(stage), upper_case_text(zone), format_mm_ss(seconds),
                      share_pair_text(own_label, leader, own_share));
 }
 

@@ -7,6 +7,7 @@
 #include <compare>
 #include <string_view>
 
+#include "wq_game/texts/teamsides.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -30,15 +31,6 @@ f64 team_share(const sim::Match& m, u8 team) {
   return tiles * 100.0 / land_count(m);
 }
 
-std::string_view team_colour_word(u8 team) {
-  switch (team) {
-    case 0: return "Red";
-    case 1: return "Blue";
-    case 2: return "Green";
-    default: return "Purple";
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> team_win_headline(const sim::Match& m, u16 winner, bool at_the_bell) {
@@ -57,7 +49,7 @@ std::optional<std::string> team_win_headline(const sim::Match& m, u16 winner, bo
       return fmt::format("{} · {}", headline, humans_side ? "no nation is left" : "no human realm is left");
     return fmt::format("{}{} · {}% of the land{}", headline, bell, pct, together);
   }
-  return fmt::format("TEAM {} wins{} · {}% of the land together", team_colour_word(team), bell, pct);
+  return game::team_win_line(team, share, at_the_bell);
 }
 
 }  // namespace wq::hud

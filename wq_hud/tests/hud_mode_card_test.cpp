@@ -10,6 +10,7 @@
 
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_hud/front/pages/hero_card.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_strip.h"
@@ -248,7 +249,7 @@ TEST(ModeRuleTexts, OutsideThreatsCounselPeaceAndSides) {
   EXPECT_EQ(counsel[6], "Bombs and the laser on their land once they have arrived: a bomb kills the troops on the tiles "
                         "it hits; fallout makes land up to 5 times dearer to take, for them too.");
   EXPECT_EQ(counsel.back(), "The bell: hold the most land when it rings.");
-  EXPECT_EQ(neighbours_sides_rule("they arrive", "Switzerland"),
+  EXPECT_EQ(game::invader_rule_line("they arrive", "Switzerland"),
             "No win by land until 3:00 after they arrive. SIDES decides who wins: the most land at the bell, 10:00 "
             "after they arrive (80% ends Free for all early). If no realm is left, Switzerland fell.");
   EXPECT_NE(peace_option_text().find("is allied for 5:00 (tribes never ally)"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_game/texts/teamsides.h"
@@ -272,12 +273,6 @@ std::vector<std::string> neighbours_rules() {
           "The bell: hold the most land when it rings."};
 }
 
-std::string neighbours_sides_rule(std::string_view arrival, std::string_view place) {
-  return fmt::format("No win by land until {0} after {1}. SIDES decides who wins: the most land at the bell, {2} after "
-                     "{1} ({3:.0f}% ends Free for all early). If no realm is left, {4} fell.",
-                     minutes_clock(3), arrival, minutes_clock(10), sim::MODE_WIN_PERCENT, place);
-}
-
 std::string peace_option_text() {
   return fmt::format("A lobby option, Off at first. When the invaders arrive, every player and nation inside is allied "
                      "for {} (tribes never ally): nobody can break an alliance then, and the peace cannot be renewed. "
@@ -343,14 +338,14 @@ std::vector<std::string> mode_one_liners(u8 kind, std::string_view map) {
               "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for "
               "the players first, crush the small realms they border, and grow from the land they take and, from Medium "
               "up, on their own; their land can be taken.",
-              neighbours_sides_rule("the Lunar Reich drops", "the world")};
+              game::invader_rule_line("the Lunar Reich drops", "the world")};
       return {
           "Their land stays dark and closed until they arrive: nothing may start, land, fall or be taken there, not "
           "even a bomb. The mountains in the east stay closed all match.",
           "They arrive as an overwhelming force, with research and buildings; they grow from the land they take and, "
           "from Medium up, on their own. They go for the players first and crush the small realms they border. Nobody "
           "beats them alone. Their land is never cut off as a pocket.",
-          neighbours_sides_rule("they arrive", "Switzerland")};
+          game::invader_rule_line("they arrive", "Switzerland")};
     default: return {};
   }
 }

@@ -90,8 +90,6 @@ RulesBody mode_rules_texts(u8 banner);
 std::vector<std::string> mode_one_liners(u8 kind, std::string_view map);
 // The nine lines under "What beats them" on the Outside Threat rules.
 std::vector<std::string> neighbours_rules();
-// The SIDES rule of Outside Threat for the arrival phrase and the place that falls.
-std::string neighbours_sides_rule(std::string_view arrival, std::string_view place);
 // The Peace on arrival paragraph of the Outside Threat rules.
 std::string peace_option_text();
 // The notes beside PEACE ON ARRIVAL, longest first: with Humans vs AI only "The
