@@ -299,27 +299,38 @@ Samples coins() {
   return render(22'050, [](usize, f32 t) { return strike_note(1318.5f, t) + 0.85f * strike_note(1975.5f, t - 0.07f); });
 }
 
-// The catalogue's finishing of a generated clip: peak, fade-in and fade-out in
-// samples, and the loop overlap of the two loops.
+// The catalogue's finishing of a generated clip whose fades are counted in
+// samples: peak, fade-in and fade-out.
 struct Finish {
   SoundClip clip;
   f32 peak;
   usize fade_in, fade_out;
 };
 constexpr Finish FINISHES[] = {
-    {SoundClip::Crack, 0.32f, 176, 2'646},       {SoundClip::KlaxonTaken, 0.4f, 0, 0},
-    {SoundClip::KlaxonLost, 0.4f, 0, 0},         {SoundClip::Chime, 0.15f, 0, 2'205},
-    {SoundClip::Horn, 0.22f, 2'646, 15'435},     {SoundClip::Alarm75, 0.35f, 0, 0},
-    {SoundClip::Alarm50, 0.35f, 0, 0},           {SoundClip::Alarm25, 0.35f, 0, 0},
-    {SoundClip::Thud, 0.25f, 176, 2'646},        {SoundClip::Groan, 0.28f, 3'528, 17'640},
-    {SoundClip::Splash, 0.22f, 1'323, 13'230},   {SoundClip::NukeWhoosh, 0.35f, 1'323, 8'820},
-    {SoundClip::NukeWhine, 0.08f, 0, 0},         {SoundClip::NukeThump, 0.55f, 132, 13'230},
-    {SoundClip::NukeKlaxon, 0.4f, 0, 0},         {SoundClip::CardPlay, 0.14f, 0, 1'323},
+    {SoundClip::Chime, 0.15f, 0, 2'205},         {SoundClip::CardPlay, 0.14f, 0, 1'323},
     {SoundClip::ResearchStart, 0.15f, 0, 2'205}, {SoundClip::ResearchDone, 0.18f, 0, 6'615},
     {SoundClip::Built, 0.16f, 176, 2'646},       {SoundClip::Static, 0.14f, 0, 0},
-    {SoundClip::Boom, 0.2f, 221, 8'820},         {SoundClip::SamLaunch, 0.18f, 265, 5'292},
-    {SoundClip::SamBurst, 0.24f, 176, 8'820},    {SoundClip::Coins, 0.16f, 0, 4'410},
-    {SoundClip::PostShell, 0.2f, 88, 2'205},     {SoundClip::FuseBeep, 0.16f, 0, 0},
+    {SoundClip::Coins, 0.16f, 0, 4'410},         {SoundClip::PostShell, 0.2f, 88, 2'205},
+    {SoundClip::FuseBeep, 0.16f, 0, 0},
+};
+
+// The finishing of a clip whose fades its recipe gives in seconds (shape_take):
+// peak, attack and release.
+struct ClipShape {
+  SoundClip clip;
+  f32 peak;
+  f32 attack, release;
+};
+constexpr ClipShape CLIP_SHAPES[] = {
+    {SoundClip::Crack, 0.32f, 0.004f, 0.06f},     {SoundClip::KlaxonTaken, 0.4f, 0, 0},
+    {SoundClip::KlaxonLost, 0.4f, 0, 0},          {SoundClip::Horn, 0.22f, 0.06f, 0.35f},
+    {SoundClip::Alarm75, 0.35f, 0, 0},            {SoundClip::Alarm50, 0.35f, 0, 0},
+    {SoundClip::Alarm25, 0.35f, 0, 0},            {SoundClip::Thud, 0.25f, 0.004f, 0.06f},
+    {SoundClip::Groan, 0.28f, 0.08f, 0.4f},       {SoundClip::Splash, 0.22f, 0.03f, 0.3f},
+    {SoundClip::NukeWhoosh, 0.35f, 0.03f, 0.2f},  {SoundClip::NukeWhine, 0.08f, 0, 0},
+    {SoundClip::NukeThump, 0.55f, 0.003f, 0.3f},  {SoundClip::NukeKlaxon, 0.4f, 0, 0},
+    {SoundClip::Boom, 0.2f, 0.005f, 0.2f},        {SoundClip::SamLaunch, 0.18f, 0.006f, 0.12f},
+    {SoundClip::SamBurst, 0.24f, 0.004f, 0.2f},
 };
 
 // The variant names and file stems, in clip order.
@@ -526,6 +537,8 @@ std::vector<Samples> build_clip_takes(SoundClip clip) {
   if (clip == SoundClip::NukeWhine) loop_crossfade(take, 4'410);
   for (const Finish& f : FINISHES)
     if (f.clip == clip) normalise_take(take, f.peak, f.fade_in, f.fade_out);
+  for (const ClipShape& f : CLIP_SHAPES)
+    if (f.clip == clip) shape_take(take, f.peak, f.attack, f.release);
   std::vector<Samples> out;
   out.push_back(std::move(take));
   return out;

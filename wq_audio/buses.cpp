@@ -20,15 +20,10 @@ void write_bus_levels(BusRecord& buses, const SoundSettings& s) {
   buses.mute.store(s.muted ? 1 : 0, R);
 }
 
-void write_bus_pace(BusRecord& buses, bool held, f32 speed) {
+void write_bus_pace(BusRecord& buses, bool held, f32 factor) {
   constexpr auto R = std::memory_order_relaxed;
   buses.hush.store(held ? 1 : 0, R);
-  buses.time_scale.store(held ? (std::isfinite(speed) ? std::clamp(speed, 0.1f, 16.0f) : 1.0f) : 1.0f, R);
-}
-
-void write_bus_record(BusRecord& buses, const SoundSettings& s, bool held, f32 speed) {
-  write_bus_levels(buses, s);
-  write_bus_pace(buses, held, speed);
+  buses.time_scale.store(std::isfinite(factor) ? std::clamp(factor, 0.1f, 16.0f) : 1.0f, R);
 }
 
 }  // namespace wq::audio

@@ -43,12 +43,11 @@ struct SoundSettings {
 };
 
 // The frame's copy of the settings into the bus record: the square of the
-// volume, each level clamped to 0..1 (1 when not a finite number), the mute; while
-// the match is held the hush, and the match speed (0.1..16) as the charge's time scale.
-void write_bus_record(BusRecord& buses, const SoundSettings& settings, bool held, f32 speed);
-// Its two halves: the levels and mute from the settings, and the pace of the frame.
+// volume, each level clamped to 0..1 (1 when not a finite number), the mute.
 void write_bus_levels(BusRecord& buses, const SoundSettings& settings);
-void write_bus_pace(BusRecord& buses, bool held, f32 speed);
+// The frame's pace: the hush while the match is held, and the game-speed factor
+// (0.1..16, 1 when not a finite number) as the charge's time scale.
+void write_bus_pace(BusRecord& buses, bool held, f32 factor);
 
 // How one playing voice is steered.
 struct VoiceControl {

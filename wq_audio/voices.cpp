@@ -5,8 +5,6 @@
 #include <limits>
 #include <numbers>
 
-#include <sndfile.h>
-
 namespace wq::audio {
 
 namespace {
@@ -30,37 +28,6 @@ void pan_out(f32 s, f32 pan, bool muted, const BusRecord& buses, Bus bus, f32& l
 f32 charge_tone(f32 phase) {
   return 0.75f * std::sin(phase) + 0.2f * std::sin(2 * phase) + 0.05f * std::sin(3 * phase);
 }
-
-class SndDecoder final : public SampleDecoder {
- public:
-  SndDecoder(SNDFILE* file, const SF_INFO& info)
-      : file_(file), rate_(static_cast<u32>(std::max(info.samplerate, 1))),
-        channels_(static_cast<u16>(std::max(info.channels, 1))), buffer_(4096) {}
-  ~SndDecoder() override { sf_close(file_); }
-  SndDecoder(const SndDecoder&) = delete;
-  SndDecoder& operator=(const SndDecoder&) = delete;
-  bool read(f32& sample) override {
-    if (at_ == held_) {
-      // Whole frames only; the buffer was made before playing.
-      const sf_count_t frames = static_cast<sf_count_t>(buffer_.size() / channels_);
-      const sf_count_t got = sf_readf_float(file_, buffer_.data(), frames);
-      held_ = got > 0 ? static_cast<usize>(got) * channels_ : 0;
-      at_ = 0;
-      if (held_ == 0) return false;
-    }
-    sample = buffer_[at_++];
-    return true;
-  }
-  u32 rate() const override { return rate_; }
-  u16 channels() const override { return channels_; }
-
- private:
-  SNDFILE* file_;
-  u32 rate_;
-  u16 channels_;
-  std::vector<f32> buffer_;
-  usize at_ = 0, held_ = 0;
-};
 
 }  // namespace
 
@@ -309,13 +276,6 @@ bool MusicVoice::next(f32& sample) {
   ++position_;
   out_.put(left, right, sample);
   return true;
-}
-
-Result<std::unique_ptr<SampleDecoder>> open_sample_decoder(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return fail(sf_strerror(nullptr));
-  return std::unique_ptr<SampleDecoder>(std::make_unique<SndDecoder>(file, info));
 }
 
 StreamVoice::StreamVoice(std::unique_ptr<SampleDecoder> decoder, SharedCursor cursor, SharedBuses buses,

@@ -150,8 +150,6 @@ class SampleDecoder {
   virtual u32 rate() const = 0;
   virtual u16 channels() const = 0;
 };
-// A decoder over a sound file (WAV, Ogg Vorbis and the other formats libsndfile reads).
-Result<std::unique_ptr<SampleDecoder>> open_sample_decoder(const std::string& path);
 
 class StreamVoice final : public Source {
  public:

@@ -38,9 +38,7 @@ void write_sound_levels(WindowAudio& audio, const SoundSettings& sound) {
 void write_sound_pace(WindowAudio& audio, bool held, f32 time_scale) {
   // The window's pace follows the match as it is played (the game speed times
   // the measured pace), held or not.
-  audio::BusRecord& buses = *audio.engine.buses;
-  buses.hush.store(held ? 1 : 0, audio::RELAXED);
-  buses.time_scale.store(time_scale, audio::RELAXED);
+  audio::write_bus_pace(*audio.engine.buses, held, time_scale);
 }
 
 Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem::path& path) {

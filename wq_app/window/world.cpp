@@ -81,7 +81,7 @@ void update_sound_pace(WindowState& w, f32 dt) {
     m.pace_rate = 1.0;
     held = true;
   }
-  write_sound_pace(w.audio, held, std::isfinite(factor) ? std::clamp(static_cast<f32>(factor), 0.1f, 16.0f) : 1.0f);
+  write_sound_pace(w.audio, held, static_cast<f32>(factor));
 }
 
 void keep_camera_on_map(WindowState& w) {

@@ -73,6 +73,23 @@ TEST(Synthesis, FinishingATake) {
   }
 }
 
+// Fades given in seconds become whole samples, rounded half away from zero
+// (0.005 s is 220.5 samples: 221).
+TEST(Synthesis, ShapingATakeCountsItsFadesInSamples) {
+  struct Case {
+    f32 attack, release;
+    usize fade_in, fade_out;
+  };
+  for (const Case c : {Case{0.005f, 0.35f, 221, 15'435}, Case{0.006f, 0.003f, 265, 132}, Case{0.004f, 0, 176, 0},
+                       Case{0, 0.2f, 0, 8'820}}) {
+    Samples shaped(20'000, 0.5f);
+    shape_take(shaped, 0.3f, c.attack, c.release);
+    Samples counted(20'000, 0.5f);
+    normalise_take(counted, 0.3f, c.fade_in, c.fade_out);
+    EXPECT_EQ(shaped, counted) << c.attack << " s, " << c.release << " s";
+  }
+}
+
 TEST(Synthesis, ResampleAndMixLengths) {
   struct Case {
     usize in;

@@ -13,6 +13,7 @@
 #include "wq_audio/commands.h"
 #include "wq_audio/mixer.h"
 #include "wq_audio/music.h"
+#include "wq_audio/music_file.h"
 #include "wq_audio/voices.h"
 
 namespace wq::audio {
@@ -175,7 +176,7 @@ TEST(Voices, MusicEndsWhenItsSlotMovesOnAndAFileStreams) {
   const std::vector<f32> half(5'000, 0.5f);
   sf_write_float(out, half.data(), static_cast<sf_count_t>(half.size()));
   sf_close(out);
-  auto decoder = open_sample_decoder(wav.string());
+  auto decoder = open_music_decoder(wav);
   ASSERT_TRUE(decoder) << decoder.error().message();
   auto stream_cursor = std::make_shared<MusicCursor>();
   rig.buses->levels[static_cast<usize>(Bus::Music)].store(0.8f);
@@ -374,21 +375,31 @@ TEST(SoundCommands, HullDetunes) {
 TEST(SoundSettings, TheBusRecordFromTheSettings) {
   struct Case {
     f32 volume, music;
-    bool held;
-    f32 speed;
-    f32 master, music_level, time_scale;
+    f32 master, music_level;
   };
-  for (const Case c : {Case{0.6f, 0.8f, false, 1, 0.36f, 0.8f, 1}, Case{2, 2, false, 1, 1, 1, 1},
-                       Case{-1, -1, true, 4, 0, 0, 4}, Case{NAN, NAN, true, NAN, 1, 1, 1}, Case{1, 1, true, 100, 1, 1, 16},
-                       Case{1, 1, true, 0.01f, 1, 1, 0.1f}}) {
+  for (const Case c : {Case{0.6f, 0.8f, 0.36f, 0.8f}, Case{2, 2, 1, 1}, Case{-1, -1, 0, 0}, Case{NAN, NAN, 1, 1}}) {
     BusRecord buses;
     SoundSettings s;
     s.volume = c.volume;
     s.music = c.music;
-    write_bus_record(buses, s, c.held, c.speed);
+    write_bus_levels(buses, s);
     EXPECT_FLOAT_EQ(buses.master.load(), c.master) << c.volume;
     EXPECT_FLOAT_EQ(buses.level(Bus::Music), c.music_level) << c.music;
-    EXPECT_FLOAT_EQ(buses.time_scale.load(), c.time_scale) << c.speed;
+  }
+}
+
+// The pace follows the factor whether the match is held or runs.
+TEST(SoundSettings, TheBusRecordsPace) {
+  struct Case {
+    bool held;
+    f32 factor;
+    f32 time_scale;
+  };
+  for (const Case c : {Case{false, 1, 1}, Case{false, 2.5f, 2.5f}, Case{true, 4, 4}, Case{true, NAN, 1},
+                       Case{false, INFINITY, 1}, Case{true, 100, 16}, Case{false, 0.01f, 0.1f}}) {
+    BusRecord buses;
+    write_bus_pace(buses, c.held, c.factor);
+    EXPECT_FLOAT_EQ(buses.time_scale.load(), c.time_scale) << c.factor;
     EXPECT_EQ(buses.hush.load(), c.held ? 1 : 0);
   }
 }
