@@ -246,23 +246,4 @@ u32 refresh_chunks(ChunkSet& set, const std::function<f32(u32, u32)>& height_at,
   return count;
 }
 
-std::array<u32, 2> stitched_vertex(u32 x, u32 y, u32 instance, u32 w, u32 h) {
-  const u32 sides = instance >> 16;
-  if (sides == 0) return {x, y};
-  const u32 ox = (instance & 0xff) * CHUNK;
-  const u32 oy = ((instance >> 8) & 0xff) * CHUNK;
-  const u32 ex = std::min(ox + CHUNK, w - 1);
-  const u32 ey = std::min(oy + CHUNK, h - 1);
-  auto snap = [](u32 t, u32 o, u32 end, u32 s) {
-    const u32 lower = o + (((t - o) >> s) << s);
-    const u32 upper = std::min(lower + (1u << s), end);
-    return 2 * (t - lower) >= upper - lower ? upper : lower;
-  };
-  const u32 lr = x == ox ? sides & 3 : x == ex ? (sides >> 2) & 3 : 0;
-  if (lr != 0) y = snap(y, oy, ey, lr);
-  const u32 tb = y == oy ? (sides >> 4) & 3 : y == ey ? (sides >> 6) & 3 : 0;
-  if (tb != 0) x = snap(x, ox, ex, tb);
-  return {x, y};
-}
-
 }  // namespace wq::render

@@ -87,9 +87,4 @@ void choose_chunks(ChunkSet& set, const ChunkView& view);
 // [x0, x1) × [y0, y1), heights from `height_at(x, y)`. Returns how many were refreshed.
 u32 refresh_chunks(ChunkSet& set, const std::function<f32(u32, u32)>& height_at, u32 x0, u32 y0, u32 x1, u32 y1);
 
-// Where the terrain program draws vertex (x, y) of a chunk whose instance word is
-// `instance` on a w × h map: a vertex on a side next to a coarser neighbour moves to the
-// nearest vertex that neighbour has (the later one on a tie).
-std::array<u32, 2> stitched_vertex(u32 x, u32 y, u32 instance, u32 w, u32 h);
-
 }  // namespace wq::render

@@ -94,8 +94,6 @@ void Surface::configure(const Device& device, const SurfaceConfiguration& config
   if (!s.context->set_swap_interval(interval) && interval == -1) s.context->set_swap_interval(1);
 }
 
-std::optional<SurfaceConfiguration> Surface::configuration() const { return obj_->config; }
-
 SurfaceTexture Surface::get_current_texture() const {
   const SurfaceObj& s = *obj_;
   if (!s.config) return {};

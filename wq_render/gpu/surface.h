@@ -67,7 +67,6 @@ class Surface {
   // capabilities do not offer, or a usage without render attachment stops the
   // program.
   void configure(const Device& device, const SurfaceConfiguration& config);
-  std::optional<SurfaceConfiguration> configuration() const;
   // The texture to draw this frame into (the same texture until the next configure).
   SurfaceTexture get_current_texture() const;
   // Copies the surface texture into the window's framebuffer, scaled to its size,

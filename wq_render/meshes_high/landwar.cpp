@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
+#include "wq_render/meshes_high/building_parts.h"
 #include "wq_render/meshes_high/parts.h"
 
 namespace wq::render {
@@ -187,8 +189,8 @@ void build_gotthard_mesh(MeshBuilder& b) {
 
 namespace {
 
-// A fuselage section of the fighter: six points round (x, cy) with half-width rz and half-height
-// ry, or the upper half (five points over 0°..180°) for the canopy.
+// The upper half of a section of the fighter's canopy: points round (x, cy) with half-width rz and
+// half-height ry.
 std::vector<Point3> section(f32 x, f32 cy, f32 rz, f32 ry, u32 points, f32 step_degrees) {
   std::vector<Point3> out;
   for (u32 k = 0; k < points; ++k) {
@@ -199,7 +201,7 @@ std::vector<Point3> section(f32 x, f32 cy, f32 rz, f32 ry, u32 points, f32 step_
 }
 
 // The triangles from `apex` to consecutive points of a closed (wrapping) or open row.
-void cone_fan(MeshBuilder& b, Point3 apex, const std::vector<Point3>& row, bool closed, Point3 reference, Rgb colour,
+void cone_fan(MeshBuilder& b, Point3 apex, std::span<const Point3> row, bool closed, Point3 reference, Rgb colour,
               f32 tint) {
   const usize n = row.size();
   const usize count = closed ? n : n - 1;
@@ -209,13 +211,10 @@ void cone_fan(MeshBuilder& b, Point3 apex, const std::vector<Point3>& row, bool 
 }  // namespace
 
 void build_fighter_mesh(MeshBuilder& b) {
-  struct Station {
-    f32 x, cy, rz, ry;
-  };
-  static constexpr Station stations[] = {
-      {0.72f, 0.13f, 0.1f, 0.09f}, {0.3f, 0.14f, 0.14f, 0.13f}, {-0.3f, 0.13f, 0.2f, 0.15f}, {-0.85f, 0.13f, 0.24f, 0.11f}};
-  std::vector<std::vector<Point3>> sections;
-  for (const Station& s : stations) sections.push_back(section(s.x, s.cy, s.rz, s.ry, 6, 60));
+  // The fuselage's stations from nose to tail: (x, cy, ry, rz).
+  static constexpr HexStation stations[] = {
+      {0.72f, 0.13f, 0.09f, 0.1f}, {0.3f, 0.13f, 0.14f, 0.14f}, {-0.3f, 0.13f, 0.15f, 0.2f}, {-0.85f, 0.13f, 0.11f, 0.24f}};
+  const std::vector<std::array<Point3, 6>> sections = hex_section_rings(stations);
   cone_fan(b, {1, 0.13f, 0}, sections[0], true, {0.86f, 0.13f, 0}, PALE, 0);
   for (usize i = 0; i + 1 < sections.size(); ++i) {
     const Point3 mid{(stations[i].x + stations[i + 1].x) / 2, (stations[i].cy + stations[i + 1].cy) / 2, 0};

@@ -170,7 +170,7 @@ TEST(Chunks, CullingKeepsTheChunksInViewNearestFirst) {
   }
 }
 
-TEST(Chunks, CoarserNeighboursAreNamedAndTheirSeamsStitched) {
+TEST(Chunks, CoarserNeighboursAreNamed) {
   // Two chunks side by side: the left one drawn at level 2, the right one at level 0.
   ChunkSet set = build_chunks(257, 129, flat(257, 129));
   set.chunks[0].errors = {0.0f, 0.0f, 0.0f, 1e9f};
@@ -185,22 +185,6 @@ TEST(Chunks, CoarserNeighboursAreNamedAndTheirSeamsStitched) {
   EXPECT_EQ(left.instance, 0u);                // a finer neighbour leaves the field 0
   EXPECT_EQ(left.first_index, set.shapes[0].ranges[2][0]);
   EXPECT_EQ(set.triangles_drawn, u64{set.shapes[0].triangles[2]} + set.shapes[0].triangles[0]);
-
-  // The right chunk's left edge moves onto every 4th vertex (ties to the later one);
-  // vertices off that edge stay.
-  struct Case {
-    u32 y, drawn_y;
-  };
-  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 4}, Case{3, 4}, Case{4, 4}, Case{126, 128}, Case{128, 128}})
-    EXPECT_EQ(stitched_vertex(128, c.y, right.instance, 257, 129), (std::array<u32, 2>{128, c.drawn_y})) << c.y;
-  EXPECT_EQ(stitched_vertex(129, 1, right.instance, 257, 129), (std::array<u32, 2>{129, 1}));
-  EXPECT_EQ(stitched_vertex(128, 1, 1u, 257, 129), (std::array<u32, 2>{128, 1}));  // no coarser neighbour
-  // A top neighbour at level 1; on a side of odd length its last vertex is kept.
-  const u32 top1 = 1u | (1u << 8) | (1u << 20);
-  EXPECT_EQ(stitched_vertex(255, 128, top1, 257, 140), (std::array<u32, 2>{256, 128}));
-  EXPECT_EQ(stitched_vertex(253, 128, top1, 257, 140), (std::array<u32, 2>{254, 128}));
-  EXPECT_EQ(stitched_vertex(254, 128, top1, 256, 140), (std::array<u32, 2>{254, 128}));
-  EXPECT_EQ(stitched_vertex(255, 128, top1, 256, 140), (std::array<u32, 2>{255, 128}));
 }
 
 TEST(Chunks, RefreshMeasuresTheChunksARectangleTouches) {
