@@ -189,9 +189,9 @@ void warned_line(NeighboursTally& t, const Match& m, const ev::OutsidersWarned& 
   const sim::Outsider* entry = cast_of_realm(m, w.who);
   const std::string who = neighbours_tally_name_of(m, w.who);
   if (const auto* landings = arrives_as<sim::Entry::Landings>(entry)) {
-    std::vector<std::string> places;
-    for (usize i = 0; i < std::min(w.victims.size(), w.sites.size()); ++i)
-      places.push_back(fmt::format("{} (seat {}) at {}", neighbours_tally_name_of(m, w.victims[i]), w.victims[i], xy(m, w.sites[i])));
+    std::vector<std::pair<u16, u32>> seats;
+    for (usize i = 0; i < std::min(w.victims.size(), w.sites.size()); ++i) seats.emplace_back(w.victims[i], w.sites[i]);
+    const std::vector<std::string> places = seat_place_items(m, seats);
     out += fmt::format("{}: {} warned: they land at {} on {}{}\n", time, who, game_time(w.at),
                        places.empty() ? std::string("nobody") : fmt::format("{}", fmt::join(places, ", ")),
                        w.victims.size() < landings->count ? fmt::format(" (only {} realms stand)", w.victims.size()) : "");
@@ -950,8 +950,7 @@ void playtest_probe(NeighboursTally& t, Match& m) {
       plan = TurnPlan{static_cast<u8>(choice->order), std::move(choice->targets)};
     if (plan && sim::outsider_spare_troops(m, o.realm) >= 1.0) t.turns_due.push_back(o.realm);
     PendingTurn turn{.plan = std::move(plan), .realm = o.realm};
-    for (const auto& [realm, value] : sim::neighbours_list_for(m, o.realm))
-      turn.neighbours.emplace_back(value, realm, m.players[realm].troops);
+    turn.neighbours = attach_troops(m, sim::neighbours_list_for(m, o.realm));
     t.pending_turns.push_back(std::move(turn));
   }
 }
