@@ -1,9 +1,6 @@
 #include "wq_app/netrun/netform_flow.h"
 
-#include <fmt/format.h>
-
 #include "wq_app/netrun/netfront.h"
-#include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_net/link/relay_link.h"
 #include "wq_net/wire/client_key.h"
@@ -12,14 +9,7 @@ namespace wq::app {
 
 namespace {
 
-constexpr std::string_view LOG_NETFRONT = "wq_app::netfront";
 constexpr std::string_view TYPE_YOUR_NAME = "Type your name.";
-
-void save_form(const net::NetForm& tidy, const std::filesystem::path& path) {
-  if (Result<void> saved = net::save_net_form_file(tidy, path); !saved)
-    log::warn(LOG_NETFRONT, "could not remember the Multiplayer form in {}: {}", path.string(),
-              saved.error().chained());
-}
 
 }  // namespace
 
@@ -52,7 +42,7 @@ void remember_net_form(const NetFormPage& page, const std::optional<std::filesys
   if (!file) return;
   const net::NetForm tidy = tidy_net_form(page.form);
   if (tidy == net::read_net_form(*file)) return;
-  save_form(tidy, *file);
+  net::write_net_form(tidy, *file);
 }
 
 Result<net::NetTarget> net_settings_from_options(const net::NetForm& form, const Options& options,
@@ -86,7 +76,7 @@ std::optional<net::OnlineSession> connect_from_net_form(NetFormPage& page, const
     page.error = target.error().message();
     return std::nullopt;
   }
-  if (file) save_form(tidy_net_form(page.form), *file);
+  if (file) net::write_net_form(tidy_net_form(page.form), *file);
   page.error.reset();
   return start_net_client(std::move(*target), options, now_ms);
 }

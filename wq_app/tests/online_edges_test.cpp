@@ -98,7 +98,7 @@ class OnlineEdges : public OnlineFixture {
 
   std::string debug() const {
     std::string text;
-    for (const net::SessionEvent& e : events) text += "\n  " + net::session_event_debug(e);
+    for (const net::SessionEvent& e : events) text += "\n  " + session_event_text(e);
     return text;
   }
   template <class E>

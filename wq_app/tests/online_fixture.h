@@ -12,10 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/tests/headless_fixture.h"
+#include "wq_base/quote.h"
 #include "wq_net/client/online.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_net/testing/net_link_fixture.h"
@@ -27,6 +30,36 @@
 namespace wq::app::testing {
 
 namespace ev = net::session_event;
+
+// An event as the failure messages print it.
+inline std::string session_event_text(const net::SessionEvent& event) {
+  namespace e = net::session_event;
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, e::BackToBrowser>) return "BackToBrowser";
+        else if constexpr (std::is_same_v<T, e::LobbyUpdate>)
+          return fmt::format("LobbyUpdate({} {} you {})", v.lobby.id, v.lobby.code, v.lobby.you);
+        else if constexpr (std::is_same_v<T, e::Refused>)
+          return fmt::format("Refused({}, {})", debug_quoted(v.code), debug_quoted(v.message));
+        else if constexpr (std::is_same_v<T, e::ChatLine>)
+          return fmt::format("ChatLine({} {}: {})", v.chat.from, v.chat.name, debug_quoted(v.chat.text));
+        else if constexpr (std::is_same_v<T, e::Message>) return fmt::format("Message({})", debug_quoted(v.text));
+        else if constexpr (std::is_same_v<T, e::Roster>) return fmt::format("Roster({} players, own {})", v.players.size(), v.own);
+        else if constexpr (std::is_same_v<T, e::MatchStart>)
+          return fmt::format("MatchStart(realm {})", v.start.own_realm ? fmt::format("{}", *v.start.own_realm) : "none");
+        else if constexpr (std::is_same_v<T, e::Resumed>) return fmt::format("Resumed({})", v.turn);
+        else if constexpr (std::is_same_v<T, e::ReconnectScheduled>)
+          return fmt::format("ReconnectScheduled({} ms, attempt {})", v.delay_ms, v.attempt);
+        else if constexpr (std::is_same_v<T, e::DesyncReport>)
+          return fmt::format("DesyncReport(turn {}, {} of {}, minority {})", v.turn, v.agreeing, v.voters,
+                             fmt::join(v.minority, ","));
+        else if constexpr (std::is_same_v<T, e::MatchEnded>)
+          return fmt::format("MatchEnded({}, {})", debug_quoted(v.reason), debug_quoted(v.text));
+        else return fmt::format("SessionFailed({})", debug_quoted(v.text));
+      },
+      event);
+}
 
 // A match of two human seats (realms 1 and 2) and `bots` tribes on a synthetic
 // map, built as an online match is, for the tests that step it by hand; with
@@ -80,7 +113,7 @@ struct Driven {
   }
   std::string debug() const {
     std::string out;
-    for (const net::SessionEvent& e : events) out += "\n  " + net::session_event_debug(e);
+    for (const net::SessionEvent& e : events) out += "\n  " + session_event_text(e);
     return out;
   }
 };

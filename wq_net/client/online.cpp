@@ -78,35 +78,6 @@ std::string lobby_plan_debug(const LobbyPlan& plan) {
       plan);
 }
 
-std::string session_event_debug(const SessionEvent& event) {
-  namespace e = session_event;
-  return std::visit(
-      [](const auto& v) -> std::string {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, e::BackToBrowser>) return "BackToBrowser";
-        else if constexpr (std::is_same_v<T, e::LobbyUpdate>)
-          return fmt::format("LobbyUpdate({} {} you {})", v.lobby.id, v.lobby.code, v.lobby.you);
-        else if constexpr (std::is_same_v<T, e::Refused>)
-          return fmt::format("Refused({}, {})", debug_quoted(v.code), debug_quoted(v.message));
-        else if constexpr (std::is_same_v<T, e::ChatLine>)
-          return fmt::format("ChatLine({} {}: {})", v.chat.from, v.chat.name, debug_quoted(v.chat.text));
-        else if constexpr (std::is_same_v<T, e::Message>) return fmt::format("Message({})", debug_quoted(v.text));
-        else if constexpr (std::is_same_v<T, e::Roster>) return fmt::format("Roster({} players, own {})", v.players.size(), v.own);
-        else if constexpr (std::is_same_v<T, e::MatchStart>)
-          return fmt::format("MatchStart(realm {})", v.start.own_realm ? fmt::format("{}", *v.start.own_realm) : "none");
-        else if constexpr (std::is_same_v<T, e::Resumed>) return fmt::format("Resumed({})", v.turn);
-        else if constexpr (std::is_same_v<T, e::ReconnectScheduled>)
-          return fmt::format("ReconnectScheduled({} ms, attempt {})", v.delay_ms, v.attempt);
-        else if constexpr (std::is_same_v<T, e::DesyncReport>)
-          return fmt::format("DesyncReport(turn {}, {} of {}, minority {})", v.turn, v.agreeing, v.voters,
-                             fmt::join(v.minority, ","));
-        else if constexpr (std::is_same_v<T, e::MatchEnded>)
-          return fmt::format("MatchEnded({}, {})", debug_quoted(v.reason), debug_quoted(v.text));
-        else return fmt::format("SessionFailed({})", debug_quoted(v.text));
-      },
-      event);
-}
-
 // ---------------------------------------------------------------- the record
 
 OnlineClient start_online_client(NetTarget target, net::LinkMaker link_maker, u64 now) {

@@ -185,8 +185,6 @@ using SessionEvent =
                  session_event::Resumed, session_event::ReconnectScheduled, session_event::DesyncReport,
                  session_event::MatchEnded, session_event::SessionFailed>;
 
-// One line for logs and tests: "LobbyUpdate(7 AB12 you 1)", "Message(\"...\")".
-std::string session_event_debug(const SessionEvent& event);
 
 // ---------------------------------------------------------------- the client
 
