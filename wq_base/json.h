@@ -186,7 +186,6 @@ class Reader {
   // The byte at the current position (no whitespace skipped), or -1.
   int peek_raw() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
   void bump() { ++pos_; }
-  bool at_end() { return peek() < 0; }
 
   // Errors at the current position: `error` points at the last byte read,
   // `peek_error` at the next one.

@@ -60,7 +60,6 @@ constexpr usize CHAT_CHARS = 200;
 
 // What the relay records of one connection; read by the test thread.
 struct Record {
-  bool open = false;
   bool ended = false;
   std::vector<std::string> texts;
   std::optional<CloseMessage> client_close;
@@ -410,7 +409,6 @@ class ConnOf final : public Conn {
       self->ws_.async_accept(self->request_, [self](beast::error_code e) {
         if (e) return self->finish(std::nullopt);
         self->open_ = true;
-        self->relay_.record(self->index_, [](Record& r) { r.open = true; });
         self->read_next();
         self->write_next();
       });
@@ -1218,11 +1216,6 @@ void TestRelay::add_lobby(TestLobby lobby) {
   impl_->lobbies.push_back(std::move(lobby));
 }
 
-void TestRelay::clear_lobbies() {
-  std::lock_guard lock(impl_->mutex);
-  impl_->lobbies.clear();
-}
-
 std::string TestRelay::lobbies_text(const std::string& build) const { return impl_->lobbies_text(build); }
 
 void TestRelay::refuse_next_request(std::string code, std::string message) {
@@ -1339,10 +1332,6 @@ usize TestRelay::connections() const {
 
 bool TestRelay::wait_for_connection(usize conn, Ms timeout) const {
   return impl_->wait(timeout, [&] { return impl_->records.size() > conn; });
-}
-
-bool TestRelay::wait_for_open(usize conn, Ms timeout) const {
-  return impl_->wait(timeout, [&] { return impl_->records.size() > conn && impl_->records[conn].open; });
 }
 
 bool TestRelay::wait_for_texts(usize conn, usize count, Ms timeout) const {

@@ -194,8 +194,6 @@ class TestRelay {
 
   usize connections() const;
   bool wait_for_connection(usize conn, Ms timeout) const;
-  // The websocket handshake of the connection has completed.
-  bool wait_for_open(usize conn, Ms timeout) const;
   bool wait_for_texts(usize conn, usize count, Ms timeout) const;
   // The connection has ended (closed in order, dropped or failed).
   bool wait_for_end(usize conn, Ms timeout) const;
@@ -221,7 +219,6 @@ class TestRelay {
   // ---- lobbies and hooks
 
   void add_lobby(TestLobby lobby);
-  void clear_lobbies();
   // The "lobbies" text for a client that named `build` in its hello.
   std::string lobbies_text(const std::string& build) const;
   // The next request (of any client) is answered {"type":"refused","code":CODE,...}.

@@ -14,7 +14,6 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
-#include "wq_base/quote.h"
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 #include "wq_platform/tls.h"
@@ -172,20 +171,6 @@ std::string http_error_text(const HttpError& error) {
     std::string operator()(const Cut& e) const { return "the line was cut: " + e.text; }
   };
   return std::visit(Text{}, error);
-}
-
-std::string http_error_debug(const HttpError& error) {
-  using namespace http_error;
-  struct Debug {
-    std::string operator()(const Unreachable& e) const { return "Unreachable(" + debug_quoted(e.text) + ")"; }
-    std::string operator()(const TimedOut&) const { return "TimedOut"; }
-    std::string operator()(const Answered& e) const { return fmt::format("Answered({})", e.status); }
-    std::string operator()(const NotFound&) const { return "NotFound"; }
-    std::string operator()(const Other& e) const { return "Other(" + debug_quoted(e.text) + ")"; }
-    std::string operator()(const Cancelled&) const { return "Cancelled"; }
-    std::string operator()(const Cut& e) const { return "Cut(" + debug_quoted(e.text) + ")"; }
-  };
-  return std::visit(Debug{}, error);
 }
 
 void WaitState::progress() {

@@ -73,8 +73,6 @@ using HttpError = std::variant<http_error::Unreachable, http_error::TimedOut, ht
 // server answered {}", "the server does not have it (404)", the text alone,
 // "cancelled", "the line was cut: {}".
 std::string http_error_text(const HttpError& error);
-// The variant's name and its payload, for log lines: Cut("...").
-std::string http_error_debug(const HttpError& error);
 
 template <class T>
 using HttpResult = tl::expected<T, HttpError>;
