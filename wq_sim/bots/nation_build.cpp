@@ -12,6 +12,7 @@
 #include "wq_sim/airlift.h"
 
 #include "wq_sim/bots/nation.h"
+#include "wq_sim/bots/nation_bombs.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/pick_queries.h"
@@ -502,13 +503,14 @@ struct GoalFacts {
 };
 
 // Whether the hydrogen warhead the nation saved for is fired now or its price kept.
-GoalFacts warhead_facts(const Match& m, u16 n, const SavingsGoal& goal) {
+GoalFacts warhead_facts(Match& m, u16 n, const SavingsGoal& goal) {
   GoalFacts f;
   f.reserve = true;
   const std::optional<u32> mirv = mirv_silo(m, n);
   const std::optional<WarheadTarget> strike = strike_target(m, n);
   if (!strike || !strike->big) return f;
-  const std::optional<u32> aim = nuke_aim_tile(m, n, strike->realm);
+  // Aimed as any warhead of its kind, away from the silo that keeps the MIRVs.
+  const std::optional<u32> aim = warhead_aim_tile(m, n, strike->realm, goal.warhead, mirv.has_value(), mirv.value_or(0));
   if (!aim) return f;
   const LaunchCheck launch = check_nuke_launch(m, n, goal.warhead, *aim);
   if (!launch) return f;

@@ -4,8 +4,8 @@
 // bigger silo, a hydrogen warhead), the wants that its counts, land and gold
 // give, one cascade that turns the first of them into at most one building
 // order, the launch of a space craft, and where a new structure stands. The
-// spot choice and the cascade's chance draws advance the match's stream;
-// nothing else in the match changes.
+// spot choice, the aim of a hydrogen warhead and the cascade's chance draws
+// advance the match's stream; nothing else in the match changes.
 
 #include <optional>
 #include <vector>

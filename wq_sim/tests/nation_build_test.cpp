@@ -158,6 +158,65 @@ TEST(BuildCascade, AnUncoveredAirThreatGetsItsLauncherFirst) {
   EXPECT_TRUE(orders.empty());
 }
 
+// A hydrogen warhead saved for is aimed as that warhead: it keeps 110 tiles
+// from a friendly Wanderburg (not the MIRV's 328) and passes over a City that
+// two enemy launchers guard.
+TEST(BuildCascade, TheHydrogenWarheadIsAimedAsAHydrogenWarhead) {
+  struct Case {
+    const char* what;
+    u32 city_x;
+    u32 guards;  // enemy SAM Launchers beside the City
+    bool at_city;
+  };
+  for (const Case& c : std::array{Case{"a City 275 tiles from the ally's hull", 300, 0, true},
+                                  Case{"the same City under two launchers", 300, 2, false},
+                                  Case{"a City 105 tiles from the hull", 130, 0, false}}) {
+    // Nation 1 on columns 0..39 of a 400 x 200 plain, its ally 3 on a block of
+    // them with a Wanderburg at (25, 100); nation 2 holds the other 72,000 tiles.
+    Match m = arms_match(400, 200, 3);
+    claim_rect(m, 1, 0, 0, 39, 199);
+    claim_rect(m, 3, 20, 95, 30, 105);
+    claim_rect(m, 2, 40, 0, 399, 199);
+    for (u16 r = 1; r <= 3; ++r) m.players[r].kind = RealmKind::Nation;
+    testing::ally(m, 1, 3);
+    const u32 hull = put_wanderburg(m, 3, at(m, 25, 100));
+    m.realm_rules[1].research = 0;
+    grant(m, 1, TechId::Thermonuclear);
+    put_structure(m, 1, UnitKind::MissileSilo, at(m, 10, 10));
+    m.ready_rounds[at(m, 10, 10)] = 3;
+    const u32 city = at(m, c.city_x, 100);
+    put_structure(m, 2, UnitKind::City, city);
+    for (u32 i = 0; i < c.guards; ++i) put_structure(m, 2, UnitKind::SamLauncher, at(m, c.city_x + 1 + i, 101));
+    m.tick = 7;
+    // The MIRV's aim finds no tile of nation 2 clear of the hull.
+    EXPECT_EQ(nuke_aim_tile(m, 1, 2), std::nullopt) << c.what;
+
+    const f64 gold = 3'000'000.0;
+    ASSERT_EQ(savings_goal(m, 1, false), (SavingsGoal{.amount = gold,
+                                                     .action = GoalAction::Warhead,
+                                                     .warhead = NukeKind::Hydrogen,
+                                                     .kind = UnitKind::Nuke}))
+        << c.what;
+    std::vector<Intent> orders;
+    build_cascade(m, BuildStage{.nation = 1, .gold = gold}, ModePlan{}, tally_realm_units(m, 1), orders);
+    // Without a tile to aim at the price is kept and nothing else is bought.
+    ASSERT_LE(orders.size(), 1u) << c.what;
+    const auto* nuke = orders.empty() ? nullptr : orders[0].action.get_if<Action::Nuke>();
+    if (c.at_city) {
+      ASSERT_NE(nuke, nullptr) << c.what;
+      EXPECT_EQ(nuke->tile, city) << c.what;
+    }
+    if (nuke == nullptr) {
+      EXPECT_TRUE(orders.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(nuke->kind, NukeKind::Hydrogen) << c.what;
+    EXPECT_EQ(nuke->tile == city, c.at_city) << c.what;
+    EXPECT_EQ(m.tile_owner[nuke->tile], 2) << c.what;
+    EXPECT_GT(tile_distance(*m.map, nuke->tile, m.units[hull].tile), 110.0) << c.what;
+  }
+}
+
 TEST(SavingsGoal, RulesInTheirOrder) {
   struct Case {
     const char* what;
