@@ -663,7 +663,11 @@ TEST(VelmoraPlaytest, BothExperimentsAndTheHudLogPrintTheSameTwice) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("    formula with "); }), 6);
     EXPECT_TRUE(holds_in_order(lines, {"== Experiment 1: defense posts (synthetic island, attacker 300k vs defender 60k)",
                                        "    posts at []; front ", "    formula with 0 posts: attacker loses 10.6/tile",
-                                       "    t=  20 attack troops ", "  posts 0: attack of 150K ", "    posts at [(",
+                                       "    t=  20 attack troops ",
+                                       // The defender falls whole at 6.3 s and the match is won: the measure ends there.
+                                       "    t=  63 attack troops ",
+                                       "  posts 0: attack of 150K ended after 6.3s, took 5974 tiles (100% of the defender)",
+                                       "    posts at [(",
                                        "  posts 3: attack of 150K ", "== Experiment 2: scripted human on switzerland (4x)",
                                        "  spawned at (", "     61s: tiles ", "  hash ", "  wrote 600 tick hashes to p.txt",
                                        "air idle: ", "  realm deaths told: ", "  sounds started, by clip: ",

@@ -165,7 +165,9 @@ Result<void> defense_post_trial(const Print& print, u32 wanted) {
       break;
     }
     const sim::AttackState* live = first_live_attack(match);
-    if (t % 20 == 0 || live == nullptr) {
+    // A won match steps no further: an attack still listed in it has ended with it.
+    const bool over = match.winner && !match.playing_on;
+    if (t % 20 == 0 || live == nullptr || over) {
       std::vector<sim::Event> ended;
       for (const sim::Event& e : events)
         if (e.is<sim::events::AttackEnded>()) ended.push_back(e);
@@ -174,6 +176,7 @@ Result<void> defense_post_trial(const Print& print, u32 wanted) {
                         live != nullptr ? live->front.size() : usize{0}, match.players[DEFENDER].tiles,
                         game::format_compact_number(match.players[DEFENDER].troops), sim::event_list_debug_text(ended)));
     }
+    if (over) break;
   }
 
   const u32 now_tiles = match.players[DEFENDER].tiles;

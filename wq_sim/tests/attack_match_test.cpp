@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -90,6 +91,29 @@ TEST(AttackMatch, ClaimRetreatConquestAndWin) {
   EXPECT_EQ(at_of("PlayerDied"), at_of("PlayerConquered") + 1);
   EXPECT_LT(at_of("PlayerDied"), at_of("GameOver"));
   EXPECT_LT(at_of("GameOver"), static_cast<std::ptrdiff_t>(w.seen.size()));
+}
+
+// Realm 3 takes the whole of realm 2 while realm 1 attacks it: on the next
+// tick realm 1's attack ends and its troops come home, with no loss.
+TEST(AttackMatch, AnAttackOnARealmAnotherTookWholeEndsOnTheNextTick) {
+  Match m = war_match(open_map(60, 10), 3);
+  claim_rect(m, 1, 0, 0, 29, 9);
+  claim_rect(m, 2, 30, 0, 41, 9);
+  claim_rect(m, 3, 42, 0, 59, 9);
+  m.players[1].troops = 100'000.0;
+  const std::vector<Intent> attack{{1, Action::Attack{.tile = at(m, 30, 5)}}};
+  step_match(m, attack);
+  ASSERT_EQ(m.attacks.size(), 1u);
+  ASSERT_FALSE(m.attacks[0].finished);
+  const f64 out = m.attacks[0].troops;
+  conquer_realm(m, 2, 3);
+  m.players[2].alive = false;
+  const std::vector<Event>& events = step_match(m, std::vector<Intent>{});
+  const std::vector<events::AttackEnded> ended = collect<events::AttackEnded>(m);
+  ASSERT_EQ(ended.size(), 1u) << event_list_debug_text(events);
+  EXPECT_EQ(ended[0], (events::AttackEnded{.attacker = 1, .target = 2, .survivors = out}));
+  EXPECT_TRUE(m.attacks.empty());
+  EXPECT_FALSE(m.winner);
 }
 
 TEST(AttackMatch, OrdersAreRefusedAsEvents) {
