@@ -8,6 +8,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/culture_census.h"
 #include "wq_report/mode_checks.h"
+#include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/leaders_record.h"
@@ -47,7 +48,7 @@ std::string culture_rows(const CultureCensus& c, const Match& m) {
     f64 land = 0.0;
     u32 alive = 0, charges = 0;
     for (const u16 id : realms) {
-      land += sim::realm_land_percent(m, id).percent;
+      land += report_land_share(m, m.players[id].tiles);
       if (m.players[id].alive) {
         alive += 1;
         charges += sim::item_charges(m.players[id]);

@@ -66,8 +66,6 @@ std::string xy(const Match& m, u32 tile) {
   return fmt::format("({}, {})", static_cast<i32>(tile % w), static_cast<i32>(tile / w));
 }
 
-f64 land_share(const Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / report_land(m); }
-
 const sim::Realm* realm_of(const Match& m, u16 realm) { return realm < m.players.size() ? &m.players[realm] : nullptr; }
 bool is_outsider(const Match& m, u16 realm) { return realm < m.players.size() && m.players[realm].outsider; }
 bool is_human(const Match& m, u16 realm) {
@@ -810,7 +808,7 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
     std::vector<std::string> borders;
     for (const auto& [n, value] : sim::neighbours_list_for(m, realm)) borders.push_back(fmt::format("{} {}", neighbours_tally_name_of(m, n), value));
     out += fmt::format("{}: {} {} troops, {} tiles ({}%), {} planes in the air, {} bombs launched, borders {}\n", time,
-                       r->name, grouped(r->troops), group_thousands(r->tiles), fmt_fixed(land_share(m, r->tiles), 1),
+                       r->name, grouped(r->troops), group_thousands(r->tiles), fmt_fixed(report_land_share(m, r->tiles), 1),
                        planes_of(m, realm), t.records.fights[k].bombs,
                        borders.empty() ? std::string("none") : fmt::format("{}", fmt::join(borders, ", ")));
   }
@@ -824,7 +822,7 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
   if (strongest == nullptr) return;
   out += fmt::format("{}: the strongest realm, {}: {} troops; the biggest, {}: {} tiles ({}%)\n", time, strongest->name,
                      grouped(strongest->troops), biggest->name, group_thousands(biggest->tiles),
-                     fmt_fixed(land_share(m, biggest->tiles), 1));
+                     fmt_fixed(report_land_share(m, biggest->tiles), 1));
 }
 
 }  // namespace
@@ -922,7 +920,7 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
     const std::optional<u32> end = k < ends.size() ? ends[k] : std::nullopt;
     out.push_back(fmt::format("{}=came:{},peak:{}@{},out:{},put_out:{}", neighbours_tally_underscored(neighbours_tally_name_of(m, o.realm)),
                               r != nullptr && r->seated ? minutes(o.arrival_tick) : std::string("-"),
-                              fmt_fixed(land_share(m, peak.tiles), 2), minutes(peak.tick),
+                              fmt_fixed(report_land_share(m, peak.tiles), 2), minutes(peak.tick),
                               end ? minutes(*end) : std::string("-"), k < put_out.size() ? put_out[k] : 0));
   }
   return out;
@@ -1055,10 +1053,10 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
     out += fmt::format(
         "neighbours: {} {}: {} tiles ({}% of the land; {} of its {}'s {}), {} troops; at its most {} tiles ({}%) at {}\n",
         neighbours_tally_name_of(m, o.realm), r != nullptr && r->outsider && !r->seated ? "not come yet" : r != nullptr && r->alive ? "standing" : "out",
-        group_thousands(tiles), fmt_fixed(land_share(m, tiles), 0), group_thousands(own),
+        group_thousands(tiles), fmt_fixed(report_land_share(m, tiles), 0), group_thousands(own),
         arrives_as<sim::Entry::Island>(entry) ? "island" : arrives_as<sim::Entry::Door>(entry) ? "door" : "ground",
         group_thousands(home.size()), grouped(r != nullptr ? r->troops : 0.0), group_thousands(peak.tiles),
-        fmt_fixed(land_share(m, peak.tiles), 1), game_time(peak.tick));
+        fmt_fixed(report_land_share(m, peak.tiles), 1), game_time(peak.tick));
   }
   if (t.boats_sent != 0 || island) {
     std::string first;
@@ -1074,10 +1072,10 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   if (const std::vector<u16> standings = sim::standings_realm_view(m); !standings.empty()) {
     const sim::Realm& b = m.players[standings.front()];
     out += fmt::format("neighbours: the biggest realm, {}: {} tiles ({}%), {} troops\n", b.name, group_thousands(b.tiles),
-                       fmt_fixed(land_share(m, b.tiles), 0), grouped(b.troops));
+                       fmt_fixed(report_land_share(m, b.tiles), 0), grouped(b.troops));
   }
   out += fmt::format("neighbours: together at their most {} tiles ({}%) at {}; realms put out by them {}, by others {}; turns {}, jammed {}, idle {}\n",
-                     group_thousands(t.together_peak.tiles), fmt_fixed(land_share(m, t.together_peak.tiles), 1),
+                     group_thousands(t.together_peak.tiles), fmt_fixed(report_land_share(m, t.together_peak.tiles), 1),
                      game_time(t.together_peak.tick), t.put_out_by_them, t.put_out_by_others, t.turns, t.jammed, t.idle);
   const std::optional<std::string> win_note = land_win_text(m, end_tick);
   const std::string note = win_note ? "; " + *win_note : std::string();
@@ -1126,14 +1124,14 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   }
   std::vector<std::string> items;
   for (usize k = 0; k < n; ++k)
-    items.push_back(fmt::format("{}={}", neighbours_tally_name_of(m, m.modes->outsider_state[k].realm), fmt_fixed(land_share(m, t.records.peaks[k].tiles), 1)));
+    items.push_back(fmt::format("{}={}", neighbours_tally_name_of(m, m.modes->outsider_state[k].realm), fmt_fixed(report_land_share(m, t.records.peaks[k].tiles), 1)));
   u64 standing = 0;
   for (const sim::Realm& r : m.players) {
     standing += r.id != 0 && r.alive && r.seated && !r.surrendered_at && r.kind != sim::RealmKind::Tribe && !r.outsider ? 1 : 0;
   }
   out += fmt::format("neighbours census: end={} winner={} minute={} peak={} {} put_out={} standing={} turns={} jammed={} idle={} human={} closed_hits={} bar_win_before_wait={}\n",
                      end_word, over ? neighbours_tally_underscored(neighbours_tally_name_of(m, *m.winner)) : std::string("-"), minutes(m.tick),
-                     fmt_fixed(land_share(m, t.together_peak.tiles), 1), fmt::join(items, " "), t.put_out_by_them, standing,
+                     fmt_fixed(report_land_share(m, t.together_peak.tiles), 1), fmt::join(items, " "), t.put_out_by_them, standing,
                      t.turns, t.jammed, t.idle, human, closed, bar_win ? 1 : 0);
   std::string human_at = human;
   if (human == "out" && t.first_human_out)

@@ -121,6 +121,8 @@ std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& m, const 
 
 f64 report_land(const sim::Match& m) { return static_cast<f64>(std::max<u64>(m.map->land_tiles, 1)); }
 
+f64 report_land_share(const sim::Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / report_land(m); }
+
 WinShare winning_land_share(const sim::Match& m) {
   WinShare out;
   if (!m.winner || *m.winner >= m.players.size()) return out;

@@ -44,6 +44,8 @@ std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& match, co
 // neighbours' own land is counted: the invaders hold it once they come, so
 // their shares of anything less would add up to more than the map.
 f64 report_land(const sim::Match& match);
+// A tile count in percent of that land: every share of one report is of the same land.
+f64 report_land_share(const sim::Match& match, u64 tiles);
 
 // The share of the map's land that won the match: the winner's own, or, in a
 // match of teams (or of the humans against the AI), its team's, whose land

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
@@ -36,7 +37,7 @@ constexpr std::array<std::string_view, 3> REPORT_KIND_NAMES{"Human", "Bot", "Nat
 // lines count.
 bool report_counted(const sim::Realm& r) { return r.id != 0 && r.alive && r.seated; }
 
-f64 land_percent(const Match& m, u16 realm) { return sim::realm_land_percent(m, realm).percent; }
+f64 land_percent(const Match& m, u16 realm) { return report_land_share(m, m.players[realm].tiles); }
 
 // The research tree in its listed order (the bit numbers differ).
 constexpr std::array<sim::TechId, sim::TECH_COUNT> RESEARCH_TREE{

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_report/neighbours_text.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
@@ -204,7 +205,7 @@ std::string describe_space_realm(const SpaceTally& t, const Match& m, std::optio
   const auto counts = t.by_realm.find(*realm);
   const ShotCounts c = counts == t.by_realm.end() ? ShotCounts{} : counts->second;
   return fmt::format("{} {}% land, {} strikes, {} jams", m.players[*realm].name,
-                     fmt_fixed(sim::realm_land_percent(m, *realm).percent, 1), c.strikes, c.jams);
+                     fmt_fixed(report_land_share(m, m.players[*realm].tiles), 1), c.strikes, c.jams);
 }
 
 std::string wait_summary(const std::map<SatKind, std::vector<u32>>& waits, SatKind kind) {

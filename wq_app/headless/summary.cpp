@@ -165,7 +165,7 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
       const sim::Realm& r = match.players[id];
       if (!ascii_iequals(r.name, entry.first)) continue;
       out += fmt::format("named realm {}: culture {}, land {}%, {}\n", r.name, culture_name(r.culture),
-                         fmt_fixed(sim::realm_land_percent(match, id).percent, 2), r.alive ? "alive" : "dead");
+                         fmt_fixed(report::report_land_share(match, match.players[id].tiles), 2), r.alive ? "alive" : "dead");
       break;
     }
   }

@@ -15,6 +15,7 @@
 #include "wq_base/files.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_report/air_idle.h"
+#include "wq_report/neighbours_text.h"
 #include "wq_report/report_lists.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
@@ -92,7 +93,7 @@ void final_report(PlaytestMatch& run) {
                    : fmt::format("no winner at {:.0f}s", playtest_seconds(match));
   const std::string tester = t.dead ? fmt::format("the tester fell at {:.0f}s after {} waves left", t.death_time, t.waves_lived_through)
                                     : fmt::format("the tester stands with {:.1f}% after {} waves",
-                                                  sim::realm_land_percent(match, PLAYTEST_TESTER).percent, t.waves_lived_through);
+                                                  report::report_land_share(match, match.players[PLAYTEST_TESTER].tiles), t.waves_lived_through);
   std::vector<std::string> land;
   for (const auto& [tick, sum] : t.nations_land)
     land.push_back(fmt::format("{}:{:.1f}%", tick / 600, static_cast<f64>(sum) * 100.0 / static_cast<f64>(std::max<u32>(match.map->land_tiles, 1))));
@@ -124,7 +125,7 @@ Result<void> closing(PlaytestMatch& run) {
   const f64 lived = t.dead ? t.death_time : playtest_seconds(match);
   const std::string_view fate = t.dead ? "eliminated" : "alive at the end";
   if (o.cautious)
-    print(fmt::format("  cautious: {} at {:.0f}s, {:.2f}% of the land\n", fate, lived, sim::realm_land_percent(match, PLAYTEST_TESTER).percent));
+    print(fmt::format("  cautious: {} at {:.0f}s, {:.2f}% of the land\n", fate, lived, report::report_land_share(match, match.players[PLAYTEST_TESTER].tiles)));
   if (o.playtest_policy)
     print(fmt::format("  {} policy: {} asked, {} accepted, lived {:.0f}s ({})\n", *o.playtest_policy, t.asked, t.accepted, lived, fate));
   print(refusals_line(t.refusals) + "\n");
@@ -133,7 +134,7 @@ Result<void> closing(PlaytestMatch& run) {
   print(fmt::format("  final rank {} of {}; leader {} with {:.1f}%\n",
                     place == standings.end() ? 0 : place - standings.begin() + 1, standings.size(),
                     standings.empty() ? std::string("nobody") : match.players[standings.front()].name,
-                    standings.empty() ? 0.0 : sim::realm_land_percent(match, standings.front()).percent));
+                    standings.empty() ? 0.0 : report::report_land_share(match, match.players[standings.front()].tiles)));
   return {};
 }
 

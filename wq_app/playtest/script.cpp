@@ -10,6 +10,7 @@
 #include "wq_app/playtest/playtest.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_report/neighbours_text.h"
 #include "wq_report/report_lists.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/endgame.h"
@@ -217,7 +218,7 @@ void vs_ai_tallies(const Print& print, const sim::Match& match, PlaytestTally& t
     if (me.alive) ++tally.waves_lived_through;
     tally.pending_wave.reset();
     print(fmt::format("  {:>5.0f}s: WAVE {} left; the tester holds {} tiles ({:.1f}%)\n", playtest_seconds(match), tally.waves_left,
-                      me.tiles, sim::realm_land_percent(match, PLAYTEST_TESTER).percent));
+                      me.tiles, report::report_land_share(match, me.tiles)));
   }
   if (match.tick % 1200 == 0) {
     u64 sum = 0;
@@ -309,7 +310,7 @@ std::string tester_status_line(const sim::Match& match) {
     structures.push_back(sim::count_realm_units(match, PLAYTEST_TESTER, k));
   return fmt::format("  {:>5.0f}s: tiles {:>6} ({:.2f}%)  troops {:>7} / {:>7}  workers {:>7}  gold {:>8}  incoming {:>6}  "
                      "structures [{}]",
-                     playtest_seconds(match), me.tiles, sim::realm_land_percent(match, PLAYTEST_TESTER).percent, compact(me.troops),
+                     playtest_seconds(match), me.tiles, report::report_land_share(match, me.tiles), compact(me.troops),
                      compact(sim::realm_troop_cap(match, PLAYTEST_TESTER)), compact(me.workers), compact(me.gold), compact(incoming),
                      fmt::join(structures, ", "));
 }

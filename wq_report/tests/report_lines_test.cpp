@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "wq_report/neighbours_text.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_report/tests/report_fixtures.h"
@@ -323,6 +324,29 @@ TEST(ReportLines, TheSectionsComeInTheirOrder) {
   std::string again;
   write_report_block(again, m, s, WanderburgTally{});
   EXPECT_EQ(again, block);
+}
+
+TEST(ReportLines, TheLandSharesAreOfTheWholeLandAlsoBesideTheNeighboursOwnLand) {
+  // Realm 1 holds half the land; in the Neighbours match that half is its own
+  // reserved land, which the win share leaves out.
+  for (const bool neighbours : {false, true}) {
+    Match m = small_match(3);
+    const u32 land = m.map->land_tiles;
+    const u32 tiles[] = {0, land / 2, land / 4, land / 8};
+    for (u16 r = 1; r <= 3; ++r) m.players[r].tiles = tiles[r];
+    if (neighbours) {
+      m.settings.mode = sim::Mode::Neighbours;
+      m.land_reserve = tiles[1];
+    }
+    const auto share = [&](u16 r) { return fmt_fixed(static_cast<f64>(tiles[r]) * 100.0 / land, 2); };
+    std::string block;
+    append_world_lines(block, m, RunStats{});
+    EXPECT_EQ(line_starting(block, "land held: "), fmt::format("land held: R1 {}%, R2 {}%, R3 {}%", share(1), share(2), share(3)))
+        << neighbours;
+    EXPECT_NE(line_starting(block, "  R1 ").find(fmt::format(" {}%  troops", share(1))), std::string::npos)
+        << line_starting(block, "  R1 ");
+    EXPECT_LE(report_land_share(m, tiles[1]) + report_land_share(m, tiles[2]) + report_land_share(m, tiles[3]), 100.0);
+  }
 }
 
 // ---------------------------------------------------------------- end of the run
