@@ -486,7 +486,8 @@ void count_disc_leading(WanderburgTally& tally, const Match& m) {
       continue;
     }
     tally.led_attack_ticks += led ? 1 : 0;
-    tally.against_hull_ticks += ready_tile(a.target) ? 1 : 0;
+    const std::optional<u32> theirs = ready_tile(a.target);
+    tally.against_hull_ticks += theirs && front_near_tile(m, a, *theirs) ? 1 : 0;
   }
 }
 

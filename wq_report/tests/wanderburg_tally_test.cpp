@@ -2,6 +2,8 @@
 // tracking helpers, and the section's lines from hand-made tallies.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/fortress/fortress.h"
@@ -220,6 +222,29 @@ TEST(WanderburgTally, ACompactionAheadMovesTheHullsToTheirNewSlots) {
   tally_step(t, m, {});
   EXPECT_EQ(t.hulls[0].unit_index, slot);
   EXPECT_FALSE(t.hulls[0].remap_pending);
+}
+
+TEST(WanderburgTally, DiscTicksCountFrontsWithinThirtyTilesOfAReadyHull) {
+  struct Case {
+    const char* what;
+    u16 hull_owner;
+    u32 hull_x;  // the hull stands on row 50; the front is the tile (50, 50)
+    u32 led, against;
+  };
+  for (const Case& c : std::array{Case{"the attacker's hull at 30 tiles", 1, 80, 1, 0},
+                                  Case{"the attacker's hull at 31 tiles", 1, 81, 0, 0},
+                                  Case{"the target's hull at 30 tiles", 2, 20, 0, 1},
+                                  Case{"the target's hull at 31 tiles", 2, 19, 0, 0}}) {
+    Match m = small_match(3);
+    WanderburgTally t;
+    place(m, UnitKind::Fortress, c.hull_owner, tile_xy(m, c.hull_x, 50), hull_data(40000.0));
+    sim::AttackState a = running_attack(1, 1, 2);
+    a.front.insert(tile_xy(m, 50, 50));
+    m.attacks.push_back(a);
+    tally_step(t, m, {});
+    EXPECT_EQ(t.led_attack_ticks, c.led) << c.what;
+    EXPECT_EQ(t.against_hull_ticks, c.against) << c.what;
+  }
 }
 
 // ---------------------------------------------------------------- tracking helpers
