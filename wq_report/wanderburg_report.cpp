@@ -52,9 +52,14 @@ std::string ratio_or_dash(f64 part, f64 whole, int decimals) {
   return whole == 0.0 ? std::string("-") : fmt_fixed(part / whole, decimals);
 }
 
+// The shots the hull's ready time allows, each level's time in its own reload
+// periods, and never fewer than it fired: the ready time holds only the ticks a
+// loaded gun waited, not the reloads between its shots, nor the part periods
+// a refit leaves at two levels.
 u32 possible_shots(const HullRecord& h) {
-  return h.ready_ticks[0] / sim::fortress_reload(1) + h.ready_ticks[1] / sim::fortress_reload(2) +
-         h.ready_ticks[2] / sim::fortress_reload(3) + 1;
+  const u32 periods = h.ready_ticks[0] / sim::fortress_reload(1) + h.ready_ticks[1] / sim::fortress_reload(2) +
+                      h.ready_ticks[2] / sim::fortress_reload(3) + 1;
+  return std::max(periods, h.shots);
 }
 
 template <class Field>

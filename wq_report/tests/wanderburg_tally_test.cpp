@@ -370,6 +370,35 @@ TEST(WanderburgLines, HullLinesAndTheirSums) {
       << "three hulls of one realm count once";
 }
 
+TEST(WanderburgLines, PossibleShotsAreNeverFewerThanTheShotsFired) {
+  struct Case {
+    const char* what;
+    std::array<u32, 3> ready;
+    u32 fired;
+    u32 possible;
+  };
+  for (const Case& c : std::array{Case{"a period short of two at level 1", {1499, 0, 0}, 1, 2},
+                                  Case{"two full periods at level 1", {1500, 0, 0}, 0, 3},
+                                  Case{"one period at each level", {750, 650, 550}, 2, 4},
+                                  Case{"refitted with part periods at two levels", {700, 600, 0}, 3, 3}}) {
+    Match m = small_match(3);
+    WanderburgTally t;
+    HullRecord h;
+    h.builder = h.owner = 1;
+    h.ready_ticks = c.ready;
+    h.shots = c.fired;
+    t.hulls = {h};
+    std::string out;
+    append_wanderburg_report(out, m, t);
+    EXPECT_TRUE(line_starting(out, "  hull 1 ").find(fmt::format("fired {} of {} possible", c.fired, c.possible)) !=
+                std::string::npos)
+        << c.what << ": " << line_starting(out, "  hull 1 ");
+    EXPECT_TRUE(line_starting(out, "wanderburg guns: ").starts_with(fmt::format("wanderburg guns: {} shots of {} possible (",
+                                                                               c.fired, c.possible)))
+        << c.what;
+  }
+}
+
 TEST(LaserLines, KindLinesAndStructureCounts) {
   LaserTally l;
   EXPECT_EQ(kind_counts_text(l.flattened_by_kind), "0");
