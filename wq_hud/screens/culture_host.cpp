@@ -20,9 +20,9 @@ namespace {
 // The interface sounds of the card events: the desktop's first hover, the
 // pager's coming to rest, front change and tap.
 constexpr u8 CARD_HOVER_SOUND = 0;
-constexpr u8 CARD_SETTLED_SOUND = 15;
+constexpr u8 CARD_SETTLED_SOUND = 6;
 constexpr u8 CARD_FRONT_SOUND = 14;
-constexpr u8 CARD_TAPPED_SOUND = 6;
+constexpr u8 CARD_TAPPED_SOUND = 15;
 
 void push_card_sound(HudActions& out, u8 kind, f32 pan) {
   out.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = kind, .argument = 0});
@@ -73,8 +73,10 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
                                                         {r.settled, CARD_SETTLED_SOUND},
                                                         {r.front_changed, CARD_FRONT_SOUND},
                                                         {r.tapped, CARD_TAPPED_SOUND}};
+  // Only the hover names a card that must be on the screen; the pager's own
+  // events always concern one of its cards.
   for (const auto& [card, sound] : events)
-    if (card && *card < n) push_card_sound(actions, sound, culture_card_pan(*card, n));
+    if (card && (sound != CARD_HOVER_SOUND || *card < n)) push_card_sound(actions, sound, culture_card_pan(*card, n));
   if (r.chosen != NO_CARD) {
     hud.match_choices.culture = r.chosen;
     actions.push_back(hud_action::SaveCulturePick{});

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -215,7 +216,11 @@ class CulturePagerPage : public ::testing::TestWithParam<PagerSize> {
   void frame(std::optional<std::string> note = std::nullopt) {
     actions_.clear();
     h_.frame_ctx([&](ui::Context& ctx) { culture_screen_host(ctx, hud_, note, actions_, 0); });
+    for (const HudAction& a : actions_)
+      if (const auto* s = std::get_if<hud_action::Sound>(&a)) heard_.push_back(s->kind);
   }
+  // The sound kinds pushed since the last call.
+  std::vector<u8> heard() { return std::exchange(heard_, {}); }
   CultureChoiceState& state() { return *hud_.culture_screen; }
   PagerLayout layout() {
     return pager_layout(ui::Rect::from_min_size({0, 0}, GetParam().screen), culture_pager_scale(hud_));
@@ -243,6 +248,7 @@ class CulturePagerPage : public ::testing::TestWithParam<PagerSize> {
   ui::testing::Harness h_{GetParam().screen};
   Hud hud_ = new_hud({}, {}, true);
   HudActions actions_;
+  std::vector<u8> heard_;
 };
 
 TEST_P(CulturePagerPage, BrowsingSelectingAndChoosing) {
@@ -263,10 +269,12 @@ TEST_P(CulturePagerPage, BrowsingSelectingAndChoosing) {
   EXPECT_TRUE(widget(ui::WidgetType::Button, "Back")->info.enabled);
   // A tap on the front card selects it in place and reads its rules.
   const PagerLayout l = layout();
+  (void)heard();
   tap(l.centre);
   EXPECT_EQ(state().selected, std::optional<usize>(0));
   EXPECT_FALSE(state().snapping);
   EXPECT_EQ(count_actions<hud_action::Sound>(), 1);
+  EXPECT_EQ(heard(), (std::vector<u8>{15})) << "a tap sounds kind 15";
   frame();
   EXPECT_TRUE(shows("Switzerland selected. Tap Choose to take it."));
   EXPECT_TRUE(shows("PASSIVE"));
@@ -292,6 +300,11 @@ TEST_P(CulturePagerPage, BrowsingSelectingAndChoosing) {
   settle();
   EXPECT_EQ(state().scroll, 1);
   EXPECT_EQ(state().settled_card, 1u);
+  // The swipe: kind 14 as the second card came to the front, kind 6 once the row rested on it.
+  const std::vector<u8> swipe = heard();
+  EXPECT_NE(std::ranges::find(swipe, u8{14}), swipe.end());
+  ASSERT_FALSE(swipe.empty());
+  EXPECT_EQ(swipe.back(), 6);
   EXPECT_FALSE(state().selected);
   // A tap on the third card (right of the front) moves it to the front.
   tap({l.centre.x + l.spacing + 0.3F * l.card_width * 0.8F, l.centre.y});
