@@ -118,8 +118,7 @@ void run_choice_overlay(ui::Context& ctx, std::optional<ChoiceOverlay>& overlay,
     } else if (fixed == sim::NO_BYTE && t - *st.pending > LOST_CHOICE_SECONDS) {
       st.pending.reset();
       st.seen_in_flight = false;
-      st.hold = ChoiceHold{};
-      st.sticky_hold = false;
+      reset_choice(st);
       st.press_latch = ctx.input().pointer.button_down(ui::PointerButton::Primary);
       st.message = std::string(LOST_CHOICE_TEXT);
     }

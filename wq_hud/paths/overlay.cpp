@@ -274,8 +274,8 @@ void draw_choice_overlay(ui::Ui& ui, ChoiceOverlay& st, const ChoiceFrame& f) {
   } else if (f.interactive && f.live_clock) {
     reset_hold(st);
   }
-  // 9. the red line
-  if (st.message && f.interactive && st.selected) {
+  // 9. the red line (a lost choice's line stays up while no card is chosen)
+  if (st.message && f.interactive) {
     const std::string text = capitalize_first(*st.message);
     const ui::Rect m = l.message.translate(f.offset);
     auto g = phone ? painter.layout(text, ui::body_font(13 * s), REFUSAL_RED, m.width())

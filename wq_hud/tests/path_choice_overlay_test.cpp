@@ -426,9 +426,15 @@ TEST(PathChoiceOverlay, OnlineAChoiceThatNeverArrivesComesBackWithItsMessage) {
   while (rig.overlay && rec(rig).pending && rig.time < sent + 0.2) rig.frame();
   ASSERT_TRUE(rig.overlay);
   EXPECT_FALSE(rec(rig).pending);
+  EXPECT_FALSE(rec(rig).selected) << "the lost choice leaves no card chosen";
+  EXPECT_EQ(hold_progress(rec(rig), rig.time), 0.0f);
   rig.frame();
   EXPECT_EQ(rig.label_of("choice_message"), "The choice was not applied. Try again when connected.");
+  EXPECT_EQ(rig.label_of("hold_info"), "") << "no bar until a card is chosen again";
+  rig.choose(0);
+  rig.frame();
   EXPECT_EQ(rig.label_of("hold_info"), "Hold to lock in Garrison") << "the cards can be chosen again";
+  EXPECT_EQ(rig.label_of("choice_message"), "") << "choosing again clears the line";
 }
 
 TEST(PathChoiceOverlay, AKindWithoutPathsClosesOnItsFirstFrame) {
