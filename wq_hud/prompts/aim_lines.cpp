@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/burg_words.h"
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures/cultures.h"
@@ -45,7 +46,10 @@ std::string gun_state(const sim::Match& match, u32 slot, const sim::Unit& u, con
       return "firing";
   }
   const u32 now = match.tick;
-  if (f.scuttle_at) return fmt::format("scuttled, goes up in {}", game::format_clock(ticks_until(now, *f.scuttle_at)));
+  // A fuse lit by another realm's siege burns; one lit by its owner was scuttled.
+  if (f.scuttle_at)
+    return fmt::format("{}, goes up in {}", f.claim.doomed_by != 0 ? "on fire" : "scuttled",
+                       game::format_clock(ticks_until(now, *f.scuttle_at)));
   if (f.aim) {
     const u32 fires = std::max(f.aim->second + 30, f.next_shot);
     return fmt::format("fires in {}", game::format_clock(ticks_until(now, fires)));
@@ -77,7 +81,13 @@ std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 real
 
 std::string wanderburg_state_suffix(const sim::WanderburgStatus& st) {
   switch (st.code) {
-    case 3: return fmt::format(" \u00b7 pressing at {:.2f}", st.lean);
+    case 3: {
+      // The fall forecast without its " at this rate": the time of the fall alone.
+      constexpr std::string_view RATE_TAIL = " at this rate";
+      std::string words = structure_state_words(st);
+      if (words.ends_with(RATE_TAIL)) words.resize(words.size() - RATE_TAIL.size());
+      return fmt::format(" \u00b7 pressing at {:.2f}{}", st.lean, words);
+    }
     case 4: {
       if (!(st.rate > 0)) return {};
       constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());

@@ -342,16 +342,19 @@ TEST_F(PointerPrompt, TheWanderburgsStateLineByViewerAndGun) {
     const char* what;
     u32 next_shot;
     std::optional<u32> scuttle;
+    u16 doomed_by;
     std::string end;
   };
   const Case cases[] = {
-      {"reloading, rounded up", 1061, std::nullopt, "reloading 0:07"},
-      {"scuttled", 1061, 1050, "scuttled, goes up in 0:05"},
+      {"reloading, rounded up", 1061, std::nullopt, 0, "reloading 0:07"},
+      {"scuttled by its owner", 1061, 1050, 0, "scuttled, goes up in 0:05"},
+      {"set on fire by a besieger", 1061, 1050, 2, "on fire, goes up in 0:05"},
   };
   for (const Case& c : cases) {
     auto& fort = *m_.units[slot].data.get_if<sim::UnitData::Fortress>();
     fort.next_shot = c.next_shot;
     fort.scuttle_at = c.scuttle;
+    fort.claim.doomed_by = c.doomed_by;
     const std::optional<PointerLine> l = wanderburg_status_line(m_, true, 1, slot);
     ASSERT_TRUE(l) << c.what;
     EXPECT_TRUE(l->text.ends_with(" \u00b7 " + c.end)) << c.what << ": " << l->text;
@@ -367,7 +370,9 @@ TEST(WanderburgStateSuffix, PressureMendingAndQuiet) {
     const char* suffix;
   };
   const Case cases[] = {
-      {"pressed", 3, 500, 1000, 0, 0.375, " \u00b7 pressing at 0.38"},
+      {"pressed, holding", 3, 500, 1000, 0, 0.375, " \u00b7 pressing at 0.38"},
+      {"pressed, falls in 10 s: the time alone", 3, 500, 1000, -5, 0.375, " \u00b7 pressing at 0.38 \u00b7 falls in 0:10"},
+      {"pressed, too slow to tell", 3, 500, 1000, -0.05, 0.375, " \u00b7 pressing at 0.38 \u00b7 barely pressed"},
       {"mending at rate 0: no suffix", 4, 500, 1000, 0, 0, ""},
       {"mending 500 at 5 a tick", 4, 500, 1000, 5, 0, " \u00b7 mending, full in 0:10"},
       {"a mend of 0.04 ticks shows a tick at least", 4, 999.96, 1000, 1, 0, " \u00b7 mending, full in 0:01"},
