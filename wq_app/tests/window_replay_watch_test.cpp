@@ -34,10 +34,11 @@ class WindowWatch : public WindowFixture {
   }
   // A recording of the match of MATCH that ends at `last` with a few spawn orders
   // of its own, written without a window.
-  fs::path record(u32 last) {
+  fs::path record(u32 last, std::optional<sim::GateRules> gate = std::nullopt) {
     const fs::path path = dir_ / "bots.replay";
     sim::Settings settings = settings_from_options(options_of(MATCH));
     settings.humans = {"You"};
+    settings.start_gate = gate;
     Result<game::ReplayWriter> writer =
         game::write_replay_file(path, {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings});
     EXPECT_TRUE(writer);
@@ -181,6 +182,41 @@ TEST_F(WindowWatch, WatchingTheRunningMatchFromATickFastForwardsInSlices) {
   EXPECT_EQ(w().fast_forward->target, 300u);
   EXPECT_TRUE(apply_hud_action(w(), ha::LeaveMatch{}));
   EXPECT_FALSE(w().fast_forward);
+}
+
+// A recording that opens with a start gate: a fast-forward to a tick inside the
+// gate steps on until the gate has opened, and never past the recording's end.
+TEST_F(WindowWatch, AFastForwardRunsThroughAStartGateUpToTheRecordingsEnd) {
+  struct Case {
+    const char* what;
+    u32 last;
+    sim::GateRules gate;
+    u32 target;
+    bool gate_open;  // the watched match's gate at the hand-over
+    u32 at;          // the step the watch begins at (0: past the gate)
+  };
+  const Case cases[] = {
+      {"the gate opens before the end", 300, {.gather = 4, .culture = 4, .reveal = 4}, 2, true, 0},
+      {"the recording ends inside the gate", 6, {.gather = 40, .culture = 40, .reveal = 40}, 2, false, 6},
+  };
+  open({});
+  steps(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = record(c.last, c.gate);
+    ASSERT_TRUE(watch_replay_from(w(), path, true, c.target));
+    for (int i = 0; i < 2000 && w().fast_forward; ++i) step_fast_forward(w(), std::chrono::nanoseconds(0));
+    ASSERT_FALSE(w().fast_forward) << "the job ends";
+    const sim::Match& m = session().match;
+    EXPECT_EQ(!m.start_gate_state.has_value(), c.gate_open);
+    if (c.at != 0) {
+      EXPECT_EQ(tick_number(m), c.at);
+    } else {
+      EXPECT_GT(tick_number(m), c.target) << "stepped past the target while the start was pending";
+    }
+    EXPECT_LE(tick_number(m), c.last);
+    EXPECT_EQ(sim::match_state_hash(m), replayed_hash(path, tick_number(m)));
+  }
 }
 
 TEST_F(WindowWatch, TheWatcherSeesTheMatchAsTheRealmItChose) {

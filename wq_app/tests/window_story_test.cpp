@@ -6,7 +6,24 @@
 // card opening the campaign page. Window shots for a person to look at.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include <fmt/format.h>
+
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/cutscene_step.h"
+#include "wq_app/window/frame.h"
+#include "wq_app/window/world.h"
+#include "wq_audio/buses.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
+#include "wq_hud/campaign/scenes/cutscene_player.h"
+#include "wq_platform/testing/temp_folder.h"
+#include "wq_sim/game/hash.h"
+#include "wq_hud/cultures/deal.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/story/flow.h"
 #include "wq_hud/campaign/story/samples.h"
@@ -188,6 +205,188 @@ TEST_F(WindowStory, ALessonChapterFromItsIntroToTheCampaignPage) {
   EXPECT_TRUE(w().hud.front_end_shown);
   EXPECT_EQ(w().hud.menu_page, 4);
   (void)plain_ref;
+}
+
+// What holds the match: a story card that holds (not a side line), and a
+// campaign run at its end (won, lost, or on the way out); a run still playing
+// or playing on after a win does not. While held, the match voices are hushed;
+// the closing film plays its own sounds at their own pace over the held match.
+TEST_F(WindowStory, AHoldingStoryCardOrTheCampaignsEndHoldsTheMatch) {
+  run_past_spawn();
+  struct Case {
+    const char* what;
+    std::optional<bool> blocking;  // a story line in front, holding or not
+    std::optional<u8> phase;       // the campaign run's phase
+    bool held;
+  };
+  const Case cases[] = {
+      {"nothing in front", std::nullopt, std::nullopt, false},
+      {"a holding story card", true, std::nullopt, true},
+      {"a side line", false, std::nullopt, false},
+      {"a chapter being played", std::nullopt, 3, false},
+      {"playing on after a win", std::nullopt, 6, false},
+      {"won", std::nullopt, 0, true},
+      {"lost", std::nullopt, 1, true},
+      {"on the way out", std::nullopt, 4, true},
+      {"left after the finale", std::nullopt, 5, true},
+  };
+  const audio::BusRecord& buses = *w().audio.engine.buses;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    story().entries.clear();
+    w().hud.mission_run.reset();
+    if (c.phase) {
+      begin_chapter();
+      story().entries.clear();
+      run().phase = *c.phase;
+    }
+    if (c.blocking)
+      hud::story::story_push_item(story(), hud::story::line_item("vogt", "Vogt", "Hold on.", false, false),
+                                  *c.blocking, std::nullopt);
+    EXPECT_EQ(match_held(w()), c.held);
+    const u32 before = w().session->match.tick;
+    const u64 hash = sim::match_state_hash(w().session->match);
+    tick_steps(3);
+    EXPECT_EQ(w().session->match.tick == before, c.held);
+    if (c.held) {
+      EXPECT_EQ(sim::match_state_hash(w().session->match), hash) << "nothing in the match moves";
+    }
+    EXPECT_EQ(buses.hush.load(), c.held ? 1 : 0) << "the match's voices follow the hold";
+    if (c.blocking == std::optional<bool>(true)) {
+      story().typed = hud::story::ALL_TYPED;
+      steps(2);
+      shot(render::test::picture_dir("window") / "window_story_card_holds_the_match.png");
+      RecordProperty("held_at", fmt::format("tick {} ({} s of play), hash {:016x}, after {} more frames tick {}, hash {:016x}",
+                                            before, before / 10, hash, 5, w().session->match.tick,
+                                            sim::match_state_hash(w().session->match)));
+    }
+  }
+  // The closing film: the match held and paused, its sounds neither hushed nor slowed.
+  story().entries.clear();
+  begin_chapter();
+  story().entries.clear();
+  run().phase = 5;
+  w().game_speed = 4.0f;
+  show_end_scene(w());
+  ASSERT_TRUE(w().hud.cutscene);
+  const u32 before = w().session->match.tick;
+  steps(3);
+  EXPECT_EQ(w().session->match.tick, before);
+  EXPECT_EQ(buses.hush.load(), 0);
+  EXPECT_EQ(buses.time_scale.load(), 1.0f);
+}
+
+// The interface's state for its sound cues: which screen shows (the culture
+// choice over everything, then a HUD panel, the in-match menu, the front end's
+// pages), the menu and the mute switch.
+TEST_F(WindowStory, TheInterfaceSoundStateNamesTheScreenShown) {
+  struct Case {
+    const char* what;
+    std::function<void(WindowState&)> set;
+    u8 screen, page;
+    bool in_match, menu, muted;
+  };
+  const Case cases[] = {
+      {"the match", [](WindowState&) {}, NO_SCREEN, 0, true, false, false},
+      {"the in-match menu", [](WindowState& x) { x.hud.pause_open = true; }, 2, 0, true, true, false},
+      {"a HUD panel over the menu", [](WindowState& x) { x.hud.pause_open = true; x.hud.open_sheet = 2; }, 1, 2, true,
+       true, false},
+      {"the culture screen over a panel",
+       [](WindowState& x) {
+         x.hud.open_sheet = 3;
+         x.hud.culture_screen = hud::deal_cultures(hud::NO_CARD, false, 0, true);
+       },
+       3, 0, true, false, false},
+      {"the front end's Settings page", [](WindowState& x) { x.frame.menu = true; x.hud.menu_page = 3; }, 0, 3, false,
+       false, false},
+      {"the title page", [](WindowState& x) { x.frame.menu = true; x.hud.menu_page = 0; }, NO_SCREEN, 0, false, false,
+       false},
+      {"muted", [](WindowState& x) { x.sound.muted = true; }, NO_SCREEN, 0, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowState& x = w();
+    x.hud.pause_open = false;
+    x.hud.open_sheet = 0;
+    x.hud.culture_screen.reset();
+    x.frame.menu = false;
+    x.sound.muted = false;
+    c.set(x);
+    const UiSoundState s = ui_sound_state(x, false);
+    EXPECT_EQ(s.screen, c.screen);
+    EXPECT_EQ(s.page, c.page);
+    EXPECT_EQ(s.in_match, c.in_match);
+    EXPECT_EQ(s.menu, c.menu);
+    EXPECT_EQ(s.muted, c.muted);
+  }
+  w().hud.culture_screen.reset();
+  w().sound.muted = false;
+}
+
+// The closing film over the held match, heard through SDL's disk driver: each
+// of its sound cues (wound on to just before each) reaches the device. The
+// music is turned down, so that only the film's own sounds are on the disk.
+class FilmOverHeldMatch : public WindowFixture {};
+
+TEST_F(FilmOverHeldMatch, TheFilmsCuesAreHeardOverTheHeldMatch) {
+  const fs::path disk = dir_ / "film.raw";
+  platform::testing::ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+  platform::testing::ScopedEnv disk_file{"SDL_DISKAUDIOFILE", disk.string()};
+  start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay",
+         "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+  steps(1);
+  ASSERT_TRUE(w().session);
+  audio::AudioEngine& engine = w().audio.engine;
+  ASSERT_TRUE(engine.output) << log_.text();
+  const audio::OutputGrant grant = engine.output->grant();
+  ASSERT_EQ(grant.format, "f32");
+  w().sound.music = 0.0f;
+  w().hud.mission_run = std::make_shared<hud::campaign::CampaignRun>(
+      hud::campaign::start_campaign_run(lesson_chapter(), false, false, std::nullopt));
+  w().hud.mission_run->phase = 5;
+  show_end_scene(w());
+  ASSERT_TRUE(w().hud.cutscene);
+  const u32 tick = w().session->match.tick;
+  hud::campaign::CutscenePlayer& film = w().hud.cutscene->player;
+  struct Window {
+    f32 cue;
+    std::uintmax_t from, to;  // bytes of the disk file
+  };
+  std::vector<Window> windows;
+  // The first shot's cues at its start, then three later ones of its script.
+  for (const f32 cue : {0.0f, 16.8f, 23.0f, 26.0f}) {
+    if (cue == 0.0f)
+      hud::campaign::cutscene_enter(film, 1, 0.0);
+    else
+      film.time = cue - 0.1;
+    film.sync = hud::campaign::SYNC_FAILED;  // the film on the frame clock, not the (silent) music's
+    const std::uintmax_t from = fs::file_size(disk);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    while (std::chrono::steady_clock::now() < until) steps(1);
+    windows.push_back({cue, from, fs::file_size(disk)});
+  }
+  EXPECT_EQ(w().session->match.tick, tick) << "the match stays held under the film";
+  audio::release_device(engine);
+
+  const std::string bytes = platform::testing::read_text_file(disk);
+  std::vector<f32> heard(bytes.size() / sizeof(f32));
+  std::memcpy(heard.data(), bytes.data(), heard.size() * sizeof(f32));
+  const usize per_frame = grant.channels * sizeof(f32);
+  for (const Window& win : windows) {
+    // A little before the window, for what the file's buffer still held.
+    const usize first = (win.from > 8192 ? win.from - 8192 : 0) / sizeof(f32);
+    const usize last = std::min<usize>(win.to / sizeof(f32), heard.size());
+    f32 peak = 0;
+    usize loudest = first;
+    for (usize i = first; i < last; ++i)
+      if (std::abs(heard[i]) > peak) {
+        peak = std::abs(heard[i]);
+        loudest = i;
+      }
+    const f64 at = static_cast<f64>(loudest * sizeof(f32) / per_frame) / grant.rate;
+    EXPECT_GT(peak, 0.01f) << "the cue at " << win.cue << " s of the film is heard";
+    RecordProperty(fmt::format("cue_{:.1f}", win.cue), fmt::format("peak {:.3f} at {:.2f} s of the disk", peak, at));
+  }
 }
 
 // Each illustrated card, pushed as its sample, paints its picture in the

@@ -1,5 +1,4 @@
 #include "wq_app/window/frame.h"
-#include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/menu_backdrop.h"
 #include "wq_app/window/touch_script.h"
 
@@ -351,38 +350,11 @@ void count_presented_frame(WindowState& w) {
   f.busy = w.session && !f.menu && !w.paused;
 }
 
-// What the interface shows this frame, for its state cues: the front page or
-// an open panel, the selected unit, the armed tool, the pause, the attack share
-// and troop ratio of the local realm, and a notice given this frame.
-UiSoundState ui_sound_state(const WindowState& w) {
-  UiSoundState s;
-  if (w.hud.front_end_shown) {
-    s.screen = 0;
-  } else if (w.hud.open_sheet != 0) {
-    s.screen = 1;
-    s.page = w.hud.open_sheet;
-  }
-  s.paused = w.paused;
-  s.refusal = w.hud.refusal_caption && w.hud.refusal_caption->time == w.frame.seconds;
-  if (!w.session) return s;
-  const MatchSession& session = *w.session;
-  s.in_match = !w.hud.front_end_shown;
-  if (const auto slot = session.controls.selected_unit; slot && *slot < session.match.units.size()) {
-    s.selection_kind = 1;
-    s.selection_value = sim::unit_id_of(session.match, *slot);
-  }
-  s.tool_armed = session.controls.tool.kind != TOOL_NONE;
-  s.tool_id = u64{session.controls.tool.kind} << 8 | session.controls.tool.argument;
-  // An order given with the tool puts it away without a sound of its own.
-  s.quiet_disarm = !session.pending.empty();
-  if (const auto realm = session.local_realm; realm && *realm < session.match.players.size())
-    s.sliders = {attack_share(w), static_cast<f32>(session.match.players[*realm].troop_ratio)};
-  return s;
-}
-
-// The frame's interface cues become the interface's sounds, paced on the window's clock.
-void hand_over_interface_sounds(WindowState& w) {
-  for (const QueuedCue& cue : ui_state_cues(w.ui_sound, ui_sound_state(w), true)) w.ui_cues.push_back(cue);
+// The frame's interface cues become the interface's sounds, paced on the
+// window's clock; the state's own cues only when the interface pass ran.
+void hand_over_interface_sounds(WindowState& w, bool gui_ran, bool quiet_disarm) {
+  for (const QueuedCue& cue : ui_state_cues(w.ui_sound, ui_sound_state(w, quiet_disarm), gui_ran))
+    w.ui_cues.push_back(cue);
   const f64 now = std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count();
   play_interface_sounds(w.audio, std::exchange(w.ui_cues, {}), now, w.layout.touch_layouts, w.sound.button_clicks);
 }
@@ -411,6 +383,65 @@ void farewell_sounds(WindowState& w, Instant now) {
     if (f.farewell_elapsed < MARKS[step] && MARKS[step] <= elapsed) steps.push_back(step);
   f.farewell_elapsed = elapsed;
   if (!steps.empty() && !w.sound.muted) play_farewell_steps(w.audio, steps);
+}
+
+UiSoundState ui_sound_state(const WindowState& w, bool quiet_disarm) {
+  UiSoundState s;
+  const bool match_shown = w.session != nullptr && !w.frame.menu;
+  const hud::Hud& hud = w.hud;
+  // Which screen: the culture choice, a HUD panel (by its number), the
+  // in-match menu, the match itself (none), or a front-end page (the title page none).
+  if (hud.culture_screen) {
+    s.screen = 3;
+  } else if (hud.open_sheet != 0) {
+    s.screen = 1;
+    s.page = hud.open_sheet;
+  } else if (hud.pause_open) {
+    s.screen = 2;
+  } else if (!match_shown && hud.menu_page != 0) {
+    s.screen = 0;
+    s.page = hud.menu_page;
+  }
+  s.in_match = match_shown;
+  s.paused = w.paused;
+  s.menu = hud.pause_open;
+  s.muted = w.sound.muted;
+  s.quiet_disarm = quiet_disarm;
+  s.refusal = hud.refusal_caption && hud.refusal_caption->time == w.frame.seconds;
+  if (!w.session) return s;
+  const MatchSession& session = *w.session;
+  if (match_shown && session.controls.tool.kind != TOOL_NONE) {
+    s.tool_armed = true;
+    s.tool_id = u64{session.controls.tool.kind} << 8 | session.controls.tool.argument;
+  }
+  // What is selected: nothing while the click prompt is up; else a unit or a
+  // realm (the phone's card, or the selected unit), the phone's sheet, its
+  // drawer, the realms list.
+  const std::optional<hud::PhoneOverlay>& overlay = hud.open_overlay;
+  const auto slot = session.controls.selected_unit;
+  if (hud.click_prompt) {
+    s.selection_kind = 0;
+  } else if (overlay && overlay->tag == hud::OverlayTag::UnitCard && overlay->payload < session.match.units.size()) {
+    s.selection_kind = 1;
+    s.selection_value = sim::unit_id_of(session.match, overlay->payload);
+  } else if (overlay && overlay->tag == hud::OverlayTag::RealmCard) {
+    s.selection_kind = 1;
+    s.selection_value = u64{overlay->payload & 0xffff} + (u64{1} << 40);
+  } else if (slot && *slot < session.match.units.size()) {
+    s.selection_kind = 1;
+    s.selection_value = sim::unit_id_of(session.match, *slot);
+  } else if (hud.sheet != 255) {
+    s.selection_kind = 2;
+    s.selection_sub = hud.sheet;
+  } else if (hud.drawer != 2) {
+    s.selection_kind = 3;
+    s.selection_sub = hud.drawer;
+  } else if (overlay && overlay->tag == hud::OverlayTag::Realms) {
+    s.selection_kind = 4;
+  }
+  if (const auto realm = session.local_realm; realm && *realm < session.match.players.size())
+    s.sliders = {attack_share(w), static_cast<f32>(session.match.players[*realm].troop_ratio)};
+  return s;
 }
 
 bool gui_pass_needed(const GuiSkipInputs& in) {
@@ -496,6 +527,7 @@ struct EncodedFrame {
   std::optional<std::filesystem::path> shot_path;
   std::optional<WindowShotCopy> shot;
   bool backdrop_drawn = false;  // the menu backdrop recorded a fresh scene
+  bool hud_ran = false;         // the full interface pass ran (not skipped, not the light panel)
 };
 
 // The frame's commands onto the surface texture: the world or the menu
@@ -533,6 +565,7 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
     out.platform = run_light_gui_pass(w);
   } else if (gui_pass_needed(skip)) {
     out.platform = run_gui_pass(w);
+    out.hud_ran = true;
   } else {
     w.gui_pass.skipped_last_frame = true;
     w.hud_actions.clear();
@@ -610,6 +643,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   surface_upkeep(w);
 
   FrameState& f = w.frame;
+  const bool orders_at_start = w.session && !w.session->pending.empty();
   if (w.frame_timer) frame_timer_start(*w.frame_timer, false);
   const f32 dt = seconds_between(f.previous_frame, start);
   f.previous_frame = start;
@@ -617,13 +651,11 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   f.now_ms = ms_clock(w, start);
   w.input.idle_seconds += dt;
 
+  step_fast_forward(w);
   sound_upkeep(w);
   mirror_settings(w);
   save_settings(w);
-  step_fast_forward(w);
   advance_or_drain(w, dt);
-  // The closing film moves before the HUD draws it.
-  cutscene_upkeep(w, dt);
   // The orders given from here on (taps, the HUD's actions) are this frame's.
   const usize orders_before = w.session ? w.session->pending.size() : 0;
   world_upkeep(w, dt);
@@ -657,12 +689,16 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   track_play_minute(w, dt);
   track_idle(w, Clock::now());
 
+  // A tool put away because its order went out makes no sound of its own.
+  const bool quiet_disarm =
+      orders_at_start || (w.session && !w.session->pending.empty()) ||
+      std::ranges::any_of(w.hud_actions, [](const hud::HudAction& a) { return std::holds_alternative<hud::hud_action::FlushOrders>(a); });
   const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
   // Online, the orders of this frame are noted in the latency trace; they go to
   // the relay with the next advance.
   trace_new_orders(w, orders_before, f.now_ms);
   cable_tool_upkeep(w);
-  hand_over_interface_sounds(w);
+  hand_over_interface_sounds(w, encoded.hud_ran, quiet_disarm);
   story_cue_upkeep(w.audio, w.hud.story);
   music_request_upkeep(w.audio, Clock::now());
   return FrameOutcome{.close_requested = close};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_app/window/app.h"
+#include "wq_app/window/ui_cues.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::app {
@@ -44,6 +45,13 @@ bool gui_pass_needed(const GuiSkipInputs& in);
 // 0, 0.2, 1.6 and 1.6 s) plays once, in the first frame that passes its mark,
 // unless the sound is muted.
 void farewell_sounds(WindowState& w, Instant now);
+
+// The interface's state as its sound cues compare it, frame to frame: the
+// screen and page shown (culture choice, a HUD panel, the in-match menu or a
+// front-end page), the armed tool, the selection, the sliders, the pause, the
+// menu, the mute switch and a refusal of this frame. `quiet_disarm`: orders
+// went out this frame, so a tool that goes away makes no sound.
+UiSoundState ui_sound_state(const WindowState& w, bool quiet_disarm);
 
 // The window shot of this frame, if any: `--window-shot` on its frame
 // (`--window-shot-frame`, counting presented frames from 1).

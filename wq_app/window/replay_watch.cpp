@@ -72,15 +72,20 @@ void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budge
   FastForwardJob& job = *w.fast_forward;
   const auto until = std::chrono::steady_clock::now() + budget;
   sim::Match& m = *job.match;
+  // The recording's last step ends the job wherever it stands; short of it, a
+  // start gate still running keeps the match stepping past the target, so that
+  // the watch begins with the match under way.
+  const auto at_end = [&] { return tick_number(m) >= job.replay.last_tick; };
+  const auto short_of_target = [&] { return tick_number(m) < job.target || m.start_gate_state.has_value(); };
   // At least one tick a frame, so that a slow machine still gets there.
-  while (tick_number(m) < job.target) {
+  while (!at_end() && short_of_target()) {
     const u32 next = tick_number(m) + 1;
     (void)sim::step_match(m, recorded_orders(job.replay, next));
     if (std::chrono::steady_clock::now() >= until) break;
   }
-  const u32 at = tick_number(m);
-  if (at < job.target) {
+  if (!at_end() && short_of_target()) {
     if (!w.hud.feed.empty()) {
+      const u32 at = tick_number(m);
       const u32 percent = job.target == 0 ? 100 : static_cast<u32>(u64{at} * 100 / job.target);
       w.hud.feed.back().text =
           fmt::format("Fast-forwarding... {}% (tick {} of {}) \u2014 Esc to cancel", percent, at, job.target);

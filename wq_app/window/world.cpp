@@ -6,17 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <variant>
 
 #include "wq_app/window/camera_shake.h"
+#include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/fleet_upkeep.h"
 #include "wq_app/window/map_tag_marks.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/screen_marks.h"
 #include "wq_game/frame_profile.h"
+#include "wq_hud/campaign/pages/run.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_sim/game/land_war_record.h"
 
 namespace wq::app {
@@ -41,7 +47,23 @@ std::pair<render::GroundPoint, render::GroundPoint> ground_axes(const render::Ca
 
 }  // namespace
 
-bool match_held(const WindowState& w) { return !w.session || w.frame.menu || w.paused; }
+bool match_held(const WindowState& w) {
+  if (!w.session || w.frame.menu || w.paused) return true;
+  const std::deque<hud::story::StoryEntry>& story = w.hud.story.entries;
+  if (!story.empty() && story.front().blocking) return true;
+  if (const std::shared_ptr<hud::campaign::CampaignRun>& run = w.hud.mission_run) {
+    // 0 won and 1 lost (the end story and card), 4 and 5 on the way out.
+    const u8 phase = run->phase;
+    if (phase == 0 || phase == 1 || phase == 4 || phase == 5) return true;
+  }
+  return false;
+}
+
+bool lobby_over_match(const WindowState& w) {
+  return w.session && w.online && w.online->session.client.state == net::ClientState::InLobby;
+}
+
+bool match_advancing(const WindowState& w) { return !match_held(w) && !lobby_over_match(w); }
 
 std::pair<u32, u32> logical_window_size(const WindowState& w) {
   const f32 ppp = gui_scale(w);
@@ -65,7 +87,7 @@ void update_sound_pace(WindowState& w, f32 dt) {
   CameraMotion& m = w.camera_motion;
   bool held = false;
   f64 factor = w.game_speed;
-  if (!match_held(w)) {
+  if (match_advancing(w)) {
     const MatchSession& s = *w.session;
     const f64 g = s.match.tick * 0.1 + std::clamp<f64>(s.tick_clock, 0.0, 0.1);
     if (m.previous_game_time && w.game_speed > 0 && dt > 0 && g >= *m.previous_game_time) {
@@ -81,7 +103,13 @@ void update_sound_pace(WindowState& w, f32 dt) {
     m.pace_rate = 1.0;
     held = true;
   }
-  write_sound_pace(w.audio, held, static_cast<f32>(factor));
+  f32 scale = std::isfinite(factor) ? std::clamp(static_cast<f32>(factor), 0.1f, 16.0f) : 1.0f;
+  // A campaign scene plays over a held match: its own sounds play at their own pace.
+  if (w.hud.cutscene && !w.hud.cutscene->ended) {
+    held = false;
+    scale = 1.0f;
+  }
+  write_sound_pace(w.audio, held, scale);
 }
 
 void keep_camera_on_map(WindowState& w) {
@@ -197,14 +225,14 @@ void feed_view(WindowState& w) {
       v.hovered = leader_or_stronghold_near(s.match, tile);
     }
   }
-  // Pings wait while a panel is open (the panels come with the HUD).
+  // Pings wait in the queue while a HUD panel or the in-match menu is open.
   if (!s.local_realm) {
     s.pings.clear();
-  } else {
+  } else if (w.hud.open_sheet == 0 && !w.hud.pause_open) {
     for (u8 kind : std::exchange(s.pings, {})) v.pings.push_back({kind, 0.0f, 0.15f, *s.local_realm});
   }
   const bool waiting_view = s.deferred && !s.deferred->first_half_done;
-  const f32 alpha = match_held(w) || waiting_view ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
+  const f32 alpha = !match_advancing(w) || waiting_view ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
   v.front_focus = {w.camera.target.x, w.camera.target.z};
   view::update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
@@ -322,7 +350,8 @@ void world_upkeep(WindowState& w, f32 dt) {
   }
   keyboard_camera(w, dt);
   keep_camera_on_map(w);
-  // A running campaign scene steps here (the campaign).
+  // A running campaign scene steps here, with its sounds and music.
+  cutscene_upkeep(w, dt);
   w.camera_motion.pan_offset = {};
   ease_zoom(w, dt);
   feed_view(w);

@@ -18,8 +18,16 @@ namespace wq::app {
 // The sun the world is lit by.
 inline constexpr render::Vec3 WORLD_SUN{-0.5f, 0.8f, -0.35f};
 
-// The match is loaded but does not advance: paused, or behind the menus.
+// The match does not advance this frame: none is loaded, the menus are over
+// it, it is paused, the story card in front holds it, or the campaign run is
+// at its end (won, lost, or leaving after the finale).
 bool match_held(const WindowState& w);
+// The online lobby's page is up over a loaded match (the match is over and the
+// session went back to its lobby).
+bool lobby_over_match(const WindowState& w);
+// The match is played on: not held and no lobby over it. The sound's pace and
+// the view's interpolation between ticks follow it.
+bool match_advancing(const WindowState& w);
 
 // Every step of the frame's world side, in order, once a frame before the HUD.
 void world_upkeep(WindowState& w, f32 dt);
