@@ -73,6 +73,34 @@ class WindowMatch : public WindowFixture {
   }
 };
 
+// While starts are chosen the realms are named where their land is, and the
+// nations also where their placed start is; a tribe's start gets no name.
+TEST_F(WindowMatch, InTheSpawnPhaseOnlyNationsAreNamedAtTheirStarts) {
+  steps(1);
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::FitCamera{}));
+  steps(2);
+  MatchSession& s = session();
+  ASSERT_TRUE(s.match.spawn_phase);
+  layout_realm_labels(s, w().camera, w().surface_config.width, w().surface_config.height, ppp(), w().frame.seconds);
+  std::set<u16> with_land;
+  for (const view::RealmCentroid& c : s.view.realm_centroids) with_land.insert(c.realm);
+  std::set<u16> named;
+  for (const RealmName& n : s.screen.realm_names) named.insert(n.realm);
+  usize nations = 0, tribes = 0;
+  for (const sim::Realm& r : s.match.players) {
+    if (!r.start || r.id == 0) continue;
+    if (r.kind == sim::RealmKind::Nation) {
+      ++nations;
+      EXPECT_TRUE(named.contains(r.id)) << r.name << ": a nation is named at its start";
+    } else if (r.kind == sim::RealmKind::Tribe) {
+      ++tribes;
+      EXPECT_EQ(named.contains(r.id), with_land.contains(r.id)) << r.name << ": a tribe only by its land";
+    }
+  }
+  EXPECT_GT(nations, 0u);
+  EXPECT_GT(tribes, 0u);
+}
+
 TEST_F(WindowMatch, HeldKeysMoveTheCameraByTheFrameTimeOnce) {
   steps(2);
   push_key(SDL_SCANCODE_W, true);

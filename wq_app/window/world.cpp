@@ -265,7 +265,8 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   const CameraView c = camera_view(camera, pw, ph);
   const f32 W = static_cast<f32>(pw), H = static_cast<f32>(ph);
   // The label points of the realms for the HUD, which alone paints their names:
-  // each realm's chosen start tile while starts are chosen, else its land's centre.
+  // each realm's land's centre, and while starts are chosen each nation's
+  // placed start (tribes and players are named by their land alone).
   s.screen.realm_names.clear();
   auto keep = [&](f32 x, f32 z, u16 realm) {
     const auto p = ground_to_screen(s.view, c, x, z);
@@ -274,13 +275,12 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
     if (own || (p->x >= -360 && p->x <= W + 360 && p->y >= -360 && p->y <= H + 360))
       s.screen.realm_names.push_back({p->x, p->y, realm});
   };
+  for (const view::RealmCentroid& r : s.view.realm_centroids) keep(r.x, r.z, r.realm);
   if (s.match.spawn_phase) {
     const u32 map_width = s.match.map->width;
     for (const sim::Realm& r : s.match.players)
-      if (r.start && map_width > 0)
+      if (r.kind == sim::RealmKind::Nation && r.start && map_width > 0)
         keep(static_cast<f32>(*r.start % map_width) + 0.5f, static_cast<f32>(*r.start / map_width) + 0.5f, r.id);
-  } else {
-    for (const view::RealmCentroid& r : s.view.realm_centroids) keep(r.x, r.z, r.realm);
   }
   // One troop label per attacker and target realm, at the front of their first
   // running attack (claims of free land carry none).
