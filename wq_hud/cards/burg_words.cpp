@@ -11,6 +11,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
@@ -45,8 +46,6 @@ constexpr ui::Color32 BURG_BODY = ui::Color32::from_rgb(196, 204, 222);
 constexpr std::array<u32, 3> BURG_ALARMS = {75, 50, 25};
 constexpr u32 U32_MOST = std::numeric_limits<u32>::max();
 
-// Whole seconds of a tick count, rounded up.
-u32 burg_seconds(u64 ticks) { return static_cast<u32>(std::min<u64>((ticks + 9) / 10, U32_MOST)); }
 u32 burg_ticks_left(u32 now, u32 end) { return end > now ? end - now : 0; }
 // A real tick figure rounded up into a tick count.
 u64 ceil_ticks(f64 v) {
@@ -144,14 +143,6 @@ std::optional<BurgLine> unit_task_line(const sim::Match& m, u32 slot) {
 
 // ---------------------------------------------------------------- the disc line
 
-
-std::string structure_state_words(const sim::WanderburgStatus& s) {
-  if (!(s.rate < 0)) return {};
-  const u64 ticks = std::clamp<u64>(ceil_ticks(s.health / -s.rate), 1, U32_MOST);
-  const u32 secs = burg_seconds(ticks);
-  if (secs > 600) return " \u00b7 barely pressed";
-  return fmt::format(" \u00b7 {} in {} at this rate", s.refit_pending ? "scrapped" : "falls", game::format_mm_ss(secs));
-}
 
 std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner,
                                         std::optional<u16> local) {

@@ -45,8 +45,6 @@ BurgLine wanderburg_gun_chip(const sim::Match& match, u32 slot);
 // "GOING HOME …", "FOLLOWING {} · falls back at {}%": the unit's task; none
 // for any other unit or without an order.
 std::optional<BurgLine> unit_task_line(const sim::Match& match, u32 slot);
-// When it falls (or is scrapped on its yard) at the present rate, " · …" or empty.
-std::string structure_state_words(const sim::WanderburgStatus& status);
 // "WEARING DOWN …", "MENDING …", "NOT MENDING …", "COLD …" by the disc's state.
 std::optional<BurgLine> disc_state_line(const sim::Match& match, const sim::WanderburgStatus& status, u16 owner,
                                         std::optional<u16> local);

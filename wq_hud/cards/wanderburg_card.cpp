@@ -16,6 +16,7 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/fortress/fortress.h"

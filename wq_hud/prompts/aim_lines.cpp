@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/cards/burg_words.h"
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures/cultures.h"
@@ -77,6 +76,17 @@ std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 real
   return PointerLine{fmt::format("{} on its silo \u00b7 flies in {:.1f} s \u00b7 Esc aborts",
                                  bomb_weapon_name(static_cast<sim::NukeKind>(kind)), seconds),
                      LINE_RED};
+}
+
+std::string structure_state_words(const sim::WanderburgStatus& s) {
+  if (!(s.rate < 0)) return {};
+  // The ticks until the plating is gone, rounded up (at least one), as whole seconds.
+  constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());
+  const f64 fall = s.health / -s.rate;
+  const u64 ticks = fall > 0 ? static_cast<u64>(std::clamp(std::ceil(fall), 1.0, MOST)) : 1;
+  const u64 secs = (ticks + 9) / 10;
+  if (secs > 600) return " \u00b7 barely pressed";
+  return fmt::format(" \u00b7 {} in {} at this rate", s.refit_pending ? "scrapped" : "falls", game::format_mm_ss(secs));
 }
 
 std::string wanderburg_state_suffix(const sim::WanderburgStatus& st) {
