@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -219,10 +220,51 @@ class FolderLock {
 
 }  // namespace
 
-Result<void> write_state_file(const fs::path& path, std::string_view text) {
+std::optional<std::string> state_file_unreadable(const fs::path& path) {
+#ifndef _WIN32
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? std::nullopt : std::optional(system_sentence(errno));
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return system_sentence(errno);
+  ::close(fd);
+#else
+  (void)path;
+#endif
+  return std::nullopt;
+}
+
+std::optional<std::string> note_unreadable_state_file(const fs::path& path, std::string_view target) {
+  std::optional<std::string> why = state_file_unreadable(path);
+  if (!why) return std::nullopt;
+  if (log::first_time(fmt::format("{} could not be read\n{}", path.string(), *why)))
+    log::warn(target, "{} could not be read ({}); it is left as it is", path.string(), *why);
+  return why;
+}
+
+std::optional<fs::path> state_file_target(const fs::path& path) {
+#ifndef _WIN32
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::error_code ec;
+  fs::path target = fs::canonical(path, ec);
+  if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return target;
+#else
+  return path;
+#endif
+}
+
+Result<void> write_state_file(const fs::path& given, std::string_view text) {
+  // A link to a regular file is written through; any other link is replaced
+  // as the file it stands for would be.
+  const fs::path path = state_file_target(given).value_or(given);
   auto failed = [&](std::string_view step, int err) {
     return fail(fmt::format("could not {} {}: {}", step, path.string(), std::generic_category().message(err)));
   };
+  if (const std::optional<std::string> why = state_file_unreadable(path))
+    return fail(fmt::format("{} could not be read ({}): it is not written over", path.string(), *why));
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);
@@ -231,8 +273,23 @@ Result<void> write_state_file(const fs::path& path, std::string_view text) {
   const FolderLock lock(path.parent_path());
   fs::path temporary = path;
   temporary += ".tmp";
-  std::FILE* f = std::fopen(temporary.c_str(), "wbe");
+#ifndef _WIN32
+  // The temporary file is made afresh: a link or a pipe left in its place is
+  // taken away, never opened.
+  struct stat st {};
+  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return failed("write", errno);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    return failed("write", err);
+  }
+#else
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (f == nullptr) return failed("write", errno);
+#endif
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
   int err = errno;
 #ifndef _WIN32

@@ -68,13 +68,34 @@ u64 copy_tree_missing(const fs::path& source, const fs::path& target);
 // `limit` bytes or cannot be read.
 std::optional<std::string> read_state_file(const fs::path& path, u64 limit);
 
+// Why a state file that is there cannot be read ("Permission denied": a file
+// of mode 000, or one that another user owns); none when there is no file or
+// it can be opened for reading. Anything but a regular file is the business of
+// its reader.
+std::optional<std::string> state_file_unreadable(const fs::path& path);
+
+// Says once in a process, under the log target `target`, that the state file
+// at `path` is there but cannot be read: "{path} could not be read ({why}); it
+// is left as it is". Nothing for a missing file or one that can be read.
+// The cause when the file could not be read.
+std::optional<std::string> note_unreadable_state_file(const fs::path& path, std::string_view target);
+
 // Writes a state file whole: the missing parent folders are made, the text goes
 // to the path with ".tmp" added to its name, is flushed to the disk, and that
 // file then replaces the old one. The error of the step that failed; the old
-// file stays as it was unless the last step happened. The writers of one
-// folder's state files, in this process and in others, take their turns on a
-// lock of the folder, so that two games on one config folder both save.
+// file stays as it was unless the last step happened. A file that is there but
+// cannot be read is never written over ("{path} could not be read ({why}): it
+// is not written over"), nor is a temporary file opened through a link left in
+// its place. A link to a regular file is written through: the file it names is
+// replaced beside itself and the link stays. The writers of one folder's state
+// files, in this process and in others, take their turns on a lock of the
+// folder, so that two games on one config folder both save.
 Result<void> write_state_file(const fs::path& path, std::string_view text);
+
+// The file a state file's path names: the path itself, or for a link the
+// regular file it leads to (its canonical path); none for a link to anything
+// else or to nothing.
+std::optional<fs::path> state_file_target(const fs::path& path);
 
 // Where a damaged state file is kept: the first of "NAME.bad", "NAME.bad.1" …
 // "NAME.bad.4" that is not taken (a link counts as taken), else "NAME.bad.4",

@@ -164,7 +164,11 @@ std::optional<std::filesystem::path> lobby_prefs_path() {
 
 LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std::span<const std::string>> maps) {
   auto text = platform::read_state_file(path, LOBBY_FILE_LIMIT);
-  if (!text) return first_game_prefs();
+  if (!text) {
+    // Said once, and no save writes over it.
+    platform::note_unreadable_state_file(path, LOBBYPREFS_LOG_TARGET);
+    return first_game_prefs();
+  }
   auto root = json::parse_tree(*text);
   if (!root) {
     // Said once for the file as it is, however many readers read it.

@@ -35,17 +35,6 @@ std::optional<json::Value> settings_object(const std::filesystem::path& path, u6
 constexpr std::string_view SINGLE_KEYS[] = {"backdrop",     "devlog_presented_version", "game_keyboard", "quick_attack",
                                             "ui_size",      "update_check",             "updates_seen"};
 
-// The file a settings path names: the path itself, or for a link the regular
-// file it leads to; none for a link to anything else or to nothing.
-std::optional<std::filesystem::path> settings_target(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::error_code ec;
-  std::filesystem::path target = std::filesystem::canonical(path, ec);
-  if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return target;
-}
-
 // A single key of a file of at most 64 KiB.
 std::optional<json::Value> single_key(const std::filesystem::path& path, std::string_view key) {
   auto root = settings_object(path, SETTINGS_KEY_LIMIT);
@@ -180,7 +169,7 @@ std::optional<std::pair<std::string, bool>> settings_damage(const std::filesyste
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
   if (S_ISLNK(st.st_mode)) {
-    if (const std::optional<std::filesystem::path> target = settings_target(path)) return settings_damage(*target, text);
+    if (const std::optional<std::filesystem::path> target = platform::state_file_target(path)) return settings_damage(*target, text);
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
     return std::pair{ec ? std::string("is a link") : fmt::format("is a link (to {})", target.string()), false};
@@ -209,6 +198,9 @@ std::optional<std::pair<std::string, bool>> settings_damage(const std::filesyste
 }  // namespace
 
 SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
+  // A file that cannot be read is said once and left alone: no save writes over it.
+  if (std::optional<std::string> why = platform::note_unreadable_state_file(path, LOG_SETTINGS))
+    return {fmt::format("could not be read ({})", *why), std::nullopt};
   std::string text;
   auto damage = settings_damage(path, text);
   if (!damage) return {};
@@ -245,7 +237,7 @@ SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
 Result<void> write_settings_keys(const std::filesystem::path& settings, const json::Value& keys) {
   // A link to a regular file is written through: the file it names is replaced
   // beside itself, and the link stays.
-  const std::optional<std::filesystem::path> target = settings_target(settings);
+  const std::optional<std::filesystem::path> target = platform::state_file_target(settings);
   if (!target)
     return fail(fmt::format("{} is not a regular file: the settings are not written over it", settings.string()));
   const std::filesystem::path& path = *target;
@@ -253,10 +245,6 @@ Result<void> write_settings_keys(const std::filesystem::path& settings, const js
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     return fail(fmt::format("{} is not a regular file: the settings are not written over it", path.string()));
-  // The temporary file is made afresh: a link left in its place is not followed.
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
   json::Value merged = settings_object(path, SETTINGS_GROUP_LIMIT).value_or(json::Value::object());
   // A file over the groups' limit keeps its single keys, which are read from it.
   if (merged.as_object()->empty()) {

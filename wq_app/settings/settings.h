@@ -55,7 +55,9 @@ struct SettingsFileCheck {
 // every setting starts at its default and the next save writes a file of its
 // own; a file whose only fault is values of the wrong kind is copied there and
 // stays, its other keys read as they are. A file between 4096 and 65536 bytes
-// is not damaged: its groups read as absent and its single keys are read.
+// is not damaged: its groups read as absent and its single keys are read. A
+// file that is there but cannot be read (mode 000, another user's) is said once
+// and left where it is; no save writes over it.
 SettingsFileCheck check_settings_file(const std::filesystem::path& path);
 
 // ---- graphics
