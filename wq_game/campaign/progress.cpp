@@ -1,6 +1,10 @@
 #include "wq_game/campaign/progress.h"
 
+#include <fmt/format.h>
+
+#include "wq_base/files.h"
 #include "wq_base/json_codec.h"
+#include "wq_base/log.h"
 #include "wq_platform/platform.h"
 
 namespace wq::json {
@@ -57,11 +61,64 @@ json::Result<u8> read_story_speed(json::Reader& r) {
   return static_cast<u8>(s);
 }
 
+namespace {
+
+constexpr std::string_view LOG_CAMPAIGN = "wq_game::campaign";
+
+// The version a file that parses holds; none for one that does not parse.
+std::optional<u32> newer_version(std::string_view text) {
+  json::Result<CampaignProgress> read = read_campaign_progress_json(text);
+  if (!read || read->version <= 1) return std::nullopt;
+  return read->version;
+}
+
+// A file the reader refuses is moved aside, so that the next save neither
+// loses it nor refuses it again; said once, as the move itself.
+void keep_refused(const std::filesystem::path& path, std::string_view why) {
+  const std::filesystem::path bad = platform::backup_path(path);
+  std::error_code ec;
+  std::filesystem::rename(path, bad, ec);
+  if (ec) {
+    if (log::first_time(fmt::format("{} is refused\n{}", path.string(), why)))
+      log::warn(LOG_CAMPAIGN, "{} {}: it could not be kept as {} ({}); the campaign starts from fresh progress",
+                path.string(), why, bad.string(), ec.message());
+    return;
+  }
+  log::warn(LOG_CAMPAIGN, "{} {}: it is kept as {} and the campaign starts from fresh progress", path.string(), why,
+            bad.string());
+}
+
+}  // namespace
+
 CampaignProgress read_campaign_progress(const std::filesystem::path& path) {
-  const std::optional<std::string> text = platform::read_state_file(path, CAMPAIGN_FILE_LIMIT);
-  if (!text) return {};
-  json::Result<CampaignProgress> read = read_campaign_progress_json(*text);
-  if (!read || read->version != 1) return {};
+  Result<std::vector<u8>> bytes = read_regular_file(path, CAMPAIGN_FILE_LIMIT);
+  if (!bytes) {
+    if (platform::note_unreadable_state_file(path, LOG_CAMPAIGN)) return {};
+    // A file too large for progress is kept aside; a missing one, a folder or
+    // a pipe is nothing this game wrote and nothing it replaces.
+    if (Result<u64> size = regular_file_size(path); size && *size > CAMPAIGN_FILE_LIMIT)
+      keep_refused(path, fmt::format("is {} bytes, more than the {} campaign progress takes", *size, CAMPAIGN_FILE_LIMIT));
+    return {};
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  json::Result<CampaignProgress> read = read_campaign_progress_json(text);
+  if (!read) {
+    keep_refused(path, fmt::format("is not campaign progress this game can read ({})", read.error().to_string()));
+    return {};
+  }
+  if (read->version > 1) {
+    // A newer game's progress stays for that game: it is never written over.
+    if (log::first_time(fmt::format("{} is of version {}", path.string(), read->version)))
+      log::warn(LOG_CAMPAIGN,
+                "{} holds campaign progress of version {}, newer than this game's 1: it is left as it is, not written "
+                "over, and the campaign starts from fresh progress",
+                path.string(), read->version);
+    return {};
+  }
+  if (read->version != 1) {
+    keep_refused(path, fmt::format("holds campaign progress of version {}, where this game reads version 1", read->version));
+    return {};
+  }
   return std::move(*read);
 }
 
@@ -90,6 +147,10 @@ std::string campaign_progress_text(const CampaignProgress& progress) {
 }
 
 Result<void> save_campaign_progress(const CampaignProgress& progress, const std::filesystem::path& path) {
+  if (std::optional<std::string> text = platform::read_state_file(path, CAMPAIGN_FILE_LIMIT))
+    if (std::optional<u32> version = newer_version(*text))
+      return fail(fmt::format("{} holds campaign progress of version {}, newer than this game's 1: it is not written over",
+                              path.string(), *version));
   return platform::write_state_file(path, campaign_progress_text(progress));
 }
 

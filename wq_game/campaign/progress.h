@@ -4,8 +4,13 @@
 //
 // Reading never fails: a file over 65,536 bytes, unreadable, malformed (bad
 // syntax, trailing text, a key given twice, a number beyond u32, an unknown
-// story speed) or of a version other than 1 reads as fresh progress. Writing
-// goes through "campaign.json.tmp" and returns the first failure to its caller.
+// story speed) or of a version other than 1 reads as fresh progress. Nothing
+// the player earned is lost on the way: a file that cannot be read is said once
+// and never written over; a newer version's file is said once and never
+// written over; a file too large or malformed, or of version 0, is moved aside
+// as "campaign.json.bad" (numbered when older copies are there), said as it is
+// moved. Writing goes through "campaign.json.tmp", writes through a link to a
+// regular file, and returns the first failure to its caller.
 
 #include <filesystem>
 #include <map>

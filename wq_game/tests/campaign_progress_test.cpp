@@ -5,8 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "wq_base/testing/log_capture.h"
 #include "wq_game/campaign/progress.h"
 
 namespace wq::game {
@@ -124,6 +126,76 @@ TEST_F(CampaignFile, AFailedSaveLeavesTheOldFileAndSaysWhy) {
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().message().find("campaign.json"), std::string::npos) << saved.error().message();
   EXPECT_EQ(read(), before);
+}
+
+TEST_F(CampaignFile, ARefusedFileIsKeptAsBadAndANewerOneIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool newer;  // left in place and refused to the writer, else moved aside
+    std::string said;
+  };
+  const std::string earned = R"({"version":1,"missions":{"ch1":{"done":true,"medals":["Iron Cross"],"tries":3}})";
+  for (const Case& c : {
+           Case{"trailing text", earned + "} x", false, "is not campaign progress this game can read ("},
+           Case{"a number past u32", R"({"version":1,"missions":{"ch1":{"tries":4294967296}}})", false,
+                "is not campaign progress this game can read ("},
+           Case{"a key given twice", R"({"version":1,"skip_tutorials":true,"skip_tutorials":false})", false,
+                "is not campaign progress this game can read ("},
+           Case{"garbage", "\x01\x02 not json", false, "is not campaign progress this game can read ("},
+           Case{"version 0", R"({"version":0,"seen_finale":true})", false,
+                "holds campaign progress of version 0, where this game reads version 1"},
+           Case{"too large", earned + std::string(CAMPAIGN_FILE_LIMIT, ' '), false,
+                fmt::format("is {} bytes, more than the 65536 campaign progress takes", earned.size() + CAMPAIGN_FILE_LIMIT)},
+           Case{"version 2", R"({"version":2,"seen_finale":true})", true,
+                "holds campaign progress of version 2, newer than this game's 1: it is left as it is, not written over"},
+       }) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write(c.text);
+    test_support::LogCapture log;
+    EXPECT_EQ(read_campaign_progress(file()), CampaignProgress{}) << c.what;
+    EXPECT_EQ(read_campaign_progress(file()), CampaignProgress{}) << c.what << ", read again";
+    const std::string said = log.text();
+    const std::string line = file().string() + " " + c.said;
+    EXPECT_NE(said.find(line), std::string::npos) << c.what << ": " << said;
+    EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << c.what << " is said once: " << said;
+    CampaignProgress changed;
+    changed.skip_tutorials = true;
+    const Result<void> saved = save_campaign_progress(changed, file());
+    const fs::path bad = dir_ / "campaign.json.bad";
+    std::ifstream kept(c.newer ? file() : bad, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.text) << c.what << " is kept whole";
+    if (c.newer) {
+      ASSERT_FALSE(saved) << c.what;
+      EXPECT_NE(saved.error().message().find("it is not written over"), std::string::npos) << saved.error().message();
+      EXPECT_FALSE(fs::exists(bad)) << c.what;
+    } else {
+      ASSERT_TRUE(saved) << c.what << ": " << saved.error().message();
+      EXPECT_TRUE(read_campaign_progress(file()).skip_tutorials) << c.what << ": the next save writes a file of its own";
+    }
+  }
+}
+
+TEST_F(CampaignFile, ASecondRefusedFileIsKeptBesideTheFirst) {
+  write("first damage");
+  (void)read_campaign_progress(file());
+  write("second damage");
+  (void)read_campaign_progress(file());
+  std::ifstream first(dir_ / "campaign.json.bad"), second(dir_ / "campaign.json.bad.1");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first damage");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "second damage");
+}
+
+TEST_F(CampaignFile, ALinkIsWrittenThrough) {
+  fs::create_directories(dir_ / "dotfiles");
+  const fs::path real = dir_ / "dotfiles" / "campaign.json";
+  std::ofstream(real) << R"({"version":1})";
+  fs::create_symlink(real, file());
+  ASSERT_TRUE(save_campaign_progress(with_one_mission(), file()));
+  EXPECT_TRUE(fs::is_symlink(file())) << "the link stays";
+  EXPECT_EQ(read_campaign_progress(real), with_one_mission()) << "the file it names holds the save";
+  EXPECT_FALSE(fs::exists(dir_ / "dotfiles" / "campaign.json.tmp"));
 }
 
 // ---- the readers of the text
