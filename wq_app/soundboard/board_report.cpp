@@ -1,5 +1,9 @@
 #include "wq_app/soundboard/board_report.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -46,22 +50,51 @@ i16 dithered(f32 x, u32& state) {
   return static_cast<i16>(std::clamp(std::round(v), -32768.0f, 32767.0f));
 }
 
+// A file's bytes go to a temporary file made afresh beside it, which then
+// replaces the file: a full disk leaves no cut file under the file's name, and
+// a pipe or a link in the file's place is replaced, never opened (so a link
+// cannot carry the write out of the folder).
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
-  if (f == nullptr) return fail(system_sentence(errno));
-  const usize written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  const int write_error = written == bytes.size() ? 0 : errno;
-  const bool closed = std::fclose(f) == 0;
-  if (write_error != 0) return fail(system_sentence(write_error));
-  if (!closed) return fail(system_sentence(errno));
+  const auto failed = [&](int code) {
+    return fail(fmt::format("could not write {}: {}", path.string(), system_sentence(code)));
+  };
+  fs::path temporary = path;
+  temporary += ".tmp";
+  struct stat st {};
+  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return failed(errno);
+  usize done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<usize>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return failed(error);
+  }
+  return {};
+}
+
+// A folder of the board made with its missing ancestors.
+Result<void> make_folder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return fail(fmt::format("could not make the folder {}: {}", folder.string(), ec.message()));
   return {};
 }
 
 Result<void> write_rendering(const fs::path& folder, const audio::SoundBoardFile& file) {
   const fs::path path = folder / file.path;
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec) return fail(ec.message());
+  WQ_CHECK(make_folder(path.parent_path()));
   const std::vector<u8> bytes = wav_file_bytes(file);
   return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -155,9 +188,7 @@ Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view 
   for (const audio::SoundBoardFile& f : board.files) rows.push_back(audio::clip_row(f));
   const fs::path dir(folder);
   for (const audio::SoundBoardFile& f : board.files) WQ_CHECK(write_rendering(dir, f));
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return fail(ec.message());
+  WQ_CHECK(make_folder(dir));
   WQ_CHECK(write_whole_file(dir / "board.txt", board_text(rows, board.checks)));
   WQ_CHECK(write_whole_file(dir / "index.html", board_page(board.files, rows, board.checks)));
   const std::string summary = board_summary(board.files.size(), board.checks, folder);
@@ -166,6 +197,24 @@ Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view 
   return failures(board.checks) == 0;
 }
 
-Result<bool> sound_board_report(std::string folder) { return write_sound_board(audio::sound_board(), folder, stdout); }
+Result<void> check_sound_board_folder(std::string_view folder) {
+  if (folder.empty()) return fail("--sound-board needs a folder: \"\" names none");
+  const fs::path dir(folder);
+  WQ_CHECK(make_folder(dir));
+  // A file made and taken away again: a folder the run cannot write in is said
+  // before the renderings take their time.
+  fs::path probe = dir / ".velmora-sound-board-XXXXXX";
+  std::string name = probe.string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return fail(fmt::format("could not write in the folder {}: {}", dir.string(), system_sentence(errno)));
+  ::close(fd);
+  ::unlink(name.c_str());
+  return {};
+}
+
+Result<bool> sound_board_report(std::string folder) {
+  WQ_CHECK(check_sound_board_folder(folder));
+  return write_sound_board(audio::sound_board(), folder, stdout);
+}
 
 }  // namespace wq::app

@@ -19,8 +19,12 @@ namespace wq::app {
 
 // The whole run into `folder`: true when every check passed, false when one
 // failed; the first folder or write error ends it (earlier files stay, the
-// reports are not written).
+// reports are not written). The folder is checked before anything is rendered.
+// Every error names the path and the system's cause.
 Result<bool> sound_board_report(std::string folder);
+// The folder made (with its missing ancestors) and shown to take a new file:
+// "" is refused, as is a folder that cannot be made or written in.
+Result<void> check_sound_board_folder(std::string_view folder);
 // The same over lists already made, the summary going to `out`.
 Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view folder, std::FILE* out);
 

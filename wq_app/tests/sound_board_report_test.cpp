@@ -1,6 +1,8 @@
 // The sound board's writing side over small hand-made lists: the WAV bytes and
 // their dither, the text board, the page, the summary, and the run's outcome
 // when a check fails or a folder cannot be made.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -163,6 +165,67 @@ TEST(SoundBoardRun, AFolderInTheWayEndsTheRunBeforeTheReports) {
   EXPECT_TRUE(std::filesystem::exists(dir / "clips/a.wav"));
   EXPECT_FALSE(std::filesystem::exists(dir / "board.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "index.html"));
+}
+
+TEST(SoundBoardRun, AFolderThatCannotTakeTheFilesIsRefusedBeforeRendering) {
+  platform::testing::TempDir dir;
+  std::ofstream(dir / "file") << "a file, not a folder";
+  struct Case {
+    std::string folder;
+    std::string said;
+  };
+  for (const Case& c : {
+           Case{"", "--sound-board needs a folder: \"\" names none"},
+           Case{(dir / "file").string(), "could not make the folder " + (dir / "file").string() + ": "},
+           Case{(dir / "file" / "sub").string(), "could not make the folder " + (dir / "file" / "sub").string() + ": "},
+       }) {
+    const Result<void> r = check_sound_board_folder(c.folder);
+    ASSERT_FALSE(r) << c.folder;
+    EXPECT_THAT(r.error().message(), ::testing::StartsWith(c.said));
+    if (c.said.ends_with(": ")) {
+      EXPECT_GT(r.error().message().size(), c.said.size()) << "the cause follows";
+    }
+  }
+  EXPECT_TRUE(check_sound_board_folder((dir / "new" / "board").string())) << "a missing folder is made";
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "new" / "board")) << "and left empty";
+}
+
+TEST(SoundBoardRun, NoFileIsWrittenThroughAPipeOrALinkInItsPlace) {
+  platform::testing::TempDir dir;
+  const std::filesystem::path board_dir = dir / "board";
+  std::filesystem::create_directories(board_dir / "clips");
+  ASSERT_EQ(::mkfifo((board_dir / "board.txt").c_str(), 0644), 0);
+  std::ofstream(dir / "victim.txt") << "outside the folder";
+  std::filesystem::create_symlink("../victim.txt", board_dir / "index.html");
+  std::filesystem::create_symlink("../victim.txt", board_dir / "clips" / "a.wav");
+  SoundBoard board;
+  board.files = {{"clips/a.wav", {0.0f, 0.25f, 0.0f}, "a", 1}};
+  board.checks = {{"a v0 peak", "-12.04 dBFS", true}};
+  std::FILE* out = std::tmpfile();
+  const Result<bool> r = write_sound_board(board, board_dir.string(), out);
+  std::fclose(out);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(written_text(dir / "victim.txt"), "outside the folder");
+  for (const char* name : {"board.txt", "index.html", "clips/a.wav"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(board_dir / name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(board_dir / (std::string(name) + ".tmp"))) << name;
+  }
+  EXPECT_THAT(written_text(board_dir / "board.txt"), HasSubstr("1 checks, all PASS \n"));
+}
+
+TEST(SoundBoardRun, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
+  platform::testing::TempDir dir;
+  std::filesystem::create_directories(dir / "clips" / "a.wav.tmp");  // the temporary file cannot be made
+  std::ofstream(dir / "clips" / "a.wav") << "the last run's";
+  SoundBoard board;
+  board.files = {{"clips/a.wav", {0.0f}, "a", 1}};
+  std::FILE* out = std::tmpfile();
+  const Result<bool> r = write_sound_board(board, dir.path().string(), out);
+  std::fclose(out);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "could not write " + (dir / "clips" / "a.wav").string() + ": File exists");
+  EXPECT_EQ(written_text(dir / "clips" / "a.wav"), "the last run's");
+  EXPECT_FALSE(std::filesystem::exists(dir / "board.txt"));
 }
 
 }  // namespace
