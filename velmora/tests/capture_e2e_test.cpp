@@ -2,7 +2,10 @@
 // every end-to-end run gets it (the capture draws on the offscreen driver of
 // its own): a small match written with its lines, the catch-up sheet alone, and
 // a staging option that is not built yet.
+#include <csignal>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <utility>
 #include <string>
@@ -135,6 +138,55 @@ TEST(CaptureE2E, TheBackdropStripBehindTheTitle) {
                                    at("64\\.0") + "wrote [^\n]+_01.png\n" + at("104\\.0") + "wrote [^\n]+_02.png\n" +
                                    "wrote " + shot + " \\("));
   for (const char* name : {"gulf.png", "gulf_00.png", "gulf_01.png", "gulf_02.png"}) EXPECT_TRUE(is_png(dir.path() / name)) << name;
+}
+
+
+// A long capture run stops on SIGINT or SIGTERM as the headless run does: at
+// the next tick or frame, with 128 + the signal, every picture written whole
+// and no picture of a run that was cut short.
+TEST(CaptureE2E, AStopSignalEndsALongRunBetweenTwoTicksOrFrames) {
+  const struct Case {
+    const char* what;
+    int signal;
+    std::vector<std::string> args;  // after --capture FILE
+    const char* wait_for;           // on standard output, "" for a while into the pre-roll
+    const char* whole;              // a picture written before the stop, "" for none
+    bool own_first = false;         // the run's own picture comes before the stop
+  } cases[] = {
+      {"the pre-roll", SIGTERM, {"--map", "switzerland", "--res", "16x", "--size", "320x180", "--ticks", "200000"}, "", ""},
+      {"the animation", SIGINT,
+       {"--map", "switzerland", "--res", "16x", "--size", "160x90", "--ticks", "5", "--anim", "100000"}, "_f1.png\n",
+       "s_f1.png"},
+      {"the backdrop strip", SIGTERM,
+       {"--capture-front", "title", "--backdrop-strip", "100000", "--backdrop-span", "250", "--map", "switzerland",
+        "--res", "16x", "--ticks", "0", "--size", "160x90"},
+       "_00.png\n", "s_00.png", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder dir;
+    std::vector<std::string> args{"--capture", (dir.path() / "s.png").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Running run(VELMORA_EXE, args, {}, dir.path());
+    if (*c.wait_for != 0) {
+      ASSERT_TRUE(run.wait_for_out(c.wait_for, std::chrono::seconds(120))) << run.out();
+    } else {
+      EXPECT_FALSE(run.wait_for_out("wrote ", std::chrono::seconds(8))) << run.out();
+    }
+    run.signal(c.signal);
+    const Outcome r = run.wait(std::chrono::seconds(30));
+    EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(fmt::format("] stopped by {}: the files are finished", c.signal == SIGINT ? "SIGINT" : "SIGTERM")));
+    // The strip comes after the page's own picture; a run stopped before its
+    // picture writes none.
+    EXPECT_EQ(is_png(dir.path() / "s.png"), c.own_first);
+    EXPECT_EQ(fs::exists(dir.path() / "s.png"), c.own_first);
+    if (*c.whole != 0) {
+      EXPECT_TRUE(is_png(dir.path() / c.whole));
+      const std::pair<unsigned, unsigned> size = png_size(dir.path() / c.whole);
+      EXPECT_EQ(size, (std::pair<unsigned, unsigned>{160, 90}));
+    }
+  }
 }
 
 }  // namespace

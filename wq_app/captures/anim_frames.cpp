@@ -13,6 +13,7 @@
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/war_scenes.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/world.h"
 #include "wq_game/frame_profile.h"
@@ -186,6 +187,8 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
   const auto say = say_of(w);
 
   for (u32 i = 1; i <= s.frames; ++i) {
+    // A stop asked for ends the strip between two frames: the frames written are whole.
+    end_run_if_stop_asked("wq_app::window");
     const AnimFrame f = anim_frame(s, i);
     if (f.sub == 0) {
       if (watch) {
@@ -200,6 +203,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
         w.say(fmt::format("warning-shot frame{} after {} ticks, {}", i, played, warning_watch_line(*watch, w.match())));
       } else {
         for (u32 j = 1; j <= f.ticks; ++j) {
+          end_run_if_stop_asked("wq_app::window");
           const f32 x = anim_tick_clock(s, i, j);
           std::vector<sim::Event> events;
           capture_tick(w, ANIM_VIEW_BASE + x, x, [&events, &w](MatchSession&, std::span<const sim::Event> e) {

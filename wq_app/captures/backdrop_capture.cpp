@@ -7,6 +7,7 @@
 
 #include "wq_app/captures/front_staging.h"
 #include "wq_app/captures/outputs.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/menu_backdrop.h"
 #include "wq_base/panic.h"
@@ -95,6 +96,8 @@ Result<void> write_backdrop_strip(CaptureWorld& w, const Options& o, const std::
   bd::Backdrop& b = *w.backdrop;
   const u32 n = o.backdrop_strip;
   for (u32 i = 0; i < n; ++i) {
+    // A stop asked for ends the strip between two pictures: the ones written are whole.
+    end_run_if_stop_asked("wq_app::window");
     bd::backdrop_advance_to(b, o.backdrop_at + static_cast<f32>(i) * o.backdrop_span / static_cast<f32>(n));
     w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
     draw_backdrop_world(w, b);

@@ -25,6 +25,7 @@
 #include "wq_app/headless/match_options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/perf.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/quality/governor.h"
@@ -232,6 +233,7 @@ void pre_roll(CaptureWorld& w, const Options& o, CapturePerf& perf) {
       }
   bool expanding = false;
   for (u32 pass = 0; pass < o.ticks; ++pass) {
+    end_run_if_stop_asked(LOG_CAPTURE);
     sim::Match& m = w.match();
     if (advised && advice_due(m.tick, *advised))
       for (sim::Action& a : sim::bot_orders_for(m, *advised)) w.session->pending.push_back({*advised, std::move(a)});
@@ -423,6 +425,8 @@ std::vector<std::string> capture_humans(const Options& o, bool spawn_rule) {
 }
 
 Result<void> capture_run(const Options& options, const std::filesystem::path& path) {
+  // SIGINT and SIGTERM stop the run between two ticks or two frames.
+  const StopSignals signals;
   return capture_run(options, path, CaptureEnv{});
 }
 

@@ -12,6 +12,7 @@
 
 #include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/worldrenderer.h"
 #include "wq_base/panic.h"
@@ -40,6 +41,8 @@
 
 namespace wq::app {
 namespace {
+
+constexpr std::string_view LOG_SHOWCASE = "wq_app::showcase";
 
 constexpr u16 SHOWCASE_REALM = 1;
 constexpr f32 SHOT_SECONDS = 6.0f;
@@ -173,6 +176,7 @@ void place_showcase_structure(sim::Match& match, sim::UnitKind kind, i32 x, i32 
   std::vector<std::string> refusals;
   const std::vector<sim::Intent> order{{SHOWCASE_REALM, sim::Action::Build{kind, *tile}}};
   for (u32 i = 0; i < wanted; ++i) {
+    end_run_if_stop_asked(LOG_SHOWCASE);
     match.players[SHOWCASE_REALM].gold = 1e12;
     for (const sim::Event& e : sim::step_match(match, order))
       if (const auto* r = e.get_if<sim::events::Refused>()) refusals.emplace_back(r->reason);
@@ -251,6 +255,7 @@ Result<void> showcase_airlifter_shots(const render::GpuHandles& gpu, MatchSessio
   for (const bool high : {true, false}) {
     r.load_meshes(high);
     for (const Viewpoint& vp : VIEWPOINTS) {
+      end_run_if_stop_asked(LOG_SHOWCASE);
       const f32 a = vp.yaw * DEGREES, c = std::cos(a), s = std::sin(a);
       const render::Instance instances[] = {
           {.position = {115 - 6.5f * c, 16, 119 + 6.5f * s}, .yaw = 0, .colour = RED, .scale = 3.2f, .mesh = lifter},
@@ -276,6 +281,8 @@ Result<void> showcase_airlifter_shots(const render::GpuHandles& gpu, MatchSessio
 }
 
 Result<void> run_showcase(const Options& o) {
+  // SIGINT and SIGTERM stop the run between two shots.
+  const StopSignals signals;
   return run_showcase(o, [](std::string_view line) { std::fputs(fmt::format("{}\n", line).c_str(), stdout); });
 }
 
@@ -313,7 +320,10 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
   // 7. The blast.
   if (m.map->width >= 213 && m.map->height >= 15) {
     sim::detonate_kind(m, SHOWCASE_REALM, sim::NukeKind::Atom, 212 + 14 * m.map->width);
-    for (int i = 0; i < 60; ++i) sim::step_match(m, {});
+    for (int i = 0; i < 60; ++i) {
+      end_run_if_stop_asked(LOG_SHOWCASE);
+      sim::step_match(m, {});
+    }
     u64 craters = 0;
     for (const u8 c : m.scorched) craters += c;
     out(fmt::format("  blast at {}: {} fallout tiles, {} crater tiles", "(212, 14)", m.fallout_tiles, craters));
@@ -337,6 +347,7 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
   // 11. The shots, High then Low.
   for (const ShowcaseScene& scene : scenes)
     for (const bool high : {true, false}) {
+      end_run_if_stop_asked(LOG_SHOWCASE);
       r.load_meshes(high);
       view::update_fronts_view(session->view, m, SHOT_SECONDS, scene.distance, 1.0f);
       const render::Camera camera = shot_camera(session->view, scene.target.x, scene.target.z, scene.distance, scene.pitch);

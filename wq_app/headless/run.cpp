@@ -24,6 +24,7 @@
 #include "wq_app/headless/match_options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/progress.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/headless/summary.h"
 #include "wq_app/hud_driver/hud_driver.h"
 #include "wq_base/files.h"
@@ -595,17 +596,11 @@ Result<void> finish(HeadlessRun& run) {
   return {};
 }
 
-std::string signal_name(int signal) {
-  if (signal == SIGINT) return "SIGINT";
-  if (signal == SIGTERM) return "SIGTERM";
-  return fmt::format("signal {}", signal);
-}
-
 // The end of a run that a signal stopped: no reports, only the files finished
 // and named, so that the steps played so far are kept whole.
 Result<void> finish_stopped(HeadlessRun& run) {
   const sim::Match& match = *run.match;
-  run.print(fmt::format("stopped by {} at tick {} ({})\n", signal_name(run.stopped_by), match.tick,
+  run.print(fmt::format("stopped by {} at tick {} ({})\n", stop_signal_name(run.stopped_by), match.tick,
                         game_time(match.tick)));
   return finish_files(run);
 }
@@ -623,41 +618,6 @@ Result<void> whole_run(HeadlessRun& run) {
   }
   return finish(run);
 }
-
-// The signal that asked the run to stop; written by the handler alone.
-volatile std::sig_atomic_t caught_stop_signal = 0;
-
-void catch_stop_signal(int signal) { caught_stop_signal = signal; }
-
-// SIGINT and SIGTERM, for the length of a run, only note that the run is to
-// stop: the step loop reads the note between two steps, finishes the files and
-// the process then ends with 128 + the signal. A second signal ends it at once,
-// as it would have without the run. A signal that was ignored stays ignored.
-class StopSignals {
- public:
-  StopSignals() {
-    caught_stop_signal = 0;
-    struct sigaction on {};
-    on.sa_handler = catch_stop_signal;
-    sigemptyset(&on.sa_mask);
-    on.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (const int signal : SIGNALS) {
-      struct sigaction& old = old_[signal == SIGINT ? 0 : 1];
-      ::sigaction(signal, nullptr, &old);
-      if (old.sa_handler != SIG_IGN) ::sigaction(signal, &on, nullptr);
-    }
-  }
-  ~StopSignals() {
-    for (const int signal : SIGNALS) ::sigaction(signal, &old_[signal == SIGINT ? 0 : 1], nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-  static int caught() { return caught_stop_signal; }
-
- private:
-  static constexpr int SIGNALS[] = {SIGINT, SIGTERM};
-  struct sigaction old_[2] {};
-};
 
 }  // namespace
 
@@ -693,14 +653,9 @@ HeadlessEnv standard_headless_env() {
 Result<void> headless_match(const Options& options) {
   const StopSignals signals;
   HeadlessEnv env = standard_headless_env();
-  env.stop_signal = [] { return StopSignals::caught(); };
+  env.stop_signal = [] { return caught_stop_signal(); };
   Result<void> result = headless_match(options, env);
-  if (const int signal = StopSignals::caught(); signal != 0 && result) {
-    log::info("wq_app::headless", "stopped by {}: the files are finished", signal_name(signal));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(128 + signal);
-  }
+  if (const int signal = caught_stop_signal(); signal != 0 && result) end_stopped_run("wq_app::headless", signal);
   return result;
 }
 
