@@ -189,4 +189,24 @@ TEST(CaptureE2E, AStopSignalEndsALongRunBetweenTwoTicksOrFrames) {
   }
 }
 
+// Sizes that no picture can have are refused before anything is drawn.
+TEST(CaptureE2E, ASizeNoPictureCanHaveIsRefused) {
+  Folder dir;
+  const std::string shot = (dir.path() / "z.png").string();
+  const struct {
+    const char* size;
+    const char* said;
+  } cases[] = {
+      {"0x0", "Error: --size 0x0 has no pixels: each side is at least 1"},
+      {"40000x100", "Error: --size 40000x100 is larger than this device draws: at most "},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = velmora({"--capture", shot, "--map", "switzerland", "--res", "16x", "--ticks", "0", "--size", c.size},
+                              {}, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << c.size << ": " << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.said)) << c.size;
+    EXPECT_FALSE(fs::exists(shot)) << c.size;
+  }
+}
+
 }  // namespace

@@ -279,6 +279,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   WQ_CHECK(apply_starts_file(options));
   // 2. The GPU, opened for the whole run.
   const std::unique_ptr<CaptureGpu> gpu = WQ_TRY(CaptureGpu::open());
+  WQ_CHECK(check_capture_size(options, gpu->gpu()));
   const auto out = env.out ? env.out : std::function<void(std::string_view)>(print_stdout);
   // 3. The captures that need no match.
   if (WQ_TRY(early_capture(gpu->gpu(), options, path, out))) return {};

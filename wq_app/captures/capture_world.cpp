@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "wq_app/window/start.h"
 #include "wq_base/numeric.h"
 #include "wq_view/view.h"
@@ -9,6 +11,14 @@
 namespace wq::app {
 
 std::pair<u32, u32> capture_size(const Options& o) { return o.phone ? phone_pixels(*o.phone) : o.size; }
+
+Result<void> check_capture_size(const Options& o, const render::GpuHandles& gpu) {
+  const auto [width, height] = capture_size(o);
+  const u32 most = gpu.device.limits().max_texture_dimension_2d;
+  if (width <= most && height <= most) return {};
+  return fail(fmt::format("{} {}x{} is larger than this device draws: at most {} pixels a side",
+                          o.phone ? "--phone gives" : "--size", width, height, most));
+}
 
 std::function<void(std::string_view)> say_of(const CaptureWorld& w) {
   return [&w](std::string_view line) { w.say(line); };

@@ -92,6 +92,10 @@ struct CaptureWorld {
 
 // The capture size: `--size`, or with `--phone WxH@D` round(W × D) by round(H × D).
 std::pair<u32, u32> capture_size(const Options& options);
+// The capture size refused before anything is drawn when a side is larger than
+// the device draws: "--size {W}x{H} is larger than this device draws: at most
+// {N} pixels a side".
+Result<void> check_capture_size(const Options& options, const render::GpuHandles& gpu);
 
 // A line printer of the world, for the stagers that take one.
 std::function<void(std::string_view)> say_of(const CaptureWorld& world);

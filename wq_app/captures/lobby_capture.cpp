@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_gpu.h"
+#include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/netcap.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/netrun/netform_flow.h"
@@ -415,6 +416,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   mpcap_line(fmt::format("mpcap: {}: opening the GPU", relay));
   const std::unique_ptr<CaptureGpu> opened = WQ_TRY(CaptureGpu::open());
   const render::GpuHandles& g = opened->gpu();
+  WQ_CHECK(check_capture_size(o, g));
   // 3-4. The stem, the clock, the set-up and the two front ends.
   std::filesystem::path stem = path;
   stem.replace_extension();

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_gpu.h"
+#include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/lobby_capture.h"
 #include "wq_app/captures/phone_net_pages.h"
@@ -579,6 +580,7 @@ Result<void> netcap_run(const Options& o, const std::filesystem::path& path) {
   // 3-8. The GPU, the page view, the silent sound, the HUD.
   const std::unique_ptr<CaptureGpu> opened = WQ_TRY(CaptureGpu::open());
   const render::GpuHandles& g = opened->gpu();
+  WQ_CHECK(check_capture_size(o, g));
   const HudSetup setup = hud_setup_from_options(o, render::adapter_name(g.adapter));
   Run r{.o = o, .gpu = g, .view = new_page_view(g, o.size.first, o.size.second, 1.0f), .audio = start_audio(true),
         .hud = hud::new_hud({}, setup.choices, true), .graphics = setup.graphics};

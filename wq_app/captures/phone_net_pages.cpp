@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_gpu.h"
+#include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/pictures.h"
@@ -230,6 +231,7 @@ Result<void> phone_net_capture(const Options& o, const std::filesystem::path& pa
                                const std::function<void(std::string_view)>& out) {
   const std::unique_ptr<CaptureGpu> opened = WQ_TRY(CaptureGpu::open());
   const render::GpuHandles& g = opened->gpu();
+  WQ_CHECK(check_capture_size(o, g));
   const NetPagesForm form = net_pages_form(o);
   std::filesystem::path stem = path;
   stem.replace_extension();

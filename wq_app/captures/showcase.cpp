@@ -11,6 +11,7 @@
 #include <fmt/ranges.h>
 
 #include "wq_app/captures/capture_gpu.h"
+#include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/session.h"
@@ -290,6 +291,7 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
   // 1. The GPU.
   const std::unique_ptr<CaptureGpu> opened = WQ_TRY(CaptureGpu::open());
   const render::GpuHandles& gpu = opened->gpu();
+  WQ_CHECK(check_capture_size(o, gpu));
   // 2. The map.
   Result<sim::TileMap> map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});
   if (!map) panic(fmt::format("showcase map: {}", map.error().chained()));

@@ -578,6 +578,7 @@ const std::vector<OptionDef>& option_table() {
          if (x == std::string_view::npos) return fail("--size WxH");
          u32 w = WQ_TRY(read_number<u32>(v.substr(0, x)));
          u32 h = WQ_TRY(read_number<u32>(v.substr(x + 1)));
+         if (w == 0 || h == 0) return fail(fmt::format("--size {}x{} has no pixels: each side is at least 1", w, h));
          o.size = {w, h};
          o.size_given = true;
          return ok();

@@ -339,6 +339,8 @@ TEST(CliOptions, ValueRefusals) {
       // window, graphics and device
       {{"--size", "1280X720"}, "--size WxH"},
       {{"--size", "1280*720"}, "--size WxH"},
+      {{"--size", "0x0"}, "--size 0x0 has no pixels: each side is at least 1"},
+      {{"--size", "320x0"}, "--size 320x0 has no pixels: each side is at least 1"},
       {{"--quality", "ULTRA"}, "unknown quality ultra"},
       {{"--aa", "Maybe"}, "--aa on|off, not maybe"},
       {{"--real-colours", "x"}, "--real-colours on|off, not x"},
