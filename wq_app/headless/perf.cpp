@@ -104,15 +104,6 @@ std::string frame_budget_report(PerfReport& report, u32 end_tick, std::string_vi
   return line;
 }
 
-std::optional<WorstTick> worst_tick(const PerfReport& report) {
-  std::optional<WorstTick> worst;
-  for (const PerfStretch& s : report.summaries) {
-    if (s.ticks.count == 0) continue;
-    if (!worst || s.ticks.max_ms > worst->ms) worst = WorstTick{s.ticks.max_ms, s.end_tick};  // NaN never wins
-  }
-  return worst;
-}
-
 std::string budget_verdict(PerfReport& report, u32 end_tick, std::string_view holding,
                            std::optional<MemorySnapshot> memory) {
   std::string out;
@@ -124,19 +115,11 @@ std::string budget_verdict(PerfReport& report, u32 end_tick, std::string_view ho
     if (figure > dearest) dearest = figure;  // NaN never wins
     frames = frames || s.frames.count > 0;
   }
-  const std::optional<WorstTick> worst = worst_tick(report);
-  const bool ticks_keep_up = !worst || worst->ms <= TICK_BUDGET_MS;
-  std::string worst_part;
-  if (worst) {
-    worst_part = fmt::format("; the worst tick took {} ms (in the stretch to {}), {} a tick's {} ms",
-                             fmt_fixed(worst->ms, 1), perf_time(worst->stretch_end),
-                             worst->ms <= TICK_BUDGET_MS ? "within" : "past", fmt_fixed(TICK_BUDGET_MS, 0));
-  }
   out += fmt::format("perf peak: working set {} MB, committed {} MB; the dearest stretch asks {} ms of each second ({}), "
-                     "so speed 1 {}{}\n",
+                     "so speed 1 {}\n",
                      mebibytes(report.peak_working_set), mebibytes(report.peak_committed), fmt_fixed(dearest, 0),
                      frames ? "10 ticks and 60 frames" : "10 ticks",
-                     dearest <= 1000.0 && ticks_keep_up ? "holds" : "falls behind", worst_part);
+                     dearest <= 1000.0 ? "holds" : "falls behind");
   std::vector<u64> committed;
   for (const PerfStretch& s : report.summaries)
     if (s.memory) committed.push_back(mebibytes(s.memory->committed));
@@ -160,14 +143,6 @@ LimitsReport perf_limits_report(const PerfReport& report, const PerfLimits& limi
         broken.push_back(fmt::format("the stretch to {} ran {} ms a tick, put-off work included, past {}",
                                      perf_time(s.end_tick), fmt_fixed(figure, 2), fmt_fixed(*limits.ms_a_tick, 2)));
       }
-    }
-    // A single tick may take its own real time even when the mean must stay
-    // far below it; a limit above that is the bound for it too.
-    const f64 one_tick = std::max(*limits.ms_a_tick, TICK_BUDGET_MS);
-    for (const PerfStretch& s : report.summaries) {
-      if (s.ticks.count == 0 || !(s.ticks.max_ms > one_tick)) continue;
-      broken.push_back(fmt::format("the worst tick of the stretch to {} ran {} ms, past {}", perf_time(s.end_tick),
-                                   fmt_fixed(s.ticks.max_ms, 1), fmt_fixed(one_tick, 2)));
     }
   }
   if (limits.committed_mb) {

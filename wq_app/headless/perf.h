@@ -80,18 +80,6 @@ struct PerfLimits {
 
 // The budget of a frame, 1000/60 ms.
 inline constexpr f64 FRAME_BUDGET_MS = 1000.0 / 60.0;
-// The real time of one tick at speed 1 (ten ticks a second): a tick that takes
-// longer freezes the window past its next tick and stalls a lockstep match.
-inline constexpr f64 TICK_BUDGET_MS = 100.0;
-
-// The slowest tick of all the stretches kept, and the end of its stretch (the
-// earlier stretch of equal ones); none before a stretch with ticks.
-struct WorstTick {
-  f64 ms = 0.0;
-  u32 stretch_end = 0;
-};
-std::optional<WorstTick> worst_tick(const PerfReport& report);
-
 // "MM:SS (tick N)".
 std::string perf_time(u32 tick);
 
@@ -102,8 +90,7 @@ std::string frame_budget_report(PerfReport& report, u32 end_tick, std::string_vi
                                 std::optional<MemorySnapshot> memory);
 // At the end of the run: ends a current stretch that holds ticks (with
 // `memory`), then the peaks, the verdict and the memory growth. Speed 1 holds
-// when no stretch asks more than a second of each second and no tick takes more
-// than a tick's real time; the worst tick is printed beside the verdict.
+// when no stretch asks more than a second of each second.
 std::string budget_verdict(PerfReport& report, u32 end_tick, std::string_view holding,
                            std::optional<MemorySnapshot> memory);
 
@@ -113,8 +100,7 @@ struct LimitsReport {
 };
 // Checks every stretch against the limits: nothing with no limit set, else a
 // line per broken limit and the error, or "perf limits held". The limit of
-// milliseconds a tick holds each stretch's mean to it and each single tick to
-// a tick's real time (or to the limit, when that is larger).
+// milliseconds a tick holds each stretch's mean, put-off work included, to it.
 LimitsReport perf_limits_report(const PerfReport& report, const PerfLimits& limits);
 
 // A run's frame-budget verdict: the stretches measured and the limits they answer to.

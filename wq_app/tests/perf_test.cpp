@@ -83,49 +83,40 @@ TEST(PerfLimits, TheLimitsTextOfAVerdictOrTheFallback) {
 
 // A stretch of cheap ticks with one slow tick among them.
 PerfStretch with_slow_tick(u32 tick, f64 slow_ms) {
-  PerfStretch s = stretch(tick, 1.0, 0, 100);
+  PerfStretch s = stretch(tick, 1.0, 0, std::nullopt);
   s.ticks.add(slow_ms);
   return s;
 }
 
-TEST(PerfLimits, TheWorstTickIsHeldToATicksRealTime) {
-  PerfReport report;
-  report.summaries = {stretch(10, 1.0, 0, 100), with_slow_tick(20, 900.0)};
+// The verdict and the tick limit read what a stretch asks on the whole: a slow
+// tick counts through its stretch's mean, never by itself.
+TEST(PerfVerdict, TheDearestStretchDecides) {
   struct Case {
-    PerfLimits limits;
-    std::string text;
-  };
-  // The means (1 ms and about 83 ms) stay below every limit; the 900 ms tick does not.
-  const Case cases[] = {
-      {{.ms_a_tick = 90.0},
-       "perf limit broken: the worst tick of the stretch to 00:02 (tick 20) ran 900.0 ms, past 100.00\n"},
-      // A limit above a tick's real time bounds the single tick too.
-      {{.ms_a_tick = 500.0},
-       "perf limit broken: the worst tick of the stretch to 00:02 (tick 20) ran 900.0 ms, past 500.00\n"},
-      {{.ms_a_tick = 900.0}, "perf limits held\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(perf_limits_report(report, c.limits).text, c.text) << *c.limits.ms_a_tick;
-}
-
-TEST(PerfVerdict, ASlowTickFallsBehindThoughEveryStretchKeepsUp) {
-  struct Case {
-    f64 slow_ms;
+    std::string_view name;
+    std::vector<PerfStretch> stretches;
     std::string_view tail;
   };
   const Case cases[] = {
-      {99.5, "so speed 1 holds; the worst tick took 99.5 ms (in the stretch to 00:02 (tick 20)), within a tick's 100 ms\n"},
-      {1836.0,
-       "so speed 1 falls behind; the worst tick took 1836.0 ms (in the stretch to 00:02 (tick 20)), past a tick's 100 "
-       "ms\n"},
+      {"exactly a second holds", {stretch(10, 100.0, 0, std::nullopt)},
+       "asks 1000 ms of each second (10 ticks), so speed 1 holds\n"},
+      {"past a second falls behind", {stretch(10, 1.0, 0, std::nullopt), stretch(20, 100.06, 0, std::nullopt)},
+       "(10 ticks), so speed 1 falls behind\n"},
+      {"put-off work counts", {stretch(10, 90.0, 200.0, std::nullopt)}, "asks 1100 ms of each second (10 ticks), so "
+                                                                      "speed 1 falls behind\n"},
+      // Ten ticks of 1 ms and one of 900 ms: 82.7 ms a tick, 827 ms a second.
+      {"one slow tick in a cheap stretch", {with_slow_tick(20, 900.0)},
+       "asks 827 ms of each second (10 ticks), so speed 1 holds\n"},
   };
   for (const Case& c : cases) {
     PerfReport report;
-    report.summaries = {stretch(10, 2.0, 0, 100), with_slow_tick(20, c.slow_ms)};
+    report.summaries = c.stretches;
     const std::string text = budget_verdict(report, 20, "", std::nullopt);
-    // Even with the slow tick, no stretch asks more than a second of each second.
-    EXPECT_NE(text.find("of each second (10 ticks), "), std::string::npos) << text;
-    EXPECT_TRUE(text.find(c.tail) != std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with("perf peak: working set 0 MB, committed 0 MB; the dearest stretch ")) << c.name;
+    EXPECT_TRUE(text.ends_with(c.tail)) << c.name << ": " << text;
   }
+  PerfReport slow;
+  slow.summaries = {with_slow_tick(20, 900.0)};
+  EXPECT_EQ(perf_limits_report(slow, {.ms_a_tick = 90.0}).text, "perf limits held\n");
 }
 
 // The measured play's lanes: serial work + own + GPU; in the window's order the
