@@ -141,9 +141,11 @@ sim::Settings settings_from_options(const Options& o) {
   // The match clock.
   if (o.match_minutes) {
     s.match_ticks = ticks_of(*o.match_minutes, 600);
-  } else if (headless || o.mode != sim::Mode::Classic) {
-    s.match_ticks = 0;  // a mode other than Classic brings its own clock
+  } else if (headless) {
+    s.match_ticks = 0;
   } else {
+    // Thirty minutes on the whole world, whatever the mode, as the window's
+    // own set-up gives it.
     u32 map_count = game::map_nations(o.map);
     s.match_ticks = (o.map == "world" && std::min(o.nations, map_count) >= 72) ? 18000 : 0;
   }

@@ -53,7 +53,11 @@ TEST(SettingsFromOptions, MatchClock) {
       {{"--no-nations"}, 0},
       {{"--map", "europe"}, 0},           // only the world map has the default clock
       {{"--map", "nowhere"}, 0},          // no manifest: no nations
+      // Every mode keeps the world's thirty minutes; its own clock is for the other maps.
+      {{"--mode", "doomsday"}, 18000},
+      {{"--mode", "neighbours", "--capture", "a.png"}, 18000},
       {{"--headless"}, 0},
+      {{"--headless", "--mode", "whiteout"}, 0},
       {{"--headless", "--match-minutes", "20"}, 12000},
       {{"--match-minutes", "0"}, 0},
       {{"--match-minutes", "4294967295"}, 4294967295u},  // held at the counter's top, never wrapped
