@@ -81,7 +81,9 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
       {{"--headless", "--replay", dir.path().string()},
        "Error: --replay " + dir.path().string() + ": is a folder, not a replay file\n"},
       {{"--headless", "--capture", "c.png"}, "Error: --capture draws the window's game offscreen; drop --headless\n"},
-      {{"--start-at", "3"}, "Error: --join-lobby, --create-lobby and --start-at go with --relay\n"},
+      {{"--start-at", "3", "--headless"},
+       "Error: --join-lobby, --create-lobby and --start-at go with --relay here: only the window goes online with its "
+       "saved address\n"},
       {{"--bots"}, "Error: --bots needs a value\n"},
       {{"--res", "4X"}, "Error: unknown resolution 4X\n"},
       {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},

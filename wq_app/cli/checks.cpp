@@ -40,52 +40,36 @@ bool capture_screen_word(std::string_view word) {
 // What the program must not do with an option online.
 constexpr u8 CHANGES_WORLD = 2;  // changes the world directly, outside the relay's turns
 
-// An option (or two under one name) with its marks. It is given when the command
-// line named it and, for a row about some of its values only, the value is one
-// of those.
+// An option with its marks. It is given when the command line named it or,
+// for a row that reads its field, when the field is set (--bombs 0 is not
+// given; --scuttle-mid-shot turns --scuttle on).
 struct OptionRow {
   std::string_view name;
   u8 marks;
-  std::string_view also = {};              // a second option of the same row
-  bool (*acts)(const Options&) = nullptr;  // the values the row is about; every value when null
+  bool (*set)(const Options&) = nullptr;  // whether the field is set; the name decides when null
 
-  bool given(const Options& o) const {
-    return (o.was_named(name) || (!also.empty() && o.was_named(also))) && (acts == nullptr || acts(o));
-  }
-  std::string called() const {
-    return also.empty() ? std::string(name) : fmt::format("{} or {}", name, also);
-  }
+  bool given(const Options& o) const { return set != nullptr ? set(o) : o.was_named(name); }
 };
 
 // In the order their refusals are looked for.
+// In the order their refusals are looked for. The last two stage the HUD's
+// own match too (a bomb launched at the player, a hand of cards dropped).
 constexpr OptionRow OPTION_ROWS[] = {
-    {"--capture-bar", CHANGES_WORLD},
-    {"--picks-demo", CHANGES_WORLD},
-    {"--demo-item", CHANGES_WORLD},
-    {"--demo-research-done", CHANGES_WORLD},
-    {"--demo-unique", CHANGES_WORLD},
-    {"--demo-hand", CHANGES_WORLD},
-    {"--demo-last-stand", CHANGES_WORLD},
-    {"--demo-beam-sender", CHANGES_WORLD},
-    {"--demo-orbit-front", CHANGES_WORLD},
     {"--nuke-trace", CHANGES_WORLD},
     {"--demo-nuked", CHANGES_WORLD},
     {"--demo-labs", CHANGES_WORLD},
-    {"--demo-diplo", CHANGES_WORLD},
     {"--demo-tribes", CHANGES_WORLD},
-    {"--route", CHANGES_WORLD},
-    {"--bombs", CHANGES_WORLD, {}, [](const Options& o) { return o.bombs != 0; }},
-        {"--scuttle-mid-shot", CHANGES_WORLD},
-    {"--scuttle", CHANGES_WORLD},
-        {"--demo-crash", CHANGES_WORLD},
+    {"--demo-research-done", CHANGES_WORLD},
+    {"--picks-demo", CHANGES_WORLD},
+    {"--demo-diplo", CHANGES_WORLD},
+    {"--demo-aim", CHANGES_WORLD},
+    {"--perf-nukes", CHANGES_WORLD},
+    {"--demo-crash", CHANGES_WORLD},
     {"--demo-sam-plane", CHANGES_WORLD},
     {"--demo-dogfight", CHANGES_WORLD},
     {"--demo-strafe", CHANGES_WORLD},
-    {"--demo-duel", CHANGES_WORLD},
     {"--demo-nuke", CHANGES_WORLD},
     {"--demo-nuke-hold", CHANGES_WORLD},
-    {"--demo-aim", CHANGES_WORLD},
-    {"--perf-nukes", CHANGES_WORLD},
     {"--demo-mirv", CHANGES_WORLD},
     {"--demo-convoy", CHANGES_WORLD},
     {"--demo-launch", CHANGES_WORLD},
@@ -97,8 +81,10 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-standing-orders", CHANGES_WORLD},
     {"--demo-air-focus", CHANGES_WORLD},
     {"--first-shot", CHANGES_WORLD},
+    {"--route", CHANGES_WORLD},
+    {"--bombs", CHANGES_WORLD, [](const Options& o) { return o.bombs != 0; }},
     {"--demo-siege", CHANGES_WORLD},
-            {"--demo-mend", CHANGES_WORLD},
+    {"--demo-mend", CHANGES_WORLD},
     {"--demo-limp", CHANGES_WORLD},
     {"--demo-sink", CHANGES_WORLD},
     {"--demo-yard", CHANGES_WORLD},
@@ -108,16 +94,25 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-breach", CHANGES_WORLD},
     {"--demo-landing", CHANGES_WORLD},
     {"--demo-capture", CHANGES_WORLD},
-    {"--research-choice", CHANGES_WORLD},
-    {"--research-state", CHANGES_WORLD},
-    {"--hud-as-player", CHANGES_WORLD},
-    {"--airport-off", CHANGES_WORLD},
-    {"--airport-at-peace", CHANGES_WORLD},
-    {"--capture-mode", CHANGES_WORLD},
+    {"--demo-duel", CHANGES_WORLD},
+    {"--scuttle", CHANGES_WORLD, [](const Options& o) { return o.scuttle; }},
     {"--aim", CHANGES_WORLD},
     {"--stance", CHANGES_WORLD},
     {"--order", CHANGES_WORLD},
-    };
+    {"--airport-off", CHANGES_WORLD},
+    {"--airport-at-peace", CHANGES_WORLD},
+    {"--capture-mode", CHANGES_WORLD},
+    {"--hud-as-player", CHANGES_WORLD},
+    {"--demo-item", CHANGES_WORLD},
+    {"--demo-unique", CHANGES_WORLD},
+    {"--demo-last-stand", CHANGES_WORLD},
+    {"--demo-beam-sender", CHANGES_WORLD},
+    {"--demo-orbit-front", CHANGES_WORLD},
+    {"--research-choice", CHANGES_WORLD},
+    {"--research-state", CHANGES_WORLD},
+    {"--capture-bar", CHANGES_WORLD},
+    {"--demo-hand", CHANGES_WORLD},
+};
 
 // The options of the capture run that no other run reads.
 constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--focus", "--focus-city", "--focus-kind",
@@ -255,10 +250,9 @@ Result<void> check_online_options(const Options& o) {
     if (o.token || o.token_file || o.test_desync_at)
       return fail("--token, --token-file and --test-desync-at go with --relay or --net-probe");
     if (o.net_script || o.net_guard) return fail("--net-script and --net-guard go with --relay");
-    if (o.test_protocol) return fail("--test-protocol goes with --relay, --net-form or --net-probe");
-    // Without a relay no lobby is joined or opened: these would be left unread.
-    if (o.join_lobby || o.create_lobby || o.start_at)
-      return fail("--join-lobby, --create-lobby and --start-at go with --relay");
+    if (o.test_protocol) return fail("--test-protocol goes with --relay or --net-form");
+    // --join-lobby, --create-lobby and --start-at pass: the window goes online
+    // with the Multiplayer page's saved address.
     return {};
   } else {
     if (o.relay && o.net_probe) return fail("--relay and --net-probe are two different things; give one");
@@ -269,8 +263,8 @@ Result<void> check_online_options(const Options& o) {
     return fail("--join-lobby, --create-lobby and --start-at go with --relay");
   if (o.join_lobby && o.create_lobby)
     return fail("--join-lobby and --create-lobby are two different things; give one");
-  if (o.test_protocol && !online && !o.net_probe)
-    return fail("--test-protocol goes with --relay, --net-form or --net-probe");
+  // The probe says its hello with the protocol of --test-protocol too.
+  if (o.test_protocol && !online && !o.net_probe) return fail("--test-protocol goes with --relay or --net-form");
 
   if (!online) {
     if (o.test_desync_at) return fail("--test-desync-at goes with --headless --relay");
@@ -284,7 +278,7 @@ Result<void> check_online_options(const Options& o) {
         "it");
   if (o.headless && o.capture) return fail("--relay with --capture is the window's play offscreen; drop --headless");
   if (const OptionRow* changer = first_given(o, CHANGES_WORLD))
-    return fail(changer->called() + " changes the world directly; online the world is ticked by the relay's turns alone");
+    return fail(std::string(changer->name) + " changes the world directly; online the world is ticked by the relay's turns alone");
   if (o.test_desync_at && (!o.relay || !o.headless)) return fail("--test-desync-at goes with --headless --relay");
   return {};
 }
@@ -359,6 +353,11 @@ Result<void> check_unread_options(const Options& o) {
     const bool given = row.option == "--size" ? o.size_given : o.was_named(row.option);
     if (given && (row.refused_by & run) != 0) return fail(std::string(row.why));
   }
+  // Only the window keeps a Multiplayer address to go online with.
+  if ((o.join_lobby || o.create_lobby || o.start_at) && !o.relay && !o.net_form && !o.net_probe &&
+      (o.headless || o.capture || o.playtest))
+    return fail("--join-lobby, --create-lobby and --start-at go with --relay here: only the window goes online with "
+                "its saved address");
   if ((o.lobby_map || o.lobby_extra) && !o.create_lobby)
     return fail("--lobby-map and --lobby-extra go with --create-lobby: they set the match of the lobby it opens");
   return {};

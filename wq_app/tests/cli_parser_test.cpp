@@ -544,23 +544,36 @@ TEST(CliCrossChecks, BoardOptions) {
 
 TEST(CliCrossChecks, OnlineOptions) {
   const std::string world = " changes the world directly; online the world is ticked by the relay's turns alone";
+  const std::string saved =
+      "--join-lobby, --create-lobby and --start-at go with --relay here: only the window goes online with its saved "
+      "address";
   struct Case {
     Args args;
     std::string refusal;
   };
   const Case cases[] = {
       {{"--relay", "ws://h/", "--net-probe", "ws://h/"}, "--relay and --net-probe are two different things; give one"},
-      {{"--join-lobby", "ABCD"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
-      {{"--create-lobby", "T"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
-      {{"--start-at", "3"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      // The window goes online with its saved address; the other runs have none.
+      {{"--join-lobby", "ABCD"}, "<accepted>"},
+      {{"--create-lobby", "T"}, "<accepted>"},
+      {{"--start-at", "3"}, "<accepted>"},
+      {{"--join-lobby", "ABCD", "--headless"}, saved},
+      {{"--create-lobby", "T", "--capture", "a.png"}, saved},
+      {{"--start-at", "3", "--playtest"}, saved},
       {{"--relay", "ws://h/", "--start-at", "3"}, "<accepted>"},
+      {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--join-lobby", "A"},
+       "--join-lobby, --create-lobby and --start-at go with --relay"},
       {{"--join-lobby", "ABCD", "--net-probe", "ws://h/"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
       {{"--relay", "ws://h/", "--join-lobby", "A", "--create-lobby", "B"},
        "--join-lobby and --create-lobby are two different things; give one"},
       {{"--relay", "ws://h/", "--demo-nuked", "atom", "--hud-as-player"}, "--demo-nuked" + world},
       {{"--relay", "ws://h/", "--bombs", "1"}, "--bombs" + world},
       {{"--relay", "ws://h/", "--bombs", "0"}, "<accepted>"},
-      {{"--relay", "ws://h/", "--scuttle-mid-shot", "3"}, "--scuttle-mid-shot" + world},
+      // --scuttle-mid-shot turns --scuttle on, which the list names.
+      {{"--relay", "ws://h/", "--scuttle-mid-shot", "3"}, "--scuttle" + world},
+      // The list's order decides, not the command line's.
+      {{"--relay", "ws://h/", "--research-state", "late", "--demo-aim"}, "--demo-aim" + world},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--capture-bar"}, "--capture-bar" + world},
       {{"--relay", "ws://h/", "--research-state", "late"}, "--research-state" + world},
       {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--relay", "ws://h/", "--headless"},
        "--net-form goes with --capture: the window's own title page has Multiplayer"},
@@ -574,7 +587,7 @@ TEST(CliCrossChecks, OnlineOptions) {
       {{"--token", "x"}, "--token, --token-file and --test-desync-at go with --relay or --net-probe"},
       {{"--test-desync-at", "0"}, "--token, --token-file and --test-desync-at go with --relay or --net-probe"},
       {{"--net-guard"}, "--net-script and --net-guard go with --relay"},
-      {{"--test-protocol", "3"}, "--test-protocol goes with --relay, --net-form or --net-probe"},
+      {{"--test-protocol", "3"}, "--test-protocol goes with --relay or --net-form"},
       {{"--net-probe", "ws://h/", "--test-protocol", "3"}, "<accepted>"},
       {{"--net-probe", "ws://h/", "--token", "a", "--token-file", "b"},
        "give the pass with --token or with --token-file, not both"},

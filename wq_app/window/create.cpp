@@ -258,11 +258,12 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.hud.net->form = load_net_form(w.net_form_path);
   mirror_settings_at_start(w);
   // The start path: --relay connects with the command line's name (a refused
-  // form ends the start with its sentence); a replay is watched from its start;
+  // form ends the start with its sentence), and a lobby option without it with
+  // the Multiplayer page's saved address; a replay is watched from its start;
   // --campaign opens the campaign page, and a chapter it names ends the start
   // (this build holds none); a skipped lobby starts the match at once; else the
   // front end shows.
-  if (o.relay) return start_online_from_options(w);
+  if (o.relay || o.join_lobby || o.create_lobby || o.start_at) return start_online_from_options(w);
   if (o.replay) return watch_replay_from(w, *o.replay, false, 0);
   if (o.campaign) {
     if (!o.campaign->empty()) return fail(hud::campaign::no_campaign_mission(*o.campaign));

@@ -12,6 +12,7 @@
 #include "wq_app/window/world.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/mode_choice.h"
@@ -322,8 +323,10 @@ void go_online(WindowState& w, bool command_line_lobby) {
 
 Result<void> start_online_from_options(WindowState& w) {
   hud::LobbyUiState& net = net_screens(w.hud);
+  // Without --relay the saved form serves, its name too unless --name is given.
   if (w.options.relay) net.form.form.server = *w.options.relay;
-  net.form.form.name = w.options.name;
+  if (w.options.relay || w.options.was_named("--name") || trim(net.form.form.name).empty())
+    net.form.form.name = w.options.name;
   // The --relay start checks the form as Connect does, and a refusal ends it.
   WQ_CHECK(net_settings_from_options(net.form.form, w.options, true));
   w.hud.menu_page = 2;
