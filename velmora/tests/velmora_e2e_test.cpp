@@ -65,6 +65,19 @@ TEST(VelmoraE2E, VersionAndHelp) {
   }
 }
 
+// Printing a text writes nothing: no map is unpacked and no log is opened.
+TEST(VelmoraE2E, HelpAndVersionWriteNothing) {
+  for (const char* asked : {"--help", "--version", "-h", "-V"}) {
+    Folder dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    Outcome r = velmora({asked}, {{"WQ_DATA_DIR", data.string()}}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << asked;
+    EXPECT_FALSE(r.out.empty()) << asked;
+    EXPECT_TRUE(fs::is_empty(data)) << asked;
+  }
+}
+
 TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};

@@ -1025,24 +1025,37 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
   return CommandLine{std::move(o)};
 }
 
+namespace {
+
+// Writes the text of `--help` or `--version` and ends the process with exit
+// code 0; a text that did not reach standard output (a full disk, a closed
+// pipe) is the run's failure, not a success.
+Error print_and_end(const PrintAndExit& print) {
+  errno = 0;
+  const bool written = std::fwrite(print.text.data(), 1, print.text.size(), stdout) == print.text.size();
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+    const int err = errno;
+    return Error(fmt::format("could not write the {} to standard output: {}", print.what,
+                             err != 0 ? std::error_code(err, std::generic_category()).message() : "the write failed"));
+  }
+  std::exit(0);
+}
+
+}  // namespace
+
 Result<Options> parse_command_line(const std::vector<std::string>& args) {
   auto line = WQ_TRY(parse_arguments(args));
-  if (auto* print = std::get_if<PrintAndExit>(&line)) {
-    // A text that did not reach standard output (a full disk, a closed pipe)
-    // is the run's failure, not a success.
-    errno = 0;
-    const bool written = std::fwrite(print->text.data(), 1, print->text.size(), stdout) == print->text.size();
-    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
-      const int err = errno;
-      return fail(fmt::format("could not write the {} to standard output: {}",
-                              print->what,
-                              err != 0 ? std::error_code(err, std::generic_category()).message() : "the write failed"));
-    }
-    std::exit(0);
-  }
+  if (auto* print = std::get_if<PrintAndExit>(&line)) return tl::unexpected(print_and_end(*print));
   WQ_CHECK(check_available_options(std::get<Options>(line)));
   WQ_CHECK(check_run_files(std::get<Options>(line), platform::log_path()));
   return std::get<Options>(std::move(line));
+}
+
+std::optional<Error> print_if_asked(const std::vector<std::string>& args) {
+  Result<CommandLine> line = parse_arguments(args);
+  if (!line) return std::nullopt;
+  if (auto* print = std::get_if<PrintAndExit>(&*line)) return print_and_end(*print);
+  return std::nullopt;
 }
 
 Result<Options> read_command_line(const std::vector<std::string>& argv) {

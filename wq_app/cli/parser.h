@@ -43,6 +43,13 @@ Result<Options> parse_command_line(const std::vector<std::string>& args);
 // path and hands the rest to `parse_command_line`.
 Result<Options> read_command_line(const std::vector<std::string>& argv);
 
+// Before the process prepares anything: when the arguments (without the
+// program's path) ask for `--help` or `--version`, prints the text and ends the
+// process with exit code 0, so that neither writes a file or unpacks a map.
+// Returns the refusal when the text could not be written, and nothing for
+// every other command line (its refusals come from `read_command_line`).
+std::optional<Error> print_if_asked(const std::vector<std::string>& args);
+
 // The names of every option the parser knows, in its table's order.
 std::vector<std::string_view> option_names();
 

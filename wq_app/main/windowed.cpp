@@ -208,6 +208,8 @@ namespace {
 
 Result<void> run_main_steps(const std::vector<std::string>& argv) {
   std::vector<std::string> args(argv.empty() ? argv.begin() : argv.begin() + 1, argv.end());
+  // --help and --version print and end before the log file opens or a map is unpacked.
+  if (std::optional<Error> unprinted = print_if_asked(args)) return tl::unexpected(std::move(*unprinted));
   prepare_process(args);
   {
     const MemoryPurpose purpose("unpacking the maps");
