@@ -94,6 +94,13 @@ TEST(TestPlayerE2E, TheLobbyCaptureWritesItsThirteenPictures) {
   EXPECT_NE(far.exit_code, 0);
   EXPECT_THAT(far.err + far.out,
               HasSubstr("--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not wss://example.org/"));
+  // A relay that refuses the connection ends the run at once with the reason.
+  const auto asked = std::chrono::steady_clock::now();
+  const Outcome shut = velmora({"--capture", "mp.png", "--mp-pages", "--relay", "ws://127.0.0.1:9/"}, env, dir.path());
+  EXPECT_EQ(shut.exit_code, 3) << shut.out << shut.err;
+  EXPECT_THAT(shut.out, HasSubstr("mpcap: Could not reach the server at ws://127.0.0.1:9/. Check the address, or try "
+                                  "again later.\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
   auto r = fast_relay(20);
   const Outcome run =
       velmora({"--capture", "mp.png", "--mp-pages", "--relay", r->address(), "--size", "640x360"}, env, dir.path());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -127,6 +128,14 @@ Result<void> capture_front_end_page(const render::GpuHandles& g, CaptureFrontEnd
   return {};
 }
 
+// A client whose connection the relay refused or never took: the capture ends
+// at once with its reason and exit code 3, as the online clients do.
+[[noreturn]] void end_refused(std::string_view reason) {
+  mpcap_line(fmt::format("mpcap: {}", reason));
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+
 // One round of the network and lobby work of the front ends and the test clients.
 void pump_capture_clients(std::span<CaptureFrontEnd* const> fronts, std::vector<net::OnlineClient>& tests, u64 now) {
   for (CaptureFrontEnd* fe : fronts) {
@@ -141,7 +150,8 @@ void pump_capture_clients(std::span<CaptureFrontEnd* const> fronts, std::vector<
     net.view = net::session_view(*fe->client, now);
   }
   for (net::OnlineClient& c : tests) {
-    (void)net::poll_relay_events(c, now);
+    for (const net::SessionEvent& event : net::poll_relay_events(c, now))
+      if (const auto* failed = std::get_if<net::session_event::SessionFailed>(&event)) end_refused(failed->text);
     net::session_upkeep(c, now);
   }
 }
@@ -192,7 +202,7 @@ Result<void> wait_step(std::string_view what, CaptureFrontEnd& host, CaptureFron
   const SteadyClock::time_point deadline = SteadyClock::now() + WAIT_LIMIT;
   while (!holds()) {
     if (SteadyClock::now() > deadline)
-      return fail(fmt::format("mpcap: no {} in 30 s: {}", what, quoted_list(mpcap_client_states(fronts))));
+      return fail(fmt::format("mpcap: waited 30 s for {}: {}", what, quoted_list(mpcap_client_states(fronts))));
     pump_capture_clients(fronts, tests, clock.now_ms());
     std::this_thread::sleep_for(POLL);
   }
@@ -204,7 +214,7 @@ Result<void> wait_test_clients(std::string_view what, std::vector<net::OnlineCli
                                const std::function<bool()>& holds) {
   const SteadyClock::time_point deadline = SteadyClock::now() + WAIT_LIMIT;
   while (!holds()) {
-    if (SteadyClock::now() > deadline) return fail(fmt::format("mpcap: no {} in 30 s: []", what));
+    if (SteadyClock::now() > deadline) return fail(fmt::format("mpcap: waited 30 s for {}: []", what));
     pump_capture_clients({}, tests, clock.now_ms());
     std::this_thread::sleep_for(POLL);
   }
@@ -255,7 +265,7 @@ struct Waits {
     });
   }
   Result<void> wait_member_and_test_player() {
-    return wait(fmt::format("{} and the test player in, marked", member.name), false, [&] {
+    return wait(fmt::format("{} and the test player to be in, marked", member.name), false, [&] {
       const net::LobbyState* l = lobby_of(member);
       return l && l->members.size() == 3 && !net::test_player_ids(*l).empty();
     });
@@ -267,7 +277,7 @@ struct Waits {
     return wait(fmt::format("{}'s line", host.name), false, [&] { return chat_lines(member) >= 2; });
   }
   Result<void> wait_member_sees_change(const std::string& map) {
-    return wait(fmt::format("{} sees the change", member.name), false, [&] {
+    return wait(fmt::format("{} to see the change", member.name), false, [&] {
       const net::LobbyState* l = lobby_of(member);
       if (!l || l->status != net::LobbyStatus::Waiting) return false;
       const Result<game::LobbySetup> s =
@@ -283,15 +293,15 @@ struct Waits {
     });
   }
   Result<void> wait_deal_reaches_member() {
-    return wait(fmt::format("the deal reaches {}", member.name), false,
+    return wait(fmt::format("the deal to reach {}", member.name), false,
                 [&] { return seat_teams_are(member, {0, 1, 0, 1}); });
   }
   Result<void> wait_member_moved_test_player() {
-    return wait(fmt::format("{} moved a test player", member.name), false,
+    return wait(fmt::format("{} to move a test player", member.name), false,
                 [&] { return seat_teams_are(host, {0, 1, 1, 1}) && seat_teams_are(member, {0, 1, 1, 1}); });
   }
   Result<void> wait_member_hears_lock() {
-    return wait(fmt::format("{} hears the lock", member.name), false,
+    return wait(fmt::format("{} to hear the lock", member.name), false,
                 [&] { return net_of(member).lobby.teams.teams_locked; });
   }
   Result<void> wait_three_reds_open() {
