@@ -257,9 +257,7 @@ void pre_roll(CaptureWorld& w, const Options& o, CapturePerf& perf) {
                     realm_names_text(m, wave_through_realms(m, wave->at)));
       }
     // The orbit layer steps by the tick (the rows and flags were kept by the tick).
-    view::View& v = w.view();
-    view::advance_orbit(v.orbit, m, [&v](f32 x, f32 z) { return view::ground_height_at(v, x, z).y; },
-                        static_cast<f32>(m.tick) * TICK_SECONDS, 1.0f, v.unit_scale);
+    orbit_step(w);
     if (perf.on) {
       const f64 ms = std::chrono::duration<f64, std::milli>(Clock::now() - tick_started).count();
       perf.report.current.ticks.add(ms);

@@ -6,6 +6,7 @@
 
 #include "wq_app/window/start.h"
 #include "wq_base/numeric.h"
+#include "wq_view/orbit/orbit.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -38,6 +39,13 @@ void capture_tick(CaptureWorld& w, f32 view_time, f32 hud_time,
   // The view's upkeep of the tick: the Atlantis rise and the flag map's
   // blocks, their tile rectangles submitted and the device polled.
   if (view::refresh_atlantis_and_flags(s.view, s.match) && w.gpu) (void)w.gpu->device.poll(render::gpu::Maintain::Poll);
+}
+
+void orbit_step(CaptureWorld& w) {
+  view::View& v = w.view();
+  const sim::Match& m = w.match();
+  view::advance_orbit(v.orbit, m, [&v](f32 x, f32 z) { return view::ground_height_at(v, x, z).y; },
+                      static_cast<f32>(m.tick) * TICK_SECONDS, 1.0f, v.unit_scale);
 }
 
 std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera) {

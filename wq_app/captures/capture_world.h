@@ -109,6 +109,10 @@ void capture_tick(CaptureWorld& world, const std::function<void(MatchSession&, s
 void capture_tick(CaptureWorld& world, f32 view_time, f32 hud_time,
                   const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook);
 
+// The orbit layer's step after a tick, at the game time of the match's tick
+// (tick × 0.1 s): its rockets, satellites and beams follow the match.
+void orbit_step(CaptureWorld& world);
+
 // The tile under the camera target: x and z cut to whole numbers (saturating;
 // not a number is 0); none when either is negative or off the map.
 std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera);

@@ -74,10 +74,11 @@ std::optional<FirstShot> play_until_first_shot(const sim::Match& m, bool from_ch
 
 void play_on_loops(CaptureWorld& w, const Options& o) {
   if (!o.until_siege && !o.first_shot) return;
+  // One step: the tick with its feed, sound and the view's instance refresh,
+  // then the orbit layer at the tick's game time.
   const PlayOnStep step = [&w] {
     capture_tick(w);
-    const sim::Match& m = w.match();
-    view::update_fronts_view(w.view(), m, static_cast<f32>(m.tick) * 0.1f, w.camera.distance, 1.0f);
+    orbit_step(w);
   };
   if (o.until_siege) play_until_siege(w.match(), step, say_of(w));
   if (!o.first_shot) return;
