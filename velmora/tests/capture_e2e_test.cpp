@@ -121,8 +121,8 @@ TEST(CaptureE2E, APicksDemoStateIsStagedBeforeTheFrame) {
   EXPECT_TRUE(is_png(dir.path() / "k.png"));
 }
 
-// The menu backdrop behind a captured title page: its line before the frame
-// and again once framed, the page's picture, then three strip pictures of the
+// The menu backdrop behind a captured title page: its line once framed (and
+// only then), the page's picture, then three strip pictures of the
 // scene at 24, 64 and 104 s, each with its line, before the closing line.
 TEST(CaptureE2E, TheBackdropStripBehindTheTitle) {
   Folder dir;
@@ -137,6 +137,9 @@ TEST(CaptureE2E, TheBackdropStripBehindTheTitle) {
   EXPECT_THAT(r.out, ContainsRegex("\n" + at("24\\.0") + "wrote " + shot.substr(0, shot.size() - 4) + "_00.png\n" +
                                    at("64\\.0") + "wrote [^\n]+_01.png\n" + at("104\\.0") + "wrote [^\n]+_02.png\n" +
                                    "wrote " + shot + " \\("));
+  std::size_t lines = 0;
+  for (std::size_t from = r.out.find("backdrop: "); from != std::string::npos; from = r.out.find("backdrop: ", from + 1)) ++lines;
+  EXPECT_EQ(lines, 4u) << "the page's line and the strip's three";
   for (const char* name : {"gulf.png", "gulf_00.png", "gulf_01.png", "gulf_02.png"}) EXPECT_TRUE(is_png(dir.path() / name)) << name;
 }
 

@@ -290,6 +290,10 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   Options staged = gate ? gate_copy(options) : Options{};
   if (!gate && page) staged = options;
   if (page) staged.hud = true;
+  // A front page draws the menu's backdrop, never the match under it: the
+  // match plays neither pre-roll nor settle ticks.
+  const bool front_page = capture_front_page(options) && !options.culture_screen;
+  if (front_page) staged.ticks = 0;
   const Options& o = gate || page ? staged : options;
 
   CaptureWorld w;
@@ -327,7 +331,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   w.target = render::capture_target(w.gpu->device, w.size.first, w.size.second);
 
   // 16. The framing, the settle ticks, the staged scenes.
-  frame_capture(w, o, gate);
+  frame_capture(w, o, gate || front_page);
   // The nuke trace stages nothing more: it takes the framed world.
   if (o.nuke_trace) return run_nuke_trace(o, w, path);
   stage_scenes(w, o);

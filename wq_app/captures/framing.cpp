@@ -163,7 +163,7 @@ render::Camera fitted_or_focus_camera(CaptureWorld& w, const Options& o) {
   return camera;
 }
 
-void frame_capture(CaptureWorld& w, const Options& o, bool gate_screen) {
+void frame_capture(CaptureWorld& w, const Options& o, bool no_settle) {
   w.camera = fitted_or_focus_camera(w, o);
   w.camera_tick = w.match().tick;
   w.framed_attacker.reset();
@@ -176,7 +176,7 @@ void frame_capture(CaptureWorld& w, const Options& o, bool gate_screen) {
     if (!framed) structure_focus(w, o, *o.focus_city);
   }
   w.view().front_focus = {w.camera.target.x, w.camera.target.z};
-  for (u32 i = settle_ticks(o.focus_kind, gate_screen); i > 0; --i) capture_tick(w);
+  for (u32 i = settle_ticks(o.focus_kind, no_settle); i > 0; --i) capture_tick(w);
   w.say(fmt::format("front: {}", view::front_report(w.view().fronts)));
 }
 

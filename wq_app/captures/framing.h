@@ -38,7 +38,8 @@ void culture_seat(CaptureWorld& world, const Options& options);
 render::Camera fitted_or_focus_camera(CaptureWorld& world, const Options& options);
 
 // The framing step: the camera (and the view's focus), the framed attacker, the
-// framing's line; then the settle ticks and "front: {}".
-void frame_capture(CaptureWorld& world, const Options& options, bool gate_screen);
+// framing's line; then the settle ticks (none with `no_settle`: a gate screen
+// or a front page) and "front: {}".
+void frame_capture(CaptureWorld& world, const Options& options, bool no_settle);
 
 }  // namespace wq::app
