@@ -457,9 +457,7 @@ Result<int> run_headless_client(const Options& o) {
   // The end.
   net::OnlineClient& c = run.client;
   net::session_upkeep(c, run.now_ms());
-  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
-  c.state = net::ClientState::Closed;
-  net::close_link(c, std::chrono::seconds(1));
+  net::leave_and_close(c, std::chrono::seconds(1));
   if (run.test_players)
     say(fmt::format("net: test players still running after the end: {}",
                     net::wait_test_players(run.test_players->group, std::chrono::seconds(20))));

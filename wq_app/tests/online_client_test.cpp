@@ -213,6 +213,42 @@ TEST_F(OnlineMatch, ADroppedPlayerComesBackAndCatchesUp) {
   EXPECT_EQ(sim::match_state_hash(*alice->match), sim::match_state_hash(*bob->match));
 }
 
+// Bob's game is restarted mid-match: his new client, with the same key, is put
+// back into his seat by the relay's hello and hears no lobby message. Leaving
+// still tells the relay, which gives the seat up, so the next start with that
+// key browses the lobbies instead of going back into the match.
+TEST_F(OnlineMatch, AClientBackInItsSeatLeavesTheLobbyWhenItLeaves) {
+  start_relay(false);
+  net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", extra_of(TWO_PLAYERS)}, 16, true};
+  Driven& alice = add_client(target("alice", net::plan::Create{lobby}));
+  ASSERT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); })) << alice.debug();
+  const auto bob_target = [&](net::LobbyPlan plan) {
+    net::NetTarget t = net::net_target(relay_->address(), "bob-key", "bob", std::move(plan));
+    t.keep_turn_hashes = true;
+    return t;
+  };
+  Driven& bob = add_client(bob_target(net::plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}));
+  ASSERT_TRUE(pump([&] { return alice.client.lobby && alice.client.lobby->members.size() == 2; })) << alice.debug();
+  net::request_start_match(alice.client, {1, 2});
+  ASSERT_TRUE(pump([&] { return alice.match && bob.match; })) << alice.debug() << bob.debug();
+  relay_->emit_turns(10);
+  ASSERT_TRUE(pump([&] { return bob.client.lockstep->next_turn == 10; }));
+  Driven* const killed = &bob;
+  std::erase_if(clients_, [&](const auto& d) { return d.get() == killed; });  // killed: no goodbye
+  ASSERT_TRUE(relay_->wait_for_end(1, Ms(5000)));
+
+  Driven& again = add_client(bob_target(net::plan::Browse{}));
+  ASSERT_TRUE(pump([&] { return again.match.has_value(); })) << again.debug();
+  EXPECT_FALSE(again.client.lobby) << "back in the seat without a lobby message";
+  net::leave_and_close(again.client, Ms(500));
+  ASSERT_TRUE(relay_->wait_for_end(2, Ms(5000)));
+  EXPECT_THAT(relay_->texts(2), ::testing::Contains(::testing::HasSubstr("\"type\":\"leave_lobby\"")));
+
+  Driven& third = add_client(bob_target(net::plan::Browse{}));
+  ASSERT_TRUE(pump([&] { return third.client.state == net::ClientState::Browsing; })) << third.debug();
+  EXPECT_EQ(third.count<ev::MatchStart>(), 0u);
+}
+
 // Alice leaves and Bob, too slow to keep up, falls more than the turn window
 // behind the relay: the turns past his window are not kept, but he learns that
 // they exist, asks for them once he has room and plays to the relay's turn.

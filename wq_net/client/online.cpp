@@ -109,8 +109,10 @@ void close_link(OnlineClient& c, std::chrono::nanoseconds grace) {
   forget_link(c);
 }
 
+bool sits_in_lobby(const OnlineClient& c) { return c.lobby || (c.hello && c.hello->lobby); }
+
 void leave_and_close(OnlineClient& c, std::chrono::nanoseconds grace) {
-  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
+  if (c.connected && sits_in_lobby(c) && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, grace);
 }

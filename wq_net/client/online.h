@@ -298,6 +298,10 @@ void connect_relay(OnlineClient& c);
 // Closes and drops the link (waiting at most `grace` for its thread); the
 // queue keeps only its hash reports, game over and result.
 void close_link(OnlineClient& c, std::chrono::nanoseconds grace);
+// The client sits in a lobby: the one it holds, or the one whose running match
+// the relay's hello put it back into (a client that rejoined its seat hears no
+// lobby message, yet leaving must still tell the relay).
+bool sits_in_lobby(const OnlineClient& c);
 // Sends "leave_lobby" at once when in a lobby, then closes for good.
 void leave_and_close(OnlineClient& c, std::chrono::nanoseconds grace);
 // Orders may be handed over: in a match, no turn missing, fewer than 11 ready.

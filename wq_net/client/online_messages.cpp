@@ -150,6 +150,7 @@ void on_lobby(OnlineClient& c, net::LobbyState lobby, std::vector<SessionEvent>&
 
 void on_left(OnlineClient& c, const net::ServerLeft& left, std::vector<SessionEvent>& events) {
   c.lobby.reset();
+  if (c.hello) c.hello->lobby.reset();  // out of the lobby the hello put it back into, too
   c.asked_settings.reset();
   if (c.leaving) {
     c.leaving = false;

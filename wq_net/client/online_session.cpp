@@ -29,10 +29,7 @@ bool in_match(const OnlineSession& s) { return s.client.lockstep.has_value(); }
 // Leaves the match for good after a fault: the relay hears of it only when
 // the client sits in a lobby on a live link.
 void leave_after_fault(OnlineSession& s, std::string text) {
-  OnlineClient& c = s.client;
-  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
-  c.state = ClientState::Closed;
-  close_link(c, std::chrono::nanoseconds(0));
+  leave_and_close(s.client, std::chrono::nanoseconds(0));
   s.status = session_status::Failed{std::move(text)};
 }
 
@@ -425,16 +422,13 @@ void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, Sessi
 // ---------------------------------------------------------------- leaving, resuming, the view
 
 void leave_online_match(OnlineSession& s, std::chrono::nanoseconds grace) {
-  OnlineClient& c = s.client;
-  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
-  c.state = ClientState::Closed;
-  close_link(c, grace);
+  leave_and_close(s.client, grace);
   if (!status_is_final(s.status)) s.status = session_status::Ended{std::string(LEFT_MATCH_TEXT)};
 }
 
 void close_online_session(OnlineSession& s, std::chrono::nanoseconds grace) {
   OnlineClient& c = s.client;
-  if (!c.lockstep && c.connected && c.lobby && c.link)
+  if (!c.lockstep && c.connected && sits_in_lobby(c) && c.link)
     c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, grace);
