@@ -379,7 +379,14 @@ void net_script_step(WindowState& w) {
   if (!w.online || !w.online->net_script || !w.session || !w.session->local_realm) return;
   if (!net::can_send_orders(w.online->session.client)) return;
   MatchSession& s = *w.session;
-  take_script_plays(s.pending, *s.local_realm, net::run_net_script(*w.online->net_script, s.match));
+  std::vector<net::ScriptPlay> plays = net::run_net_script(*w.online->net_script, s.match);
+  // The session's frame sends the window's Loaded nudge itself; the script's
+  // would go out beside it, a second one.
+  std::erase_if(plays, [](const net::ScriptPlay& play) {
+    const sim::Action* one = std::get_if<sim::Action>(&play);
+    return one != nullptr && one->is<sim::Action::Loaded>();
+  });
+  take_script_plays(s.pending, *s.local_realm, std::move(plays));
 }
 
 bool light_frame_due(const WindowState& w) { return w.online && w.session && w.online->catch_up.on; }
