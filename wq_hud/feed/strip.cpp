@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "wq_hud/feed/why_not.h"
+#include "wq_hud/screens/invader_badges.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"
@@ -20,6 +21,8 @@ constexpr f32 FONT_SIZE = 13;
 constexpr f32 WRAP_PLAIN = 284;
 constexpr f32 WRAP_BADGED = 262;
 constexpr f32 BADGE_ROOM = 22;
+constexpr f32 BADGE_SIDE = 18;
+constexpr f32 BADGE_INSET = 8;
 constexpr f32 BUTTON_GAP = 4;
 constexpr f32 GO_WIDTH = 32;
 constexpr f32 HELP_WIDTH = 22;
@@ -148,7 +151,15 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
                                                            static_cast<u8>(32 * fill / 255), fill));
       p.rect_filled(ui::Rect{rect.min, {rect.min.x + 3, rect.max.y}}, ui::CornerRadius::same(2),
                     faded(m.colour, row.fade.text));
-      // The badge's square keeps its room; its picture comes with the badge icons.
+      if (m.badge < INVADER_BADGE_COUNT) {
+        // The invader's badge, 8 in from the card's left edge and faded with the row's text.
+        const f32 before = p.opacity();
+        p.set_opacity(before * row.fade.text);
+        paint_badge_icon(p, ui::Rect::from_min_size({rect.min.x + BADGE_INSET, rect.center().y - BADGE_SIDE / 2},
+                                                    ui::Vec2::splat(BADGE_SIDE)),
+                         static_cast<InvaderBadge>(m.badge));
+        p.set_opacity(before);
+      }
       p.galley({rect.min.x + 10 + badge, rect.center().y - row.galley->size().y / 2}, row.galley,
                faded(m.colour, row.fade.text));
       const ui::Response text_resp = ui.interact(rect, ui::Id::make("feed_row").with(u64{i}), ui::Sense::hover());

@@ -13,6 +13,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/request_box.h"
+#include "wq_hud/screens/invader_badges.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -32,32 +33,19 @@ constexpr ui::Color32 TOASTS_DARK = ui::Color32::from_rgba_premultiplied(17, 19,
 constexpr u32 PEACE_TICKS = 3000;       // the peace on arrival lasts 5:00
 constexpr u32 PEACE_TOAST_TICKS = 100;  // how long each of its toasts stays
 constexpr f32 TOASTS_SIZE = 16;
+constexpr f32 TOAST_BADGE = 24;  // the badge's side in its 32-point room
 
 u32 ticks_left(u32 at, u32 now) { return at > now ? at - now : 0; }
 
 std::string toast_realm_name(const sim::Match& m, u16 r) { return r < m.players.size() ? m.players[r].name : std::string("?"); }
 
-// The outsider kind its way of arriving shows: an island Atlantis, landings the
-// aliens, a drop the Lunar Reich; a door has no kind of its own.
-std::optional<u8> outsider_kind(const sim::Match& m, u16 realm) {
-  if (realm >= m.players.size() || !m.players[realm].outsider || !m.settings.outsiders) return std::nullopt;
-  const u8 group = m.players[realm].outsider_group;
-  if (group >= m.settings.outsiders->cast.size()) return std::nullopt;
-  switch (m.settings.outsiders->cast[group].how.value.index()) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 2;
-    default: return std::nullopt;
-  }
-}
-
 struct KindLook {
   ui::Color32 fill, outline;
 };
-KindLook kind_look(u8 kind) {
+KindLook kind_look(InvaderBadge kind) {
   switch (kind) {
-    case 0: return {ui::Color32::from_rgba_unmultiplied(10, 62, 70, 236), ui::Color32::from_rgb(0, 170, 170)};
-    case 1: return {ui::Color32::from_rgba_unmultiplied(28, 52, 20, 236), ui::Color32::from_rgb(160, 235, 50)};
+    case InvaderBadge::Atlantis: return {ui::Color32::from_rgba_unmultiplied(10, 62, 70, 236), ui::Color32::from_rgb(0, 170, 170)};
+    case InvaderBadge::Aliens: return {ui::Color32::from_rgba_unmultiplied(28, 52, 20, 236), ui::Color32::from_rgb(160, 235, 50)};
     default: return {ui::Color32::from_rgba_unmultiplied(72, 42, 112, 236), ui::Color32::from_rgb(170, 172, 186)};
   }
 }
@@ -79,11 +67,16 @@ ui::Rect paint_toast(ui::Painter& p, ui::Context& ctx, const Toast& t, f32 centr
   const u8 radius = static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f));
   p.rect(box, ui::CornerRadius::same(radius), t.fill, ui::Stroke{2 * s, t.outline});
   f32 y = box.min.y + 7 * s;
+  if (t.badge && !galleys.empty()) {
+    // The invader's badge in its room left of the first line, centred on it.
+    const f32 side = TOAST_BADGE * s;
+    paint_badge_icon(p, ui::Rect::from_min_size({box.min.x + 16 * s, y + galleys[0]->size().y / 2 - side / 2}, ui::Vec2::splat(side)),
+                     *t.badge);
+  }
   for (const auto& g : galleys) {
     p.galley({box.min.x + 16 * s + badge, y}, g, t.text);
     y += g->size().y;
   }
-  // The badge's room stays empty until the outsiders' badges are painted.
   const f32 line_y = box.max.y - 4 * s;
   const f32 x0 = box.min.x + 10 * s;
   const f32 x1 = x0 + (box.width() - 20 * s) * std::clamp(t.progress, 0.0f, 1.0f);
@@ -159,7 +152,7 @@ std::optional<Toast> arrival_toast(const sim::Match& m, std::optional<u16> local
   const u32 secs = toast_seconds(left);
   Toast t;
   t.progress = std::min(static_cast<f32>(left) / 600.0f, 1.0f);
-  const std::optional<u8> kind = outsider_kind(m, next->second.front());
+  const std::optional<InvaderBadge> kind = invader_badge_of(m, next->second.front());
   std::vector<std::string> lines;
   if (kind) {
     const bool targeted = local && std::find(record->victims.begin(), record->victims.end(), *local) != record->victims.end();
@@ -172,7 +165,7 @@ std::optional<Toast> arrival_toast(const sim::Match& m, std::optional<u16> local
     t.badge = kind;
     std::string first;
     for (usize n : {4, 3, 2, 1}) {
-      first = game::invasion_countdown_line(*kind, secs, targets, n);
+      first = game::invasion_countdown_line(static_cast<u8>(*kind), secs, targets, n);
       if (measure(first) + 32 * s + 32 * s <= slot_width) break;
     }
     lines.push_back(first);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_hud/action.h"
+#include "wq_hud/screens/invader_badges.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 
@@ -37,7 +38,7 @@ struct Toast {
   std::vector<std::string> lines;
   ui::Color32 fill, outline, text;
   f32 progress = 0;
-  std::optional<u8> badge;  // the outsider kind whose badge sits left of the line
+  std::optional<InvaderBadge> badge;  // the invader whose badge sits left of the line
 };
 
 // Measures a line in the toast's font: its width in points.

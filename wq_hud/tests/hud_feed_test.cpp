@@ -15,10 +15,13 @@
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/screens/invader_badges.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_ui/gui/layers.h"
+#include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
@@ -749,6 +752,29 @@ TEST_F(FeedStrip, TheStripAnswersTheRectangleOfItsRows) {
     EXPECT_TRUE(rect_.contains(row->rect.min) && rect_.contains(row->rect.max)) << place;
     EXPECT_NEAR(rect_.max.x, 1280 - 12, 1) << place;
     EXPECT_NEAR(rect_.min.y, 60, 1) << place;
+  }
+}
+
+// A badged card paints its invader's badge, 18 points, 8 in from the card's
+// left edge and centred on it; a card with the room of another badge byte paints none.
+TEST_F(FeedStrip, ABadgedCardPaintsItsInvadersBadge) {
+  for (const u8 badge : {u8{0}, u8{1}, u8{2}, u8{7}, NO_BADGE}) {
+    messages_ = {{.text = "Aliens: 3 projects, 6 posts, 6 SAMs", .time = 9, .badge = badge}};
+    settle();
+    std::vector<ui::Shape> painted;
+    out_ = h_.frame_ctx([&](ui::Context& ctx) {
+      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
+      for (const ui::LayerId layer : ctx.graphics().layer_ids())
+        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
+    });
+    const ui::WidgetReport* row = h_.report(ui::WidgetType::Label, "Aliens: 3 projects, 6 posts, 6 SAMs");
+    ASSERT_TRUE(row) << int{badge};
+    const std::vector<std::string> all = ui::testing::describe_shapes(painted);
+    for (u8 k = 0; k < INVADER_BADGE_COUNT; ++k) {
+      const std::vector<std::string> want = ui::testing::describe_shapes(badge_shapes(
+          ui::Rect::from_min_size({row->rect.min.x + 8, row->rect.center().y - 9}, ui::Vec2::splat(18)), InvaderBadge{k}));
+      EXPECT_EQ(std::ranges::search(all, want).begin() != all.end(), k == badge) << int{badge} << " as " << int{k};
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // and when none shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "wq_game/texts/banner_texts.h"
 #include "wq_game/texts/modewords.h"
 
@@ -12,6 +14,13 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_hud/input.h"
+#include "wq_hud/screens/invader_badges.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/layers.h"
+#include "wq_ui/testing/shape_lists.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -66,6 +75,91 @@ TEST(Toasts, ArrivalLines) {
   EXPECT_EQ(arrival_lines_default(30, std::vector<std::string>{"Nord"}, 4, true),
             (std::vector<std::string>{"THE NEIGHBOURS ARRIVE IN 0:30 \u00b7 Nord", "They go for the players first."}));
   EXPECT_EQ(arrival_lines_default(30, std::vector<std::string>{"Nord"}, 4, false).size(), 1u);
+}
+
+// Realm 3 (Uri) waits to arrive 3,000 ticks on as the cast's only outsider;
+// the warning a minute before names its victims.
+sim::Match awaiting(sim::Entry::Variant how, std::vector<u16> victims, u32 tick) {
+  sim::Match m = test_support::three_named_realms();
+  m.settings.outsiders = sim::Outsiders{};
+  m.settings.outsiders->cast.resize(1);
+  m.settings.outsiders->cast[0].how.value = std::move(how);
+  m.players[3].outsider = true;
+  m.players[3].outsider_group = 0;
+  m.players[3].alive = false;
+  m.modes->outsider_state = {{.realm = 3, .warned = !victims.empty(), .arrival_tick = 3000, .victims = std::move(victims)}};
+  m.tick = tick;
+  return m;
+}
+
+TEST(Toasts, TheArrivalNamesItsInvaderAndTargetsOnceKnown) {
+  struct Case {
+    const char* name;
+    sim::Entry::Variant how;
+    std::vector<u16> victims;
+    u32 tick;
+    std::string line;
+    std::optional<InvaderBadge> badge;
+    bool red;
+  };
+  const Case cases[] = {
+      {"Atlantis names no targets", sim::entries::Island{}, {}, 130, "ATLANTIS RISES IN 4:47", InvaderBadge::Atlantis, false},
+      {"aliens before their warning", sim::entries::Landings{}, {}, 120, "ALIENS LAND IN 4:48", InvaderBadge::Aliens, false},
+      {"aliens on others", sim::entries::Landings{}, {2}, 2500, "ALIENS LAND IN 0:50 \u00b7 Zug", InvaderBadge::Aliens, false},
+      {"aliens on you first", sim::entries::Landings{}, {1, 2}, 2500, "ALIENS LAND IN 0:50 \u00b7 on you, Zug",
+       InvaderBadge::Aliens, true},
+      {"the Lunar Reich before its warning", sim::entries::Drop{}, {}, 150, "THE LUNAR REICH DROPS IN 4:45",
+       InvaderBadge::LunarReich, false},
+      {"the Lunar Reich on its first target", sim::entries::Drop{}, {2, 1}, 2500,
+       "THE LUNAR REICH DROPS IN 0:50 \u00b7 on Zug", InvaderBadge::LunarReich, true},
+      {"neighbours have no badge", sim::entries::Door{}, {}, 2500, "THE NEIGHBOURS ARRIVE IN 0:50 \u00b7 Uri", std::nullopt,
+       true},
+  };
+  for (const Case& c : cases) {
+    const sim::Match m = awaiting(c.how, c.victims, c.tick);
+    const std::optional<Toast> t = arrival_toast(m, u16{1}, 2000, 1, by_chars);
+    ASSERT_TRUE(t) << c.name;
+    EXPECT_EQ(t->lines.at(0), c.line) << c.name;
+    EXPECT_EQ(t->badge, c.badge) << c.name;
+    EXPECT_EQ(t->text == ui::Color32::from_rgb(255, 92, 92), c.red) << c.name;
+  }
+}
+
+// The toasts as the frame paints them: the invader's badge, 24 points, left of the line.
+TEST(Toasts, TheArrivalToastPaintsTheInvadersBadge) {
+  using Kind = std::optional<InvaderBadge>;
+  const std::pair<sim::Entry::Variant, Kind> cases[] = {{sim::entries::Island{}, InvaderBadge::Atlantis},
+                                                        {sim::entries::Landings{}, InvaderBadge::Aliens},
+                                                        {sim::entries::Drop{}, InvaderBadge::LunarReich},
+                                                        {sim::entries::Door{}, std::nullopt}};
+  for (const auto& [how, badge] : cases) {
+    const sim::Match m = awaiting(how, {}, 120);
+    Hud hud = new_hud({}, {}, false);
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    ui::testing::Harness h{ui::Vec2{1280, 720}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::vector<ui::Shape> painted;
+    h.frame_ctx([&](ui::Context& ctx) {
+      draw_toasts(ctx, hud, in, GOLDEN);
+      for (const ui::LayerId layer : ctx.graphics().layer_ids())
+        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
+    });
+    const std::vector<std::string> all = ui::testing::describe_shapes(painted);
+    // Each kind's badge at the place of a painted 24-point disc: its shapes follow in order.
+    Kind seen;
+    for (const ui::Shape& s : painted) {
+      const auto* disc = std::get_if<ui::CircleShape>(&s);
+      if (disc == nullptr || disc->radius != 12) continue;
+      for (InvaderBadge k : {InvaderBadge::Atlantis, InvaderBadge::Aliens, InvaderBadge::LunarReich}) {
+        const std::vector<std::string> want = ui::testing::describe_shapes(
+            badge_shapes(ui::Rect::from_center_size(disc->center, ui::Vec2::splat(24)), k));
+        if (std::ranges::search(all, want).begin() != all.end()) seen = k;
+      }
+    }
+    EXPECT_EQ(seen, badge) << (badge ? invader_badge_name(*badge) : "neighbours");
+  }
 }
 
 TEST(Toasts, ThePeace) {
