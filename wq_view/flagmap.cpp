@@ -28,10 +28,10 @@ T at_or_zero(const std::vector<T>& v, u32 tile) {
   return tile < v.size() ? v[tile] : T{};
 }
 
-// Per-tile bytes that the match does not keep yet (craters, rails) read as 0
-// until their rules exist.
-u32 crater_byte(const sim::Match&, u32) { return 0; }
-u32 rail_byte(const sim::Match&, u32) { return 0; }
+// Scorched ground (warhead craters and beam burns) and the rails laid through a
+// tile; both lists stay empty until their first mark.
+u32 crater_byte(const sim::Match& m, u32 tile) { return at_or_zero(m.scorched, tile); }
+u32 rail_byte(const sim::Match& m, u32 tile) { return at_or_zero(m.rail_count, tile); }
 
 // The trenches dug between posts (cables are no trenches): the links through a
 // tile, the version of the list of links, and the tiles of every line.

@@ -9,6 +9,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/trench.h"
 
@@ -102,6 +103,42 @@ TEST(FlagMapWords, FalloutAgesInQuarters) {
   }
   m.tick = 99;  // before it began: as old as it gets
   EXPECT_EQ((word_of(fm, m, t) >> 5) & 3u, 3u);
+}
+
+TEST(FlagMapWords, RailsAndCratersFromTheMatchsTileLists) {
+  // A rail laid or taken up and a crater made or faded mark their rows; the
+  // next step rebuilds those blocks with the rail bit and the crater bit.
+  struct Case {
+    const char* name;
+    std::vector<u8> sim::Match::* list;
+    u8 value;
+    u32 bit;
+  };
+  const Case cases[] = {
+      {"a rail through the tile", &sim::Match::rail_count, 1, FLAG_RAIL},
+      {"two rails through the tile", &sim::Match::rail_count, 2, FLAG_RAIL},
+      {"the last rail taken up", &sim::Match::rail_count, 0, 0},
+      {"a crater", &sim::Match::scorched, 1, FLAG_CRATER},
+      {"a faded crater", &sim::Match::scorched, 0, 0},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(96, 48, 1);
+    const u32 t = 12 * 96 + 40;
+    FlagMap fm = new_flag_map(m);
+    (void)take_flag_uploads(fm, m, 96);
+    EXPECT_EQ(fm.words[t] & (FLAG_RAIL | FLAG_CRATER), 0u) << c.name << ": no list yet, no mark";
+    (m.*c.list).assign(m.map->tile_count(), 0);
+    (m.*c.list)[t] = 1;
+    (void)word_of(fm, m, t);
+    (m.*c.list)[t] = c.value;
+    const u32 tiles[] = {t};
+    sim::mark_changed_rows(m, tiles);
+    step_flag_map(fm, m, {}, sim::take_dirty_row_spans(m));
+    EXPECT_TRUE(fm.dirty_flags.marked(12, 1)) << c.name;
+    (void)take_flag_uploads(fm, m, 96);
+    EXPECT_EQ(fm.words[t] & (FLAG_RAIL | FLAG_CRATER), c.bit) << c.name;
+    EXPECT_EQ(fm.words[t + 1] & (FLAG_RAIL | FLAG_CRATER), 0u) << c.name << ": the tile beside it";
+  }
 }
 
 sim::Unit defense_post(u32 tile, u16 owner) {
