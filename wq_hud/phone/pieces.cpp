@@ -418,12 +418,27 @@ BarWidths phone_bar_widths(const BarTexts& t, f32 room, f32 s) {
     w.war = phone_button_width(false, t.war, s) + (t.badge > 0 ? 8 * s + t.badge : 0);
     return w;
   };
-  auto total = [&](const BarWidths& w) { return w.build + w.arms + w.attack + w.home + w.compass + w.war + 5 * 6 * s + 4 * s; };
+  auto total = [&](const BarWidths& w) {
+    const f32 gaps = w.compass > 0 ? 5 : 4;
+    return w.build + w.arms + w.attack + w.home + w.compass + w.war + gaps * 6 * s + 4 * s;
+  };
   // What gives way first: the HOME label, then the BUILD and ARMS icons, then the ATTACK caption.
   const bool home_label = total(pass(true, true, true)) <= room;
   const bool icons = total(pass(home_label, true, true)) <= room;
   const bool caption = total(pass(home_label, icons, true)) <= room;
-  return pass(home_label, icons, caption);
+  BarWidths w = pass(home_label, icons, caption);
+  if (total(w) <= room) return w;
+  // Still too wide: the compass goes (a hold on HOME faces north too), then
+  // BUILD, ARMS, HOME and WAR narrow alike, so the share stays whole and no
+  // button is drawn over its neighbour.
+  w.compass = 0;
+  const f32 over = total(w) - room;
+  if (over <= 0) return w;
+  const f32 others = w.build + w.arms + w.home + w.war;
+  const f32 keep = others > over ? (others - over) / others : 0;
+  for (f32* x : {&w.build, &w.arms, &w.home, &w.war}) *x *= keep;
+  if (keep == 0) w.attack = std::max(room - 4 * 6 * s - 4 * s, 0.0f);
+  return w;
 }
 
 // The attack row's face: the bar framed in red, the row in its content, and
@@ -523,7 +538,12 @@ void phone_bottom_bar(PhonePieces& p) {
   const f32 gap = 6 * s;
   const ui::FontId share_font = ui::display_font(22 * s), caption_font = ui::body_font(12 * s);
   const std::string share_text = phone_share_text(hud.attack_share);
-  BarWidths w{.home_label = true, .icons = true, .caption = true};
+  // Watching: HOME with its label and the compass.
+  BarWidths w{.home = phone_button_width(true, text_width(p.ui, "HOME", font), s),
+              .compass = 44 * s,
+              .home_label = true,
+              .icons = true,
+              .caption = true};
   u64 war_count = 0;
   bool threats = false;
   if (p.local) {
@@ -557,8 +577,10 @@ void phone_bottom_bar(PhonePieces& p) {
       tabs.push_back({"WAR", 29, {{x - w.war, content.min.y}, {x, content.max.y}}});
       x -= w.war + gap;
     }
-    tabs.push_back({"N", 9, {{x - 44 * s, content.min.y}, {x, content.max.y}}});
-    x -= 44 * s + gap;
+    if (w.compass > 0) {
+      tabs.push_back({"N", 9, {{x - w.compass, content.min.y}, {x, content.max.y}}});
+      x -= w.compass + gap;
+    }
     tabs.push_back({"HOME", 8, {{x - w.home, content.min.y}, {x, content.max.y}}});
   }
   for (const Tab& t : tabs) {

@@ -754,7 +754,7 @@ TEST(PhoneBottomBar, TheNarrowingOrder) {
   };
   // HOME's label goes first (55 points), then both icons (2 x 29), then the caption (51).
   for (const Case& c : {Case{700, true, true, true}, Case{627, true, true, true}, Case{600, false, true, true},
-                        Case{540, false, false, true}, Case{490, false, false, false}, Case{100, false, false, false}}) {
+                        Case{540, false, false, true}, Case{490, false, false, false}}) {
     const BarWidths w = phone_bar_widths(t, c.room, 1);
     EXPECT_EQ(w.home_label, c.home_label) << c.room;
     EXPECT_EQ(w.icons, c.icons) << c.room;
@@ -762,6 +762,30 @@ TEST(PhoneBottomBar, TheNarrowingOrder) {
     // The share figure and the badge always stay.
     EXPECT_GE(w.attack, 40 + 42.0f) << c.room;
     EXPECT_FLOAT_EQ(w.war, 68 + 24) << c.room;
+  }
+}
+
+// Past the last of those the compass goes, then BUILD, ARMS, HOME and WAR
+// narrow alike: the six (or five) widths and their gaps never pass the room,
+// and the share keeps its width while anything else can still give.
+TEST(PhoneBottomBar, PastTheNarrowingTheRowStillFits) {
+  const BarTexts t{.build = 50, .arms = 48, .home = 55, .caption = 45, .share = 40, .war = 40, .badge = 16};
+  struct Case {
+    f32 room;
+    bool compass;
+    bool narrowed;
+  };
+  // With every drop made the row needs 456 points, 406 without the compass.
+  for (const Case& c : {Case{456, true, false}, Case{455, false, false}, Case{406, false, false},
+                        Case{300, false, true}, Case{60, false, true}}) {
+    const BarWidths w = phone_bar_widths(t, c.room, 1);
+    EXPECT_EQ(w.compass > 0, c.compass) << c.room;
+    const f32 gaps = (w.compass > 0 ? 5 : 4) * 6 + 4;
+    EXPECT_LE(w.build + w.arms + w.attack + w.home + w.compass + w.war + gaps, std::max(c.room, gaps) + 0.01f) << c.room;
+    EXPECT_EQ(w.build < 78 - 0.01f, c.narrowed) << c.room;
+    if (c.room >= 100) {
+      EXPECT_FLOAT_EQ(w.attack, 40 + 42.0f) << c.room;
+    }
   }
 }
 
@@ -792,6 +816,8 @@ TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {
   const ui::WidgetReport* north = h_.report(ui::WidgetType::Button, "North up");
   ASSERT_TRUE(home && north);
   EXPECT_LT(home->rect.max.x, north->rect.min.x);
+  EXPECT_GT(home->rect.width(), 44) << "HOME keeps its label";
+  EXPECT_FLOAT_EQ(north->rect.width(), 44);
   EXPECT_FLOAT_EQ(north->rect.max.x, hud_.phone_hud_layout->bottom_bar.max.x - 6);
   EXPECT_FALSE(has(ui::WidgetType::Button, "WAR"));
 }
