@@ -172,7 +172,7 @@ TEST_F(ReplayFiles, WrittenAndReadBack) {
   ASSERT_TRUE(game::finish_replay(std::move(*writer), 5));
   EXPECT_EQ(lines_of(read_file_text(path)).size(), 5u);
   const auto back = game::read_replay_file(path);
-  ASSERT_TRUE(back) << back.error().to_string();
+  ASSERT_TRUE(back) << back.error().chained();
   EXPECT_EQ(back->header, header_of());
   EXPECT_EQ(back->ticks, (std::map<u32, std::vector<sim::Intent>>{{2, orders}, {4, orders}}));
   EXPECT_EQ(back->last_tick, 5u);
