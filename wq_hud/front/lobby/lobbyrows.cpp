@@ -9,6 +9,7 @@
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_net/lobby/mplobby.h"
 
 namespace wq::hud {
@@ -84,13 +85,10 @@ std::vector<RowOption<u8>> peace_options(const game::LobbySetup& s) {
 
 std::vector<RowOption<bool>> ai_players_options(const game::LobbySetup& s, bool always_own) {
   std::vector<RowOption<bool>> out;
-  if (always_own) {
-    out.push_back(row_option<bool>("AI joins teams", game::shorten_for_phone("In Whiteout the AI is always on its own"),
-                                   false, false));
-    out.push_back(row_option<bool>("AI on its own", std::nullopt, true, true));
-  } else {
-    out.push_back(row_option<bool>("AI joins teams", std::nullopt, !s.ai_own, false));
-    out.push_back(row_option<bool>("AI on its own", std::nullopt, s.ai_own, true));
+  for (game::ChoiceItem& item : game::ai_team_choices(always_own, s.ai_own ? 1 : 0)) {
+    std::optional<std::string> refusal;
+    if (item.hint) refusal = game::shorten_for_phone(*item.hint);
+    out.push_back(row_option<bool>(std::move(item.label), std::move(refusal), item.selected, item.value == 1));
   }
   return out;
 }

@@ -14,6 +14,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cultures/deal.h"
@@ -593,10 +594,10 @@ std::vector<ui::Choice> team_count_chips(u8 mode, u8 team_count) {
 // The lobby's choice whether the AI joins the teams; Whiteout's AI always plays
 // on its own.
 std::vector<ui::Choice> ai_side_chips(u8 mode, bool ai_on_its_own) {
-  const bool whiteout = mode == game::MODE_WHITEOUT;
-  return {noted_choice("AI joins teams", !whiteout && !ai_on_its_own, 0,
-                       whiteout ? std::optional<std::string>("In Whiteout the AI is always on its own") : std::nullopt),
-          plain_choice("AI on its own", whiteout || ai_on_its_own, 1)};
+  std::vector<ui::Choice> chips;
+  for (game::ChoiceItem& item : game::ai_team_choices(mode == game::MODE_WHITEOUT, ai_on_its_own ? 1 : 0))
+    chips.push_back(noted_choice(std::move(item.label), item.selected, item.value, std::move(item.hint)));
+  return chips;
 }
 
 void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
