@@ -1,5 +1,6 @@
 // The playtest run mode: the first experiment's two trials, then the scripted
 // human's match with its set-up, loop and final report.
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -252,7 +253,9 @@ Result<void> playtest_experiments(const Options& options, const HeadlessEnv& env
   env.print("== Experiment 1: defense posts (synthetic island, attacker 300k vs defender 60k)\n");
   WQ_CHECK(defense_post_trial(env.print, 0));
   WQ_CHECK(defense_post_trial(env.print, 3));
-  env.print(fmt::format("\n== Experiment 2: scripted human on {} (4x)\n", options.map));
+  // The title names the grid only when it is a reduced one.
+  constexpr std::array<std::string_view, 3> GRIDS{"", " (4x)", " (16x)"};
+  env.print(fmt::format("\n== Experiment 2: scripted human on {}{}\n", options.map, GRIDS[static_cast<usize>(options.res)]));
   return playtest_run(options, env);
 }
 
