@@ -89,14 +89,6 @@ std::optional<u32> nearest_foreign_warship(const sim::Match& m, u16 realm, u32 t
   return best;
 }
 
-// Land of a realm other than the viewer's that is no friend of it.
-std::optional<u16> rival_land_at(const sim::Match& m, u16 viewer, u32 tile) {
-  const u16 owner = m.tile_owner[tile];
-  if (!m.map->is_land(tile) || owner == 0 || owner == viewer || sim::realms_are_friends(m, viewer, owner))
-    return std::nullopt;
-  return owner;
-}
-
 std::string posture_text(const sim::BotPosture& p) {
   return fmt::format(
       "Some(BotPosture {{ realm: {}, has_score: {}, margin: {}, next_turn: {}, grace_left: {}, tribe: {}, struck: {}, "
@@ -192,7 +184,8 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   const u8 tool = w.session->controls.tool.kind;
   const bool beam_item_airlift = tool == TOOL_JAM || tool == TOOL_CULTURE_ITEM || tool == TOOL_AIRLIFT;
   if (!beam_item_airlift) {
-    w.hud.hovered_realm = rival_land_at(m, player, tile);
+    const RivalLand land = rival_land_at(m, player, tile);
+    w.hud.hovered_realm = land.rival ? std::optional<u16>(land.owner) : std::nullopt;
     w.hud.hovered_tile = tile;
   }
   const bool touch = o.touch || o.phone.has_value();
@@ -262,6 +255,12 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
 }
 
 }  // namespace
+
+RivalLand rival_land_at(const sim::Match& m, u16 viewer, u32 tile) {
+  const u16 owner = m.tile_owner[tile];
+  const bool in_play = owner < m.players.size() && m.players[owner].seated && m.players[owner].alive;
+  return {owner, owner != 0 && owner != viewer && in_play && m.map->is_land(tile)};
+}
 
 void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Pos2 pointer,
                         u16 player, u32 tile) {

@@ -97,7 +97,7 @@ bool nuked_shot_ok(const sim::Match& m, u16 seat, std::pair<f32, f32> point, boo
   const u16 owner = m.tile_owner[tile];
   if (owner == 0 || owner == seat || owner >= m.players.size() || sim::realms_are_friends(m, seat, owner)) return false;
   const sim::Realm& r = m.players[owner];
-  if (!r.alive || !r.start) return false;
+  if (!r.seated || !r.alive) return false;
   const sim::TileMap& map = *m.map;
   const f32 dx = static_cast<f32>(map.x_of(tile)) + 0.5f - point.first;
   const f32 dy = static_cast<f32>(map.y_of(tile)) + 0.5f - point.second;

@@ -792,6 +792,37 @@ TEST(CaptureSceneSupport, NukedShotTarget) {
   m.tile_unit[tile_at(m, 300, 1)] = 1;
   EXPECT_EQ(nuked_shot_target(m, 1, point, true, 0, m.map->tile_count()), std::nullopt) << "never under a unit";
   EXPECT_FALSE(nuked_shot_ok(m, 2, point, false, tile_at(m, 300, 1))) << "never the seat's own";
+  m.tile_unit[tile_at(m, 300, 1)] = 0;
+  m.players[2].start.reset();
+  EXPECT_TRUE(nuked_shot_ok(m, 1, point, true, tile_at(m, 300, 1))) << "seated and alive, with or without a start";
+  m.players[2].seated = false;
+  EXPECT_FALSE(nuked_shot_ok(m, 1, point, true, tile_at(m, 300, 1))) << "an unseated realm builds no silo";
+}
+
+TEST(CaptureSceneSupport, RivalLandAt) {
+  struct Case {
+    const char* what;
+    u16 owner;
+    u32 x, y;
+    RivalLand land;
+  };
+  // Realm 1 looks; realm 3 is its ally and realm 4 is out of the match.
+  sim::Match m = hand_built_match(20, 10, 4);
+  m.diplomacy->alliances.push_back({.a = 1, .b = 3});
+  m.players[4].alive = false;
+  for (const Case& c : std::array{
+           Case{"free land", 0, 10, 5, {0, false}},
+           Case{"the viewer's own", 1, 10, 5, {1, false}},
+           Case{"a rival's land", 2, 10, 5, {2, true}},
+           Case{"an ally's land is foreign too", 3, 10, 5, {3, true}},
+           Case{"a realm out of the match", 4, 10, 5, {4, false}},
+           Case{"an owner past the realm list", 9, 10, 5, {9, false}},
+           Case{"a rival's water", 2, 0, 0, {2, false}},
+       }) {
+    const u32 t = tile_at(m, c.x, c.y);
+    m.tile_owner[t] = c.owner;
+    EXPECT_EQ(rival_land_at(m, 1, t), c.land) << c.what;
+  }
 }
 
 

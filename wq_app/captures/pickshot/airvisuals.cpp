@@ -73,7 +73,7 @@ void instant_order(Rig& rig, u16 realm, UnitKind kind, u32 tile) {
 // The seat's culture checked, its heritage building staged and selected; its tile.
 std::optional<u32> heritage_building(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat, Culture culture) {
   const sim::Match& m = rig.match;
-  if (m.players.at(seat).culture != culture) {
+  if (sim::realm_culture(m, seat) != culture) {
     const std::string_view name = sim::culture_name(static_cast<u8>(culture));
     rig.line(fmt::format("--picks-demo {}: the seat is not of {}; give --cultures on --culture {}", state, name, name));
     return std::nullopt;
@@ -165,6 +165,8 @@ PickshotFrame bomber(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat,
                        option_text(m.players[seat].air_focus),
                        option_text(sortie ? std::optional<u16>(sortie->victim) : std::nullopt)));
   if (!rig.check(sortie != nullptr, "real accepted sortie")) return failed();
+  if (!rig.check(std::holds_alternative<sim::StrikeAim::Attack>(sortie->aim.value), "large real victim push"))
+    return failed();
   const sim::Strike flight = *sortie;
   if (state == "bomber-down") {
     learn_project(rig, flight.victim, TechId::Rocketry);
