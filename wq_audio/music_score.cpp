@@ -125,7 +125,7 @@ Result<NoteEvent> parse_note_event(std::string_view token) {
   if (!token.empty() && token[0] == '[') {
     const usize close = token.find(']');
     if (close == std::string_view::npos) return fail(fmt::format("`{}`: a chord without its `]`", token));
-    if (close + 1 >= token.size() || token[close + 1] != ':')
+    if (close + 2 >= token.size() || token[close + 1] != ':')
       return fail(fmt::format("`{}`: a chord without its length", token));
     pitch_text = token.substr(1, close - 1);
     after = token.substr(close + 2);
@@ -134,6 +134,13 @@ Result<NoteEvent> parse_note_event(std::string_view token) {
     if (colon == std::string_view::npos) return fail(fmt::format("`{}` has no length", token));
     pitch_text = token.substr(0, colon);
     after = token.substr(colon + 1);
+  }
+  // The pitches first, then the velocity, then the length.
+  if (pitch_text != "r") {
+    const auto words = split_white(pitch_text);
+    if (words.empty()) return fail(fmt::format("`{}`: an empty chord", token));
+    if (!(words.size() == 1 && words[0] == "r"))
+      for (std::string_view word : words) event.pitches.push_back(WQ_TRY(parse_pitch(word)));
   }
   std::string_view length_text = after;
   if (usize at = after.find('@'); at != std::string_view::npos) {
@@ -144,12 +151,6 @@ Result<NoteEvent> parse_note_event(std::string_view token) {
     if (!(*velocity >= 0 && *velocity <= 1)) return fail(fmt::format("`{}`: a velocity is 0 to 1", token));
     event.has_velocity = true;
     event.velocity = *velocity;
-  }
-  if (pitch_text != "r") {
-    const auto words = split_white(pitch_text);
-    if (words.empty()) return fail(fmt::format("`{}`: an empty chord", token));
-    if (!(words.size() == 1 && words[0] == "r"))
-      for (std::string_view word : words) event.pitches.push_back(WQ_TRY(parse_pitch(word)));
   }
   event.beats = WQ_TRY(parse_length(length_text));
   return event;
