@@ -7,10 +7,15 @@
 
 #include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
+#include "wq_sim/prof.h"
 
 namespace wq::audio {
 
 namespace {
+
+// The muted timing makes the clips from Crack on (the recorded apology and the
+// charge are left out).
+constexpr usize FIRST_MADE_CLIP = static_cast<usize>(SoundClip::Crack);
 
 f64 seconds_between(Instant from, Instant to) { return std::chrono::duration<f64>(to - from).count(); }
 
@@ -77,6 +82,15 @@ ClipCatalogue build_interface_takes(bool device_open) {
     }
     log::info(LOG_AUDIO, "audio: {} sounds in {} takes made in {:.0f} ms", sounds, takes,
               seconds_between(started, std::chrono::steady_clock::now()) * 1000);
+  } else if (sim::tick_profile_on()) {
+    // Muted under the profiler (whose switch the tick profile follows): what
+    // the takes of the interface clips would cost is timed once, and thrown away.
+    const Instant timing = std::chrono::steady_clock::now();
+    usize samples = 0;
+    for (usize i = FIRST_MADE_CLIP; i < CLIP_COUNT; ++i)
+      for (const Samples& take : build_clip_takes(static_cast<SoundClip>(i))) samples += take.size();
+    log::info(LOG_AUDIO, "audio: {} sounds ({} samples) would take {:.0f} ms to make (muted, not kept)",
+              CLIP_COUNT - FIRST_MADE_CLIP, samples, seconds_between(timing, std::chrono::steady_clock::now()) * 1000);
   }
   return catalogue;
 }

@@ -164,7 +164,10 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
     }
     return {};
   }
+  // The profiling switch is decided before any run starts: the muted sound
+  // engine reads it when it makes its clips.
   if (options.prof) game::switch_profiling_on();
+  else game::profiling_enabled();
   if (options.cpu_little)
     log::warn("wq_app::cpupin", "--cpu-little works on Android only; the threads stay where the system puts them");
   if (options.net_pages && options.capture) return modes.phone_net_capture(options, *options.capture);

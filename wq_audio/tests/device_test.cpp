@@ -1,6 +1,7 @@
 // The engine's device rules over a test output: what it opens, the health
 // report's windows, the reopen after a stream error, no device, the fallback,
 // the background and --mute. The test output pulls on the test's own call.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "wq_audio/commands.h"
 #include "wq_audio/engine.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_sim/prof.h"
 
 namespace wq::audio {
 namespace {
@@ -111,6 +113,27 @@ TEST(AudioDevice, OpensReportsAndMakesTheTakes) {
   EXPECT_THAT(log.text(), HasSubstr("audio: the device took nothing in 60.0 s: its callback is not running"));
   EXPECT_EQ(service.opens, 1);
   log::set_filter(log::Filter::defaults());
+}
+
+TEST(AudioDevice, AMutedEngineTimesItsTakesOnlyUnderTheProfiler) {
+  for (const bool profiling : {false, true}) {
+    test_support::LogCapture log;
+    log::set_filter(log::Filter::parse("debug"));
+    sim::set_tick_profile(profiling);
+    TestService service;
+    AudioEngine engine = start_audio(service, true, T0);
+    sim::set_tick_profile(false);
+    EXPECT_FALSE(engine.output);
+    EXPECT_TRUE(std::ranges::all_of(engine.clip_banks, [](const auto& takes) { return takes.empty(); })) << "none kept";
+    EXPECT_THAT(log.text(), Not(HasSubstr("takes made in")));
+    if (profiling) {
+      EXPECT_THAT(log.text(), HasSubstr("audio: 40 sounds ("));
+      EXPECT_THAT(log.text(), HasSubstr(" ms to make (muted, not kept)"));
+    } else {
+      EXPECT_THAT(log.text(), Not(HasSubstr("would take")));
+    }
+    log::set_filter(log::Filter::defaults());
+  }
 }
 
 TEST(AudioDevice, AStreamErrorReopensAfterASecondAndNoDeviceRetriesQuietly) {
