@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/headless/hooks.h"
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_base/fnv.h"
@@ -30,6 +31,7 @@
 #include "wq_net/players/netbot.h"
 #include "wq_net/players/netinput.h"
 #include "wq_net/players/netscript.h"
+#include "wq_report/air_idle.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app {
@@ -69,12 +71,20 @@ void say(std::string_view line) {
   std::fflush(stdout);
 }
 
+// The mode probes' lines, whole lines each with its line feed.
+void print_lines(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 struct HeadlessMatch {
   sim::Match match;
   u16 own_realm = 0;
   u32 refused = 0;
   net::NetScript script;
   std::optional<net::NetBot> bot;  // a test player's seat
+  report::NeighboursTally neighbours;  // the invasion's receipts and lines
+  report::AirIdleTally air_idle;
   net::PausePlan& pause() { return bot ? bot->pause : script.pause; }
   std::optional<u32> spawn_asked() const { return bot ? bot->spawn_asked : script.start_tile; }
 };
@@ -146,6 +156,9 @@ void on_match_start(NetheadRunHeadlessRun& run, net::OnlineStart start) {
         deal3 = extra->cultures && extra->deal3;
     run.game->bot = net::new_net_bot(*start.own_realm, seat_index, deal3, c.welcome ? c.welcome->settings.seed : 0);
   }
+  sim::Match& m = run.game->match;
+  if (m.settings.mode == sim::Mode::Neighbours) sim::set_flow_log(m, true);
+  neighbours_setup_text(print_lines, m);
 }
 
 // One session event: its line, and what it does to the run.
@@ -247,11 +260,16 @@ Result<bool> play_turns(NetheadRunHeadlessRun& run, u64 now) {
   for (int i = 0; i < 64 && run.game && !run.stop; ++i) {
     if (!c.lockstep) break;
     HeadlessMatch& g = *run.game;
+    playtest_probe(g.neighbours, g.match);
     const net::TurnApplied applied = net::apply_online_turn(*c.lockstep, g.match);
     if (const auto* error = std::get_if<std::string>(&applied)) return fail(*error);
     const auto* turn = std::get_if<u32>(&applied);
     if (!turn) break;
     worked = true;
+    if (!c.lockstep->last_turn_paused) {
+      WQ_CHECK(neighbours_headless_run(print_lines, g.neighbours, g.match, g.match.events));
+      report::air_idle_step(g.air_idle, g.match, report::air_roster(g.match));
+    }
     print_new_pause_events(run);
     if (run.options.test_desync_at == *turn) {
       g.match.players[g.own_realm].gold += 1.0;
@@ -427,10 +445,12 @@ Result<int> run_headless_client(const Options& o) {
   }
   if (o.hash_log) run.hash_log = WQ_TRY(net::create_hash_log(*o.hash_log));
 
+  bool left = false;
   while (!run.stop) {
     bool worked = false;
     if (run.reader && take_net_input(run)) {
       say("net: told to leave");
+      left = true;
       break;
     }
     const u64 now = run.now_ms();
@@ -443,8 +463,10 @@ Result<int> run_headless_client(const Options& o) {
     if (run.hash_log)
       WQ_CHECK(net::append_hash_log(*run.hash_log, run.client.lockstep ? &*run.client.lockstep : nullptr));
     net::session_upkeep(run.client, run.now_ms());
+    // A match that ended waits for the client to close, unless the client
+    // goes back to its lobby afterwards; its ready turns are applied first.
     const bool closed = run.client.state == net::ClientState::Closed;
-    if (closed || run.end_reason) {
+    if (closed || (run.end_reason && run.client.target.back_to_lobby)) {
       const bool turns_left = run.end_reason && run.client.lockstep && count_ready_turns(*run.client.lockstep) > 0;
       if (!turns_left && !back_to_lobby(run)) run.stop = true;
     }
@@ -456,18 +478,21 @@ Result<int> run_headless_client(const Options& o) {
 
   // The end.
   net::OnlineClient& c = run.client;
+  const bool stopped_in_match = !left && c.lockstep.has_value();
   net::session_upkeep(c, run.now_ms());
   net::leave_and_close(c, std::chrono::seconds(1));
   if (run.test_players)
     say(fmt::format("net: test players still running after the end: {}",
                     net::wait_test_players(run.test_players->group, std::chrono::seconds(20))));
+  if (run.game) air_idle_probe(print_lines, run.game->air_idle);
   say(summary_line(run));
   if (run.hash_log)
     say(fmt::format("net: wrote {} tick hashes to {}", run.hash_log->written(), o.hash_log->string()));
   print_new_pause_events(run);
   say(pause_summary(run));
   if (run.desync) return 2;
-  if (run.failure) return 3;
+  // A test player's failure counts only when the stop flag ended its loop with a turn buffer.
+  if (run.failure && (!o.netbot || stopped_in_match)) return 3;
   return 0;
 }
 
