@@ -101,6 +101,35 @@ TEST_F(WindowMatch, InTheSpawnPhaseOnlyNationsAreNamedAtTheirStarts) {
   EXPECT_GT(tribes, 0u);
 }
 
+// A queued ping waits while a HUD panel or the pause menu covers the match,
+// and reaches the view once they are gone.
+TEST_F(WindowMatch, PingsWaitWhileAPanelOrTheMenuIsOpen) {
+  steps(1);
+  MatchSession& s = session();
+  ASSERT_TRUE(s.local_realm);
+  struct Case {
+    const char* what;
+    u8 sheet;
+    bool menu;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"the research panel", 2, false, true},
+      {"the pause menu", 0, true, true},
+      {"nothing over the match", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.pings = {3};
+    s.view.pings.clear();
+    w().hud.open_sheet = c.sheet;
+    w().hud.pause_open = c.menu;
+    feed_view(w());
+    EXPECT_EQ(s.pings.empty(), !c.waits);
+    EXPECT_EQ(s.view.pings.empty(), c.waits);
+  }
+}
+
 TEST_F(WindowMatch, HeldKeysMoveTheCameraByTheFrameTimeOnce) {
   steps(2);
   push_key(SDL_SCANCODE_W, true);
