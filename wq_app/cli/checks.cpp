@@ -353,6 +353,18 @@ Result<void> check_unread_options(const Options& o) {
     const bool given = row.option == "--size" ? o.size_given : o.was_named(row.option);
     if (given && (row.refused_by & run) != 0) return fail(std::string(row.why));
   }
+  // The window's demos drive its live interface frame after frame; a capture
+  // draws one frame and would leave them unread.
+  if (o.capture)
+    for (const std::string_view name : {"--touch-demo", "--touch-match", "--type-demo", "--pages-demo", "--chat-demo",
+                                        "--screens-demo", "--away-demo"})
+      if (o.was_named(name))
+        return fail(fmt::format("{} drives the window's interface frame after frame; a capture draws one frame (open "
+                                "a screen with --capture-screen)",
+                                name));
+  if (o.cutscene && o.sound_log)
+    return fail("--sound-log traces the sounds of a match; the --cutscene capture draws moments of the film and plays "
+                "none");
   // Only the window keeps a Multiplayer address to go online with.
   if ((o.join_lobby || o.create_lobby || o.start_at) && !o.relay && !o.net_form && !o.net_probe &&
       (o.headless || o.capture || o.playtest))

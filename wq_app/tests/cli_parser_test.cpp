@@ -685,6 +685,27 @@ TEST(CliCrossChecks, OptionsTheRunWouldNotReadAreRefused) {
   }
 }
 
+// A capture draws one frame: the window's demos, which drive the interface
+// frame after frame, are refused there, and the film's capture plays no sound.
+TEST(CliCrossChecks, WhatACaptureWouldLeaveUnread) {
+  const std::string demo = " drives the window's interface frame after frame; a capture draws one frame (open a "
+                           "screen with --capture-screen)";
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--capture", "a.png", "--screens-demo"}, "--screens-demo" + demo},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--chat-demo"}, "--chat-demo" + demo},
+      {{"--capture", "a.png", "--away-demo", "5"}, "--away-demo" + demo},
+      {{"--screens-demo", "--away-demo", "5"}, "<accepted>"},
+      {{"--capture", "a.png", "--cutscene", "bunker", "--cutscene-at", "2", "--sound-log", "s.txt"},
+       "--sound-log traces the sounds of a match; the --cutscene capture draws moments of the film and plays none"},
+      {{"--capture", "a.png", "--sound-log", "s.txt"}, "<accepted>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
 // The program's own reading of its command line refuses what it would not run,
 // after the values and the cross-checks had their say.
 TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
