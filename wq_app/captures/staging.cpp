@@ -66,7 +66,9 @@ void stage_siege_scenes(CaptureWorld& w, const Options& o) {
 void stage_tile_scenes(CaptureWorld& w, const Options& o) {
   const std::optional<u32> tile = framed_tile(w.match(), w.camera);
   if (!tile) return;
-  const bool phone = o.phone.has_value();
+  // The phone keeps the camera's distance for the ship scenes, where the
+  // command line framed a spot: the whole map's would show nothing of them.
+  const bool phone = o.phone.has_value() && spot_framed(o);
   if (o.demo_limp) stage_limp_scene(w, phone, o.hud_as_player, *tile);
   if (o.demo_sink) stage_sink_scene(w, phone, o.hud_as_player, *tile);
   if (o.demo_approach) stage_approach(w, o, *tile);

@@ -206,6 +206,7 @@ struct AirRun {
   std::optional<u32> hud_selected;  // the selection whose card the HUD draws
   std::vector<StagedFlight> flights;
   std::optional<u16> hud_player;
+  render::Camera camera;
   test_support::Shot shot;
   std::string all() const { return ::testing::PrintToString(lines); }
 };
@@ -228,6 +229,7 @@ AirRun AirScenesRun::air_run(const std::string& name, std::vector<std::string> m
     r.hud_selected = w.session->controls.selected_unit;
     r.flights = w.staged_flights;
     r.hud_player = w.hud_player;
+    r.camera = w.camera;
   };
   std::vector<std::string> args = {"--capture", path.string(), "--map",   "switzerland", "--res",  "16x",
                                    "--bots",    "4",           "--seed",  "7",           "--size", "320x180",
@@ -236,6 +238,29 @@ AirRun AirScenesRun::air_run(const std::string& name, std::vector<std::string> m
   r.result = capture_run(test_support::options_of(args), path, env);
   r.shot = test_support::read_shot(path);
   return r;
+}
+
+// A staged scene with no spot framed frames itself: the whole map's distance
+// would show nothing of it. A spot the command line framed keeps its distance.
+TEST_F(AirScenesRun, AStagedSceneWithNoSpotFramedFramesItself) {
+  const AirRun plain = air_run("plain.png", {});
+  ASSERT_TRUE(plain.result) << plain.result.error().chained();
+  struct Case {
+    std::vector<std::string> args;
+    f32 distance;
+  };
+  const Case cases[] = {
+      {{"--demo-dogfight"}, 30.0f},
+      {{"--demo-fortress"}, 90.0f},
+      {{"--focus", "300,175,250", "--demo-dogfight"}, 250.0f},
+      {{"--focus", "300,175,250", "--demo-fortress"}, 250.0f},
+  };
+  for (const Case& c : cases) {
+    const AirRun r = air_run("framed.png", c.args);
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_FLOAT_EQ(r.camera.distance, c.distance) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_GT(plain.camera.distance, 250.0f) << "the whole map, seen from farther than any scene";
 }
 
 TEST_F(AirScenesRun, TheFlightsStandAsStagedOneTickOnAndTheSelectionSeatsItsOwner) {
