@@ -1,6 +1,7 @@
 #include "wq_hud/panels/realms_sheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -134,6 +135,11 @@ f32 realms_list_height(f32 room, bool touch) {
   return std::clamp(room, floor, 520.0f);
 }
 
+f32 realms_list_view_height(f32 room, bool touch, f32 rows) {
+  const f32 most = realms_list_height(room, touch);
+  return rows > 0 ? std::min(most, rows) : most;
+}
+
 void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const sim::Match& match,
                       const HudInput& input, Hud& hud, HudActions& actions) {
   const f32 size = std::max(12.0f, ui::ui_min_text_size());
@@ -144,11 +150,15 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
   // The list takes the room left, up to 520 points; on the desktop at least
   // 200 (its window grows to hold them), in the touch layouts never more than
   // the sheet holds, so no row spills over the minimap and the dock.
-  const f32 list_h = realms_list_height(rest.height(), ui::touch_layout_flag());
-  ui::vertical_scroll_area(ui, ui::Rect::from_min_size(rest.min, {width, list_h}),
-                           ui::Id::make(sheet_name).with("realms_scroll"), [&](ui::Ui& content) {
-                             realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
-                           });
+  // It shrinks to its rows once it has measured them.
+  const ui::Id scroll_id = ui::Id::make(sheet_name).with("realms_scroll");
+  const f32 rows_h = ui.ctx().data().get_temp<ui::ScrollState>(scroll_id).value_or(ui::ScrollState{}).content_height;
+  const f32 list_h = realms_list_view_height(rest.height(), ui::touch_layout_flag(), rows_h);
+  const ui::Rect list = ui::Rect::from_min_size(rest.min, {width, list_h});
+  const ui::ScrollState state = ui::vertical_scroll_area(ui, list, scroll_id, [&](ui::Ui& content) {
+    realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
+  });
+  ui::paint_scroll_bar(ui, list, state, REALMS_DIM);
 }
 
 void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
@@ -181,7 +191,11 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
   f32 grid = 12;
   for (const f32 w : STANDINGS_COLUMNS) grid += w + REALMS_COLUMN_GAP;
   const f32 width = std::min(std::max(REALMS_SHEET_WIDTH, grid + 2 * REALMS_SHEET_MARGIN), screen.width());
-  const f32 height = std::min(std::max(screen.height() - 140, 200.0f), screen.height());
+  // The sheet is as tall as its body measured itself in the last frame, within
+  // the screen less 140 (at least 200).
+  const ui::Id need_id = ui::Id::make("realms").with("need");
+  const f32 room = std::min(std::max(screen.height() - 140, 200.0f), screen.height());
+  const f32 height = std::min(ctx.data().get_temp<f32>(need_id).value_or(room), room);
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
   // The sheet covers the world: the overlays and the hand keep clear of it.
   ui::Ui ui = ui::popup_shell(ctx, "realms", sheet);
@@ -190,6 +204,7 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
   bool closing = false;
   realms_sheet_body(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
                     actions);
+  ctx.data().insert_temp(need_id, std::ceil(body.min_rect().height() + 2 * REALMS_SHEET_MARGIN));
   // In the touch layout a tap on the world beside the sheet puts it away.
   if (hud.touch_scale && tapped_away_from(ctx, sheet)) closing = true;
   return closing;

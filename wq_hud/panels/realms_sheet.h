@@ -51,6 +51,9 @@ inline constexpr std::string_view ONLY_YOURS_HOVER =
 // 520 points; at least 200 on the desktop, at most the room in the touch
 // layouts.
 f32 realms_list_height(f32 room, bool touch);
+// The list's height once its rows measured themselves (`rows`, 0 before): the
+// rows' own height when they need less than that.
+f32 realms_list_view_height(f32 room, bool touch, f32 rows);
 // The sides under the title row: the count line, then the standings list
 // (with the arrived outsiders, grouped by side or team) in a scroll area of
 // `realms_list_height` and the given width.

@@ -14,6 +14,7 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
 namespace {
@@ -99,6 +100,29 @@ TEST(RealmsSheetList, TheListFitsTheRoomOfATouchSheet) {
       {900, false, 520}, {900, true, 520}, {0, true, 0},     {-5, true, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(realms_list_height(c.room, c.touch), c.want) << c.room << " " << c.touch;
+  // Measured rows shorter than that shrink the list to them; before they are measured it takes the room.
+  EXPECT_EQ(realms_list_view_height(900, false, 130), 130);
+  EXPECT_EQ(realms_list_view_height(900, false, 2000), 520);
+  EXPECT_EQ(realms_list_view_height(900, false, 0), 520);
+}
+
+TEST(RealmsSheetList, TheScrollBarsHandle) {
+  const ui::Rect area{{0, 100}, {400, 300}};  // a view of 200
+  struct Case {
+    const char* name;
+    f32 content, offset;
+    std::optional<ui::Rect> handle;
+  };
+  const Case cases[] = {
+      {"rows that fit have no bar", 200, 0, std::nullopt},
+      {"at the top", 800, 0, ui::Rect{{394, 100}, {398, 150}}},
+      {"half way", 800, 300, ui::Rect{{394, 175}, {398, 225}}},
+      {"at the end", 800, 600, ui::Rect{{394, 250}, {398, 300}}},
+      {"past the end is the end", 800, 900, ui::Rect{{394, 250}, {398, 300}}},
+      {"a long list keeps a 12-point handle", 100000, 0, ui::Rect{{394, 100}, {398, 112}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::scroll_handle_rect(area, {.offset = c.offset, .content_height = c.content}), c.handle) << c.name;
 }
 
 TEST(RealmsSheetChips, PlatingAndTheEmbargoSwitch) {
@@ -432,6 +456,7 @@ TEST_F(RealmsSheetDrawn, OnlyYoursFlipsAndCloseReports) {
   run(3);
   click(h_.report(ui::WidgetType::Button, "Only yours"));
   EXPECT_TRUE(hud_.realms_only_yours);
+  run(2);  // the sheet shrinks to its fewer rows
   const std::vector<std::string> shown = all_labels(h_);
   EXPECT_TRUE(shows(shown, "Aland"));
   EXPECT_FALSE(shows(shown, "Cland"));

@@ -5,6 +5,7 @@
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/interaction.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::ui {
@@ -26,6 +27,24 @@ f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<A
     case Align::Center: return top + height / 2 - view / 2;
     default: return top + height - view;
   }
+}
+
+std::optional<Rect> scroll_handle_rect(Rect area, const ScrollState& state) {
+  const f32 view = area.height();
+  if (!(state.content_height > view + 0.5f) || !(view > 0)) return std::nullopt;
+  const f32 length = std::min(std::max(view * view / state.content_height, 12.0f), view);
+  const f32 share = clamp_scroll(state.offset, state.content_height, view) / (state.content_height - view);
+  const f32 top = area.min.y + (view - length) * share;
+  return Rect{{area.max.x - 6, top}, {area.max.x - 2, top + length}};
+}
+
+void paint_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour) {
+  const std::optional<Rect> handle = scroll_handle_rect(area, state);
+  if (!handle) return;
+  Painter& p = ui.painter();
+  const Rect track{{handle->min.x, area.min.y}, {handle->max.x, area.max.y}};
+  p.rect_filled(track, CornerRadius::same(2), colour.gamma_multiply(0.25f));
+  p.rect_filled(*handle, CornerRadius::same(2), colour);
 }
 
 namespace {

@@ -29,6 +29,13 @@ f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<A
 // returns the state after this frame.
 ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body);
 
+// The handle of a vertical area's scroll bar, along its right edge: as long as
+// the view's share of the content (at least 12 points) and as far down as the
+// offset's share of the scrolled length; none when the content fits.
+std::optional<Rect> scroll_handle_rect(Rect area, const ScrollState& state);
+// The bar itself: its track and its handle, in the colour given, when the content does not fit.
+void paint_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour);
+
 // The same sideways: the body is laid out left to right at the area's height,
 // shifted left by the offset and clipped to the area; a sideways wheel (or a
 // plain one) over it and, with touch, a finger dragged across it scroll it.
