@@ -137,8 +137,8 @@ void BM_WorldWarshipLooks(benchmark::State& state) {
     return fresh;
   }();
   const std::vector<DockPort> ports = dock_ports(m);
-  const Positions positions = unit_positions(m);
   SeaUnits sea = sea_units(m);
+  const Positions positions = sea_positions(m, sea);
   if (state.range(0) == 0) {
     sea.cell_start.clear();
     sea.shells_start.clear();

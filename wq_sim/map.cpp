@@ -239,14 +239,6 @@ std::vector<u32> tiles_within(const TileMap& map, u32 centre, i32 radius) {
   return out;
 }
 
-std::vector<u32> land_tiles_within(const TileMap& map, u32 centre, i32 radius) {
-  std::vector<u32> out;
-  for_tiles_within(map, centre, radius, [&](u32 t) {
-    if (map.is_land(t)) out.push_back(t);
-  });
-  return out;
-}
-
 namespace {
 f64 grid_distance(const TileMap& map, u32 a, u32 b) {
   const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)};

@@ -219,9 +219,8 @@ void for_tiles_within(const TileMap& map, u32 centre, i32 radius, Visit&& visit)
   }
 }
 
-// The disc's tiles, every one / only land, in walk order.
+// The disc's tiles in walk order.
 std::vector<u32> tiles_within(const TileMap& map, u32 centre, i32 radius);
-std::vector<u32> land_tiles_within(const TileMap& map, u32 centre, i32 radius);
 
 struct TileAtDistance {
   f64 distance;  // det_sqrt of the squared distance

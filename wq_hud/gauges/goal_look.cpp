@@ -42,23 +42,6 @@ std::optional<MapLook> biggest_realm_piece(const sim::Match& m) {
   return largest_piece_point(m, order.front());
 }
 
-// The candidate nearest the point: strictly nearer replaces, equal distance
-// goes to the lower tile.
-std::optional<u32> nearest_tile(const sim::Match& m, const std::vector<u32>& tiles, MapLook at) {
-  std::optional<u32> best;
-  f32 best_d = 0;
-  for (const u32 t : tiles) {
-    const MapLook p = look_tile_point(m, t);
-    const f32 dx = p.first - at.first, dy = p.second - at.second;
-    const f32 d = dx * dx + dy * dy;
-    if (!best || d < best_d || (d == best_d && t < *best)) {
-      best = t;
-      best_d = d;
-    }
-  }
-  return best;
-}
-
 std::optional<MapLook> whiteout_look(const sim::Match& m, u16 realm) {
   const std::optional<sim::StormView> storm = sim::whiteout_storm_view(m);
   if (!storm) return biggest_realm_piece(m);
@@ -110,7 +93,7 @@ bool has_invader_kind(const sim::Match& m) {
 std::optional<u32> nearest_or_first(const sim::Match& m, const std::vector<u32>& spots, std::optional<MapLook> own) {
   if (spots.empty()) return std::nullopt;
   if (!own) return spots.front();
-  return nearest_tile(m, spots, *own);
+  return sim::nearest_tile_to_point(*m.map, own->first, own->second, spots);
 }
 
 // The match keeps no list of taken landing spots: every spot passes.
@@ -159,7 +142,8 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
       const std::vector<u32> t = owned_tiles(m, r);
       tiles.insert(tiles.end(), t.begin(), t.end());
     }
-    if (const std::optional<u32> t = nearest_tile(m, tiles, *own)) return look_tile_point(m, *t);
+    if (const std::optional<u32> t = sim::nearest_tile_to_point(*m.map, own->first, own->second, tiles))
+      return look_tile_point(m, *t);
     return biggest_realm_piece(m);
   }
   u16 most = arrived.front();

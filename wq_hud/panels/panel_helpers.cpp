@@ -7,6 +7,7 @@
 
 #include "wq_base/utf8.h"
 #include "wq_hud/hud.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -121,16 +122,7 @@ std::string grouped_count(u64 n) {
 
 u32 landmass_rivals(const sim::Match& match, u32 landmass, u16 realm) {
   if (!match.map || landmass == 0) return 0;
-  const std::vector<u32>& labels = match.map->land_labels;
-  u32 rivals = 0;
-  for (usize id = 1; id < match.players.size(); ++id) {
-    const sim::Realm& r = match.players[id];
-    if (id == realm || !r.seated || !r.alive) continue;
-    const std::span<const u32> border = sim::border_tiles(match, static_cast<u16>(id));
-    if (std::any_of(border.begin(), border.end(), [&](u32 t) { return t < labels.size() && labels[t] == landmass; }))
-      ++rivals;
-  }
-  return rivals;
+  return sim::realms_on_landmass(match, realm, landmass);
 }
 
 void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile) {

@@ -247,6 +247,47 @@ TEST(WarBoardCounter, AirFocusButtonAndLine) {
   EXPECT_FALSE(air_focus_line(m, 1));
 }
 
+// The planes waiting at an airport count for the focus while no hostile wing
+// contests the airport, or while the nearest hostile wing over it (within 35
+// tiles of its centre, at x 98.5) is one of the focused realm's.
+TEST(WarBoardCounter, AirFocusCountsThePlanesOfAirportsFreeForTheFocus) {
+  struct Wing {
+    u16 owner;
+    f64 x;
+  };
+  struct Case {
+    std::string_view name;
+    std::vector<Wing> wings;
+    u32 planes;
+  };
+  const Case cases[] = {
+      {"no wing over it", {}, 40},
+      {"a wing of the focused realm", {{2, 110.0}}, 40},
+      {"a wing of another foe", {{3, 110.0}}, 0},
+      {"the focused realm's wing nearer", {{3, 120.0}, {2, 100.0}}, 40},
+      {"the other foe's wing nearer", {{2, 120.0}, {3, 100.0}}, 0},
+      {"the other foe's wing beyond reach", {{3, 133.6}}, 40},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    sim::testing::embargo(m, 1, 3);
+    m.players[1].air_focus = 2;
+    sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 98);
+    m.air->airport_hangars[98].stock = 40;
+    for (const Wing& w : c.wings) {
+      sim::UnitData::Fighter f;
+      f.x = w.x;
+      f.y = 0.5;
+      f.planes = 10;
+      sim::testing::put_unit(m, w.owner, sim::UnitKind::Fighter, 150, f);
+    }
+    const std::optional<AirFocusLine> line = air_focus_line(m, 1);
+    ASSERT_TRUE(line) << c.name;
+    EXPECT_EQ(line->text, "Air focus: Zug · 1 airport · " + std::to_string(c.planes) + " planes · other fronts: no air")
+        << c.name;
+  }
+}
+
 // ---- the rows
 
 TEST(WarBoardRows, AnAttackOnTheRealm) {
@@ -441,6 +482,7 @@ TEST(WarBoardArrival, StepsToFinish) {
   };
   for (const Case& c : cases) {
     sim::Match m = test_support::three_named_realms();
+    m.settings.cultures = true;
     m.players[1].culture = c.culture;
     m.settings.part3_off.heritage = c.heritage_off;
     const u32 slot = board_boat(m, 1, 5, c.path, 100);

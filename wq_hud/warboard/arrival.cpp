@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_sim/game/match.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/picks/picks.h"
 
 namespace wq::hud {
@@ -21,8 +22,7 @@ u64 pace_next_step(u64 e, u64 b, u64 c) {
 std::optional<u32> steps_to_finish(const sim::Match& match, const sim::Unit& unit) {
   const auto* boat = unit.data.get_if<sim::UnitData::Transport>();
   if (!boat) return std::nullopt;
-  std::pair<u32, u32> pace = sim::realm_culture(match, unit.owner) == sim::Culture::Greece ? std::pair<u32, u32>{3, 2}
-                                                                                             : std::pair<u32, u32>{1, 1};
+  std::pair<u32, u32> pace = sim::boat_pace_of(match, unit.owner).value_or(std::pair<u32, u32>{1, 1});
   // The boat's own pace counts only while its pick is in play.
   if (boat->pace && sim::pick_def_in_match(match, sim::PickKind::TriremePens).research != sim::NOT_IN_VERSION)
     pace = *boat->pace;

@@ -101,6 +101,8 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
   if (!target) return out;
   for (const u32 tile : sim::airports_in_reach(match, realm, *target)) {
     ++out.airports;
+    // An airport that wings of another realm contest sends nothing at the focus.
+    if (!sim::airport_free_for(match, tile, realm, *target)) continue;
     if (const auto h = match.air->airport_hangars.find(tile); h != match.air->airport_hangars.end())
       out.planes_at_airports += h->second.stock;
   }

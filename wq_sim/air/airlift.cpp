@@ -27,6 +27,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
 #include "wq_sim/war/attack.h"
+#include "wq_sim/war/encircle_walks.h"
 #include "wq_sim/war/defence.h"
 #include "wq_sim/war/landing.h"
 
@@ -114,36 +115,6 @@ std::optional<std::string_view> drop_readiness(const Match& match, u16 realm, f6
   carried = std::min(troops, DROP_SHARE * match.players[realm].troops);
   if (carried < FEWEST_TROOPS) return TOO_FEW;
   return std::nullopt;
-}
-
-// A four-neighbour flood over the realm's tiles within the radius of the start:
-// the start first, then each tile as it is first reached (last in, first out;
-// left, right, up, down).
-std::vector<u32> flood_owner_region(const Match& match, u32 start, u16 realm, i64 radius) {
-  const TileMap& map = *match.map;
-  std::vector<u32> out;
-  if (match.tile_owner[start] != realm) return out;
-  std::vector<u8> seen(map.tile_count(), 0);
-  std::vector<u32> work{start};
-  seen[start] = 1;
-  out.push_back(start);
-  const u64 limit = static_cast<u64>(radius * radius);
-  while (!work.empty()) {
-    const u32 t = work.back();
-    work.pop_back();
-    const u32 x = map.x_of(t), y = map.y_of(t);
-    const auto reach = [&](bool inside, u32 n) {
-      if (!inside || seen[n] != 0 || match.tile_owner[n] != realm || sq_tile_distance(map, start, n) > limit) return;
-      seen[n] = 1;
-      out.push_back(n);
-      work.push_back(n);
-    };
-    reach(x > 0, t - 1);
-    reach(x + 1 < map.width, t + 1);
-    reach(y > 0, t - map.width);
-    reach(y + 1 < map.height, t + map.width);
-  }
-  return out;
 }
 
 // Integer division rounding toward minus infinity.
@@ -261,7 +232,10 @@ void arrive(Match& match, const AirliftFlight& g) {
       return;
     }
     if (x < 1.0) return;
-    const std::vector<u32> region = flood_owner_region(match, h.tile, o, OWN_LAND_RADIUS);
+    // The owner's land around the hub: its tile first, then each tile as the
+    // walk first reaches it.
+    own_territory_within(match.encircle_scratch, match, h.tile, o, static_cast<u32>(OWN_LAND_RADIUS));
+    const std::vector<u32> region = match.encircle_scratch.visited;
     open_landing(match, i, o, h.victim, x, h.tile, region);
     return;
   }

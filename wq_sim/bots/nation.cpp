@@ -17,6 +17,7 @@
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/horse.h"
 #include "wq_sim/diplomacy.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -177,11 +178,7 @@ void hold_flags(const Match& match, NationTurn& turn, const std::optional<Action
   }
   if (match.flag && n != 0) {
     const u32 flag_tile = match.flag->tile;
-    if (flag_tile < match.tile_owner.size() && match.tile_owner[flag_tile] == n) {
-      const Unit* u = unit_on_tile(match, flag_tile);
-      const auto* s = u != nullptr && u->kind == UnitKind::Stronghold ? u->data.get_if<UnitData::Stronghold>() : nullptr;
-      turn.hold_attacks = s != nullptr && s->keep == KeepKind::Pass && s->siege != 0;
-    }
+    if (flag_tile < match.tile_owner.size() && match.tile_owner[flag_tile] == n) turn.hold_attacks = flag_pass_besieged(match);
   }
 }
 

@@ -149,7 +149,7 @@ tl::expected<StrikeTarget, std::string_view> check_fortress_aim(const Match& mat
   }
   if (best) return *best;
   if (const Refusal no = check_strike_tile(match, realm, tile)) return tl::unexpected(*no);
-  if (front_tiles(match, false, 0, tile, false).empty()) {
+  if (!enemy_border_near(match, realm, tile)) {
     return tl::unexpected(std::string_view{"none of their border within 30 tiles"});
   }
   return StrikeTarget{.kind = TARGET_TILE, .attack = 0, .tile = tile, .foe = match.tile_owner[tile], .side = 0};

@@ -261,8 +261,8 @@ Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
   if (trireme_pens_near(match, realm, from.land)) {
     pace = std::pair<u32, u32>{TRIREME_STEPS_A_TICK, 1};
     divisor = 2.0;
-  } else if (realm_culture(match, realm) == Culture::Greece) {
-    divisor = 1.5;
+  } else if (const std::optional<std::pair<u32, u32>> greek = boat_pace_of(match, realm)) {
+    divisor = f64(greek->first) / f64(greek->second);
   }
   const f64 legs = f64(route->size() - 1) / divisor;
   const f64 whole = f64(sat_cast<u64>(legs));
@@ -305,8 +305,7 @@ void landing_boat_step(Match& match, u32 slot) {
   }
   auto* boat = u.data.get_if<UnitData::Transport>();
   if (boat == nullptr) return;
-  std::pair<u32, u32> pace = realm_culture(match, realm) == Culture::Greece ? std::pair<u32, u32>{3, 2}
-                                                                             : std::pair<u32, u32>{1, 1};
+  std::pair<u32, u32> pace = boat_pace_of(match, realm).value_or(std::pair<u32, u32>{1, 1});
   if (pick_in_version(match.settings, PickKind::TriremePens) && boat->pace) pace = *boat->pace;
   const auto [a, b] = pace;
   if (b == 1) {

@@ -57,8 +57,6 @@ std::optional<u32> water_neighbour_in(const Match& match, u32 tile, u32 body);
 std::optional<u32> coast_on_body(const Match& match, u16 realm, u32 body);
 // The bodies that touch the realm's border tiles, ascending, each once.
 std::vector<u32> coast_bodies(const Match& match, u16 realm);
-// The first land tile not owned by the realm met by a walk over water from the tile.
-std::optional<u32> foreign_coast_by_sea(const Match& match, u16 realm, u32 tile);
 // The tiles of the realm's live Ports, in unit order.
 std::vector<u32> realm_port_tiles(const Match& match, u16 realm);
 // Of the tile's water neighbours, the one strictly nearer the goal and nearest
@@ -126,10 +124,9 @@ struct DockPort {
 };
 std::vector<DockPort> dock_ports(const Match& match);
 
-// This tick's position of every unit by slot (flying kinds at their own x, y,
-// the others at their tile's centre).
+// The positions of units by slot that a warship's look reads (flying kinds at
+// their own x, y, the others at their tile's centre), taken once for a pass.
 using Positions = std::vector<std::pair<f64, f64>>;
-Positions unit_positions(const Match& match);
 
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions);
@@ -137,15 +134,11 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
 bool warship_on_station(const Match& match, u32 ship);
 // A living warship sent home by hand and not there yet.
 bool warship_returning_to_station(const Match& match, u32 slot);
-// Whether a warship of `realm` in sea `body` may chase the unit near `point`.
-bool naval_target_valid(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range);
 // The warship in the slot fires a shell at the unit when its gun is ready and the unit in reach.
 void warship_fire(Match& match, u32 ship, u32 target, const Positions* positions);
 void shell_step(Match& match, u32 shell);
 // The unit a warship is running down, for the HUD.
 std::optional<u32> warship_chase_target(const Match& match, u32 ship);
-std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body,
-                                     u32 tile, bool free_berth);
 
 // ---------------------------------------------------------------- trade
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <deque>
 
 #include "wq_base/large_pages.h"
 #include "wq_base/panic.h"
@@ -500,7 +499,7 @@ std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
     }
     if (auto route = sea_astar(match, from, to, gen, CORRIDOR_BUDGET, false)) return route;
   }
-  if (body != 0 && body == goal_body) return sea_astar(match, from, to, std::nullopt, OPEN_SEA_BUDGET);
+  if (body != 0 && body == goal_body) return open_sea_route(match, from, to, OPEN_SEA_BUDGET);
   next_generation(r);
   return std::nullopt;
 }
@@ -626,7 +625,7 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
   }
   SeaRouter& r = match.navy->sea_router;
   const u64 pair = u64{from} << 32 | to;
-  if (sea_missed(r.misses, pair)) {
+  if (remembers_no_route(r, from, to)) {
     prof_scope_end(scope);
     return std::nullopt;
   }
@@ -737,32 +736,6 @@ std::vector<u32> coast_bodies(const Match& match, u16 realm) {
     }
   }
   return bodies;
-}
-
-std::optional<u32> foreign_coast_by_sea(const Match& match, u16 realm, u32 tile) {
-  const TileMap& map = *match.map;
-  if (tile >= map.tile_count() || !is_water(map, tile)) return std::nullopt;
-  std::vector<u8> seen(map.tile_count(), 0);
-  std::deque<u32> queue{tile};
-  seen[tile] = 1;
-  u32 taken = 0;
-  while (!queue.empty() && taken < 20000) {
-    const u32 t = queue.front();
-    queue.pop_front();
-    ++taken;
-    const NeighbourList list = neighbour_list(map, t);
-    for (u32 n : neighbour_slice(list)) {
-      if (!is_water(map, n)) {
-        if (match.tile_owner[n] != realm) return n;
-        continue;
-      }
-      if (seen[n] == 0) {
-        seen[n] = 1;
-        queue.push_back(n);
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 std::vector<u32> realm_port_tiles(const Match& match, u16 realm) {

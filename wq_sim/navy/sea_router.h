@@ -120,7 +120,8 @@ struct Match;
 // The route over the whole water body that an A* taking tiles by the least
 // (estimate + cost, cost, tile), with the Manhattan estimate, finds when it
 // takes at most `budget` tiles besides `to`; none past that, or between land
-// or other bodies. The last search `find_sea_path` tries, open to its tests.
+// or other bodies. The last search that `find_sea_path` tries, with a budget of
+// 30000 tiles, when both ends lie on one body.
 std::optional<SeaRoute> open_sea_route(Match& match, u32 from, u32 to, u32 budget);
 
 // The water bodies of a map, ready for searches. Refused when the map is too

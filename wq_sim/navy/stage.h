@@ -47,6 +47,12 @@ SeaUnits sea_units(const Match& match);
 // of the listed ships near it, and of none of the other slots below `end`, so
 // with the lists it answers as with the positions of every unit.
 Positions sea_positions(const Match& match, const SeaUnits& sea);
+// The realm's port of the list nearest the tile (the earlier on equal
+// distance) that touches the water body and, when a free berth is wanted,
+// has fewer of the realm's warships docked than its level; the docked ships
+// are counted from the lists when they are given.
+std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body, u32 tile,
+                                     bool free_berth, const SeaUnits* sea);
 // The listed shells of the realm, in slot order.
 std::span<const u32> sea_shells_of(const SeaUnits& sea, u16 realm);
 // Notes how far the unit in the slot has gone from its tile when the lists were taken.

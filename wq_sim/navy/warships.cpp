@@ -85,8 +85,10 @@ u32 docked_at(const Match& match, u16 owner, u32 port, const SeaUnits* sea) {
   return n;
 }
 
-std::optional<u32> nearest_dock(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body, u32 tile,
-                                bool free_berth, const SeaUnits* sea) {
+}  // namespace
+
+std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body, u32 tile,
+                                     bool free_berth, const SeaUnits* sea) {
   std::optional<u32> best;
   f64 best_d = 0.0;
   for (const DockPort& p : ports) {
@@ -100,6 +102,8 @@ std::optional<u32> nearest_dock(const Match& match, std::span<const DockPort> po
   }
   return best;
 }
+
+namespace {
 
 void reset_course(UnitData::Warship& w) {
   w.target.reset();
@@ -115,8 +119,8 @@ void go_on_patrol(UnitData::Warship& w, u32 tile) {
 
 std::optional<u32> dock_port_for(const Match& match, std::span<const DockPort> ports, u16 owner, u32 body, u32 tile,
                                  const SeaUnits& sea) {
-  if (auto p = nearest_dock(match, ports, owner, body, tile, true, &sea)) return p;
-  return nearest_dock(match, ports, owner, body, tile, false, &sea);
+  if (auto p = nearest_dock_port(match, ports, owner, body, tile, true, &sea)) return p;
+  return nearest_dock_port(match, ports, owner, body, tile, false, &sea);
 }
 
 // ---------------------------------------------------------------- moves
@@ -384,13 +388,6 @@ void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const
 
 }  // namespace
 
-Positions unit_positions(const Match& match) {
-  Positions out;
-  out.reserve(match.units.size());
-  for (const Unit& u : match.units) out.push_back(own_position(*match.map, u));
-  return out;
-}
-
 Positions sea_positions(const Match& match, const SeaUnits& sea) {
   Positions out(sea.end, std::pair<f64, f64>{0.0, 0.0});
   for (u32 slot : sea.ships) {
@@ -519,11 +516,6 @@ void sea_ships_near(const Match& match, const SeaUnits& sea, u32 tile, u32 reach
   }
 }
 
-std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body,
-                                     u32 tile, bool free_berth) {
-  return nearest_dock(match, ports, realm, body, tile, free_berth, nullptr);
-}
-
 namespace {
 
 // The realm's friendships and attacks with each other realm, asked once each
@@ -553,8 +545,8 @@ class RealmTies {
   std::vector<u8>* row_;
 };
 
-template <class Ties>
-bool naval_target_valid_with(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range, Ties&& ties) {
+// Whether a warship of `realm` in sea `body` may chase the unit near `point`.
+bool naval_target_valid(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range, RealmTies& ties) {
   const Unit& u = match.units[unit];
   if (tile_distance(*match.map, u.tile, point) > range || water_body(match, u.tile) != body) return false;
   if (u.kind == UnitKind::Warship) return !docked(u.data) && ties.joins(u.owner);
@@ -567,19 +559,7 @@ bool naval_target_valid_with(const Match& match, u16 realm, u32 unit, u32 body, 
   return ties.joins(u.owner);
 }
 
-// Asks afresh each time.
-struct FreshTies {
-  const Match& match;
-  u16 realm;
-  bool allied(u16 other) const { return allied_or_team(match, other, realm); }
-  bool joins(u16 other) const { return attack_joins(match, other, realm); }
-};
-
 }  // namespace
-
-bool naval_target_valid(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
-  return naval_target_valid_with(match, realm, unit, body, point, range, FreshTies{match, realm});
-}
 
 bool warship_returning_to_station(const Match& match, u32 slot) {
   if (slot >= match.units.size()) return false;
@@ -741,7 +721,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       }
     }
     if (chasing && cls <= 1 && d_sq > reach.chase_min &&
-        naval_target_valid_with(match, realm, slot, body, ws->patrol_center, watch, ties)) {
+        naval_target_valid(match, realm, slot, body, ws->patrol_center, watch, ties)) {
       chases.push_back(Chase{distance(), cls, slot});
     }
     return true;
@@ -760,7 +740,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       if (!o.alive || o.owner != realm || os == nullptr || i == ship) return true;
       const f64 d = tile_distance(map, o.tile, at);
       if (d > c.d || (d == c.d && i > ship)) return true;
-      if (naval_target_valid_with(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
+      if (naval_target_valid(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
           warship_on_station(match, i)) {
         ++better;
       }

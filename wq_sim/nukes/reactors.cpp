@@ -220,7 +220,9 @@ void meltdowns(Match& m) {
   }
   const TileMap& map = *m.map;
   for (const events::UnitDestroyed& d : lost) {
-    for (const u32 t : land_tiles_within(map, d.tile, MELTDOWN_RADIUS)) set_fallout(m, t, MELTDOWN_FALLOUT);
+    for (const u32 t : tiles_within(map, d.tile, MELTDOWN_RADIUS)) {
+      if (map.is_land(t)) set_fallout(m, t, MELTDOWN_FALLOUT);
+    }
     m.events.push_back(events::Meltdown{.owner = d.owner, .tile = d.tile});
   }
 }

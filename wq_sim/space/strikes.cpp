@@ -12,6 +12,7 @@
 #include "wq_sim/space/common.h"
 #include "wq_sim/space/space.h"
 #include "wq_sim/space/stage.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 
@@ -33,10 +34,7 @@ bool near_aim(const Match& m, u32 slot, const UnitData::Satellite& sat) {
 
 Refusal check_strike_tile(const Match& match, u16 realm, u32 tile) {
   if (tile >= match.map->tile_count()) return "bad target";
-  if (match.settings.mode == Mode::Neighbours && tile_closed(match, tile)) {
-    const auto& hills = match.closed_mountains;
-    return std::binary_search(hills.begin(), hills.end(), tile) ? "closed mountains" : "the neighbours' land";
-  }
+  if (const std::optional<std::string_view> closed = closed_tile_text(match, tile)) return *closed;
   const u16 owner = match.tile_owner[tile];
   if (owner == realm) return "that is your own land";
   if (owner == 0) return "nobody holds that ground";

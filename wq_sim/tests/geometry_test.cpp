@@ -122,7 +122,6 @@ TEST(DiscWalk, Collectors) {
       ".##",
       "...",
   });
-  EXPECT_EQ(land_tiles_within(m, 4, 1), (std::vector<u32>{4, 5}));
   EXPECT_EQ(tiles_within_radius(m, 0, 2), (std::vector<TileAtDistance>{{0.0, 0},
                                                                          {1.0, 1},
                                                                          {2.0, 2},

@@ -26,6 +26,29 @@ using testing::put_port;
 using testing::put_unit;
 using testing::put_warship;
 
+// Every unit's position by slot, taken at once: a flying kind at its own x, y,
+// any other unit at its tile's centre. The lists of the naval stage must
+// answer as these do.
+Positions every_position(const Match& m) {
+  Positions out;
+  for (const Unit& u : m.units) {
+    if (const auto* s = u.data.get_if<UnitData::Satellite>()) {
+      out.emplace_back(s->x, s->y);
+    } else if (const auto* f = u.data.get_if<UnitData::Fighter>()) {
+      out.emplace_back(f->x, f->y);
+    } else if (const auto* p = u.data.get_if<UnitData::TradePlane>()) {
+      out.emplace_back(p->x, p->y);
+    } else if (const auto* n = u.data.get_if<UnitData::Nuke>()) {
+      out.emplace_back(n->x, n->y);
+    } else if (const auto* sh = u.data.get_if<UnitData::Shell>()) {
+      out.emplace_back(sh->x, sh->y);
+    } else {
+      out.push_back(tile_centre(*m.map, u.tile));
+    }
+  }
+  return out;
+}
+
 // Realm 1 holds the west coast with a port at (7, 5), realm 2 the east coast
 // with a port at (56, 5); the sea between is 48 tiles wide.
 struct TwoCoasts : ::testing::Test {
@@ -348,7 +371,7 @@ TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
   const std::vector<DockPort> ports = dock_ports(m);
   bool combat = false, chase = false, merchant = false;
   const auto compare = [&](const char* moment, UnitKind late_kind) {
-    const Positions positions = unit_positions(m);
+    const Positions positions = every_position(m);
     const SeaUnits sea = sea_units(m);
     const Positions listed_positions = sea_positions(m, sea);
     // Appended after the lists: a warship or a trade ship, and a shell at the near ship.
@@ -454,7 +477,7 @@ TEST(WideSea, APlanOverTheShipsNearByIsThePlanOverEveryUnit) {
         }
       }
     }
-    const Positions positions = unit_positions(m);
+    const Positions positions = every_position(m);
     const Positions listed_positions = sea_positions(m, sea);
     for (const u32 w : warships) {
       m.units[w].data.get_if<UnitData::Warship>()->target = w % 3 == 0 ? std::optional<u32>(w + 1) : std::nullopt;
