@@ -62,14 +62,6 @@ std::optional<ContestWing> contest_wing(const Unit& u) {
   return std::nullopt;
 }
 
-std::vector<ContestWing> contest_wings(const Match& match) {
-  std::vector<ContestWing> out;
-  for (const Unit& u : match.units) {
-    if (const std::optional<ContestWing> w = contest_wing(u)) out.push_back(*w);
-  }
-  return out;
-}
-
 bool is_contested(const Match& match, u32 tile, std::span<const ContestWing> wings) {
   const std::optional<Contestable> airport = contestable_airport(match, tile);
   if (!airport) return false;

@@ -25,14 +25,12 @@ struct ContestWing {
 };
 // The unit as a wing that can contest an airport, when it is one.
 std::optional<ContestWing> contest_wing(const Unit& u);
-// The wings that can contest an airport now, in unit order.
-std::vector<ContestWing> contest_wings(const Match& match);
-// `is_contested` asked of wings gathered by `contest_wings`, for a caller that
+// `is_contested` asked of wings gathered with `contest_wing`, for a caller that
 // asks of many airports while no wing moves, lands, falls or changes sides and
 // no hostility between realms changes.
 bool is_contested(const Match& match, u32 tile, std::span<const ContestWing> wings);
 
-// Wings gathered by `contest_wings` (or `contest_wing`), sorted into squares of
+// Wings gathered with `contest_wing`, sorted into squares of
 // the map, for a caller that asks of many airports while nothing a contest
 // reads changes: each airport looks at the wings of the squares within 35
 // tiles of its centre alone, and answers as `is_contested` does.

@@ -687,17 +687,6 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
 
 }  // namespace
 
-KitSites arrival_sites(const Match& match, u16 realm, std::span<const u32> home) {
-  SurveyScratch scratch;
-  survey_arrival_land(match, realm, home, scratch);
-  return *scratch.survey.sites;
-}
-
-bool arrival_plan_holds(const Match& match, u16 realm, std::span<const u32> home) {
-  SurveyScratch scratch;
-  return survey_arrival_land(match, realm, home, scratch);
-}
-
 std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
   if (match.settings.mode != Mode::Neighbours || !match.settings.outsiders) return nullptr;
   const TileMap& map = *match.map;

@@ -42,9 +42,6 @@ struct KitTally {
   u32 ports = 0;
 };
 
-// The sites of the realm's arrival land: the home tiles it holds, each with
-// its steps from the edge it faces, walked within all the realm holds.
-KitSites arrival_sites(const Match& match, u16 realm, std::span<const u32> home);
 // The kit wanted for outsider record `index`; all zero without outsiders or for
 // an index outside the cast or the records.
 KitSizes kit_sizes(const Match& match, usize index);
@@ -83,9 +80,6 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 // same tiles, so a survey gives the same with or without them. None outside
 // the Neighbours mode or without such zones.
 std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match);
-// Whether the survey of the realm's arrival land over `home` would take its
-// zone's plan as the match stands.
-bool arrival_plan_holds(const Match& match, u16 realm, std::span<const u32> home);
 
 // The arrival step's build: the kit of each arrived outsider that holds land,
 // ending with one `OutsiderKit` each.

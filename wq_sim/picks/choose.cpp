@@ -114,35 +114,6 @@ const PickEntry* pick_on(const Match& match, u32 tile) {
   return it == match.picks.end() ? nullptr : &it->second;
 }
 
-bool pick_in_force_at(const Match& match, u32 tile) {
-  const PickEntry* e = pick_on(match, tile);
-  return e != nullptr && match.tick >= e->active_at && pick_matches_building(match, tile, *e);
-}
-
-std::vector<u32> live_picks_of(const Match& match, u16 realm, PickKind pick, usize max) {
-  std::vector<u32> out;
-  for (u32 t : picks_of(match, realm, pick)) {
-    if (out.size() == max) break;
-    if (part3_pick_live(match, t, pick)) out.push_back(t);
-  }
-  return out;
-}
-
-std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, usize max) {
-  std::vector<std::vector<std::pair<u32, u32>>> found(match.players.size());  // (active_at, tile)
-  for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != pick || !part3_pick_live(match, tile, pick)) continue;
-    const u16 owner = unit_on_tile(match, tile)->owner;
-    if (owner < found.size()) found[owner].emplace_back(entry.active_at, tile);
-  }
-  std::vector<std::vector<u32>> out(match.players.size());
-  for (usize r = 0; r < found.size(); ++r) {
-    std::sort(found[r].begin(), found[r].end());
-    for (usize i = 0; i < found[r].size() && i < max; ++i) out[r].push_back(found[r][i].second);
-  }
-  return out;
-}
-
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind) { return choice_for(match, realm, kind); }
 
 u8 realm_pick_pending(const Match& match, u16 realm, UnitKind kind) {

@@ -66,10 +66,6 @@ f64 pick_price(const Match& match, u16 realm, PickKind pick);
 // The realm meets the research of the kind's paths (false for a kind without paths).
 bool pick_research_met(const Match& match, u16 realm, UnitKind kind);
 
-// The research project that the HUD names for a path (255 for the
-// Laboratory paths, -1 for switched-off Factory and Laboratory paths).
-i32 pick_research_shown(PickKind pick, const Part3Off& off);
-
 // The path under which a path acts: Scorched acts as Bastion for a North
 // Korean realm while cultures are on.
 PickKind effective_pick(const Match& match, u16 realm, PickKind pick);
@@ -81,13 +77,6 @@ bool research_code_met(const Match& match, u16 realm, u8 code);
 // ---------------------------------------------------------------- the pick map
 
 const PickEntry* pick_on(const Match& match, u32 tile);
-// Any entry on the tile that is in force and whose building matches.
-bool pick_in_force_at(const Match& match, u32 tile);
-// `picks_of` with `part3_pick_live` on each tile, at most `max` (the HUD's cards).
-std::vector<u32> live_picks_of(const Match& match, u16 realm, PickKind pick, usize max);
-// For every realm at once, the tiles of its buildings on which the path is live,
-// each list by (`active_at`, tile) and cut to `max`.
-std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, usize max);
 
 // The realm's fixed path for the kind, NO_BYTE for none.
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind);

@@ -13,6 +13,16 @@ namespace {
 
 using namespace testing;
 
+// The wings of the match that can contest an airport, in unit order, as the
+// stages gather them from their own lists.
+std::vector<ContestWing> gathered_wings(const Match& m) {
+  std::vector<ContestWing> out;
+  for (const Unit& u : m.units) {
+    if (const std::optional<ContestWing> w = contest_wing(u)) out.push_back(*w);
+  }
+  return out;
+}
+
 TEST(ContestedAirports, AHostileWingWithin35Tiles) {
   Match m = arms_match(200, 40, 3);
   const u32 airport = at(m, 50, 10);
@@ -97,7 +107,7 @@ TEST(ContestedAirports, GatheredWingsAnswerAsTheWalk) {
   for (const Case& c : cases) {
     Match run = m;
     c.set(run);
-    const std::vector<ContestWing> wings = contest_wings(run);
+    const std::vector<ContestWing> wings = gathered_wings(run);
     const ContestSky sky(*run.map, wings);
     usize contested = 0;
     for (const u32 tile : {home1, home2, home3, pending, at(m, 85, 10)}) {
@@ -132,7 +142,7 @@ TEST(ContestedAirports, WingsInSquaresAnswerAsTheList) {
     f.planes = 1;
     put_unit(m, 2, UnitKind::Fighter, at(m, 150, 150), f);
   }
-  const std::vector<ContestWing> wings = contest_wings(m);
+  const std::vector<ContestWing> wings = gathered_wings(m);
   const ContestSky sky(*m.map, wings);
   usize contested = 0;
   for (const u32 tile : airports) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <optional>
 
 #include "wq_sim/game/modes_record.h"
@@ -196,51 +195,6 @@ TEST(OutsiderKit, TheNearestSiteTakesTheTriedOnesOffTheList) {
   }
 }
 
-// Each site's steps from the tiles facing other land, counted within the
-// realm's land only: a row's last tile and the next row's first are no
-// neighbours, a piece facing nothing stays unreached ('*'), and the walk goes
-// over all the realm holds even where the home list leaves tiles out ('.') or
-// repeats one.
-TEST(OutsiderKit, ArrivalSitesCountTheStepsFromTheFront) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> drawn;
-    std::vector<std::pair<u32, u32>> left_out;  // realm tiles not in the home list
-    bool repeat;                                // a home tile listed twice
-    std::vector<std::string> depths;
-  };
-  const std::vector<Case> cases = {
-      {"the rows wrap through the realm", {"abbb", "bbbb", "bbbb", "bbbb"}, {}, false,
-       {".012", "0123", "1234", "2345"}},
-      {"the realm touches a side only between others", {"abbba", "bbbba", "abbba"}, {}, false,
-       {".010.", "0110.", ".010."}},
-      {"a piece behind the water", {"ab~bb", "ab~bb"}, {}, false, {".0.**", ".0.**"}},
-      {"home tiles left out", {"abbb", "bbbb", "bbbb", "bbbb"}, {{3, 0}, {3, 3}}, false,
-       {".01.", "0123", "1234", "234."}},
-      {"a home tile listed twice", {"abbb", "bbbb", "bbbb", "bbbb"}, {}, true, {".012", "0123", "1234", "2345"}},
-  };
-  for (const Case& c : cases) {
-    Match m = drawn_realms(c.drawn, 2);
-    std::vector<u32> home;
-    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-      const bool out = std::any_of(c.left_out.begin(), c.left_out.end(),
-                                   [&](const auto& p) { return at(m, p.first, p.second) == t; });
-      if (m.tile_owner[t] == 2 && !out) home.push_back(t);
-    }
-    if (c.repeat) home.insert(home.begin() + 3, home[3]);
-    const KitSites sites = arrival_sites(m, 2, home);
-    ASSERT_EQ(sites.tiles.size(), sites.depth.size()) << c.name;
-    EXPECT_EQ(sites.tiles, home) << c.name;
-    std::vector<std::string> got = rows_of(m.map->width, m.map->height, [](u32, u32) { return '.'; });
-    for (usize i = 0; i < sites.tiles.size(); ++i) {
-      const u32 t = sites.tiles[i];
-      got[m.map->y_of(t)][m.map->x_of(t)] =
-          sites.depth[i] == std::numeric_limits<u32>::max() ? '*' : static_cast<char>('0' + sites.depth[i]);
-    }
-    EXPECT_EQ(got, c.depths) << c.name;
-  }
-}
-
 TEST(OutsiderKit, ADoorKitFacesItsNeighbours) {
   // a holds the west, the outsider b the east behind its door.
   Match m = drawn_realms(rows_of(50, 40, [](u32 x, u32) { return x < 10 ? 'a' : 'b'; }), 2);
@@ -354,31 +308,29 @@ namespace wq::sim {
 namespace {
 
 // A zone's survey made when the match is built is taken only while the match
-// stands as the plan assumed: the kit and the sites are those of a fresh
-// survey in every case, and the plan is passed over once the realm's land, its
-// home list or the land it faces has changed since.
+// stands as the plan assumed: the kit is that of a fresh survey in every case,
+// the plan passed over once the realm's land, its home list or the land it
+// faces has changed since.
 TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
   struct Case {
     const char* name;
     std::function<void(Match&)> since;  // what happens between the plan and the arrival
-    bool planned;                       // the arrival takes the plan
   };
   const auto close = [](Match& m, u32 t) {
     m.closed_mask[t] = 1;
     m.closed_on += 1;
   };
   const std::vector<Case> cases = {
-      {"nothing changed", [](Match&) {}, true},
-      {"the front changed hands", [](Match& m) { tile_owner_change(m, at(m, 9, 5), 0); }, true},
-      {"the realm lost a tile", [](Match& m) { tile_owner_change(m, at(m, 20, 8), 1); }, false},
-      {"the home list lost a tile", [](Match& m) { m.modes->outsider_state[0].home_tiles.pop_back(); }, false},
-      {"a tile on the front closed", [&close](Match& m) { close(m, at(m, 9, 7)); }, false},
+      {"nothing changed", [](Match&) {}},
+      {"the front changed hands", [](Match& m) { tile_owner_change(m, at(m, 9, 5), 0); }},
+      {"the realm lost a tile", [](Match& m) { tile_owner_change(m, at(m, 20, 8), 1); }},
+      {"the home list lost a tile", [](Match& m) { m.modes->outsider_state[0].home_tiles.pop_back(); }},
+      {"a tile on the front closed", [&close](Match& m) { close(m, at(m, 9, 7)); }},
       {"a tile of the front went to an outsider",
        [](Match& m) {
          m.players[3].outsider = true;
          tile_owner_change(m, at(m, 9, 3), 3);
-       },
-       false},
+       }},
   };
   // a holds the west, the outsider b the east with a lake, c a corner.
   const std::vector<std::string> drawn = rows_of(40, 30, [](u32 x, u32 y) {
@@ -396,12 +348,6 @@ TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
     c.since(planned);
     Match fresh = planned;
     fresh.arrival_plans.reset();
-    const std::vector<u32>& home = planned.modes->outsider_state[0].home_tiles;
-    EXPECT_EQ(arrival_plan_holds(planned, 2, home), c.planned) << c.name;
-    EXPECT_FALSE(arrival_plan_holds(fresh, 2, home)) << c.name;
-    const KitSites with = arrival_sites(planned, 2, home), without = arrival_sites(fresh, 2, home);
-    EXPECT_EQ(with.tiles, without.tiles) << c.name;
-    EXPECT_EQ(with.depth, without.depth) << c.name;
     arrival_kits(planned, std::vector<usize>{0});
     arrival_kits(fresh, std::vector<usize>{0});
     ASSERT_EQ(kits_of(planned).size(), 1u) << c.name;
@@ -415,9 +361,9 @@ TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
 }
 
 // Two zones of one arrival tick that share tiles: the first claimed takes them,
-// and the plan of the second is made for the land it is left, so that its
-// arrival takes the plan and builds what a fresh survey builds.
-TEST(OutsiderKit, AZoneThatSharesTilesWithAnEarlierOneKeepsItsPlan) {
+// and the plan of the second, made for the land it is left, builds what a
+// fresh survey builds.
+TEST(OutsiderKit, AZoneThatSharesTilesWithAnEarlierOneBuildsAsAFreshSurvey) {
   Match m = drawn_realms(rows_of(40, 30, [](u32 x, u32) { return x < 10 ? 'a' : '.'; }), 3);
   m.settings.mode = Mode::Neighbours;
   m.settings.outsiders = Outsiders{.arrival_ticks = 9000, .strength = Strength::Brutal,
@@ -451,14 +397,6 @@ TEST(OutsiderKit, AZoneThatSharesTilesWithAnEarlierOneKeepsItsPlan) {
   ASSERT_EQ(m.players[3].tiles, 10u * 30u);
   Match fresh = m;
   fresh.arrival_plans.reset();
-  for (u16 k = 0; k < 2; ++k) {
-    const u16 realm = static_cast<u16>(k + 2);
-    const std::vector<u32>& home = m.modes->outsider_state[k].home_tiles;
-    EXPECT_TRUE(arrival_plan_holds(m, realm, home)) << "zone " << k;
-    const KitSites with = arrival_sites(m, realm, home), without = arrival_sites(fresh, realm, home);
-    EXPECT_EQ(with.tiles, without.tiles) << "zone " << k;
-    EXPECT_EQ(with.depth, without.depth) << "zone " << k;
-  }
   m.events.clear();
   fresh.events.clear();
   arrival_kits(m, std::vector<usize>{0, 1});

@@ -79,9 +79,6 @@ TEST(PickPaths, PricesResearchAndSwitches) {
   m.settings.part3_off.heritage = true;
   EXPECT_EQ(pick_def_in_match(m, PickKind::Pyramid).research, NOT_IN_VERSION);
   EXPECT_EQ(pick_def_in_match(m, PickKind::Bastion).research, 13);
-  EXPECT_EQ(pick_research_shown(PickKind::Pyramid, m.settings.part3_off), 255);
-  EXPECT_EQ(pick_research_shown(PickKind::Foundry, m.settings.part3_off), -1);
-  EXPECT_EQ(pick_research_shown(PickKind::Flak, Part3Off{}), 1);
 
   EXPECT_FALSE(building_slot(UnitKind::Train));
   EXPECT_EQ(kind_picks(UnitKind::Train, Part3Off{})[0], NO_BYTE);

@@ -243,13 +243,6 @@ void mark_open(const Match& m, u16 realm, usize chain, u8 step) {
 
 }  // namespace
 
-const Airhead* supply_hub_at(const Match& match, u16 owner, u32 tile) {
-  for (const Airhead& hub : match.air->airheads) {
-    if (hub.owner == owner && hub.tile == tile) return &hub;
-  }
-  return nullptr;
-}
-
 void encircle_piece(Match& m, usize piece, u16 realm, bool main_piece) {
   EncircleScratch& s = m.encircle_scratch;
   const auto [begin, end] = s.chains[piece];

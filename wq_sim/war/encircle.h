@@ -30,7 +30,4 @@ void run_encirclement_stage(Match& match);
 // outline, from `border_chains` in the match's scratch) of the realm.
 void encircle_piece(Match& match, usize piece, u16 realm, bool main_piece);
 
-// The first Supply Hub record with that owner and tile.
-const Airhead* supply_hub_at(const Match& match, u16 owner, u32 tile);
-
 }  // namespace wq::sim
