@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "wq_base/panic.h"
@@ -11,10 +12,12 @@
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/modes/tour.h"
 #include "wq_sim/outsiders/outsiders.h"
+#include "wq_sim/sides.h"
 #include "wq_sim/war/attack.h"
 
 namespace wq::sim {
@@ -35,14 +38,14 @@ f64 land_share_percent(const Match& m, u16 realm) {
 bool alive_and_seated(const Realm& r) { return r.alive && r.seated; }
 
 // Among the realms that pass, the one with the most tiles; equal tiles to the
-// lower id, or to the higher one when `higher_wins_ties`.
+// lower id.
 template <class Pass>
-std::optional<u16> most_tiles(const Match& m, Pass pass, bool higher_wins_ties = false) {
+std::optional<u16> most_tiles(const Match& m, Pass pass) {
   std::optional<u16> best;
   for (u16 id = 1; id < m.players.size(); ++id) {
     if (!pass(id)) continue;
     const u32 tiles = m.players[id].tiles;
-    if (!best || tiles > m.players[*best].tiles || (higher_wins_ties && tiles == m.players[*best].tiles)) best = id;
+    if (!best || tiles > m.players[*best].tiles) best = id;
   }
   return best;
 }
@@ -154,6 +157,15 @@ void vs_ai_win(Match& m) {
   }
 }
 
+// The fewest whole tiles that reach `share` tiles of land; none when no tile
+// count does (a share past the counts, or not a number).
+std::optional<u32> whole_tiles_reaching(f64 share) {
+  if (!(share <= static_cast<f64>(UINT32_MAX))) return std::nullopt;
+  if (share <= 0.0) return 0;
+  const auto whole = static_cast<u32>(share);
+  return static_cast<f64>(whole) < share ? whole + 1 : whole;
+}
+
 void land_win(Match& m) {
   if (outsiders_wait(m)) return;
   const f64 land = static_cast<f64>(land_total(m));
@@ -168,14 +180,7 @@ void land_win(Match& m) {
     const bool by_list = !m.settings.team_of.empty();
     for (u8 t = 0; t < teams; ++t) {
       if (sums[t] < land * p / 100.0) continue;
-      const auto winner = most_tiles(
-          m,
-          [&m, t](u16 id) {
-            const Realm& r = m.players[id];
-            return r.alive && is_contender(m, id) && r.in_team && r.team == t;
-          },
-          !by_list);
-      if (winner) declare_winner(m, *winner, WinReason::Land);
+      if (const auto winner = team_champion(m, t)) declare_winner(m, *winner, WinReason::Land);
       return;
     }
     if (!by_list) return;
@@ -188,12 +193,9 @@ void land_win(Match& m) {
     }
     return;
   }
-  for (u16 id = 1; id < m.players.size(); ++id) {
-    const Realm& r = m.players[id];
-    if (r.alive && is_contender(m, id) && static_cast<f64>(r.tiles) >= land * m.settings.win_percent / 100.0) {
-      declare_winner(m, id, WinReason::Land);
-      return;
-    }
+  if (const auto need = whole_tiles_reaching(land * m.settings.win_percent / 100.0)) {
+    const std::vector<u16> holders = realms_with_land(m, *need);
+    if (!holders.empty()) declare_winner(m, holders.front(), WinReason::Land);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "wq_base/log.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_sim/rules.h"
 
 namespace wq::app {
 namespace {
@@ -107,9 +109,7 @@ sim::Settings settings_from_options(const Options& o) {
   s.hegemony = o.hegemony;
   s.cultures = o.cultures;
   s.scenario.reset();
-  s.no_bot_picks = false;
-  s.part3_off = {};
-  s.strategy_for.clear();
+  s = sim::settings_without_bot_rules(std::move(s));
   s.mode = o.mode;
   s.team_of = o.team_of;
   s.ai_teams = o.ai_teams;

@@ -493,12 +493,10 @@ void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& ord
   war_step_sea_landings(match, turn.nation, view, orders);
 }
 
-std::optional<Action> air_focus_from(const Match& match, u16 n, const RealmUnitTally* units);
-
 void air_focus_step(const Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
   // The turn's tally holds the nation's units as they stand: its turn adds, loses and takes none.
   const RealmUnitTally* units = turn.units.realm == turn.nation ? &turn.units : nullptr;
-  if (auto order = air_focus_from(match, turn.nation, units)) orders.push_back({turn.nation, std::move(*order)});
+  if (auto order = air_focus_order(match, turn.nation, units)) orders.push_back({turn.nation, std::move(*order)});
 }
 
 // ---------------------------------------------------------------- later stages
@@ -893,11 +891,7 @@ void war_step_on_target(Match& match, const NationTurn& turn, u32 tile, std::vec
   orders.push_back({n, Action::SetAttackRatio{share}});
 }
 
-namespace {
-
-// `air_focus_order`; `units` is the nation's tally when the caller has one made
-// from the units as they stand.
-std::optional<Action> air_focus_from(const Match& match, u16 n, const RealmUnitTally* units) {
+std::optional<Action> air_focus_order(const Match& match, u16 n, const RealmUnitTally* units) {
   const u8 strategy = strategy_of(match, n);
   const bool no_focus = strategy == static_cast<u8>(Strategy::AirNoFocus);
   const bool peace = strategy == static_cast<u8>(Strategy::AirPeace);
@@ -978,10 +972,6 @@ std::optional<Action> air_focus_from(const Match& match, u16 n, const RealmUnitT
   }
   return settle(std::nullopt);
 }
-
-}  // namespace
-
-std::optional<Action> air_focus_order(const Match& match, u16 n) { return air_focus_from(match, n, nullptr); }
 
 void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
   // 1. Outsiders play by their own clock.

@@ -107,6 +107,8 @@ inline constexpr std::array<std::string_view, 4> RETALIATION_LINES{
 // The war step on the council's target tile.
 void war_step_on_target(Match& match, const NationTurn& turn, u32 tile, std::vector<Intent>& orders);
 // The air focus the nation wants, as an order when it differs from its focus.
-std::optional<Action> air_focus_order(const Match& match, u16 nation);
+// `units`, when given, is a tally of the nation's units made as they stand,
+// read in place of a walk of the unit list.
+std::optional<Action> air_focus_order(const Match& match, u16 nation, const RealmUnitTally* units = nullptr);
 
 }  // namespace wq::sim

@@ -15,6 +15,7 @@
 #include "wq_sim/bots/nation_bombs.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/bots/strategy.h"
@@ -160,10 +161,7 @@ std::optional<u32> sam_spot(Match& m, const RealmUnitTally& units) {
   }
   if (anchor) {
     std::vector<TileAtDistance> around = tiles_within_radius(*m.map, *anchor, 10);
-    std::stable_sort(around.begin(), around.end(), [](const TileAtDistance& a, const TileAtDistance& b) {
-      const auto c = total_cmp(a.distance, b.distance);
-      return c != 0 ? c < 0 : a.tile < b.tile;
-    });
+    order_tiles_by_distance(around);
     for (const TileAtDistance& t : around) {
       if (!refused(m, units, UnitKind::SamLauncher, t.tile)) return t.tile;
     }
@@ -183,13 +181,10 @@ bool airlift_minded(const Match& m, u16 realm) {
   return false;
 }
 
-std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& units, UnitKind kind, bool region_filter,
-                                       u32 region, bool radius_limit, f64 radius);
-
 std::optional<u32> airport_spot(Match& m, const RealmUnitTally& units) {
   std::optional<u32> t;
-  if (airlift_minded(m, units.realm)) t = tallied_spread_spot(m, units, UnitKind::Airport, false, 0, true, 90.0);
-  if (!t) t = tallied_spread_spot(m, units, UnitKind::Airport, false, 0, true, 150.0);
+  if (airlift_minded(m, units.realm)) t = spread_spot(m, units, UnitKind::Airport, false, 0, true, 90.0);
+  if (!t) t = spread_spot(m, units, UnitKind::Airport, false, 0, true, 150.0);
   return t ? t : general_spot(m, units, UnitKind::Airport);
 }
 
@@ -200,7 +195,7 @@ std::optional<u32> tallied_build_spot(Match& m, const RealmUnitTally& units, Uni
     case UnitKind::Airport: return airport_spot(m, units);
     case UnitKind::Fortress: {
       const std::optional<u32> region = attack_front_measure(m, units.realm);
-      return tallied_spread_spot(m, units, kind, region.has_value(), region.value_or(0), false, 0.0);
+      return spread_spot(m, units, kind, region.has_value(), region.value_or(0), false, 0.0);
     }
     default: return general_spot(m, units, kind);
   }
@@ -799,8 +794,10 @@ LatticeBox realm_box(const Match& m, u16 realm) {
   return {(x0 + 4) / 5 * 5, x1, (y0 + 4) / 5 * 5, y1};
 }
 
-std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& units, UnitKind kind, bool region_filter,
-                                       u32 region, bool radius_limit, f64 radius) {
+}  // namespace
+
+std::optional<u32> spread_spot(const Match& m, const RealmUnitTally& units, UnitKind kind, bool region_filter, u32 region,
+                               bool radius_limit, f64 radius) {
   const u16 realm = units.realm;
   const TileMap& map = *m.map;
   const std::vector<u32> contacts = foreign_contact_tiles(m, realm);
@@ -863,13 +860,6 @@ std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& uni
     if (++checks == 64) break;
   }
   return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<u32> spread_spot(const Match& m, u16 realm, UnitKind kind, bool region_filter, u32 region,
-                               bool radius_limit, f64 radius) {
-  return tallied_spread_spot(m, tally_realm_units(m, realm), kind, region_filter, region, radius_limit, radius);
 }
 
 std::optional<u32> build_spot(Match& m, u16 realm, UnitKind kind) {

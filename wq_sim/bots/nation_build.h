@@ -35,9 +35,10 @@ std::optional<SavingsGoal> savings_goal(const Match& match, u16 nation, bool hos
 // A tile for the realm's next structure of the kind, or none.
 std::optional<u32> build_spot(Match& match, u16 realm, UnitKind kind);
 // A lattice tile of the realm near its front or its enemies' border but out of
-// their reach (60 tiles), within `radius` of that centre when asked.
-std::optional<u32> spread_spot(const Match& match, u16 realm, UnitKind kind, bool region_filter, u32 region,
-                               bool radius_limit, f64 radius);
+// their reach (60 tiles), within `radius` of that centre when asked; `units`
+// is a tally of the realm's units made as they stand.
+std::optional<u32> spread_spot(const Match& match, const RealmUnitTally& units, UnitKind kind, bool region_filter,
+                               u32 region, bool radius_limit, f64 radius);
 // Egypt raises the City meant for its Pyramid while it is at level 3 or below.
 std::optional<Action> pyramid_upgrade_order(const Match& match, u16 nation, f64 gold);
 // The same reading the nation's prices and lab levels from a tally of its units.

@@ -509,9 +509,8 @@ std::optional<u32> strongest_front_on_side(const Match& m, u16 realm, bool as_at
   return best->second;
 }
 
-namespace {
-
-std::optional<Action> embargo_for_laser(const Match& m, u16 n, const Unit* laser, std::optional<u32> new_aim) {
+std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> new_aim, const RealmUnitTally* units) {
+  const Unit* laser = units != nullptr && units->realm == n ? first_laser(m, *units) : first_laser(m, n);
   if (laser == nullptr) return std::nullopt;
   const SatOrder& order = laser->data.get_if<UnitData::Satellite>()->order;
   std::optional<u16> t;
@@ -526,12 +525,6 @@ std::optional<Action> embargo_for_laser(const Match& m, u16 n, const Unit* laser
   const auto it = m.diplomacy->blocked_pairs.find({n, *t});
   if (it != m.diplomacy->blocked_pairs.end() && it->second > m.tick + 200) return std::nullopt;
   return Action::Embargo{*t, true};
-}
-
-}  // namespace
-
-std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> new_aim) {
-  return embargo_for_laser(m, n, first_laser(m, n), new_aim);
 }
 
 bool realm_tile_claim(const Match& m, u16 /*realm*/, u32 tile) {
@@ -554,7 +547,7 @@ void late_game(Match& m, const NationTurn& turn, Orders& orders) {
   if (phase % 50 == 0) landing_defence(m, n, orders);
   // 4-5. The laser, the Wanderburg and the port raid.
   const auto embargo = [&](std::optional<u32> aim) {
-    if (std::optional<Action> e = embargo_for_laser(m, n, first_laser(m, units), aim)) {
+    if (std::optional<Action> e = laser_embargo(m, n, aim, &units)) {
       orders.push_back({n, std::move(*e)});
     }
   };

@@ -28,8 +28,10 @@ std::optional<u32> strongest_front_on_side(const Match& match, u16 realm, bool a
 // The embargo that lets the nation's laser fire on the realm it is about to
 // strike: the owner of the new aim, else of its tile order, else of its first
 // open run; none when that realm is a friend, not in play, or already under an
-// embargo with more than 200 ticks left.
-std::optional<Action> laser_embargo(const Match& match, u16 nation, std::optional<u32> new_aim);
+// embargo with more than 200 ticks left. `units`, when given, is a tally of
+// the nation's units made as they stand, read in place of the unit list.
+std::optional<Action> laser_embargo(const Match& match, u16 nation, std::optional<u32> new_aim,
+                                    const RealmUnitTally* units = nullptr);
 
 // The realm may claim the tile: on the map, land, not closed nor protected.
 bool realm_tile_claim(const Match& match, u16 realm, u32 tile);

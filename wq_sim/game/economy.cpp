@@ -13,6 +13,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/picks/picks_index.h"
 
 namespace wq::sim {
 
@@ -77,30 +78,17 @@ bool realm_land_order(const Match& match, u16 a, u16 b) {
   return ta != tb ? ta > tb : a < b;
 }
 
-bool realm_id_order_with_first(std::optional<u16> first, u16 a, u16 b) {
-  if (first && (a == *first) != (b == *first)) return a == *first;
-  return a < b;
-}
-
 void economy_phase(Match& match) {
   const usize count = match.players.size();
   const u32 tick = match.tick;
   // 1. City levels, 2. Garrison and Exchange levels in force (at most 8).
   const std::vector<u32> cities = city_levels_by_realm(match);
+  const PickIndex city_paths(match, {PickKind::Garrison, PickKind::Exchange});
   std::vector<u32> garrison(count, 0);
   std::vector<u32> exchange(count, 0);
-  for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != PickKind::Garrison && entry.kind != PickKind::Exchange) continue;
-    if (entry.active_at > tick || !pick_matches_building(match, tile, entry)) continue;
-    const Unit* u = unit_on_tile(match, tile);
-    if (u->owner >= count) continue;
-    const auto* s = u->data.get_if<UnitData::Structure>();
-    const u32 level = s != nullptr ? s->level : 1;
-    (entry.kind == PickKind::Garrison ? garrison : exchange)[u->owner] += level;
-  }
-  for (usize i = 0; i < count; ++i) {
-    garrison[i] = std::min(garrison[i], CITY_PATH_LEVEL_CAP);
-    exchange[i] = std::min(exchange[i], CITY_PATH_LEVEL_CAP);
+  for (u16 id = 0; id < count; ++id) {
+    garrison[id] = garrison_levels(match, city_paths, id);
+    exchange[id] = exchange_levels(match, city_paths, id);
   }
   // 3. Troop cap and growth.
   const std::vector<f64> pyramid = pyramid_bonuses(match);

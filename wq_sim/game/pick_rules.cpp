@@ -237,8 +237,12 @@ u32 garrison_levels(const Match& match, u16 realm) {
   return std::min(count_running_picks(match, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
 }
 
-u32 exchange_levels(const Match& match, u16 realm) {
-  return std::min(count_running_picks(match, realm, PickKind::Exchange), CITY_PATH_LEVEL_CAP);
+u32 garrison_levels(const Match& match, const PickIndex& index, u16 realm) {
+  return std::min(count_running_picks(match, index, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
+}
+
+u32 exchange_levels(const Match& match, const PickIndex& index, u16 realm) {
+  return std::min(count_running_picks(match, index, realm, PickKind::Exchange), CITY_PATH_LEVEL_CAP);
 }
 
 f64 rail_reach(const Match& match, u32 tile) { return part3_pick_live(match, tile, PickKind::FreightHub) ? 160.0 : 110.0; }
@@ -403,32 +407,6 @@ f64 sam_level_reach(u32 level, bool radar) {
 
 f64 sam_reach(const Match& match, const Unit& sam) {
   return sam_level_reach(sam_level(sam), sam_pick(match, sam) == static_cast<u8>(PickKind::Radar));
-}
-
-std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile) {
-  const TileMap& map = *match.map;
-  std::optional<u32> best;
-  f64 best_distance = 0.0;
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm) continue;
-    if (u.kind == UnitKind::SamLauncher) {
-      const auto* s = u.data.get_if<UnitData::Structure>();
-      if (s != nullptr && (s->level < 2 || s->pending != 0)) continue;
-      if (s == nullptr && sam_level(u) < 2) continue;
-    } else if (u.kind == UnitKind::Fortress) {
-      if (sam_level(u) < 2) continue;
-    } else {
-      continue;
-    }
-    const f64 d = det_sqrt(static_cast<f64>(pick_rules_sq_dist(map, u.tile, tile)));
-    if (sam_reach(match, u) < d) continue;
-    const u32 id = unit_id_of(match, u.index);
-    if (!best || d < best_distance || (d == best_distance && id < *best)) {
-      best = id;
-      best_distance = d;
-    }
-  }
-  return best;
 }
 
 bool has_research(const Match& match, u16 realm, TechId tech) {

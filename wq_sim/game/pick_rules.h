@@ -94,7 +94,11 @@ u32 count_running_picks(const Match& match, u16 realm, PickKind pick);
 // The same for Garrison and Exchange, at most 8.
 inline constexpr u32 CITY_PATH_LEVEL_CAP = 8;
 u32 garrison_levels(const Match& match, u16 realm);
-u32 exchange_levels(const Match& match, u16 realm);
+// Both read off an index that gathered Garrisons and Exchanges, for a step that
+// asks them of every realm.
+class PickIndex;
+u32 garrison_levels(const Match& match, const PickIndex& index, u16 realm);
+u32 exchange_levels(const Match& match, const PickIndex& index, u16 realm);
 // A Garrison level holds this share of a city level's people more, in percent;
 // an Exchange level pays this much gold a tick.
 inline constexpr f64 GARRISON_PEOPLE_PERCENT = 20.0;
@@ -159,8 +163,6 @@ f64 sam_hit_chance(const Match& match, const Unit& sam);
 // or a plain one's.
 f64 sam_level_hit_chance(u32 level, bool flak);
 f64 sam_reach(const Match& match, const Unit& sam);
-// The id of the realm's nearest SAM of level 2 or more that reaches the tile.
-std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile);
 
 // ---------------------------------------------------------------- cultures
 

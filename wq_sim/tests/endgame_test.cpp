@@ -99,9 +99,40 @@ TEST(DeathsAndWin, TeamsWinWithTheirLargestMember) {
   const u32 land = m.map->land_tiles;
   give_land(m, 1, land * 95 / 200 + 1);
   give_land(m, 2, land * 95 / 200 + 1);
+  // Teams dealt by the settings or from a list: equal members, the later one takes the win.
+  for (const bool listed : {false, true}) {
+    Match won = m;
+    if (listed) won.settings.team_of = {1, 1, 0};
+    deaths_and_win(won);
+    ASSERT_TRUE(won.winner);
+    EXPECT_EQ(*won.winner, 2) << (listed ? "teams from a list" : "teams by the settings");
+  }
+  // A member still seated takes the team's win even when it is no longer alive.
+  m.players[2].alive = false;
   deaths_and_win(m);
-  ASSERT_TRUE(m.winner);
-  EXPECT_EQ(*m.winner, m.players[1].tiles > m.players[2].tiles ? 1 : 2);
+  EXPECT_EQ(m.winner, 2);
+}
+
+TEST(DeathsAndWin, TheLandShareWinnerIsTheFirstSeatedRealmInPlay) {
+  struct Case {
+    const char* name;
+    void (*change)(Match&);
+    std::optional<u16> winner;
+  };
+  const Case cases[] = {
+      {"a realm with the share", [](Match&) {}, 1},
+      {"a withdrawn realm", [](Match& m) { m.players[1].withdrawn = true; }, std::nullopt},
+      {"an outsider", [](Match& m) { m.players[1].outsider = true; }, std::nullopt},
+      {"a share past every count", [](Match& m) { m.settings.win_percent = 1e12; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match m = hand_built_match(60, 40, 2);
+    give_land(m, 1, m.map->land_tiles * 4 / 5 + 1);
+    give_land(m, 2, 1);
+    c.change(m);
+    deaths_and_win(m);
+    EXPECT_EQ(m.winner, c.winner) << c.name;
+  }
 }
 
 TEST(Hegemony, CandidateNeedsAQuarterAndTwiceTheRunnerUp) {
@@ -346,7 +377,7 @@ TEST(IncomeAMinute, Figures) {
   EXPECT_EQ(top_earner(m, 1, list), 2);
 }
 
-TEST(RealmOrders, LandThenIdAndChosenFirst) {
+TEST(RealmOrders, LandThenId) {
   Match m = hand_built_match(60, 40, 7);
   m.players[3].tiles = 50;
   m.players[7].tiles = 80;
@@ -354,12 +385,6 @@ TEST(RealmOrders, LandThenIdAndChosenFirst) {
   std::vector<u16> ranked{3, 7, 5};
   std::sort(ranked.begin(), ranked.end(), [&m](u16 a, u16 b) { return realm_land_order(m, a, b); });
   EXPECT_EQ(ranked, (std::vector<u16>{5, 7, 3}));
-  for (const auto& [first, expected] :
-       std::vector<std::pair<std::optional<u16>, std::vector<u16>>>{{9, {9, 1, 2, 4}}, {std::nullopt, {1, 2, 4, 9}}, {5, {1, 2, 4, 9}}}) {
-    std::vector<u16> ids{4, 1, 9, 2};
-    std::sort(ids.begin(), ids.end(), [first](u16 a, u16 b) { return realm_id_order_with_first(first, a, b); });
-    EXPECT_EQ(ids, expected);
-  }
 }
 
 TEST(Economy, CapsExchangeAndInfiniteGold) {

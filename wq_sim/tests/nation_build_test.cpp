@@ -238,8 +238,6 @@ TEST(SavingsGoal, RulesInTheirOrder) {
     m.ready_rounds[at(m, 10, 10)] = c.mirv_store;
     // Nation 2 borders it: a war target.
     EXPECT_EQ(savings_goal(m, 1, false), c.goal) << c.what;
-    // The reports' outlook: the goal's action and amount, 255 without a goal.
-    EXPECT_EQ(nuke_outlook(m, 1), (c.goal ? std::pair{2u, mirv_price} : std::pair{255u, 0.0})) << c.what;
   }
   // A North Korean nation at war with a tribe only saves for no silo.
   Match korea = plain_nations();
@@ -290,17 +288,17 @@ TEST(BuildSpot, SpreadSpotsKeepSixtyTilesFromTheEnemyNearestTheCentre) {
   claim_rect(m, 2, 150, 0, 199, 19);
   // The contact tiles are column 150: a lattice tile at x = 90 lies exactly 60
   // away from the nearest and is safe; the centre is (150, 9).
-  const std::optional<u32> spot = spread_spot(m, 1, UnitKind::Airport, false, 0, false, 0.0);
+  const std::optional<u32> spot = spread_spot(m, tally_realm_units(m, 1), UnitKind::Airport, false, 0, false, 0.0);
   ASSERT_TRUE(spot);
   EXPECT_EQ(m.map->x_of(*spot), 90u);
   // With a radius that reaches no safe tile the exposed one farthest from the enemy comes first.
-  const std::optional<u32> near = spread_spot(m, 1, UnitKind::Airport, false, 0, true, 59.0);
+  const std::optional<u32> near = spread_spot(m, tally_realm_units(m, 1), UnitKind::Airport, false, 0, true, 59.0);
   ASSERT_TRUE(near);
   EXPECT_EQ(m.map->x_of(*near), 95u);
   // With a radius limit and no enemy at all there is no centre and no spot.
   Match alone = arms_match(200, 20, 2);
   claim_rect(alone, 1, 0, 0, 149, 19);
-  EXPECT_EQ(spread_spot(alone, 1, UnitKind::Airport, false, 0, true, 150.0), std::nullopt);
+  EXPECT_EQ(spread_spot(alone, tally_realm_units(alone, 1), UnitKind::Airport, false, 0, true, 150.0), std::nullopt);
 }
 
 TEST(BuildSpot, SpreadSpotsReachTheRealmsTilesBeyondItsBorderAtTheMapsEdge) {
@@ -309,11 +307,11 @@ TEST(BuildSpot, SpreadSpotsReachTheRealmsTilesBeyondItsBorderAtTheMapsEdge) {
   Match m = arms_match(200, 20, 2);
   claim_rect(m, 1, 0, 0, 199, 9);
   claim_rect(m, 2, 0, 10, 199, 19);
-  const std::optional<u32> spot = spread_spot(m, 1, UnitKind::Airport, false, 0, false, 0.0);
+  const std::optional<u32> spot = spread_spot(m, tally_realm_units(m, 1), UnitKind::Airport, false, 0, false, 0.0);
   ASSERT_TRUE(spot);
   EXPECT_EQ(m.map->y_of(*spot), 0u);
   // Nation 2's box reaches its lattice rows 10 and 15 from its border at row 10.
-  const std::optional<u32> other = spread_spot(m, 2, UnitKind::Airport, false, 0, false, 0.0);
+  const std::optional<u32> other = spread_spot(m, tally_realm_units(m, 2), UnitKind::Airport, false, 0, false, 0.0);
   ASSERT_TRUE(other);
   EXPECT_EQ(m.map->y_of(*other), 15u);
 }

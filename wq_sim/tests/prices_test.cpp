@@ -6,6 +6,7 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
@@ -279,21 +280,36 @@ TEST(TroopCap, NationsInVsAiScaleWithDifficulty) {
   EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), 150'000.0);
 }
 
-TEST(PickRules, GarrisonLevelsCountLiveCitiesUpToEight) {
-  Match m = hand_built_match(120, 60, 1);
-  const u32 a = place(m, 1, UnitKind::City, tile_at(m, 5, 5), 3);
-  const u32 b = place(m, 1, UnitKind::City, tile_at(m, 15, 5), 2);
-  fit_pick(m, a, PickKind::Garrison);
-  fit_pick(m, b, PickKind::Garrison, 10);  // not yet in force
-  EXPECT_EQ(garrison_levels(m, 1), 3u);
-  // A pick whose building was replaced does not count.
-  m.picks[tile_at(m, 5, 5)].building = 999;
-  EXPECT_EQ(garrison_levels(m, 1), 0u);
+TEST(PickRules, CityPathLevelsCountLiveCitiesUpToEight) {
+  // The Garrison's and the Exchange's levels, asked of the realm alone (the
+  // Garrison) and off an index of both paths, as the economy asks them.
+  const auto levels = [](const Match& m, PickKind kind) {
+    const PickIndex paths(m, {PickKind::Garrison, PickKind::Exchange});
+    const u32 indexed = kind == PickKind::Garrison ? garrison_levels(m, paths, 1) : exchange_levels(m, paths, 1);
+    if (kind == PickKind::Garrison) {
+      EXPECT_EQ(garrison_levels(m, 1), indexed);
+    }
+    return indexed;
+  };
+  for (const PickKind kind : {PickKind::Garrison, PickKind::Exchange}) {
+    const PickKind other = kind == PickKind::Garrison ? PickKind::Exchange : PickKind::Garrison;
+    Match m = hand_built_match(120, 60, 2);
+    const u32 a = place(m, 1, UnitKind::City, tile_at(m, 5, 5), 3);
+    const u32 b = place(m, 1, UnitKind::City, tile_at(m, 15, 5), 2);
+    fit_pick(m, a, kind);
+    fit_pick(m, b, kind, 10);                                              // not yet in force
+    fit_pick(m, place(m, 1, UnitKind::City, tile_at(m, 25, 5), 4), other);  // the other path
+    fit_pick(m, place(m, 2, UnitKind::City, tile_at(m, 35, 5), 5), kind);   // another realm's
+    EXPECT_EQ(levels(m, kind), 3u);
+    // A pick whose building was replaced does not count.
+    m.picks[tile_at(m, 5, 5)].building = 999;
+    EXPECT_EQ(levels(m, kind), 0u);
 
-  Match n = hand_built_match(120, 60, 1);
-  for (u32 i = 0; i < 9; ++i) fit_pick(n, place(n, 1, UnitKind::City, tile_at(n, 5 + 6 * i, 5)), PickKind::Garrison);
-  EXPECT_EQ(count_running_picks(n, 1, PickKind::Garrison), 9u);
-  EXPECT_EQ(garrison_levels(n, 1), 8u);
+    Match n = hand_built_match(120, 60, 1);
+    for (u32 i = 0; i < 9; ++i) fit_pick(n, place(n, 1, UnitKind::City, tile_at(n, 5 + 6 * i, 5)), kind);
+    EXPECT_EQ(count_running_picks(n, 1, kind), 9u);
+    EXPECT_EQ(levels(n, kind), 8u);
+  }
 }
 
 TEST(PickRules, WarheadBreedTicksFollowTheLevelTheHalvingsTheModeAndTheReduction) {
