@@ -100,12 +100,6 @@ void sort_standings(std::vector<T>& items, Proj proj = {}) {
   detail::stable_sort_by(items, proj, standing_ahead);
 }
 
-// Records led by a 16-bit id: ascending; equal ids keep their order.
-template <class T, class Proj>
-void sort_by_u16_key(std::vector<T>& items, Proj proj) {
-  detail::stable_sort_by(items, proj, [](u16 a, u16 b) { return a < b; });
-}
-
 // (id, value) records: smallest value first, then the smaller id.
 template <class T, class Proj = std::identity>
 void sort_by_value_then_id(std::vector<T>& items, Proj proj = {}) {

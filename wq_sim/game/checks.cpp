@@ -217,29 +217,4 @@ bool drop_sets_up_hub(const Match& match, u16 realm, u32 tile) {
   return !disc_any(map, tile, 30, [&match, realm](u32 t) { return match.tile_owner[t] == realm; });
 }
 
-std::optional<u32> find_build_spot(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 r) {
-  const TileMap& map = *match.map;
-  const i64 tx = centre % map.width;
-  const i64 ty = centre / map.width;
-  struct BuildSpot {
-    i64 d;
-    u32 tile;
-  };
-  std::vector<BuildSpot> spots;
-  for (i64 y = ty - r; y <= ty + r; ++y) {
-    for (i64 x = tx - r; x <= tx + r; ++x) {
-      if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
-      const i64 d = (x - tx) * (x - tx) + (y - ty) * (y - ty);
-      if (d > i64{r} * r) continue;
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if (match.tile_owner[t] == realm) spots.push_back({d, t});
-    }
-  }
-  std::sort(spots.begin(), spots.end(), [](const BuildSpot& a, const BuildSpot& b) { return a.d != b.d ? a.d < b.d : a.tile < b.tile; });
-  for (const BuildSpot& s : spots) {
-    if (!build_refusal(match, realm, kind, s.tile)) return s.tile;
-  }
-  return std::nullopt;
-}
-
 }  // namespace wq::sim

@@ -143,18 +143,6 @@ std::set<u16> alliance_askers(const Match& match, u16 realm) {
   return out;
 }
 
-u32 realm_fighter_count(const Match& match, u16 realm) {
-  u32 sum = 0;
-  for (const auto& [tile, hangar] : match.air->airport_hangars) {
-    if (const u32 link = match.tile_unit[tile]; link != 0 && match.units[link - 1].owner == realm) sum += hangar.stock;
-  }
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm || u.kind != UnitKind::Fighter) continue;
-    if (const auto* f = u.data.get_if<UnitData::Fighter>()) sum += f->planes;
-  }
-  return sum;
-}
-
 std::vector<TechId> open_research(const Match& match, u16 realm) {
   std::vector<TechId> out;
   for (usize p = 0; p < TECH_COUNT; ++p) {
@@ -165,14 +153,6 @@ std::vector<TechId> open_research(const Match& match, u16 realm) {
 }
 
 bool is_tribe(const Realm& realm) { return realm.kind == RealmKind::Tribe; }
-
-bool unlisted_nation(const Realm& realm, std::span<const u16> listed) {
-  return realm.kind == RealmKind::Nation && std::find(listed.begin(), listed.end(), realm.id) == listed.end();
-}
-
-bool listed_non_player(const Realm& realm, std::span<const u16> listed) {
-  return realm.kind == RealmKind::Player || std::find(listed.begin(), listed.end(), realm.id) != listed.end();
-}
 
 std::optional<std::string_view> alliance_refusal(const Match& match, u16 nation, u16 asker) {
   const Settings& s = match.settings;

@@ -50,15 +50,11 @@ bool air_peace_spares(const Match& match, u16 realm, u16 other);
 bool besieged_by_foe(const Match& match, const AttackState& attack, u16 a);
 // The realms with an alliance request pending to `realm`.
 std::set<u16> alliance_askers(const Match& match, u16 realm);
-// The planes in the realm's Airports' hangars and on its live fighter wings.
-u32 realm_fighter_count(const Match& match, u16 realm);
 // The research projects the realm may order now, in table order.
 std::vector<TechId> open_research(const Match& match, u16 realm);
 
 // Realm filters of the bots' scans.
 bool is_tribe(const Realm& realm);
-bool unlisted_nation(const Realm& realm, std::span<const u16> listed);
-bool listed_non_player(const Realm& realm, std::span<const u16> listed);
 
 // Why the named nation `nation` would refuse an alliance with `asker`; none
 // when it accepts.

@@ -189,19 +189,6 @@ SortedSearch sorted_u32_search(std::span<const u32> list, u32 value) {
   return {lo < list.size() && list[lo] == value, lo};
 }
 
-f64 realm_tally_share(std::span<const TallyEntry> entries, u16 realm) {
-  f64 total = 0.0;
-  for (const TallyEntry& e : entries) total += e.value;
-  for (const TallyEntry& e : entries) {
-    if (e.realm == realm) return e.value / total;
-  }
-  return 0.0;
-}
-
-bool found_is_land(const TileMap& map, bool found, u32 tile) {
-  return found && tile < map.tile_count() && map.is_land(tile);
-}
-
 void mark_changed_rows(Match& match, std::span<const u32> tiles) {
   const u32 width = match.map->width;
   for (u32 t : tiles) mark_row(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any, t / width);
@@ -235,27 +222,6 @@ std::vector<RowSpan> take_owner_row_spans(Match& match) {
 
 std::vector<RowSpan> take_dirty_row_spans(Match& match) {
   return take_dirty_spans(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any);
-}
-
-std::vector<u32> free_region_near(const Match& match, u32 tile) {
-  const TileMap& map = *match.map;
-  const auto free = [&](u32 t) {
-    return map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t) && !in_wild_circle(match, t);
-  };
-  std::vector<u32> region;
-  if (tile >= map.tile_count() || !free(tile)) return region;
-  // The walk stays within 6 tiles, so a small sorted set marks the visited tiles.
-  std::set<u32> seen{tile};
-  region.push_back(tile);
-  for (usize next = 0; next < region.size(); ++next) {
-    const NeighbourList around = neighbour_list(map, region[next]);
-    for (u32 n : neighbour_slice(around)) {
-      if (seen.contains(n)) continue;
-      seen.insert(n);
-      if (free(n) && tile_distance(map, tile, n) <= 6.0) region.push_back(n);
-    }
-  }
-  return region;
 }
 
 std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile) {

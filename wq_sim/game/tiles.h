@@ -65,17 +65,6 @@ struct SortedSearch {
 };
 SortedSearch sorted_u32_search(std::span<const u32> list, u32 value);
 
-// The realm's value over the sum of all values of the list; 0 when the realm is
-// not in it.
-struct TallyEntry {
-  f64 value = 0.0;
-  u16 realm = 0;
-};
-f64 realm_tally_share(std::span<const TallyEntry> entries, u16 realm);
-
-// True only when found and the tile is land.
-bool found_is_land(const TileMap& map, bool found, u32 tile);
-
 // Marks the rows of the tiles in the map-feature row tracker.
 void mark_changed_rows(Match& match, std::span<const u32> tiles);
 
@@ -102,11 +91,6 @@ void prune_stale_entries(std::map<K, u32>& stamps, u32 tick) {
   std::erase_if(stamps, [tick](const auto& entry) { return (tick > entry.second ? tick - entry.second : 0) > 299; });
 }
 
-// Free land near a tile, for the bots: a breadth-first walk over land that is
-// unowned, not closed and outside every wild circle, within 6 tiles of `tile`
-// (neighbours left, right, up, down), in visit order; empty when the tile
-// itself is not such land.
-std::vector<u32> free_region_near(const Match& match, u32 tile);
 
 // The tile of the first live, active Wanderburg (in unit order) of a realm
 // hostile to `realm` within 60 tiles of `tile`; none when there is none.

@@ -174,13 +174,5 @@ TEST(DropSetsUpHub, ThirtyTilesRimIncluded) {
   EXPECT_FALSE(drop_sets_up_hub(m, 1, tile_at(m, 41, 40)));
 }
 
-TEST(FindBuildSpot, NearestAllowedTileThenLowerIndex) {
-  Match m = build_checks_island();
-  place(m, 1, UnitKind::City, tile_at(m, 50, 40));
-  const auto spot = find_build_spot(m, 1, UnitKind::DefensePost, tile_at(m, 50, 40), 6);
-  ASSERT_TRUE(spot);
-  EXPECT_EQ(*spot, tile_at(m, 50, 36));  // distance 4; the lowest index among them
-}
-
 }  // namespace
 }  // namespace wq::sim

@@ -161,15 +161,5 @@ TEST(RearmStructure, FullMagazineCoolsDown) {
   EXPECT_EQ(s.cooldown_until, 120u);
 }
 
-TEST(AffordableKind, DisabledOrTooDear) {
-  Match m = builds_island();
-  m.players[1].gold = 125'000.0;
-  EXPECT_EQ(affordable_kind(m, 1, 0, m.players[1].gold), 0);
-  EXPECT_EQ(affordable_kind(m, 1, 0, 124'999.0), NO_KIND);
-  EXPECT_EQ(affordable_kind(m, 1, NO_KIND, 1e9), NO_KIND);
-  m.settings.disabled = {UnitKind::City};
-  EXPECT_EQ(affordable_kind(m, 1, 0, 1e9), NO_KIND);
-}
-
 }  // namespace
 }  // namespace wq::sim

@@ -163,19 +163,6 @@ TEST(StandingsRealmView, OrderAndWhoIsLeftOut) {
   EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{1, 3}));
 }
 
-TEST(FreeRegionNear, FreeLandWithinSixTilesInVisitOrder) {
-  Match m = land_match(20, 20, 1);
-  std::vector<u32> region = free_region_near(m, conquest_at(m, 10, 10));
-  EXPECT_EQ(region.size(), 113u);  // the disc of radius 6
-  EXPECT_EQ(region[0], conquest_at(m, 10, 10));
-  EXPECT_EQ(region[1], conquest_at(m, 9, 10));  // left first
-  m.tile_owner[conquest_at(m, 11, 10)] = 1;
-  region = free_region_near(m, conquest_at(m, 10, 10));
-  EXPECT_EQ(std::count(region.begin(), region.end(), conquest_at(m, 11, 10)), 0);
-  EXPECT_EQ(region.size(), 112u);
-  EXPECT_TRUE(free_region_near(m, conquest_at(m, 11, 10)).empty());
-}
-
 TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
   Match m = land_match(80, 10, 3);
   Unit u;

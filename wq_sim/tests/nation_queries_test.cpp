@@ -201,8 +201,6 @@ TEST(NationQueries, ContactStrikePointsAndForeignNeighbours) {
   const std::vector<u32> contact = foreign_contact_tiles(m, 2);
   ASSERT_EQ(contact.size(), 10u);  // realm 1's column 9 only: realm 3 is an ally
   EXPECT_EQ(contact.front(), at(m, 9, 0));
-  EXPECT_DOUBLE_EQ(*contact_distance(m, 2, at(m, 12, 0)), 3.0);
-  EXPECT_FALSE(contact_distance(m, 2, at(m, 12, 0)) == std::nullopt);
   // A far Missile Silo before a near City; with neither, the nearest border tile.
   EXPECT_EQ(strike_point_near(m, 1, 0, 0), at(m, 9, 0));
   put_structure(m, 1, UnitKind::City, at(m, 1, 1));

@@ -54,12 +54,6 @@ TEST(Orderings, StandingsByScoreThenSide) {
   EXPECT_EQ(order, want);
 }
 
-TEST(Orderings, U16KeysKeepInputOrderOnTies) {
-  std::vector<std::pair<u16, char>> v{{3, 'a'}, {1, 'b'}, {3, 'c'}, {0, 'd'}, {1, 'e'}};
-  sort_by_u16_key(v, [](auto& p) { return p.first; });
-  EXPECT_EQ(map_to(v, [](auto& p) { return p.second; }), (std::vector<char>{'d', 'b', 'e', 'a', 'c'}));
-}
-
 TEST(Orderings, ValueThenIdInTotalOrder) {
   std::vector<IdValue> v{{1, 0.0}, {2, -0.0}, {3, SeatingNaN}, {4, -SeatingNaN}, {5, -SEATING_INF}, {6, 2.5}, {7, 2.5}, {0, 2.5}};
   sort_by_value_then_id(v);
