@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <set>
 
+#include "wq_sim/bots/plan_support.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/economy.h"
@@ -31,10 +31,12 @@ bool mode_steps_listed(const std::vector<NeighbourEntry>& neighbours, u16 realm)
   return std::any_of(neighbours.begin(), neighbours.end(), [realm](const NeighbourEntry& e) { return e.owner == realm; });
 }
 
+// The neighbours the nation may take aim at, in list order: no friend, no
+// player in its early grace and no realm its air peace spares.
 std::vector<u16> hostile_neighbours(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours) {
   std::vector<u16> out;
   for (const NeighbourEntry& e : neighbours) {
-    if (e.owner != 0 && e.owner != nation && !friends(match, nation, e.owner)) out.push_back(e.owner);
+    if (may_attack(match, nation, e.owner)) out.push_back(e.owner);
   }
   return out;
 }
@@ -70,34 +72,6 @@ void refuse_other_sides(const Match& match, u16 nation, ModePlan& plan) {
     if (sided && !own_side) others.push_back(static_cast<u16>(id));
   }
   if (!others.empty()) refuse_realms(plan.alliance_policy, others);
-}
-
-// The smallest squared distance of the nation's border to (x, y), and for
-// each listed realm the squared distance of its closest tile next to that
-// border; `open_only` keeps to open land.
-struct RoadMarks {
-  i64 dmin = std::numeric_limits<i64>::max();
-  std::map<u16, i64> closest;
-};
-
-RoadMarks road_marks(const Match& match, std::span<const u32> border, const std::vector<u16>& realms, i64 x, i64 y,
-                     bool open_only) {
-  const TileMap& map = *match.map;
-  RoadMarks out;
-  for (u32 b : border) {
-    out.dmin = std::min(out.dmin, sq_to(map, b, x, y));
-    const NeighbourList list = neighbour_list(map, b);
-    for (u32 n : neighbour_slice(list)) {
-      const u16 owner = match.tile_owner[n];
-      if ((open_only && !open_land(match, n)) || std::find(realms.begin(), realms.end(), owner) == realms.end()) {
-        continue;
-      }
-      const i64 dn = sq_to(map, n, x, y);
-      auto it = out.closest.find(owner);
-      if (it == out.closest.end() || dn < it->second) out.closest[owner] = dn;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -412,23 +386,20 @@ void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEn
     inside_near += d <= rn * rn ? 1 : 0;
     inside_ahead += d <= ra * ra ? 1 : 0;
   }
-  const RoadMarks marks = road_marks(match, border, hostile, cx, cy, true);
-  const i64 dmin = marks.dmin;
-  const std::map<u16, i64>& closest = marks.closest;
+  const PlanPoint centre[] = {{cx, cy}};
+  const std::vector<AttackOption> inward = plan_attack_options(match, nation, neighbours, centre);
   const f64 count = static_cast<f64>(border.size());
   const f64 share_ahead = static_cast<f64>(inside_ahead) / count;
   const f64 share_near = static_cast<f64>(inside_near) / count;
   const f64 factor = diff_factor(match);
   if (1.0 - share_ahead > 0.0) {
     const f64 w = factor * 2.5 * (1.0 - share_ahead);
-    for (u16 m : hostile) {
-      const auto it = closest.find(m);
-      if (it == closest.end() || it->second >= dmin) continue;
-      add_war_weight(plan, m, w);
-      plan.odds_factors.emplace_back(m, 0.7);
+    for (const AttackOption& o : inward) {
+      add_war_weight(plan, o.realm, w);
+      plan.odds_factors.emplace_back(o.realm, 0.7);
       if (share_ahead < 0.5) {
-        plan.attack_ratios.emplace_back(m, s.difficulty == Difficulty::Impossible ? 0.6 : 0.5);
-        plan.need_factors.emplace_back(m, 0.5);
+        plan.attack_ratios.emplace_back(o.realm, s.difficulty == Difficulty::Impossible ? 0.6 : 0.5);
+        plan.need_factors.emplace_back(o.realm, 0.5);
       }
     }
   }
@@ -499,15 +470,12 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
     if (progress >= 0.4 && realms_allied(match, nation, h)) plan.break_with = h;
   }
   if (match.settings.difficulty == Difficulty::Easy || mode_steps_listed(neighbours, h) || !in_reach) return;
-  const std::vector<u16> hostile = hostile_neighbours(match, nation, neighbours);
-  if (hostile.empty()) return;
-  const RoadMarks marks = road_marks(match, border_tiles(match, nation), hostile, fx, fy, false);
+  // Road wars: the neighbours whose land lies nearer the flag than the nation's own.
+  const PlanPoint at_flag[] = {{fx, fy}};
   const f64 factor = diff_factor(match);
-  for (u16 m : hostile) {
-    const auto it = marks.closest.find(m);
-    if (it == marks.closest.end() || it->second >= marks.dmin) continue;
-    add_war_weight(plan, m, factor);
-    plan.need_factors.emplace_back(m, 0.5);
+  for (const AttackOption& o : plan_attack_options(match, nation, neighbours, at_flag)) {
+    add_war_weight(plan, o.realm, factor);
+    plan.need_factors.emplace_back(o.realm, 0.5);
   }
 }
 

@@ -341,6 +341,78 @@ TEST(ModeSteps, TheStormPushesANationInwardAndOntoTheEye) {
   EXPECT_FALSE(plan.only_targets);
 }
 
+TEST(ModeSteps, TheInwardPushAndTheRoadWarsSpareGraceAndAirPeace) {
+  // Whiteout: realm 2 stands between realm 1 and the storm's eye. The flag:
+  // realm 2 stands between realm 4 and the flag that realm 1 holds.
+  struct Scene {
+    const char* name;
+    std::vector<std::string> rows;
+    u16 realms;
+    u16 nation;
+    void (*set_up)(Match&);
+    void (*step)(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&);
+  };
+  const Scene scenes[] = {
+      {"the storm", {"aaabbb....", "aaabbb....", "aaabbb...."}, 2, 1,
+       [](Match& m) {
+         m.settings.mode = Mode::Whiteout;
+         m.settings.starts = Starts{};
+         m.settings.starts->objective = Position{9, 1};
+         m.settings.starts->ring_r = 10;
+       },
+       whiteout_step},
+      {"the flag", {"cccccaaaaaabbbdd", "cccccaaaaaabbbdd", "cccccaaaaaabbbdd"}, 4, 4,
+       [](Match& m) {
+         m.settings.mode = Mode::CaptureTheFlag;
+         m.flag = FlagState{.tile = at(m, 8, 1), .holder = 0, .state = {}};
+       },
+       flag_step},
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Match&, u16 nation);
+    bool pushed;
+  };
+  const Case cases[] = {
+      {"a nation in the way", [](Match&, u16) {}, true},
+      {"a player in its early grace",
+       [](Match& m, u16) {
+         m.players[2].kind = RealmKind::Player;
+         m.settings.early_grace_ticks = 100;
+         m.players[2].entered_at = m.tick - 10;
+       },
+       false},
+      {"a player past its early grace",
+       [](Match& m, u16) {
+         m.players[2].kind = RealmKind::Player;
+         m.settings.early_grace_ticks = 100;
+         m.players[2].entered_at = m.tick - 100;
+       },
+       true},
+      {"the focus of the nation's air peace",
+       [](Match& m, u16 nation) {
+         m.settings.strategy_for = {{m.players[nation].name, Strategy::AirPeace}};
+         m.players[nation].air_focus = 2;
+       },
+       false},
+      {"an ally", [](Match& m, u16 nation) { m.diplomacy->alliances.push_back(Alliance{.until = 100'000, .a = 2, .b = nation}); },
+       false},
+  };
+  for (const Scene& scene : scenes) {
+    for (const Case& c : cases) {
+      Match m = drawn_realms(scene.rows, scene.realms);
+      m.tick = 600;
+      scene.set_up(m);
+      c.change(m, scene.nation);
+      const ModePlan plan = mode_steps_plan_of(m, scene.nation, scene.step);
+      EXPECT_EQ(weight_on(plan, 2) > 0.0, c.pushed) << scene.name << ": " << c.name;
+      const bool eased = std::find(plan.need_factors.begin(), plan.need_factors.end(), RealmFigure{2, 0.5}) !=
+                         plan.need_factors.end();
+      EXPECT_EQ(eased, c.pushed) << scene.name << ": " << c.name;
+    }
+  }
+}
+
 TEST(ModeSteps, TheTourRacesForTheZoneAndHoldsIt) {
   Match m = drawn_realms({"aa......bb", "aa......bb", ".........."}, 2);
   m.settings.mode = Mode::TourDeSuisse;

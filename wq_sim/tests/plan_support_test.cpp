@@ -1,5 +1,5 @@
-// The mode plan's push towards its points: the hostility test, the scored
-// attack options and the choice among them.
+// The mode plan's push towards its points: the hostility test and the scored
+// attack options.
 #include "wq_sim/bots/plan_support.h"
 
 #include <gtest/gtest.h>
@@ -68,20 +68,18 @@ TEST(PlanSupport, OptionsScoreHowMuchNearerTheNeighboursLandLies) {
   // a's own: its border's centre (4, 1), 16 from the point; c's tile (6, 1) lies 4 from it.
   EXPECT_EQ(plan_attack_options(m, 1, land_neighbours(m, 1), east),
             (std::vector<AttackOption>{{at(m, 6, 1), 3, 0.75}}));
-  EXPECT_EQ(plan_target_choice(m, 1, east), (std::pair<u16, u32>{3, at(m, 6, 1)}));
   // A point on the centre of a's border: nothing to gain.
   const PlanPoint home[] = {{4, 1}};
   EXPECT_TRUE(plan_attack_options(m, 1, land_neighbours(m, 1), home).empty());
-  // A point straight south: b and c score alike and the first neighbour listed wins.
+  // A point straight south: b and c score alike, in the order the neighbours are listed.
   const PlanPoint south[] = {{4, 20}};
   const std::vector<AttackOption> even = plan_attack_options(m, 1, land_neighbours(m, 1), south);
   ASSERT_EQ(even.size(), 2u);
   EXPECT_EQ(even[0].score, even[1].score);
-  EXPECT_EQ(plan_target_choice(m, 1, south), (std::pair<u16, u32>{even[0].realm, even[0].contact}));
-  // No points, or the easiest difficulty: no choice.
-  EXPECT_FALSE(plan_target_choice(m, 1, {}));
-  m.settings.difficulty = Difficulty::Easy;
-  EXPECT_FALSE(plan_target_choice(m, 1, east));
+  const std::vector<NeighbourEntry> listed = land_neighbours(m, 1);
+  EXPECT_EQ(even[0].realm, listed[0].owner);
+  // No points: no options.
+  EXPECT_TRUE(plan_attack_options(m, 1, land_neighbours(m, 1), {}).empty());
 }
 
 }  // namespace
