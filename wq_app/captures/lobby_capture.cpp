@@ -108,6 +108,11 @@ CaptureFrontEnd new_capture_front_end(const render::GpuHandles& g, const Options
   fe.hud.match_choices.player_name = std::string(name);
   fe.hud.beam_picture = load_excuse_me_texture(*fe.view.ui);
   fe.hud.menu_page = 2;
+  // The switches the online-pages capture sets: both sound rows of the
+  // Settings page on, and messages aged by the match's ticks.
+  fe.hud.button_clicks = true;
+  fe.hud.sam_sounds = true;
+  fe.hud.feed_state.match_clock = true;
   fe.hud.net = std::make_shared<hud::LobbyUiState>();
   net::NetForm& form = fe.hud.net->form.form;
   form.server = o.relay.value_or("");
@@ -174,19 +179,25 @@ std::string quoted_list(const std::vector<std::string>& texts) {
 
 constexpr std::string_view STATE_NAMES[] = {"Connecting", "Browsing", "InLobby", "InMatch", "Reconnecting", "Closed"};
 
-// One text per front end: its client's state and lobby, and the page's notice.
+// One text per front end: its session's phase (with the lobby it is in) and
+// the page's notice, each None when there is none.
 std::vector<std::string> mpcap_client_states(std::span<CaptureFrontEnd* const> fronts) {
   std::vector<std::string> out;
   for (const CaptureFrontEnd* fe : fronts) {
+    const std::optional<net::SessionView>& view = fe->hud.net->view;
+    const std::string notice =
+        view && view->notice
+            ? fmt::format("Some(Notice {{ text: {:?}, code: {}, at_ms: {} }})", view->notice->text,
+                          view->notice->code ? fmt::format("Some({:?})", *view->notice->code) : std::string("None"),
+                          view->notice->at_ms)
+            : std::string("None");
     if (!fe->client) {
-      out.push_back(fmt::format("{}: None None", fe->name));
+      out.push_back(fmt::format("{}: None {}", fe->name, notice));
       continue;
     }
     const net::OnlineClient& c = fe->client->client;
-    const std::string lobby =
-        c.lobby ? fmt::format(" lobby {} of {}", c.lobby->code, c.lobby->members.size()) : std::string();
-    const std::optional<net::SessionView>& view = fe->hud.net->view;
-    const std::string notice = view && view->notice ? fmt::format("Some({:?})", view->notice->text) : "None";
+    const std::string lobby = c.lobby ? fmt::format(" {{ lobby: {:?}, members: {} }}", c.lobby->code, c.lobby->members.size())
+                                      : std::string();
     out.push_back(fmt::format("{}: Some({}{}) {}", fe->name, STATE_NAMES[static_cast<usize>(c.state)], lobby, notice));
   }
   return out;
@@ -252,10 +263,10 @@ struct Waits {
              });
     });
   }
-  Result<void> wait_host_lobby(const std::string& map) {
+  Result<void> wait_host_lobby(const std::string& name) {
     return wait(fmt::format("{}'s lobby", host.name), true, [&] {
       const net::LobbyState* l = lobby_of(host);
-      return l && l->settings.map == map && net_of(host).lobby.host_settings_edit.has_value();
+      return l && l->name == name && net_of(host).lobby.host_settings_edit.has_value();
     });
   }
   Result<void> wait_member_list() {
@@ -514,7 +525,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   mpcap_line(fmt::format("mpcap: opening \"{}\" for {} players", create->lobby.name, create->lobby.max_players));
   lobby_command_when_online(host, *create, clock.now_ms());
   // 15. The host's lobby.
-  WQ_CHECK(steps.wait_host_lobby(lobby_map));
+  WQ_CHECK(steps.wait_host_lobby(create->lobby.name));
   mpcap_line(fmt::format("mpcap: {}'s lobby is {}", host.name, lobby_of(host) ? lobby_of(host)->code : ""));
   const std::string code = lobby_of(host) ? lobby_of(host)->code : std::string();
   // 16. The member connects and browses.
