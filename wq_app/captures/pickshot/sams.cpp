@@ -107,12 +107,7 @@ std::optional<SceneFocus> stage_sam_tiers(const SamStage& s) {
     if (stage_sam(rig, s.seat, sites[i], SAM_TIERS[i].level, pick)) staged.push_back({sites[i], s.seat, pick});
   }
   run_ticks(rig, SAM_SETTLE_TICKS);
-  // A realm whose research fixed one path for all its SAMs is refused the
-  // ordered ones: each is labelled with the path its tile carries.
-  for (StagedSam& e : staged) {
-    const auto carried = m.picks.find(e.tile);
-    e.pick = carried != m.picks.end() ? static_cast<u8>(carried->second.kind) : NO_SAM_PICK;
-  }
+  // Each SAM is labelled with the path it was staged with.
   const std::vector<std::string> labels = sam_label(m, staged);
   rig.line(fmt::format("staged {} SAMs: {}", staged.size(), fmt::join(labels, ", ")));
   if (staged.empty()) {
