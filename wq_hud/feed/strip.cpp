@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/why_not.h"
-#include "wq_hud/screens/invader_badges.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "wq_hud/action.h"
-#include "wq_hud/screens/invader_badges.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 

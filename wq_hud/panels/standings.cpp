@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/prompts/realm_queries.h"
-#include "wq_hud/screens/invader_badges.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"

@@ -11,6 +11,7 @@
 
 #include "wq_base/log.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/hud.h"
@@ -33,7 +34,6 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/ring/tray_entries.h"
-#include "wq_hud/screens/invader_badges.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_hud/windows/panel_window.h"

@@ -13,8 +13,8 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/screens/end_lines.h"
-#include "wq_hud/screens/invader_badges.h"
 
 namespace wq::sim {
 struct Match;

@@ -13,7 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
-#include "wq_hud/screens/invader_badges.h"
+#include "wq_hud/art/invader_badges.h"
 
 namespace wq::sim {
 struct Match;

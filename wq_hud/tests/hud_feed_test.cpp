@@ -9,13 +9,13 @@
 #include <iterator>
 #include <vector>
 
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/screens/invader_badges.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/diplomacy_record.h"

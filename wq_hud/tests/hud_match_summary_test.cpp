@@ -6,17 +6,17 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/screens/invader_badges.h"
-#include "wq_hud/screens/match_summary.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/hud.h"
-#include "wq_sim/game/relations.h"
-#include "wq_ui/gui/context.h"
-#include "wq_ui/gui/ui.h"
+#include "wq_hud/screens/match_summary.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/relations.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {

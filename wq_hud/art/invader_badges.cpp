@@ -1,4 +1,4 @@
-#include "wq_hud/screens/invader_badges.h"
+#include "wq_hud/art/invader_badges.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
-#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
