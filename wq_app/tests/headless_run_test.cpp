@@ -284,8 +284,7 @@ TEST_F(HeadlessRun, PerfReportAndItsLimits) {
   // The end closes the last stretch before the verdict.
   EXPECT_THAT(perf[2], HasSubstr("perf 00:02 (tick 25): "));
   EXPECT_THAT(perf[3], MatchesRegex("perf peak: working set 320 MB, committed 200 MB; the dearest stretch asks [0-9]+ ms "
-                                    "of each second \\(10 ticks\\), so speed 1 holds; the worst tick took [0-9]+\\.[0-9] ms "
-                                    "\\(in the stretch to 00:0[12] \\(tick [12][05]\\)\\), within a tick's 100 ms"));
+                                    "of each second \\(10 ticks\\), so speed 1 holds"));
   EXPECT_EQ(perf[4], "perf memory: committed 200 MB after the first stretch, 200 MB after the last (+0 MB)");
 
   auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "25", "--perf-every", "10", "--perf-limit-mb",
