@@ -27,10 +27,12 @@ using ::testing::Not;
 
 using Env = std::map<std::string, std::optional<std::string>>;
 
-// The name of the folder that this build unpacks its maps into.
+// The name of the folder that this build unpacks its maps into, from a run
+// that unpacks and ends at its refused value (--version unpacks nothing).
 std::string unpack_tag(const Folder& dir) {
   const fs::path data = dir.path() / "tag-data";
-  Outcome r = velmora({"--version"}, {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", data.string()}}, dir.path());
+  Outcome r =
+      velmora({"--bots", "x"}, {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", data.string()}}, dir.path());
   std::smatch m;
   const std::regex into("Preparing maps: .* into " + (data / "assets").string() + "/([^/\n]+)\n");
   EXPECT_TRUE(std::regex_search(r.err, m, into)) << r.err;
@@ -68,8 +70,7 @@ TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {
     std::vector<std::string> args;
     int exit_code;
   } cases[] = {
-      {{"--version"}, 0},
-      {{"--help"}, 0},
+      // (--version and --help unpack nothing: they print before the maps.)
       {{"--headless", "--map", "switzerland", "--bots", "3", "--ticks", "3"}, 0},
       // A run of the window, refused by the parser: no splash and no box.
       {{"--map", "switzerland", "--bots", "-3"}, 1},
