@@ -576,8 +576,15 @@ usize orders_off_the_map(const ReplayFile& file, u64 tiles) {
     for (const sim::Intent& intent : intents) {
       off += std::visit(
           [tiles](const auto& action) -> usize {
+            using A = std::remove_cvref_t<decltype(action)>;
+            // NO_TILE is a word of its own only to the orders that stand down,
+            // clear or halt with it; to every other order it is off the map.
+            constexpr bool stands_down = std::is_same_v<A, sim::Action::AimLaser> ||
+                                         std::is_same_v<A, sim::Action::AimFortress> ||
+                                         std::is_same_v<A, sim::Action::MoveFortress>;
             if constexpr (requires { action.tile; }) {
-              return action.tile != sim::NO_TILE && action.tile >= tiles ? 1 : 0;
+              if (stands_down && action.tile == sim::NO_TILE) return 0;
+              return action.tile >= tiles ? 1 : 0;
             } else {
               return 0;
             }
@@ -597,6 +604,12 @@ std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFil
 
 std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height) {
   std::vector<std::string> notes;
+  // A recording made before the grid was written cannot show that the map it
+  // names is the one it was played on.
+  if (!file.header.grid)
+    notes.push_back(fmt::format("the replay does not say the grid it was played on (\"grid\"): it plays on the {} map "
+                                "of {}x{} tiles, which may not be the map it was recorded on",
+                                file.header.map, width, height));
   if (const usize lost = orders_of_missing_realms(file, realm_count); lost != 0) {
     notes.push_back(fmt::format("{} recorded order{} of realms that this match does not have (it has realms 1 to {}) "
                                 "{} not played",

@@ -158,7 +158,8 @@ Result<ReplayFile> read_replay_file(const fs::path& path);
 usize orders_of_missing_realms(const ReplayFile& file, usize realm_count);
 
 // The recorded orders aimed at a tile that a map of `tiles` tiles does not
-// have: the match drops them.
+// have: the match drops them. NO_TILE counts as off the map but for the orders
+// it stands down, clears or halts (AimLaser, AimFortress, MoveFortress).
 usize orders_off_the_map(const ReplayFile& file, u64 tiles);
 
 // What a player is told before a recording plays, the same in every run mode:
@@ -166,7 +167,8 @@ usize orders_off_the_map(const ReplayFile& file, u64 tiles);
 // {n} was cut off partway through its writing: the replay plays up to the line
 // before it, {ticks} ticks"), none for a whole one; and one sentence for each
 // kind of recorded order that the match built from it does not play (of realms
-// it does not have, on tiles off its map).
+// it does not have, on tiles off its map), after one that says so when the
+// header holds no grid to check the map against.
 std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file);
 std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height);
 

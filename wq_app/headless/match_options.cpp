@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/files.h"
+#include "wq_base/json.h"
 #include "wq_base/log.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
@@ -31,8 +32,12 @@ Result<sim::modes::ModesData> read_starts_file(const Options& o) {
   const std::filesystem::path& path = *o.starts_file;
   auto bytes = starts_file_context(read_regular_file(path, u64{16} << 20), path);
   if (!bytes) return tl::unexpected(std::move(bytes).error());
-  return game::read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map,
-                              path.string());
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // A file named on purpose that is no JSON at all stops the run: free starts
+  // in its place would blame the map's own file for it.
+  if (auto parsed = json::parse_tree(text); !parsed)
+    return fail(fmt::format("--starts-file {} is not valid JSON ({})", path.string(), parsed.error().to_string()));
+  return game::read_map_modes(text, o.map, path.string());
 }
 
 }  // namespace

@@ -252,18 +252,23 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   // that do not exist are counted.
   std::ofstream(p, std::ios::binary) << recorded.substr(0, recorded.rfind("{\"kind\":\"end\""))
                                      << R"(["tick",25,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"],)"
-                                        R"([1,{"Attack":[16000]}],[1,{"Boat":[99999]}]]])" "\n"
+                                        R"([1,{"Attack":[16000]}],[1,{"Boat":[99999]}],[1,{"Boat":[4294967295]}],)"
+                                        // The one tile number that stands the lasers down is on no map.
+                                        R"([1,{"AimLaser":{"tile":4294967295}}]]])" "\n"
                                      << R"(["end",30])" "\n";
   const auto file = game::read_replay_file(p);
   ASSERT_TRUE(file) << file.error().chained();
-  ASSERT_EQ(file->ticks.at(25).size(), 6u);
+  ASSERT_EQ(file->ticks.at(25).size(), 8u);
   EXPECT_EQ(file->ticks.at(25)[0].action, sim::Action(sim::Action::Build{sim::UnitKind::City, 8038}));
   EXPECT_EQ(file->ticks.at(25)[1].action, sim::Action(sim::Action::AutoExpand{}));
   r = run({"--headless", "--replay", p});
   ASSERT_TRUE(r) << r.error().chained();
   EXPECT_THAT(out, HasSubstr("\n2 recorded orders of realms that this match does not have (it has realms 1 to 5) are "
                              "not played\n"));
-  EXPECT_THAT(out, HasSubstr("\n2 recorded orders aim at tiles off the 160x100 map and are not played\n"));
+  EXPECT_THAT(out, HasSubstr("\n3 recorded orders aim at tiles off the 160x100 map and are not played\n"));
+  // The recording was made before the grid was written: the map it names cannot be checked.
+  EXPECT_THAT(out, HasSubstr("\nthe replay does not say the grid it was played on (\"grid\"): it plays on the isle map "
+                             "of 160x100 tiles, which may not be the map it was recorded on\n"));
 }
 
 TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {

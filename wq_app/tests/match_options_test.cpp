@@ -277,14 +277,21 @@ TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {
   EXPECT_EQ(game::cached_map_modes("starts-plain").second, 2u);
   const Options broken = options_of({"--map", "starts-plain", "--starts-file", maps.path("missing.json").string()});
   EXPECT_FALSE(apply_starts_file(broken).has_value());
-  // A file that is not mode data is named as the file given, not as the map's.
+  // A file given that is no JSON at all stops the run, named as the file given
+  // and said once: the map's own file is not blamed for it.
   write_text(maps.path("garbage.json"), "garbage");
   wq::test_support::LogCapture log;
-  const Options garbage = options_of({"--map", "starts-plain", "--starts-file", maps.path("garbage.json").string()});
-  ASSERT_TRUE(starts_from_options(garbage, settings_from_options(garbage)));
-  EXPECT_THAT(log.text(), ::testing::HasSubstr("WARN  wq_app::modesdata] " + maps.path("garbage.json").string() +
-                                               " is not readable (expected value at line 1 column 1); free starts on "
-                                               "this map\n"));
+  const Options garbage = options_of({"--map", "starts-plain", "--starts", "flag", "--starts-file",
+                                      maps.path("garbage.json").string()});
+  const std::string refused =
+      "--starts-file " + maps.path("garbage.json").string() + " is not valid JSON (expected value at line 1 column 1)";
+  const auto starts = starts_from_options(garbage, settings_from_options(garbage));
+  ASSERT_FALSE(starts);
+  EXPECT_EQ(starts.error().message(), refused);
+  const auto applied = apply_starts_file(garbage);
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.error().message(), refused);
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST(ModesCache, TheInvadersArriveOnTheOptionsClock) {
