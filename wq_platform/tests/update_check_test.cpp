@@ -59,6 +59,11 @@ TEST(UpdateVersionFile, RefusesFilesWithoutAVersion) {
       {"{\"version\": 1.2}", "no version"},
       {"{\"build\": \"abc\"}", "no version"},
       {"{\"version\": \" 1.0-beta \"}", "\"1.0-beta\" is not a version"},
+      {"{\"version\": \"\\u001b[31m\"}", "\"\\u{1b}[31m\" is not a version"},
+      // A key given twice has no one value.
+      {"{\"version\": \"1.0.1\", \"version\": \"9.0.0\"}", "the key \"version\" is given twice"},
+      {"{\"version\": \"1.0.1\", \"windows\": {\"url\": \"a\", \"url\": \"b\"}}",
+       "the key \"url\" of \"windows\" is given twice"},
   };
   for (auto [body, error] : cases) {
     auto r = read_version_file(body, ADDRESS, windows_platform());
@@ -182,6 +187,11 @@ TEST_F(UpdateCheckServer, ReportsNewerSameAndOlder) {
       {R"({"version":"1.1.0","build":"abc1234"})", "the website has Velmora 1.1 (abc1234), Newer", true},
       {R"({"version":"1.0.14","build":"a605901","number":252})", "the website has Velmora 1.0.14 (a605901), Same", false},
       {R"({"version":"1.0.13","build":"0123456"})", "the website has Velmora 1.0.13 (0123456), Older", false},
+      // The server's text reaches the terminal escaped and cut to a bound.
+      {R"({"version":"1.0.13","build":"\u001b[31mred\u0007"})",
+       R"(the website has Velmora 1.0.13 ("\u{1b}[31mred\u{7}"), Older)", false},
+      {R"({"version":"1.0.13","build":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaabbbbbbbbbbbbbbbb"})",
+       "the website has Velmora 1.0.13 (aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa), Older", false},
   };
   for (const auto& c : cases) {
     server->route("/downloads/version.json", answer(200, c.body));

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "wq_base/log.h"
 #include "wq_base/quote.h"
 #include "wq_base/text.h"
+#include "wq_base/utf8.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/fetch.h"
 #include "wq_platform/update/hash.h"
@@ -61,6 +63,40 @@ std::string release_link(const std::optional<std::string>& url, std::string_view
   return std::string(folder) + p.file;
 }
 
+// A build text of the server is kept to this many bytes.
+constexpr usize BUILD_TEXT_LIMIT = 64;
+
+// The text cut to at most `limit` bytes at a whole code point.
+std::string cut_to_bound(std::string_view text, usize limit) {
+  if (text.size() <= limit) return std::string(text);
+  usize cut = limit;
+  while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut));
+}
+
+// A text of the server as the log and the terminal show it: as it is when it
+// is short and prints; else cut to the bound and between quotes, every
+// character that does not print escaped.
+std::string outside_text(std::string_view text) {
+  bool prints = text.size() <= BUILD_TEXT_LIMIT && is_utf8(text);
+  for (usize i = 0; prints && i < text.size();) prints = code_point_prints(next_code_point(text, i));
+  if (prints) return std::string(text);
+  std::string shown = debug_quoted(cut_to_bound(text, BUILD_TEXT_LIMIT));
+  if (text.size() > BUILD_TEXT_LIMIT) shown += "\u2026";
+  return shown;
+}
+
+// The first key of an object that stands in it twice, quoted; none when every
+// key is given once.
+std::optional<std::string> key_given_twice(const json::Value& object) {
+  const json::Value::Object* members = object.as_object();
+  if (members == nullptr) return std::nullopt;
+  std::set<std::string_view> seen;
+  for (const auto& [key, value] : *members)
+    if (!seen.insert(key).second) return debug_quoted(key);
+  return std::nullopt;
+}
+
 std::string local_clock_time() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -80,16 +116,23 @@ UpdatePlatform windows_platform() { return {"windows", "Velmora-Windows.exe"}; }
 UpdatePlatform android_platform() { return {"android", "Velmora-Android.apk"}; }
 
 Result<Release> read_version_file(std::string_view body, std::string_view address, const UpdatePlatform& platform) {
-  auto root = json::parse_tree(body);
+  // Read with its objects as written, so that a key given twice is seen.
+  auto root = json::parse_buffered(body);
   if (!root) return fail(fmt::format("not JSON ({})", root.error().to_string()));
+  // A key given twice has no one value: the file is refused, as the game's own
+  // files are.
+  if (const std::optional<std::string> twice = key_given_twice(*root)) return fail(fmt::format("the key {} is given twice", *twice));
+  if (const json::Value* entry = root->find(platform.key); entry && entry->is_object())
+    if (const std::optional<std::string> twice = key_given_twice(*entry))
+      return fail(fmt::format("the key {} of \"{}\" is given twice", *twice, platform.key));
   const json::Value* version = root->find("version");
   if (version == nullptr || !version->is_string()) return fail("no version");
   const std::string_view version_text = trim(*version->as_string());
-  if (!parse_version(version_text)) return fail(fmt::format("\"{}\" is not a version", version_text));
+  if (!parse_version(version_text)) return fail(fmt::format("{} is not a version", debug_quoted(cut_to_bound(version_text, BUILD_TEXT_LIMIT))));
   Release out;
   out.version = short_version(version_text);
   if (const json::Value* build = root->find("build"); build && build->is_string())
-    out.build = std::string(trim(*build->as_string()));
+    out.build = cut_to_bound(trim(*build->as_string()), BUILD_TEXT_LIMIT);
   if (const json::Value* number = root->find("number"); number && number->is_number()) {
     const json::Number& n = *number->as_number();
     if (n.kind == json::Number::Kind::PosInt && n.u <= UINT32_MAX) out.number = static_cast<u32>(n.u);
@@ -166,8 +209,8 @@ UpdateStatus update_check(std::string_view address, std::chrono::milliseconds li
     return update_status::Failed{};
   }
   const ReleaseOrder order = compare_release(own, *release);
-  log::info(UPDATE_LOG, "update check: the website has Velmora {} ({}), {}", release->version, release->build,
-            release_order_name(order));
+  log::info(UPDATE_LOG, "update check: the website has Velmora {} ({}), {}", release->version,
+            outside_text(release->build), release_order_name(order));
   if (order == ReleaseOrder::Newer) return update_status::Newer{std::move(*release)};
   return update_status::Newest{local_clock_time()};
 }
