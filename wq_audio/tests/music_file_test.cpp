@@ -1,6 +1,7 @@
 // The player's own music file in temp folders: which bunker file is chosen,
 // every refusal of the probe, the lines the search logs, the README and the
 // --music-file override.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -46,6 +47,10 @@ class MusicFolder : public ::testing::Test {
     sf_writef_float(f, samples.data(), static_cast<sf_count_t>(frames));
     sf_close(f);
     return path;
+  }
+  static std::string sound_bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
   }
   fs::path bytes(const std::string& name, std::string_view content) {
     const fs::path path = dir_ / name;
@@ -135,6 +140,50 @@ TEST_F(MusicFolder, ProbeRefusals) {
   auto limit = probe_music_file(at_limit);
   ASSERT_FALSE(limit);
   EXPECT_THAT(limit.error().message(), ::testing::Not(HasSubstr("MB")));
+}
+
+// What the player put in the folder that does not play is said in words of its
+// own: the decoder's claim that a file it was just handed is not there is not
+// passed on, a header that promises more sound than the file holds is a file
+// cut short, and an entry of the name that is no file is named, never opened.
+TEST_F(MusicFolder, FilesThatDoNotPlayAreSaidAsTheyAre) {
+  // A WAV header that declares a second of 16-bit mono at 44.1 kHz over 16 bytes of sound.
+  std::string cut = sound_bytes_of(sound("whole.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1.0)).substr(0, 60);
+  struct Case {
+    fs::path path;
+    std::string_view message;
+  };
+  for (const Case& c : {
+           Case{bytes("damaged.mp3", std::string(4096, '\x5a')), "it does not decode as WAV, Ogg Vorbis or MP3"},
+           Case{bytes("cut.wav", cut), "it is cut short: its header says 88200 bytes of sound, the file holds 16"},
+       }) {
+    auto probed = probe_music_file(c.path);
+    ASSERT_FALSE(probed) << c.path;
+    EXPECT_EQ(probed.error().message(), c.message) << c.path;
+  }
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  ASSERT_EQ(::mkfifo((dir_ / "bunker.wav").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "bunker.ogg", dir_ / "bunker.ogg");  // a loop
+  fs::create_symlink("/dev/zero", dir_ / "bunker.mp3");
+  test_support::LogCapture log;
+  EXPECT_TRUE(std::holds_alternative<NoPlayerMusic>(find_player_music(dir_)));
+  for (const char* line : {"music: bunker.wav is a named pipe, not a file; it is left out",
+                           "music: bunker.ogg is a link to nothing (or a loop of links), not a file; it is left out",
+                           "music: bunker.mp3 is a device, not a file; it is left out",
+                           "music: no file of the player's own; the game's own song plays"})
+    EXPECT_THAT(log.text(), HasSubstr(line));
+  // A line break in the name of --music-file does not split the log line (the
+  // override is process-wide: checked in a child process).
+  const fs::path two_lines = dir_ / "two\nlines.wav";
+  EXPECT_EXIT(
+      {
+        set_music_file_override(two_lines.string());
+        const auto result = find_player_music(std::nullopt);
+        const auto* failed = std::get_if<PlayerMusicFailed>(&result);
+        std::exit(failed != nullptr && failed->name == "\"two\\nlines.wav\"" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MusicFolder, LengthsAsShown) {
