@@ -17,6 +17,7 @@
 #include "wq_app/window/quality/governor.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
+#include "wq_base/quote.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/campaign/pages/chapters.h"
@@ -239,6 +240,12 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.hud.poll_url_locked = poll_env && !trim(*poll_env).empty();
   const std::optional<std::string> endpoint =
       platform::poll_endpoint(poll_env, poll_url_setting, automated, env_is_one("WQ_NO_POLLS"));
+  // An address given for this run that the polls cannot take is said, not dropped unsaid.
+  if (w.hud.poll_url_locked && !endpoint && !env_is_one("WQ_NO_POLLS"))
+    log::warn(LOG_WINDOW,
+              "WQ_POLL_URL {} is not an address the community polls take (http or https, without \"?\", \"#\", "
+              "\"@\" or control characters): no poll is shown",
+              debug_quoted(trim(*poll_env)));
   load_poll_state(w.hud.poll, endpoint, platform::roaming_dir());
   if (section.checks_on) platform::start_update_check(section.checker);
 

@@ -118,11 +118,22 @@ TEST(ReleaseNotesDocument, SortsNewestFirstAndWritesTheCache) {
   for (const auto& e : fs::directory_iterator(cache.parent_path())) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"devlogs-cache.json"});
   EXPECT_EQ(read_release_notes_cache(cache), *feed);
+  // A damaged copy reads as none and is named once; a missing one says nothing.
   std::ofstream(dir / "broken.json") << "{";
-  EXPECT_EQ(read_release_notes_cache(dir / "broken.json"), std::nullopt);
-  EXPECT_EQ(read_release_notes_cache(dir / "missing.json"), std::nullopt);
   std::ofstream(dir / "large.json") << document({entry("1.0.14")}) << std::string(65536, ' ');
-  EXPECT_EQ(read_release_notes_cache(dir / "large.json"), std::nullopt);
+  wq::test_support::LogCapture log;
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_EQ(read_release_notes_cache(dir / "broken.json"), std::nullopt);
+    EXPECT_EQ(read_release_notes_cache(dir / "missing.json"), std::nullopt);
+    EXPECT_EQ(read_release_notes_cache(dir / "large.json"), std::nullopt);
+  }
+  const std::string said = log.text();
+  for (const char* name : {"broken.json", "large.json"}) {
+    const std::string line = (dir / name).string() + " is not a copy of the release notes this game kept (";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "said once: " << said;
+  }
+  EXPECT_THAT(said, ::testing::Not(HasSubstr("missing.json")));
 }
 
 TEST(ReleaseNotesDocument, FindsTheDocumentsAddress) {

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/testing/log_capture.h"
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_platform/testing/poll_service.h"
 #include "wq_platform/testing/temp_folder.h"
@@ -157,6 +158,21 @@ TEST(PollFiles, KeepsTheCacheForOneVoterAndEndpoint) {
   PollView bad = view;
   bad.schema = 2;
   EXPECT_EQ(save_poll_cache(cache, VOTER, "x", bad).error().message(), "invalid community poll response");
+}
+
+TEST(PollFiles, ADamagedCacheIsNamedOnce) {
+  testing::TempDir dir;
+  const fs::path cache = dir / "community-poll-cache.json";
+  std::ofstream(cache) << "{\"schema\": ";
+  wq::test_support::LogCapture log;
+  EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), std::nullopt);
+  EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), std::nullopt);
+  EXPECT_EQ(load_poll_cache(dir / "missing.json", VOTER, "https://polls.example/api/polls"), std::nullopt);
+  const std::string said = log.text();
+  const std::string line = cache.string() + " is not a poll answer this game kept (";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "said once: " << said;
+  EXPECT_THAT(said, ::testing::Not(HasSubstr("missing.json")));
 }
 
 TEST(PollRequests, FindsTheEndpoint) {
