@@ -338,6 +338,17 @@ constexpr WindowOption WINDOW_OPTIONS[] = {
      "--no-fast-catch-up is for the window's online match; a headless run draws nothing while it catches up"},
     {"--catch-up-slice", NO_WINDOW,
      "--catch-up-slice is for the window's online match; a headless run draws nothing while it catches up"},
+    {"--music-file", NO_WINDOW, "--music-file is the window's own music; a headless run plays none"},
+    {"--backdrop-scene", NO_WINDOW, "--backdrop-scene is the window's menu backdrop; a headless run shows no menu"},
+    {"--backdrop-seed", NO_WINDOW, "--backdrop-seed is the window's menu backdrop; a headless run shows no menu"},
+    {"--render-scale", NO_WINDOW, "--render-scale chooses the window's graphics; a headless run draws nothing"},
+    {"--exit-after-frames", NO_WINDOW,
+     "--exit-after-frames closes the window after its frames; a headless run ends with --ticks"},
+    {"--ground-detail", NO_WINDOW, "--ground-detail chooses the window's graphics; a headless run draws nothing"},
+    {"--blit", NO_WINDOW, "--blit chooses the window's graphics; a headless run draws nothing"},
+    {"--window-shot-frame", NO_WINDOW, "--window-shot-frame saves a frame of the window; a headless run has none"},
+    {"--net-config", NO_WINDOW,
+     "--net-config keeps the window's Multiplayer page in a file; a headless run shows no page"},
 };
 
 }  // namespace

@@ -672,6 +672,17 @@ TEST(CliCrossChecks, OptionsTheRunWouldNotReadAreRefused) {
       {{"--sound-log", "s.txt"}, "--sound-log traces the window's sound; a headless run plays none"},
       {{"--update-url", "https://u.example/"}, "--update-url is where the window looks for updates; a headless run "
                                                "looks for none"},
+      {{"--music-file", "song.ogg"}, "--music-file is the window's own music; a headless run plays none"},
+      {{"--backdrop-scene", "gulf"}, "--backdrop-scene is the window's menu backdrop; a headless run shows no menu"},
+      {{"--backdrop-seed", "3"}, "--backdrop-seed is the window's menu backdrop; a headless run shows no menu"},
+      {{"--render-scale", "0.5"}, "--render-scale chooses the window's graphics; a headless run draws nothing"},
+      {{"--exit-after-frames", "5"},
+       "--exit-after-frames closes the window after its frames; a headless run ends with --ticks"},
+      {{"--ground-detail", "low"}, "--ground-detail chooses the window's graphics; a headless run draws nothing"},
+      {{"--blit", "one-tap"}, "--blit chooses the window's graphics; a headless run draws nothing"},
+      {{"--window-shot-frame", "3"}, "--window-shot-frame saves a frame of the window; a headless run has none"},
+      {{"--net-config", "n.json"},
+       "--net-config keeps the window's Multiplayer page in a file; a headless run shows no page"},
   };
   for (const auto& w : window_options) {
     for (const Args& run : {Args{"--headless"}, Args{"--headless", "--relay", "ws://h/"}, Args{"--netbot", "--relay", "ws://h/"}}) {
