@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/menu_backdrop.h"
+#include "wq_base/numfmt.h"
 #include "wq_base/panic.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_render/renderer.h"
@@ -67,6 +69,21 @@ void open_capture_backdrop(CaptureWorld& w, const Options& o) {
                                                         o.backdrop_seed.value_or(7), 0, backdrop_machine_class(w.tier), staged);
   if (!built) {
     w.say(fmt::format("backdrop: not built ({})", built.error().chained()));
+    return;
+  }
+  // The pictures fall within the scene's life: past it a player's menu has
+  // turned to the next scene, and a clock far past it would step for ever.
+  const f32 life = built->life_limit;
+  const f32 last = o.backdrop_at + (o.backdrop_strip > 0 ? o.backdrop_span : 0.0f);
+  if (std::isfinite(life) && o.backdrop_at > life) {
+    w.staging_fault = fmt::format("--backdrop-at {} is past the scene's end: this scene lasts {} seconds",
+                                  fmt_display_f32(o.backdrop_at), fmt_display_f32(life));
+    return;
+  }
+  if (std::isfinite(life) && last > life) {
+    w.staging_fault = fmt::format("--backdrop-span {} from --backdrop-at {} goes past the scene's end: this scene lasts {} "
+                                  "seconds",
+                                  fmt_display_f32(o.backdrop_span), fmt_display_f32(o.backdrop_at), fmt_display_f32(life));
     return;
   }
   w.backdrop = std::make_shared<bd::Backdrop>(std::move(*built));

@@ -357,6 +357,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     InterfaceSetup setup = stage_interface(w, o, scale, *gui);
     stage_cursor_modes(w, o, scale, setup.pointer, setup.base);
     stage_front_and_screens(w, o, scale, setup.base, setup.reticle);
+    if (w.staging_fault) return fail(*w.staging_fault);
     stage_start_gate(w, o);
     stage_interface_probes(w, o, scale, setup.pointer);
     ui::RawInput base = std::move(setup.base);

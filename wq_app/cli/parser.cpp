@@ -148,6 +148,25 @@ Result<void> number(Options& o, ParseState&, std::string_view v) {
   return ok();
 }
 
+// The longest scroll of a front-end page that `--page-scroll` takes.
+constexpr f32 PAGE_SCROLL_MOST = 100000;
+
+// A clock of the backdrop: finite seconds from 0 (a scene has no time before
+// its start, and a clock without end would step the scene for ever).
+template <auto M>
+Result<void> backdrop_seconds(Options& o, ParseState&, std::string_view v) {
+  const f32 s = WQ_TRY(read_number<f32>(v));
+  if (!std::isfinite(s) || s < 0)
+    return fail(fmt::format("{} takes a number of seconds from 0, not {}", M == &Options::backdrop_at ? "--backdrop-at" : "--backdrop-span", v));
+  o.*M = s;
+  return ok();
+}
+
+// True when every number of a list is finite.
+bool all_finite(const std::vector<f32>& list) {
+  return std::all_of(list.begin(), list.end(), [](f32 x) { return std::isfinite(x); });
+}
+
 // A lower-cased text.
 template <auto M>
 Result<void> lowered(Options& o, ParseState&, std::string_view v) {
@@ -342,7 +361,11 @@ Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
 
 Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
   auto list = WQ_TRY(read_numbers(v));
-  if (list.size() < 3 || list.size() > 5) return fail("--focus X,Y,DIST[,PITCH[,YAW]]");
+  if (list.size() < 3 || list.size() > 5)
+    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: {} gives {} number{}, where 3 to 5 are wanted", v,
+                            list.size(), list.size() == 1 ? "" : "s"));
+  if (!all_finite(list)) return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not {}", v));
+  if (list[2] <= 0) return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: the distance is above 0, not {}", v));
   o.focus = FocusRequest{list[0], list[1], list[2]};
   o.focus_pitch = list.size() > 3 ? std::optional<f32>(list[3]) : std::nullopt;
   o.focus_yaw = list.size() > 4 ? std::optional<f32>(list[4]) : std::nullopt;
@@ -701,7 +724,10 @@ const std::vector<OptionDef>& option_table() {
       {"--lobby-live", true, append_text<&O::lobby_live>},
       {"--page-scroll", true, +[](O&, S&, V v) -> Result<void> {
          auto px = read_f32(v);
-         if (!px) return fail("--page-scroll wants a number of points");
+         if (!px || std::isnan(*px)) return fail("--page-scroll wants a number of points");
+         // A page is never as long as this: a larger scroll is no page's.
+         if (*px > PAGE_SCROLL_MOST)
+           return fail(fmt::format("--page-scroll takes at most {} points, not {}", PAGE_SCROLL_MOST, v));
          set_page_scroll(*px > 0 ? *px : 0.0f);
          return ok();
        }},
@@ -800,14 +826,14 @@ const std::vector<OptionDef>& option_table() {
        }},
       {"--backdrop-scene", true, set_backdrop_scene},
       {"--backdrop-seed", true, number<&O::backdrop_seed>},
-      {"--backdrop-at", true, number<&O::backdrop_at>},
+      {"--backdrop-at", true, backdrop_seconds<&O::backdrop_at>},
       {"--backdrop-stage", true, +[](O& o, S&, V v) -> Result<void> {
          const view::backdrop::StageBeatChoice beat = WQ_TRY(view::backdrop::parse_stage_beat(v));
          o.backdrop_stage = StagedBeatRequest{beat.kind, beat.variant};
          return ok();
        }},
       {"--backdrop-strip", true, number<&O::backdrop_strip>},
-      {"--backdrop-span", true, number<&O::backdrop_span>},
+      {"--backdrop-span", true, backdrop_seconds<&O::backdrop_span>},
       {"--backdrop-shot", true, +[](O& o, S&, V v) -> Result<void> {
          auto s = cli::read_backdrop_shot(v);
          if (!s) return fail(fmt::format("--backdrop-shot establishing|push|column|wide, not {}", v));
@@ -836,6 +862,7 @@ const std::vector<OptionDef>& option_table() {
       {"--gauges", true, +[](O& o, S&, V v) -> Result<void> {
          auto list = WQ_TRY(read_numbers(v));
          if (list.size() != 2) return fail("--gauges TROOPS,ATTACK");
+         if (!all_finite(list)) return fail(fmt::format("--gauges TROOPS,ATTACK takes two percentages, not {}", v));
          o.gauges = PointXY{std::clamp(list[0] / 100.0f, 0.05f, 1.0f), std::clamp(list[1] / 100.0f, 0.01f, 1.0f)};
          return ok();
        }},
