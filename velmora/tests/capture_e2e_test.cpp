@@ -212,4 +212,40 @@ TEST(CaptureE2E, ASizeNoPictureCanHaveIsRefused) {
   }
 }
 
+// The backdrop's pictures fall within its scene: a clock past the scene's end
+// is refused with the scene's length, before the page is drawn.
+TEST(CaptureE2E, ABackdropClockPastTheSceneIsRefused) {
+  Folder dir;
+  const std::string shot = (dir.path() / "b.png").string();
+  const struct {
+    std::vector<std::string> clock;
+    const char* said;
+  } cases[] = {
+      {{"--backdrop-at", "1000"}, "Error: --backdrop-at 1000 is past the scene's end: this scene lasts "},
+      {{"--backdrop-strip", "2", "--backdrop-span", "5000"},
+       "Error: --backdrop-span 5000 from --backdrop-at 24 goes past the scene's end: this scene lasts "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--capture", shot, "--capture-front", "title", "--map", "switzerland", "--res", "16x",
+                                  "--ticks", "0", "--size", "160x90"};
+    args.insert(args.end(), c.clock.begin(), c.clock.end());
+    const Outcome r = velmora(args, {}, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(c.said));
+    EXPECT_FALSE(fs::exists(shot));
+  }
+}
+
+// A word --focus-kind does not know is refused, not framed as the city unsaid.
+TEST(CaptureE2E, AnUnknownFocusKindIsRefused) {
+  Folder dir;
+  const std::string shot = (dir.path() / "k.png").string();
+  const Outcome r = velmora({"--capture", shot, "--map", "switzerland", "--res", "16x", "--ticks", "0", "--size",
+                             "160x90", "--focus-city", "1", "--focus-kind", "Bogus"},
+                            {}, dir.path());
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("Error: --focus-kind: no kind \"Bogus\" (a structure's name such as Airport, or front or air)"));
+  EXPECT_FALSE(fs::exists(shot));
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/netcap.h"
 #include "wq_app/captures/nuke_trace.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/captures/outputs.h"
 #include "wq_app/captures/perf_play.h"
 #include "wq_app/captures/sheets.h"
@@ -40,6 +41,7 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
+#include "wq_game/texts/unit_names.h"
 #include "wq_hud/campaign/story/samples.h"
 #include "wq_net/players/netscript.h"
 #include "wq_sim/bots/bots.h"
@@ -273,6 +275,10 @@ void pre_roll(CaptureWorld& w, const Options& o, CapturePerf& perf) {
 }
 
 Result<void> run(const Options& options, const std::filesystem::path& path, const CaptureEnv& env) {
+  // A word `--focus-kind` does not know would frame the city instead, unsaid.
+  if (options.focus_kind && focus_word_kind(*options.focus_kind) != 0 && !game::unit_kind_from_name(*options.focus_kind))
+    return fail(fmt::format("--focus-kind: no kind \"{}\" (a structure's name such as Airport, or front or air)",
+                            *options.focus_kind));
   // 1. The starts file.
   WQ_CHECK(apply_starts_file(options));
   // 2. The GPU, opened for the whole run.

@@ -154,7 +154,7 @@ constexpr std::string_view HEADLESS_ONLY[] = {"--report-every", "--dev-report", 
                                               "--perf-limit-growth-mb"};
 
 // The front page a capture draws, as the capture reads `--capture-front` (any
-// case): title 0, online 2, settings 3, any other word Singleplayer 1;
+// case): title 0, online 2, settings 3, single (or singleplayer) 1;
 // Singleplayer with `--capture-lobby` alone; none without either.
 std::optional<u8> capture_front_code(const Options& o) {
   if (!o.capture_front) return o.capture_lobby ? std::optional<u8>(1) : std::nullopt;
@@ -390,6 +390,11 @@ Result<void> check_available_options(const Options& o) {
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
+  if (o.capture_front) {
+    static constexpr std::string_view PAGES[] = {"title", "single", "singleplayer", "online", "settings", "campaign"};
+    if (std::ranges::none_of(PAGES, [&](std::string_view p) { return ascii_iequals(*o.capture_front, p); }))
+      return fail(fmt::format("--capture-front: no page \"{}\" (title, single, online or settings)", *o.capture_front));
+  }
   if (o.capture_screen && !capture_screen_word(*o.capture_screen))
     return fail(fmt::format("--capture-screen: no screen \"{}\" (the words are listed in --help)", *o.capture_screen));
   if (o.was_named("--keys") && !o.capture)

@@ -338,7 +338,13 @@ std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) 
 
 std::optional<game::BackdropMode> read_backdrop_setting(const std::filesystem::path& settings) {
   auto v = single_key(settings, "backdrop");
-  return v && v->as_string() ? game::parse_backdrop_mode(*v->as_string()) : std::nullopt;
+  if (!v || !v->as_string()) return std::nullopt;
+  std::optional<game::BackdropMode> mode = game::parse_backdrop_mode(*v->as_string());
+  // A word of no mode is said once; the backdrop then plays as without the key.
+  if (!mode && log::first_time(fmt::format("{} backdrop\n{}", settings.string(), *v->as_string())))
+    log::warn(LOG_SETTINGS, "{}: \"backdrop\" is {}, not live, calm, still or off; the backdrop plays live",
+              settings.string(), shortened(v->dump()));
+  return mode;
 }
 
 Result<void> save_game_keyboard(const std::filesystem::path& settings, bool on) {

@@ -782,6 +782,10 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       // The previews of the Updates sheet and of the vote card, on the front end.
       {{"--capture", "a.png", "--capture-front", "Title", "--capture-screen", "Poll-Voted"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-front", "title", "--capture-screen", "poll-anything"}, "<accepted>"},
+      // A page the front end does not have is refused, not drawn as Singleplayer.
+      {{"--capture", "a.png", "--capture-front", "bogus"},
+       "--capture-front: no page \"bogus\" (title, single, online or settings)"},
+      {{"--capture", "a.png", "--capture-front", "Singleplayer"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-lobby", "--capture-screen", "updates-confetti"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "poll"},
        "--capture-screen poll goes with --capture-front title: the vote card is on the title page"},

@@ -95,6 +95,14 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_EQ(read_backdrop_setting(path()), game::BackdropMode::Still);
   EXPECT_TRUE(read_update_check(path()));  // not a boolean
   EXPECT_TRUE(read_game_keyboard(path()));
+  // A word of no backdrop is said once, naming the file and the key.
+  put(R"({"backdrop": "bogus"})");
+  LogCapture log;
+  EXPECT_FALSE(read_backdrop_setting(path()));
+  EXPECT_FALSE(read_backdrop_setting(path()));
+  const std::string said = path().string() + ": \"backdrop\" is \"bogus\", not live, calm, still or off; the backdrop plays live";
+  EXPECT_THAT(log.text(), HasSubstr(said));
+  EXPECT_EQ(log.text().find(said, log.text().find(said) + 1), std::string::npos) << log.text();
 }
 
 // The groups are read from files of at most 4096 bytes, the single keys from
