@@ -159,7 +159,7 @@ TEST(CaptureE2E, AStopSignalEndsALongRunBetweenTwoTicksOrFrames) {
       {"the pre-roll", SIGTERM, {"--map", "switzerland", "--res", "16x", "--size", "320x180", "--ticks", "200000"}, "", ""},
       {"the animation", SIGINT,
        {"--map", "switzerland", "--res", "16x", "--size", "160x90", "--ticks", "5", "--anim", "100000"}, "_f1.png\n",
-       "s_f1.png"},
+       "s_f1.png", true},
       {"the backdrop strip", SIGTERM,
        {"--capture-front", "title", "--backdrop-strip", "100000", "--backdrop-span", "250", "--map", "switzerland",
         "--res", "16x", "--ticks", "0", "--size", "160x90"},
@@ -180,7 +180,7 @@ TEST(CaptureE2E, AStopSignalEndsALongRunBetweenTwoTicksOrFrames) {
     const Outcome r = run.wait(std::chrono::seconds(30));
     EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
     EXPECT_THAT(r.err, HasSubstr(fmt::format("] stopped by {}: the files are finished", c.signal == SIGINT ? "SIGINT" : "SIGTERM")));
-    // The strip comes after the page's own picture; a run stopped before its
+    // The strips come after the run's own picture; a run stopped before its
     // picture writes none.
     EXPECT_EQ(is_png(dir.path() / "s.png"), c.own_first);
     EXPECT_EQ(fs::exists(dir.path() / "s.png"), c.own_first);
