@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/air_scenes.h"
+#include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/option_words.h"
@@ -85,9 +86,9 @@ f32 anim_tick_clock(const AnimSettings& s, u32 number, u32 j) {
 }
 
 std::optional<RealWingCheck> real_wing_check_kind(std::string_view state) {
-  if (state == "bomber-down") return RealWingCheck::ShootDown;
-  if (state == "bomber-sortie") return RealWingCheck::Impact;
-  return std::nullopt;
+  const std::optional<std::string_view> scene = bomber_scene_name(state);
+  if (!scene) return std::nullopt;
+  return *scene == "bomber-down" ? RealWingCheck::ShootDown : RealWingCheck::Impact;
 }
 
 std::optional<u32> earliest_due(const std::map<u16, sim::AirStrikeState>& strikes) {

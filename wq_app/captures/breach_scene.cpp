@@ -316,7 +316,7 @@ std::optional<BreachTally> stage_breach(CaptureWorld& w, const Options& o, u32 f
       const u32 b = *site.best_at_distance;
       const std::optional<GunChoice> choice =
           gun_choice_at(m, pusher, static_cast<f64>(map.x_of(b)) + 0.5, static_cast<f64>(map.y_of(b)) + 0.5);
-      std::string target = "nothing";
+      std::string target(nothing_text());
       if (choice)
         for (const sim::AttackState& a : m.attacks)
           if (a.id == choice->attack && !a.finished) {

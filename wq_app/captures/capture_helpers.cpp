@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "wq_app/captures/staging.h"
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/window/layout.h"
 #include "wq_app/window/start.h"
@@ -39,18 +41,6 @@ std::optional<std::pair<u16, u32>> first_live_push(const sim::Match& match, std:
     if (auto push = push_of(r.id)) return push;
   }
   return std::nullopt;
-}
-
-Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction start) {
-  Fraction best = start;
-  for (u8 p : projects) {
-    Fraction f{1, 1};
-    if (p == 4) f = {9, 10};
-    if (p == 6 && (byte == 4 || byte == 9)) f = {3, 1};
-    // a/b > c/d when a × d > c × b; the factors are small, so nothing overflows.
-    if (static_cast<unsigned __int128>(f.num) * best.den > static_cast<unsigned __int128>(best.num) * f.den) best = f;
-  }
-  return best;
 }
 
 std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& m, u16 realm, f64 x, f64 z, u32 count,
@@ -140,21 +130,15 @@ std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
   const sim::TileMap& map = *m.map;
   std::vector<std::pair<f64, u32>> cities = cities_by_distance(m, realm, tile);
   sort_by_distance(cities);
-  std::vector<u32> fronts;
-  std::vector<u16> targets;
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.finished) continue;
-    if (a.target == realm) fronts.insert(fronts.end(), a.front.begin(), a.front.end());
-    if (a.attacker == realm && a.target != 0) targets.push_back(a.target);
-  }
+  const std::set<u32> fronts = tiles_attacked_in(m, realm);
+  const std::set<u16> targets = realms_attacked_by(m, realm);
   const auto quiet = [&](u32 at) {
     const i64 cx = map.x_of(at), cy = map.y_of(at);
     for (i64 y = std::max<i64>(cy - 30, 0); y <= std::min<i64>(cy + 30, i64{map.height} - 1); ++y)
       for (i64 x = std::max<i64>(cx - 30, 0); x <= std::min<i64>(cx + 30, i64{map.width} - 1); ++x) {
         if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 900) continue;
         const u32 t = static_cast<u32>(y * map.width + x);
-        if (std::ranges::find(fronts, t) != fronts.end()) return false;
-        if (std::ranges::find(targets, m.tile_owner[t]) != targets.end()) return false;
+        if (fronts.contains(t) || targets.contains(m.tile_owner[t])) return false;
       }
     return true;
   };

@@ -23,6 +23,7 @@
 #include "wq_app/captures/perf_play.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_app/captures/staging.h"
+#include "wq_app/captures/staging_queries.h"
 #include "wq_app/headless/match_options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/perf.h"
@@ -249,9 +250,7 @@ void pre_roll(CaptureWorld& w, const Options& o, CapturePerf& perf) {
       for (const sim::Event& e : events) {
         if (e.get_if<sim::events::SpawnPhaseEnded>() && !expanding) {
           expanding = true;
-          for (u16 id = 1; id < m.players.size(); ++id)
-            if (m.players[id].kind == sim::RealmKind::Player)
-              w.session->pending.push_back({id, sim::Action::SetAutoExpand{true}});
+          for (const u16 id : player_realm_ids(m)) w.session->pending.push_back({id, sim::Action::SetAutoExpand{true}});
         }
         if (const auto* wave = e.get_if<sim::events::WaveComing>())
           log::info(LOG_CAPTURE, "wave announced at tick {}: leaves at tick {}, from {} at {} through {}", m.tick,
@@ -427,7 +426,7 @@ bool spawns_by_rule(const Options& o, bool replay) {
 std::vector<std::string> capture_humans(const Options& o, bool spawn_rule) {
   std::vector<std::string> humans;
   if (!o.seats.empty()) {
-    for (usize k = 1; k <= o.seats.size(); ++k) humans.push_back(fmt::format("Player {}", k));
+    humans = seat_player_names(1, static_cast<u32>(o.seats.size()));
   } else if (o.advised_human || spawn_rule) {
     humans.push_back(o.name);
   }

@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "wq_app/captures/interface_staging.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/staging_queries.h"
@@ -190,7 +191,7 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   }
   const bool touch = o.touch || o.phone.has_value();
   const bool open_too = tool == TOOL_LANDING_BOAT ||
-                        (touch && std::ranges::find(o.touch_state, "sea") != o.touch_state.end());
+                        (touch && list_has_sea(o.touch_state));
   const u16 owner = m.tile_owner[tile];
   if (owner == player || (owner == 0 && !open_too) || sim::realms_are_friends(m, player, owner) ||
       !m.map->is_land(tile) || beam_item_airlift || tool == TOOL_CABLE)

@@ -190,7 +190,7 @@ void screens(CaptureWorld& w, const Options& o) {
   const bool touch = o.touch || o.phone.has_value();
   if (word.starts_with("help:")) hud.help_topic = hud::topic_for_name(std::string_view(word).substr(5), touch);
   // 3. Help reads the map list for its mode pages.
-  if ((lower == "modes" || lower.starts_with("help")) && hud.map_folders.empty())
+  if (is_modes_or_help(lower) && hud.map_folders.empty())
     hud.map_folders = game::list_map_folders();
   // 4. The open screen.
   if (lower == "realms") hud.open_sheet = 1;
@@ -264,7 +264,7 @@ std::optional<hud::BoardState> capture_board_view(const Options& o, std::string&
 
 void stage_match_panel(hud::Hud& hud, const Options& o) {
   const auto is_banner = [](const std::string& word) { return game::mode_from_name(word) != 255; };
-  const auto first_word = std::ranges::find_if_not(o.lobby_tap, is_banner);
+  const auto first_word = o.lobby_tap.begin() + static_cast<std::ptrdiff_t>(count_known_modes(o.lobby_tap));
   hud::sync_match_panel_page(hud);
   hud::stage_mode_banners(hud, o.lobby_live, std::nullopt);
   for (auto it = o.lobby_tap.begin(); it != first_word; ++it) hud::stage_mode_banners(hud, {}, *it);

@@ -771,11 +771,7 @@ PushArea spearhead_area(const sim::Match& m, u16 pusher, u16 other, u32 hull, st
       if (d <= PUSH_DISC) a.inside.push_back(t);
       else if (d <= PUSH_BAND) a.outside.push_back(t);
     }
-  for (const u32 t : front) {
-    const f64 d = sim::tile_distance(map, t, hull);
-    if (d <= PUSH_DISC) ++a.front_in;
-    else if (d <= PUSH_BAND) ++a.front_out;
-  }
+  for (const f64 d : front_distances_within(map, front, hull)) ++(d <= PUSH_DISC ? a.front_in : a.front_out);
   return a;
 }
 

@@ -214,7 +214,7 @@ void touch_state_camera(CaptureWorld& w, const Options& o) {
     }
     return;
   }
-  if (has("sea"))
+  if (list_has_sea(o.touch_state))
     if (const std::optional<u32> tile = nearest_rival_coast_tile(w)) {
       w.say(fmt::format("touch state: the camera brought over ({},{}), a coast reached by boat only", map.x_of(*tile),
                         map.y_of(*tile)));
@@ -287,7 +287,7 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
     if (!on) w.say(fmt::format("  none on screen; the nearest beside the realm: {}",
                                debug_tile(*w.match().map, nearest_border_target(w, enemy))));
     out.reticle = on;
-  } else if (has("sea")) {
+  } else if (list_has_sea(o.touch_state)) {
     std::optional<ui::Pos2> on;
     if (const std::optional<u32> coast = nearest_rival_coast_tile(w)) on = tile_centre_on_screen(w, pw, ph, *coast);
     w.say(fmt::format("the coast reached by boat only at {}", debug_point(on)));

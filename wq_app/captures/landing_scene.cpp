@@ -161,12 +161,8 @@ void stage_landing(CaptureWorld& w, const Options& o, u32 framed) {
           set_off = a->troops;
           break;
         }
-      u32 taken = 0, in_disc = 0;
-      for (const u32 t : disc)
-        if (m.tile_owner[t] == lander) {
-          ++taken;
-          in_disc += sim::tile_distance(map, t, site) <= 30.0 ? 1 : 0;
-        }
+      const std::vector<u32> won = tiles_owned_by(m, disc, lander);
+      const u32 taken = static_cast<u32>(won.size()), in_disc = count_tiles_within(map, won, site, 30.0);
       const f64 cost = boat.troops - set_off;
       w.say(fmt::format("  t{}: it landed {:.0f} at ({},{}) and took {} tiles of {}'s, {} of them in the disc, for "
                         "{:.0f} of its party ({:.1f} a tile); {}'s troops fell by {:.0f} that tick",

@@ -498,8 +498,6 @@ Result<u32> run_trace_frames(const NukeTraceAsk& ask, u32 launch_tick,
   return NUKE_TRACE_FRAMES;
 }
 
-std::string_view nuke_trace_header() { return TRACE_HEADER; }
-
 Result<void> run_nuke_trace(const Options& o, CaptureWorld& w, const std::filesystem::path& path) {
   TraceRun r;
   r.ask = parse_nuke_trace_word(o.nuke_trace.value_or("atom"));

@@ -116,9 +116,6 @@ Result<u32> run_trace_frames(const NukeTraceAsk& ask, u32 launch_tick,
                              const std::function<Result<TraceFrameFacts>(u32)>& play,
                              const std::function<Result<void>(u32)>& write);
 
-// The trace table's header line (47 columns, with its line end).
-std::string_view nuke_trace_header();
-
 // The run itself, on the framed world: the staging (the dice rolled past a
 // SAM so that its first shot comes out as asked), its cameras and the
 // interface with `--hud`, the frames, the table written at the end. Fails

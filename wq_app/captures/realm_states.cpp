@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "wq_app/captures/staging_queries.h"
 #include "wq_app/headless/narration.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/endgame.h"
@@ -223,12 +224,9 @@ void stage_orbit_front(sim::Match& m, std::optional<u16> player, std::string_vie
   sim::create_unit(m, sim::UnitKind::Satellite, realm, at,
                    satellite(sim::SatKind::Beam, x + 6.5, y + 0.5, m.tick, sim::SatOrder::Hold{}));
   std::optional<u32> incoming;
-  std::vector<u32> pushes;
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.finished) continue;
-    if (!incoming && a.attacker == *neighbour && a.target == realm) incoming = a.id;
-    if (a.attacker == realm) pushes.push_back(a.id);
-  }
+  for (const sim::AttackState& a : m.attacks)
+    if (!incoming && !a.finished && a.attacker == *neighbour && a.target == realm) incoming = a.id;
+  const std::vector<u32> pushes = active_attack_ids(m, realm);
   say(fmt::format("{} at war with {}: incoming {}, pushes [{}]", realm_name(m, realm), realm_name(m, *neighbour),
                   debug_id(incoming), fmt::join(pushes, ", ")));
   if (word != "sent" || !incoming) return;

@@ -108,10 +108,6 @@ u32 spot_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share, i64 st
 
 }  // namespace
 
-u32 front_tile_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
-  return spot_by_share(m, a, b, tile, share, 1);
-}
-
 u32 fortress_spot_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
   return spot_by_share(m, a, b, tile, share, 2);
 }
@@ -176,37 +172,10 @@ u32 fighters_homed_at(const sim::Match& m, u32 tile) {
   }));
 }
 
-std::pair<f32, f32> realm_focus_point(const sim::Match& m, std::optional<u16> realm) {
-  const sim::TileMap& map = *m.map;
-  std::optional<u16> r = realm && *realm < m.players.size() ? realm : std::nullopt;
-  if (!r)
-    for (u16 id = 1; id < m.players.size() && !r; ++id)
-      if (m.players[id].kind == sim::RealmKind::Player) r = id;
-  if (r && m.players[*r].start) {
-    const u32 t = *m.players[*r].start;
-    return {static_cast<f32>(map.x_of(t)) + 0.5f, static_cast<f32>(map.y_of(t)) + 0.5f};
-  }
-  return {static_cast<f32>(map.width) / 2, static_cast<f32>(map.height) / 2};
-}
-
 std::vector<u16> player_realm_ids(const sim::Match& m) {
   std::vector<u16> out;
   for (const sim::Realm& r : m.players)
     if (r.id != 0 && r.kind == sim::RealmKind::Player) out.push_back(r.id);
-  return out;
-}
-
-std::vector<u16> living_seated_realm_ids(std::optional<u16> first, const sim::Match& m) {
-  std::vector<u16> out;
-  if (first) out.push_back(*first);
-  for (const sim::Realm& r : m.players)
-    if (r.id != 0 && r.seated && r.alive) out.push_back(r.id);
-  return out;
-}
-
-std::vector<std::string> realm_names_of(const sim::Match& m, std::span<const u16> realms) {
-  std::vector<std::string> out;
-  for (const u16 r : realms) out.push_back(m.players.at(r).name);
   return out;
 }
 
@@ -348,23 +317,6 @@ void snap_fortress_to_tile(sim::Match& m, u32 tile) {
   f->step = 0;
 }
 
-std::optional<u32> free_spot_near_centre(const sim::Match& m) {
-  const sim::TileMap& map = *m.map;
-  const f64 reach = m.settings.mode == sim::Mode::Doomsday ? 62.0 : 32.0;
-  std::vector<u32> starts;
-  for (const sim::Realm& r : m.players)
-    if (r.start) starts.push_back(*r.start);
-  const i64 mx = map.width / 2, my = map.height / 2;
-  std::optional<std::pair<i64, u32>> best;
-  for (u32 t = 0; t < map.tile_count(); ++t) {
-    if (!map.is_land(t)) continue;
-    if (!std::ranges::all_of(starts, [&](u32 s) { return grid_distance(map, t, s) >= reach; })) continue;
-    const i64 dx = i64{map.x_of(t)} - mx, dy = i64{map.y_of(t)} - my;
-    if (!best || dx * dx + dy * dy < best->first) best = std::pair{dx * dx + dy * dy, t};
-  }
-  return best ? std::optional(best->second) : std::nullopt;
-}
-
 bool target_land_filter(const sim::Match& m, u16 realm, u8 mode, u32 tile) {
   if (!m.map->is_land(tile)) return false;
   const u16 owner = m.tile_owner[tile];
@@ -399,12 +351,6 @@ std::vector<std::string> post_cover_labels(const sim::Match& m, u16 realm, std::
     if (post_covers_tiles(m, realm, excluded, front, u))
       out.push_back(fmt::format("({},{})", m.map->x_of(u.tile), m.map->y_of(u.tile)));
   return out;
-}
-
-u32 count_seated_realms_after(const sim::Match& m, u32 n) {
-  u32 count = 0;
-  for (usize i = n; i < m.players.size(); ++i) count += m.players[i].seated;
-  return count;
 }
 
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance) {

@@ -44,11 +44,9 @@ std::optional<u16> main_enemy_near(const sim::Match& match, u16 realm, u32 tile,
 // The water tile nearest T within the disc of radius r (the first in scan
 // order of equals), with its straight-line distance.
 std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map, u32 tile, u32 radius);
-// Of A's land within 40 columns and rows of T, the tile whose disc of radius 30
-// holds B's tiles in the share nearest `share` (the first of equals); T when A
-// has none there.
-u32 front_tile_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
-// The same on every second row and column: where a staged Wanderburg stands.
+// Of A's land on every second row and column within 40 of T, the tile whose
+// disc of radius 30 holds B's tiles in the share nearest `share` (the first of
+// equals), where a staged Wanderburg stands; T when A has none there.
 u32 fortress_spot_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
 // The screen point nearest the picture's centre of a land tile beside the
 // realm's border (unowned; with `enemy`, a realm's other than a tribe) whose
@@ -70,15 +68,10 @@ struct ActiveAttack {
 std::optional<ActiveAttack> nearest_active_attack(const sim::Match& match, f64 x, f64 y);
 // How many live fighter flights (of any owner) have the tile as their home.
 u32 fighters_homed_at(const sim::Match& match, u32 tile);
-// The centre of the realm's start tile (the given realm, else the first
-// player realm); the map's centre without one.
-std::pair<f32, f32> realm_focus_point(const sim::Match& match, std::optional<u16> realm);
 
 // ---- lists
 
 std::vector<u16> player_realm_ids(const sim::Match& match);
-std::vector<u16> living_seated_realm_ids(std::optional<u16> first, const sim::Match& match);
-std::vector<std::string> realm_names_of(const sim::Match& match, std::span<const u16> realms);
 std::vector<std::string> seat_player_names(u32 first, u32 last);  // "Player {}", first..=last
 // The tiles (x0 − 24 + j, y0 + j / 4) for j = 0 .. 47 that lie on the map: an
 // orbital laser's walk across a front; of those, the realm's only.
@@ -124,9 +117,6 @@ bool is_warning_shot_scene(std::string_view name);  // "warning-shot", "warning-
 // Moves the live Wanderburg nearest the tile within 2 (the lowest slot of
 // equals) onto it: its route emptied, its step cleared.
 void snap_fortress_to_tile(sim::Match& match, u32 tile);
-// Land of every realm's start at least 62 tiles away in a doomsday match, 32 in
-// any other, nearest the map's middle (the earlier of equals).
-std::optional<u32> free_spot_near_centre(const sim::Match& match);
 // The search of the window's land lookups: land not R's; in mode 1 a rival's
 // that is not a tribe, in mode 0 unowned.
 bool target_land_filter(const sim::Match& match, u16 realm, u8 mode, u32 tile);
@@ -147,7 +137,6 @@ bool post_covers_tiles(const sim::Match& match, u16 realm, std::span<const u32> 
 // "({},{})" for each such post of the realm over the front, in unit order.
 std::vector<std::string> post_cover_labels(const sim::Match& match, u16 realm, std::span<const u32> excluded,
                                            std::span<const u32> front);
-u32 count_seated_realms_after(const sim::Match& match, u32 n);
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance);
 u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles);
 

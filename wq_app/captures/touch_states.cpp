@@ -8,6 +8,7 @@
 
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/interface_staging.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/hud.h"
@@ -139,7 +140,7 @@ void place_reticle(const std::vector<std::string>& names, CaptureWorld& w, const
   t.open_land = v.open_land;
   t.rival = v.rival;
   if (!names.empty()) {
-    t.by_sea = has("sea") && v.foreign && v.land_reach;
+    t.by_sea = list_has_sea(names) && v.foreign && v.land_reach;
     if (has("row")) {
       t.attack_row_open = true;
       t.row_opened_at = -1.0;

@@ -57,15 +57,6 @@ TEST(FirstLivePush, TheGivenRealmFirstThenTheStretch) {
   EXPECT_EQ(first_live_push(m, std::nullopt, after_nobody), (std::pair<u16, u32>{4, 4}));
 }
 
-TEST(LargestResearchFactor, ByProjectAndByte) {
-  const std::vector<u8> projects{1, 2, 3, 4, 5, 6};
-  EXPECT_EQ(largest_research_factor(projects, 9, {1, 1}), (Fraction{3, 1}));
-  EXPECT_EQ(largest_research_factor(projects, 4, {1, 1}), (Fraction{3, 1}));
-  EXPECT_EQ(largest_research_factor(projects, 0, {1, 1}), (Fraction{1, 1}));
-  EXPECT_EQ(largest_research_factor(std::vector<u8>{4}, 0, {1, 2}), (Fraction{9, 10}));
-  EXPECT_EQ(largest_research_factor({}, 9, {7, 2}), (Fraction{7, 2}));
-}
-
 // The showcase's one human on its made-up map, spawned nowhere.
 sim::Match showcase_match() {
   auto map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});

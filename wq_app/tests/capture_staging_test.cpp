@@ -326,9 +326,13 @@ TEST(CaptureOutputs, StemsAndFurtherFiles) {
   EXPECT_EQ(strip_file_path("shots/x.png", 100), fs::path("shots/x_100.png"));
   EXPECT_EQ(strip_file_path(fs::path(std::string("\xff.png")), 1), fs::path("capture_01.png"));
   EXPECT_EQ(frame_file_path("shots/x.png", 1), fs::path("shots/x_f1.png"));
-  EXPECT_EQ(labelled_shot_path("shots/window.png", "chat"), fs::path("shots/window_chat.png"));
+  const std::pair<const char*, const char*> labelled[] = {
+      {"shots/window.png", "shots/window_chat.png"}, {"window", "window_chat.png"},
+      {"shots/..", "shots/.._chat.png"},             {"out/.hidden", "out/.hidden_chat.png"},
+      {"a.b.png", "a.b_chat.png"},                   {"out/", "out/_chat.png"},
+  };
+  for (const auto& [path, want] : labelled) EXPECT_EQ(labelled_shot_path(path, "chat"), fs::path(want)) << path;
   EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png")) << "the label as it is";
-  EXPECT_EQ(labelled_shot_path("shots/..", "x"), fs::path("shots/.._x.png"));
   EXPECT_EQ(mesh_buckets_line({}), "mesh buckets: []");
   const std::pair<u32, u32> buckets[] = {{render::mesh_number(render::Mesh::City), 2}, {9999, 1}};
   EXPECT_EQ(mesh_buckets_line(buckets), "mesh buckets: [(City, 2), (9999, 1)]");
@@ -470,7 +474,7 @@ TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
   EXPECT_EQ(main_enemy_near(m, 1, tile_at(m, 5, 15), 40), 3) << "only the alive count";
   EXPECT_EQ(main_enemy_near(m, 4, tile_at(m, 5, 15), 40), std::nullopt);
 
-  EXPECT_EQ(front_tile_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";
+  EXPECT_EQ(fortress_spot_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";
 
   const sim::Match sea = half_sea_match(20, 10, 1);
   const auto water = nearest_water_within(*sea.map, tile_at(sea, 14, 5), 10);
@@ -489,12 +493,6 @@ TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
   EXPECT_EQ(nearest_active_attack(m, 0, 0), std::nullopt) << "exactly one troop does not count";
   m.attacks.back().troops = 2;
   EXPECT_EQ(nearest_active_attack(m, 0, 0), (ActiveAttack{10.5, 11.5, 7, 1, 10.5 * 10.5 + 11.5 * 11.5}));
-
-  sim::Match bots = hand_built_match(30, 20, 2);
-  for (sim::Realm& r : bots.players) r.kind = sim::RealmKind::Nation;
-  EXPECT_EQ(realm_focus_point(bots, std::nullopt), (std::pair<f32, f32>{15, 10})) << "no player: the map's centre";
-  bots.players[2].start = tile_at(bots, 3, 4);
-  EXPECT_EQ(realm_focus_point(bots, 2), (std::pair<f32, f32>{3.5f, 4.5f}));
 }
 
 TEST(CaptureStagingQueries, Lists) {
@@ -502,9 +500,6 @@ TEST(CaptureStagingQueries, Lists) {
   m.players[2].kind = sim::RealmKind::Nation;
   m.players[3].seated = false;
   EXPECT_EQ(player_realm_ids(m), (std::vector<u16>{1, 3}));
-  EXPECT_EQ(living_seated_realm_ids(9, m), (std::vector<u16>{9, 1, 2}));
-  const u16 two[] = {2, 1};
-  EXPECT_EQ(realm_names_of(m, two), (std::vector<std::string>{"R2", "R1"}));
   EXPECT_EQ(seat_player_names(2, 3), (std::vector<std::string>{"Player 2", "Player 3"}));
   EXPECT_TRUE(seat_player_names(3, 2).empty());
   const std::vector<u32> walk = laser_walk_tiles(*m.map, 30, 2);
@@ -626,8 +621,7 @@ TEST(CaptureSceneSupport, WordsAndTexts) {
       {is_air_word, "air ", false},         {is_aim_word, "aim", true},
       {is_laser_word, "Laser", true},       {is_end_word, "END", true},
       {is_flag_late_word, "flag-late", true}, {is_front_word, "fronts", false},
-      {is_air_scene, "air-phone-card-row", false}, {is_air_scene, "air-phone-card-rows", true},
-      {is_air_scene, "air-", true},         {is_bomber_scene, "bomber-down", true},
+      {is_bomber_scene, "bomber-down", true},
       {is_bomber_scene, "Bomber-down", false}, {is_modes_or_help, "help", true},
       {is_modes_or_help, "help:Air", true}, {is_modes_or_help, "Modes", false},
       {is_modes_or_help, "hel", false},     {is_close_up_scene, "far-factory-lab-2", true},
@@ -660,33 +654,13 @@ TEST(CaptureSceneSupport, WordsAndTexts) {
   give_tile(m, tile_at(m, 7, 1), 2);
   m.players[1].alive = false;  // surrendered: its land is still its own
   MatchSession session(std::move(m), view::View{}, 1);
-  EXPECT_EQ(describe_tile(nullptr, 0), std::nullopt);
-  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 1, 1)), "the sea");
-  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 8, 1)), "open land");
-  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 6, 1)), "your land");
-  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 7, 1)), "the land of R2");
-  session.local_realm.reset();
-  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 6, 1)), "the land of R1");
   EXPECT_EQ(realm_name_or_nobody(session.match, 0), "nobody");
   EXPECT_EQ(on_realm_note(session.match, 2), " (on R2 as things stand)");
   EXPECT_EQ(nothing_text(), "nothing");
 }
 
 TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
-  std::vector<ui::Event> events;
-  EXPECT_EQ(scripted_pointer_step(12, 1.5, 0, 3, 4, events), (ScriptedPointer{12, 0, 3, 4, 1.5}));
-  EXPECT_TRUE(events.empty()) << "state 12 adds nothing";
-  scripted_pointer_step(1, 0, 0, 3, 4, events);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_TRUE(std::holds_alternative<ui::event::PointerMoved>(events[0]));
-  scripted_pointer_step(1, 0, 2, 3, 4, events);
-  ASSERT_EQ(events.size(), 4u);
-  EXPECT_TRUE(std::holds_alternative<ui::event::PointerGone>(events[3]));
-
   const sim::Match m = hand_built_match(10, 10, 2);
-  EXPECT_EQ(marker_ring(*m.map, tile_at(m, 2, 3), 4, 5, false),
-            (std::vector<MarkerRing>{{2.5f, 3.5f, 4, 5, {1.0f, 0.3608f, 0.3608f, 0.55f}}}));
-  EXPECT_EQ(green_marker_ring(*m.map, 0, 1, 2)[0].colour, (std::array<f32, 4>{0.3686f, 0.8902f, 0.4353f, 0.55f}));
   const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
   EXPECT_EQ(siege_contributor_lines(m, disc),
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
@@ -697,9 +671,6 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(disc_report(area, owners), "taken in the disc 2 (2.0 tiles deep over its 0 front tiles), outside it within "
                                        "90 tiles 1 (0.2 deep over 4)");
 
-  std::vector<u8> codes;
-  for (const u8 c : {3, 5, 3, 1}) push_unique_code(codes, c);
-  EXPECT_EQ(codes, (std::vector<u8>{3, 1}));
   sim::Match war = hand_built_match(10, 10, 3);
   sim::AttackState running, ended;
   running.attacker = 1, running.target = 2, running.front = {5, 7};
@@ -709,7 +680,6 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_TRUE(tiles_attacked_in(war, 3).empty());
   EXPECT_EQ(realms_attacked_by(war, 1), (std::set<u16>{2}));
   EXPECT_TRUE(realms_attacked_by(war, 2).empty());
-  EXPECT_EQ(keys_in_state({{1, 2}, {4, 2}, {5, 1}}, 2), (std::set<u16>{1, 4}));
 
   sim::Sweep a, b;
   a.step = 3, a.path.resize(40);
@@ -753,8 +723,6 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_TRUE(m.units[0].data.get_if<sim::UnitData::Fortress>()->path.empty());
   EXPECT_EQ(m.units[1].tile, tile_at(m, 5, 6));
 
-  for (u32 i = 1; i <= 3; ++i) m.players[i].start = tile_at(m, 4 * i, 10);
-  EXPECT_EQ(free_spot_near_centre(m), std::nullopt) << "every land tile within 32 of a start";
   m.players[2].kind = sim::RealmKind::Tribe;
   give_tile(m, 1, 2);
   give_tile(m, 2, 3);
@@ -770,8 +738,6 @@ TEST(CaptureSceneSupport, SceneQueries) {
   };
   EXPECT_EQ(search(0), (std::pair<f32, u32>{0.25f, 3})) << "unowned land, the earlier of equals";
   EXPECT_EQ(search(1), (std::pair<f32, u32>{2.25f, 2})) << "a rival's, not the tribe's";
-  EXPECT_EQ(count_seated_realms_after(m, 2), 2u);
-  EXPECT_EQ(count_seated_realms_after(m, 40), 0u);
   const u32 line[] = {tile_at(m, 0, 0), tile_at(m, 3, 4), tile_at(m, 10, 10)};
   EXPECT_EQ(count_tiles_within(*m.map, line, tile_at(m, 0, 0), 5.0), 2u);
   EXPECT_EQ(count_water_tiles(*m.map, line), 0u);
@@ -980,54 +946,6 @@ TEST(CultureShots, TheHandDemosChargesAndLines) {
   hud::ItemAimMarks aim{.attack = 3, .hint = "too far", .x = 12.5f, .y = 40.0f, .bombs_short = true};
   EXPECT_EQ(item_aim_text(aim), "Some(Aim { ok: false, why: Some(\"too far\"), attack: Some(3), silo: None, "
                                 "short: true, airport: None, at: (12.5, 40.0) })");
-}
-
-// A painted text of the caption list: its words, colour and font.
-struct CaptionText {
-  std::string text;
-  ui::Color32 colour;
-  ui::FontId font;
-  friend bool operator==(const CaptionText&, const CaptionText&) = default;
-};
-
-TEST(CultureShots, CaptionRowsAndTheClosingLine) {
-  using Text = CaptionText;
-  const ui::Color32 light = ui::Color32::from_rgb(242, 244, 248), gold = ui::Color32::from_rgb(255, 205, 82);
-  struct Case {
-    const char* name;
-    std::vector<std::string> captions;
-    std::optional<f32> touch_scale;
-    std::vector<Text> want;
-  };
-  const Case cases[] = {
-      {"one caption: it and the closing line", {"The gate opens"}, std::nullopt,
-       {{"The gate opens", light, ui::body_font(13)}, {"Seen from the hill", gold, ui::body_font(13)}}},
-      {"three: the closing line only after the third", {"One", "Two", "Three"}, std::nullopt,
-       {{"One", light, ui::body_font(13)},
-        {"Two", light, ui::body_font(13)},
-        {"Three", light, ui::body_font(13)},
-        {"Seen from the hill", gold, ui::body_font(13)}}},
-      {"a touch scale sizes the font 15 to a scale", {"One"}, 2.0f,
-       {{"One", light, ui::body_font(30)}, {"Seen from the hill", gold, ui::body_font(30)}}},
-  };
-  for (const Case& c : cases) {
-    ui::testing::Harness h{{320, 180}};
-    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-    hud::Hud hud;
-    hud.touch_scale = c.touch_scale;
-    const ui::LayerId layer{ui::Order::Background, ui::Id::make("captions_test")};
-    std::vector<Text> got;
-    h.frame_ctx([&](ui::Context& ctx) {
-      ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
-      for (usize i = 0; i < c.captions.size(); ++i)
-        culture_caption_row(ui, c.captions[i], hud, i, c.captions, "Seen from the hill");
-      for (const ui::ClippedShape& s : ctx.graphics().list(layer))
-        if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
-          got.push_back({t->galley->text(), t->galley->job->sections.at(0).format.color,
-                         t->galley->job->sections.at(0).format.font_id});
-    });
-    EXPECT_EQ(got, c.want) << c.name;
-  }
 }
 
 TEST(CultureShots, TheGroundHelpersAndTheFirstNeighbour) {

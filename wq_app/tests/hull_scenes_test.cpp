@@ -563,7 +563,6 @@ TEST(StagedPushes, AWanderburgStandsOnEverySecondTile) {
   rows[41][42] = '1';
   const sim::Match m = drawn_match(rows, 2);
   const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
-  EXPECT_EQ(front_tile_by_share(m, 1, 2, at(41, 41), 0.2), at(42, 41));
   EXPECT_EQ(fortress_spot_by_share(m, 1, 2, at(41, 41), 0.2), at(41, 41)) << "none on the lattice: the spot";
   EXPECT_EQ(fortress_spot_by_share(m, 1, 2, at(40, 41), 0.2), at(42, 41));
 }

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_helpers.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_app/window/touch_targets.h"
@@ -462,7 +463,7 @@ using script::Act;
 std::vector<std::string> shot_names(const std::vector<script::TouchStep>& steps, const std::filesystem::path& shot) {
   std::vector<std::string> out;
   for (const script::TouchStep& s : steps)
-    if (s.action.kind == Act::SaveShot) out.push_back(script::touch_shot_path(shot, s.action.text).filename().string());
+    if (s.action.kind == Act::SaveShot) out.push_back(labelled_shot_path(shot, s.action.text).filename().string());
   return out;
 }
 
@@ -548,17 +549,6 @@ TEST(TouchTapAway, TheNearestClearPointOnTheRow) {
       {"the whole row covered", {638, 352}, [](ui::Pos2) { return false; }, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(clear_point_on_row(c.from, 1280, c.clear), c.want) << c.name;
-}
-
-TEST(TouchShotPath, StemAndLabelInTheSameFolder) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"out/frame.png", "out/frame_ring.png"},
-      {"out/", "out/shot_ring.png"},
-      {"out/.hidden", "out/.hidden_ring.png"},
-      {"a.b.png", "a.b_ring.png"},
-  };
-  for (const auto& [shot, want] : cases)
-    EXPECT_EQ(script::touch_shot_path(shot, "ring"), std::filesystem::path(want)) << shot;
 }
 
 // The runner's clock: steps due by now run together in order; a step not yet

@@ -591,7 +591,6 @@ TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
   EXPECT_EQ(written.back(), 359u) << "the impact's first second";
   const auto failing = [](u32) -> Result<TraceFrameFacts> { return fail("gone"); };
   EXPECT_EQ(run_trace_frames(atom, 20, failing, write).error().chained(), "gone");
-  EXPECT_EQ(std::ranges::count(nuke_trace_header(), '\t'), 46);
 }
 
 // The scenes in the capture run of this process (switzerland at 16x, few bots,

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_helpers.h"
 #include "wq_app/settings/config.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/hud_actions.h"
@@ -361,16 +362,6 @@ std::vector<TouchStep> touch_match_script() {
   return std::move(s.list);
 }
 
-std::filesystem::path touch_shot_path(const std::filesystem::path& window_shot, std::string_view label) {
-  const std::string name = window_shot.filename().string();
-  std::string stem = "shot";
-  if (!name.empty()) {
-    const usize dot = name.rfind('.');
-    stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  }
-  return window_shot.parent_path() / fmt::format("{}_{}.png", stem, label);
-}
-
 void run_due_steps(TouchScript& script, std::span<const TouchStep> steps, f64 now, const WaitHolds& holds,
                    const std::function<void(const TouchStep&)>& perform) {
   while (script.cursor < steps.size()) {
@@ -558,7 +549,7 @@ struct Runner {
   }
 
   void save_shot(std::string_view label) {
-    if (w.options.window_shot) s.pending_shot = script::touch_shot_path(*w.options.window_shot, label);
+    if (w.options.window_shot) s.pending_shot = labelled_shot_path(*w.options.window_shot, label);
     log::info(LOG_WINDOW, "touch demo: {}; camera distance {:.0f}, yaw {:.2f}, ring {}", label, w.camera.distance,
               w.camera.yaw, w.hud.click_prompt.has_value());
   }

@@ -108,10 +108,6 @@ std::vector<TouchStep> touch_demo_script(f32 width, f32 height);
 // The match script of `--touch-match` (79 steps, the same on any screen).
 std::vector<TouchStep> touch_match_script();
 
-// The path of a review frame: `--window-shot`'s file name replaced by
-// "{stem}_{label}.png" in its folder ("shot" for a path without a name).
-std::filesystem::path touch_shot_path(const std::filesystem::path& window_shot, std::string_view label);
-
 // Whether a wait holds at `now` for its step due at `due`.
 using WaitHolds = std::function<bool(const TouchStep& step, f64 due)>;
 // Runs the steps due at `now` in order from the cursor: stops at a step not yet

@@ -22,6 +22,7 @@
 #include "wq_app/captures/pickshot/visuals3.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
+#include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_hud/air/airlift.h"
@@ -53,12 +54,11 @@ bool air_visual_state(std::string_view s) {
       "bomber-sortie", "sweep-circling", "trireme-at-sea", "trireme-detail", "focused-raid-far"};
   return std::ranges::find(NAMES, s) != std::end(NAMES) || (s.size() >= 12 && s.starts_with("pens-detail-"));
 }
-bool warning_state(std::string_view s) { return s == "warning-shot" || s == "warning-shot-far"; }
 
 constexpr SceneSlot SCENES[] = {
     {"stage_airhead", stage_airhead},
     {"airvisuals_scene", airvisuals_scene, air_visual_state},
-    {"stage_warning_shot", stage_warning_shot, warning_state, true},
+    {"stage_warning_shot", stage_warning_shot, is_warning_shot_scene, true},
     {"stage_culturevisuals", stage_culturevisuals},
     {"stage_visuals3", stage_visuals3},
     {"stage_airfocus", stage_airfocus},

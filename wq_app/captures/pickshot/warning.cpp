@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/warning.h"
+#include "wq_app/captures/staging_queries.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
@@ -159,7 +160,7 @@ PickshotFrame stage_warning_shot(std::string_view state, f32, f32, Rig& rig, u16
 }
 
 std::optional<WarningWatch> start_warning_watch(std::string_view state, const sim::Match& m, std::optional<u16> seat) {
-  if ((state != "warning-shot" && state != "warning-shot-far") || !seat) return std::nullopt;
+  if (!is_warning_shot_scene(state) || !seat) return std::nullopt;
   for (u32 i = static_cast<u32>(m.units.size()); i-- > 0;) {
     const sim::Unit& u = m.units[i];
     if (u.kind != UnitKind::Warship || u.owner != *seat) continue;
