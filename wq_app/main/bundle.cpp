@@ -757,13 +757,4 @@ void show_splash_window(const std::atomic<bool>& finished) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::optional<fs::path> map_colour_image(const fs::path& map_folder) {
-  for (const char* name : {"colour.jpg", "colour.png"}) {
-    std::error_code ec;
-    fs::path p = map_folder / name;
-    if (fs::is_regular_file(p, ec)) return p;
-  }
-  return std::nullopt;
-}
-
 }  // namespace wq::app

@@ -142,7 +142,4 @@ inline constexpr u32 SPLASH_WIDTH = 460;
 inline constexpr u32 SPLASH_HEIGHT = 160;
 SplashPicture paint_splash();
 
-// A map folder's colour picture: its colour.jpg, else its colour.png, when a file.
-std::optional<fs::path> map_colour_image(const fs::path& map_folder);
-
 }  // namespace wq::app

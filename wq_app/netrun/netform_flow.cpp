@@ -22,15 +22,6 @@ std::optional<std::filesystem::path> net_form_file(const Options& options,
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> find_net_file(const std::optional<std::filesystem::path>& given,
-                                                   const std::optional<std::filesystem::path>& roaming) {
-  std::optional<std::filesystem::path> path = given;
-  if (!path && roaming) path = *roaming / "net.json";
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-  return path;
-}
-
 NetFormPage load_net_form(const std::optional<std::filesystem::path>& file) {
   NetFormPage page;
   if (file) page.form = net::read_net_form(*file);

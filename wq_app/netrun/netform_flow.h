@@ -35,11 +35,6 @@ net::NetForm tidy_net_form(const net::NetForm& form);
 std::optional<std::filesystem::path> net_form_file(const Options& options,
                                                    const std::optional<std::filesystem::path>& roaming);
 
-// The form's file for a reader outside the page (the leaderboard): the given
-// path, else net.json in `roaming`; only when it names an existing file.
-std::optional<std::filesystem::path> find_net_file(const std::optional<std::filesystem::path>& given,
-                                                   const std::optional<std::filesystem::path>& roaming);
-
 // The form at the window's creation: read from its file, or the default form.
 // The Advanced fold starts open while there is no server to show, since the
 // game has no server of its own.

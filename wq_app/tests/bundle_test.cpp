@@ -734,18 +734,6 @@ TEST(BundleSplash, WindowStaysUntilTheWorkerIsDone) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 90ms);
 }
 
-TEST(BundleColourImage, JpegBeforePng) {
-  TempDir dir;
-  EXPECT_EQ(map_colour_image(dir.path()), std::nullopt);
-  write_text(dir / "colour.png", "p");
-  EXPECT_EQ(map_colour_image(dir.path()), dir / "colour.png");
-  write_text(dir / "colour.jpg", "j");
-  EXPECT_EQ(map_colour_image(dir.path()), dir / "colour.jpg");
-  fs::remove(dir / "colour.jpg");
-  fs::create_directory(dir / "colour.jpg");
-  EXPECT_EQ(map_colour_image(dir.path()), dir / "colour.png") << "a folder is no picture";
-}
-
 TEST(BundleEmbedded, TableMatchesItsOwnHashes) {
   MapBundle b = embedded_bundle();
   for (usize i = 1; i < b.size(); ++i) EXPECT_LT(b[i - 1].path, b[i].path);

@@ -115,5 +115,17 @@ TEST(MapPictures, ClearingTilesTakesTheirPixelsAndAMargin) {
   EXPECT_EQ(untouched, picture(200, 100, 1.0f));
 }
 
+TEST(MapColourImage, JpegBeforePng) {
+  TempDir dir;
+  EXPECT_EQ(game::map_colour_image(dir.path()), std::nullopt);
+  test_support::write_text(dir / "colour.png", "p");
+  EXPECT_EQ(game::map_colour_image(dir.path()), dir / "colour.png");
+  test_support::write_text(dir / "colour.jpg", "j");
+  EXPECT_EQ(game::map_colour_image(dir.path()), dir / "colour.jpg");
+  fs::remove(dir / "colour.jpg");
+  fs::create_directory(dir / "colour.jpg");
+  EXPECT_EQ(game::map_colour_image(dir.path()), dir / "colour.png") << "a folder is no picture";
+}
+
 }  // namespace
 }  // namespace wq::app

@@ -196,15 +196,15 @@ TEST_F(NetFormFlow, TheFormFileIsFoundOnlyWhenItIsAFile) {
   const fs::path given = root() / "mine.json";
   const fs::path folder = root() / "a_folder";
   fs::create_directories(folder);
-  EXPECT_EQ(find_net_file(std::nullopt, std::nullopt), std::nullopt) << "no data folder";
-  EXPECT_EQ(find_net_file(std::nullopt, roaming), std::nullopt) << "no net.json yet";
-  EXPECT_EQ(find_net_file(given, roaming), std::nullopt) << "the given file is missing";
-  EXPECT_EQ(find_net_file(folder, roaming), std::nullopt) << "a folder is no file";
+  EXPECT_EQ(net::find_net_file(std::nullopt, std::nullopt), std::nullopt) << "no data folder";
+  EXPECT_EQ(net::find_net_file(std::nullopt, roaming), std::nullopt) << "no net.json yet";
+  EXPECT_EQ(net::find_net_file(given, roaming), std::nullopt) << "the given file is missing";
+  EXPECT_EQ(net::find_net_file(folder, roaming), std::nullopt) << "a folder is no file";
   write(roaming / "net.json", "{}");
-  EXPECT_EQ(find_net_file(std::nullopt, roaming), roaming / "net.json");
-  EXPECT_EQ(find_net_file(given, roaming), std::nullopt) << "a given path is not replaced by the roaming one";
+  EXPECT_EQ(net::find_net_file(std::nullopt, roaming), roaming / "net.json");
+  EXPECT_EQ(net::find_net_file(given, roaming), std::nullopt) << "a given path is not replaced by the roaming one";
   write(given, "{}");
-  EXPECT_EQ(find_net_file(given, roaming), given);
+  EXPECT_EQ(net::find_net_file(given, roaming), given);
 }
 
 }  // namespace

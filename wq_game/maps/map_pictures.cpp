@@ -46,15 +46,23 @@ std::optional<ClimateGrid> read_climate_grid(const fs::path& folder) {
   return ClimateGrid{std::move(*bytes), w, h};
 }
 
+std::optional<fs::path> map_colour_image(const fs::path& map_folder) {
+  for (const char* name : {"colour.jpg", "colour.png"}) {
+    std::error_code ec;
+    fs::path p = map_folder / name;
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
 std::optional<ColourPicture> read_colour_picture(const fs::path& folder) {
   auto manifest = sim::read_manifest(folder);
   if (!manifest) return std::nullopt;
   const u32 grid_w = manifest->map.width, grid_h = manifest->map.height;
   if (grid_w == 0 || grid_h == 0 || !file_of_size(folder / "map.bin", u64{grid_w} * grid_h)) return std::nullopt;
-  std::error_code ec;
-  fs::path file = folder / "colour.jpg";
-  if (!fs::exists(file, ec)) file = folder / "colour.png";
-  std::optional<std::vector<u8>> bytes = read_file(file);
+  const std::optional<fs::path> file = map_colour_image(folder);
+  if (!file) return std::nullopt;
+  std::optional<std::vector<u8>> bytes = read_file(*file);
   if (!bytes || bytes->empty() || bytes->size() > static_cast<usize>(INT32_MAX)) return std::nullopt;
   int w = 0, h = 0, n = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);

@@ -35,6 +35,8 @@ struct ColourPicture {
 
 std::optional<ClimateGrid> read_climate_grid(const std::filesystem::path& folder);
 std::optional<ColourPicture> read_colour_picture(const std::filesystem::path& folder);
+// A map folder's colour picture: its colour.jpg, else its colour.png, when a file.
+std::optional<std::filesystem::path> map_colour_image(const std::filesystem::path& map_folder);
 
 // Makes the picture transparent over the given tiles of a grid of
 // `grid_width` × `grid_height` tiles, with a margin of 2 pixels at 2 pixels a

@@ -88,6 +88,14 @@ NetForm default_server_url(const NetForm& form) {
   return out;
 }
 
+std::optional<fs::path> find_net_file(const std::optional<fs::path>& given, const std::optional<fs::path>& roaming) {
+  std::optional<fs::path> path = given;
+  if (!path && roaming) path = *roaming / "net.json";
+  std::error_code ec;
+  if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+  return path;
+}
+
 NetForm read_net_form(const fs::path& path) {
   NetForm form;
   std::error_code ec;

@@ -49,6 +49,11 @@ NetForm default_server_url(const NetForm& form);
 // game wrote; the Multiplayer page starts empty"). A key is kept only when it
 // is 32 to 128 ASCII letters and digits.
 NetForm read_net_form(const std::filesystem::path& path);
+// The form's file for a reader outside the page (the leaderboard): the given
+// path, else net.json in `roaming`; only when it names an existing file, not a
+// folder.
+std::optional<std::filesystem::path> find_net_file(const std::optional<std::filesystem::path>& given,
+                                                   const std::optional<std::filesystem::path>& roaming);
 // Writes the form through "{path}.tmp" and renames it over the path, making
 // the folders above it; the first failure is returned.
 Result<void> save_net_form_file(const NetForm& form, const std::filesystem::path& path);

@@ -79,10 +79,8 @@ void board_upkeep(BoardUpkeep& u, bool wanted, bool refresh, f64 now) {
   if (!wanted || !u.enabled || u.pending) return;
   if (u.fetched_once && !u.refresh_wanted) return;
   if (u.last_start && now - *u.last_start < FETCH_GAP_SECONDS) return;
-  std::optional<fs::path> form = u.net_config;
-  if (!form && u.roaming) form = *u.roaming / "net.json";
-  std::error_code ec;
-  if (!form || !fs::exists(*form, ec)) return;
+  const std::optional<fs::path> form = net::find_net_file(u.net_config, u.roaming);
+  if (!form) return;
   BoardConnection c = board_connection(*form);
   u.server = c.server;
   u.name = c.name;

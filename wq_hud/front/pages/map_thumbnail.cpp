@@ -137,9 +137,7 @@ std::optional<ThumbnailPicture> folder_thumbnail(const std::filesystem::path& fo
 }
 
 bool folder_has_colour_picture(const std::filesystem::path& folder) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(folder / "colour.jpg", ec) ||
-         std::filesystem::is_regular_file(folder / "colour.png", ec);
+  return game::map_colour_image(folder).has_value();
 }
 
 bool thumbnail_colour_choice(const Hud& hud, std::string_view map) {
