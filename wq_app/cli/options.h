@@ -362,9 +362,9 @@ struct Options {
   bool was_named(std::string_view option) const { return std::ranges::find(named, option) != named.end(); }
 };
 
-// The page scroll of front-end captures (`--page-scroll`), in points, at least 0.
-// Written by the parser, read by the front end later on the same thread.
-f32 page_scroll();
+// The page scroll of front-end captures (`--page-scroll`), in points, at least 0:
+// written by the parser into the HUD's value, which the front end reads later
+// on the same thread.
 void set_page_scroll(f32 points);
 
 }  // namespace wq::app

@@ -1089,15 +1089,7 @@ Result<Options> read_command_line(const std::vector<std::string>& argv) {
   return parse_command_line(args);
 }
 
-namespace {
-f32 g_page_scroll = 0;
-}  // namespace
-
-f32 page_scroll() { return g_page_scroll; }
-void set_page_scroll(f32 points) {
-  g_page_scroll = points > 0 ? points : 0.0f;
-  // The HUD's scrolled bodies and plates read their own copy.
-  hud::set_panel_page_scroll(g_page_scroll);
-}
+// The HUD keeps the one value: its scrolled bodies, pages and plates read it.
+void set_page_scroll(f32 points) { hud::set_panel_page_scroll(points); }
 
 }  // namespace wq::app

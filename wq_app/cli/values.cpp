@@ -120,10 +120,6 @@ std::optional<sim::Mode> mode_by_name(std::string_view text) {
 
 std::string_view mode_display_name(sim::Mode mode) { return game::mode_name(static_cast<u8>(mode)); }
 
-std::optional<std::string_view> mode_sides_rule(sim::Mode mode, game::Sides sides, u8 teams) {
-  return net::mode_sides_refusal(static_cast<u8>(mode), static_cast<u8>(sides), teams);
-}
-
 std::optional<sim::AiTeams> parse_ai_teams(std::string_view text) {
   if (text == "joins") return sim::AiTeams::Join;
   if (text == "own") return sim::AiTeams::Own;

@@ -60,9 +60,6 @@ std::optional<sim::Mode> mode_by_name(std::string_view text);
 // "Classic", "Doomsday", "Whiteout", "Capture the flag", "Tour de Suisse", "Outside Threat".
 std::string_view mode_display_name(sim::Mode mode);
 
-// Nothing when the mode plays these sides, else the refusal sentence.
-std::optional<std::string_view> mode_sides_rule(sim::Mode mode, game::Sides sides, u8 teams);
-
 // joins or own (already lower-cased); none for any other word.
 std::optional<sim::AiTeams> parse_ai_teams(std::string_view text);
 

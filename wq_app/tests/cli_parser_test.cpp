@@ -12,6 +12,7 @@
 
 #include "wq_app/main/windowed.h"
 #include "wq_audio/music_file.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/version_texts.h"
 
@@ -505,9 +506,9 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
 
 TEST(CliOptions, PageScroll) {
   ok({"--page-scroll", "-40"});
-  EXPECT_EQ(page_scroll(), 0.0f);
+  EXPECT_EQ(hud::panel_page_scroll(), 0.0f);
   ok({"--page-scroll", "120", "--page-scroll", "80.5"});
-  EXPECT_EQ(page_scroll(), 80.5f);
+  EXPECT_EQ(hud::panel_page_scroll(), 80.5f);
   set_page_scroll(0);
 }
 

@@ -163,29 +163,6 @@ TEST(CliWords, Lookups) {
   EXPECT_EQ(backdrop_scene_titles(), (std::vector<std::string_view>{"THE GULF OF CORINTH", "THE IRISH SEA"}));
 }
 
-TEST(CliWords, ModeSidesRule) {
-  using sim::Mode;
-  struct Case {
-    Mode mode;
-    game::Sides sides;
-    u8 teams;
-    std::optional<std::string_view> refusal;
-  };
-  const Case cases[] = {
-      {Mode::Classic, game::Sides::FreeForAll, 0, std::nullopt},
-      {Mode::Classic, game::Sides::Teams, 3, std::nullopt},
-      {Mode::Doomsday, game::Sides::Teams, 3, "this mode plays 2 or 4 teams"},
-      {Mode::Whiteout, game::Sides::Teams, 4, std::nullopt},
-      {Mode::CaptureTheFlag, game::Sides::Teams, 2, "Coming in a later version"},
-      {Mode::TourDeSuisse, game::Sides::Teams, 4, "this mode plays 2 or 3 teams"},
-      {Mode::Neighbours, game::Sides::HumansVsAi, 0, std::nullopt},
-      {Mode::Doomsday, game::Sides::HumansVsAi, 0, "every nation launch would land on you"},
-      {Mode::Whiteout, game::Sides::HumansVsAi, 0, "the snow already does the AI's job"},
-      {Mode::TourDeSuisse, game::Sides::HumansVsAi, 0, "the AI cannot race"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(mode_sides_rule(c.mode, c.sides, c.teams), c.refusal);
-}
-
 TEST(CliText, ScriptLines) {
   EXPECT_EQ(script_lines("a\r\nb\n"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(script_lines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));

@@ -110,7 +110,7 @@ TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
     }
     log_.clear();
     w().paused = true;
-    EXPECT_FALSE(apply(leave)) << hud_action_name(leave);
+    EXPECT_FALSE(apply(leave)) << leave.index();
     EXPECT_FALSE(w().session);
     EXPECT_TRUE(w().hud.front_end_shown);
     EXPECT_TRUE(w().frame.menu);

@@ -115,26 +115,5 @@ TEST(MachineTier, MachineOptionThenPhoneThenSharedGraphics) {
   EXPECT_EQ(tier_name(game::GpuTier::Budget), "Budget");
 }
 
-TEST(MachineTier, GovernorNotices) {
-  struct Case {
-    f32 old_scale;
-    u32 old_cap;
-    f32 new_scale;
-    u32 new_cap;
-    std::optional<GovernorCause> cause;
-    std::string_view text;
-  };
-  const Case cases[] = {
-      {0.85f, 60, 0.7f, 60, GovernorCause::Heat, "Map drawn at 70% while the phone cools down"},
-      {0.7f, 60, 0.85f, 60, std::nullopt, "Map back at 85%"},
-      {0.7f, 60, 0.7f, 45, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},
-      {0.7f, 30, 0.7f, 45, std::nullopt, "Frame cap back to 45"},
-      // A cap change and a scale change together: only the cap is told.
-      {0.85f, 60, 0.7f, 45, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(governor_notice_text(c.old_scale, c.old_cap, c.new_scale, c.new_cap, c.cause), c.text);
-}
-
 }  // namespace
 }  // namespace wq::app

@@ -161,6 +161,7 @@ TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
       {{0.4f, 0}, {0.4f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // no cap is above every cap
       {{0.4f, 30}, {0.4f, 45}, std::nullopt, "Frame cap back to 45"},
       {{0.4f, 45}, {0.4f, 0}, std::nullopt, "Frame cap lifted"},
+      {{0.85f, 60}, {0.7f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // with the scale too: only the cap
   };
   for (const Case& c : cases) EXPECT_EQ(governor_toast_text(c.from, c.to, c.cause), c.want);
 }

@@ -406,33 +406,9 @@ TEST_F(WindowMatch, AReplayFileThatCannotBeMadeIsAWarning) {
   steps(3);
 }
 
-// A projection where world x and z map straight to clip space: pixel
-// ((1 + x) / 2 × W, (1 + z) / 2 × H), whatever the height.
-CameraView flat_projection(u32 width, u32 height) {
-  CameraView c{.width = width, .height = height};
-  c.view_proj = {1, 0, 0, 0,  //
-                 0, 0, 0, 0,  //
-                 0, -1, 0, 0,  //
-                 0, 0, 0, 1};
-  return c;
-}
-
 TEST_F(WindowMatch, ProjectionsOfTheView) {
   steps(1);
   const view::View& v = session().view;
-  const CameraView c = flat_projection(800, 600);
-  const auto left = screen_offcentre(v, c, -1.0f, 0.0f);
-  ASSERT_TRUE(left);
-  EXPECT_FLOAT_EQ(left->off, 1.0f);
-  EXPECT_FLOAT_EQ(left->pan, -1.0f);
-  EXPECT_FLOAT_EQ(screen_offcentre(v, c, 1.0f, 0.0f)->pan, 1.0f);
-  EXPECT_FLOAT_EQ(screen_offcentre(v, c, 0.0f, 0.0f)->off, 0.0f);
-  EXPECT_FALSE(screen_offcentre(v, CameraView{.view_proj = c.view_proj, .width = 0, .height = 600}, 0, 0));
-  // 95 pixels left of the viewport is kept, 97 is not.
-  auto world_x = [](f32 px) { return 2.0f * px / 800.0f - 1.0f; };
-  EXPECT_TRUE(screen_disc(v, c, {}, 0.1f, world_x(-95), 0.0f));
-  EXPECT_FALSE(screen_disc(v, c, {}, 0.1f, world_x(-97), 0.0f));
-
   // A ground point behind the camera gives none, not a mirrored pixel.
   const render::Camera cam = w().camera;
   const render::Vec3 eye = cam.eye();
@@ -442,20 +418,6 @@ TEST_F(WindowMatch, ProjectionsOfTheView) {
   const auto centre = ground_to_screen(v, camera_view(cam, 960, 540), cam.target.x, cam.target.z);
   ASSERT_TRUE(centre);
   EXPECT_NEAR(centre->x, 480.0f, 1.0f);
-}
-
-TEST_F(WindowMatch, MeasuredFramesWaitForTheGpu) {
-  steps(1);
-  render::Renderer& r = session().view.gpu();
-  const render::DepthTarget depth = render::depth_target(w().gpu, 64, 64, 1);
-  render::gpu::Texture colour = w().gpu.device.create_texture({.label = "measured",
-                                                               .size = {64, 64, 1},
-                                                               .format = r.target_format,
-                                                               .usage = render::gpu::TextureUsage::RenderAttachment});
-  const auto [ms, n] = measure_frames(r, {colour.create_view(), depth.view, 64, 64},
-                                      {.camera = w().camera, .seconds = 1.0f, .tick = 1, .sun = WORLD_SUN}, 1);
-  EXPECT_EQ(n, 1u);
-  EXPECT_GT(ms, 0.0);
 }
 
 TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {

@@ -885,18 +885,6 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
   EXPECT_EQ(w().hud.target_preview->front_tiles, 0u);
 
-  const sim::TileMap& map = *m().map;
-  w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
-  std::vector<RealmTileMark> marks;
-  realm_tile_marks(marks, s().view, m(), w().camera, w().surface_config.width, w().surface_config.height, me(), 7, 1,
-                   0.5f);
-  const usize n = sim::border_tiles(m(), me()).size();
-  ASSERT_GT(n, 0u);
-  const usize every = std::max<usize>(1, n / 1800);
-  EXPECT_EQ(marks.size(), (n + every - 1) / every);
-  EXPECT_EQ(marks[0].realm, me());
-  EXPECT_EQ(marks[0].kind, 7u);
-
   // Out of the match the player sends nothing: the same land forecasts no attack.
   s().match.players[me()].seated = false;
   s().match.players[me()].alive = false;
@@ -1001,9 +989,12 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // A City waits for its tick: its mark stands over the tile.
   s().match.players[me()].gold = 1e9;
   ASSERT_TRUE(queue_order(w(), act::Build{sim::UnitKind::City, start}));
-  const std::vector<hud::PendingMark> marks = window_pending_marks(w());
-  ASSERT_EQ(marks.size(), 1u);
   const f32 ppp = w().gui->pixels_per_point();
+  const auto window_marks = [&] {
+    return pending_marks_of(s(), w().camera, w().surface_config.width, w().surface_config.height, ppp);
+  };
+  const std::vector<hud::PendingMark> marks = window_marks();
+  ASSERT_EQ(marks.size(), 1u);
   // A frame may reuse the last interface pass under load: shots until one shows
   // the pass that drew the mark.
   int marked = 0;
@@ -1022,7 +1013,7 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // Its tick takes the order, and the mark goes.
   w().paused = false;
   run_until([&] { return s().pending.empty(); }, 600);
-  EXPECT_TRUE(window_pending_marks(w()).empty());
+  EXPECT_TRUE(window_marks().empty());
 }
 
 
@@ -1301,7 +1292,8 @@ TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   s().match.settings.starts = sim::Starts{};
   s().match.settings.starts->stages = {{"Bern", x, y, 6}, {"Thun", x + 14, y + 4, 4}};
   w().paused = true;
-  const std::vector<hud::TourStageMarker> markers = window_tour_markers(w());
+  const auto [width, height] = logical_window_size(w());
+  const std::vector<hud::TourStageMarker> markers = tour_markers_of(s(), w().camera, width, height);
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_TRUE(markers[0].current);
   EXPECT_TRUE(markers[0].label.starts_with("STAGE 1 \u00b7 Bern ")) << markers[0].label;

@@ -32,14 +32,6 @@ namespace {
 
 namespace ha = hud::hud_action;
 
-constexpr std::array<std::string_view, 30> KIND_NAMES = {
-    "Order",         "FlushOrders",  "StartMatch",     "OpenChapter",      "CampaignScene", "HighlightRealm",
-    "Select",        "SetSpeed",     "TogglePause",    "Quit",             "LeaveMatch",    "LookAt",
-    "PingMark",      "GoOnline",     "Lobby",          "OpenGlossary",     "WatchReplay",   "WatchRealm",
-    "SaveCulturePick", "TapAt",      "Sound",          "TouchFire",        "Back",          "TouchAimReleased",
-    "CentreCamera",  "FitCamera",    "SelectWarships", "ChoosePath",       "SetFullScreen", "QuitToHome"};
-static_assert(KIND_NAMES.size() == std::variant_size_v<hud::HudAction::variant>);
-
 // The camera distance above which a look at a point also zooms in.
 constexpr f32 LOOK_AT_FAR = 400.0f;
 constexpr f32 LOOK_AT_ZOOM = 200.0f;
@@ -157,8 +149,6 @@ void set_full_screen(WindowState& w, bool on) {
   if (auto done = w.window->set_full_screen(on); !done)
     log::warn(LOG_WINDOW, "window: the window system kept its state: {}", done.error().chained());
 }
-
-std::string_view hud_action_name(const hud::HudAction& action) { return KIND_NAMES[action.index()]; }
 
 Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
   MatchSession* const session = w.session.get();

@@ -9,9 +9,6 @@
 
 namespace wq::app {
 
-// The kind's name, as the code calls it ("Order", "SetSpeed", ...).
-std::string_view hud_action_name(const hud::HudAction& action);
-
 // Full screen on or off: the HUD's chosen and applied states both take it; with
 // the phone emulation the window is left as it is.
 void set_full_screen(WindowState& w, bool on);

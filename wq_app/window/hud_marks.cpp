@@ -134,12 +134,6 @@ std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const rend
   return marks;
 }
 
-std::vector<hud::PendingMark> window_pending_marks(const WindowState& w) {
-  if (!w.session) return {};
-  return pending_marks_of(*w.session, w.camera, w.surface_config.width, w.surface_config.height,
-                          w.gui->pixels_per_point());
-}
-
 std::vector<hud::TourStageMarker> tour_markers_of(const MatchSession& s, const render::Camera& camera, u32 width,
                                                   u32 height) {
   const CameraView c = camera_view(camera, width, height);
@@ -150,12 +144,6 @@ std::vector<hud::TourStageMarker> tour_markers_of(const MatchSession& s, const r
     return std::pair{p->x, p->y};
   };
   return hud::tour_stage_markers(s.match, project);
-}
-
-std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w) {
-  if (!w.session) return {};
-  const auto [width, height] = logical_window_size(w);
-  return tour_markers_of(*w.session, w.camera, width, height);
 }
 
 }  // namespace wq::app

@@ -34,12 +34,10 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile);
 // `width` by `height` pixels, drawn at `pixels_per_point`.
 std::vector<hud::PendingMark> pending_marks_of(const MatchSession& session, const render::Camera& camera, u32 width,
                                                u32 height, f32 pixels_per_point);
-std::vector<hud::PendingMark> window_pending_marks(const WindowState& w);
 
 // The frame's tour markers for the interface pass, on a screen of `width` by
 // `height` interface points.
 std::vector<hud::TourStageMarker> tour_markers_of(const MatchSession& session, const render::Camera& camera,
                                                   u32 width, u32 height);
-std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w);
 
 }  // namespace wq::app

@@ -152,10 +152,6 @@ PointerInput read_pointer_input(const ui::InputState& input) {
           input.pointer.button_released(ui::PointerButton::Primary), input.pointer.interact_pos};
 }
 
-bool pointer_active(const ui::InputState& input) {
-  return input.pointer.any_down() || input.wheel_delta.x != 0 || input.wheel_delta.y != 0;
-}
-
 void mark_own_sound(ui::Context& ctx, ui::Id id) {
   ctx.data().get_temp_mut_or_default<std::vector<ui::Id>>(OWN_SOUND_KEY).push_back(id);
 }

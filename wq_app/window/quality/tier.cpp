@@ -133,18 +133,4 @@ TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTi
   return {phone.tier, join(phone.reasons, "; ")};
 }
 
-std::string governor_notice_text(f32 old_scale, u32 old_cap, f32 new_scale, u32 new_cap,
-                                 std::optional<GovernorCause> cause) {
-  std::string change;
-  if (new_cap == old_cap)
-    change = fmt::format("{} {:.0f}%", new_scale > old_scale ? "Map back at" : "Map drawn at",
-                         static_cast<f64>(new_scale) * 100.0);
-  else if (new_cap > old_cap)
-    change = fmt::format("Frame cap back to {}", new_cap);
-  else
-    change = fmt::format("Frame cap {}", new_cap);
-  if (!cause) return change;
-  return *cause == GovernorCause::FrameRate ? change + " to hold the frame rate" : change + " while the phone cools down";
-}
-
 }  // namespace wq::app
