@@ -118,14 +118,6 @@ std::string holdings_text(const view::View& v, const hud::Hud& hud, const audio:
   return join_counted_names(entries);
 }
 
-std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label) {
-  const std::string name = path.filename().string();
-  const usize dot = name.rfind('.');
-  const bool keep = name == ".." || dot == std::string::npos || dot == 0;
-  const std::string stem = keep ? name : name.substr(0, dot);
-  return path.parent_path() / fmt::format("{}_{}.png", stem, label);
-}
-
 std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
   const sim::TileMap& map = *m.map;
   std::vector<std::pair<f64, u32>> cities = cities_by_distance(m, realm, tile);

@@ -66,8 +66,6 @@ std::string join_counted_names(std::span<const CountedName> entries);
 // Every collection of the view, the HUD and the sound mixer with its count, as
 // "NAME COUNT" joined with ", ".
 std::string holdings_text(const view::View& view, const hud::Hud& hud, const audio::SoundMixer& mixer);
-// "{}_{}.png" of the path without its extension and the label.
-std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label);
 
 // The quiet spot by one of the realm's cities (nearest the tile first) where a
 // mending hull stands: 12 tiles off in one of eight directions (east first), on

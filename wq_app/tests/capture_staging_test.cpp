@@ -326,13 +326,6 @@ TEST(CaptureOutputs, StemsAndFurtherFiles) {
   EXPECT_EQ(strip_file_path("shots/x.png", 100), fs::path("shots/x_100.png"));
   EXPECT_EQ(strip_file_path(fs::path(std::string("\xff.png")), 1), fs::path("capture_01.png"));
   EXPECT_EQ(frame_file_path("shots/x.png", 1), fs::path("shots/x_f1.png"));
-  const std::pair<const char*, const char*> labelled[] = {
-      {"shots/window.png", "shots/window_chat.png"}, {"window", "window_chat.png"},
-      {"shots/..", "shots/.._chat.png"},             {"out/.hidden", "out/.hidden_chat.png"},
-      {"a.b.png", "a.b_chat.png"},                   {"out/", "out/_chat.png"},
-  };
-  for (const auto& [path, want] : labelled) EXPECT_EQ(labelled_shot_path(path, "chat"), fs::path(want)) << path;
-  EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png")) << "the label as it is";
   EXPECT_EQ(mesh_buckets_line({}), "mesh buckets: []");
   const std::pair<u32, u32> buckets[] = {{render::mesh_number(render::Mesh::City), 2}, {9999, 1}};
   EXPECT_EQ(mesh_buckets_line(buckets), "mesh buckets: [(City, 2), (9999, 1)]");

@@ -17,8 +17,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/captures/capture_helpers.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/demos.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_app/window/touch_targets.h"
 #include "wq_hud/hud.h"

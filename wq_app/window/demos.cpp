@@ -100,6 +100,14 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code) {
   }
 }
 
+std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label) {
+  const std::string name = path.filename().string();
+  const usize dot = name.rfind('.');
+  const bool keep = name == ".." || dot == std::string::npos || dot == 0;
+  const std::string stem = keep ? name : name.substr(0, dot);
+  return path.parent_path() / fmt::format("{}_{}.png", stem, label);
+}
+
 std::filesystem::path shot_path_with(const std::filesystem::path& shot, std::string_view name) {
   std::filesystem::path out = shot;
   out.replace_filename(fmt::format("{}_{}{}", shot.stem().string(), name, shot.extension().string()));

@@ -57,6 +57,10 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code);
 
 // The picture path of a demo shot: `--window-shot` with "_" and the name before its extension.
 std::filesystem::path shot_path_with(const std::filesystem::path& window_shot, std::string_view name);
+// A labelled window shot: "{}_{}.png" of the path without its extension (the
+// last dot of its file name on; a name without a dot, one whose only dot leads
+// and ".." keep their whole name) and the label, in the path's folder.
+std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label);
 
 // Run by the frame before the interface pass, in this order.
 void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw);

@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/captures/capture_helpers.h"
 #include "wq_app/settings/config.h"
 #include "wq_app/window/app.h"
+#include "wq_app/window/demos.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/session.h"
