@@ -40,7 +40,8 @@ class WindowWatch : public WindowFixture {
     settings.humans = {"You"};
     settings.start_gate = gate;
     Result<game::ReplayWriter> writer =
-        game::write_replay_file(path, {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings});
+        game::write_replay_file(path, {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings,
+                                        game::ReplayGrid{599, 350}});
     EXPECT_TRUE(writer);
     const std::vector<sim::Intent> spawn{{1, sim::Action{sim::Action::Spawn{1500}}}};
     EXPECT_TRUE(game::append_replay_lines(*writer, 3, spawn));
