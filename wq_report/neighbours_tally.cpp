@@ -1122,9 +1122,9 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
     const std::optional<u32> opens = land_win_opens_at(m);
     bar_win = land_win && opens && end_tick < *opens;
   }
-  std::vector<std::string> items;
-  for (usize k = 0; k < n; ++k)
-    items.push_back(fmt::format("{}={}", neighbours_tally_name_of(m, m.modes->outsider_state[k].realm), fmt_fixed(report_land_share(m, t.records.peaks[k].tiles), 1)));
+  std::vector<std::pair<u16, u64>> peak_tiles;
+  for (usize k = 0; k < n; ++k) peak_tiles.emplace_back(m.modes->outsider_state[k].realm, t.records.peaks[k].tiles);
+  const std::vector<std::string> items = invader_share_items(m, peak_tiles);
   u64 standing = 0;
   for (const sim::Realm& r : m.players) {
     standing += r.id != 0 && r.alive && r.seated && !r.surrendered_at && r.kind != sim::RealmKind::Tribe && !r.outsider ? 1 : 0;
