@@ -6,6 +6,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
@@ -27,10 +28,22 @@ ui::CornerRadius tile_corner(f32 s) { return ui::CornerRadius::same(ui::CornerRa
 
 // A text wrapped to `width` on at most two rows, centred on `centre`.
 void tile_label(ui::Painter& p, ui::Pos2 centre, std::string_view text, f32 width, f32 size, ui::Color32 colour) {
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(size), colour, std::max(width, 1.0f));
-  job.wrap.max_rows = 2;
-  const auto galley = p.ctx().layout(std::move(job));
+  const auto galley = ui::ellipsize_text(p.ctx(), text, ui::body_font(size), colour, width, 2);
   p.galley(centre - galley->size() / 2, galley, colour);
+}
+
+// A name under its tile's icon: its top `gap` below the icon's bottom, on as
+// many of two rows as fit above `floor`, centred on `cx`.
+void tile_name_below(ui::Painter& p, f32 cx, f32 top, f32 floor, std::string_view text, f32 width, f32 size,
+                     ui::Color32 colour) {
+  const ui::FontId font = ui::body_font(size);
+  const f32 row = p.ctx().layout_no_wrap("Ag", font, colour)->size().y;
+  const usize rows = top + 2 * row <= floor ? 2 : 1;
+  const auto galley = ui::ellipsize_text(p.ctx(), text, font, colour, width, rows);
+  ui::LayoutJob job = *galley->job;
+  job.halign = ui::Align::Center;
+  const auto centred = p.ctx().layout(std::move(job));
+  p.galley({cx - centred->rect.min.x - centred->size().x / 2, top}, centred, colour);
 }
 
 }  // namespace
@@ -60,8 +73,9 @@ void build_tile_paint(ui::Painter& p, ui::Rect r, const ui::Response& response, 
     p.rect_filled(box, ui::CornerRadius::same(ui::CornerRadius::clamp_round(6 * s)), TILE_HOTKEY_BOX);
     p.galley(box.center() - number->size() / 2, number, TILE_BRIGHT);
   }
-  tile_label(p, {r.center().x, r.min.y + 33 * s}, e.name, r.width() - 6 * s, 13 * s, ink);
   const f32 bottom = r.max.y - 13 * s;
+  // Under the icon (its bottom 32 below the top), never across it.
+  tile_name_below(p, r.center().x, r.min.y + 34 * s, bottom - 8 * s, e.name, r.width() - 6 * s, 13 * s, ink);
   if (e.refusal) {
     tile_label(p, {r.center().x, bottom}, tile_refusal_text(*e.refusal), r.width() - 8 * s, 13 * s, TILE_DIM);
   } else {
@@ -94,7 +108,7 @@ void arms_tile_paint(ui::Painter& p, ui::Rect r, const ui::Response& response, u
   p.rect_filled(r, tile_corner(s), response.hovered() ? TILE_HOVERED : TILE_FILL);
   p.rect_stroke(r, tile_corner(s), selected ? ui::Stroke{2, TILE_GOLD} : ui::Stroke{1.5f, TILE_OUTLINE});
   ui::draw_icon(p, ui::Rect::from_center_size({r.center().x, r.min.y + 21 * s}, ui::Vec2::splat(28 * s)), icon, TILE_BRIGHT);
-  tile_label(p, {r.center().x, r.min.y + 42 * s}, label, r.width() - 6 * s, 13 * s, TILE_BRIGHT);
+  tile_name_below(p, r.center().x, r.min.y + 37 * s, r.max.y - 4 * s, label, r.width() - 6 * s, 13 * s, TILE_BRIGHT);
 }
 
 }  // namespace wq::hud

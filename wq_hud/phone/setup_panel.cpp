@@ -36,6 +36,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
@@ -68,9 +69,7 @@ ui::Rect phone_fit_label(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 s
                           bool centred = true) {
   if (text.empty()) return ui::Rect::from_min_size(rect.min, {0, 0});
   const std::string worded = ui::touch_wording(true, text).into_string();
-  ui::LayoutJob job = ui::LayoutJob::simple(worded, ui::body_font(size), colour, std::max(rect.width(), 1.0f));
-  job.wrap.max_rows = rows;
-  const auto galley = ui.ctx().layout(std::move(job));
+  const auto galley = ui::ellipsize_text(ui.ctx(), worded, ui::body_font(size), colour, rect.width(), rows);
   const f32 y = centred ? rect.center().y - galley->size().y / 2 : rect.min.y;
   const ui::Pos2 at{rect.min.x, y};
   ui.painter().galley(at, galley, colour);
@@ -1201,9 +1200,7 @@ std::pair<std::string, std::string> start_plan_texts(const sim::Starts& plan) {
 
 ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Color32 colour, f32 width, usize rows,
                                 f32 s) {
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(13 * s), colour, std::max(width, 1.0f));
-  job.wrap.max_rows = std::max<usize>(rows, 1);
-  return ctx.layout(std::move(job));
+  return ui::ellipsize_text(ctx, text, ui::body_font(13 * s), colour, width, std::max<usize>(rows, 1));
 }
 
 ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, std::string_view detail, bool scaled,

@@ -38,6 +38,7 @@
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/title_door.h"
 
 namespace wq::hud {
 namespace {
@@ -690,6 +691,62 @@ TEST(PhoneTextFitting, WholeWordsDropFromTheEnd) {
     std::string shown = ui::ellipsize_text(h.ctx(), c.text, font, ui::WHITE, c.width, c.rows)->text();
     std::erase(shown, '\n');
     EXPECT_EQ(shown, c.shown) << c.what;
+  }
+}
+
+// The phone's narrow boxes cut whole words: every painted text that ends in
+// "…" is the start of its full text up to a word's end, never half a word.
+TEST(PhoneTextFitting, NarrowBoxesNeverEndHalfAWord) {
+  struct Case {
+    const char* what;
+    std::string full;
+    std::function<void(ui::Ui&)> paint;
+  };
+  const std::string door_line = "One world, as many rivals as it will hold";
+  const std::string building = "New Administration Centre";
+  const auto door = [&](bool compact, f32 width) {
+    return [=](ui::Ui& ui) {
+      const ui::DoorSpec spec{.title = "Singleplayer", .subtitle = door_line, .icon = ui::IconKind::Mountains, .open = 1};
+      ui::title_door(ui, ui::Rect::from_min_size({10, 10}, {width, compact ? 120.0f : 150.0f}), spec, true, 2, compact, false);
+    };
+  };
+  const auto tile = [&](f32 side) {
+    return [=](ui::Ui& ui) {
+      const ui::Rect r = ui::Rect::from_min_size({10, 10}, {side, side});
+      const ui::Response resp = ui.interact(r, ui::Id::make("tile"), ui::Sense::hover());
+      BuildTileEntry e;
+      e.name = building;
+      e.ready = true;
+      build_tile_paint(ui.painter(), r, resp, e, 1);
+    };
+  };
+  const Case cases[] = {
+      {"a compact phone door at 640 points", door_line, door(true, 250)},
+      {"a tall phone door, two rows", door_line, door(false, 200)},
+      {"a build tile's name", building, tile(70)},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{ui::Vec2{640, 360}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::vector<std::string> painted;
+    h.settle([&](ui::Ui& ui) {
+      c.paint(ui);
+      painted.clear();
+      for (const ui::LayerId layer : ui.ctx().graphics().layer_ids())
+        for (const ui::ClippedShape& shape : ui.ctx().graphics().list(layer))
+          if (const auto* t = std::get_if<ui::TextShape>(&shape.shape)) painted.push_back(t->galley->text());
+    });
+    bool cut_seen = false;
+    for (std::string shown : painted) {
+      std::ranges::replace(shown, '\n', ' ');
+      if (!shown.ends_with("\u2026")) continue;
+      cut_seen = true;
+      shown.erase(shown.size() - std::string_view("\u2026").size());
+      while (shown.ends_with(' ')) shown.pop_back();
+      EXPECT_TRUE(c.full.starts_with(shown)) << c.what << ": " << shown;
+      EXPECT_TRUE(shown.size() < c.full.size() && c.full[shown.size()] == ' ') << c.what << ": \"" << shown << "\" ends mid-word";
+    }
+    EXPECT_TRUE(cut_seen) << c.what << ": the box was wide enough for the whole text";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -94,12 +95,10 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
     p.galley({cx - title->size().x / 2, title_top}, title, look.title);
     const f32 below = title_top + title->size().y + 2 * scale;
     const f32 room = std::max(1.0f, rect.width() - 16 * scale);
-    if (open && compact) {
-      auto line = elided_line_galley(ctx, spec.subtitle, body_font(13 * scale), room);
-      p.galley_with_override({cx - line->size().x / 2, below}, line, ui::SOFT_OUTLINE);
-    } else if (open) {
-      LayoutJob job = LayoutJob::simple(std::string(spec.subtitle), body_font(13 * scale), ui::SOFT_OUTLINE, room);
-      job.wrap.max_rows = 2;
+    if (open) {
+      // Whole words only: a phone door never ends a word halfway ("as many…", not "as many ri…").
+      const auto fitted = ellipsize_text(ctx, spec.subtitle, body_font(13 * scale), ui::SOFT_OUTLINE, room, compact ? 1 : 2);
+      LayoutJob job = *fitted->job;
       job.halign = Align::Center;
       auto lines = ctx.layout(std::move(job));
       // A centred layout spans both sides of its origin: place it by its bounds.
