@@ -68,7 +68,8 @@ f32 row_right(const RowBuild& r) {
   return g.pos.x + g.advance;
 }
 
-bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\u3000'; }
+// The spaces a row may break after; a no-break space (U+00A0) keeps its neighbours together ("30 s").
+bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
 }  // namespace
 

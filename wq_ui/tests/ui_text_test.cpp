@@ -44,6 +44,11 @@ TEST_F(Text, WrapsAtSpacesElseAnywhere) {
   any.wrap.break_anywhere = true;
   EXPECT_EQ(rows(*ctx.layout(any)).front(), "alpha be");
   for (const Row& r : ctx.layout(any)->rows) EXPECT_LE(r.rect.width(), any.wrap.max_width);
+  // A no-break space keeps a number with its unit: the row breaks before the number instead.
+  const f32 room = width_of("posts, 30", f) + 1;
+  EXPECT_EQ(rows(*ctx.layout(LayoutJob::simple("posts, 30\u00a0s", f, WHITE, room))),
+            (std::vector<std::string>{"posts, ", "30\u00a0s"}));
+  EXPECT_EQ(rows(*ctx.layout(LayoutJob::simple("posts, 30 s", f, WHITE, room))), (std::vector<std::string>{"posts, 30 ", "s"}));
 }
 
 TEST_F(Text, MaxRowsCutsWithTheOverflowCharacter) {
