@@ -225,7 +225,8 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
   if (index % 2 == 1) ui.painter().rect_filled({{area.min.x, top}, {area.max.x, top + ROW_BAND}}, ui::CornerRadius::same(4),
                                               ui::Color32::from_rgba_unmultiplied(11, 13, 19, 90));
   cell([&](ui::Ui& c) {
-    c.horizontal([&](ui::Ui& r) {
+    // Top-aligned like the other cells: a centred run would stand as tall as a control and push the name down.
+    c.with_layout(ui::Layout::left_to_right(ui::Align::Min), [&](ui::Ui& r) {
       if (lobby.locked) {
         const auto [rect, resp] = r.allocate_exact_size({16, 16}, ui::Sense::hover());
         ui::draw_icon(r.painter(), rect, ui::IconKind::Lock, ui::LIGHT_TEXT);
@@ -259,7 +260,7 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
       return;
     }
     if (net.password_prompt && net.password_prompt->first == lobby.id) return;
-    const ui::ButtonSpec spec{.label = lobby.locked ? "Join..." : "Join", .size = ui::button_size::Compact{}};
+    const ui::ButtonSpec spec{.label = lobby.locked ? "Join..." : "Join", .size = ui::button_size::Compact{24}};
     const ui::Response join =
         ui::hover_text(ui::lit_button(right, spec), lobby.locked ? "This lobby has a password." : "Join this lobby.");
     if (!join.clicked()) return;
