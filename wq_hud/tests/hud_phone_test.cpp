@@ -426,7 +426,7 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   frame();
   using T = ui::WidgetType;
   const std::pair<T, std::string_view> texts[] = {
-      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13%"},
+      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13.3%"},
       {T::Button, "BUILD"}, {T::Button, "ARMS"}, {T::Button, "ATTACK"}, {T::Label, "25%"},
       {T::Button, "HOME"}, {T::Button, "WAR"},   {T::Label, "ARMY"},   {T::Button, "Menu"},
   };
@@ -439,7 +439,7 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   frame();
   EXPECT_TRUE(has(T::Label, "SPECTATING"));
   EXPECT_TRUE(has(T::Label, "00:00"));
-  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50%"));
+  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50.0%"));
   EXPECT_TRUE(has(T::Button, "HOME"));
   EXPECT_FALSE(has(T::Button, "BUILD"));
 }
@@ -528,7 +528,7 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
   tap(ui::WidgetType::Button, "WAR");
   EXPECT_EQ(hud_.sheet, SHEET_WAR_BOARD);
 
-  tap(ui::WidgetType::Button, "You #3 \u00b7 13%");
+  tap(ui::WidgetType::Button, "You #3 \u00b7 13.3%");
   EXPECT_EQ(hud_.open_sheet, 1);
 }
 

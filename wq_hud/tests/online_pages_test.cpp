@@ -377,6 +377,31 @@ TEST(CreatePage, TheModeCardCountsTheMapsOfThePage) {
   platform::set_unpacked_assets_root(old_root);
 }
 
+// The Join buttons are framed controls inside their own rows, and a name
+// (with or without its lock) stands level with its row's other cells.
+TEST(LobbyList, JoinButtonsAndNamesStandInTheirRows) {
+  PagesHarness h;
+  h.net().view = browsing({lobby(5, "First", 1, 8), lobby(6, "Second", 2, 8, true)});
+  h.frames();
+  const struct {
+    const char* name;
+    const char* players;
+    const char* join;
+  } cases[] = {{"First", "1 / 8", "Join"}, {"Second", "2 / 8", "Join..."}};
+  for (const auto& c : cases) {
+    const ui::WidgetReport* name = h.find(c.name);
+    const ui::WidgetReport* players = h.find(c.players);
+    ASSERT_TRUE(name && players) << c.name << " in " << ::testing::PrintToString(h.texts());
+    EXPECT_NEAR(name->rect.min.y, players->rect.min.y, 1) << c.name;
+    const ui::WidgetReport* join = nullptr;
+    for (usize i = 0; const ui::WidgetReport* w = h.find(c.join, i); ++i)
+      if (w->rect.max.y > name->rect.min.y - 8 && w->rect.min.y < name->rect.min.y + 36) join = w;
+    ASSERT_TRUE(join) << c.join << " beside " << c.name;
+    EXPECT_NEAR(join->rect.height(), 24, 0.5f) << c.join;
+    EXPECT_GE(join->rect.min.y, name->rect.min.y - 8) << c.join << " stands above its row";
+  }
+}
+
 TEST(LobbyList, ThePasswordPromptOpensMovesAndSendsWhatWasTyped) {
   PagesHarness h;
   h.net().view = browsing({lobby(5, "First", 1, 8, true), lobby(6, "Second", 1, 8, true)});

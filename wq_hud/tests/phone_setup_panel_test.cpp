@@ -667,7 +667,12 @@ TEST_F(PhoneSetupPanel, TheTwoRunLineAndTheNoteGalley) {
   EXPECT_GT(scaled.height(), plain.height());  // 13 x 2 points against a plain 12
   ASSERT_TRUE(note);
   EXPECT_EQ(note->rows.size(), 2u);
-  EXPECT_TRUE(note->elided);
+  // Cut after a whole word, with "…".
+  const std::string full = "Heavy for phones: 9 million tiles, a lot for the phone to draw.";
+  std::string shown = note->text();
+  ASSERT_TRUE(shown.ends_with("\u2026")) << shown;
+  shown.erase(shown.size() - std::string_view("\u2026").size());
+  EXPECT_TRUE(full.starts_with(shown) && full[shown.size()] == ' ') << shown;
 }
 
 // Under the lobby's map grid: the start plan's texts, or the heavy-map warning in their place.
