@@ -51,21 +51,6 @@ f32 align_at(f32 min, f32 max, ui::Align a) {
 
 }  // namespace
 
-std::string_view boxed_area_id(BoxedArea member) {
-  switch (member) {
-    case BoxedArea::CatchingUp: return "catching_up";
-    case BoxedArea::Pause: return "pause";
-    case BoxedArea::ReplayBar: return "replay_bar";
-    case BoxedArea::OrbitLayer: return "orbit_layer";
-    case BoxedArea::SpawnStrip:
-    case BoxedArea::SpawnStripScaled: return "spawn_strip";
-    case BoxedArea::End: return "end";
-    case BoxedArea::RingCard: return "ring_card";
-    case BoxedArea::NetBanner: return "net_banner";
-  }
-  return "";
-}
-
 ui::BoxStyle area_box(const ui::Context& ctx, BoxedArea member, const AreaLook& look) {
   ui::BoxStyle box{.stroke = {1.5f, AREA_RIM},
                    .margin = {24, 24},

@@ -47,9 +47,6 @@ struct AreaLook {
 // margin, sheen flag, border and fill.
 ui::BoxStyle area_box(const ui::Context& ctx, BoxedArea member, const AreaLook& look = {});
 
-// The area's id for a member.
-std::string_view boxed_area_id(BoxedArea member);
-
 // An area pinned like the HUD's corner panels: the alignment plus the offset to
 // the HUD's screen, not movable, hover sense, kept on the screen.
 ui::Area hud_pinned_area(const ui::Context& ctx, std::string_view id, ui::Align2 align, ui::Vec2 offset, ui::Order order);
