@@ -10,6 +10,7 @@
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
+#include "wq_hud/orders/list_orders.h"
 
 namespace wq::app {
 namespace {
@@ -65,7 +66,8 @@ std::string interface_share_text(InterfaceShare& share) {
 
 std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms, u64 ground_triangles,
                         std::optional<MemoryMb> memory, std::string_view heat, std::string_view share_text) {
-  std::stable_sort(ms.begin(), ms.end(), [](f32 a, f32 b) { return std::strong_order(a, b) < 0; });
+  hud::frame_times_ascending(ms);
+  const hud::MinuteFigures figures = hud::minute_figures(ms).value_or(hud::MinuteFigures{});
   const usize n = ms.size();
   f64 sum = 0;
   usize over = 0;
@@ -75,9 +77,9 @@ std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms,
   }
   const f64 mean = sum / static_cast<f64>(n);
   const f64 fps = static_cast<f64>(n) * 1000.0 / std::max(sum, 1.0);
-  const f64 median = ms[static_cast<usize>(static_cast<f64>(n - 1) * 0.5)];
-  const f64 p95 = ms[static_cast<usize>(static_cast<f64>(n - 1) * 0.95)];
-  const f64 worst = ms.back();
+  const f64 median = figures.median;
+  const f64 p95 = figures.p95;
+  const f64 worst = figures.slowest;
   const f64 over_share = 100.0 * static_cast<f64>(over) / static_cast<f64>(n);
   const f64 ground = static_cast<f64>(ground_triangles) / static_cast<f64>(n) / 1'000'000.0;
   const std::string memory_text =

@@ -67,6 +67,12 @@ std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> ch
   return out;
 }
 
+std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle) {
+  std::vector<ChronicleEntry> best = chronicle_entries(chronicle);
+  std::stable_sort(best.begin(), best.end(), [](const ChronicleEntry& a, const ChronicleEntry& b) { return a.tick < b.tick; });
+  return best;
+}
+
 std::vector<CensusEntry> hud_census(const Hud& hud) {
   const FeedState& f = hud.feed_state;
   // The lists of the feed's later arms and the HUD's later panels count 0 until they are kept.

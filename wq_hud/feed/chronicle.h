@@ -19,6 +19,8 @@ void push_chronicle_entry(std::vector<ChronicleEntry>& chronicle, u32 tick, std:
                              u16 realm);
 // At most five moments, best first: the higher score, then the earlier tick.
 std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> chronicle);
+// The end screen's moments: the chronicle's best five, in the order they happened.
+std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle);
 
 struct CensusEntry {
   std::string_view name;

@@ -15,6 +15,7 @@
 #include "wq_hud/feed/chronicle.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/orders/list_orders.h"
 #include "wq_hud/sides/result_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -110,28 +111,24 @@ void fallen_realms_rollup(Hud& hud, std::optional<u16> local, f32 now) {
     s.world_deaths_start.reset();
     return;
   }
-  struct Tally {
-    std::string name;
-    u32 count = 0;
-  };
-  std::map<u16, Tally> tally;
+  std::map<u16, ConquerorTally> by_realm;
   for (const WorldDeath& d : s.world_deaths)
     if (d.by) {
-      auto [it, fresh] = tally.try_emplace(*d.by);
-      if (fresh) it->second.name = d.eliminator;
-      ++it->second.count;
+      auto [it, fresh] = by_realm.try_emplace(*d.by);
+      if (fresh) it->second = {.name = d.eliminator, .realm = *d.by};
+      ++it->second.taken;
     }
   std::vector<std::string> parts;
   if (local)
-    if (const auto yours = tally.find(*local); yours != tally.end()) {
-      parts.push_back(fmt::format("you took {}", yours->second.count));
-      tally.erase(yours);
+    if (const auto yours = by_realm.find(*local); yours != by_realm.end()) {
+      parts.push_back(fmt::format("you took {}", yours->second.taken));
+      by_realm.erase(yours);
     }
-  // The top eliminator: the most deaths, then the lower id (the map's order).
-  const auto top = std::ranges::max_element(tally, [](const auto& a, const auto& b) {
-    return a.second.count < b.second.count || (a.second.count == b.second.count && a.first > b.first);
-  });
-  if (top != tally.end()) parts.push_back(fmt::format("{} took {}", top->second.name, top->second.count));
+  std::vector<ConquerorTally> tally;
+  tally.reserve(by_realm.size());
+  for (auto& [realm, entry] : by_realm) tally.push_back(std::move(entry));
+  conqueror_tally_order(tally);
+  if (!tally.empty()) parts.push_back(fmt::format("{} took {}", tally.front().name, tally.front().taken));
   const std::string head = n == 1 ? std::string("1 realm fell") : fmt::format("{} realms fell", n);
   std::string text = parts.empty() ? head : fmt::format("{}{}{}", head, PART_SEP, joined_parts(parts, PART_SEP));
   std::vector<std::string> targets;

@@ -4,6 +4,7 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/orders/list_orders.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
@@ -25,14 +26,21 @@ void threat_lists(Hud& hud, const sim::Match& m, u16 local) {
 
 void overhead_strikes(Hud& hud, const sim::Match& m, u16 local) {
   game::ScopeTimer stage(game::FrameStage::HudOverhead);
-  std::vector<OverheadStrike> list;
+  std::vector<OverheadStrike> found;
+  std::vector<StrikeEntry> order;
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != sim::UnitKind::Satellite || u.owner == local) continue;
     if (!sim::realms_at_war(m, u.owner, local)) continue;
-    if (std::optional<OverheadStrike> item = satellite_strike_item(m, local, u)) list.push_back(std::move(*item));
+    if (std::optional<OverheadStrike> item = satellite_strike_item(m, local, u)) {
+      // The entry's unit is the strike's place in `found`.
+      order.push_back({.seconds = item->seconds, .unit = static_cast<u32>(found.size())});
+      found.push_back(std::move(*item));
+    }
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const OverheadStrike& a, const OverheadStrike& b) { return a.seconds < b.seconds; });
+  satellite_strike_order(order);
+  std::vector<OverheadStrike> list;
+  list.reserve(found.size());
+  for (const StrikeEntry& e : order) list.push_back(std::move(found[e.unit]));
   hud.overhead_strikes = std::move(list);
 }
 

@@ -349,12 +349,14 @@ std::vector<HelpSection> help_page_sections(u8 topic, bool touch) {
     case t::LAST_STAND: return {pick_rows(all, {"Last Stand"})};
     case t::ALARMS: return {pick_rows(all, {"Alarms"})};
     case t::RESEARCH: {
-      HelpSection paths{{}, std::string("Paths"), 0};
+      // The Paths section leaves out what the Air page already explains.
       const std::vector<HelpRow> air = air_help_rows();
-      for (HelpRow& r : path_help_rows()) {
-        const bool on_air_page = std::ranges::any_of(air, [&](const HelpRow& a) { return a.label == r.label; });
-        if (!on_air_page) paths.rows.push_back(std::move(r));
-      }
+      std::vector<std::string_view> air_labels;
+      for (const HelpRow& a : air) air_labels.push_back(a.label);
+      std::vector<HelpRow> path_rows = path_help_rows();
+      std::vector<HelpEntry> entries;
+      for (HelpRow& r : path_rows) entries.push_back({r.label, std::move(r.text)});
+      HelpSection paths{collect_rows_except_named(std::move(entries), air_labels), std::string("Paths"), 0};
       return {pick_rows(all, {"Research", "Queue"}), std::move(paths)};
     }
     default: return {};

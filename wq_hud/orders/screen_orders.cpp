@@ -5,30 +5,11 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/teamsides.h"
-#include "wq_hud/feed/chronicle.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::hud {
-
-std::vector<std::pair<u16, f64>> heaviest_attackers(const sim::Match& match, u16 realm) {
-  std::vector<std::pair<u16, f64>> sums;
-  for (const sim::AttackState& a : match.attacks) {
-    if (a.finished || a.target != realm || a.attacker == realm) continue;
-    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == a.attacker; });
-    if (it == sums.end()) sums.emplace_back(a.attacker, a.troops);
-    else it->second += a.troops;
-  }
-  std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
-    const std::strong_ordering t = std::strong_order(b.second, a.second);
-    if (t != 0) return t < 0;
-    return a.first < b.first;
-  });
-  if (sums.size() > 4) sums.resize(4);
-  std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return sums;
-}
 
 std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room) {
   const usize n = std::min(priorities.size(), heights.size());
@@ -128,12 +109,6 @@ void stages_strip_order(std::vector<std::pair<sim::Side, u32>>& sides) {
     if (a.second != b.second) return a.second > b.second;
     return a.first < b.first;
   });
-}
-
-std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle) {
-  std::vector<ChronicleEntry> best = chronicle_entries(chronicle);
-  std::stable_sort(best.begin(), best.end(), [](const ChronicleEntry& a, const ChronicleEntry& b) { return a.tick < b.tick; });
-  return best;
 }
 
 }  // namespace wq::hud

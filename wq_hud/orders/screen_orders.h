@@ -1,8 +1,7 @@
 #pragma once
-// The orders of the screens' lists that rank realms and cards: who attacks a
-// realm hardest, which feed messages still fit, the standings' rows, the
-// realms grouped by team, the tour's stages strip and the chronicle's moments
-// on the end screen.
+// The orders of the screens' lists that rank realms and cards: which feed
+// messages still fit, the standings' rows, the realms grouped by team, the
+// tour's stages strip.
 
 #include <optional>
 #include <span>
@@ -14,10 +13,6 @@
 #include "wq_sim/sides.h"
 
 namespace wq::hud {
-
-// The realms attacking `realm` with their running attacks' troops summed: the
-// four heaviest (total order, then realm), listed by realm.
-std::vector<std::pair<u16, f64>> heaviest_attackers(const sim::Match& match, u16 realm);
 
 // The feed messages that fit the room, by index in feed order: ranked by
 // priority, later first on a tie; the first is always shown, the others while
@@ -49,7 +44,5 @@ std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> re
 // The tour's stages strip: the most stages won first, then by side.
 void stages_strip_order(std::vector<std::pair<sim::Side, u32>>& sides);
 
-// The end screen's moments: the chronicle's best five, in the order they happened.
-std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle);
 
 }  // namespace wq::hud

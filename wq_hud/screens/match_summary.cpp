@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/feed/chronicle.h"
 #include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"

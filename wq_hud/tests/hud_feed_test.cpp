@@ -12,6 +12,7 @@
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/rollups.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/frame/run.h"
@@ -270,6 +271,33 @@ TEST_F(Feed, WithoutALocalRealmOnlyTheClaimAndTheDeathsCount) {
   EXPECT_FALSE(hud_.feed_state.minute_tally);
   EXPECT_TRUE(hud_.feed_state.msgbar.waiting.empty());
   EXPECT_TRUE(hud_.feed_state.msgbar.lines.empty());
+}
+
+// The fallen realms' roll-up names the local realm's own tally first and then
+// the one other conqueror with the most realms taken, the lower realm id on a tie.
+TEST_F(Feed, TheFallenRealmsLineNamesYouThenTheTopConqueror) {
+  struct Case {
+    std::vector<WorldDeath> deaths;
+    std::optional<u16> local;
+    std::string want;
+  };
+  const WorldDeath by_bern{"Uri", "Bern", 2}, by_zug{"Glarus", "Zug", 1}, by_world{"Chur", "the world", std::nullopt};
+  const WorldDeath by_nine{"Jura", "Ticino", 9};
+  const std::vector<Case> cases{
+      {{by_world}, 1, "1 realm fell"},
+      {{by_nine, by_bern}, std::nullopt, "2 realms fell \u00b7 Bern took 1"},
+      {{by_bern, by_nine, by_nine}, std::nullopt, "3 realms fell \u00b7 Ticino took 2"},
+      {{by_zug, by_bern, by_world}, 1, "3 realms fell \u00b7 you took 1 \u00b7 Bern took 1"},
+      {{by_zug, by_zug}, 1, "2 realms fell \u00b7 you took 2"},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    hud_.feed_state.world_deaths = c.deaths;
+    hud_.feed_state.world_deaths_start = 0.0f;
+    fallen_realms_rollup(hud_, c.local, 60.0f);
+    EXPECT_EQ(texts(), std::vector<std::string>{c.want}) << c.want;
+    EXPECT_TRUE(hud_.feed_state.world_deaths.empty());
+  }
 }
 
 // ---- incoming attacks: a notice, or a red line while the war is still told

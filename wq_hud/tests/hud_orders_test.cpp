@@ -11,6 +11,7 @@
 #include "wq_hud/feed/chronicle.h"
 #include "wq_hud/orders/list_orders.h"
 #include "wq_hud/orders/screen_orders.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -136,9 +137,7 @@ TEST(ScreenOrders, TheHeaviestFourAttackersByRealm) {
       a.troops = troops;
       m.attacks.push_back(a);
     }
-    std::vector<u16> kept;
-    for (const auto& [realm, troops] : heaviest_attackers(m, 1)) kept.push_back(realm);
-    EXPECT_EQ(kept, c.kept) << c.name;
+    EXPECT_EQ(attackers_summary(m, 1), c.kept) << c.name;
   }
 }
 
