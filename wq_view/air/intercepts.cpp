@@ -13,6 +13,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/air/flight_poses.h"
+#include "wq_view/camera_gesture.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {
@@ -296,9 +297,8 @@ std::optional<InterceptCurve> intercept_curve(const InterceptShot& shot, f32 t) 
 }
 
 Vec3 bezier_point(const InterceptCurve& c, f32 p) {
-  const f32 a = (1.0f - p) * (1.0f - p), b = 2.0f * (1.0f - p) * p, d = p * p;
-  return {a * c.p0.x + b * c.p1.x + d * c.p2.x, a * c.p0.y + b * c.p1.y + d * c.p2.y,
-          a * c.p0.z + b * c.p1.z + d * c.p2.z};
+  const f32 u = 1.0f - p;
+  return quadratic_curve_point(0, 1, 2, u, c.p0, p, c.p1, c.p2);
 }
 
 std::optional<NukeFlight> nuke_flight_pose(const InterceptShot& shot, f32 t) {
