@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/text_fit.h"
@@ -113,6 +114,12 @@ TEST_F(Fitting, DotSplits) {
   EXPECT_EQ(best->point, 2u);
   const std::vector<TextPiece> three(3, TextPiece{"aa", {}});
   EXPECT_EQ(in_frame([&](ui::Context& c) { return best_dot_split(c, three, 1, 2, f, LIGHT_TEXT, 1000); })->point, 2u);
+  // A two-row wording that breaks at its dots takes the same balanced split.
+  const std::vector<std::string> wording = {"aa \u00B7 aa \u00B7 aa"};
+  const f32 two = width("aa \u00B7 aa", f) + 1;
+  auto g = in_frame([&](ui::Context& c) { return first_fitting_galley(c, wording, f, LIGHT_TEXT, two, 2, true); });
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->text(), "aa \u00B7 aa\naa");
 }
 
 TEST(NumberTexts, TrimmedNumbers) {

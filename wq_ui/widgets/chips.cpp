@@ -11,6 +11,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
+#include "wq_ui/widgets/text_fit.h"
 
 namespace wq::ui {
 
@@ -157,9 +158,9 @@ std::pair<bool, std::string_view> strip_up_marks(std::string_view text) {
 }
 
 std::string zero_digits(std::string_view value) {
-  std::string out(value);
-  for (char& c : out)
-    if (c >= '0' && c <= '9') c = '0';
+  std::string out;
+  out.reserve(value.size());
+  for_each_text_char(value, out);
   return out;
 }
 

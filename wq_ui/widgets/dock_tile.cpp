@@ -54,12 +54,12 @@ f32 pieces_row_width(Context& ctx, std::span<const TilePiece> pieces) {
 }
 
 std::vector<TilePiece> zero_digit_tile_pieces(std::span<const TilePiece> pieces) {
+  std::vector<TextPiece> texts;
+  texts.reserve(pieces.size());
+  for (const TilePiece& piece : pieces) texts.push_back({piece.text, piece.colour});
   std::vector<TilePiece> out;
-  for (const TilePiece& piece : pieces) {
-    TilePiece z{piece.colour, {}};
-    for_each_text_char(piece.text, z.text);
-    out.push_back(std::move(z));
-  }
+  out.reserve(pieces.size());
+  for (TextPiece& z : zero_digit_pieces(texts)) out.push_back({*z.colour, std::move(z.text)});
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/text_fit.h"
 
 namespace wq::ui {
 namespace {
@@ -75,17 +76,11 @@ GalleyRef try_wording(Context& ctx, const std::string& wording, const FontId& fo
     lines.push_back(piece);
   }
   if (lines.size() == 2 && rows >= 2) {
-    f32 best = std::numeric_limits<f32>::infinity();
-    for (usize k = 1; k < pieces.size(); ++k) {
-      const std::string first = join_on(std::span(pieces).subspan(0, k), DOT);
-      const std::string second = join_on(std::span(pieces).subspan(k), DOT);
-      const f32 a = line_width(ctx, first, font, colour), b = line_width(ctx, second, font, colour);
-      if (a > w || b > w) continue;
-      if (std::max(a, b) < best) {
-        best = std::max(a, b);
-        lines = {first, second};
-      }
-    }
+    std::vector<TextPiece> parts;
+    parts.reserve(pieces.size());
+    for (const std::string& piece : pieces) parts.push_back({piece, std::nullopt});
+    if (std::optional<DotSplit> split = best_dot_split(ctx, parts, 1, parts.size() - 1, font, colour, w))
+      lines = {std::move(split->first_line), std::move(split->second_line)};
   }
   if (lines.size() > rows) return nullptr;
   return ctx.layout(wrapped_job(join_on(lines, "\n"), font, colour, w + 0.5f, NO_LIMIT, false, line_height));
