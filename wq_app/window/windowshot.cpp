@@ -8,6 +8,7 @@
 #include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_render/capture.h"
+#include "wq_view/lists.h"
 
 namespace wq::app {
 
@@ -63,8 +64,8 @@ Result<void> save_window_shot(const WindowShotCopy& copy, const gpu::Device& dev
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
   if (pixels.size() < row * copy.height) return fail("the shot has the wrong size");
   if (!ascii_iequals(path.extension().string(), ".png"))
-    return tl::unexpected(Error(fmt::format("no image format is known for the extension \"{}\"", path.extension().string()))
-                              .context(fmt::format("saving {}", path.string())));
+    return view::saving_context(fail(fmt::format("no image format is known for the extension \"{}\"", path.extension().string())),
+                                path.string());
   return render::write_png(path, copy.width, copy.height, pixels);
 }
 
