@@ -10,6 +10,7 @@
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_view/draw/realm_colour.h"
+#include "wq_view/geometry.h"
 
 namespace wq::hud {
 
@@ -39,20 +40,6 @@ ui::Pos2 tile_point(ui::Rect rect, const sim::Match& m, u32 tile) {
 
 ui::Rect square(ui::Pos2 c, f32 side) { return ui::Rect::from_center_size(c, {side, side}); }
 
-// One edge of the clip: the points on the kept side, with the crossings added.
-template <class Inside, class Cross>
-std::vector<std::pair<f32, f32>> clip_edge(const std::vector<std::pair<f32, f32>>& in, Inside inside, Cross cross) {
-  std::vector<std::pair<f32, f32>> out;
-  for (usize i = 0; i < in.size(); ++i) {
-    const auto& a = in[i];
-    const auto& b = in[(i + 1) % in.size()];
-    const bool ia = inside(a), ib = inside(b);
-    if (ia) out.push_back(a);
-    if (ia != ib) out.push_back(cross(a, b));
-  }
-  return out;
-}
-
 }  // namespace
 
 ui::Pos2 minimap_screen_point(ui::Rect rect, f32 x, f32 y, f32 map_width, f32 map_height) {
@@ -69,19 +56,12 @@ std::pair<f32, f32> minimap_map_point(ui::Rect rect, ui::Pos2 at, f32 map_width,
 
 std::vector<std::pair<f32, f32>> clip_polygon_to_map(const std::vector<std::pair<f32, f32>>& points, f32 width,
                                                       f32 height) {
-  using P = std::pair<f32, f32>;
-  std::vector<P> poly = points;
-  const auto at_x = [](f32 x) {
-    return [x](const P& a, const P& b) { return P{x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first)}; };
-  };
-  const auto at_y = [](f32 y) {
-    return [y](const P& a, const P& b) { return P{a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y}; };
-  };
-  if (!poly.empty()) poly = clip_edge(poly, [](const P& p) { return p.first >= 0; }, at_x(0));
-  if (!poly.empty()) poly = clip_edge(poly, [&](const P& p) { return p.first <= width; }, at_x(width));
-  if (!poly.empty()) poly = clip_edge(poly, [](const P& p) { return p.second >= 0; }, at_y(0));
-  if (!poly.empty()) poly = clip_edge(poly, [&](const P& p) { return p.second <= height; }, at_y(height));
-  return poly;
+  std::vector<view::Point2> polygon;
+  polygon.reserve(points.size());
+  for (const auto& [x, y] : points) polygon.push_back({x, y});
+  std::vector<std::pair<f32, f32>> out;
+  for (const view::Point2& p : view::clip_to_map_rect(polygon, width, height)) out.emplace_back(p.x, p.y);
+  return out;
 }
 
 bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Response& response) {

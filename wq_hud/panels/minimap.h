@@ -35,7 +35,7 @@ inline constexpr std::string_view MINIMAP_TEXTURE = "minimap";
 ui::Pos2 minimap_screen_point(ui::Rect rect, f32 x, f32 y, f32 map_width, f32 map_height);
 // The map point under a screen point, clamped to the map.
 std::pair<f32, f32> minimap_map_point(ui::Rect rect, ui::Pos2 at, f32 map_width, f32 map_height);
-// The polygon clipped to 0..width by 0..height (possibly fewer than three points).
+// The polygon clipped to 0..width by 0..height; empty when no area of it is left.
 std::vector<std::pair<f32, f32>> clip_polygon_to_map(const std::vector<std::pair<f32, f32>>& points, f32 width,
                                                       f32 height);
 // A press held at least 0.5 s within 10 x scale points of where it began, inside

@@ -52,6 +52,7 @@ TEST(MinimapPoints, TheFootprintIsClippedToTheMap) {
       {"over the left edge", {{-10, 10}, {20, 10}, {20, 20}, {-10, 20}}, {{0, 10}, {20, 10}, {20, 20}, {0, 20}}},
       {"over two edges", {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}, {{10, 0}, {10, 10}, {0, 10}, {0, 0}}},
       {"off the map", {{-30, 10}, {-20, 10}, {-20, 20}, {-30, 20}}, {}},
+      {"touching a corner only", {{-10, -10}, {0, -10}, {0, 0}, {-10, 0}}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(clip_polygon_to_map(c.in, 300, 100), c.out) << c.name;
 }
