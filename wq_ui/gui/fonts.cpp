@@ -608,6 +608,5 @@ Pos2 Fonts::white_uv() const {
   return {impl_->bake->atlas.TexUvWhitePixel.x, impl_->bake->atlas.TexUvWhitePixel.y};
 }
 const void* Fonts::atlas() const { return impl_->bake ? &impl_->bake->atlas : nullptr; }
-std::size_t Fonts::baked_count() const { return impl_->baked().size(); }
 
 }  // namespace wq::ui

@@ -167,8 +167,6 @@ class Fonts {
   Pos2 white_uv() const;
   // The baked atlas (an ImFontAtlas, read only), for the engine's own tessellator.
   const void* atlas() const;
-  // Baked (family, pixel size) pairs.
-  std::size_t baked_count() const;
 
  private:
   struct Impl;

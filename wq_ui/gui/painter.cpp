@@ -12,12 +12,6 @@ Painter Painter::with_clip_rect(Rect r) const {
   return p;
 }
 
-Painter Painter::with_layer_id(LayerId layer) const {
-  Painter p = *this;
-  p.layer_ = layer;
-  return p;
-}
-
 Shape Painter::faded(Shape s) const {
   if (opacity_ >= 1) return s;
   std::visit(
@@ -71,7 +65,6 @@ void Painter::circle_filled(Pos2 c, f32 radius, Color32 fill) { add(CircleShape{
 void Painter::circle_stroke(Pos2 c, f32 radius, Stroke stroke) { add(CircleShape{c, radius, TRANSPARENT, stroke}); }
 void Painter::line_segment(Pos2 a, Pos2 b, Stroke stroke) { add(LineSegmentShape{{a, b}, stroke}); }
 void Painter::hline(f32 x0, f32 x1, f32 y, Stroke stroke) { line_segment({x0, y}, {x1, y}, stroke); }
-void Painter::vline(f32 x, f32 y0, f32 y1, Stroke stroke) { line_segment({x, y0}, {x, y1}, stroke); }
 void Painter::line(std::vector<Pos2> points, Stroke stroke) { add(PathShape{std::move(points), false, TRANSPARENT, stroke}); }
 void Painter::dashed_line(std::span<const Pos2> points, Stroke stroke, f32 dash, f32 gap) {
   extend(ui::dashed_line(points, stroke, dash, gap));

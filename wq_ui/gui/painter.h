@@ -23,7 +23,6 @@ class Painter {
   void set_clip_rect(Rect r) { clip_rect_ = r; }
   // The same layer, clipped to the intersection with `r`.
   Painter with_clip_rect(Rect r) const;
-  Painter with_layer_id(LayerId layer) const;
   // Shapes are multiplied by this opacity as they are added.
   void set_opacity(f32 opacity) { opacity_ = opacity; }
   f32 opacity() const { return opacity_; }
@@ -44,7 +43,6 @@ class Painter {
   void circle_stroke(Pos2 center, f32 radius, Stroke stroke);
   void line_segment(Pos2 a, Pos2 b, Stroke stroke);
   void hline(f32 x0, f32 x1, f32 y, Stroke stroke);
-  void vline(f32 x, f32 y0, f32 y1, Stroke stroke);
   void line(std::vector<Pos2> points, Stroke stroke);
   void dashed_line(std::span<const Pos2> points, Stroke stroke, f32 dash, f32 gap);
   void dotted_line(std::span<const Pos2> points, Color32 color, f32 spacing, f32 radius);

@@ -30,17 +30,6 @@ std::string_view widget_type_name(WidgetType t) {
   return "other";
 }
 
-std::string_view output_event_name(OutputEventKind k) {
-  switch (k) {
-    case OutputEventKind::Clicked: return "clicked";
-    case OutputEventKind::DoubleClicked: return "double clicked";
-    case OutputEventKind::TripleClicked: return "triple clicked";
-    case OutputEventKind::FocusGained: return "focus gained";
-    case OutputEventKind::ValueChanged: return "value changed";
-  }
-  return "clicked";
-}
-
 WidgetInfo WidgetInfo::labeled(WidgetType typ, bool enabled, std::string label) {
   WidgetInfo w;
   w.typ = typ;
@@ -96,10 +85,6 @@ Response Response::on_hover_text(std::string_view text) const {
 Response Response::on_disabled_hover_text(std::string_view text) const {
   if (!enabled_ && !text.empty() && should_show_hover_ui()) show_tooltip_text(*ctx_, id_, rect_, text);
   return *this;
-}
-
-void Response::scroll_to_me() const {
-  if (ctx_) ctx_->scroll_to_rect(rect_, std::nullopt);
 }
 
 Response Response::union_with(const Response& o) const {

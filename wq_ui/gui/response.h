@@ -70,7 +70,6 @@ struct WidgetInfo {
 };
 
 enum class OutputEventKind : u8 { Clicked, DoubleClicked, TripleClicked, FocusGained, ValueChanged };
-std::string_view output_event_name(OutputEventKind k);
 
 // One event of the frame's output: what happened to a widget, with its info.
 struct OutputEvent {
@@ -150,9 +149,6 @@ class Response {
   Response on_hover_text(std::string_view text) const;
   // The same for a disabled widget only.
   Response on_disabled_hover_text(std::string_view text) const;
-
-  // Asks the enclosing scroll area to bring the widget into view.
-  void scroll_to_me() const;
 
   // One response for two widgets: hovered or clicked when either is.
   Response union_with(const Response& other) const;

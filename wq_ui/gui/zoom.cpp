@@ -29,8 +29,4 @@ void zoom_shape(Context& ctx, Shape& shape, f32 scale, Vec2 offset) {
   text->galley = ctx.layout(std::move(job));
 }
 
-void zoom_shapes(Context& ctx, std::span<Shape> shapes, f32 scale, Vec2 offset) {
-  for (Shape& shape : shapes) zoom_shape(ctx, shape, scale, offset);
-}
-
 }  // namespace wq::ui

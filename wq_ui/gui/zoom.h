@@ -2,7 +2,6 @@
 // The HUD's zoom of painted shapes: a shape moved and scaled about the screen's
 // origin, its text laid out afresh at the scaled sizes so that glyphs stay sharp.
 
-#include <span>
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/shapes.h"
@@ -15,6 +14,5 @@ namespace wq::ui {
 // the first row's height); every other shape takes `transform_shape`. Only once
 // the fonts exist (after the first frame).
 void zoom_shape(Context& ctx, Shape& shape, f32 scale, Vec2 offset);
-void zoom_shapes(Context& ctx, std::span<Shape> shapes, f32 scale, Vec2 offset);
 
 }  // namespace wq::ui

@@ -22,7 +22,7 @@ TEST(ZoomShape, GeometryScalesAboutTheOriginThenMoves) {
     Shape rect = rect_stroke(Rect{{0, 0}, {10, 10}}, CornerRadius::same(2), Stroke{1.5f, WHITE});
     Shape seg = line_segment({1, 1}, {2, 3}, Stroke{1, WHITE});
     std::vector<Shape> list = {rect, seg};
-    zoom_shapes(ctx, list, 2.0f, {10, 5});
+    for (Shape& shape : list) zoom_shape(ctx, shape, 2.0f, {10, 5});
     const auto& r = std::get<RectShape>(list[0]);
     EXPECT_EQ(r.rect, (Rect{{10, 5}, {30, 25}}));
     EXPECT_EQ(r.corner_radius, CornerRadius::same(4));
