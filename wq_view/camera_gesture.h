@@ -35,10 +35,6 @@ std::array<render::GroundPoint, 4> view_ground_corners(std::span<const ScreenXY,
 // taken 10000 units along its direction.
 std::array<render::GroundPoint, 4> screen_points_to_ground(std::span<const ScreenXY, 4> at, const render::Camera& camera,
                                                            u32 width, u32 height);
-// u² P + 2 u s Q + s² R in the components i, j and k (each 0, 1 or 2): with
-// u = 1 − s the point at s of the quadratic curve from P to R about Q.
-render::Vec3 quadratic_curve_point(usize i, usize j, usize k, const f32& u, const render::Vec3& p, const f32& s,
-                                   const render::Vec3& q, const render::Vec3& r);
 
 // Moves the camera so that the ground under the `before` points lies under the
 // `after` points (one or two of each, the same number): one pans, two also

@@ -13,7 +13,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/air/flight_poses.h"
-#include "wq_view/camera_gesture.h"
+#include "wq_view/draw/curve.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {

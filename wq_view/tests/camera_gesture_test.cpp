@@ -1,6 +1,7 @@
 // Screen points cast onto the ground plane, and the camera moved by one or two
 // pointers: drags, pinches and twists.
 #include "wq_view/camera_gesture.h"
+#include "wq_view/draw/curve.h"
 
 #include <cmath>
 #include <numbers>
