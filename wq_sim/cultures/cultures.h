@@ -27,6 +27,8 @@
 
 namespace wq::sim {
 
+struct PostList;  // war/defence.h
+
 // ---------------------------------------------------------------- the table
 
 inline constexpr u8 NO_FREE_PROJECT = 255;
@@ -141,7 +143,10 @@ struct AttackFacts {
 AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender, u32 tile, const AttackFacts& facts);
 
 f64 hussar_camp_speed(const Match& match, u16 realm);
-bool hussar_camp_reach(const Match& match, u16 realm, u32 tile);
+// Cultures are on, the realm is Polish and one of its Hussar Camps (its Defense
+// Posts) covers the tile. The attack stage passes its post list, which gives
+// the same answer without reading every unit.
+bool hussar_camp_reach(const Match& match, u16 realm, u32 tile, const PostList* posts = nullptr);
 bool great_raid_on_attack(const Match& match, u16 realm, u32 attack);
 // The name a realm's unit kind is shown under: its culture's unique name for
 // the kind the culture replaces, else the kind's own.

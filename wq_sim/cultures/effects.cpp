@@ -93,12 +93,9 @@ f64 hussar_camp_speed(const Match& match, u16 realm) {
   return has_research(match, realm, TechId::Fortification) ? HUSSAR_CAMP_SPEED_FORTIFIED : HUSSAR_CAMP_SPEED;
 }
 
-bool hussar_camp_reach(const Match& match, u16 realm, u32 tile) {
+bool hussar_camp_reach(const Match& match, u16 realm, u32 tile, const PostList* posts) {
   if (!match.settings.cultures || culture_of(match, realm) != Culture::Poland) return false;
-  for (u32 slot = 0; slot < match.units.size(); ++slot) {
-    if (post_covers(match, slot, realm, tile)) return true;
-  }
-  return false;
+  return realm_post_covers(match, posts, realm, tile);
 }
 
 bool great_raid_on_attack(const Match& match, u16 realm, u32 attack) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -267,16 +268,33 @@ TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
   same_everywhere();
 }
 
-TEST(AttackDefence, HussarCover) {
+TEST(AttackDefence, HussarReachThroughThePostListAgreesWithEveryUnit) {
   Field f;
   put_post(f.m, 1, at(f.m, 45, 10));
+  put_post(f.m, 2, at(f.m, 20, 5));
   const PostList list = build_post_list(f.m);
-  EXPECT_FALSE(hussar_cover(f.m, list, 1, f.tile));
+  EXPECT_FALSE(hussar_camp_reach(f.m, 1, f.tile, &list)) << "cultures off";
   f.m.settings.cultures = true;
   f.m.players[1].culture = Culture::Poland;
-  EXPECT_TRUE(hussar_cover(f.m, list, 1, f.tile));
   put_post(f.m, 1, at(f.m, 99, 19));  // built after the list: still counts
-  EXPECT_TRUE(hussar_cover(f.m, list, 1, at(f.m, 90, 19)));
+  const auto agree = [&](const char* what) {
+    for (u32 y = 0; y < 20; y += 3) {
+      for (u32 x = 0; x < 100; x += 3) {
+        for (const u16 realm : {u16{1}, u16{2}}) {
+          ASSERT_EQ(hussar_camp_reach(f.m, realm, at(f.m, x, y), &list), hussar_camp_reach(f.m, realm, at(f.m, x, y)))
+              << what << " " << realm << " at " << x << "," << y;
+        }
+      }
+    }
+  };
+  EXPECT_TRUE(hussar_camp_reach(f.m, 1, f.tile, &list));
+  EXPECT_TRUE(hussar_camp_reach(f.m, 1, at(f.m, 90, 19), &list));
+  EXPECT_FALSE(hussar_camp_reach(f.m, 2, at(f.m, 20, 5), &list)) << "not Polish";
+  agree("plain");
+  f.m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Fortification);
+  agree("fortified");
+  f.m.units.back().alive = false;
+  agree("the newer post gone");
 }
 
 TEST(SamCover, LaunchersThatCanFireOnAFlight) {

@@ -246,13 +246,16 @@ bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 
   });
 }
 
-bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile) {
-  if (!match.settings.cultures || realm_culture(match, realm) != Culture::Poland) return false;
-  const TilePoint at(*match.map, tile);
-  for (const PostList::Entry& e : posts.posts) {
-    if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) return true;
+bool realm_post_covers(const Match& match, const PostList* posts, u16 realm, u32 tile) {
+  u32 first = 0;
+  if (posts != nullptr) {
+    const TilePoint at(*match.map, tile);
+    for (const PostList::Entry& e : posts->posts) {
+      if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) return true;
+    }
+    first = posts->first_unlisted;
   }
-  for (u32 slot = posts.first_unlisted; slot < match.units.size(); ++slot) {
+  for (u32 slot = first; slot < match.units.size(); ++slot) {
     if (post_covers(match, slot, realm, tile)) return true;
   }
   return false;

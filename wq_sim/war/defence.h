@@ -94,8 +94,10 @@ u32 defence_count_at(const Match& match, u16 realm, u32 tile);
 // realm covers the tile.
 bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 tile);
 
-// Cultures are on, the realm is Polish and one of its Defense Posts covers the tile.
-bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile);
+// One of the realm's live, finished Defense Posts covers the tile: with a list,
+// the listed posts near enough and then the units newer than the list; without
+// one, every unit.
+bool realm_post_covers(const Match& match, const PostList* posts, u16 realm, u32 tile);
 
 // The building on the tile is a Defense Post whose owner knows Fortification.
 bool post_mark_two(const Match& match, u32 tile);
