@@ -107,7 +107,7 @@ std::vector<u16> realms_with_land(const Match& match, u32 min_tiles) {
   return out;
 }
 
-std::optional<u32> nearest_set_tile(const Match& match, const std::set<u32>& tiles, i64 x, i64 y) {
+std::optional<u32> nearest_set_tile(const Match& match, const TileSet& tiles, i64 x, i64 y) {
   const TileMap& map = *match.map;
   std::optional<u32> best;
   i64 best_d = 0;

@@ -41,7 +41,7 @@ bool post_within(const Match& match, u16 realm, u32 tile, f64 distance);
 // outsiders and, outside Classic, not tribes.
 std::vector<u16> realms_with_land(const Match& match, u32 min_tiles);
 // The tile of the set nearest to the point (squared); ties to the smaller y, then x.
-std::optional<u32> nearest_set_tile(const Match& match, const std::set<u32>& tiles, i64 x, i64 y);
+std::optional<u32> nearest_set_tile(const Match& match, const TileSet& tiles, i64 x, i64 y);
 
 struct RaidSite {
   u32 structure = 0;  // the structure's tile

@@ -7,6 +7,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
@@ -186,16 +187,7 @@ std::vector<u32> front_geometry(const Match& match, u16 victim, f64 x, f64 y) {
       sy += map.y_of(t);
     }
     const i64 mx = static_cast<i64>(sx / a->front.size()), my = static_cast<i64>(sy / a->front.size());
-    u32 spot = *a->front.begin();
-    i64 spot_d = -1;
-    for (u32 t : a->front) {
-      const i64 dx = i64{map.x_of(t)} - mx, dy = i64{map.y_of(t)} - my;
-      const i64 d = dx * dx + dy * dy;
-      if (spot_d < 0 || d < spot_d) {
-        spot = t;
-        spot_d = d;
-      }
-    }
+    const u32 spot = nearest_set_tile(match, a->front, mx, my).value_or(*a->front.begin());
     const bool apart = std::all_of(spots.begin(), spots.end(),
                                    [&](u32 s) { return tile_distance(map, s, spot) >= SPOT_GAP; });
     if (apart) spots.push_back(spot);

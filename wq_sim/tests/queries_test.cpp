@@ -87,10 +87,10 @@ TEST(RealmsWithLand, FiltersByModeAndStanding) {
 
 TEST(NearestSetTile, SmallerYThenSmallerXOnTies) {
   Match m = open_match(5, 5, 1);
-  const std::set<u32> tiles{tile_at(m, 2, 3), tile_at(m, 3, 2), tile_at(m, 1, 2)};
+  const TileSet tiles{tile_at(m, 2, 3), tile_at(m, 3, 2), tile_at(m, 1, 2)};
   EXPECT_EQ(nearest_set_tile(m, tiles, 2, 2), tile_at(m, 1, 2));
   EXPECT_EQ(nearest_set_tile(m, tiles, 2, 4), tile_at(m, 2, 3));
-  EXPECT_EQ(nearest_set_tile(m, {}, 2, 4), std::nullopt);
+  EXPECT_EQ(nearest_set_tile(m, TileSet{}, 2, 4), std::nullopt);
 }
 
 TEST(RaidSite, NearestStructureWithALaunchTileInReach) {
