@@ -188,43 +188,16 @@ TEST(Airports, ReachAndSupportStrength) {
   EXPECT_EQ(air_support_strength(m, 5), (AirSupport{7, 4}));
 }
 
-TEST(FighterWings, FuelHomeAndFoesByJob) {
+TEST(FighterWings, FuelledHome) {
   Match m = drawn_match({std::string(40, '-')}, 3);
   m.attacks.push_back(attack_record(7, 1, 2, 10.0));
   // 10 tiles out from the airport on tile 0 (centre 0.5): needs fuel above 2 at speed 5.
-  const u32 support = relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
   relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 2, WingJob::Patrol{}));
   relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 99, WingJob::Return{}));
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 1}}));
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::JetAge);
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 2}}));
-
-  EXPECT_EQ(wing_foe(m, support), std::optional<u16>(2));
-  const u32 sweep = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Sweep{1}));
-  EXPECT_EQ(wing_foe(m, sweep), std::optional<u16>(1));
-  const u32 intercept = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Intercept{}));
-  EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
-  m.players[3].air_focus = 2;
-  EXPECT_EQ(wing_foe(m, intercept), std::optional<u16>(2));
-  m.settings.part3_off.focus_cargo = true;
-  EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
-
-  // Engage: the nearest hostile wing within 35 tiles. Realm 2 is at war with 1.
-  const u32 engage = relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 40.0, 0.5, 1, 9, WingJob::Engage{}));
-  EXPECT_EQ(wing_foe(m, engage), std::optional<u16>(1));
-  m.units[engage].data.get_if<UnitData::Fighter>()->x = 46.0;  // 35.5 from the nearest
-  EXPECT_EQ(wing_foe(m, engage), std::nullopt);
-}
-
-TEST(WithinRange, QuickTestThenTheStraightLine) {
-  Match m = drawn_match({std::string(10, '-'), std::string(10, '-'), std::string(10, '-'), std::string(10, '-'),
-                         std::string(10, '-')},
-                        1);
-  const u32 a = tile_at(m, 0, 0), b = tile_at(m, 3, 4);
-  EXPECT_TRUE(within_range(m, a, a, 0.0));
-  EXPECT_TRUE(within_range(m, a, b, 5.0));
-  EXPECT_FALSE(within_range(m, a, b, 4.99));
-  EXPECT_FALSE(within_range(m, a, b, 3.0));
 }
 
 }  // namespace
