@@ -102,10 +102,8 @@ sim::Settings online_match_settings(const PreparedMatch& p, const SeatList& seat
   }
   s.start_gate = sim::GateRules{200, 600, 30};
   s.culture_for.clear();
-  s.strategy_for.clear();
   s.scenario.reset();
-  s.no_bot_picks = false;
-  s.part3_off = {};
+  s = sim::settings_without_bot_rules(std::move(s));
   // Without starts from the lobby the map's own mode data places the flag,
   // the storm or the stages, as on a local match.
   if (!s.starts) s.starts = game::mode_places_for(p.map, p.settings.res, s);
