@@ -32,7 +32,7 @@ std::optional<ui::Pos2> carry_camera_over(const MatchSession& s, render::Camera&
   const sim::TileMap& map = *s.match.map;
   const f32 cx = static_cast<f32>(map.x_of(tile)) + 0.5f, cz = static_cast<f32>(map.y_of(tile)) + 0.5f;
   camera.target = view::ground_height_at(view, cx, cz);
-  log::info(LOG_WINDOW, "the camera brought over {:.0f},{:.0f}", cx, cz);
+  log::info(LOG_WINDOW, "touch demo: the camera brought over {:.0f},{:.0f}", cx, cz);
   const auto p = render::project_to_screen(camera, width, height, camera.target);
   if (!p) return std::nullopt;
   return ui::Pos2{p->x, p->y};
