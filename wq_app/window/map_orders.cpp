@@ -2,6 +2,7 @@
 
 #include "wq_app/window/online_match.h"
 
+#include "wq_app/captures/cursor_modes.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
 
 #include <algorithm>
@@ -671,6 +672,9 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_sheet != 0 || m.spawn_phase)
     return;
+  // The realm chip names whoever else holds the land under the pointer, a
+  // friend too (its card is a click away).
+  if (const RivalLand land = rival_land_at(m, realm, tile); land.rival) w.hud.hovered_realm = land.owner;
   // A realm out of the match (eliminated) sends no attack: no forecast.
   if (realm >= m.players.size() || !m.players[realm].seated || !m.players[realm].alive) return;
   const u16 owner = m.tile_owner[tile];
@@ -681,7 +685,6 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if (owner == 0 && !by_sea) return;
   w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
   w.hud.target_preview = hud::build_target_preview(m, realm, tile, attack_share(w), by_sea);
-  if (w.hud.target_preview) w.hud.hovered_realm = owner;
   if (owner != 0) {
     const std::vector<u32> front = sim::border_tiles_facing(m, realm, owner, HOVER_FRONT_TILES);
     w.hud.hover_forecast = hud::hover_forecast(m, realm, owner, tile, front, attack_share(w), by_sea);
