@@ -257,12 +257,6 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
 
 }  // namespace
 
-RivalLand rival_land_at(const sim::Match& m, u16 viewer, u32 tile) {
-  const u16 owner = m.tile_owner[tile];
-  const bool in_play = owner < m.players.size() && m.players[owner].seated && m.players[owner].alive;
-  return {owner, owner != 0 && owner != viewer && in_play && m.map->is_land(tile)};
-}
-
 void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Pos2 pointer,
                         u16 player, u32 tile) {
   const std::string word = o.capture_mode.value_or("");

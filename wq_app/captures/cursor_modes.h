@@ -13,19 +13,11 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_hud/item_aim.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::app {
-
-// The owner of the tile, and whether it is another realm's land, a realm still
-// seated and alive in the match (allies count too: their land is foreign).
-struct RivalLand {
-  u16 owner = 0;
-  bool rival = false;
-  friend bool operator==(const RivalLand&, const RivalLand&) = default;
-};
-RivalLand rival_land_at(const sim::Match& match, u16 viewer, u32 tile);
 
 // The tile under the pointer (interface points, times the interface scale for
 // the pixel over the interface's screen); none off the ground or the map.

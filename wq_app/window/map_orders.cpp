@@ -2,7 +2,6 @@
 
 #include "wq_app/window/online_match.h"
 
-#include "wq_app/captures/cursor_modes.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
 
 #include <algorithm>
@@ -721,6 +720,12 @@ void target_state_upkeep(WindowState& w, std::optional<u32> tile) {
 }
 
 }  // namespace
+
+RivalLand rival_land_at(const sim::Match& m, u16 viewer, u32 tile) {
+  const u16 owner = m.tile_owner[tile];
+  const bool in_play = owner < m.players.size() && m.players[owner].seated && m.players[owner].alive;
+  return {owner, owner != 0 && owner != viewer && in_play && m.map->is_land(tile)};
+}
 
 void pointer_upkeep(WindowState& w) {
   hud::Hud& hud = w.hud;

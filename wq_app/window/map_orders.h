@@ -19,6 +19,15 @@
 
 namespace wq::app {
 
+// The owner of the tile, and whether it is another realm's land, a realm still
+// seated and alive in the match (allies count too: their land is foreign).
+struct RivalLand {
+  u16 owner = 0;
+  bool rival = false;
+  friend bool operator==(const RivalLand&, const RivalLand&) = default;
+};
+RivalLand rival_land_at(const sim::Match& match, u16 viewer, u32 tile);
+
 // The HUD's notices.
 inline constexpr std::string_view PAUSED_NOTICE = "The match is paused.";
 inline constexpr std::string_view WAIT_NOTICE = "Wait for the start.";
