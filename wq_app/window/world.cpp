@@ -103,7 +103,8 @@ void update_sound_pace(WindowState& w, f32 dt) {
     m.pace_rate = 1.0;
     held = true;
   }
-  f32 scale = std::isfinite(factor) ? std::clamp(static_cast<f32>(factor), 0.1f, 16.0f) : 1.0f;
+  // The bus record bounds the factor itself.
+  f32 scale = static_cast<f32>(factor);
   // A campaign scene plays over a held match: its own sounds play at their own pace.
   if (w.hud.cutscene && !w.hud.cutscene->ended) {
     held = false;
