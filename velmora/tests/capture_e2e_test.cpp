@@ -1,7 +1,7 @@
 // The capture run through the real executable, on SDL's dummy video driver as
 // every end-to-end run gets it (the capture draws on the offscreen driver of
 // its own): a small match written with its lines, the catch-up sheet alone, and
-// a staging option that is not built yet.
+// a staging option given without the page it stages.
 #include <csignal>
 
 #include <algorithm>

@@ -34,9 +34,10 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args);
 
 // The same, acting on `--help` and `--version` itself: prints their text to
 // standard output and ends the process with exit code 0 (a text that cannot be
-// written is refused instead). Then it refuses every option whose run is not
-// built yet (`check_available_options`), so that none is accepted and left
-// unread, and two options that name one file (`check_run_files`).
+// written is refused instead). Then it refuses every option given without the
+// run or option it shapes (`check_available_options`), so that none is
+// accepted and left unread, and two options that name one file
+// (`check_run_files`).
 Result<Options> parse_command_line(const std::vector<std::string>& args);
 
 // The process's argument list with the program's own path first: drops that
