@@ -17,6 +17,8 @@
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/campaign/progress.h"
+#include "wq_net/client/board_cache.h"
+#include "wq_net/client/netform.h"
 
 namespace wq::app {
 namespace {
@@ -77,6 +79,12 @@ TEST(UnreadableStateFiles, AreSaidOnceAndNeverWrittenOver) {
       {"campaign.json", "{\"version\": 1, \"skip_tutorials\": true}\n",
        [](const fs::path& p) { (void)game::read_campaign_progress(p); },
        [](const fs::path& p) { return game::save_campaign_progress(game::CampaignProgress{}, p); }},
+      {"net.json", "{\"key\": \"\", \"name\": \"Ada\", \"server\": \"ws://127.0.0.1:9/\"}\n",
+       [](const fs::path& p) { (void)net::read_net_form(p); },
+       [](const fs::path& p) { return net::save_net_form_file(net::NetForm{"ws://127.0.0.1:9/", "Bo", ""}, p); }},
+      {"board.json", "{\"format\":1,\"server\":\"ws://127.0.0.1:9/\",\"name\":\"Ada\",\"fetched\":1}\n",
+       [](const fs::path& p) { (void)net::read_board_cache(p); },
+       [](const fs::path& p) { return net::write_board_cache(p, net::Cached{}); }},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -1,9 +1,5 @@
 #include "wq_net/client/board_cache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <system_error>
 
@@ -13,6 +9,7 @@
 #include "wq_base/json.h"
 #include "wq_base/json_codec.h"
 #include "wq_net/wire/server_codec.h"
+#include "wq_platform/platform.h"
 
 template <>
 struct wq::json::Record<wq::net::Cached> {
@@ -29,6 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view BOARD_LOG = "wq_app::hud::board";
+
 void write_board_row(std::string& out, const BoardRow& row) {
   out += "{\"rank\":";
   out += std::to_string(row.rank);
@@ -39,30 +38,6 @@ void write_board_row(std::string& out, const BoardRow& row) {
   out += ",\"games\":";
   out += std::to_string(row.games);
   out += '}';
-}
-
-// Writes the whole text to a new file and forces it to the disk.
-Result<void> write_synced(const fs::path& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(system_sentence(errno));
-  usize done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return fail(system_sentence(e));
-    }
-    done += static_cast<usize>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return fail(system_sentence(e));
-  }
-  if (::close(fd) != 0) return fail(system_sentence(errno));
-  return {};
 }
 
 }  // namespace
@@ -98,18 +73,7 @@ std::string board_cache_text(const Cached& c) {
 }
 
 Result<void> write_board_cache(const fs::path& path, const Cached& cached) {
-  std::error_code ec;
-  if (path.has_parent_path() && !path.parent_path().empty()) {
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return fail(ec.message());
-  }
-  const std::string text = board_cache_text(cached);
-  fs::path tmp = path;
-  tmp += ".tmp";
-  WQ_CHECK(write_synced(tmp, text));
-  fs::rename(tmp, path, ec);
-  if (ec) return fail(ec.message());
-  return {};
+  return platform::write_state_file(path, board_cache_text(cached));
 }
 
 Result<Cached> read_board_cache_text(std::string_view text) {
@@ -121,6 +85,8 @@ Result<Cached> read_board_cache_text(std::string_view text) {
 }
 
 Result<Cached> read_board_cache(const fs::path& path) {
+  // A copy that is there but cannot be read is said once and kept as it is.
+  if (std::optional<std::string> why = platform::note_unreadable_state_file(path, BOARD_LOG)) return fail(*why);
   const u64 size = WQ_TRY(regular_file_size(path));
   if (size > BOARD_CACHE_MAX_BYTES) return fail(fmt::format("larger than {} KiB", BOARD_CACHE_MAX_BYTES / 1024));
   const std::vector<u8> bytes = WQ_TRY(read_regular_file(path, BOARD_CACHE_MAX_BYTES));

@@ -12,9 +12,10 @@
 // The reader takes the keys in any order, skips keys it does not know, takes a
 // record as an array of its values too, and refuses the whole file for a
 // missing or doubled field, a number out of its field's range, a file over
-// 64 KiB (before a byte is read) or a format other than 1. The writer goes
-// through "board.json.tmp", forced to the disk and renamed over the file, so a
-// failed write leaves the old copy as it was.
+// 64 KiB (before a byte is read) or a format other than 1. The writer is the
+// state files' (`platform::write_state_file`): through "board.json.tmp", forced
+// to the disk and renamed over the file, so a failed write leaves the old copy
+// as it was, and a copy that is there but cannot be read is never written over.
 
 #include <filesystem>
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -13,6 +12,7 @@
 #include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
+#include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 
 namespace wq::net {
@@ -98,6 +98,9 @@ std::optional<fs::path> find_net_file(const std::optional<fs::path>& given, cons
 
 NetForm read_net_form(const fs::path& path) {
   NetForm form;
+  // A form that is there but cannot be read is said once and kept: the page
+  // starts empty, and nothing is saved over it.
+  if (platform::note_unreadable_state_file(path, LOG)) return form;
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   if (!ec && size > FORM_FILE_LIMIT) return form;
@@ -121,28 +124,11 @@ NetForm read_net_form(const fs::path& path) {
 }
 
 Result<void> save_net_form_file(const NetForm& form, const fs::path& path) {
-  std::error_code ec;
-  if (path.has_parent_path()) {
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return fail(ec.message());
-  }
   json::Value v = json::Value::object();
   v.set("key", form.key);
   v.set("name", form.name);
   v.set("server", form.server);
-  const std::string text = v.dump_pretty() + "\n";
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(fmt::format("could not create {}", tmp.string()));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) return fail(fmt::format("could not write {}", tmp.string()));
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) return fail(ec.message());
-  return {};
+  return platform::write_state_file(path, v.dump_pretty() + "\n");
 }
 
 void write_net_form(const NetForm& form, const fs::path& path) {

@@ -54,8 +54,9 @@ NetForm read_net_form(const std::filesystem::path& path);
 // folder.
 std::optional<std::filesystem::path> find_net_file(const std::optional<std::filesystem::path>& given,
                                                    const std::optional<std::filesystem::path>& roaming);
-// Writes the form through "{path}.tmp" and renames it over the path, making
-// the folders above it; the first failure is returned.
+// Writes the form as a state file (`platform::write_state_file`): through
+// "{path}.tmp" renamed over the path, the folders above it made, a file that is
+// there but cannot be read never written over; the first failure is returned.
 Result<void> save_net_form_file(const NetForm& form, const std::filesystem::path& path);
 // Saves the form; a failure is logged as a warning
 // "could not remember the Multiplayer form in {path}".

@@ -5,6 +5,7 @@
 
 #include "wq_base/log.h"
 #include "wq_net/client/netform.h"
+#include "wq_platform/platform.h"
 
 namespace wq::hud {
 
@@ -27,7 +28,9 @@ void take_answer(BoardUpkeep& u, net::BoardAnswer answer) {
     } else {
       // A copy that is there but cannot be used is named once.
       std::error_code ec;
-      if (cache && fs::exists(fs::symlink_status(*cache, ec)) &&
+      if (cache && platform::state_file_unreadable(*cache)) {
+        // The reader said so once; the copy is kept as it is.
+      } else if (cache && fs::exists(fs::symlink_status(*cache, ec)) &&
           log::first_time(fmt::format("{} damaged\n{}", cache->string(), copy.error().chained())))
         log::warn(BOARD_LOG, "board: {} is not a copy of the board this game kept ({}); the next board replaces it",
                   cache->string(), copy.error().chained());
