@@ -52,18 +52,6 @@ void project_overlay_marks(MatchSession& s, const render::Camera& camera, u32 wi
   }
 }
 
-void collect_world_labels(MatchSession& s, const render::Camera&, u32, u32) {
-  // The drops in the air (the airlift), the named and loss marks and the unit
-  // tags (the units in the world) fill this list when their sources exist.
-  s.screen.labels.clear();
-}
-
-void project_invader_marks(MatchSession& s, const render::Camera&, u32, u32) {
-  // Without the outsiders' overlay in the view there is nothing to project.
-  s.screen.invader_points.clear();
-  s.screen.invader_segments.clear();
-}
-
 view::NeighbourMarks project_neighbour_marks(const view::View& v, const view::NeighbourMarks& marks,
                                              const CameraView& camera, f32 width, f32 height) {
   const auto on_screen = [&](std::pair<f32, f32> at) -> std::optional<std::pair<f32, f32>> {

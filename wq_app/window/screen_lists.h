@@ -12,11 +12,6 @@ namespace wq::app {
 // Floaters 30 pixels above their place; rising texts (within a camera distance
 // of 900) 58 pixels above and rising 44 more over their first 2 s.
 void project_floaters(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
-// The label list: drops in the air, named and loss marks, unit tags within 96
-// pixels outside the viewport.
-void collect_world_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
-// The outsiders' points inside the viewport and route segments of 24 pixels or more.
-void project_invader_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
 // The neighbours' marks on a screen `width` by `height` points: every label
 // anchor and both ends of every arrow projected from the ground, those that do
 // not project or fall outside the screen left out.

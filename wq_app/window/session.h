@@ -75,24 +75,8 @@ struct RisingText {
   f32 x = 0, y = 0;
   f32 rise = 0;  // 0..1
 };
-struct WorldLabel {
-  u8 kind = 0;
-  u64 payload = 0;
-  f32 x = 0, y = 0;
-  u16 realm = 0;
-};
 struct RealmName {
   f32 x = 0, y = 0;
-  u16 realm = 0;
-};
-struct InvaderPoint {
-  f32 x = 0, y = 0;
-  u32 value = 0;
-  u16 realm = 0;
-  u8 a = 0, b = 0;
-};
-struct InvaderSegment {
-  f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   u16 realm = 0;
 };
 // The spawn phase's overlay: its strength fades out over 2 s after the phase.
@@ -105,11 +89,8 @@ struct StartViewOverlay {
 struct ScreenLists {
   std::vector<FloaterMark> floaters;
   std::vector<RisingText> rising_texts;
-  std::vector<WorldLabel> labels;
   std::vector<RealmName> realm_names;
   std::vector<hud::FrontLabel> front_labels;  // one per pair of realms at war, at its front
-  std::vector<InvaderPoint> invader_points;
-  std::vector<InvaderSegment> invader_segments;
   view::NeighbourMarks neighbour_marks;  // the neighbours' labels and arrows, in interface points
   StartViewOverlay start_view;
   std::optional<f32> spawn_seen_at;  // when the spawn phase was last seen

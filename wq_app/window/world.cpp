@@ -308,11 +308,8 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   view::pick_screen_anchors(
       s.view.event_marks.path_tags, s.view.event_marks.cues, camera, pw, ph, s.view.unit_scale,
       [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
-  // The rising and point marks, the paths' midpoints, the structure and flag
-  // markers, the unit tags and the pair marks are projected here once the
-  // units' drawing and the HUD's marks fill the view's lists.
-  collect_world_labels(s, camera, width, height);
-  project_invader_marks(s, camera, width, height);
+  // The drops, hubs, planes and boats' tags, the structure and flag markers
+  // and the pair marks on the screen.
   layout_screen_marks(s, camera, width, height);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
