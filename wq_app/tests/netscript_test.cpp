@@ -66,6 +66,34 @@ TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
   EXPECT_EQ(sliders, 12u);
 }
 
+// A Spawn that never reached the match (made while the client could not send)
+// is asked again ten steps later, with the same tile; once the match holds the
+// start, no more are asked.
+TEST(NetScript, ALostSpawnIsAskedAgainUntilTheStartIsPlaced) {
+  sim::Match m = two_humans(false);
+  ASSERT_GT(m.settings.spawn_phase_ticks, 25u);
+  net::NetScript s = net::new_net_script(1, 0);
+  std::vector<u32> asked_at;
+  std::optional<u32> tile;
+  for (u32 step = 0; step < 25; ++step) {
+    std::vector<sim::Intent> intents;
+    for (const Action& order : flat(net::run_net_script(s, m)))
+      if (const auto* spawn = order.get_if<Action::Spawn>()) {
+        asked_at.push_back(m.tick);
+        EXPECT_EQ(tile.value_or(spawn->tile), spawn->tile) << "the same tile each time";
+        tile = spawn->tile;
+        // The first two are lost; the third reaches the match.
+        if (asked_at.size() == 3) intents.push_back({1, order});
+      }
+    sim::step_match(m, intents);
+  }
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(m.players[1].start, tile);
+  ASSERT_EQ(asked_at.size(), 3u);
+  EXPECT_EQ(asked_at[1] - asked_at[0], 10u);
+  EXPECT_EQ(asked_at[2] - asked_at[1], 10u);
+}
+
 TEST(NetScript, TheRecallAndTheAnswerPickTheirPushByTheirOrder) {
   sim::Match m = two_humans(false);
   const auto push = [](u16 attacker, u16 target, f64 troops, u32 started, u32 id) {

@@ -370,9 +370,13 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
 
 // With --net-script the window's seat is played by the script from the
 // command line's --relay start: its start tile and its attacks take the road of
-// the player's clicks to the host's match, and both stay in step.
+// the player's clicks to the host's match, and both stay in step. The spawn
+// phase lasts 4 s: the script picks its start in the first frame that shows the
+// phase, and the window's first frames on a virtual display of a loaded machine
+// can take most of a second each, so a phase of 1 s could pass between two of
+// them.
 TEST_F(WindowOnline, TheNetScriptPlaysTheWindowsSeatThroughTheClicksRoad) {
-  open_host_lobby("Scripted", std::nullopt, std::nullopt, 1);
+  open_host_lobby("Scripted", std::nullopt, std::nullopt, 4);
   ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value() && !relay_->lobby_codes().empty(); }));
   start({"--windowed", "--size", "960x540", "--no-replay", "--net-config", (dir_ / "net.json").string(), "--hash-log",
          (dir_ / "b.log").string(), "--relay", relay_->address(), "--name", "bob", "--join-lobby",
@@ -381,8 +385,13 @@ TEST_F(WindowOnline, TheNetScriptPlaysTheWindowsSeatThroughTheClicksRoad) {
   ASSERT_TRUE(w().online->net_script) << "made fresh for the seat at the match start";
   EXPECT_EQ(w().online->net_script->realm, 2);
   EXPECT_EQ(w().online->net_script->seat_index, 1u);
-  ASSERT_TRUE(pump([&] { return host_match_->players[2].start.has_value(); }, 2, Ms(60000))) << log_.text();
-  EXPECT_EQ(host_match_->players[2].start, w().online->net_script->start_tile);
+  // A seat can hold a start before its pick arrives: the host's start is read
+  // once the phase is over.
+  ASSERT_TRUE(pump([&] { return !host_match_->spawn_phase && host_match_->players[2].start.has_value(); }, 2,
+                   Ms(60000)))
+      << log_.text();
+  EXPECT_EQ(host_match_->players[2].start, w().online->net_script->start_tile)
+      << ::testing::PrintToString(relay_->texts(relay_->connections() - 1)) << log_.text();
   // Every 15 ticks of play the script sets its attack share (0.2, then 1/3,
   // then 0.25) and attacks; the host's match takes the share from the relay.
   const auto scripted_share = [&] {

@@ -26,6 +26,9 @@ using sim::Action;
 
 constexpr u32 SURRENDER_TICK = 850;
 constexpr u32 CULTURE_RETRY_TICKS = 30;
+// A start the match has not placed 10 steps after its order is asked again: an
+// order made while the client could not send never left.
+constexpr u32 SPAWN_RETRY_TICKS = 10;
 constexpr u32 LASER_FALLBACK_TICKS = 200;
 constexpr u32 PAD_SEARCH_RADIUS = 11;
 constexpr f64 SPAWN_SPACING = 30.0;
@@ -253,11 +256,11 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
   }
   if (!has(m, own)) return plays;
   if (m.spawn_phase) {
-    if (!s.start_tile) {
-      if (const auto tile = pick_spawn_tile(m, own, s.spawn_x, s.spawn_y)) {
-        s.start_tile = tile;
-        plays.emplace_back(Action::Spawn{*tile});
-      }
+    if (!s.start_tile) s.start_tile = pick_spawn_tile(m, own, s.spawn_x, s.spawn_y);
+    const bool placed = s.start_tile && m.players[own].start == s.start_tile;
+    if (s.start_tile && !placed && (!s.spawn_sent_at || u64{b} >= u64{*s.spawn_sent_at} + SPAWN_RETRY_TICKS)) {
+      s.spawn_sent_at = b;
+      plays.emplace_back(Action::Spawn{*s.start_tile});
     }
     return plays;
   }

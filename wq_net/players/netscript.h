@@ -63,6 +63,7 @@ struct NetScript {
   PausePlan pause;
   std::optional<u32> last_tick;
   std::optional<u32> start_tile;
+  std::optional<u32> spawn_sent_at;  // the step of the last Spawn order
   NudgeMemory nudge;
   std::optional<u32> culture_picked_at;
   std::optional<u32> laser_seen_at;
