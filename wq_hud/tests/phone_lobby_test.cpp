@@ -543,6 +543,31 @@ TEST(PhoneLobbyPages, TheNamePageShowsItsCardsAndTheAdvancedPart) {
   EXPECT_EQ(std::ranges::count_if(h.actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::GoOnline>(a); }), 1);
 }
 
+// At 640 points the Advanced part's Server field starts under the footer; when
+// it takes the focus the page scrolls it into view above the footer.
+TEST(PhoneLobbyPages, AFocusedFieldScrollsIntoView) {
+  PhonePagesHarness h({640, 360});
+  h.hud_.net->form.form.server = "ws://127.0.0.1:7000/";
+  h.hud_.net->form.advanced_open = true;
+  h.frames(3);
+  const auto field_and_footer = [&] {
+    const ui::WidgetReport* back = h.find("Back");
+    std::optional<ui::Rect> field;
+    for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+      if (w.id == ui::Id::make("phone_net_server")) field = w.rect;
+    return std::pair{field, back ? std::optional(back->rect) : std::nullopt};
+  };
+  const auto [before, footer] = field_and_footer();
+  ASSERT_TRUE(before && footer);
+  ASSERT_GT(before->max.y, footer->min.y) << "the field starts under the footer";
+  h.h_.ctx().request_focus(ui::Id::make("phone_net_server"));
+  h.frames(4);
+  const auto [after, footer_after] = field_and_footer();
+  ASSERT_TRUE(after && footer_after);
+  EXPECT_LE(after->max.y, footer_after->min.y) << "the focused field stands above the footer";
+  EXPECT_GE(after->min.y, 0.0f);
+}
+
 TEST(PhoneLobbyPages, TheMultiplayerCardOpensTheNamePageWithAdvancedClosed) {
   for (const auto& [server, open] : {std::pair{"ws://127.0.0.1:7000/", false}, {"", true}}) {
     PhonePagesHarness h;

@@ -940,6 +940,9 @@ FieldRowResult field_row_body(ui::Ui& row, f32 s, std::string_view caption, std:
   result.field = ui::text_field(row, text, {.id = ui::Id::make(spec.id), .hint = spec.hint, .width = field_w,
                                             .text_size = small, .tall_text_size = tall, .max_chars = spec.max_chars,
                                             .masked = spec.masked});
+  // A field that takes the focus comes into view, off the page's footer and
+  // edges, as the keyboard's typing goes there.
+  if (result.field.gained_focus()) row.scroll_to_rect(result.field.rect());
   for (usize i = 0; i < buttons.size(); ++i) {
     const u8 st = buttons[i].style;
     const u8 drawn = st == 1 ? 3 : st == 5 ? 4 : (st == 0 || st == 2) ? st : 1;
