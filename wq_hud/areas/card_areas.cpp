@@ -60,14 +60,12 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   // The column's share for the card, else down to the screen's foot; the box's margins aside.
   const f32 room = hud.columns.realm_card_room > 0 ? hud.columns.realm_card_room : screen.height() - top - 12;
-  const ui::BoxStyle box = ui::hud_panel_style(ctx, ui::Order::Middle, ui::SKY_BLUE);
-  const f32 max_height = std::max(room - 2 * box.margin.y, 24.0f);
-  const ui::Area area = hud_pinned_area(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle);
+  const f32 margin_y = ui::hud_panel_style(ctx, ui::Order::Middle, ui::AMBER).margin.y;
+  const f32 max_height = std::max(room - 2 * margin_y, 24.0f);
   f32 measured = 0;
-  const ui::Rect rect = styled_area(area, ctx, box, [&](ui::Ui& ui) {
+  ui::anchored_panel(ctx, "card", ui::Align2::left_top(), {12, top}, [&](ui::Ui& ui) {
     player_card_body(ui, max_height, measured, [&](ui::Ui& inner) { realm_card(inner, hud, in, realm, actions); });
   });
-  ui::register_anchor_rect(ctx, "card", rect);
   store_card_height(hud.realm_card_height, measured);
 }
 
@@ -136,11 +134,9 @@ f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const
     return 0;
   }
   // A floating area whose bottom-left corner sits on the card baseline.
-  const ui::Area area = hud_pinned_area(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {place.x, -place.y}, ui::Order::Middle);
   f32 measured = 0;
-  const ui::Rect rect = styled_area(area, ctx, ui::hud_panel_style(ctx, ui::Order::Middle, ui::AMBER),
-                                    [&](ui::Ui& ui) { card_scroll_body(ui, place.room, measured, content); });
-  ui::register_anchor_rect(ctx, "structure", rect);
+  ui::anchored_panel(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {place.x, -place.y},
+                     [&](ui::Ui& ui) { card_scroll_body(ui, place.room, measured, content); });
   return measured;
 }
 

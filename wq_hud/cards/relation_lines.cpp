@@ -1,6 +1,7 @@
 #include "wq_hud/cards/relation_lines.h"
 
 #include <algorithm>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -42,29 +43,66 @@ std::vector<RelationLineTag> relation_line_tags(const RealmRelation& r, bool mar
   return tags;
 }
 
+std::vector<usize> wrapped_row_starts(std::span<const f32> widths, f32 room, f32 gap) {
+  std::vector<usize> starts;
+  f32 used = 0;
+  for (usize i = 0; i < widths.size(); ++i) {
+    if (starts.empty() || used + gap + widths[i] > room) {
+      starts.push_back(i);
+      used = widths[i];
+    } else {
+      used += gap + widths[i];
+    }
+  }
+  return starts;
+}
+
 void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u16 realm, std::string_view kind_word) {
+  ui::Context& ctx = ui.ctx();
   const RelationTag badge = relation_tag(relation);
-  auto galley = ui.ctx().layout(ui::LayoutJob::simple_singleline(badge.text, ui::display_font(16), badge.colour));
-  const ui::Vec2 size{galley->size().x + 18, galley->size().y + 8};
-  const ui::Rect box = ui.allocate_exact_size(size, ui::Sense::hover()).first;
-  const ui::Color32 fill =
-      ui::Color32::from_rgba_unmultiplied(badge.colour.r, badge.colour.g, badge.colour.b, BADGE_FILL_ALPHA);
-  ui.painter().rect(box, ui::CornerRadius::same(6), fill, ui::Stroke{1.5f, badge.colour});
-  const ui::Rect inner{{box.min.x + 9, box.min.y + 4}, {box.max.x - 9, box.max.y - 4}};
-  ui.allocate_ui_at_rect(inner, [&](ui::Ui& in) {
-    ui::Label(ui::LayoutJob::simple_singleline(badge.text, ui::display_font(16), badge.colour)).ui(in);
-  });
+  auto galley = ctx.layout(ui::LayoutJob::simple_singleline(badge.text, ui::display_font(16), badge.colour));
   const bool marked = std::find(hud.marked_realms.begin(), hud.marked_realms.end(), realm) != hud.marked_realms.end();
-  for (const RelationLineTag& tag : relation_line_tags(relation, marked))
-    ui::hover_text_owned(ui::section_heading(ui, tag.text, tag.colour), std::string(tag.hover));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(kind_word), ui::body_font(12), LINES_DIM)).ui(ui);
+  const std::vector<RelationLineTag> tags = relation_line_tags(relation, marked);
+  // The pieces' widths: the badge's box, each tag, the kind word.
+  std::vector<f32> widths{galley->size().x + 18};
+  for (const RelationLineTag& tag : tags) widths.push_back(ui::tag_width(ctx, tag.text));
+  widths.push_back(ctx.layout_no_wrap(std::string(kind_word), ui::body_font(12), LINES_DIM)->size().x);
+  const auto draw = [&](ui::Ui& row, usize piece) {
+    if (piece == 0) {
+      const ui::Vec2 size{galley->size().x + 18, galley->size().y + 8};
+      const ui::Rect box = row.allocate_exact_size(size, ui::Sense::hover()).first;
+      const ui::Color32 fill =
+          ui::Color32::from_rgba_unmultiplied(badge.colour.r, badge.colour.g, badge.colour.b, BADGE_FILL_ALPHA);
+      row.painter().rect(box, ui::CornerRadius::same(6), fill, ui::Stroke{1.5f, badge.colour});
+      const ui::Rect inner{{box.min.x + 9, box.min.y + 4}, {box.max.x - 9, box.max.y - 4}};
+      row.allocate_ui_at_rect(inner, [&](ui::Ui& in) {
+        ui::Label(ui::LayoutJob::simple_singleline(badge.text, ui::display_font(16), badge.colour)).ui(in);
+      });
+    } else if (piece <= tags.size()) {
+      const RelationLineTag& tag = tags[piece - 1];
+      ui::hover_text_owned(ui::section_heading(row, tag.text, tag.colour), std::string(tag.hover));
+    } else {
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(kind_word), ui::body_font(12), LINES_DIM)).ui(row);
+    }
+  };
+  // A row as wide as the card; what does not fit beside the pieces before it
+  // starts the next row.
+  const ui::Layout run = ui.layout().prefer_right_to_left() ? ui::Layout::right_to_left(ui::Align::Center)
+                                                            : ui::Layout::left_to_right(ui::Align::Center);
+  const std::vector<usize> starts = wrapped_row_starts(widths, ui.available_width(), ui.spacing().item_spacing.x);
+  for (usize r = 0; r < starts.size(); ++r) {
+    const usize end = r + 1 < starts.size() ? starts[r + 1] : widths.size();
+    ui.with_layout(run, [&](ui::Ui& row) {
+      for (usize piece = starts[r]; piece < end; ++piece) draw(row, piece);
+    });
+  }
 }
 
 void realm_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& m, std::optional<u16> viewer, u16 realm,
                           std::string_view kind_word) {
   if (!viewer || *viewer == realm) return;
   const RealmRelation relation = realm_relation(m, *viewer, realm);
-  ui.horizontal([&](ui::Ui& row) { relation_badge(row, relation, hud, realm, kind_word); });
+  relation_badge(ui, relation, hud, realm, kind_word);
   const Comparison note = realm_strength_note(m, viewer, realm);
   ui::Label(ui::LayoutJob::simple(note.words, ui::body_font(12),
                                   ui::Color32::from_rgba_unmultiplied(note.colour[0], note.colour[1], note.colour[2],

@@ -3,6 +3,7 @@
 // relation badge, the betrayal, embargo and mark tags, the kind word, the
 // strength note and its allies.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,12 @@ struct RelationLineTag {
 // TRAITOR, EMBARGOED, EMBARGOES YOU and TARGET, those that hold, in that order.
 std::vector<RelationLineTag> relation_line_tags(const RealmRelation& relation, bool marked);
 
-// The badge, the tags and the kind word, in a row.
+// The first piece of each row when pieces of these widths, `gap` apart, fill
+// rows `room` wide in order: a piece that does not fit beside the ones before
+// it starts the next row; a piece wider than the room has a row of its own.
+std::vector<usize> wrapped_row_starts(std::span<const f32> widths, f32 room, f32 gap);
+// The badge, the tags and the kind word, in rows as wide as the ui (right to
+// left when the ui runs that way), wrapped where the next piece does not fit.
 void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u16 realm, std::string_view kind_word);
 // Nothing without a viewer or for the viewer's own realm.
 void realm_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& match, std::optional<u16> viewer, u16 realm,

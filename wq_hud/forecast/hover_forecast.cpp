@@ -18,12 +18,18 @@ namespace wq::hud {
 
 namespace {
 
-// The first unfinished attack of the attacker on the defender.
+// The first unfinished attack of the attacker on the defender that has taken
+// no tile yet and is led by no Wanderburg.
 const sim::AttackState* forecast_running_attack(const sim::Match& match, u16 attacker, u16 defender) {
   for (const sim::AttackState& a : match.attacks)
-    if (!a.finished && a.attacker == attacker && a.target == defender) return &a;
+    if (!a.finished && a.attacker == attacker && a.target == defender && a.taken == 0 && a.lead == sim::LEAD_PLAIN)
+      return &a;
   return nullptr;
 }
+
+// A SAM's reach by its level alone, as the forecast shows it (a Radar's extra
+// reach is not counted).
+f64 forecast_sam_reach(u32 level) { return 170.0 - 480.0 / (static_cast<f64>(level) + 5.0); }
 
 bool front_in_reach(const sim::Match& match, u16 defender, std::span<const u32> front) {
   if (front.empty()) return false;
@@ -43,7 +49,7 @@ void defender_guns(HoverForecast& f, const sim::Match& match, u16 defender, u32 
     const f64 d = sim::tile_distance(*match.map, u.tile, tile);
     const u32 cooldown = s->cooldown_until > match.tick ? s->cooldown_until - match.tick : 0;
     if (u.kind == sim::UnitKind::SamLauncher)
-      f.sams.push_back({d, sim::sam_reach(match, u), s->level, cooldown});
+      f.sams.push_back({d, forecast_sam_reach(s->level), s->level, cooldown});
     else
       f.silos.push_back({d, sim::ready_rounds_at(match, u.tile), cooldown});
   }

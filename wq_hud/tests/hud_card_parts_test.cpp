@@ -4,6 +4,8 @@
 // and the toolkit's header fit rule and chip button face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -23,6 +25,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/war/trench.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/metrics.h"
@@ -379,6 +383,53 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
     EXPECT_FLOAT_EQ(got.room, c.want.room) << c.name;
     if (c.want.docked) EXPECT_EQ(height, 0) << c.name;  // a docked card reports no height
     else EXPECT_GT(height, 0) << c.name;
+  }
+}
+
+// The realm card ("card") and the floating structure card ("structure") are
+// HUD floating panels: listed by name, with the amber strip along their top.
+TEST(StructureCard, TheCardPanelsFloatWithTheAmberStrip) {
+  // rgb(255,179,71) at alpha 160, premultiplied.
+  const ui::Color32 strip = ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
+  const sim::Match m = test_support::three_named_realms();
+  struct Case {
+    std::string_view name;
+    std::function<void(ui::Context&, Hud&)> draw;
+  };
+  const Case cases[] = {
+      {"card",
+       [&](ui::Context& ctx, Hud& hud) {
+         HudInput in;
+         in.match = &m;
+         in.local_realm = 1;
+         in.highlighted_realm = 2;
+         HudActions actions;
+         realm_card_window(ctx, hud, in, actions);
+       }},
+      {"structure",
+       [](ui::Context& ctx, Hud& hud) {
+         structure_card_host(ctx, structure_card_place(ctx, hud), [](ui::Ui& ui) { ui.add_space(40); });
+       }},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{ui::Vec2{1280, 720}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, false);
+    std::optional<ui::Rect> listed;
+    ui::PaintList shapes;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        ui::take_hud_lists(ctx);
+        c.draw(ctx, hud);
+        listed = ui::find_named_rect(ui::anchor_rects(ctx), std::string(c.name));
+        shapes = ctx.graphics().list(ui::LayerId{ui::Order::Middle, ui::Id::make(c.name)});
+      });
+    ASSERT_TRUE(listed.has_value()) << c.name;
+    const usize strips = static_cast<usize>(std::ranges::count_if(shapes, [&](const ui::ClippedShape& s) {
+      const auto* r = std::get_if<ui::RectShape>(&s.shape);
+      return r && r->fill == strip && r->rect.height() == 2 && r->rect.min.y == listed->min.y;
+    }));
+    EXPECT_EQ(strips, 1u) << c.name;
   }
 }
 

@@ -72,6 +72,34 @@ TEST(HoverForecast, TroopsAndState) {
   }
 }
 
+// Only a plain attack that has taken no tile yet is the running attack; the
+// others still count their troops as joined.
+TEST(HoverForecast, TheRunningAttackIsPlainAndHasTakenNoTile) {
+  struct Case {
+    const char* name;
+    u32 taken;
+    u8 lead;
+    ForecastState state;
+  };
+  const Case cases[] = {
+      {"plain, nothing taken", 0, sim::LEAD_PLAIN, ForecastState::Running},
+      {"plain, a tile taken", 1, sim::LEAD_PLAIN, ForecastState::Joining},
+      {"led by its own Wanderburg", 0, sim::LEAD_OWN, ForecastState::Joining},
+      {"a retake", 0, sim::LEAD_RETAKE, ForecastState::Joining},
+  };
+  for (const Case& c : cases) {
+    ForecastStage s;
+    s.attack(3000);
+    s.m.attacks.back().taken = c.taken;
+    s.m.attacks.back().lead = c.lead;
+    const HoverForecast f = s.at_tile(0.5);
+    EXPECT_EQ(f.state, c.state) << c.name;
+    EXPECT_EQ(f.losses_given, c.state == ForecastState::Running) << c.name;
+    EXPECT_DOUBLE_EQ(f.running_troops, c.state == ForecastState::Running ? 3000.0 : 0.0) << c.name;
+    EXPECT_DOUBLE_EQ(f.joining_troops, 3000) << c.name;
+  }
+}
+
 TEST(HoverForecast, LossesFollowTheAttacksFactorClamped) {
   struct Case {
     f64 balance;
@@ -111,6 +139,14 @@ TEST(HoverForecast, NearestThreeSamsStableAndTheirReach) {
   EXPECT_EQ(f.sams[2].level, 3u);
   EXPECT_DOUBLE_EQ(f.sams[2].reach, 110.0);
   EXPECT_EQ(f.silos, (std::vector<ForecastSilo>{{5.0, 4, 30}}));
+}
+
+TEST(HoverForecast, ARadarDoesNotLengthenTheShownReach) {
+  ForecastStage s;
+  sim::testing::fit(s.m, put_structure(s.m, 2, UnitKind::SamLauncher, at(s.m, 61, 10), 1), sim::PickKind::Radar);
+  const HoverForecast f = s.at_tile(0.5);
+  ASSERT_EQ(f.sams.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.sams[0].reach, 90.0);
 }
 
 TEST(HoverForecast, TheWanderburgsSwayEntersTheLosses) {

@@ -47,12 +47,41 @@ TEST(RelationLines, TheTagsInOrder) {
   EXPECT_EQ(relation_line_tags({.they_embargo_me = true}, false)[0].hover, "Their embargo: no trade between you.");
 }
 
+TEST(RelationLines, PiecesWrapWhereTheNextDoesNotFit) {
+  struct Case {
+    std::string_view name;
+    std::vector<f32> widths;
+    f32 room;
+    std::vector<usize> starts;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 100, {}},
+      {"all fit", {50, 30, 20}, 200, {0}},
+      {"the gap counts: an exact fit stays", {50, 45}, 100, {0}},
+      {"one point over wraps", {50, 46}, 100, {0, 1}},
+      {"a piece wider than the room has its own row", {150, 20}, 100, {0, 1}},
+      {"a row per two", {60, 30, 60, 30}, 100, {0, 2}},
+      {"a too wide piece after others", {20, 150, 20}, 100, {0, 1, 2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrapped_row_starts(c.widths, c.room, 5), c.starts) << c.name;
+}
+
 class RelationLinesDrawn : public ::testing::Test {
  public:
   void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
-  void frames(int n = 2) {
+  // The block in a card `width` points wide.
+  void frames(int n = 2, f32 width = 600) {
     for (int i = 0; i < n; ++i)
-      h_.frame([&](ui::Ui& ui) { realm_relation_lines(ui, hud_, m_, viewer_, shown_, "Nation"); });
+      h_.frame([&](ui::Ui& ui) {
+        const ui::Rect card = ui::Rect::from_min_size(ui.max_rect().min, {width, 400});
+        ui::Ui column = ui.child_ui(card, ui::Layout::top_down(ui::Align::Min));
+        realm_relation_lines(column, hud_, m_, viewer_, shown_, "Nation");
+      });
+  }
+  const ui::WidgetReport* widget(std::string_view label) const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.label == label) return &w;
+    return nullptr;
   }
   bool shows(std::string_view label) const {
     for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
@@ -117,6 +146,28 @@ TEST_F(RelationLinesDrawn, ABadgePerRelation) {
     frames();
     for (std::string_view s : c.shown) EXPECT_TRUE(shows(s)) << c.name << ": " << s;
     for (std::string_view s : c.absent) EXPECT_FALSE(shows(s)) << c.name << ": " << s;
+  }
+}
+
+TEST_F(RelationLinesDrawn, ManyTagsInANarrowCardWrapOntoASecondRow) {
+  shown_ = 2;  // realm 1 embargoes realm 2 in the fixture
+  sim::testing::embargo(m_, 2, 1);
+  hud_.marked_realms = {2};
+  struct Case {
+    f32 width;
+    bool wrapped;
+  };
+  for (const Case& c : {Case{900, false}, Case{200, true}}) {
+    frames(2, c.width);
+    const ui::WidgetReport* badge = widget("NEUTRAL");
+    const ui::WidgetReport* mark = widget("TARGET");
+    const ui::WidgetReport* word = widget("Nation");
+    ASSERT_TRUE(badge && mark && word) << c.width;
+    EXPECT_EQ(mark->rect.min.y > badge->rect.max.y, c.wrapped) << c.width;
+    EXPECT_LE(word->rect.max.x, h_.ctx().screen_rect().min.x + c.width + 0.5f) << c.width;
+    if (!c.wrapped) {
+      EXPECT_NEAR(mark->rect.center().y, badge->rect.center().y, 1) << "one row";
+    }
   }
 }
 
