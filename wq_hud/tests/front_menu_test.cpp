@@ -5,6 +5,8 @@
 // heading, and the touch forms of Home, Singleplayer and Settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/front/home/backdrop_record.h"
 #include "wq_hud/front/home/body.h"
@@ -340,28 +342,30 @@ TEST_F(PhoneMenu, SingleplayerPresetLineAndLowHeadingBand) {
   EXPECT_TRUE(low.shows("Recommended setup chosen"));
 }
 
-TEST_F(PhoneMenu, TheSetupBarSumsUpTheSetupBesideItsStartButton) {
+TEST_F(PhoneMenu, TheSetupBarHoldsBackAndTheStartButtonOnly) {
   struct Case {
     bool cultures;
     std::string_view button;
   };
+  const ui::Vec2 screen{1600, 900};
+  const f32 p = 1.2f;  // layout class 1 at scale 1
   for (const Case& c : {Case{false, "Start match"}, Case{true, "Choose culture"}}) {
-    MenuHarness& m = open({1600, 900}, 1, 1);
+    MenuHarness& m = open(screen, 1, 1);
     m.hud_.menu_page = 1;
     m.hud_.match_choices.cultures = c.cultures;
     m.frames(3);
+    const ui::WidgetReport* back = m.widget(WidgetType::Button, "Back");
     const ui::WidgetReport* start = m.widget(WidgetType::Button, c.button);
-    ASSERT_TRUE(start) << c.button;
-    const game::MatchChoices& choices = m.hud_.match_choices;
-    const std::string want = match_summary_line(choices, map_thumbnail(m.h_.ctx(), m.hud_, choices.map).display_name,
-                                                setup_nation_cap(m.hud_, choices), 0);
-    EXPECT_TRUE(want.starts_with("Classic \u00b7 World \u00b7 You + ")) << want;
-    EXPECT_EQ(want.ends_with(" \u00b7 cultures"), c.cultures) << want;
-    const ui::WidgetReport* line = m.widget(WidgetType::Label, want);
-    ASSERT_TRUE(line) << want << " in " << ::testing::PrintToString(m.texts());
-    // The bar's item gap (10 x the page scale of 1.2 in layout class 1), then the 16 points.
-    EXPECT_NEAR(line->rect.min.x - start->rect.max.x, 10 * 1.2f + 16, 0.5) << "16 points after the button";
-    EXPECT_NEAR(line->rect.center().y, start->rect.center().y, 1);
+    ASSERT_TRUE(back && start) << c.button;
+    EXPECT_NEAR(start->rect.min.x - back->rect.max.x, 10 * p, 0.5) << "the bar's item gap";
+    EXPECT_NEAR(start->rect.center().y, back->rect.center().y, 1);
+    // Nothing else on the bar's row after the start button.
+    std::vector<std::string> in_bar;
+    for (const ui::WidgetReport& w : m.h_.last().platform_output.widgets)
+      if (w.rect.min.y >= screen.y - 64 * p && std::abs(w.rect.center().y - start->rect.center().y) < 2 &&
+          w.rect.min.x >= start->rect.max.x)
+        in_bar.push_back(w.info.label);
+    EXPECT_TRUE(in_bar.empty()) << ::testing::PrintToString(in_bar);
   }
 }
 

@@ -20,14 +20,12 @@
 #include "wq_hud/front/home/seams.h"
 #include "wq_hud/front/home/status.h"
 #include "wq_hud/front/pages/home.h"
-#include "wq_hud/front/pages/map_thumbnail.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/pages/texts.h"
 #include "wq_hud/front/settings/panel.h"
 #include "wq_hud/front/settings/rows.h"
-#include "wq_hud/phone/look.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -296,18 +294,6 @@ void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
 void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
   const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
   if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_match_choice(hud, actions);
-  row.add_space(16);
-  // The set-up in one line, cut with "…" to the rest of the bar.
-  const game::MatchChoices& c = hud.match_choices;
-  const std::string summary =
-      match_summary_line(c, map_thumbnail(row.ctx(), hud, c.map).display_name, setup_nation_cap(hud, c), 0);
-  const ui::Rect rest = row.available_rect_before_wrap();
-  const auto line = phone::layout_row_ellipsized(row.painter(), summary, ui::body_font(12), ui::SOFT_OUTLINE,
-                                                 std::max(rest.width(), 40.0f));
-  const ui::Rect at = ui::Rect::from_min_size({rest.min.x, rest.center().y - line->size().y / 2}, line->size());
-  row.painter().galley(at.min, line, ui::SOFT_OUTLINE);
-  row.interact(at, row.id().with("start_match_summary"), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, line->text()));
 }
 
 void multiplayer_title_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags) {

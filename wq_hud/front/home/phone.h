@@ -100,8 +100,7 @@ void back_to_home_button(ui::Ui& row, Hud& hud, f32 p);
 // The set-up page's bar: "Back" (home, applied before the rest is drawn), then
 // the start bar below.
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
-// The set-up page's bar after its Back: "Start match" (or "Choose culture"),
-// 16 points, and the set-up's one-line summary cut to the rest of the bar.
+// The set-up page's bar after its Back: "Start match" (or "Choose culture").
 void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
 void multiplayer_title_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags);
 void phone_home_page(ui::Ui& ui, Hud& hud, f32 p);
