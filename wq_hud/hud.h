@@ -16,6 +16,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
+#include "wq_hud/air_focus_record.h"
 #include "wq_hud/airlift_preview.h"
 #include "wq_hud/campaign/story/state.h"
 #include "wq_hud/campaign_page_record.h"
@@ -687,6 +688,10 @@ struct Hud {
   // none), the bottom bar's drawer (0 build, 1 arms, 2 closed), the share drawer,
   // the overlay's rectangle, and the cards put away until another is selected.
   std::optional<PhoneHudLayout> phone_hud_layout;
+  // The phone's air-focus line: the summary it showed, refilled at most every
+  // 10 ticks while the focus runs, at once when the realm, the target or the
+  // focus itself changes.
+  std::optional<AirFocusCache> air_focus_cache;
   std::optional<PhoneOverlay> open_overlay;
   std::vector<PhoneOverlay> last_overlays;
   u8 sheet = 255;

@@ -215,7 +215,9 @@ ui::Response phone_air_focus_order_area(const ui::Area& area, ui::Context& ctx, 
   ui::Response response;
   area.show(ctx, [&](ui::Ui& ui) {
     const std::string text = std::string(label) + " \u00d7";
-    auto galley = ui.ctx().layout_no_wrap(text, ui::body_font(13 * scale), colour);
+    // No wider than the area's room: a line too long for it breaks.
+    const f32 wrap = std::max(ui.available_width() - 24 * scale, 1.0f);
+    auto galley = ui.ctx().layout_wrapped(text, ui::body_font(13 * scale), colour, wrap);
     const ui::Vec2 size{std::max(64 * scale, galley->size().x + 24 * scale), std::max(44 * scale, galley->size().y)};
     auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());
     ui.painter().rect(rect, ui::CornerRadius::same(ui::box_radius_byte(10 * scale)), AREA_FILL, {1.5f, colour});

@@ -93,7 +93,8 @@ ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::R
 
 // The phone's air-focus chip: "{label} ×" in the caller's colour, at least
 // 64 × s wide and 44 × s high, listed under "phone_air_focus_order"; a click
-// clears the air focus.
+// clears the air focus. A caption wider than the area's room breaks onto
+// further lines.
 ui::Response phone_air_focus_order_area(const ui::Area& area, ui::Context& ctx, std::string_view label,
                                         ui::Color32 colour, f32 scale, HudActions& actions);
 

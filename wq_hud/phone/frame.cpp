@@ -6,6 +6,7 @@
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/air_focus_line.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/pieces.h"
@@ -255,6 +256,10 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   }
   phone_msgbar_upkeep(hud, input);
   phone_strip_cards(pieces);
+  if (local)
+    phone_air_focus_order(ui.ctx(), hud, match, *local,
+                          {.left = layout.strip.min.x, .right = layout.strip.max.x, .anchor_y = layout.strip.max.y, .scale = s},
+                          actions);
   phone_minimap_panel(pieces);
   phone_bottom_bar(pieces);
   if (hud.folded_chip && input.selected_unit) folded_card_chip(ui.ctx(), hud, input, *input.selected_unit);

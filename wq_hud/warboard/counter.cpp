@@ -118,8 +118,11 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
 std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm) {
   const std::optional<u16> target = live_air_focus(match, realm);
   if (!target) return std::nullopt;
-  const AirFocusSummary s = air_focus_summary(match, realm);
-  const std::string& name = match.players[*target].name;
+  return air_focus_line_of(match, *target, air_focus_summary(match, realm));
+}
+
+AirFocusLine air_focus_line_of(const sim::Match& match, u16 target, const AirFocusSummary& s) {
+  const std::string_view name = target < match.players.size() ? std::string_view(match.players[target].name) : "";
   if (s.airports == 0)
     return AirFocusLine{fmt::format("Air focus: {} · no airport in reach", name), {255, 92, 92, 255}, false};
   return AirFocusLine{fmt::format("Air focus: {} · {} {} · {} planes · other fronts: no air", name, s.airports,

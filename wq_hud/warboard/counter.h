@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/air_focus_record.h"
 #include "wq_sim/orders/orders.h"
 
 namespace wq::sim {
@@ -55,15 +56,7 @@ AirFocusButton air_focus_button(const sim::Match& match, u16 local, u16 r);
 // The realm's live focus: its target while that realm is seated and alive.
 std::optional<u16> live_air_focus(const sim::Match& match, u16 realm);
 
-// The figures of a live focus: the realm's airports within reach of its front
-// with the target, the planes in their hangars, the planes of its wings
-// sweeping the target. All 0 without a live focus.
-struct AirFocusSummary {
-  u64 airports = 0;
-  u32 planes_at_airports = 0;
-  u32 planes_of_wings = 0;
-  friend bool operator==(const AirFocusSummary&, const AirFocusSummary&) = default;
-};
+// The figures of the realm's live focus (all 0 without one).
 AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm);
 // The reminder of a running focus: "Air focus: Bern · 2 airports · 14 planes ·
 // other fronts: no air" in yellow, or "Air focus: Bern · no airport in reach" in
@@ -75,5 +68,7 @@ struct AirFocusLine {
   friend bool operator==(const AirFocusLine&, const AirFocusLine&) = default;
 };
 std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm);
+// The same line for a focus on `target` with its figures.
+AirFocusLine air_focus_line_of(const sim::Match& match, u16 target, const AirFocusSummary& summary);
 
 }  // namespace wq::hud
