@@ -278,7 +278,7 @@ TEST_F(OnlineAdvance, AStartedMatchIsNotReplacedByAnOfflineOne) {
   game::MatchSetup setup;
   setup.map = "switzerland";
   const sim::Match* before = &w().session->match;
-  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::StartMatch{setup}));
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::ApplyLobbySettings{setup}));
   EXPECT_EQ(&w().session->match, before);
 }
 

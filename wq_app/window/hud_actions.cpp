@@ -196,7 +196,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             w.camera.target = view::ground_height_at(session->view, a.x, a.z);
         } else if constexpr (std::is_same_v<A, ha::PingMark>) {
           if (session) view::push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
-        } else if constexpr (std::is_same_v<A, ha::StartMatch>) {
+        } else if constexpr (std::is_same_v<A, ha::ApplyLobbySettings>) {
           w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
           w.last_setup = a.setup;
           WQ_CHECK(start_match(w, a.setup));
