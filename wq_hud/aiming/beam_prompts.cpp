@@ -8,6 +8,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/panels/standings.h"
 #include "wq_hud/prompts/aim_lines.h"
@@ -46,23 +47,6 @@ std::string_view beam_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view("?");
 }
 
-bool beam_struck_kind(sim::UnitKind k) {
-  using K = sim::UnitKind;
-  switch (k) {
-    case K::City:
-    case K::Port:
-    case K::DefensePost:
-    case K::MissileSilo:
-    case K::SamLauncher:
-    case K::Factory:
-    case K::Airport:
-    case K::Reactor:
-    case K::Laboratory:
-    case K::LaunchPad: return true;
-    default: return false;
-  }
-}
-
 // Some live outsider of the match arrives as an invader rather than a neighbour.
 bool beam_invaders(const sim::Match& m) {
   for (u16 r = 0; r < m.players.size(); ++r)
@@ -83,17 +67,9 @@ std::string lets_go(std::string_view text) { return fmt::format("{}  \u00b7  Esc
 std::vector<std::string> flattened_structure_names(const sim::Match& m, const view::StrikePreview& preview) {
   std::vector<std::string> names;
   names.reserve(4);
-  for (const view::NearStructure& near : preview.structures) {
-    const sim::Unit* u = near.tile < m.tile_owner.size() ? sim::unit_on_tile(m, near.tile) : nullptr;
-    if (u == nullptr || !u->alive || !beam_struck_kind(u->kind)) continue;
-    const std::string_view name = sim::unit_kind_display_name(u->kind);
-    if (near.armed) {
-      names.emplace_back(name);
-    } else {
-      const auto* st = u->data.get_if<sim::UnitData::Structure>();
-      names.push_back(fmt::format("{} Lv{}", name, st != nullptr ? st->level : 1));
-    }
-  }
+  for (const view::NearStructure& near : preview.structures)
+    if (std::optional<std::string> label = structure_level_label(m, near.tile, near.armed))
+      names.push_back(std::move(*label));
   return names;
 }
 
@@ -147,13 +123,6 @@ std::optional<PointerLine> breach_line(const TargetPreview& target) {
   return PointerLine{fmt::format("your Breach here \u00b7 losses {:+}% \u00b7 {} \u00b7 open {}", BEAM_BREACH_LOSSES,
                                  "tiles twice as fast", game::format_clock(target.breach_ticks)),
                      BEAM_LINE_GREEN};
-}
-
-std::string shot_target_words(const sim::Match& m, const ShotTarget& t) {
-  if (t.kind != 0)
-    return fmt::format("{}'s Wanderburg, {} of its plating", beam_realm_name(m, t.realm),
-                       game::format_compact_number(t.plating));
-  return aim_target_text(m, t.realm, t.front != 0, t.attack, t.side == 1, t.relation);
 }
 
 PointerLine wanderburg_march_prompt(const sim::Match& m, u16 realm, u32 slot, u32 tile, bool has_share, f64 share) {

@@ -38,19 +38,6 @@ std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile);
 // "your Breach here · …" while the hovered target carries an open breach.
 std::optional<PointerLine> breach_line(const TargetPreview& target);
 
-// The planned target of an aimed weapon: another Wanderburg (a non-zero kind)
-// with its plating, else a realm's ground or front.
-struct ShotTarget {
-  u32 kind = 0;
-  f64 plating = 0;
-  u16 realm = 0;
-  u32 front = 0;  // non-zero: the shot burns the running attack below
-  u32 attack = 0;
-  u8 side = 0;      // 1: the striker stands with the attacker
-  u8 relation = 255;  // the striker's role on that front (0 target, 1 attacker, 2 third party)
-};
-std::string shot_target_words(const sim::Match& match, const ShotTarget& target);
-
 // The prompt while the realm's Wanderburg (its slot) is aimed at the tile: a
 // march on its landmass, a spearhead into a neighbour's land with the share
 // given (`has_share`) or the realm's own, or why it cannot go there.

@@ -14,6 +14,7 @@
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/panels/timed_log.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/cultures/cultures.h"
@@ -79,8 +80,7 @@ AirportCardFacts airport_card_facts(const sim::Match& m, std::optional<u16> view
       f.resting = true;
       const u32 ends = h->second.stamp + AIR_REST_TICKS;
       f.rest_ticks = ends > m.tick ? ends - m.tick : 0;
-      for (const auto& [tick, planes] : h->second.losses)
-        if (tick <= h->second.stamp && tick + AIR_LOSS_WINDOW > h->second.stamp) f.shot_down += planes;
+      f.shot_down = windowed_sum(h->second.losses, h->second.stamp, AIR_LOSS_WINDOW);
     }
   }
   const f64 reach = sim::structure_reach(m, u.tile);

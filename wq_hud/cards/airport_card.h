@@ -25,7 +25,7 @@ struct HudInput;
 struct AirportCardFacts {
   bool resting = false;
   u32 rest_ticks = 0;  // left of the rest
-  u32 shot_down = 0;   // planes the SAMs took in the 300 ticks up to the rest
+  u32 shot_down = 0;   // planes the SAMs took from 300 ticks before the rest began on
   bool whole_map = false;
   u32 level = 1;       // the structure's own level, for the header
   u32 ready = 0;       // in the hangar

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -114,11 +115,9 @@ bool watch_list_is_long(std::span<const WatchedProject> projects) {
 
 std::string watching_line(std::span<const WatchedProject> projects) {
   if (projects.empty()) return fmt::format("Watching nothing: no lab within {} knows your project", OBSERVATORY_REACH);
-  std::vector<std::string> parts;
-  for (const WatchedProject& p : projects.first(std::min(projects.size(), WATCH_SHOWN))) {
-    const std::span<const std::string> names(p.realms.data(), std::min(p.realms.size(), WATCH_SHOWN));
-    parts.push_back(fmt::format("{} ({})", p.name, fmt::join(names, ", ")));
-  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> shown;
+  for (const WatchedProject& p : projects.first(std::min(projects.size(), WATCH_SHOWN))) shown.emplace_back(p.name, p.realms);
+  const std::vector<std::string> parts = watch_rows(shown, WATCH_SHOWN);
   return fmt::format("Watching: {}{}", fmt::join(parts, ", "), watch_list_is_long(projects) ? " \u00b7 more below" : "");
 }
 

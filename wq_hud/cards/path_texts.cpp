@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_figures.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
@@ -363,7 +364,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
     case DEEP_MAGAZINE:
       return fmt::format("Deep Magazine, {}, fitted in {}; needs Thermonuclear. Warheads stored: the silo holds {} a "
                          "level, not {}, so a level-one silo can hold a MIRV, and convoys come here first.",
-                         price, fit, sim::DEEP_MAGAZINE_WARHEADS, 4);
+                         price, fit, sim::DEEP_MAGAZINE_WARHEADS, silo_warhead_capacity(1));
     case FREIGHT_HUB:
       return fmt::format("Freight Hub, {}, fitted in {}. Lays up to {} rail links reaching {} tiles and adds a train bay. "
                          "The trains still bring gold.",

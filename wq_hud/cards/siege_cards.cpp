@@ -88,10 +88,4 @@ std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tic
   return join_realm_names(m, firsts);
 }
 
-CardTopBand top_band(const ui::Context& ctx, const Hud& hud) {
-  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
-  const TopBand band = msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
-  return {band.top, band.centre, band.width};
-}
-
 }  // namespace wq::hud

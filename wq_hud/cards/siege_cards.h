@@ -32,14 +32,6 @@ struct ArrivalCardData {
   f32 share = 0;                      // the share of the last 30 s still to run
 };
 
-// The strip at the top of the screen between the realm panel and the clock.
-struct CardTopBand {
-  f32 top = 12;
-  f32 centre = 0;
-  f32 width = 0;
-  friend bool operator==(const CardTopBand&, const CardTopBand&) = default;
-};
-
 // None without a running siege of the flag tile's keep.
 std::optional<SiegeCardData> stronghold_card_data(const sim::Match& match, std::optional<u16> local);
 // "SIEGE {ratio}:1 · {m:ss}", "SIEGE 99+:1 · {m:ss}" from 99.95.
@@ -52,8 +44,5 @@ std::string pass_title(const sim::Match& match, u16 realm);
 std::optional<ArrivalCardData> arrival_card_data(const sim::Match& match, std::optional<u16> local);
 // The distinct first realms of the marked entries when the record's arrival is at `arrival_tick`.
 std::vector<std::string> arrival_wave_names(const sim::Match& match, u32 arrival_tick);
-// Between the recorded "realm" and "clock" rectangles, each only when it starts
-// within 60 of the band's top; lowered under the phone layout's top row.
-CardTopBand top_band(const ui::Context& ctx, const Hud& hud);
 
 }  // namespace wq::hud

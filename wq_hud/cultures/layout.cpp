@@ -128,11 +128,6 @@ CultureScreenLayout culture_screen_layout(ui::Rect screen, usize cards) {
   return l;
 }
 
-std::vector<ui::Pos2> turned_slot_corners(const CardSlot& slot) {
-  const auto q = quad_of(slot.rect, slot.angle);
-  return {q.begin(), q.end()};
-}
-
 std::optional<usize> card_at_point(const std::vector<CardSlot>& slots, ui::Pos2 p, std::optional<usize> held) {
   if (held) {
     if (*held >= slots.size()) panic("the held card lies outside the culture screen's slots");

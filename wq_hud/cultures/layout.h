@@ -35,8 +35,6 @@ CultureScreenLayout culture_screen_layout(ui::Rect screen, usize cards);
 // The card under the point: the held card wins inside its raised, upright
 // outline; otherwise the highest index whose turned rectangle holds it.
 std::optional<usize> card_at_point(const std::vector<CardSlot>& slots, ui::Pos2 p, std::optional<usize> held);
-// The corners of the slot turned by its angle about its centre, clockwise from the top left.
-std::vector<ui::Pos2> turned_slot_corners(const CardSlot& slot);
 
 // A size rounded per component and saturated to the 32-bit range (NaN as 0).
 std::array<i32, 2> rounded_card_size(ui::Vec2 size);

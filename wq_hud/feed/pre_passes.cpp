@@ -9,6 +9,7 @@
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/map_messages.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
@@ -100,11 +101,10 @@ std::string flattened_kinds_text(std::span<const u8> kinds) {
       ++at->second;
     }
   }
-  std::vector<std::string> labels;
-  for (const auto& [kind, count] : counted) {
-    const std::string_view name = game::unit_kind_display_name(static_cast<sim::UnitKind>(kind));
-    labels.push_back(count == 1 ? std::string(name) : fmt::format("{} {}s", count, name));
-  }
+  std::vector<std::pair<sim::UnitKind, u32>> counts;
+  counts.reserve(counted.size());
+  for (const auto& [kind, count] : counted) counts.emplace_back(static_cast<sim::UnitKind>(kind), static_cast<u32>(count));
+  const std::vector<std::string> labels = unit_kind_labels(counts);
   if (labels.empty()) return {};
   if (labels.size() == 1) return labels[0];
   std::string head;

@@ -170,10 +170,6 @@ f32 requests_right_limit(const Hud& hud, ui::Rect content) {
   return content.max.x - 24 * hud.phone_layout->scale + 12;
 }
 
-ui::Rect war_board_slot(const ColumnPlacement& columns, ui::Rect content) {
-  return {{columns.right_left, columns.right_top}, {content.max.x - 12, columns.right_top + columns.war_board_room}};
-}
-
 void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions, std::optional<u8> hand_cards) {
   const sim::Match& match = *input.match;
   const std::optional<u16> local = input.local_realm;

@@ -81,11 +81,6 @@ PhoneColumns phone_columns(const PhonePanelLayout& layout, ui::Rect content, std
 // layout the open sheet's left edge, else 12 past the layout's right edge.
 f32 requests_right_limit(const Hud& hud, ui::Rect content);
 
-// The room that the right column gives the war board: from the column's left edge
-// to 12 in from the content area's right edge, from the column's top down by the
-// board's share.
-ui::Rect war_board_slot(const ColumnPlacement& columns, ui::Rect content);
-
 // Step 18 on desktop and tablet: the placement record, the stored box heights and
 // the war board in its place. The frame then expires the messages and shows the
 // dispatches. `hand_cards` is the culture hand's card count while the hand shows.

@@ -29,6 +29,7 @@
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/front/pages/rules_card.h"
@@ -166,7 +167,7 @@ void own_jam_timer_list(Frame& f) {
 void anchor_rectangles(Frame& f) {
   mark(f, "6");
   f.last_panels = ui::take_hud_lists(f.ctx);
-  f.anchors = zoomed_rects(f.last_panels, f.zoom);
+  f.anchors = zoom_labelled_rects(f.last_panels, f.zoom);
 }
 
 void pointer(Frame& f) {
@@ -177,7 +178,7 @@ void pointer(Frame& f) {
 void shades(Frame& f) {
   mark(f, "8");
   if (!f.touch()) return;
-  for (ui::NamedRect& r : zoomed_rects(shade_rects(f.hud, f.ctx.screen_rect()), f.zoom)) f.anchors.push_back(std::move(r));
+  for (ui::NamedRect& r : zoom_labelled_rects(shade_rects(f.hud, f.ctx.screen_rect()), f.zoom)) f.anchors.push_back(std::move(r));
 }
 
 // ---- marks over the map
@@ -269,7 +270,7 @@ void neighbour_labels(Frame& f) {
   if (!f.in.neighbour_marks || f.in.neighbour_marks->labels.empty()) return;
   ui::PanelRects avoid = f.anchors;
   if (f.phone() && f.hud.sheet_rect)
-    for (ui::NamedRect& r : zoomed_rects({{"phone_sheet", *f.hud.sheet_rect}}, f.zoom)) avoid.push_back(std::move(r));
+    for (ui::NamedRect& r : zoom_labelled_rects({{"phone_sheet", *f.hud.sheet_rect}}, f.zoom)) avoid.push_back(std::move(r));
   ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("neighbour_labels"), ui::Order::Background);
   draw_neighbour_labels(p, f.match, *f.in.neighbour_marks, f.in.camera_distance, f.hud.world_label_rects, avoid,
                         neighbour_marks_scale(f));

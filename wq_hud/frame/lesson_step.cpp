@@ -9,6 +9,7 @@
 #include "wq_hud/campaign/story/pin.h"
 #include "wq_hud/campaign/story/spotlight.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/phone_record.h"
@@ -155,9 +156,9 @@ GuideScene lesson_guide_scene(const Hud& hud, const HudInput& in, ui::PanelRects
 }
 
 void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions, f32 zoom) {
-  const ui::PanelRects panels = zoomed_rects(ui::anchor_rects(ctx), zoom);
+  const ui::PanelRects panels = zoom_labelled_rects(ui::anchor_rects(ctx), zoom);
   const ui::PanelRects widgets =
-      zoomed_rects(joined(ui::read_control_list(ctx).value_or(ui::PanelRects{}), ui::guide_targets(ctx)), zoom);
+      zoom_labelled_rects(joined(ui::read_control_list(ctx).value_or(ui::PanelRects{}), ui::guide_targets(ctx)), zoom);
   const bool touch = hud.touch_scale.has_value();
   const bool phone = hud.layout_class == 2;
   const ui::Rect screen = ctx.screen_rect();

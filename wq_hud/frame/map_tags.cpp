@@ -9,6 +9,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/cards/siege_cards.h"
+#include "wq_hud/frame/pass_orders.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/fortress/fortress.h"
@@ -417,9 +418,7 @@ void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput
   const sim::Match& m = *in.match;
   for (const WanderburgMark& mark : in.wanderburg_marks) wanderburg_tag(p, ctx, m, mark);
   if (in.leader_marks.empty()) return;
-  std::vector<ui::Rect> keeps;
-  for (const UnitMark& mark : in.unit_marks)
-    if (const std::optional<ui::Rect> box = stronghold_label(ctx, m, mark)) keeps.push_back(*box);
+  const std::vector<ui::Rect> keeps = stronghold_label_rects(ctx, m, in.unit_marks);
   for (const LeaderMark& mark : in.leader_marks) leader_tag(p, ctx, in, mark, keeps, panels);
 }
 

@@ -32,13 +32,6 @@ void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> loca
   hud.other_jam_list = other_jam_timers(match, hud.own_jam_timer_list);
 }
 
-ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom) {
-  if (zoom == 1.0f) return rects;
-  for (ui::NamedRect& r : rects)
-    r.rect = ui::Rect{{r.rect.min.x * zoom, r.rect.min.y * zoom}, {r.rect.max.x * zoom, r.rect.max.y * zoom}};
-  return rects;
-}
-
 std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gui_pointer, f32 zoom) {
   std::optional<ui::Pos2> p;
   if (!hud.touch_scale) p = gui_pointer;

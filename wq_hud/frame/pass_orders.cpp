@@ -73,22 +73,6 @@ std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects) {
   return out;
 }
 
-std::string timer_chip_text(const TimerChip& chip) {
-  const f32 seconds = std::max(chip.seconds, 0.0f);
-  if (chip.count < 2) return fmt::format("{:.0f}s", seconds);
-  return fmt::format("x{} \u00b7 {:.0f}s", chip.count, seconds);
-}
-
-std::vector<ui::Rect> timer_chip_rects(ui::Context& ctx, std::span<const TimerChip> chips) {
-  std::vector<ui::Rect> out;
-  out.reserve(chips.size());
-  for (const TimerChip& chip : chips) {
-    const auto galley = ctx.layout_no_wrap(timer_chip_text(chip), ui::display_font(11), ui::WHITE);
-    out.push_back(ui::Rect::from_center_size({chip.x, chip.y}, galley->size() + ui::Vec2{8, 3}));
-  }
-  return out;
-}
-
 std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::span<const ui::Rect> more) {
   std::vector<ui::Rect> out;
   out.reserve(tagged.size() + more.size());
@@ -120,13 +104,6 @@ std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units,
   out.reserve(4);
   for (const sim::Unit& u : units)
     if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Satellite) out.push_back(&u);
-  return out;
-}
-
-std::vector<TaggedEntry> tagged_entries(std::span<const std::array<u64, 3>> entries, u32 tag) {
-  std::vector<TaggedEntry> out;
-  out.reserve(entries.size());
-  for (const std::array<u64, 3>& e : entries) out.push_back({e, tag});
   return out;
 }
 

@@ -43,11 +43,6 @@ struct OptionalRect {
   u32 present = 0;
   ui::Rect rect;
 };
-struct TimerChip {
-  u64 count = 0;
-  f32 seconds = 0;
-  f32 x = 0, y = 0;  // the chip's centre
-};
 struct TaggedRect {
   u32 tag = 0;
   ui::Rect rect;
@@ -57,11 +52,6 @@ struct PairedEntry {
   u32 second = 0;
   std::array<f32, 4> values{};
   friend bool operator==(const PairedEntry&, const PairedEntry&) = default;
-};
-struct TaggedEntry {
-  std::array<u64, 3> words{};
-  u32 tag = 0;
-  friend bool operator==(const TaggedEntry&, const TaggedEntry&) = default;
 };
 
 // Indices into the entries: the local realm's first (when it is known), then the highest key.
@@ -75,10 +65,6 @@ void order_jam_entries(std::vector<JamEntry>& entries);
 
 // Each present rectangle, 7 taller at its bottom.
 std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects);
-// "{}s" below a count of 2, else "x{} · {}s", in the display font at 11 and
-// grown by (8, 3), centred on the chip's centre.
-std::vector<ui::Rect> timer_chip_rects(ui::Context& ctx, std::span<const TimerChip> chips);
-std::string timer_chip_text(const TimerChip& chip);
 // The first list's rectangles (whatever their tag), then the second's.
 std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::span<const ui::Rect> more);
 // The pairs with the four values beside them, up to the shorter list's length.
@@ -89,7 +75,5 @@ std::vector<ui::Rect> stronghold_label_rects(ui::Context& ctx, const sim::Match&
                                              std::span<const UnitMark> marks);
 // The realm's live satellites in unit order.
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm);
-// Each entry followed by the tag.
-std::vector<TaggedEntry> tagged_entries(std::span<const std::array<u64, 3>> entries, u32 tag);
 
 }  // namespace wq::hud

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/panic.h"
 #include "wq_game/campaign/mission.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
@@ -71,7 +72,8 @@ std::vector<std::pair<std::string, std::string>> under_attack_rows(const sim::Ma
   std::vector<std::pair<std::string, std::string>> out;
   out.reserve(rows.size());
   for (const auto& row : rows) {
-    std::string text = fmt::format("under attack by {}", match.players.at(row.first).name);
+    WQ_ASSERT(row.first < match.players.size(), "an attacker's index past the realm list");
+    std::string text = fmt::format("under attack by {}", match.players[row.first].name);
     out.emplace_back(text, text);
   }
   return out;

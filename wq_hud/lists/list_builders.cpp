@@ -23,14 +23,6 @@ std::vector<std::string> exclude_names(std::vector<std::string> names, std::span
   return names;
 }
 
-std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width) {
-  std::vector<std::string> out;
-  if (skip >= tiles.size()) return out;
-  out.reserve(tiles.size() - skip);
-  for (usize i = skip; i < tiles.size(); ++i) out.push_back(fmt::format("({}, {})", tiles[i] % map_width, tiles[i] / map_width));
-  return out;
-}
-
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
                                     usize limit) {
   std::vector<std::string> out;
@@ -100,15 +92,6 @@ std::pair<u32, u8> soonest_waiting_warhead(const sim::Match& match, u16 realm, s
   return best;
 }
 
-std::pair<u32, CraftEntry> soonest_craft_entry(std::span<const CraftEntry> entries, u16 realm, u8 kind, u32 tick,
-                                               CraftEntry entry) {
-  std::pair<u32, CraftEntry> best{tick, entry};
-  for (const CraftEntry& e : entries) {
-    if (e.realm == realm && e.kind == kind && e.tick < best.first) best = {e.tick, e};
-  }
-  return best;
-}
-
 std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, std::vector<std::string> texts,
                                                             const ui::FontId& font, const Color32& colour) {
   std::vector<std::shared_ptr<const ui::Galley>> out;
@@ -117,10 +100,10 @@ std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, st
   return out;
 }
 
-std::vector<LabelledRect> zoom_labelled_rects(std::vector<LabelledRect> entries, f32 zoom) {
+ui::PanelRects zoom_labelled_rects(ui::PanelRects entries, f32 zoom) {
   if (zoom == 1) return entries;
-  for (auto& [text, coords] : entries)
-    for (f32& c : coords) c *= zoom;
+  for (ui::NamedRect& r : entries)
+    r.rect = ui::Rect{{r.rect.min.x * zoom, r.rect.min.y * zoom}, {r.rect.max.x * zoom, r.rect.max.y * zoom}};
   return entries;
 }
 

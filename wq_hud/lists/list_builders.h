@@ -21,6 +21,7 @@
 #include "wq_base/color.h"
 #include "wq_base/types.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::sim {
 struct Match;
@@ -67,10 +68,6 @@ std::vector<T> drop_entry_keys(std::vector<std::pair<u32, T>> entries) {
 // In order, every name that equals none of `leave_out`.
 std::vector<std::string> exclude_names(std::vector<std::string> names, std::span<const std::string> leave_out);
 
-// After skipping `skip` leading tiles, "(x, y)" for each tile of a map
-// `map_width` tiles wide (never 0).
-std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width);
-
 // One watch line per entry, at most `limit`: "{name} ({first two names})".
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
                                     usize limit);
@@ -103,25 +100,15 @@ std::vector<PlacedLabel> place_labels_above_anchors(std::span<const ui::Vec2> si
 // unit list stays.
 std::pair<u32, u8> soonest_waiting_warhead(const sim::Match& match, u16 realm, std::pair<u32, u8> start);
 
-// A craft entry of the match: its tick, its realm and its kind.
-struct CraftEntry {
-  u32 tick = 0;
-  u16 realm = 0;
-  u8 kind = 0;
-};
-// The entry of that realm and kind with the smallest tick, starting from
-// (`tick`, `entry`); among equal ticks the first stays.
-std::pair<u32, CraftEntry> soonest_craft_entry(std::span<const CraftEntry> entries, u16 realm, u8 kind, u32 tick,
-                                               CraftEntry entry);
 
 // Each text laid out on one line (no wrapping) in `font` and `colour`.
 std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, std::vector<std::string> texts,
                                                             const ui::FontId& font, const Color32& colour);
 
 // A text with a rectangle's four coordinates (min x, min y, max x, max y).
-using LabelledRect = std::pair<std::string, std::array<f32, 4>>;
-// The same entries with their coordinates times `zoom` (the HUD zoom).
-std::vector<LabelledRect> zoom_labelled_rects(std::vector<LabelledRect> entries, f32 zoom);
+// The same named rectangles with their coordinates times `zoom` (the HUD zoom);
+// a zoom of exactly 1 leaves them as they are.
+ui::PanelRects zoom_labelled_rects(ui::PanelRects entries, f32 zoom);
 
 // Rows of (name, two values) with an owned copy of each name, in order.
 template <class A, class B>

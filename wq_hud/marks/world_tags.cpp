@@ -7,6 +7,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/tag_text.h"
+#include "wq_hud/research/texts.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/text_fit.h"
@@ -63,9 +64,7 @@ Color32 world_tag_colour(const WorldTag& t, std::optional<u16> viewer) {
 
 }  // namespace
 
-std::string landing_tag_text(u32 ticks_left, f64 troops) {
-  return fmt::format("LANDS {} \u00b7 {}", game::format_clock(ticks_left), game::format_compact_number(troops));
-}
+std::string landing_tag_text(u32 ticks_left, f64 troops) { return research::landing_line(ticks_left, troops); }
 
 std::string troops_lands_text(f64 troops, u32 ticks_left) {
   return fmt::format("{} \u00b7 lands {}", game::format_compact_number(troops), game::format_clock(ticks_left));

@@ -61,13 +61,6 @@ void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> sq
   });
 }
 
-void squad_sweep_order(std::vector<usize>& order, std::span<const SquadPoint> squads) {
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    if (squads[a].owner != squads[b].owner) return squads[a].owner < squads[b].owner;
-    return float_total_less(squads[a].x, squads[b].x);
-  });
-}
-
 void satellite_strike_order(std::vector<StrikeEntry>& strikes) {
   std::stable_sort(strikes.begin(), strikes.end(),
                    [](const StrikeEntry& a, const StrikeEntry& b) { return a.seconds < b.seconds; });
@@ -78,32 +71,6 @@ void conqueror_tally_order(std::vector<ConquerorTally>& tally) {
     if (a.taken != b.taken) return a.taken > b.taken;
     return a.realm < b.realm;
   });
-}
-
-void stage_time_order(std::vector<StageTotal>& stages) {
-  std::stable_sort(stages.begin(), stages.end(),
-                   [](const StageTotal& a, const StageTotal& b) { return a.nanoseconds > b.nanoseconds; });
-}
-
-void speed_samples_ascending(std::vector<f32>& samples) {
-  // A NaN breaks the ordering that library sorts rely on; an insertion sort
-  // moves a sample only past those it is plainly less than, and stays stable.
-  for (usize i = 1; i < samples.size(); ++i) {
-    const f32 v = samples[i];
-    usize j = i;
-    while (j > 0 && v < samples[j - 1]) {
-      samples[j] = samples[j - 1];
-      --j;
-    }
-    samples[j] = v;
-  }
-}
-
-f32 sample_at_quantile(std::span<const f32> sorted, f64 q) {
-  if (sorted.empty()) return 0;
-  const f64 at = std::round(q * static_cast<f64>(sorted.size() - 1));
-  if (!(at >= 0) || at >= static_cast<f64>(sorted.size())) return 0;
-  return sorted[static_cast<usize>(at)];
 }
 
 void frame_times_ascending(std::vector<f32>& samples) { std::stable_sort(samples.begin(), samples.end(), float_total_less); }

@@ -43,8 +43,6 @@ struct SquadPoint {
 };
 // Indices into the squads: nearest the column's head first (total order), then by serial.
 void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> squads, f32 hx, f32 hy);
-// Indices into the squads: by owner, then by x (total order).
-void squad_sweep_order(std::vector<usize>& order, std::span<const SquadPoint> squads);
 
 // Strikes by the seconds until they arrive, soonest first.
 struct StrikeEntry {
@@ -62,21 +60,6 @@ struct ConquerorTally {
 };
 // The most realms taken first, then the lower realm id.
 void conqueror_tally_order(std::vector<ConquerorTally>& tally);
-
-struct StageTotal {
-  u64 stage = 0;
-  u64 nanoseconds = 0;
-  u32 hits = 0;
-  friend bool operator==(const StageTotal&, const StageTotal&) = default;
-};
-// The costliest stage first; equal totals keep their list's order.
-void stage_time_order(std::vector<StageTotal>& stages);
-
-// Plain ascending (a NaN is neither less nor greater than any sample, so it
-// stays where it stands relative to the samples it meets).
-void speed_samples_ascending(std::vector<f32>& samples);
-// The sample at the index nearest to q (n - 1), halves away from zero; 0 past the end or for none.
-f32 sample_at_quantile(std::span<const f32> sorted, f64 q);
 
 // Ascending in the total order.
 void frame_times_ascending(std::vector<f32>& samples);

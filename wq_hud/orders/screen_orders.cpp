@@ -30,13 +30,6 @@ std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::sp
   return shown;
 }
 
-std::vector<usize> shared_rows_first(std::span<const bool> whole_row) {
-  std::vector<usize> order(whole_row.size());
-  for (usize i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return !whole_row[a] && whole_row[b]; });
-  return order;
-}
-
 std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<const u16> realms) {
   std::vector<u16> rows(realms.begin(), realms.end());
   for (const sim::Realm& r : match.players) {
@@ -92,10 +85,6 @@ bool plate_before(const sim::Match& match, const std::vector<game::SideTally>& s
 }
 
 }  // namespace
-
-bool team_plate_before(const sim::Match& match, u16 a, u16 b) {
-  return plate_before(match, game::side_standings(match), a, b);
-}
 
 std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms) {
   if (!match_has_sides(match)) return realms;

@@ -19,11 +19,6 @@ namespace wq::hud {
 // the heights so far plus their own stay within the room.
 std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room);
 
-// The phone menu's closing group, two entries to a row: by index, the entries
-// that share rows first and those that take a row of their own after them, each
-// part in entry order.
-std::vector<usize> shared_rows_first(std::span<const bool> whole_row);
-
 // The standings' rows: the given realms plus the seated, living outsiders with
 // land, the most land first, then by realm.
 std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<const u16> realms);
@@ -31,14 +26,11 @@ std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<con
 // The match has sides: humans against the AI, or teams.
 bool match_has_sides(const sim::Match& match);
 
-// The team plate's order: a realm of a team scores its team's share of the land
-// (in a match with sides), any other its own share; the higher score first; on
-// equal scores realms without a team before teams, teams by number, then the
-// realm's own land and id.
-bool team_plate_before(const sim::Match& match, u16 a, u16 b);
-
-// In a match with sides, `realms` stably sorted by `team_plate_before`; any other
-// match keeps the list as it is.
+// In a match with sides, `realms` stably sorted in the team plate's order: a
+// realm of a team scores its team's share of the land, any other its own share;
+// the higher score first; on equal scores realms without a team before teams,
+// teams by number, then the realm's own land and id. Any other match keeps the
+// list as it is.
 std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms);
 
 // The tour's stages strip: the most stages won first, then by side.

@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_hud/keys.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
@@ -94,13 +95,6 @@ std::vector<std::pair<u8, std::vector<std::string>>> collect_culture_realm_names
   return out;
 }
 
-std::pair<std::string, std::string> under_attack_label_step(const sim::Match& match, u16 realm) {
-  WQ_ASSERT(realm < match.players.size(), "an attacker's index past the realm list");
-  std::string text = fmt::format("under attack by {}", match.players[realm].name);
-  std::string copy = text;
-  return {std::move(text), std::move(copy)};
-}
-
 std::vector<u16> attackers_summary(const sim::Match& match, u16 realm) {
   std::vector<std::pair<u16, f64>> pushes;
   for (const sim::AttackState& a : match.attacks) {
@@ -124,10 +118,10 @@ std::vector<u16> attackers_summary(const sim::Match& match, u16 realm) {
 
 std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std::span<const u16> realms,
                                                                              const sim::Match& match) {
-  std::vector<std::pair<std::string, std::string>> out;
-  out.reserve(realms.size());
-  for (const u16 realm : realms) out.push_back(under_attack_label_step(match, realm));
-  return out;
+  std::vector<std::pair<u16, u32>> rows;
+  rows.reserve(realms.size());
+  for (const u16 realm : realms) rows.emplace_back(realm, 0);
+  return under_attack_rows(match, rows);
 }
 
 std::vector<std::filesystem::path> join_to_folder(std::span<const std::string> names,

@@ -74,9 +74,6 @@ std::vector<std::pair<u8, std::vector<std::string>>> collect_culture_realm_names
 // The realms pushing at `realm` with unfinished attacks, their troops summed:
 // the four strongest (the smaller id first on equal troops), in id order.
 std::vector<u16> attackers_summary(const sim::Match& match, u16 realm);
-// "under attack by {realm}" and a copy of it; an index past the realm list
-// is a broken invariant.
-std::pair<std::string, std::string> under_attack_label_step(const sim::Match& match, u16 realm);
 std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std::span<const u16> realms,
                                                                              const sim::Match& match);
 

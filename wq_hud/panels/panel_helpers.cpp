@@ -39,15 +39,6 @@ f32 clamp_axis(f32 v, f32 half, f32 lo, f32 hi) {
 
 }  // namespace
 
-std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> attacks) {
-  std::vector<std::pair<u16, u16>> pairs;
-  for (const sim::AttackState& a : attacks)
-    pairs.emplace_back(std::min(a.attacker, a.target), std::max(a.attacker, a.target));
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  return pairs;
-}
-
 std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm) {
   std::vector<u16> out;
   for (const sim::AttackState& a : attacks)
@@ -143,12 +134,5 @@ void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile) {
 void set_hud_notice(Hud& hud, std::string_view text, f32 now) { set_hud_notice_owned(hud, std::string(text), now); }
 
 void set_hud_notice_owned(Hud& hud, std::string text, f32 now) { hud.notice = HudNotice{std::move(text), now, true}; }
-
-std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now) {
-  if (!hud.notice) return std::nullopt;
-  const f32 age = now - hud.notice->time;
-  if (age < 0 || age >= HUD_NOTICE_SECONDS) return std::nullopt;
-  return hud.notice->text;
-}
 
 }  // namespace wq::hud

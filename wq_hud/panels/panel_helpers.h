@@ -33,8 +33,6 @@ namespace wq::hud {
 
 struct Hud;
 
-// The distinct realm pairs (lower id first) over the attackers and targets, ascending.
-std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> attacks);
 // The realms that `realm` attacks (open land left out) or that attack it, over
 // the unfinished attacks, ascending and each once.
 std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm);
@@ -75,7 +73,5 @@ void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile);
 inline constexpr f32 HUD_NOTICE_SECONDS = 2.6f;
 void set_hud_notice(Hud& hud, std::string_view text, f32 now);
 void set_hud_notice_owned(Hud& hud, std::string text, f32 now);
-// The notice to draw at `now`: none before it was set or once its 2.6 s are over.
-std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now);
 
 }  // namespace wq::hud

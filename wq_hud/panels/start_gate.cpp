@@ -14,6 +14,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_hud/screens/culture_host.h"
+#include "wq_hud/screens/culture_screen.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/gate.h"
@@ -319,13 +320,7 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   }
   if (chosen) {
     const u8 culture = hud.culture_choice != 255 ? hud.culture_choice : realm_has;
-    if (!screen.taken) {
-      const auto it = std::find(screen.cards.begin(), screen.cards.end(), culture);
-      const usize index = it == screen.cards.end() ? 0 : static_cast<usize>(it - screen.cards.begin());
-      screen.taken = index;
-      screen.taken_at = static_cast<f64>(in.anim_time);
-      screen.focus = index;
-    }
+    if (!screen.taken) settle_culture_screen(screen, culture, static_cast<f64>(in.anim_time));
     header = gate_choosing_header(touch, remaining);
   }
   const std::vector<GateRow> chips = gate_rows_chosen(m);

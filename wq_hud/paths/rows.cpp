@@ -6,6 +6,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/path_texts.h"
+#include "wq_hud/research/words.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -167,7 +168,10 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       return {"SAM reload", secs(sim::SAM_RELOAD_TICKS / sim::TICKS_A_SECOND),
               secs(sim::AUTOLOADER_RELOAD_TICKS / sim::TICKS_A_SECOND)};
     case PickKind::Garrison:
-      if (heritage_strong(kind, m, realm)) return {"People a city holds", "x1.1", "x1.3"};
+      if (heritage_strong(kind, m, realm)) {
+        auto [before, after] = research::multiplier_pair_texts(1.1, 1.3);
+        return {"People a city holds", std::move(before), std::move(after)};
+      }
       return {"People a city holds", times(1), times(1 + sim::GARRISON_PEOPLE_PERCENT / 100)};
     case PickKind::Exchange:
       return {"Gold/s per City level", "0", whole_number(sim::EXCHANGE_GOLD_A_LEVEL * sim::TICKS_A_SECOND)};
@@ -181,7 +185,10 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
               fmt::format("{}", sim::FREE_PORT_SHIPS_A_LEVEL)};
     case PickKind::HarbourBattery: return {"Landing boats shot a second", fine_percent(0), fine_percent(sim::HARBOUR_BATTERY_BOAT_HIT)};
     case PickKind::NavalYard: {
-      if (shipwrights(m, realm)) return {"Warship price", "x0.75", "x0.56 with Shipwrights"};
+      if (shipwrights(m, realm)) {
+        auto [before, after] = research::multiplier_pair_texts(0.75, 0.5625);
+        return {"Warship price", std::move(before), fmt::format("{} with Shipwrights", after)};
+      }
       const f64 price = sim::unit_cost(sim::UnitKind::Warship, 0);
       return {"Warship price", game::format_compact_number(price), game::format_compact_number(price * 3 * 0.25)};
     }

@@ -81,8 +81,8 @@ SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit) {
     pieces.push_back(fmt::format("Bell at {}", minutes_clock_text(sim::mode_match_minutes(mode, c.map))));
   }
   const std::vector<std::string> first{pieces.front()};
-  const std::vector<std::string> without = pieces;
   if (c.cultures) pieces.emplace_back("cultures");
+  const std::vector<std::string> without = summary_without_cultures(pieces);
   const std::vector<std::string> lists[] = {pieces, without, first};
   return join_alternatives(lists);
 }
@@ -322,23 +322,6 @@ std::string rewrap_rail_tip(std::string_view text) {
     out += l;
   }
   return out;
-}
-
-namespace {
-void keep_drawer_entries_within(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
-  for (PhoneDrawerEntry& e : entries) {
-    const bool inside = e.rect.min.x >= bounds.min.x && e.rect.min.y >= bounds.min.y && e.rect.max.x <= bounds.max.x &&
-                        e.rect.max.y <= bounds.max.y;
-    if (e.kind != 255 && inside) out.push_back(std::move(e));
-  }
-}
-}  // namespace
-
-void visible_build_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
-  keep_drawer_entries_within(std::move(entries), bounds, out);
-}
-void visible_arms_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
-  keep_drawer_entries_within(std::move(entries), bounds, out);
 }
 
 }  // namespace wq::hud

@@ -7,6 +7,7 @@
 #include "wq_base/panic.h"
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/prompts/threat_lines.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {
@@ -122,8 +123,10 @@ PromptLines target_prompt_lines(const TargetPreview& p) {
                            odds.colour));
   if (auto line = wanderburg_target_line(p)) out.lines.push_back(std::move(*line));
   if (auto line = breach_prompt_line(p)) out.lines.push_back(std::move(*line));
-  for (const SamThreat& sam : p.their_sams) out.lines.push_back(body(sam_threat_line(sam), PROMPT_RED));
-  for (const SiloThreat& silo : p.their_silos) out.lines.push_back(body(silo_threat_line(silo), PROMPT_RED));
+  std::vector<ThreatLine> threats;
+  sam_threat_lines(p.their_sams, threats);
+  silo_threat_lines(p.their_silos, threats);
+  for (ThreatLine& t : threats) out.lines.push_back(body(std::move(t.text), t.colour));
   if (const auto& a = p.air_detail; a && !(a->losses == 0 && a->hull == 0))
     out.lines.push_back(body(fmt::format("air {:+.2f} -> losses {:+.0f}% \u00b7 hull {:+.0f}% \u00b7 capped {:+.0f}%",
                                          a->balance, a->losses, a->hull, a->capped),

@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/lists/placement.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/cultures/cultures.h"
@@ -209,21 +210,12 @@ std::vector<u8> project_prereqs(u8 project, u8 culture) {
   return needs;
 }
 
-namespace {
-
-void ancestors_into(u8 project, u8 culture, std::vector<u8>& out) {
-  for (u8 need : project_prereqs(project, culture)) {
-    if (std::find(out.begin(), out.end(), need) != out.end()) continue;
-    ancestors_into(need, culture, out);
-    out.push_back(need);
-  }
-}
-
-}  // namespace
-
 std::vector<u8> project_ancestors(u8 project, u8 culture) {
+  std::vector<sim::TechId> order;
+  research_prereq_order(order, static_cast<sim::TechId>(project), static_cast<sim::Culture>(culture));
   std::vector<u8> out;
-  ancestors_into(project, culture, out);
+  out.reserve(order.size());
+  for (const sim::TechId t : order) out.push_back(static_cast<u8>(t));
   return out;
 }
 

@@ -137,20 +137,6 @@ ui::Rect spaced_caps_label(ui::Painter& painter, ui::Pos2 at, u8 align, std::str
   return ui::Rect{{left, at.y - height / 2}, {left + total, at.y + height / 2}};
 }
 
-bool show_research_screen(ui::Context& ctx, const sim::Match& match, std::optional<u16> realm, ResearchScreenState& state,
-                          HoverSoundMemory& memory, HudActions& out) {
-  if (!realm || *realm >= match.realm_rules.size() || *realm >= match.players.size()) return true;
-  const ui::Rect content = ctx.screen_rect();
-  const ResearchLayout layout = research_layout(content.width(), content.height());
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("research_screen")};
-  ctx.move_to_top(layer);
-  ui::Ui ui(ctx, layer, layer.id, layout.block);
-  bool close = false;
-  draw_research_screen(layout, layout.s, state, ctx.input().time, close, match, *realm, memory, out, ui,
-                       static_cast<u8>(sim::realm_culture(match, *realm)));
-  return close;
-}
-
 void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenState& state, f64 now, bool& close,
                           const sim::Match& match, u16 realm, HoverSoundMemory& memory, HudActions& out, ui::Ui& ui,
                           u8 culture) {

@@ -135,17 +135,6 @@ void invader_emblems(ui::Ui& ui, std::span<const std::pair<u16, InvaderBadge>> e
   }
 }
 
-std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool at_bell, bool wiped_out) {
-  const std::string_view tail = at_bell ? " at the bell" : "";
-  if (humans_won) {
-    const std::string_view head = solo ? "YOU WIN" : "HUMANS WIN";
-    if (wiped_out) return fmt::format("{} · no nation is left", head);
-    return fmt::format("{}{} · {}% of the land{}", head, tail, percent, solo ? "" : " together");
-  }
-  if (wiped_out) return "THE AI WINS · no human realm is left";
-  return fmt::format("THE AI WINS{} · {}% of the land together", tail, percent);
-}
-
 std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
   if (local && *local < m.players.size()) return m.players[*local].name;
   return "nobody";

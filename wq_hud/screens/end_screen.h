@@ -49,9 +49,6 @@ std::string invader_outcome(const sim::Match& match, u16 realm);
 void invader_emblems(ui::Ui& ui, std::span<const std::pair<u16, InvaderBadge>> emblems, const sim::Match& match,
                      std::optional<f32> scale);
 
-// The headline of a match of the humans against the AI.
-std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool at_bell, bool wiped_out);
-
 // The watched realm's name in a replay: the local realm's, else "nobody".
 std::string replay_watched_name(const sim::Match& match, std::optional<u16> local_realm);
 

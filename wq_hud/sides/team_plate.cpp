@@ -33,21 +33,27 @@ f64 team_share(const sim::Match& m, u8 team) {
 
 }  // namespace
 
+std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool at_bell, bool wiped_out) {
+  const std::string_view tail = at_bell ? " at the bell" : "";
+  if (humans_won) {
+    const std::string_view head = solo ? "YOU WIN" : "HUMANS WIN";
+    if (wiped_out) return fmt::format("{} · no nation is left", head);
+    return fmt::format("{}{} · {}% of the land{}", head, tail, percent, solo ? "" : " together");
+  }
+  if (wiped_out) return "THE AI WINS · no human realm is left";
+  return fmt::format("THE AI WINS{} · {}% of the land together", tail, percent);
+}
+
 std::optional<std::string> team_win_headline(const sim::Match& m, u16 winner, bool at_the_bell) {
   if (!has_sides(m) || winner >= m.players.size() || !m.players[winner].in_team) return std::nullopt;
   const u8 team = m.players[winner].team;
   const f64 share = std::floor(std::max(team_share(m, team), 0.0));
   const u64 pct = static_cast<u64>(std::min(share, 4294967295.0));
-  const std::string_view bell = at_the_bell ? " at the bell" : "";
   if (m.settings.vs_ai) {
     usize humans = 0;  // realm 0 is Nobody, no player
     for (usize r = 1; r < m.players.size(); ++r) humans += m.players[r].kind == sim::RealmKind::Player ? 1 : 0;
-    const bool humans_side = team == 0;
-    const std::string_view headline = !humans_side ? "THE AI WINS" : humans == 1 ? "YOU WIN" : "HUMANS WIN";
-    const std::string_view together = humans_side && humans == 1 ? "" : " together";
-    if (m.end_reason == static_cast<u8>(sim::WinReason::NoneLeft))
-      return fmt::format("{} · {}", headline, humans_side ? "no nation is left" : "no human realm is left");
-    return fmt::format("{}{} · {}% of the land{}", headline, bell, pct, together);
+    return versus_ai_result_line(team == 0, humans == 1, static_cast<u32>(pct), at_the_bell,
+                                 m.end_reason == static_cast<u8>(sim::WinReason::NoneLeft));
   }
   return game::team_win_line(team, share, at_the_bell);
 }

@@ -78,19 +78,30 @@ std::string disc_words(const sim::Match& m, const sim::WanderburgStatus& s, u16 
   return fmt::format(" \u00b7 {} \u00b7 {} {:.0f}% of the land round it{}", place, holder, named->share * 100.0, taker);
 }
 
+std::string shot_target_words(const sim::Match& m, const ShotTarget& t) {
+  if (t.kind != 0) {
+    const std::string_view name = t.realm < m.players.size() ? std::string_view(m.players[t.realm].name) : "?";
+    return fmt::format("{}'s Wanderburg, {} of its plating", name, game::format_compact_number(t.plating));
+  }
+  return aim_target_text(m, t.realm, t.front != 0, t.attack, t.side == 1, t.relation);
+}
+
 std::string planned_shot_words(const sim::Match& m, u16 realm, const sim::FortressForecast& forecast) {
   const sim::ShotPlan& plan = forecast.brief.plan;
   if (plan.gun && plan.unit < m.units.size()) {
     const sim::Unit& enemy = m.units[plan.unit];
     const sim::UnitData::Fortress* hull = enemy.data.get_if<sim::UnitData::Fortress>();
-    return fmt::format("{}'s Wanderburg, {} of its plating", status_realm_name(m, enemy.owner),
-                       game::format_compact_number(hull ? hull->health : 0.0));
+    return shot_target_words(m, {.kind = 1, .plating = hull ? hull->health : 0.0, .realm = enemy.owner});
   }
   const bool front = plan.target.kind == sim::TARGET_FRONT;
   u8 relation = 255;
   if (const sim::AttackState* a = front ? sim::attack_by_id(m, plan.target.attack) : nullptr)
     relation = sim::side_role(sim::front_side(m, realm, *a, false, 0));
-  return aim_target_text(m, plan.target.foe, front, plan.target.attack, plan.target.side == 1, relation);
+  return shot_target_words(m, {.realm = plan.target.foe,
+                               .front = front ? 1u : 0u,
+                               .attack = plan.target.attack,
+                               .side = plan.target.side,
+                               .relation = relation});
 }
 
 u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {

@@ -22,6 +22,20 @@ struct FortressForecast;
 
 namespace wq::hud {
 
+// The planned target of an aimed weapon: another Wanderburg (a non-zero kind)
+// with its plating, else a realm's ground or front.
+struct ShotTarget {
+  u32 kind = 0;
+  f64 plating = 0;
+  u16 realm = 0;
+  u32 front = 0;  // non-zero: the shot burns the running attack below
+  u32 attack = 0;
+  u8 side = 0;      // 1: the striker stands with the attacker
+  u8 relation = 255;  // the striker's role on that front (0 target, 1 attacker, 2 third party)
+};
+// "{realm}'s Wanderburg, {plating} of its plating", else the front or ground words of the aim.
+std::string shot_target_words(const sim::Match& match, const ShotTarget& target);
+
 // One labelled row of a card (the course row of a Wanderburg): the value in the row's colour after the label,
 // and its tooltip.
 struct CourseRow {

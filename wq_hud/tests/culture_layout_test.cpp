@@ -90,9 +90,6 @@ TEST(CultureLayout, TheHitTestPrefersTheHeldCardAndThenTheHigherIndex) {
   EXPECT_EQ(card_at_point(l.slots, overlap, std::nullopt), std::optional<usize>(4));
   EXPECT_EQ(card_at_point(l.slots, ui::Pos2{5, 5}, std::nullopt), std::nullopt);
   EXPECT_EQ(card_at_point(l.slots, ui::Pos2{5, 5}, 3), std::nullopt);
-  // A corner of a turned card is on it.
-  const std::vector<ui::Pos2> corners = turned_slot_corners(l.slots[0]);
-  EXPECT_EQ(card_at_point(l.slots, corners[0], std::nullopt), std::optional<usize>(0));
   EXPECT_DEATH(card_at_point(l.slots, margin, 7), "held card");
 }
 

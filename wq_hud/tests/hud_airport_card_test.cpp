@@ -203,8 +203,9 @@ TEST(AirportCard, TheRestChip) {
   const Case cases[] = {
       {"rested 100 ticks of 600", AIR_NOW - 100, {},
        {{"RESTING 0:50", AIR_RED, "Grounded; it flies again in 0:50."}}},
-      {"after SAMs, counting only the losses before the rest", AIR_NOW - 5, {{AIR_NOW - 400, 9}, {AIR_NOW - 50, 4}, {AIR_NOW - 6, 6}, {AIR_NOW, 3}},
-       {{"RESTING 1:00", AIR_RED, "SAMs shot down 10 of its planes; it flies again in 1:00."}}},
+      {"after SAMs, counting the losses from 300 ticks before the rest on", AIR_NOW - 5,
+       {{AIR_NOW - 400, 9}, {AIR_NOW - 305, 5}, {AIR_NOW - 304, 4}, {AIR_NOW - 6, 6}, {AIR_NOW, 3}},
+       {{"RESTING 1:00", AIR_RED, "SAMs shot down 13 of its planes; it flies again in 1:00."}}},
       {"an overdue rest reads 0:00", AIR_NOW - 700, {}, {{"RESTING 0:00", AIR_RED, "Grounded; it flies again in 0:00."}}},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/aiming/beam_prompts.h"
 #include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"

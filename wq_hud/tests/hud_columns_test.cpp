@@ -178,7 +178,6 @@ TEST(ColumnPlacement, TheOpenOrbitCardPushesTheRightColumnDown) {
   // 708 - 152 - 12 - 84 = 460
   EXPECT_FLOAT_EQ(p.dispatch_room, 460);
   EXPECT_FLOAT_EQ(p.war_board_room, 460);
-  EXPECT_EQ(war_board_slot(p, t.frame.content).min.y, 152);
 }
 
 TEST(ColumnPlacement, TheCardsStackedBesideOrRightOfTheRealmPanel) {
@@ -268,15 +267,10 @@ TEST(ColumnPlacement, TheCardsStackedBesideOrRightOfTheRealmPanel) {
   }
 }
 
-TEST(ColumnPlacement, TheColumnsBottomAndTheBoardsSlot) {
+TEST(ColumnPlacement, TheColumnsBottom) {
   const ui::Rect content{{0, 0}, {1280, 720}};
   EXPECT_EQ(column_bottom(content, 232, true), 472);
   EXPECT_EQ(column_bottom(content, 232, false), 708) << "without a live realm the dock does not count";
-  ColumnPlacement p;
-  p.right_left = 906;
-  p.right_top = 72;
-  p.war_board_room = 250;
-  EXPECT_EQ(war_board_slot(p, content), (ui::Rect{{906, 72}, {1268, 322}}));
 }
 
 TEST(ColumnPlacement, ThePhoneRecordComesFromItsPanelLayout) {

@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
@@ -274,8 +275,8 @@ TEST(SyncHudSliders, OrdersPullsAndLessonHolds) {
 
 TEST(HudOpening, RectanglesAndThePointerTakeTheZoom) {
   const ui::PanelRects rects{{"clock", {{1000, 12}, {1268, 60}}}, {"dock", {{400, 600}, {880, 708}}}};
-  EXPECT_EQ(zoomed_rects(rects, 1.0f), rects);
-  const ui::PanelRects doubled = zoomed_rects(rects, 2.0f);
+  EXPECT_EQ(zoom_labelled_rects(rects, 1.0f), rects);
+  const ui::PanelRects doubled = zoom_labelled_rects(rects, 2.0f);
   EXPECT_EQ(doubled[0].rect, (ui::Rect{{2000, 24}, {2536, 120}}));
   EXPECT_EQ(doubled[1].name, "dock");
 

@@ -426,41 +426,15 @@ TEST(FrontEndTexts, HaloDiscOpacities) {
   }
 }
 
-TEST(FrontEndTexts, TheStepperFieldKeepsAMaximumBelowTheMinimumAtTheMinimum) {
-  ui::testing::Harness h({300, 100});
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  struct Case {
-    u32 value, minimum, maximum, drag_points, want;
-  };
-  for (const Case& c : {Case{9, 5, 3, 100, 5}, Case{5, 5, 3, 0, 5}, Case{4, 2, 10, 20, 7}, Case{4, 2, 10, 200, 10}}) {
-    u32 value = c.value;
-    auto body = [&](ui::Ui& ui) { stepper_value_field(ui, value, c.minimum, c.maximum); };
-    h.frame(body);
-    const ui::WidgetReport* r = h.report(WidgetType::Slider, "stepper");
-    ASSERT_TRUE(r);
-    const ui::Pos2 at = r->rect.center();
-    h.move(at);
-    h.frame(body);
-    h.press(at);
-    h.frame(body);
-    h.move({at.x + static_cast<f32>(c.drag_points), at.y});
-    h.frame(body);
-    h.release({at.x + static_cast<f32>(c.drag_points), at.y});
-    h.frame(body);
-    EXPECT_EQ(value, c.want) << c.value << " " << c.minimum << ".." << c.maximum << " +" << c.drag_points;
-  }
-}
-
-TEST(FrontEndTexts, TheRulesNumberAndTheGoalRow) {
+TEST(FrontEndTexts, TheGoalRow) {
   ui::testing::Harness h({300, 200});
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   h.frame([&](ui::Ui& ui) {
-    rules_step_number(ui, 1, 0, std::nullopt);
     goal_row_text(ui, false, {"Hold Bern", "gold", false}, std::nullopt);
     goal_row_text(ui, true, {"Hold Zug", "silver", true}, std::nullopt);
     goal_row_text(ui, true, {"Hold Uri", std::nullopt, false}, std::nullopt);
   });
-  for (const std::string_view text : {"1", "Hold Bern", "for a medal: gold", "Hold Zug", "medal: silver", "Hold Uri"})
+  for (const std::string_view text : {"Hold Bern", "for a medal: gold", "Hold Zug", "medal: silver", "Hold Uri"})
     EXPECT_TRUE(h.report(WidgetType::Label, text)) << text;
   EXPECT_FALSE(h.report(WidgetType::Label, "for a medal: "));
 }

@@ -68,10 +68,6 @@ TEST(LentLists, RowTexts) {
   EXPECT_EQ(rows[0].second, "Rome's laser over you in 1:15");
   EXPECT_EQ(rows[1].first, "Oslo's beam overhead");
   EXPECT_EQ(rows[1].second, "Oslo's beam over you in 0:05");
-
-  const std::array<u32, 4> tiles{0, 7, 23, 41};
-  EXPECT_EQ(tile_coordinate_texts(tiles, 1, 10), (Names{"(7, 0)", "(3, 2)", "(1, 4)"}));
-  EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
 }
 
 TEST(LentLists, LabelsAboveAnchorsStayInTheirArea) {
@@ -112,7 +108,7 @@ sim::Unit waiting_bomb(u16 owner, sim::NukeKind kind, u32 launch_at) {
   return u;
 }
 
-TEST(LentLists, SoonestWarheadAndCraft) {
+TEST(LentLists, SoonestWarhead) {
   sim::Match m = three_realms();
   m.tick = 100;
   m.units = {waiting_bomb(1, sim::NukeKind::Hydrogen, 100), waiting_bomb(1, sim::NukeKind::Warhead, 101),
@@ -123,12 +119,6 @@ TEST(LentLists, SoonestWarheadAndCraft) {
   EXPECT_EQ(soonest_waiting_warhead(m, 3, {NONE, 0}).first, NONE);
   m.units[3].alive = false;
   EXPECT_EQ(soonest_waiting_warhead(m, 1, {NONE, 0}), (std::pair<u32, u8>{40, 0}));
-
-  const std::vector<CraftEntry> craft{{50, 1, 0}, {30, 1, 1}, {30, 1, 0}, {30, 2, 0}, {30, 1, 0}, {40, 1, 0}};
-  const auto [tick, entry] = soonest_craft_entry(craft, 1, 0, craft[0].tick, craft[0]);
-  EXPECT_EQ(tick, 30u);
-  EXPECT_EQ(entry.realm, 1);
-  EXPECT_EQ(entry.kind, 0);
 }
 
 TEST(LentLabels, CountsPipsAndWords) {
@@ -514,13 +504,13 @@ namespace wq::hud {
 namespace {
 
 TEST(LentLists, ZoomOwnedAndListedRows) {
-  const std::vector<LabelledRect> rects{{"Bern", {1, 2, 3, 4}}, {"Thun", {-2, 0, 0.5f, 8}}};
+  const ui::PanelRects rects{{"Bern", {{1, 2}, {3, 4}}}, {"Thun", {{-2, 0}, {0.5f, 8}}}};
   struct ZoomCase {
     f32 zoom;
-    std::vector<LabelledRect> want;
+    ui::PanelRects want;
   };
-  for (const ZoomCase& c : {ZoomCase{1, rects}, ZoomCase{2, {{"Bern", {2, 4, 6, 8}}, {"Thun", {-4, 0, 1, 16}}}},
-                            ZoomCase{0.5f, {{"Bern", {0.5f, 1, 1.5f, 2}}, {"Thun", {-1, 0, 0.25f, 4}}}}})
+  for (const ZoomCase& c : {ZoomCase{1, rects}, ZoomCase{2, {{"Bern", {{2, 4}, {6, 8}}}, {"Thun", {{-4, 0}, {1, 16}}}}},
+                            ZoomCase{0.5f, {{"Bern", {{0.5f, 1}, {1.5f, 2}}}, {"Thun", {{-1, 0}, {0.25f, 4}}}}}})
     EXPECT_EQ(zoom_labelled_rects(rects, c.zoom), c.want) << c.zoom;
   EXPECT_TRUE(zoom_labelled_rects({}, 3).empty());
 

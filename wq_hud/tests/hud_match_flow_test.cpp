@@ -13,6 +13,7 @@
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/sheet_hosts.h"
+#include "wq_hud/sides/team_plate.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/tests/three_realms.h"

@@ -62,18 +62,13 @@ TEST(ListOrders, WanderburgThreats) {
 
 TEST(ListOrders, Squads) {
   const SquadPoint squads[] = {{5, 0, 3, 2}, {1, 0, 9, 1}, {-0.0f, 0, 4, 2}, {0.0f, 0, 1, 2}, {3, 0, 2, 1}};
-  std::vector<usize> sweep(std::size(squads));
-  std::iota(sweep.begin(), sweep.end(), 0);
-  squad_sweep_order(sweep, squads);
-  EXPECT_EQ(sweep, (std::vector<usize>{1, 4, 2, 3, 0})) << "grouped by realm, then x with -0 before +0";
-
   std::vector<usize> column(std::size(squads));
   std::iota(column.begin(), column.end(), 0);
   column_rank_order(column, squads, 0, 0);
   EXPECT_EQ(column, (std::vector<usize>{3, 2, 1, 4, 0})) << "equal distances by serial";
 }
 
-TEST(ListOrders, StrikesConquerorsAndStages) {
+TEST(ListOrders, StrikesAndConquerors) {
   std::vector<StrikeEntry> strikes{{30, 1}, {5, 2}, {30, 3}};
   satellite_strike_order(strikes);
   EXPECT_EQ(strikes, (std::vector<StrikeEntry>{{5, 2}, {30, 1}, {30, 3}}));
@@ -82,10 +77,6 @@ TEST(ListOrders, StrikesConquerorsAndStages) {
   conqueror_tally_order(tally);
   EXPECT_EQ(tally[0].name, "Zug") << "equal counts: the lower realm id is named";
   EXPECT_EQ(tally[2].name, "Bern");
-
-  std::vector<StageTotal> stages{{1, 50, 1}, {2, 90, 3}, {3, 50, 2}, {4, 50, 1}};
-  stage_time_order(stages);
-  EXPECT_EQ(stages, (std::vector<StageTotal>{{2, 90, 3}, {1, 50, 1}, {3, 50, 2}, {4, 50, 1}}));
 }
 
 TEST(ListOrders, SamplesAndTheirFigures) {
@@ -102,17 +93,6 @@ TEST(ListOrders, SamplesAndTheirFigures) {
   std::vector<f32> twenty;
   for (int i = 20; i >= 1; --i) twenty.push_back(static_cast<f32>(i));
   EXPECT_EQ(minute_figures(twenty), (MinuteFigures{10, 19, 20})) << "indices 9 and 18";
-
-  std::vector<f32> speeds{3, 1, 2};
-  speed_samples_ascending(speeds);
-  EXPECT_EQ(speeds, (std::vector<f32>{1, 2, 3}));
-  EXPECT_EQ(sample_at_quantile(speeds, 0.5), 2);
-  EXPECT_EQ(sample_at_quantile(speeds, 0.99), 3) << "1.98 rounds to the last index";
-  EXPECT_EQ(sample_at_quantile({}, 0.5), 0);
-  std::vector<f32> with_nan{2, nan, 1};
-  speed_samples_ascending(with_nan);
-  EXPECT_EQ(with_nan[0], 2) << "a NaN is neither less nor greater: 1 stops at it";
-  EXPECT_EQ(with_nan[2], 1);
 }
 
 // ---- the screens' lists
@@ -156,30 +136,6 @@ TEST(ScreenOrders, FeedMessagesThatFit) {
       {"a tall one skipped, a short one after it", {3, 2, 1}, {20, 40, 20}, 45, {0, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(fitting_feed_messages(c.priorities, c.heights, c.room), c.shown) << c.name;
-}
-
-TEST(ScreenOrders, ThePhoneMenusClosingGroup) {
-  // Only "Surrender" takes a row of its own.
-  struct Case {
-    std::string_view name;
-    std::vector<std::string_view> entries;
-    std::vector<std::string_view> laid_out;
-  } cases[] = {
-      {"offline", {"Leave and set up", "Surrender", "Quit to home screen"},
-       {"Leave and set up", "Quit to home screen", "Surrender"}},
-      {"online, without leave and set up", {"Surrender", "Quit to home screen"}, {"Quit to home screen", "Surrender"}},
-      {"nothing of its own row", {"Leave and set up", "Quit to home screen"}, {"Leave and set up", "Quit to home screen"}},
-  };
-  for (const Case& c : cases) {
-    std::vector<bool> whole;
-    for (const std::string_view e : c.entries) whole.push_back(e == "Surrender");
-    const std::vector<bool> flags = whole;
-    std::array<bool, 3> row{};
-    std::copy(flags.begin(), flags.end(), row.begin());
-    std::vector<std::string_view> got;
-    for (const usize i : shared_rows_first(std::span<const bool>(row.data(), flags.size()))) got.push_back(c.entries[i]);
-    EXPECT_EQ(got, c.laid_out) << c.name;
-  }
 }
 
 TEST(ScreenOrders, StandingsAndTeams) {
@@ -244,7 +200,7 @@ TEST(ScreenOrders, TheTeamPlateOrder) {
       {"the bigger team before a bigger realm", 2, false, {{{250, 1}, {250, 1}, {400, 0}}}, {1, 2, 3}},
       {"a team with no side entry scores nothing", 2, false, {{{900, 5}, {10, 0}, {20, {}}}}, {3, 2, 1}},
       {"against the AI", 0, true, {{{100, 0}, {100, 1}, {150, 1}}}, {3, 2, 1}},
-      {"no sides: own land, then id", 0, false, {{{100, 0}, {100, 1}, {200, {}}}}, {3, 1, 2}},
+      {"no sides: the list as it is", 0, false, {{{100, 0}, {100, 1}, {200, {}}}}, {2, 3, 1}},
   };
   for (const Case& c : cases) {
     sim::Match m = test_support::three_named_realms();
@@ -256,15 +212,7 @@ TEST(ScreenOrders, TheTeamPlateOrder) {
       m.players[id].in_team = seat.team.has_value();
       m.players[id].team = seat.team.value_or(0);
     }
-    if (c.teams == 0 && !c.vs_ai) {
-      EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), (std::vector<u16>{2, 3, 1})) << c.name << ": the list as it is";
-      std::vector<u16> ids{2, 3, 1};
-      std::stable_sort(ids.begin(), ids.end(), [&](u16 a, u16 b) { return team_plate_before(m, a, b); });
-      EXPECT_EQ(ids, c.order) << c.name;
-    } else {
-      EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), c.order) << c.name;
-    }
-    for (u16 id = 1; id <= 3; ++id) EXPECT_FALSE(team_plate_before(m, id, id)) << c.name << ": never before itself";
+    EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), c.order) << c.name;
   }
 }
 

@@ -38,11 +38,9 @@ sim::AttackState war_attack(u16 attacker, u16 target, bool finished = false) {
   return a;
 }
 
-TEST(PanelHelpers, WarPairsAndOpponents) {
+TEST(PanelHelpers, WarOpponents) {
   const std::vector<sim::AttackState> attacks{war_attack(3, 5), war_attack(5, 3), war_attack(2, 7), war_attack(4, 0),
                                               war_attack(6, 4, true), war_attack(8, 4)};
-  EXPECT_EQ(war_pairs(std::span(attacks.data(), 3)), (std::vector<std::pair<u16, u16>>{{2, 7}, {3, 5}}));
-  EXPECT_EQ(war_pairs(attacks), (std::vector<std::pair<u16, u16>>{{0, 4}, {2, 7}, {3, 5}, {4, 6}, {4, 8}}));
   struct Case {
     u16 realm;
     std::vector<u16> opponents;
@@ -156,24 +154,14 @@ TEST(PanelHelpers, TheLandmassCaption) {
   EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 0 tiles, 0 rivals") << "a landmass past the table";
 }
 
-TEST(PanelHelpers, TheHudNoticeShowsTheLastTextFor2Point6Seconds) {
+TEST(PanelHelpers, TheLastHudNoticeReplacesTheOneBefore) {
   Hud hud;
-  EXPECT_FALSE(shown_hud_notice(hud, 0)) << "no notice ever set";
+  EXPECT_FALSE(hud.notice) << "no notice ever set";
   set_hud_notice(hud, "You have no warships", 10);
   set_hud_notice_owned(hud, std::string("Bunker: click one of your Cities"), 11.5f);
-  struct Case {
-    f32 now;
-    std::optional<std::string_view> shown;
-  } cases[] = {
-      {11.4f, std::nullopt},  // before the second notice's `now`
-      {11.5f, "Bunker: click one of your Cities"},
-      {12.7f, "Bunker: click one of your Cities"},  // the first one's 2.6 s are over, the second's are not
-      {14.05f, "Bunker: click one of your Cities"},
-      {14.1f, std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(shown_hud_notice(hud, c.now), c.shown) << c.now;
   ASSERT_TRUE(hud.notice);
-  EXPECT_EQ(hud.notice->text, "Bunker: click one of your Cities") << "the text stays after its time";
+  EXPECT_EQ(hud.notice->text, "Bunker: click one of your Cities");
+  EXPECT_EQ(hud.notice->time, 11.5f);
 }
 
 TEST(PanelHelpers, ButtonWidthsMeasuredBeforeDrawing) {

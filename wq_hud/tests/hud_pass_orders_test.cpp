@@ -75,9 +75,6 @@ TEST(PassOrders, TheGatherings) {
   ASSERT_EQ(paired.size(), 3u);
   EXPECT_EQ(paired[2], (PairedEntry{5, 6, {3, 3, 3, 3}}));
 
-  const std::vector<std::array<u64, 3>> words{{1, 2, 3}, {4, 5, 6}};
-  EXPECT_EQ(tagged_entries(words, 9), (std::vector<TaggedEntry>{{{1, 2, 3}, 9}, {{4, 5, 6}, 9}}));
-
   std::vector<sim::Unit> units(4);
   units[0] = {.owner = 2, .alive = true, .kind = sim::UnitKind::Satellite};
   units[1] = {.owner = 3, .alive = true, .kind = sim::UnitKind::Satellite};
@@ -87,34 +84,6 @@ TEST(PassOrders, TheGatherings) {
   ASSERT_EQ(sats.size(), 2u);
   EXPECT_EQ(sats[0], &units[0]);
   EXPECT_EQ(sats[1], &units[3]);
-}
-
-TEST(PassOrders, TimerChipsAreSizedFromTheirTexts) {
-  struct Case {
-    TimerChip chip;
-    const char* text;
-  };
-  const Case cases[] = {
-      {{1, 12.4f, 0, 0}, "12s"},
-      {{0, -3, 0, 0}, "0s"},
-      {{2, 7, 0, 0}, "x2 \u00b7 7s"},
-  };
-  ui::testing::Harness h{ui::Vec2{640, 360}};
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  for (const Case& c : cases) {
-    EXPECT_EQ(timer_chip_text(c.chip), c.text);
-    std::vector<ui::Rect> rects;
-    const TimerChip at{c.chip.count, c.chip.seconds, 100, 50};
-    for (int i = 0; i < 2; ++i)  // the first frame bakes the font
-      h.frame_ctx([&](ui::Context& ctx) { rects = timer_chip_rects(ctx, std::span(&at, 1)); });
-    ASSERT_EQ(rects.size(), 1u);
-    ui::Vec2 size;
-    h.frame_ctx([&](ui::Context& ctx) { size = ctx.layout_no_wrap(c.text, ui::display_font(11), ui::WHITE)->size(); });
-    EXPECT_NEAR(rects[0].center().x, 100, 1e-3) << c.text;
-    EXPECT_NEAR(rects[0].center().y, 50, 1e-3) << c.text;
-    EXPECT_NEAR(rects[0].width(), size.x + 8, 1e-3) << c.text;
-    EXPECT_NEAR(rects[0].height(), size.y + 3, 1e-3) << c.text;
-  }
 }
 
 }  // namespace

@@ -165,33 +165,5 @@ TEST(SiegeCards, TheArrivalCountdownAndItsNames) {
   }
 }
 
-TEST(SiegeCards, TheTopBand) {
-  struct Case {
-    std::string_view name;
-    std::optional<ui::Rect> realm, clock;
-    bool phone;
-    CardTopBand band;
-  };
-  const ui::Rect realm{{12, 12}, {352, 200}}, clock{{1056, 12}, {1268, 90}}, low_clock{{1056, 80}, {1268, 150}};
-  const Case cases[] = {
-      {"no rectangles", std::nullopt, std::nullopt, false, {12, 640, 1256}},
-      {"both", realm, clock, false, {12, 704, 680}},
-      {"a clock lower down", realm, low_clock, false, {12, 816, 904}},
-      {"the phone's row moves the top and lets the low clock in", realm, low_clock, true, {72, 704, 680}},
-  };
-  for (const Case& c : cases) {
-    ui::testing::Harness h{ui::Vec2{1280, 720}};
-    Hud hud = new_hud({}, {}, false);
-    if (c.phone) hud.phone_layout = PhonePanelLayout{.scale = 1};
-    CardTopBand got;
-    h.frame([&](ui::Ui& ui) {
-      if (c.realm) record_hud_rect(ui.ctx(), "realm", *c.realm);
-      if (c.clock) record_hud_rect(ui.ctx(), "clock", *c.clock);
-      got = top_band(ui.ctx(), hud);
-    });
-    EXPECT_EQ(got, c.band) << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace wq::hud

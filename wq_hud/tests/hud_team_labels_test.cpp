@@ -22,12 +22,8 @@ TEST(TeamLabels, NamesAndColoursByIndex) {
     EXPECT_EQ(team_name(c.index), c.name) << c.index;
     EXPECT_EQ(team_colour(c.index), c.colour) << c.index;
   }
-  EXPECT_EQ(humans_side_label(1), "You");
-  EXPECT_EQ(humans_side_label(2), "Humans");
-  EXPECT_EQ(humans_side_label(0), "Humans");
   EXPECT_EQ(humans_side_colour(), Color32::from_rgb(62, 130, 247));
   EXPECT_EQ(ai_side_colour(), Color32::from_rgb(232, 72, 78));
-  EXPECT_EQ(AI_SIDE_LABEL, "AI");
 }
 
 TEST(TeamLabels, OwnTeamChips) {
@@ -91,21 +87,6 @@ TEST(TeamLabels, LobbyTeamChoices) {
     EXPECT_FALSE(out[1].colour);
     EXPECT_EQ(out[3].colour, team_colour(2));
   }
-}
-
-TEST(TeamLabels, TeamAndSideNames) {
-  const struct {
-    bool versus_ai;
-    usize player_realms;
-    usize index;
-    std::string_view name;
-  } cases[] = {
-      {false, 3, 0, "Red"},   {false, 3, 2, "Green"}, {false, 3, 5, "Purple"},
-      {true, 1, 0, "You"},    {true, 2, 0, "Humans"}, {true, 2, 1, "AI"},    {true, 2, 7, "AI"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(team_name_string(c.versus_ai, c.player_realms, c.index), c.name) << c.versus_ai << " " << c.index;
-  EXPECT_EQ(team_colour(5), team_colour(3));
 }
 
 }  // namespace

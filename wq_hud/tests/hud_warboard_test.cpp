@@ -87,28 +87,6 @@ TEST(WarBoardFit, RowsThatFit) {
   for (const Case& c : cases) EXPECT_EQ(rows_that_fit(c.heights, c.available, c.show_all, 24), c.fit) << c.name;
 }
 
-TEST(WarBoardFit, ColumnsThatFit) {
-  struct Case {
-    std::string_view name;
-    std::vector<f32> widths;
-    f32 width;
-    bool expanded;
-    f32 trailing;
-    ColumnFit fit;
-  };
-  const Case cases[] = {
-      {"expanded", {100, 100, 100}, 10, true, 50, {3, false}},
-      {"none", {}, 10, false, 50, {0, false}},
-      {"one", {100}, 10, false, 50, {1, false}},
-      {"two that fit whatever the trailing", {100, 100}, 232, false, 500, {2, false}},
-      {"the trailing after two", {100, 100, 100}, 300, false, 50, {2, false}},
-      {"a column dropped for the trailing", {100, 100, 100}, 260, false, 50, {1, false}},
-      {"never none", {100, 100, 100}, 150, false, 500, {1, true}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(war_board_column_fit(c.widths, c.widths.size(), c.width, c.expanded, c.trailing), c.fit) << c.name;
-}
-
 TEST(WarBoardFit, MessagesByPriority) {
   // The highest is kept even over the budget; equal priorities are taken later first.
   EXPECT_EQ(fit_by_priority(std::vector<u8>{1, 3}, std::vector<f32>{5, 50}, 20), (std::vector<u8>{0, 1}));

@@ -472,15 +472,6 @@ TEST(PhoneLobbyRules, FieldRowWidthsAndSmallLayouts) {
   const std::vector<f32> two{72, 160};
   EXPECT_FLOAT_EQ(field_row_field_width(500, two, 1), 500 - 92 - 80 - 168);
   EXPECT_FLOAT_EQ(field_row_field_width(200, two, 2), 240) << "the field keeps 120 s";
-  f32 cursor = 100;
-  EXPECT_TRUE(row_piece_rects({}, cursor, 50, 20, 4).empty());
-  EXPECT_FLOAT_EQ(cursor, 100);
-  const auto pieces = row_piece_rects({{1, 10}, {2, 20}}, cursor, 50, 20, 4);
-  ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_EQ(pieces[0].first, 1);
-  EXPECT_EQ(pieces[0].second, (ui::Rect{{100, 40}, {110, 60}}));
-  EXPECT_EQ(pieces[1].second, (ui::Rect{{114, 40}, {134, 60}}));
-  EXPECT_FLOAT_EQ(cursor, 138);
   const GridCell cell{2, 1, 2};
   const std::vector<ui::Rect> grid = grid_cell_rects(std::span(&cell, 1), {0, 0}, 100, 40, 8);
   ASSERT_EQ(grid.size(), 1u);

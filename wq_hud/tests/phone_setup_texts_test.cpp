@@ -340,22 +340,6 @@ TEST(PhoneSetupTexts, TheRailAndThePaneSizes) {
   EXPECT_EQ(open_phone_pane(PANE_CAMPAIGN, true), PANE_MATCH);
 }
 
-TEST(PhoneSetupTexts, TheDrawersKeepTheEntriesInside) {
-  const ui::Rect bounds = ui::Rect{{0, 0}, {100, 100}}.expand(1);
-  std::vector<PhoneDrawerEntry> kept;
-  visible_build_entries({{1, 0, 0, 0, ui::Rect{{-1, 0}, {101, 50}}},
-                         {2, 0, 0, 0, ui::Rect{{-1.5f, 0}, {50, 50}}},
-                         {255, 0, 0, 0, ui::Rect{{10, 10}, {20, 20}}},
-                         {3, 0, 0, 0, ui::Rect{{10, 10}, {20, 20}}}},
-                        bounds, kept);
-  ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0].kind, 1);
-  EXPECT_EQ(kept[1].kind, 3);
-  std::vector<PhoneDrawerEntry> arms;
-  visible_arms_entries({}, bounds, arms);
-  EXPECT_TRUE(arms.empty());
-}
-
 TEST(PhoneSetupTexts, TheSetUpIsSettledBeforeThePanel) {
   game::MatchChoices c = setup_with(sim::Mode::Neighbours);
   c.arrival = 7;

@@ -320,20 +320,11 @@ TEST(ResearchScreenInput, ALockedSlotPulsesItsOpener) {
   EXPECT_TRUE(rig.labelled("Opens after Rocketry")) << "the hovered slot's line";
 }
 
-TEST(ResearchScreenInput, TheCloseButtonAndNoRealm) {
+TEST(ResearchScreenInput, TheCloseButton) {
   ScreenRig rig({});
   rig.frame();
   rig.click(rig.layout().close.center());
   EXPECT_TRUE(rig.close);
-  ResearchScreenState state;
-  HoverSoundMemory memory;
-  HudActions out;
-  ui::Context ctx;
-  bool closed = false;
-  ctx.run(ui::RawInput{.screen_size_px = INPUT_SCREEN}, [&](ui::Context& c) {
-    closed = show_research_screen(c, rig.match, std::nullopt, state, memory, out);
-  });
-  EXPECT_TRUE(closed);
 }
 
 TEST(ResearchScreenInput, AHoverSoundPlaysOnceAHover) {

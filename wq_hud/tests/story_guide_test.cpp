@@ -82,23 +82,6 @@ TEST(StoryGuide, MapTargetsAreCirclesRoundTheirScreenSpot) {
     EXPECT_EQ(guide_prerequisite_hint(t, scene), (GuideSpot{{{70, 170}, {130, 230}}, std::nullopt, 1}));
 }
 
-TEST(StoryGuide, TheFirstControlThatCanBePointedAt) {
-  GuideScene desk;
-  desk.hud_rects = {{"realm.card", B}, {"clock.pause", C}};
-  struct Case {
-    const char* what;
-    const GuideScene* scene;
-    std::vector<std::string> names;
-    std::optional<ui::NamedRect> want;
-  };
-  const Case cases[] = {
-      {"the first found", &desk, {"realm.card", "clock.pause"}, ui::NamedRect{"realm.card", B}},
-      {"a name not on screen is passed over", &desk, {"dock.build", "clock.pause"}, ui::NamedRect{"clock.pause", C}},
-      {"no name found", &desk, {"dock.build"}, std::nullopt},
-      {"no names", &desk, {}, std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(first_pointable_control(c.names, *c.scene), c.want) << c.what;
-}
 
 }  // namespace
 }  // namespace wq::hud::story

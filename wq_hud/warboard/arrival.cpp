@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/campaign/story/state.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/picks/picks.h"
@@ -10,13 +11,6 @@ namespace wq::hud {
 
 namespace {
 constexpr u32 MOST_TICKS = 100000;
-}
-
-u64 pace_next_step(u64 e, u64 b, u64 c) {
-  if (b == 0) b = 1;
-  if (c == 0) c = 1;
-  const u64 k = (e * c + b - 1) / b;
-  return b * (k + 1) / c;
 }
 
 std::optional<u32> steps_to_finish(const sim::Match& match, const sim::Unit& unit) {
@@ -38,7 +32,7 @@ std::optional<u32> steps_to_finish(const sim::Match& match, const sim::Unit& uni
   u64 e = done;
   u32 count = 0;
   while (e < total && count < MOST_TICKS) {
-    e = std::max(e + 1, pace_next_step(e, b, c));
+    e = std::max(e + 1, story::next_grid_step(e, b, c).first);
     ++count;
   }
   return count;

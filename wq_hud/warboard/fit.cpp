@@ -34,23 +34,6 @@ RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all,
   return {k, bottoms[k - 1] + footer + FIT_GAP > available};
 }
 
-ColumnFit war_board_column_fit(std::span<const f32> widths, u64 count, f32 width, bool expanded, f32 trailing) {
-  if (expanded) return {count, false};
-  if (count <= 1) return {count, false};
-  std::vector<f32> edges{widths[0] + 25};  // the running right edge after each shown column
-  u64 shown = 1;
-  for (u64 k = 1; k < 6 && k < count; ++k) {
-    const f32 c = edges.back();
-    if (width < c + 7 + widths[k]) break;
-    if (k + 1 == count) return {count, false};
-    edges.push_back(c + widths[k] + 7);
-    shown = k + 1;
-  }
-  if (shown == count) return {count, false};
-  while (shown > 1 && width < edges[shown - 1] + trailing + 7) --shown;
-  return {shown, width < edges[shown - 1] + trailing + 7};
-}
-
 std::vector<u8> fit_by_priority(std::span<const u8> priorities, std::span<const f32> sizes, f32 budget) {
   std::vector<usize> order(priorities.size());
   std::iota(order.begin(), order.end(), usize{0});

@@ -27,8 +27,6 @@ ui::Color32 at_opacity(ui::Color32 c, f32 opacity) {
   return ui::Color32::from_rgba_premultiplied(f(c.r), f(c.g), f(c.b), f(c.a));
 }
 
-bool is_cast_speaker(std::string_view id) { return is_cast_id(id); }
-
 ui::Color32 speaker_colour(std::string_view id) {
   u32 h = 7;
   for (char ch : id) h = h * 31u + static_cast<u8>(ch);

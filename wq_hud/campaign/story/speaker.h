@@ -23,9 +23,6 @@ inline constexpr ui::Color32 STORY_AMBER = ui::Color32::from_rgb(255, 179, 71);
 // included, times the opacity, plus 0.5, truncated.
 ui::Color32 at_opacity(ui::Color32 c, f32 opacity);
 
-// Whether a speaker has a drawn portrait: the cast do, everyone else gets the
-// lettered disc.
-bool is_cast_speaker(std::string_view id);
 // A speaker's opaque colour: a light tint from a hash of the id.
 ui::Color32 speaker_colour(std::string_view id);
 

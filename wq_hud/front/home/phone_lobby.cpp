@@ -72,7 +72,6 @@ constexpr ui::Color32 LOBBY_CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 LOBBY_CARD_NOTE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 PHONE_TAB_FILL = ui::Color32::from_rgb(30, 37, 54);
 constexpr ui::Color32 PHONE_TAB_LIT = ui::Color32::from_rgb(46, 56, 80);
-constexpr std::array<std::string_view, 5> PHONE_TEAM_CHOICES{"Random", "Red", "Blue", "Green", "Purple"};
 
 void phone_item_gap(ui::Ui& ui, f32 x, f32 y) {
   ui::Style style = ui.style();
@@ -661,10 +660,13 @@ std::optional<std::pair<u8, u8>> team_chooser_row(ui::Ui& ui, bool touch, f32 s,
                                                   u8 team, std::optional<std::string_view> hint) {
   const usize count = std::clamp<usize>(team_count, 1, 4);
   const usize current = numbered ? std::min<usize>(team + 1u, count) : 0;
+  std::vector<std::pair<u8, u8>> pairs{{0, 0}};
+  for (usize k = 1; k <= count; ++k) pairs.emplace_back(1, static_cast<u8>(k - 1));
+  const std::pair<u8, u8> pick = current == 0 ? std::pair<u8, u8>{0, 0} : std::pair<u8, u8>{1, static_cast<u8>(current - 1)};
+  std::vector<TeamChoiceItem> items;
+  team_choice_items(pairs, pick, std::nullopt, true, {0, 0}, items);
   std::vector<SideChip> side;
-  for (usize k = 0; k <= count; ++k)
-    side.push_back({static_cast<u8>(k == 0 ? 0 : 1), static_cast<u8>(k == 0 ? 0 : k - 1), PHONE_TEAM_CHOICES[k],
-                    k == current});
+  for (const TeamChoiceItem& item : items) side.push_back({item.pick.first, item.pick.second, item.label, item.chosen});
   std::optional<std::pair<u8, u8>> chosen;
   ui.add_enabled_ui(!hint, [&](ui::Ui& c) { side_chips_row(c, 8 * s, side, hint, true, touch, s, chosen); });
   // Tapping the chip already chosen is no move.
@@ -968,18 +970,6 @@ void field_note(ui::Ui& ui, std::string_view text, f32 s) {
 }
 
 // ---- small layouts
-
-std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
-                                                     f32 height, f32 gap) {
-  std::vector<std::pair<u8, ui::Rect>> out;
-  out.reserve(pieces.size());
-  const f32 top = centre_y - height / 2;
-  for (const RowPiece& p : pieces) {
-    out.emplace_back(p.kind, ui::Rect{{cursor, top}, {cursor + p.width, top + height}});
-    cursor += p.width + gap;
-  }
-  return out;
-}
 
 ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
                      ui::Color32 fill) {

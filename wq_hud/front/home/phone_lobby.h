@@ -100,14 +100,6 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel);
 
 // ---- small layouts of the phone screens
 
-struct RowPiece {
-  u8 kind = 0;
-  f32 width = 0;
-};
-// The pieces side by side from `cursor` (which ends one gap past the last),
-// each `height` high around `centre_y`.
-std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
-                                                     f32 height, f32 gap);
 // A number in a filled disc with a thin ink rim; the number's rectangle.
 ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
                      ui::Color32 fill);

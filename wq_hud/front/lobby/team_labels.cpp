@@ -16,11 +16,6 @@ namespace wq::hud {
 std::string_view team_name(usize index) { return game::team_colour_name(index); }
 Color32 team_colour(usize index) { return game::team_colour(index); }
 
-std::string team_name_string(bool versus_ai, usize player_realms, usize index) {
-  if (versus_ai) return std::string(index == 0 ? humans_side_label(player_realms) : AI_SIDE_LABEL);
-  return std::string(team_name(index));
-}
-
 void team_swatch(ui::Painter& painter, ui::Rect rect, bool has_team, usize index, bool strong, bool light) {
   const ui::CornerRadius round = ui::CornerRadius::same(3);
   painter.rect_filled(rect, round, has_team ? team_colour(index) : Color32::from_rgb(20, 24, 34));
@@ -47,7 +42,6 @@ ui::Response team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool plain
   return ui::section_heading(ui, plain || match.settings.vs_ai ? name : "TEAM " + name, game::team_name_colour(match, team));
 }
 
-std::string_view humans_side_label(usize player_realms) { return player_realms == 1 ? "You" : "Humans"; }
 Color32 humans_side_colour() { return game::team_colour(1); }
 Color32 ai_side_colour() { return game::team_colour(0); }
 

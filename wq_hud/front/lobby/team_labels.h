@@ -31,10 +31,6 @@ namespace wq::hud {
 std::string_view team_name(usize index);
 Color32 team_colour(usize index);
 
-// A team's or a side's name: in a match of the humans against the AI side 0 is
-// the humans' ("You" or "Humans") and every other side "AI"; else the colour's name.
-std::string team_name_string(bool versus_ai, usize player_realms, usize index);
-
 // The team's swatch: its colour (dark with a "?" without a team), outlined in
 // gold with the strong highlight, light with the light one, else a thin dark line.
 void team_swatch(ui::Painter& painter, ui::Rect rect, bool has_team, usize index, bool strong, bool light);
@@ -45,10 +41,7 @@ void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize
 // match against the AI, else "TEAM {name}".
 ui::Response team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool plain);
 
-// The humans' side against the AI: "You" with exactly one player realm, else
-// "Humans"; the AI's side "AI".
-std::string_view humans_side_label(usize player_realms);
-inline constexpr std::string_view AI_SIDE_LABEL = "AI";
+// The colours of the humans' side and of the AI's side against the AI.
 Color32 humans_side_colour();
 Color32 ai_side_colour();
 

@@ -14,6 +14,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/front/lobby/lobbyteams.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/modes/whiteout.h"
@@ -331,21 +332,10 @@ std::vector<std::string> mode_one_liners(u8 kind, std::string_view map) {
               "It aims at the biggest realm, and the plate says who.",
               "The tenth hits the three biggest at once; then the biggest realm wins (80% land still ends it "
               "early)."};
-    case 6:
-      if (map == "world")
-        return {"Atlantis rises from the Atlantic at the arrival time, with its own army, research and buildings.",
-              "Five minutes later aliens land in four realms; five minutes after that the Lunar Reich drops on the biggest "
-              "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for "
-              "the players first, crush the small realms they border, and grow from the land they take and, from Medium "
-              "up, on their own; their land can be taken.",
-              game::invader_rule_line("the Lunar Reich drops", "the world")};
-      return {
-          "Their land stays dark and closed until they arrive: nothing may start, land, fall or be taken there, not "
-          "even a bomb. The mountains in the east stay closed all match.",
-          "They arrive as an overwhelming force, with research and buildings; they grow from the land they take and, "
-          "from Medium up, on their own. They go for the players first and crush the small realms they border. Nobody "
-          "beats them alone. Their land is never cut off as a pocket.",
-          game::invader_rule_line("they arrive", "Switzerland")};
+    case 6: {
+      const ThreatCard& card = map == "world" ? world_threat_card() : switzerland_threat_card();
+      return {card.lede, card.body, card.rule};
+    }
     default: return {};
   }
 }

@@ -14,7 +14,6 @@ namespace wq::hud {
 
 namespace {
 constexpr usize DOT_RIM = 24;
-constexpr f64 DRAG_PER_POINT = 0.15;
 
 f32 sized(f32 desktop, f32 touch, std::optional<f32> s) { return s ? touch * *s : desktop; }
 
@@ -70,50 +69,7 @@ void soft_dot(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour
   painter.add(ui::MeshShape{std::make_shared<const ui::Mesh>(halo_disc_mesh(x, y, radius, colour, opacity))});
 }
 
-void rules_step_number(ui::Ui& ui, f32 width_unit, usize index, std::optional<f32> touch_scale) {
-  ui.allocate_exact_size({16 * width_unit, 0}, ui::Sense::hover());
-  ui::Label(ui::LayoutJob::simple_singleline(std::to_string(index + 1), ui::body_font(sized(15, 16, touch_scale)),
-                                             ui::DIM_TEXT))
-      .ui(ui);
-}
-
-void rules_step_text(ui::Ui& ui, f32 width, std::string_view text, std::optional<f32> touch_scale) {
-  ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(sized(13, 15, touch_scale)), ui::LIGHT_TEXT, width))
-      .ui(ui);
-}
-
-ui::Response stepper_value_field(ui::Ui& ui, u32& value, u32 minimum, u32 maximum) {
-  const u32 top = std::max(minimum, maximum);
-  auto galley =
-      ui.ctx().layout_no_wrap(std::to_string(std::clamp(value, minimum, top)), ui::body_font(15), ui::LIGHT_TEXT);
-  const ui::Vec2 size{std::max(galley->size().x + 16, 40.0f), galley->size().y + 8};
-  auto [rect, response] = ui.allocate_exact_size(size, ui::Sense::drag());
-  // The fraction dragged so far is kept between frames, by the field.
-  const ui::Id id = response.id().with("drag_carry");
-  f64 carried = ui.ctx().data().get_temp<f64>(id).value_or(0.0);
-  if (!response.dragged()) carried = 0;
-  carried += static_cast<f64>(response.drag_delta().x) * DRAG_PER_POINT;
-  const f64 whole = std::trunc(carried);
-  const f64 next = std::clamp(static_cast<f64>(std::clamp(value, minimum, top)) + whole, static_cast<f64>(minimum),
-                              static_cast<f64>(top));
-  ui.ctx().data().insert_temp(id, carried - whole);
-  if (static_cast<u32>(next) != value) {
-    value = static_cast<u32>(next);
-    response.mark_changed();
-  }
-  galley = ui.ctx().layout_no_wrap(std::to_string(value), ui::body_font(15), ui::LIGHT_TEXT);
-  ui::Painter& p = ui.painter();
-  p.rect_stroke(rect, ui::CornerRadius::same(4), {1, ui::LIGHT_TEXT});
-  p.galley(rect.center() - galley->size() / 2, galley, ui::LIGHT_TEXT);
-  response.widget_info(ui::WidgetInfo::slider(ui.is_enabled(), value, "stepper"));
-  return response;
-}
-
 ui::Response caption_label(ui::Ui& ui, std::string_view text) { return wrapped(ui, text, 12, ui::SOFT_OUTLINE); }
-
-f32 scaled_caption_label(f32 scale, ui::Ui& ui, std::string_view text) {
-  return wrapped(ui, text, 13 * scale, ui::SOFT_OUTLINE).rect().min.x;
-}
 
 void goal_row_text(ui::Ui& ui, bool done, const GoalRowItem& goal, std::optional<f32> touch_scale) {
   ui::Label(ui::LayoutJob::simple_singleline(goal.name, ui::body_font(sized(13, 15, touch_scale)),
