@@ -107,30 +107,6 @@ ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
       .response;
 }
 
-void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool enabled, bool hovered) {
-  const ui::Color32 fill = !enabled ? ui::Color32::from_rgb(20, 24, 34)
-                           : hovered ? ui::Color32::from_rgb(46, 56, 80)
-                                     : ui::Color32::from_rgb(30, 37, 54);
-  const ui::CornerRadius round = ui::CornerRadius::same(6);
-  painter.rect_filled(rect, round, fill);
-  painter.rect_stroke_inside(rect, round, {1.0f, hovered ? ui::SOFT_OUTLINE : ui::RIM});
-  const f32 a = std::round(0.2f * rect.height());
-  const ui::Pos2 c = rect.center();
-  const ui::Stroke glyph{1.5f, enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT};
-  painter.line_segment({c.x - a, c.y}, {c.x + a, c.y}, glyph);
-  if (!minus) painter.line_segment({c.x, c.y - a}, {c.x, c.y + a}, glyph);
-}
-
-bool stepper_button(ui::Ui& ui, f32 width, f32 height, bool minus, bool enabled) {
-  const auto [rect, response] = ui.allocate_exact_size({width, height}, enabled ? ui::Sense::click() : ui::Sense::hover());
-  const bool fired = ui::held_repeat(ui, response, enabled);
-  paint_stepper_face(ui.painter(), rect, minus, enabled, response.hovered() && enabled);
-  const std::string_view label = minus ? "-" : "+";
-  ui::button_widget_info(response, enabled, label);
-  ui::paint_focus_ring(ui, response, rect, 6, false, 1, label, false);
-  return fired;
-}
-
 void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
   const ui::Rect room = ui.available_rect_before_wrap();
   const f32 gap = touch ? 8 * scale : 8;

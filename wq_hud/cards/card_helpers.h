@@ -38,14 +38,10 @@ ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 s
 // A note row led by a gold mark.
 ui::Response icon_note_row(ui::Ui& ui, std::string_view text);
 
-// A plus or minus stepper: true on the frames on which it fires (at the press,
-// then every 0.08 s from 0.4 s on while held); a disabled one never fires.
-bool stepper_button(ui::Ui& ui, f32 width, f32 height, bool minus, bool enabled);
 // A card's order button: greyed (Muted) and unclickable when not enabled, its
 // hover then saying why; true when clicked while enabled.
 bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled = true,
                        std::string hotkey = {});
-void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool enabled, bool hovered);
 
 // A short note in the rest of the current row, at most two rows cut with "…";
 // nothing with under 24 points of room. The cursor does not move.

@@ -72,40 +72,6 @@ void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title,
   }
 }
 
-bool switch_row(ui::Ui& ui, f32 s, std::string_view title, std::optional<std::string_view> detail, bool& value) {
-  const f32 w = ui.available_width();
-  const f32 wrap = std::max(w - 82 * s, 60.0f);
-  const bool enabled = ui.is_enabled();
-  const ui::Color32 title_colour = enabled ? CARD_LAYOUT_LIGHT : CARD_LAYOUT_DIM;
-  const auto head = ui.ctx().layout_wrapped(std::string(title), ui::body_font(15 * s), title_colour, wrap);
-  std::shared_ptr<const ui::Galley> note;
-  if (detail) note = ui.ctx().layout_wrapped(std::string(*detail), ui::body_font(13 * s), CARD_LAYOUT_PALE, wrap);
-  const f32 text_block = head->size().y + (note ? note->size().y + 2 : 0);
-  const f32 height = std::max(20 * s + text_block, 48 * s);
-  auto [rect, response] = ui.allocate_exact_size({w, height}, ui::Sense::click());
-  ui::Painter& p = ui.painter();
-  const bool pressed = enabled && response.is_pointer_button_down_on();
-  p.rect_filled(rect, card_layout_corner(s), pressed ? CARD_LAYOUT_PRESSED : CARD_LAYOUT_GROUND);
-  p.rect_stroke(rect, card_layout_corner(s), ui::Stroke{1, CARD_LAYOUT_EDGE});
-  const f32 left = rect.min.x + 14 * s;
-  const f32 top = rect.center().y - text_block / 2;
-  p.galley({left, top}, head, title_colour);
-  if (note) p.galley({left, top + head->size().y + 2}, note, CARD_LAYOUT_PALE);
-  const f32 cx = rect.max.x - 14 * s - 23 * s;
-  const ui::Rect knob = ui::Rect::from_center_size({cx, rect.center().y}, {46 * s, 26 * s});
-  ui::icon_toggle(p, knob, value, enabled ? ui::SwitchMode::Normal : ui::SwitchMode::Dimmed, response.hovered(), true,
-                  s);
-  bool flipped = false;
-  if (enabled && response.clicked()) {
-    value = !value;
-    response.mark_changed();
-    flipped = true;
-  }
-  ui::settings_control(response, enabled, value, title);
-  ui::paint_focus_ring(ui, response, rect, 10 * s, true, s, title, false);
-  return flipped;
-}
-
 bool check_row(ui::Ui& ui, ui::Vec2 size, f32 s, std::optional<std::string_view> title,
                std::optional<std::string_view> detail, u8 state, bool& value) {
   const bool live = state == 0 && ui.is_enabled();
@@ -157,7 +123,7 @@ void scrub_drag_step(f32& remainder, f32 dx, f32 s, u32& value, u32 low, u32 hig
   }
 }
 
-bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high) {
+bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high, std::string_view label) {
   const u32 entry = value;
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
@@ -192,7 +158,8 @@ bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high) {
       changed = true;
       response.mark_changed();
     }
-    response.widget_info(ui::WidgetInfo::slider(row.is_enabled(), static_cast<f64>(value), number));
+    response.widget_info(ui::WidgetInfo::slider(row.is_enabled(), static_cast<f64>(value),
+                                                label.empty() ? number : fmt::format("{} {}", label, number)));
   });
   return changed || value != entry;
 }

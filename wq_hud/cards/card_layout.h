@@ -22,10 +22,6 @@ ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text);
 // `lines` right-aligned, their block centred on the band's middle.
 void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title, std::span<const std::string_view> lines);
 
-// A full-width card row with a title, an optional detail and a switch at its
-// right; true when a click flipped `value`.
-bool switch_row(ui::Ui& ui, f32 s, std::string_view title, std::optional<std::string_view> detail, bool& value);
-
 // A row `size` big with a switch at its left and an optional title and detail
 // beside it (the detail in touch wording, one row under a title, else two,
 // cut with "…"). `state` 0 is live, 1 dimmed and inert, 2 inert and reported
@@ -38,8 +34,9 @@ bool check_row(ui::Ui& ui, ui::Vec2 size, f32 s, std::optional<std::string_view>
 // `remainder`.
 void scrub_drag_step(f32& remainder, f32 dx, f32 s, u32& value, u32 low, u32 high);
 // Minus, a value field that scrubs when dragged sideways, plus; true when the
-// value differs from its value on entry (the clamp into range counts).
-bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high);
+// value differs from its value on entry (the clamp into range counts). The
+// field reports itself as "{label} {value}" with a label, else as the value.
+bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high, std::string_view label = {});
 
 // The grid's columns for `count` cells of `cell` wide in `width` with 8s gaps:
 // as many as fit (at least 1), then evened out over the rows needed.

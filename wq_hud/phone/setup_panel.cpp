@@ -14,6 +14,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/cards/card_layout.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/front/pages/hero_card.h"
@@ -345,33 +346,19 @@ f32 phone_caption_label(f32 s, ui::Ui& ui, std::string_view text) {
       .min.x;
 }
 
-// A "−", the count and a "+", stepping by one within the bounds; the count is
-// reported under its label ("Nations 12").
-void count_stepper(ui::Ui& ui, std::string_view label, u32& value, u32 low, u32 high, f32 s, f32 height) {
-  value = std::clamp(value, low, std::max(low, high));
-  const f32 b = std::min(height, 44 * s);
-  ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
-    const ui::ButtonSpec minus{.scale = s, .label = "\u2212", .size = ui::button_size::Fixed{b, b}};
-    if (ui::lit_button(u, minus).clicked() && value > low) --value;
-  });
-  const std::string number = fmt::format("{}", value);
-  const auto [box, response] = ui.allocate_exact_size({40 * s, b}, ui::Sense::hover());
-  const auto galley = ui.ctx().layout_no_wrap(number, ui::body_font(15 * s), SETUP_BRIGHT);
-  ui.painter().galley(box.center() - galley->size() / 2, galley, SETUP_BRIGHT);
-  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", label, number)));
-  ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
-    const ui::ButtonSpec plus{.scale = s, .label = "+", .size = ui::button_size::Fixed{b, b}};
-    if (ui::lit_button(u, plus).clicked() && value < high) ++value;
-  });
+// A "−", the count's scrub field and a "+", stepping by one within the bounds;
+// the field is reported under its label ("Nations 12").
+void count_stepper(ui::Ui& ui, std::string_view label, u32& value, u32 low, u32 high, f32 s) {
+  scrub_stepper(ui, s, value, low, high, label);
 }
 
 // A gap along a row's layout, kept on the 1/32-point grid the text sits on.
 void phone_row_gap(ui::Ui& row, f32 points) { row.add_space(std::round(points * 32) / 32); }
 
 // One of the two AI counts: its caption and its stepper; the caption's left edge.
-f32 ai_count_row(ui::Ui& row, std::string_view caption, u32& value, u32 low, u32 high, f32 s, f32 height) {
+f32 ai_count_row(ui::Ui& row, std::string_view caption, u32& value, u32 low, u32 high, f32 s) {
   const f32 x = phone_caption_label(s, row, caption);
-  count_stepper(row, caption, value, low, high, s, height);
+  count_stepper(row, caption, value, low, high, s);
   return x;
 }
 
@@ -382,13 +369,12 @@ struct AiPlayersBounds {
   u8 mode = 0;
   u32 humans = 1, nation_limit = 0;
 };
-std::pair<f32, f32> ai_players_row(ui::Ui& row, const AiPlayersBounds& b, u32& nations, u32& tribes, f32 s,
-                                   f32 height) {
+std::pair<f32, f32> ai_players_row(ui::Ui& row, const AiPlayersBounds& b, u32& nations, u32& tribes, f32 s) {
   const OpponentRange first = opponent_range(b.mode, b.humans, b.nation_limit, nations, tribes);
-  const f32 nations_x = ai_count_row(row, "Nations", nations, first.nations_min, first.nations_max, s, height);
+  const f32 nations_x = ai_count_row(row, "Nations", nations, first.nations_min, first.nations_max, s);
   phone_row_gap(row, 12 * s);
   const OpponentRange again = opponent_range(b.mode, b.humans, b.nation_limit, nations, tribes);
-  const f32 tribes_x = ai_count_row(row, "Tribes", tribes, again.tribes_min, again.tribes_max, s, height);
+  const f32 tribes_x = ai_count_row(row, "Tribes", tribes, again.tribes_min, again.tribes_max, s);
   return {nations_x, tribes_x};
 }
 
@@ -442,17 +428,19 @@ ui::Response realistic_look_row(ui::Ui& row, bool& look, f32 s) {
 
 // The room a `count_stepper` takes: its caption, the two buttons, the count and
 // the row's spacing between them.
-f32 count_stepper_width(ui::Ui& ui, std::string_view caption, f32 s, f32 height) {
+f32 count_stepper_width(ui::Ui& ui, std::string_view caption, f32 s) {
   const f32 caption_w =
       ui.ctx().layout_no_wrap(std::string(caption), ui::body_font(13 * s), SETUP_NOTE)->size().x;
-  const f32 b = std::min(height, 44 * s);
-  return caption_w + 2 * b + 40 * s + 3 * 7 * s;
+  // The caption, then the stepper's two 44-point buttons and its 56-point field
+  // with the 4-point gaps between them, each item a row spacing apart.
+  const f32 spacing = ui.spacing().item_spacing.x;
+  return caption_w + spacing + 2 * 44 * s + 56 * s + 2 * (4 * s + spacing);
 }
 
 // The Nations and Tribes steppers stand one under the other when the control
 // column has no room for both side by side.
-bool phone_steppers_stacked(ui::Ui& ui, f32 control_width, f32 s, f32 height) {
-  return count_stepper_width(ui, "Nations", s, height) + 12 * s + count_stepper_width(ui, "Tribes", s, height) >
+bool phone_steppers_stacked(ui::Ui& ui, f32 control_width, f32 s) {
+  return count_stepper_width(ui, "Nations", s) + 12 * s + count_stepper_width(ui, "Tribes", s) >
          control_width;
 }
 
@@ -711,13 +699,14 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     const AiPlayersBounds bounds{mode, ctx.humans, ctx.nation_limit};
-    const bool stacked = phone_steppers_stacked(ui, control.width(), s, grid.h);
+    const bool stacked = phone_steppers_stacked(ui, control.width(), s);
     const std::string nations_note[] = {"Nations: build and fight"};
     const std::string tribes_note[] = {"Tribes: never build"};
     f32 bottom = row.max.y;
+    std::vector<std::string> notes_under;
     if (!stacked) {
       const auto [at, used] = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
-        return ai_players_row(r, bounds, c.nations, c.bots, s, grid.h);
+        return ai_players_row(r, bounds, c.nations, c.bots, s);
       });
       const f32 line = row.max.y + 18 * s;
       phone_note_line(ui, nations_note, {at.first, line}, at.second - 8 * s, s);
@@ -726,22 +715,46 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       // One under the other, each with its note at its right where there is room.
       const ui::Rect first = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
         const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-        ai_count_row(r, "Nations", c.nations, b.nations_min, b.nations_max, s, grid.h);
+        ai_count_row(r, "Nations", c.nations, b.nations_min, b.nations_max, s);
       });
       const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
       const ui::Rect tribes = phone_panel_row(ui, phone_control_rect(grid, second), "ai_tribes", ctx.editable, s,
                                               [&](ui::Ui& r) {
         const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-        ai_count_row(r, "Tribes", c.bots, b.tribes_min, b.tribes_max, s, grid.h);
+        ai_count_row(r, "Tribes", c.bots, b.tribes_min, b.tribes_max, s);
       });
-      phone_note_line(ui, nations_note, {first.max.x + 12 * s, row.center().y - 8 * s}, rect.max.x, s);
-      phone_note_line(ui, tribes_note, {tribes.max.x + 12 * s, second.center().y - 8 * s}, rect.max.x, s);
+      // A note goes beside its stepper where it stands in two lines with no
+      // word broken, else it leads the players line under the steppers.
+      const auto beside = [&](std::span<const std::string> note, ui::Pos2 at) {
+        const f32 room = rect.max.x - at.x;
+        f32 widest = 0;
+        for (const std::string& piece : note)
+          for (usize from = 0; from < piece.size();) {
+            const usize to = std::min(piece.find(' ', from), piece.size());
+            const std::string word = piece.substr(from, to - from);
+            widest = std::max(widest, ui.ctx().layout_no_wrap(word, ui::body_font(13 * s), SETUP_NOTE)->size().x);
+            from = to + 1;
+          }
+        const bool fits =
+            widest <= room &&
+            ui.ctx().layout(ui::LayoutJob::simple(note.front(), ui::body_font(13 * s), SETUP_NOTE, std::max(room, 1.0f)))
+                    ->rows.size() <= 2;
+        if (fits)
+          phone_note_line(ui, note, at, rect.max.x, s);
+        else
+          notes_under.insert(notes_under.end(), note.begin(), note.end());
+      };
+      beside(nations_note, {first.max.x + 12 * s, row.center().y - 8 * s});
+      beside(tribes_note, {tribes.max.x + 12 * s, second.center().y - 8 * s});
       bottom = second.max.y;
     }
     const f32 n = std::min(ctx.nation_limit, c.nations);
-    const std::string players[] = {players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby)};
-    phone_note_line(ui, players, {control.min.x, bottom + 4 * s}, rect.max.x, s);
-    y = bottom + (stacked ? 18 : 32) * s + grid.g;
+    std::vector<std::string> players = std::move(notes_under);
+    players.push_back(players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby));
+    const ui::Rect line = phone_note_line(ui, players, {control.min.x, bottom + 4 * s}, rect.max.x, s);
+    y = bottom + (stacked ? 18 : 32) * s;
+    if (players.size() > 1) y = std::max(y, line.max.y + 4 * s);
+    y += grid.g;
   }
   // DIFFICULTY
   {
@@ -1086,7 +1099,7 @@ f32 phone_pane_content_height(ui::Ui& ui, const PhonePaneContext& ctx, u8 pane, 
     case PANE_OPPONENTS: {
       // Steppers one under the other take a row more and a note line less.
       const f32 control = inner_rect.width() - 10 * s - phone_label_column(inner_rect.width() - 10 * s, s);
-      const f32 stacked = phone_steppers_stacked(ui, control, s, rh * s) ? rh + rg - 14 : 0;
+      const f32 stacked = phone_steppers_stacked(ui, control, s) ? rh + rg - 14 : 0;
       if (c.sides == game::Sides::Teams)
         return ctx.lobby ? s * (5 * rh + 4 * rg + 32 + stacked) : s * (6 * rh + 5 * rg + 64 + stacked);
       return s * (4 * rh + 3 * rg + 50 + stacked);

@@ -1,5 +1,5 @@
-// The shared card helpers: the gauge's marker, the toast's place on the
-// screen, and the stepper's hold to repeat in a headless GUI.
+// The shared card helpers: the gauge's marker and the toast's place on the
+// screen; the card layouts in a headless GUI.
 #include <gtest/gtest.h>
 
 #include "wq_hud/cards/card_helpers.h"
@@ -35,65 +35,6 @@ TEST(CardHelpers, TheToastStaysOnTheScreen) {
   };
   for (const Case& c : cases) EXPECT_EQ(status_label_rect(c.anchor, size, screen, 1).min, c.at) << c.name;
 }
-
-class StepperHeld : public ::testing::Test {
- public:
-  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
-  // One frame; whether the stepper fired in it.
-  bool frame() {
-    bool fired = false;
-    h_.frame([&](ui::Ui& ui) { fired = stepper_button(ui, 32, 32, false, enabled_); });
-    return fired;
-  }
-  ui::testing::Harness h_{ui::Vec2{200, 100}};
-  bool enabled_ = true;
-  const ui::Pos2 on_{16, 16};
-};
-
-TEST_F(StepperHeld, ATapStepsOnce) {
-  h_.move(on_);
-  frame();
-  h_.press(on_);
-  int fired = frame();
-  h_.release(on_);
-  fired += frame();
-  fired += frame();
-  EXPECT_EQ(fired, 1);
-}
-
-TEST_F(StepperHeld, HoldingRepeatsAfterTheDelay) {
-  h_.move(on_);
-  frame();
-  h_.press(on_);
-  std::vector<f64> times;
-  for (int i = 0; i < 60; ++i) {  // a second at 60 frames a second
-    const f64 now = h_.runner().time();
-    if (frame()) times.push_back(now);
-  }
-  ASSERT_GE(times.size(), 3u);
-  const f64 pressed = times[0];
-  EXPECT_GE(times[1] - pressed, 0.4 - 1e-9);
-  EXPECT_LT(times[1] - pressed, 0.4 + 1.0 / 60);
-  for (usize i = 2; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.08 - 1e-9) << i;
-  h_.release(on_);
-  EXPECT_FALSE(frame());
-}
-
-TEST_F(StepperHeld, ADisabledStepperNeverFires) {
-  enabled_ = false;
-  h_.move(on_);
-  frame();
-  h_.press(on_);
-  int fired = 0;
-  for (int i = 0; i < 40; ++i) fired += frame();
-  h_.release(on_);
-  fired += frame();
-  EXPECT_EQ(fired, 0);
-  const ui::WidgetReport* r = h_.report(ui::WidgetType::Button, "+");
-  ASSERT_TRUE(r);
-  EXPECT_FALSE(r->info.enabled);
-}
-
 
 TEST(CardLayout, TheGridBalancesItsRows) {
   struct Case {
@@ -189,20 +130,8 @@ TEST_F(CardLayoutDrawn, TheStepperClampsAValueAboveItsMaximum) {
   EXPECT_TRUE(has_label("8"));
   h_.frame([&](ui::Ui& ui) { changed = scrub_stepper(ui, 1, value, 1, 8); });
   EXPECT_FALSE(changed);
-}
-
-TEST_F(CardLayoutDrawn, ASwitchRowFlipsOnATap) {
-  bool value = false, flipped = false;
-  const auto body = [&](ui::Ui& ui) { flipped = switch_row(ui, 1, "Fog of war", "Hide what no realm sees", value); };
-  h_.frame(body);
-  h_.move({300, 24});
-  h_.frame(body);
-  h_.press({300, 24});
-  h_.frame(body);
-  h_.release({300, 24});
-  h_.frame(body);
-  EXPECT_TRUE(flipped);
-  EXPECT_TRUE(value);
+  h_.frame([&](ui::Ui& ui) { scrub_stepper(ui, 1, value, 1, 8, "Tribes"); });
+  EXPECT_TRUE(has_label("Tribes 8")) << "a labelled field says what it counts";
 }
 
 }  // namespace

@@ -823,7 +823,7 @@ TEST_F(PhoneSetupPanel, TheAiStepperCountsAndALockedRowIgnoresIt) {
     editable_ = editable;
     setup_.nations = 12;
     open(PANE_OPPONENTS);
-    EXPECT_TRUE(shows(WidgetType::Label, "Nations 12"));
+    EXPECT_TRUE(shows(WidgetType::Slider, "Nations 12"));
     const ui::WidgetReport* plus = h_->report(WidgetType::Button, "+");
     ASSERT_TRUE(plus);
     EXPECT_EQ(plus->info.enabled, editable);
