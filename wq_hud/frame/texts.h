@@ -1,6 +1,6 @@
 #pragma once
 // Small text and geometry helpers that the HUD frame, the feed and the screens
-// share: words wrapped to a width, names joined into an English list, a realm's
+// share: names joined into an English list, a realm's
 // weapons named with their count, a tile's centre; the countdown clock and the
 // shortening of long names.
 
@@ -19,9 +19,6 @@ class Painter;
 
 namespace wq::hud {
 
-// Lines of whole words that fit the width in the font (a word wider than the
-// width stands alone); white space of any kind breaks words.
-std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui::FontId font, f32 max_width);
 // "", "a", "a and b", "a, b and c", ... "a, b, c, d and 3 more".
 std::string join_names(const std::vector<std::string>& names);
 std::pair<f32, f32> tile_centre(u32 width, u32 tile);

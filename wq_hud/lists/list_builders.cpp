@@ -4,10 +4,54 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/utf8.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/color.h"
 #include "wq_ui/gui/context.h"
 
 namespace wq::hud {
+
+namespace {
+
+// Unicode's White_Space characters.
+bool white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (usize i = 0; i < text.size();) {
+    const usize start = i;
+    const char32_t c = next_code_point(text, i);
+    if (white_space(c)) {
+      if (!word.empty()) words.push_back(std::exchange(word, {}));
+    } else {
+      word.append(text.substr(start, i - start));
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui::FontId font, f32 max_width) {
+  std::vector<std::string> lines;
+  for (std::string& word : words_of(text)) {
+    if (!lines.empty()) {
+      std::string joined = fmt::format("{} {}", lines.back(), word);
+      if (ctx.layout_no_wrap(joined, font, ui::WHITE)->size().x <= max_width) {
+        lines.back() = std::move(joined);
+        continue;
+      }
+    }
+    lines.push_back(std::move(word));
+  }
+  return lines;
+}
+
 
 std::vector<std::string> join_text_pairs(std::vector<std::string> texts, std::span<const std::string_view> tails) {
   const usize n = std::min(texts.size(), tails.size());

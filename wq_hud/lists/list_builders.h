@@ -106,6 +106,10 @@ std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, st
                                                             const ui::FontId& font, const Color32& colour);
 
 // A text with a rectangle's four coordinates (min x, min y, max x, max y).
+// Lines of whole words that fit the width in the font (a word wider than the
+// width stands alone); white space of any kind breaks words.
+std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui::FontId font, f32 max_width);
+
 // The same named rectangles with their coordinates times `zoom` (the HUD zoom);
 // a zoom of exactly 1 leaves them as they are.
 ui::PanelRects zoom_labelled_rects(ui::PanelRects entries, f32 zoom);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/ring/ring_card.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_ui/gui/area.h"
@@ -228,9 +230,13 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     ui::draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10 * s}, {2 * icon, 2 * icon}), w.icon, ink);
     const ui::Color32 text = lit ? ui::GOLD : w.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT;
     if (g.touch) {
-      // Wrapped to the wedge's chord at the middle of the band.
+      // Word-wrapped to the wedge's chord at the middle of the band; a word
+      // wider than the chord stands whole on its line.
       const f32 chord = 2 * band * std::sin(PI / static_cast<f32>(n < 3 ? 2 : n));
-      const auto galley = p.layout(short_label(w.label), label_font, text, chord);
+      std::string lines;
+      for (const std::string& line : wrap_words(ctx, short_label(w.label), label_font, chord))
+        lines += (lines.empty() ? "" : "\n") + line;
+      const auto galley = p.layout(std::move(lines), label_font, text, std::numeric_limits<f32>::max());
       const ui::Rect box = label_anchor(mid).anchor_size({at.x, at.y + 6 * s}, galley->size());
       p.galley(box.min, galley, text);
     } else {

@@ -10,6 +10,7 @@
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/front/pages/home.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"
