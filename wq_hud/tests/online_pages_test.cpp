@@ -19,6 +19,7 @@
 #include "wq_hud/front/pages/multiplayer.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/update/check.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -333,6 +334,45 @@ TEST(LobbyList, RowsShowTheirStateAndOnlyJoinableLobbiesHaveJoin) {
     const auto& join = std::get<la::Join>(sent[0]);
     EXPECT_EQ(join.id, 1u);
     EXPECT_FALSE(join.password);
+  }
+}
+
+// A lobby of another build carries the newer-version line while the update
+// check offers a build that reaches the lobby's version, with the update's
+// answer; a relay that lists no versions leaves the line on whenever an update
+// is offered.
+TEST(LobbyList, ALobbyOfAnotherBuildOffersTheNewerVersion) {
+  struct Case {
+    const char* what;
+    std::string version;
+    bool listed;
+    std::optional<std::string> release;
+    bool line;
+  };
+  const Case cases[] = {
+      {"a newer lobby the release reaches", "99.1", true, "99.1", true},
+      {"a newer lobby than the release", "99.2", true, "99.1", false},
+      {"an older lobby", "0.9", true, "99.1", false},
+      {"no newer release found", "99.1", true, std::nullopt, false},
+      {"a relay that does not list versions", "99.1", false, "99.1", true},
+  };
+  const std::string line = "Velmora 99.1 is out. Get the newest version.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PagesHarness h;
+    if (c.release) {
+      h.hud_.update_section.checker = platform::new_update_checker(std::string("https://dl.example/version.json"));
+      platform::store_update_status(*h.hud_.update_section.checker.status,
+                                    platform::update_status::Newer{{*c.release, "abc1234", 0, "https://dl.example/v.exe"}});
+    }
+    net::LobbyInfo far = lobby(2, "Far", 1, 8, false, false);
+    far.version = c.version;
+    net::SessionView v = browsing({lobby(1, "Open", 2, 8), far});
+    if (c.listed) v.features = {1};
+    h.net().view = v;
+    h.frames(3);
+    EXPECT_EQ(h.count(line), c.line ? 1u : 0u) << "only the other build's row";
+    EXPECT_EQ(h.shows("Download"), c.line) << "no launcher: the update is a download";
   }
 }
 

@@ -1,4 +1,5 @@
 #include "wq_hud/front/lobby/lobby_screen.h"
+#include "wq_hud/front/lobby/panel_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,7 +206,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
   });
 }
 
-void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& columns, bool with_mode,
+void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vector<f32>& columns, bool with_mode,
                bool with_version, std::span<const std::string> local_maps, LobbyUiState& net, HudActions& actions,
                usize index) {
   const ui::Rect area = ui.available_rect_before_wrap();
@@ -234,9 +235,11 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
       }
       lobby_text(r, net::strip_control_chars(lobby.name, SHOWN_CHARS), 13, ui::LIGHT_TEXT);
     });
-    if (!lobby.same_build)
+    if (!lobby.same_build) {
       wrapped_line(c, with_version ? platform::lobby_version_note(lobby.version) : platform::own_version_text(), 12, ui::SOFT_OUTLINE,
                    columns[0]);
+      update_line(c, hud, with_version ? std::optional<std::string_view>(lobby.version) : std::nullopt);
+    }
   });
   cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.host, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
   if (with_mode)
@@ -276,15 +279,15 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
 }
 
 // One row per lobby, in the relay's order, inside the list's scroll area.
-void lobby_list_rows(ui::Ui& list, std::span<const net::LobbyInfo> lobbies, const std::vector<f32>& columns,
+void lobby_list_rows(ui::Ui& list, Hud& hud, std::span<const net::LobbyInfo> lobbies, const std::vector<f32>& columns,
                      bool with_mode, bool with_version, std::span<const std::string> local_maps, LobbyUiState& net,
                      HudActions& actions) {
   for (usize i = 0; i < lobbies.size(); ++i)
-    lobby_row(list, lobbies[i], columns, with_mode, with_version, local_maps, net, actions, i);
+    lobby_row(list, hud, lobbies[i], columns, with_mode, with_version, local_maps, net, actions, i);
 }
 
-void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, std::span<const std::string> local_maps,
-                      LobbyUiState& net, HudActions& actions) {
+void lobby_list_table(ui::Ui& ui, Hud& hud, ui::Rect area, const net::SessionView& view,
+                      std::span<const std::string> local_maps, LobbyUiState& net, HudActions& actions) {
   if (view.lobbies.empty()) {
     ui::Ui centre = ui.child_ui(area, ui::Layout::top_down(ui::Align::Center));
     centre.add_space(std::max(0.0f, area.height() / 2 - 8));
@@ -308,7 +311,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, s
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
   plate_scope(ui, rows, rows.width(), "lobby_list", [&](ui::Ui& region, std::string_view name, ui::Rect plate, f32 fade) {
     plate_body(region, plate, name, fade, [&](ui::Ui& list) {
-      lobby_list_rows(list, view.lobbies, columns, with_mode, with_version, local_maps, net, actions);
+      lobby_list_rows(list, hud, view.lobbies, columns, with_mode, with_version, local_maps, net, actions);
     });
     return plate.height();
   });
@@ -336,8 +339,8 @@ void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
   });
 }
 
-void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, std::span<const std::string> local_maps,
-                   LobbyUiState& net, HudActions& actions) {
+void lobby_browser(ui::Ui& ui, Hud& hud, ui::Rect page, const net::SessionView& view,
+                   std::span<const std::string> local_maps, LobbyUiState& net, HudActions& actions) {
   ui::Ui body = ui.child_ui(page, ui::Layout::top_down(ui::Align::Min));
   if (view.notice) {
     warning_panel(body, view.notice->text);
@@ -347,7 +350,7 @@ void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, std:
   const f32 list_h = std::max(120.0f, body.available_height() - 12 - 52 - 40);
   const ui::Rect list{{page.min.x, cursor_y_of(body)}, {page.max.x, cursor_y_of(body) + list_h}};
   body.advance_cursor_after_rect(list);
-  lobby_list_table(body, list, view, local_maps, net, actions);
+  lobby_list_table(body, hud, list, view, local_maps, net, actions);
   body.add_space(16);
   bool join = false;
   join_by_code_row(body, net, join);
@@ -378,7 +381,7 @@ void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 height = std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), footer_h == 48 ? 202.0f : 198.0f);
   const PageRects rects = page_rects(ui, height, footer_h);
-  lobby_browser(ui, rects.body, view, hud.map_folders, net, actions);
+  lobby_browser(ui, hud, rects.body, view, hud.map_folders, net, actions);
   browser_footer(ui, rects.footer, footer_h, view, net, actions);
 }
 

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "wq_base/text.h"
+#include "wq_hud/front/update/banner.h"
+#include "wq_hud/hud.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_net/client/netform.h"
 #include "wq_platform/version_texts.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -145,9 +155,18 @@ bool update_line_due(std::string_view offered, std::optional<std::string_view> l
   return !offer || *offer != std::strong_ordering::less;
 }
 
-void update_line(ui::Ui& ui, std::optional<std::string_view> lobby_version) {
-  (void)ui;
-  (void)lobby_version;
+void update_line(ui::Ui& ui, Hud& hud, std::optional<std::string_view> lobby_version) {
+  const std::optional<platform::Release> release = update_banner_state(hud.update_section);
+  if (!release || !update_line_due(release->version, lobby_version)) return;
+  const f32 width = std::max(ui.available_width(), 1.0f);
+  ui::Label(ui::LayoutJob::simple(fmt::format("Velmora {} is out. Get the newest version.", release->version),
+                                  ui::body_font(12), ui::LIGHT_TEXT, width))
+      .ui(ui);
+  if (const std::string status = update_status_line(hud.update_section); !status.empty())
+    ui::Label(ui::LayoutJob::simple(status, ui::body_font(12), ui::SOFT_OUTLINE, width)).ui(ui);
+  const u8 pending = update_pending(hud.update_section);
+  if (pending != NO_CHOICE && ui::lit_button(ui, {.label = std::string(banner_choice_label(pending))}).clicked())
+    handle_update_banner_choice(hud, *release, pending);
 }
 
 }  // namespace wq::hud

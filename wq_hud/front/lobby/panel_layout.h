@@ -18,6 +18,8 @@ class Ui;
 
 namespace wq::hud {
 
+struct Hud;
+
 struct MapColumnSizes {
   f32 first_block = 0;   // under the head
   f32 second_block = 0;  // with room for two rows of map chips
@@ -68,8 +70,10 @@ std::string advanced_label(std::string_view server, bool open);
 // only when it is newer than this game's and the offered version is not older
 // than it (an unreadable version counts as not older); without it, always.
 bool update_line_due(std::string_view offered, std::optional<std::string_view> lobby_version);
-// The newer-version line in a lobby row. The game has no update check yet, so
-// there is never an offer and nothing is drawn.
-void update_line(ui::Ui& ui, std::optional<std::string_view> lobby_version);
+// The newer-version line in a lobby row while the update check offers a newer
+// build and the line is due: "Velmora {} is out. Get the newest version.", the
+// update's status line under it and the answer the update asks for, which goes
+// to the update banner's handling.
+void update_line(ui::Ui& ui, Hud& hud, std::optional<std::string_view> lobby_version);
 
 }  // namespace wq::hud
