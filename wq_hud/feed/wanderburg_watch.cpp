@@ -11,8 +11,10 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/orders/list_orders.h"
 #include "wq_hud/feed/prune_rules.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/orders/list_orders.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
@@ -160,13 +162,6 @@ HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<si
   return mark;
 }
 
-bool hull_mark_before(const HullMark& a, const HullMark& b) {
-  if (a.aimed != b.aimed) return a.aimed;
-  if ((a.mode == 1) != (b.mode == 1)) return a.mode == 1;
-  if (a.ready != b.ready) return a.ready != 0;
-  return a.ticks < b.ticks;
-}
-
 }  // namespace
 
 f64 border_distance(const sim::Match& m, u16 realm, u32 tile) {
@@ -184,7 +179,22 @@ std::string approach_reach_text(f64 d) {
   return fmt::format("in reach in {}", game::format_mm_ss((ticks + 9) / 10));
 }
 
-void sort_hull_marks(std::vector<HullMark>& marks) { std::ranges::stable_sort(marks, hull_mark_before); }
+void sort_hull_marks(std::vector<HullMark>& marks) {
+  // Aimed at the realm first, then charging (mode 1), then ready, then the fewest ticks.
+  std::vector<WanderburgThreatEntry> order;
+  order.reserve(marks.size());
+  for (usize i = 0; i < marks.size(); ++i)
+    order.push_back({.marching = static_cast<u8>(marks[i].aimed ? 1 : 0),
+                     .charging = static_cast<u8>(marks[i].mode == 1 ? 1 : 0),
+                     .ready = static_cast<u8>(marks[i].ready != 0 ? 1 : 0),
+                     .ticks = marks[i].ticks,
+                     .unit = static_cast<u32>(i)});
+  wanderburg_threat_order(order);
+  std::vector<HullMark> sorted;
+  sorted.reserve(marks.size());
+  for (const WanderburgThreatEntry& e : order) sorted.push_back(std::move(marks[e.unit]));
+  marks = std::move(sorted);
+}
 
 void wanderburg_alarm_pass(Hud& hud, const sim::Match& m, FeedTurn& turn) {
   FeedState& f = hud.feed_state;
