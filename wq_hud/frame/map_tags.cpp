@@ -123,13 +123,27 @@ Color32 pass_outline(const sim::Match& m, u16 owner) {
   return tag_realm_colour(m, best.value_or(owner));
 }
 
-void stronghold_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMark& mark, const sim::Unit& u,
-                    const sim::UnitData::Stronghold& keep, std::span<const ui::NamedRect> panels) {
+// The card line under the Pass's tag: its text and fill, when the card has one.
+std::optional<SiegeCardData> pass_card_line(const sim::Match& m, const HudInput& in) {
+  std::optional<SiegeCardData> card = stronghold_card_data(m, in.local_realm);
+  if (!card || card->text.empty()) return std::nullopt;
+  return card;
+}
+ui::Rect pass_card_box(ui::Context& ctx, const ui::Rect& tag, const std::string& text,
+                       std::shared_ptr<const ui::Galley>* galley = nullptr) {
+  auto g = ctx.layout_no_wrap(text, ui::display_font(11), MT_INK);
+  const ui::Vec2 size = g->size() + ui::Vec2{10, 3};
+  if (galley != nullptr) *galley = g;
+  return ui::Rect::from_min_size({tag.center().x - size.x / 2, tag.max.y + 3}, size);
+}
+
+// The stronghold's tag at its placed height `y` (the mark's own unless it had to rise).
+void stronghold_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMark& mark, f32 y,
+                    const sim::Unit& u, const sim::UnitData::Stronghold& keep) {
   const sim::Match& m = *in.match;
   const std::optional<std::string> text = stronghold_tag_text(m, mark);
   if (!text) return;
-  const LaidTag t = lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3});
-  if (hits_shade(panels, t.box)) return;
+  const LaidTag t = lay_tag(ctx, *text, {mark.x, y - 34}, {10, 3});
   const bool selected = in.selected_unit == mark.slot;
   const bool pass = keep.keep == sim::KeepKind::Pass;
   const Color32 outline = pass ? pass_outline(m, u.owner) : selected ? MT_GOLD : tag_realm_colour(m, u.owner);
@@ -137,11 +151,10 @@ void stronghold_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const 
   p.rect(t.box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 200), {width, outline});
   p.galley_with_override(t.box.min + ui::Vec2{5, 1.5f}, t.galley, MT_TEXT);
   if (pass) {
-    const std::optional<SiegeCardData> card = stronghold_card_data(m, in.local_realm);
-    if (!card || card->text.empty()) return;
-    auto g = ctx.layout_no_wrap(card->text, ui::display_font(11), MT_INK);
-    const ui::Vec2 size = g->size() + ui::Vec2{10, 3};
-    const ui::Rect box = ui::Rect::from_min_size({t.box.center().x - size.x / 2, t.box.max.y + 3}, size);
+    const std::optional<SiegeCardData> card = pass_card_line(m, in);
+    if (!card) return;
+    std::shared_ptr<const ui::Galley> g;
+    const ui::Rect box = pass_card_box(ctx, t.box, card->text, &g);
     const u32 c = card->colour;
     p.rect_filled(box, ui::CornerRadius::same(4),
                   Color32::from_rgba_unmultiplied(static_cast<u8>(c >> 24), static_cast<u8>(c >> 16),
@@ -230,32 +243,129 @@ void wanderburg_tag(ui::Painter& p, ui::Context& ctx, const sim::Match& m, const
     shadow_text_left(p, {x + 48.5f, y}, *forecast, mark.trend < 0 ? MT_RED : MT_GREEN);
 }
 
-void leader_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const LeaderMark& mark,
-                std::span<const ui::Rect> keeps, std::span<const ui::NamedRect> panels) {
+// The leader's name tag laid out at the mark's height: its box, centred 12.5 above.
+LaidTag leader_name_tag(ui::Context& ctx, const sim::Match& m, const LeaderMark& mark) {
+  return lay_tag(ctx, leader_title(m, mark), {mark.x, mark.y - 12.5f}, {10, 3});
+}
+
+// The leader's gauge, name tag and pill at the mark's (placed) height.
+void leader_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const LeaderMark& mark) {
   const sim::Match& m = *in.match;
-  const std::string title = leader_title(m, mark);
-  auto g = ctx.layout_no_wrap(title, ui::display_font(11), MT_TEXT);
-  const ui::Vec2 size = g->size();
-  const f32 hw = std::max(size.x + 10, 40.0f) / 2;
-  const f32 x = mark.x;
-  f32 y = mark.y;
-  auto stack = [&](f32 at) { return ui::Rect{{x - hw, at - 22 - size.y}, {x + hw, at + 4}}; };
-  for (const ui::Rect& keep : keeps)
-    if (const ui::Rect s = stack(y); s.max.x > keep.min.x && keep.max.x > s.min.x && s.max.y > keep.min.y && keep.max.y > s.min.y)
-      y = std::min(y, keep.min.y - 6);
-  const ui::Rect s = stack(y);
-  if (hits_shade(panels, {{s.min.x, s.min.y - 18}, {s.max.x, s.max.y + 18}})) return;
+  const f32 x = mark.x, y = mark.y;
   gauge(p, {x, y}, 18, mark.safety);
   const bool selected = in.selected_unit == mark.slot;
-  const ui::Rect box = ui::Rect::from_center_size({x, y - 12.5f}, size + ui::Vec2{10, 3});
+  const LaidTag name = leader_name_tag(ctx, m, mark);
+  const ui::Rect& box = name.box;
   p.rect(box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 200),
          selected ? ui::Stroke{2, MT_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
-  p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, MT_TEXT);
+  p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, name.galley, MT_TEXT);
   if (const std::optional<PillText> pill = leader_pill(mark))
     paint_pill(p, ctx, pill->text, {x, box.min.y - 8.5f}, pill->colour, 225, MT_INK);
 }
 
+// The room a tag takes with everything drawn with it, at the height `y`.
+std::optional<ui::Rect> keep_stack(ui::Context& ctx, const HudInput& in, const UnitMark& mark, f32 y) {
+  const sim::Match& m = *in.match;
+  const sim::Unit* u = unit_at(m, mark.slot);
+  const auto* keep = u ? u->data.get_if<sim::UnitData::Stronghold>() : nullptr;
+  if (!keep) return std::nullopt;
+  const std::optional<std::string> text = stronghold_tag_text(m, mark);
+  if (!text) return std::nullopt;
+  const ui::Rect box = lay_tag(ctx, *text, {mark.x, y - 34}, {10, 3}).box;
+  if (keep->keep != sim::KeepKind::Pass) return ui::Rect{box.min, {box.max.x, box.max.y + 8}};  // the siege bar's room
+  if (const std::optional<SiegeCardData> card = pass_card_line(m, in))
+    return box.union_with(pass_card_box(ctx, box, card->text));
+  return box;
+}
+
+ui::Rect wanderburg_stack(ui::Context& ctx, const sim::Match& m, const WanderburgMark& mark) {
+  const f32 x = mark.x, y = mark.y;
+  const std::string_view owner = mark.owner < m.players.size() ? std::string_view(m.players[mark.owner].name) : "";
+  const ui::Rect name = lay_tag(ctx, fmt::format("WANDERBURG \u00b7 {}", ellipsize(owner, 16)), {x, y - 12.5f}, {10, 3}).box;
+  ui::Rect out = name.union_with({{x - 31.5f, y - 6}, {x + 46, y + 6}});  // the bar and the trend mark
+  if (const std::optional<PillText> pill = wanderburg_pill(m, mark))
+    out = out.union_with(lay_tag(ctx, pill->text, {x, name.min.y - 9}, {8, 3}).box);
+  if (const std::optional<std::string> forecast = wanderburg_forecast(m, mark.slot)) {
+    const ui::Vec2 t = ctx.layout_no_wrap(*forecast, ui::body_font(12), MT_TEXT)->size();
+    out = out.union_with({{x + 48.5f, y - t.y / 2}, {x + 49.5f + t.x, y + t.y / 2 + 1}});
+  }
+  return out;
+}
+
+ui::Rect leader_stack(ui::Context& ctx, const sim::Match& m, const LeaderMark& mark) {
+  const LaidTag name = leader_name_tag(ctx, m, mark);
+  const ui::Vec2 size = name.galley->size();
+  const f32 hw = std::max(size.x + 10, 40.0f) / 2;
+  ui::Rect out{{mark.x - hw, mark.y - 22 - size.y}, {mark.x + hw, mark.y + 4}};
+  if (const std::optional<PillText> pill = leader_pill(mark))
+    out = out.union_with(lay_tag(ctx, pill->text, {mark.x, name.box.min.y - 8.5f}, {8, 3}).box);
+  return out;
+}
+
+// Two tags closer than this are one over the other; a tag that rises over
+// another ends this far above it.
+constexpr f32 TAG_GAP = 2;
+bool too_close(const ui::Rect& a, const ui::Rect& b) {
+  constexpr f32 g = TAG_GAP - 0.5f;
+  return a.min.x < b.max.x + g && b.min.x < a.max.x + g && a.min.y < b.max.y + g && b.min.y < a.max.y + g;
+}
+bool inside(const ui::Rect& r, const ui::Rect& screen) {
+  return r.min.x >= screen.min.x && r.min.y >= screen.min.y && r.max.x <= screen.max.x && r.max.y <= screen.max.y;
+}
+
 }  // namespace
+
+MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<const ui::NamedRect> panels,
+                            const ui::Rect& screen) {
+  const sim::Match& m = *in.match;
+  MapTagPlaces out;
+  out.keeps.resize(in.unit_marks.size());
+  out.wanderburgs.resize(in.wanderburg_marks.size());
+  out.leaders.resize(in.leader_marks.size());
+  // One stack at the mark's height `y`, raised over what it would cover; its
+  // height when it stays clear, on the screen and off every panel.
+  const auto place = [&](f32 y, const auto& stack_at, bool leader) -> std::optional<f32> {
+    for (u32 rise = 0;; ++rise) {
+      const std::optional<ui::Rect> s = stack_at(y);
+      if (!s) return std::nullopt;
+      const auto hit = std::find_if(out.taken.begin(), out.taken.end(), [&](const ui::Rect& r) { return too_close(*s, r); });
+      if (hit == out.taken.end()) {
+        const ui::Rect reach{{s->min.x, s->min.y - 18}, {s->max.x, s->max.y + 18}};
+        if (!inside(*s, screen) || (leader && hits_shade(panels, reach)) ||
+            std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& p) { return tag_touches(p.rect, *s); }))
+          return std::nullopt;
+        out.taken.push_back(*s);
+        return y;
+      }
+      if (rise == MAP_TAG_RISES) return std::nullopt;
+      y -= s->max.y - (hit->min.y - TAG_GAP);
+    }
+  };
+  for (usize i = 0; i < in.unit_marks.size(); ++i) {
+    const UnitMark& mark = in.unit_marks[i];
+    out.keeps[i] = place(mark.y, [&](f32 y) { return keep_stack(ctx, in, mark, y); }, false);
+  }
+  for (usize i = 0; i < in.wanderburg_marks.size(); ++i) {
+    WanderburgMark mark = in.wanderburg_marks[i];
+    out.wanderburgs[i] = place(mark.y, [&](f32 y) {
+      mark.y = y;
+      return std::optional<ui::Rect>(wanderburg_stack(ctx, m, mark));
+    }, false);
+  }
+  // The player's own leader first, then the others in their order.
+  std::vector<usize> order(in.leader_marks.size());
+  for (usize i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(),
+                        [&](usize i) { return in.local_realm && in.leader_marks[i].owner == *in.local_realm; });
+  for (const usize i : order) {
+    LeaderMark mark = in.leader_marks[i];
+    out.leaders[i] = place(mark.y, [&](f32 y) {
+      mark.y = y;
+      return std::optional<ui::Rect>(leader_stack(ctx, m, mark));
+    }, true);
+  }
+  return out;
+}
 
 std::string level_pips(u32 level) {
   std::string out;
@@ -412,14 +522,20 @@ void blink_marker(ui::Painter& p, f32 x, f32 y, bool show, f32 level, f32 time, 
   ui::draw_icon(p, ui::Rect::from_center_size({x, y}, {18, 18}), ui::IconKind::Airport, colour);
 }
 
-void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,
-                                std::span<const ui::NamedRect> panels) {
-  if (in.wanderburg_marks.empty() && in.leader_marks.empty()) return;
+void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places) {
   const sim::Match& m = *in.match;
-  for (const WanderburgMark& mark : in.wanderburg_marks) wanderburg_tag(p, ctx, m, mark);
-  if (in.leader_marks.empty()) return;
-  const std::vector<ui::Rect> keeps = stronghold_label_rects(ctx, m, in.unit_marks);
-  for (const LeaderMark& mark : in.leader_marks) leader_tag(p, ctx, in, mark, keeps, panels);
+  for (usize i = 0; i < in.wanderburg_marks.size() && i < places.wanderburgs.size(); ++i) {
+    if (!places.wanderburgs[i]) continue;
+    WanderburgMark mark = in.wanderburg_marks[i];
+    mark.y = *places.wanderburgs[i];
+    wanderburg_tag(p, ctx, m, mark);
+  }
+  for (usize i = 0; i < in.leader_marks.size() && i < places.leaders.size(); ++i) {
+    if (!places.leaders[i]) continue;
+    LeaderMark mark = in.leader_marks[i];
+    mark.y = *places.leaders[i];
+    leader_tag(p, ctx, in, mark);
+  }
 }
 
 void push_building_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 start) {
@@ -452,16 +568,17 @@ void building_blink_rings(ui::Painter& p, const HudInput& in) {
 }
 
 void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, bool weapon_aim_mode,
-                                    std::span<const ui::NamedRect> panels) {
+                                    std::span<const ui::NamedRect> panels, const MapTagPlaces& places) {
   const sim::Match& m = *in.match;
-  for (const UnitMark& mark : in.unit_marks) {
+  for (usize i = 0; i < in.unit_marks.size(); ++i) {
+    const UnitMark& mark = in.unit_marks[i];
     const sim::Unit* u = unit_at(m, mark.slot);
     if (u && u->kind == sim::UnitKind::Airport)
       blink_marker(p, mark.x + 18, mark.y - 12, airport_contested(m, u), in.camera_distance, in.anim_time,
                    tag_realm_colour(m, mark.owner));
     if (u) {
       if (const auto* keep = u->data.get_if<sim::UnitData::Stronghold>()) {
-        stronghold_tag(p, ctx, in, mark, *u, *keep, panels);
+        if (i < places.keeps.size() && places.keeps[i]) stronghold_tag(p, ctx, in, mark, *places.keeps[i], *u, *keep);
         continue;
       }
     }

@@ -77,10 +77,25 @@ f32 blink_pulse(const BuildingBlink& blink, f32 time);
 // The blinking buildings: a ring in the owner's colour pulsing round each mark.
 void building_blink_rings(ui::Painter& p, const HudInput& in);
 
+// Where the frame's name tags go. Every stronghold's tag, then every
+// Wanderburg's and every leader's (the player's own leader first) is given room
+// with all it draws (bars, pills, forecast): a tag that would come closer than
+// 2 points to one placed before it rises above it, at most twice; a tag that
+// still meets one, leaves the screen or touches any HUD panel is not drawn. A
+// leader rises over its realm's Bunker tag so.
+struct MapTagPlaces {
+  std::vector<std::optional<f32>> keeps;        // per unit mark: the height its stronghold tag is drawn at
+  std::vector<std::optional<f32>> wanderburgs;  // per Wanderburg mark: likewise
+  std::vector<std::optional<f32>> leaders;      // per leader mark: likewise
+  std::vector<ui::Rect> taken;                  // the room of every tag drawn, for the realm labels to keep off
+};
+inline constexpr u32 MAP_TAG_RISES = 2;
+MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<const ui::NamedRect> panels,
+                            const ui::Rect& screen);
+
 // The two layers: Wanderburgs then leaders, and units, structures and strongholds.
-void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,
-                                std::span<const ui::NamedRect> panels);
+void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places);
 void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, bool weapon_aim_mode,
-                                    std::span<const ui::NamedRect> panels);
+                                    std::span<const ui::NamedRect> panels, const MapTagPlaces& places);
 
 }  // namespace wq::hud

@@ -330,6 +330,11 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   std::vector<ui::Rect> front_rects;
   for (const std::optional<ui::Rect>& r : fronts)
     if (r) front_rects.push_back(*r);
+  // The name tags of strongholds, Wanderburgs and leaders take their room
+  // first; the realm labels keep off it as they keep off the fronts' labels.
+  const MapTagPlaces tags = place_map_tags(ctx, in, panels, label_screen(ctx));
+  std::vector<ui::Rect> taken = front_rects;
+  taken.insert(taken.end(), tags.taken.begin(), tags.taken.end());
   std::vector<ui::Rect> result;
   if (!m.spawn_phase) {
     const RealmLabelInputs labels{.match = m,
@@ -338,7 +343,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
                                   .camera_distance = in.camera_distance,
                                   .pointer = cursor,
                                   .avoid = panels,
-                                  .occupied = front_rects,
+                                  .occupied = taken,
                                   .targets = targets,
                                   .leader_mark = &leader_mark};
     for (const LabelHit& hit : realm_labels(p, ctx, labels)) result.push_back(hit.rect);
@@ -353,9 +358,9 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   }
   caption_groups(p, in.caption_marks);
   who_nuked_markers(p, in, panels);
-  wanderburg_and_leader_tags(p, ctx, in, panels);
+  wanderburg_and_leader_tags(p, ctx, in, tags);
   building_blink_rings(p, in);
-  unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels);
+  unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels, tags);
   floaters(p, in.gain_floaters, true);
   front_labels(p, ctx, in, fronts);
   loss_boxes(p, ctx, m, in.loss_boxes);

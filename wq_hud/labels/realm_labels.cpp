@@ -427,11 +427,16 @@ ui::Rect measure_label(ui::Context& ctx, const sim::Match& match, const LabelCan
   return lay_out(ctx, match, c, style).union_rect;
 }
 
-std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in) {
+ui::Rect label_screen(ui::Context& ctx) {
   ui::Rect screen = ctx.screen_rect();
   if (const f32 zoom = ui::hud_zoom(ctx); zoom != 1) {
     screen = {{screen.min.x * zoom, screen.min.y * zoom}, {screen.max.x * zoom, screen.max.y * zoom}};
   }
+  return screen;
+}
+
+std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in) {
+  const ui::Rect screen = label_screen(ctx);
   const bool near = in.camera_distance <= FAR_VIEW;
   std::vector<ui::Rect> placed(in.occupied.begin(), in.occupied.end());
   std::vector<LabelHit> hits;

@@ -69,6 +69,8 @@ struct RealmLabelInputs {
 std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 screen_height);
 // The union rectangle of a label in that style (all its parts and the room kept for its marks).
 ui::Rect measure_label(ui::Context& ctx, const sim::Match& match, const LabelCandidate& c, LabelStyle style);
+// The screen the labels must lie within: the GUI's screen, times the HUD zoom.
+ui::Rect label_screen(ui::Context& ctx);
 // Places and paints the labels; the hits in drawing order.
 std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in);
 

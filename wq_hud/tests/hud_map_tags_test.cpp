@@ -62,7 +62,7 @@ class MapTags : public ::testing::Test {
     in_.marked_tiles = marked_;
     for (int i = 0; i < 2; ++i) {  // the first frame bakes the fonts
       h_.frame_ctx([&](ui::Context& ctx) {
-        world_overlay_pass(ctx, in_, std::nullopt, weapon_aim, panels_, {});
+        result_ = world_overlay_pass(ctx, in_, std::nullopt, weapon_aim, panels_, {});
         texts_.clear();
         rects_.clear();
         paths_.clear();
@@ -76,6 +76,15 @@ class MapTags : public ::testing::Test {
         }
       });
     }
+  }
+  MapTagPlaces places() {
+    in_.unit_marks = units_;
+    in_.wanderburg_marks = burgs_;
+    in_.leader_marks = leaders_;
+    MapTagPlaces out;
+    for (int i = 0; i < 2; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) { out = place_map_tags(ctx, in_, panels_, ctx.screen_rect()); });
+    return out;
   }
   std::vector<std::string> painted() const {
     std::vector<std::string> out;
@@ -105,6 +114,7 @@ class MapTags : public ::testing::Test {
   std::vector<TagText> texts_;
   std::vector<ui::RectShape> rects_;
   std::vector<ui::PathShape> paths_;
+  std::vector<ui::Rect> result_;
 };
 
 TEST_F(MapTags, PlainTagsFollowLevelOwnerMarksAndCamera) {
@@ -521,6 +531,97 @@ TEST_F(MapTags, NoTagOverAShadePanel) {
                      r.rect.max.y >= panel.rect.min.y && panel.rect.max.y >= r.rect.min.y)
             << "round " << round << ": a tag box over " << panel.name;
   }
+}
+
+// Where the name tags of one frame go: a tag rises over one placed before it
+// (twice at most), the player's own leader is placed first, and a tag that
+// leaves the screen or touches any panel is not drawn. Whatever is drawn keeps
+// 2 points from the rest, lies on the screen and off every panel.
+TEST_F(MapTags, NameTagsKeepApartOnTheScreenAndOffEveryPanel) {
+  enum Place { Stays, Rises, Hidden };
+  const u32 bunker = keep(2, sim::KeepKind::Bunker, tile(150, 50));
+  const u32 gotthard = keep(3, sim::KeepKind::Gotthard, tile(250, 50));
+  struct Case {
+    std::string_view name;
+    std::vector<UnitMark> keeps;
+    std::vector<LeaderMark> leaders;
+    ui::PanelRects panels;
+    std::optional<u16> local;
+    std::vector<Place> keep_places, leader_places;
+  };
+  const LeaderMark zug{.x = 500, .y = 300, .owner = 2}, uri{.x = 500, .y = 300, .owner = 3};
+  const LeaderMark bern{.x = 505, .y = 300, .owner = 1};
+  const ui::PanelRects clock{{"clock", ui::Rect{{560, 0}, {900, 400}}}};
+  const Case cases[] = {
+      {"two leaders at one spot: the later rises", {}, {zug, uri}, {}, std::nullopt, {}, {Stays, Rises}},
+      {"the player's own leader keeps its spot", {}, {zug, uri}, {}, u16{3}, {}, {Rises, Stays}},
+      {"the third rises twice", {}, {zug, uri, bern}, {}, std::nullopt, {}, {Stays, Rises, Rises}},
+      {"the fourth finds no room in two rises", {}, {zug, uri, bern, {.x = 495, .y = 300, .owner = 2}}, {},
+       std::nullopt, {}, {Stays, Rises, Rises, Hidden}},
+      {"a leader rises over a Bunker tag", {{.slot = bunker, .level = 1, .x = 500, .y = 310, .owner = 2}}, {zug}, {},
+       std::nullopt, {Stays}, {Rises}},
+      {"two forts at one spot", {{.slot = bunker, .level = 1, .x = 500, .y = 310, .owner = 2},
+                                 {.slot = gotthard, .level = 2, .x = 510, .y = 312, .owner = 3}},
+       {}, {}, std::nullopt, {Stays, Rises}},
+      {"a tag touching any panel is not drawn", {{.slot = bunker, .level = 1, .x = 520, .y = 420, .owner = 2}},
+       {zug, {.x = 200, .y = 300, .owner = 3}}, clock, std::nullopt, {Hidden}, {Hidden, Stays}},
+      {"a tag across the screen's edge is not drawn", {{.slot = bunker, .level = 1, .x = 10, .y = 300, .owner = 2}},
+       {{.x = 640, .y = 20, .owner = 3}}, {}, std::nullopt, {Hidden}, {Hidden}},
+  };
+  for (const Case& c : cases) {
+    units_ = c.keeps;
+    leaders_ = c.leaders;
+    panels_ = c.panels;
+    in_.local_realm = c.local;
+    const MapTagPlaces at = places();
+    auto check = [&](std::string_view what, const std::vector<std::optional<f32>>& got, const std::vector<Place>& want,
+                     auto y_of) {
+      ASSERT_EQ(got.size(), want.size()) << c.name;
+      for (usize i = 0; i < want.size(); ++i) {
+        const Place p = !got[i] ? Hidden : *got[i] < y_of(i) ? Rises : Stays;
+        EXPECT_EQ(p, want[i]) << c.name << ": " << what << " " << i;
+      }
+    };
+    check("keep", at.keeps, c.keep_places, [&](usize i) { return c.keeps[i].y; });
+    check("leader", at.leaders, c.leader_places, [&](usize i) { return c.leaders[i].y; });
+    for (usize i = 0; i < at.taken.size(); ++i) {
+      const ui::Rect& a = at.taken[i];
+      EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= 1280 && a.max.y <= 720) << c.name;
+      for (const ui::NamedRect& panel : c.panels)
+        EXPECT_FALSE(a.max.x >= panel.rect.min.x && panel.rect.max.x >= a.min.x &&
+                     a.max.y >= panel.rect.min.y && panel.rect.max.y >= a.min.y)
+            << c.name << ": over " << panel.name;
+      for (usize j = 0; j < i; ++j) {
+        const ui::Rect& b = at.taken[j];
+        const bool apart = a.max.x + 1.99f <= b.min.x || b.max.x + 1.99f <= a.min.x || a.max.y + 1.99f <= b.min.y ||
+                           b.max.y + 1.99f <= a.min.y;
+        EXPECT_TRUE(apart) << c.name << ": tags " << j << " and " << i;
+      }
+    }
+  }
+}
+
+// The realm labels keep off the room the name tags took, as they keep off
+// the fronts' labels; the tags paint where they were placed.
+TEST_F(MapTags, RealmLabelsKeepOffTheNameTags) {
+  const u32 bunker = keep(3, sim::KeepKind::Bunker, tile(250, 50));
+  units_ = {{.slot = bunker, .level = 1, .x = 640, .y = 330, .owner = 3}};
+  leaders_ = {{.x = 640, .y = 300, .owner = 2}, {.x = 640, .y = 300, .owner = 3}};
+  const std::vector<RealmAnchor> anchors{{640, 3, 300}, {700, 2, 290}, {200, 1, 500}};
+  in_.realm_anchors = anchors;
+  const MapTagPlaces at = places();
+  ASSERT_EQ(at.taken.size(), 3u);
+  run();
+  ASSERT_FALSE(result_.empty()) << "Bern's label far from the tags is drawn";
+  for (const ui::Rect& label : result_)
+    for (const ui::Rect& tag : at.taken)
+      EXPECT_FALSE(label.min.x <= tag.max.x + 3 && label.max.x >= tag.min.x - 3 && label.min.y <= tag.max.y + 3 &&
+                   label.max.y >= tag.min.y - 3)
+          << "a realm label within 3 points of a tag";
+  const TagText* raised = text("SUPREME LEADER \u00b7 Uri");
+  ASSERT_TRUE(raised);
+  EXPECT_NEAR(raised->at.y - 1.5f + (raised->size.y + 3) / 2, *at.leaders[1] - 12.5f, 0.01)
+      << "the raised leader paints at its place";
 }
 
 }  // namespace
