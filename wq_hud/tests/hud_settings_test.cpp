@@ -16,6 +16,7 @@
 #include "wq_hud/front/settings/panel.h"
 #include "wq_hud/front/settings/rows.h"
 #include "wq_hud/front/settings/sheet.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"
@@ -494,6 +495,44 @@ TEST(SettingsPage, TheHeadingThePanelAndBackToHome) {
     h.key(ui::keys::ESCAPE);
     h.frame(body);
     EXPECT_EQ(hud.menu_page, 0) << "Esc is Back";
+  }
+}
+
+// A window too low for the rows with an update address: the body scrolls down
+// to the last caption (under the Poll address field), clear of the footer, with
+// its bar at the body's right edge; a window that holds the rows shows no bar.
+TEST(SettingsPage, RowsLongerThanTheBodyScrollToTheLastCaptionBesideABar) {
+  struct Case {
+    ui::Vec2 screen;
+    bool bar;
+  };
+  const std::string poll_caption = "The community vote's service, from the next start. Empty: no vote card.";
+  for (const Case& c : {Case{{1280, 720}, true}, Case{{1280, 1100}, false}}) {
+    ui::testing::Harness h(c.screen);
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, true);
+    hud.menu_page = 3;
+    hud.update_section.checker = platform::new_update_checker(std::string("https://dl.example/downloads/version.json"));
+    std::vector<ui::RectShape> rects;
+    const ui::LayerId layer{ui::Order::Background, ui::Id::make("root")};
+    auto body = [&](ui::Context& ctx) {
+      ui::Ui ui(ctx, layer, ui::Id::make("root"), ctx.screen_rect());
+      settings_page(ui, hud);
+      rects.clear();
+      for (const ui::ClippedShape& shape : ctx.graphics().list(layer))
+        if (const auto* r = std::get_if<ui::RectShape>(&shape.shape)) rects.push_back(*r);
+    };
+    set_panel_page_scroll(10000);  // as far down as the rows go
+    for (int i = 0; i < 3; ++i) h.frame_ctx(body);
+    set_panel_page_scroll(0);
+    const ui::WidgetReport* caption = h.report(WidgetType::Label, poll_caption);
+    const ui::WidgetReport* back = h.report(WidgetType::Button, PAGE_BACK);
+    ASSERT_TRUE(caption && back) << c.screen.y;
+    EXPECT_LE(caption->rect.max.y, back->rect.min.y - 8) << c.screen.y << ": the caption above the footer's line";
+    const bool bar = std::any_of(rects.begin(), rects.end(), [](const ui::RectShape& r) {
+      return std::abs(r.rect.width() - 4) < 0.01f && r.fill == ui::DIM_TEXT;
+    });
+    EXPECT_EQ(bar, c.bar) << c.screen.y;
   }
 }
 

@@ -9,8 +9,10 @@
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/settings/panel.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/gui/memory.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -20,6 +22,9 @@
 namespace wq::hud {
 
 namespace {
+
+// The room kept right of a scrolled body for its bar.
+constexpr f32 SCROLL_BAR_ROOM = 12;
 
 // The panel box of the two pages under the heading, `height` high; the body
 // and the footer drawn into it.
@@ -121,8 +126,21 @@ void settings_page(ui::Ui& ui, Hud& hud) {
   const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
   const PageBox box = page_box(ui, std::max(std::min(content + 16 + header, room), header + 120));
   const usize columns = settings_page_columns(ui.max_rect().width());
-  ui::vertical_scroll_area(ui, box.body, ui.id().with("settings_body"),
-                           [&](ui::Ui& body) { settings_page_content(body, hud, columns); });
+  // The rows stop short of the body's right edge, where the scroll bar shows
+  // once they do not fit above the footer (a low window, the update rows).
+  const ui::Id id = ui.id().with("settings_body");
+  if (const f32 forced = panel_page_scroll(); forced > 0) {
+    ui::ScrollState start = ui.ctx().data().get_temp<ui::ScrollState>(id).value_or(ui::ScrollState{});
+    start.offset = forced;
+    ui.ctx().data().insert_temp(id, start);
+  }
+  const ui::ScrollState state = ui::vertical_scroll_area(ui, box.body, id, [&](ui::Ui& body) {
+    ui::Ui rows = body.child_ui(ui::Rect{body.max_rect().min, {body.max_rect().max.x - SCROLL_BAR_ROOM, body.max_rect().max.y}},
+                                ui::Layout::top_down(ui::Align::Min));
+    settings_page_content(rows, hud, columns);
+    body.advance_cursor_after_rect(rows.min_rect());
+  });
+  ui::paint_scroll_bar(ui, box.body, state, ui::DIM_TEXT);
   settings_page_footer(ui, box.footer, hud);
 }
 

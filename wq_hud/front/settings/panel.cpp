@@ -175,7 +175,9 @@ void settings_panel(ui::Ui& ui, Hud& hud, usize columns) {
       if (s > 0) column.add_space(space_q(layout.section_gap));
       draw_section(column, hud, layout, plan[i][s]);
     }
-    const f32 end = column.min_rect().max.y;
+    // A caption under the last row moves the cursor past the rows' rectangle.
+    const f32 rows_end = column.min_rect().max.y;
+    const f32 end = std::isnan(rows_end) ? cursor_y_of(column) : std::max(rows_end, cursor_y_of(column));
     if (!std::isnan(end)) bottom = std::max(bottom, end);
   }
   ui.advance_cursor_after_rect(ui::Rect{{left, top}, {left + avail, bottom}});
