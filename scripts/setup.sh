@@ -10,6 +10,8 @@ PACKAGES=(
   libexpected-dev libfmt-dev nlohmann-json3-dev libsdl2-dev libepoxy-dev
   glslang-tools libimgui-dev libssl-dev ca-certificates libboost-dev
   libstb-dev zlib1g-dev libsndfile1-dev libfreetype-dev
+  # the game: the update banner's Download opens its link through xdg-open
+  xdg-utils
   # fonts copied into the game's assets at build time
   fonts-inter fonts-lato fonts-dejavu-core fonts-noto-core
   # tests and benchmarks (python3 runs the layering check, xdotool drives the

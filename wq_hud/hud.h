@@ -123,6 +123,10 @@ struct UpdateSection {
   bool dismissed = false;        // "Later": no banner on the main menu for the rest of the run
   bool handover_failed = false;  // "Update now" could not start the launcher
   bool close_requested = false;  // the launcher started: the game closes
+  // Download could not open a browser: the link, shown for the player to copy,
+  // and whether "Copy link" put it on the clipboard.
+  std::optional<std::string> unopened_link;
+  bool link_copied = false;
 };
 struct PanelStates {};
 // The online play summary the clock reads: the peers' ping times (a flag that

@@ -39,7 +39,7 @@ const fs::path& notes_file() {
 }
 
 void version_file(std::string_view text) {
-  auto r = platform::read_version_file(text, "https://dl.example/downloads/version.json?x=1", platform::windows_platform());
+  auto r = platform::read_version_file(text, "https://dl.example/downloads/version.json?x=1", platform::desktop_platform(true));
   if (!r) return;
   if (r->link.empty() || !platform::parse_version(r->version)) std::abort();
   if (r->sha256 && !platform::is_sha256_hex(*r->sha256)) std::abort();

@@ -957,7 +957,7 @@ TEST_F(CaptureRun, UpdateCheckAndFrontPreviews) {
                      "--capture-screen", "poll-voted"}),
               out("press.png"));
   ASSERT_TRUE(pressed.result) << pressed.result.error().chained();
-  EXPECT_EQ(pressed.update.checker.platform, platform::windows_platform());
+  EXPECT_EQ(pressed.update.checker.platform, platform::desktop_platform(platform::WINDOWS_DESKTOP));
   EXPECT_EQ(pressed.lines.back(),
             "--press-update-now: the banner offers Download, as this program was not installed by Velmora.exe; nothing "
             "pressed");

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/front/home/body.h"
+#include "wq_hud/front/settings/update_rows.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/testing/temp_folder.h"
@@ -266,6 +267,60 @@ TEST(UpdateBannerChoice, ActsOnEachAnswer) {
   for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_THAT(platform::testing::read_text_file(record),
               HasSubstr("--expect 1.1 --root " + root.path().string() + " --base https://dl.example/downloads/"));
+}
+
+// Download with no browser to open (no xdg-open on PATH, or a link that is not
+// http): the banner, Settings and the phone's notice say so with the link,
+// and "Copy link", where Download stood, puts it on the clipboard.
+TEST(UpdateBannerChoice, ADownloadThatOpensNoBrowserShowsTheLinkToCopy) {
+  struct Case {
+    std::string_view name;
+    std::string link;
+    bool phone;
+  };
+  const Case cases[] = {
+      {"no xdg-open", "https://dl.example/downloads/Velmora-Linux", false},
+      {"not an http link", "ftp://dl.example/downloads/Velmora-Linux", false},
+      {"a phone without a package release", "https://dl.example/downloads/Velmora-Android.apk", true},
+  };
+  platform::testing::TempDir empty;
+  const platform::testing::ScopedEnv no_programs("PATH", empty.path().string());
+  for (const Case& c : cases) {
+    platform::Release release = release_1_1(std::nullopt);
+    release.link = c.link;
+    Hud hud = new_hud({}, {}, true);
+    offer(hud.update_section, release);
+    if (c.phone) hud.update_section.phone = platform::new_apk_handle(platform::apk_state::Idle{});
+    ASSERT_EQ(update_pending(hud.update_section), CHOICE_DOWNLOAD) << c.name;
+    handle_update_banner_choice(hud, release, CHOICE_DOWNLOAD);
+    EXPECT_EQ(hud.update_section.unopened_link, c.link) << c.name;
+    EXPECT_EQ(update_pending(hud.update_section), CHOICE_COPY_LINK) << c.name;
+    EXPECT_EQ(banner_choice_label(CHOICE_COPY_LINK), "Copy link");
+    const std::string line = "No browser could be opened. The download:\n" + c.link;
+    EXPECT_EQ(update_status_line(hud.update_section), line) << c.name;
+    EXPECT_EQ(update_check_status(hud.update_section), line) << c.name << ": Settings' line";
+    handle_update_banner_choice(hud, release, CHOICE_COPY_LINK);
+    EXPECT_EQ(update_status_line(hud.update_section), "The link is on the clipboard:\n" + c.link) << c.name;
+  }
+
+  // On the home page: the banner widens to hold the link on its own line
+  // beside its buttons, and the click on Copy link reaches the clipboard.
+  MenuHarness m({1280, 720});
+  platform::Release release = release_1_1(std::nullopt);
+  release.link = "https://dl.example/downloads/Velmora-Linux";
+  offer(m.hud_.update_section, release);
+  m.frames(3);
+  m.click("Download");
+  m.frames();
+  const ui::WidgetReport* said = m.widget(WidgetType::Label, "No browser could be opened. The download:\n" + release.link);
+  ASSERT_TRUE(said);
+  const ui::WidgetReport* copy = m.widget(WidgetType::Button, "Copy link");
+  ASSERT_TRUE(copy);
+  EXPECT_LT(said->rect.max.x, copy->rect.min.x) << "the link stays left of the buttons";
+  m.click("Copy link");
+  EXPECT_EQ(m.h_.last().platform_output.copied_text, release.link);
+  m.frames();
+  EXPECT_TRUE(m.widget(WidgetType::Label, "The link is on the clipboard:\n" + release.link));
 }
 
 TEST(UpdateBannerMenu, ShowsOnTheHomePageUntilLaterAndQuitsAfterTheHandOver) {

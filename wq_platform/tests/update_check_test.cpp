@@ -23,7 +23,7 @@ constexpr std::string_view ADDRESS = "https://dl.example/downloads/version.json?
 const std::string DIGEST(64, 'a');
 
 Release release_of(std::string_view body, std::string_view address = ADDRESS,
-                   const UpdatePlatform& platform = windows_platform()) {
+                   const UpdatePlatform& platform = desktop_platform(true)) {
   auto r = read_version_file(body, address, platform);
   EXPECT_TRUE(r) << body << ": " << (r ? "" : r.error().message());
   return r ? *r : Release{};
@@ -66,11 +66,11 @@ TEST(UpdateVersionFile, RefusesFilesWithoutAVersion) {
        "the key \"url\" of \"windows\" is given twice"},
   };
   for (auto [body, error] : cases) {
-    auto r = read_version_file(body, ADDRESS, windows_platform());
+    auto r = read_version_file(body, ADDRESS, desktop_platform(true));
     ASSERT_FALSE(r) << body;
     EXPECT_EQ(r.error().message(), error);
   }
-  auto broken = read_version_file("{\"version\":", ADDRESS, windows_platform());
+  auto broken = read_version_file("{\"version\":", ADDRESS, desktop_platform(true));
   ASSERT_FALSE(broken);
   EXPECT_THAT(broken.error().message(), MatchesRegex("not JSON \\(.+\\)"));
 }
@@ -93,11 +93,31 @@ TEST(UpdateVersionFile, ReadsTheFieldsOrLeavesTheirDefaults) {
   upper[10] = 'A';
   for (const std::string& sha : {upper, DIGEST.substr(1), DIGEST + "a"})
     EXPECT_EQ(release_of(fmt::format(R"({{"version": "1.1", "windows": {{"sha256": "{}"}}}})", sha)).sha256, std::nullopt);
-  // Only the checker's own platform entry counts.
-  const Release phone = release_of(fmt::format(R"({{"version": "1.1", "windows": {{"bytes": 5}},
-      "android": {{"bytes": 7, "sha256": "{}"}}}})", DIGEST), ADDRESS, android_platform());
-  EXPECT_EQ(phone.bytes, 7u);
-  EXPECT_EQ(phone.link, "https://dl.example/downloads/Velmora-Android.apk");
+  // Only the checker's own platform entry counts: a Linux build never offers
+  // the Windows installer, and without an entry of its own its link is derived.
+  struct Entry {
+    std::string_view name;
+    UpdatePlatform platform;
+    std::optional<u64> bytes;
+    std::string link;
+  };
+  const std::string all = fmt::format(R"({{"version": "1.1",
+      "windows": {{"bytes": 5, "url": "https://dl.example/downloads/Setup.exe"}},
+      "linux": {{"bytes": 6, "url": "https://dl.example/downloads/velmora.tar.gz"}},
+      "android": {{"bytes": 7, "sha256": "{}"}}}})", DIGEST);
+  const std::string windows_only = R"({"version": "1.1", "windows": {"bytes": 5, "url": "https://dl.example/downloads/Setup.exe"}})";
+  const std::pair<const std::string*, Entry> entries[] = {
+      {&all, {"windows", desktop_platform(true), 5, "https://dl.example/downloads/Setup.exe"}},
+      {&all, {"linux", desktop_platform(false), 6, "https://dl.example/downloads/velmora.tar.gz"}},
+      {&all, {"android", android_platform(), 7, "https://dl.example/downloads/Velmora-Android.apk"}},
+      {&windows_only, {"linux without its entry", desktop_platform(false), std::nullopt,
+                       "https://dl.example/downloads/Velmora-Linux"}},
+  };
+  for (const auto& [body, e] : entries) {
+    const Release r = release_of(*body, ADDRESS, e.platform);
+    EXPECT_EQ(r.bytes, e.bytes) << e.name;
+    EXPECT_EQ(r.link, e.link) << e.name;
+  }
 }
 
 TEST(UpdateVersionFile, ChoosesTheDownloadLink) {
@@ -197,7 +217,7 @@ TEST_F(UpdateCheckServer, ReportsNewerSameAndOlder) {
     server->route("/downloads/version.json", answer(200, c.body));
     test_support::LogCapture log;
     const UpdateStatus status =
-        update_check(server->url("/downloads/version.json"), std::chrono::milliseconds(3000), own, windows_platform());
+        update_check(server->url("/downloads/version.json"), std::chrono::milliseconds(3000), own, desktop_platform(true));
     EXPECT_THAT(log.text(), HasSubstr(std::string("wq_app::update] update check: ") + c.log)) << log.text();
     if (c.newer) {
       ASSERT_TRUE(std::holds_alternative<update_status::Newer>(status));
@@ -221,7 +241,7 @@ TEST_F(UpdateCheckServer, LogsWhyItCouldNotCheck) {
   };
   for (const auto& [address, why] : cases) {
     test_support::LogCapture log;
-    EXPECT_EQ(update_check(address, std::chrono::milliseconds(3000), own_build(), windows_platform()),
+    EXPECT_EQ(update_check(address, std::chrono::milliseconds(3000), own_build(), desktop_platform(true)),
               UpdateStatus(update_status::Failed{}));
     EXPECT_THAT(log.text(), HasSubstr(fmt::format("update check: could not check {} ({})", address, why)));
   }
@@ -236,7 +256,7 @@ TEST_F(UpdateCheckServer, StartsOneCheckAtATime) {
     return r;
   });
   UpdateChecker checker = new_update_checker(server->url("/slow.json"));
-  EXPECT_EQ(checker.platform, windows_platform());
+  EXPECT_EQ(checker.platform, desktop_platform(WINDOWS_DESKTOP)) << "this system's desktop entry";
   EXPECT_EQ(shared_status_snapshot(checker), UpdateStatus(update_status::NotChecked{}));
   const usize before = server->requests().size();
   start_update_check(checker);

@@ -112,7 +112,10 @@ void update_check_thread(std::string address, std::shared_ptr<UpdateStatusCell> 
 
 }  // namespace
 
-UpdatePlatform windows_platform() { return {"windows", "Velmora-Windows.exe"}; }
+UpdatePlatform desktop_platform(bool windows) {
+  if (windows) return {"windows", "Velmora-Windows.exe"};
+  return {"linux", "Velmora-Linux"};
+}
 UpdatePlatform android_platform() { return {"android", "Velmora-Android.apk"}; }
 
 Result<Release> read_version_file(std::string_view body, std::string_view address, const UpdatePlatform& platform) {
@@ -178,7 +181,7 @@ std::optional<std::string> update_address(const std::optional<std::string>& opti
 }
 
 UpdateChecker new_update_checker(std::optional<std::string> address) {
-  return UpdateChecker{std::move(address), std::make_shared<UpdateStatusCell>(), windows_platform()};
+  return UpdateChecker{std::move(address), std::make_shared<UpdateStatusCell>(), desktop_platform(WINDOWS_DESKTOP)};
 }
 
 void start_update_check(UpdateChecker& checker) {

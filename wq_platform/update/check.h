@@ -14,9 +14,9 @@
 // version.json, one JSON object (other keys are ignored):
 //   "version"  the newest build's dotted version (required)
 //   "build"    its source revision; "number" its build number (0 to 2^32 - 1)
-//   "windows", "android"  per platform: "url" (the installer; else derived
-//              beside the version file), "bytes" (> 0) and "sha256" (64
-//              characters 0-9 a-f)
+//   "windows", "linux", "android"  per platform: "url" (the installer; else
+//              derived beside the version file), "bytes" (> 0) and "sha256"
+//              (64 characters 0-9 a-f)
 
 #include <chrono>
 #include <memory>
@@ -49,8 +49,16 @@ struct UpdatePlatform {
   std::string file;
   friend bool operator==(const UpdatePlatform&, const UpdatePlatform&) = default;
 };
-// The desktop build ("windows", "Velmora-Windows.exe"): every checker starts with it.
-UpdatePlatform windows_platform();
+// The desktop build's entry: ("windows", "Velmora-Windows.exe") for Windows,
+// ("linux", "Velmora-Linux") for a build on another system. Every checker
+// starts with the entry of the system this program was built for, so that
+// Download never offers another system's installer.
+UpdatePlatform desktop_platform(bool windows);
+#ifdef _WIN32
+inline constexpr bool WINDOWS_DESKTOP = true;
+#else
+inline constexpr bool WINDOWS_DESKTOP = false;
+#endif
 // The phone build ("android", "Velmora-Android.apk").
 UpdatePlatform android_platform();
 

@@ -66,6 +66,7 @@ std::string update_check_status(const UpdateSection& section) {
     std::string operator()(const Newest& n) const { return fmt::format("You have the newest version (checked {}).", n.at); }
     std::string operator()(const Newer& n) const {
       if (auto hint = android_install_hint(section)) return *hint;
+      if (auto line = unopened_link_line(section)) return *line;
       return fmt::format("Velmora {} is out.", n.release.version);
     }
     std::string operator()(const Failed&) const { return "Could not check."; }
@@ -118,6 +119,7 @@ void update_choice_button(ui::Ui& ui, f32 column_x, f32 row_left, const RowLayou
                                 .kind = answer == CHOICE_CANCEL ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
       clicked = ui::lit_button(line, spec).clicked();
     }
+    if (clicked && answer == CHOICE_COPY_LINK) copy_update_link(line.ctx(), hud.update_section);
     if (clicked) handle_update_banner_choice(hud, release, answer);
   });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include <fmt/format.h>
 
@@ -85,6 +86,7 @@ std::string_view banner_choice_label(u8 choice) {
     case CHOICE_DOWNLOAD: return "Download";
     case CHOICE_LATER: return "Later";
     case CHOICE_CANCEL: return "Cancel";
+    case CHOICE_COPY_LINK: return "Copy link";
     default: return "";
   }
 }
@@ -97,8 +99,9 @@ std::optional<platform::Release> update_banner_state(const UpdateSection& sectio
 }
 
 u8 update_pending(const UpdateSection& section) {
-  if (!section.phone) return !section.launcher || section.handover_failed ? CHOICE_DOWNLOAD : CHOICE_UPDATE_NOW;
-  if (!platform::apk_release(update_banner_state(section))) return CHOICE_DOWNLOAD;
+  const u8 download = section.unopened_link ? CHOICE_COPY_LINK : CHOICE_DOWNLOAD;
+  if (!section.phone) return !section.launcher || section.handover_failed ? download : CHOICE_UPDATE_NOW;
+  if (!platform::apk_release(update_banner_state(section))) return download;
   const platform::ApkState state = platform::read_apk_state(*section.phone);
   if (downloading(state)) return CHOICE_CANCEL;
   if (std::holds_alternative<platform::apk_state::Checking>(state)) return NO_CHOICE;
@@ -134,11 +137,39 @@ std::optional<std::string> android_install_hint(const UpdateSection& section) {
   return std::nullopt;
 }
 
+std::optional<std::string> unopened_link_line(const UpdateSection& section) {
+  if (!section.unopened_link) return std::nullopt;
+  if (section.link_copied) return fmt::format("The link is on the clipboard:\n{}", *section.unopened_link);
+  return fmt::format("No browser could be opened. The download:\n{}", *section.unopened_link);
+}
+
+void copy_update_link(ui::Context& ctx, const UpdateSection& section) {
+  if (section.unopened_link) ctx.output().copied_text = *section.unopened_link;
+}
+
 std::string update_status_line(const UpdateSection& section) {
   if (auto hint = android_install_hint(section)) return *hint;
+  if (auto line = unopened_link_line(section)) return *line;
   if (section.handover_failed) return "Could not start the update.";
   return fmt::format("You have {}.", platform::short_version(platform::game_version()));
 }
+
+namespace {
+
+// The width of the banner's text column: the title's, or the widest line of a
+// link that opened no browser, which keeps a line of its own.
+f32 text_column_width(ui::Context& ctx, f32 s, const platform::Release& release, const UpdateSection& section) {
+  f32 w = ctx.layout_no_wrap(banner_title(release), ui::display_font(16 * s), BANNER_TITLE)->size().x;
+  if (const std::optional<std::string> line = unopened_link_line(section)) {
+    const ui::FontId font = ui::body_font(text_scaled(ctx) ? 13 * s : 12);
+    for (const std::string_view part : std::views::split(std::string_view(*line), '\n') |
+                                           std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); }))
+      w = std::max(w, ctx.layout_no_wrap(std::string(part), font, BANNER_DETAIL)->size().x + 1);
+  }
+  return w;
+}
+
+}  // namespace
 
 ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platform::Release& release,
                                const UpdateSection& section) {
@@ -146,7 +177,7 @@ ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platfor
   const bool touch = text_scaled(ctx);
   const auto [later_col, action_col] = banner_columns(ctx, s);
   const std::string title = banner_title(release);
-  const f32 title_w = ctx.layout_no_wrap(title, ui::display_font(16 * s), BANNER_TITLE)->size().x;
+  const f32 title_w = text_column_width(ctx, s, release, section);
   const f32 title_h = ctx.layout_no_wrap(title, ui::display_font(touch ? 16 * s : 16), BANNER_TITLE)->size().y;
   const f32 needed = title_w + 28 * s + action_col + 8 * s + later_col + 12 * s;
   const f32 w = screen.width();
@@ -157,11 +188,12 @@ ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platfor
   return {width, std::max(24 * s + title_h + status_h, 64 * s)};
 }
 
-f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const platform::Release& release) {
+f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const platform::Release& release,
+                        const UpdateSection& section) {
   ui::Context& ctx = ui.ctx();
   const f32 s = std::clamp(menu_scale, 0.8f, 1.4f);
   const auto [wl, wp] = banner_columns(ctx, s);
-  const f32 title_w = ctx.layout_no_wrap(banner_title(release), ui::display_font(16 * s), BANNER_TITLE)->size().x;
+  const f32 title_w = text_column_width(ctx, s, release, section);
   const f32 needed = 12 * s + 8 * s + 28 * s + title_w + wp + wl;
   return std::max(content_width, needed);
 }
@@ -201,8 +233,10 @@ u8 show_update_banner(ui::Ui& ui, ui::Rect rect, const platform::Release& releas
 
   const u8 pending = update_pending(section);
   if (pending != NO_CHOICE &&
-      banner_button(ui, primary, banner_choice_label(pending), pending == CHOICE_CANCEL ? 0 : 4, s))
+      banner_button(ui, primary, banner_choice_label(pending), pending == CHOICE_CANCEL ? 0 : 4, s)) {
+    if (pending == CHOICE_COPY_LINK) copy_update_link(ctx, section);
     return pending;
+  }
   if (banner_button(ui, later, "Later", 0, s)) return CHOICE_LATER;
   return NO_CHOICE;
 }
@@ -221,8 +255,13 @@ void handle_update_banner_choice(Hud& hud, const platform::Release& release, u8 
         section.handover_failed = true;
       return;
     case CHOICE_DOWNLOAD:
-      if (!platform::open_in_browser(release.link)) log::warn(LOOK_LOG, "update: could not open {}", release.link);
+      // With no browser to open it, the banner shows the link for copying.
+      if (!platform::open_in_browser(release.link)) {
+        log::warn(LOOK_LOG, "update: could not open {}", release.link);
+        section.unopened_link = release.link;
+      }
       return;
+    case CHOICE_COPY_LINK: section.link_copied = section.unopened_link.has_value(); return;
     case CHOICE_LATER: section.dismissed = true; return;
     case CHOICE_CANCEL:
       if (section.phone) platform::cancel_phone_download(*section.phone);
@@ -253,8 +292,10 @@ void update_notice(ui::Ui& ui, Hud& hud, f32 s, std::optional<std::string_view> 
   if (auto line = android_install_hint(hud.update_section))
     ui::Label(ui::LayoutJob::simple(*line, ui::body_font(13 * s), BANNER_DETAIL, ui.available_width())).ui(ui);
   const u8 pending = update_pending(hud.update_section);
-  if (pending != NO_CHOICE && ui::kind_button(ui, banner_choice_label(pending), std::nullopt, 0, s, 120).clicked())
+  if (pending != NO_CHOICE && ui::kind_button(ui, banner_choice_label(pending), std::nullopt, 0, s, 120).clicked()) {
+    if (pending == CHOICE_COPY_LINK) copy_update_link(ui.ctx(), hud.update_section);
     handle_update_banner_choice(hud, *release, pending);
+  }
 }
 
 }  // namespace wq::hud

@@ -27,8 +27,9 @@ inline constexpr u8 CHOICE_UPDATE_NOW = 0;
 inline constexpr u8 CHOICE_DOWNLOAD = 1;
 inline constexpr u8 CHOICE_LATER = 2;
 inline constexpr u8 CHOICE_CANCEL = 3;
+inline constexpr u8 CHOICE_COPY_LINK = 4;
 inline constexpr u8 NO_CHOICE = 255;
-// "Update now", "Download", "Later", "Cancel".
+// "Update now", "Download", "Later", "Cancel", "Copy link".
 std::string_view banner_choice_label(u8 choice);
 
 // The release of a `Newer` status while the update check is on; none otherwise.
@@ -37,8 +38,17 @@ std::optional<platform::Release> update_banner_state(const UpdateSection& sectio
 // The primary answer: on the desktop "Download" without a launcher or after a
 // failed hand-over, else "Update now"; with a phone's own update "Download"
 // when the release is no package release, "Cancel" while downloading, none
-// while the file is checked, else "Update now".
+// while the file is checked, else "Update now". Once Download could not open a
+// browser, "Copy link" stands where "Download" stood.
 u8 update_pending(const UpdateSection& section);
+
+// The line that tells the player Download opened no browser, with the link to
+// copy on a line of its own: "No browser could be opened. The download:" and
+// the link, then "The link is on the clipboard:" and the link once copied;
+// none while no Download failed.
+std::optional<std::string> unopened_link_line(const UpdateSection& section);
+// "Copy link" pressed in a drawing: the link goes on the clipboard.
+void copy_update_link(ui::Context& ctx, const UpdateSection& section);
 
 // The phone's own update's status line: "Downloading · {} of {} MB",
 // "Checking the file", "Android now asks whether to install it.", the
@@ -59,8 +69,9 @@ bool banner_button(ui::Ui& ui, ui::Rect rect, std::string_view label, u8 kind, f
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
                                     f32 scale);
 
-// The banner's status line: the phone's line, else "Could not start the
-// update." after a failed hand-over, else "You have {version}.".
+// The banner's status line: the phone's line, else the line of a Download
+// that opened no browser, else "Could not start the update." after a failed
+// hand-over, else "You have {version}.".
 std::string update_status_line(const UpdateSection& section);
 
 // The banner's width and height at the scale s on a screen W wide: as wide as
@@ -69,8 +80,10 @@ std::string update_status_line(const UpdateSection& section);
 ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platform::Release& release,
                                const UpdateSection& section);
 // The banner's width for the desktop menu's column at the menu's unit: the
-// column's content width or what the banner needs, the larger.
-f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const platform::Release& release);
+// column's content width or what the banner needs, the larger (a link that
+// opened no browser keeps a line of its own).
+f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const platform::Release& release,
+                        const UpdateSection& section);
 
 // Draws the banner in `rect` at the scale s; the answer pressed this frame
 // (NO_CHOICE for none). The primary returns at once ("Later" is then not drawn).
