@@ -8,10 +8,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ranges>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <ranges>
 
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/card_orders.h"
@@ -619,6 +622,27 @@ TEST(PickshotKit, ResearchStepsAndDistances) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(picks_demo_distance(c.state, c.distance, c.phone), c.framed) << c.state;
   EXPECT_EQ(sam_scene_distance("sam-tier", 50, true), std::nullopt);
   EXPECT_EQ(sam_scene_distance("sam-radar", 50, true), std::optional<f32>(50));
+}
+
+// An unknown state's hint names every state the dispatcher stages, scene by
+// scene, each once, the Defense Post states first: one of each scene here.
+TEST(PickshotKit, TheUnknownStatesHintNamesEveryStagedStateOnce) {
+  const std::string line = unknown_picks_state_line("nope");
+  ASSERT_TRUE(line.starts_with("--picks-demo: no state nope; try card, card-hover, ")) << line;
+  std::vector<std::string> items;
+  for (const auto part : std::views::split(std::string_view(line).substr(line.find("try ") + 4), ' ')) {
+    std::string item(part.begin(), part.end());
+    while (!item.empty() && (item.back() == ',' || item.back() == ';')) item.pop_back();
+    items.push_back(item);
+  }
+  for (const std::string_view state :
+       {"blown", "research", "caps", "airport-card", "drop-sheet", "decoy-far", "pens-detail-\u2026", "warning-shot",
+        "sigils-far", "lab-tiers", "visual-close-\u2026", "salvage-chip", "air-chip", "armoury-captor", "bomber-why\u2026",
+        "silo-nk", "research-heritage-\u2026", "arms-cap", "city-tiers", "tiers", "far", "chain", "sam-tiers"})
+    EXPECT_EQ(std::ranges::count(items, state), 1) << state;
+  usize named = 0;
+  for (const std::vector<std::string_view>& g : picks_demo_state_names()) named += g.size();
+  EXPECT_EQ(items.size(), named) << "every name of the scenes' lists, and only those";
 }
 
 TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {

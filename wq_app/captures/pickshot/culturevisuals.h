@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "wq_app/captures/pickshot/kit.h"
 
@@ -21,6 +22,8 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_culturevisuals(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
+// The state names it stages (a name ending in "…" stands for every name that begins so).
+std::vector<std::string_view> culturevisual_state_names();
 
 // The framing's x moved for a Pyramid seen from `distance`.
 f32 pyramid_shift(f32 distance);

@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <iterator>
 #include <numbers>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/interface_staging.h"
@@ -46,33 +50,52 @@ struct SceneSlot {
   SceneStager stage = nullptr;
   bool (*takes)(std::string_view) = nullptr;
   bool final = false;
+  std::vector<std::string_view> (*names)() = nullptr;  // the states it stages, for the unknown state's hint
 };
 
+constexpr std::string_view AIR_VISUAL_STATES[] = {
+    "decoy-far",     "pens-tiers",    "bomber-down",    "decoy-badge",    "contested-dot",   "bomber-parked",
+    "bomber-sortie", "sweep-circling", "trireme-at-sea", "trireme-detail", "focused-raid-far"};
 bool air_visual_state(std::string_view s) {
-  static constexpr std::string_view NAMES[] = {
-      "decoy-far",     "pens-tiers",    "bomber-down",    "decoy-badge",    "contested-dot",   "bomber-parked",
-      "bomber-sortie", "sweep-circling", "trireme-at-sea", "trireme-detail", "focused-raid-far"};
-  return std::ranges::find(NAMES, s) != std::end(NAMES) || (s.size() >= 12 && s.starts_with("pens-detail-"));
+  return std::ranges::find(AIR_VISUAL_STATES, s) != std::end(AIR_VISUAL_STATES) ||
+         (s.size() >= 12 && s.starts_with("pens-detail-"));
 }
+std::vector<std::string_view> air_visual_state_names() {
+  std::vector<std::string_view> out(std::begin(AIR_VISUAL_STATES), std::end(AIR_VISUAL_STATES));
+  out.push_back("pens-detail-\u2026");
+  return out;
+}
+std::vector<std::string_view> warning_shot_state_names() { return {"warning-shot", "warning-shot-far"}; }
 
 constexpr SceneSlot SCENES[] = {
-    {"stage_airhead", stage_airhead},
-    {"airvisuals_scene", airvisuals_scene, air_visual_state},
-    {"stage_warning_shot", stage_warning_shot, is_warning_shot_scene, true},
-    {"stage_culturevisuals", stage_culturevisuals},
-    {"stage_visuals3", stage_visuals3},
-    {"stage_airfocus", stage_airfocus},
-    {"stage_specials", stage_specials},
-    {"stage_heritage", stage_heritage},
-    {"part3_scene", part3_scene},
-    {"part2_scene", part2_scene},
-    {"map_scene", map_scene},
-    {"stage_trench", stage_trench},
-    {"sams_scene", sams_scene},
+    {"stage_airhead", stage_airhead, nullptr, false, airhead_state_names},
+    {"airvisuals_scene", airvisuals_scene, air_visual_state, false, air_visual_state_names},
+    {"stage_warning_shot", stage_warning_shot, is_warning_shot_scene, true, warning_shot_state_names},
+    {"stage_culturevisuals", stage_culturevisuals, nullptr, false, culturevisual_state_names},
+    {"stage_visuals3", stage_visuals3, nullptr, false, visuals3_state_names},
+    {"stage_airfocus", stage_airfocus, nullptr, false, airfocus_state_names},
+    {"stage_specials", stage_specials, nullptr, false, specials_state_names},
+    {"stage_heritage", stage_heritage, nullptr, false, heritage_state_names},
+    {"part3_scene", part3_scene, nullptr, false, part3_state_names},
+    {"part2_scene", part2_scene, nullptr, false, part2_state_names},
+    {"map_scene", map_scene, nullptr, false, map_state_names},
+    {"stage_trench", stage_trench, nullptr, false, trench_state_names},
+    {"sams_scene", sams_scene, nullptr, false, sam_state_names},
 };
 
-bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
+// The state groups the scenes leave to the dispatcher.
+constexpr std::string_view RESEARCH_STATES[] = {"research", "research-late", "research-late-new",
+                                                "research-fortification", "rival", "rival-jetage"};
+constexpr std::string_view BUILDING_CARD_STATES[] = {"caps",      "city-card",    "port-card",
+                                                     "silo-card", "cracked-card", "shift-all-city"};
+constexpr std::string_view AIRPORT_STATES[] = {"airport-card",    "airport-card-jet", "airlift-aim",     "airlift-posted",
+                                               "airlift-refused", "captured-airlift", "airlift-incoming"};
+
+bool state_in(std::string_view s, std::span<const std::string_view> names) {
   return std::ranges::find(names, s) != names.end();
+}
+bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
+  return state_in(s, std::span<const std::string_view>(names.begin(), names.size()));
 }
 
 // The state offered to the scenes in their order, then to the state groups.
@@ -83,16 +106,41 @@ PickshotFrame offer_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig,
     const PickshotFrame f = slot.stage(state, px, pz, rig, seat);
     if (slot.final || f.kind != FrameKind::NotMine) return f;
   }
-  if (state_in(state, {"research", "research-late", "research-late-new", "research-fortification", "rival",
-                     "rival-jetage"}))
-    return research_states(state, px, pz, rig, seat);
-  if (state_in(state, {"caps", "city-card", "port-card", "silo-card", "cracked-card", "shift-all-city"}))
-    return building_card_states(state, px, pz, rig, seat);
-  if (state_in(state, {"airport-card", "airport-card-jet", "airlift-aim", "airlift-posted", "airlift-refused",
-                     "captured-airlift", "airlift-incoming"}))
-    return airport_states(state, px, pz, rig, seat);
+  if (state_in(state, RESEARCH_STATES)) return research_states(state, px, pz, rig, seat);
+  if (state_in(state, BUILDING_CARD_STATES)) return building_card_states(state, px, pz, rig, seat);
+  if (state_in(state, AIRPORT_STATES)) return airport_states(state, px, pz, rig, seat);
   return post_states(state, px, pz, rig, seat);
 }
+
+}  // namespace
+
+std::vector<std::vector<std::string_view>> picks_demo_state_names() {
+  std::vector<std::vector<std::string_view>> groups{post_state_names()};
+  for (const std::span<const std::string_view> g : {std::span<const std::string_view>(RESEARCH_STATES),
+                                                    std::span<const std::string_view>(BUILDING_CARD_STATES),
+                                                    std::span<const std::string_view>(AIRPORT_STATES)})
+    groups.emplace_back(g.begin(), g.end());
+  for (const SceneSlot& slot : SCENES)
+    if (slot.names) groups.push_back(slot.names());
+  // A name two scenes list is offered to the earlier scene alone: it is named once.
+  std::vector<std::string_view> seen;
+  for (std::vector<std::string_view>& g : groups)
+    std::erase_if(g, [&](std::string_view name) {
+      if (std::ranges::find(seen, name) != seen.end()) return true;
+      seen.push_back(name);
+      return false;
+    });
+  std::erase_if(groups, [](const std::vector<std::string_view>& g) { return g.empty(); });
+  return groups;
+}
+
+std::string unknown_picks_state_line(std::string_view state) {
+  std::vector<std::string> groups;
+  for (const std::vector<std::string_view>& g : picks_demo_state_names()) groups.push_back(fmt::format("{}", fmt::join(g, ", ")));
+  return fmt::format("--picks-demo: no state {}; try {}", state, fmt::join(groups, "; "));
+}
+
+namespace {
 
 }  // namespace
 

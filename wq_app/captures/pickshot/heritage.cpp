@@ -208,4 +208,10 @@ PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u
   return staged_at(m.map->width, site->tile, HERITAGE_DISTANCE);
 }
 
+std::vector<std::string_view> heritage_state_names() {
+  std::vector<std::string_view> out(BUILDING_STATES.begin(), BUILDING_STATES.end());
+  out.insert(out.end(), {"research-heritage-…", "research-noculture", "heritage-locked"});
+  return out;
+}
+
 }  // namespace wq::app

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "wq_app/captures/pickshot/kit.h"
 
@@ -17,6 +18,8 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
+// The state names it stages (a name ending in "…" stands for every name that begins so).
+std::vector<std::string_view> heritage_state_names();
 
 // The owner's land grown from its start twice, the capturer's grown toward it
 // until they touch (at most 8 times); the owner's building of the kind built

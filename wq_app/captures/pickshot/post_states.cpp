@@ -19,13 +19,8 @@ namespace {
 constexpr f32 POST_DISTANCE = 55.0f;
 constexpr std::array ENGINEERING{sim::TechId::Engineering};
 
-constexpr std::string_view STATES_LINE =
-    "--picks-demo: no state {}; try card, card-hover, fitting, picked, sheet, enemy, captured, shift-all, ghost, "
-    "waiting, research, rival, blown, or v06 city-tiers, port-tiers, airport-tiers, silo-tiers, cracked, "
-    "shelter-band, battery-fire, harbour-ring, airlift-apron, airlift-flight, airlift-landing, far, spark; or on the "
-    "map tiers, map-fitting, tarp, scorched-ring, belt-armed, belt-spent, mines, fuse-9, fuse-2, fuse-6, blow, "
-    "crater, hatch, count, count-plain, or the trench lines chain, chain-near, chain-400, chain-far, water-gap, cut, "
-    "trench-hover, or the SAM's sam-tiers, sam-far, sam-radar, sam-flak, sam-auto";
+constexpr std::array<std::string_view, 11> POST_STATES{"card",  "card-hover", "fitting", "picked", "sheet", "enemy",
+                                                      "captured", "shift-all", "ghost", "waiting", "blown"};
 
 // The Research screen put away.
 void put_research_away(Rig& rig) {
@@ -135,12 +130,14 @@ PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
     rig.line(fmt::format("a free tile for the ghost: {}", g ? fmt::format("Some({})", tile_pair(m, *g)) : "None"));
     rig.selection = std::optional<u32>{};
   } else {
-    rig.line(fmt::format(fmt::runtime(STATES_LINE), state));
+    rig.line(unknown_picks_state_line(state));
     rig.selection = std::optional<u32>{};
     return framed;
   }
   put_research_away(rig);
   return framed;
 }
+
+std::vector<std::string_view> post_state_names() { return {POST_STATES.begin(), POST_STATES.end()}; }
 
 }  // namespace wq::app

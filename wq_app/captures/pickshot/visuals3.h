@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_sim/kinds.h"
@@ -18,6 +19,8 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
+// The state names it stages (a name ending in "…" stands for every name that begins so).
+std::vector<std::string_view> visuals3_state_names();
 
 // The picks of "far-factory-lab": the Factory paths, then the Laboratory paths.
 inline constexpr std::array<sim::PickKind, 6> path_list{sim::PickKind::FreightHub,  sim::PickKind::ArmsWorks,
