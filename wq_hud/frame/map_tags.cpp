@@ -305,11 +305,11 @@ ui::Rect leader_stack(ui::Context& ctx, const sim::Match& m, const LeaderMark& m
 // Two tags closer than this are one over the other; a tag that rises over
 // another ends this far above it.
 constexpr f32 TAG_GAP = 2;
-bool too_close(const ui::Rect& a, const ui::Rect& b) {
+bool tags_too_close(const ui::Rect& a, const ui::Rect& b) {
   constexpr f32 g = TAG_GAP - 0.5f;
   return a.min.x < b.max.x + g && b.min.x < a.max.x + g && a.min.y < b.max.y + g && b.min.y < a.max.y + g;
 }
-bool inside(const ui::Rect& r, const ui::Rect& screen) {
+bool tag_on_screen(const ui::Rect& r, const ui::Rect& screen) {
   return r.min.x >= screen.min.x && r.min.y >= screen.min.y && r.max.x <= screen.max.x && r.max.y <= screen.max.y;
 }
 
@@ -328,10 +328,10 @@ MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<cons
     for (u32 rise = 0;; ++rise) {
       const std::optional<ui::Rect> s = stack_at(y);
       if (!s) return std::nullopt;
-      const auto hit = std::find_if(out.taken.begin(), out.taken.end(), [&](const ui::Rect& r) { return too_close(*s, r); });
+      const auto hit = std::find_if(out.taken.begin(), out.taken.end(), [&](const ui::Rect& r) { return tags_too_close(*s, r); });
       if (hit == out.taken.end()) {
         const ui::Rect reach{{s->min.x, s->min.y - 18}, {s->max.x, s->max.y + 18}};
-        if (!inside(*s, screen) || (leader && hits_shade(panels, reach)) ||
+        if (!tag_on_screen(*s, screen) || (leader && hits_shade(panels, reach)) ||
             std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& p) { return tag_touches(p.rect, *s); }))
           return std::nullopt;
         out.taken.push_back(*s);
