@@ -9,6 +9,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/aiming/beam_prompts.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/frame/culture_effects.h"
@@ -349,7 +350,7 @@ void BM_HudFrameWorldResearchScreen(benchmark::State& state) {
   time_hud_frames(state, hud, input, {1280, 720});
 }
 
-// One `draw_research_screen` frame alone in the headless runner, the same staging.
+// One frame of the research screen's own area alone in the headless runner, the same staging.
 void BM_ResearchScreenFrame(benchmark::State& state) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
@@ -360,7 +361,7 @@ void BM_ResearchScreenFrame(benchmark::State& state) {
   hud::HudActions actions;
   auto frame = [&](ui::Context& ctx) {
     actions.clear();
-    (void)hud::research::show_research_screen(ctx, match, u16{1}, hud.research, hud.hover_sounds, actions);
+    (void)hud::research_screen_area(ctx, match, u16{1}, hud.hover_sounds, actions, hud.research);
   };
   r.run_until_settled(frame);
   for (auto _ : state) {

@@ -90,15 +90,6 @@ std::vector<PairedEntry> paired_entries(std::span<const std::pair<u64, u32>> pai
   return out;
 }
 
-std::vector<ui::Rect> stronghold_label_rects(ui::Context& ctx, const sim::Match& match,
-                                             std::span<const UnitMark> marks) {
-  std::vector<ui::Rect> out;
-  out.reserve(4);
-  for (const UnitMark& mark : marks)
-    if (const std::optional<ui::Rect> box = stronghold_label(ctx, match, mark)) out.push_back(*box);
-  return out;
-}
-
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm) {
   std::vector<const sim::Unit*> out;
   out.reserve(4);

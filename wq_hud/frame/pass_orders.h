@@ -70,9 +70,6 @@ std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::spa
 // The pairs with the four values beside them, up to the shorter list's length.
 std::vector<PairedEntry> paired_entries(std::span<const std::pair<u64, u32>> pairs,
                                         std::span<const std::array<f32, 4>> values);
-// The boxes of the stronghold marks' name tags; marks of other units give none.
-std::vector<ui::Rect> stronghold_label_rects(ui::Context& ctx, const sim::Match& match,
-                                             std::span<const UnitMark> marks);
 // The realm's live satellites in unit order.
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm);
 
