@@ -21,6 +21,7 @@
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_base/fnv.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/testplayers.h"
 #include "wq_net/latency/send.h"
@@ -297,8 +298,7 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
     realm = fmt::format("{}", g->own_realm);
     const sim::Realm& r = g->match.players[g->own_realm];
     tiles = fmt::format("{}", r.tiles);
-    const auto num = [](std::optional<u32> v) { return v ? fmt::format("{}", *v) : std::string("none"); };
-    spawn = fmt::format("asked {} got {}", num(g->spawn_asked()), num(r.start));
+    spawn = fmt::format("asked {} got {}", hud::optional_number_text(g->spawn_asked()), hud::optional_number_text(r.start));
     refused = g->refused;
     hash = fmt::format("{:016x}", sim::match_state_hash(g->match));
   }

@@ -39,6 +39,8 @@ bool percent_drag_bar(ui::Ui& ui, const TouchHold& touch, bool pointer_check, f3
                       bool marker) {
   const ui::Response bar = info_card(ui, width, height, share, fill, label, percent_text(share), marker);
   ui::hover_text(bar, hover);
+  // The widget log lists the bar as the slider it is, with the share it shows.
+  bar.widget_info(ui::WidgetInfo::slider(ui.is_enabled(), share, std::string(label)));
   const ui::Rect r = bar.rect();
   const ui::PointerState& pointer = ui.ctx().input().pointer;
   if (pointer_check) {

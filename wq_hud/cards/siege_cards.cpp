@@ -8,6 +8,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/feed/wave_arms.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_hud/msgbar/placement.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
@@ -70,7 +71,7 @@ std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optio
   // An entry naming no realm of the match is left out.
   for (const sim::WaveEntry& e : plan->entries)
     if (e.nation < m.players.size()) arriving.push_back(e.nation);
-  d.arriving = join_realm_names(m, arriving);
+  d.arriving = realm_name_list(m, arriving);
   d.wave = arrival_wave_names(m, plan->launch_at);
   d.colour = SIEGE_CARD_LIGHT;
   if (local && *local < m.players.size() && m.players[*local].in_team && m.settings.vs_ai)
@@ -85,7 +86,7 @@ std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tic
   for (const sim::WaveEntry& e : plan->entries)
     if (e.through != 0 && e.via < m.players.size() && std::find(firsts.begin(), firsts.end(), e.via) == firsts.end())
       firsts.push_back(e.via);
-  return join_realm_names(m, firsts);
+  return realm_name_list(m, firsts);
 }
 
 }  // namespace wq::hud

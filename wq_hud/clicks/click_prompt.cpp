@@ -13,6 +13,7 @@
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
@@ -21,8 +22,10 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/setup/starts.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/response.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/words.h"
@@ -176,7 +179,10 @@ void draw_refusal_chip(ui::Context& ctx, Hud& hud, const RefusalShown& shown, f3
   const ui::Rect column{{box.max.x - REFUSAL_MARK_WIDTH - 6, box.min.y}, {box.max.x, box.max.y}};
   report_text(ctx, p, mark ? ui::Rect{box.min, {column.min.x, box.max.y}} : box, ui::Id::make("refusal_text"), shown.text);
   if (!mark) return;
-  const ui::Response r = ctx.interact(p.layer_id(), p.clip_rect(), column, ui::Id::make("refusal_mark"), ui::Sense::click(), true);
+  // The mark takes its clicks in an area of its own, so a click on it belongs
+  // to the prompt and not to the map under it.
+  const ui::Rect hit{{column.min.x / z, column.min.y / z}, {column.max.x / z, column.max.y / z}};
+  const auto [r, area] = refusal_mark_hit_area(refusal_mark_area(column, z), ctx, hit);
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "?"));
   p.text(column.center(), ui::Align2::center_center(), "?", ui::body_font(REFUSAL_FONT), chip_ink(LINE_BRIGHT, 255 * f));
   if (r.clicked()) {

@@ -64,12 +64,6 @@ std::shared_ptr<const ui::Galley> heritage_title_galley(ui::Context& ctx, usize 
   return ctx.layout(std::move(job));
 }
 
-void paint_centred_line(ui::Painter& painter, f32 x, f32 y, std::string_view text, f32 font_size) {
-  if (text.empty()) return;
-  const auto g = painter.ctx().layout_no_wrap(std::string(text), ui::display_font(font_size), ui::LIGHT_TEXT);
-  painter.galley({x - g->size().x / 2, y}, g, ui::LIGHT_TEXT);
-}
-
 std::string_view culture_back_label(bool timed, bool chosen) {
   if (!timed) return "Back";
   return chosen ? "Chosen" : "Skip";

@@ -63,9 +63,6 @@ void push_bullet_item(BulletList& list, u8 glyph, std::string_view text, ui::Col
 std::shared_ptr<const ui::Galley> heritage_title_galley(ui::Context& ctx, usize culture_index, f32 font_size,
                                                         ui::Rect header, f32 unit);
 
-// One line in the display font, centred on x with its top at y; nothing when empty.
-void paint_centred_line(ui::Painter& painter, f32 x, f32 y, std::string_view text, f32 font_size);
-
 // "Back"; or, timed, "Skip" before a take and "Chosen" (muted) after. A click
 // sets `leave`.
 std::string_view culture_back_label(bool timed, bool chosen);

@@ -1,5 +1,3 @@
-#include "wq_hud/feed/diplomacy_arms.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -26,8 +25,6 @@ namespace ev = sim::events;
 constexpr usize TOLD_LEADERS = 8;
 // A coalition against one realm is told again only after this long.
 constexpr f32 COALITION_QUIET_SECONDS = 300.0f;
-// Names a coalition line writes out before it counts the rest.
-constexpr usize MEMBERS_NAMED = 4;
 constexpr u8 PHONE_LAYOUT = 2;
 
 void alliance_formed(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::AllianceFormed& e) {
@@ -51,7 +48,7 @@ void alliance_formed(Hud& hud, const sim::Match& m, const FeedTurn& turn, const 
       const bool you = turn.local == t;
       arms::park_world_news(hud,
                       fmt::format("A coalition forms against {}: {}", you ? std::string("you") : arms::named_realm(m, t).name,
-                                  coalition_members_text(names)),
+                                  join_names(names)),
                       std::nullopt, you ? arms::INK_RED : arms::INK_AMBER, turn.now, false);
       return;
     }
@@ -81,20 +78,6 @@ void merchant_held(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
 }
 
 }  // namespace
-
-std::string coalition_members_text(std::span<const std::string> names) {
-  if (names.empty()) return {};
-  if (names.size() == 1) return names.front();
-  const usize named = std::min(names.size(), MEMBERS_NAMED);
-  std::string out;
-  const usize listed = names.size() > MEMBERS_NAMED ? named : named - 1;
-  for (usize i = 0; i < listed; ++i) {
-    if (i > 0) out += ", ";
-    out += names[i];
-  }
-  if (names.size() > MEMBERS_NAMED) return fmt::format("{} and {} more", out, names.size() - MEMBERS_NAMED);
-  return fmt::format("{} and {}", out, names.back());
-}
 
 bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 /*priority*/) {
   const u8 loud = turn.local ? arms::P_ALARM : arms::P_WORLD;

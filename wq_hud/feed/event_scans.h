@@ -1,7 +1,6 @@
 #pragma once
-// Read-only scans that HUD pieces run over a tick's events and the match's
-// attacks before they sort and deduplicate the result: the tiles beams
-// flattened, and the realms a realm is fighting.
+// Read-only scans that HUD pieces run over a tick's events before they sort
+// and deduplicate the result: the tiles beams flattened.
 
 #include <span>
 #include <vector>
@@ -10,15 +9,11 @@
 
 namespace wq::sim {
 class Event;
-struct AttackState;
 }
 
 namespace wq::hud {
 
 // The tile of every `BeamFlattened` event, in event order.
 std::vector<u32> beam_flattened_tiles(std::span<const sim::Event> events);
-// The targets of the realm's running attacks (unclaimed land left out), then
-// the attackers of the running attacks on it; repeats are kept.
-std::vector<u16> realms_fighting(std::span<const sim::AttackState> attacks, u16 realm);
 
 }  // namespace wq::hud

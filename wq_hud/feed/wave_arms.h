@@ -23,9 +23,6 @@ struct FeedTurn;
 // Whether the event was one of these arms' kinds.
 bool wave_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
 
-// The realms' names in list order, realm 0 as "unclaimed land".
-std::vector<std::string> join_realm_names(const sim::Match& match, std::span<const u16> realms);
-
 // The plain outsiders (no invader) warned in the tick's events for the arrival
 // tick, in event order: the ones one warning line names together.
 std::vector<u16> warned_outsiders_at(const sim::Match& match, std::span<const sim::Event> events, u32 at);

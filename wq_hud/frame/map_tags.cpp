@@ -11,6 +11,7 @@
 #include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/frame/pass_orders.h"
 #include "wq_hud/frame/texts.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -367,12 +368,6 @@ MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<cons
   return out;
 }
 
-std::string level_pips(u32 level) {
-  std::string out;
-  for (u32 i = 0; i < 2; ++i) out += i < level ? "\u25a0" : "\u25a1";
-  return out;
-}
-
 std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mark, bool weapon_aim_mode) {
   const sim::Match& m = *in.match;
   const sim::Unit* u = unit_at(m, mark.slot);
@@ -438,7 +433,7 @@ std::optional<std::string> stronghold_tag_text(const sim::Match& m, const UnitMa
   }
   const std::string_view owner = u->owner < m.players.size() ? std::string_view(m.players[u->owner].name) : "";
   return fmt::format("{} \u00b7 {} {}", keep->keep == sim::KeepKind::Gotthard ? "Gotthard" : "Bunker",
-                     ellipsize(owner, 16), level_pips(mark.level));
+                     ellipsize(owner, 16), pip_bar(mark.level, 0, 2));
 }
 
 std::optional<ui::Rect> stronghold_label(ui::Context& ctx, const sim::Match& m, const UnitMark& mark) {

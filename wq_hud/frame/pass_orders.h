@@ -1,7 +1,6 @@
 #pragma once
-// The orders and small gatherings of the HUD pass: which of its map labels is
-// drawn first (and so wins a contested place on the screen), and the lists of
-// rectangles that later labels keep clear of. Every ordering is stable.
+// The small gatherings of the HUD pass: the lists of rectangles that later
+// labels keep clear of, and the short lists the pass draws from.
 
 #include <array>
 #include <optional>
@@ -24,52 +23,12 @@ class Context;
 
 namespace wq::hud {
 
-struct WeightedRealm {
-  f64 key = 0;
-  u64 extra = 0;
-  u16 realm = 0;
-};
-struct KeyedPointA {
-  u32 first = 0;
-  f32 key = 0;
-  u32 second = 0, third = 0;
-};
-struct KeyedPointB {
-  u32 first = 0, second = 0;
-  f32 key = 0;
-  u32 third = 0;
-};
-struct OptionalRect {
-  u32 present = 0;
-  ui::Rect rect;
-};
 struct TaggedRect {
   u32 tag = 0;
   ui::Rect rect;
 };
-struct PairedEntry {
-  u64 first = 0;
-  u32 second = 0;
-  std::array<f32, 4> values{};
-  friend bool operator==(const PairedEntry&, const PairedEntry&) = default;
-};
-
-// Indices into the entries: the local realm's first (when it is known), then the highest key.
-std::vector<usize> order_local_first(std::span<const WeightedRealm> entries, std::optional<u16> local);
-// Indices by key, lowest first; a key that compares false with its neighbour's (NaN) stays where it is.
-std::vector<usize> order_by_key_a(std::span<const KeyedPointA> entries);
-// Indices by key, lowest first, in the total order of floats.
-std::vector<usize> order_by_key_b(std::span<const KeyedPointB> entries);
-// The jam panel's entries by their ticks, lowest first.
-void order_jam_entries(std::vector<JamEntry>& entries);
-
-// Each present rectangle, 7 taller at its bottom.
-std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects);
 // The first list's rectangles (whatever their tag), then the second's.
 std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::span<const ui::Rect> more);
-// The pairs with the four values beside them, up to the shorter list's length.
-std::vector<PairedEntry> paired_entries(std::span<const std::pair<u64, u32>> pairs,
-                                        std::span<const std::array<f32, 4>> values);
 // The realm's live satellites in unit order.
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm);
 

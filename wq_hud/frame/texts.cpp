@@ -12,17 +12,6 @@
 
 namespace wq::hud {
 
-std::string join_names(const std::vector<std::string>& names) {
-  const usize n = names.size();
-  if (n == 0) return {};
-  if (n == 1) return names[0];
-  const usize listed = n <= 4 ? n - 1 : 4;
-  std::string head = names[0];
-  for (usize i = 1; i < listed; ++i) head += ", " + names[i];
-  if (n <= 4) return fmt::format("{} and {}", head, names[n - 1]);
-  return fmt::format("{} and {} more", head, n - 4);
-}
-
 
 std::pair<f32, f32> tile_centre(u32 width, u32 tile) {
   return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};

@@ -19,8 +19,6 @@ class Painter;
 
 namespace wq::hud {
 
-// "", "a", "a and b", "a, b and c", ... "a, b, c, d and 3 more".
-std::string join_names(const std::vector<std::string>& names);
 std::pair<f32, f32> tile_centre(u32 width, u32 tile);
 // The text, or its first max - 1 characters and "…".
 std::string ellipsize(std::string_view text, usize max_chars);

@@ -10,6 +10,7 @@
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/frame/map_tags.h"
 #include "wq_hud/frame/texts.h"
+#include "wq_hud/gauges/ring_gauge.h"
 #include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/labels/realm_labels.h"
 #include "wq_hud/marks/nuke_tags.h"
@@ -63,8 +64,6 @@ const sim::AttackState* first_running_attack(const sim::Match& m, u16 attacker, 
 bool focus_on(const sim::Match& m, u16 realm, u16 on) {
   return realm != 0 && realm < m.players.size() && m.players[realm].air_focus == on;
 }
-
-std::string seconds_text(f32 seconds) { return fmt::format("{}s", static_cast<i64>(std::round(std::max(seconds, 0.0f)))); }
 
 void shadowed_text(ui::Painter& p, ui::Pos2 at, const std::string& text, ui::FontId font, Color32 colour) {
   p.text({at.x + 1, at.y + 1}, ui::Align2::center_center(), text, font, Color32::from_rgba_premultiplied(0, 0, 0, 210));
@@ -270,9 +269,8 @@ std::vector<CountdownGroup> countdown_groups(ui::Context& ctx, std::span<const C
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const CountdownMark& a, const CountdownMark& b) { return a.seconds < b.seconds; });
   auto rebuild = [&](CountdownGroup& g) {
-    g.text = g.count == 1 ? seconds_text(g.seconds) : fmt::format("x{} \u00b7 {}", g.count, seconds_text(g.seconds));
-    const ui::Vec2 size = ctx.layout_no_wrap(g.text, ui::display_font(11), ui::LIGHT_TEXT)->size();
-    g.box = ui::Rect::from_center_size(g.at, size + ui::Vec2{8, 3});
+    g.text = reload_chip_text(g.count, g.seconds);
+    g.box = reload_chip_rect(ctx, g.count, g.seconds, g.at);
   };
   std::vector<CountdownGroup> groups;
   std::vector<bool> taken(sorted.size(), false);

@@ -18,7 +18,6 @@ namespace {
 
 constexpr ui::Color32 GAUGE_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 GAUGE_SHADOW = ui::Color32::from_rgba_premultiplied(0, 0, 0, 210);
-constexpr ui::IconKind COUNT_ICON = static_cast<ui::IconKind>(7);
 
 u8 darkened(u8 c) { return static_cast<u8>(std::lround(static_cast<f32>(c) * 150.0f / 255.0f)); }
 
@@ -57,10 +56,13 @@ void ring_gauge(ui::Painter& p, ui::Pos2 c, f32 r, bool show_progress, f32 f, st
   p.text(at, ui::Align2::center_center(), std::string(caption), small, colour);
 }
 
-ui::Rect reload_chip_rect(ui::Context& ctx, u64 count, f32 seconds, ui::Pos2 centre) {
+std::string reload_chip_text(u64 count, f32 seconds) {
   const f32 s = std::max(seconds, 0.0f);
-  const std::string text = count >= 2 ? fmt::format("x{} \u00b7 {:.0f}s", count, s) : fmt::format("{:.0f}s", s);
-  const ui::Vec2 size = ctx.layout_no_wrap(text, ui::display_font(11), GAUGE_BRIGHT)->size();
+  return count >= 2 ? fmt::format("x{} \u00b7 {:.0f}s", count, s) : fmt::format("{:.0f}s", s);
+}
+
+ui::Rect reload_chip_rect(ui::Context& ctx, u64 count, f32 seconds, ui::Pos2 centre) {
+  const ui::Vec2 size = ctx.layout_no_wrap(reload_chip_text(count, seconds), ui::display_font(11), GAUGE_BRIGHT)->size();
   return chip_centred(centre, {size.x + 8, size.y + 3});
 }
 
@@ -69,33 +71,6 @@ ui::Rect flow_chip_rect(ui::Context& ctx, f64 value, bool reverse, ui::Pos2 cent
       fmt::format("{} {}", game::format_compact_number(value), reverse ? "\u25c0" : "\u25b6");
   const ui::Vec2 size = ctx.layout_no_wrap(text, ui::display_font(11), GAUGE_BRIGHT)->size();
   return chip_centred(centre, {size.x + 10, size.y + 4});
-}
-
-bool icon_count_label(ui::Painter& p, ui::Pos2 c, f32 s, u32 count, ui::Color32 colour,
-                      std::span<const ui::Rect> placed, bool outline) {
-  const auto galley = p.layout_no_wrap(game::format_compact_number(count), ui::body_font(s), colour);
-  const ui::Vec2 text = galley->size();
-  const f32 icon = 0.95f * s, gap = 0.2f * s;
-  const f32 half_w = (text.x + icon + gap) / 2, half_h = std::max(text.y, icon) / 2;
-  const ui::Rect box{{c.x - half_w, c.y - half_h}, {c.x + half_w, c.y + half_h}};
-  const bool meets = std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) {
-    return r.min.x <= box.max.x && box.min.x <= r.max.x && r.min.y <= box.max.y && box.min.y <= r.max.y;
-  });
-  if (meets) return false;
-  const ui::Rect square{{box.min.x, c.y - icon / 2}, {box.min.x + icon, c.y + icon / 2}};
-  const ui::Pos2 text_at{box.min.x + icon + gap, c.y - text.y / 2};
-  const auto paint = [&](ui::Vec2 offset, ui::Color32 ink) {
-    ui::draw_icon(p, square.translate(offset), COUNT_ICON, ink);
-    p.galley_with_override(text_at + offset, galley, ink);
-  };
-  if (outline) {
-    constexpr ui::Vec2 OFFSETS[] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1.5f, -1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, 1.5f}};
-    for (const ui::Vec2 o : OFFSETS) paint(o, GAUGE_SHADOW);
-  } else {
-    paint({1, 1}, GAUGE_SHADOW);
-  }
-  paint({0, 0}, colour);
-  return true;
 }
 
 }  // namespace wq::hud

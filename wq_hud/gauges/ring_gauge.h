@@ -25,15 +25,12 @@ std::vector<ui::Pos2> arc_points(ui::Pos2 centre, f32 r, f32 f, u32 n);
 void ring_gauge(ui::Painter& painter, ui::Pos2 centre, f32 r, bool show_progress, f32 f, std::string_view centre_text,
                 std::string_view caption, ui::Color32 colour);
 
-// The rectangle of a reload chip ("x3 · 12s", or "12s" for fewer than two)
-// and of a flow chip ("1.2K ▶", "◀" when reversed), centred on the point.
+// A reload chip's text: "x3 · 12s", or "12s" for fewer than two; seconds
+// below 0 count as 0.
+std::string reload_chip_text(u64 count, f32 seconds);
+// The rectangle of a reload chip and of a flow chip ("1.2K ▶", "◀" when
+// reversed), centred on the point.
 ui::Rect reload_chip_rect(ui::Context& ctx, u64 count, f32 seconds, ui::Pos2 centre);
 ui::Rect flow_chip_rect(ui::Context& ctx, f64 value, bool reverse, ui::Pos2 centre);
-
-// An icon with a count beside it, centred on the point; nothing when its box
-// meets a label already placed (edges touching count). Returns whether it
-// painted; the caller adds the new box to its list.
-bool icon_count_label(ui::Painter& painter, ui::Pos2 centre, f32 size, u32 count, ui::Color32 colour,
-                      std::span<const ui::Rect> placed, bool outline);
 
 }  // namespace wq::hud

@@ -8,6 +8,7 @@
 #include "wq_game/campaign/mission.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {
@@ -26,6 +27,26 @@ std::vector<std::string> realm_name_list(const sim::Match& match, std::span<cons
   std::vector<std::string> out;
   out.reserve(realms.size());
   for (const u16 r : realms) out.push_back(r == 0 ? std::string("unclaimed land") : match.players.at(r).name);
+  return out;
+}
+
+std::string join_names(const std::vector<std::string>& names) {
+  const usize n = names.size();
+  if (n == 0) return {};
+  if (n == 1) return names[0];
+  const usize listed = n <= 4 ? n - 1 : 4;
+  std::string head = names[0];
+  for (usize i = 1; i < listed; ++i) head += ", " + names[i];
+  if (n <= 4) return fmt::format("{} and {}", head, names[n - 1]);
+  return fmt::format("{} and {} more", head, n - 4);
+}
+
+std::vector<u16> realms_fighting(std::span<const sim::AttackState> attacks, u16 realm) {
+  std::vector<u16> out;
+  for (const sim::AttackState& a : attacks)
+    if (!a.finished && a.attacker == realm && a.target != 0) out.push_back(a.target);
+  for (const sim::AttackState& a : attacks)
+    if (!a.finished && a.target == realm) out.push_back(a.attacker);
   return out;
 }
 

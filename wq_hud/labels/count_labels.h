@@ -16,6 +16,7 @@
 #include "wq_sim/kinds.h"
 
 namespace wq::sim {
+struct AttackState;
 struct Match;
 }
 namespace wq::game {
@@ -30,6 +31,11 @@ std::vector<std::string> unit_kind_labels(std::span<const std::pair<sim::UnitKin
 // "unclaimed land" for realm 0, else the realm's name; every id is a realm of
 // the match.
 std::vector<std::string> realm_name_list(const sim::Match& match, std::span<const u16> realms);
+// "", "a", "a and b", "a, b and c", ... "a, b, c, d and 3 more".
+std::string join_names(const std::vector<std::string>& names);
+// The targets of the realm's running attacks (unclaimed land left out), then
+// the attackers of the running attacks on it; repeats are kept.
+std::vector<u16> realms_fighting(std::span<const sim::AttackState> attacks, u16 realm);
 
 // (label, byte): "Easy", "Medium", "Hard", "Impossible".
 std::vector<std::pair<std::string, u8>> difficulty_labels(std::span<const u8> difficulties);

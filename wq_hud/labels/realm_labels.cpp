@@ -6,6 +6,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_hud/labels/jersey.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -139,10 +140,9 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
   return l;
 }
 
-// The name over eight dark copies around it: 1.2 points out for anyone, 2 (1.5
-// on the diagonals) for the player's own outlined name.
-void shadowed_name(ui::Painter& p, const LabelLayout& l, Color32 colour, bool outlined = false) {
-  const f32 a = outlined ? 2.0f : 1.2f, d = outlined ? 1.5f : 0.9f;
+// The name over eight dark copies 1.2 points around it (0.9 on the diagonals).
+void shadowed_name(ui::Painter& p, const LabelLayout& l, Color32 colour) {
+  constexpr f32 a = 1.2f, d = 0.9f;
   const std::pair<f32, f32> offsets[] = {{a, 0}, {-a, 0}, {0, a}, {0, -a}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
   const ui::Pos2 top_left = l.name->min;
   for (const auto& [dx, dy] : offsets) p.galley_with_override({top_left.x + dx, top_left.y + dy}, l.name_galley, LABEL_SHADOW);
@@ -193,7 +193,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
       p.galley_with_override(l.name->min + ui::Vec2{1, 1}, l.name_galley, LABEL_SHADOW);
       p.galley_with_override(l.name->min, l.name_galley, ui::DIM_TEXT);
     } else if (c.you) {
-      shadowed_name(p, l, dim_if(ui::LIGHT_TEXT, dimmed), true);
+      outlined_text(p, at, realm.name, ui::display_font(np), dim_if(ui::LIGHT_TEXT, dimmed));
       const f32 w = l.name->width() / 2 + 4, uy = c.y + 0.66f * np;
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {6, LABEL_SHADOW});
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, ui::LIGHT_TEXT, 0.10f), dimmed)});
@@ -267,7 +267,10 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
   if (style == LabelStyle::Full && c.show_count) {
     const ui::Pos2 centre = fighter_box(c.x, l.count_top, s).center();
     const Color32 colour = c.you ? ui::LIGHT_TEXT : c.tribe ? ui::DIM_TEXT : dim_if(own, dimmed);
-    fighter_count_mark(p, centre.x, centre.y, 0.85f * s, c.fighters, colour, in.avoid, c.you);
+    std::vector<ui::Rect> placed;
+    placed.reserve(in.avoid.size());
+    for (const ui::NamedRect& a : in.avoid) placed.push_back(a.rect);
+    icon_count_label(p, centre, 0.85f * s, c.fighters, colour, placed, c.you);
   }
 }
 
@@ -320,26 +323,38 @@ std::vector<u32> realm_fighter_counts(const sim::Match& match) {
   return counts;
 }
 
-std::optional<ui::Rect> fighter_count_mark(ui::Painter& p, f32 x, f32 y, f32 size, u32 count, Color32 colour,
-                                           std::span<const ui::NamedRect> areas, bool outlined) {
-  const std::shared_ptr<const ui::Galley> text =
-      p.layout_no_wrap(game::format_compact_number(static_cast<f64>(count)), ui::body_font(size), colour);
-  const f32 icon = 0.95f * size, gap = 0.2f * size;
-  const f32 width = icon + gap + text->size().x, height = std::max(icon, text->size().y);
-  const ui::Rect box = ui::Rect::from_center_size({x, y}, {width, height});
-  if (std::any_of(areas.begin(), areas.end(), [&](const ui::NamedRect& a) { return touches(a.rect, box); }))
-    return std::nullopt;
-  const ui::Rect plane{{box.min.x, y - icon / 2}, {box.min.x + icon, y + icon / 2}};
-  const ui::Pos2 text_at{box.min.x + icon + gap, y - text->size().y / 2};
-  static constexpr ui::Vec2 AROUND[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-  const std::span<const ui::Vec2> shadows = outlined ? std::span<const ui::Vec2>(AROUND) : std::span<const ui::Vec2>(AROUND + 4, 1);
-  for (const ui::Vec2 d : shadows) {
-    ui::draw_icon(p, plane.translate(d), ui::IconKind::Airport, LABEL_SHADOW);
-    p.galley_with_override(text_at + d, text, LABEL_SHADOW);
+void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour) {
+  constexpr ui::Vec2 AROUND[8] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1.5f, -1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, 1.5f}};
+  for (const ui::Vec2 d : AROUND)
+    p.text({at.x + d.x, at.y + d.y}, ui::Align2::center_center(), std::string(text), font, LABEL_SHADOW);
+  p.text(at, ui::Align2::center_center(), std::string(text), font, colour);
+}
+
+bool icon_count_label(ui::Painter& p, ui::Pos2 c, f32 s, u32 count, ui::Color32 colour,
+                      std::span<const ui::Rect> placed, bool outline) {
+  const auto galley = p.layout_no_wrap(game::format_compact_number(count), ui::body_font(s), colour);
+  const ui::Vec2 text = galley->size();
+  const f32 icon = 0.95f * s, gap = 0.2f * s;
+  const f32 half_w = (text.x + icon + gap) / 2, half_h = std::max(text.y, icon) / 2;
+  const ui::Rect box{{c.x - half_w, c.y - half_h}, {c.x + half_w, c.y + half_h}};
+  const bool meets = std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) {
+    return r.min.x <= box.max.x && box.min.x <= r.max.x && r.min.y <= box.max.y && box.min.y <= r.max.y;
+  });
+  if (meets) return false;
+  const ui::Rect square{{box.min.x, c.y - icon / 2}, {box.min.x + icon, c.y + icon / 2}};
+  const ui::Pos2 text_at{box.min.x + icon + gap, c.y - text.y / 2};
+  const auto paint = [&](ui::Vec2 offset, ui::Color32 ink) {
+    ui::draw_icon(p, square.translate(offset), ui::IconKind::Airport, ink);
+    p.galley_with_override(text_at + offset, galley, ink);
+  };
+  if (outline) {
+    constexpr ui::Vec2 OFFSETS[] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1.5f, -1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, 1.5f}};
+    for (const ui::Vec2 o : OFFSETS) paint(o, LABEL_SHADOW);
+  } else {
+    paint({1, 1}, LABEL_SHADOW);
   }
-  ui::draw_icon(p, plane, ui::IconKind::Airport, colour);
-  p.galley_with_override(text_at, text, colour);
-  return box;
+  paint({0, 0}, colour);
+  return true;
 }
 
 void team_tag(ui::Painter& p, ui::Rect pill, const sim::Match& match, u8 team) {
@@ -358,14 +373,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
   const f32 focal = std::max(screen_height, 1.0f) / 0.82842714f;
   const f32 distance = std::max(in.camera_distance, 1.0f);
   const bool far = in.camera_distance > FAR_VIEW;
-  std::vector<u16> fought;
-  if (in.local) {
-    for (const sim::AttackState& a : m.attacks) {
-      if (a.finished) continue;
-      if (a.attacker == *in.local && a.target != 0) fought.push_back(a.target);
-      if (a.target == *in.local && a.attacker != 0) fought.push_back(a.attacker);
-    }
-  }
+  const std::vector<u16> fought = in.local ? realms_fighting(m.attacks, *in.local) : std::vector<u16>{};
   std::vector<u16> top;
   if (far) {
     for (const sim::Realm& r : m.players)

@@ -6,12 +6,15 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "wq_base/color.h"
 #include "wq_base/types.h"
 #include "wq_hud/input.h"
+#include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::ui {
@@ -77,11 +80,13 @@ std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const
 // The fighters of each realm by id: the planes parked in the airports it holds
 // plus the planes of its wings sweeping the land its air focus names.
 std::vector<u32> realm_fighter_counts(const sim::Match& match);
-// A plane and the count beside it, centred on x at height y, in the colour over
-// a shadow (or an outline all round); nothing when their box touches an area.
-// Returns the box when painted.
-std::optional<ui::Rect> fighter_count_mark(ui::Painter& painter, f32 x, f32 y, f32 size, u32 count, Color32 colour,
-                                           std::span<const ui::NamedRect> areas, bool outlined);
+// The text centred on the point over eight dark copies around it.
+void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour);
+// An icon with a count beside it, centred on the point; nothing when its box
+// meets a label already placed (edges touching count). Returns whether it
+// painted; the caller adds the new box to its list.
+bool icon_count_label(ui::Painter& painter, ui::Pos2 centre, f32 size, u32 count, ui::Color32 colour,
+                      std::span<const ui::Rect> placed, bool outline);
 // A teammate's pill: a ring in the team's colour and the team's name tag beside it.
 void team_tag(ui::Painter& painter, ui::Rect pill, const sim::Match& match, u8 team);
 

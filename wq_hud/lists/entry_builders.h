@@ -46,32 +46,4 @@ bool active_player_filter(u16 realm, const ActivePlayerContext& context);
 // only the name is asked for; none without one.
 std::optional<std::string> structure_level_label(const sim::Match& match, u32 tile, bool name_only);
 
-// A warhead's flight: the realm it is aimed at and the tick it arrives at (the
-// time it still waits on its silo, then its flight at its speed, rounded up).
-struct NukeFlight {
-  u16 target_realm = 0;
-  u32 arrival_tick = 0;
-  friend bool operator==(const NukeFlight&, const NukeFlight&) = default;
-};
-// None for any unit but a living warhead.
-std::optional<NukeFlight> nuke_flight_target(const sim::Match& match, const sim::Unit& unit);
-
-// A line of the incoming-nuke warning list.
-struct IncomingNukeEntry {
-  std::string launcher;  // the launching realm's name
-  u8 kind = 0;           // the weapon's kind byte
-  u32 seconds = 0;       // whole seconds to impact
-  friend bool operator==(const IncomingNukeEntry&, const IncomingNukeEntry&) = default;
-};
-// The entry of a warhead aimed at the local realm that lands within 180 whole
-// seconds; none for any other unit.
-std::optional<IncomingNukeEntry> incoming_nuke_entry(const sim::Match& match, u32 ticks_per_second, u16 local,
-                                                     const sim::Unit& unit);
-
-// The maps offered for a mode choice of the mode strip (0 to 4 the modes of
-// those numbers, 6 and above Outside Threat), among the installed maps in the
-// set-up's order: the choice with its maps; none for choice 5 (no mode yet).
-std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice,
-                                                                        std::span<const std::string> installed);
-
 }  // namespace wq::hud

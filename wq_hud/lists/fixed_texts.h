@@ -1,8 +1,7 @@
 #pragma once
 // Conversions of small fixed tables and sets of numbers into owned rows and
-// texts: the help card's key rows, the preview poll's options, a point's
-// coordinates, numbers, minutes and clock marks. Each maps every input the same
-// way and keeps the input's length and order.
+// texts: the help card's key rows, numbers, minutes and clock marks. Each maps
+// every input the same way and keeps the input's length and order.
 
 #include <array>
 #include <optional>
@@ -25,23 +24,6 @@ std::array<std::pair<std::string_view, std::string>, N> own_help_texts(
   return out;
 }
 
-// The preview poll's options: (id, label) and (id, share).
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> PREVIEW_POLL_LABELS{
-    {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}}};
-inline constexpr std::array<std::pair<std::string_view, u8>, 3> PREVIEW_POLL_SHARES{
-    {{"navy", 46}, {"cultures", 34}, {"art", 20}}};
-
-struct PollShare {
-  std::string id;
-  u64 count = 0;
-  u8 share = 0;
-};
-std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
-    const std::array<std::pair<std::string_view, std::string_view>, 3>& options);
-std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options);
-
-// x, y and z, each with two decimals.
-std::array<std::string, 3> point_coordinate_texts(f32 x, f32 y, f32 z);
 
 // Each number in decimal digits.
 template <usize N>

@@ -17,31 +17,6 @@
 
 namespace wq::hud {
 
-CountedEntry most_counted_entry(CountedEntry start, std::map<u32, CountedPoint> rest) {
-  CountedEntry kept = start;
-  for (const auto& [key, record] : rest) {
-    const std::pair<u32, u32> a{kept.record.count, kept.key}, e{record.count, key};
-    if (!(a > e)) kept = {key, record};
-  }
-  return kept;
-}
-
-void realm_tally_rows(std::map<u16, std::pair<std::string, u32>> tally, std::vector<RealmTallyRow>& rows) {
-  for (auto& [realm, entry] : tally) rows.push_back({std::move(entry.first), realm, entry.second});
-}
-
-std::optional<AimRecord> matching_aim_record(std::optional<AimRecord> record, const AimTarget& target) {
-  if (!record || record->status != 3 || record->target.kind != target.kind) return std::nullopt;
-  const AimTarget& r = record->target;
-  switch (r.kind) {
-    case 0: return record;
-    case 2: return r.first == target.first && r.second == target.second ? record : std::nullopt;
-    case 1:
-    case 3: return r.first == target.first ? record : std::nullopt;
-    default: return std::nullopt;
-  }
-}
-
 std::string her_for_his(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -119,7 +94,7 @@ bool primary_clicked(const ui::Context& ctx) {
   return ctx.input().pointer.button_released(ui::PointerButton::Primary);
 }
 
-std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("-"); }
+std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("none"); }
 
 void progress_indicator_info(const ui::Response& response) {
   response.widget_info(ui::WidgetInfo{.typ = ui::WidgetType::ProgressIndicator, .enabled = true});
@@ -134,19 +109,6 @@ void hover_text_tooltip_body(ui::Ui& ui, std::string text) {
   ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(12), TOOLTIP_GREY,
                                   std::numeric_limits<f32>::infinity()))
       .ui(ui);
-}
-
-std::string laser_strike_hint_text(const LaserStrikeFigures& f) {
-  if (f.nothing_to_burn) return "Nothing of theirs to burn there";
-  const std::string structures = f.structures != 0 ? fmt::format(" and {} of their structures", f.structures) : "";
-  const u32 seconds = f.ticks ? (*f.ticks + 9) / 10 : 0;
-  return fmt::format("Send your laser over this fight: it burns about {:.0f} of {}'s troops{}, and fires in {}:{:02}, "
-                     "told to everyone {} s before.",
-                     f.troops, f.target, structures, seconds / 60, seconds % 60, f.warning_seconds);
-}
-
-void laser_fight_tooltip_body(ui::Ui& ui, const LaserStrikeFigures& figures) {
-  ui::Label(laser_strike_hint_text(figures)).ui(ui);
 }
 
 ui::Area refusal_mark_area(ui::Rect mark, f32 zoom) {

@@ -1,11 +1,8 @@
 #pragma once
-// Small routines the HUD lends to its neighbours: the most counted entry of an
-// ordered count, the rows of a per-realm tally, the filter of a realm's aim
-// record, the "her " wording of a leader line, realm name lists that name the
-// player "you", the culture labels of realm lines and the rectangles the main
-// menu keeps free.
+// Small routines the HUD lends to its neighbours: the "her " wording of a
+// leader line, realm name lists that name the player "you", the culture labels
+// of realm lines and the rectangles the main menu keeps free.
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,47 +24,6 @@ class Ui;
 }
 
 namespace wq::hud {
-
-// The per-key record of a count: how often, and a point that goes with it.
-struct CountedPoint {
-  u32 count = 0;
-  f64 x = 0, y = 0;
-};
-struct CountedEntry {
-  u32 key = 0;
-  CountedPoint record;
-};
-// Starting from `start`, the entry with the greatest (count, key) pair among
-// `rest` and the start; an entry whose pair equals the kept one replaces it.
-CountedEntry most_counted_entry(CountedEntry start, std::map<u32, CountedPoint> rest);
-
-struct RealmTallyRow {
-  std::string name;
-  u16 realm = 0;
-  u32 count = 0;
-  friend bool operator==(const RealmTallyRow&, const RealmTallyRow&) = default;
-};
-// Appends one row per realm, in ascending realm id.
-void realm_tally_rows(std::map<u16, std::pair<std::string, u32>> tally, std::vector<RealmTallyRow>& rows);
-
-// What an aim points at: kind 0 to 3 (all bits set: none) and up to two ids.
-struct AimTarget {
-  u32 kind = ~u32{0};
-  u32 first = 0;
-  u32 second = 0;
-  friend bool operator==(const AimTarget&, const AimTarget&) = default;
-};
-// A realm's aim record: its target, what travels with it, and its status
-// (3: standing).
-struct AimRecord {
-  AimTarget target;
-  u32 extra = 0;
-  u8 status = 0;
-  friend bool operator==(const AimRecord&, const AimRecord&) = default;
-};
-// The record when it stands (status 3) and aims at `target`: kind 0 matches any
-// kind-0 target, kinds 1 and 3 by the first id, kind 2 by both.
-std::optional<AimRecord> matching_aim_record(std::optional<AimRecord> record, const AimTarget& target);
 
 // Every "his " of the text (plain substring, left to right) becomes "her ".
 std::string her_for_his(std::string_view text);
@@ -113,7 +69,7 @@ bool pointer_down(const ui::Context& ctx);
 bool pointer_released(const ui::Context& ctx);
 bool primary_clicked(const ui::Context& ctx);
 
-// The number in decimal, "-" when there is none (the airlift report's form).
+// The number in decimal, "none" when there is none (the online player's report).
 std::string optional_number_text(std::optional<u32> n);
 
 // Reports a progress bar's response as an enabled progress indicator without a
@@ -123,25 +79,6 @@ void progress_indicator_info(const ui::Response& response);
 // The body of a hover text's tooltip: the whole text as one label in the body
 // font at 12, in the light tooltip grey; the text arrives in its touch wording.
 void hover_text_tooltip_body(ui::Ui& ui, std::string text);
-
-// What the laser's hint over a fight is made of: nothing of the target's would
-// burn, or about `troops` of `target`'s troops and `structures` structures,
-// with the shot `ticks` away (none: no count yet) and told to everyone
-// `warning_seconds` before it lands.
-struct LaserStrikeFigures {
-  bool nothing_to_burn = false;
-  f64 troops = 0;
-  std::string target;
-  u32 structures = 0;
-  std::optional<u32> ticks;
-  u32 warning_seconds = 0;
-};
-// "Send your laser over this fight: it burns about {} of {}'s troops{}, and
-// fires in {m:ss}, told to everyone {} s before.", or "Nothing of theirs to burn
-// there".
-std::string laser_strike_hint_text(const LaserStrikeFigures& figures);
-// The laser fight tooltip's body: the hint as one plain label.
-void laser_fight_tooltip_body(ui::Ui& ui, const LaserStrikeFigures& figures);
 
 // The refusal mark's area: "refusal_mark" at the mark's top-left corner, the
 // mark's screen rectangle divided by the HUD zoom.

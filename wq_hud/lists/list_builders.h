@@ -1,8 +1,8 @@
 #pragma once
 // Small list operations that other panels run while they build their rows:
-// pairing texts, leaving names out, naming the rows of a threat list, placing
-// labels over their anchors and picking the soonest entry of a list. None keeps
-// state; each consumes its input and returns a new list or one entry.
+// leaving names out, naming the rows of a list and picking the soonest entry
+// of a list. None keeps state; each consumes its input and returns a new list
+// or one entry.
 
 #include <algorithm>
 #include <array>
@@ -34,10 +34,6 @@ struct FontId;
 }  // namespace wq::ui
 
 namespace wq::hud {
-
-// In order, each text followed directly by the text at the same place of
-// `tails`; as long as the shorter of the two.
-std::vector<std::string> join_text_pairs(std::vector<std::string> texts, std::span<const std::string_view> tails);
 
 // The names of the rows, in order.
 template <class T>
@@ -72,38 +68,11 @@ std::vector<std::string> exclude_names(std::vector<std::string> names, std::span
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
                                     usize limit);
 
-// An orbit threat: the owner, the owner's name, whether it is a beam, and the
-// seconds until it passes over.
-struct OrbitThreat {
-  u16 owner = 0;
-  std::string owner_name;
-  bool beam = false;
-  u32 seconds = 0;
-};
-// Two texts per threat, at most `limit` threats: "{}'s {} overhead" and
-// "{}'s {} over you in {m}:{ss}".
-std::vector<std::pair<std::string, std::string>> orbit_threat_rows(const std::vector<OrbitThreat>& threats,
-                                                                   usize limit);
-
-// A label to place above its anchor: its laid-out size.
-struct PlacedLabel {
-  bool shown = false;
-  ui::Rect rect;
-};
-// For each label, centred above its anchor, kept inside `area` (min and max
-// corners) when one is given; a label larger than the area is hidden.
-std::vector<PlacedLabel> place_labels_above_anchors(std::span<const ui::Vec2> sizes, std::span<const ui::Pos2> anchors,
-                                                   std::optional<ui::Rect> area);
-
 // The realm's warhead waiting on its silo that flies soonest: (ticks left,
 // weapon kind), starting from `start`; among equal times the first in the
 // unit list stays.
 std::pair<u32, u8> soonest_waiting_warhead(const sim::Match& match, u16 realm, std::pair<u32, u8> start);
 
-
-// Each text laid out on one line (no wrapping) in `font` and `colour`.
-std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, std::vector<std::string> texts,
-                                                            const ui::FontId& font, const Color32& colour);
 
 // A text with a rectangle's four coordinates (min x, min y, max x, max y).
 // Lines of whole words that fit the width in the font (a word wider than the

@@ -1,6 +1,6 @@
 #pragma once
-// Geometric helpers for pictures laid out by other panels: greedy placement of
-// labels that must not collide, and the rectangles of the research tree's nodes.
+// Geometric helpers for pictures laid out by other panels: the rectangles of
+// the research tree's nodes and the fitting of short texts.
 
 #include <memory>
 #include <span>
@@ -18,12 +18,6 @@ struct FontId;
 }  // namespace wq::ui
 
 namespace wq::hud {
-
-// One flag per candidate, in order: placed when it touches no blocker and
-// keeps more than `margin` from every rectangle placed so far (earlier
-// candidates win); `placed` grows by every candidate placed.
-std::vector<bool> place_labels(std::span<const ui::Rect> candidates, std::span<const ui::Rect> blockers, f32 margin,
-                               std::vector<ui::Rect>& placed);
 
 // The rectangle of each research node by its project kind (0 to 15), its lane's
 // x among `lanes` and its depth below `origin_y` in `scale` units.
@@ -51,9 +45,5 @@ struct BannerSection {
 // height of the section's dim caption.
 std::vector<std::vector<FittedLine>> fit_banner_sections(ui::Context& ctx, std::span<const BannerSection> sections,
                                                         f32 base_height, f32 font_size, f32 wrap_width);
-
-// Each text laid out on one line in `font` and the light text colour.
-std::vector<std::shared_ptr<const ui::Galley>> layout_text_list(ui::Context& ctx, std::vector<std::string> texts,
-                                                                const ui::FontId& font);
 
 }  // namespace wq::hud

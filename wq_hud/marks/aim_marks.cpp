@@ -60,21 +60,6 @@ std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm) {
   return out;
 }
 
-std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile) {
-  u32 guards = 0;
-  for (const sim::Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == 0 || sim::realms_are_friends(match, realm, u.owner))
-      continue;
-    if (!sim::sam_can_fire(match, u) || sim::tile_distance(*match.map, u.tile, tile) > sim::sam_reach(match, u))
-      continue;
-    ++guards;
-  }
-  if (guards == 0) return "No ready SAM launcher guards the target";
-  return fmt::format("{} ready SAM launcher{} guard{} the target", guards, guards == 1 ? "" : "s",
-                     guards == 1 ? "s" : "");
-}
-
-
 std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target) {
   if (target == 0 || target >= match.players.size()) return std::nullopt;
   const sim::Realm& r = match.players[target];
@@ -93,16 +78,6 @@ ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile)
   if (!t) return {"Choose a realm to jam  \u00b7  Esc cancels", LIME};
   if (t->accepted) return {t->text, GREEN};
   return esc_cancels(t->text, RED);
-}
-
-ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
-  if (const sim::Refusal no = sim::check_hold_gun(match, realm, tile))
-    return esc_cancels(fmt::format("Aim the laser: {}", aim_refusal(*no)), RED);
-  std::string line = fmt::format("Aim the laser here: {}'s ground", name_of(match, match.tile_owner[tile]));
-  if (const std::optional<u32> laser = sim::laser_satellite_of(match, realm))
-    if (const std::optional<u32> fire = sim::flight_entry_of(match, *laser, sim::SatOrder{sim::SatOrder::Tile{tile}}))
-      line += fmt::format("  \u00b7  fires in {}", game::format_clock(*fire > match.tick ? *fire - match.tick : 0));
-  return esc_cancels(std::move(line), LIME);
 }
 
 std::string aim_summary(const sim::Match& match, u16 realm, u32 tile) {

@@ -21,10 +21,6 @@ namespace wq::hud {
 // while it has a laser satellite in orbit. Slots in unit order.
 std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm);
 
-// The warhead aim's chip: the ready SAM launchers of other realms (no friends of
-// the realm) whose reach covers the tile.
-std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile);
-
 // A chip's line and its colour (RGB bytes).
 struct ChipLine {
   std::string text;
@@ -42,9 +38,6 @@ struct JamTarget {
 std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target);
 // The propaganda aim's chip over the tile (none: off the map).
 ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile);
-// The laser aim's chip over the tile: whose ground the beam would burn and
-// when it fires, or why it cannot.
-ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);
 // What the realm's guns would do about the tile: when its laser satellite fires
 // there, and whether its Wanderburg reaches it and when it burns it.
 std::string aim_summary(const sim::Match& match, u16 realm, u32 tile);

@@ -124,12 +124,4 @@ std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std
   return under_attack_rows(match, rows);
 }
 
-std::vector<std::filesystem::path> join_to_folder(std::span<const std::string> names,
-                                                  const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> out;
-  out.reserve(names.size());
-  for (const std::string& name : names) out.push_back(folder / name);
-  return out;
-}
-
 }  // namespace wq::hud

@@ -3,7 +3,6 @@
 // the threat rows: each walks its source once, in order, keeps what passes its
 // test and returns new rows with texts of their own.
 
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,8 +75,5 @@ std::vector<std::pair<u8, std::vector<std::string>>> collect_culture_realm_names
 std::vector<u16> attackers_summary(const sim::Match& match, u16 realm);
 std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std::span<const u16> realms,
                                                                              const sim::Match& match);
-
-std::vector<std::filesystem::path> join_to_folder(std::span<const std::string> names,
-                                                  const std::filesystem::path& folder);
 
 }  // namespace wq::hud

@@ -24,8 +24,6 @@ struct HeritageLine {
 
 std::optional<HeritageLine> heritage_choice_line(const sim::Match& match, u16 realm, u8 kind);
 std::optional<HeritageLine> hussar_camp_line(const sim::Match& match, u16 realm, u8 kind, bool fortified);
-// "landing boats lose half their troops to a warship hit; ..."
-std::string landing_boat_hit_text();
 
 // The heritage line, else the camp line, as the header's culture line.
 std::optional<CultureLine> pick_culture_line(const sim::Match& match, u16 realm, u8 kind);

@@ -29,9 +29,9 @@ void phone_mode_page(ui::Ui& ui, const ModePageInputs& in) {
   body.interact(t, ui::Id::make("phone_mode_title"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, title));
   const f32 top = t.max.y + mode_page_gap(in.s);
-  const ui::Rect room{{page.min.x, top}, {page.min.x + std::max(in.width - 12 * in.s, 1.0f), std::max(page.max.y, top + 20)}};
+  const ui::Rect room{{page.min.x, top}, {page.min.x + std::max(in.width, 1.0f), std::max(page.max.y, top + 20)}};
   ui::vertical_scroll_area(body, room, ui::Id::make("phone_how"), [&](ui::Ui& inner) {
-    if (mode_rules_card(inner, in.mode, in.map, {.scale = in.s})) in.close = true;
+    mode_rules_sheet_body(inner, in.width, in.s, in.mode, in.map, in.close);
   });
   ui.advance_cursor_after_rect(page);
 }

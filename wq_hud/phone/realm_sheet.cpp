@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "wq_hud/cards/drag_bar.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/dock.h"
@@ -93,12 +94,14 @@ void realm_sheet_body(ui::Ui& ui, const RealmSheetRefs& r) {
   const bool no_keep = dock_control_hidden(hud, 2);
   if (!no_slider || !no_keep) ui::dim_caption_label(ui, dock_text::MUSTER, true, s);
   if (!no_slider) {
+    // The finger that is down: the pointer while a button is held, where it is.
     const ui::PointerState& pointer = ui.ctx().input().pointer;
     const std::optional<ui::Pos2> drag = pointer.hover_pos ? pointer.hover_pos : pointer.interact_pos;
+    const TouchHold touch{pointer.any_down() && drag.has_value(), drag.value_or(ui::Pos2{})};
     const ui::Vec2 size{r.width, 44 * s};
     const ui::Pos2 at = ui.available_rect_before_wrap().min;
-    if (ui::ratio_slider(ui, drag, true, hud.troop_share, 0.05f, SHEET_TROOPS_BAR, dock_text::TROOPS, dock_text::TROOPS_HOVER,
-                         size, false)) {
+    if (percent_drag_bar(ui, touch, true, hud.troop_share, 0.05f, SHEET_TROOPS_BAR, dock_text::TROOPS,
+                         dock_text::TROOPS_HOVER, size.x, size.y, false)) {
       r.actions.push_back(hud_action::Order{sim::Action{sim::actions::SetTroopRatio{static_cast<f64>(hud.troop_share)}}});
       hud.slider_moved = true;
     }

@@ -27,6 +27,7 @@
 #include "wq_hud/front/pages/setup_map_grid.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
@@ -926,12 +927,14 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "MATCH LENGTH", s);
       const ui::Rect control = phone_control_rect(grid, row);
+      const std::array<u32, 3> timed{20, 30, 60};
+      const std::array<std::string, 3> timed_labels = minutes_texts(timed);
       const std::pair<std::string, std::optional<u32>> lengths[] = {
           {auto_length_label(c.map, c.nations, ctx.nation_limit), std::nullopt},
           {"No clock", 0u},
-          {fmt::format("{} min", 20), 20u},
-          {fmt::format("{} min", 30), 30u},
-          {fmt::format("{} min", 60), 60u}};
+          {timed_labels[0], timed[0]},
+          {timed_labels[1], timed[1]},
+          {timed_labels[2], timed[2]}};
       std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "match_length", ctx.editable, s, [&](ui::Ui& r) {
         return phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
@@ -1227,10 +1230,6 @@ ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, st
   return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
 }
 
-std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s) {
-  return natural_chip_widths(chips, ui, s);
-}
-
 std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s) {
   return natural_chip_widths(chips, ui, s);
 }
@@ -1254,13 +1253,6 @@ f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool s
   f32 w = text + 28 * s;
   if (tip) w += 8 * s + (symbol_tip ? phone_soon_glyph_width(ui, s) : 14 * s);
   return std::max(w, 44 * s);
-}
-
-std::vector<f32> item_widths(std::span<const PhoneTabItem> items, ui::Ui& ui, f32 s) {
-  std::vector<f32> out;
-  out.reserve(items.size());
-  for (const PhoneTabItem& t : items) out.push_back(phone_chip_width(ui, t.label, s, false) + (t.icon ? 22 * s : 0));
-  return out;
 }
 
 std::vector<RailEntry> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {

@@ -190,10 +190,4 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
           .ui(ui);
 }
 
-void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
-                        const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
-  match_summary_heading(ui, title, subtitle, scale, m);
-  end_chronicle(ui, scale, m, in, hud, actions);
-}
-
 }  // namespace wq::hud

@@ -224,11 +224,6 @@ std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Mat
   return std::nullopt;
 }
 
-std::optional<sim::Action> online_space_order(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
-  if (!hud.net || !hud.net->view) return std::nullopt;
-  return pause_button_state(hud.net->view->pause, match, local).order;
-}
-
 std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const sim::Match& match,
                                              std::optional<u16> local, const PauseMarks& marks, bool phone) {
   const auto* vote = std::get_if<ps::Voting>(&view.state);

@@ -91,10 +91,6 @@ struct PlateWords {
 std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Match& match, std::optional<u16> local,
                                       bool phone);
 
-// What Space does online: the pause menu's entry's order, asking to pause
-// while the match runs and resuming it while it is held; none when that entry
-// has no order (a vote running, no pauses left, a spectator).
-std::optional<sim::Action> online_space_order(const Hud& hud, const sim::Match& match, std::optional<u16> local);
 
 // The vote card's words for the local realm: the head lines and the time
 // left, or the waiting line once answered; none when no card shows.

@@ -152,11 +152,6 @@ TEST(CultureHelpers, TextBlocksTitlesAndTheCentredLine) {
       EXPECT_EQ(g->text(), c.title);
     }
     EXPECT_FALSE(heritage_title_galley(ctx, 6, 16, ui::Rect{{0, 0}, {400, 40}}, 1));
-    ui::Painter painter(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("centred")}, ctx.screen_rect());
-    paint_centred_line(painter, 100, 10, "", 14);
-    EXPECT_TRUE(ctx.graphics().list(painter.layer_id()).empty());
-    paint_centred_line(painter, 100, 10, "Title", 14);
-    EXPECT_EQ(ctx.graphics().list(painter.layer_id()).size(), 1u);
   });
   EXPECT_EQ(culture_back_label(false, false), "Back");
   EXPECT_EQ(culture_back_label(false, true), "Back");

@@ -124,8 +124,8 @@ TEST(MenuHome, CantonsToastLastsFourSecondsAndAFarewellKeepsTheCardsInert) {
   m.click(DOOR_SINGLE);
   EXPECT_EQ(m.hud_.menu_page, 0);
   EXPECT_EQ(m.hud_.cantons_toast_until, toast);
-  EXPECT_NEAR(menu_opacity(m.hud_, *m.hud_.farewell + 0.15f), 0.5f, 1e-5);
-  EXPECT_EQ(menu_opacity(m.hud_, *m.hud_.farewell + 1), 0);
+  EXPECT_NEAR(home_fade(farewell_view_of(m.hud_, *m.hud_.farewell + 0.15f)), 0.5f, 1e-5);
+  EXPECT_EQ(home_fade(farewell_view_of(m.hud_, *m.hud_.farewell + 1)), 0);
 }
 
 TEST(MenuStatus, PanelOnlyWithABackdropRecord) {

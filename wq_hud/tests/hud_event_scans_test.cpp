@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_hud/feed/event_scans.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 

@@ -1,5 +1,5 @@
-// The goals card and its rows, the mourning banner, the border pressure row, a
-// ship row's "Go", and the goal box's clocks set off in amber.
+// The goals card and its rows, the mourning banner, the outlined text, a ship
+// row's "Go", and the goal box's clocks set off in amber.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/board.h"
+#include "wq_hud/labels/realm_labels.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -123,29 +124,6 @@ TEST(OutlinedText, EightShadesThenTheText) {
   const auto* last = std::get_if<ui::TextShape>(&d.shapes.back());
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->galley->text(), "Bern");
-}
-
-TEST(PressureRow, ColumnsAndTheirWidths) {
-  EXPECT_EQ(pressure_details_width({}, 5), 0);
-  EXPECT_EQ(pressure_details_width({30, 40}, 5), 80);
-  EXPECT_EQ(pressure_details_width({60, 60, 60}, 5), 104) << "never more than 104";
-  EXPECT_EQ(pressure_name_width(300, 5, 0), 237);
-  EXPECT_EQ(pressure_name_width(300, 5, 80), 152);
-  EXPECT_EQ(pressure_name_width(40, 5, 104), 24) << "never less than 24";
-  EXPECT_EQ(pressure_tiles_text(12), "12 tiles");
-
-  ui::testing::Harness h{{400, 100}};
-  PressureRow row{.figure = "1.2K",
-                  .figure_colour = ui::Color32::from_rgb(255, 92, 92),
-                  .name = "Bern",
-                  .hover = "Bern presses on 12 tiles",
-                  .mark_colour = ui::Color32::from_rgb(200, 10, 10),
-                  .tiles = 12};
-  const Drawn plain = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
-  EXPECT_EQ(goals_card_texts(plain.shapes), (std::vector<std::string>{"1.2K", "Bern", "12 tiles"})) << "four columns, one a mark";
-  row.details = {{"+ air", ui::body_font(12), GOAL_GOLD}};
-  const Drawn detailed = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
-  EXPECT_EQ(goals_card_texts(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
 }
 
 TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {

@@ -478,28 +478,5 @@ TEST_F(RealmLabels, YourNameIsOutlinedWiderThanTheOthers) {
   EXPECT_NEAR(outline_reach("Zug"), 1.2f, 1e-3f);
 }
 
-TEST(FighterCountMark, NothingWhereItTouchesAnArea) {
-  ui::testing::Harness h{ui::Vec2{400, 300}};
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  for (const bool blocked : {false, true}) {
-    std::optional<ui::Rect> box;
-    usize texts = 0;
-    for (int i = 0; i < 2; ++i)
-      h.frame_ctx([&](ui::Context& ctx) {
-        ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("count")});
-        const ui::PanelRects areas{{"realm", ui::Rect{{0, 0}, {100, blocked ? 100.0f : 10.0f}}}};
-        box = fighter_count_mark(p, 100, 100, 12, 1500, Color32::from_rgb(242, 244, 248), areas, true);
-        texts = 0;
-        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("count")}))
-          if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) texts += t->galley->text() == "1.5K";
-      });
-    EXPECT_EQ(box.has_value(), !blocked);
-    EXPECT_EQ(texts, blocked ? 0u : 9u) << "eight outline copies and the count";
-    if (box) {
-      EXPECT_NEAR(box->center().x, 100, 0.01);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace wq::hud

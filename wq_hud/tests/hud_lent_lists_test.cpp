@@ -25,6 +25,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
@@ -37,7 +38,7 @@ using Names = std::vector<std::string>;
 
 sim::Match three_realms() { return sim::testing::hand_built_match(10, 6, 5); }
 
-TEST(LentLists, ExcludeAndJoin) {
+TEST(LentLists, ExcludeAndRowLabels) {
   struct Case {
     std::string_view name;
     Names names, leave_out, want;
@@ -49,9 +50,6 @@ TEST(LentLists, ExcludeAndJoin) {
   };
   for (const Case& c : cases) EXPECT_EQ(exclude_names(c.names, c.leave_out), c.want) << c.name;
 
-  const std::array<std::string_view, 2> tails{" wins", " loses"};
-  EXPECT_EQ(join_text_pairs({"a", "b", "c"}, tails), (Names{"a wins", "b loses"}));
-  EXPECT_EQ(join_text_pairs({"a"}, tails), (Names{"a wins"}));
   EXPECT_EQ(row_labels(std::vector<std::pair<std::string, int>>{{"x", 1}, {"y", 2}}), (Names{"x", "y"}));
   EXPECT_EQ(drop_row_keys(std::vector<std::pair<u64, int>>{{9, 1}, {3, 2}}), (std::vector<int>{1, 2}));
 }
@@ -60,41 +58,6 @@ TEST(LentLists, RowTexts) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> watched{
       {"Bern", {"a", "b", "c", "d", "e"}}, {"Uri", {}}, {"Zug", {"one"}}, {"Past the limit", {"x"}}};
   EXPECT_EQ(watch_rows(watched, 3), (Names{"Bern (a, b)", "Uri ()", "Zug (one)"}));
-
-  const std::vector<OrbitThreat> threats{{2, "Rome", false, 75}, {3, "Oslo", true, 5}, {4, "Riga", true, 600}};
-  const auto rows = orbit_threat_rows(threats, 2);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].first, "Rome's laser overhead");
-  EXPECT_EQ(rows[0].second, "Rome's laser over you in 1:15");
-  EXPECT_EQ(rows[1].first, "Oslo's beam overhead");
-  EXPECT_EQ(rows[1].second, "Oslo's beam over you in 0:05");
-}
-
-TEST(LentLists, LabelsAboveAnchorsStayInTheirArea) {
-  struct Case {
-    std::string_view name;
-    ui::Vec2 size;
-    ui::Pos2 anchor;
-    std::optional<ui::Rect> area;
-    bool shown;
-    ui::Rect rect;
-  };
-  const ui::Rect area{{0, 0}, {101, 51}};
-  const Case cases[] = {
-      {"no area: centred above", {20, 10}, {50, 30}, std::nullopt, true, {{40, 20}, {60, 30}}},
-      {"inside", {20, 10}, {50, 30}, area, true, {{40, 20}, {60, 30}}},
-      {"past the right edge: pushed left", {20, 10}, {98, 30}, area, true, {{80, 20}, {100, 30}}},
-      {"above the top: pushed down", {20, 10}, {50, 4}, area, true, {{40, 0}, {60, 10}}},
-      {"before the left edge: pushed right", {20, 10}, {3, 30}, area, true, {{0, 20}, {20, 30}}},
-      {"wider than the area: hidden", {120, 10}, {50, 30}, area, false, {{-10, 20}, {110, 30}}},
-  };
-  for (const Case& c : cases) {
-    const auto out = place_labels_above_anchors(std::span(&c.size, 1), std::span(&c.anchor, 1), c.area);
-    ASSERT_EQ(out.size(), 1u) << c.name;
-    EXPECT_EQ(out[0].shown, c.shown) << c.name;
-    EXPECT_EQ(out[0].rect.min, c.rect.min) << c.name;
-    EXPECT_EQ(out[0].rect.max, c.rect.max) << c.name;
-  }
 }
 
 sim::Unit waiting_bomb(u16 owner, sim::NukeKind kind, u32 launch_at) {
@@ -195,27 +158,6 @@ TEST(LentLabels, TheModeStrip) {
   EXPECT_FALSE(checked[5].selected);
 }
 
-TEST(LentPlacement, LabelsAvoidBlockersAndEachOther) {
-  const std::vector<ui::Rect> blockers{{{100, 100}, {120, 120}}};
-  struct Case {
-    std::string_view name;
-    std::vector<ui::Rect> candidates;
-    std::vector<bool> placed;
-  };
-  const Case cases[] = {
-      {"two overlapping: the first wins", {{{0, 0}, {20, 10}}, {{10, 5}, {30, 15}}}, {true, false}},
-      {"touching a blocker's edge", {{{80, 100}, {100, 110}}}, {false}},
-      {"beyond the margin of a placed one", {{{0, 0}, {20, 10}}, {{24, 0}, {40, 10}}}, {true, true}},
-      {"within the margin of a placed one", {{{0, 0}, {20, 10}}, {{23, 0}, {40, 10}}}, {true, false}},
-      {"none", {}, {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<ui::Rect> placed{{{500, 500}, {510, 510}}};
-    EXPECT_EQ(place_labels(c.candidates, blockers, 3, placed), c.placed) << c.name;
-    EXPECT_EQ(placed.size(), 1 + static_cast<usize>(std::count(c.placed.begin(), c.placed.end(), true))) << c.name;
-  }
-}
-
 TEST(LentPlacement, ResearchNodesByLaneAndDepth) {
   const f32 lanes[3] = {10, 200, 400};
   const u8 projects[] = {0, 14, 12, 15};
@@ -228,59 +170,6 @@ TEST(LentPlacement, ResearchNodesByLaneAndDepth) {
   EXPECT_FLOAT_EQ(rects[2].second.min.x, 400);
   EXPECT_FLOAT_EQ(rects[3].second.max.y, 50 + 218 * 0.55f + 30);
   EXPECT_EQ(rects[3].first, 15);
-}
-
-TEST(LentHelpers, MostCountedAndTallies) {
-  struct Case {
-    std::string_view name;
-    CountedEntry start;
-    std::map<u32, CountedPoint> rest;
-    u32 key;
-  };
-  const Case cases[] = {
-      {"empty rest: the start", {4, {1, 0, 0}}, {}, 4},
-      {"equal counts: the greater key", {7, {2, 0, 0}}, {{9, {2, 0, 0}}}, 9},
-      {"equal counts, greater key first", {9, {2, 0, 0}}, {{7, {2, 0, 0}}}, 9},
-      {"a greater count beats a greater key", {1, {3, 0, 0}}, {{9, {2, 0, 0}}}, 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(most_counted_entry(c.start, c.rest).key, c.key) << c.name;
-
-  std::vector<RealmTallyRow> rows;
-  realm_tally_rows({}, rows);
-  EXPECT_TRUE(rows.empty());
-  std::map<u16, std::pair<std::string, u32>> tally;
-  tally[7] = {"Seven", 1};
-  tally[2] = {"Two", 5};
-  realm_tally_rows(std::move(tally), rows);
-  EXPECT_EQ(rows, (std::vector<RealmTallyRow>{{"Two", 2, 5}, {"Seven", 7, 1}}));
-}
-
-TEST(LentHelpers, AimRecordsMatchOnlyWhenStanding) {
-  struct Case {
-    std::string_view name;
-    AimRecord record;
-    AimTarget target;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"status 2", {{1, 5, 0}, 0, 2}, {1, 5, 0}, false},
-      {"kind 0 matches any kind-0 target", {{0, 1, 2}, 0, 3}, {0, 8, 9}, true},
-      {"kind 1: the first id", {{1, 5, 6}, 0, 3}, {1, 5, 7}, true},
-      {"kind 1 record, kind 2 target", {{1, 5, 6}, 0, 3}, {2, 5, 6}, false},
-      {"kind 2: both ids", {{2, 5, 6}, 0, 3}, {2, 5, 7}, false},
-      {"kind 2: both ids equal", {{2, 5, 6}, 0, 3}, {2, 5, 6}, true},
-      {"kind 3: another tile", {{3, 5, 0}, 0, 3}, {3, 6, 0}, false},
-  };
-  for (const Case& c : cases) {
-    AimRecord r = c.record;
-    r.extra = 42;
-    const auto out = matching_aim_record(r, c.target);
-    EXPECT_EQ(out.has_value(), c.matches) << c.name;
-    if (out) {
-      EXPECT_EQ(*out, r) << c.name;
-    }
-  }
-  EXPECT_FALSE(matching_aim_record(std::nullopt, {0, 0, 0}));
 }
 
 TEST(LentHelpers, HerForHis) {
@@ -380,7 +269,7 @@ TEST(LentHelpers, TheMenusKeptFreeRectangles) {
   }
   EXPECT_EQ(optional_number_text(0), "0");
   EXPECT_EQ(optional_number_text(4294967295u), "4294967295");
-  EXPECT_EQ(optional_number_text(std::nullopt), "-");
+  EXPECT_EQ(optional_number_text(std::nullopt), "none");
 }
 
 TEST(LentHelpers, ThePointerOrWhereItLastWas) {
@@ -442,17 +331,9 @@ TEST(LentHelpers, ThisFramesPointerButtons) {
 
 TEST(LentFixedTexts, Conversions) {
   EXPECT_EQ(clock_mark_texts({5, 0, 10, 25}), (std::array<std::string, 4>{"5:00", "0:00", "10:00", "25:00"}));
-  EXPECT_EQ(point_coordinate_texts(1.0f, -0.5f, 1234.5678f), (std::array<std::string, 3>{"1.00", "-0.50", "1234.57"}));
   EXPECT_EQ(decimal_texts(std::array<u32, 3>{0, 4294967295u, 20}),
             (std::array<std::string, 3>{"0", "4294967295", "20"}));
   EXPECT_EQ(minutes_texts({20, 30, 60}), (std::array<std::string, 3>{"20 min", "30 min", "60 min"}));
-
-  const auto labels = own_poll_option_labels(PREVIEW_POLL_LABELS);
-  EXPECT_EQ(labels[1], (std::pair<std::string, std::string>{"cultures", "Culture identity"}));
-  const auto shares = own_poll_option_shares(PREVIEW_POLL_SHARES);
-  EXPECT_EQ(shares[0].id, "navy");
-  EXPECT_EQ(shares[0].count, 46u);
-  EXPECT_EQ(shares[2].share, 20);
 
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> table{
       {{"Left click", "select"}, {"Wheel", "zoom"}}};
@@ -591,29 +472,13 @@ TEST(LentPlacement, FittedLinesAndLaidOutTexts) {
     const f32 caption = ctx.layout(ui::dim_caption_job("WIN", false, 1))->size().y;
     EXPECT_EQ(banner[0][0], (FittedLine{0, std::max(row, 10 + caption)}));
     EXPECT_TRUE(banner[1].empty());
-
-    const auto laid = layout_text_list(ctx, {"Bern", ""}, ui::body_font(13));
-    ASSERT_EQ(laid.size(), 2u);
-    EXPECT_EQ(laid[0]->text(), "Bern");
-    EXPECT_EQ(laid[0]->rows.size(), 1u);
-    const auto red = layout_lines(ctx, {"a long line that is never wrapped however long it grows"}, ui::body_font(13),
-                                  ui::ALERT_RED);
-    EXPECT_EQ(red[0]->rows.size(), 1u);
   });
 }
 
-TEST(LentLabels, MapListLabelsFromTheThumbnails) {
-  ui::testing::Harness h;
-  Hud hud;
-  // Entries the thumbnail cache already holds, under the colour choice in force.
-  const bool choice = hud.graphics.real_colours;
-  hud.map_thumbnails["switzerlandneighbours"] =
-      MapThumbnail{.display_name = "Switzerland and its Neighbours", .uses_colour_picture = choice};
-  hud.map_thumbnails["europe"] = MapThumbnail{.display_name = "Old Europe", .uses_colour_picture = choice};
-  const std::vector<std::string> maps{"europe", "switzerlandneighbours", "europe"};
-  EXPECT_EQ(map_list_labels(h.ctx(), hud, maps),
-            (Names{"Old Europe", "Switzerland and its Neighbours (Outside Threat)", "Old Europe"}));
-  EXPECT_TRUE(map_list_labels(h.ctx(), hud, {}).empty());
+TEST(LentLabels, TheNeighboursMapIsLabelledWithItsOneMode) {
+  EXPECT_EQ(map_label_with_mode("switzerlandneighbours", "Switzerland and its Neighbours"),
+            "Switzerland and its Neighbours (Outside Threat)");
+  EXPECT_EQ(map_label_with_mode("europe", "Old Europe"), "Old Europe");
 }
 
 TEST(LentLabels, TheTargetsALessonStepAsksToClick) {
@@ -700,34 +565,16 @@ TEST(LentHelpers, ThePollCardShowsOnlyOnTheCalmHomePage) {
         << static_cast<int>(c.section) << " page " << int{c.page} << " farewell " << c.farewell;
 }
 
-TEST(LentHelpers, TheLaserHintOverAFight) {
-  struct Case {
-    LaserStrikeFigures f;
-    std::string_view want;
-  };
-  const Case cases[] = {
-      {{.troops = 1200, .target = "Bern", .ticks = 601, .warning_seconds = 30},
-       "Send your laser over this fight: it burns about 1200 of Bern's troops, and fires in 1:01, told to everyone "
-       "30 s before."},
-      {{.troops = 80, .target = "Uri", .structures = 2, .ticks = 50, .warning_seconds = 10},
-       "Send your laser over this fight: it burns about 80 of Uri's troops and 2 of their structures, and fires in "
-       "0:05, told to everyone 10 s before."},
-      {{.nothing_to_burn = true, .troops = 80, .target = "Uri"}, "Nothing of theirs to burn there"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(laser_strike_hint_text(c.f), c.want);
-}
-
 TEST(LentHelpers, TooltipBodiesAndTheRefusalMark) {
   ui::testing::Harness h{ui::Vec2{600, 300}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   const std::string hover = "Hold to aim";
-  const LaserStrikeFigures nothing{.nothing_to_burn = true};
   const auto draw_bodies = [&] {
     h.frame_ctx([&](ui::Context& ctx) {
       ui::show_tooltip_body(ctx, ui::Id::make("hover_probe"), ui::Rect::from_min_size({10, 10}, {20, 20}),
                             [&](ui::Ui& ui) { hover_text_tooltip_body(ui, hover); });
-      ui::show_tooltip_body(ctx, ui::Id::make("laser_probe"), ui::Rect::from_min_size({10, 150}, {20, 20}),
-                            [&](ui::Ui& ui) { laser_fight_tooltip_body(ui, nothing); });
+      ui::show_tooltip_body(ctx, ui::Id::make("plain_probe"), ui::Rect::from_min_size({10, 150}, {20, 20}),
+                            [&](ui::Ui& ui) { ui::Label("Nothing of theirs to burn there").ui(ui); });
     });
   };
   draw_bodies();

@@ -139,7 +139,6 @@ TEST(ModeArt, CropTierAndPicture) {
   EXPECT_EQ(disasters->texture_name, "mode_art assets/modes/natural_disasters_240.png 120");
   EXPECT_FALSE(mode_art_plan(0, 0.5f, 80, 1, false));
   EXPECT_FALSE(mode_art_plan(7, 96, 80, 1, false));
-  EXPECT_EQ(mode_pictures().size(), 14u);
   EXPECT_EQ(mode_pictures_of(5).size(), 2u);
 }
 

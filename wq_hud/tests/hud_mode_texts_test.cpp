@@ -216,7 +216,6 @@ TEST(ModeTexts, FellAndRegionTexts) {
     EXPECT_EQ(region_name(c.map), c.region) << c.map;
     EXPECT_EQ(game::outsider_victory_line(c.map), c.fell) << c.map;
   }
-  EXPECT_EQ(pass_caption(std::nullopt, 65, 300, false, 1800).rfind("THE PASS \u00b7 ", 0), 0u);
 }
 
 }  // namespace

@@ -64,36 +64,6 @@ TEST(PanelHelpers, CompactKeysAndScaledPoints) {
   for (const Case& c : cases) EXPECT_EQ(compact_key(c.text), c.key) << c.text;
 }
 
-TEST(PanelHelpers, TheFloatingBoxsPlace) {
-  const ui::Rect area{{0, 0}, {400, 300}};
-  struct Case {
-    const char* name;
-    PlacementRequest request;
-    ui::Pos2 point;
-    ui::Pos2 centre;
-  };
-  const Case cases[] = {
-      {"off: the point as it is", {.enabled = false, .base = 50, .area = area}, {-10, 900}, {-10, 900}},
-      {"inside: unchanged", {.base = 20, .area = area}, {200, 150}, {200, 150}},
-      {"clamped into the area", {.base = 20, .area = area}, {5, 299}, {25, 275}},
-      {"wider than the area: centred", {.base = 300, .area = area}, {10, 10}, {200, 150}},
-      {"touch proportions", {.touch = true, .scale = 1, .base = 10, .area = area}, {0, 0}, {137, 50.9f}},
-      {"off the avoided rectangle, to its left",
-       {.base = 20, .area = area, .avoid = ui::Rect{{200, 100}, {300, 200}}}, {220, 150}, {175, 150}},
-      {"no room on the left: below",
-       {.base = 20, .area = area, .avoid = ui::Rect{{10, 100}, {300, 200}}}, {220, 150}, {220, 225}},
-      {"no room on either side: stays",
-       {.base = 20, .area = area, .avoid = ui::Rect{{10, 100}, {300, 290}}}, {220, 150}, {220, 150}},
-      {"touching counts as covering", {.base = 20, .area = area, .avoid = ui::Rect{{0, 175}, {400, 250}}},
-       {220, 150}, {220, 275}},
-  };
-  for (const Case& c : cases) {
-    const ui::Pos2 got = place_floating_box(c.request, c.point.x, c.point.y);
-    EXPECT_NEAR(got.x, c.centre.x, 1e-3) << c.name;
-    EXPECT_NEAR(got.y, c.centre.y, 1e-3) << c.name;
-  }
-}
-
 TEST(PanelHelpers, ThePointerWithTheTouchFallback) {
   // A tap that has lifted: no pointer over the screen, its point kept as the last interaction.
   for (const bool touch : {false, true}) {

@@ -130,16 +130,6 @@ TEST(ThreatLines, SamAndSiloLinesInOrderAndRed) {
   EXPECT_EQ(out, want);
 }
 
-TEST(ThreatLines, IdleAirLinesCountEveryKindAsked) {
-  const IdleAirTallies tallies{{{1, 0}, {3, 125}}, {{1, 1}, {2, 40}}, {{2, 0}, {9, 900}}};
-  std::vector<std::string> out;
-  idle_air_lines(tallies, 1, 0, 3, out);
-  EXPECT_EQ(out, (std::vector<std::string>{"human 3 spells 12 s", "nation 2 spells 4 s", "bot 0 spells 0 s"}));
-  out.clear();
-  idle_air_lines(tallies, 2, 1, 2, out);
-  EXPECT_EQ(out, std::vector<std::string>{"nation 0 spells 0 s"});
-}
-
 TEST(ThreatLines, TheBadgesKnobStaysOnTheBarAndShowsTheRawFigure) {
   ui::testing::Harness h{ui::Vec2{400, 200}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "wq_hud/gauges/ring_gauge.h"
+#include "wq_hud/labels/realm_labels.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -111,6 +112,7 @@ TEST_F(GaugesPainted, ChipRectangles) {
       {"seconds below zero count as zero", 2, -3, "x2 \u00b7 0s"},
   };
   for (const Case& c : cases) {
+    EXPECT_EQ(reload_chip_text(c.count, c.seconds), c.text) << c.name;
     ui::Rect got, want;
     paint([&](ui::Context& ctx, ui::Painter&) {
       got = reload_chip_rect(ctx, c.count, c.seconds, {300, 100});

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "wq_hud/feed/diplomacy_arms.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/research_arms.h"
 #include "wq_hud/feed/structure_arms.h"
@@ -668,14 +667,6 @@ TEST_F(WorldArms, AsksRenewalsEmotesWarningShotsAndThePeace) {
     feed({c.event}, 100, c.local);
     EXPECT_EQ(lines(), c.want);
   }
-}
-
-TEST_F(WorldArms, CoalitionMembersAreNamedUpToFour) {
-  const std::vector<std::string> six{"A", "B", "C", "D", "E", "F"};
-  const std::vector<std::pair<usize, std::string>> cases{
-      {0, ""}, {1, "A"}, {2, "A and B"}, {4, "A, B, C and D"}, {5, "A, B, C, D and 1 more"}, {6, "A, B, C, D and 2 more"}};
-  for (const auto& [n, want] : cases)
-    EXPECT_EQ(coalition_members_text(std::span(six).first(n)), want) << n;
 }
 
 // Ten realms: realm r holds 100 - 10 r columns' worth of tiles, so the

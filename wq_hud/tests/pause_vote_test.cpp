@@ -250,10 +250,8 @@ TEST(OnlineSpace, ResumesAHeldMatchAndAsksToPauseARunningOne) {
   };
   for (const auto& c : cases) {
     hud.net->view->pause = staged_pause_view(c.scene, m, 1);
-    EXPECT_EQ(online_space_order(hud, m, c.local), c.order) << c.scene;
+    EXPECT_EQ(pause_button_state(hud.net->view->pause, m, c.local).order, c.order) << c.scene;
   }
-  hud.net->view->pause.reset();
-  EXPECT_EQ(online_space_order(hud, m, u16{1}), std::nullopt) << "no pause view yet";
 }
 
 TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {

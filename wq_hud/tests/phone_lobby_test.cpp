@@ -367,18 +367,7 @@ TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
   for (const Case& c : cases) EXPECT_EQ(lobby_map_heavy(c.tier, c.tiles), c.heavy) << int{c.tier} << " " << c.tiles;
 }
 
-TEST(PhoneLobbyRules, NumberDiscsAndEdgeFades) {
-  ui::testing::Harness h;
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ui::Rect zero, widest;
-  h.frame([&](ui::Ui& ui) {
-    zero = number_disc(ui.painter(), {100, 100}, 12, 14, 0, ui::LIGHT_TEXT, ui::CONTROL_FILL);
-    widest = number_disc(ui.painter(), {100, 200}, 4, 14, 18446744073709551615ull, ui::LIGHT_TEXT, ui::CONTROL_FILL);
-  });
-  EXPECT_NEAR(zero.center().x, 100, 0.5f);
-  EXPECT_GT(widest.width(), 10 * zero.width()) << "all twenty digits, whatever the radius";
-  EXPECT_NEAR(widest.center().x, 100, 0.5f);
-
+TEST(PhoneLobbyRules, EdgeFades) {
   const ui::Color32 c = ui::Color32::from_rgb(10, 20, 30);
   const ui::Color32 o = ui::TRANSPARENT;
   struct Case {

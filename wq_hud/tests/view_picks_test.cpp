@@ -223,18 +223,9 @@ TEST_F(Picks, AimMarksAndChips) {
   EXPECT_EQ(fortress_march_check(m_, 2, fort, at(m_, 0, 4)).refusal, "not your fortress");
   EXPECT_EQ(wanderburg_move_hint(m_, 1, fort, at(m_, 0, 4)), "Wanderburg: click to march here · 4 tiles");
   EXPECT_EQ(wanderburg_move_hint(m_, 1, fort, at(m_, 50, 2)), "Wanderburg: it cannot swim");
-
-  // The SAM launchers that guard a warhead's target.
-  const u32 target = at(m_, 426, 2);
-  EXPECT_EQ(nuke_chip(m_, 1, target), "No ready SAM launcher guards the target");
-  sim::testing::put_unit(m_, 2, UnitKind::SamLauncher, at(m_, 426, 0), UnitData::Structure{.level = 1});
-  EXPECT_EQ(nuke_chip(m_, 1, target), "1 ready SAM launcher guards the target");
-  sim::testing::put_unit(m_, 2, UnitKind::SamLauncher, at(m_, 427, 4), UnitData::Structure{.level = 1});
-  sim::testing::put_unit(m_, 1, UnitKind::SamLauncher, at(m_, 3, 3), UnitData::Structure{.level = 1});
-  EXPECT_EQ(nuke_chip(m_, 1, target), "2 ready SAM launchers guard the target");
 }
 
-TEST_F(Picks, LaserAndJamChips) {
+TEST_F(Picks, JamChips) {
   const u32 theirs = at(m_, 426, 2), sea = at(m_, 200, 2);
   const std::string b(m_.players[2].name);
   const std::array<u8, 3> red{255, 92, 92}, lime{190, 255, 90}, green{94, 227, 111};
@@ -246,19 +237,8 @@ TEST_F(Picks, LaserAndJamChips) {
   sim::testing::put_unit(m_, 1, UnitKind::Satellite, at(m_, 10, 2), UnitData::Satellite{.kind = sim::SatKind::Beam});
   EXPECT_EQ(jam_prompt(m_, 1, theirs),
             (ChipLine{b + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels", red}));
-  // The laser: no gun at all, then a satellite over realms at peace.
-  EXPECT_EQ(laser_aim_chip(m_, 1, theirs),
-            (ChipLine{"Aim the laser: no laser in orbit and no Wanderburg  \u00b7  Esc cancels", red}));
-  sim::testing::put_unit(m_, 1, UnitKind::Satellite, at(m_, 400, 2), UnitData::Satellite{.kind = sim::SatKind::Laser});
-  EXPECT_EQ(laser_aim_chip(m_, 1, theirs).text,
-            "Aim the laser: you are at peace with them \u00b7 right-click their land: Embargo and burn  \u00b7  Esc "
-            "cancels");
   sim::testing::declare_war(m_, 1, 2);
   EXPECT_EQ(jam_prompt(m_, 1, theirs), (ChipLine{b + "  \u00b7  Jam for 10 s  \u00b7  Esc cancels", green}));
-  const ChipLine laser = laser_aim_chip(m_, 1, theirs);
-  EXPECT_EQ(laser.colour, lime);
-  EXPECT_TRUE(laser.text.starts_with("Aim the laser here: " + b + "'s ground  \u00b7  ")) << laser.text;
-  EXPECT_TRUE(laser.text.ends_with("  \u00b7  Esc cancels")) << laser.text;
   m_.players[2].alive = false;
   EXPECT_EQ(jam_prompt(m_, 1, theirs).text, "Choose a realm to jam  \u00b7  Esc cancels") << "a fallen realm";
 

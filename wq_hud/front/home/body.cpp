@@ -61,8 +61,6 @@ void cantons_toast(ui::Ui& ui, Hud& hud, ui::Rect cantons, bool touch, f32 scale
     ctx.request_repaint_after(std::min(hud.cantons_toast_until - now, 60.0));
 }
 
-f32 menu_opacity(const Hud& hud, f32 now) { return home_fade(farewell_view_of(hud, now)); }
-
 // The update banner's release while the main menu shows it: none after "Later".
 std::optional<platform::Release> menu_banner_state(const Hud& hud) {
   if (hud.update_section.dismissed) return std::nullopt;

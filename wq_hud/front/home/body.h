@@ -14,9 +14,6 @@ namespace wq::hud {
 // clock of the farewell.
 void main_menu_body(ui::Ui& ui, Hud& hud, f32 now, HudActions& actions);
 
-// The home page's opacity during the farewell: 1 - clamp(elapsed / 0.3 s, 0, 1);
-// 1 without a farewell.
-f32 menu_opacity(const Hud& hud, f32 now);
 
 // The desktop home page (wide and compact layouts; narrow windows get the
 // one-column page).

@@ -1,5 +1,6 @@
 #include "wq_hud/front/home/phone.h"
 
+#include "wq_hud/cards/card_layout.h"
 #include "wq_hud/front/home/news.h"
 #include "wq_hud/front/polls/vote_card.h"
 #include "wq_hud/front/update/banner.h"
@@ -53,29 +54,6 @@ ui::Rect paint_phone_title(ui::Ui& ui, const PhonePageLayout& frame, std::string
   return text;
 }
 
-// The subtitle lines, right-aligned at the band's right edge and stacked
-// around its middle line.
-void paint_phone_subtitle(ui::Ui& ui, const PhonePageLayout& frame, f32 title_width, std::span<const std::string> lines,
-                          f32 p) {
-  if (lines.empty()) return;
-  const f32 wrap = std::max(frame.header.width() - title_width - 24 * p, 60 * p);
-  std::vector<std::shared_ptr<const ui::Galley>> galleys;
-  f32 total = 0;
-  for (const std::string& line : lines) {
-    ui::LayoutJob job = ui::LayoutJob::simple(line, ui::body_font(13 * p), ui::SOFT_OUTLINE, wrap);
-    galleys.push_back(ui.ctx().layout(std::move(job)));
-    total += galleys.back()->size().y;
-  }
-  f32 y = frame.header.center().y - total / 2;
-  for (const auto& g : galleys) {
-    const ui::Pos2 at{frame.header.max.x - g->size().x, y};
-    ui.painter().galley(at, g, ui::SOFT_OUTLINE);
-    ui.interact(ui::Rect::from_min_size(at, g->size()), ui.id().with("phone_subtitle").with(y), ui::Sense::hover())
-        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));
-    y += g->size().y;
-  }
-}
-
 // The bar's row: over the column's width, 8 p inside the bar's top and bottom.
 ui::Rect phone_bar_row(ui::Rect page, ui::Rect bar, f32 p) {
   return ui::Rect{{page.min.x, bar.min.y + 8 * p}, {page.max.x, bar.max.y - 8 * p}};
@@ -125,8 +103,8 @@ f32 phone_body_width(f32 body_width, f32 p) { return std::max(body_width - 12 * 
 PhonePageLayout show_phone_page(ui::Ui& ui, f32 p, std::string_view title, std::span<const std::string> subtitle,
                                 const PhonePageBar& bar, const std::function<void(ui::Ui&, ui::Rect, f32)>& body) {
   const PhonePageLayout frame = phone_page_layout(ui.max_rect(), p);
-  const ui::Rect t = paint_phone_title(ui, frame, title, p);
-  paint_phone_subtitle(ui, frame, t.width(), subtitle, p);
+  const std::vector<std::string_view> lines(subtitle.begin(), subtitle.end());
+  phone_page_header(ui, frame.header, p, title, lines);
   ui::Ui area = ui.child_ui(frame.body, ui::Layout::top_down(ui::Align::Min));
   const ui::Id id = ui::Id::make("phone_page").with(title);
   ui::vertical_scroll_area(area, frame.body, id, [&](ui::Ui& inner) { body(inner, frame.body, p); });

@@ -971,13 +971,6 @@ void field_note(ui::Ui& ui, std::string_view text, f32 s) {
 
 // ---- small layouts
 
-ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
-                     ui::Color32 fill) {
-  painter.circle_filled(centre, radius, fill);
-  painter.circle_stroke(centre, radius, {1.0f, ink});
-  return painter.text(centre, ui::Align2::center_center(), fmt::format("{}", number), ui::display_font(font_size), ink);
-}
-
 ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour) {
   const ui::Color32 none = ui::TRANSPARENT;
   const bool left = side == FadeSide::Left, right = side == FadeSide::Right;

@@ -100,9 +100,6 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel);
 
 // ---- small layouts of the phone screens
 
-// A number in a filled disc with a thin ink rim; the number's rectangle.
-ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
-                     ui::Color32 fill);
 // Which edge of a band carries the colour of an edge fade.
 enum class FadeSide : u8 { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 // The band as one mesh: the two corners on `side` in the colour, the two

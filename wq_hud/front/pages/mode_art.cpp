@@ -42,8 +42,6 @@ struct ModeArtSlot {
 
 }  // namespace
 
-std::span<const ModePicture> mode_pictures() { return PICTURES; }
-
 std::vector<ModePicture> mode_pictures_of(u8 mode) {
   std::vector<ModePicture> out;
   for (const ModePicture& p : PICTURES)

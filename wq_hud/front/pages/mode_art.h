@@ -23,7 +23,6 @@ struct ModePicture {
   u32 height = 0;
   u8 mode = 0;  // the banner number
 };
-std::span<const ModePicture> mode_pictures();
 // The pictures of a banner, in table order.
 std::vector<ModePicture> mode_pictures_of(u8 mode);
 

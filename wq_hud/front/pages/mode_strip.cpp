@@ -1,12 +1,14 @@
 #include "wq_hud/front/pages/mode_strip.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
 #include "wq_hud/front/pages/mode_art.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_texts.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -117,20 +119,15 @@ std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, cons
 void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32 players, f32 s, HudActions& actions) {
   ui::Context& ctx = ui.ctx();
   game::MatchChoices& c = hud.match_choices;
+  std::array<u8, BANNER_COUNT> codes{};
+  for (u8 code = 0; code < BANNER_COUNT; ++code) codes[code] = code;
   std::vector<ModeStripEntry> entries;
-  for (u8 code = 0; code < BANNER_COUNT; ++code) {
+  for (ModeStripRow& row : mode_strip_rows(codes, hud.mode_banners, players_check, players, static_cast<u8>(c.mode))) {
     ModeStripEntry e;
-    e.code = code;
-    if (code == BANNER_DISASTERS) {
-      if (std::ranges::find(hud.mode_banners, BANNER_DISASTERS) == hud.mode_banners.end()) {
-        e.note = "Coming soon";
-        e.note_is_soon = true;
-      }
-    } else {
-      const u8 mode = *mode_of_banner(code);
-      if (players_check) e.note = mode_player_refusal(mode, players);
-      e.selected = static_cast<u8>(c.mode) == mode;
-    }
+    e.code = row.entry;
+    e.note = std::move(row.label);
+    e.note_is_soon = row.placeholder;
+    e.selected = row.selected;
     entries.push_back(std::move(e));
   }
   const StripGeometry g = strip_geometry(strip.width(), entries.size(), s);

@@ -359,13 +359,7 @@ RulesBody mode_rules_texts(u8 banner) {
                                         fewest, most),
                             {},
                             {}});
-      b.sections.push_back({"Peace on arrival",
-                            "A lobby option, Off at first. When the invaders arrive, every player and nation inside is "
-                            "allied for 5:00 (tribes never ally): nobody can break an alliance then, and the peace "
-                            "cannot be renewed. Then it ends for everyone together. Not with Humans vs AI: its two sides "
-                            "never ally.",
-                            {},
-                            {}});
+      b.sections.push_back({"Peace on arrival", peace_option_text(), {}, {}});
       b.sections.push_back(
           {"On the World",
            std::string(*mode_blurb(6, "world")),
@@ -384,10 +378,6 @@ RulesBody mode_rules_texts(u8 banner) {
 
 // The words live with the mode words, where the feed reaches them too.
 std::string region_name(std::string_view map) { return game::region_name(map); }
-std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
-                         u32 bell_seconds) {
-  return game::pass_clocks_summary(leader, own_held, target_seconds, late, bell_seconds);
-}
 
 namespace {
 

@@ -99,9 +99,6 @@ std::vector<std::string> peace_notes(const game::MatchChoices& c);
 std::string teams_rule_text();
 // "The world" for the world map, "Switzerland" for the neighbours map, else the key.
 std::string region_name(std::string_view map);
-// "THE PASS · {the clocks}".
-std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
-                         u32 bell_seconds);
 
 // "{m}:{ss}" of whole minutes.
 std::string minutes_clock(u32 minutes);

@@ -27,6 +27,7 @@
 #include "wq_hud/front/pages/mode_texts.h"
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_map_grid.h"
+#include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"
@@ -644,8 +645,13 @@ void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
     std::string label;
     std::optional<u32> minutes;
   };
+  const std::array<u32, 3> timed{20, 30, 60};
+  const std::array<std::string, 3> timed_labels = minutes_texts(timed);
   const Length lengths[] = {{auto_length_label(c.map, c.nations, f.nation_cap), std::nullopt},
-                            {"No clock", 0u}, {"20 min", 20u}, {"30 min", 30u}, {"60 min", 60u}};
+                            {"No clock", 0u},
+                            {timed_labels[0], timed[0]},
+                            {timed_labels[1], timed[1]},
+                            {timed_labels[2], timed[2]}};
   for (const Length& len : lengths) {
     const ui::Response chip = ui::choice_chip(r, len.label, c.match_minutes == len.minutes).on_hover_text(note);
     if (chip.clicked()) c.match_minutes = len.minutes;
