@@ -101,13 +101,6 @@ std::string nations_line(u8 mode, u32 count) {
   return out;
 }
 
-std::pair<std::string, bool> refusal_wording(u8 mode, std::string_view refusal) {
-  if (refusal == "Coming in a later version") return {fmt::format("Not in {}", phone_mode_name(mode)), false};
-  std::string text = game::shorten_for_phone(refusal);
-  const bool soon = text == "Coming soon";
-  return {std::move(text), soon};
-}
-
 std::vector<PhoneChip<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby) {
   std::vector<PhoneChip<SidesChoice>> out;
   for (RowOption<SidesChoice>& o : sides_options(lobby_setup_of(c), lobby))

@@ -68,10 +68,6 @@ struct PhoneChip {
   V value{};
 };
 
-// A refusal as a chip's tip: "Coming in a later version" reads "Not in {mode}";
-// any other refusal gets a capital first letter, and "Coming soon" takes the
-// symbol mark.
-std::pair<std::string, bool> refusal_wording(u8 mode, std::string_view refusal);
 // "Free for all", "Teams", "You vs everyone" (offline) or "Humans vs AI", with
 // the mode's refusals: the lobby rows' options as chips.
 std::vector<PhoneChip<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby);

@@ -237,7 +237,6 @@ TEST(PhoneSetupTexts, TheChipsOfTheRowsThatRefuse) {
   EXPECT_FALSE(flag[1].symbol_tip);
   EXPECT_EQ(flag[2].label, "You vs everyone");
   EXPECT_EQ(sides_choices(setup_with(sim::Mode::Classic), true)[2].label, "Humans vs AI");
-  EXPECT_EQ(refusal_wording(2, "Coming in a later version"), (std::pair<std::string, bool>{"Not in Whiteout", false}));
 
   game::MatchChoices cultures = setup_with(sim::Mode::Classic);
   EXPECT_FALSE(culture_choices(cultures));
