@@ -43,6 +43,7 @@
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/paths/pick_helpers.h"
 #include "wq_net/client/board_cache.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_sim/airlift.h"
@@ -1787,7 +1788,7 @@ TEST(Part3Scenes, BulkTargetsAreCutToTheGold) {
   for (const Case& c : cases) {
     m.players[1].gold = c.gold;
     m.settings.infinite_gold = c.infinite;
-    EXPECT_EQ(bulk_pick_targets(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
+    EXPECT_EQ(hud::paths::bulk_pick_tiles(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
   }
 }
 
