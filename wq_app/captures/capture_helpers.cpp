@@ -13,6 +13,7 @@
 #include "wq_app/window/layout.h"
 #include "wq_app/window/start.h"
 #include "wq_audio/sfx.h"
+#include "wq_hud/feed/chronicle.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/hud.h"
 #include "wq_platform/update/handover.h"
@@ -91,9 +92,9 @@ std::string instance_line(const view::View& v) {
 }
 
 std::vector<CountedName> hud_holdings(const hud::Hud& hud) {
-  return {{"feed", hud.feed.size()},
-          {"hull threats", hud.wanderburg_threats.size()},
-          {"minimap pings", hud.minimap_pings.size()}};
+  std::vector<CountedName> out;
+  for (const hud::CensusEntry& e : hud::hud_census(hud)) out.emplace_back(std::string(e.name), e.count);
+  return out;
 }
 
 void mixer_holdings(const audio::SoundMixer& mixer, std::vector<CountedName>& entries) {

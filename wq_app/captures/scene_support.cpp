@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/option_words.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -55,8 +56,11 @@ std::string breach_report(const BreachTally& t, const sim::Match& m) {
 }
 
 std::string beam_progress_text(std::span<const sim::Sweep> sweeps) {
+  std::vector<hud::CaptureBeam> beams;
+  beams.reserve(sweeps.size());
+  for (const sim::Sweep& s : sweeps) beams.push_back({s.step, s.path.size()});
   std::string out;
-  for (const sim::Sweep& s : sweeps) out += fmt::format(" beam at {}/{}", s.step, s.path.size());
+  hud::beam_list_text(out, beams);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/cards/path_texts.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
@@ -29,7 +30,7 @@ bool cultures_realm(const sim::Match& m, u16 realm, sim::Culture c) {
 
 }  // namespace
 
-std::string hundredths_percent(u32 n) { return fine_percent(static_cast<f64>(n) / 100.0); }
+std::string hundredths_percent(u32 n) { return basis_points_percent(n); }
 
 std::string path_effect_line(PickKind kind, bool mark_ii, u8 state, u32 ticks, const sim::Match& m, u16 realm) {
   const std::string name = path_display_name(static_cast<u8>(kind));

@@ -105,14 +105,4 @@ std::vector<CensusEntry> hud_census(const Hud& hud) {
           {"levels batched", 0}};
 }
 
-std::string census_text(std::span<const CensusEntry> census) {
-  std::string out;
-  for (const CensusEntry& e : census) {
-    if (e.count == 0) continue;
-    if (!out.empty()) out += ", ";
-    out += fmt::format("{} {}", e.name, e.count);
-  }
-  return out;
-}
-
 }  // namespace wq::hud

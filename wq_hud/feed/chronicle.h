@@ -29,7 +29,5 @@ struct CensusEntry {
 // The 27 named counts of the HUD's lists, always in the same order; a list
 // the HUD does not keep (yet) counts 0, and the reports leave zeros out.
 std::vector<CensusEntry> hud_census(const Hud& hud);
-// "name count" of the non-zero entries, joined with ", ".
-std::string census_text(std::span<const CensusEntry> census);
 
 }  // namespace wq::hud

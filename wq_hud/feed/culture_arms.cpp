@@ -224,13 +224,6 @@ std::string_view fall_words(u8 why) {
   }
 }
 
-// Every "his " of the text as "her ".
-std::string his_to_her(std::string text) {
-  for (usize at = text.find("his "); at != std::string::npos; at = text.find("his ", at + 4))
-    text.replace(at, 4, "her ");
-  return text;
-}
-
 // The local realm presses on the owner's Gotthard with a share of the siege.
 bool siege_participant(const sim::Match& m, std::optional<u16> local, u16 owner) {
   if (!local) return false;
@@ -272,7 +265,7 @@ std::string leader_death_cause(const Words& w, const ev::LeaderDied& e) {
   } else {
     cause = "his tile lost";
   }
-  return e.sister ? his_to_her(std::move(cause)) : cause;
+  return e.sister ? her_for_his(cause) : cause;
 }
 
 std::optional<CultureEventLine> keep_and_camp(const Words& w, const sim::Event& event) {

@@ -11,14 +11,6 @@
 
 namespace wq::hud {
 
-std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::span<const ui::Rect> more) {
-  std::vector<ui::Rect> out;
-  out.reserve(tagged.size() + more.size());
-  for (const TaggedRect& t : tagged) out.push_back(t.rect);
-  out.insert(out.end(), more.begin(), more.end());
-  return out;
-}
-
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm) {
   std::vector<const sim::Unit*> out;
   out.reserve(4);

@@ -23,12 +23,6 @@ class Context;
 
 namespace wq::hud {
 
-struct TaggedRect {
-  u32 tag = 0;
-  ui::Rect rect;
-};
-// The first list's rectangles (whatever their tag), then the second's.
-std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::span<const ui::Rect> more);
 // The realm's live satellites in unit order.
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm);
 

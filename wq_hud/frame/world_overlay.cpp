@@ -12,6 +12,7 @@
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/gauges/ring_gauge.h"
 #include "wq_hud/front/pages/goals_card.h"
+#include "wq_hud/gauges/ring_gauge.h"
 #include "wq_hud/labels/realm_labels.h"
 #include "wq_hud/marks/nuke_tags.h"
 #include "wq_sim/game/air_record.h"
@@ -229,8 +230,7 @@ std::string front_label_text(const FrontLabel& label) {
 }
 
 ui::Rect front_tag_rect(ui::Context& ctx, const FrontLabel& label) {
-  const ui::Vec2 text = ctx.layout_no_wrap(front_label_text(label), ui::display_font(11), ui::LIGHT_TEXT)->size();
-  return ui::Rect::from_center_size({label.x, label.y}, text + ui::Vec2{10, 4});
+  return flow_chip_rect(ctx, label.troops, label.retreating, {label.x, label.y});
 }
 
 std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const HudInput& in,

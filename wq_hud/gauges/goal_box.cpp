@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/gauges/clock_highlight.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/labels/jersey.h"
@@ -25,8 +26,6 @@ namespace wq::hud {
 namespace {
 
 constexpr u32 STAGES_TO_WIN = 3;
-constexpr ui::Color32 HUMANS_BLUE = ui::Color32::from_rgb(62, 130, 247);
-constexpr ui::Color32 AI_RED = ui::Color32::from_rgb(232, 72, 78);
 constexpr ui::Color32 BOX_BAR_FILL = ui::Color32::from_rgb(20, 24, 34);
 
 f32 goal_row_height(const ui::Context& ctx) {
@@ -46,8 +45,7 @@ ui::Color32 side_colour(const sim::Match& m, const sim::Side& side, const std::o
   if (const auto* solo = std::get_if<sim::Side::Solo>(&side.value))
     return solo->realm < m.players.size() ? of_rgba(realm_colour_rgba(m.players[solo->realm])) : ui::DIM_TEXT;
   const u8 team = std::get<sim::Side::Team>(side.value).team;
-  if (m.settings.vs_ai) return team == 0 ? HUMANS_BLUE : AI_RED;
-  const Color32 c = game::team_colour(team);
+  const Color32 c = !m.settings.vs_ai ? game::team_colour(team) : team == 0 ? humans_side_colour() : ai_side_colour();
   return ui::Color32::from_rgb(c.r, c.g, c.b);
 }
 

@@ -198,15 +198,9 @@ std::vector<HelpRow> rule_rows() {
   return rows;
 }
 
-HelpSection pick_rows(const std::vector<HelpRow>& all, std::initializer_list<const char*> labels) {
-  HelpSection s;
-  for (const char* label : labels)
-    for (const HelpRow& r : all)
-      if (r.label == label) {
-        s.rows.push_back(r);
-        break;
-      }
-  return s;
+// The rows of the rule pages by their labels, in the order asked.
+HelpSection pick_rows(const std::vector<HelpRow>& all, std::initializer_list<std::string_view> labels) {
+  return HelpSection{collect_glossary_rows(std::span(labels.begin(), labels.size()), all), std::nullopt, 0};
 }
 
 std::vector<HelpRow> sound_rows(bool touch) {

@@ -25,11 +25,6 @@ constexpr ui::Color32 CHECK_TEXT = ui::Color32::from_rgb(196, 204, 222);
 
 u32 cooldown_end_tick(u32 shot, u32 not_before) { return std::max(shot + REARM_TICKS, not_before); }
 
-std::string cooldown_seconds_text(u32 end, u32 now) {
-  const u32 left = end > now ? end - now : 0;
-  return fmt::format("{}.{}", left / 10, left % 10);
-}
-
 const ContestEntry* contest_holder_entry(const ContestRecord& contest) {
   if (!contest.holder) return nullptr;
   const auto it = std::find_if(contest.contenders.begin(), contest.contenders.end(),

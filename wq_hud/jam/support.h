@@ -23,9 +23,6 @@ namespace wq::hud {
 // A gun or beam that fired at `shot` is ready again 30 ticks later (the sum
 // wraps as the ticks do), and never before `not_before`.
 u32 cooldown_end_tick(u32 shot, u32 not_before);
-// The time until the tick as seconds with one decimal ("0.5"); "0.0" once it
-// has passed.
-std::string cooldown_seconds_text(u32 end, u32 now);
 
 // One contender of a contested structure: two figures (the second ranks the
 // contenders) and its realm.

@@ -8,6 +8,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/labels/jersey.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -310,19 +311,6 @@ std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm) {
   return {LeaderTag::None, 0};
 }
 
-std::vector<u32> realm_fighter_counts(const sim::Match& match) {
-  std::vector<u32> counts(match.players.size(), 0);
-  for (const auto& [tile, hangar] : match.air->airport_hangars) {
-    const sim::Unit* u = sim::unit_on_tile(match, tile);
-    if (u != nullptr && u->owner < counts.size()) counts[u->owner] += hangar.stock;
-  }
-  for (const sim::Unit& u : match.units) {
-    if (!u.alive || u.kind != sim::UnitKind::Fighter || u.owner >= counts.size()) continue;
-    if (const auto* f = u.data.get_if<sim::UnitData::Fighter>(); f && std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) counts[u.owner] += f->planes;
-  }
-  return counts;
-}
-
 void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour) {
   constexpr ui::Vec2 AROUND[8] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1.5f, -1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, 1.5f}};
   for (const ui::Vec2 d : AROUND)
@@ -383,7 +371,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
   }
   auto has = [](const std::vector<u16>& list, u16 id) { return std::find(list.begin(), list.end(), id) != list.end(); };
   const bool sided = m.settings.vs_ai || !m.settings.team_of.empty();
-  const std::vector<u32> fighters = realm_fighter_counts(m);
+  const std::vector<u32> fighters = air_strength_by_realm(m);
   std::vector<LabelCandidate> out;
   for (const RealmAnchor& a : in.anchors) {
     if (a.realm >= m.players.size()) continue;

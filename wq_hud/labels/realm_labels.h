@@ -77,9 +77,6 @@ ui::Rect label_screen(ui::Context& ctx);
 // Places and paints the labels; the hits in drawing order.
 std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in);
 
-// The fighters of each realm by id: the planes parked in the airports it holds
-// plus the planes of its wings sweeping the land its air focus names.
-std::vector<u32> realm_fighter_counts(const sim::Match& match);
 // The text centred on the point over eight dark copies around it.
 void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour);
 // An icon with a count beside it, centred on the point; nothing when its box

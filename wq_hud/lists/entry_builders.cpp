@@ -35,22 +35,6 @@ void research_prereq_order(std::vector<sim::TechId>& out, sim::TechId project, s
   });
 }
 
-bool active_player_filter(u16 realm, const ActivePlayerContext& c) {
-  const sim::Match& m = *c.match;
-  if (realm == 0 || realm >= m.players.size()) return false;
-  const sim::Realm& r = m.players[realm];
-  if (r.kind != sim::RealmKind::Player || !r.seated || r.withdrawn) return false;
-  if (realm == c.asking) return true;
-  u32 age = c.tick;
-  if (c.last_active != nullptr) {
-    if (const auto it = c.last_active->find(realm); it != c.last_active->end())
-      age = it->second > c.tick ? 0 : c.tick - it->second;
-  }
-  if (age >= 3000) return false;
-  const bool listed = std::find(c.listed.begin(), c.listed.end(), realm) != c.listed.end();
-  return !listed || age < 50;
-}
-
 std::optional<std::string> structure_level_label(const sim::Match& match, u32 tile, bool name_only) {
   using K = sim::UnitKind;
   constexpr K LABELLED[] = {K::City,   K::Port,    K::DefensePost, K::MissileSilo, K::SamLauncher,

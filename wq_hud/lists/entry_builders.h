@@ -29,19 +29,6 @@ void research_prereq_order(std::vector<sim::TechId>& out, sim::TechId project, s
 void research_prereq_order_by(std::vector<sim::TechId>& out, sim::TechId project,
                               const std::function<std::vector<sim::TechId>(sim::TechId)>& needs);
 
-// What the pause vote's filter reads besides the realm.
-struct ActivePlayerContext {
-  const sim::Match* match = nullptr;
-  u16 asking = 0;
-  u32 tick = 0;
-  const std::map<u16, u32>* last_active = nullptr;  // per realm, its last activity tick
-  std::span<const u16> listed;
-};
-// Whether the realm takes part: the asking realm always; any other seated
-// player still in the match whose last activity is under 3000 ticks old, and
-// for a listed realm under 50.
-bool active_player_filter(u16 realm, const ActivePlayerContext& context);
-
 // The first living structure on the tile: its name, with " Lv{level}" unless
 // only the name is asked for; none without one.
 std::optional<std::string> structure_level_label(const sim::Match& match, u32 tile, bool name_only);

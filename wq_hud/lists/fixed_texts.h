@@ -35,22 +35,5 @@ std::array<std::string, N> decimal_texts(const std::array<u32, N>& numbers) {
 
 // "{m} min" for each.
 std::array<std::string, 3> minutes_texts(const std::array<u32, 3>& minutes);
-// "{m}:{ss}" for each count of minutes.
-std::array<std::string, 4> clock_mark_texts(const std::array<u32, 4>& minutes);
-
-// The mode banner's row: up to four items laid out left to right with `spacing`
-// between them; the left edge of each item and the row's width.
-struct BannerRow {
-  std::vector<f32> lefts;
-  f32 width = 0;
-  friend bool operator==(const BannerRow&, const BannerRow&) = default;
-};
-// The row of items of these widths within `room` points; none when there is no
-// item, more than four, or the row is wider than the room.
-std::optional<BannerRow> banner_row_layout(std::span<const f32> widths, f32 room, f32 spacing);
-// The mode banner's row laid out with the spacing 4 and then with 0, in that
-// order; the banner shows the first that is not none.
-std::pair<std::optional<BannerRow>, std::optional<BannerRow>> banner_layout_pair(std::span<const f32> widths,
-                                                                                 f32 room);
 
 }  // namespace wq::hud

@@ -53,13 +53,6 @@ std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui:
 }
 
 
-std::vector<std::string> exclude_names(std::vector<std::string> names, std::span<const std::string> leave_out) {
-  std::erase_if(names, [&](const std::string& n) {
-    return std::find(leave_out.begin(), leave_out.end(), n) != leave_out.end();
-  });
-  return names;
-}
-
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
                                     usize limit) {
   std::vector<std::string> out;

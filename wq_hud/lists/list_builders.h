@@ -61,8 +61,6 @@ std::vector<T> drop_entry_keys(std::vector<std::pair<u32, T>> entries) {
   return drop_keys(std::move(entries));
 }
 
-// In order, every name that equals none of `leave_out`.
-std::vector<std::string> exclude_names(std::vector<std::string> names, std::span<const std::string> leave_out);
 
 // One watch line per entry, at most `limit`: "{name} ({first two names})".
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,

@@ -11,25 +11,6 @@
 
 namespace wq::hud {
 
-std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room) {
-  const usize n = std::min(priorities.size(), heights.size());
-  std::vector<usize> ranking(n);
-  for (usize i = 0; i < n; ++i) ranking[i] = i;
-  std::stable_sort(ranking.begin(), ranking.end(), [&](usize a, usize b) {
-    if (priorities[a] != priorities[b]) return priorities[a] > priorities[b];
-    return a > b;
-  });
-  std::vector<usize> shown;
-  f32 used = 0;
-  for (const usize i : ranking) {
-    if (!shown.empty() && used + heights[i] > room) continue;
-    shown.push_back(i);
-    used += heights[i];
-  }
-  std::sort(shown.begin(), shown.end());
-  return shown;
-}
-
 std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<const u16> realms) {
   std::vector<u16> rows(realms.begin(), realms.end());
   for (const sim::Realm& r : match.players) {

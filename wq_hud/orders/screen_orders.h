@@ -14,10 +14,6 @@
 
 namespace wq::hud {
 
-// The feed messages that fit the room, by index in feed order: ranked by
-// priority, later first on a tie; the first is always shown, the others while
-// the heights so far plus their own stay within the room.
-std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room);
 
 // The standings' rows: the given realms plus the seated, living outsiders with
 // land, the most land first, then by realm.

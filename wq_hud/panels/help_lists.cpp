@@ -21,24 +21,16 @@ bool named_in(std::string_view name, std::span<const std::string_view> names) {
 
 }  // namespace
 
-const GlossaryEntry* glossary_lookup(std::span<const GlossaryEntry> glossary, std::string_view name) {
-  for (const GlossaryEntry& e : glossary)
-    if (e.name == name) return &e;
+const HelpRow* glossary_lookup(std::span<const HelpRow> glossary, std::string_view name) {
+  for (const HelpRow& e : glossary)
+    if (e.label == name) return &e;
   return nullptr;
 }
 
-std::vector<HelpRow> collect_glossary_rows(std::span<const std::string_view> names,
-                                           std::span<const GlossaryEntry> glossary) {
+std::vector<HelpRow> collect_glossary_rows(std::span<const std::string_view> names, std::span<const HelpRow> glossary) {
   std::vector<HelpRow> out;
   for (const std::string_view name : names)
-    if (const GlossaryEntry* e = glossary_lookup(glossary, name)) out.push_back({std::string(e->name), e->explanation});
-  return out;
-}
-
-std::vector<HelpRow> collect_sound_help_rows(std::vector<HelpRow> table) {
-  std::vector<HelpRow> out;
-  for (HelpRow& row : table)
-    if (row.label != "Music") out.push_back(std::move(row));
+    if (const HelpRow* e = glossary_lookup(glossary, name)) out.push_back(*e);
   return out;
 }
 
@@ -54,24 +46,6 @@ std::vector<HelpRow> collect_rows_except_named(std::vector<HelpEntry> entries, s
   for (HelpEntry& e : entries)
     if (!named_in(e.name, names) && e.detail) out.push_back({std::string(e.name), std::move(*e.detail)});
   return out;
-}
-
-std::vector<HelpRow> collect_rows_named(std::vector<HelpEntry> entries, std::span<const std::string_view> names) {
-  std::vector<HelpRow> out;
-  for (HelpEntry& e : entries)
-    if (named_in(e.name, names) && e.detail) out.push_back({std::string(e.name), std::move(*e.detail)});
-  return out;
-}
-
-std::vector<HelpRow> collect_all_rows(std::vector<std::pair<std::string_view, std::string>> entries) {
-  std::vector<HelpRow> out;
-  out.reserve(entries.size());
-  for (auto& [name, text] : entries) out.push_back({std::string(name), std::move(text)});
-  return out;
-}
-
-std::vector<std::string> copy_first_texts(std::span<const std::string> texts, usize n) {
-  return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(n, texts.size()))};
 }
 
 std::vector<u32> collect_open_attack_ids(const sim::Match& match, u16 realm) {

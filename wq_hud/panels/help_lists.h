@@ -27,24 +27,15 @@ struct HelpEntry {
   std::optional<std::string> detail;
 };
 
-struct GlossaryEntry {
-  std::string_view name;
-  std::string explanation;
-};
-
-// The first entry named exactly `name` (case and length), or none.
-const GlossaryEntry* glossary_lookup(std::span<const GlossaryEntry> glossary, std::string_view name);
-// A row per requested name that the glossary holds, in the order asked.
-std::vector<HelpRow> collect_glossary_rows(std::span<const std::string_view> names,
-                                           std::span<const GlossaryEntry> glossary);
-// The sound card's rows: every pair but "Music".
-std::vector<HelpRow> collect_sound_help_rows(std::vector<HelpRow> table);
+// The first row of the glossary labelled exactly `name` (case and length), or none.
+const HelpRow* glossary_lookup(std::span<const HelpRow> glossary, std::string_view name);
+// A copy of the row per requested name that the glossary holds, in the order
+// asked; a name asked twice gives two rows, a name without a row none.
+std::vector<HelpRow> collect_glossary_rows(std::span<const std::string_view> names, std::span<const HelpRow> glossary);
 // The key table's rows of one tab (0 Build, 1 Orders, 2 Screens, 3 The world).
 std::vector<HelpRow> collect_key_help_rows(std::span<const KeySheetRow> table, u8 group);
-// Entries with a detail whose name is none of `names` / one of `names`.
+// Entries with a detail whose name is none of `names`.
 std::vector<HelpRow> collect_rows_except_named(std::vector<HelpEntry> entries, std::span<const std::string_view> names);
-std::vector<HelpRow> collect_rows_named(std::vector<HelpEntry> entries, std::span<const std::string_view> names);
-std::vector<HelpRow> collect_all_rows(std::vector<std::pair<std::string_view, std::string>> entries);
 
 template <class T>
 std::vector<T> join_row_lists(std::optional<std::vector<T>> first, std::optional<std::vector<T>> second) {
@@ -60,8 +51,6 @@ std::vector<T> copy_sorted_entries(std::span<const T* const> sorted) {
   for (const T* entry : sorted) out.push_back(*entry);
   return out;
 }
-
-std::vector<std::string> copy_first_texts(std::span<const std::string> texts, usize n);
 
 // The realm's attacks on a realm (not on free land) that run and are not
 // pulling back: what the Winged Hussars can ride with.

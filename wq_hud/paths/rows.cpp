@@ -7,6 +7,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/research/words.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -99,7 +100,7 @@ std::string path_effect_text(PickKind kind) {
     case PickKind::HarbourBattery: return "Coast guns hit landings";
     case PickKind::NavalYard: return "Cheaper warships";
     case PickKind::HardenedHangars: return "Airport takes one bomb";
-    case PickKind::ForwardStrip: return fmt::format("{} air support", times(1.75));
+    case PickKind::ForwardStrip: return fmt::format("{} air support", forward_strip_factor_text());
     case PickKind::Airlift: return fmt::format("Anywhere in {} tiles", whole_number(200));
     case PickKind::FastReload: return "Silos start loaded";
     case PickKind::HardenedSilo: return "Silo takes one bomb";
@@ -195,7 +196,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
     case PickKind::HardenedHangars: return stat_row_zero_to_one("Bombs an airport survives");
     case PickKind::ForwardStrip:
       if (heritage_strong(kind, m, realm)) return {"Air support", times(1.5), times(2.63)};
-      return {"Air support", times(1), times(1.75)};
+      return {"Air support", times(1), forward_strip_factor_text()};
     case PickKind::Airlift:
       return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::format_clock(1200)), "none",
               fmt::format("{} tiles", whole_number(200))};

@@ -28,6 +28,7 @@
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/fixed_texts.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
@@ -762,8 +763,8 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "DIFFICULTY", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    std::vector<std::pair<std::string, u8>> words;
-    for (u8 i = 0; i < 4; ++i) words.emplace_back(std::string(difficulty_word(i)), i);
+    constexpr u8 LEVELS[] = {0, 1, 2, 3};
+    const std::vector<std::pair<std::string, u8>> words = difficulty_labels(LEVELS);
     std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "difficulty", ctx.editable, s, [&](ui::Ui& r) {
       return phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh, true,

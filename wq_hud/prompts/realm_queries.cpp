@@ -70,20 +70,6 @@ std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::Un
   return lines;
 }
 
-f64 distance_to_realm_border(const sim::Match& match, u16 realm, u32 tile) {
-  if (tile < match.tile_owner.size() && match.tile_owner[tile] == realm) return 0.0;
-  const std::span<const u32> border = sim::border_tiles(match, realm);
-  if (border.empty()) return std::numeric_limits<f64>::infinity();
-  const u32 w = match.map->width;
-  const i64 x = tile % w, y = tile / w;
-  u64 best = std::numeric_limits<u64>::max();
-  for (const u32 b : border) {
-    const i64 dx = static_cast<i64>(b % w) - x, dy = static_cast<i64>(b / w) - y;
-    best = std::min(best, static_cast<u64>(dx * dx + dy * dy));
-  }
-  return std::sqrt(static_cast<f64>(best));
-}
-
 std::optional<Coalition> hegemon_coalition(const sim::Match& match, u16 a, u16 b) {
   const std::vector<u16> order = sim::standings_realm_view(match);
   if (order.empty() || a == order.front()) return std::nullopt;
@@ -112,7 +98,7 @@ std::vector<u32> air_strength_by_realm(const sim::Match& match) {
   }
   for (const sim::Unit& u : match.units) {
     const auto* wing = u.data.get_if<sim::UnitData::Fighter>();
-    if (u.kind != sim::UnitKind::Fighter || wing == nullptr || u.owner >= planes.size()) continue;
+    if (!u.alive || u.kind != sim::UnitKind::Fighter || wing == nullptr || u.owner >= planes.size()) continue;
     planes[u.owner] += wing->planes;
   }
   return planes;

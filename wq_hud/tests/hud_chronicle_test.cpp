@@ -4,6 +4,10 @@
 #include "wq_hud/feed/chronicle.h"
 
 #include <limits>
+#include <span>
+#include <string>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,17 @@ TEST(Chronicle, PrunedPast256) {
   EXPECT_EQ(c.size(), 8u);
 }
 
+// The census as the reports read it: "name count" of the non-zero entries.
+std::string nonzero_counts(std::span<const CensusEntry> census) {
+  std::string out;
+  for (const CensusEntry& e : census) {
+    if (e.count == 0) continue;
+    if (!out.empty()) out += ", ";
+    out += fmt::format("{} {}", e.name, e.count);
+  }
+  return out;
+}
+
 TEST(Census, NamesInOrderAndTheNonZeroOnes) {
   Hud hud = new_hud({}, {}, false);
   std::vector<CensusEntry> census = hud_census(hud);
@@ -67,11 +82,11 @@ TEST(Census, NamesInOrderAndTheNonZeroOnes) {
   EXPECT_EQ(census[6].name, "chronicle moments");
   EXPECT_EQ(census[20].name, "message bar");
   EXPECT_EQ(census.back().name, "levels batched");
-  EXPECT_EQ(census_text(census), "");
+  EXPECT_EQ(nonzero_counts(census), "");
   push_feed_message(hud, "one", {255, 255, 255}, 0, 1.0f);
   push_chronicle_entry(hud.feed_state.chronicle, 1, "moment", 1, 1);
   hud.feed_state.wars_told[3] = 1.0f;
-  EXPECT_EQ(census_text(hud_census(hud)), "feed 1, chronicle moments 1, wars told 1");
+  EXPECT_EQ(nonzero_counts(hud_census(hud)), "feed 1, chronicle moments 1, wars told 1");
 }
 
 TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
@@ -84,7 +99,7 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   hud.feed_state.chronicle_samples.push_back({.tick = 600});
   hud.feed_state.sampled_tick = 600;
   clear_hud_match_lists(hud);
-  EXPECT_EQ(census_text(hud_census(hud)), "feed 1, world queue 1, chronicle samples 1, chronicle moments 1");
+  EXPECT_EQ(nonzero_counts(hud_census(hud)), "feed 1, world queue 1, chronicle samples 1, chronicle moments 1");
   EXPECT_TRUE(hud.feed_state.grudge_warned.empty());
   // The window's match reset takes the message list, the chronicle and the land
   // history too: the next match's chart starts empty.
@@ -93,7 +108,7 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   hud.culture_screen_gate = true;
   hud.gate_ready_seen = {1, 2};
   reset_hud_for_match(hud);
-  EXPECT_EQ(census_text(hud_census(hud)), "world queue 1");
+  EXPECT_EQ(nonzero_counts(hud_census(hud)), "world queue 1");
   EXPECT_FALSE(hud.feed_state.sampled_tick);
   EXPECT_FALSE(hud.culture_screen);
   EXPECT_FALSE(hud.culture_screen_gate);

@@ -464,10 +464,7 @@ TEST_F(PointerPrompt, TradeShipsBordersCoalitionsAndPlanes) {
             (std::vector<std::string>{"Stopped by a warning shot \u00b7 0:07", "Bound for " + m_.players[2].name}));
   EXPECT_TRUE(trade_ship_lines(m_, sim::UnitData{sim::UnitData::Warship{}}).empty());
 
-  EXPECT_EQ(distance_to_realm_border(m_, 1, tile(10, 10)), 0.0) << "its own tile";
-  EXPECT_DOUBLE_EQ(distance_to_realm_border(m_, 1, tile(150, 50)), 51.0);
   sim::Match empty = sim::testing::arms_match(20, 10, 2);
-  EXPECT_EQ(distance_to_realm_border(empty, 1, 5), std::numeric_limits<f64>::infinity());
 
   // Realm 3 leads; 2 and its ally 1 stand against it.
   sim::testing::claim_rect(m_, 3, 0, 0, 99, 49);
@@ -482,7 +479,10 @@ TEST_F(PointerPrompt, TradeShipsBordersCoalitionsAndPlanes) {
   const u32 port = put_structure(m_, 2, UnitKind::Airport, tile(150, 10));
   m_.air->airport_hangars[m_.units[port].tile].stock = 7;
   put_unit(m_, 2, UnitKind::Fighter, tile(150, 12), sim::UnitData::Fighter{.planes = 5});
-  EXPECT_EQ(air_strength_by_realm(m_)[2], 12u);
+  EXPECT_EQ(air_strength_by_realm(m_)[2], 12u) << "the hangar and the wing";
+  const u32 lost = put_unit(m_, 2, UnitKind::Fighter, tile(150, 14), sim::UnitData::Fighter{.planes = 9});
+  m_.units[lost].alive = false;
+  EXPECT_EQ(air_strength_by_realm(m_)[2], 12u) << "a wing shot down counts no more";
 }
 
 TEST_F(PointerPrompt, AClickWithAPickedWanderburgMarchesOrIsRefused) {

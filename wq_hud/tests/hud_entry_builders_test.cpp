@@ -52,35 +52,6 @@ TEST(EntryBuilders, PrerequisitesOnceEachAfterTheirOwn) {
   }
 }
 
-TEST(EntryBuilders, WhoTakesPartInAPauseVote) {
-  sim::Match m = sim::testing::hand_built_match(8, 8, 4);
-  m.players[4].withdrawn = true;
-  const std::map<u16, u32> last{{1, 7000}, {2, 7000}, {3, 9999}};
-  const u16 listed_two[] = {2};
-  struct Case {
-    std::string_view name;
-    u16 realm;
-    u32 tick;
-    bool listed, takes_part;
-  };
-  const Case cases[] = {
-      {"2999 ticks old, not listed", 2, 9999, false, true},
-      {"3000 ticks old", 2, 10000, false, false},
-      {"2999 ticks old, listed", 2, 9999, true, false},
-      {"listed, 49 ticks", 2, 7049, true, true},
-      {"listed, 50 ticks", 2, 7050, true, false},
-      {"the asking realm however old", 1, 90000, true, true},
-      {"activity ahead of the tick", 3, 9000, false, true},
-      {"withdrawn", 4, 7000, false, false},
-      {"Nobody", 0, 7000, false, false},
-      {"beyond the realm list", 9, 7000, false, false},
-  };
-  for (const Case& c : cases) {
-    const ActivePlayerContext ctx{&m, 1, c.tick, &last, c.listed ? std::span<const u16>(listed_two) : std::span<const u16>{}};
-    EXPECT_EQ(active_player_filter(c.realm, ctx), c.takes_part) << c.name;
-  }
-}
-
 TEST(EntryBuilders, AStructuresLevelLabel) {
   sim::Match m = sim::testing::hand_built_match(8, 8, 2);
   auto unit = [](sim::UnitKind kind, u32 tile, u32 level) {

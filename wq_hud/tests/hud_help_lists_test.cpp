@@ -1,6 +1,6 @@
-// The lists cut out of longer sources: the key table's tabs, chosen and left
-// out help entries, glossary terms, the sound card, the attacks the Winged
-// Hussars can ride with, the realms of a culture and the threat labels.
+// The lists cut out of longer sources: the key table's tabs, left out help
+// entries, glossary terms, the attacks the Winged Hussars can ride with, the
+// realms of a culture and the threat labels.
 
 #include <gtest/gtest.h>
 
@@ -27,30 +27,24 @@ TEST(ListBuilders, KeyTabsKeepTheTablesOrder) {
   EXPECT_EQ(all, KEY_SHEET.size());
 }
 
-TEST(ListBuilders, NamedAndUnnamedEntriesWithTheirDetails) {
+TEST(ListBuilders, UnnamedEntriesWithTheirDetails) {
   const auto entries = [] {
     return std::vector<HelpEntry>{{"Trench", "dug in"}, {"Cable", std::nullopt}, {"Tarp", "covered"}, {"Post", "held"}};
   };
   const std::vector<std::string_view> names{"Cable", "Tarp"};
-  EXPECT_EQ(collect_rows_named(entries(), names), (std::vector<HelpRow>{{"Tarp", "covered"}}));
   EXPECT_EQ(collect_rows_except_named(entries(), names),
             (std::vector<HelpRow>{{"Trench", "dug in"}, {"Post", "held"}}));
-  EXPECT_TRUE(collect_rows_named(entries(), {}).empty());
   EXPECT_EQ(collect_rows_except_named(entries(), {}).size(), 3u) << "every entry with a detail";
 }
 
 TEST(ListBuilders, GlossaryTermsInTheOrderAskedExactlyAndTwice) {
-  const std::vector<GlossaryEntry> glossary{{"Front", "where two realms meet"}, {"Push", "an attack"}};
+  const std::vector<HelpRow> glossary{{"Front", "where two realms meet"}, {"Push", "an attack"}};
   const std::vector<std::string_view> asked{"Push", "front", "Front", "Push", "Nothing"};
   EXPECT_EQ(collect_glossary_rows(asked, glossary),
             (std::vector<HelpRow>{{"Push", "an attack"}, {"Front", "where two realms meet"}, {"Push", "an attack"}}));
 }
 
-TEST(ListBuilders, TheSoundCardLeavesTheMusicOut) {
-  EXPECT_EQ(collect_sound_help_rows({{"Chime", "a gun ready"}, {"Music", "the anthem"}, {"Horn", "arrived"}}),
-            (std::vector<HelpRow>{{"Chime", "a gun ready"}, {"Horn", "arrived"}}));
-  EXPECT_EQ(copy_first_texts(std::vector<std::string>{"a", "b", "c"}, 2), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(copy_first_texts(std::vector<std::string>{"a"}, 5), (std::vector<std::string>{"a"}));
+TEST(ListBuilders, TwoOptionalListsJoined) {
   EXPECT_EQ(join_row_lists<int>(std::vector<int>{1, 2}, std::nullopt), (std::vector<int>{1, 2}));
   EXPECT_EQ(join_row_lists<int>(std::nullopt, std::vector<int>{3}), (std::vector<int>{3}));
 }

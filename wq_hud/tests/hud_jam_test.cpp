@@ -40,15 +40,6 @@ TEST(HudSupportRules, CooldownEnd) {
   for (const Case& c : cases) EXPECT_EQ(cooldown_end_tick(c.shot, c.not_before), c.end) << c.name;
 }
 
-TEST(HudSupportRules, CooldownCountdown) {
-  struct Case {
-    u32 end, now;
-    std::string_view text;
-  };
-  const Case cases[] = {{130, 125, "0.5"}, {130, 131, "0.0"}, {130, 130, "0.0"}, {130, 100, "3.0"}, {250, 13, "23.7"}};
-  for (const Case& c : cases) EXPECT_EQ(cooldown_seconds_text(c.end, c.now), c.text) << c.end << " at " << c.now;
-}
-
 TEST(HudSupportRules, ContestHolder) {
   const std::vector<ContestEntry> entries{{1, 5, 2}, {2, 9, 3}, {3, 1, 3}};
   struct Case {

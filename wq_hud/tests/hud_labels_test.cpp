@@ -8,6 +8,7 @@
 
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/labels/realm_labels.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -426,7 +427,7 @@ TEST_F(RealmLabels, TheFighterCountUnderTheLabel) {
   const u32 airport = 150;
   sim::testing::put_structure(m_, 2, sim::UnitKind::Airport, airport);
   m_.air->airport_hangars[airport].stock = 25;
-  EXPECT_EQ(realm_fighter_counts(m_), (std::vector<u32>{0, 0, 25, 0}));
+  EXPECT_EQ(air_strength_by_realm(m_), (std::vector<u32>{0, 0, 25, 0}));
   const ui::Rect with_count = measure(2, LabelStyle::Full);
   run();
   EXPECT_TRUE(colour_of("25")) << "the count in the realm's colour";

@@ -38,18 +38,7 @@ using Names = std::vector<std::string>;
 
 sim::Match three_realms() { return sim::testing::hand_built_match(10, 6, 5); }
 
-TEST(LentLists, ExcludeAndRowLabels) {
-  struct Case {
-    std::string_view name;
-    Names names, leave_out, want;
-  };
-  const Case cases[] = {
-      {"nothing to leave out", {"alps", "jura", "alps"}, {}, {"alps", "jura", "alps"}},
-      {"a name dropped wherever it occurs", {"alps", "jura", "alps", "ticino"}, {"alps"}, {"jura", "ticino"}},
-      {"same bytes only", {"alps", "Alps", "alps "}, {"alps"}, {"Alps", "alps "}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(exclude_names(c.names, c.leave_out), c.want) << c.name;
-
+TEST(LentLists, RowLabelsAndDropKeys) {
   EXPECT_EQ(row_labels(std::vector<std::pair<std::string, int>>{{"x", 1}, {"y", 2}}), (Names{"x", "y"}));
   EXPECT_EQ(drop_row_keys(std::vector<std::pair<u64, int>>{{9, 1}, {3, 2}}), (std::vector<int>{1, 2}));
 }
@@ -119,9 +108,6 @@ TEST(LentLabels, CountsPipsAndWords) {
   const CaptureBeam beams[] = {{3, 40}, {0, 18446744073709551615ull}};
   beam_list_text(line, beams);
   EXPECT_EQ(line, "capture beam at 3/40 beam at 0/18446744073709551615");
-
-  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
-  EXPECT_EQ(census_pair_lines(census), (Names{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"}));
 }
 
 TEST(LentLabels, TheInterfaceSizeWord) {
@@ -330,7 +316,6 @@ TEST(LentHelpers, ThisFramesPointerButtons) {
 }
 
 TEST(LentFixedTexts, Conversions) {
-  EXPECT_EQ(clock_mark_texts({5, 0, 10, 25}), (std::array<std::string, 4>{"5:00", "0:00", "10:00", "25:00"}));
   EXPECT_EQ(decimal_texts(std::array<u32, 3>{0, 4294967295u, 20}),
             (std::array<std::string, 3>{"0", "4294967295", "20"}));
   EXPECT_EQ(minutes_texts({20, 30, 60}), (std::array<std::string, 3>{"20 min", "30 min", "60 min"}));
@@ -527,25 +512,6 @@ TEST(LentLists, WanderburgRowsTitledByTheirOwners) {
   }
   EXPECT_EQ(wanderburg_row("t", threats[0]), (ThreatRow{.text = "t", .x = 3.5f, .y = 1.5f, .seconds = 5}))
       << "the fortress's point, its ticks rounded up to seconds";
-}
-
-TEST(LentFixedTexts, BannerRowTriesTheWideSpacingFirst) {
-  using Pair = std::pair<std::optional<BannerRow>, std::optional<BannerRow>>;
-  struct Case {
-    std::string_view name;
-    std::vector<f32> widths;
-    f32 room;
-    Pair want;
-  };
-  const Case cases[] = {
-      {"both fit", {10, 20}, 40, {BannerRow{{0, 14}, 34}, BannerRow{{0, 10}, 30}}},
-      {"only the tight row fits", {10, 20}, 32, {std::nullopt, BannerRow{{0, 10}, 30}}},
-      {"exactly the room", {10, 20, 5}, 43, {BannerRow{{0, 14, 38}, 43}, BannerRow{{0, 10, 30}, 35}}},
-      {"neither fits", {30, 30}, 50, {std::nullopt, std::nullopt}},
-      {"no item", {}, 100, {std::nullopt, std::nullopt}},
-      {"five items", {1, 1, 1, 1, 1}, 100, {std::nullopt, std::nullopt}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(banner_layout_pair(c.widths, c.room), c.want) << c.name;
 }
 
 TEST(LentHelpers, ThePollCardShowsOnlyOnTheCalmHomePage) {

@@ -121,23 +121,6 @@ TEST(ScreenOrders, TheHeaviestFourAttackersByRealm) {
   }
 }
 
-TEST(ScreenOrders, FeedMessagesThatFit) {
-  struct Case {
-    std::string_view name;
-    std::vector<u8> priorities;
-    std::vector<f32> heights;
-    f32 room;
-    std::vector<usize> shown;
-  } cases[] = {
-      {"all fit", {1, 1, 1}, {20, 20, 20}, 60, {0, 1, 2}},
-      {"the later first on a tie", {1, 1, 1}, {20, 20, 20}, 45, {1, 2}},
-      {"priority first", {3, 1, 1}, {20, 20, 20}, 45, {0, 2}},
-      {"taller than the room: still shown first", {1, 2}, {20, 80}, 50, {1}},
-      {"a tall one skipped, a short one after it", {3, 2, 1}, {20, 40, 20}, 45, {0, 2}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fitting_feed_messages(c.priorities, c.heights, c.room), c.shown) << c.name;
-}
-
 TEST(ScreenOrders, StandingsAndTeams) {
   sim::Match m = test_support::three_named_realms();  // 10,000 tiles each
   m.players[3].tiles = 12000;

@@ -12,11 +12,6 @@ namespace wq::hud {
 namespace {
 
 TEST(PassOrders, TheGatherings) {
-  const std::vector<TaggedRect> tagged{{7, {{0, 0}, {1, 1}}}, {0, {{2, 2}, {3, 3}}}};
-  const std::vector<ui::Rect> more{{{4, 4}, {5, 5}}};
-  EXPECT_EQ(chained_rects(tagged, more),
-            (std::vector<ui::Rect>{{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}}, {{4, 4}, {5, 5}}}));
-
   std::vector<sim::Unit> units(4);
   units[0] = {.owner = 2, .alive = true, .kind = sim::UnitKind::Satellite};
   units[1] = {.owner = 3, .alive = true, .kind = sim::UnitKind::Satellite};

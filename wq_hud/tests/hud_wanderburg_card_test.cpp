@@ -37,31 +37,6 @@ StagedWanderburg staged_wanderburg() {
   return s;
 }
 
-TEST(CardFigures, TheHeritageComesEarlyInAPlan) {
-  using T = sim::TechId;
-  using C = sim::Culture;
-  struct Case {
-    std::string_view name;
-    C culture;
-    std::vector<T> plan, expected;
-  };
-  const std::vector<Case> cases = {
-      {"Greece's key project moves up from fifth place", C::Greece,
-       {T::Aviation, T::Logistics, T::Enrichment, T::Satellites, T::Rocketry, T::Heritage},
-       {T::Aviation, T::Logistics, T::Rocketry, T::Heritage, T::Enrichment, T::Satellites}},
-      {"an empty plan for the USA", C::Usa, {}, {T::Aviation, T::Heritage}},
-      {"a plan that starts with the key project", C::Egypt, {T::Engineering, T::Aviation, T::Logistics},
-       {T::Engineering, T::Aviation, T::Heritage, T::Logistics}},
-      {"fourth place is early enough", C::NorthKorea, {T::Aviation, T::Logistics, T::Rocketry, T::Enrichment},
-       {T::Aviation, T::Logistics, T::Rocketry, T::Enrichment, T::Heritage}},
-      {"Poland's key project joins a short plan", C::Poland, {T::Aviation}, {T::Aviation, T::Logistics, T::Heritage}},
-      {"Switzerland's is the engineering of its posts", C::Switzerland, {}, {T::Engineering, T::Heritage}},
-      {"no culture keeps the plan, Heritage and all", C::None, {T::Heritage, T::Aviation}, {T::Heritage, T::Aviation}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(heritage_research_order(c.plan, c.culture), c.expected) << c.name;
-  EXPECT_EQ(without_heritage({T::Heritage, T::Mirv, T::Heritage, T::Propaganda}), (std::vector<T>{T::Mirv, T::Propaganda}));
-}
-
 TEST(CardFigures, TheFiguresOfALevel) {
   for (const auto& [level, planes] : {std::pair{0u, 15u}, {1u, 15u}, {10u, 150u}, {25u, 150u}})
     EXPECT_EQ(airport_fighters(level), planes) << level;

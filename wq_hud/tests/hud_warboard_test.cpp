@@ -489,7 +489,6 @@ TEST(WarBoardJams, Labels) {
     EXPECT_EQ(realm_jam_label({false, c.ticks, 2}, "Zug"), "Zug jammed in " + c.clock);
     EXPECT_EQ(realm_jam_label({true, c.ticks, 2}, "Zug"), "Zug jammed · " + c.clock);
   }
-  EXPECT_EQ(dazed_text(90), "DAZED \u221260% 0:09");
 }
 
 TEST(WarBoardJams, TheTimerLists) {

@@ -56,10 +56,6 @@ std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& 
   return std::vector<sim::Action>{act::SetAttackRatio{ratio}, act::Attack{*at}, act::SetAttackRatio{share}};
 }
 
-std::string dazed_text(u32 ticks_left) {
-  return fmt::format("DAZED \u221260% {}", game::format_mm_ss(seconds_rounded_up(ticks_left)));
-}
-
 std::optional<std::string> dazed_label(const sim::Match& match, u16 realm) { return dazed_line(match, realm); }
 
 u32 fighters_over_front(const sim::Match& match, u16 a, u16 b) {

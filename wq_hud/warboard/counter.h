@@ -34,7 +34,6 @@ std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& 
 
 // The daze chip, "DAZED −60% 0:09", of a realm while it is jammed; none
 // otherwise.
-std::string dazed_text(u32 ticks_left);
 std::optional<std::string> dazed_label(const sim::Match& match, u16 realm);
 
 // The planes of realm a's wings on station over its fronts against b: fighters
