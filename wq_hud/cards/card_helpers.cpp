@@ -87,12 +87,6 @@ ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::stri
   return bubble;
 }
 
-ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
-  return ui::Label(
-             ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(touch ? 24 * scale : 34), ui::AMBER))
-      .ui(ui);
-}
-
 ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
   return ui
       .horizontal([&](ui::Ui& row) {

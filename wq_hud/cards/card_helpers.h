@@ -33,8 +33,6 @@ ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::stri
 // The bubble's place for its size over the anchor, kept inside `screen`.
 ui::Rect status_label_rect(ui::Rect anchor, ui::Vec2 size, ui::Rect screen, f32 scale);
 
-// An amber screen headline.
-ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale);
 // A note row led by a gold mark.
 ui::Response icon_note_row(ui::Ui& ui, std::string_view text);
 

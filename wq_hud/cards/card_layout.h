@@ -22,12 +22,6 @@ ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text);
 // `lines` right-aligned, their block centred on the band's middle.
 void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title, std::span<const std::string_view> lines);
 
-// A row `size` big with a switch at its left and an optional title and detail
-// beside it (the detail in touch wording, one row under a title, else two,
-// cut with "…"). `state` 0 is live, 1 dimmed and inert, 2 inert and reported
-// unchecked; true when a click flipped `value`.
-bool check_row(ui::Ui& ui, ui::Vec2 size, f32 s, std::optional<std::string_view> title,
-               std::optional<std::string_view> detail, u8 state, bool& value);
 
 // One frame of the scrub field's drag: `remainder` plus `dx`, every full 14s
 // step moving `value` by one within [low, high]; the rest is left in
@@ -37,12 +31,6 @@ void scrub_drag_step(f32& remainder, f32 dx, f32 s, u32& value, u32 low, u32 hig
 // value differs from its value on entry (the clamp into range counts). The
 // field reports itself as "{label} {value}" with a label, else as the value.
 bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high, std::string_view label = {});
-
-// The grid's columns for `count` cells of `cell` wide in `width` with 8s gaps:
-// as many as fit (at least 1), then evened out over the rows needed.
-usize button_grid_columns(usize count, f32 width, f32 cell, f32 s);
-// Chip buttons in balanced rows; the index of the one clicked this frame.
-std::optional<usize> button_grid(ui::Ui& ui, f32 s, std::span<const std::string_view> labels);
 
 // The pause menu's rows: each row holds one or two indices into `kinds`.
 // Kind 0 first, then kinds 1 and 2, each on a row of its own; then kinds 3 to

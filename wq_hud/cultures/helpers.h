@@ -67,8 +67,5 @@ std::shared_ptr<const ui::Galley> heritage_title_galley(ui::Context& ctx, usize 
 // sets `leave`.
 std::string_view culture_back_label(bool timed, bool chosen);
 ui::Response culture_back_button(ui::Ui& ui, bool timed, bool chosen, bool& leave);
-// The button in a row as wide as the space, left to right unless the
-// enclosing layout prefers the other way.
-void culture_back_row(ui::Ui& ui, bool timed, bool chosen, bool& leave);
 
 }  // namespace wq::hud

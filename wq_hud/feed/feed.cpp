@@ -5,6 +5,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
+#include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -185,7 +186,7 @@ void player_died(Hud& hud, const sim::Match& m, FeedTurn& turn, const ev::Player
   // The realm the victim's record names as its conqueror, else "the world".
   const sim::Realm& victim = event_realm(m, e.player);
   const std::optional<u16> by = victim.conquered_by;
-  s.world_deaths.push_back({victim.name, by ? event_realm(m, *by).name : std::string("the world"), by});
+  s.world_deaths.push_back({victim.name, by ? conqueror_name_text(m, *by) : conqueror_world_text(), by});
 }
 
 void encircled(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::Encircled& e) {

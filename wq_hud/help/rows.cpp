@@ -97,17 +97,6 @@ ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view te
       .response;
 }
 
-ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
-  const HelpMetrics m = help_metrics(ui);
-  if (ui::touch_layout_flag()) return help_wrapped(ui, worded(text), m.touch ? 13 * m.s : 13, colour);
-  return ui
-      .horizontal([&](ui::Ui& row) {
-        row.add_space(LABEL_COLUMN * (m.touch ? m.s : 1.0f));
-        help_wrapped(row, std::string(text), 13, colour);
-      })
-      .response;
-}
-
 bool help_card(ui::Ui& ui, ui::Vec2 size, std::string_view title, std::string_view line, f32 s, bool phone,
                const std::function<f32(ui::Painter&, ui::Rect)>& mark) {
   const auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());

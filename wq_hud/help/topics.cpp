@@ -5,6 +5,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/help/sections.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_sim/cultures/cultures.h"
 
 namespace wq::hud {
@@ -43,14 +44,6 @@ constexpr std::array<NamedTopic, 19> NAMED{{
 constexpr std::array<std::string_view, 12> MODES_ROWS = {
     "Modes",          "Classic",         "Doomsday",        "Whiteout",         "On the World",    "The mountains",
     "Tour de Suisse", "Outside Threat", "What beats them", "Peace on arrival", "Capture the flag", "Natural disasters"};
-
-// ASCII letters lowered, every white space byte left out.
-std::string squeezed_lower(std::string_view s) {
-  std::string out;
-  for (const char c : ascii_lower(s))
-    if (!is_space(c)) out.push_back(c);
-  return out;
-}
 
 u8 drop_other_layout(u8 topic, bool touch) {
   if (touch && topic == help_topic::MOUSE_AND_KEYS) return HELP_INDEX;
@@ -115,9 +108,9 @@ u8 topic_for_name(std::string_view name, bool touch) {
   const std::string_view trimmed = trim(name);
   for (u8 t = 7; t <= 25; ++t)
     if (ascii_iequals(trimmed, NAMED[t - 7].title)) return drop_other_layout(t, touch);
-  const std::string loose = squeezed_lower(name);
+  const std::string loose = compact_key(name);
   for (u8 id = 1; id <= 6; ++id)
-    if (const sim::CultureCard* card = sim::culture_by_id(id); card && squeezed_lower(card->name) == loose) return id;
+    if (const sim::CultureCard* card = sim::culture_by_id(id); card && compact_key(card->name) == loose) return id;
   return HELP_INDEX;
 }
 

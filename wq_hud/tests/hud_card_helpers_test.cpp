@@ -36,22 +36,6 @@ TEST(CardHelpers, TheToastStaysOnTheScreen) {
   for (const Case& c : cases) EXPECT_EQ(status_label_rect(c.anchor, size, screen, 1).min, c.at) << c.name;
 }
 
-TEST(CardLayout, TheGridBalancesItsRows) {
-  struct Case {
-    std::string_view name;
-    usize count;
-    f32 width, cell, s;
-    usize columns;
-  };
-  const Case cases[] = {
-      {"five on a width for four: rows of 3 and 2", 5, 4 * 64 + 3 * 8, 64, 1, 3},
-      {"seven in four columns: rows of 4 and 3", 7, 4 * 64 + 3 * 8, 64, 1, 4},
-      {"narrower than one cell: one column", 3, 40, 64, 1, 1},
-      {"scaled gaps", 4, 2 * 128 + 16, 128, 2, 2},
-  };
-  for (const Case& c : cases) EXPECT_EQ(button_grid_columns(c.count, c.width, c.cell, c.s), c.columns) << c.name;
-}
-
 TEST(CardLayout, TheScrubDragStepsByFourteenPoints) {
   struct Case {
     std::string_view name;

@@ -19,7 +19,7 @@
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/marks/start_zones.h"
+#include "wq_hud/marks/start_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
 #include "wq_hud/prompts/realm_queries.h"
@@ -711,7 +711,7 @@ class StartCircles : public ::testing::Test {
   }
   std::vector<std::string> labels(const view::StartView& v) {
     std::vector<std::string> out;
-    for (const ZonePaint& p : start_zone_paints(v, 1)) out.push_back(p.label);
+    for (const StartMark& mark : start_marks_of(v)) out.push_back(mark.label);
     return out;
   }
   sim::Match m_ = test_support::three_realms_in_a_row();
@@ -738,18 +738,6 @@ TEST_F(StartCircles, LabelsByTeamAndSideAndOnlyWholeCircles) {
   v = build();
   v.fade = 1;
   EXPECT_EQ(labels(v), (std::vector<std::string>{"Humans", "AI"})) << "two humans";
-}
-
-TEST_F(StartCircles, OwnCirclesAreDashedAndAllFadeTogether) {
-  m_.settings.starts->zones = {{20, 20, 8, std::nullopt}, {60, 20, 8, 3}};
-  view::StartView v = build();
-  v.fade = 0.5f;
-  const std::vector<ZonePaint> p = start_zone_paints(v, 1);
-  ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(p[0], (ZonePaint{42, 120, true, 3, "HOME", 127, 105})) << "the player's home circle";
-  EXPECT_EQ(p[1], (ZonePaint{26, 95, false, 1.5f, "Purple", 127, 105}));
-  v.fade = 0;
-  EXPECT_TRUE(start_zone_paints(v, 1).empty());
 }
 
 // ---- through the frame: the texts of the headless GUI's widget log

@@ -219,25 +219,6 @@ class ChipRows : public ::testing::Test {
   std::vector<std::pair<std::string, ui::Color32>> texts_;
 };
 
-TEST_F(ChipRows, AGridRowReportsTheFlatIndexOfItsClickedChip) {
-  const std::vector<GridChip> second_row{{"E"}, {"F", true}, {"G"}, {"H"}};
-  std::optional<usize> chosen;
-  const auto body = [&](ui::Ui& row) { chip_grid_row(row, 6, second_row, 1, 0, chosen, 4, 1); };
-  click(body, "G");
-  EXPECT_EQ(chosen, usize{6}) << "the third chip of the second row of four";
-  EXPECT_EQ(buttons(), (std::vector<std::string>{"E", "F", "G", "H"}));
-  const ui::WidgetReport* e = h_.report(ui::WidgetType::SelectableLabel, "E");
-  const ui::WidgetReport* f = h_.report(ui::WidgetType::SelectableLabel, "F");
-  ASSERT_TRUE(e && f);
-  EXPECT_GE(e->rect.width(), 48.0f) << "never narrower than 48 points";
-  EXPECT_NEAR(f->rect.min.x - e->rect.max.x, 6.0f, 0.01f) << "the row's spacing";
-  chosen.reset();
-  const auto wide = [&](ui::Ui& row) { chip_grid_row(row, 6, second_row, 1.5f, 120, chosen, 4, 0); };
-  frame(wide);
-  EXPECT_GE(h_.report(ui::WidgetType::SelectableLabel, "E")->rect.width(), 120.0f) << "the width handed to every chip";
-  EXPECT_FALSE(chosen);
-}
-
 TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
   std::optional<ui::HintCard> card;
   TeamRowPick got;

@@ -1234,33 +1234,6 @@ class PhoneLayoutHelpers : public ::testing::Test {
   ui::testing::Harness h_{ui::Vec2{914, 640}};
 };
 
-TEST_F(PhoneLayoutHelpers, ACheckRowFlipsOnlyWhileLive) {
-  struct Case {
-    const char* what;
-    u8 state;
-    bool value, flips, reported;
-  };
-  const Case cases[] = {
-      {"live", 0, false, true, false},
-      {"dimmed", 1, true, false, true},
-      {"inert, reported unchecked", 2, true, false, false},
-  };
-  for (const Case& c : cases) {
-    bool value = c.value, flipped = false;
-    const auto body = [&](ui::Ui& ui) {
-      flipped = check_row(ui, {300, 56}, 1, "Fog of war", "Hide what no realm sees", c.state, value) || flipped;
-    };
-    column(body);
-    const ui::WidgetReport* r = h_.report(WidgetType::Checkbox, "Fog of war");
-    ASSERT_TRUE(r) << c.what;
-    EXPECT_EQ(r->info.selected, std::optional<bool>(c.reported)) << c.what;
-    EXPECT_EQ(r->info.enabled, c.state == 0) << c.what;
-    click(r->rect.center(), body);
-    EXPECT_EQ(flipped, c.flips) << c.what;
-    EXPECT_EQ(value, c.flips ? !c.value : c.value) << c.what;
-  }
-}
-
 TEST_F(PhoneLayoutHelpers, ThePauseMenusRowsPairTheShortEntries) {
   const std::vector<PauseChoice> items{{4, "How to play"}, {5, "How this mode works"}, {8, "Surrender"}, {6, "Orbit"}};
   PauseMenuLayout laid;

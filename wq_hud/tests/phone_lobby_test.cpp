@@ -367,34 +367,6 @@ TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
   for (const Case& c : cases) EXPECT_EQ(lobby_map_heavy(c.tier, c.tiles), c.heavy) << int{c.tier} << " " << c.tiles;
 }
 
-TEST(PhoneLobbyRules, EdgeFades) {
-  const ui::Color32 c = ui::Color32::from_rgb(10, 20, 30);
-  const ui::Color32 o = ui::TRANSPARENT;
-  struct Case {
-    FadeSide side;
-    std::array<ui::Color32, 4> corners;  // top-left, top-right, bottom-left, bottom-right
-  };
-  const Case cases[] = {{FadeSide::Left, {c, o, c, o}},
-                        {FadeSide::Right, {o, c, o, c}},
-                        {FadeSide::Top, {c, c, o, o}},
-                        {FadeSide::Bottom, {o, o, c, c}}};
-  const ui::Rect band{{0, 0}, {40, 10}};
-  for (const Case& k : cases) {
-    const ui::Shape shape = edge_fade_shape(band, k.side, c);
-    const ui::Mesh& m = *std::get<ui::MeshShape>(shape).mesh;
-    ASSERT_EQ(m.vertices.size(), 4u);
-    EXPECT_EQ(m.indices, (std::vector<u32>{0, 1, 2, 2, 1, 3}));
-    for (usize i = 0; i < 4; ++i) EXPECT_EQ(m.vertices[i].color, k.corners[i]) << static_cast<int>(k.side) << " " << i;
-    EXPECT_EQ(m.vertices[3].pos, band.max);
-  }
-  const ui::Shape point = edge_fade_shape({{5, 5}, {5, 5}}, FadeSide::Top, o);
-  const ui::Mesh& empty = *std::get<ui::MeshShape>(point).mesh;
-  for (const ui::Vertex& v : empty.vertices) {
-    EXPECT_EQ(v.pos, (ui::Pos2{5, 5}));
-    EXPECT_EQ(v.color, o);
-  }
-}
-
 TEST(PhoneLobbyRules, RoomRectsScaleAndStayInside) {
   const ui::Rect wide{{0, 0}, {3000, 800}};
   const LobbyRoomRects r = lobby_room_rects(wide, 1);

@@ -12,6 +12,7 @@
 
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/cards/card_layout.h"
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/home/phone.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
@@ -753,7 +754,7 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
       phone_gap(ui, 6 * s);
     }
   }
-  phone_text(ui, std::string(lobby_finders_text(lobby.is_public)), 13 * s, ui::SOFT_OUTLINE, width);
+  body_text_scaled(ui, s, lobby_finders_text(lobby.is_public));
   if (tests) phone_test_players(ui, s, lobby, net, actions);
   phone_gap(ui, 4 * s);
 }
@@ -970,20 +971,6 @@ void field_note(ui::Ui& ui, std::string_view text, f32 s) {
 }
 
 // ---- small layouts
-
-ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour) {
-  const ui::Color32 none = ui::TRANSPARENT;
-  const bool left = side == FadeSide::Left, right = side == FadeSide::Right;
-  const bool top = side == FadeSide::Top, bottom = side == FadeSide::Bottom;
-  ui::Mesh m;
-  m.texture = ui::TextureId::font();
-  m.vertices = {{rect.left_top(), {0, 0}, left || top ? colour : none},
-                {rect.right_top(), {0, 0}, right || top ? colour : none},
-                {rect.left_bottom(), {0, 0}, left || bottom ? colour : none},
-                {rect.right_bottom(), {0, 0}, right || bottom ? colour : none}};
-  m.indices = {0, 1, 2, 2, 1, 3};
-  return ui::mesh(std::move(m));
-}
 
 void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed) {
   if (ui::kind_button(ui, "Continue", std::nullopt, 4, s, 150).clicked()) continue_pressed = true;

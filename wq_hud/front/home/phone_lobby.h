@@ -100,11 +100,6 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel);
 
 // ---- small layouts of the phone screens
 
-// Which edge of a band carries the colour of an edge fade.
-enum class FadeSide : u8 { Left = 0, Right = 1, Top = 2, Bottom = 3 };
-// The band as one mesh: the two corners on `side` in the colour, the two
-// opposite corners fully transparent.
-ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour);
 // The grid cells of the phone pages (the toolkit's grid geometry).
 using ui::GridCell;
 using ui::grid_cell_rects;

@@ -28,6 +28,7 @@
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_map_grid.h"
 #include "wq_hud/lists/fixed_texts.h"
+#include "wq_hud/front/pages/texts.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"
@@ -179,7 +180,7 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
                     f32 box_width) {
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
-  if (!caption.empty()) ui::dim_caption_label(ui, caption, false, 1.0f);
+  if (!caption.empty()) caption_label(ui, caption);
   const std::string id(caption);
   ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
     const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
