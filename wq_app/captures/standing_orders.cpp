@@ -54,10 +54,10 @@ u32 put_staged_airport(sim::Match& m, u16 owner, u32 tile, u32 level, u8 grounde
 // The fronts by the distance of their centres from the point, nearest first
 // (farthest first with `farthest`), equals keeping their order.
 void sort_fronts_from(std::vector<LiveFront>& fronts, f64 x, f64 y, bool farthest) {
-  const auto d = [x, y](const LiveFront& f) { return (f.x - x) * (f.x - x) + (f.y - y) * (f.y - y); };
-  std::ranges::stable_sort(fronts, [&](const LiveFront& a, const LiveFront& b) {
-    return farthest ? ordered_less(d(b), d(a)) : ordered_less(d(a), d(b));
-  });
+  if (farthest)
+    hud::fronts_farthest_first(fronts, x, y);
+  else
+    hud::fronts_nearest_first(fronts, x, y);
 }
 
 void focus_tick(sim::Match& m, u16 realm, u16 target) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/orders/list_orders.h"
 
 namespace wq::sim {
 struct Match;
@@ -30,11 +31,7 @@ void free_land_within(const sim::Match& match, u32 tile, u32 radius, u16 realm, 
 // One entry per other realm that has an unfinished attack with the realm (in
 // either direction) holding at least 500 troops over a front of at least 6
 // tiles: that realm and the front's centre, in the order of the attack list.
-struct LiveFront {
-  u16 realm = 0;
-  f64 x = 0, y = 0;
-  friend bool operator==(const LiveFront&, const LiveFront&) = default;
-};
+using LiveFront = hud::FrontEntry;
 std::vector<LiveFront> front_centres_of(const sim::Match& match, u16 realm);
 // How far the realm's airports reach: 150 tiles, the map's diagonal plus 1
 // once it knows Aviation.

@@ -41,8 +41,6 @@ struct SquadPoint {
   u32 serial = 0;
   u16 owner = 0;
 };
-// Indices into the squads: nearest the column's head first (total order), then by serial.
-void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> squads, f32 hx, f32 hy);
 
 // Strikes by the seconds until they arrive, soonest first.
 struct StrikeEntry {

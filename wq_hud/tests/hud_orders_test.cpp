@@ -60,14 +60,6 @@ TEST(ListOrders, WanderburgThreats) {
   EXPECT_EQ(units, (std::vector<u32>{3, 1, 5, 4, 6, 2}));
 }
 
-TEST(ListOrders, Squads) {
-  const SquadPoint squads[] = {{5, 0, 3, 2}, {1, 0, 9, 1}, {-0.0f, 0, 4, 2}, {0.0f, 0, 1, 2}, {3, 0, 2, 1}};
-  std::vector<usize> column(std::size(squads));
-  std::iota(column.begin(), column.end(), 0);
-  column_rank_order(column, squads, 0, 0);
-  EXPECT_EQ(column, (std::vector<usize>{3, 2, 1, 4, 0})) << "equal distances by serial";
-}
-
 TEST(ListOrders, StrikesAndConquerors) {
   std::vector<StrikeEntry> strikes{{30, 1}, {5, 2}, {30, 3}};
   satellite_strike_order(strikes);
