@@ -7,11 +7,6 @@
 
 namespace wq::hud {
 
-u8 culture_in_game(u8 culture) {
-  const CultureCard* card = culture_by_id(culture);
-  return card != nullptr ? card->in_game : 0;
-}
-
 std::optional<std::string> culture_uniques_text(u8 culture) {
   const CultureCard* card = culture_by_id(culture);
   if (card == nullptr) return std::nullopt;

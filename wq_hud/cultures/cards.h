@@ -20,8 +20,6 @@ inline constexpr u8 NO_CARD = 254;
 using sim::CultureCard;
 using sim::culture_by_id;
 
-// The record's `in_game` byte; 0 for a number outside 1 to 6.
-u8 culture_in_game(u8 culture);
 // The names of the research projects the culture knows from the start, joined
 // as a list ("Rocketry and Engineering"); none without a record or a project.
 std::optional<std::string> culture_uniques_text(u8 culture);

@@ -14,27 +14,6 @@
 
 namespace wq::hud {
 
-namespace {
-
-constexpr std::array<std::string_view, 6> SPECIAL_CARD_NAMES{"Dates and Milk", "Winged Hussars",   "Réduit",
-                                                              "Trojan Horse",   "Freedom Delivery", "Military Parade"};
-
-}  // namespace
-
-std::vector<CardTextLine> culture_card_text(ui::Context& ctx, const CardTextInput& in, f32 wrap_width) {
-  std::vector<CardTextLine> out;
-  if (!in.heading) {
-    out.push_back({layout_text_galley(ctx, in.name, ui::display_font(16), ui::LIGHT_TEXT, wrap_width), ui::LIGHT_TEXT});
-  } else {
-    out.push_back({layout_text_galley(ctx, *in.heading, ui::body_font(13), ui::LIGHT_TEXT, wrap_width), ui::LIGHT_TEXT});
-    if (in.sub_line) out.push_back({layout_line_galley(ctx, in.name, ui::body_font(11), in.accent), in.accent});
-  }
-  if (!in.note.empty()) out.push_back({layout_line_galley(ctx, in.note, ui::body_font(11), in.accent), in.accent});
-  if (!in.footer.empty())
-    out.push_back({layout_text_galley(ctx, in.footer, ui::body_font(12), ui::SOFT_OUTLINE, wrap_width), ui::SOFT_OUTLINE});
-  return out;
-}
-
 void push_bullet_item(BulletList& list, u8 glyph, std::string_view text, ui::Color32 text_colour,
                       ui::Color32 glyph_colour) {
   if (list.overflow) return;
@@ -52,16 +31,6 @@ void push_bullet_item(BulletList& list, u8 glyph, std::string_view text, ui::Col
   paint_glyph(list.shapes, ui::Rect{{x, gy}, {x + s, gy + s}}, glyph, glyph_colour);
   list.shapes.push_back(ui::TextShape{{x + s + 7 * list.unit, list.y}, g, text_colour, {}, 1, 0, 1});
   list.y += h + 6 * list.unit + list.gap / 2;
-}
-
-std::shared_ptr<const ui::Galley> heritage_title_galley(ui::Context& ctx, usize culture_index, f32 font_size,
-                                                        ui::Rect header, f32 unit) {
-  if (culture_index >= SPECIAL_CARD_NAMES.size()) return nullptr;
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(SPECIAL_CARD_NAMES[culture_index]), ui::display_font(font_size),
-                                            ui::LIGHT_TEXT, header.width() - 6 * unit);
-  job.wrap.max_rows = 3;
-  job.wrap.overflow_character = U'\u2026';
-  return ctx.layout(std::move(job));
 }
 
 std::string_view culture_back_label(bool timed, bool chosen) {

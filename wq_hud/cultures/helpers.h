@@ -1,8 +1,7 @@
 #pragma once
-// Small drawing helpers of the culture screens and the campaign page: a card's
-// text block, a bullet item that stops once the space runs out, the title of a
-// culture's special card, a centred line and the screen's back button. They
-// keep nothing between frames.
+// Small drawing helpers of the culture screens and the campaign page: a bullet
+// item that stops once the space runs out, a centred line and the screen's back
+// button. They keep nothing between frames.
 
 #include <limits>
 #include <memory>
@@ -24,21 +23,6 @@ struct Response;
 
 namespace wq::hud {
 
-// What a card text block is built from.
-struct CardTextInput {
-  std::optional<std::string> heading;
-  std::string name;
-  bool sub_line = false;  // with a heading: the name under it, small, in the accent
-  ui::Color32 accent;
-  std::string note;
-  std::string footer;
-};
-struct CardTextLine {
-  std::shared_ptr<const ui::Galley> galley;
-  ui::Color32 colour;
-};
-std::vector<CardTextLine> culture_card_text(ui::Context& ctx, const CardTextInput& in, f32 wrap_width);
-
 // One list of bullet items, filled in order: items stop for good at the first
 // that would reach past `bottom`.
 struct BulletList {
@@ -58,10 +42,6 @@ struct BulletList {
 void push_bullet_item(BulletList& list, u8 glyph, std::string_view text, ui::Color32 text_colour,
                       ui::Color32 glyph_colour);
 
-// The special card's name of a culture index 0 to 5 laid out in at most three
-// rows, cut with "…"; none for another index.
-std::shared_ptr<const ui::Galley> heritage_title_galley(ui::Context& ctx, usize culture_index, f32 font_size,
-                                                        ui::Rect header, f32 unit);
 
 // "Back"; or, timed, "Skip" before a take and "Chosen" (muted) after. A click
 // sets `leave`.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/unit_names.h"
+#include "wq_hud/feed/event_scans.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/labels/count_labels.h"
@@ -121,8 +122,8 @@ PrePassFacts event_pre_passes(Hud& hud, const sim::Match& match, std::optional<u
   if (std::any_of(events.begin(), events.end(), ends_a_fortress)) f.watched_fortress.reset();
   for (const sim::Event& e : events) keep_ground_strikes(f, match, e);
   if (local) beam_strike_summary(hud, match, *local, events, now);
+  for (const u32 tile : beam_flattened_tiles(events)) facts.flattened_tiles.insert(tile);
   for (usize i = 0; i < events.size(); ++i) {
-    if (const auto* b = events[i].get_if<ev::BeamFlattened>()) facts.flattened_tiles.insert(b->tile);
     const auto* h = events[i].get_if<ev::FortressHit>();
     if (!h) continue;
     const u8 cause = hit_cause_byte(h->cause);

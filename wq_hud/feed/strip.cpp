@@ -6,6 +6,7 @@
 
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/why_not.h"
+#include "wq_hud/warboard/fit.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"
@@ -72,18 +73,18 @@ std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const F
 }
 
 std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing, bool touch) {
-  std::vector<usize> order(rows.size());
-  std::iota(order.rbegin(), order.rend(), usize{0});  // newest first, then by priority
-  std::ranges::stable_sort(order, std::ranges::greater{}, [&](usize i) { return static_cast<u8>(rows[i].priority); });
-  std::vector<bool> shown(rows.size(), false);
-  f32 taken = 0;
-  for (usize k = 0; k < order.size(); ++k) {
-    const f32 h = rows[order[k]].height;
-    if (k == 0 || taken + h <= room) {
-      shown[order[k]] = true;
-      taken += h;
-    }
+  // By priority, the newest first among equals; the first always, the others while they fit.
+  std::vector<u8> priorities;
+  std::vector<f32> heights;
+  priorities.reserve(rows.size());
+  heights.reserve(rows.size());
+  for (const FeedRowSize& row : rows) {
+    priorities.push_back(static_cast<u8>(row.priority));
+    heights.push_back(row.height);
   }
+  const std::vector<u8> keep = fit_by_priority(priorities, heights, room);
+  std::vector<bool> shown(rows.size(), false);
+  for (usize i = 0; i < rows.size(); ++i) shown[i] = keep[i] != 0;
   if (touch) {
     f32 sum = 0;
     bool cut = false;

@@ -45,15 +45,4 @@ std::vector<FittedLine> fit_lines(ui::Context& ctx, std::span<const std::string>
   return out;
 }
 
-std::vector<std::vector<FittedLine>> fit_banner_sections(ui::Context& ctx, std::span<const BannerSection> sections,
-                                                        f32 base_height, f32 font_size, f32 wrap_width) {
-  std::vector<std::vector<FittedLine>> out;
-  out.reserve(sections.size());
-  for (const BannerSection& section : sections) {
-    const f32 caption = ctx.layout(ui::dim_caption_job(section.caption, false, 1))->size().y;
-    out.push_back(fit_lines(ctx, section.lines, 0, font_size, wrap_width, base_height + caption));
-  }
-  return out;
-}
-
 }  // namespace wq::hud

@@ -36,14 +36,5 @@ struct FittedLine {
 std::vector<FittedLine> fit_lines(ui::Context& ctx, std::span<const std::string> lines, usize first_index,
                                   f32 font_size, f32 wrap_width, f32 min_height);
 
-// A banner section: its caption and its lines.
-struct BannerSection {
-  std::string caption;
-  std::vector<std::string> lines;
-};
-// For each section, its fitted lines, each at least `base_height` plus the
-// height of the section's dim caption.
-std::vector<std::vector<FittedLine>> fit_banner_sections(ui::Context& ctx, std::span<const BannerSection> sections,
-                                                        f32 base_height, f32 font_size, f32 wrap_width);
 
 }  // namespace wq::hud

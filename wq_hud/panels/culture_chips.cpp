@@ -226,17 +226,4 @@ ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& pla
   return box;
 }
 
-std::vector<std::pair<u8, std::vector<std::string>>> culture_nation_lists(const sim::Match& match) {
-  std::vector<std::pair<u8, std::vector<std::string>>> out;
-  if (!match.settings.cultures) return out;
-  for (u8 c = 1; c <= 6; ++c) {
-    if (sim::culture_by_id(c) == nullptr) continue;
-    std::vector<std::string> names;
-    for (u16 id = 1; id < match.players.size(); ++id)
-      if (static_cast<u8>(match.players[id].culture) == c) names.push_back(match.players[id].name);
-    out.emplace_back(c, std::move(names));
-  }
-  return out;
-}
-
 }  // namespace wq::hud

@@ -89,7 +89,5 @@ ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& pla
                           const std::shared_ptr<const ui::Galley>& galley, ui::Color32 colour);
 // The label box moved clear of the placed ones, at most four moves.
 ui::Rect clear_of(ui::Rect box, const std::vector<ui::Rect>& placed);
-// For each culture in table order: its number and the names of the match's realms of it.
-std::vector<std::pair<u8, std::vector<std::string>>> culture_nation_lists(const sim::Match& match);
 
 }  // namespace wq::hud

@@ -20,13 +20,10 @@ usize characters(std::string_view text) {
   return n;
 }
 
-TEST(CultureLookups, ByIdInGameAndUniques) {
+TEST(CultureLookups, ByIdAndUniques) {
   for (u8 id : {u8{0}, u8{7}, u8{255}}) EXPECT_EQ(culture_by_id(id), nullptr) << int{id};
   ASSERT_NE(culture_by_id(6), nullptr);
   EXPECT_EQ(culture_by_id(6)->name, "North Korea");
-  EXPECT_EQ(culture_in_game(0), 0);
-  EXPECT_EQ(culture_in_game(200), 0);
-  for (u8 id = 1; id <= 6; ++id) EXPECT_EQ(culture_in_game(id), 1) << int{id};
 
   struct Case {
     u8 culture;

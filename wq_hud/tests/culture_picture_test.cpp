@@ -130,29 +130,7 @@ TEST(CultureHelpers, BulletItemsStopForGoodAtTheFirstThatOverflows) {
   });
 }
 
-TEST(CultureHelpers, TextBlocksTitlesAndTheCentredLine) {
-  ui::testing::Harness h;
-  h.frame_ctx([&](ui::Context& ctx) {
-    const ui::Color32 accent = ui::Color32::from_rgb(200, 100, 50);
-    const std::vector<CardTextLine> plain = culture_card_text(ctx, {.name = "Greece", .accent = accent}, 200);
-    ASSERT_EQ(plain.size(), 1u);
-    EXPECT_EQ(plain[0].galley->text(), "Greece");
-    const std::vector<CardTextLine> full = culture_card_text(
-        ctx, {.heading = "Heading", .name = "Greece", .sub_line = true, .accent = accent, .note = "n", .footer = "f"}, 200);
-    ASSERT_EQ(full.size(), 4u);
-    EXPECT_EQ(full[1].colour, accent);
-    EXPECT_EQ(full[3].colour, ui::Color32::from_rgb(196, 204, 222));
-    struct Case {
-      usize index;
-      std::string title;
-    };
-    for (const Case& c : {Case{0, "Dates and Milk"}, Case{2, "Réduit"}, Case{5, "Military Parade"}}) {
-      const auto g = heritage_title_galley(ctx, c.index, 16, ui::Rect{{0, 0}, {400, 40}}, 1);
-      ASSERT_TRUE(g);
-      EXPECT_EQ(g->text(), c.title);
-    }
-    EXPECT_FALSE(heritage_title_galley(ctx, 6, 16, ui::Rect{{0, 0}, {400, 40}}, 1));
-  });
+TEST(CultureHelpers, TheBackLabel) {
   EXPECT_EQ(culture_back_label(false, false), "Back");
   EXPECT_EQ(culture_back_label(false, true), "Back");
   EXPECT_EQ(culture_back_label(true, false), "Skip");

@@ -487,18 +487,5 @@ TEST_F(CultureMarks, TheHighlightFollowsTheArmedItem) {
   EXPECT_FALSE(item_aim_highlight(hud, m_, std::nullopt)) << "a spectator";
 }
 
-TEST(CultureChips, TheNationsOfEachCulture) {
-  sim::Match m = test_support::three_realms_in_a_row();
-  EXPECT_TRUE(culture_nation_lists(m).empty());
-  m.settings.cultures = true;
-  sim::set_realm_culture(m, 1, sim::Culture::Egypt);
-  sim::set_realm_culture(m, 3, sim::Culture::Egypt);
-  const auto lists = culture_nation_lists(m);
-  ASSERT_EQ(lists.size(), 6u);
-  EXPECT_EQ(lists[0].first, 1);
-  EXPECT_EQ(lists[0].second, (std::vector<std::string>{m.players[1].name, m.players[3].name}));
-  EXPECT_TRUE(lists[1].second.empty());
-}
-
 }  // namespace
 }  // namespace wq::hud

@@ -449,14 +449,6 @@ TEST(LentPlacement, FittedLinesAndLaidOutTexts) {
     EXPECT_FLOAT_EQ(fitted[0].height, row);
     EXPECT_FLOAT_EQ(fit_lines(ctx, lines, 0, 12, wrap, 40)[0].height, 40) << "the minimum height holds";
     EXPECT_TRUE(fit_lines(ctx, {}, 0, 12, wrap, 0).empty());
-
-    const std::vector<BannerSection> sections{{"WIN", {short_line, four_rows}}, {"RULES", {}}};
-    const std::vector<std::vector<FittedLine>> banner = fit_banner_sections(ctx, sections, 10, 12, wrap);
-    ASSERT_EQ(banner.size(), 2u);
-    ASSERT_EQ(banner[0].size(), 1u);
-    const f32 caption = ctx.layout(ui::dim_caption_job("WIN", false, 1))->size().y;
-    EXPECT_EQ(banner[0][0], (FittedLine{0, std::max(row, 10 + caption)}));
-    EXPECT_TRUE(banner[1].empty());
   });
 }
 
