@@ -36,12 +36,6 @@ struct WanderburgThreatEntry {
 // Marching first, then charging, then ready, then the fewest ticks.
 void wanderburg_threat_order(std::vector<WanderburgThreatEntry>& threats);
 
-struct SquadPoint {
-  f32 x = 0, y = 0;
-  u32 serial = 0;
-  u16 owner = 0;
-};
-
 // Strikes by the seconds until they arrive, soonest first.
 struct StrikeEntry {
   u32 seconds = 0;
