@@ -82,6 +82,14 @@ using KeyedBucket = Bucket<u64>;
 
 // A search's answer with all it was asked: the box on a map of that width,
 // the two ends and every step of the box (the search reads nothing else).
+//
+// The answer also stands for the same ends and box while no step of the box
+// has fallen below its kept value and none of the route's own tiles has
+// changed (`still_the_answer`): every tile's cheapest cost from the start
+// then stays or rises, the route's tiles keep theirs, and each tile of the
+// route keeps its way in (the cheapest neighbour, of those the lowest), as no
+// other neighbour became cheaper. That holds for the searches whose steps all
+// cost at least 1 (`graded`); a free step fixes ways in by the order of offers.
 struct KeptRoute {
   SearchBox box;
   u32 map_width = 0;
@@ -89,6 +97,7 @@ struct KeptRoute {
   u32 to = 0;
   std::vector<u8> grid;
   std::optional<std::vector<u32>> path;
+  bool graded = false;
   u64 used = 0;
 };
 constexpr usize KEPT_ROUTES = 1024;
@@ -198,7 +207,10 @@ constexpr usize KEPT_NO_LAND_ROUTES = 256;
 // height's, a water tile's the water's). A field is made again when enough of
 // its region's steps change, or put out by another goal's, while the routes of
 // a reactor's warheads often cross none of the change: kept apart from the
-// field, such a route is the answer again while the box's rails are the same.
+// field, such a route is the answer again while no rail has been laid in the
+// box since and none taken up from the route's own tiles (a rail laid lowers
+// a step, one taken up raises it: see `KeptRoute` for why rises elsewhere in
+// the box keep the answer; every step here costs at least 1).
 struct KeptFieldRoute {
   RouteAsked asked;
   u8 wet_step = 0;
@@ -333,17 +345,32 @@ bool rails_inside(const TileMap& map, const std::vector<u32>& rails, const Searc
   return true;
 }
 
+// Every tile of the route that had a rail among `railed` (in the map's order)
+// has one now.
+bool route_rails_kept(const Match& match, const std::vector<u32>& railed, const std::optional<std::vector<u32>>& path) {
+  if (!path) return true;
+  for (const u32 t : *path) {
+    if (std::binary_search(railed.begin(), railed.end(), t) && (t >= match.rail_count.size() || match.rail_count[t] == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The route kept for these ends, water step and box on the match's map whose
-// box has the same rails as now (`rails`: those of a region holding the box).
+// box has had no rail laid since and whose route has lost none (`rails`:
+// those of a region holding the box now) (`rails`: those of a region holding the box).
 const KeptFieldRoute* kept_field_route(RouteScratch& r, const Match& match, u32 from, u32 to, u8 wet_step,
                                        const SearchBox& box, const std::vector<u32>& rails) {
   for (KeptFieldRoute& k : r.field_routes) {
     if (k.wet_step != wet_step || !k.asked.is(match, from, to, box)) continue;
-    usize seen = 0;
-    const bool same = rails_inside(*match.map, rails, box, [&](u32 t) {
-      return seen < k.railed.size() && k.railed[seen++] == t;
+    // Every rail of the box now was there then (both lists in the map's order).
+    auto then = k.railed.begin();
+    const bool none_laid = rails_inside(*match.map, rails, box, [&](u32 t) {
+      then = std::lower_bound(then, k.railed.end(), t);
+      return then != k.railed.end() && *then == t;
     });
-    if (!same || seen != k.railed.size()) return nullptr;
+    if (!none_laid || !route_rails_kept(match, k.railed, k.path)) return nullptr;
     k.used = ++r.field_route_uses;
     return &k;
   }
@@ -378,11 +405,33 @@ void keep_field_route(RouteScratch& r, const Match& match, u32 from, u32 to, u8 
   r.field_routes.push_back(std::move(kept));
 }
 
-// The kept answer asked with the same box, map width, ends and steps as
-// `r.grid` holds.
+// Whether the kept answer is the search's over the steps of `grid` (the same
+// box and ends): the same steps, or, for a graded search, none fallen and
+// the route's own the same (`KeptRoute`).
+bool still_the_answer(const KeptRoute& k, const std::vector<u8>& grid) {
+  if (k.grid.size() != grid.size()) return false;
+  if (k.grid == grid) return true;
+  if (!k.graded) return false;
+  const usize size = grid.size();
+  const u8* then = k.grid.data();
+  const u8* now = grid.data();
+  bool fell = false;
+  for (usize n = 0; n < size; ++n) fell = fell || now[n] < then[n];
+  if (fell) return false;
+  if (!k.path) return true;
+  const u32 bw = static_cast<u32>(k.box.x1 - k.box.x0 + 1);
+  for (const u32 t : *k.path) {
+    const usize n = usize{t / k.map_width - static_cast<u32>(k.box.y0)} * bw + (t % k.map_width - static_cast<u32>(k.box.x0));
+    if (now[n] != then[n]) return false;
+  }
+  return true;
+}
+
+// The kept answer asked with the same box, map width and ends that is the
+// search's over the steps `r.grid` holds.
 const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, u32 to) {
   for (KeptRoute& k : r.kept) {
-    if (k.box == box && k.map_width == map_width && k.from == from && k.to == to && k.grid == r.grid) {
+    if (k.box == box && k.map_width == map_width && k.from == from && k.to == to && still_the_answer(k, r.grid)) {
       k.used = ++r.uses;
       return &k;
     }
@@ -391,7 +440,7 @@ const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 map_width
 }
 
 void keep_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, u32 to,
-                const std::optional<std::vector<u32>>& path) {
+                const std::optional<std::vector<u32>>& path, bool graded) {
   const usize bytes = r.grid.size() + (path ? path->size() * sizeof(u32) : 0);
   if (bytes > KEPT_ROUTE_BYTES) return;
   while (!r.kept.empty() && (r.kept.size() == KEPT_ROUTES || r.kept_bytes + bytes > KEPT_ROUTE_BYTES)) {
@@ -400,8 +449,14 @@ void keep_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, 
     r.kept_bytes -= oldest->grid.size() + (oldest->path ? oldest->path->size() * sizeof(u32) : 0);
     r.kept.erase(oldest);
   }
-  r.kept.push_back(
-      KeptRoute{.box = box, .map_width = map_width, .from = from, .to = to, .grid = r.grid, .path = path, .used = ++r.uses});
+  r.kept.push_back(KeptRoute{.box = box,
+                             .map_width = map_width,
+                             .from = from,
+                             .to = to,
+                             .grid = r.grid,
+                             .path = path,
+                             .graded = graded,
+                             .used = ++r.uses});
   r.kept_bytes += bytes;
 }
 
@@ -1348,7 +1403,7 @@ std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, boo
     found = estimated_search(r, pw, start, goal, widest, shares);
   }
   if (!found) {
-    keep_route(r, box, map.width, from_at, to_at, std::nullopt);
+    keep_route(r, box, map.width, from_at, to_at, std::nullopt, least != 0);
     return std::nullopt;
   }
   std::vector<u32> path{to};
@@ -1362,7 +1417,7 @@ std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, boo
     path.push_back(tile_of(at));
   }
   std::reverse(path.begin(), path.end());
-  keep_route(r, box, map.width, from_at, to_at, path);
+  keep_route(r, box, map.width, from_at, to_at, path, least != 0);
   return path;
 }
 

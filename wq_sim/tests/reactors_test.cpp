@@ -574,6 +574,98 @@ TEST(RailRoute, AKeptRouteFollowsTheRailsAndTheMapOfItsBox) {
   }
 }
 
+// A kept answer stands while no step of its box has fallen and none of its
+// route's own has changed; every other change is searched again. On drawn maps
+// of hills, lakes and rails, routes asked alone (over land and across the
+// water) and together to one goal are asked, a rail is laid or taken up on a
+// route or beside the routes (inside their boxes), and every answer asked
+// again is the plain search's for the rails as they are then, also after a
+// rail taken up is laid again.
+TEST(RailRoute, AKeptAnswerStandsOnlyWhileNoStepOfItsBoxFell) {
+  enum class Where { OnRoute, BesideRoutes };
+  struct Change {
+    const char* name;
+    u8 rail;  // the rail count the change leaves
+    Where where;
+  };
+  const Change changes[] = {
+      {"rail taken up beside the routes", 0, Where::BesideRoutes},
+      {"rail taken up on a route", 0, Where::OnRoute},
+      {"rail laid beside the routes", 1, Where::BesideRoutes},
+      {"rail laid on a route", 1, Where::OnRoute},
+  };
+  Roll roll{0x510e527fade682d1ull};
+  bool answer_moved = false;
+  for (u32 round = 0; round < 6; ++round) {
+    Match m = drawn_rail_match(roll, 70 + roll(40), 40 + roll(20), round % 2 == 0 ? ".^M" : ".^M~");
+    const TileMap& map = *m.map;
+    const u32 tiles = static_cast<u32>(map.tile_count());
+    for (u32 t = 0; t < tiles; ++t) m.rail_count[t] = roll(4) == 0 ? 1 : 0;
+    const auto land_tile = [&] {
+      u32 t = roll(tiles);
+      while (!map.is_land(t)) t = roll(tiles);
+      return t;
+    };
+    const u32 goal = land_tile();
+    const std::vector<u32> froms{land_tile(), land_tile(), land_tile()};
+    // Every answer of the three ways of asking, each checked against the
+    // plain search; the routes found, for the tiles to change.
+    std::vector<std::optional<std::vector<u32>>> last;
+    const auto ask = [&](const char* when) {
+      std::vector<std::optional<std::vector<u32>>> all;
+      const auto wet = rail_routes_to(m, froms, goal, 9);
+      const auto dry = rail_land_routes_to(m, froms, goal);
+      for (usize k = 0; k < froms.size(); ++k) {
+        const auto plain_wet = plain_route(m, froms[k], goal, true, 9);
+        const auto plain_dry = plain_route(m, froms[k], goal, false, 0);
+        EXPECT_EQ(wet[k], plain_wet) << round << " " << when << " " << k;
+        EXPECT_EQ(dry[k], plain_dry) << round << " " << when << " " << k;
+        EXPECT_EQ(rail_route(m, froms[k], goal, true, 9), plain_wet) << round << " " << when << " " << k;
+        EXPECT_EQ(rail_route(m, froms[k], goal, false, 0), plain_dry) << round << " " << when << " " << k;
+        all.push_back(plain_wet);
+        all.push_back(plain_dry);
+      }
+      if (!last.empty() && last != all) answer_moved = true;
+      last = all;
+    };
+    ask("first");
+    for (const Change& c : changes) {
+      // A land tile with the other rail count, on a route or beside them all
+      // inside the first start's box.
+      std::vector<u32> on_routes;
+      for (const auto& path : last) {
+        if (path) on_routes.insert(on_routes.end(), path->begin() + 1, path->end() - 1);
+      }
+      std::sort(on_routes.begin(), on_routes.end());
+      const auto fits = [&](u32 t) { return map.is_land(t) && m.rail_count[t] != c.rail; };
+      std::optional<u32> picked;
+      if (c.where == Where::OnRoute) {
+        for (const u32 t : on_routes) {
+          if (fits(t)) picked = t;
+        }
+      } else {
+        const i64 x0 = std::min(map.x_of(froms[0]), map.x_of(goal)), x1 = std::max(map.x_of(froms[0]), map.x_of(goal));
+        const i64 y0 = std::min(map.y_of(froms[0]), map.y_of(goal)), y1 = std::max(map.y_of(froms[0]), map.y_of(goal));
+        for (u32 tries = 0; tries < 200 && !picked; ++tries) {
+          const u32 t = static_cast<u32>((y0 + roll(static_cast<u32>(y1 - y0 + 1))) * map.width + x0 +
+                                         roll(static_cast<u32>(x1 - x0 + 1)));
+          if (fits(t) && !std::binary_search(on_routes.begin(), on_routes.end(), t)) picked = t;
+        }
+      }
+      if (!picked) continue;
+      m.rail_count[*picked] = c.rail;
+      ask(c.name);
+      // Back as it was, then changed again: the answers of the first rails
+      // and of the changed ones, kept side by side, each stand only for its own.
+      m.rail_count[*picked] = static_cast<u8>(1 - c.rail);
+      ask(c.name);
+      m.rail_count[*picked] = c.rail;
+      ask(c.name);
+    }
+  }
+  EXPECT_TRUE(answer_moved);
+}
+
 // A goal's field is searched over its routes' boxes alone, and serves a later
 // question only where those hold the new boxes: here the first question's
 // boxes leave out the lower left corner of their region, and the later starts
