@@ -164,15 +164,21 @@ struct GoalField {
   static constexpr u32 NONE = std::numeric_limits<Cost>::max();
 };
 // The fields kept, one a goal, within these bounds, the longest unused going
-// first: one with four-byte costs (over land) and one with two-byte costs
-// (across the water, on maps where they fit), so that the routes over land to
-// one silo do not put out the field of another's routes across the water. A
-// kept field holds four or six bytes a tile of its region (7 MB for a wet
-// group's on the world map): memory a match cannot spare for more.
-constexpr usize KEPT_FIELDS = 1;
-constexpr usize KEPT_FIELD_BYTES = usize{48} << 20;
-// The most fallen steps for which a kept field is mended rather than made again.
-constexpr usize MENDED_STEPS = 16;
+// first, apart for those with four-byte costs (over land) and those with
+// two-byte costs (across the water, on maps where they fit), so that the
+// routes over land to one silo do not put out the field of another's routes
+// across the water. A realm's reactors send to their silos in turn, a few
+// hundred ticks apart, while other realms' warheads ask of other silos in
+// between: a few fields a kind are kept so that each silo's is still there
+// when its reactors ask again. A kept field holds four or six bytes a tile of
+// its region (6 to 10 MB for a group's on the world map).
+constexpr usize KEPT_FIELDS = 3;
+constexpr usize KEPT_FIELD_BYTES = usize{24} << 20;
+// The mending of a kept field takes at most this share of its region's tiles
+// (a tile taken once a cost): past it the field is made again, which costs
+// about a tile of the region each, so that a field where many costs fall (a
+// railway laid near its goal) costs no more than one made afresh.
+constexpr usize MEND_TAKEN_SHARE = 16;
 
 // A route question kept with its answer: the map it was asked on, the box and
 // the two ends. The map is held weakly, so that its control block, and with it
@@ -730,9 +736,10 @@ void read_framed_steps(const Match& match, const SearchBox& region, u8 wet_step,
 // below the level that fall with them mended, taken in order of cost as the
 // search takes them (a ring of buckets a cost, fed from the offers of the
 // lowered steps, sorted); a cost that falls to the level or past it waits in
-// the field's ring, where the search takes it in its turn.
+// the field's ring, where the search takes it in its turn. False, with the
+// field left unfit for use, once more than `budget` tiles were taken.
 template <class Cost>
-void mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fresh) {
+bool mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fresh, usize budget) {
   const u32 fw = f.framed_width;
   u8* steps = f.steps.data();
   Cost* cost = f.cost.data();
@@ -785,6 +792,8 @@ void mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fres
     }
     // Every step costs at least 1: the bucket holds still while it is read.
     const usize taken = bucket.size();
+    if (taken > budget) return false;
+    budget -= taken;
     for (usize i = 0; i < taken; ++i) {
       const u32 n = bucket[i];
       if (cost[n] != at) continue;
@@ -798,6 +807,7 @@ void mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fres
     bucket.clear();
     at += 1;
   }
+  return true;
 }
 
 // Every row of `region` (inside `held`) with its span inside that row's span of
@@ -864,28 +874,27 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
       f.used = use;
       return f;
     }
-    // A field is mended where a few steps fell; where many fell (rails laid
-    // all over while the realms build) the mending would take more than a
-    // search afresh, and over land only, land risen from the water or sunk
-    // under it changes which tiles may be entered at all: such a field is
-    // made again.
-    usize fell = 0;
+    // A field is mended where steps fell, as long as the mending takes fewer
+    // tiles than a search afresh would (rails laid all over while the realms
+    // build, or a railway near the goal, lower the costs of much of the
+    // region); over land only, land risen from the water or sunk under it
+    // changes which tiles may be entered at all. Such a field is made again.
     bool walls_moved = false;
-    for (usize n = 0; n < f.now.size(); ++n) {
-      fell += r.region_now[n] < f.steps[n] ? 1 : 0;
-      walls_moved = walls_moved || (wet_step == NO_STEP && (r.region_now[n] == NO_STEP) != (f.now[n] == NO_STEP));
+    if (wet_step == NO_STEP) {
+      for (usize n = 0; n < f.now.size(); ++n) {
+        walls_moved = walls_moved || (r.region_now[n] == NO_STEP) != (f.now[n] == NO_STEP);
+      }
     }
-    if (walls_moved || fell > MENDED_STEPS) {
-      read = f.region == region;
-      spare = std::move(f);
-      fields.erase(it);
-      break;
+    if (!walls_moved && mend_field(r, f, r.region_now, f.now.size() / MEND_TAKEN_SHARE)) {
+      f.used = use;
+      f.answers.clear();
+      f.now.swap(r.region_now);
+      return f;
     }
-    f.used = use;
-    f.answers.clear();
-    mend_field(r, f, r.region_now);
-    f.now.swap(r.region_now);
-    return f;
+    read = f.region == region;
+    spare = std::move(f);
+    fields.erase(it);
+    break;
   }
   const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
   const u32 fw = rw + 2;

@@ -574,6 +574,64 @@ TEST(RailRoute, AKeptRouteFollowsTheRailsAndTheMapOfItsBox) {
   }
 }
 
+// The fields of two goals asked in turn are both kept, and each is mended or
+// made again as the rails change between questions: a rail laid far from the
+// goal (a few costs fall: mended), a railway laid across the map beside the
+// goal (most costs fall: made again), rails taken up (steps rise: the field
+// keeps the lower), water risen to land. Every answer, across the water and
+// over land, is the plain search's for the rails as they are then.
+TEST(RailRoute, KeptFieldsOfGoalsAskedInTurnAreMendedOrMadeAgain) {
+  struct Change {
+    const char* name;
+    std::function<void(Match&, Roll&)> apply;
+  };
+  const auto railway_row = [](Match& m, u32 y, u8 rail) {
+    for (u32 x = 0; x < m.map->width; ++x) m.rail_count[at(m, x, y)] = rail;
+  };
+  const Change changes[] = {
+      {"nothing", [](Match&, Roll&) {}},
+      {"a rail laid far from the goals", [](Match& m, Roll&) { m.rail_count[at(m, m.map->width - 3, m.map->height - 3)] = 1; }},
+      {"a railway beside the goals", [&](Match& m, Roll&) { railway_row(m, 3, 1); }},
+      {"the railway taken up", [&](Match& m, Roll&) { railway_row(m, 3, 0); }},
+      {"rails laid all over",
+       [](Match& m, Roll& roll) {
+         for (u32 t = 0; t < m.map->tile_count(); ++t) {
+           if (roll(9) == 0) m.rail_count[t] = 1;
+         }
+       }},
+      {"water risen to land",
+       [](Match& m, Roll& roll) {
+         auto risen = std::make_shared<TileMap>(*m.map);
+         for (u32 k = 0; k < 8; ++k) {
+           const u32 t = roll(static_cast<u32>(risen->tile_count()));
+           if (!risen->is_land(t)) risen->terrain[t] = static_cast<u8>(LAND_BIT | 4);
+         }
+         risen->land_labels.clear();
+         m.map = risen;
+       }},
+  };
+  Roll roll{0x1f83d9abfb41bd6bull};
+  for (u32 round = 0; round < 4; ++round) {
+    Match m = drawn_rail_match(roll, 90 + roll(40), 50 + roll(20), round % 2 == 0 ? ".^M" : ".^M~~");
+    const u32 w = m.map->width, h = m.map->height;
+    const std::vector<u32> goals{at(m, 10, 4), at(m, w - 12, 5)};
+    const std::vector<u32> froms{at(m, 2, h - 2), at(m, w / 2, h - 5), at(m, w - 2, h - 1), at(m, w / 3, h / 2)};
+    for (const Change& c : changes) {
+      c.apply(m, roll);
+      for (u32 turn = 0; turn < 2; ++turn) {
+        for (const u32 goal : goals) {
+          const auto wet = rail_routes_to(m, froms, goal, 9);
+          const auto dry = rail_land_routes_to(m, froms, goal);
+          for (usize k = 0; k < froms.size(); ++k) {
+            EXPECT_EQ(wet[k], plain_route(m, froms[k], goal, true, 9)) << round << " " << c.name << " " << k;
+            EXPECT_EQ(dry[k], plain_route(m, froms[k], goal, false, 0)) << round << " " << c.name << " " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A kept answer stands while no step of its box has fallen and none of its
 // route's own has changed; every other change is searched again. On drawn maps
 // of hills, lakes and rails, routes asked alone (over land and across the
