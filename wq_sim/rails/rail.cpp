@@ -373,7 +373,7 @@ const KeptFieldRoute* kept_field_route(RouteScratch& r, const Match& match, u32 
     // Every rail of the box now was there then (both lists in the map's order).
     auto then = k.railed.begin();
     const bool none_laid = rails_inside(*match.map, rails, box, [&](u32 t) {
-      then = std::lower_bound(then, k.railed.end(), t);
+      while (then != k.railed.end() && *then < t) ++then;
       return then != k.railed.end() && *then == t;
     });
     if (!none_laid || !route_rails_kept(match, k.railed, k.path)) return nullptr;
