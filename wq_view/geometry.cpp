@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_base/panic.h"
 #include "wq_render/meshes_high/shared_parts.h"
 
 namespace wq::view {
 
 f32 unit_hash(u32 x) { return static_cast<f32>(render::lowbias32(x) & 0xFFFFu) / 65535.0f; }
 
-std::vector<Fragment> spread_fragments(const FragmentSource& s, std::span<const u32> salts) {
+void spread_fragments(const FragmentSource& s, std::span<const u32> salts, std::span<Fragment> out) {
   constexpr u32 K = 0x27D4EB2Fu;
-  std::vector<Fragment> out;
-  out.reserve(salts.size());
-  for (const u32 n : salts) {
+  WQ_ASSERT(out.size() == salts.size(), "one fragment a salt");
+  for (usize i = 0; i < salts.size(); ++i) {
+    const u32 n = salts[i];
     const f32 side = (unit_hash(s.seed ^ (n * K)) * 2.0f - 1.0f) * 6.0f * 1.4f;
     Fragment f{.x = s.x, .y = s.y, .z = s.z};
     f.vx = 0.15f * s.vx - s.dz * side;
@@ -29,9 +30,8 @@ std::vector<Fragment> spread_fragments(const FragmentSource& s, std::span<const 
       f.gravity = 9.8f;
       f.flight = std::max((std::sqrt(std::max(s.y - s.ground, 0.0f) * 19.6f + f.vy * f.vy) + f.vy) / 9.8f, 0.6f);
     }
-    out.push_back(f);
+    out[i] = f;
   }
-  return out;
 }
 
 std::vector<WingCallout> wing_callouts(u32 a, u32 b, u32 n, Point2 base, Point2 d, std::span<const Point2> candidates,

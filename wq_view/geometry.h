@@ -33,8 +33,9 @@ struct FragmentSource {
   f32 dx = 1, dz = 0;  // the source's direction of travel, of unit length
   u32 seed = 0;
 };
-// One fragment a salt, thrown sideways off the source's travel, landing on its ground.
-std::vector<Fragment> spread_fragments(const FragmentSource& source, std::span<const u32> salts);
+// One fragment a salt, thrown sideways off the source's travel, landing on its
+// ground: out[i] for salts[i] (the two are of one length).
+void spread_fragments(const FragmentSource& source, std::span<const u32> salts, std::span<Fragment> out);
 
 struct WingCallout {
   Point2 origin, axis_a, axis_b, anchor;

@@ -117,7 +117,7 @@ f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject,
   return best;
 }
 
-OrderPoint point_along_polyline(std::span<const OrderPoint> points, std::span<const f32> lengths, f32 distance) {
+Vec2 point_along_polyline(std::span<const Vec2> points, std::span<const f32> lengths, f32 distance) {
   if (points.empty()) return {0.0f, 0.0f};
   if (points.size() == 1) return points[0];
   const f32 d = lengths.empty() || std::isnan(distance) ? 0.0f : std::clamp(distance, 0.0f, lengths.back());
@@ -128,8 +128,7 @@ OrderPoint point_along_polyline(std::span<const OrderPoint> points, std::span<co
   i = std::min(i, points.size() - 2);
   const f32 from = i < lengths.size() ? lengths[i] : 0.0f, to = i + 1 < lengths.size() ? lengths[i + 1] : from;
   const f32 t = std::clamp((d - from) / std::max(to - from, 0.001f), 0.0f, 1.0f);
-  return {points[i].first + (points[i + 1].first - points[i].first) * t,
-          points[i].second + (points[i + 1].second - points[i].second) * t};
+  return {points[i].x + (points[i + 1].x - points[i].x) * t, points[i].z + (points[i + 1].z - points[i].z) * t};
 }
 
 bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alpha, u32& budget,

@@ -16,6 +16,7 @@
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
 #include "wq_view/air/sorties.h"
+#include "wq_view/polyline.h"
 
 namespace wq::sim {
 struct Match;
@@ -94,9 +95,6 @@ void neighbour_label_order(std::span<const NeighbourLabel> labels, std::vector<u
 // `mode` is 2.
 f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject, std::span<const u64> candidates,
                                bool flag, u8 mode);
-// The point at a distance along a polyline with its cumulative lengths, the
-// distance clamped to the line; a zero-length piece counts as 0.001 long.
-OrderPoint point_along_polyline(std::span<const OrderPoint> points, std::span<const f32> lengths, f32 distance);
 
 // A straight path from `a` to `b`, `length` long, over the sampled ground.
 struct DashPath {

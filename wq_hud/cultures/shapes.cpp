@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "wq_view/geometry.h"
+
 namespace wq::hud {
 
 bool inside_left(ui::Pos2 p, const ui::Rect& r) { return p.x >= r.min.x; }
@@ -165,14 +167,20 @@ void tilt_shape(ui::Shape shape, const CardTilt& tilt, f32 opacity, std::vector<
       [&](auto& s) {
         using S = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<S, ui::CircleShape>) {
-          const int n = std::clamp(static_cast<int>(1.6F * s.radius), 12, 40);
+          // A circle turns into the ring of its points seen through the tilted camera.
+          const u32 n = static_cast<u32>(std::clamp(static_cast<int>(1.6F * s.radius), 12, 40));
+          const view::TiltedCamera camera{.pivot = {tilt.pivot.x, tilt.pivot.y},
+                                          .offset = {tilt.offset.x, tilt.offset.y},
+                                          .alpha = tilt.pitch,
+                                          .beta = tilt.yaw,
+                                          .gamma = tilt.roll,
+                                          .distance = tilt.viewer_distance};
           std::vector<ui::Pos2> points;
-          points.reserve(static_cast<usize>(n));
-          for (int i = 0; i < n; ++i) {
-            const f32 a = static_cast<f32>(i) / static_cast<f32>(n) * 2 * std::numbers::pi_v<f32>;
-            points.push_back({s.center.x + s.radius * std::cos(a), s.center.y + s.radius * std::sin(a)});
-          }
-          out.push_back(tilted_outline(std::move(points), tilt, s.fill, s.stroke, opacity));
+          points.reserve(n);
+          for (const view::Point2 p : view::tilted_ring_points(0, n, n, s.radius, {s.center.x, s.center.y}, camera))
+            points.push_back({p.x, p.y});
+          out.push_back(ui::PathShape{std::move(points), true, tilt_fade(s.fill, opacity),
+                                      {s.stroke.width, tilt_fade(s.stroke.color, opacity)}});
         } else if constexpr (std::is_same_v<S, ui::LineSegmentShape>) {
           s.points = {tilt_point(s.points[0], tilt), tilt_point(s.points[1], tilt)};
           s.stroke.color = tilt_fade(s.stroke.color, opacity);

@@ -11,6 +11,7 @@
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_view/air/intercepts.h"
+#include "wq_view/geometry.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 
@@ -170,9 +171,15 @@ std::array<DebrisPiece, 6> debris_pieces(const InterceptBurst& b, u32 seed) {
   std::array<DebrisPiece, 6> pieces;
   pieces[0] = piece((2 * seed_draw(seed, 0x27D4EB2Fu) - 1) * 6, 0x4FA9D65Eu);
   pieces[1] = piece((2 * seed_draw(seed, 0x777EC18Du) - 1) * -6, 0x9F53ACBCu);
-  for (u32 i = 0; i < 4; ++i) {
-    const u32 j = 5 + 2 * i;
-    pieces[2 + i] = piece((2 * seed_draw(seed, j * 0x27D4EB2Fu) - 1) * 8.4f, (j + 1) * 0x27D4EB2Fu);
+  // The four small fragments, thrown sideways off the nuke's travel.
+  static constexpr std::array<u32, 4> SALTS{5, 7, 9, 11};
+  std::array<Fragment, 4> fragments;
+  spread_fragments({.x = b.point.x, .y = b.point.y, .z = b.point.z, .vx = v.x, .vy = v.y, .vz = v.z,
+                    .ground = b.ground, .dx = dx, .dz = dz, .seed = seed},
+                   SALTS, fragments);
+  for (usize i = 0; i < fragments.size(); ++i) {
+    const Fragment& f = fragments[i];
+    pieces[2 + i] = DebrisPiece{.start = b.point, .velocity = {f.vx, f.vy, f.vz}, .gravity = f.gravity, .fall_time = f.flight};
   }
   return pieces;
 }

@@ -109,9 +109,9 @@ std::optional<TruckPlace> truck_place(const FrontConvoy& c, u64 j, f32 now) {
   f32 opacity = fade_in * arrival;
   if (c.leaving) opacity *= 1.0f - std::clamp((now - c.leave_time) / 10.0f, 0.0f, 1.0f);
   if (!(opacity > 0.01f)) return std::nullopt;
-  const Vec2 behind = polyline_point_at(c.route, c.route_lengths, d - 1.5f);
-  const Vec2 ahead = polyline_point_at(c.route, c.route_lengths, d + 1.5f);
-  return TruckPlace{polyline_point_at(c.route, c.route_lengths, d), std::atan2(ahead.z - behind.z, ahead.x - behind.x),
+  const Vec2 behind = point_along_polyline(c.route, c.route_lengths, d - 1.5f);
+  const Vec2 ahead = point_along_polyline(c.route, c.route_lengths, d + 1.5f);
+  return TruckPlace{point_along_polyline(c.route, c.route_lengths, d), std::atan2(ahead.z - behind.z, ahead.x - behind.x),
                     opacity};
 }
 

@@ -25,17 +25,13 @@
 #include "wq_base/types.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_view/fronts/front_trace.h"
+#include "wq_view/polyline.h"
 
 namespace wq::sim {
 struct Match;
 }
 
 namespace wq::view {
-
-struct Vec2 {
-  f32 x = 0, z = 0;
-  friend bool operator==(const Vec2&, const Vec2&) = default;
-};
 
 // The integer hash every choice of the layer is drawn from (the meshes' layout hash).
 using render::lowbias32;
@@ -226,8 +222,6 @@ bool near_scorch(const FrontLayer& layer, u16 realm, Vec2 p);
 inline f32 dist2(Vec2 a, Vec2 b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); }
 // a reduced into (−π, π].
 f32 wrap_angle(f32 a);
-// The point at distance d along a road, clamped to its ends.
-Vec2 polyline_point_at(const std::vector<Vec2>& route, const std::vector<f32>& lengths, f32 d);
 
 // ---- census
 

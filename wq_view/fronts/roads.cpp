@@ -248,7 +248,7 @@ void march_columns(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
     for (usize p = 0; p < group.size(); ++p) {
       FrontSquad& q = layer.squads[group[p]];
       const u64 file = p / rows;
-      const Vec2 slot = polyline_point_at(road, lengths, static_cast<f32>(file) * spacing);
+      const Vec2 slot = point_along_polyline(road, lengths, static_cast<f32>(file) * spacing);
       q.in_column = 1;
       q.column_id = id;
       q.column_slot = files - 1 - file;
@@ -282,7 +282,7 @@ void convoys_arrive(FrontLayer& layer) {
     const f32 length = road_length(c);
     for (u64 i = 0; i < c.trucks; ++i) {
       line->second.drops.push_back(
-          {polyline_point_at(c.route, c.route_lengths, length - static_cast<f32>(i) * c.spacing), layer.last_tick});
+          {point_along_polyline(c.route, c.route_lengths, length - static_cast<f32>(i) * c.spacing), layer.last_tick});
     }
   }
   std::erase_if(layer.convoys, [&](const FrontConvoy& c) {

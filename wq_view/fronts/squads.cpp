@@ -288,7 +288,7 @@ void squad_orders(FrontLayer& layer) {
         continue;
       }
       const f32 at = static_cast<f32>(column->trucks - 1 - q.column_slot) * column->spacing;
-      q.walk_target = polyline_point_at(column->route, column->route_lengths, at);
+      q.walk_target = point_along_polyline(column->route, column->route_lengths, at);
       if (dist2(q.position, q.walk_target) < 0.64000005f || layer.now >= column->start_time - 2.0f) {
         q.state = SQUAD_LEAVING;
         q.leave_start = layer.now;

@@ -204,27 +204,6 @@ Vec2 owner_scan(const sim::Match& m, u16 realm, u16 enemy, Vec2 q) {
   return n;
 }
 
-Vec2 polyline_point_at(const std::vector<Vec2>& route, const std::vector<f32>& lengths, f32 d) {
-  const usize m = std::min(route.size(), lengths.size());
-  if (m == 0) return {};
-  if (m == 1) return route[0];
-  const f32 total = lengths[m - 1];
-  const f32 e = std::clamp(d, 0.0f, std::max(total, 0.0f));
-  // The last segment start k with lengths[k] ≤ e.
-  usize lo = 0, hi = m;
-  while (hi - lo > 1) {
-    const usize mid = (lo + hi) / 2;
-    if (lengths[mid] <= e) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  const usize k = std::min(lo, m - 2);
-  const f32 t = std::clamp((e - lengths[k]) / std::max(lengths[k + 1] - lengths[k], 0.001f), 0.0f, 1.0f);
-  return {route[k].x + (route[k + 1].x - route[k].x) * t, route[k].z + (route[k + 1].z - route[k].z) * t};
-}
-
 namespace {
 
 // Steps 2 and 3: rates, tracked attacks and the fronts that ended.

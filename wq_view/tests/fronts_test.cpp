@@ -285,7 +285,7 @@ TEST(FrontLayer, HelpersOfTheSteps) {
   EXPECT_LT(straight.size(), road->size());
   EXPECT_EQ(straight.back(), road->back());
   EXPECT_EQ(road_lengths(straight).back(), 50.0f);
-  EXPECT_EQ(polyline_point_at(straight, road_lengths(straight), 100), road->back());
+  EXPECT_EQ(point_along_polyline(straight, road_lengths(straight), 100), road->back());
   EXPECT_EQ(find_city_road(war.m, 2, 80 * FRONTS_W + 90), std::nullopt) << "the start is not its land";
   // Angles wrap into (−π, π].
   EXPECT_NEAR(wrap_angle(3.5f), 3.5f - 6.2831853f, 1e-5f);

@@ -12,8 +12,9 @@ namespace {
 TEST(Fragments, TheSameSeedThrowsTheSameFragmentsThatLandOnTheirGround) {
   const FragmentSource s{.x = 5, .y = 10, .z = 7, .vx = 20, .vy = 0, .vz = 0, .ground = 2, .dx = 1, .dz = 0, .seed = 99};
   const std::array<u32, 4> salts{5, 7, 9, 11};
-  const std::vector<Fragment> a = spread_fragments(s, salts), b = spread_fragments(s, salts);
-  ASSERT_EQ(a.size(), 4u);
+  std::array<Fragment, 4> a, b;
+  spread_fragments(s, salts, a);
+  spread_fragments(s, salts, b);
   EXPECT_EQ(a, b);
   for (const Fragment& f : a) {
     EXPECT_EQ(f.x, 5.0f);
@@ -27,7 +28,9 @@ TEST(Fragments, TheSameSeedThrowsTheSameFragmentsThatLandOnTheirGround) {
   }
   // Below its landing height with little lift: the plain fall, at least 0.6 s.
   const FragmentSource low{.y = 0, .vy = -40, .ground = 5, .seed = 3};
-  for (const Fragment& f : spread_fragments(low, salts)) {
+  std::array<Fragment, 4> fallen;
+  spread_fragments(low, salts, fallen);
+  for (const Fragment& f : fallen) {
     EXPECT_FLOAT_EQ(f.gravity, 9.8f);
     EXPECT_GE(f.flight, 0.6f);
   }

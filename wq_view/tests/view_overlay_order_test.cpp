@@ -132,20 +132,20 @@ TEST(OverlayHelpers, NearestAnchorOnTheSameSide) {
 }
 
 TEST(OverlayHelpers, PointsAlongAPolyline) {
-  const std::vector<OrderPoint> p{{0, 0}, {10, 0}, {10, 0}, {10, 5}};
+  const std::vector<Vec2> p{{0, 0}, {10, 0}, {10, 0}, {10, 5}};
   const std::vector<f32> len{0, 10, 10, 15};
   struct Case {
     f32 d;
-    OrderPoint want;
+    Vec2 want;
   };
   for (const Case& c : {Case{-3, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {12.5f, {10, 2.5f}}, {99, {10, 5}}, {ViewOverlayOrderNaN, {0, 0}}}) {
-    const OrderPoint got = point_along_polyline(p, len, c.d);
-    EXPECT_FLOAT_EQ(got.first, c.want.first) << c.d;
-    EXPECT_FLOAT_EQ(got.second, c.want.second) << c.d;
+    const Vec2 got = point_along_polyline(p, len, c.d);
+    EXPECT_FLOAT_EQ(got.x, c.want.x) << c.d;
+    EXPECT_FLOAT_EQ(got.z, c.want.z) << c.d;
   }
-  EXPECT_EQ(point_along_polyline({}, {}, 3), (OrderPoint{0, 0}));
-  const std::vector<OrderPoint> one{{2, 3}};
-  EXPECT_EQ(point_along_polyline(one, len, 3), (OrderPoint{2, 3}));
+  EXPECT_EQ(point_along_polyline({}, {}, 3), (Vec2{0, 0}));
+  const std::vector<Vec2> one{{2, 3}};
+  EXPECT_EQ(point_along_polyline(one, len, 3), (Vec2{2, 3}));
 }
 
 TEST(OverlayHelpers, DashesSpendTheirBudgetAndStopAtTheEnd) {
