@@ -321,7 +321,7 @@ void set_hover_front(FlagMap& fm, std::span<const u32> tiles) {
 }
 
 void update_defended(FlagMap& fm, const sim::Match& m) {
-  std::vector<PostRecord> posts;
+  std::vector<PostMark> posts;
   const usize n = fm.defended.size();
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != sim::UnitKind::DefensePost || u.tile >= n) continue;
@@ -329,42 +329,42 @@ void update_defended(FlagMap& fm, const sim::Match& m) {
     if (s == nullptr || s->pending != 0) continue;
     const f64 reach = sim::level_radius(m, u.owner, s->level);
     const i32 r = std::isnan(reach) ? 0 : static_cast<i32>(std::clamp(reach, 0.0, f64{INT32_MAX}));
-    posts.push_back({u.tile, u.owner, static_cast<u32>(r)});
+    posts.push_back({u.tile, u.owner, r});
   }
-  std::sort(posts.begin(), posts.end());
+  post_mark_order(posts);
   if (posts == fm.posts) return;
   ++fm.post_changes;
 
   // The records in only one of the two sorted lists.
-  std::vector<PostRecord> changed;
+  std::vector<PostMark> changed;
   std::set_symmetric_difference(fm.posts.begin(), fm.posts.end(), posts.begin(), posts.end(), std::back_inserter(changed));
   fm.posts = std::move(posts);
 
   std::vector<u32> touched;
-  for (const PostRecord& p : changed) {
-    for_disc(fm, p.tile, p.reach, [&](u32 t) {
+  for (const PostMark& p : changed) {
+    for_disc(fm, p.tile, static_cast<u32>(p.value), [&](u32 t) {
       fm.defended[t] = 0;
       if (fm.touched[t] == 0) {
         fm.touched[t] = 1;
         touched.push_back(t);
       }
     });
-    const i64 cx = p.tile % fm.width, cy = p.tile / fm.width, r = p.reach;
+    const i64 cx = p.tile % fm.width, cy = p.tile / fm.width, r = p.value;
     const u32 x0 = static_cast<u32>(std::max<i64>(cx - r, 0)), x1 = static_cast<u32>(std::min<i64>(cx + r, fm.width - 1));
     const u32 y0 = static_cast<u32>(std::max<i64>(cy - r, 0)), y1 = static_cast<u32>(std::min<i64>(cy + r, fm.height - 1));
     for (u32 y = y0; y <= y1; ++y)
       for (u32 c = x0 / FLAG_BLOCK; c <= x1 / FLAG_BLOCK; ++c) fm.dirty_flags.mark(y, c);
   }
-  for (const PostRecord& p : fm.posts) {
+  for (const PostMark& p : fm.posts) {
     const i64 px = p.tile % fm.width, py = p.tile / fm.width;
-    const bool meets = std::any_of(changed.begin(), changed.end(), [&](const PostRecord& c) {
+    const bool meets = std::any_of(changed.begin(), changed.end(), [&](const PostMark& c) {
       const i64 dx = px - i64{c.tile % fm.width}, dy = py - i64{c.tile / fm.width};
-      const i64 sum = i64{p.reach} + c.reach;
+      const i64 sum = i64{p.value} + c.value;
       return sum * sum >= dx * dx + dy * dy;
     });
     if (!meets) continue;
-    for_disc(fm, p.tile, p.reach, [&](u32 t) {
-      if (fm.touched[t] != 0) fm.defended[t] = p.realm;
+    for_disc(fm, p.tile, static_cast<u32>(p.value), [&](u32 t) {
+      if (fm.touched[t] != 0) fm.defended[t] = p.owner;
     });
   }
   for (u32 t : touched) fm.touched[t] = 0;

@@ -25,6 +25,7 @@
 #include "wq_base/types.h"
 #include "wq_render/upload.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_view/lists.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -70,12 +71,6 @@ struct DirtyBlocks {
 };
 
 // A Defense Post as the defended ground is painted from it.
-struct PostRecord {
-  u32 tile = 0;
-  u16 realm = 0;
-  u32 reach = 0;
-  friend auto operator<=>(const PostRecord&, const PostRecord&) = default;
-};
 
 // A shown Breach, as compared between steps.
 struct BreachSummary {
@@ -98,7 +93,7 @@ struct FlagMap {
   std::vector<u8> hover_front;
   std::vector<u32> hover_front_tiles;
   std::vector<u16> defended;
-  std::vector<PostRecord> posts;  // sorted
+  std::vector<PostMark> posts;  // in the posts' order
   u32 post_changes = 0;
   std::vector<u8> touched;  // clear between updates
   std::vector<u16> breach;

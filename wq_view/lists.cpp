@@ -89,11 +89,7 @@ void pick_candidate_order(std::vector<PickCandidate>& list) {
   });
 }
 
-void post_mark_order(std::vector<PostMark>& list) {
-  std::sort(list.begin(), list.end(), [](const PostMark& a, const PostMark& b) {
-    return std::tie(a.tile, a.owner, a.value) < std::tie(b.tile, b.owner, b.value);
-  });
-}
+void post_mark_order(std::vector<PostMark>& list) { std::sort(list.begin(), list.end()); }
 
 void landing_candidate_order(std::vector<LandingCandidate>& list) {
   std::stable_sort(list.begin(), list.end(), [](const LandingCandidate& a, const LandingCandidate& b) {
@@ -111,20 +107,6 @@ void breach_tile_order(const sim::TileMap& map, u32 reference, std::vector<u32>&
     return a.second < b.second;
   });
   for (usize i = 0; i < keyed.size(); ++i) tiles[i] = keyed[i].second;
-}
-
-void unit_candidate_order(std::vector<UnitCandidate>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const UnitCandidate& a, const UnitCandidate& b) {
-    if (const auto c = total_cmp(f64{a.score}, f64{b.score}); c != 0) return c < 0;
-    return a.unit < b.unit;
-  });
-}
-
-void value_candidate_order(std::vector<ValueCandidate>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const ValueCandidate& a, const ValueCandidate& b) {
-    if (const auto c = total_cmp(a.score, b.score); c != 0) return c < 0;
-    return a.value < b.value;
-  });
 }
 
 const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u16> followed) {
@@ -219,66 +201,11 @@ std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
   return out;
 }
 
-std::vector<PostReach> defence_post_reaches(const sim::Match& match) {
-  std::vector<PostReach> out;
-  for (const sim::Unit& u : match.units) {
-    if (!u.alive || u.kind != sim::UnitKind::DefensePost) continue;
-    const auto* st = u.data.get_if<sim::UnitData::Structure>();
-    if (st != nullptr && st->pending != 0) continue;
-    const u32 level = st != nullptr ? st->level : 1;
-    out.push_back({u.tile, u.owner, sat_cast<i32>(sim::level_radius(match, u.owner, level))});
-  }
-  return out;
-}
-
 std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b) {
   std::vector<std::pair<f32, f32>> out;
   for (i32 j = a; j <= b; ++j) {
     const f32 theta = start + static_cast<f32>(j) * span / 8.0f;
     out.emplace_back(centre.first + radius * std::cos(theta), centre.second + radius * std::sin(theta));
-  }
-  return out;
-}
-
-std::vector<std::array<f32, 4>> grown_label_rects(std::vector<LabelRect> labels, f32 scale) {
-  std::vector<std::array<f32, 4>> out;
-  const f32 g = 8.0f * scale;
-  for (const LabelRect& l : labels) {
-    if (l.id == "target_tag") continue;
-    out.push_back({l.rect[0] - g, l.rect[1] - g, l.rect[2] + g, l.rect[3] + g});
-  }
-  return out;
-}
-
-std::vector<std::string> counter_lines(std::span<const std::string> names) {
-  std::vector<std::string> out;
-  out.reserve(names.size());
-  for (const std::string& n : names) out.push_back(" \u00b7 " + n);
-  return out;
-}
-
-std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f32>> points) {
-  std::vector<std::pair<f32, f32>> out;
-  for (const auto& p : points)
-    if (std::isfinite(p.first) && std::isfinite(p.second)) out.push_back(p);
-  return out;
-}
-
-std::vector<u32> concatenated_tiles(std::span<const std::vector<u32>> lists, std::span<const u32> extra) {
-  std::vector<u32> out;
-  for (const std::vector<u32>& l : lists) out.insert(out.end(), l.begin(), l.end());
-  out.insert(out.end(), extra.begin(), extra.end());
-  return out;
-}
-
-std::vector<std::pair<f32, f32>> start_circle_outline(
-    std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,
-    const std::function<std::optional<std::pair<f32, f32>>(f32, f32)>& project) {
-  std::vector<std::pair<f32, f32>> out;
-  for (u32 k = steps.first; k < steps.second; ++k) {
-    const f32 theta = static_cast<f32>(k) / 64.0f * 2.0f * std::numbers::pi_v<f32>;
-    const auto p = project(centre.first + 0.5f + radius * std::cos(theta), centre.second + 0.5f + radius * std::sin(theta));
-    if (p) out.push_back(*p);
   }
   return out;
 }

@@ -63,24 +63,17 @@ struct PickCandidate {
   f32 distance_sq = 0;  // from its patrol centre to the camera's target
   u32 unit = 0;
 };
+// A defence post as the flag map draws it: its tile, owner and reach.
 struct PostMark {
   u32 tile = 0;
   u16 owner = 0;
   i32 value = 0;
-  friend bool operator==(const PostMark&, const PostMark&) = default;
+  friend auto operator<=>(const PostMark&, const PostMark&) = default;  // tile, owner, value
 };
 struct LandingCandidate {
   f64 cost = 0;
   u32 tile = 0;
   u32 other = 0;  // carried, not compared
-};
-struct UnitCandidate {
-  f32 score = 0;
-  u32 unit = 0;
-};
-struct ValueCandidate {
-  f64 score = 0;
-  u32 value = 0;
 };
 
 void picked_warship_order(std::vector<PickedWarship>& list);
@@ -89,8 +82,6 @@ void post_mark_order(std::vector<PostMark>& list);
 void landing_candidate_order(std::vector<LandingCandidate>& list);
 // Tiles by their distance to the reference tile, then by index.
 void breach_tile_order(const sim::TileMap& map, u32 reference, std::vector<u32>& tiles);
-void unit_candidate_order(std::vector<UnitCandidate>& list);
-void value_candidate_order(std::vector<ValueCandidate>& list);
 
 // The running attack the spectator camera follows: among the followed realm's
 // attacks when it has any, else among all, the one with the largest front (then
@@ -156,26 +147,8 @@ std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 
 // The outsiders that come by a door or by landings, (realm, arrival tick) in cast
 // order; empty outside a Neighbours match with outsiders.
 std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match);
-// A live, finished Defense Post's (tile, owner, reach radius) in unit order.
-struct PostReach {
-  u32 tile = 0;
-  u16 owner = 0;
-  i32 radius = 0;
-  friend bool operator==(const PostReach&, const PostReach&) = default;
-};
-std::vector<PostReach> defence_post_reaches(const sim::Match& match);
 // Points j = a..b of an arc: centre + radius (cos θ, sin θ), θ = start + j span / 8.
 std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b);
-struct LabelRect {
-  std::string id;
-  std::array<f32, 4> rect{};
-};
-// The rectangles of the other labels (not the target tag), grown by 8 s.
-std::vector<std::array<f32, 4>> grown_label_rects(std::vector<LabelRect> labels, f32 scale);
-std::vector<std::string> counter_lines(std::span<const std::string> names);
-std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f32>> points);
-// All tiles of the lists in order, then those of the extra list.
-std::vector<u32> concatenated_tiles(std::span<const std::vector<u32>> lists, std::span<const u32> extra = {});
 // The placements of an outsider display's tile groups: the running index
 // advances for every group (the caller's counter goes on from where the list
 // leaves it), and the caller's rule, given the group and its index, places it or
@@ -190,9 +163,5 @@ auto group_placements(std::span<const Group> groups, u32& index, Rule&& rule) {
   }
   return out;
 }
-// The screen points of a start circle at steps k (θ = k / 64 · 2π) that project.
-std::vector<std::pair<f32, f32>> start_circle_outline(
-    std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,
-    const std::function<std::optional<std::pair<f32, f32>>(f32, f32)>& project);
 
 }  // namespace wq::view

@@ -14,17 +14,11 @@
 #include "wq_sim/map.h"
 #include "wq_sim/setup/settings.h"
 #include "wq_view/draw/realm_colour.h"
+#include "wq_view/overlay_order.h"
 
 namespace wq::view {
 
 namespace {
-
-struct BorderUnitEdge {
-  bool horizontal = false;
-  i32 line = 0;
-  i32 sign = 0;
-  i32 along = 0;
-};
 
 constexpr u32 BORDER_RUN_MAX = 6;
 
@@ -57,7 +51,7 @@ std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::
                                                   std::span<const u8> mask, const BorderHeight& height) {
   const sim::TileMap& map = *match.map;
   const i64 w = map.width, h = map.height;
-  std::vector<BorderUnitEdge> edges;
+  std::vector<OutlineEdge> edges;
   constexpr std::array<std::pair<i32, i32>, 4> steps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
   for (const u32 t : tiles) {
     const i64 x = t % map.width, y = t / map.width;
@@ -66,26 +60,26 @@ std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::
       if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
       const u32 n = static_cast<u32>(ny * w + nx);
       if (!map.is_land(n) || (n < mask.size() && mask[n] != 0)) continue;
-      if (dy != 0) edges.push_back({true, static_cast<i32>(y + (dy > 0 ? 1 : 0)), -dy, static_cast<i32>(x)});
-      else edges.push_back({false, static_cast<i32>(x + (dx > 0 ? 1 : 0)), -dx, static_cast<i32>(y)});
+      if (dy != 0)
+        edges.push_back({.line = static_cast<i32>(y + (dy > 0 ? 1 : 0)), .side = -dy, .horizontal = 1, .position = static_cast<i32>(x)});
+      else
+        edges.push_back({.line = static_cast<i32>(x + (dx > 0 ? 1 : 0)), .side = -dx, .horizontal = 0, .position = static_cast<i32>(y)});
     }
   }
-  std::sort(edges.begin(), edges.end(), [](const BorderUnitEdge& a, const BorderUnitEdge& b) {
-    return std::tie(a.horizontal, a.line, a.sign, a.along) < std::tie(b.horizontal, b.line, b.sign, b.along);
-  });
+  outline_edge_order(edges);
   std::vector<BorderSegment> out;
   for (usize i = 0; i < edges.size();) {
-    const BorderUnitEdge& e = edges[i];
+    const OutlineEdge& e = edges[i];
     u32 run = 1;
     while (run < BORDER_RUN_MAX && i + run < edges.size()) {
-      const BorderUnitEdge& next = edges[i + run];
-      if (next.horizontal != e.horizontal || next.line != e.line || next.sign != e.sign ||
-          next.along != e.along + static_cast<i32>(run))
+      const OutlineEdge& next = edges[i + run];
+      if (next.horizontal != e.horizontal || next.line != e.line || next.side != e.side ||
+          next.position != e.position + static_cast<i32>(run))
         break;
       ++run;
     }
-    const f32 line = static_cast<f32>(e.line), from = static_cast<f32>(e.along),
-              to = static_cast<f32>(e.along + static_cast<i32>(run)), sign = static_cast<f32>(e.sign);
+    const f32 line = static_cast<f32>(e.line), from = static_cast<f32>(e.position),
+              to = static_cast<f32>(e.position + static_cast<i32>(run)), sign = static_cast<f32>(e.side);
     if (e.horizontal)
       out.push_back({0, sign, from, height(from, line), line, to, height(to, line), line});
     else

@@ -34,33 +34,6 @@ void outline_edge_order(std::vector<OutlineEdge>& edges) {
   });
 }
 
-void outline_point_order(std::vector<OrderPoint>& points, u32 column, u32 row) {
-  const f32 cx = static_cast<f32>(column) + 0.5f, cz = static_cast<f32>(row) + 0.5f;
-  const auto angle = [&](const OrderPoint& p) { return std::atan2(p.second - cz, p.first - cx); };
-  const auto reach = [&](const OrderPoint& p) { return std::abs(p.first - cx) + std::abs(p.second - cz); };
-  std::stable_sort(points.begin(), points.end(), [&](const OrderPoint& a, const OrderPoint& b) {
-    return before(total_cmp(angle(a), angle(b)), total_cmp(reach(a), reach(b)));
-  });
-}
-
-void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& indices, OrderPoint point) {
-  const auto d2 = [&](u64 i) {
-    const f32 dx = entries[i].at.first - point.first, dz = entries[i].at.second - point.second;
-    return dx * dx + dz * dz;
-  };
-  std::stable_sort(indices.begin(), indices.end(), [&](u64 a, u64 b) {
-    return before(total_cmp(d2(a), d2(b)), entries[a].id <=> entries[b].id);
-  });
-}
-
-void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& indices) {
-  std::stable_sort(indices.begin(), indices.end(), [&](u64 a, u64 b) {
-    return before(entries[a].owner <=> entries[b].owner, total_cmp(entries[a].at.first, entries[b].at.first));
-  });
-}
-
-void grid_cell_order(std::vector<std::pair<i32, i32>>& cells) { std::sort(cells.begin(), cells.end()); }
-
 std::vector<AreaTile> area_tiles_with_terrain(std::span<const sim::TileChange> area, const sim::TileMap& map) {
   std::vector<AreaTile> tiles;
   tiles.reserve(area.size());
@@ -94,13 +67,6 @@ std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> til
     if (apart) kept.push_back(t);
   }
   return kept;
-}
-
-void neighbour_label_order(std::span<const NeighbourLabel> labels, std::vector<u64>& indices) {
-  std::stable_sort(indices.begin(), indices.end(), [&](u64 a, u64 b) {
-    const NeighbourLabel &x = labels[a], &y = labels[b];
-    return before(y.movable <=> x.movable, y.priority <=> x.priority, x.id <=> y.id, a <=> b);
-  });
 }
 
 f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject, std::span<const u64> candidates,

@@ -42,9 +42,6 @@ struct OutlineEdge {
 // Vertical edges first, then by line, side and position: edges that continue
 // one another end up side by side.
 void outline_edge_order(std::vector<OutlineEdge>& edges);
-// Points round the centre of the tile (column, row) by their angle from −π up,
-// the nearer (|dx| + |dz|) first at one angle. Stable.
-void outline_point_order(std::vector<OrderPoint>& points, u32 column, u32 row);
 
 // An entry of the world fronts' list, as the orders read it.
 struct FrontEntry {
@@ -54,12 +51,6 @@ struct FrontEntry {
   u16 owner = 0;
   u8 side = 0;  // 0, 1 or 2
 };
-// Entry indices by squared distance from the point, then by id. Stable.
-void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& indices, OrderPoint point);
-// Entry indices by owner, then by x. Stable.
-void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& indices);
-// Grid cells (column, row) by column, then row; the caller drops adjacent repeats.
-void grid_cell_order(std::vector<std::pair<i32, i32>>& cells);
 // One tile of an area with the byte its list carries beside it (for the risen
 // islands, the terrain from before they rose) and the map's terrain byte now.
 struct AreaTile {
@@ -77,17 +68,6 @@ void order_tiles_by_height(std::vector<u32>& tiles, const sim::TileMap& map);
 // spacing max(0.35 r, 2) from those kept before (r the radius of a disc of the
 // area's size); 3 markers under 150 tiles, 4 under 600, else 5.
 std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> tiles);
-
-struct NeighbourLabel {
-  OrderPoint anchor{};
-  u32 priority = 0;
-  u16 id = 0;
-  bool movable = false;
-  bool vertical_only = false;
-};
-// Label indices: movable labels first, then by priority (highest first), id,
-// and index. Stable.
-void neighbour_label_order(std::span<const NeighbourLabel> labels, std::vector<u64>& indices);
 
 // The smallest squared distance between the subject's anchor and the anchor of
 // any other candidate on the same side; +∞ when there is none. Side byte 1 is

@@ -44,7 +44,7 @@ void stage_capture_mode(CaptureWorld& world, const Options& options, const Captu
                         ui::Pos2 pointer, u16 player, u32 tile);
 
 // With a pointer landing on the map: the view's hovered tile, and the Supreme
-// Leader or Stronghold the pointer hovers there (`leader_or_stronghold_near`);
+// Leader or Stronghold the pointer hovers there (`leader_or_stronghold_at`);
 // both none without a pointer or off the map.
 void stage_hovered_structure(CaptureWorld& world, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer);
 

@@ -596,11 +596,11 @@ TEST(CaptureStagingQueries, TheLeaderOrStrongholdUnderThePointer) {
   const u32 at = tile_at(m, 10, 10);
   add_unit(m, sim::UnitKind::Stronghold, 2, tile_at(m, 11, 10), sim::UnitData{sim::UnitData::Structure{}});
   add_unit(m, sim::UnitKind::Leader, 1, tile_at(m, 12, 10), sim::UnitData{sim::UnitData::Leader{}});
-  EXPECT_EQ(leader_or_stronghold_near(m, at), sim::unit_id_of(m, 1)) << "the leader 2 tiles away";
+  EXPECT_EQ(view::leader_or_stronghold_at(m, at), sim::unit_id_of(m, 1)) << "the leader 2 tiles away";
   std::get<sim::UnitData::Leader>(m.units[1].data.value).inside = true;
-  EXPECT_EQ(leader_or_stronghold_near(m, at), sim::unit_id_of(m, 0)) << "the leader in its bunker is passed over";
-  EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 16, 10)), std::nullopt) << "5 tiles from the Stronghold";
-  EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
+  EXPECT_EQ(view::leader_or_stronghold_at(m, at), sim::unit_id_of(m, 0)) << "the leader in its bunker is passed over";
+  EXPECT_EQ(view::leader_or_stronghold_at(m, tile_at(m, 16, 10)), std::nullopt) << "5 tiles from the Stronghold";
+  EXPECT_EQ(view::leader_or_stronghold_at(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
 }
 
 TEST(CaptureSceneSupport, WordsAndTexts) {

@@ -24,6 +24,7 @@
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_view/picking/pointer.h"
 
 namespace wq::app {
 namespace {
@@ -172,20 +173,6 @@ void ease_zoom(WindowState& w, f32 dt) {
   m.pan_offset.z += cam.target.z - before.z;
 }
 
-std::optional<u32> leader_or_stronghold_near(const sim::Match& m, u32 tile) {
-  const auto near = [&](sim::UnitKind kind, f64 reach) -> std::optional<u32> {
-    for (usize slot = 0; slot < m.units.size(); ++slot) {
-      const sim::Unit& unit = m.units[slot];
-      if (!unit.alive || unit.kind != kind) continue;
-      if (const auto* l = std::get_if<sim::UnitData::Leader>(&unit.data.value); l && l->inside) continue;
-      if (sim::tile_distance(*m.map, unit.tile, tile) <= reach) return sim::unit_id_of(m, static_cast<u32>(slot));
-    }
-    return std::nullopt;
-  };
-  if (const std::optional<u32> leader = near(sim::UnitKind::Leader, 2.5)) return leader;
-  return near(sim::UnitKind::Stronghold, 3.92);
-}
-
 void feed_view(WindowState& w) {
   MatchSession& s = *w.session;
   view::View& v = s.view;
@@ -223,7 +210,7 @@ void feed_view(WindowState& w) {
       const u32 tz = std::min(static_cast<u32>(std::max(g->z, 0.0f)), map.height - 1);
       const u32 tile = tz * map.width + tx;
       v.pointer_tile = tile;
-      v.hovered = leader_or_stronghold_near(s.match, tile);
+      v.hovered = view::leader_or_stronghold_at(s.match, tile);
     }
   }
   // Pings wait in the queue while a HUD panel or the in-match menu is open.

@@ -42,10 +42,6 @@ void keep_camera_on_map(WindowState& w);
 // The distance eases towards the zoom target, keeping the ground under the
 // anchor (or the pointer) where it is.
 void ease_zoom(WindowState& w, f32 dt);
-// The unit a pointer on the tile hovers: the first Supreme Leader in unit
-// order outside its bunker within 2.5 tiles of it, else the first Stronghold
-// within 3.92 tiles; its id, or none.
-std::optional<u32> leader_or_stronghold_near(const sim::Match& match, u32 tile);
 // Stroke widths, interpolation, the hovered unit, pings and the fronts and
 // instances of the frame; then the flag map and the Atlantis rise.
 void feed_view(WindowState& w);

@@ -224,14 +224,6 @@ std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& t, const sim
   return out;
 }
 
-std::vector<Sortie> airlift_sorties(const sim::Match& m) {
-  std::vector<Sortie> out;
-  for (const sim::AirliftFlight& g : m.air->drop_records) {
-    out.push_back(sortie_between(*m.map, 2, g.from, g.to, lead_start(g.arrive), g.arrive, g.owner));
-  }
-  return out;
-}
-
 void push_prop_group(f32 x, f32 z, f32 y, f32 yaw, f32 e, std::array<f32, 4> colour, std::vector<Instance>& instances) {
   const f32 c = std::cos(yaw), s = std::sin(yaw);
   struct Vehicle {

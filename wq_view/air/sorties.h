@@ -116,10 +116,6 @@ render::Vec3 arc_point(const FlightArc& arc, const GroundHeight& ground, f32 t);
 std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& trails, const sim::Match& match,
                                                 std::optional<u16> viewer);
 
-// The airlift drops in the air as sorties: from the airport to the target tile,
-// arriving at the drop's tick and starting 100 ticks before.
-std::vector<Sortie> airlift_sorties(const sim::Match& match);
-
 // Draws the sorties at the tick and its fraction: each craft out, its end (bursts
 // of a strike and the flight home, or pieces falling) and the tracers of the shots
 // that bring it down. `airlift_style` draws transport craft (`detailed`: the

@@ -189,8 +189,6 @@ inline constexpr f32 FRONT_FIGURES_DISTANCE = 480.0f;
 bool front_trace_wanted(const char* value);
 // A new layer: everything empty, density 1, the trace when the environment asks.
 FrontLayer new_fronts_state();
-// The density of the "Front line" choice: 0.3 sparse, 1.6 dense, else 1.0.
-f32 front_density(std::string_view battle);
 
 // The per-tick step; returns at once when the match's tick has not changed
 // since the last run. `centres` are the view's attack centres (id → point).

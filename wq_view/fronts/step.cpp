@@ -53,12 +53,6 @@ FrontLayer new_fronts_state() {
   return layer;
 }
 
-f32 front_density(std::string_view battle) {
-  if (battle == "sparse") return 0.3f;
-  if (battle == "dense") return 1.6f;
-  return 1.0f;
-}
-
 bool realm_in_play(const sim::Match& m, u16 realm) {
   if (realm == 0 || realm >= m.players.size()) return false;
   const sim::Realm& r = m.players[realm];

@@ -35,18 +35,6 @@ bool gold_only(const sim::Refusal& r) { return !r || *r == NOT_ENOUGH_GOLD; }
 
 }  // namespace
 
-f64 shot_share(ShotKind kind, f64 attack_share) {
-  switch (kind) {
-    case ShotKind::Probe:
-      return 0.01;
-    case ShotKind::Share:
-      return attack_share;
-    case ShotKind::All:
-      return 1.0;
-  }
-  return attack_share;
-}
-
 bool match_waiting(const sim::Match& match) { return match.start_gate_state.has_value(); }
 
 AimVerdict aim_verdict(const sim::Match& match, std::optional<u16> local, AimMode mode, std::optional<u32> tile,

@@ -37,8 +37,6 @@ struct AimMode {
 
 // How much a shot sends: 1 % of the realm's troops, the attack share, or all.
 enum class ShotKind : u8 { Probe, Share, All };
-// The share of troops a shot of that kind sends (the attack share for `Share`).
-f64 shot_share(ShotKind kind, f64 attack_share);
 
 struct AimVerdict {
   bool confirm = false;     // a tap needs a second tap

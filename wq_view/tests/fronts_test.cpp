@@ -294,9 +294,6 @@ TEST(FrontLayer, HelpersOfTheSteps) {
   EXPECT_TRUE(front_trace_wanted(""));
   EXPECT_FALSE(front_trace_wanted("0"));
   EXPECT_FALSE(front_trace_wanted(nullptr));
-  EXPECT_EQ(front_density("sparse"), 0.3f);
-  EXPECT_EQ(front_density("dense"), 1.6f);
-  EXPECT_EQ(front_density("normal"), 1.0f);
 }
 
 TEST(FrontLayer, BurnMarksAndTheBeamsBurnSquads) {

@@ -77,13 +77,13 @@ TEST(AimVerdict, BeforeTheStartEveryTapPlacesTheStart) {
 
 TEST(AttackPreview, CarriesTheShareOfTroopsAndTheHoldersName) {
   const sim::Match m = strip();
-  const AttackPreview all = attack_preview(m, 1, at(m, 3, 1), shot_share(ShotKind::All, 0.3), true, 2.5f);
+  const AttackPreview all = attack_preview(m, 1, at(m, 3, 1), 1.0, true, 2.5f);
   EXPECT_EQ(all.target, std::optional<std::string>("R2"));
   EXPECT_DOUBLE_EQ(all.troops, 10'000.0);
   EXPECT_EQ(all.time, 2.5f);
   EXPECT_TRUE(all.by_sea);
-  EXPECT_DOUBLE_EQ(attack_preview(m, 1, at(m, 3, 1), shot_share(ShotKind::Probe, 0.3), false, 0).troops, 100.0);
-  EXPECT_DOUBLE_EQ(attack_preview(m, 1, at(m, 3, 1), shot_share(ShotKind::Share, 0.3), false, 0).troops, 3'000.0);
+  EXPECT_DOUBLE_EQ(attack_preview(m, 1, at(m, 3, 1), 0.01, false, 0).troops, 100.0);
+  EXPECT_DOUBLE_EQ(attack_preview(m, 1, at(m, 3, 1), 0.3, false, 0).troops, 3'000.0);
   for (const u32 x : {5u, 1u}) EXPECT_FALSE(attack_preview(m, 1, at(m, x, 1), 1.0, false, 0).target) << x;
   EXPECT_FALSE(attack_preview(m, 1, std::nullopt, 1.0, false, 0).target);
 }

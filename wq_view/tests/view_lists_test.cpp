@@ -90,22 +90,11 @@ std::vector<T> shuffled_sorts(std::vector<T> list, Sort sort, Id id) {
 }
 
 TEST(ViewOrderings, FloatKeysFollowTheTotalOrderAndTiesTheIds) {
-  const auto units = shuffled_sorts<UnitCandidate>(
-      {{2.0f, 9}, {NaN, 1}, {2.0f, 4}, {-0.0f, 8}, {0.0f, 3}, {-NaN, 5}, {1.0f, 7}}, unit_candidate_order,
-      [](const UnitCandidate& c) { return c.unit; });
-  std::vector<u32> ids;
-  for (const UnitCandidate& c : units) ids.push_back(c.unit);
-  EXPECT_EQ(ids, (std::vector<u32>{5, 8, 3, 7, 4, 9, 1}));
-
   const auto picks = shuffled_sorts<PickCandidate>({{4.0f, 2}, {4.0f, 1}, {NaN, 0}, {1.0f, 6}}, pick_candidate_order,
                                             [](const PickCandidate& c) { return c.unit; });
   EXPECT_EQ(picks[0].unit, 6u);
   EXPECT_EQ(picks[1].unit, 1u);
   EXPECT_EQ(picks[3].unit, 0u);
-
-  const auto values = shuffled_sorts<ValueCandidate>({{3.0, 5}, {3.0, 2}, {-1.0, 9}}, value_candidate_order,
-                                              [](const ValueCandidate& c) { return c.value; });
-  EXPECT_EQ(values[1].value, 2u);
 
   const auto landings =
       shuffled_sorts<LandingCandidate>({{2.5, 40, 1}, {2.5, 30, 2}, {0.5, 99, 3}}, landing_candidate_order,
@@ -184,23 +173,15 @@ TEST(ViewListHelpers, ConversionsPruningAndCrops) {
   EXPECT_EQ(failed.error().causes(), (std::vector<std::string>{"the disk is full"}));
 }
 
-TEST(ViewListHelpers, TheAimsArcsLabelsAndLines) {
+TEST(ViewListHelpers, TheAimsArcs) {
   const auto one = arc_points({1, 2}, 3, 0.5f, 1.0f, 0, 0);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_FLOAT_EQ(one[0].first, 1 + 3 * std::cos(0.5f));
   EXPECT_TRUE(arc_points({0, 0}, 1, 0, 1, 2, 1).empty());
   EXPECT_EQ(arc_points({0, 0}, 1, 0, 1, -1, 2).size(), 4u);
-
-  EXPECT_TRUE(grown_label_rects({{"target_tag", {0, 0, 1, 1}}}, 1).empty());
-  EXPECT_EQ(grown_label_rects({{"target_tag", {0, 0, 1, 1}}, {"hub", {10, 10, 20, 20}}}, 2),
-            (std::vector<std::array<f32, 4>>{{-6, -6, 36, 36}}));
-  const std::vector<std::string> names = {"Alba"};
-  EXPECT_EQ(counter_lines(names), (std::vector<std::string>{" \u00b7 Alba"}));
-  const std::vector<std::pair<f32, f32>> points = {{1, 2}, {NaN, 0}, {0, std::numeric_limits<f32>::infinity()}, {3, 4}};
-  EXPECT_EQ(finite_points(points), (std::vector<std::pair<f32, f32>>{{1, 2}, {3, 4}}));
 }
 
-TEST(ViewListHelpers, HudTargetsPanelRowsLandingsTilesAndCircles) {
+TEST(ViewListHelpers, HudTargetsPanelRowsAndLandings) {
   const std::vector<std::pair<HudTarget, std::array<f32, 4>>> rects = {
       {{15, 4}, {0, 0, 1, 1}}, {{15, 3}, {2, 2, 3, 3}}, {{7, 9}, {4, 4, 5, 5}}, {{7, 1}, {6, 6, 7, 7}}};
   EXPECT_EQ(find_hud_target_rect(rects, {15, 3}), (std::array<f32, 4>{2, 2, 3, 3}));
@@ -210,16 +191,6 @@ TEST(ViewListHelpers, HudTargetsPanelRowsLandingsTilesAndCircles) {
   EXPECT_EQ(landing_figure(12, true), 60u);
   EXPECT_EQ(landing_figure(75, true), 75u);
   EXPECT_EQ(landing_figure(12, false), 12u);
-  const std::vector<std::vector<u32>> lists = {{3, 1}, {}, {9}};
-  const std::vector<u32> extra = {4};
-  EXPECT_EQ(concatenated_tiles(lists, extra), (std::vector<u32>{3, 1, 9, 4}));
-  // A projection that drops the points left of the centre.
-  const auto outline = start_circle_outline({10, 10}, 2, {0, 64}, [](f32 x, f32 y) -> std::optional<std::pair<f32, f32>> {
-    if (x < 10.5f - 1e-3f) return std::nullopt;
-    return std::pair{x, y};
-  });
-  EXPECT_EQ(outline.size(), 33u);
-  EXPECT_FLOAT_EQ(outline[0].first, 12.5f);
 }
 
 TEST(ViewListHelpers, OnlyOutsidersByDoorOrLandingsArriveOnTheFlagMap) {
@@ -304,18 +275,6 @@ TEST(ViewListHelpers, GroupPlacementsCountEveryGroupAndKeepWhatTheRulePlaces) {
   EXPECT_EQ(index, 14u) << "the index went past every group";
   EXPECT_TRUE(group_placements(std::span<const std::vector<u32>>(), index, rule).empty());
   EXPECT_EQ(index, 14u);
-}
-
-TEST(ViewListHelpers, APostStillBuiltHasNoReach) {
-  sim::Match m = hand_built_match(20, 16, 1);
-  m.units.push_back({.data = sim::UnitData::Structure{.level = 1}, .tile = 7, .owner = 1, .kind = sim::UnitKind::DefensePost});
-  m.units.push_back(
-      {.data = sim::UnitData::Structure{.level = 1, .pending = 1}, .tile = 8, .owner = 1, .kind = sim::UnitKind::DefensePost});
-  m.units.push_back({.data = sim::UnitData::Structure{.level = 3}, .tile = 9, .owner = 1, .kind = sim::UnitKind::City});
-  const std::vector<PostReach> reaches = defence_post_reaches(m);
-  ASSERT_EQ(reaches.size(), 1u);
-  EXPECT_EQ(reaches[0].tile, 7u);
-  EXPECT_EQ(reaches[0].radius, 30);
 }
 
 // ---- marks

@@ -40,31 +40,7 @@ TEST(OverlayOrder, OutlineEdgesContinuingOneAnotherSitSideBySide) {
                             outline_edge_order);
 }
 
-TEST(OverlayOrder, AreaPointsRunRoundTheTileNearerFirstAtOneAngle) {
-  // Round the centre (10.5, 20.5): from −π (west) up through north, east, south.
-  expect_order<OrderPoint>({{9.5f, 20.5f - 1e-4f}, {10.5f, 18.5f}, {12.5f, 19.5f}, {11.5f, 20.5f}, {13.5f, 20.5f},
-                        {10.5f, 22.5f}, {9.5f, 21.5f}},
-                       [](std::vector<OrderPoint>& p) { outline_point_order(p, 10, 20); });
-}
-
-TEST(OverlayOrder, FrontEntriesNearestFirstThenByIdAndByRealmThenX) {
-  const std::vector<FrontEntry> entries{{.at = {3, 4}, .id = 7, .owner = 2},   {.at = {0, 5}, .id = 2, .owner = 1},
-                                        {.at = {1, 1}, .id = 9, .owner = 2},   {.at = {ViewOverlayOrderNaN, 0}, .id = 1, .owner = 1},
-                                        {.at = {-4, -3}, .id = 5, .owner = 1}, {.at = {1, 1}, .id = 3, .owner = 3}};
-  expect_order<u64>({5, 2, 1, 4, 0, 3}, [&](std::vector<u64>& i) { front_nearest_order(entries, i, {0, 0}); });
-  // A realm's entries by x (NaN last); equal x keeps the input order.
-  std::vector<u64> by_realm{3, 1, 4, 2, 0, 5};
-  front_realm_order(entries, by_realm);
-  EXPECT_EQ(by_realm, (std::vector<u64>{4, 1, 3, 2, 0, 5}));
-  std::vector<FrontEntry> twins{{.at = {1, 0}, .id = 4, .owner = 1}, {.at = {1, 9}, .id = 2, .owner = 1}};
-  std::vector<u64> kept{1, 0};
-  front_realm_order(twins, kept);
-  EXPECT_EQ(kept, (std::vector<u64>{1, 0}));
-}
-
-TEST(OverlayOrder, CellsTilesAndLabels) {
-  expect_order<std::pair<i32, i32>>({{-2, 5}, {0, -1}, {0, 3}, {0, 3}, {7, -9}}, grid_cell_order);
-
+TEST(OverlayOrder, TilesHighestFirst) {
   sim::Match m = sim::testing::hand_built_match(8, 2, 1);
   std::vector<u8> terrain = m.map->terrain;
   for (u32 t = 0; t < terrain.size(); ++t) terrain[t] = static_cast<u8>((terrain[t] & ~sim::MAGNITUDE_MASK) | (t % 3 == 0 ? 31 : t % 3));
@@ -72,13 +48,6 @@ TEST(OverlayOrder, CellsTilesAndLabels) {
   map.terrain = terrain;
   expect_order<u32>({0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13},
                     [&](std::vector<u32>& t) { order_tiles_by_height(t, map); });
-
-  const std::vector<NeighbourLabel> labels{{.priority = 9, .id = 1},
-                                           {.priority = 0, .id = 4, .movable = true},
-                                           {.priority = 5, .id = 2, .movable = true},
-                                           {.priority = 9, .id = 0},
-                                           {.priority = 5, .id = 2, .movable = true}};
-  expect_order<u64>({2, 4, 1, 3, 0}, [&](std::vector<u64>& i) { neighbour_label_order(labels, i); });
 }
 
 TEST(OverlayHelpers, AreaMarkersByHeightAndSpacing) {

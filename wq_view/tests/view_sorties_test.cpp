@@ -286,29 +286,6 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
   EXPECT_FLOAT_EQ(lines[0].to.z, 10.0f);
 }
 
-TEST_F(SortiesTest, AnAirliftDropFliesItsLastHundredTicksAndIsGoneOnArrival) {
-  const sim::AirliftFlight g{.from = tile(10, 10), .to = tile(60, 10), .launched = 0, .leave = 40, .arrive = 150,
-                             .owner = 2, .victim = 1};
-  m.air->drop_records.push_back(g);
-  const std::vector<Sortie> drops = airlift_sorties(m);
-  ASSERT_EQ(drops.size(), 1u);
-  EXPECT_EQ(drops[0], (Sortie{.kind = 2, .launch_x = 10.5f, .launch_z = 10.5f, .target_x = 60.5f, .target_z = 10.5f,
-                              .start = 50, .arrival = 150, .realm = 2}));
-  for (const bool detailed : {false, true}) {
-    std::vector<Instance> out;
-    std::vector<render::WorldLine> lines;
-    push_sorties(drops, true, 100, 0.0f, detailed, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
-    const std::vector<Instance> craft = view::testing::all_of(out, detailed ? Mesh::Bomber : Mesh::Plane);
-    ASSERT_EQ(craft.size(), 1u);
-    EXPECT_FLOAT_EQ(craft[0].position.x, 35.5f);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_FLOAT_EQ(lines[0].colour[3], 0.5f);
-    out.clear();
-    push_sorties(drops, true, 151, 0.0f, detailed, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
-    EXPECT_TRUE(out.empty());
-  }
-}
-
 TEST(PropGroup, ThreeCraftInAColumnEachWithItsGlowAndPuffs) {
   std::vector<Instance> out;
   push_prop_group(10, 20, 5, 0, 2, VIEW_SORTIES_RED, out);
