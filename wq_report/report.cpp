@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/number_items.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/bots/nation_build.h"
@@ -105,13 +106,7 @@ std::string saving_goals_line(const Match& m, usize candidates, std::span<const 
 
 std::string units_label(const Match& m, const std::optional<std::span<const QueueSize>>& queues) {
   const u64 live = static_cast<u64>(std::count_if(m.units.begin(), m.units.end(), [](const sim::Unit& u) { return u.alive; }));
-  std::vector<std::string> sizes;
-  if (queues) {
-    for (const auto& [label, size] : *queues) {
-      if (size != 0) sizes.push_back(fmt::format("{} {}", label, size));
-    }
-  }
-  std::string text = fmt::format("units {} ({} alive) {}", m.units.size(), live, fmt::join(sizes, ", "));
+  std::string text = fmt::format("units {} ({} alive) {}", m.units.size(), live, queues ? nonzero_counts_line(*queues) : "");
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.pop_back();
   return text;
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/number_items.h"
 #include "wq_base/numfmt.h"
 #include "wq_report/report_lists.h"
 #include "wq_report/report_text.h"
@@ -93,14 +94,7 @@ std::string per_strike_text(const LaserTally& l) {
 }
 
 std::string run_tiles_text(const LaserTally& l) {
-  std::string out;
-  for (usize i = 0; i < RUN_TILES.size(); ++i) {
-    if (i > 0) out += ' ';
-    const auto [low, high] = RUN_TILES[i];
-    out += low == high || i + 1 == RUN_TILES.size() ? fmt::format("{}:{}", low, l.strike_tiles[i])
-                                                    : fmt::format("{}-{}:{}", low, high, l.strike_tiles[i]);
-  }
-  return out;
+  return fmt::format("{}", fmt::join(range_value_items(RUN_TILES, l.strike_tiles), " "));
 }
 
 std::string quickest_text(const std::optional<u32>& ticks) {

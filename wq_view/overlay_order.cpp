@@ -116,8 +116,6 @@ GroundHeight renderer_height_sampler(const render::Renderer& renderer) {
   return [&renderer](f32 x, f32 z) { return renderer.map ? render::ground_height(renderer.map->heightfield, x, z) : 0.0f; };
 }
 
-f32 flat_height_sampler(f32, f32) { return 0.0f; }
-
 std::string label_with_clock(std::string_view name, bool with_clock, u32 seconds) {
   if (!with_clock) return std::string(name);
   return fmt::format("{} · {}", name, fmt::format("{}:{:02}", seconds / 60, seconds % 60));

@@ -88,9 +88,8 @@ struct DashPath {
 bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alpha, u32& budget,
                        std::vector<render::WorldLine>& lines, f32 from, f32 to);
 
-// Ground height sources for the orbit layers: the renderer's terrain, or flat 0.
+// The orbit layers' ground height: the renderer's terrain (0 before its map).
 GroundHeight renderer_height_sampler(const render::Renderer& renderer);
-f32 flat_height_sampler(f32 x, f32 z);
 
 // "name · m:ss" when a clock is asked for, else the name.
 std::string label_with_clock(std::string_view name, bool with_clock, u32 seconds);

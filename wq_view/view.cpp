@@ -8,6 +8,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/arrivals.h"
+#include "wq_view/overlay_order.h"
 
 namespace wq::view {
 
@@ -64,35 +65,15 @@ void warm_up_orbit(View& view, const sim::Match& match, f32 now, f32 distance) {
   view.unit_scale = std::clamp(std::sqrt(distance / 22.0f), 1.6f, 4.0f);
   view.orbit.viewer = view.viewer;
   view.orbit.last_time = now - 3.0f;
-  const OrbitGround ground = [&](f32 x, f32 z) { return ground_height_at(view, x, z).y; };
+  const OrbitGround ground = renderer_height_sampler(view.gpu());
   for (u32 d = 29; d >= 1; --d)
     advance_orbit(view.orbit, match, ground, now - 0.1f * static_cast<f32>(d), 1.0f, view.unit_scale);
 }
 
 void step_view_orbit(View& view, const sim::Match& match, f32 now) {
   view.orbit.viewer = view.viewer;
-  const OrbitGround ground = [&](f32 x, f32 z) { return ground_height_at(view, x, z).y; };
+  const OrbitGround ground = renderer_height_sampler(view.gpu());
   advance_orbit(view.orbit, match, ground, now, 1.0f, view.unit_scale);
-}
-
-void set_realm_tiles(View& view, const sim::Match& match, bool on, u16 realm) {
-  if (!on) {
-    view.realm_tiles.reset();
-    return;
-  }
-  const u32 count = realm < match.players.size() ? match.players[realm].tiles : 0;
-  if (view.realm_tiles && view.realm_tiles->realm == realm && view.realm_tiles->count == count) return;
-  RealmTiles list{.realm = realm, .count = count};
-  const sim::TileMap& map = *match.map;
-  for (u32 t = 0; t < map.tile_count(); ++t)
-    if (map.is_land(t) && match.tile_owner[t] == realm) list.tiles.push_back(t);
-  view.realm_tiles = std::move(list);
-}
-
-void mark_flag_tiles(View& view, std::span<const u32> tiles) {
-  const std::span<const u32> marked = view.realm_tiles ? std::span<const u32>(view.realm_tiles->tiles) : tiles;
-  for (u32 t : marked)
-    if (t < view.flag_map.words.size()) view.flag_map.dirty_flags.mark_tile(t, view.flag_map.width);
 }
 
 void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick) {

@@ -18,6 +18,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_view/draw/marks.h"
+#include "wq_view/lists.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"
 
@@ -61,10 +62,8 @@ std::optional<f32> pressure_bearing(const sim::Match& m, u16 realm, u16 owner, u
     }
   }
   if (n == 0) {
-    for (i64 z = std::max<i64>(az - 30, 0); z <= std::min<i64>(az + 30, i64{map.height} - 1); ++z)
-      for (i64 x = std::max<i64>(ax - 30, 0); x <= std::min<i64>(ax + 30, i64{map.width} - 1); ++x)
-        if ((x - ax) * (x - ax) + (z - az) * (z - az) <= 900 && m.tile_owner[static_cast<usize>(z * map.width + x)] == realm)
-          sx += x - ax, sz += z - az;
+    const OwnedOffsets own = owned_offsets_within(m, at, 30, realm, {static_cast<i32>(ax), static_cast<i32>(az)});
+    sx = own.sum_x, sz = own.sum_y;
   }
   if (sx == 0 && sz == 0) return std::nullopt;
   return std::atan2(static_cast<f32>(sz), static_cast<f32>(sx));

@@ -32,6 +32,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/picking/pointer.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -99,9 +100,7 @@ bool breach_ring_clear(const sim::Match& m, u16 pusher, u16 victim, u32 tile) {
 // its attacks on the pusher.
 void breach_top_up(CaptureWorld& w, u16 pusher, u16 victim) {
   sim::Match& m = w.match();
-  f64 attacking = 0;
-  for (const sim::AttackState& a : m.attacks)
-    if (!a.finished && a.attacker == victim && a.target == pusher) attacking += a.troops;
+  const f64 attacking = view::troops_sent_against(m, victim, pusher);
   const f64 wanted = (2.0 * m.players[victim].troops + attacking) / BREACH_RATIO;
   if (!(wanted > m.players[pusher].troops)) return;
   w.say(fmt::format("  its army topped up from {:.0f} to {:.0f}, {:.0f} of {}'s attacking it", m.players[pusher].troops,

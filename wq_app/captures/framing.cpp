@@ -15,6 +15,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/picking/pointer.h"
 
 namespace wq::app {
 namespace {
@@ -62,12 +63,11 @@ bool air_focus(CaptureWorld& w, f32 distance) {
 // and the most front tiles (the later of equals).
 bool front_focus(CaptureWorld& w, f32 distance) {
   const sim::Match& m = w.match();
-  const sim::AttackState* best = nullptr;
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.finished || a.target == 0 || !(a.troops > 1.0)) continue;
-    if (best == nullptr || a.front.size() >= best->front.size()) best = &a;
-  }
-  if (best == nullptr) return false;
+  const std::optional<u32> widest = view::widest_running_attack(m);
+  if (!widest) return false;
+  const auto found = std::find_if(m.attacks.begin(), m.attacks.end(), [&](const sim::AttackState& a) { return a.id == *widest; });
+  if (found == m.attacks.end()) return false;
+  const sim::AttackState* best = &*found;
   const u32 width = m.map->width;
   f64 sx = 0, sz = 0;
   u32 counted = 0;

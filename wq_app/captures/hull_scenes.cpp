@@ -36,6 +36,7 @@
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/picking/pointer.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -801,9 +802,7 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 f
   if (!o.as_victim) w.selected_unit = slot;
   w.hull_pin = hull;
   // The army topped up when its push would lose.
-  f64 attacking = 0;
-  for (const sim::AttackState& a : m.attacks)
-    if (!a.finished && a.attacker == *rival && a.target == f.realm) attacking += a.troops;
+  const f64 attacking = view::troops_sent_against(m, *rival, f.realm);
   const f64 needed = (attacking + 2.0 * m.players[*rival].troops) / PUSH_RATIO;
   if (needed > m.players[f.realm].troops) {
     w.say(fmt::format("  its army topped up from {:.0f} to {:.0f}, {:.0f} of {}'s attacking it",

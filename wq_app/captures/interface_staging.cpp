@@ -29,6 +29,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/research.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -181,23 +182,9 @@ std::optional<u32> nearest_rival_coast_tile(const CaptureWorld& w) {
   const std::optional<std::pair<f32, f32>> label = realm_label_point(*w.session, realm);
   if (!label) return std::nullopt;
   const sim::Match& m = w.match();
-  const sim::TileMap& map = *m.map;
-  std::optional<u32> best;
-  f32 nearest = 0;
-  for (u32 t = 0; t < map.tile_count(); ++t) {
-    const u16 owner = m.tile_owner[t];
-    if (owner == 0 || owner == realm || owner >= m.players.size() || m.players[owner].kind == sim::RealmKind::Tribe)
-      continue;
-    if (!map.is_land(t) || !sim::touches_ocean(map, t) || sim::shares_border(m, realm, owner)) continue;
-    const f32 dx = static_cast<f32>(map.x_of(t)) + 0.5f - label->first,
-              dy = static_cast<f32>(map.y_of(t)) + 0.5f - label->second;
-    const f32 d = dx * dx + dy * dy;
-    if (!best || d < nearest) {
-      best = t;
-      nearest = d;
-    }
-  }
-  return best;
+  const auto shore = view::nearest_landing_shore(m, view::TileRange::whole(m), realm, label->first, label->second);
+  if (!shore) return std::nullopt;
+  return shore->second;
 }
 
 void touch_state_camera(CaptureWorld& w, const Options& o) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_view/lists.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -43,7 +46,7 @@ bool landing_seated_alive(const sim::Match& m, u16 realm) {
 std::vector<ShoreCandidate> landing_shores(const sim::Match& m, u16 lander, u32 anchor) {
   const sim::TileMap& map = *m.map;
   const i64 cx = map.x_of(anchor), cy = map.y_of(anchor);
-  std::vector<ShoreCandidate> out;
+  std::vector<view::LandingCandidate> found;
   for (i64 dy = -SHORE_SEARCH; dy <= SHORE_SEARCH; ++dy)
     for (i64 dx = -SHORE_SEARCH; dx <= SHORE_SEARCH; ++dx) {
       const i64 x = cx + dx, y = cy + dy;
@@ -55,25 +58,15 @@ std::vector<ShoreCandidate> landing_shores(const sim::Match& m, u16 lander, u32 
         continue;
       // The lander's land within 22 tiles: the nearest at least 6 off, the
       // hull's tile the one nearest 18.
-      std::optional<f64> nearest;
-      std::optional<std::pair<f64, u32>> hull;
-      for (i64 hy = std::max<i64>(y - LANDER_REACH, 0); hy <= std::min<i64>(y + LANDER_REACH, i64{map.height} - 1); ++hy)
-        for (i64 hx = std::max<i64>(x - LANDER_REACH, 0); hx <= std::min<i64>(x + LANDER_REACH, i64{map.width} - 1);
-             ++hx) {
-          const u32 t = static_cast<u32>(hy * map.width + hx);
-          if ((hx - x) * (hx - x) + (hy - y) * (hy - y) > LANDER_REACH * LANDER_REACH || !map.is_land(t) ||
-              m.tile_owner[t] != lander)
-            continue;
-          const f64 d = sim::tile_distance(map, shore, t);
-          if (!nearest || d < *nearest) nearest = d;
-          if (!hull || std::abs(d - 18.0) < hull->first) hull = {std::abs(d - 18.0), t};
-        }
-      if (!nearest || *nearest < 6.0) continue;
-      out.push_back({sim::tile_distance(map, shore, anchor) + hull->first, shore, hull->second});
+      view::RingNear near{.minimum = std::numeric_limits<f64>::infinity()};
+      view::disc_tile_near_ring(m, shore, static_cast<u32>(LANDER_REACH), lander, near);
+      if (!near.best || near.minimum < 6.0) continue;
+      found.push_back({sim::tile_distance(map, shore, anchor) + near.best->first, shore, near.best->second});
     }
-  std::ranges::stable_sort(out, [](const ShoreCandidate& a, const ShoreCandidate& b) {
-    return a.score != b.score ? a.score < b.score : a.shore < b.shore;
-  });
+  view::landing_candidate_order(found);
+  std::vector<ShoreCandidate> out;
+  out.reserve(found.size());
+  for (const view::LandingCandidate& c : found) out.push_back({c.cost, c.tile, c.other});
   return out;
 }
 

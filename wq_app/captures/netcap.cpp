@@ -30,6 +30,7 @@
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
 #include "wq_app/window/worldrenderer.h"
+#include "wq_base/number_items.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
@@ -488,7 +489,7 @@ int netcap_summary(Run& r, const net::SessionStatus& status) {
   const net::OnlineClient& c = r.client->client;
   std::vector<std::string> shots, applied, pieces;
   for (const NetcapShot& s : r.shots) shots.push_back(fmt::format("{}@{}={:016x}", s.label, s.tick, s.hash));
-  for (const auto& [who, n] : applied_counts(c)) applied.push_back(fmt::format("{}:{}", who, n));
+  applied = map_value_items(applied_counts(c));
   for (const auto& [first, last] : c.turn_ranges) pieces.push_back(fmt::format("{}-{}", first, last));
   std::string desync = "none", end = "none", failed = "none";
   if (const auto* d = std::get_if<st::Desync>(&status))

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "wq_ui/gui/gui_renderer.h"
 #include "wq_view/air/intercepts.h"
 #include "wq_view/draw/marks.h"
+#include "wq_view/lists.h"
 #include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
@@ -60,22 +62,13 @@ std::pair<f32, f32> trace_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(map.x_of(tile)) + 0.5f, static_cast<f32>(map.y_of(tile)) + 0.5f};
 }
 
-i64 trace_sq_between(const sim::TileMap& map, u32 a, i64 x, i64 y) {
-  const i64 dx = static_cast<i64>(map.x_of(a)) - x, dy = static_cast<i64>(map.y_of(a)) - y;
-  return dx * dx + dy * dy;
-}
-
 // The owned land of the whole map nearest the tile (the first of equals).
 std::optional<u32> trace_nearest_owned_land(const sim::Match& m, u32 tile) {
   const sim::TileMap& map = *m.map;
-  const i64 x = map.x_of(tile), y = map.y_of(tile);
-  std::optional<std::pair<i64, u32>> best;
-  for (u32 t = 0; t < map.tile_count(); ++t) {
-    if (m.tile_owner[t] == 0 || !map.is_land(t)) continue;
-    const i64 d = trace_sq_between(map, t, x, y);
-    if (!best || d < best->first) best = std::pair{d, t};
-  }
-  return best ? std::optional(best->second) : std::nullopt;
+  constexpr i32 NONE = std::numeric_limits<i32>::max();
+  const std::pair<i32, i32> point{static_cast<i32>(map.x_of(tile)), static_cast<i32>(map.y_of(tile))};
+  const auto [distance, found] = view::nearest_claimed_land(m, 0, static_cast<u32>(map.tile_count()), point, {NONE, 0});
+  return distance == NONE ? std::nullopt : std::optional(found);
 }
 
 // Switches a unit off, its tile's link let go when it is the unit's.

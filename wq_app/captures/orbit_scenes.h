@@ -98,9 +98,6 @@ std::optional<RouteState> stage_fortress_route(CaptureWorld& world, const Option
 // halfway between the run and the hull; with `--route` the march instead.
 void stage_fortress(CaptureWorld& world, const Options& options);
 
-// The realm's tile in the region whose distance to the tile is nearest 70
-// (the lowest tile of equals); none when the realm holds none there.
-std::optional<u32> duel_site(const sim::Match& match, u16 realm, u32 region, u32 tile);
 // Two Wanderburgs of neighbouring realms on the match, the neighbour's sent at
 // the framed realm's until the spacing rule halts it (at most 600 ticks), then
 // 30 ticks of its attack; the line says how far apart they stand. Their slots,

@@ -18,6 +18,9 @@
 #include "wq_sim/map.h"
 #include "wq_sim/war/defence.h"
 #include "wq_ui/gui/context.h"
+#include "wq_view/lists.h"
+#include "wq_view/picking/pointer.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -43,31 +46,10 @@ f64 grid_distance(const sim::TileMap& map, u32 a, u32 b) { return sim::tile_dist
 }  // namespace
 
 std::optional<u16> main_enemy_near(const sim::Match& m, u16 realm, u32 tile, u32 radius) {
-  const sim::TileMap& map = *m.map;
   std::map<u16, u32> contacts;
-  disc_scan(map, tile, radius, [&](u32 t, i64 x, i64 y) {
-    if (m.tile_owner[t] != realm) return;
-    const auto look = [&](i64 nx, i64 ny) {
-      if (nx < 0 || ny < 0 || nx >= map.width || ny >= map.height) return;
-      const u16 other = m.tile_owner[static_cast<u32>(ny * map.width + nx)];
-      if (other == 0 || other == realm || other >= m.players.size()) return;
-      const sim::Realm& r = m.players[other];
-      if (!r.seated || !r.alive || sim::realms_are_friends(m, realm, other)) return;
-      ++contacts[other];
-    };
-    look(x - 1, y);
-    look(x + 1, y);
-    look(x, y - 1);
-    look(x, y + 1);
-  });
-  std::optional<u16> best;
-  u32 most = 0;
-  for (const auto& [other, count] : contacts)
-    if (count > most) {
-      best = other;
-      most = count;
-    }
-  return best;
+  view::disc_border_contacts(m, tile, radius, realm, contacts);
+  if (contacts.empty()) return std::nullopt;
+  return view::max_count_entry(contacts, *contacts.begin()).first;
 }
 
 std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map, u32 tile, u32 radius) {
@@ -301,15 +283,9 @@ void sort_by_distance(std::vector<std::pair<f64, u32>>& list) {
 bool is_warning_shot_scene(std::string_view name) { return name == "warning-shot" || name == "warning-shot-far"; }
 
 void snap_fortress_to_tile(sim::Match& m, u32 tile) {
-  std::optional<std::pair<f64, usize>> best;
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
-    const f64 d = grid_distance(*m.map, u.tile, tile);
-    if (d <= 2.0 && (!best || d < best->first)) best = std::pair{d, slot};
-  }
-  if (!best) return;
-  sim::Unit& u = m.units[best->second];
+  const std::optional<u32> slot = view::nearest_fortress_near(m, tile, tile);
+  if (!slot) return;
+  sim::Unit& u = m.units[*slot];
   auto* f = u.data.get_if<sim::UnitData::Fortress>();
   if (f == nullptr) return;
   u.tile = tile;

@@ -26,6 +26,7 @@
 #include "wq_view/air/wings.h"
 #include "wq_view/draw/realm_colour.h"
 #include "wq_view/orbit/orbit.h"
+#include "wq_view/picking/pointer.h"
 #include "wq_view/tile_searches.h"
 
 namespace wq::app {
@@ -70,12 +71,7 @@ u16 crash_realm(const sim::Match& m) {
 u32 crash_sam_tile(const sim::Match& m, std::optional<u32> framed, f64 x, f64 z) {
   const sim::TileMap& map = *m.map;
   if (framed) {
-    std::optional<std::pair<f64, u32>> best;
-    for (const sim::Unit& u : m.units) {
-      if (!u.alive || u.kind != sim::UnitKind::SamLauncher) continue;
-      const f64 d = sim::tile_distance(map, u.tile, *framed);
-      if (d < 40.0 && (!best || d < best->first)) best = {d, u.tile};
-    }
+    const auto best = view::nearest_sam_to_point(m, static_cast<f32>(map.x_of(*framed)), static_cast<f32>(map.y_of(*framed)));
     if (best) return best->second;
   }
   return view::land_on_ring(m, x, z).value_or(0);
@@ -158,19 +154,13 @@ void stage_sam_plane(CaptureWorld& w, f32 fx, f32 fz) {
   // 6. An endless embargo, so that the launcher may fire without a war.
   m.diplomacy->blocked_pairs[{*plane_realm, sam_realm}] = SCENE_NO_END;
   // 7. The farthest airport of another realm within 400 tiles.
-  std::optional<std::pair<f64, u32>> airport;  // distance and slot
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    if (!u.alive || u.kind != sim::UnitKind::Airport || u.owner == *plane_realm) continue;
-    const f64 d = sim::tile_distance(map, u.tile, sam_tile);
-    if (d < 400.0 && (!airport || d >= airport->first)) airport = {d, static_cast<u32>(slot)};
-  }
+  const std::optional<u32> airport = view::farthest_foreign_airport(m, *plane_realm, sam_tile, sam_tile);  // its slot
   if (!airport) {
     w.say("no airport within 400 tiles of the SAM to fly a cargo plane to");
     return;
   }
-  const sim::Unit& dest = m.units[airport->second];
-  const u32 dest_id = sim::unit_id_of(m, airport->second), dest_tile = dest.tile;
+  const sim::Unit& dest = m.units[*airport];
+  const u32 dest_id = sim::unit_id_of(m, *airport), dest_tile = dest.tile;
   const u16 dest_owner = dest.owner;
   // 8. 18 tiles west and 6 south of the SAM.
   const f64 px = static_cast<f64>(map.x_of(sam_tile)) + 0.5 - 18.0;

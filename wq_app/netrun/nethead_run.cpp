@@ -21,6 +21,7 @@
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_base/fnv.h"
+#include "wq_base/number_items.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/testplayers.h"
@@ -305,7 +306,7 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
   std::vector<std::string> applied;
   u64 dropped = 0, back = 0;
   if (ls) {
-    for (const auto& [who, count] : ls->realm_order_counts) applied.push_back(fmt::format("{}:{}", who, count));
+    applied = map_value_items(ls->realm_order_counts);
     dropped = ls->stranger_orders + ls->refused_orders + ls->game_only_orders + ls->missing_unit_orders + ls->paused_drops;
     back = ls->own_stamped_total;
   }
@@ -324,8 +325,7 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
 std::string pause_summary(const NetheadRunHeadlessRun& run) {
   const net::Lockstep* ls = run.client.lockstep ? &*run.client.lockstep : nullptr;
   if (!ls) return "net: pause summary held=0 dropped=0 asks=none";
-  std::vector<std::string> asks;
-  for (const auto& [who, count] : ls->pause.ask_counts) asks.push_back(fmt::format("{}:{}", who, count));
+  const std::vector<std::string> asks = map_value_items(ls->pause.ask_counts);
   return fmt::format("net: pause summary held={} dropped={} asks={}", ls->pause.held_turns, ls->paused_drops,
                      asks.empty() ? std::string("none") : fmt::format("{}", fmt::join(asks, ",")));
 }

@@ -3,10 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "wq_base/number_items.h"
 
 namespace wq {
 namespace {
@@ -119,6 +123,29 @@ TEST(NumberPrinting, ShortestFormsReadBack) {
       ASSERT_EQ(std::bit_cast<u64>(back), std::bit_cast<u64>(v)) << s;
     }
   }
+}
+
+TEST(NumberItems, RunsAndMapsAsItemTexts) {
+  const std::pair<u32, u32> runs[] = {{5, 5}, {5, 9}, {7, 0xFFFFFFFFu}, {1, 2}};
+  const u32 values[] = {2, 2, 1};
+  EXPECT_EQ(range_value_items(runs, values), (std::vector<std::string>{"5:2", "5-9:2", "7:1"}))
+      << "a run without its value is left out";
+  EXPECT_EQ(map_value_items(std::map<u16, u64>{{3, 4}, {1, 2}}), (std::vector<std::string>{"1:2", "3:4"}));
+  EXPECT_TRUE(map_value_items(std::map<u16, u8>{}).empty());
+}
+
+TEST(NumberItems, TheCounterLineKeepsTheCountsAboveZero) {
+  const struct {
+    std::vector<CountEntry> entries;
+    std::string line;
+  } cases[] = {
+      {{{"feed", 3}, {"sound cues", 0}, {"wars told", 12}}, "feed 3, wars told 12"},
+      {{{"boats", 0}, {"units", 7}}, "units 7"},
+      {{{"feed", 0}, {"wars told", 0}}, ""},
+      {{}, ""},
+      {{{"shells", 12345678901234ull}}, "shells 12345678901234"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nonzero_counts_line(c.entries), c.line);
 }
 
 }  // namespace

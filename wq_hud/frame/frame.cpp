@@ -96,7 +96,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 AMBER = ui::Color32::from_rgb(255, 179, 71);
 constexpr f32 HINT_SECONDS = 5.0f;
 
 // What the frame carries from step to step.
@@ -319,8 +318,8 @@ void start_gate_panel_and_drag_box(Frame& f) {
 // The local realm's panel in the top-left corner; its bottom edge places the
 // columns under it.
 void realm_panel(Frame& f) {
-  const ui::Rect rect = ui::anchored_panel_with(f.ctx, "realm", ui::Align2::left_top(), {12, 12}, ui::Order::Middle,
-                                                AMBER, [&](ui::Ui& ui) { realm_area_body(ui, f.hud, f.in, f.actions); });
+  const ui::Rect rect = ui::anchored_panel(f.ctx, "realm", ui::Align2::left_top(), {12, 12},
+                                           [&](ui::Ui& ui) { realm_area_body(ui, f.hud, f.in, f.actions); });
   f.hud.realm_panel_bottom = rect.max.y - ui::hud_screen_rect(f.ctx).min.y;
 }
 void minimap_upload(Frame& f) {
@@ -362,8 +361,7 @@ void objectives_box(Frame& f) {
   const f32 width = std::max(hud.top_right_stack.width() - (margins > 0 ? margins : 24.0f), 160 * s);
   const f32 top = hud.top_right_stack.max.y - screen.min.y + 6;
   const std::vector<CampaignObjective> goals = hud.campaign_run->objectives;
-  const ui::Rect rect = ui::anchored_panel_with(f.ctx, "campaign_objectives", ui::Align2::right_top(), {-12, top},
-                                                ui::Order::Middle, AMBER, [&](ui::Ui& ui) {
+  const ui::Rect rect = ui::anchored_panel(f.ctx, "campaign_objectives", ui::Align2::right_top(), {-12, top}, [&](ui::Ui& ui) {
                                                   objectives_area_body(ui, width, [&](ui::Ui& column) {
                                                     for (const CampaignObjective& g : goals) objective_row(column, g);
                                                   });
@@ -420,8 +418,8 @@ void corner_panels(Frame& f) {
                           .input = f.in,
                           .width = desktop ? 212.0f : 236.0f};
   hud.clock_report.reset();
-  const ui::Rect clock_rect = ui::anchored_panel_with(f.ctx, "clock", ui::Align2::right_top(), {-12, 12}, ui::Order::Middle,
-                                                      AMBER, [&](ui::Ui& ui) { clock_panel_body(clock, ui); });
+  const ui::Rect clock_rect = ui::anchored_panel(f.ctx, "clock", ui::Align2::right_top(), {-12, 12},
+                                                 [&](ui::Ui& ui) { clock_panel_body(clock, ui); });
   hud.clock_hole = jam_hole(hud.clock_report);
   readouts(f, clock_rect);
   hud.top_right_stack = clock_rect;
@@ -467,8 +465,8 @@ void corner_panels(Frame& f) {
                           .arsenal_entries = arsenal_entries};
     hud.dock_report.reset();
     const ui::Rect dock_rect =
-        ui::anchored_panel_with(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
-                                ui::Order::Middle, AMBER, [&](ui::Ui& ui) { dock_body(dock, ui); });
+        ui::anchored_panel(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
+                           [&](ui::Ui& ui) { dock_body(dock, ui); });
     hud.dock_rect = dock_rect;
     hud.dock_hole = jam_hole(hud.dock_report);
     hud.dock_height = dock_rect.height();

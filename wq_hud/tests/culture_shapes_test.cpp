@@ -195,7 +195,7 @@ TEST(Tilt, EachShapeKind) {
   EXPECT_EQ(copy.mesh->vertices[0].color, (ui::Color32{128, 128, 128, 128}));
   EXPECT_EQ(shared->vertices[0].pos, (Pos2{10, 0}));
   // Ellipses and empty slots are neither moved nor faded.
-  const ui::Shape ellipse = ui::ellipse_filled({5, 5}, {2, 3}, ui::WHITE);
+  const ui::Shape ellipse = ui::EllipseShape{{5, 5}, {2, 3}, ui::WHITE, {}};
   out = tilt_shapes({ellipse, ui::NoopShape{}}, CardTilt{{0, 0}, {7, 7}, 0, 0, 0, 1000}, 0.2F);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(std::get<ui::EllipseShape>(out[0]).center, (Pos2{5, 5}));

@@ -479,8 +479,8 @@ TEST(PortraitPictures, TheTwelvePortraitsAndTheFourMoods) {
     for (u8 mood = 0; mood <= 3; ++mood) {
       for (const bool closed : {false, true}) {
         PortraitCanvas c{{}, {20.0f + 310.0f * mood, closed ? 660.0f : 450.0f}, 200, 0};
-        c.shapes.push_back(ui::ellipse_filled(c.at(0.5f, 0.45f), {0.3f * 200, 0.36f * 200},
-                                              ui::Color32::from_rgb(0xE2, 0xB2, 0x8C)));
+        c.shapes.push_back(ui::EllipseShape{c.at(0.5f, 0.45f), {0.3f * 200, 0.36f * 200},
+                                                      ui::Color32::from_rgb(0xE2, 0xB2, 0x8C), {}});
         portrait_eyes(c, 0.5f, 0.4f, 0.11f, 0.045f, mood, closed);
         portrait_brows(c, 0.5f, 0.3f, 0.11f, 0.12f, mood, ui::Color32::from_rgb(0x46, 0x32, 0x28), 0.02f);
         portrait_mouth(c, 0.5f, 0.6f, 0.16f, mood, ui::Color32::from_rgb(0x26, 0x1C, 0x24));

@@ -353,8 +353,6 @@ bool Fonts::begin_frame(f32 pixels_per_point) {
 
 void Fonts::end_frame() { in_frame_ = false; }
 
-void Fonts::prewarm(const FontId& id) { prepare(id, {}); }
-
 void Fonts::prepare(const FontId& id, std::u32string_view chars) {
   Impl& m = *impl_;
   if (m.wanted.insert({id.family, size_key(id.size)}).second) pending_ = true;

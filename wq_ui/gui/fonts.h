@@ -142,8 +142,6 @@ class Fonts {
   void end_frame();
   f32 pixels_per_point() const { return pixels_per_point_; }
 
-  // Asks for a size to be baked (at once outside a frame, else at the next frame).
-  void prewarm(const FontId& id);
   // Asks for a size and the characters of a text; the same timing. Resolved
   // fonts taken before a call that bakes are stale: prepare first, then resolve.
   void prepare(const FontId& id, std::u32string_view chars);

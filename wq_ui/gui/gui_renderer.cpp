@@ -223,10 +223,4 @@ void GuiRenderer::set_texture(TextureId id, const gpu::TextureView& view) {
   textures_[id.value] = bind_texture(view);
 }
 
-void GuiRenderer::remove_texture(TextureId id) {
-  if (id == TextureId::font()) return;
-  textures_.erase(id.value);
-  pictures_.erase(id.value);
-}
-
 }  // namespace wq::ui

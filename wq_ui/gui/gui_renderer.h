@@ -82,7 +82,6 @@ class GuiRenderer {
   // A texture of the program's own, for meshes that name `id` (never the font
   // texture's id); setting an id again replaces its texture.
   void set_texture(TextureId id, const render::gpu::TextureView& view);
-  void remove_texture(TextureId id);
 
   render::gpu::TextureFormat target_format() const { return target_format_; }
   // The font texture (empty before the first upload) and the version it holds.

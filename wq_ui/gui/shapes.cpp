@@ -14,7 +14,6 @@ Shape rect_filled(Rect rect, CornerRadius radius, Color32 fill) { return RectSha
 Shape rect_stroke(Rect rect, CornerRadius radius, Stroke stroke) { return RectShape{rect, radius, TRANSPARENT, stroke}; }
 Shape circle_filled(Pos2 center, f32 radius, Color32 fill) { return CircleShape{center, radius, fill, {}}; }
 Shape circle_stroke(Pos2 center, f32 radius, Stroke stroke) { return CircleShape{center, radius, TRANSPARENT, stroke}; }
-Shape ellipse_filled(Pos2 center, Vec2 radius, Color32 fill) { return EllipseShape{center, radius, fill, {}}; }
 Shape line_segment(Pos2 a, Pos2 b, Stroke stroke) { return LineSegmentShape{{a, b}, stroke}; }
 Shape line(std::vector<Pos2> points, Stroke stroke) { return PathShape{std::move(points), false, TRANSPARENT, stroke}; }
 Shape closed_line(std::vector<Pos2> points, Stroke stroke) { return PathShape{std::move(points), true, TRANSPARENT, stroke}; }

@@ -114,7 +114,6 @@ Shape rect_filled(Rect rect, CornerRadius radius, Color32 fill);
 Shape rect_stroke(Rect rect, CornerRadius radius, Stroke stroke);
 Shape circle_filled(Pos2 center, f32 radius, Color32 fill);
 Shape circle_stroke(Pos2 center, f32 radius, Stroke stroke);
-Shape ellipse_filled(Pos2 center, Vec2 radius, Color32 fill);
 Shape line_segment(Pos2 a, Pos2 b, Stroke stroke);
 Shape line(std::vector<Pos2> points, Stroke stroke);
 Shape closed_line(std::vector<Pos2> points, Stroke stroke);

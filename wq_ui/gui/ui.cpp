@@ -98,11 +98,6 @@ std::pair<Rect, Response> Ui::allocate_exact_size(Vec2 desired, Sense sense) {
   return {r, interact(r, id, sense)};
 }
 
-Response Ui::allocate_response(Vec2 desired, Sense sense) {
-  auto [id, r] = allocate_space(desired);
-  return interact(r, id, sense);
-}
-
 Response Ui::allocate_rect(Rect rect, Sense sense) {
   ++auto_id_;
   return allocate_rect_with_id(rect, id_.with(auto_id_), sense);

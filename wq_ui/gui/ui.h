@@ -90,7 +90,6 @@ class Ui {
   // Claims room for a widget of the given size at the cursor.
   std::pair<Id, Rect> allocate_space(Vec2 desired);
   std::pair<Rect, Response> allocate_exact_size(Vec2 desired, Sense sense);
-  Response allocate_response(Vec2 desired, Sense sense);
   // Claims a given rectangle (the cursor moves past it) and interacts with it.
   Response allocate_rect(Rect rect, Sense sense);
   Response allocate_rect_with_id(Rect rect, Id id, Sense sense);

@@ -207,12 +207,6 @@ TEST(GuiRendererGpu, DrawsTheProgramsTexturesByIdAndLeavesOutUnknownOnes) {
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 56), WHITE, 1));
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(70, 8), grey, 0));
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(104, 32), WHITE, 0));
-
-  canvas.renderer().remove_texture(picture);
-  canvas.draw(r.run(frame));
-  img = canvas.picture();
-  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), grey, 0));
-  EXPECT_TRUE(ui_gpu_renderer_near(img.at(104, 32), WHITE, 0));
 }
 
 // A picture handed to the context's store reaches the renderer with the frame's

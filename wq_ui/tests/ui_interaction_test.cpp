@@ -467,19 +467,19 @@ TEST(Layout, DisabledScopesAndAutoIds) {
   std::vector<Id> ids;
   bool inner_enabled = true, after_enabled = false;
   h.frame([&](Ui& ui) {
-    ids.push_back(ui.allocate_response({10, 10}, Sense::click()).id());
+    ids.push_back(ui.allocate_exact_size({10, 10}, Sense::click()).second.id());
     ui.add_enabled_ui(false, [&](Ui& inner) {
       inner.set_enabled(true);  // cannot enable over a disabled parent
       inner_enabled = inner.is_enabled();
     });
     after_enabled = ui.is_enabled();
-    ids.push_back(ui.allocate_response({10, 10}, Sense::click()).id());
+    ids.push_back(ui.allocate_exact_size({10, 10}, Sense::click()).second.id());
   });
   std::vector<Id> again;
   h.frame([&](Ui& ui) {
-    again.push_back(ui.allocate_response({10, 10}, Sense::click()).id());
+    again.push_back(ui.allocate_exact_size({10, 10}, Sense::click()).second.id());
     ui.add_enabled_ui(false, [](Ui&) {});
-    again.push_back(ui.allocate_response({10, 10}, Sense::click()).id());
+    again.push_back(ui.allocate_exact_size({10, 10}, Sense::click()).second.id());
   });
   EXPECT_FALSE(inner_enabled);
   EXPECT_TRUE(after_enabled);

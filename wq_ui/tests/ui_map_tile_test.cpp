@@ -124,11 +124,10 @@ TEST_F(MapTileFrame, AnUnknownMapDrawsItsFrameWellAndTitleWithoutAPicture) {
   EXPECT_TRUE(h.report(WidgetType::SelectableLabel, "Europe"));
 }
 
-TEST_F(MapTileFrame, HoverAndClickSoundsAndTheDrawnList) {
+TEST_F(MapTileFrame, HoverAndClickSounds) {
   tile = Rect{{0, 20}, {140, 96}};
   frame();
   EXPECT_FALSE(out.sounds.hover_pan);
-  EXPECT_EQ(map_tiles_drawn(h.ctx()), (std::vector<Id>{out.response.id()}));
   h.move(tile.center());
   frame();
   ASSERT_TRUE(out.sounds.hover_pan);  // the pointer came onto the tile

@@ -137,11 +137,6 @@ TEST(NumberTexts, DigitsAsZeros) {
   EXPECT_EQ(z, (std::vector<TextPiece>{{"00 ships", ui::Color32::from_rgb(1, 2, 3)}, {"x0", {}}}));
 }
 
-TEST(NumberTexts, ItemLists) {
-  EXPECT_EQ(range_value_items({{5, 5}, {5, 9}, {7, 0xFFFFFFFFu}}, {2, 2, 1}), (std::vector<std::string>{"5:2", "5-9:2", "7:1"}));
-  EXPECT_EQ(map_value_items({{3, 4}, {1, 2}}), (std::vector<std::string>{"1:2", "3:4"}));
-}
-
 class SmallLabels : public Fitting {
  protected:
   const ui::PaintList& shapes() { return h.ctx().graphics().list(ui::LayerId{ui::Order::Background, ui::Id::make("root")}); }

@@ -237,7 +237,7 @@ TEST(FontCache, LargeSizesAtHighScalesStayWithinTheBakesBounds) {
     // Asked for inside a frame, baked at the next one's start.
     Fonts fonts(definitions);
     fonts.begin_frame(c.ppp);
-    for (const FontId& id : c.ids) fonts.prewarm(id);
+    for (const FontId& id : c.ids) fonts.prepare(id, {});
     fonts.end_frame();
     fonts.begin_frame(c.ppp);
     fonts.end_frame();
@@ -247,7 +247,7 @@ TEST(FontCache, LargeSizesAtHighScalesStayWithinTheBakesBounds) {
     EXPECT_EQ(static_cast<usize>(image.width) * image.height * 4, image.rgba.size());
     Fonts plain(definitions);  // the same fonts at one pixel a point
     plain.begin_frame(1);
-    for (const FontId& id : c.ids) plain.prewarm(id);
+    for (const FontId& id : c.ids) plain.prepare(id, {});
     plain.end_frame();
     plain.begin_frame(1);
     plain.end_frame();
@@ -292,7 +292,7 @@ TEST(FontCache, CachesOfTheSameFontsShareOneBakeAndOtherBytesBakeAnew) {
   };
   const FontId id{20, FontFamily::name("Body")};
   auto baked = [&](Fonts& f) {
-    f.prewarm(id);
+    f.prepare(id, {});
     return f.resolve(id).glyph(U'V');
   };
   auto first = std::make_unique<Fonts>(definitions("ui-body.ttf"));

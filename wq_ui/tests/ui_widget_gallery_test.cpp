@@ -9,6 +9,7 @@
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/testing/icon_names.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"

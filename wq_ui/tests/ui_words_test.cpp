@@ -17,16 +17,6 @@ using ui::testing::Harness;
 
 const ui::Color32 LIGHT = ui::Color32::from_rgb(242, 244, 248);
 
-TEST(TouchWording, ThePhraseTable) {
-  const auto table = touch_phrase_table();
-  ASSERT_EQ(table.size(), 61u);
-  EXPECT_EQ(table.front(), (std::pair<std::string_view, std::string_view>{"unless Shift is held", "unless Lock is on"}));
-  EXPECT_EQ(table[15].first, " \u00B7 Esc aborts");
-  EXPECT_EQ(table[20].first, " \u2014 Esc to cancel");
-  EXPECT_EQ(table.back(), (std::pair<std::string_view, std::string_view>{"cursor", "reticle"}));
-  for (const auto& [phrase, wording] : table) EXPECT_FALSE(phrase.empty());
-}
-
 TEST(TouchWording, Rewrites) {
   struct Case {
     const char* text;

@@ -380,18 +380,6 @@ std::vector<Pos2> generate(IconRange r, IconOrigin o, At point_at) {
 
 }  // namespace
 
-const char* icon_kind_name(IconKind kind) {
-  static constexpr const char* NAMES[ICON_KIND_COUNT] = {
-      "Warship", "City",     "Port",       "DefensePost",  "MissileSilo", "SamLauncher",    "Factory",   "Airport", "Reactor",
-      "Laboratory", "LaunchPad", "Fortress", "Trefoil",   "TrefoilRing", "Mirv",           "Coin",      "Person",  "Shield",
-      "Mountains", "Satellite", "Figure",   "Jet",        "LaserSatellite", "Broadcast",   "Castle",    "Target",  "ChevronRight",
-      "Lock",      "Close",     "Grid",     "Sliders",    "ChevronDown", "ChevronLeft",    "Star",      "Play",    "Check",
-      "Fronts",    "Share",     "Retreat",  "Alliance",   "Hourglass",   "Bell",           "Flag",      "Cards",   "Speaker",
-      "Forbidden", "Mouse",     "Touch",    "Branch"};
-  const auto k = static_cast<std::size_t>(kind);
-  return k < ICON_KIND_COUNT ? NAMES[k] : "?";
-}
-
 f32 icon_stroke_width(f32 s) { return std::max(std::round(s / 10 * 2), 2.0f) * 0.5f; }
 
 u8 icon_corner_radius(f32 k, f32 s) { return ui::CornerRadius::clamp_round(k * s); }
@@ -492,13 +480,6 @@ std::vector<Pos2> icon_arc_points_b(IconRange range, f32 cx, f32 cy, f32 r, f32 
   return generate(range, o, [&](f32 i) {
     const f32 th = (-80.0f + 70.0f / 6.0f * i) * DEG;
     return std::pair{cx + 0.24f * w + r * std::cos(th), cy - 0.24f * w + r * std::sin(th)};
-  });
-}
-
-std::vector<Pos2> icon_arc_points_c(IconRange range, f32 cx, f32 cy, f32 r, IconOrigin o) {
-  return generate(range, o, [&](f32 i) {
-    const f32 th = 15.0f * i * DEG;
-    return std::pair{cx + r * std::cos(th), cy + r * std::sin(th)};
   });
 }
 

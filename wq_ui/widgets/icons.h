@@ -62,8 +62,6 @@ enum class IconKind : u8 {
   Branch,
 };
 inline constexpr u8 ICON_KIND_COUNT = 49;
-// The icon's name as the code spells it ("ChevronRight").
-const char* icon_kind_name(IconKind kind);
 
 // Holes in a filled body (doors, windows, slots): a fixed dark colour whatever the ink.
 inline constexpr ui::Color32 ICON_CUTOUT{14, 16, 22, 200};
@@ -99,8 +97,6 @@ struct IconRange {
 std::vector<ui::Pos2> icon_arc_points_a(IconRange range, f32 cx, f32 cy, f32 r, IconOrigin o);
 // b: angle -80 + (70/6) i degrees, around (cx + 0.24 w, cy - 0.24 w) at radius r.
 std::vector<ui::Pos2> icon_arc_points_b(IconRange range, f32 cx, f32 cy, f32 r, f32 w, IconOrigin o);
-// c: angle 15 i degrees, around (cx, cy) at radius r.
-std::vector<ui::Pos2> icon_arc_points_c(IconRange range, f32 cx, f32 cy, f32 r, IconOrigin o);
 // d: angle -45 + 11.25 i degrees, the point (r cos - 0.02, r sin).
 std::vector<ui::Pos2> icon_arc_points_d(IconRange range, f32 r, IconOrigin o);
 

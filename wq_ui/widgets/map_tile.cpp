@@ -27,11 +27,6 @@ constexpr Color32 WELL_FILL = Color32::from_rgb(8, 10, 18);
 constexpr Color32 TITLE_COLOUR = Color32::from_rgb(242, 244, 248);
 constexpr std::string_view DETAIL_NAMES[] = {"Full", "Quarter", "Sixteenth"};
 
-struct DrawnTiles {
-  u64 frame = 0;
-  std::vector<Id> ids;
-};
-Id drawn_tiles_id() { return Id::make("wq_app::map_tiles_drawn"); }
 Id tile_hover_id(Id tile) { return tile.with("map_tile_hovered"); }
 
 u8 radius_of(f32 r) { return static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f)); }
@@ -91,11 +86,6 @@ MapTileOutcome map_tile(Ui& ui, Rect tile, std::string_view map, const std::opti
   bool& was_hovered = ctx.data().get_temp_mut_or_default<bool>(tile_hover_id(id));
   if (hovered && !was_hovered) out.sounds.hover_pan = map_tile_pan(tile, ctx.screen_rect().width());
   was_hovered = hovered;
-  {
-    DrawnTiles& drawn = ctx.data().get_temp_mut_or_default<DrawnTiles>(drawn_tiles_id());
-    if (drawn.frame != ctx.frame_nr()) drawn = DrawnTiles{ctx.frame_nr(), {}};
-    drawn.ids.push_back(id);
-  }
   if (r.clicked()) out.sounds.click_pan = map_tile_pan(tile, ctx.screen_rect().width());
 
   const MapTileGeometry g = map_tile_geometry(tile, band, s, size);
@@ -133,12 +123,6 @@ MapTileOutcome map_tile(Ui& ui, Rect tile, std::string_view map, const std::opti
   describe_selectable(r, selected, title);
   out.response = r;
   return out;
-}
-
-std::vector<Id> map_tiles_drawn(const Context& ctx) {
-  const std::optional<DrawnTiles> drawn = ctx.data().get_temp<DrawnTiles>(drawn_tiles_id());
-  if (!drawn || drawn->frame != ctx.frame_nr()) return {};
-  return drawn->ids;
 }
 
 }  // namespace wq::ui

@@ -65,7 +65,5 @@ struct MapTileOutcome {
 MapTileOutcome map_tile(Ui& ui, Rect tile, std::string_view map, const std::optional<MapTileRecord>& record,
                         bool selected, u8 resolution, f32 band, f32 s);
 
-// The ids of the tiles drawn in this frame, in drawing order.
-std::vector<Id> map_tiles_drawn(const Context& ctx);
 
 }  // namespace wq::ui

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "wq_base/numfmt.h"
+#include "wq_ui/widgets/formatters.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
@@ -98,11 +99,7 @@ std::shared_ptr<const ui::Galley> fit_body_text(ui::Context& ctx, std::string_vi
 }
 
 std::shared_ptr<const ui::Galley> elided_line_galley(ui::Context& ctx, std::string_view text, const ui::FontId& font, f32 max_width) {
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), font, ui::Color32::from_rgb(196, 204, 222), std::max(max_width, 1.0f));
-  job.wrap.max_rows = 1;
-  job.wrap.break_anywhere = true;
-  job.wrap.overflow_character = U'\u2026';
-  return ctx.layout(std::move(job));
+  return layout_text(ctx, std::string(text), font, ui::Color32::from_rgb(196, 204, 222), std::max(max_width, 1.0f));
 }
 
 f32 text_width(ui::Context& ctx, const ui::FontId& font, ui::Color32 colour, std::string_view text) {
@@ -150,35 +147,6 @@ std::vector<TextPiece> zero_digit_pieces(const std::vector<TextPiece>& pieces) {
     TextPiece z{{}, p.colour};
     for_each_text_char(p.text, z.text);
     out.push_back(std::move(z));
-  }
-  return out;
-}
-
-std::vector<std::string> range_value_items(const std::vector<std::pair<u32, u32>>& runs, const std::vector<u32>& values) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < runs.size() && i < values.size(); ++i) {
-    const auto [first, last] = runs[i];
-    std::string item;
-    append_int(item, u64{first});
-    if (last != first && last != std::numeric_limits<u32>::max()) {
-      item.push_back('-');
-      append_int(item, u64{last});
-    }
-    item.push_back(':');
-    append_int(item, u64{values[i]});
-    out.push_back(std::move(item));
-  }
-  return out;
-}
-
-std::vector<std::string> map_value_items(const std::map<u32, u32>& items) {
-  std::vector<std::string> out;
-  for (const auto& [k, v] : items) {
-    std::string item;
-    append_int(item, u64{k});
-    item.push_back(':');
-    append_int(item, u64{v});
-    out.push_back(std::move(item));
   }
   return out;
 }

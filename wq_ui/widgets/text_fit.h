@@ -62,10 +62,5 @@ std::string format_trimmed_number(f64 value);
 void for_each_text_char(std::string_view text, std::string& out);
 std::vector<TextPiece> zero_digit_pieces(const std::vector<TextPiece>& pieces);
 
-// Runs of (first, last) with a value each: "5:2", "5-9:2"; a run whose last is
-// the all-ones value has no end.
-std::vector<std::string> range_value_items(const std::vector<std::pair<u32, u32>>& runs, const std::vector<u32>& values);
-// "key:value" per entry, in key order.
-std::vector<std::string> map_value_items(const std::map<u32, u32>& items);
 
 }  // namespace wq::ui

@@ -117,9 +117,4 @@ void install_fonts(ui::Context& ctx, const FontSources& sources) {
   install_default_ui_metrics(ctx);
 }
 
-void prewarm_font_ladders(ui::Context& ctx) {
-  for (f32 s : {11.0f, 12.0f, 13.0f, 15.0f, 16.0f, 18.0f}) ctx.fonts().prewarm(ui::FontId{s, body_family()});
-  for (f32 s : {11.0f, 12.0f, 16.0f, 20.0f, 22.0f, 24.0f, 28.0f, 34.0f}) ctx.fonts().prewarm(ui::FontId{s, display_family()});
-}
-
 }  // namespace wq::ui

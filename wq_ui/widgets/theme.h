@@ -42,7 +42,5 @@ void install_fonts(ui::Context& ctx, const FontSources& sources);
 // The dark visuals with the program's colours and radii.
 ui::Visuals theme_visuals();
 
-// Asks for the ladder sizes of the body and display fonts to be baked.
-void prewarm_font_ladders(ui::Context& ctx);
 
 }  // namespace wq::ui

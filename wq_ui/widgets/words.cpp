@@ -142,8 +142,6 @@ std::string replace_on_boundaries(const std::string& text, std::string_view phra
 
 }  // namespace
 
-std::span<const std::pair<std::string_view, std::string_view>> touch_phrase_table() { return PHRASES; }
-
 Wording touch_wording(bool touch, std::string_view text) {
   if (!touch) return Wording(text);
   bool any = false;

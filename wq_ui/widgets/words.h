@@ -13,9 +13,6 @@
 
 namespace wq::ui {
 
-// The phrase pairs (phrase, touch wording), applied in this order; an empty
-// wording removes its phrase.
-std::span<const std::pair<std::string_view, std::string_view>> touch_phrase_table();
 
 // A text that is either the caller's own (unchanged) or a new one.
 class Wording {

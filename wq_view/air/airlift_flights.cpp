@@ -13,6 +13,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
 #include "wq_view/air/flight_poses.h"
+#include "wq_view/lists.h"
 
 namespace wq::view {
 
@@ -163,15 +164,10 @@ AirliftPlan plan_airlift_drop(const sim::Match& m, const AirliftPlan& flight) {
   const sim::TileMap& map = *m.map;
   const auto [tile, realm] = *target;
   const std::array<f32, 2> c = airlift_tile_centre(map, tile);
-  const i64 cx = map.x_of(tile), cz = map.y_of(tile);
-  for (i64 z = std::max<i64>(cz - 3, 0); z <= std::min<i64>(cz + 3, i64{map.height} - 1); ++z) {
-    for (i64 x = std::max<i64>(cx - 3, 0); x <= std::min<i64>(cx + 3, i64{map.width} - 1); ++x) {
-      if ((x - cx) * (x - cx) + (z - cz) * (z - cz) > 9) continue;
-      const u32 t = static_cast<u32>(z * i64{map.width} + x);
-      if (m.tile_owner[t] != realm || !map.is_land(t) || airlift_live_unit_on_tile(m, t)) continue;
-      plan.spots.push_back(airlift_tile_centre(map, t));
-    }
-  }
+  // The target realm's free land within 3 tiles of the drop.
+  std::vector<u32> open_land;
+  free_disc_land_of(m, tile, 3, realm, open_land);
+  for (const u32 t : open_land) plan.spots.push_back(airlift_tile_centre(map, t));
   if (plan.spots.empty() && map.is_land(tile)) plan.spots.push_back(c);
   std::vector<std::array<f32, 2>> far;
   for (const auto& s : plan.spots) {

@@ -7,6 +7,8 @@
 // test-out/backdrop/soak.txt with a summary line per run.
 #include <gtest/gtest.h>
 
+#include "wq_base/number_items.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,6 @@
 #include <fmt/format.h>
 
 #include "wq_view/backdrop/build.h"
-#include "wq_view/backdrop/counts.h"
 #include "wq_view/backdrop/step.h"
 
 namespace wq::view::backdrop {

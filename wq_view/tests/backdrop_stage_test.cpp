@@ -12,7 +12,6 @@
 #include <set>
 
 #include "wq_view/backdrop/build.h"
-#include "wq_view/backdrop/counts.h"
 #include "wq_view/backdrop/director.h"
 #include "wq_view/backdrop/step.h"
 #include "wq_view/tests/backdrop_fixtures.h"
@@ -388,20 +387,6 @@ TEST(BackdropStaged, PeakAtTwentyFourSeconds) {
   EXPECT_EQ(bare.stage.staged.state, 2);
   schedule_staged_beat(bare.stage, bare, 0, 2, 24);
   EXPECT_EQ(bare.stage.staged.state, 2);
-}
-
-TEST(BackdropCounts, TheSummaryLine) {
-  const struct {
-    std::vector<CountEntry> entries;
-    std::string line;
-  } cases[] = {
-      {{{"feed", 3}, {"sound cues", 0}, {"wars told", 12}}, "feed 3, wars told 12"},
-      {{{"boats", 0}, {"units", 7}}, "units 7"},
-      {{{"feed", 0}, {"wars told", 0}}, ""},
-      {{}, ""},
-      {{{"shells", 12345678901234ull}}, "shells 12345678901234"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(nonzero_counts_line(c.entries), c.line);
 }
 
 }  // namespace

@@ -135,7 +135,6 @@ TEST(OverlayHelpers, DashesSpendTheirBudgetAndStopAtTheEnd) {
   EXPECT_EQ(lines[1].from.x, 10.0f);
   EXPECT_FALSE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 0, 1));
   EXPECT_EQ(lines.size(), 2u);
-  EXPECT_EQ(flat_height_sampler(3, 4), 0.0f);
 }
 
 TEST(OverlayHelpers, LabelsWithClocksAndTheHealthMarksAge) {

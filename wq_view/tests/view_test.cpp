@@ -64,24 +64,6 @@ TEST_F(ViewTest, AMatchOfManyRealmsFillsThePaletteItHas) {
   EXPECT_TRUE(v.renderer);
 }
 
-TEST_F(ViewTest, TheRealmTileListIsKeptWhileItsCountStands) {
-  sim::Match m = hand_built_match(64, 48, 2);
-  for (u32 t = 0; t < m.map->tile_count(); ++t)
-    if (m.map->is_land(t) && t % 2 == 0) sim::testing::give_tile(m, t, 1);
-  View v = view_of(m);
-  set_realm_tiles(v, m, true, 1);
-  ASSERT_TRUE(v.realm_tiles);
-  const std::vector<u32> first = v.realm_tiles->tiles;
-  EXPECT_EQ(first.size(), m.players[1].tiles);
-  // Another tile of the same count: the first list stays.
-  m.tile_owner[first[0]] = 0;
-  m.tile_owner[first[0] + 1] = 1;
-  set_realm_tiles(v, m, true, 1);
-  EXPECT_EQ(v.realm_tiles->tiles, first);
-  set_realm_tiles(v, m, false, 1);
-  EXPECT_FALSE(v.realm_tiles);
-}
-
 TEST_F(ViewTest, AHighlightUploadsOnceAndOnlyWhenItChanges) {
   sim::Match m = hand_built_match(64, 48, 2);
   View v = view_of(m);
