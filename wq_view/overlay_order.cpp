@@ -34,6 +34,15 @@ void outline_edge_order(std::vector<OutlineEdge>& edges) {
   });
 }
 
+void outline_point_order(std::vector<std::array<f32, 2>>& points, u32 column, u32 row) {
+  const f32 cx = static_cast<f32>(column) + 0.5f, cz = static_cast<f32>(row) + 0.5f;
+  const auto angle = [&](const std::array<f32, 2>& p) { return std::atan2(p[1] - cz, p[0] - cx); };
+  const auto reach = [&](const std::array<f32, 2>& p) { return std::abs(p[0] - cx) + std::abs(p[1] - cz); };
+  std::stable_sort(points.begin(), points.end(), [&](const std::array<f32, 2>& a, const std::array<f32, 2>& b) {
+    return before(total_cmp(angle(a), angle(b)), total_cmp(reach(a), reach(b)));
+  });
+}
+
 std::vector<AreaTile> area_tiles_with_terrain(std::span<const sim::TileChange> area, const sim::TileMap& map) {
   std::vector<AreaTile> tiles;
   tiles.reserve(area.size());

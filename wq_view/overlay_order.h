@@ -16,7 +16,8 @@
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
 #include "wq_view/air/sorties.h"
-#include "wq_view/polyline.h"
+#include "wq_view/draw/area_points.h"
+#include "wq_view/fronts/polyline.h"
 
 namespace wq::sim {
 struct Match;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "wq_view/geometry.h"
+#include "wq_view/draw/geometry.h"
 
 namespace wq::hud {
 

@@ -10,7 +10,7 @@
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_view/draw/realm_colour.h"
-#include "wq_view/geometry.h"
+#include "wq_view/draw/geometry.h"
 
 namespace wq::hud {
 

@@ -13,7 +13,8 @@
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
 #include "wq_view/air/flight_poses.h"
-#include "wq_view/lists.h"
+#include "wq_view/draw/area_points.h"
+#include "wq_view/draw/disc_queries.h"
 
 namespace wq::view {
 
@@ -175,11 +176,7 @@ AirliftPlan plan_airlift_drop(const sim::Match& m, const AirliftPlan& flight) {
     if (dx * dx + dz * dz > 4.0f) far.push_back(s);
   }
   if (far.size() > 7) plan.spots = std::move(far);
-  std::stable_sort(plan.spots.begin(), plan.spots.end(), [&](const auto& a, const auto& b) {
-    const f32 ea = std::atan2(a[1] - c[1], a[0] - c[0]), eb = std::atan2(b[1] - c[1], b[0] - c[0]);
-    if (ea != eb) return ea < eb;
-    return std::abs(a[0] - c[0]) + std::abs(a[1] - c[1]) < std::abs(b[0] - c[0]) + std::abs(b[1] - c[1]);
-  });
+  outline_point_order(plan.spots, map.x_of(tile), map.y_of(tile));
   return plan;
 }
 

@@ -11,7 +11,7 @@
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_view/air/intercepts.h"
-#include "wq_view/geometry.h"
+#include "wq_view/draw/geometry.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 

@@ -25,7 +25,7 @@
 #include "wq_base/types.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_view/fronts/front_trace.h"
-#include "wq_view/polyline.h"
+#include "wq_view/fronts/polyline.h"
 
 namespace wq::sim {
 struct Match;

@@ -1,6 +1,6 @@
 // The overlays' small geometry: fragments of a burst, wing callouts, a tilted
 // ring and a polygon clipped to the map.
-#include "wq_view/geometry.h"
+#include "wq_view/draw/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -40,6 +40,14 @@ TEST(OverlayOrder, OutlineEdgesContinuingOneAnotherSitSideBySide) {
                             outline_edge_order);
 }
 
+TEST(OverlayOrder, AreaPointsRunRoundTheTileNearerFirstAtOneAngle) {
+  // Round the centre (10.5, 20.5): from −π (west) up through north, east, south.
+  using P = std::array<f32, 2>;
+  expect_order<P>({P{9.5f, 20.5f - 1e-4f}, P{10.5f, 18.5f}, P{12.5f, 19.5f}, P{11.5f, 20.5f}, P{13.5f, 20.5f},
+                   P{10.5f, 22.5f}, P{9.5f, 21.5f}},
+                  [](std::vector<P>& p) { outline_point_order(p, 10, 20); });
+}
+
 TEST(OverlayOrder, TilesHighestFirst) {
   sim::Match m = sim::testing::hand_built_match(8, 2, 1);
   std::vector<u8> terrain = m.map->terrain;

@@ -1,5 +1,5 @@
-// The tile searches of the staged scenes: the disc walks, the searches over a
-// range with their tie rules, the frontier, the ring and the owner near a tile.
+// The tile searches of the staged scenes: the ring and border-contact disc walks,
+// the searches over a range with their tie rules, the ring and the owner near a tile.
 #include "wq_view/tile_searches.h"
 
 #include <gtest/gtest.h>
@@ -21,34 +21,20 @@ sim::Match plains(u32 width = 20, u32 height = 12, u16 realms = 3) {
   return sim::testing::war_match(sim::testing::map_from_rows(rows), realms);
 }
 
-TEST(TileSearches, DiscsAreCutAtTheEdgesAndARadiusOfNoneIsTheCentre) {
-  sim::Match m = plains();
-  claim_rect(m, 1, 0, 0, 1, 1);
-  struct Case {
-    u32 centre, r;
-    u64 all, held;
-  };
-  for (const Case& c : {Case{0, 2, 6, 4}, Case{at(m, 5, 5), 0, 1, 0}, Case{0, 0, 1, 1}}) {
-    u64 all = 0, held = 0;
-    count_disc_tiles(m, c.centre, c.r, 1, all, held);
-    EXPECT_EQ(all, c.all) << c.centre << " r " << c.r;
-    EXPECT_EQ(held, c.held) << c.centre << " r " << c.r;
-  }
-  std::vector<u32> own;
-  disc_tiles_of(m, 0, 2, 1, own);
-  EXPECT_EQ(own, (std::vector<u32>{0, 1, at(m, 0, 1), at(m, 1, 1)}));
-  std::vector<u32> missing;
-  disc_tiles_not_listed(m, 0, 2, ListedTiles{1, {0, at(m, 1, 1)}}, missing);
-  EXPECT_EQ(missing, (std::vector<u32>{1, at(m, 0, 1)}));
-  bool clean = true;
-  disc_without_others(m, 0, 2, 1, 2, clean);
-  EXPECT_TRUE(clean);
-  claim_rect(m, 3, 2, 0, 2, 0);
-  disc_without_others(m, 0, 2, 1, 2, clean);
-  EXPECT_FALSE(clean) << "a third realm's tile in the disc";
-  bool avoids = true;
-  disc_avoids(m, 0, 2, {}, {0}, avoids);
-  EXPECT_FALSE(avoids) << "an unclaimed tile counts when Nobody is in the set";
+TEST(TileSearches, TheRingSearchKeepsTheLeastDistanceAndTheFirstTileNearestEighteen) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(60, 3), 2);
+  claim_rect(m, 1, 0, 0, 59, 0);
+  const u32 centre = at(m, 20, 0);
+  RingNear near{.minimum = 1e9};
+  disc_tile_near_ring(m, centre, 22, 1, near);
+  EXPECT_EQ(near.minimum, 0.0) << "the centre is the realm's own";
+  ASSERT_TRUE(near.best);
+  EXPECT_EQ(near.best->second, at(m, 2, 0)) << "18 to either side: the first scanned";
+  EXPECT_EQ(near.best->first, 0.0);
+  RingNear none{.minimum = 7};
+  disc_tile_near_ring(m, centre, 22, 2, none);
+  EXPECT_EQ(none.minimum, 7.0) << "no land of the realm: nothing changes";
+  EXPECT_FALSE(none.best);
 }
 
 TEST(TileSearches, BorderContactsCountATileOncePerTouchAndNeverAFriend) {
@@ -63,7 +49,7 @@ TEST(TileSearches, BorderContactsCountATileOncePerTouchAndNeverAFriend) {
   EXPECT_EQ(counts, (std::map<u16, u32>{{2, 2}}));
 }
 
-TEST(TileSearches, NearestSearchesTakeTheFirstAndTheFarthestTheLast) {
+TEST(TileSearches, TheNearestFreeLandTakesTheFirstOfEquals) {
   sim::Match m = plains();
   claim_rect(m, 1, 0, 0, 19, 9);
   const TileRange all = TileRange::whole(m);
@@ -74,14 +60,6 @@ TEST(TileSearches, NearestSearchesTakeTheFirstAndTheFarthestTheLast) {
   const auto left_or_right = nearest_free_land(m, TileRange{at(m, 4, 5), 2, 2}, 1, 5, 5);
   ASSERT_TRUE(left_or_right);
   EXPECT_EQ(left_or_right->second, at(m, 4, 5));
-  // Every tile of the first row from tile 10 of the row: equally far from the middle column twice.
-  const auto far = farthest_tile_of(m, TileRange{0, 1, 11}, 1, at(m, 5, 0));
-  ASSERT_TRUE(far);
-  EXPECT_EQ(*far, at(m, 10, 0)) << "the last of the equally far tiles 0 and 10";
-  EXPECT_EQ(closest_water_tile(m, all, 3, 0), std::optional(at(m, 3, 10)));
-  EXPECT_EQ(nearest_listed_tile(m, std::vector<u32>{at(m, 9, 9), at(m, 1, 1), at(m, 3, 3)}, at(m, 2, 2)),
-            std::optional(at(m, 1, 1)));
-  EXPECT_FALSE(nearest_listed_tile(m, {}, 0));
 }
 
 TEST(TileSearches, TheDistanceBandTakesItsEndsAndTheFirstOfTwoEqualOffsets) {
@@ -109,15 +87,10 @@ TEST(TileSearches, TheDistanceBandTakesItsEndsAndTheFirstOfTwoEqualOffsets) {
   }
 }
 
-TEST(TileSearches, TheFrontierWantsALabelAnchorAndTheOwnerNearUnclaimedLandIsOne) {
+TEST(TileSearches, TheOwnerNearUnclaimedLandIsOne) {
   sim::Match m = plains();
   claim_rect(m, 1, 2, 2, 4, 4);
   claim_rect(m, 2, 5, 3, 5, 3);
-  const std::vector<RealmLabelAnchor> anchors{{9, 2, 3}, {6, 1, 3}};
-  EXPECT_FALSE(nearest_frontier_tile(m, 1, {}, false)) << "no label anchor yet";
-  EXPECT_FALSE(nearest_frontier_tile(m, std::nullopt, anchors, false));
-  EXPECT_EQ(nearest_frontier_tile(m, 1, anchors, false), std::optional(at(m, 5, 2))) << "free land, first of equals";
-  EXPECT_EQ(nearest_frontier_tile(m, 1, anchors, true), std::optional(at(m, 5, 3))) << "held by a realm";
   EXPECT_EQ(owner_near(m, at(m, 10, 5)), 1) << "unclaimed land";
   EXPECT_EQ(owner_near(m, at(m, 3, 3)), 1);
   EXPECT_EQ(owner_near(m, at(m, 5, 3)), 2);
@@ -129,19 +102,6 @@ TEST(TileSearches, TheRingFindsNoLandInTheSea) {
   EXPECT_FALSE(land_on_ring(sea, 20, 20));
   const sim::Match land = plains(40, 40);
   EXPECT_EQ(land_on_ring(land, 20, 20), std::optional(at(land, 33, 20))) << "the first point, east";
-}
-
-TEST(TileSearches, BuildSpotsKeepTheirDistances) {
-  sim::Match m = sim::testing::war_match(sim::testing::open_map(60, 20), 2);
-  claim_rect(m, 1, 0, 0, 59, 19);
-  sim::testing::put_unit(m, 1, sim::UnitKind::City, at(m, 10, 10), sim::UnitData::Structure{});
-  sim::testing::put_unit(m, 2, sim::UnitKind::DefensePost, at(m, 40, 10), sim::UnitData::Structure{});
-  EXPECT_FALSE(build_spot_ok(m, 1, false, {}, at(m, 13, 10))) << "3 from a city";
-  EXPECT_TRUE(build_spot_ok(m, 1, false, {}, at(m, 14, 10))) << "4 from a city";
-  EXPECT_FALSE(build_spot_ok(m, 1, false, {}, at(m, 30, 10))) << "10 from a post";
-  EXPECT_TRUE(build_spot_ok(m, 1, true, {}, at(m, 30, 10))) << "another realm's post needs 4 only";
-  EXPECT_FALSE(build_spot_ok(m, 1, false, std::vector<u32>{at(m, 20, 3)}, at(m, 25, 3))) << "near a listed tile";
-  EXPECT_FALSE(build_spot_ok(m, 2, false, {}, at(m, 25, 3))) << "not the realm's land";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Small pieces of overlay geometry (see geometry.h).
 
-#include "wq_view/geometry.h"
+#include "wq_view/draw/geometry.h"
 
 #include <algorithm>
 #include <cmath>
