@@ -316,6 +316,9 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   // and the path shows fixed at both ends. Both games stand at the same tick:
   // the City's paths are opened in both alike.
   const u16 me = *w().session->local_realm;
+  // The two games take the projects at one tick: written a turn apart, the
+  // turn between would hash differently on the two sides.
+  ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick; }));
   for (sim::Match* match : {&w().session->match, &*host_match_})
     match->realm_rules[me].research |= 1u << static_cast<u32>(sim::TechId::Engineering);
   const auto city = sim::UnitKind::City;
