@@ -25,6 +25,8 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/interaction.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -59,6 +61,17 @@ bool tapped_away_from(const ui::Context& ctx, ui::Rect sheet) {
   // A press on another panel is that panel's; only the world puts the sheet away.
   const std::optional<ui::LayerId> layer = ctx.layer_id_at(*at);
   return !layer || layer->order == ui::Order::Background;
+}
+
+// A thin bar along the list's bottom: the view's share of the table's width.
+void paint_sideways_bar(ui::Ui& ui, ui::Rect list, f32 shift, f32 table) {
+  const f32 view = list.width();
+  const f32 length = std::max(view * view / table, 12.0f);
+  const f32 left = list.min.x + (view - length) * (shift / (table - view));
+  ui::Painter& p = ui.painter();
+  p.rect_filled(ui::Rect{{list.min.x, list.max.y - 4}, {list.max.x, list.max.y}}, ui::CornerRadius::same(2),
+                REALMS_DIM.gamma_multiply(0.25f));
+  p.rect_filled(ui::Rect{{left, list.max.y - 4}, {left + length, list.max.y}}, ui::CornerRadius::same(2), REALMS_DIM);
 }
 
 }  // namespace
@@ -155,10 +168,40 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
   const f32 rows_h = ui.ctx().data().get_temp<ui::ScrollState>(scroll_id).value_or(ui::ScrollState{}).content_height;
   const f32 list_h = realms_list_view_height(rest.height(), ui::touch_layout_flag(), rows_h);
   const ui::Rect list = ui::Rect::from_min_size(rest.min, {width, list_h});
+  // In the touch layouts a table wider than the sheet slides sideways under a
+  // finger (or a sideways wheel) as well as up and down.
+  const f32 grid_w = standings_grid_width();
+  const bool across = ui::touch_layout_flag() && grid_w > width + 0.5f;
+  const ui::Id across_id = scroll_id.with("across");
+  f32 shift = 0;
+  if (across) {
+    ui::Context& ctx = ui.ctx();
+    shift = ctx.data().get_temp<f32>(across_id).value_or(0);
+    // The list's own drag lies under the rows' one, which takes the finger
+    // while the rows do not fit; either moves the table sideways.
+    ui.interact(list.intersect(ui.clip_rect()), across_id.with("drag"), ui::Sense{false, true, false});
+    const ui::PointerState& p = ctx.input().pointer;
+    const bool dragged =
+        ctx.is_being_dragged(across_id.with("drag")) || ctx.is_being_dragged(scroll_id.with("finger_scroll"));
+    if (dragged && p.press_origin && p.interact_pos && (*p.interact_pos - *p.press_origin).length() > ui::MAX_CLICK_DIST)
+      shift -= p.delta.x;
+    if (p.hover_pos && list.contains(*p.hover_pos)) shift -= ctx.input().wheel_delta.x;
+    shift = ui::clamp_scroll(shift, grid_w, width);
+    ctx.data().insert_temp(across_id, shift);
+  }
   const ui::ScrollState state = ui::vertical_scroll_area(ui, list, scroll_id, [&](ui::Ui& content) {
-    realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
+    if (!across) {
+      realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
+      return;
+    }
+    const ui::Rect at = content.max_rect();
+    ui::Ui wide = content.child_ui(ui::Rect{{at.min.x - shift, at.min.y}, {at.min.x - shift + grid_w, at.max.y}},
+                                   ui::Layout::top_down(ui::Align::Min));
+    const ui::Rect grid = realms_grid_body(wide, match, sim::standings_realm_view(match), input, hud, actions);
+    content.advance_cursor_after_rect(ui::Rect::from_min_size(at.min, {width, grid.height()}));
   });
   ui::paint_scroll_bar(ui, list, state, REALMS_DIM);
+  if (across) paint_sideways_bar(ui, list, shift, grid_w);
 }
 
 void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,

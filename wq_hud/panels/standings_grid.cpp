@@ -84,6 +84,12 @@ bool has_sides_or_teams(const sim::Match& match) { return match_has_sides(match)
 
 }  // namespace
 
+f32 standings_grid_width() {
+  f32 width = 0;
+  for (usize c = 0; c < STANDINGS_COLUMNS.size(); ++c) width += STANDINGS_COLUMNS[c] + (c > 0 ? GRID_SPACING_X : 0);
+  return width;
+}
+
 StandingsGridRows::StandingsGridRows(ui::Ui& ui, const std::array<f32, 9>& widths)
     : ui_(ui), widths_(widths), origin_(ui.available_rect_before_wrap().min), top_(origin_.y) {}
 

@@ -38,6 +38,8 @@ inline constexpr std::array<f32, 9> STANDINGS_COLUMNS{30, 190, 70, 80, 60, 80, 1
 inline constexpr f32 STANDINGS_GRID_HEADER_HEIGHT = 18;
 inline constexpr f32 STANDINGS_GRID_ROW_HEIGHT = 28;
 inline constexpr f32 STANDINGS_GRID_BAND_HEIGHT = 22;
+// The table's width: its columns and the gaps between them.
+f32 standings_grid_width();
 
 // A grid of nine fixed columns, 12 apart, its rows laid out one under the other
 // 6 apart from the cursor of `ui`, every second row striped.

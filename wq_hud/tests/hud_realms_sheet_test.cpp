@@ -10,11 +10,14 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realms_sheet.h"
+#include "wq_hud/panels/standings_grid.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/scroll_area.h"
+#include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::hud {
 namespace {
@@ -462,6 +465,101 @@ TEST_F(RealmsSheetDrawn, OnlyYoursFlipsAndCloseReports) {
   EXPECT_FALSE(shows(shown, "Cland"));
   click(h_.report(ui::WidgetType::Button, "Close"));
   EXPECT_TRUE(closed_);
+}
+
+
+// A phone's sheet is narrower than the table: in the touch layout a finger
+// dragged across the list slides the table sideways, never past its ends,
+// whether the rows fit (the list's own drag) or scroll (the rows' drag, which
+// still moves them up); the far column's "Go" then lies in the sheet and
+// answers a tap. The desktop's table fits its sheet and never slides.
+TEST(RealmsSheetSideways, AFingerSlidesAWideTableAcrossANarrowSheet) {
+  struct Case {
+    std::string_view name;
+    bool touch;
+    usize realms;
+    f32 drag_x;    // the finger's move across the list
+    f32 drag_y;    // and along it
+    bool slides;   // the table moved sideways, as far as it goes
+    bool rows_up;  // the rows scrolled up
+  };
+  const Case cases[] = {
+      {"touch, the rows fit, dragged left", true, 3, -600, 0, true, false},
+      {"touch, the rows scroll, dragged left", true, 30, -600, 0, true, false},
+      {"touch, the rows scroll, dragged up", true, 30, 0, -120, false, true},
+      {"touch, dragged right at the start", true, 3, 600, 0, false, false},
+      {"desktop, dragged left", false, 3, -600, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ui::CellScope<bool> touch(ui::touch_layout_flag(), c.touch);
+    ui::testing::Harness h(c.touch ? ui::Vec2{640, 360} : ui::Vec2{1280, 720});
+    ui::apply_touch_timing(h.ctx(), c.touch);
+    sim::Match m = sheet_match(std::vector<u32>(c.realms, 2));
+    Hud hud = new_hud({}, {}, false);
+    if (c.touch) hud.touch_scale = 1.0f;
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    HudActions actions;
+    const auto frame = [&] {
+      actions.clear();
+      h.frame([&](ui::Ui& ui) { realms_sheet(ui.ctx(), hud, in, actions); });
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    ui::take_hud_lists(h.ctx());
+    frame();
+    const std::optional<ui::Rect> found = ui::find_named_rect(ui::anchor_rects(h.ctx()), "realms");
+    ASSERT_TRUE(found);
+    const ui::Rect sheet = *found;
+    ASSERT_TRUE(h.report(ui::WidgetType::Label, "ALLIES") && h.report(ui::WidgetType::Label, "1"));
+    const ui::Rect allies0 = h.report(ui::WidgetType::Label, "ALLIES")->rect;
+    const ui::Rect first0 = h.report(ui::WidgetType::Label, "1")->rect;
+    // The finger goes down on a figure of the first row and moves in steps.
+    ui::Pos2 at{first0.center().x + 150, first0.center().y};
+    h.move(at);
+    frame();
+    h.press(at);
+    frame();
+    for (int step = 1; step <= 10; ++step) {
+      at = at + ui::Vec2{c.drag_x / 10, c.drag_y / 10};
+      h.move(at);
+      frame();
+    }
+    h.release(at);
+    frame();
+    frame();
+    EXPECT_TRUE(actions.empty()) << "a drag taps nothing";
+    const f32 down = h.ctx().data().get_temp<ui::ScrollState>(ui::Id::make("realms").with("realms_scroll"))
+                         .value_or(ui::ScrollState{})
+                         .offset;
+    if (c.rows_up) {
+      EXPECT_GT(down, 60.0f);
+      continue;
+    }
+    EXPECT_EQ(down, 0.0f);
+    ASSERT_TRUE(h.report(ui::WidgetType::Label, "ALLIES") && h.report(ui::WidgetType::Label, "1"));
+    const ui::Rect allies = h.report(ui::WidgetType::Label, "ALLIES")->rect;
+    const ui::Rect first = h.report(ui::WidgetType::Label, "1")->rect;
+    const f32 slid = allies0.min.x - allies.min.x;
+    const f32 most = standings_grid_width() - (sheet.width() - 40);
+    EXPECT_NEAR(slid, c.slides ? most : 0.0f, 0.5f);
+    EXPECT_NEAR(first0.min.x - first.min.x, slid, 0.5f) << "the whole table slides";
+    EXPECT_NEAR(first.min.y, first0.min.y, 0.5f);
+    if (!c.slides) continue;
+    // The far column now stands inside the sheet, and its "Go" answers a tap.
+    const ui::WidgetReport* go = h.report(ui::WidgetType::Button, "Go");
+    ASSERT_TRUE(go);
+    EXPECT_TRUE(sheet.contains(go->rect.min) && sheet.contains(go->rect.max));
+    const ui::Pos2 tap = go->rect.center();
+    h.move(tap);
+    frame();
+    h.press(tap);
+    frame();
+    h.release(tap);
+    frame();
+    EXPECT_FALSE(actions.empty()) << "the tap went through";
+  }
 }
 
 }  // namespace
