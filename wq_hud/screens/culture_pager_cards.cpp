@@ -100,9 +100,16 @@ void build_card(std::vector<ui::Shape>& shapes, ui::Context& ctx, const CardInpu
   const auto item_name_g = shrunk_line(ctx, texts.item_title, 16 * u, 12 * s, inner - 14 * u, c2);
   const auto item_text_g = layout_text_galley(ctx, glue_number_units(texts.item_body),
                                               ui::body_font(std::max(12.5F * u, 12 * s)), FACE_WHITE, inner - 14 * u);
-  const f32 tag_block = tag_g ? tag_g->size().y + 2 * u : 0;
   const f32 box_h = 7 * u + label_g->size().y + u + item_name_g->size().y + u + item_text_g->size().y + 7 * u;
-  const f32 stack = name_g->size().y + tag_block + motto_g->size().y + box_h + 7 * u + 7 * u + 0.8F * p;
+  // On a small card (one beside the front on a narrow screen) the lines under
+  // the name may not all fit between the art's least height and the item box:
+  // the motto gives way first, then the tag line, never drawn over the box.
+  const f32 room = hh - 0.1F * hh - (name_g->size().y + box_h + 7 * u + 7 * u + 0.8F * p);
+  const f32 tag_h = tag_g ? tag_g->size().y + 2 * u : 0;
+  const bool show_motto = tag_h + motto_g->size().y <= room;
+  if (!show_motto && tag_h > room) tag_g.reset();
+  const f32 tag_block = tag_g ? tag_h : 0;
+  const f32 stack = name_g->size().y + tag_block + (show_motto ? motto_g->size().y : 0) + box_h + 7 * u + 7 * u + 0.8F * p;
   const f32 art_h = std::clamp(hh - stack, 0.1F * hh, 0.4F * hh);
   // 1. The halo.
   if (h > 0.01F) {
@@ -129,7 +136,7 @@ void build_card(std::vector<ui::Shape>& shapes, ui::Context& ctx, const CardInpu
     text_shape(shapes, {cx, y}, tag_g, c2);
     y += tag_block;
   }
-  text_shape(shapes, {cx, y}, motto_g, motto_colour);
+  if (show_motto) text_shape(shapes, {cx, y}, motto_g, motto_colour);
   // 8. The item box.
   const f32 box_bottom = card.max.y - 0.8F * p;
   const ui::Rect box{{card.min.x + p, box_bottom - box_h}, {card.max.x - p, box_bottom}};

@@ -534,6 +534,65 @@ TEST(CultureRuleItems, TheItemRowShowsTheCardFacesCharges) {
   }
 }
 
+
+// The cards beside the front are smaller: on a phone their name, tag line and
+// motto would run into the item box. Every card's lines stay above its box
+// (what does not fit gives way), at rest and with a later card in front, on
+// the narrow phones and a wider one.
+TEST(CulturePagerCards, NoCardsLinesRunIntoItsItemBox) {
+  struct Case {
+    const char* name;
+    ui::Vec2 screen;
+    usize front;
+  };
+  const Case cases[] = {{"640x360 at rest", {640, 360}, 0},    {"640x360, the third in front", {640, 360}, 2},
+                        {"800x360 at rest", {800, 360}, 0},    {"800x360, the fourth in front", {800, 360}, 3},
+                        {"914x411 at rest", {914, 411}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ui::CellScope<bool> touch_words(ui::touch_layout_flag(), true);
+    ui::testing::Harness h(c.screen);
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, true);
+    hud.layout_class = 2;
+    hud.touch_scale = 1.0F;
+    hud.culture_screen = deal_cultures(NO_CARD, false, 0, false);
+    if (c.front > 0) pager_jump_to_card(*hud.culture_screen, c.front);
+    HudActions actions;
+    std::vector<std::string> lines;  // a card's tag line and motto
+    for (u8 culture = 1; culture <= 6; ++culture) {
+      lines.push_back(std::string(sim::culture_by_id(culture)->tagline));
+      lines.push_back(culture_card_caption(culture).second);
+    }
+    usize boxes = 0;
+    for (int i = 0; i < 60; ++i) {
+      h.frame_ctx([&](ui::Context& ctx) {
+        culture_screen_host(ctx, hud, std::nullopt, actions, 0);
+        if (i < 59) return;
+        // The shapes of a card follow one another: its lines, then its "ITEM".
+        for (const ui::LayerId layer : ctx.graphics().layer_ids()) {
+          f32 lowest = -1e9F;
+          std::string last;
+          for (const ui::ClippedShape& shape : ctx.graphics().list(layer)) {
+            const auto* t = std::get_if<ui::TextShape>(&shape.shape);
+            if (!t) continue;
+            const std::string text = t->galley->text();
+            if (std::ranges::find(lines, text) != lines.end()) {
+              lowest = std::max(lowest, t->pos.y + t->galley->size().y);
+              last = text;
+            } else if (text == "ITEM") {
+              ++boxes;
+              EXPECT_LT(lowest, t->pos.y - 4) << "\"" << last << "\" runs into the box";
+              lowest = -1e9F;
+            }
+          }
+        }
+      });
+    }
+    EXPECT_GE(boxes, 3u) << "the front card and its neighbours";
+  }
+}
+
 // ---- pictures
 
 TEST(CulturePagerPictures, AtRestMidSwipeAndChosen) {
