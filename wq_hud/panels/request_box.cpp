@@ -22,6 +22,7 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -63,24 +64,38 @@ void request_sort_asks(std::vector<IncomingRequest>& asks) {
     for (usize j = i; j > 0 && request_before(asks[j], asks[j - 1]); --j) std::swap(asks[j], asks[j - 1]);
 }
 
-// The request line in the body font of 12, in its pieces' colours, on one row
-// cut with "…".
-std::shared_ptr<const ui::Galley> request_line(ui::Context& ctx, const AllianceRequestRow& row) {
+// The request line in the body font of 12 on one row: its own words in grey,
+// then the troop comparison in its colour after a space; each is cut at a
+// whole word with "…"; a comparison with no room for a word of its own, or
+// after a cut ask, is left out.
+struct RequestLine {
+  std::shared_ptr<const ui::Galley> said;
+  std::shared_ptr<const ui::Galley> troops;  // none when left out
+  f32 gap = 0;                               // between the two
+};
+
+RequestLine request_line(ui::Context& ctx, const AllianceRequestRow& row) {
   const ui::FontId font = ui::body_font(12);
   const IncomingRequest& e = row.request;
-  ui::LayoutJob job;
-  job.wrap.max_width = std::max(row.width - 12, 1.0f);
-  job.wrap.max_rows = 1;
-  job.wrap.break_anywhere = true;
-  job.append(e.kind == RequestKind::Alliance
-                 ? std::string(" wants an alliance")
-                 : fmt::format(" wants to renew \u00b7 yours ends in {}", game::format_clock(e.ticks_left)),
-             0, ui::TextFormat::simple(font, REQ_LINE_GREY));
-  if (const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops))
-    job.append(fmt::format(" \u00b7 troops {}", c->words), 0,
-               ui::TextFormat::simple(font, ui::Color32::from_rgba_unmultiplied(c->colour[0], c->colour[1],
-                                                                                c->colour[2], c->colour[3])));
-  return ctx.layout(std::move(job));
+  const f32 width = std::max(row.width - 12, 1.0f);
+  RequestLine out;
+  out.said = ui::ellipsize_text(ctx,
+                                e.kind == RequestKind::Alliance
+                                    ? std::string("wants an alliance")
+                                    : fmt::format("wants to renew \u00b7 yours ends in {}", game::format_clock(e.ticks_left)),
+                                font, REQ_LINE_GREY, width, 1);
+  const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops);
+  if (!c || out.said->rows.size() > 1 || out.said->text().ends_with("\u2026")) return out;
+  out.gap = ctx.layout_no_wrap(" ", font, REQ_LINE_GREY)->size().x;
+  const f32 room = width - out.said->size().x - out.gap;
+  const ui::Color32 colour = ui::Color32::from_rgba_unmultiplied(c->colour[0], c->colour[1], c->colour[2], c->colour[3]);
+  if (room < 1) return out;
+  std::shared_ptr<const ui::Galley> troops =
+      ui::ellipsize_text(ctx, fmt::format("\u00b7 troops {}", c->words), font, colour, room, 1);
+  // "· troops" with no word of the comparison says nothing.
+  const bool worded = std::ranges::count(troops->text(), ' ') >= 2;
+  if (worded && troops->rows.size() == 1 && troops->size().x <= room + 0.5f) out.troops = std::move(troops);
+  return out;
 }
 
 void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
@@ -93,16 +108,17 @@ void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
     p.circle_filled({cell.min.x + 4, cell.min.y + 10}, 4,
                     ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])));
   }
-  ui::LayoutJob name = ui::LayoutJob::simple_singleline(asker.name, ui::display_font(16), ui::realm_label_colour(asker));
-  name.wrap.max_width = std::max(row.width - 12, 1.0f);
-  name.wrap.max_rows = 1;
-  name.wrap.break_anywhere = true;
-  const std::shared_ptr<const ui::Galley> name_galley = ui.ctx().layout(std::move(name));
+  const std::shared_ptr<const ui::Galley> name_galley = ui::ellipsize_text(
+      ui.ctx(), asker.name, ui::display_font(16), ui::realm_label_colour(asker), std::max(row.width - 12, 1.0f), 1);
   p.galley({cell.min.x + 12, cell.min.y}, name_galley, ui::LIGHT_TEXT);
-  const std::shared_ptr<const ui::Galley> line = request_line(ui.ctx(), row);
-  p.galley({cell.min.x + 12, cell.max.y - line->size().y}, line, REQ_LINE_GREY);
-  // The line begins with its own space.
-  const std::string said = fmt::format("{} \u2014{}", name_galley->text(), line->text());
+  const RequestLine line = request_line(ui.ctx(), row);
+  const f32 y = cell.max.y - line.said->size().y;
+  p.galley({cell.min.x + 12, y}, line.said, REQ_LINE_GREY);
+  std::string said = fmt::format("{} \u2014 {}", name_galley->text(), line.said->text());
+  if (line.troops) {
+    p.galley({cell.min.x + 12 + line.said->size().x + line.gap, y}, line.troops, REQ_LINE_GREY);
+    said += " " + line.troops->text();
+  }
   response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, said));
 }
 

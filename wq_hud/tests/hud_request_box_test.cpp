@@ -176,10 +176,10 @@ TEST(RequestBox, TwoAsksAndARenewal) {
   run.frame(m);
   std::vector<std::string> labels = run.labels();
   ASSERT_EQ(labels.size(), 13u);
-  // The renewal's line is longer than the name column: cut with "…".
+  // The renewal's line is longer than the name column: its comparison finds
+  // no room for a word of its own and is left out.
   const std::string renewal = labels[10];
-  EXPECT_TRUE(renewal.starts_with("Glarus \u2014 wants to renew \u00b7 yours ends in 1:00 \u00b7 troops ")) << renewal;
-  EXPECT_TRUE(renewal.ends_with("\u2026")) << renewal;
+  EXPECT_EQ(renewal, "Glarus \u2014 wants to renew \u00b7 yours ends in 1:00");
   labels[10] = "the renewal";
   const std::vector<std::string> want = {
       "Alliance asks \u00b7 3", "Y accepts the first, Shift+Y declines it",
@@ -378,12 +378,11 @@ TEST(AllianceRequestRow, TextsTimeBoxAndBar) {
       EXPECT_TRUE(run.bars(track).empty()) << c.name;
     }
     // The request line: its own words in grey, the comparison in its colour.
+    EXPECT_EQ(run.text_colour(c.request.kind == RK::Alliance ? "wants an alliance" : c.labels[0].substr(8)),
+              ui::Color32::from_rgb(196, 204, 222))
+        << c.name;
     if (c.asker_troops > 0) {
-      for (const ui::Shape& s : run.shapes)
-        if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->galley->job->sections.size() == 2) {
-          EXPECT_EQ(t->galley->job->sections[0].format.color, ui::Color32::from_rgb(196, 204, 222));
-          EXPECT_EQ(t->galley->job->sections[1].format.color, red) << "twice yours is hostile";
-        }
+      EXPECT_EQ(run.text_colour("\u00b7 troops twice yours"), red) << "twice yours is hostile";
     }
     // The asker's dot: radius 4, 4 right of and 10 below the row's corner.
     const auto dot = std::find_if(run.shapes.begin(), run.shapes.end(),
@@ -391,6 +390,37 @@ TEST(AllianceRequestRow, TextsTimeBoxAndBar) {
     ASSERT_NE(dot, run.shapes.end()) << c.name;
     EXPECT_EQ(std::get<ui::CircleShape>(*dot).center, (ui::Pos2{4, 10})) << c.name;
     EXPECT_EQ(std::get<ui::CircleShape>(*dot).radius, 4) << c.name;
+  }
+}
+
+// A narrow row (a phone's card) cuts the request line at whole words: the
+// comparison loses its last words, then goes, before the ask's own words do.
+TEST(AllianceRequestRow, ANarrowRowCutsTheLineAtWholeWords) {
+  struct Case {
+    f32 width;
+    std::string label;
+  };
+  const Case cases[] = {
+      {400, "Zug \u2014 wants an alliance \u00b7 troops fewer than yours"},
+      {215, "Zug \u2014 wants an alliance \u00b7 troops fewer than\u2026"},
+      {120, "Zug \u2014 wants an alliance"},
+      {80, "Zug \u2014 wants an\u2026"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = asking_match(1000);
+    m.players[2].troops = 800;
+    RowRun run;
+    run.row = {.width = c.width, .realm = &m.players[2], .request = {RK::Alliance, 2, 600}, .local_troops = 1000};
+    run.last_frame();
+    run.last_frame();
+    ASSERT_FALSE(run.labels().empty());
+    EXPECT_EQ(run.labels()[0], c.label) << c.width;
+    for (const ui::Shape& s : run.shapes) {
+      // The texts that start in the name column (the buttons stand beside it).
+      if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->pos.x < c.width) {
+        EXPECT_LE(t->pos.x + t->galley->size().x, c.width + 0.5f) << t->galley->text() << " at " << c.width;
+      }
+    }
   }
 }
 
