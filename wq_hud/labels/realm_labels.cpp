@@ -287,6 +287,24 @@ bool label_inside(const ui::Rect& u, const ui::Rect& s) {
 
 }  // namespace
 
+std::optional<f32> own_label_clear_of_panels(const LabelCandidate& c, const ui::Rect& u,
+                                             std::span<const ui::NamedRect> avoid, const ui::Rect& screen) {
+  f32 y = c.y;
+  ui::Rect at = u;
+  for (u32 rise = 0; rise <= OWN_LABEL_RISES; ++rise) {
+    const auto hit = std::find_if(avoid.begin(), avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, at); });
+    if (hit == avoid.end()) {
+      if (rise == 0 || at.min.y < screen.min.y || at.max.y > screen.max.y) return std::nullopt;
+      return y;
+    }
+    // Up over a panel below the anchor, down under one above it.
+    const f32 shift = hit->rect.center().y > c.y ? hit->rect.min.y - 1 - at.max.y : hit->rect.max.y + 1 - at.min.y;
+    y += shift;
+    at = at.translate({0, shift});
+  }
+  return std::nullopt;
+}
+
 LabelSizes label_sizes(f32 radius, bool you) {
   LabelSizes s;
   s.base = half_round(std::clamp(std::log(std::max(radius, 1.0f)) * 1.7f + 7.8f, 12.0f, 18.0f));
@@ -450,14 +468,21 @@ std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const
       styles.push_back(LabelStyle::Dot);
     }
     for (const LabelStyle style : styles) {
-      const LabelLayout l = lay_out(ctx, in.match, c, style);
+      LabelCandidate at_place = c;
+      LabelLayout l = lay_out(ctx, in.match, c, style);
+      // The player's own label stands clear of the panel it would run under.
+      if (c.you)
+        if (const std::optional<f32> y = own_label_clear_of_panels(c, l.union_rect, in.avoid, screen)) {
+          at_place.y = *y;
+          l = lay_out(ctx, in.match, at_place, style);
+        }
       const ui::Rect& u = l.union_rect;
       const bool clear = std::none_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return collides_with_gap(r, u); });
       const bool on_screen = label_inside(u, screen);
       const bool off_panels =
           std::none_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, u); });
       if (!off_panels || (!forced && (!clear || !on_screen))) continue;
-      draw_label(painter, ctx, in, c, style, l);
+      draw_label(painter, ctx, in, at_place, style, l);
       placed.push_back(u);
       hits.push_back({c.realm, style, u});
       break;

@@ -140,6 +140,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   const bool offline = !p.hud.online_status.has_value();
 
   bar_panel(p.ui, bar, s);
+  record_hud_rect(p.ui.ctx(), "phone_strip", bar);
   const ui::Response whole = p.ui.interact(bar, id, ui::Sense::click());
   if (p.local) {
     p.hud.element_list.push_back({CODE_REALM_SHEET, 0, 0, 0, bar});
@@ -318,6 +319,7 @@ void phone_strip_cards(PhonePieces& p) {
       }
       p.ui.painter().text(chip.center(), ui::Align2::center_center(), *text, font, TEXT);
       p.hud.element_list.push_back({22, 0, 0, 0, chip});
+      record_hud_rect(p.ui.ctx(), "phone_standing", chip);
       area_right = chip.min.x - 8 * s;
     }
   // Messages older than 12 s leave the list.
@@ -491,6 +493,7 @@ void phone_bottom_bar(PhonePieces& p) {
   const f32 watch_w = std::min((12 + 6) * s + phone_button_width(true, text_width(p.ui, "HOME", font), s) + 44 * s, full.width());
   const ui::Rect bar = p.local ? full : ui::Rect{{full.max.x - watch_w, full.min.y}, full.max};
   bar_panel(p.ui, bar, s);
+  record_hud_rect(p.ui.ctx(), "phone_bar", bar);
   p.ui.interact(bar, id, ui::Sense::hover());
   const ui::Rect content = ui::Rect::from_center_size(bar.center(), {bar.width() - 12 * s, 44 * s});
 
@@ -778,6 +781,7 @@ void phone_drawer(PhonePieces& p) {
   const ui::LayerId layer{ui::Order::Foreground, id};
   ui::Ui ui(p.ui.ctx(), layer, id, panel);
   bar_panel(ui, panel, s);
+  record_hud_rect(ui.ctx(), "phone_drawer", panel);
   ui.interact(panel, id.with("panel"), ui::Sense::hover());
   row.rect = ui::Rect{{panel.min.x + 8 * s, panel.min.y + 8 * s}, {panel.min.x + 8 * s + visible, panel.max.y - 8 * s}};
   row.cell = {76 * s, std::min(84 * s, row.rect.height())};

@@ -205,11 +205,61 @@ TEST_F(RealmLabels, YourLabelIsForcedButNeverOverAPanel) {
   EXPECT_EQ(hits[0].style, LabelStyle::Full) << "your own label is placed off screen too";
 
   anchors_ = {{200, 1, 300}};
-  avoid_ = {{"realm", ui::Rect{{150, 200}, {250, 295}}}};  // over the name, the pill and the dot, not the anchor
-  EXPECT_TRUE(run().empty()) << "every style touches the panel";
+  // Panels just over and just under the anchor: no height clears both.
+  avoid_ = {{"realm", ui::Rect{{150, 200}, {250, 295}}}, {"dock", ui::Rect{{150, 305}, {250, 400}}}};
+  EXPECT_TRUE(run().empty()) << "every style touches a panel wherever it stands";
 
   avoid_ = {{"realm", ui::Rect{{190, 290}, {210, 310}}}};
   EXPECT_TRUE(run().empty()) << "an anchor inside a panel has no label, not even yours";
+}
+
+// The player's own label stands clear of a panel it would run under: raised
+// over a bar below its anchor, lowered under one above it; another realm's
+// label is not moved, and no move takes a label off the screen.
+TEST_F(RealmLabels, YourLabelStandsClearOfTheBars) {
+  local_ = 1;
+  m_.players[1].tiles = 400;
+  m_.players[2].tiles = 400;
+  const ui::Rect full = measure(1, LabelStyle::Full);  // at (200, 300)
+  struct Case {
+    const char* what;
+    u16 realm;
+    ui::Pos2 anchor;
+    ui::Rect panel;
+    std::optional<f32> shift;  // of the label from its place; none: no label that size or none at all
+  };
+  const ui::Rect below{{0, full.max.y - 4}, {1280, SCREEN_H}};
+  const ui::Rect above{{0, 0}, {1280, full.min.y + 4}};
+  const Case cases[] = {
+      {"a bar under your label's lower half", 1, {200, 300}, below, full.max.y - 4 - 1 - full.max.y},
+      {"a bar over your label's upper half", 1, {200, 300}, above, full.min.y + 4 + 1 - full.min.y},
+      {"a panel beside your label", 1, {200, 300}, ui::Rect{{full.max.x + 1, 0}, {1280, SCREEN_H}}, 0.0f},
+      {"a bar too near the top for the raised label", 1, {200, 30}, ui::Rect{{0, 32}, {1280, SCREEN_H}}, std::nullopt},
+      {"another realm's label over a bar just under its anchor", 2, {200, 300}, ui::Rect{{0, 301}, {1280, SCREEN_H}},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    anchors_ = {{c.anchor.x, c.realm, c.anchor.y}};
+    avoid_ = {{"phone_bar", c.panel}};
+    const std::vector<LabelHit> hits = run();
+    for (const LabelHit& h : hits) {
+      const bool meets = h.rect.min.x <= c.panel.max.x && h.rect.max.x >= c.panel.min.x &&
+                         h.rect.min.y <= c.panel.max.y && h.rect.max.y >= c.panel.min.y;
+      EXPECT_FALSE(meets) << "no label runs under a panel";
+      EXPECT_GE(h.rect.min.y, 0.0f);
+    }
+    if (c.shift) {
+      ASSERT_EQ(hits.size(), 1u);
+      EXPECT_EQ(hits[0].style, LabelStyle::Full);
+      const ui::Rect placed = full.translate({c.anchor.x - 200, c.anchor.y - 300 + *c.shift});
+      EXPECT_NEAR(hits[0].rect.min.y, placed.min.y, 0.01f);
+      EXPECT_NEAR(hits[0].rect.max.y, placed.max.y, 0.01f);
+      EXPECT_NEAR(hits[0].rect.min.x, placed.min.x, 0.01f);
+    } else {
+      EXPECT_FALSE(!hits.empty() && hits[0].style == LabelStyle::Full) << "a Full label stays only where it fits";
+    }
+  }
 }
 
 TEST_F(RealmLabels, TheHoverPromotesATinyRealm) {
