@@ -439,6 +439,13 @@ TEST(LobbyList, JoinButtonsAndNamesStandInTheirRows) {
     ASSERT_TRUE(join) << c.join << " beside " << c.name;
     EXPECT_NEAR(join->rect.height(), 24, 0.5f) << c.join;
     EXPECT_GE(join->rect.min.y, name->rect.min.y - 8) << c.join << " stands above its row";
+    // The controls stand on the line of the row's texts, not below it.
+    EXPECT_NEAR(join->rect.center().y, name->rect.center().y, 2) << c.join;
+    const ui::WidgetReport* chip = nullptr;
+    for (usize i = 0; const ui::WidgetReport* w = h.find("WAITING", i); ++i)
+      if (w->rect.max.y > name->rect.min.y - 8 && w->rect.min.y < name->rect.min.y + 36) chip = w;
+    ASSERT_TRUE(chip) << "the status chip beside " << c.name;
+    EXPECT_NEAR(chip->rect.center().y, name->rect.center().y, 2) << "the status chip beside " << c.name;
   }
 }
 

@@ -219,9 +219,20 @@ void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vec
     const ui::Rect r{{x, top}, {x + w, top + 2000}};
     x += w + LIST_COLUMN_GAP;
     ui::Ui c = ui.child_ui(r, ui::Layout::top_down(ui::Align::Min));
-    c.add_space(8);
+    // The cell's first line of text centred in the row's band.
+    c.add_space(std::max(0.0f, 0.5f * (ROW_BAND - ui.ctx().fonts().row_height(ui::body_font(13)))));
     body(c);
     bottom = std::max(bottom, c.min_rect().max.y + (c.min_rect().height() > ROW_BAND ? 8 : 0));
+  };
+  // A cell of controls (chips, a button): one run centred in the row's band,
+  // where the texts of the other cells stand.
+  auto band_cell = [&](ui::Layout layout, const std::function<void(ui::Ui&)>& body) {
+    const f32 w = columns[column++];
+    const ui::Rect r{{x, top}, {x + w, top + ROW_BAND}};
+    x += w + LIST_COLUMN_GAP;
+    ui::Ui c = ui.child_ui(r, layout);
+    body(c);
+    bottom = std::max(bottom, c.min_rect().max.y);
   };
   if (index % 2 == 1) ui.painter().rect_filled({{area.min.x, top}, {area.max.x, top + ROW_BAND}}, ui::CornerRadius::same(4),
                                               ui::Color32::from_rgba_unmultiplied(11, 13, 19, 90));
@@ -247,17 +258,14 @@ void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vec
   cell([&](ui::Ui& c) { lobby_text(c, fmt::format("{} / {}", lobby.players, lobby.max_players), 13, ui::LIGHT_TEXT); });
   cell([&](ui::Ui& c) { lobby_text(c, lobby_map_text(lobby.map, local_maps, SHOWN_CHARS), 13, ui::LIGHT_TEXT); });
   const std::string_view word = lobby_status_word(lobby);
-  cell([&](ui::Ui& c) {
-    c.horizontal([&](ui::Ui& r) {
-      ui::lit_chip(r, {.style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0), .label = word});
-      if (!lobby.same_build)
-        ui::hover_text(ui::lit_chip(r, {.style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"}),
-                       OTHER_VERSION_HOVER);
-    });
+  band_cell(ui::Layout::left_to_right(ui::Align::Center), [&](ui::Ui& r) {
+    ui::lit_chip(r, {.style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0), .label = word});
+    if (!lobby.same_build)
+      ui::hover_text(ui::lit_chip(r, {.style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"}),
+                     OTHER_VERSION_HOVER);
   });
-  cell([&](ui::Ui& c) {
+  band_cell(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& right) {
     if (!lobby.same_build) return;
-    ui::Ui right = c.child_ui(c.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Min));
     if (word != "waiting") {
       lobby_text(right, std::string(word), 12, ui::DIM_TEXT);
       return;
