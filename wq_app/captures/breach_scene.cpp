@@ -32,6 +32,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/space/space.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/lists.h"
 #include "wq_view/picking/pointer.h"
 #include "wq_view/view.h"
 
@@ -333,7 +334,7 @@ std::optional<BreachTally> stage_breach(CaptureWorld& w, const Options& o, u32 f
   const u32 spot = *site.spot;
   const u32 push_front = nearest_tile_to(front, m, spot).value_or(spot);
   std::vector<u32> near_front = tiles_within_distance(map, front, spot, BREACH_NEAR_FRONT);
-  sort_tiles_by_distance(map, near_front, spot);
+  view::breach_tile_order(map, spot, near_front);
   // 6–7. The posts and the tile the aim goes to.
   const std::vector<u32> posts = breach_posts(m, victim, o.unaided, spot, push_front, near_front);
   const std::optional<u32> past = tile_beyond(map, push_front, spot, 4.0);

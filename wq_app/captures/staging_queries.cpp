@@ -259,22 +259,6 @@ std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& m, u16 re
   return best;
 }
 
-std::strong_ordering by_distance_from(const sim::TileMap& map, f32 x, f32 y, u32 a, u32 b) {
-  const auto key = [&](u32 t) {
-    const f32 dx = static_cast<f32>(map.x_of(t)) + 0.5f - x, dy = static_cast<f32>(map.y_of(t)) + 0.5f - y;
-    return sat_cast<u64>(dx * dx + dy * dy);
-  };
-  return key(a) <=> key(b);
-}
-
-void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference) {
-  const f32 x = static_cast<f32>(map.x_of(reference)) + 0.5f, y = static_cast<f32>(map.y_of(reference)) + 0.5f;
-  std::stable_sort(tiles.begin(), tiles.end(), [&](u32 a, u32 b) {
-    const std::strong_ordering order = by_distance_from(map, x, y, a, b);
-    return order != 0 ? order < 0 : a < b;
-  });
-}
-
 void sort_by_distance(std::vector<std::pair<f64, u32>>& list) {
   std::stable_sort(list.begin(), list.end(),
                    [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });

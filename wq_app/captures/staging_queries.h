@@ -99,14 +99,6 @@ std::pair<u64, u32> nearest_tile_in_set(const sim::TileMap& map, std::span<const
 // distance, the first of equals in unit order: the distance and its slot.
 std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& match, u16 realm, i64 x, i64 y,
                                                      std::pair<u64, std::optional<u32>> best);
-// Two tiles ordered by the squared distance of their centres from the point
-// (x, y in tiles), nearer first: each distance taken in 32-bit floats and
-// turned into a whole number (negative and not-a-number to 0, too large to the
-// largest), so every pair compares.
-std::strong_ordering by_distance_from(const sim::TileMap& map, f32 x, f32 y, u32 a, u32 b);
-// Tiles by squared distance to the reference tile's centre, nearer first, the
-// smaller index among equals.
-void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference);
 // (distance, tile) pairs, nearer first in the IEEE total order; equals keep
 // the order they were listed in.
 void sort_by_distance(std::vector<std::pair<f64, u32>>& list);

@@ -532,32 +532,6 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   std::vector<std::pair<f64, u32>> keyed = {{5.0, 40}, {0.0, 6}, {5.0, 3}, {1.0, 9}, {-0.0, 7}};
   sort_by_distance(keyed);
   EXPECT_EQ(keyed, (std::vector<std::pair<f64, u32>>{{-0.0, 7}, {0.0, 6}, {1.0, 9}, {5.0, 40}, {5.0, 3}}));
-  std::vector<u32> tiles = {tile_at(m, 0, 10), tile_at(m, 10, 0), tile_at(m, 2, 0)};
-  sort_tiles_by_distance(map, tiles, tile_at(m, 0, 0));
-  EXPECT_EQ(tiles, (std::vector<u32>{tile_at(m, 2, 0), tile_at(m, 10, 0), tile_at(m, 0, 10)}));
-  // Around tile 55 of a 10-wide map: the centre, the four at squared distance
-  // 1 and the four at 2, each ring in index order.
-  const sim::Match ten = hand_built_match(10, 10, 1);
-  std::vector<u32> ring = {66, 65, 64, 56, 55, 54, 46, 45, 44};
-  sort_tiles_by_distance(*ten.map, ring, 55);
-  EXPECT_EQ(ring, (std::vector<u32>{55, 45, 54, 56, 65, 44, 46, 64, 66}));
-  // The ordering from a point: the squared distances of the centres, cut to
-  // whole numbers, so that near tiles can compare equal and a point that is
-  // not a number still orders every pair.
-  struct FromPoint {
-    f32 x, y;
-    u32 a, b;
-    std::strong_ordering want;
-  };
-  const FromPoint from_point[] = {
-      {0.0f, 0.0f, 0, 1, std::strong_ordering::less},          // 0.5 against 2.5
-      {1.0f, 0.5f, 0, 1, std::strong_ordering::equal},         // 0.25 each
-      {0.0f, 0.0f, 10, 1, std::strong_ordering::equal},        // 2.5 each: (0,1) and (1,0)
-      {9.0f, 9.0f, 0, 99, std::strong_ordering::greater},      // the far corner nearer
-      {std::nanf(""), 0.0f, 0, 99, std::strong_ordering::equal},  // both 0
-  };
-  for (const FromPoint& c : from_point)
-    EXPECT_EQ(by_distance_from(*ten.map, c.x, c.y, c.a, c.b), c.want) << c.x << "," << c.y << " " << c.a << " " << c.b;
 
   const auto start = std::pair<u64, u32>{4, 99};
   EXPECT_EQ(nearest_tile_in_set(map, {}, tile_at(m, 0, 0), start), start) << "nothing nearer: the start stands";

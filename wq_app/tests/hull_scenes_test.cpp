@@ -34,6 +34,7 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/lists.h"
 
 namespace wq::app::hull_scene_tests {
 namespace {
@@ -684,7 +685,7 @@ TEST(StagedBreach, ThePostsPastTheFront) {
   // Only the post 2 past the push's front: the near front's ten past lie
   // within 18 of it or off the map.
   std::vector<u32> near = tiles_within_distance(map, sim::border_tiles_facing(m, 1, 2, 20000), at(20, 5), 60.0);
-  sort_tiles_by_distance(map, near, at(20, 5));
+  view::breach_tile_order(map, at(20, 5), near);
   EXPECT_THAT(breach_posts(m, 2, false, at(20, 5), at(60, 5), near), ElementsAre(at(62, 5)));
 }
 

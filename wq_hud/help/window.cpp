@@ -18,6 +18,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -32,18 +33,17 @@ ui::Id previous_topic_id() { return ui::Id::make("help_previous_topic"); }
 struct IndexMetrics {
   f32 s = 1;
   bool phone = false;
-  f32 title = 16;
-  f32 blurb = 12;
 };
 IndexMetrics index_metrics(const ui::Ui& ui) {
   const HelpMetrics m = help_metrics(ui);
   if (!m.touch) return {};
-  return {m.s, true, 16 * m.s, 13 * m.s};
+  return {m.s, true};
 }
 
 f32 card_height(ui::Context& ctx, const IndexMetrics& im) {
-  const f32 title = ctx.fonts().row_height(ui::display_font(im.title));
-  const f32 blurb = ctx.fonts().row_height(ui::body_font(im.blurb));
+  // One line of "Ag" in the card title's font and in the blurb's font.
+  const f32 title = ui::font_line_height(ctx, im.phone, im.s, ui::TEXT_HEADING);
+  const f32 blurb = ui::font_line_height(ctx, im.phone, im.s, ui::TEXT_SMALL);
   return std::max(title + blurb + 18 * im.s, im.phone ? 64 * im.s : 56.0f);
 }
 
@@ -186,7 +186,7 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
 
 f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale) {
   const f32 s = phone ? scale : 1.0f;
-  const IndexMetrics im = phone ? IndexMetrics{s, true, 16 * s, 13 * s} : IndexMetrics{};
+  const IndexMetrics im = phone ? IndexMetrics{s, true} : IndexMetrics{};
   const u32 rows = width >= 560 * s ? 9 : 18;
   return static_cast<f32>(rows) * card_height(ctx, im) + static_cast<f32>(rows - 1) * 8 * s + 4 * s;
 }

@@ -8,6 +8,7 @@
 #include "wq_hud/msgbar/texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -20,10 +21,6 @@ constexpr Color32 ACCENT_GREEN{94, 227, 111, 255};
 constexpr Color32 ACCENT_GOLD{255, 205, 82, 255};
 constexpr Color32 LINE_HOVER{46, 56, 80, 255};
 constexpr Color32 COUNT_GREY{132, 142, 166, 255};
-constexpr Color32 SMALL_BUTTON{30, 37, 54, 255};
-constexpr Color32 SMALL_BUTTON_LIT{46, 56, 80, 255};
-constexpr Color32 SMALL_BUTTON_RIM{196, 204, 222, 255};
-constexpr Color32 SMALL_BUTTON_TEXT{242, 244, 248, 255};
 
 ui::IconKind nuke_icon(u8 nuke) {
   switch (nuke) {
@@ -47,17 +44,9 @@ std::optional<std::string> listed_names(const MsgBody& body) {
   return out;
 }
 
-// A small button: rounded face, lit when hovered or pressed, with a rim then.
-void paint_small_button(ui::Painter& p, ui::Rect rect, const ui::Response& r, std::string_view label, f32 text_fade,
-                        f32 fill_fade) {
-  const bool lit = r.hovered() || r.is_pointer_button_down_on();
-  const Color32 face = lit ? SMALL_BUTTON_LIT : SMALL_BUTTON;
-  p.rect_filled(rect, ui::CornerRadius::same(6),
-                fade_colour(Color32::from_rgba_unmultiplied(face.r, face.g, face.b, 230), fill_fade));
-  if (lit) p.rect_stroke(rect, ui::CornerRadius::same(6), {1, fade_colour(SMALL_BUTTON_RIM, text_fade)});
-  const Color32 ink = fade_colour(SMALL_BUTTON_TEXT, text_fade);
-  const auto galley = p.layout_no_wrap(std::string(label), ui::body_font(13), ink);
-  p.galley(rect.center() - galley->size() * 0.5f, galley, ink);
+// The interaction bits of the chip face: hovered, pressed.
+u32 chip_flags(const ui::Response& r) {
+  return (r.hovered() ? ui::CHIP_HOVERED : 0u) | (r.is_pointer_button_down_on() ? ui::CHIP_PRESSED : 0u);
 }
 
 }  // namespace
@@ -147,7 +136,7 @@ std::optional<BarPoint> msgbar_line(ui::Ui& ui, const MsgBarEntry& e, std::optio
     const ui::Rect go{{x1 - 32, cy - 13}, {x1, cy + 13}};
     const ui::Response b = ui.interact(go, ui::Id::make("msgbar_go").with(u64{i}), ui::Sense::click());
     ui::button_widget_info(b, true, "Go");
-    paint_small_button(p, go, b, "Go", f.content, f.panel);
+    ui::paint_chip_button(p, go, chip_flags(b), "Go", f.content, f.panel);
     ui::hover_text(b, "Look there");
     clicked = clicked || b.clicked();
     if (std::optional<std::string> hover = line_hover(e, full, cut)) ui::hover_text_owned(*region, std::move(*hover));

@@ -158,19 +158,7 @@ Response Frame::end(Ui& ui, Prepared& p) {
 }
 
 void show_tooltip_text(Context& ctx, Id widget_id, Rect widget_rect, std::string_view text) {
-  const Style& style = ctx.style();
-  const std::optional<Pos2> pointer = ctx.input().pointer.hover_pos;
-  const Pos2 at = pointer ? *pointer + Vec2{16, 16} : widget_rect.left_bottom() + Vec2{0, 4};
-  const Id id = widget_id.with("__tooltip");
-  Area(id)
-      .order(Order::Tooltip)
-      .fixed_pos(at)
-      .interactable(false)
-      .max_width(style.spacing.tooltip_width)
-      .show(ctx, [&](Ui& ui) {
-        Frame::popup(style).show(ui, [&](Ui& inner) { Label(std::string(text)).ui(inner); });
-      });
-  ctx.note_tooltip_shown(widget_id);
+  show_tooltip_body(ctx, widget_id, widget_rect, [&](Ui& inner) { Label(std::string(text)).ui(inner); });
 }
 
 void show_tooltip_body(Context& ctx, Id widget_id, Rect widget_rect, const std::function<void(Ui&)>& body) {

@@ -8,6 +8,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/hold_repeat.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -18,9 +19,10 @@ namespace {
 constexpr Color32 TRACK = Color32::from_rgb(8, 10, 18);
 }  // namespace
 
-std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled) {
-  const Sense sense = enabled ? Sense::click() : Sense::hover();
-  return {ui.interact(minus, slider.with("minus"), sense), ui.interact(plus, slider.with("plus"), sense)};
+std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled, bool can_step_down,
+                                          bool can_step_up, bool touch, f32 scale, std::string_view label) {
+  const StepperTargets t = stepper_targets(ui, slider, minus, plus, enabled, can_step_down, can_step_up, touch, scale, label);
+  return {t.minus, t.plus};
 }
 
 void paint_step_button(Painter& painter, Rect rect, bool minus, bool can_step, bool hovered) {
@@ -56,7 +58,7 @@ Response themed_slider(Ui& ui, u32& value, const SliderSpec& spec) {
   const bool enabled = ui.is_enabled();
   const bool can_down = enabled && value > spec.min;
   const bool can_up = enabled && value < spec.max;
-  auto [down, up] = step_buttons(ui, id, minus, plus, enabled);
+  auto [down, up] = step_buttons(ui, id, minus, plus, enabled, can_down, can_up, touch, l, spec.label);
   Response bar = ui.interact(region, id.with("track"), enabled ? Sense::click_and_drag() : Sense::click());
   u8 cause = 0;  // 1 minus, 2 plus, 3 track
   if (held_repeat(ui, down, can_down)) {

@@ -21,8 +21,11 @@ struct SliderSpec {
 };
 
 // The two step buttons claimed at their squares under the slider's id
-// ("minus", "plus"); their responses.
-std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled);
+// ("minus", "plus") as one keyboard focus group with their focus rings; a
+// button that cannot step senses only hover while the slider is enabled.
+// Their responses, minus first.
+std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled, bool can_step_down,
+                                          bool can_step_up, bool touch, f32 scale, std::string_view label);
 // One step button's face: a minus or a plus sign, dim when it cannot step.
 void paint_step_button(Painter& painter, Rect rect, bool minus, bool can_step, bool hovered);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -28,6 +29,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/dropdown.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
@@ -620,11 +622,15 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   const std::vector<u16> test_ids = net::test_player_ids(lobby);
   const std::optional<LobbyTeamView> teams = lobby_team_view(net.lobby, lobby);
 
-  // The bar.
+  // The bar. It is drawn first but its buttons come last in the Tab order:
+  // their focus ids are held back until the page body has registered its own.
   ui.painter().rect_filled(foot, ui::CornerRadius::same(10), ui::PANEL_FILL);
+  std::vector<ui::Id> footer_focus;
   {
     ui::Ui bar = ui.child_ui(ui::Rect{{foot.min.x + 16, foot.min.y + 8}, {foot.max.x - 16, foot.max.y - 8}}, ui::Layout::left_to_right(ui::Align::Center));
+    ui::focus_defer_begin(ui.ctx());
     room_footer(bar, view, lobby, net, actions);
+    footer_focus = ui::focus_defer_end(ui.ctx());
   }
 
   // The title row.
@@ -676,6 +682,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   ui::vertical_scroll_area(col, scroll, col.id().with("lobby_right"), [&](ui::Ui& s) {
     room_match_settings(s, right.width() - 20, is_host, hud, lobby, actions);
   });
+  ui::focus_defer_append(ui.ctx(), footer_focus);
 }
 
 }  // namespace wq::hud

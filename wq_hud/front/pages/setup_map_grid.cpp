@@ -19,6 +19,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/map_tile.h"
 #include "wq_ui/widgets/metrics.h"
@@ -38,11 +39,16 @@ void push_ui_sound(HudActions& actions, u8 kind, u8 argument, f32 pan) {
   actions.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = kind, .argument = argument});
 }
 
-// Every tile keeps the height of the tallest title for its name band.
-f32 tallest_map_name(ui::Context& ctx, const std::vector<const MapThumbnail*>& records, f32 size) {
-  f32 tallest = ctx.layout_no_wrap("Ag", ui::body_font(size), ui::LIGHT_TEXT)->size().y;
-  for (const MapThumbnail* m : records)
-    tallest = std::max(tallest, ctx.layout_no_wrap(m->display_name, ui::body_font(size), ui::LIGHT_TEXT)->size().y);
+// Every tile keeps the height of the tallest name for its name band: each
+// map's name laid out as the tile would fit it, in the tile less its margins.
+f32 tallest_map_name(ui::Context& ctx, std::span<const MapThumbnail* const> records, std::span<const ui::Rect> tiles,
+                     f32 scale) {
+  const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ctx);
+  const bool touch = scale != 1.0f || (metrics && metrics->is_touch);
+  f32 tallest = 0;
+  for (usize i = 0; i < std::min(records.size(), tiles.size()); ++i)
+    tallest = std::max(tallest,
+                       ui::fit_name_line(ctx, records[i]->display_name, touch, scale, tiles[i].width() - 8 * scale)->size().y);
   return tallest;
 }
 
@@ -116,9 +122,7 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
   for (const std::string& m : maps) records.push_back(&map_thumbnail(ctx, hud, m));
   const bool wide = l.panel.width() >= WIDE_PANEL_WIDTH;
   const MapGridCells cells = map_grid_cells(l.map_grid, wide, maps.size());
-  const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ctx);
-  const f32 title_size = metrics && metrics->is_touch ? 13 : 12;
-  const f32 band = tallest_map_name(ctx, records, title_size);
+  const f32 band = tallest_map_name(ctx, records, cells.tiles, 1.0f);
   ui::Ui grid = ui.child_ui_with_id(l.map_grid, ui::Layout::top_down(), ui.id().with("map_grid"));
   if (!editable) grid.disable();
   map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.res), 2), band, c.map,
