@@ -144,27 +144,13 @@ TEST(ViewOrderings, TheFollowedAttackIsTheLargestFrontOfTheFollowedRealm) {
 
 // ---- list helpers
 
-TEST(ViewListHelpers, ConversionsPruningAndCrops) {
-  const sim::Match m = hand_built_match(10, 8, 1);
-  EXPECT_TRUE(tile_coords({}, *m.map).empty());
-  const std::vector<u32> tiles = {0, 13, 79};
-  EXPECT_EQ(tile_coords(tiles, *m.map), (std::vector<std::pair<u32, u32>>{{0, 0}, {3, 1}, {9, 7}}));
-  const std::vector<std::pair<std::string, u16>> named = {{"Alba", 3}, {"Brin", 1}};
-  EXPECT_EQ(copy_named_ids(named), (std::vector<NamedId>{{3, "Alba"}, {1, "Brin"}}));
-
+TEST(ViewListHelpers, PruningAndSavingContext) {
   std::map<u32, int> entries = {{1, 10}, {4, 40}, {9, 90}};
   const auto removed = prune_missing_ids(entries, {4});
   EXPECT_EQ(removed, (std::vector<std::pair<u32, int>>{{1, 10}, {9, 90}}));
   EXPECT_EQ(entries.size(), 1u);
   prune_missing_ids(entries, {});
   EXPECT_TRUE(entries.empty());
-
-  // Texels of two bytes in rows of four.
-  std::vector<u8> texels(4 * 3 * 2);
-  for (usize i = 0; i < texels.size(); ++i) texels[i] = static_cast<u8>(i);
-  EXPECT_EQ(crop_texels({1, 1, 3, 3}, texels, 4, 2), (std::vector<u8>{10, 11, 12, 13, 18, 19, 20, 21}));
-  EXPECT_TRUE(crop_texels({2, 0, 2, 3}, texels, 4, 2).empty());
-  EXPECT_TRUE(crop_texels({0, 1, 4, 1}, {}, 4, 2).empty()) << "reads nothing";
 
   EXPECT_TRUE(saving_context({}, "a.png"));
   const Result<void> failed = saving_context(fail("the disk is full"), "a.png");

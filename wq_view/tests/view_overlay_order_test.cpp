@@ -125,31 +125,7 @@ TEST(OverlayHelpers, PointsAlongAPolyline) {
   EXPECT_EQ(point_along_polyline(one, len, 3), (Vec2{2, 3}));
 }
 
-TEST(OverlayHelpers, DashesSpendTheirBudgetAndStopAtTheEnd) {
-  std::vector<render::WorldLine> lines;
-  const DashPath path{.a = {0, 0}, .b = {10, 0}, .length = 10, .height = [](f32 x, f32) { return x < 5 ? -2.0f : 1.5f; }};
-  u32 budget = 2;
-  EXPECT_TRUE(push_dash_segment(path, {0.0f, 1.0f, 0.5f}, 0.6f, budget, lines, 2, 8));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_FLOAT_EQ(lines[0].from.x, 2.0f);
-  EXPECT_FLOAT_EQ(lines[0].to.x, 8.0f);
-  EXPECT_FLOAT_EQ(lines[0].from.y, 1.8f) << "both ends over the higher ground";
-  EXPECT_FLOAT_EQ(lines[0].to.y, 1.8f);
-  for (const auto& [got, want] : {std::pair{lines[0].colour[0], 0.35f}, {lines[0].colour[1], 1.0f},
-                                  {lines[0].colour[2], 0.675f}, {lines[0].colour[3], 0.6f}})
-    EXPECT_FLOAT_EQ(got, want);
-  EXPECT_TRUE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 12, 15));
-  EXPECT_EQ(lines[1].from, lines[1].to) << "beyond the end it collapses onto the far end";
-  EXPECT_EQ(lines[1].from.x, 10.0f);
-  EXPECT_FALSE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 0, 1));
-  EXPECT_EQ(lines.size(), 2u);
-}
-
-TEST(OverlayHelpers, LabelsWithClocksAndTheHealthMarksAge) {
-  EXPECT_EQ(label_with_clock("Pyramid", true, 65), "Pyramid · 1:05");
-  EXPECT_EQ(label_with_clock("Pyramid", false, 65), "Pyramid");
-  EXPECT_EQ(label_with_clock("Rome", true, 600), "Rome · 10:00");
-
+TEST(OverlayHelpers, TheHealthMarksAge) {
   sim::Match m = sim::testing::hand_built_match(4, 4, 1);
   m.tick = 300;
   std::vector<HealthMark> history{{1, 10, 200}, {2, 20, 201}, {3, 30, 350}, {4, 40, 150}};

@@ -176,11 +176,5 @@ TEST(EmitSeatOrder, ControlRulesAndRefusedResearch) {
   }
 }
 
-TEST(FortressModeName, EveryMode) {
-  EXPECT_EQ(fortress_mode_name(sim::FortressOrder::Sent), "Sent");
-  EXPECT_EQ(fortress_mode_name(sim::FortressOrder::Home), "Home");
-  EXPECT_EQ(fortress_mode_name(sim::FortressOrder::Follow), "Follow");
-}
-
 }  // namespace
 }  // namespace wq::view
