@@ -8,6 +8,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/labels/jersey.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -379,7 +380,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
   const f32 focal = std::max(screen_height, 1.0f) / 0.82842714f;
   const f32 distance = std::max(in.camera_distance, 1.0f);
   const bool far = in.camera_distance > FAR_VIEW;
-  const std::vector<u16> fought = in.local ? realms_fighting(m.attacks, *in.local) : std::vector<u16>{};
+  const std::vector<u16> fought = in.local ? war_opponents(m.attacks, *in.local) : std::vector<u16>{};
   std::vector<u16> top;
   if (far) {
     for (const sim::Realm& r : m.players)
@@ -404,7 +405,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
     c.you = in.local && *in.local == a.realm;
     c.leader_tagged = leader_tag_of(m, a.realm).first != LeaderTag::None;
     c.radius = std::sqrt(static_cast<f32>(std::max<u32>(r.tiles, 1)) / std::numbers::pi_v<f32>) * focal / distance;
-    c.fought = has(fought, a.realm);
+    c.fought = std::binary_search(fought.begin(), fought.end(), a.realm);
     c.friends = in.local && !c.you && sim::realms_are_friends(m, *in.local, a.realm);
     if (in.local && !c.you && sim::same_team(m, *in.local, a.realm) && sided) {
       c.team = r.in_team;

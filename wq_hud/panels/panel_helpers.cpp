@@ -7,6 +7,7 @@
 
 #include "wq_base/utf8.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
@@ -30,11 +31,7 @@ bool unicode_space(char32_t c) {
 }  // namespace
 
 std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm) {
-  std::vector<u16> out;
-  for (const sim::AttackState& a : attacks)
-    if (!a.finished && a.attacker == realm && a.target != 0) out.push_back(a.target);
-  for (const sim::AttackState& a : attacks)
-    if (!a.finished && a.target == realm) out.push_back(a.attacker);
+  std::vector<u16> out = realms_fighting(attacks, realm);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

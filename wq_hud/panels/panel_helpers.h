@@ -34,7 +34,7 @@ namespace wq::hud {
 struct Hud;
 
 // The realms that `realm` attacks (open land left out) or that attack it, over
-// the unfinished attacks, ascending and each once.
+// the unfinished attacks, ascending and each once: realms_fighting sorted and without repeats.
 std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm);
 // The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
 std::string compact_key(std::string_view text);

@@ -249,15 +249,9 @@ void set_item_spacing_x(ui::Ui& ui, f32 x) {
   ui.set_style(std::move(style));
 }
 
-// A clickable group of the forces row: the icon, the count and the word.
-bool force_button(ui::Ui& ui, ui::IconKind icon, const ForceChip& chip, std::string_view hover, std::string_view name) {
-  const ui::Response group = ui.horizontal([&](ui::Ui& c) {
-                                 const auto [rect, resp] = c.allocate_exact_size({18, 18}, ui::Sense::hover());
-                                 ui::draw_icon(c.painter(), rect, icon, ui::LIGHT_TEXT);
-                                 text_label(c, fmt::format("{}", chip.count), ui::body_font(13), ui::LIGHT_TEXT);
-                                 text_label(c, chip.label, ui::display_font(11), chip.colour);
-                               }).response;
-  const ui::Response r = ui.interact(group.rect(), ui.id().with(name), ui::Sense::click());
+// A button of the forces row: the count chip with the icon, the count and the word.
+bool force_button(ui::Ui& ui, ui::IconKind icon, const ForceChip& chip, std::string_view hover) {
+  const ui::Response r = count_button(ui, icon, fmt::format("{}", chip.count), chip.label, chip.colour);
   ui::hover_text(r, hover);
   return r.clicked();
 }
@@ -338,9 +332,9 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
   ui.horizontal([&](ui::Ui& row) {
     set_item_spacing_x(row, 5);
     if (focus) air_focus_chip(row, *focus, actions);
-    if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER, "realm.satellites"))
+    if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER))
       hud.open_sheet = 3;
-    if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER, "realm.warships")) {
+    if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER)) {
       for (usize i = 0; i < match.units.size(); ++i) {
         const sim::Unit& u = match.units[i];
         if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship) {

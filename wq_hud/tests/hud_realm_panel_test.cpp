@@ -670,9 +670,10 @@ TEST_F(RealmPanelDrawn, TheWarshipsButtonSelectsTheFirstWarship) {
   add_units(m_, sim::UnitKind::City, 1);
   const std::vector<u32> ships = add_units(m_, sim::UnitKind::Warship, 2);
   frames(3);
-  ASSERT_TRUE(widget(WidgetType::Label, "PATROL"));
-  EXPECT_TRUE(shows_hover(WidgetType::Label, "PATROL", WARSHIPS_HOVER));
-  click(WidgetType::Label, "PATROL");
+  // The count chip names itself by its count and word.
+  ASSERT_TRUE(widget(WidgetType::Button, "2 PATROL"));
+  EXPECT_TRUE(shows_hover(WidgetType::Button, "2 PATROL", WARSHIPS_HOVER));
+  click(WidgetType::Button, "2 PATROL");
   ASSERT_EQ(actions_.size(), 1u);
   EXPECT_EQ(std::get<ha::Select>(actions_[0]).unit, sim::unit_id_of(m_, ships[0]));
 }
@@ -694,8 +695,8 @@ TEST_F(RealmPanelDrawn, TheSatellitesButtonOpensTheOrbitSheet) {
   data.value = sim::UnitData::Satellite{};
   add_units(m_, sim::UnitKind::Satellite, 1, data);
   frames(3);
-  EXPECT_TRUE(shows_hover(WidgetType::Label, "AUTO", SATELLITES_HOVER));
-  click(WidgetType::Label, "AUTO");
+  EXPECT_TRUE(shows_hover(WidgetType::Button, "1 AUTO", SATELLITES_HOVER));
+  click(WidgetType::Button, "1 AUTO");
   EXPECT_EQ(hud_.open_sheet, 3);
   EXPECT_TRUE(actions_.empty());
 }
