@@ -50,6 +50,13 @@ std::vector<u16> realms_fighting(std::span<const sim::AttackState> attacks, u16 
   return out;
 }
 
+std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm) {
+  std::vector<u16> out = realms_fighting(attacks, realm);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 std::vector<std::pair<std::string, u8>> difficulty_labels(std::span<const u8> difficulties) {
   static constexpr std::string_view WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
   std::vector<std::pair<std::string, u8>> out;

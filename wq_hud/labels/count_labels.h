@@ -36,6 +36,9 @@ std::string join_names(const std::vector<std::string>& names);
 // The targets of the realm's running attacks (unclaimed land left out), then
 // the attackers of the running attacks on it; repeats are kept.
 std::vector<u16> realms_fighting(std::span<const sim::AttackState> attacks, u16 realm);
+// The realms that `realm` attacks (open land left out) or that attack it, over
+// the unfinished attacks, ascending and each once: realms_fighting sorted and without repeats.
+std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm);
 
 // (label, byte): "Easy", "Medium", "Hard", "Impossible".
 std::vector<std::pair<std::string, u8>> difficulty_labels(std::span<const u8> difficulties);

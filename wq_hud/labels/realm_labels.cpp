@@ -8,7 +8,6 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/labels/jersey.h"
-#include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"

@@ -7,7 +7,6 @@
 
 #include "wq_base/utf8.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
@@ -29,13 +28,6 @@ bool unicode_space(char32_t c) {
 }
 
 }  // namespace
-
-std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm) {
-  std::vector<u16> out = realms_fighting(attacks, realm);
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
 
 std::string compact_key(std::string_view text) {
   std::string out;

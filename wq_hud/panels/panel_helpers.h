@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers that the panels, the world overlays and the window share: the
-// realm pairs at war and a realm's war opponents, the tiles a beam flattened,
+// realm pairs at war, the tiles a beam flattened,
 // a compact key of a name, the icon title plate, where a
 // floating box goes, where the pointer is, the landmass caption under a tile
 // and the widths of a row of buttons measured before drawing.
@@ -33,9 +33,6 @@ namespace wq::hud {
 
 struct Hud;
 
-// The realms that `realm` attacks (open land left out) or that attack it, over
-// the unfinished attacks, ascending and each once: realms_fighting sorted and without repeats.
-std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm);
 // The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
 std::string compact_key(std::string_view text);
 

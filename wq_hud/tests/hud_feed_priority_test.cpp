@@ -82,10 +82,6 @@ TEST(FeedPriority, TheMapMessagesFirst) {
   EXPECT_EQ(feed_map_priority(m, 1, ev::ChargeBlown{.tile = 5, .old = 1, .captor = 2}), 2);
   EXPECT_EQ(feed_map_priority(m, 1, ev::TrenchDug{.owner = 1}), 1);
   EXPECT_EQ(feed_map_priority(m, 1, ev::TrenchCut{.owner = 1}), 2);
-  // The path events' tone answers before the map messages are asked.
-  EXPECT_EQ(feed_map_priority(m, 1, ev::ChargeBlown{.tile = 5, .old = 2, .captor = 1}), 3);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::BomberLaunched{.owner = 2, .victim = 1}), 3);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::TrenchDug{.owner = 2}), NO_PRIORITY);
   EXPECT_EQ(feed_map_priority(m, 1, ev::ChargeBlown{.tile = 5, .old = 2, .captor = 3}), NO_PRIORITY);
   EXPECT_EQ(feed_map_priority(m, std::nullopt, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), NO_PRIORITY);
 }

@@ -13,6 +13,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/chip_rows.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/prompts/prompt_state.h"
