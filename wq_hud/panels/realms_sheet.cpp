@@ -25,7 +25,6 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/gui/label.h"
-#include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/interaction.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
@@ -61,17 +60,6 @@ bool tapped_away_from(const ui::Context& ctx, ui::Rect sheet) {
   // A press on another panel is that panel's; only the world puts the sheet away.
   const std::optional<ui::LayerId> layer = ctx.layer_id_at(*at);
   return !layer || layer->order == ui::Order::Background;
-}
-
-// A thin bar along the list's bottom: the view's share of the table's width.
-void paint_sideways_bar(ui::Ui& ui, ui::Rect list, f32 shift, f32 table) {
-  const f32 view = list.width();
-  const f32 length = std::max(view * view / table, 12.0f);
-  const f32 left = list.min.x + (view - length) * (shift / (table - view));
-  ui::Painter& p = ui.painter();
-  p.rect_filled(ui::Rect{{list.min.x, list.max.y - 4}, {list.max.x, list.max.y}}, ui::CornerRadius::same(2),
-                REALMS_DIM.gamma_multiply(0.25f));
-  p.rect_filled(ui::Rect{{left, list.max.y - 4}, {left + length, list.max.y}}, ui::CornerRadius::same(2), REALMS_DIM);
 }
 
 }  // namespace
@@ -201,7 +189,7 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
     content.advance_cursor_after_rect(ui::Rect::from_min_size(at.min, {width, grid.height()}));
   });
   ui::paint_scroll_bar(ui, list, state, REALMS_DIM);
-  if (across) paint_sideways_bar(ui, list, shift, grid_w);
+  if (across) ui::paint_sideways_scroll_bar(ui, list, {.offset = shift, .content_height = grid_w}, REALMS_DIM);
 }
 
 void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
@@ -231,8 +219,8 @@ void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet
 bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   if (!input.match) return false;
   const ui::Rect screen = ctx.screen_rect();
-  f32 grid = 12;
-  for (const f32 w : STANDINGS_COLUMNS) grid += w + REALMS_COLUMN_GAP;
+  // The grid with a column gap's room on either side.
+  const f32 grid = standings_grid_width() + 2 * REALMS_COLUMN_GAP;
   const f32 width = std::min(std::max(REALMS_SHEET_WIDTH, grid + 2 * REALMS_SHEET_MARGIN), screen.width());
   // The sheet is as tall as its body measured itself in the last frame, within
   // the screen less 140 (at least 200).

@@ -126,6 +126,15 @@ TEST(RealmsSheetList, TheScrollBarsHandle) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ui::scroll_handle_rect(area, {.offset = c.offset, .content_height = c.content}), c.handle) << c.name;
+  // Sideways, along the bottom edge of a view 400 wide.
+  const Case sideways[] = {
+      {"a table that fits has no bar", 400, 0, std::nullopt},
+      {"at the left", 1600, 0, ui::Rect{{0, 296}, {100, 300}}},
+      {"half way", 1600, 600, ui::Rect{{150, 296}, {250, 300}}},
+      {"past the end is the end", 1600, 5000, ui::Rect{{300, 296}, {400, 300}}},
+  };
+  for (const Case& c : sideways)
+    EXPECT_EQ(ui::sideways_handle_rect(area, {.offset = c.offset, .content_height = c.content}), c.handle) << c.name;
 }
 
 TEST(RealmsSheetChips, PlatingAndTheEmbargoSwitch) {

@@ -29,22 +29,50 @@ f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<A
   }
 }
 
-std::optional<Rect> scroll_handle_rect(Rect area, const ScrollState& state) {
-  const f32 view = area.height();
+namespace {
+
+// Where a bar's handle starts along a track `view` long, and how long it is:
+// the view's share of the content (at least 12 points) and as far along as the
+// offset's share of the scrolled length; none when the content fits.
+std::optional<std::pair<f32, f32>> handle_span(f32 view, const ScrollState& state) {
   if (!(state.content_height > view + 0.5f) || !(view > 0)) return std::nullopt;
   const f32 length = std::min(std::max(view * view / state.content_height, 12.0f), view);
   const f32 share = clamp_scroll(state.offset, state.content_height, view) / (state.content_height - view);
-  const f32 top = area.min.y + (view - length) * share;
-  return Rect{{area.max.x - 6, top}, {area.max.x - 2, top + length}};
+  return std::pair{(view - length) * share, length};
+}
+
+void paint_bar(Ui& ui, const Rect& track, const Rect& handle, Color32 colour) {
+  Painter& p = ui.painter();
+  p.rect_filled(track, CornerRadius::same(2), colour.gamma_multiply(0.25f));
+  p.rect_filled(handle, CornerRadius::same(2), colour);
+}
+
+}  // namespace
+
+std::optional<Rect> scroll_handle_rect(Rect area, const ScrollState& state) {
+  const auto span = handle_span(area.height(), state);
+  if (!span) return std::nullopt;
+  const f32 top = area.min.y + span->first;
+  return Rect{{area.max.x - 6, top}, {area.max.x - 2, top + span->second}};
+}
+
+std::optional<Rect> sideways_handle_rect(Rect area, const ScrollState& state) {
+  const auto span = handle_span(area.width(), state);
+  if (!span) return std::nullopt;
+  const f32 left = area.min.x + span->first;
+  return Rect{{left, area.max.y - 4}, {left + span->second, area.max.y}};
 }
 
 void paint_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour) {
   const std::optional<Rect> handle = scroll_handle_rect(area, state);
   if (!handle) return;
-  Painter& p = ui.painter();
-  const Rect track{{handle->min.x, area.min.y}, {handle->max.x, area.max.y}};
-  p.rect_filled(track, CornerRadius::same(2), colour.gamma_multiply(0.25f));
-  p.rect_filled(*handle, CornerRadius::same(2), colour);
+  paint_bar(ui, {{handle->min.x, area.min.y}, {handle->max.x, area.max.y}}, *handle, colour);
+}
+
+void paint_sideways_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour) {
+  const std::optional<Rect> handle = sideways_handle_rect(area, state);
+  if (!handle) return;
+  paint_bar(ui, {{area.min.x, handle->min.y}, {area.max.x, handle->max.y}}, *handle, colour);
 }
 
 namespace {

@@ -35,6 +35,10 @@ ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::functi
 std::optional<Rect> scroll_handle_rect(Rect area, const ScrollState& state);
 // The bar itself: its track and its handle, in the colour given, when the content does not fit.
 void paint_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour);
+// The same sideways, along the area's bottom edge (4 points high), for content
+// `state.content_height` wide scrolled `state.offset` to the left.
+std::optional<Rect> sideways_handle_rect(Rect area, const ScrollState& state);
+void paint_sideways_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour);
 
 // The same sideways: the body is laid out left to right at the area's height,
 // shifted left by the offset and clipped to the area; a sideways wheel (or a
