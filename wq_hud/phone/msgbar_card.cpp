@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,7 @@
 #include "wq_sim/research.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -100,6 +102,55 @@ std::vector<ColouredRun> gold_or_word_runs(f64 gold, std::string_view name, std:
 
 std::vector<ColouredRun> war_news_runs(const MsgBody& body, u32 tick) { return std::visit(PhoneRuns{tick}, body); }
 
+std::shared_ptr<const ui::Galley> fitted_runs(ui::Context& ctx, std::span<const ColouredRun> runs, const ui::FontId& font,
+                                              f32 width, f32 alpha) {
+  // Each byte of the joined text knows its run's colour.
+  const std::string full = runs_text(runs);
+  std::vector<Color32> colour_of;
+  colour_of.reserve(full.size());
+  for (const ColouredRun& run : runs) colour_of.insert(colour_of.end(), run.text.size(), run.colour);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  std::vector<std::pair<usize, usize>> words;  // byte ranges
+  for (usize i = 0; i < full.size();) {
+    while (i < full.size() && blank(full[i])) ++i;
+    usize j = i;
+    while (j < full.size() && !blank(full[j])) ++j;
+    if (j > i) words.emplace_back(i, j);
+    i = j;
+  }
+  // The first `k` words joined by single spaces, each space in the colour of the gap it stands for.
+  const auto first_words = [&](usize k) {
+    std::vector<ColouredRun> out;
+    const auto put = [&](std::string_view text, Color32 colour) {
+      if (out.empty() || out.back().colour != colour) out.push_back({std::string(), colour});
+      out.back().text += text;
+    };
+    for (usize w = 0; w < k; ++w) {
+      if (w) put(" ", colour_of[words[w - 1].second]);
+      for (usize b = words[w].first; b < words[w].second; ++b) put(std::string_view(full).substr(b, 1), colour_of[b]);
+    }
+    return out;
+  };
+  constexpr std::string_view ELLIPSIS = "\u2026";
+  const std::string shown = ui::ellipsize_text(ctx, full, font, BAR_LIGHT, width, 1)->text();
+  std::vector<ColouredRun> kept = first_words(words.size());
+  if (shown != runs_text(kept)) {
+    if (!shown.ends_with(ELLIPSIS)) {
+      // Not even the first word with "…" fits: the whole text, wrapped at the width and never cut.
+      ui::LayoutJob job = coloured_runs_job(runs, font, std::max(width, 1.0f), alpha);
+      job.wrap.max_rows = std::numeric_limits<usize>::max();
+      job.wrap.break_anywhere = false;
+      return ctx.layout(std::move(job));
+    }
+    const std::string_view cut = std::string_view(shown).substr(0, shown.size() - ELLIPSIS.size());
+    const usize k = static_cast<usize>(std::ranges::count(cut, ' ')) + 1;
+    kept = first_words(std::min(k, words.size()));
+    kept.push_back({std::string(ELLIPSIS), kept.empty() ? BAR_LIGHT : kept.back().colour});
+  }
+  // Already fitted: laid out on one row as it stands.
+  return ctx.layout(coloured_runs_job(kept, font, std::numeric_limits<f32>::infinity(), alpha));
+}
+
 std::optional<BarPoint> line_look_target(const MsgBarEntry& line, const HudInput& input) {
   if (line.place) return line.place;
   if (!line.about_realm || !input.local_realm) return std::nullopt;
@@ -165,7 +216,6 @@ bool phone_msgbar_card(PhonePieces& p, f32 area_right) {
   const std::string full = runs_text(runs);
   ui::Context& ctx = p.ui.ctx();
   const ui::FontId font = ui::body_font(15 * s);
-  const f32 text_w = ctx.layout(coloured_runs_job(runs, font, 1e6f, 1))->size().x;
 
   std::optional<std::string> count;
   f32 count_room = 0;
@@ -177,7 +227,9 @@ bool phone_msgbar_card(PhonePieces& p, f32 area_right) {
   const std::optional<BarPoint> target = line_look_target(line, p.input);
   const f32 go_room = target ? 48 * s : 0;
   const f32 available = area_right - strip.min.x;
-  const f32 tw = std::max(std::min(text_w, available - 28 * s - 8 * s - count_room - go_room), 0.0f);
+  const f32 room = std::max(available - 28 * s - 8 * s - count_room - go_room, 0.0f);
+  const std::shared_ptr<const ui::Galley> text = fitted_runs(ctx, runs, font, room, f.content);
+  const f32 tw = std::min(text->size().x, room);
   const f32 w = 28 * s + tw + count_room + 8 * s + go_room;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const f32 lift = f.lift * s;
@@ -193,7 +245,6 @@ bool phone_msgbar_card(PhonePieces& p, f32 area_right) {
                     msgbar_faded(ui::Color32::from_rgb(16, 20, 32), f.panel));
   paint.rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), stripe);
   ui::draw_icon(paint, ui::Rect::from_center_size({card.min.x + 15 * s, card.center().y}, {16 * s, 16 * s}), look.icon, stripe);
-  const auto text = ctx.layout(coloured_runs_job(runs, font, std::max(1.0f, tw), f.content));
   paint.galley({card.min.x + 28 * s, card.center().y - text->size().y / 2}, text, BAR_LIGHT);
   ui.interact(card, id.with("text"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, full));

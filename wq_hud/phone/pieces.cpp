@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -45,6 +46,7 @@
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
@@ -342,11 +344,14 @@ void phone_strip_cards(PhonePieces& p) {
   // A message with a badge (the outsiders' emblems) leaves it a room before the text.
   const bool badged = top.badge < INVADER_BADGE_COUNT;
   const f32 badge_room = badged ? 20 * s : 0;
-  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - badge_room - buttons), 0.0f);
+  const f32 room = std::max(available - 22 * s - badge_room - buttons, 0.0f);
+  // Too long a message keeps its first whole words and ends with "…".
+  const ui::Color32 colour = ui::Color32::from_packed(top.colour);
+  const std::shared_ptr<const ui::Galley> shown = ui::ellipsize_text(p.ui.ctx(), text, font, colour.gamma_multiply(b), room, 1);
+  const f32 tw = std::min(shown->size().x, room);
   const f32 w = 12 * s + badge_room + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
-  const ui::Color32 colour = ui::Color32::from_packed(top.colour);
   const ui::Id feed_id = ui::Id::make("phone_feed");
   ui::Ui ui(p.ui.ctx(), {ui::Order::Middle, feed_id}, feed_id, card);
   ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))),
@@ -358,7 +363,9 @@ void phone_strip_cards(PhonePieces& p) {
   const f32 text_left = card.min.x + 12 * s + badge_room;
   const ui::Rect text_rect{{text_left, card.min.y}, {text_left + tw, card.max.y}};
   ui::Ui text_ui(ui.ctx(), {ui::Order::Middle, feed_id}, feed_id.with("text"), text_rect, text_rect.intersect(card));
-  label(text_ui, {text_rect.min.x, card.center().y}, ui::Align2::left_center(), text, font, colour.gamma_multiply(b), feed_id);
+  text_ui.painter().galley({text_rect.min.x, card.center().y - shown->size().y / 2}, shown, colour.gamma_multiply(b));
+  text_ui.interact(text_rect, feed_id, ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, text));
   record_hud_rect(p.ui.ctx(), "phone_feed", card);
   f32 bx = text_rect.max.x + 10 * s;
   if (top.place) {
