@@ -127,6 +127,17 @@ std::string lower_first_letter(std::string text) {
 
 }  // namespace
 
+std::array<PhoneRoadLabel, 4> phone_road_labels(ui::Painter& painter, ui::Pos2 origin, f32 s) {
+  std::array<PhoneRoadLabel, 4> out;
+  for (usize i = 0; i < ROAD_ROWS4.size(); ++i) {
+    const RoadRow& road = ROAD_ROWS4[i];
+    // Turned a quarter, the text's width runs up the road and its height across.
+    const ui::Vec2 size = painter.layout_no_wrap(std::string(road.label), ui::display_font(12 * s), ROAD_GREY)->size();
+    out[i] = {road.label, ui::Rect::from_center_size({origin.x + 16 * s, origin.y + road.centre * s}, {size.y, size.x})};
+  }
+  return out;
+}
+
 std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm) {
   std::vector<PhoneCardState> out;
   for (const ProjectStateEntry& e : collect_project_states(match, realm)) out.push_back({e.project, static_cast<u8>(e.state)});
@@ -300,7 +311,8 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
   const f32 base = painter.opacity();
   // 1. the separators, 2. the road labels
   for (const RoadRow& road : ROAD_ROWS4) painter.line_segment({x, y + road.bottom * s}, {x + 566 * s, y + road.bottom * s}, {1, ROAD_RULE});
-  for (const RoadRow& road : ROAD_ROWS4) upward_text(painter, {x + 16 * s, y + road.centre * s}, road.label, ui::display_font(12 * s), ROAD_GREY);
+  for (const PhoneRoadLabel& label : phone_road_labels(painter, page.origin, s))
+    upward_text(painter, label.rect.center(), label.text, ui::display_font(12 * s), ROAD_GREY);
   // 3. the focus
   const std::optional<std::vector<u8>> focus =
       state.selected < sim::TECH_COUNT ? std::optional(research_focus_set(state.selected, culture)) : std::nullopt;

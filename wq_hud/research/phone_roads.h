@@ -4,9 +4,11 @@
 // under them, the focus that fades what a selected project is not linked to,
 // and the flash of cards whose research has just finished.
 
+#include <array>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -52,6 +54,15 @@ struct PhoneRoadsState {
   u32 flash_mask = 0;
   f64 flash_start = 0;
 };
+
+// A road's label, read upwards, and the rectangle it covers.
+struct PhoneRoadLabel {
+  std::string_view text;
+  ui::Rect rect;
+};
+// The four road labels (ATOM, SPACE, AIR, LAND) from the roads' top-left corner
+// at scale `s`, each centred 16 s in on its road.
+std::array<PhoneRoadLabel, 4> phone_road_labels(ui::Painter& painter, ui::Pos2 origin, f32 s);
 
 // One tile a research kind, in the list's order, from the roads' top-left
 // corner at scale `s`: 150 × 38, in three columns 190 apart from x 36, rows on

@@ -78,8 +78,23 @@ PhoneResearchLayout phone_research_layout(ui::Rect content, f32 c) {
   l.close = at(822, 0, PHONE_BOARD_W, 44);
   l.roads = at(0, 46, 566, 342);
   l.side = at(576, 46, PHONE_BOARD_W, PHONE_BOARD_H);
+  l.room = inner;
   l.s = s;
   return l;
+}
+
+PhoneHeaderBand phone_header_band(ui::Painter& painter, const PhoneResearchLayout& layout, bool road) {
+  const ui::Rect h = layout.header;
+  PhoneHeaderBand band{h.min.x, h.min.y, h.max.y, layout.close.min.x, layout.s};
+  // A road label longer than its road reaches up past the roads' top: the band
+  // ends above it, as far above as the header ends above the roads.
+  const f32 gap = layout.roads.min.y - h.max.y;
+  for (const PhoneRoadLabel& label : phone_road_labels(painter, layout.roads.min, layout.s))
+    band.bottom = std::min(band.bottom, label.rect.min.y - gap);
+  const PhoneTitleBlock block = research_title_block(painter, band, road);
+  const f32 tall = (road ? block.road_label.max.y : block.title.max.y) - block.title.min.y;
+  band.top = std::min(h.min.y, std::max(layout.room.min.y, band.bottom - tall));
+  return band;
 }
 
 std::vector<ui::Rect> phone_row_rects(const PhoneResearchLayout& layout, f32 s, usize first, usize last) {
@@ -257,7 +272,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   // Drawing, after all input. The header band first, left of the close button;
   // on a culture road "YOUR ROAD" stands under the title.
   {
-    const PhoneHeaderBand band{layout.header.min.x, layout.header.min.y, layout.header.max.y, layout.close.min.x, s};
+    const PhoneHeaderBand band = phone_header_band(painter, layout, culture_road(realm, match).has_value());
     const ResearchHeader header = build_research_header(match, realm);
     const PhoneHeaderPlan plan = phone_header_layout(painter, band, match, realm, header);
     std::optional<PhoneChipKind> hovered;

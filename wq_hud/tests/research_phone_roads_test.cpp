@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "wq_hud/areas/framed.h"
 #include "wq_hud/research/arrows.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/path_rows.h"
+#include "wq_hud/research/phone_header.h"
 #include "wq_hud/research/phone_roads.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/research_record.h"
@@ -241,6 +244,51 @@ TEST(PhoneRoadsPainted, TheFlashLivesOnePointOneSeconds) {
   EXPECT_GT(flash_shapes(11.05), 0u);
   EXPECT_EQ(flash_shapes(11.1), 0u);
   EXPECT_EQ(flash_shapes(9.9), 0u);
+}
+
+// The page title and "YOUR ROAD" under it stay inside the header band and clear
+// of the road labels, also on a small phone where the page's texts reach their
+// floor size (the page's own text scope, as the HUD runs it).
+TEST(PhoneRoadsPage, TheTitleStaysInTheHeaderBandClearOfTheRoadLabels) {
+  struct Case {
+    const char* what;
+    ui::Vec2 page;
+    f32 c;
+    bool road;
+    bool header_as_it_is;
+  };
+  const Case cases[] = {
+      {"640 x 360 on a culture road", {640, 360}, 1, true, false},
+      {"640 x 360 without a road", {640, 360}, 1, false, false},
+      {"800 x 360 on a culture road", {800, 360}, 1, true, false},
+      {"914 x 411 on a culture road", {914, 411}, 1, true, true},
+      {"914 x 411 at a large size", {914, 411}, 1.15f, true, false},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h(c.page);
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    const ui::Rect page{{0, 0}, {c.page.x, c.page.y}};
+    const PhoneResearchLayout layout = phone_research_layout(page, c.c);
+    // The first frames bake the fonts at their sizes; the texts' sizes are read after.
+    for (int frame = 0; frame < 3; ++frame)
+      h.frame_ctx([&](ui::Context& ctx) {
+        phone_research_page_area(ui::Area(ui::Id::make("phone_research_page")).fixed_pos(page.min), ctx, page, c.c,
+                                 [&](ui::Ui& ui) {
+        const PhoneHeaderBand band = phone_header_band(ui.painter(), layout, c.road);
+        const PhoneTitleBlock block = research_title_block(ui.painter(), band, c.road);
+        const std::array<PhoneRoadLabel, 4> labels = phone_road_labels(ui.painter(), layout.roads.min, layout.s);
+        if (frame < 2) return;
+        EXPECT_LE(band.bottom, layout.header.max.y) << c.what;
+        EXPECT_GE(band.top, layout.room.min.y) << c.what;
+        EXPECT_EQ(band.top == layout.header.min.y && band.bottom == layout.header.max.y, c.header_as_it_is) << c.what;
+        const ui::Rect title = c.road ? block.title.union_with(block.road_label) : block.title;
+        EXPECT_GE(title.min.y, band.top - 1e-3f) << c.what;
+        EXPECT_LE(title.max.y, band.bottom + 1e-3f) << c.what;
+        for (const PhoneRoadLabel& label : labels)
+          EXPECT_FALSE(title.intersect(label.rect).is_positive()) << c.what << ": the title meets " << label.text;
+        });
+      });
+  }
 }
 
 TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
