@@ -390,57 +390,64 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   }
   marks[from] = sea_mark(t, 0);
   flood.level.push_back(at_xy(map.x_of(from), map.y_of(from)));
-  u32 sum = manhattan(map, from, to), taken = 0;
-  bool reached = false;
-  while (true) {
-    for (usize head = 0; head < flood.level.size(); ++head) {
-      if (head >= SEA_LEVEL_KEPT && head * 2 >= flood.level.size()) {
-        // The list drops the tiles it took, so that it holds about the front
-        // of the sum and not all of it.
-        flood.level.erase(flood.level.begin(), flood.level.begin() + static_cast<std::ptrdiff_t>(head));
-        head = 0;
+  // The flood runs as one loop for a search within a corridor and another for
+  // the open sea, which asks no corridor; true when it reached `to` within
+  // the budget.
+  const auto flood_sums = [&]<bool Banded>() -> bool {
+    u32 sum = manhattan(map, from, to), taken = 0;
+    bool reached = false;
+    while (true) {
+      for (usize head = 0; head < flood.level.size(); ++head) {
+        if (head >= SEA_LEVEL_KEPT && head * 2 >= flood.level.size()) {
+          // The list drops the tiles it took, so that it holds about the front
+          // of the sum and not all of it.
+          flood.level.erase(flood.level.begin(), flood.level.begin() + static_cast<std::ptrdiff_t>(head));
+          head = 0;
+        }
+        if (head + SEA_LOOKAHEAD < flood.level.size()) {
+          const u64 ahead = flood.level[head + SEA_LOOKAHEAD];
+          const u32 ax = static_cast<u32>(ahead), ay = static_cast<u32>(ahead >> 32);
+          const u32 up = ay > 0 ? (ay - 1) * width + ax : ax, down = ay + 1 < height ? (ay + 1) * width + ax : ax;
+          __builtin_prefetch(marks + up, 1);
+          __builtin_prefetch(marks + down, 1);
+          __builtin_prefetch(terrain + up);
+          __builtin_prefetch(terrain + down);
+        }
+        const u64 xy = flood.level[head];
+        const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32), tile = y * width + x;
+        if (tile == to) {
+          reached = true;
+          continue;
+        }
+        if (++taken > budget) return false;
+        const u32 ng = marks[tile].cost() + 1;
+        const auto visit = [&](u32 n, u32 nx, u32 ny, bool toward) __attribute__((always_inline)) {
+          if (Banded ? !in_band(n, nx, ny) : (terrain[n] & LAND_BIT) != 0) return;
+          SeaMark& mark = marks[n];
+          if (mark.stamp == t && ng >= mark.cost()) return;
+          mark = sea_mark(t, ng);
+          (toward ? flood.level : flood.next).push_back(at_xy(nx, ny));
+        };
+        if (x > 0) visit(tile - 1, x - 1, y, x > to_x);
+        if (x + 1 < width) visit(tile + 1, x + 1, y, x < to_x);
+        if (y > 0) visit(tile - width, x, y - 1, y > to_y);
+        if (y + 1 < height) visit(tile + width, x, y + 1, y < to_y);
       }
-      if (head + SEA_LOOKAHEAD < flood.level.size()) {
-        const u64 ahead = flood.level[head + SEA_LOOKAHEAD];
-        const u32 ax = static_cast<u32>(ahead), ay = static_cast<u32>(ahead >> 32);
-        const u32 up = ay > 0 ? (ay - 1) * width + ax : ax, down = ay + 1 < height ? (ay + 1) * width + ax : ax;
-        __builtin_prefetch(marks + up, 1);
-        __builtin_prefetch(marks + down, 1);
-        __builtin_prefetch(terrain + up);
-        __builtin_prefetch(terrain + down);
+      flood.level.clear();
+      if (reached) return true;
+      if (flood.next.empty()) return false;
+      // The tiles one step away that no step toward `to` reached at less cost.
+      sum += 2;
+      for (const u64 xy : flood.next) {
+        const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32);
+        const u32 gap = (x > to_x ? x - to_x : to_x - x) + (y > to_y ? y - to_y : to_y - y);
+        if (marks[y * width + x].cost() + gap == sum) flood.level.push_back(xy);
       }
-      const u64 xy = flood.level[head];
-      const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32), tile = y * width + x;
-      if (tile == to) {
-        reached = true;
-        continue;
-      }
-      if (++taken > budget) return std::nullopt;
-      const u32 ng = marks[tile].cost() + 1;
-      const auto visit = [&](u32 n, u32 nx, u32 ny, bool toward) __attribute__((always_inline)) {
-        if (!in_band(n, nx, ny)) return;
-        SeaMark& mark = marks[n];
-        if (mark.stamp == t && ng >= mark.cost()) return;
-        mark = sea_mark(t, ng);
-        (toward ? flood.level : flood.next).push_back(at_xy(nx, ny));
-      };
-      if (x > 0) visit(tile - 1, x - 1, y, x > to_x);
-      if (x + 1 < width) visit(tile + 1, x + 1, y, x < to_x);
-      if (y > 0) visit(tile - width, x, y - 1, y > to_y);
-      if (y + 1 < height) visit(tile + width, x, y + 1, y < to_y);
+      flood.next.clear();
     }
-    flood.level.clear();
-    if (reached) break;
-    if (flood.next.empty()) return std::nullopt;
-    // The tiles one step away that no step toward `to` reached at less cost.
-    sum += 2;
-    for (const u64 xy : flood.next) {
-      const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32);
-      const u32 gap = (x > to_x ? x - to_x : to_x - x) + (y > to_y ? y - to_y : to_y - y);
-      if (marks[y * width + x].cost() + gap == sum) flood.level.push_back(xy);
-    }
-    flood.next.clear();
-  }
+  };
+  const bool reached = corridor_gen ? flood_sums.template operator()<true>() : flood_sums.template operator()<false>();
+  if (!reached) return std::nullopt;
   SeaRoute route;
   u32 at = to;
   while (at != from) {
