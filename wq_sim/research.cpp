@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "wq_base/panic.h"
@@ -259,13 +260,56 @@ u32 realm_lab_levels(const Match& match, u16 realm) {
 
 namespace {
 
-// Calls `seen(g, q)` for every pair of a live Observatory's lab G and a
-// finished foreign lab Q within 150 tiles of it, each pair once. The pairs come
-// by G in unit order, then by Q's band of rows and column: the callers gather
-// sets, so the order they come in changes nothing.
-template <typename Seen>
-void for_each_observatory_link(const Match& match, Seen&& seen) {
-  if (match.settings.part3_off.factory_lab) return;
+// A finished lab as the Observatory links read it: its place, its owner and
+// whether it looks out (carries a live Observatory not captured this tick).
+struct ObservatoryLab {
+  u32 x = 0;
+  u32 y = 0;
+  u16 owner = 0;
+  bool lookout = false;
+  friend bool operator==(const ObservatoryLab&, const ObservatoryLab&) = default;
+};
+
+// The (G's owner, Q's owner) pairs of every live Observatory's lab G and
+// finished foreign lab Q within 150 tiles of it, each pair once, ascending.
+std::vector<std::pair<u16, u16>> observatory_owner_links(const std::vector<ObservatoryLab>& labs) {
+  std::vector<std::pair<u16, u16>> links;
+  // The labs by band of 150 rows, each band by column: a lookout reads only
+  // the three bands around its own row, and in each only the columns within
+  // 150 of its own.
+  constexpr i64 REACH = 150;
+  const auto key = [](i64 band, i64 x) { return static_cast<u64>(band) << 32 | static_cast<u64>(x); };
+  std::vector<std::pair<u64, usize>> placed(labs.size());
+  for (usize i = 0; i < labs.size(); ++i) placed[i] = {key(i64{labs[i].y} / REACH, labs[i].x), i};
+  std::sort(placed.begin(), placed.end());
+  for (const ObservatoryLab& g : labs) {
+    if (!g.lookout) continue;
+    const i64 gx = g.x, gy = g.y;
+    const i64 band = gy / REACH;
+    for (i64 b = std::max<i64>(band - 1, 0); b <= band + 1; ++b) {
+      const u64 last = key(b, gx + REACH);
+      auto it = std::lower_bound(placed.begin(), placed.end(), std::pair<u64, usize>{key(b, std::max<i64>(gx - REACH, 0)), 0});
+      for (; it != placed.end() && it->first <= last; ++it) {
+        const ObservatoryLab& q = labs[it->second];
+        if (q.owner == g.owner) continue;
+        const i64 dx = i64{q.x} - gx;
+        const i64 dy = i64{q.y} - gy;
+        if (dx * dx + dy * dy > REACH * REACH) continue;
+        links.emplace_back(g.owner, q.owner);
+      }
+    }
+  }
+  std::sort(links.begin(), links.end());
+  links.erase(std::unique(links.begin(), links.end()), links.end());
+  return links;
+}
+
+// The owners of every pair of a live Observatory's lab G and a finished
+// foreign lab Q within 150 tiles of it, each pair of owners once: the callers
+// gather sets, so neither a pair's repeats nor the order the pairs come in
+// changes anything.
+std::span<const std::pair<u16, u16>> observatory_links(const Match& match) {
+  if (match.settings.part3_off.factory_lab) return {};
   // The tiles of this tick's captures, read once rather than once per lab.
   std::vector<u32> captured;
   for (const Event& e : match.events) {
@@ -276,45 +320,28 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
   // Each lab with its owner and place, read once rather than once per pair.
   // Only a finished lab can carry an Observatory in force, so the labs that
   // look out are found among them.
-  struct Lab {
-    const Unit* unit;
-    i64 x;
-    i64 y;
-    u16 owner;
-  };
-  std::vector<Lab> labs;
-  std::vector<usize> lookouts;
+  std::vector<ObservatoryLab> labs;
+  bool any_lookout = false;
   const u32 width = match.map->width;
   for (const Unit& u : match.units) {
     if (!finished_lab(u)) continue;
-    if (pick_live_on(match, u.tile, PickKind::Observatory) && !captured_here(u.tile)) lookouts.push_back(labs.size());
-    labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
+    const bool lookout = pick_live_on(match, u.tile, PickKind::Observatory) && !captured_here(u.tile);
+    any_lookout = any_lookout || lookout;
+    labs.push_back({u.tile % width, u.tile / width, u.owner, lookout});
   }
-  if (lookouts.empty()) return;
-  // The labs by band of 150 rows, each band by column: a lookout reads only
-  // the three bands around its own row, and in each only the columns within
-  // 150 of its own.
-  constexpr i64 REACH = 150;
-  const auto key = [](i64 band, i64 x) { return static_cast<u64>(band) << 32 | static_cast<u64>(x); };
-  std::vector<std::pair<u64, usize>> placed(labs.size());
-  for (usize i = 0; i < labs.size(); ++i) placed[i] = {key(labs[i].y / REACH, labs[i].x), i};
-  std::sort(placed.begin(), placed.end());
-  for (usize gi : lookouts) {
-    const Lab& g = labs[gi];
-    const i64 band = g.y / REACH;
-    for (i64 b = std::max<i64>(band - 1, 0); b <= band + 1; ++b) {
-      const u64 last = key(b, g.x + REACH);
-      auto it = std::lower_bound(placed.begin(), placed.end(), std::pair<u64, usize>{key(b, std::max<i64>(g.x - REACH, 0)), 0});
-      for (; it != placed.end() && it->first <= last; ++it) {
-        const Lab& q = labs[it->second];
-        if (q.owner == g.owner) continue;
-        const i64 dx = q.x - g.x;
-        const i64 dy = q.y - g.y;
-        if (dx * dx + dy * dy > REACH * REACH) continue;
-        seen(*g.unit, *q.unit);
-      }
-    }
+  if (!any_lookout) return {};
+  // The pairs follow from the labs alone, and the labs seldom change from one
+  // question to the next: the last answer is kept with the labs it came from.
+  struct Kept {
+    std::vector<ObservatoryLab> labs;
+    std::vector<std::pair<u16, u16>> links;
+  };
+  thread_local Kept kept;
+  if (kept.labs != labs) {
+    kept.links = observatory_owner_links(labs);
+    kept.labs = std::move(labs);
   }
+  return kept.links;
 }
 
 u32 known_projects(const Match& match, u16 realm) {
@@ -328,11 +355,11 @@ ObservatorySets observatory_sets(const Match& match) {
   // that shows it nothing new.
   std::vector<u32> known(match.players.size(), 0);
   std::vector<u8> linked(match.players.size(), 0);
-  for_each_observatory_link(match, [&](const Unit& g, const Unit& q) {
-    WQ_ASSERT(g.owner < linked.size(), "a lab owned by a realm outside the match");
-    linked[g.owner] = 1;
-    known[g.owner] |= known_projects(match, q.owner);
-  });
+  for (const auto& [g, q] : observatory_links(match)) {
+    WQ_ASSERT(g < linked.size(), "a lab owned by a realm outside the match");
+    linked[g] = 1;
+    known[g] |= known_projects(match, q);
+  }
   ObservatorySets sets;
   for (u16 r = 0; r < linked.size(); ++r) {
     if (linked[r] != 0) sets.emplace_hint(sets.end(), r, known[r]);
@@ -342,12 +369,12 @@ ObservatorySets observatory_sets(const Match& match) {
 
 ObservatoryLinks enrichment_pick_scan(const Match& match) {
   ObservatoryLinks links;
-  for_each_observatory_link(match, [&](const Unit& g, const Unit& q) {
-    const u32 known = known_projects(match, q.owner);
+  for (const auto& [g, q] : observatory_links(match)) {
+    const u32 known = known_projects(match, q);
     for (u32 p = 0; p < TECH_COUNT; ++p) {
-      if ((known >> p & 1u) != 0) links[g.owner].insert({static_cast<u8>(p), q.owner});
+      if ((known >> p & 1u) != 0) links[g].insert({static_cast<u8>(p), q});
     }
-  });
+  }
   return links;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -55,11 +56,13 @@ u32 pick_rules_sq_dist(const TileMap& map, u32 a, u32 b) {
   return static_cast<u32>(std::min<u64>(sq_tile_distance(map, a, b), 0xFFFFFFFF));
 }
 
-bool pick_bound_to(const Match& m, const Unit& u, PickKind pick) {
+// The path whose fitting time is over on the unit's tile and that names the
+// unit as its building; none otherwise.
+std::optional<PickKind> pick_bound(const Match& m, const Unit& u) {
   const auto it = m.picks.find(u.tile);
-  if (it == m.picks.end() || it->second.kind != pick) return false;
-  if (m.tick < it->second.active_at) return false;
-  return it->second.building == unit_id_of(m, u.index);
+  if (it == m.picks.end() || m.tick < it->second.active_at) return std::nullopt;
+  if (it->second.building != unit_id_of(m, u.index)) return std::nullopt;
+  return it->second.kind;
 }
 
 }  // namespace
@@ -334,9 +337,9 @@ f64 reactor_progress(const Match& match, u32 tile) {
 }
 
 u8 sam_pick(const Match& match, const Unit& sam) {
-  for (PickKind p : {PickKind::Radar, PickKind::Flak, PickKind::Autoloader}) {
-    if (pick_bound_to(match, sam, p)) return static_cast<u8>(p);
-  }
+  // A tile holds one path: one look tells which of the three it is, if any.
+  const std::optional<PickKind> p = pick_bound(match, sam);
+  if (p == PickKind::Radar || p == PickKind::Flak || p == PickKind::Autoloader) return static_cast<u8>(*p);
   return NO_PICK;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/picks/picks.h"
@@ -314,9 +316,27 @@ TEST(Research, ObservatoriesSeeAsFarUpAndDownAsAcross) {
   EXPECT_EQ(teachers, in_reach);
 }
 
+// Every realm's set as a look at every pair of labs gives it.
+ObservatorySets observatory_sets_by_every_pair(const Match& m) {
+  ObservatorySets want;
+  for (const Unit& g : m.units) {
+    const auto* gs = g.data.get_if<UnitData::Structure>();
+    if (!g.alive || gs->pending != 0 || !pick_live_on(m, g.tile, PickKind::Observatory) || captured_this_tick(m, g.tile)) {
+      continue;
+    }
+    for (const Unit& q : m.units) {
+      if (!q.alive || q.owner == g.owner || q.data.get_if<UnitData::Structure>()->pending != 0) continue;
+      const i64 dx = i64{m.map->x_of(q.tile)} - m.map->x_of(g.tile);
+      const i64 dy = i64{m.map->y_of(q.tile)} - m.map->y_of(g.tile);
+      if (dx * dx + dy * dy <= 150 * 150) want[g.owner] |= m.realm_rules[q.owner].research;
+    }
+  }
+  return want;
+}
+
 // Many labs scattered over a map several reaches wide and high, some looking
-// out: every realm's set is what a look at every pair of labs gives.
-TEST(Research, ObservatorySetsAgreeWithALookAtEveryPair) {
+// out.
+Match scattered_labs() {
   Match m = hand_built_match(700, 640, 12);
   MatchRng rng = MatchRng::seeded(5);
   for (u16 r = 1; r <= 12; ++r) m.realm_rules[r].research = 1u << r;
@@ -327,19 +347,61 @@ TEST(Research, ObservatorySetsAgreeWithALookAtEveryPair) {
     const u32 slot = place(m, realm, UnitKind::Laboratory, tile, 1, rng.below(6) == 0 ? 1 : 0);
     if (rng.below(3) == 0) fit_pick(m, slot, PickKind::Observatory);
   }
-  ObservatorySets want;
-  for (const Unit& g : m.units) {
-    const auto* gs = g.data.get_if<UnitData::Structure>();
-    if (gs->pending != 0 || !m.picks.contains(g.tile)) continue;
-    for (const Unit& q : m.units) {
-      if (q.owner == g.owner || q.data.get_if<UnitData::Structure>()->pending != 0) continue;
-      const i64 dx = i64{m.map->x_of(q.tile)} - m.map->x_of(g.tile);
-      const i64 dy = i64{m.map->y_of(q.tile)} - m.map->y_of(g.tile);
-      if (dx * dx + dy * dy <= 150 * 150) want[g.owner] |= m.realm_rules[q.owner].research;
-    }
-  }
+  return m;
+}
+
+// Every realm's set is what a look at every pair of labs gives.
+TEST(Research, ObservatorySetsAgreeWithALookAtEveryPair) {
+  const Match m = scattered_labs();
+  const ObservatorySets want = observatory_sets_by_every_pair(m);
   ASSERT_GT(want.size(), 3u);
   EXPECT_EQ(observatory_sets(m), want);
+}
+
+// Asked again after the labs changed, the sets follow the change, and a
+// second match asked in between is answered from its own labs. Realm 1's
+// Observatory looks out at (2, 2); realm 2's lab at (152, 2) is in reach,
+// realm 3's at (300, 2) is not.
+TEST(Research, ObservatorySetsFollowEveryChangeOfTheLabs) {
+  constexpr u32 LOOKOUT = 0, NEAR = 1, FAR = 2;
+  struct Case {
+    std::string_view name;
+    void (*change)(Match&);
+  };
+  const Case cases[] = {
+      {"the lookout falls", [](Match& m) { m.units[LOOKOUT].alive = false; }},
+      {"the lookout changes hands", [](Match& m) { m.units[LOOKOUT].owner = 3; }},
+      {"the lookout's path goes", [](Match& m) { m.picks.erase(m.units[LOOKOUT].tile); }},
+      {"the lookout is captured this tick",
+       [](Match& m) {
+         m.events.push_back(
+             events::UnitCaptured{.kind = UnitKind::Laboratory, .from = 2, .to = 1, .tile = m.units[LOOKOUT].tile});
+       }},
+      {"the near lab steps out of reach", [](Match& m) { m.units[NEAR].tile += 1; }},
+      {"the far lab steps into reach", [](Match& m) { m.units[FAR].tile = tile_at(m, 2, 150); }},
+      {"the near lab changes hands", [](Match& m) { m.units[NEAR].owner = 1; }},
+      {"the near lab is under works again",
+       [](Match& m) { m.units[NEAR].data.get_if<UnitData::Structure>()->pending = 1; }},
+      {"the near lab's realm learns a project",
+       [](Match& m) { m.realm_rules[2].research |= research_bit(TechId::Aviation); }},
+  };
+  for (const Case& c : cases) {
+    Match m = lab_match();
+    fit_pick(m, LOOKOUT, PickKind::Observatory);
+    m.realm_rules[2].research = research_bit(TechId::Rocketry);
+    m.realm_rules[3].research = research_bit(TechId::Enrichment);
+    place(m, 2, UnitKind::Laboratory, tile_at(m, 152, 2));
+    place(m, 3, UnitKind::Laboratory, tile_at(m, 300, 2));
+    const ObservatorySets before = observatory_sets(m);
+    ASSERT_EQ(before, (ObservatorySets{{1, research_bit(TechId::Rocketry)}})) << c.name;
+    c.change(m);
+    const ObservatorySets want = observatory_sets_by_every_pair(m);
+    ASSERT_NE(want, before) << c.name;
+    EXPECT_EQ(observatory_sets(m), want) << c.name;
+    Match other = scattered_labs();
+    EXPECT_EQ(observatory_sets(other), observatory_sets_by_every_pair(other)) << c.name;
+    EXPECT_EQ(observatory_sets(m), want) << c.name;
+  }
 }
 
 TEST(Research, ObservatoryLinksNameWhoTaughtWhat) {
