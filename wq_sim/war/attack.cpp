@@ -299,8 +299,8 @@ f64 front_air(const Match& m, const AttackState& q) {
 
 StageData stage_data(const Match& m) {
   StageData data;
-  data.ready = fortresses_ready_by_realm(m);
   data.posts = build_post_list(m);
+  data.ready = fortresses_ready_by_realm(m, data.posts.wanderburgs);
   data.battery_posts.first_unlisted = data.posts.first_unlisted;
   data.battery_posts.battery = data.posts.battery;
   if (std::find(data.posts.battery.begin(), data.posts.battery.end(), u8{1}) != data.posts.battery.end()) {
@@ -311,8 +311,7 @@ StageData stage_data(const Match& m) {
   u32 land = m.map->land_tiles;
   if (m.settings.mode == Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
   data.fallout_share = static_cast<f64>(m.fallout_tiles) / static_cast<f64>(std::max(u32{1}, land));
-  data.strongholds = std::any_of(m.units.begin(), m.units.end(),
-                                 [](const Unit& u) { return u.alive && u.kind == UnitKind::Stronghold; });
+  data.strongholds = data.posts.strongholds;
   return data;
 }
 

@@ -133,7 +133,10 @@ PostList build_post_list(const Match& match) {
   list.battery.assign(match.players.size(), 0);
   for (u32 slot = 0; slot < list.first_unlisted; ++slot) {
     const Unit& u = match.units[slot];
-    if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) continue;
+    if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) {
+      list.strongholds = list.strongholds || (u.alive && u.kind == UnitKind::Stronghold);
+      continue;
+    }
     const PostFigures f = post_defence(match, slot);
     list.posts.push_back(
         {.slot = slot, .figures = f, .x = match.map->x_of(u.tile), .y = match.map->y_of(u.tile),

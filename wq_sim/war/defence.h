@@ -47,6 +47,7 @@ struct PostList {
   u32 first_unlisted = 0;
   std::vector<u8> battery;
   std::vector<u32> wanderburgs;
+  bool strongholds = false;  // a live Stronghold stands (the walk that lists the posts sees it)
 };
 PostList build_post_list(const Match& match);
 

@@ -119,9 +119,19 @@ bool fortress_battle_ready(const Match& match, const Unit& unit) {
 }
 
 ReadyList fortresses_ready_by_realm(const Match& match) {
+  std::vector<u32> wanderburgs;
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    const Unit& u = match.units[slot];
+    if (u.alive && u.kind == UnitKind::Fortress) wanderburgs.push_back(slot);
+  }
+  return fortresses_ready_by_realm(match, wanderburgs);
+}
+
+ReadyList fortresses_ready_by_realm(const Match& match, std::span<const u32> wanderburgs) {
   ReadyList list;
   list.tiles.assign(match.players.size(), std::nullopt);
-  for (const Unit& u : match.units) {
+  for (const u32 slot : wanderburgs) {
+    const Unit& u = match.units[slot];
     if (!u.alive || u.kind != UnitKind::Fortress || u.owner >= list.tiles.size() || list.tiles[u.owner]) continue;
     if (!fortress_battle_ready(match, u)) continue;
     list.tiles[u.owner] = u.tile;

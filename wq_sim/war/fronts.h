@@ -65,6 +65,9 @@ struct ReadyList {
   std::vector<BreachItem> breaches;
 };
 ReadyList fortresses_ready_by_realm(const Match& match);
+// The same from the slots of the live Wanderburgs, ascending (a post list's
+// `wanderburgs`, made while the units stand as they are).
+ReadyList fortresses_ready_by_realm(const Match& match, std::span<const u32> wanderburgs);
 
 // What an attack of A on V knows of the Wanderburgs while it queues tiles: A's
 // ready Wanderburg and the places in `breaches` of A's live breaches on V.
