@@ -4,7 +4,10 @@
 // Every phase of the tick runs; the economy, construction and the win rules do
 // the work. `BM_PickWalks` times the walks over the path map alone that the
 // nations' turn and the picks stage make: each realm's troop cap (Garrisons and
-// Pyramids) and Foundries, then the stage's pruning.
+// Pyramids) and Foundries, then the stage's pruning. `BM_ResearchStage` times
+// the research stage of 100 realms with 12 Laboratories each over the same
+// map, every third carrying an Observatory, among 3,000 other buildings: the
+// labs stand as they were from one tick to the next.
 
 #include <memory>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/research.h"
 
 namespace {
 
@@ -114,6 +118,44 @@ void BM_PickWalks(benchmark::State& state) {
   state.counters["picks"] = static_cast<double>(m.picks.size());
 }
 BENCHMARK(BM_PickWalks)->Unit(benchmark::kMicrosecond);
+
+void BM_ResearchStage(benchmark::State& state) {
+  Match m;
+  m.map = std::make_shared<const TileMap>(synthetic_map(TICK_BENCH_W, TICK_BENCH_H));
+  size_tile_state(m);
+  m.rng = MatchRng::seeded(5);
+  for (u16 id = 0; id <= TICK_BENCH_REALMS; ++id) {
+    Realm r;
+    r.id = id;
+    r.seated = id != 0;
+    r.alive = id != 0;
+    m.players.push_back(r);
+  }
+  m.realm_rules.resize(m.players.size());
+  const auto building = [&m](u16 realm, UnitKind kind) {
+    for (;;) {
+      const u32 tile = static_cast<u32>(m.rng.below(m.map->tile_count()));
+      if (m.tile_unit[tile] == 0) return create_unit(m, kind, realm, tile, UnitData::Structure{.level = 1});
+    }
+  };
+  for (u16 r = 1; r <= TICK_BENCH_REALMS; ++r) m.realm_rules[r].research = 1u << (r % 20);
+  for (u32 i = 0; i < 3000; ++i) building(static_cast<u16>(1 + i % TICK_BENCH_REALMS), UnitKind::City);
+  for (u32 i = 0; i < 12u * TICK_BENCH_REALMS; ++i) {
+    const u32 slot = building(static_cast<u16>(1 + i % TICK_BENCH_REALMS), UnitKind::Laboratory);
+    if (i % 3 == 0) {
+      PickEntry e;
+      e.kind = PickKind::Observatory;
+      e.building = unit_id_of(m, slot);
+      m.picks[m.units[slot].tile] = e;
+    }
+  }
+  for (auto _ : state) {
+    research_stage(m);
+    m.tick += 1;
+  }
+  state.counters["realms seeing"] = static_cast<double>(observatory_sets(m).size());
+}
+BENCHMARK(BM_ResearchStage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
