@@ -90,6 +90,17 @@ TEST(AttackDefence, AListedPostReachesAsFarAsItsOwnersResearchAllows) {
   EXPECT_EQ(defence_cover(m, 2, at(m, 146, 10), list).count, 0u);
 }
 
+// The walk that lists the posts also tells whether a live Stronghold stands.
+TEST(AttackDefence, TheListNotesALiveStronghold) {
+  Field f;
+  put_post(f.m, 2, f.tile, 1);
+  EXPECT_FALSE(build_post_list(f.m).strongholds);
+  const u32 keep = create_unit(f.m, UnitKind::Stronghold, 2, f.tile + 2, UnitData::Stronghold{});
+  EXPECT_TRUE(build_post_list(f.m).strongholds);
+  f.m.units[keep].alive = false;
+  EXPECT_FALSE(build_post_list(f.m).strongholds);
+}
+
 TEST(AttackDefence, Wanderburg) {
   Field f;
   const u32 w = put_wanderburg(f.m, 2, f.tile);

@@ -6,6 +6,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/war/defence.h"
 #include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
@@ -239,6 +240,10 @@ TEST(AttackFronts, ReadyWanderburgsAndBreaches) {
   EXPECT_FALSE(fortress_battle_ready(m, m.units[w2]));
 
   ReadyList ready = fortresses_ready_by_realm(m);
+  // Read from a post list's Wanderburgs, the list is the same.
+  const ReadyList listed = fortresses_ready_by_realm(m, build_post_list(m).wanderburgs);
+  EXPECT_EQ(listed.tiles, ready.tiles);
+  EXPECT_EQ(listed.breaches, ready.breaches);
   EXPECT_EQ(ready.tiles[1], at(m, 10, 5));
   EXPECT_EQ(ready.tiles[2], std::nullopt);
   EXPECT_EQ(ready.tiles[3], std::nullopt);
