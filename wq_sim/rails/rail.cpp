@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "wq_base/large_pages.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -173,6 +172,8 @@ struct GoalField {
 // when its reactors ask again. A kept field holds four or six bytes a tile of
 // its region (6 to 10 MB for a group's on the world map).
 constexpr usize KEPT_FIELDS = 3;
+// The fields put out whose memory is kept, a kind.
+constexpr usize RETIRED_FIELDS = 2;
 constexpr usize KEPT_FIELD_BYTES = usize{24} << 20;
 // The mending of a kept field takes at most this share of its region's tiles
 // (a tile taken once a cost): past it the field is made again, which costs
@@ -242,6 +243,11 @@ struct RouteScratch {
   u64 uses = 0;
   std::vector<GoalField<u32>> fields;
   std::vector<GoalField<u16>> narrow_fields;
+  // The fields put out, whose memory serves the fields made next: memory new
+  // to the process costs about as much as the field's search (the system
+  // hands it over a page at a time).
+  std::vector<GoalField<u32>> retired_fields;
+  std::vector<GoalField<u16>> retired_narrow_fields;
   u64 field_uses = 0;
   std::vector<NoLandRoute> no_land_routes;
   u64 no_land_uses = 0;
@@ -284,6 +290,44 @@ std::vector<GoalField<Cost>>& kept_fields(RouteScratch& r) {
   } else {
     return r.fields;
   }
+}
+
+template <class Cost>
+std::vector<GoalField<Cost>>& retired_fields(RouteScratch& r) {
+  if constexpr (sizeof(Cost) == sizeof(u16)) {
+    return r.retired_narrow_fields;
+  } else {
+    return r.retired_fields;
+  }
+}
+
+// A field put out, its memory kept for a later one (the largest few a kind).
+template <class Cost>
+void retire_field(RouteScratch& r, GoalField<Cost>&& f) {
+  std::vector<GoalField<Cost>>& retired = retired_fields<Cost>(r);
+  f.answers.clear();
+  retired.push_back(std::move(f));
+  if (retired.size() > RETIRED_FIELDS) {
+    retired.erase(std::min_element(retired.begin(), retired.end(), [](const GoalField<Cost>& a, const GoalField<Cost>& b) {
+      return a.cost.capacity() < b.cost.capacity();
+    }));
+  }
+}
+
+// The memory for a field of `tiles` framed tiles: the retired field with the
+// least room that holds them, else the one with the most.
+template <class Cost>
+GoalField<Cost> reused_field(RouteScratch& r, usize tiles) {
+  std::vector<GoalField<Cost>>& retired = retired_fields<Cost>(r);
+  if (retired.empty()) return {};
+  auto best = retired.begin();
+  for (auto it = retired.begin(); it != retired.end(); ++it) {
+    const usize room = it->cost.capacity(), best_room = best->cost.capacity();
+    if (best_room >= tiles ? room >= tiles && room < best_room : room > best_room) best = it;
+  }
+  GoalField<Cost> f = std::move(*best);
+  retired.erase(best);
+  return f;
 }
 
 RouteAsked asked_of(const Match& match, u32 from, u32 to, const SearchBox& box) {
@@ -859,7 +903,6 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
   std::vector<Field>& fields = kept_fields<Cost>(r);
   const TileMap& map = *match.map;
   const u64 use = ++r.field_uses;
-  Field spare;
   // The steps of `region` just read, when a kept field over it is made again.
   bool read = false;
   for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -892,24 +935,25 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
       return f;
     }
     read = f.region == region;
-    spare = std::move(f);
+    retire_field(r, std::move(f));
     fields.erase(it);
     break;
   }
   const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
   const u32 fw = rw + 2;
   const usize bytes = usize{fw} * (rh + 2) * (2 + sizeof(Cost));
-  // The longest unused make room; the last one's memory serves the new field.
+  // The longest unused make room; the memory of a field put out serves the
+  // new field.
   usize kept_bytes = 0;
   for (const Field& f : fields) kept_bytes += f.bytes();
   while (!fields.empty() && (fields.size() >= KEPT_FIELDS || kept_bytes + bytes > KEPT_FIELD_BYTES)) {
     auto oldest = std::min_element(fields.begin(), fields.end(),
                                    [](const Field& a, const Field& b) { return a.used < b.used; });
     kept_bytes -= oldest->bytes();
-    spare = std::move(*oldest);
+    retire_field(r, std::move(*oldest));
     fields.erase(oldest);
   }
-  Field& f = fields.emplace_back(std::move(spare));
+  Field& f = fields.emplace_back(reused_field<Cost>(r, usize{fw} * (rh + 2)));
   f.used = use;
   f.region = region;
   f.spans = spans;
@@ -922,11 +966,9 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
   } else {
     read_framed_steps(match, region, wet_step, f.now);
   }
-  // The field's steps and costs are read at scattered tiles of a region up
-  // to the map's size: on large pages, asked for when their memory grows and
-  // before it is written.
-  reserve_on_large_pages(f.steps, f.now.size());
-  reserve_on_large_pages(f.cost, f.now.size());
+  // The tables keep the memory of the field put out. Memory new to the
+  // process is not asked onto large pages: the system would make room for
+  // them while the search waits, several milliseconds for a field's tables.
   f.steps = f.now;
   f.cost.assign(f.now.size(), static_cast<Cost>(Field::NONE));
   std::fill(f.cost.begin(), f.cost.begin() + fw, Cost{0});
