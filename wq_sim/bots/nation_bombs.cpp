@@ -1,6 +1,7 @@
 #include "wq_sim/bots/nation_bombs.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "wq_sim/bots/nation_build.h"
@@ -39,7 +40,7 @@ struct CityNote {
 struct AimGround {
   std::vector<u32> friendly;
   std::vector<u32> ready;
-  std::vector<SamGuard> sams;
+  std::vector<SamGuard> sams;    // ascending tiles: a flight's nearest launchers lie in short runs
   std::vector<CityNote> cities;  // every live City, in unit order
 };
 AimGround aim_ground(const Match& m, u16 nation);
@@ -242,18 +243,62 @@ AimGround aim_ground(const Match& m, u16 nation) {
                    .ready = ready_silo_slots(m, nation),
                    .sams = sams_against(m, nation),
                    .cities = {}};
+  std::stable_sort(ground.sams.begin(), ground.sams.end(),
+                   [](const SamGuard& a, const SamGuard& b) { return a.tile < b.tile; });
   for (const Unit& u : m.units) {
     if (u.alive && u.kind == UnitKind::City) ground.cities.push_back({u.owner, u.tile, city_level(u)});
   }
   return ground;
 }
 
+// The launchers nearest a flight's ends most often cover it: those standing
+// within this many rows of the target, then of the silo, are counted first.
+inline constexpr i64 NEAR_ROWS = 90;
+
+// The run of the guards (ascending tiles) standing within NEAR_ROWS rows of the tile.
+std::pair<usize, usize> rows_near(const TileMap& map, std::span<const SamGuard> guards, u32 tile) {
+  const i64 row = map.y_of(tile);
+  const u64 width = map.width;
+  const u64 low = static_cast<u64>(std::max<i64>(row - NEAR_ROWS, 0)) * width;
+  const u64 high = static_cast<u64>(std::min<i64>(row + NEAR_ROWS + 1, map.height)) * width;
+  const auto below = [](const SamGuard& g, u64 t) { return g.tile < t; };
+  const auto from = std::lower_bound(guards.begin(), guards.end(), low, below);
+  const auto to = std::lower_bound(from, guards.end(), high, below);
+  return {static_cast<usize>(from - guards.begin()), static_cast<usize>(to - guards.begin())};
+}
+
+// How many of the guards (ascending tiles) cover the flight, while fewer than
+// two do; none once two do. Every guard counts on its own, so the guards are
+// counted in runs, those near the target first, then those near the silo,
+// then the rest, and the count stops at two.
+std::optional<u32> cover_under_two(const Match& m, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to) {
+  const TileMap& map = *m.map;
+  std::pair<usize, usize> near_target = rows_near(map, guards, to);
+  std::pair<usize, usize> near_silo = rows_near(map, guards, from);
+  u32 cover = 0;
+  const auto count = [&](usize lo, usize hi) {
+    if (lo < hi && cover < 2) cover += sams_covering_flight(m, guards.subspan(lo, hi - lo), kind, from, to);
+  };
+  count(near_target.first, near_target.second);
+  // The silo's run without the target's.
+  count(near_silo.first, std::min(near_silo.second, near_target.first));
+  count(std::max(near_silo.first, near_target.second), near_silo.second);
+  // The gaps around the two runs, the one starting lower first.
+  if (near_silo.first < near_target.first) std::swap(near_silo, near_target);
+  const std::pair<usize, usize>& lower = near_target;
+  const std::pair<usize, usize>& upper = near_silo;
+  count(0, lower.first);
+  count(lower.second, upper.first);
+  count(std::max(lower.second, upper.second), guards.size());
+  if (cover >= 2) return std::nullopt;
+  return cover;
+}
+
 // The launch's cover when the silo counts and fewer than two launchers cover it.
 std::optional<u32> silo_passes(const Match& m, const AimGround& ground, NukeKind kind, bool exclude, u32 excluded_silo,
                                const LaunchPlan& plan, u32 tile) {
   if (exclude && plan.silo_tile == excluded_silo) return std::nullopt;
-  const u32 cover = sams_covering_flight(m, ground.sams, kind, plan.silo_tile, tile);
-  return cover >= 2 ? std::optional<u32>{} : std::optional<u32>{cover};
+  return cover_under_two(m, ground.sams, kind, plan.silo_tile, tile);
 }
 
 AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
