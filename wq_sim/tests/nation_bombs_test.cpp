@@ -75,6 +75,36 @@ TEST(WarheadAimTile, TwoGuardingSamsDropACityOneHalvesIt) {
   }
 }
 
+// The launchers covering a flight count together wherever they stand along it:
+// beside its target, beside its silo, or far from both ends' rows on a tall map.
+TEST(WarheadAimTile, LaunchersAtEitherEndOrBetweenCountTogether) {
+  struct Spot {
+    u32 x, y;
+  };
+  constexpr Spot BY_TARGET{91, 389}, BY_SILO{10, 10}, BETWEEN{35, 140};
+  struct Case {
+    std::vector<Spot> sams;
+    bool aimed;
+  };
+  const std::array cases{
+      Case{{BY_TARGET}, true},          Case{{BY_SILO}, true},           Case{{BETWEEN}, true},
+      Case{{BY_TARGET, BY_SILO}, false}, Case{{BY_TARGET, BETWEEN}, false}, Case{{BY_SILO, BETWEEN}, false},
+  };
+  for (const Case& c : cases) {
+    Match m = arms_match(120, 400, 2);
+    claim_rect(m, 1, 0, 0, 59, 399);
+    claim_rect(m, 2, 89, 389, 91, 391);
+    m.players[1].kind = RealmKind::Nation;
+    put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
+    m.ready_rounds[at(m, 5, 5)] = 3;
+    put_structure(m, 2, UnitKind::City, at(m, 90, 390), 0);
+    for (const Spot& s : c.sams) put_structure(m, 2, UnitKind::SamLauncher, at(m, s.x, s.y));
+    const std::optional<u32> aim = warhead_aim_tile(m, 1, 2, NukeKind::Atom);
+    // Two covers drop the City and every fallback tile of its block.
+    EXPECT_EQ(aim, c.aimed ? std::optional<u32>{at(m, 90, 390)} : std::nullopt) << c.sams.size() << " " << c.sams[0].y;
+  }
+}
+
 TEST(WarheadAimTile, TheExcludedSiloDoesNotCount) {
   Match m = silo_and_city();
   EXPECT_EQ(warhead_aim_tile(m, 1, 2, NukeKind::Atom, true, at(m, 5, 5)), std::nullopt);
