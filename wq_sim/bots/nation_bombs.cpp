@@ -41,7 +41,11 @@ struct AimGround {
   std::vector<u32> friendly;
   std::vector<u32> ready;
   std::vector<SamGuard> sams;    // ascending tiles: a flight's nearest launchers lie in short runs
+  std::vector<u32> sam_columns;  // the column of each of `sams`
   std::vector<CityNote> cities;  // every live City, in unit order
+  // Working storage of the cover counts: the launchers in the rows about a
+  // flight's target, those in its columns too first.
+  mutable std::vector<SamGuard> near_target;
 };
 AimGround aim_ground(const Match& m, u16 nation);
 
@@ -245,6 +249,7 @@ AimGround aim_ground(const Match& m, u16 nation) {
                    .cities = {}};
   std::stable_sort(ground.sams.begin(), ground.sams.end(),
                    [](const SamGuard& a, const SamGuard& b) { return a.tile < b.tile; });
+  for (const SamGuard& g : ground.sams) ground.sam_columns.push_back(m.map->x_of(g.tile));
   for (const Unit& u : m.units) {
     if (u.alive && u.kind == UnitKind::City) ground.cities.push_back({u.owner, u.tile, city_level(u)});
   }
@@ -252,7 +257,8 @@ AimGround aim_ground(const Match& m, u16 nation) {
 }
 
 // The launchers nearest a flight's ends most often cover it: those standing
-// within this many rows of the target, then of the silo, are counted first.
+// within this many rows (and columns) of the target, then within this many
+// rows of the silo, are counted first.
 inline constexpr i64 NEAR_ROWS = 90;
 
 // The run of the guards (ascending tiles) standing within NEAR_ROWS rows of the tile.
@@ -267,19 +273,39 @@ std::pair<usize, usize> rows_near(const TileMap& map, std::span<const SamGuard> 
   return {static_cast<usize>(from - guards.begin()), static_cast<usize>(to - guards.begin())};
 }
 
-// How many of the guards (ascending tiles) cover the flight, while fewer than
-// two do; none once two do. Every guard counts on its own, so the guards are
-// counted in runs, those near the target first, then those near the silo,
-// then the rest, and the count stops at two.
-std::optional<u32> cover_under_two(const Match& m, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to) {
+// How many of the ground's launchers cover the flight, while fewer than two
+// do; none once two do. Every launcher counts on its own, so they are counted
+// in runs, those near the target first (in its columns, then the rest of its
+// rows), then those near the silo, then the rest, and the count stops at two.
+std::optional<u32> cover_under_two(const Match& m, const AimGround& ground, NukeKind kind, u32 from, u32 to) {
   const TileMap& map = *m.map;
+  const std::span<const SamGuard> guards = ground.sams;
   std::pair<usize, usize> near_target = rows_near(map, guards, to);
   std::pair<usize, usize> near_silo = rows_near(map, guards, from);
   u32 cover = 0;
-  const auto count = [&](usize lo, usize hi) {
-    if (lo < hi && cover < 2) cover += sams_covering_flight(m, guards.subspan(lo, hi - lo), kind, from, to);
+  const auto count_span = [&](std::span<const SamGuard> run) {
+    if (!run.empty() && cover < 2) cover += sams_covering_flight(m, run, kind, from, to);
   };
-  count(near_target.first, near_target.second);
+  const auto count = [&](usize lo, usize hi) {
+    if (lo < hi) count_span(guards.subspan(lo, hi - lo));
+  };
+  // The target's rows, split into its columns and the rest.
+  std::vector<SamGuard>& near = ground.near_target;
+  near.clear();
+  const i64 column = map.x_of(to);
+  const auto in_columns = [&](usize i) {
+    const i64 x = ground.sam_columns[i];
+    return x >= column - NEAR_ROWS && x <= column + NEAR_ROWS;
+  };
+  for (usize i = near_target.first; i < near_target.second; ++i) {
+    if (in_columns(i)) near.push_back(guards[i]);
+  }
+  const usize split = near.size();
+  for (usize i = near_target.first; i < near_target.second; ++i) {
+    if (!in_columns(i)) near.push_back(guards[i]);
+  }
+  count_span(std::span<const SamGuard>(near).first(split));
+  count_span(std::span<const SamGuard>(near).subspan(split));
   // The silo's run without the target's.
   count(near_silo.first, std::min(near_silo.second, near_target.first));
   count(std::max(near_silo.first, near_target.second), near_silo.second);
@@ -298,7 +324,7 @@ std::optional<u32> cover_under_two(const Match& m, std::span<const SamGuard> gua
 std::optional<u32> silo_passes(const Match& m, const AimGround& ground, NukeKind kind, bool exclude, u32 excluded_silo,
                                const LaunchPlan& plan, u32 tile) {
   if (exclude && plan.silo_tile == excluded_silo) return std::nullopt;
-  return cover_under_two(m, ground.sams, kind, plan.silo_tile, tile);
+  return cover_under_two(m, ground, kind, plan.silo_tile, tile);
 }
 
 AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
