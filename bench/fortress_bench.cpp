@@ -9,6 +9,12 @@
 //     second box: 0 from southern Africa's east to Europe's west (a box of
 //     749 x 1048 tiles, a path of about a thousand), 1 the same start to a goal
 //     the first box reaches.
+//   FortressPathEurope/pair: walks on the shipped Europe map (full resolution,
+//     nothing closed) round the Gulf of Bothnia: 0 from Russia to
+//     northern Sweden, which takes Finland and much of Russia before it finds
+//     the way round the gulf's head, 1 the same walk the other way, whose
+//     search stays near the Swedish coast, 2 a shorter walk of the same kind
+//     as 0.
 //   FortressStage/width/burgs: one tick of the fortress stage with `burgs`
 //     Wanderburgs standing on their realms' ground; it grows with the
 //     Wanderburgs, not with the map.
@@ -17,6 +23,7 @@
 //     attack along long fronts; each call takes the next of 1,024 centres, so
 //     the disc's tiles are rarely still in the cache, as in a match.
 
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -95,6 +102,27 @@ void FortressPathWorld(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
 }
 BENCHMARK(FortressPathWorld)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void FortressPathEurope(benchmark::State& state) {
+  static const std::shared_ptr<const TileMap> europe = [] {
+    Result<TileMap> loaded = load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "europe", Resolution::Full);
+    if (!loaded) wq::panic(loaded.error().chained());
+    return std::make_shared<const TileMap>(std::move(*loaded));
+  }();
+  Match m;
+  m.map = europe;
+  size_tile_state(m);
+  m.rng = MatchRng::seeded(5);
+  const u32 width = m.map->width;
+  constexpr std::pair<u32, u32> FROM[] = {{1944, 693}, {1403, 345}, {1873, 622}};
+  constexpr std::pair<u32, u32> GOALS[] = {{1403, 345}, {1944, 693}, {1453, 273}};
+  const auto [fx, fy] = FROM[state.range(0)];
+  const auto [gx, gy] = GOALS[state.range(0)];
+  const u32 from = fy * width + fx, to = gy * width + gx;
+  if (!fortress_path(m, from, to)) state.SkipWithError("no walk between the pair");
+  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
+}
+BENCHMARK(FortressPathEurope)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void FortressStage(benchmark::State& state) {
   const u32 width = static_cast<u32>(state.range(0));

@@ -74,9 +74,49 @@ struct BoxScratch {
   std::vector<OpenItem> now;
 };
 
+// A cell of the search from the goal back towards the start (below): its
+// distance to the goal and whether that distance is final, valid while its
+// stamp is the search's. Passability is read from the walk's own cells.
+struct BackCell {
+  u32 dist = NO_COST;
+  u16 stamp = 0;
+  u8 settled = 0;
+};
+
+struct BackItem {
+  u32 at = 0;
+  u32 g = 0;
+};
+
+struct BackScratch {
+  std::vector<BackCell> cells;
+  u16 stamp = 0;
+  std::array<std::vector<BackItem>, BoxScratch::RING> ring;
+};
+
+// After this many tiles taken the walk starts the search back from the goal:
+// shorter walks never pay for it. The search back gives up after BACK_BUDGET
+// tiles of its own: where the goal's side is no more open than the start's
+// it would not be done before the walk is.
+constexpr usize BACK_AFTER = 4096;
+constexpr usize BACK_BUDGET = 65536;
+
 // A* inside the box; none when the open list runs dry. The cells form the box
 // with a frame of one cell around it, never entered, so that a step needs no
 // test of the box's edges: cell (lx, ly) is tile (x0 + lx - 1, y0 + ly - 1).
+//
+// A walk that takes many tiles is helped by a second search run beside it, a
+// tile for each tile the walk takes: A* from the goal towards the start that
+// finds only distances to the goal. Where the two meet they give the cost of
+// some walk, `bound`, never less than the cheapest walk's cost C; and each tile
+// has a least distance to the goal (its own once the search back settles it).
+// The walk offers no step whose cost plus that least distance passes `bound`.
+// Such a step never reaches a tile of a cheapest walk at its least cost, and
+// only such steps decide when a tile of a cheapest walk is taken and from
+// where: those tiles are taken in the same order as without the search back
+// and keep the same steps, so the walk found is the same. Once the search back
+// has settled every tile whose distance plus its estimate is at most C, the
+// walk takes only tiles of cheapest walks and their near neighbours.
 std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 goal, const SearchBox& box) {
   const TileMap& map = *match.map;
   thread_local BoxScratch scratch;
@@ -155,6 +195,107 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
                                        {-1, 1, 1, 3},
                                        {0, 1, 3, 3},
                                        {1, 1, 2, 3}}};
+  // The search back from the goal: off until the walk has taken BACK_AFTER
+  // tiles, then one tile per tile the walk takes until it is done.
+  thread_local BackScratch back_scratch;
+  enum class Back : u8 { Off, Running, Stopped };
+  Back back_state = Back::Off;
+  usize taken = 0;       // tiles the walk took before the search back began
+  usize back_taken = 0;  // tiles the search back took
+  BackCell* back_grid = nullptr;
+  u16 back_stamp = 0;
+  u32 bf = 0;             // the level being taken
+  usize back_waiting = 0;  // items in its ring
+  u32 cheapest = NO_COST;  // C, once the start is settled
+  // The least cost of a walk known so far, a tile the walk has reached with
+  // its cost joined to that tile's distance found back from the goal: C or more.
+  u32 bound = NO_COST;
+  const u32 start_at = static_cast<u32>(sy * pw + sx);
+  const auto back_cell = [&](u32 at) -> BackCell& {
+    BackCell& c = back_grid[at];
+    if (c.stamp != back_stamp) c = BackCell{.dist = NO_COST, .stamp = back_stamp, .settled = 0};
+    return c;
+  };
+  const auto back_push = [&](u32 at, u32 g, i64 x, i64 y) {
+    const u32 level = g + octile(sx - x, sy - y);
+    back_scratch.ring[level % BoxScratch::RING].push_back(BackItem{.at = at, .g = g});
+    back_waiting += 1;
+  };
+  const auto back_begin = [&] {
+    if (back_scratch.cells.size() < cells) back_scratch.cells.resize(cells);
+    if (back_scratch.stamp == LAST_STAMP) {
+      for (BackCell& c : back_scratch.cells) c.stamp = 0;
+      back_scratch.stamp = 0;
+    }
+    back_stamp = ++back_scratch.stamp;
+    back_grid = back_scratch.cells.data();
+    for (std::vector<BackItem>& level : back_scratch.ring) level.clear();
+    back_waiting = 0;
+    back_cell(goal_at).dist = 0;
+    bf = octile(sx - gx, sy - gy);
+    back_push(goal_at, 0, gx, gy);
+    back_state = Back::Running;
+  };
+  // One tile of the search back; done once every level up to C is taken.
+  const auto back_step = [&] {
+    std::vector<BackItem>* level = &back_scratch.ring[bf % BoxScratch::RING];
+    while (level->empty()) {
+      if (back_waiting == 0) {
+        back_state = Back::Stopped;
+        return;
+      }
+      bf += 1;
+      if (bf > cheapest) {
+        back_state = Back::Stopped;
+        return;
+      }
+      level = &back_scratch.ring[bf % BoxScratch::RING];
+    }
+    if (++back_taken > BACK_BUDGET) {
+      back_state = Back::Stopped;
+      return;
+    }
+    const BackItem it = level->back();
+    level->pop_back();
+    back_waiting -= 1;
+    BackCell& here = back_grid[it.at];
+    if (it.g > here.dist || here.settled != 0) return;
+    here.settled = 1;
+    if (it.at == start_at) cheapest = bound = it.g;
+    const i64 y = it.at / static_cast<u64>(pw), x = it.at - y * pw;
+    std::array<bool, 4> open{};
+    for (usize i = 0; i < SIDES.size(); ++i) open[i] = cell(x + SIDES[i].first, y + SIDES[i].second).passable == 1;
+    for (const Step& s : STEPS) {
+      const bool diagonal = s.dx != 0 && s.dy != 0;
+      if (diagonal ? !open[s.a] || !open[s.b] || cell(x + s.dx, y + s.dy).passable != 1 : !open[s.a]) continue;
+      const u32 at = static_cast<u32>((y + s.dy) * pw + x + s.dx);
+      const u32 ng = it.g + (diagonal ? 14 : 10);
+      BackCell& c = back_cell(at);
+      if (c.dist <= ng) continue;
+      if (grid[at].best != NO_COST) bound = std::min(bound, grid[at].best + ng);
+      c.dist = ng;
+      back_push(at, ng, x + s.dx, y + s.dy);
+    }
+  };
+  // Whether a step reaching the tile at `at` (frame cell (x, y)) at cost `g`
+  // may lie on a cheapest walk: g plus a least distance to the goal is at most
+  // `bound`. A tile the search back has settled has its distance; any other
+  // has its level or more as its distance plus its estimate to the start, as
+  // every tile below the level being taken is settled.
+  const auto may_lie_on_cheapest = [&](usize at, u32 g, i64 x, i64 y) {
+    const BackCell& b = back_grid[at];
+    const bool known = b.stamp == back_stamp;
+    if (known && b.dist != NO_COST) bound = std::min(bound, g + b.dist);
+    if (bound == NO_COST) return true;
+    u32 least = 0;
+    if (known && b.settled != 0) {
+      least = b.dist;
+    } else {
+      const u32 to_start = octile(sx - x, sy - y);
+      least = bf > to_start ? bf - to_start : 0;
+    }
+    return g + least <= bound;
+  };
   while (true) {
     OpenItem top;
     if (next_sorted < sorted.size() && (now.empty() || Earlier{}(sorted[next_sorted], now.front()))) {
@@ -181,6 +322,11 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
     }
     const u32 g = top.g;
     if (g > grid[top.at].best) continue;
+    if (back_state == Back::Running) {
+      back_step();
+    } else if (back_state == Back::Off && ++taken == BACK_AFTER) {
+      back_begin();
+    }
     const i64 y = top.at / static_cast<u64>(pw), x = top.at - y * pw;
     if (top.at == goal_at) {
       std::vector<u32> path;
@@ -213,6 +359,9 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
       if (c == nullptr) continue;
       const u32 ng = g + (diagonal ? 14 : 10);
       if (c->best <= ng) continue;
+      if (back_state != Back::Off) {
+        if (!may_lie_on_cheapest(static_cast<usize>((y + s.dy) * pw + x + s.dx), ng, x + s.dx, y + s.dy)) continue;
+      }
       c->best = ng;
       c->came = k;
       push(item(ng, x + s.dx, y + s.dy));

@@ -435,12 +435,18 @@ TEST(FortressPath, IsThePlainSearchsWalk) {
     u32 lakes;
     bool wall;    // a wall of water from the top row nearly to the bottom
     bool circle;  // a protected circle in the middle
+    // A cup of water open to the east in the middle: a walk out of it to the
+    // west takes the cup's land and more before it finds the way round, long
+    // enough for the search back from the goal to help.
+    bool cup = false;
   };
   const Case cases[] = {
       {"open land", 90, 60, 0, false, false},
       {"many lakes", 140, 90, 60, false, false},
       {"a long wall", 80, 300, 20, true, false},
       {"lakes and a barred circle", 120, 80, 40, false, true},
+      {"a cup open to the east", 240, 160, 30, false, false, true},
+      {"a cup and a barred circle", 240, 160, 0, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -460,6 +466,11 @@ TEST(FortressPath, IsThePlainSearchsWalk) {
     }
     if (c.wall) {
       for (u32 y = 0; y + 2 < c.height; ++y) rows[y][c.width / 2] = '~';
+    }
+    if (c.cup) {
+      const u32 x0 = c.width / 5, x1 = c.width * 4 / 5, y0 = c.height / 6, y1 = c.height * 5 / 6;
+      for (u32 x = x0; x <= x1; ++x) rows[y0][x] = rows[y1][x] = '~';
+      for (u32 y = y0; y <= y1; ++y) rows[y][x0] = '~';
     }
     Match m = testing::war_match(testing::map_from_rows(rows), 1);
     if (c.circle) {
