@@ -135,8 +135,12 @@ void compact_units(Match& match) {
   std::vector<u32> ids;
   const u32 next_base = unit_id_of(match, static_cast<u32>(total - 1)) + 1;
   std::vector<Unit> kept;
+  // A tile's link names the unit standing on it, so the links to follow the
+  // units are found at the units' own tiles, not by a pass over the map.
+  std::vector<u32> linked;
   for (Unit& u : match.units) {
     WQ_ASSERT(u.index < total, "a unit's index lies past the unit list");
+    if (u.tile < match.tile_unit.size() && match.tile_unit[u.tile] == u.index + 1) linked.push_back(u.tile);
     if (!u.alive) continue;
     ids.push_back(unit_id_of(match, u.index));
     remap[u.index] = static_cast<u32>(kept.size());
@@ -147,8 +151,9 @@ void compact_units(Match& match) {
   match.unit_ids = std::move(ids);
   match.unit_id_index.rebuild(match.unit_ids);
   match.unit_id_base = next_base;
-  for (u32& link : match.tile_unit) {
-    if (link != 0) link = remapped(remap, link - 1) + 1;  // a dropped unit's tile gets 0
+  for (const u32 t : linked) {
+    u32& link = match.tile_unit[t];
+    link = remapped(remap, link - 1) + 1;  // a dropped unit's tile gets 0
   }
   for (Unit& u : match.units) {
     if (!remap_unit_data(u.data, remap)) u.alive = false;

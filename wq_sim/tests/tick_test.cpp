@@ -172,13 +172,13 @@ TEST(Compaction, DueOnlyWhenLongAndHalfRemoved) {
 TEST(Compaction, KeepsIdsRewritesLinksAndDropsHoldersOfGoneUnits) {
   Match m = hand_built_match(80, 60, 1);
   // Slot 0 a removed port, 1 a live port, 2 a train to the removed one, 3 a train to the live one,
-  // 4 a warship aimed at the removed port, then 2043 removed filler units.
+  // 4 a warship aimed at the removed port, then 2043 removed filler units on the live port's tile.
   const u32 gone_port = place(m, 1, UnitKind::Port, 10);
   const u32 port = place(m, 1, UnitKind::Port, 20);
   create_unit(m, UnitKind::Train, 1, 30, UnitData::Train{.dest = gone_port});
   create_unit(m, UnitKind::Train, 1, 31, UnitData::Train{.dest = port});
   create_unit(m, UnitKind::Warship, 1, 32, UnitData::Warship{.target = gone_port});
-  for (int i = 0; i < 2043; ++i) create_unit(m, UnitKind::Shell, 1, 40, UnitData::Shell{.target = port});
+  for (int i = 0; i < 2043; ++i) create_unit(m, UnitKind::Shell, 1, 20, UnitData::Shell{.target = port});
   for (usize i = 5; i < m.units.size(); ++i) m.units[i].alive = false;
   m.units[gone_port].alive = false;
   m.tile_unit[10] = gone_port + 1;
