@@ -99,7 +99,7 @@ struct BackScratch {
 // tiles of its own: where the goal's side is no more open than the start's
 // it would not be done before the walk is.
 constexpr usize BACK_AFTER = 4096;
-constexpr usize BACK_BUDGET = 65536;
+constexpr usize BACK_BUDGET = 98304;
 
 // A* inside the box; none when the open list runs dry. The cells form the box
 // with a frame of one cell around it, never entered, so that a step needs no
