@@ -9,7 +9,8 @@
 //     second box: 0 from southern Africa's east to Europe's west (a box of
 //     749 x 1048 tiles, a path of about a thousand), 1 the same start to a goal
 //     the first box reaches, 2 and 3 walks of over a thousand tiles across
-//     northern Asia that the nations of the world match order.
+//     northern Asia that the nations of the world match order, 4 a shorter
+//     one it orders in western Africa.
 //   FortressPathEurope/pair: walks on the shipped Europe map (full resolution,
 //     nothing closed) round the Gulf of Bothnia: 0 from Russia to
 //     northern Sweden, which takes Finland and much of Russia before it finds
@@ -95,15 +96,15 @@ void FortressPathWorld(benchmark::State& state) {
   size_tile_state(m);
   m.rng = MatchRng::seeded(5);
   const u32 width = m.map->width;
-  constexpr std::pair<u32, u32> FROM[] = {{1401, 1009}, {1401, 1009}, {2347, 286}, {2279, 278}};
-  constexpr std::pair<u32, u32> GOALS[] = {{893, 202}, {1301, 909}, {3391, 249}, {3366, 285}};
+  constexpr std::pair<u32, u32> FROM[] = {{1401, 1009}, {1401, 1009}, {2347, 286}, {2279, 278}, {1047, 777}};
+  constexpr std::pair<u32, u32> GOALS[] = {{893, 202}, {1301, 909}, {3391, 249}, {3366, 285}, {986, 556}};
   const auto [fx, fy] = FROM[state.range(0)];
   const auto [gx, gy] = GOALS[state.range(0)];
   const u32 from = fy * width + fx, to = gy * width + gx;
   if (!fortress_path(m, from, to)) state.SkipWithError("no walk between the pair");
   for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
 }
-BENCHMARK(FortressPathWorld)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FortressPathWorld)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void FortressPathEurope(benchmark::State& state) {
   static const std::shared_ptr<const TileMap> europe = [] {
