@@ -11,8 +11,14 @@
 //   ReactorsStageWorst/2: the first time these warheads are sent to that silo:
 //   on a fresh copy of the map each time (no route kept on the map serves),
 //   after the routes to three other goals put the silo's field out.
+//   ReactorsStageWorst/3: as (2) for eleven reactors of one realm from Africa to
+//   the Indian Ocean whose warheads all go to one silo in the far north-west
+//   (`--bots 400`, late in the match): routes across the water whose boxes
+//   differ, several of them kept inside their box while the goal's cheapest
+//   way leaves it through the others' boxes.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +40,10 @@ constexpr std::pair<u32, u32> WORST_REACTORS[] = {
     {1952, 357}, {1859, 353}, {2104, 600}, {1867, 479}, {2110, 851}, {2028, 889}, {2318, 611},
     {1746, 618}, {2283, 361}, {3009, 255}, {1978, 242}, {2020, 1148}, {1894, 821}};
 constexpr std::pair<u32, u32> WORST_SILO = {2367, 19};
+constexpr std::pair<u32, u32> FAR_REACTORS[] = {{1720, 659}, {2219, 694}, {2148, 709}, {1157, 890},
+                                                {2100, 1032}, {1166, 1195}, {1265, 780}, {1981, 841},
+                                                {2292, 762}, {2122, 637}, {2198, 937}};
+constexpr std::pair<u32, u32> FAR_SILO = {164, 232};
 
 struct WorstReactors {
   Match match;
@@ -43,7 +53,7 @@ struct WorstReactors {
   std::vector<u32> unrailed;  // land without a rail inside every route's box
 };
 
-WorstReactors worst_reactors() {
+WorstReactors worst_reactors(std::span<const std::pair<u32, u32>> reactors, std::pair<u32, u32> silo) {
   WorstReactors w{.match = testing::war_match(sim::TileMap(*bench::world_map()), 1)};
   Match& m = w.match;
   const TileMap& map = *m.map;
@@ -51,12 +61,12 @@ WorstReactors worst_reactors() {
   for (u32 t = 0; t < map.tile_count(); ++t) {
     if (map.is_land(t) && (map.x_of(t) % 37 == 0 || map.y_of(t) % 31 == 0)) m.rail_count[t] = 1;
   }
-  for (const auto& [x, y] : WORST_REACTORS) {
+  for (const auto& [x, y] : reactors) {
     const u32 tile = y * map.width + x;
     testing::put_structure(m, 1, UnitKind::Reactor, tile);
     w.reactors.push_back(tile);
   }
-  w.silo = WORST_SILO.second * map.width + WORST_SILO.first;
+  w.silo = silo.second * map.width + silo.first;
   testing::put_structure(m, 1, UnitKind::MissileSilo, w.silo);
   for (u32 y = 40; y < 240; y += 3) {
     for (u32 x = 1720; x < 2340; x += 5) {
@@ -69,7 +79,10 @@ WorstReactors worst_reactors() {
 }
 
 void ReactorsStageWorst(benchmark::State& state) {
-  static const WorstReactors prepared = worst_reactors();
+  static const WorstReactors worst = worst_reactors(WORST_REACTORS, WORST_SILO);
+  static const WorstReactors far = worst_reactors(FAR_REACTORS, FAR_SILO);
+  const bool fresh = state.range(0) >= 2;
+  const WorstReactors& prepared = state.range(0) == 3 ? far : worst;
   if (prepared.railed.empty() || prepared.unrailed.empty()) {
     state.SkipWithError("no land in the region");
     return;
@@ -80,10 +93,10 @@ void ReactorsStageWorst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // Another goal's routes put the silo's field out; the rails change.
-    for (u32 goal = 0; goal < (state.range(0) == 2 ? 3u : 1u); ++goal) {
+    for (u32 goal = 0; goal < (fresh ? 3u : 1u); ++goal) {
       benchmark::DoNotOptimize(rail_routes_to(base, others, base.map->width * (600 + 7 * goal) + 2000, 9));
     }
-    if (state.range(0) == 2) {
+    if (fresh) {
       base.map = std::make_shared<const TileMap>(*base.map);
     } else if (state.range(0) == 0) {
       base.rail_count[prepared.railed[changed++ % prepared.railed.size()]] = 0;
@@ -106,7 +119,7 @@ void ReactorsStageWorst(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(ReactorsStageWorst)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ReactorsStageWorst)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

@@ -76,8 +76,6 @@ struct Bucket {
     return room.data() + count;
   }
 };
-// Waiting tiles with their rows.
-using KeyedBucket = Bucket<u64>;
 
 // A search's answer with all it was asked: the box on a map of that width,
 // the two ends and every step of the box (the search reads nothing else).
@@ -266,7 +264,9 @@ struct RouteScratch {
   // search puts back those it touched).
   std::vector<u32> field_marks;
   Bucket<u32> touched;
-  std::vector<KeyedBucket> field_ring;
+  std::vector<Bucket<u32>> field_ring;
+  // The steps of the tiles round a box searched over a field, kept aside.
+  std::vector<u8> wall_steps;
   // The tiles of a route's box the field's tight steps reach from its start,
   // over the field's region: all unmarked between routes (each route clears
   // those it marked, listed with their rows as it walked them).
@@ -1304,22 +1304,40 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   const u64 box_tiles = (u64{bx1 - bx0} + 1) * (u64{by1 - by0} + 1);
   const u64 dearest = f.wet_step == NO_STEP ? u64{widest} * box_tiles : u64{widest} * (u64{bx1 - bx0} + by1 - by0 + 2);
   WQ_ASSERT(dearest + widest < MARKED_COST_MAX, "a route box too large for the field's marks");
+  // The box's walls: the tiles round it take no step while the search runs
+  // (their steps kept aside and put back after), so that it needs no look at
+  // a tile's place to keep inside.
+  std::vector<u8>& walls = r.wall_steps;
+  walls.clear();
+  const auto each_wall = [&](auto&& visit) {
+    for (u32 x = bx0 - 1; x <= bx1 + 1; ++x) {
+      visit((by0 - 1) * rw + x);
+      visit((by1 + 1) * rw + x);
+    }
+    for (u32 y = by0; y <= by1; ++y) {
+      visit(y * rw + bx0 - 1);
+      visit(y * rw + bx1 + 1);
+    }
+  };
+  each_wall([&](u32 n) {
+    walls.push_back(f.now[n]);
+    f.now[n] = NO_STEP;
+  });
   u32* marks = r.field_marks.data();
   const u8* steps = f.now.data();
   const Cost* field = f.cost.data();
   const u32 level = f.level;
   const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min<u32>(field[n], level); };
   Bucket<u32>& touched = r.touched;
-  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
-  std::vector<KeyedBucket>& ring = r.field_ring;
+  std::vector<TileBucket>& ring = r.field_ring;
   ring.resize(2 * widest + 1);
-  for (KeyedBucket& bucket : ring) bucket.count = 0;
+  for (TileBucket& bucket : ring) bucket.count = 0;
   const u32 spokes = static_cast<u32>(ring.size());
   usize waiting = 0;
   u32 fv = 0, spoke = 0;
   // An offer of a lower mark is a cheaper cost, or the same cost from a lower
   // way in, which takes over the way in alone.
-  const auto relax = [&](u32 c, u32 n, u32 y, u8 from_side) __attribute__((always_inline)) {
+  const auto relax = [&](u32 c, u32 n, u8 from_side) __attribute__((always_inline)) {
     const u8 step = steps[n];
     if (step == NO_STEP) return;
     const u32 next = c + step;
@@ -1330,41 +1348,40 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
     if (old == NO_MARK) touched.push_back(n);
     u32 at = spoke + (next + estimate(n) - fv);
     if (at >= spokes) at -= spokes;
-    ring[at].push_back(entry(n, y));
+    ring[at].push_back(n);
     waiting += 1;
   };
-  const u32 sy = start / rw;
   marks[start] = route_mark(0, FROM_DOWN);
   touched.push_back(start);
   fv = estimate(start);
-  ring[0].push_back(entry(start, sy));
+  ring[0].push_back(start);
   waiting = 1;
   bool found = false;
   while (waiting != 0 && !found) {
-    KeyedBucket& bucket = ring[spoke];
+    TileBucket& bucket = ring[spoke];
     // Steps that keep the estimate add to this bucket while it is read.
     for (usize i = 0; i < bucket.count; ++i) {
-      const u64* waiting_tiles = bucket.room.data();
+      const u32* waiting_tiles = bucket.room.data();
       // The rows of a tile a few on asked for ahead (a hint to the cache only).
       if (i + SETTLE_AHEAD < bucket.count) {
-        const u32 ahead = static_cast<u32>(waiting_tiles[i + SETTLE_AHEAD]);
+        const u32 ahead = waiting_tiles[i + SETTLE_AHEAD];
         __builtin_prefetch(marks + ahead - rw);
         __builtin_prefetch(marks + ahead + rw);
         __builtin_prefetch(field + ahead);
+        __builtin_prefetch(steps + ahead - rw);
+        __builtin_prefetch(steps + ahead + rw);
       }
-      const u32 local = static_cast<u32>(waiting_tiles[i]);
-      const u32 y = static_cast<u32>(waiting_tiles[i] >> 32);
-      const u32 x = local - y * rw;
+      const u32 local = waiting_tiles[i];
       const u32 c = mark_cost(marks[local]);
       if (c + estimate(local) != fv) continue;  // reached cheaper since
       if (local == goal) {
         found = true;
         continue;
       }
-      if (x > bx0) relax(c, local - 1, y, FROM_RIGHT);
-      if (x < bx1) relax(c, local + 1, y, FROM_LEFT);
-      if (y > by0) relax(c, local - rw, y - 1, FROM_DOWN);
-      if (y < by1) relax(c, local + rw, y + 1, FROM_UP);
+      relax(c, local - 1, FROM_RIGHT);
+      relax(c, local + 1, FROM_LEFT);
+      relax(c, local - rw, FROM_DOWN);
+      relax(c, local + rw, FROM_UP);
     }
     waiting -= bucket.count;
     bucket.count = 0;
@@ -1391,6 +1408,8 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   }
   for (usize i = 0; i < touched.count; ++i) marks[touched.room[i]] = NO_MARK;
   touched.count = 0;
+  usize wall = 0;
+  each_wall([&](u32 n) { f.now[n] = walls[wall++]; });
   return path;
 }
 

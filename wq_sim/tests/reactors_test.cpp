@@ -777,6 +777,58 @@ TEST(RailRoute, ARouteKeepsToItsBoxWhenTheGoalsFieldGoesRoundIt) {
   }
 }
 
+// A start whose box holds only part of a rail loop to the goal (the rest runs
+// through another start's box) is searched inside its own box, over water or
+// over mountains: each start gets the plain search's route, with the boxes
+// against every edge of the map and of the region in turn (the drawing
+// mirrored each way).
+TEST(RailRoute, ARouteSearchedInsideItsBoxAgreesWithAPlainSearchAgainstEveryEdge) {
+  constexpr u32 W = 200, H = 80;
+  struct Case {
+    const char* name;
+    char ground;  // the tiles off the loop
+    bool flip_x, flip_y;
+  };
+  const Case cases[] = {
+      {"water", '~', false, false}, {"water, mirrored", '~', true, false}, {"water, upside down", '~', false, true},
+      {"water, both", '~', true, true}, {"mountains", 'M', false, false}, {"mountains, both", 'M', true, true},
+      {"mountains, mirrored", 'M', true, false}, {"mountains, upside down", 'M', false, true},
+  };
+  for (const Case& c : cases) {
+    const auto place = [&](u32 x, u32 y) {
+      return std::pair{c.flip_x ? W - 1 - x : x, c.flip_y ? H - 1 - y : y};
+    };
+    std::vector<std::string> rows(H, std::string(W, c.ground));
+    std::vector<std::pair<u32, u32>> loop;
+    for (u32 x = 10; x <= 140; ++x) loop.push_back(place(x, 55));
+    for (u32 y = 25; y <= 55; ++y) loop.push_back(place(140, y));
+    for (u32 x = 100; x <= 140; ++x) loop.push_back(place(x, 25));
+    for (const auto& [x, y] : loop) rows[y][x] = '.';
+    Match m = testing::war_match(testing::map_from_rows(rows), 1);
+    m.rail_count.assign(m.map->tile_count(), 0);
+    for (const auto& [x, y] : loop) m.rail_count[at(m, x, y)] = 1;
+    const auto [gx, gy] = place(100, 25);
+    const auto [ax, ay] = place(10, 55);
+    const auto [bx, by] = place(170, 45);
+    const u32 goal = at(m, gx, gy);
+    const std::vector<u32> froms{at(m, ax, ay), at(m, bx, by)};
+    const bool water = c.ground == '~';
+    for (u32 round = 0; round < 2; ++round) {
+      const auto together = water ? rail_routes_to(m, froms, goal, 9) : rail_land_routes_to(m, froms, goal);
+      ASSERT_EQ(together.size(), froms.size());
+      for (usize k = 0; k < froms.size(); ++k) {
+        const auto plain = plain_route(m, froms[k], goal, water, water ? 9 : 0);
+        ASSERT_TRUE(plain) << c.name << " " << k;
+        EXPECT_EQ(together[k], plain) << c.name << " " << k << " " << round;
+      }
+      // The route of the first start stays inside its box, off the loop's far side.
+      for (const u32 t : *together[0]) EXPECT_NE(m.map->x_of(t), place(140, 0).first) << c.name;
+      // Another question over the kept field, with a rail laid off every route.
+      m.rail_count[at(m, place(60, 70).first, place(60, 70).second)] = 1;
+    }
+  }
+}
+
 // No route over land, once found, stays none while the match plays on that map
 // whatever rails are laid (alone or asked together with others to one goal),
 // and is searched again on another map: here the land joins the two ends only
