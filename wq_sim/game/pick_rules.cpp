@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <span>
 #include <utility>
@@ -159,6 +160,33 @@ std::vector<u32> arms_slots_from(const Match& match, std::span<const u32> listed
 
 }  // namespace
 
+// The keys were gathered in ascending tiles, and no two share a tile: they are
+// dealt into their (realm, kind) groups in that order, so each group needs only
+// its own (active_at, tile) order, which most often it already has.
+void PickIndex::sort_tile_ordered(std::vector<Key>& keys, u64 wanted) {
+  if (keys.size() < 2) return;
+  u16 low = keys.front().realm, high = low;
+  for (const Key& k : keys) {
+    low = std::min(low, k.realm);
+    high = std::max(high, k.realm);
+  }
+  // A kind's place among the gathered kinds, in ascending kinds.
+  const auto rank = [wanted](u8 kind) { return std::popcount(wanted & ((u64{1} << kind) - 1)); };
+  const auto kinds = static_cast<usize>(std::popcount(wanted));
+  const auto group = [&](const Key& k) { return static_cast<usize>(k.realm - low) * kinds + rank(k.kind); };
+  std::vector<u32> starts(static_cast<usize>(high - low + 1) * kinds + 1, 0);
+  for (const Key& k : keys) ++starts[group(k) + 1];
+  for (usize g = 1; g < starts.size(); ++g) starts[g] += starts[g - 1];
+  std::vector<Key> dealt(keys.size());
+  std::vector<u32> next(starts.begin(), starts.end() - 1);
+  for (const Key& k : keys) dealt[next[group(k)]++] = k;
+  for (usize g = 0; g + 1 < starts.size(); ++g) {
+    const auto first = dealt.begin() + starts[g], last = dealt.begin() + starts[g + 1];
+    if (!std::is_sorted(first, last)) std::sort(first, last);
+  }
+  keys = std::move(dealt);
+}
+
 PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds) { gather(match, kinds, std::nullopt); }
 
 PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds, u16 realm) {
@@ -184,7 +212,7 @@ void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds
       keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
     }
   }
-  std::sort(keys_.begin(), keys_.end());
+  sort_tile_ordered(keys_, wanted);
   tiles_.reserve(keys_.size());
   for (const Key& k : keys_) tiles_.push_back(k.tile);
 }

@@ -39,6 +39,8 @@ class PickIndex {
     friend auto operator<=>(const Key&, const Key&) = default;
   };
   void gather(const Match& match, std::initializer_list<PickKind> kinds, std::optional<u16> realm);
+  // Sorts keys gathered in ascending tiles, all of kinds in the `wanted` bits.
+  static void sort_tile_ordered(std::vector<Key>& keys, u64 wanted);
 
   std::vector<Key> keys_;   // ascending
   std::vector<u32> tiles_;  // keys_[i].tile
