@@ -98,23 +98,27 @@ bool wanderburg_covers(const Match& match, const PostList& posts, u16 realm, u32
   return covers_within_30(match, defence_first_wanderburg(match, posts, realm), tile);
 }
 
-PostFigures post_defence(const Match& match, u32 slot) {
+namespace {
+
+// The figures of the live unit in the slot, a Defense Post or a Wanderburg,
+// given whether it is a Supply Hub's post, its tile's path entry (null for
+// none) and its tile's trench links.
+PostFigures figures_of(const Match& match, u32 slot, bool hub, const PickEntry* entry, u8 trench_links) {
   const Unit& u = match.units[slot];
   PostFigures f;
   f.owner = u.owner;
   if (u.kind != UnitKind::DefensePost) return f;
-  if (supply_hub_of(match, slot) != nullptr) {
+  if (hub) {
     f.harder = 3.0;
     return f;
   }
-  const auto entry = match.picks.find(u.tile);
-  if (entry == match.picks.end()) return f;
-  const PickEntry& e = entry->second;
+  if (entry == nullptr) return f;
+  const PickEntry& e = *entry;
   if (e.building != unit_id_of(match, slot) || match.tick < e.active_at) return f;
   if (e.kind == PickKind::Seilbahn && !part3_pick_live(match, u.tile, PickKind::Seilbahn)) return f;
   const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
   const PickKind kind = effective_pick(match, u.owner, e.kind);
-  const f64 links = static_cast<f64>(post_trench_links(match, u.tile)) * TRENCH_LINK_DEFENCE;
+  const f64 links = static_cast<f64>(trench_links) * TRENCH_LINK_DEFENCE;
   const f64 cap = fortified ? POST_HARDER_MOST_MARK_TWO : POST_HARDER_MOST;
   if (kind == PickKind::Bastion || kind == PickKind::Seilbahn) {
     f.harder = std::min(links + (fortified ? BASTION_HARDER_MARK_TWO : BASTION_HARDER), cap);
@@ -127,22 +131,59 @@ PostFigures post_defence(const Match& match, u32 slot) {
   return f;
 }
 
+}  // namespace
+
+PostFigures post_defence(const Match& match, u32 slot) {
+  const Unit& u = match.units[slot];
+  if (u.kind != UnitKind::DefensePost) return figures_of(match, slot, false, nullptr, 0);
+  const auto entry = match.picks.find(u.tile);
+  return figures_of(match, slot, supply_hub_of(match, slot) != nullptr,
+                    entry == match.picks.end() ? nullptr : &entry->second, post_trench_links(match, u.tile));
+}
+
 PostList build_post_list(const Match& match) {
   PostList list;
   list.first_unlisted = static_cast<u32>(match.units.size());
   list.battery.assign(match.players.size(), 0);
+  // The Defense Posts' (tile, place in the list), read against the path map
+  // and the trench anchors in ascending tiles once the walk is over.
+  std::vector<u64> posts_by_tile;
   for (u32 slot = 0; slot < list.first_unlisted; ++slot) {
     const Unit& u = match.units[slot];
     if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) {
       list.strongholds = list.strongholds || (u.alive && u.kind == UnitKind::Stronghold);
       continue;
     }
-    const PostFigures f = post_defence(match, slot);
-    list.posts.push_back(
-        {.slot = slot, .figures = f, .x = match.map->x_of(u.tile), .y = match.map->y_of(u.tile),
-         .reach_sq = reach_bound_sq(post_level(u))});
+    if (u.kind == UnitKind::DefensePost) posts_by_tile.push_back(u64{u.tile} << 32 | list.posts.size());
+    list.posts.push_back({.slot = slot,
+                          .figures = figures_of(match, slot, false, nullptr, 0),
+                          .x = match.map->x_of(u.tile),
+                          .y = match.map->y_of(u.tile),
+                          .reach_sq = reach_bound_sq(post_level(u))});
     if (u.kind == UnitKind::Fortress) list.wanderburgs.push_back(slot);
-    if (f.battery && u.owner < list.battery.size()) list.battery[u.owner] = 1;
+  }
+  std::vector<u32> hub_posts;
+  if (!posts_by_tile.empty()) {
+    for (const Airhead& a : match.air->airheads) hub_posts.push_back(a.post);
+  }
+  std::sort(hub_posts.begin(), hub_posts.end());
+  std::sort(posts_by_tile.begin(), posts_by_tile.end());
+  auto pick = match.picks.begin();
+  auto anchor = match.trench_anchor_tiles.begin();
+  for (u64 key : posts_by_tile) {
+    const auto tile = static_cast<u32>(key >> 32);
+    PostList::Entry& e = list.posts[static_cast<u32>(key)];
+    pick = std::lower_bound(pick, match.picks.end(), tile, [](const auto& p, u32 t) { return p.first < t; });
+    anchor = std::lower_bound(anchor, match.trench_anchor_tiles.end(), tile,
+                              [](const std::pair<u32, u8>& c, u32 t) { return c.first < t; });
+    const bool hub = std::binary_search(hub_posts.begin(), hub_posts.end(), unit_id_of(match, e.slot));
+    const PickEntry* entry = pick != match.picks.end() && pick->first == tile ? &pick->second : nullptr;
+    const u8 links = anchor != match.trench_anchor_tiles.end() && anchor->first == tile ? anchor->second : 0;
+    e.figures = figures_of(match, e.slot, hub, entry, links);
+  }
+  for (const PostList::Entry& e : list.posts) {
+    const u16 owner = match.units[e.slot].owner;
+    if (e.figures.battery && owner < list.battery.size()) list.battery[owner] = 1;
   }
   return list;
 }
