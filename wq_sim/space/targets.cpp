@@ -188,9 +188,16 @@ std::optional<u32> nearest_sampled_tile(const Match& match, std::span<const u32>
   std::optional<u32> best;
   f64 best_d = 0.0;
   std::optional<u32> previous;
+  // The sample keys rise, so each search starts where the last one ended and
+  // gallops ahead to the stretch that holds its key.
+  const auto below = [](u32 t, u64 k) { return t < k; };
+  auto from = tiles.begin();
   for (u64 i = 0; i <= 64; ++i) {
     const u64 key = first + ((span * i) >> 6);
-    const auto it = std::lower_bound(tiles.begin(), tiles.end(), key, [](u32 t, u64 k) { return t < k; });
+    std::ptrdiff_t step = 1;
+    while (step < tiles.end() - from && from[step] < key) step *= 2;
+    const auto it = std::lower_bound(from + step / 2, from + std::min(step + 1, tiles.end() - from), key, below);
+    from = it;
     if (it == tiles.end() || previous == *it) continue;
     previous = *it;
     const f64 d = targets_sq_to_centre(*match.map, *it, x, y, true);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
@@ -427,6 +432,37 @@ TEST_F(Strikes, SamplingAndBurnRuns) {
   EXPECT_EQ(nearest_sampled_tile(m, one, 200.0, 90.0), at(m, 5, 5));
   const std::vector<u32> ends{at(m, 2, 10), at(m, 150, 10)};
   EXPECT_EQ(nearest_sampled_tile(m, ends, 298.5, 10.5), at(m, 2, 10));
+  // Sets packed in places and sparse in others, away from the seam: the answer
+  // is the nearest of the 65 samples, each the first tile at or past its share
+  // of the way from the first tile to the last.
+  const auto samples = [](std::span<const u32> tiles) {
+    std::vector<u32> out;
+    const u64 span = u64{tiles.back()} - tiles.front();
+    for (u64 i = 0; i <= 64; ++i) {
+      const u64 key = tiles.front() + ((span * i) >> 6);
+      const auto it = std::find_if(tiles.begin(), tiles.end(), [key](u32 t) { return t >= key; });
+      if (it != tiles.end() && (out.empty() || out.back() != *it)) out.push_back(*it);
+    }
+    return out;
+  };
+  std::vector<u32> packed_start, packed_end, clusters, every_row;
+  for (u32 x = 120; x < 180; ++x) packed_start.push_back(at(m, x, 20));
+  packed_start.push_back(at(m, 150, 80));
+  packed_end.push_back(at(m, 130, 5));
+  for (u32 y = 60; y < 64; ++y) {
+    for (u32 x = 110; x < 190; ++x) packed_end.push_back(at(m, x, y));
+  }
+  for (u32 y : {10u, 11u, 50u, 51u, 52u, 90u}) {
+    for (u32 x : {101u, 102u, 103u, 160u, 199u}) clusters.push_back(at(m, x, y));
+  }
+  for (u32 y = 0; y < 100; ++y) every_row.push_back(at(m, 100 + (y * 7) % 100, y));
+  for (const std::vector<u32>* set : {&packed_start, &packed_end, &clusters, &every_row}) {
+    const std::vector<u32> sampled = samples(*set);
+    for (const auto& [x, y] : {std::pair{150.5, 20.5}, {105.0, 95.0}, {190.0, 62.0}, {130.0, 5.5}, {160.2, 51.7}}) {
+      SCOPED_TRACE(::testing::Message() << set->size() << " tiles from " << x << "," << y);
+      EXPECT_EQ(nearest_sampled_tile(m, *set, x, y), nearest_tile_in_set(m, sampled, x, y));
+    }
+  }
   // A burn run stops after its first tile when the rest lie beyond 12 tiles.
   m.attacks.push_back(AttackState{.troops = 100.0,
                                   .front = {at(m, 100, 10), at(m, 100, 30), at(m, 100, 50)},
