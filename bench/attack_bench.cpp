@@ -5,7 +5,8 @@
 // every attacker). One iteration is one run of the stage. The same fronts on
 // a 4000 × 2000 map and on a map just large enough for them cost the same; a
 // longer front costs more. Every 40 ticks (outside the timing) the match is set
-// back to its start.
+// back to its start. `BM_PostList` times the list of posts the stage starts
+// with, for 5,000 Defense Posts.
 
 #include <memory>
 #include <vector>
@@ -14,12 +15,14 @@
 
 #include "bench/bench_main.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/war/attack.h"
+#include "wq_sim/war/defence.h"
 
 namespace {
 
@@ -124,6 +127,47 @@ void BM_AttacksStage(benchmark::State& state) {
   state.counters["front tiles"] = static_cast<f64>(fronts) / static_cast<f64>(state.iterations());
   state.counters["attacks"] = static_cast<f64>(m.attacks.size());
 }
+
+// The list of posts the attacks stage makes when it starts: 100 realms with
+// 50 Defense Posts each spread over a 4000 × 2000 plain, in unit order a
+// realm's after another's, most with a path (a Bastion or a Battery) and one
+// realm's in ten a Supply Hub's post, and a Wanderburg for every realm.
+void BM_PostList(benchmark::State& state) {
+  Match m;
+  m.map = std::make_shared<const TileMap>(plain(4000, 2000));
+  size_tile_state(m);
+  m.players.resize(101);
+  m.realm_rules.resize(m.players.size());
+  const auto place = [&](UnitKind kind, u16 owner, u32 tile) {
+    Unit u;
+    u.index = static_cast<u32>(m.units.size());
+    u.tile = tile;
+    u.owner = owner;
+    u.kind = kind;
+    u.data = UnitData::Structure{};
+    m.units.push_back(u);
+    m.tile_unit[tile] = u.index + 1;
+    return u.index;
+  };
+  for (u16 r = 1; r <= 100; ++r) {
+    for (u32 k = 0; k < 50; ++k) {
+      const u32 tile = ((r * 7919u + k * 104'729u) % 1999u) * 4000u + (r * 37u + k * 613u) % 4000u;
+      if (m.tile_unit[tile] != 0) continue;
+      const u32 slot = place(UnitKind::DefensePost, r, tile);
+      if (k % 5 != 0) {
+        m.picks[tile] = PickEntry{.building = unit_id_of(m, slot), .kind = k % 5 == 1 ? PickKind::Battery : PickKind::Bastion};
+      }
+      if (r % 10 == 0 && k == 0) m.air->airheads.push_back({.owner = r, .tile = tile, .post = unit_id_of(m, slot)});
+    }
+    place(UnitKind::Fortress, r, 1999u * 4000u + r * 3u);
+  }
+  for (auto _ : state) {
+    const PostList list = build_post_list(m);
+    benchmark::DoNotOptimize(list.posts.data());
+  }
+  state.counters["posts"] = static_cast<f64>(m.units.size());
+}
+BENCHMARK(BM_PostList)->Unit(benchmark::kMicrosecond);
 
 // (map width, map height, front length, Batteries)
 BENCHMARK(BM_AttacksStage)

@@ -7,7 +7,8 @@
 // Pyramids) and Foundries, then the stage's pruning. `BM_ResearchStage` times
 // the research stage of 100 realms with 12 Laboratories each over the same
 // map, every third carrying an Observatory, among 3,000 other buildings: the
-// labs stand as they were from one tick to the next.
+// labs stand as they were from one tick to the next. `BM_CityPathIndex` times
+// the index of the Cities' paths the economy makes each tick.
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
 
 namespace {
@@ -118,6 +120,18 @@ void BM_PickWalks(benchmark::State& state) {
   state.counters["picks"] = static_cast<double>(m.picks.size());
 }
 BENCHMARK(BM_PickWalks)->Unit(benchmark::kMicrosecond);
+
+// The economy's index of the Cities' paths over the same match: one walk over
+// the path map, then the keys put in (owner, path, fitting time, tile) order.
+void BM_CityPathIndex(benchmark::State& state) {
+  Match m = idle_match();
+  for (auto _ : state) {
+    const PickIndex index(m, {PickKind::Garrison, PickKind::Exchange});
+    benchmark::DoNotOptimize(index.of(TICK_BENCH_REALMS, PickKind::Exchange).data());
+  }
+  state.counters["picks"] = static_cast<double>(m.picks.size());
+}
+BENCHMARK(BM_CityPathIndex)->Unit(benchmark::kMicrosecond);
 
 void BM_ResearchStage(benchmark::State& state) {
   Match m;
