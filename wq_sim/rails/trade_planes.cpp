@@ -1,5 +1,7 @@
 #include "wq_sim/rails/trade_planes.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -130,13 +132,51 @@ void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
       events::TradeCompleted{.from = from, .to = to, .gold = income, .tile = airport.tile, .by = UnitKind::TradePlane});
 }
 
-// The first hostile SAM in reach fires at the plane in the slot.
-void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>& sams, u32 slot) {
+// The SAMs dealt into square cells wider than the farthest of their reaches
+// and one tile more (and 32 tiles at least): a SAM in reach of a tile stands
+// in the tile's cell or in one of the eight around it. Each cell keeps its
+// SAMs in list order. Without SAMs there are no cells.
+struct SamCells {
+  i64 side = 1;
+  i64 across = 0, down = 0;
+  std::vector<std::vector<u32>> cells;
+
+  SamCells(const TileMap& map, const std::vector<TradePlanesLauncher>& sams) {
+    if (sams.empty()) return;
+    f64 farthest = 0.0;
+    for (const TradePlanesLauncher& sam : sams) farthest = std::max(farthest, sam.reach);
+    side = std::max<i64>(sat_cast<i64>(farthest) + 2, 32);
+    across = (i64{map.width} + side - 1) / side;
+    down = (i64{map.height} + side - 1) / side;
+    cells.resize(static_cast<usize>(across * down));
+    for (u32 i = 0; i < sams.size(); ++i) cells[cell(sams[i].x, sams[i].y)].push_back(i);
+  }
+  usize cell(i64 x, i64 y) const { return static_cast<usize>(y / side * across + x / side); }
+
+  // The SAMs of the tile's cell and the eight around it, in list order.
+  void near(i64 x, i64 y, std::vector<u32>& out) const {
+    out.clear();
+    const i64 cx = x / side, cy = y / side;
+    for (i64 ny = std::max<i64>(cy - 1, 0); ny <= std::min(cy + 1, down - 1); ++ny) {
+      for (i64 nx = std::max<i64>(cx - 1, 0); nx <= std::min(cx + 1, across - 1); ++nx) {
+        const std::vector<u32>& in = cells[static_cast<usize>(ny * across + nx)];
+        out.insert(out.end(), in.begin(), in.end());
+      }
+    }
+    std::sort(out.begin(), out.end());
+  }
+};
+
+// The first hostile SAM in reach of the given SAMs, in their order, fires at
+// the plane in the slot.
+void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>& sams, std::span<const u32> near,
+                            u32 slot) {
   const TileMap& map = *match.map;
   const Unit& plane = match.units[slot];
   const u16 p = plane.owner;
   const i64 px = map.x_of(plane.tile), py = map.y_of(plane.tile);
-  for (const TradePlanesLauncher& sam : sams) {
+  for (const u32 at : near) {
+    const TradePlanesLauncher& sam = sams[at];
     const i64 dx = sam.x - px, dy = sam.y - py;
     if (!air::root_within(static_cast<f64>(dx * dx + dy * dy), sam.reach)) continue;
     const auto rest = match.air->sam_ready_at.find(sam.tile);
@@ -144,9 +184,9 @@ void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>
     if (!realms_at_war(match, sam.owner, p)) continue;
     match.air->sam_ready_at[sam.tile] = match.tick + TRADE_PLANES_SAM_REST_TICKS;
     const bool hit = 0.5 > match.rng.uniform();
-    const auto& at = *plane.data.get_if<UnitData::TradePlane>();
-    match.events.push_back(events::SamFired{.tile = sam.tile, .owner = sam.owner, .target_owner = p, .x = at.x,
-                                            .y = at.y, .hit = hit, .aim = SamAim::CargoPlane{}, .ticks = 0});
+    const auto& at_plane = *plane.data.get_if<UnitData::TradePlane>();
+    match.events.push_back(events::SamFired{.tile = sam.tile, .owner = sam.owner, .target_owner = p, .x = at_plane.x,
+                                            .y = at_plane.y, .hit = hit, .aim = SamAim::CargoPlane{}, .ticks = 0});
     if (hit) {
       match.units[slot].alive = false;
       match.events.push_back(
@@ -158,6 +198,8 @@ void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>
 
 void flights(Match& match, const std::vector<TradePlanesLauncher>& sams, std::vector<u32>& slots, usize listed) {
   const TileMap& map = *match.map;
+  const SamCells cells(map, sams);
+  std::vector<u32> near;
   // The planes launched this tick came after the walk, at the end of the list.
   for (usize i = listed; i < match.units.size(); ++i) {
     if (match.units[i].kind == UnitKind::TradePlane) slots.push_back(static_cast<u32>(i));
@@ -188,7 +230,10 @@ void flights(Match& match, const std::vector<TradePlanesLauncher>& sams, std::ve
     if (x >= 0 && y >= 0 && static_cast<u32>(x) < map.width && static_cast<u32>(y) < map.height) {
       u.tile = static_cast<u32>(y) * map.width + static_cast<u32>(x);
     }
-    if (u.owner != 0) trade_planes_intercept(match, sams, i);
+    if (u.owner != 0 && !sams.empty()) {
+      cells.near(map.x_of(u.tile), map.y_of(u.tile), near);
+      trade_planes_intercept(match, sams, near, i);
+    }
   }
 }
 

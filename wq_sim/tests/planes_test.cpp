@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/step.h"
@@ -190,6 +192,40 @@ TEST(CargoPlanes, TheFirstBuiltSamInReachFires) {
   const auto shots = collect<events::SamFired>(s.m);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].tile, at(s.m, 130, 12));
+}
+
+TEST(CargoPlanes, TheFirstSamInReachFiresWhereverItStands) {
+  // A level-1 SAM reaches 90 tiles; the plane flies east 2 tiles before the
+  // SAMs look. The SAMs stand in unit order; the one in reach that comes first
+  // fires, on either side of the plane, near it or at the edge of its reach.
+  struct Case {
+    f64 plane_x;
+    std::vector<u32> sams;
+    u32 fires;
+  };
+  const std::vector<Case> cases{
+      {180.5, {190, 175}, 190},
+      {180.5, {175, 190}, 175},
+      {100.5, {10, 270, 60}, 60},
+      {180.5, {300, 272}, 272},
+      {180.5, {91, 273, 92}, 92},
+      {20.5, {399, 112}, 112},
+  };
+  for (const Case& c : cases) {
+    Skies s;
+    s.m.units[s.home].data.get_if<UnitData::Structure>()->pending = 1;
+    s.m.units[s.away].data.get_if<UnitData::Structure>()->pending = 1;
+    for (u32 x : c.sams) put_structure(s.m, 3, UnitKind::SamLauncher, at(s.m, x, 10));
+    embargo(s.m, 3, 1);
+    s.plane(1, c.plane_x, 10.5, s.away, 300.0);
+    s.m.tick = 40;
+    s.m.rng = rng_uniform(0.6);
+    trade_plane_phase(s.m);
+    const auto shots = collect<events::SamFired>(s.m);
+    SCOPED_TRACE(c.plane_x);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].tile, at(s.m, c.fires, 10));
+  }
 }
 
 }  // namespace
