@@ -8,6 +8,8 @@
 // focus, which lists the focused realm's border tiles out of SAM cover, with
 // 1,000 and 10,000 other units on the map and 16 SAMs along the border. The
 // cost should grow with the border and the units, not with their product.
+//
+// The cargo planes' phase with 100 and 1,000 SAMs over the planes' sky.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/rails/trade_planes.h"
 
 namespace wq::bench {
 namespace {
@@ -125,6 +128,40 @@ void BM_sweep_search(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_sweep_search)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The cargo planes' phase: 2,000 planes of one realm strewn over a 4000 x 2000
+// map, flying to its one Airport in a corner, and `sams` SAM Launchers of a
+// realm at war with it strewn over the same map; each plane asks the SAMs in
+// reach of it, the first of which fires. Always from the same sky.
+void BM_cargo_planes(benchmark::State& state) {
+  const u32 width = 4000, height = 2000;
+  const u32 sams = static_cast<u32>(state.range(0));
+  Match m = two_realms(width, height);
+  sim::MatchRng rng = sim::MatchRng::seeded(11);
+  const u32 airport = sim::create_unit(m, sim::UnitKind::Airport, 1, 0, sim::UnitData::Structure{});
+  for (u32 i = 0; i < sams; ++i) {
+    const u32 t = static_cast<u32>(rng.below(u64{width} * height));
+    sim::create_unit(m, sim::UnitKind::SamLauncher, 2, t, sim::UnitData::Structure{.level = 1 + i % 4});
+  }
+  for (u32 i = 0; i < 2000; ++i) {
+    const u32 x = static_cast<u32>(rng.below(width)), y = static_cast<u32>(rng.below(height));
+    sim::create_unit(m, sim::UnitKind::TradePlane, 1, y * width + x,
+                     sim::UnitData::TradePlane{.x = x + 0.5, .y = y + 0.5, .dest_airport = airport, .dest_owner = 1,
+                                               .route_len = 3000.0});
+  }
+  const std::vector<sim::Unit> units = m.units;
+  const sim::MatchRng start = m.rng;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.units = units;
+    m.air->sam_ready_at.clear();
+    m.rng = start;
+    m.events.clear();
+    state.ResumeTiming();
+    sim::trade_plane_phase(m);
+  }
+}
+BENCHMARK(BM_cargo_planes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wq::bench
