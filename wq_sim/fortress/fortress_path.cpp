@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,8 +30,8 @@ u32 octile(i64 dx, i64 dy) {
 // An open tile; tiles are taken by the least (f, deviation from the straight
 // line, h, tile), all four known when it is pushed. Among the tiles of one f the
 // order is that of `key` (the deviation above the estimate), then the tile's.
-// `at` is the tile's cell in the padded box (below): the cells run row by row
-// like the tiles, so their order is the tiles' order.
+// `at` is the tile's place in the padded box (below) counted row by row like
+// the tiles, so its order is the tiles' order.
 struct OpenItem {
   u64 key = 0;
   u32 at = 0;
@@ -58,11 +61,46 @@ struct BoxCell {
 };
 constexpr u16 LAST_STAMP = std::numeric_limits<u16>::max();
 
+// Stamped cells kept between searches of a thread. Memory new to the process
+// is asked for zeroed and untouched, so the system hands over a page only when
+// a search first touches it: a search in a large box pays for the cells it
+// reaches, not for the whole box (writing out a box of the world map took
+// longer than the search in it). A cell of stamp 0 was never written; no
+// search uses stamp 0.
+template <class Cell>
+class StampedCells {
+  static_assert(std::is_trivially_copyable_v<Cell>);
+
+ public:
+  // Room for `count` cells, and the stamp of a new search.
+  u16 begin(usize count) {
+    if (count > size_) {
+      cells_.reset(static_cast<Cell*>(std::calloc(count, sizeof(Cell))));
+      if (!cells_) wq::panic("no memory for the walk's cells");
+      size_ = count;
+      stamp_ = 0;
+    }
+    if (stamp_ == LAST_STAMP) {
+      for (usize i = 0; i < size_; ++i) cells_[i].stamp = 0;
+      stamp_ = 0;
+    }
+    return ++stamp_;
+  }
+  Cell* data() { return cells_.get(); }
+
+ private:
+  struct Free {
+    void operator()(Cell* p) const { std::free(p); }
+  };
+  std::unique_ptr<Cell[], Free> cells_;
+  usize size_ = 0;
+  u16 stamp_ = 0;
+};
+
 // The cells and the open lists, kept between searches of a thread so that a
 // search pays only for the cells it touches.
 struct BoxScratch {
-  std::vector<BoxCell> cells;
-  u16 stamp = 0;
+  StampedCells<BoxCell> cells;
   // A step costs 10 or 14 and moves the octile estimate by at most as much,
   // so f never falls and a push lies at most 28 above the f being taken: the
   // open tiles wait in a ring of lists by f. The f being taken is read from
@@ -89,8 +127,7 @@ struct BackItem {
 };
 
 struct BackScratch {
-  std::vector<BackCell> cells;
-  u16 stamp = 0;
+  StampedCells<BackCell> cells;
   std::array<std::vector<BackItem>, BoxScratch::RING> ring;
 };
 
@@ -122,20 +159,27 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
   thread_local BoxScratch scratch;
   const i64 bw = box.x1 - box.x0 + 1, bh = box.y1 - box.y0 + 1;
   const i64 pw = bw + 2, ph = bh + 2;
-  const usize cells = static_cast<usize>(pw * ph);
-  if (scratch.cells.size() < cells) scratch.cells.resize(cells);
-  if (scratch.stamp == LAST_STAMP) {
-    for (BoxCell& c : scratch.cells) c.stamp = 0;
-    scratch.stamp = 0;
-  }
-  const u16 stamp = ++scratch.stamp;
+  // The cells lie in blocks of 8 x 8, the blocks row by row: a search touches
+  // memory (and pages new to the process) for the part of the box it reaches,
+  // where rows of a wide box would each take a page of their own. `at`, the
+  // order of the tiles, stays the cell's place row by row in the padded box.
+  const i64 nbx = (pw + 7) / 8, nby = (ph + 7) / 8;
+  const usize cells = static_cast<usize>(nbx * nby * 64);
+  const auto slot = [nbx](i64 x, i64 y) {
+    return static_cast<usize>((((y >> 3) * nbx + (x >> 3)) << 6) | ((y & 7) << 3) | (x & 7));
+  };
+  const auto slot_of = [pw, slot](u32 at) {
+    const i64 y = at / static_cast<u64>(pw);
+    return slot(at - y * pw, y);
+  };
+  const u16 stamp = scratch.cells.begin(cells);
   BoxCell* grid = scratch.cells.data();
   const bool may_bar = routes_may_be_barred(match);
   const i64 width = map.width;
   // The cell of box tile (lx, ly) (frame coordinates), its passability looked
   // up the first time the search touches it.
   const auto cell = [&](i64 lx, i64 ly) -> BoxCell& {
-    BoxCell& c = grid[static_cast<usize>(ly * pw + lx)];
+    BoxCell& c = grid[slot(lx, ly)];
     if (c.stamp != stamp) {
       u8 passable = 2;
       if (lx >= 1 && lx <= bw && ly >= 1 && ly <= bh) {
@@ -211,7 +255,7 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
   // its cost joined to that tile's distance found back from the goal: C or more.
   u32 bound = NO_COST;
   const u32 start_at = static_cast<u32>(sy * pw + sx);
-  const auto back_cell = [&](u32 at) -> BackCell& {
+  const auto back_cell = [&](usize at) -> BackCell& {
     BackCell& c = back_grid[at];
     if (c.stamp != back_stamp) c = BackCell{.dist = NO_COST, .stamp = back_stamp, .settled = 0};
     return c;
@@ -222,16 +266,11 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
     back_waiting += 1;
   };
   const auto back_begin = [&] {
-    if (back_scratch.cells.size() < cells) back_scratch.cells.resize(cells);
-    if (back_scratch.stamp == LAST_STAMP) {
-      for (BackCell& c : back_scratch.cells) c.stamp = 0;
-      back_scratch.stamp = 0;
-    }
-    back_stamp = ++back_scratch.stamp;
+    back_stamp = back_scratch.cells.begin(cells);
     back_grid = back_scratch.cells.data();
     for (std::vector<BackItem>& level : back_scratch.ring) level.clear();
     back_waiting = 0;
-    back_cell(goal_at).dist = 0;
+    back_cell(slot(gx, gy)).dist = 0;
     bf = octile(sx - gx, sy - gy);
     back_push(goal_at, 0, gx, gy);
     back_state = Back::Running;
@@ -258,11 +297,11 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
     const BackItem it = level->back();
     level->pop_back();
     back_waiting -= 1;
-    BackCell& here = back_grid[it.at];
+    const i64 y = it.at / static_cast<u64>(pw), x = it.at - y * pw;
+    BackCell& here = back_grid[slot(x, y)];
     if (it.g > here.dist || here.settled != 0) return;
     here.settled = 1;
     if (it.at == start_at) cheapest = bound = it.g;
-    const i64 y = it.at / static_cast<u64>(pw), x = it.at - y * pw;
     std::array<bool, 4> open{};
     for (usize i = 0; i < SIDES.size(); ++i) open[i] = cell(x + SIDES[i].first, y + SIDES[i].second).passable == 1;
     for (const Step& s : STEPS) {
@@ -270,9 +309,10 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
       if (diagonal ? !open[s.a] || !open[s.b] || cell(x + s.dx, y + s.dy).passable != 1 : !open[s.a]) continue;
       const u32 at = static_cast<u32>((y + s.dy) * pw + x + s.dx);
       const u32 ng = it.g + (diagonal ? 14 : 10);
-      BackCell& c = back_cell(at);
+      const usize here_slot = slot(x + s.dx, y + s.dy);
+      BackCell& c = back_cell(here_slot);
       if (c.dist <= ng) continue;
-      if (grid[at].best != NO_COST) bound = std::min(bound, grid[at].best + ng);
+      if (grid[here_slot].best != NO_COST) bound = std::min(bound, grid[here_slot].best + ng);
       c.dist = ng;
       back_push(at, ng, x + s.dx, y + s.dy);
     }
@@ -282,8 +322,8 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
   // `bound`. A tile the search back has settled has its distance; any other
   // has its level or more as its distance plus its estimate to the start, as
   // every tile below the level being taken is settled.
-  const auto may_lie_on_cheapest = [&](usize at, u32 g, i64 x, i64 y) {
-    const BackCell& b = back_grid[at];
+  const auto may_lie_on_cheapest = [&](u32 g, i64 x, i64 y) {
+    const BackCell& b = back_grid[slot(x, y)];
     const bool known = b.stamp == back_stamp;
     if (known && b.dist != NO_COST) bound = std::min(bound, g + b.dist);
     if (bound == NO_COST) return true;
@@ -316,24 +356,24 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
       // No push lands below the f being taken, so an item whose tile has
       // since been reached more cheaply stays stale: it would only be taken
       // and passed over, and leaves the list before the sort.
-      std::erase_if(sorted, [grid](const OpenItem& it) { return it.g > grid[it.at].best; });
+      std::erase_if(sorted, [grid, slot_of](const OpenItem& it) { return it.g > grid[slot_of(it.at)].best; });
       std::sort(sorted.begin(), sorted.end(), Earlier{});
       continue;
     }
     const u32 g = top.g;
-    if (g > grid[top.at].best) continue;
+    const i64 y = top.at / static_cast<u64>(pw), x = top.at - y * pw;
+    if (g > grid[slot(x, y)].best) continue;
     if (back_state == Back::Running) {
       back_step();
     } else if (back_state == Back::Off && ++taken == BACK_AFTER) {
       back_begin();
     }
-    const i64 y = top.at / static_cast<u64>(pw), x = top.at - y * pw;
     if (top.at == goal_at) {
       std::vector<u32> path;
       for (i64 px = x, py = y;;) {
         path.push_back(static_cast<u32>((box.y0 + py - 1) * width + box.x0 + px - 1));
         if (px == sx && py == sy) break;
-        const Step& back = STEPS[grid[static_cast<usize>(py * pw + px)].came];
+        const Step& back = STEPS[grid[slot(px, py)].came];
         px -= back.dx;
         py -= back.dy;
       }
@@ -360,7 +400,7 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
       const u32 ng = g + (diagonal ? 14 : 10);
       if (c->best <= ng) continue;
       if (back_state != Back::Off) {
-        if (!may_lie_on_cheapest(static_cast<usize>((y + s.dy) * pw + x + s.dx), ng, x + s.dx, y + s.dy)) continue;
+        if (!may_lie_on_cheapest(ng, x + s.dx, y + s.dy)) continue;
       }
       c->best = ng;
       c->came = k;
