@@ -447,6 +447,9 @@ TEST(FortressPath, IsThePlainSearchsWalk) {
       {"lakes and a barred circle", 120, 80, 40, false, true},
       {"a cup open to the east", 240, 160, 30, false, false, true},
       {"a cup and a barred circle", 240, 160, 0, false, true, true},
+      // Boxes that fill their cells' blocks of eight only in part, one way or the other.
+      {"a narrow strip upright", 7, 260, 12, false, false},
+      {"a narrow strip across", 300, 5, 8, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
