@@ -282,9 +282,10 @@ std::optional<u32> cover_under_two(const Match& m, const AimGround& ground, Nuke
   const std::span<const SamGuard> guards = ground.sams;
   std::pair<usize, usize> near_target = rows_near(map, guards, to);
   std::pair<usize, usize> near_silo = rows_near(map, guards, from);
+  const CoveredFlight flight = covered_flight(map, kind, from, to);
   u32 cover = 0;
   const auto count_span = [&](std::span<const SamGuard> run) {
-    if (!run.empty() && cover < 2) cover += sams_covering_flight(m, run, kind, from, to);
+    if (!run.empty() && cover < 2) cover += sams_covering_flight(m, run, flight);
   };
   const auto count = [&](usize lo, usize hi) {
     if (lo < hi) count_span(guards.subspan(lo, hi - lo));

@@ -405,6 +405,41 @@ TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
   }
 }
 
+// One launcher at a time about either end of a long and a short flight, a
+// little inside and outside its reach and its reach and 150 tiles more, in
+// line with the flight, across it and aslant: where squared distances settle
+// a launcher before the roots, the count is still the rule's.
+TEST(SamCover, LaunchersAboutTheirReachFromAnEndCountAsTheRuleCounts) {
+  Match m = arms_match(1200, 900, 2);
+  struct Flight {
+    u32 ax, bx;
+  };
+  const Flight flights[] = {{400, 800}, {560, 680}, {600, 600}};
+  const f64 past[] = {-2.0, -1.0, -0.5, 0.0, 0.5, 1.0, 2.0, 149.0, 150.0, 150.5, 151.0, 152.0};
+  for (u32 level : {1u, 3u, 11u}) {
+    const f64 reach = sam_level_reach(level, false);
+    for (const Flight& fl : flights) {
+      const u32 from = at(m, fl.ax, 450), to = at(m, fl.bx, 450);
+      for (const u32 end_x : {fl.ax, fl.bx}) {
+        for (const f64 more : past) {
+          const f64 r = reach + more;
+          const i64 straight = static_cast<i64>(r), aslant = static_cast<i64>(r / 1.4142135623730951);
+          const std::pair<i64, i64> offsets[] = {{-straight, 0}, {straight, 0}, {0, straight}, {aslant, -aslant}};
+          for (const auto& [ox, oy] : offsets) {
+            const u32 sam = put_structure(m, 2, UnitKind::SamLauncher, at(m, static_cast<u32>(end_x + ox), static_cast<u32>(450 + oy)), level);
+            for (NukeKind kind : {NukeKind::Atom, NukeKind::Hydrogen}) {
+              const u32 want = cover_by_the_rule(m, 1, kind, from, to);
+              EXPECT_EQ(sams_covering_flight(m, 1, kind, from, to), want) << level << " " << end_x << " " << more;
+              EXPECT_EQ(sams_covering_flight(m, sams_against(m, 1), kind, from, to), want) << level << " " << end_x;
+            }
+            m.units[sam].alive = false;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SamCover, ASecondMarkOnFortifiedPosts) {
   Field f;
   const u32 post = put_post(f.m, 2, f.tile);

@@ -320,15 +320,10 @@ u32 trench_post_figure(const Match& match, u32 tile) {
   return sat_cast<u32>(10.0 * post_defence(match, link - 1).harder);
 }
 
-namespace {
-
-// The flight from `from` to `to` as the SAM cover reads it.
-struct CoveredFlight {
-  f64 ax = 0.0, ay = 0.0, dx = 0.0, dy = 0.0, h = 0.0, ends = 0.0, blast = 0.0;
-};
-
 CoveredFlight covered_flight(const TileMap& map, NukeKind kind, u32 from, u32 to) {
   CoveredFlight f;
+  f.from = from;
+  f.to = to;
   f.ax = static_cast<f64>(map.x_of(from));
   f.ay = static_cast<f64>(map.y_of(from));
   f.dx = static_cast<f64>(map.x_of(to)) - f.ax;
@@ -339,6 +334,8 @@ CoveredFlight covered_flight(const TileMap& map, NukeKind kind, u32 from, u32 to
   f.blast = sam_blast_zone(kind);
   return f;
 }
+
+namespace {
 
 // No SAM reaches farther than this (170 tiles and a radar's 25 at most), and
 // a tile more beyond it than its blast zone and a tile's margin cannot cover a
@@ -366,6 +363,22 @@ bool line_beyond_any_reach(const TileMap& map, u32 tile, const CoveredFlight& f)
   return b * b - 4.0 * f.h * c < 0.0;
 }
 
+// A tile farther than this from both ends of a flight is farther than any
+// reach from the part of it within 150 tiles of an end (a tile's margin kept).
+constexpr f64 ENDS_REACH_MORE = 151.0;
+
+// The SAM stands farther than the reach and the 150 tiles from both ends of
+// the flight, and outside the blast at its target: no point of the flight it
+// could fire on lies within the reach.
+bool beyond_both_ends(const TileMap& map, u32 tile, f64 reach, const CoveredFlight& f) {
+  const u64 e = sq_tile_distance(map, tile, f.to);
+  const f64 near_blast = f.blast + 1.0;
+  if (static_cast<f64>(e) <= near_blast * near_blast) return false;
+  const f64 outer = reach + ENDS_REACH_MORE;
+  const f64 far = outer * outer;
+  return static_cast<f64>(e) > far && static_cast<f64>(sq_tile_distance(map, tile, f.from)) > far;
+}
+
 // The unit is a SAM Launcher that may fire on the realm's flights, wherever they go.
 bool sam_guards_against(const Match& match, const Unit& u, u16 realm) {
   if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
@@ -374,12 +387,21 @@ bool sam_guards_against(const Match& match, const Unit& u, u16 realm) {
 }
 
 // Whether a launcher on the tile with the reach, one that may fire on the
-// flight's realm, reaches the flight.
-bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight& f, u32 to) {
-  const u64 e = sq_tile_distance(map, tile, to);
+// flight's realm, reaches the flight. Squared distances settle most launchers
+// before the roots: one a tile and more
+// inside its reach at an end, covers the flight; one beyond both ends by more
+// than its reach and 150 tiles does not. Those margins are far wider than the
+// rounding of the roots, so the answers are those of the full test.
+bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight& f) {
+  const u64 e = sq_tile_distance(map, tile, f.to);
   // Past the blast and a tile more, the root is past the blast too.
   const f64 near_blast = f.blast + 1.0;
   if (e == 0 || (static_cast<f64>(e) <= near_blast * near_blast && det_sqrt(static_cast<f64>(e)) <= f.blast)) return true;
+  const u64 s = sq_tile_distance(map, tile, f.from);
+  const f64 inner = reach - 1.0;
+  if (inner > 0.0 && static_cast<f64>(std::min(e, s)) <= inner * inner) return true;
+  const f64 outer = reach + ENDS_REACH_MORE;
+  if (static_cast<f64>(std::min(e, s)) > outer * outer) return false;
   const f64 p = f.ax - static_cast<f64>(map.x_of(tile)), q = f.ay - static_cast<f64>(map.y_of(tile));
   const f64 c = p * p + q * q - reach * reach;
   if (f.h == 0.0) return c <= 0.0;
@@ -393,12 +415,15 @@ bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight&
 
 // Whether the unit is a SAM Launcher that can fire on the flight. The bounds
 // come first: every check they save is a pure reading of the match.
-bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f, u32 to) {
+bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f) {
   const TileMap& map = *match.map;
   if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
-  if (out_of_any_cover(map, u.tile, f) || line_beyond_any_reach(map, u.tile, f)) return false;
+  if (out_of_any_cover(map, u.tile, f) || beyond_both_ends(map, u.tile, SAM_REACH_BOUND, f) ||
+      line_beyond_any_reach(map, u.tile, f)) {
+    return false;
+  }
   if (!sam_guards_against(match, u, realm)) return false;
-  return guard_reaches(map, u.tile, sam_reach(match, u), f, to);
+  return guard_reaches(map, u.tile, sam_reach(match, u), f);
 }
 
 }  // namespace
@@ -406,7 +431,7 @@ bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFligh
 u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to) {
   const CoveredFlight f = covered_flight(*match.map, kind, from, to);
   u32 count = 0;
-  for (const Unit& u : match.units) count += sam_covers(match, u, realm, f, to) ? 1 : 0;
+  for (const Unit& u : match.units) count += sam_covers(match, u, realm, f) ? 1 : 0;
   return count;
 }
 
@@ -419,13 +444,16 @@ std::vector<SamGuard> sams_against(const Match& match, u16 realm) {
 }
 
 u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to) {
+  return sams_covering_flight(match, guards, covered_flight(*match.map, kind, from, to));
+}
+
+u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, const CoveredFlight& flight) {
   const TileMap& map = *match.map;
-  const CoveredFlight f = covered_flight(map, kind, from, to);
   u32 count = 0;
   for (const SamGuard& g : guards) {
     // The bounds of `sam_covers` first.
-    if (out_of_any_cover(map, g.tile, f) || line_beyond_any_reach(map, g.tile, f)) continue;
-    count += guard_reaches(map, g.tile, g.reach, f, to) ? 1 : 0;
+    if (out_of_any_cover(map, g.tile, flight) || line_beyond_any_reach(map, g.tile, flight)) continue;
+    count += guard_reaches(map, g.tile, g.reach, flight) ? 1 : 0;
   }
   return count;
 }

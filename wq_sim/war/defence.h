@@ -125,5 +125,13 @@ struct SamGuard {
 };
 std::vector<SamGuard> sams_against(const Match& match, u16 realm);
 u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to);
+// The flight from `from` to `to` as the cover counts read it, made once by a
+// caller that counts the launchers about one flight in several runs.
+struct CoveredFlight {
+  u32 from = 0, to = 0;
+  f64 ax = 0.0, ay = 0.0, dx = 0.0, dy = 0.0, h = 0.0, ends = 0.0, blast = 0.0;
+};
+CoveredFlight covered_flight(const TileMap& map, NukeKind kind, u32 from, u32 to);
+u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, const CoveredFlight& flight);
 
 }  // namespace wq::sim
