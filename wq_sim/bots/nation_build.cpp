@@ -739,13 +739,15 @@ std::optional<u32> random_own_tile_walk(Match& m, u16 realm, u32 attempts) {
     if (border.empty()) return std::nullopt;
     u32 t = border[m.rng.below(border.size())];
     for (u32 step = 0; step < 6; ++step) {
-      std::vector<u32> inner;
+      // The inner neighbours, in the order of the neighbour list (four at most).
+      std::array<u32, 4> inner{};
+      u32 count = 0;
       const NeighbourList around = neighbour_list(map, t);
       for (u32 x : neighbour_slice(around)) {
-        if (owns(m, realm, x) && !on_border(m, realm, x)) inner.push_back(x);
+        if (owns(m, realm, x) && !on_border(m, realm, x)) inner[count++] = x;
       }
-      if (inner.empty()) break;
-      t = inner[m.rng.below(inner.size())];
+      if (count == 0) break;
+      t = inner[m.rng.below(count)];
     }
     if (owns(m, realm, t)) return t;
   }
