@@ -410,13 +410,13 @@ TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
 // line with the flight, across it and aslant: where squared distances settle
 // a launcher before the roots, the count is still the rule's.
 TEST(SamCover, LaunchersAboutTheirReachFromAnEndCountAsTheRuleCounts) {
-  Match m = arms_match(1200, 900, 2);
+  Match m = arms_match(1800, 900, 2);
   struct Flight {
     u32 ax, bx;
   };
-  const Flight flights[] = {{400, 800}, {560, 680}, {600, 600}};
+  const Flight flights[] = {{350, 1450}, {860, 980}, {900, 900}};  // longer than both ends' reach, short, none
   const f64 past[] = {-2.0, -1.0, -0.5, 0.0, 0.5, 1.0, 2.0, 149.0, 150.0, 150.5, 151.0, 152.0};
-  for (u32 level : {1u, 3u, 11u}) {
+  for (u32 level : {1u, 2u, 4u, 11u}) {  // whole and broken reaches
     const f64 reach = sam_level_reach(level, false);
     for (const Flight& fl : flights) {
       const u32 from = at(m, fl.ax, 450), to = at(m, fl.bx, 450);
