@@ -382,8 +382,9 @@ bool beyond_both_ends(const TileMap& map, u32 tile, f64 reach, const CoveredFlig
 // The unit is a SAM Launcher that may fire on the realm's flights, wherever they go.
 bool sam_guards_against(const Match& match, const Unit& u, u16 realm) {
   if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
-  if (post_level(u) < 1 || sam_shots_ready(match, u) == 0) return false;
-  return !(realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner));
+  // The friendship before the shots: a friend's launcher needs no look at its picks.
+  if (post_level(u) < 1 || (realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner))) return false;
+  return sam_shots_ready(match, u) != 0;
 }
 
 // Whether a launcher on the tile with the reach, one that may fire on the
