@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -90,19 +91,26 @@ void FortressPathAroundLake(benchmark::State& state) {
 }
 BENCHMARK(FortressPathAroundLake)->Arg(100)->Arg(400);
 
-void FortressPathWorld(benchmark::State& state) {
+// Walks the pair `state.range(0)` of `from`/`goals` on a real map, as the
+// nations' Wanderburg orders ask them there.
+void walk_map_pair(benchmark::State& state, std::shared_ptr<const TileMap> map,
+                   std::span<const std::pair<u32, u32>> from, std::span<const std::pair<u32, u32>> goals) {
   Match m;
-  m.map = bench::world_map();
+  m.map = std::move(map);
   size_tile_state(m);
   m.rng = MatchRng::seeded(5);
   const u32 width = m.map->width;
+  const auto [fx, fy] = from[static_cast<usize>(state.range(0))];
+  const auto [gx, gy] = goals[static_cast<usize>(state.range(0))];
+  const u32 start = fy * width + fx, goal = gy * width + gx;
+  if (!fortress_path(m, start, goal)) state.SkipWithError("no walk between the pair");
+  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, start, goal));
+}
+
+void FortressPathWorld(benchmark::State& state) {
   constexpr std::pair<u32, u32> FROM[] = {{1401, 1009}, {1401, 1009}, {2347, 286}, {2279, 278}, {1047, 777}};
   constexpr std::pair<u32, u32> GOALS[] = {{893, 202}, {1301, 909}, {3391, 249}, {3366, 285}, {986, 556}};
-  const auto [fx, fy] = FROM[state.range(0)];
-  const auto [gx, gy] = GOALS[state.range(0)];
-  const u32 from = fy * width + fx, to = gy * width + gx;
-  if (!fortress_path(m, from, to)) state.SkipWithError("no walk between the pair");
-  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
+  walk_map_pair(state, bench::world_map(), FROM, GOALS);
 }
 BENCHMARK(FortressPathWorld)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
@@ -112,18 +120,9 @@ void FortressPathEurope(benchmark::State& state) {
     if (!loaded) wq::panic(loaded.error().chained());
     return std::make_shared<const TileMap>(std::move(*loaded));
   }();
-  Match m;
-  m.map = europe;
-  size_tile_state(m);
-  m.rng = MatchRng::seeded(5);
-  const u32 width = m.map->width;
   constexpr std::pair<u32, u32> FROM[] = {{1944, 693}, {1403, 345}, {1873, 622}};
   constexpr std::pair<u32, u32> GOALS[] = {{1403, 345}, {1944, 693}, {1453, 273}};
-  const auto [fx, fy] = FROM[state.range(0)];
-  const auto [gx, gy] = GOALS[state.range(0)];
-  const u32 from = fy * width + fx, to = gy * width + gx;
-  if (!fortress_path(m, from, to)) state.SkipWithError("no walk between the pair");
-  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
+  walk_map_pair(state, europe, FROM, GOALS);
 }
 BENCHMARK(FortressPathEurope)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -34,16 +34,17 @@ using testing::put_unit;
 using testing::put_wanderburg;
 using testing::rng_uniform;
 
-// Nation 1 holds the left half of a 120 × 80 plain with a stocked silo at
-// (5, 5); realm 2 holds a 3 × 3 block around its City at (90, 60).
-Match silo_and_city() {
-  Match m = arms_match(120, 80, 2);
-  claim_rect(m, 1, 0, 0, 59, 79);
-  claim_rect(m, 2, 89, 59, 91, 61);
+// Nation 1 holds the left half of a 120-wide plain (80 rows unless asked)
+// with a stocked silo at (5, 5); realm 2 holds a 3 × 3 block around its City
+// at (90, city_row).
+Match silo_and_city(u32 rows = 80, u32 city_row = 60) {
+  Match m = arms_match(120, rows, 2);
+  claim_rect(m, 1, 0, 0, 59, rows - 1);
+  claim_rect(m, 2, 89, city_row - 1, 91, city_row + 1);
   m.players[1].kind = RealmKind::Nation;
   put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
   m.ready_rounds[at(m, 5, 5)] = 3;
-  put_structure(m, 2, UnitKind::City, at(m, 90, 60), 0);
+  put_structure(m, 2, UnitKind::City, at(m, 90, city_row), 0);
   return m;
 }
 
@@ -91,13 +92,7 @@ TEST(WarheadAimTile, LaunchersAtEitherEndOrBetweenCountTogether) {
       Case{{BY_TARGET, BY_SILO}, false}, Case{{BY_TARGET, BETWEEN}, false}, Case{{BY_SILO, BETWEEN}, false},
   };
   for (const Case& c : cases) {
-    Match m = arms_match(120, 400, 2);
-    claim_rect(m, 1, 0, 0, 59, 399);
-    claim_rect(m, 2, 89, 389, 91, 391);
-    m.players[1].kind = RealmKind::Nation;
-    put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
-    m.ready_rounds[at(m, 5, 5)] = 3;
-    put_structure(m, 2, UnitKind::City, at(m, 90, 390), 0);
+    Match m = silo_and_city(400, 390);
     for (const Spot& s : c.sams) put_structure(m, 2, UnitKind::SamLauncher, at(m, s.x, s.y));
     const std::optional<u32> aim = warhead_aim_tile(m, 1, 2, NukeKind::Atom);
     // Two covers drop the City and every fallback tile of its block.
