@@ -109,15 +109,8 @@ std::shared_ptr<const ui::Galley> fitted_runs(ui::Context& ctx, std::span<const 
   std::vector<Color32> colour_of;
   colour_of.reserve(full.size());
   for (const ColouredRun& run : runs) colour_of.insert(colour_of.end(), run.text.size(), run.colour);
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-  std::vector<std::pair<usize, usize>> words;  // byte ranges
-  for (usize i = 0; i < full.size();) {
-    while (i < full.size() && blank(full[i])) ++i;
-    usize j = i;
-    while (j < full.size() && !blank(full[j])) ++j;
-    if (j > i) words.emplace_back(i, j);
-    i = j;
-  }
+  // The words as the fitting below splits them.
+  const std::vector<std::pair<usize, usize>> words = ui::word_ranges(full);
   // The first `k` words joined by single spaces, each space in the colour of the gap it stands for.
   const auto first_words = [&](usize k) {
     std::vector<ColouredRun> out;

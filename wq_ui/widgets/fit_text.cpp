@@ -23,16 +23,23 @@ bool layout_fits(const ui::Galley& g, f32 width, usize rows) {
 
 }  // namespace
 
+std::vector<std::pair<usize, usize>> word_ranges(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  std::vector<std::pair<usize, usize>> words;
+  for (usize i = 0; i < text.size();) {
+    while (i < text.size() && blank(text[i])) ++i;
+    usize j = i;
+    while (j < text.size() && !blank(text[j])) ++j;
+    if (j > i) words.emplace_back(i, j);
+    i = j;
+  }
+  return words;
+}
+
 std::shared_ptr<const ui::Galley> ellipsize_text(ui::Context& ctx, std::string_view text, const ui::FontId& font,
                                                  ui::Color32 colour, f32 width, usize rows) {
   std::vector<std::string_view> words;
-  for (usize i = 0; i < text.size();) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    usize j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') ++j;
-    if (j > i) words.push_back(text.substr(i, j - i));
-    i = j;
-  }
+  for (const auto& [first, last] : word_ranges(text)) words.push_back(text.substr(first, last - first));
   const auto joined = [&](usize k) {
     std::string out;
     for (usize i = 0; i < k; ++i) {
