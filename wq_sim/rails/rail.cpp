@@ -264,7 +264,7 @@ struct RouteScratch {
   // search puts back those it touched).
   std::vector<u32> field_marks;
   Bucket<u32> touched;
-  std::vector<Bucket<u32>> field_ring;
+  std::vector<TileBucket> field_ring;
   // The steps of the tiles round a box searched over a field, kept aside.
   std::vector<u8> wall_steps;
   // The tiles of a route's box the field's tight steps reach from its start,

@@ -367,16 +367,21 @@ bool line_beyond_any_reach(const TileMap& map, u32 tile, const CoveredFlight& f)
 // reach from the part of it within 150 tiles of an end (a tile's margin kept).
 constexpr f64 ENDS_REACH_MORE = 151.0;
 
+// Squared distances `e` to the target and `s` to the silo both past the reach
+// and the 150 tiles: no point of the flight a launcher could fire on lies
+// within its reach.
+bool past_reach_of_both_ends(u64 e, u64 s, f64 reach) {
+  const f64 outer = reach + ENDS_REACH_MORE;
+  return static_cast<f64>(std::min(e, s)) > outer * outer;
+}
+
 // The SAM stands farther than the reach and the 150 tiles from both ends of
-// the flight, and outside the blast at its target: no point of the flight it
-// could fire on lies within the reach.
+// the flight, and outside the blast at its target.
 bool beyond_both_ends(const TileMap& map, u32 tile, f64 reach, const CoveredFlight& f) {
   const u64 e = sq_tile_distance(map, tile, f.to);
   const f64 near_blast = f.blast + 1.0;
   if (static_cast<f64>(e) <= near_blast * near_blast) return false;
-  const f64 outer = reach + ENDS_REACH_MORE;
-  const f64 far = outer * outer;
-  return static_cast<f64>(e) > far && static_cast<f64>(sq_tile_distance(map, tile, f.from)) > far;
+  return past_reach_of_both_ends(e, sq_tile_distance(map, tile, f.from), reach);
 }
 
 // The unit is a SAM Launcher that may fire on the realm's flights, wherever they go.
@@ -401,8 +406,7 @@ bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight&
   const u64 s = sq_tile_distance(map, tile, f.from);
   const f64 inner = reach - 1.0;
   if (inner > 0.0 && static_cast<f64>(std::min(e, s)) <= inner * inner) return true;
-  const f64 outer = reach + ENDS_REACH_MORE;
-  if (static_cast<f64>(std::min(e, s)) > outer * outer) return false;
+  if (past_reach_of_both_ends(e, s, reach)) return false;
   const f64 p = f.ax - static_cast<f64>(map.x_of(tile)), q = f.ay - static_cast<f64>(map.y_of(tile));
   const f64 c = p * p + q * q - reach * reach;
   if (f.h == 0.0) return c <= 0.0;
