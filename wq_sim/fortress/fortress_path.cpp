@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <limits>
-#include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "wq_base/panic.h"
+#include "wq_base/zeroed.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/rails/rail.h"
 
@@ -61,39 +59,29 @@ struct BoxCell {
 };
 constexpr u16 LAST_STAMP = std::numeric_limits<u16>::max();
 
-// Stamped cells kept between searches of a thread. Memory new to the process
-// is asked for zeroed and untouched, so the system hands over a page only when
-// a search first touches it: a search in a large box pays for the cells it
-// reaches, not for the whole box (writing out a box of the world map took
-// longer than the search in it). A cell of stamp 0 was never written; no
-// search uses stamp 0.
+// Stamped cells kept between searches of a thread, on a zeroed table: a
+// search in a large box pays for the cells it reaches, not for the whole box
+// (writing out a box of the world map took longer than the search in it). A
+// cell of stamp 0 was never written; no search uses stamp 0.
 template <class Cell>
 class StampedCells {
-  static_assert(std::is_trivially_copyable_v<Cell>);
-
  public:
   // Room for `count` cells, and the stamp of a new search.
   u16 begin(usize count) {
-    if (count > size_) {
-      cells_.reset(static_cast<Cell*>(std::calloc(count, sizeof(Cell))));
-      if (!cells_) wq::panic("no memory for the walk's cells");
-      size_ = count;
+    if (count > cells_.size()) {
+      cells_.assign_zeroed(count);
       stamp_ = 0;
     }
     if (stamp_ == LAST_STAMP) {
-      for (usize i = 0; i < size_; ++i) cells_[i].stamp = 0;
+      for (usize i = 0; i < cells_.size(); ++i) cells_[i].stamp = 0;
       stamp_ = 0;
     }
     return ++stamp_;
   }
-  Cell* data() { return cells_.get(); }
+  Cell* data() { return cells_.data(); }
 
  private:
-  struct Free {
-    void operator()(Cell* p) const { std::free(p); }
-  };
-  std::unique_ptr<Cell[], Free> cells_;
-  usize size_ = 0;
+  ZeroedTable<Cell> cells_;
   u16 stamp_ = 0;
 };
 

@@ -44,11 +44,11 @@ void territory_walk(EncircleScratch& s, const Match& m, u32 start, u16 realm, i6
 
 u32 fresh_stamp(EncircleScratch& s, usize tiles) {
   if (s.stamps.size() != tiles) {
-    s.stamps.assign(tiles, 0);
+    s.stamps.assign_zeroed(tiles);
     s.stamp = 0;
   }
   if (s.stamp == 0xFFFF'FFFFu) {
-    std::fill(s.stamps.begin(), s.stamps.end(), 0);
+    s.stamps.clear_all();
     s.stamp = 0;
   }
   s.stamp += 1;

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_base/zeroed.h"
 
 namespace wq::sim {
 
 struct Match;
 
 struct EncircleScratch {
-  std::vector<u32> stamps;       // one visit mark per tile
+  ZeroedTable<u32> stamps;       // one visit mark per tile
   std::vector<u32> stack;        // the walk's stack of tiles
   std::vector<u32> chain_tiles;  // the border chains' tiles, chain after chain
   std::vector<std::pair<u32, u32>> chains;  // [start, end) of each chain in `chain_tiles`
@@ -61,8 +62,9 @@ bool reaches_chain(EncircleScratch& scratch, const Match& match, u32 start, u16 
 void own_territory_within(EncircleScratch& scratch, const Match& match, u32 start, u16 realm, u32 radius);
 
 // A fresh mark value for one walk; the marks are sized to `tiles` first (a
-// zeroed array and a fresh count when they had another length) and cleared
-// once when the count would wrap.
+// zeroed table, whose pages the walks touch as they reach them, and a fresh
+// count when they had another length) and cleared once when the count would
+// wrap.
 u32 fresh_stamp(EncircleScratch& scratch, usize tiles);
 
 }  // namespace wq::sim
