@@ -17,6 +17,7 @@
 #include "wq_sim/modes/whiteout.h"
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/outsiders/risen_islands.h"
+#include "wq_sim/rails/trains.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/setup/starts.h"
 
@@ -443,6 +444,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   place_map(m, std::move(map));
   m.water_routes = build_water_routes(*m.map);
   m.navy->sea_router = WQ_TRY(prepare_sea_router(*m.map));
+  size_rail_counts(m);
   m.players.push_back(new_realm(0, "Nobody", RealmKind::Tribe, 0));
 
   MatchRng main = MatchRng::seeded(m.settings.seed);

@@ -48,10 +48,7 @@ bool rail_between(const Match& match, u32 a, u32 b) {
 }
 
 void count_rail(Match& match, const Rail& rail, bool laid) {
-  if (match.rail_count.size() != match.map->tile_count()) {
-    match.rail_count.assign(match.map->tile_count(), 0);
-    onto_large_pages(match.rail_count);
-  }
+  size_rail_counts(match);
   for (u32 t : rail.path) {
     u8& n = match.rail_count[t];
     if (laid && n < 255) n += 1;
@@ -276,6 +273,12 @@ void ride(Match& match) {
 }
 
 }  // namespace
+
+void size_rail_counts(Match& match) {
+  if (match.rail_count.size() == match.map->tile_count()) return;
+  match.rail_count.assign(match.map->tile_count(), 0);
+  onto_large_pages(match.rail_count);
+}
 
 void connect_rails(Match& match, u32 slot, u32 limit) {
   if (limit == 0 || !live_station(match, slot)) return;

@@ -19,6 +19,10 @@ inline constexpr bool is_station_kind(UnitKind kind) {
   return kind == UnitKind::City || kind == UnitKind::Port || kind == UnitKind::Factory || kind == UnitKind::Airport;
 }
 
+// The match's count of rails through each tile, one a tile of its map, all
+// none until rails are laid: sized with the match, so that the first rail laid
+// does not write out a table of the whole map inside a tick.
+void size_rail_counts(Match& match);
 // Lays at most `limit` new rails from the station in the slot to the nearest
 // stations of its realm and allies between 15 and 110 tiles away (160 with a
 // Freight Hub); a station without a land route is passed over.
