@@ -1048,14 +1048,17 @@ void settle(GoalField<Cost>& f, u32 tile) {
       // The four offers without a branch each: every neighbour is written
       // at the bucket's end and counted only when the offer is cheaper (its
       // cost takes the lower of the two), in the same order as one by one.
+      // Whether it is cheaper is read off the borrow of `next - old`, which a
+      // compiler keeps as arithmetic: a compare it may turn into a jump, one
+      // that half the offers take, and the search then stalls on each.
       u32* out = later.make_room(4);
       usize added = 0;
       const auto offer = [&](u32 p) __attribute__((always_inline)) {
         const u32 old = cost[p];
-        const bool cheaper = next < old;
-        cost[p] = static_cast<Cost>(cheaper ? next : old);
+        const usize cheaper = static_cast<usize>((u64{next} - u64{old}) >> 63);
+        cost[p] = static_cast<Cost>(std::min(next, old));
         out[added] = p;
-        added += cheaper ? 1 : 0;
+        added += cheaper;
       };
       offer(n - 1);
       offer(n + 1);
