@@ -1,7 +1,5 @@
 #include "wq_sim/war/encircle_walks.h"
 
-#include <algorithm>
-
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
