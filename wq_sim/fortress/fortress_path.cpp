@@ -73,7 +73,7 @@ class StampedCells {
       stamp_ = 0;
     }
     if (stamp_ == LAST_STAMP) {
-      for (usize i = 0; i < cells_.size(); ++i) cells_[i].stamp = 0;
+      cells_.clear_all();
       stamp_ = 0;
     }
     return ++stamp_;
