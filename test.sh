@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds everything (release) and runs the tests, then the
-# determinism check across compilers and optimisation levels.
+# determinism check across compilers and optimisation levels and the unreached
+# check.
 #   ./test.sh           the tests and the determinism check (what CI runs)
 #   ./test.sh --asan    the tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --bench   also builds and runs the benchmarks
@@ -64,6 +65,10 @@ if [ "$preset" = release ]; then
     exit 1
   fi
   bash scripts/determinism.sh --check
+  # The unreached check, on the determinism check's -O0 build, which also made
+  # velmora and the test relay with every function in a section of its own.
+  python3 scripts/unreached.py --exe build/det-gcc-O0/velmora/velmora \
+    --relay-exe build/det-gcc-O0/tools/relay/wq-test-relay
 fi
 
 if [ "${1:-}" = "--bench" ]; then

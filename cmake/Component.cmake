@@ -253,8 +253,10 @@ function(wq_compile_options target)
   if(WQ_SANITIZE)
     target_compile_options(${target} PRIVATE "$<${lang}:-fsanitize=${WQ_SANITIZE};-fno-omit-frame-pointer;-fno-sanitize-recover=all>")
     target_link_options(${target} PRIVATE -fsanitize=${WQ_SANITIZE})
-    # g++ refuses stb_image's SSE2 shifts in these builds (their counts stop
-    # being constants); its plain paths decode the same pictures.
+  endif()
+  # g++ refuses stb_image's SSE2 shifts in unoptimised builds (their counts
+  # stop being constants); its plain paths decode the same pictures.
+  if(WQ_SANITIZE OR WQ_REACH)
     target_compile_definitions(${target} PRIVATE STBI_NO_SIMD)
   endif()
 endfunction()

@@ -24,8 +24,9 @@ quiet() {
 # matches (test.sh runs it beside the release build: the -O0 digests are the
 # longest run of the check, and at the end of a two-core run they left a core
 # idle); --check runs the release build's and compares; no argument does both.
-# Their presets set their batches: clang++ one per library, -O0 sixty-four
-# sources (2 GB in one compiler; one batch would need 3.5 GB).
+# Their presets set their batches: clang++ one per library, -O0 the libraries'
+# own. The -O0 build also makes velmora and the test relay for the unreached
+# check (its build preset's targets), which test.sh runs after this one.
 mode=${1:-all}
 case "$mode" in
   all|--build|--check) ;;

@@ -14,10 +14,12 @@ PACKAGES=(
   xdg-utils
   # fonts copied into the game's assets at build time
   fonts-inter fonts-lato fonts-dejavu-core fonts-noto-core
-  # tests and benchmarks (python3 runs the layering check, xdotool drives the
+  # tests and benchmarks (python3 runs the layering check, universal-ctags
+  # lists the functions the sources define for the unreached check, xdotool drives the
   # game's window under Xvfb and imagemagick's import takes the window shots of
   # velmora/window_tests/hud_xdotool.sh)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick python3
+  universal-ctags
 )
 
 missing=()

@@ -1,111 +1,249 @@
 #!/usr/bin/env python3
-"""The unreached check: the functions of the project that the release
-executable never reaches, held against scripts/unreached_allow.txt.
+"""The unreached check: the functions of the project that the game never
+reaches, held against scripts/unreached_allow.txt.
 
-The release build compiles every function into a section of its own and links
-velmora with --gc-sections: the linker drops every section that nothing
-reachable from the program's entry and its initialisers refers to, and
-scripts/gc_link.sh keeps its list of them (--print-gc-sections). This script
-turns that list into the project's named functions, by component:
+Two lists meet here:
 
-  - only code sections, demangled with c++filt; the standard library's, the
-    other libraries' and every template instance's are left out, and so are
-    constructors, destructors, operators and lambdas (the compiler makes them
-    where a type is used, whether or not a routine is reached);
-  - a function the compiler copied into each of its callers (inlined) keeps
-    an out-of-line copy that nothing calls, which the linker drops too: a
-    function whose name the game's own sources use (outside tests, and other
-    than where it is declared or defined) is taken as reached. The list is
-    therefore a lower bound: a function reached only from other unreached
-    functions shows once they go.
+  - every function the sources define, by qualified name: universal-ctags reads
+    each component's folder (its tests and testing folders left out) and the
+    executable's main, and names every function with a body, inline ones in
+    headers, templates and file-local ones included (a file-local function is
+    `ns::{anonymous}::name`); constructors, destructors, operators and lambdas
+    are left out, as the compiler makes them where a type is used;
+  - every function the executable holds: the reach build (CMakePresets.json)
+    compiles the game at -O0, where no call is expanded in its caller, with
+    each function in a section of its own, and links it with --gc-sections,
+    so the linker keeps exactly the functions that the entry point, the
+    initialisers and the tables they reach refer to. A template counts as
+    reached when any instance of it is in the executable.
 
-Each line of the allow list is a qualified name (as the list prints it), then
-at least two spaces and why the game does not call it; '#' starts a comment.
-The check fails on a function that is unreached and not allowed, and on an
-allowed function that is reached again (the line is stale).
+A defined function that the executable does not hold is unreached. The test
+relay (tools/relay) is not linked into the game: its functions are held
+against the relay's own executable, and the allow list keeps them under their
+own heading.
 
-Usage: unreached.py --sections FILE [--allow FILE] [--root DIR] [--list]
+Each line of the allow list is a qualified name, then at least two spaces and
+why the game does not call it; '#' starts a comment. The check fails on a
+function that is unreached and not allowed, and on an allowed function that is
+reached again or defined no more (the line is stale).
+
+Usage: unreached.py --exe FILE [--relay-exe FILE] [--allow FILE] [--root DIR] [--list]
   --list   print the unreached functions (component, name) and exit 0
 """
 
 import argparse
+import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
-# lld: "removing unused section /path/libwq_sim.a(unity_0_cxx.cxx.o):(.text._ZN...)";
-# GNU ld: "removing unused section '.text._ZN...' in file '/path/libwq_sim.a(x.o)'".
-LLD_LINE = re.compile(r"removing unused section (.*):\((\.[^)]*)\)\s*$")
-BFD_LINE = re.compile(r"removing unused section '(\.[^']*)' in file '([^']*)'")
-CODE_PREFIXES = (".text.unlikely.", ".text.hot.", ".text.startup.", ".text.exit.", ".text.")
-ARCHIVE = re.compile(r"lib(wq_[a-z_]+)\.a\(")
+# What the check reads as the game's own code: each component's folder but its
+# tests, the test relay (held against its own executable), and the
+# executable's main.
+COMPONENT_DIR = re.compile(r"^(wq_[a-z_]+|tools/relay)/")
+TEST_PARTS = ("tests", "testing")
+SOURCES = (".h", ".cpp", ".inc")
+RELAY = "tools/relay"
+
+ANON_CTAGS = re.compile(r"^__anon[0-9a-f]+$")
 CLONE = re.compile(r" \[clone [^\]]*\]")
 ABI_TAG = re.compile(r"\[abi:[^\]]*\]")
 ANON = "(anonymous namespace)"
 
-# What the check reads as the game's own code: each component's folder but its
-# tests, and the executable's main.
-COMPONENT_DIR = re.compile(r"^(wq_[a-z_]+|tools/relay)/")
-TEST_PARTS = ("tests", "testing")
-SOURCES = (".h", ".cpp", ".inc")
 
-IDENT = re.compile(r"[A-Za-z_]\w*")
-# What may stand before a name on the line that declares or defines it: the
-# words and punctuation of a type, specifiers and qualifiers.
-DECL_PREFIX = re.compile(r"^(?:(?:[\w:]+(?:<[^;=(){}]*>)?)(?:\s*[*&]+\s*|\s+))+(?:[\w]+(?:<[^;=(){}]*>)?::)*$")
-ATTRIBUTE = re.compile(r"\[\[[^\]]*\]\]")
+def product_files(root):
+    """The sources of the game's components and of the test relay, tests left out."""
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames
+                             if d not in (".git", "build") and d not in TEST_PARTS and not d.endswith("_tests"))
+        for f in sorted(filenames):
+            path = os.path.normpath(os.path.join(rel, f))
+            if f.endswith(SOURCES) and (COMPONENT_DIR.match(path) or path == "velmora/main.cpp"):
+                yield path
 
 
-def parse_sections(lines):
-    """(component, mangled symbol) of every dropped code section of the project's
-    archives."""
+def component_of(path):
+    m = COMPONENT_DIR.match(path)
+    if m:
+        return m.group(1)
+    return "velmora"
+
+
+def strip_templates(text):
+    """TEXT without its template argument lists."""
+    out, depth = [], 0
+    for c in text:
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth = max(0, depth - 1)
+        elif depth == 0:
+            out.append(c)
+    return "".join(out)
+
+
+def scope_parts(scope):
+    """A ctags scope as the names of its levels, `{anonymous}` for an unnamed
+    namespace, template arguments left out."""
+    parts = []
+    for part in strip_templates(scope or "").split("::"):
+        part = part.strip()
+        if not part:
+            continue
+        parts.append("{anonymous}" if ANON_CTAGS.match(part) else part)
+    return parts
+
+
+def definition_name(tag):
+    """The qualified name of a ctags function tag, or None when the check does
+    not list it (a lambda, a constructor, a destructor, an operator, a function
+    outside the project's namespace)."""
+    name = tag.get("name", "")
+    if not name or ANON_CTAGS.match(name) or name.startswith("~") or name.startswith("operator"):
+        return None
+    # A function inside a function or a lambda is a local one's member.
+    if tag.get("scopeKind") == "function":
+        return None
+    parts = scope_parts(tag.get("scope"))
+    if parts and parts[-1] == name:
+        return None
+    pattern = tag.get("pattern", "")
+    # A member of a class template's specialisation defined outside it
+    # (`Codec<sim::Action>::read`): ctags reads the arguments as scopes, so the
+    # class's name is taken from the definition's own qualifier.
+    q = re.search(r"((?:[A-Za-z_]\w*\s*(?:<(?:[^<>(){};]|<[^<>(){};]*>)*>)?\s*::\s*)+)" + re.escape(name) + r"\s*\(", pattern)
+    if q and "<" in q.group(1):
+        qualifier = [x.strip() for x in strip_templates(q.group(1)).split("::") if x.strip()]
+        if qualifier and qualifier[0] in parts:
+            parts = parts[:parts.index(qualifier[0])] + qualifier
+    # A friend defined in its class is a function of the enclosing namespace.
+    if re.search(r"\bfriend\b", pattern) and tag.get("scopeKind") in ("class", "struct", "union"):
+        parts = parts[:-1]
+    if not parts or parts[0] != "wq":
+        return None
+    return "::".join(parts + [name])
+
+
+def evaluated_while_compiling(tag):
+    """Whether the compiler may run the function while it compiles, or must
+    copy it into every caller, and so leave no body of it in the executable:
+    `constexpr`, `consteval` and always-inline functions."""
+    pattern = tag.get("pattern", "")
+    return bool(re.search(r"\b(constexpr|consteval)\b|always_inline", pattern))
+
+
+def definitions(root, files, ctags="ctags"):
+    """(component, qualified name, path, line) of every function the files define."""
+    if not files:
+        return []
+    cmd = [ctags, "--output-format=json", "--languages=C++", "--map-C++=+.h", "--map-C++=+.inc",
+           "--kinds-C++=f", "--fields=+nKSsZ", "-f", "-", "-L", "-"]
+    run = subprocess.run(cmd, input="\n".join(files) + "\n", capture_output=True, text=True, cwd=root)
+    if run.returncode != 0:
+        raise RuntimeError(f"ctags failed: {run.stderr.strip()}")
+    return parse_tags(run.stdout.splitlines())
+
+
+def parse_tags(lines):
     out = []
     for line in lines:
-        m = LLD_LINE.search(line)
-        if m:
-            where, section = m.group(1), m.group(2)
-        else:
-            m = BFD_LINE.search(line)
-            if not m:
-                continue
-            section, where = m.group(1), m.group(2)
-        symbol = None
-        for prefix in CODE_PREFIXES:
-            if section.startswith(prefix):
-                symbol = section[len(prefix):]
-                break
-        if not symbol or not symbol.startswith("_Z"):
+        line = line.strip()
+        if not line:
             continue
-        a = ARCHIVE.search(where)
-        if not a:
+        try:
+            tag = json.loads(line)
+        except json.JSONDecodeError:
             continue
-        out.append((a.group(1), symbol))
+        if tag.get("_type") != "tag" or tag.get("kind") != "function":
+            continue
+        name = definition_name(tag)
+        if name:
+            path = tag.get("path", "")
+            out.append((component_of(path), name, path, tag.get("line", 0), evaluated_while_compiling(tag)))
     return out
 
 
-def demangle(symbols):
-    if not symbols:
-        return []
-    text = subprocess.run(["c++filt"], input="\n".join(symbols) + "\n", capture_output=True,
-                          text=True, check=True).stdout
-    return text.rstrip("\n").split("\n")
+def split_scope(text):
+    """TEXT split at the `::` that stand outside brackets, parentheses and braces."""
+    parts, depth, start, i = [], 0, 0, 0
+    while i < len(text):
+        c = text[i]
+        if c in "(<{[":
+            depth += 1
+        elif c in ")>}]":
+            depth = max(0, depth - 1)
+        elif depth == 0 and text.startswith("::", i):
+            parts.append(text[start:i])
+            start = i + 2
+            i += 2
+            continue
+        i += 1
+    parts.append(text[start:])
+    return parts
 
 
-def function_name(demangled):
-    """The qualified name of a demangled function without its parameters, or
-    None when it is not one the check lists."""
+def symbol_names(demangled):
+    """The qualified names of the project's functions that one demangled
+    symbol stands for: the function itself, and the function that holds it
+    when it is a local class's member or a lambda. Empty for what is not ours."""
     text = CLONE.sub("", ABI_TAG.sub("", demangled)).replace(ANON, "{anonymous}")
-    if not text.startswith("wq::") or "{lambda" in text or "<" in text.split("(", 1)[0]:
-        return None
-    name = text.split("(", 1)[0].strip()
-    if "<" in name or " " in name:
-        return None
-    parts = name.split("::")
-    last = parts[-1]
-    if not last or last.startswith("~") or last.startswith("operator") or (len(parts) > 1 and parts[-2] == last):
-        return None
-    return name
+    # An operator's name holds brackets of its own: cut it off before the
+    # brackets are counted, so the names before it still read.
+    m = re.search(r"(^|::)operator\b", text)
+    head = text[:m.start()] if m else text
+    # The return type of a template instance stands before its name: the
+    # name starts after the last space outside brackets before the parameters.
+    depth, cut = 0, 0
+    for i, c in enumerate(head):
+        if c in "<{[":
+            depth += 1
+        elif c in ">}]":
+            depth = max(0, depth - 1)
+        elif c == "(" and depth == 0:
+            break
+        elif c == "(":
+            depth += 1
+        elif c == ")":
+            depth = max(0, depth - 1)
+        elif c == " " and depth == 0:
+            cut = i + 1
+    head = head[cut:]
+    if not head.startswith("wq::"):
+        return []
+    names, prefix = [], []
+    for part in split_scope(head):
+        if part.startswith("{lambda") or part.startswith("{unnamed"):
+            break
+        base = strip_templates(part)
+        is_function = "(" in base
+        base = base.split("(", 1)[0].strip()
+        if not base:
+            break
+        prefix.append(base)
+        if is_function:
+            names.append("::".join(prefix))
+    return names
+
+
+def held_functions(exe, nm="nm"):
+    """The qualified names of the project's functions that the executable holds."""
+    run = subprocess.run([nm, "--defined-only", "-C", exe], capture_output=True, text=True)
+    if run.returncode != 0:
+        raise RuntimeError(f"nm {exe} failed: {run.stderr.strip()}")
+    return parse_nm(run.stdout.splitlines())
+
+
+def parse_nm(lines):
+    held = set()
+    for line in lines:
+        fields = line.split(" ", 2)
+        if len(fields) < 3 or fields[1] not in ("T", "t", "W", "w", "i"):
+            continue
+        held.update(symbol_names(fields[2]))
+    return held
 
 
 def strip_code(text):
@@ -167,23 +305,19 @@ def is_declaration(line, start, name):
     return bool(DECL_PREFIX.match(before + " "))
 
 
-def product_files(root):
-    for dirpath, dirnames, filenames in os.walk(root):
-        rel = os.path.relpath(dirpath, root)
-        dirnames[:] = sorted(d for d in dirnames
-                             if d not in (".git", "build") and d not in TEST_PARTS and not d.endswith("_tests"))
-        for f in sorted(filenames):
-            path = os.path.normpath(os.path.join(rel, f))
-            if f.endswith(SOURCES) and (COMPONENT_DIR.match(path) or path == "velmora/main.cpp"):
-                yield path
+IDENT = re.compile(r"[A-Za-z_]\w*")
+# What may stand before a name on the line that declares or defines it: the
+# words and punctuation of a type, specifiers and qualifiers.
+DECL_PREFIX = re.compile(r"^(?:(?:[\w:]+(?:<[^;=(){}]*>)?)(?:\s*[*&]+\s*|\s+))+(?:[\w]+(?:<[^;=(){}]*>)?::)*$")
+ATTRIBUTE = re.compile(r"\[\[[^\]]*\]\]")
 
 
-def used_names(root, names):
+def used_names(root, names, files=None):
     """The NAMES that the game's own sources use somewhere other than where they
     are declared or defined."""
     wanted = set(names)
     used = set()
-    for path in product_files(root):
+    for path in (files if files is not None else product_files(root)):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             text = strip_code(f.read())
         for line in text.split("\n"):
@@ -194,18 +328,22 @@ def used_names(root, names):
     return used
 
 
-def unreached(section_lines, root):
-    """Sorted (component, qualified name) of the functions the executable never
-    reaches and its sources never use."""
-    dropped = parse_sections(section_lines)
-    names = demangle([s for _, s in dropped])
-    found = {}
-    for (component, _), demangled in zip(dropped, names):
-        name = function_name(demangled)
-        if name:
+def unreached(defs, held_game, held_relay, root=None):
+    """Sorted (component, qualified name) of the defined functions that their
+    executable does not hold. A function the compiler may have run while
+    compiling, or copied into its callers, has no body to hold: it counts as
+    reached when the game's own sources use it outside its definition."""
+    found, compile_time = {}, {}
+    for component, name, _, _, at_compile in defs:
+        held = held_relay if component == RELAY else held_game
+        if name not in held:
             found.setdefault(name, component)
-    used = used_names(root, {n.split("::")[-1] for n in found})
-    return sorted((c, n) for n, c in found.items() if n.split("::")[-1] not in used)
+            compile_time[name] = compile_time.get(name, True) and at_compile
+    late = {n for n, c in compile_time.items() if c}
+    if late and root is not None:
+        used = used_names(root, {n.split("::")[-1] for n in late})
+        found = {n: c for n, c in found.items() if not (n in late and n.split("::")[-1] in used)}
+    return sorted((c, n) for n, c in found.items())
 
 
 def read_allow(path):
@@ -228,7 +366,7 @@ def read_allow(path):
     return allow, offences
 
 
-def compare(found, allow):
+def compare(found, allow, defined=None):
     names = {n for _, n in found}
     offences = []
     for component, name in found:
@@ -238,38 +376,57 @@ def compare(found, allow):
                             "(or list it in scripts/unreached_allow.txt with why)")
     for name in sorted(allow):
         if name not in names:
-            offences.append(f"{name} is reached now (or gone): its line in scripts/unreached_allow.txt goes")
+            if defined is not None and name not in defined:
+                offences.append(f"{name} is defined nowhere now: its line in scripts/unreached_allow.txt goes")
+            else:
+                offences.append(f"{name} is reached now: its line in scripts/unreached_allow.txt goes")
     return offences
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--sections", required=True)
+    parser.add_argument("--exe", required=True, help="the reach build's velmora")
+    parser.add_argument("--relay-exe", help="the reach build's test relay")
     parser.add_argument("--allow", default=os.path.join(here, "unreached_allow.txt"))
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args()
-    try:
-        with open(args.sections, encoding="utf-8", errors="replace") as f:
-            lines = f.readlines()
-    except OSError as e:
-        print(f"unreached: cannot read the linker's list {args.sections}: {e.strerror} "
-              "(the release build writes it when it links velmora)")
+    ctags = shutil.which("ctags")
+    if not ctags:
+        print("unreached: ctags (universal-ctags) is not installed: scripts/setup.sh installs it")
         return 1
-    found = unreached(lines, args.root)
+    for exe in [args.exe] + ([args.relay_exe] if args.relay_exe else []):
+        if not os.path.isfile(exe):
+            print(f"unreached: there is no executable {exe} (the reach build makes it: "
+                  "cmake --preset det-gcc-O0 && cmake --build --preset det-gcc-O0)")
+            return 1
+    try:
+        defs = definitions(args.root, list(product_files(args.root)), ctags)
+        held_game = held_functions(args.exe)
+        held_relay = held_functions(args.relay_exe) if args.relay_exe else None
+    except (OSError, RuntimeError) as e:
+        print(f"unreached: {e}")
+        return 1
+    if held_relay is None:
+        defs = [d for d in defs if d[0] != RELAY]
+        held_relay = set()
+    found = unreached(defs, held_game, held_relay, args.root)
     if args.list:
         for component, name in found:
             print(f"{component}\t{name}")
         return 0
     allow, offences = read_allow(args.allow)
-    offences += compare(found, allow)
+    if not args.relay_exe:
+        allow = {n: w for n, w in allow.items() if not n.startswith("wq::test_relay::")}
+    offences += compare(found, allow, {d[1] for d in defs})
     for o in offences:
         print(o)
     if offences:
         print(f"unreached: {len(offences)} offence(s)")
         return 1
-    print(f"unreached: every function the game does not reach is in the allow list ({len(found)})")
+    print(f"unreached: every function the game does not reach is in the allow list ({len(found)} "
+          f"of {len({d[1] for d in defs})})")
     return 0
 
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Tests of scripts/unreached.py on small linker lists and sources written for each case."""
+"""Tests of scripts/unreached.py on symbols, tags and small source trees written
+for each case."""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -9,77 +11,132 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import unreached  # noqa: E402
 
-LLD = "removing unused section /b/wq_sim/libwq_sim.a(unity_0_cxx.cxx.o):({})\n"
-BFD = "/usr/bin/ld: removing unused section '{}' in file '/b/wq_hud/libwq_hud.a(x.cpp.o)'\n"
 
-
-class Sections(unittest.TestCase):
-    def test_what_the_list_keeps(self):
+class Symbols(unittest.TestCase):
+    def test_the_names_a_symbol_stands_for(self):
         cases = [
-            # (what, linker line, (component, name) or None)
-            ("a function of lld's list", LLD.format(".text._ZN2wq3sim7air_foeERKNS0_5MatchEj"),
-             ("wq_sim", "wq::sim::air_foe")),
-            ("a function of GNU ld's list", BFD.format(".text._ZN2wq3hud5plateEv"), ("wq_hud", "wq::hud::plate")),
-            ("a cold part", LLD.format(".text.unlikely._ZN2wq3sim7air_foeERKNS0_5MatchEj"),
-             ("wq_sim", "wq::sim::air_foe")),
-            ("a member function", LLD.format(".text._ZNK2wq3sim7TileSet8containsEj"),
-             ("wq_sim", "wq::sim::TileSet::contains")),
-            ("a file-local function", LLD.format(".text._ZN2wq3sim12_GLOBAL__N_14stepEv"),
-             ("wq_sim", "wq::sim::{anonymous}::step")),
-            ("data", LLD.format(".rodata._ZN2wq3sim5TABLEE"), None),
-            ("a template instance", LLD.format(".text._ZN2wq3sim4pickIiEEvT_"), None),
-            ("a constructor", LLD.format(".text._ZN2wq3sim4CardC2Ev"), None),
-            ("a destructor", LLD.format(".text._ZN2wq3sim4CardD2Ev"), None),
-            ("an operator", LLD.format(".text._ZN2wq3simeqERKNS0_4CardES3_"), None),
-            ("another library's function", LLD.format(".text._ZN3fmt2v96detail4dumpEv"), None),
-            ("a section of no archive of ours",
-             "removing unused section /usr/lib/x86_64-linux-gnu/crtn.o:(.text._ZN2wq3sim1fEv)\n", None),
+            # (what, demangled symbol, names)
+            ("a function", "wq::sim::air_foe(wq::sim::Match const&, unsigned int)", ["wq::sim::air_foe"]),
+            ("a member", "wq::ui::Frame::paint(wq::ui::Rect) const", ["wq::ui::Frame::paint"]),
+            ("a file-local function", "wq::hud::(anonymous namespace)::is_tribe(wq::sim::Realm const&)",
+             ["wq::hud::{anonymous}::is_tribe"]),
+            ("a template instance with its return type",
+             "void wq::sim::sort_standings<std::vector<int, std::allocator<int> > >"
+             "(std::vector<int, std::allocator<int> >&)", ["wq::sim::sort_standings"]),
+            ("a class template's member", "wq::sim::SortedMap<unsigned int, int>::erase_where(unsigned long)",
+             ["wq::sim::SortedMap::erase_where"]),
+            ("a cold part and an ABI tag", "std::pair<int, int> wq::x::name[abi:cxx11]<int>(int) [clone .cold]",
+             ["wq::x::name"]),
+            ("a lambda: the function that holds it", "wq::f(int)::{lambda()#1}::operator()() const", ["wq::f"]),
+            ("a local class's member", "wq::hud::foo(int)::Local::method() const",
+             ["wq::hud::foo", "wq::hud::foo::Local::method"]),
+            ("a parameter of function type", "wq::hud::draw(std::function<void (int)>)", ["wq::hud::draw"]),
+            ("an operator", "wq::ui::Rect::operator==(wq::ui::Rect const&) const", []),
+            ("a conversion", "wq::ui::Vec2::operator bool() const", []),
+            ("another library's function over our type", "std::vector<int> std::foo<wq::x>(int)", []),
         ]
-        for what, line, expected in cases:
+        for what, symbol, names in cases:
             with self.subTest(what):
-                dropped = unreached.parse_sections([line])
-                names = unreached.demangle([s for _, s in dropped])
-                got = [(c, unreached.function_name(d)) for (c, _), d in zip(dropped, names)]
-                got = [g for g in got if g[1]]
-                self.assertEqual(got, [expected] if expected else [])
+                self.assertEqual(unreached.symbol_names(symbol), names)
+
+    def test_only_code_symbols_count(self):
+        lines = [
+            "0000000000001000 T wq::a(int)",
+            "0000000000001010 W wq::b()",
+            "0000000000001020 t wq::(anonymous namespace)::c()",
+            "0000000000002000 D wq::table",
+            "0000000000002000 R wq::d()::names",
+            "                 U wq::e()",
+        ]
+        self.assertEqual(unreached.parse_nm(lines), {"wq::a", "wq::b", "wq::{anonymous}::c"})
 
 
-class SourceUse(unittest.TestCase):
-    def test_declarations_and_uses(self):
+class Tags(unittest.TestCase):
+    def test_the_name_of_a_definition(self):
+        def tag(name, scope=None, kind="namespace", pattern=""):
+            t = {"name": name, "pattern": f"/^{pattern}$/", "kind": "function"}
+            if scope:
+                t["scope"], t["scopeKind"] = scope, kind
+            return t
+
         cases = [
-            # (what, line, whether the name is used there)
-            ("a declaration", "Result<u32> air_foe(const Match& m, u32 r);", False),
-            ("a definition with qualifiers", "std::optional<u32> sim::air_foe(const Match& m) {", False),
-            ("a member's declaration", "  [[nodiscard]] bool contains(u32 t) const;", False),
-            ("a static declaration", "static constexpr int air_foe(int x) {", False),
-            ("a using-declaration", "using sim::air_foe;", False),
-            ("a call", "  const auto foe = air_foe(m, r);", True),
-            ("a returned call", "  return air_foe(m, r);", True),
-            ("a call in a condition", "  if (air_foe(m, r)) {", True),
-            ("a member call", "  if (set.contains(t)) {", True),
-            ("a call statement", "  air_foe(m, r);", True),
-            ("a function handed on", "  std::ranges::sort(v, air_foe);", True),
-            ("a call after else", "  else air_foe(m, r);", True),
+            # (what, tag, qualified name or None)
+            ("a function", tag("air_foe", "wq::sim"), "wq::sim::air_foe"),
+            ("a member", tag("paint", "wq::ui::Frame", "class"), "wq::ui::Frame::paint"),
+            ("a file-local function", tag("is_tribe", "wq::hud::__anonfd36cb520111"), "wq::hud::{anonymous}::is_tribe"),
+            ("a class template's member", tag("count", "wq::sim::SortedMap<K, V>", "class"),
+             "wq::sim::SortedMap::count"),
+            ("a specialisation's member defined outside it",
+             tag("read", "wq::json::Codec::Action", "class",
+                 "Result<sim::Action> Codec<sim::Action>::read(Value&& v, Route route) {"),
+             "wq::json::Codec::read"),
+            ("a friend defined in its class",
+             tag("erase_if", "wq::sim::SortedMap", "class", "  friend usize erase_if(SortedMap& m, F f) {"),
+             "wq::sim::erase_if"),
+            ("a constructor", tag("Frame", "wq::ui::Frame", "class"), None),
+            ("a destructor", tag("~Frame", "wq::ui::Frame", "class"), None),
+            ("an operator", tag("operator==", "wq::ui::Rect", "struct"), None),
+            ("a lambda", tag("__anonfd36cb520202", "wq::hud::toward"), None),
+            ("a function in a lambda", tag("step", "wq::hud::__anonfd36cb520202", "function"), None),
+            ("outside the project's namespace", tag("main"), None),
+            ("another library's namespace", tag("format", "fmt::formatter<wq::Id>", "struct"), None),
         ]
-        for what, line, used in cases:
+        for what, t, name in cases:
             with self.subTest(what):
-                name = "contains" if "contains" in line else "air_foe"
-                start = line.index(name)
-                self.assertEqual(not unreached.is_declaration(line, start, name), used)
+                self.assertEqual(unreached.definition_name(t), name)
 
-    def test_comments_strings_and_tests_do_not_count(self):
+
+@unittest.skipUnless(shutil.which("ctags"), "universal-ctags is not installed (scripts/setup.sh installs it)")
+class Tree(unittest.TestCase):
+    FILES = {
+        "wq_sim/a.h": (
+            "namespace wq::sim {\n"
+            "inline int held(int x) { return x; }\n"
+            "inline int inline_unused(int x) { return x; }\n"
+            "template <class T> void sorted(T& v) { v.clear(); }\n"
+            "template <class T> void never_made(T& v) { v.clear(); }\n"
+            "constexpr int folded(int x) { return x * 2; }\n"
+            "constexpr int folded_unused(int x) { return x * 3; }\n"
+            "struct Card {\n"
+            "  int value() const { return 1; }\n"
+            "  int spare() const { return 2; }\n"
+            "};\n"
+            "}  // namespace wq::sim\n"),
+        "wq_sim/a.cpp": (
+            "#include \"wq_sim/a.h\"\n"
+            "namespace wq::sim {\n"
+            "namespace {\n"
+            "int local_unused() { return 3; }\n"
+            "}  // namespace\n"
+            "int table[folded(2)];\n"
+            "int Card_user() { return held(1); }\n"
+            "}  // namespace wq::sim\n"),
+        "wq_sim/tests/a_test.cpp": "namespace wq::sim { int test_only() { return folded_unused(1); } }\n",
+        "wq_hud/b.cpp": "namespace wq::hud { void shown() {} }\n",
+    }
+    HELD = [
+        "0000000000001000 W wq::sim::held(int)",
+        "0000000000001010 W void wq::sim::sorted<std::vector<int> >(std::vector<int>&)",
+        "0000000000001020 W wq::sim::Card::value() const",
+        "0000000000001030 T wq::sim::Card_user()",
+        "0000000000001040 T wq::hud::shown()",
+    ]
+
+    def test_what_the_executable_does_not_hold_is_unreached(self):
         with tempfile.TemporaryDirectory() as root:
-            files = {
-                "wq_sim/a.cpp": "int air_foe(int x) { return x; }\n// air_foe(1) is gone\n"
-                                "const char* s = \"air_foe(2)\";\nint n = 1'000; int wing_foe(int);\n",
-                "wq_sim/tests/a_test.cpp": "int t = air_foe(3) + wing_foe(1);\n",
-                "wq_hud/b.cpp": "int k = wing_foe(2);\n",
-            }
-            for path, text in files.items():
+            for path, text in self.FILES.items():
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                     f.write(text)
-            self.assertEqual(unreached.used_names(root, {"air_foe", "wing_foe"}), {"wing_foe"})
+            defs = unreached.definitions(root, list(unreached.product_files(root)))
+            found = unreached.unreached(defs, unreached.parse_nm(self.HELD), set(), root)
+            self.assertEqual(found, [
+                ("wq_sim", "wq::sim::Card::spare"),
+                ("wq_sim", "wq::sim::folded_unused"),
+                ("wq_sim", "wq::sim::inline_unused"),
+                ("wq_sim", "wq::sim::never_made"),
+                ("wq_sim", "wq::sim::{anonymous}::local_unused"),
+            ])
 
 
 class Allow(unittest.TestCase):
@@ -88,15 +145,17 @@ class Allow(unittest.TestCase):
             path = os.path.join(root, "allow.txt")
             with open(path, "w", encoding="utf-8") as f:
                 f.write("# a comment\nwq::sim::a  only the playtest's tables read it\n"
-                        "wq::sim::stale  kept\nwq::sim::bare\n")
+                        "wq::sim::stale  kept\nwq::sim::gone  kept\nwq::sim::bare\n")
             allow, offences = unreached.read_allow(path)
             self.assertEqual(len(offences), 1)
             self.assertIn("wq::sim::bare has no reason", offences[0])
             found = [("wq_sim", "wq::sim::a"), ("wq_sim", "wq::sim::new_one")]
-            offences = unreached.compare(found, allow)
-            self.assertEqual(len(offences), 2, offences)
+            defined = {"wq::sim::a", "wq::sim::new_one", "wq::sim::stale"}
+            offences = unreached.compare(found, allow, defined)
+            self.assertEqual(len(offences), 3, offences)
             self.assertIn("wq::sim::new_one is never reached", offences[0])
-            self.assertIn("wq::sim::stale is reached now", offences[1])
+            self.assertIn("wq::sim::gone is defined nowhere now", offences[1])
+            self.assertIn("wq::sim::stale is reached now", offences[2])
 
 
 if __name__ == "__main__":
