@@ -96,14 +96,33 @@ std::string_view short_keep(sim::KeepKind k) {
 
 u16 tile_owner_of(const sim::Match& m, u32 tile) { return tile < m.tile_owner.size() ? m.tile_owner[tile] : 0; }
 
+// An item's target as an aim: its kind by the target's variant (0 nothing, 1 an
+// attack, 2 a silo and a tile, 3 a tile) and its ids.
+AimTarget aim_target_of(const sim::ItemTarget& target) {
+  AimTarget t{.kind = static_cast<u32>(target.value.index())};
+  if (const auto* a = std::get_if<sim::ItemTarget::Attack>(&target.value)) t.first = a->attack;
+  if (const auto* s = std::get_if<sim::ItemTarget::SiloAt>(&target.value)) t = {t.kind, s->silo, s->tile};
+  if (const auto* at = std::get_if<sim::ItemTarget::Tile>(&target.value)) t.first = at->tile;
+  return t;
+}
+
+// The realm's aim record: the aim of its running item, the victim recorded
+// with it, and the item's kind as its status (3, the one that counts: a
+// Trojan Horse); none for a realm outside the list or without a running item.
+std::optional<AimRecord> running_aim_record(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size() || !m.players[realm].item_running) return std::nullopt;
+  const sim::CultureItem& running = *m.players[realm].item_running;
+  return AimRecord{.target = {running.aim.variant, running.aim.a, running.aim.b},
+                   .extra = running.aim.d,
+                   .status = static_cast<u8>(running.kind)};
+}
+
 // The victim recorded with the realm's running Trojan Horse, when that horse
 // aims at the target; none otherwise.
 std::optional<u16> trojan_horse_victim(const sim::Match& m, u16 realm, const sim::ItemTarget& target) {
-  const auto* at = std::get_if<sim::ItemTarget::Tile>(&target.value);
-  if (at == nullptr || realm >= m.players.size()) return std::nullopt;
-  const std::optional<sim::CultureItem>& running = m.players[realm].item_running;
-  if (!running || running->kind != sim::ItemKind::TrojanHorse || running->aim.a != at->tile) return std::nullopt;
-  return running->aim.d;
+  const std::optional<AimRecord> record = matching_aim_record(running_aim_record(m, realm), aim_target_of(target));
+  if (!record) return std::nullopt;
+  return static_cast<u16>(record->extra);
 }
 
 std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e) {

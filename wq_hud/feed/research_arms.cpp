@@ -10,6 +10,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/research/state.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/research/words.h"
@@ -31,9 +32,6 @@ using sim::TechId;
 constexpr std::array OPENED_PATH_KINDS{sim::UnitKind::City,        sim::UnitKind::Factory,    sim::UnitKind::Port,
                                 sim::UnitKind::Airport,     sim::UnitKind::DefensePost, sim::UnitKind::SamLauncher,
                                 sim::UnitKind::MissileSilo, sim::UnitKind::Laboratory};
-
-// How much farther Fortification's posts reach, in tiles.
-constexpr f64 FORTIFICATION_REACH = 12.0;
 
 u32 research_bits(const sim::Match& m, u16 realm) {
   return realm < m.realm_rules.size() ? m.realm_rules[realm].research : 0;
@@ -70,11 +68,7 @@ std::string research_done_text(TechId tech, sim::Culture culture) {
                                      lowercase_first(research::project_short_line(project))));
     case TechId::Thermonuclear: return fmt::format("{} · {}", head, "Deep Magazine is now a Silo path");
     case TechId::JetAge: return fmt::format("{} · {}", head, "Airlift is now an Airport path");
-    case TechId::Fortification: {
-      const std::string line =
-          fmt::format("Fortification: your Post path turns Mark II; posts reach {:.0f} tiles farther.", FORTIFICATION_REACH);
-      return fmt::format("{} · {}", head, std::string_view(line).substr(std::string_view("Fortification: ").size()));
-    }
+    case TechId::Fortification: return fmt::format("{} · {}", head, fortification_effect_text());
     case TechId::Heritage:
       return fmt::format("Research done: {}. {}", sim::research_project_name(tech, culture),
                          heritage_done_line(static_cast<u8>(culture)));

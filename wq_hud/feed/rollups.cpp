@@ -15,6 +15,7 @@
 #include "wq_hud/feed/chronicle.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/orders/list_orders.h"
 #include "wq_hud/sides/result_lines.h"
 #include "wq_sim/event.h"
@@ -111,24 +112,24 @@ void fallen_realms_rollup(Hud& hud, std::optional<u16> local, f32 now) {
     s.world_deaths_start.reset();
     return;
   }
-  std::map<u16, ConquerorTally> by_realm;
+  std::map<u16, std::pair<std::string, u32>> by_realm;  // (name, realms taken)
   for (const WorldDeath& d : s.world_deaths)
     if (d.by) {
       auto [it, fresh] = by_realm.try_emplace(*d.by);
-      if (fresh) it->second = {.name = d.eliminator, .realm = *d.by};
-      ++it->second.taken;
+      if (fresh) it->second.first = d.eliminator;
+      ++it->second.second;
     }
   std::vector<std::string> parts;
   if (local)
     if (const auto yours = by_realm.find(*local); yours != by_realm.end()) {
-      parts.push_back(fmt::format("you took {}", yours->second.taken));
+      parts.push_back(fmt::format("you took {}", yours->second.second));
       by_realm.erase(yours);
     }
   std::vector<ConquerorTally> tally;
   tally.reserve(by_realm.size());
-  for (auto& [realm, entry] : by_realm) tally.push_back(std::move(entry));
+  realm_tally_rows(std::move(by_realm), tally);
   conqueror_tally_order(tally);
-  if (!tally.empty()) parts.push_back(fmt::format("{} took {}", tally.front().name, tally.front().taken));
+  if (!tally.empty()) parts.push_back(fmt::format("{} took {}", tally.front().name, tally.front().count));
   const std::string head = n == 1 ? std::string("1 realm fell") : fmt::format("{} realms fell", n);
   std::string text = parts.empty() ? head : fmt::format("{}{}{}", head, PART_SEP, joined_parts(parts, PART_SEP));
   std::vector<std::string> targets;

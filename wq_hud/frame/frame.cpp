@@ -46,10 +46,10 @@
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/dock_trays.h"
-#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/realms_sheet.h"
@@ -705,9 +705,7 @@ void research_sheet(Frame& f) {
 void sheets(Frame& f) {
   mark(f, "29");
   drain_path_order_queue(f.hud, f.match, f.local, f.in.anim_time, f.actions);
-  publish_culture_nations(f.ctx, f.match.settings.cultures
-                                     ? collect_culture_realm_names(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
-                                     : CultureNations{});
+  publish_culture_nations(f.ctx, culture_nation_lists(f.match));
   help_window(f.ctx, f.hud);
   if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;
   research_sheet(f);

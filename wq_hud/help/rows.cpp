@@ -97,6 +97,17 @@ ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view te
       .response;
 }
 
+ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
+  const HelpMetrics m = help_metrics(ui);
+  if (ui::touch_layout_flag()) return help_wrapped(ui, worded(text), m.touch ? 13 * m.s : 13, colour);
+  return ui
+      .horizontal([&](ui::Ui& row) {
+        row.add_space(LABEL_COLUMN * (m.touch ? m.s : 1.0f));
+        help_wrapped(row, std::string(text), 13, colour);
+      })
+      .response;
+}
+
 bool help_card(ui::Ui& ui, ui::Vec2 size, std::string_view title, std::string_view line, f32 s, bool phone,
                const std::function<f32(ui::Painter&, ui::Rect)>& mark) {
   const auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());
@@ -129,7 +140,7 @@ void mode_card_content(ui::Ui& ui, u8 mode, bool greyed, ui::Color32 title, ui::
       if (target && *target == row.variants.front()) outline_help_target(ui, r.rect());
     }
   }
-  if (!note.empty()) help_wrapped(ui, std::string(note), m.touch ? 13 * s : 12, body);
+  if (!note.empty()) colour_text_row(ui, note, body);
 }
 
 std::optional<u8> help_mode_game_mode(u8 mode) {

@@ -26,6 +26,9 @@ HelpMetrics help_metrics(const ui::Ui& ui);
 ui::Response help_row(ui::Ui& ui, std::string_view label, std::string_view text);
 ui::Response help_row_stacked(ui::Ui& ui, std::string_view label, std::string_view text);
 ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view text, bool phone, f32 scale);
+// A text in its own colour: on touch wrapped in the touch wording, on the
+// desktop in the row's text column.
+ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colour);
 // The label column beside the wrapped text, in one horizontal row.
 ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_view text, const HelpMetrics& m);
 

@@ -9,6 +9,7 @@
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/keys.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/panels/help_lists.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
@@ -161,7 +162,7 @@ std::vector<HelpRow> rule_rows() {
                   "{} tiles.",
                   pick("K builds it, click (or K) then click land", "Build it in BUILD, tap it, then tap land"),
                   f.burg_reach, help_whole_number(f.burg_ratio), w.wear, w.fastest, w.atom, f.burg_cool_s, f.burg_beam));
-  add("Air", air_help_text(touch));
+  add("Air", air_focus_explainer());
   add("Alliances",
       touch ? fmt::format("a realm's card (tap the tag by the reticle, a name in Realms, or long-press its land) asks, "
                           "renews or breaks one; allies cannot attack each other and may be sent gold or troops; asks "
@@ -283,18 +284,6 @@ std::vector<HelpSection> key_sections() {
 }
 
 }  // namespace
-
-std::string air_help_text(bool touch) {
-  return fmt::format(
-      "Focus air force: your wings sweep the realm you choose, fight its planes and hunt its cargo, even in peace. "
-      "Other fronts get no air. Without Aviation it reaches only realms within {} tiles of one of your airports; with "
-      "Aviation, any realm. An airport with enemy planes within {} tiles is contested: fighters can fight them, but "
-      "cover, sweeps and cargo wait. Under positive cover, your push against the focused realm gains {}% pace per "
-      "cover, up to {}% total pace. {}",
-      150, 35, 15, 150,
-      touch ? "Tap AIR on their land target to turn the air focus on or off."
-            : "F opens the realm card; Shift+F turns its air focus on or off.");
-}
 
 std::vector<HelpRow> air_help_rows() {
   return {

@@ -22,8 +22,8 @@ struct HelpSection {
 // and the keys or the touch page.
 std::vector<HelpSection> help_page_sections(u8 topic, bool touch);
 
-// The Air row's text and the rows after it on the Air page.
-std::string air_help_text(bool touch);
+// The rows after the Air row on the Air page (that row's text is the air focus
+// paragraph, `air_focus_explainer`).
 std::vector<HelpRow> air_help_rows();
 // The rows under "Paths" on the Research page.
 std::vector<HelpRow> path_help_rows();

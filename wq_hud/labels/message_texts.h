@@ -37,12 +37,19 @@ struct ExplainerEntry {
 std::string own_fort_lit_text(u32 ticks_left);
 // "The fort you took is lit · {} s · call off or push past".
 std::string taken_fort_lit_text(u32 ticks_left);
+// "your Post path turns Mark II; posts reach 12 tiles farther." (the
+// research line without its leading "Fortification: ").
+std::string fortification_effect_text();
 
 // ---- airlifts and the air force
 // "Airlift cut by SAMs · {lost} lost, {left} left".
 std::string airlift_cut_text(f64 lost, f64 left);
 // "No airport within 150 tiles (the whole map with Aviation)".
 std::string no_airport_text();
+// The focus paragraph, its last sentence the control hint of the layout in use.
+std::string air_focus_explainer();
+// The air force's eight explainer paragraphs, the focus first.
+std::vector<ExplainerEntry> air_explainer_entries();
 // "The hub defends at half a post's strength."
 std::string hub_strength_sentence();
 

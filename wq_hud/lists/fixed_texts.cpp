@@ -4,10 +4,56 @@
 
 namespace wq::hud {
 
+std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
+    const std::array<std::pair<std::string_view, std::string_view>, 3>& options) {
+  std::array<std::pair<std::string, std::string>, 3> out;
+  for (usize i = 0; i < 3; ++i) out[i] = {std::string(options[i].first), std::string(options[i].second)};
+  return out;
+}
+
+std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options) {
+  std::array<PollShare, 3> out;
+  for (usize i = 0; i < 3; ++i) out[i] = {std::string(options[i].first), options[i].second, options[i].second};
+  return out;
+}
+
+std::array<std::string, 3> point_coordinate_texts(f32 x, f32 y, f32 z) {
+  return {fmt::format("{:.2f}", x), fmt::format("{:.2f}", y), fmt::format("{:.2f}", z)};
+}
+
 std::array<std::string, 3> minutes_texts(const std::array<u32, 3>& minutes) {
   std::array<std::string, 3> out;
   for (usize i = 0; i < 3; ++i) out[i] = fmt::format("{} min", minutes[i]);
   return out;
+}
+
+std::array<std::string, 4> clock_mark_texts(const std::array<u32, 4>& minutes) {
+  std::array<std::string, 4> out;
+  for (usize i = 0; i < 4; ++i) {
+    const u32 seconds = minutes[i] * 60;
+    out[i] = fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+  }
+  return out;
+}
+
+std::optional<BannerRow> banner_row_layout(std::span<const f32> widths, f32 room, f32 spacing) {
+  if (widths.empty() || widths.size() > 4) return std::nullopt;
+  BannerRow row;
+  row.lefts.reserve(widths.size());
+  f32 x = 0;
+  for (usize i = 0; i < widths.size(); ++i) {
+    if (i > 0) x += spacing;
+    row.lefts.push_back(x);
+    x += widths[i];
+  }
+  row.width = x;
+  if (row.width > room) return std::nullopt;
+  return row;
+}
+
+std::pair<std::optional<BannerRow>, std::optional<BannerRow>> banner_layout_pair(std::span<const f32> widths,
+                                                                                 f32 room) {
+  return {banner_row_layout(widths, room, 4.0f), banner_row_layout(widths, room, 0.0f)};
 }
 
 }  // namespace wq::hud

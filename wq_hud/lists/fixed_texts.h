@@ -1,7 +1,9 @@
 #pragma once
 // Conversions of small fixed tables and sets of numbers into owned rows and
-// texts: the help card's key rows, numbers, minutes and clock marks. Each maps
-// every input the same way and keeps the input's length and order.
+// texts: the help card's key rows, the preview poll's options, a point's
+// coordinates, numbers, minutes, clock marks and the mode banner's two row
+// layouts. Each maps every input the same way and keeps the input's length
+// and order.
 
 #include <array>
 #include <optional>
@@ -24,6 +26,25 @@ std::array<std::pair<std::string_view, std::string>, N> own_help_texts(
   return out;
 }
 
+// The preview poll's options: (id, label) and (id, share).
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> PREVIEW_POLL_LABELS{
+    {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}}};
+inline constexpr std::array<std::pair<std::string_view, u8>, 3> PREVIEW_POLL_SHARES{
+    {{"navy", 46}, {"cultures", 34}, {"art", 20}}};
+
+// An option's share, kept both as a count and as a byte.
+struct PollShare {
+  std::string id;
+  u64 count = 0;
+  u8 share = 0;
+  friend bool operator==(const PollShare&, const PollShare&) = default;
+};
+std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
+    const std::array<std::pair<std::string_view, std::string_view>, 3>& options);
+std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options);
+
+// x, y and z, each with two decimals.
+std::array<std::string, 3> point_coordinate_texts(f32 x, f32 y, f32 z);
 
 // Each number in decimal digits.
 template <usize N>
@@ -35,5 +56,22 @@ std::array<std::string, N> decimal_texts(const std::array<u32, N>& numbers) {
 
 // "{m} min" for each.
 std::array<std::string, 3> minutes_texts(const std::array<u32, 3>& minutes);
+// "{m}:{ss}" for each count of minutes: a whole number of minutes reads m:00.
+std::array<std::string, 4> clock_mark_texts(const std::array<u32, 4>& minutes);
+
+// The mode banner's row: up to four items laid out left to right with `spacing`
+// between them; the left edge of each item and the row's width.
+struct BannerRow {
+  std::vector<f32> lefts;
+  f32 width = 0;
+  friend bool operator==(const BannerRow&, const BannerRow&) = default;
+};
+// The row of items of these widths within `room` points; none when there is no
+// item, more than four, or the row is wider than the room.
+std::optional<BannerRow> banner_row_layout(std::span<const f32> widths, f32 room, f32 spacing);
+// The mode banner's row laid out with the spacing 4 and then with 0, in that
+// order; the banner shows the first that is not none.
+std::pair<std::optional<BannerRow>, std::optional<BannerRow>> banner_layout_pair(std::span<const f32> widths,
+                                                                                 f32 room);
 
 }  // namespace wq::hud

@@ -17,6 +17,31 @@
 
 namespace wq::hud {
 
+CountedEntry most_counted_entry(CountedEntry start, std::map<u32, CountedPoint> rest) {
+  CountedEntry kept = start;
+  for (const auto& [key, record] : rest) {
+    const std::pair<u32, u32> a{kept.record.count, kept.key}, e{record.count, key};
+    if (!(a > e)) kept = {key, record};
+  }
+  return kept;
+}
+
+void realm_tally_rows(std::map<u16, std::pair<std::string, u32>> tally, std::vector<RealmTallyRow>& rows) {
+  for (auto& [realm, entry] : tally) rows.push_back({std::move(entry.first), realm, entry.second});
+}
+
+std::optional<AimRecord> matching_aim_record(std::optional<AimRecord> record, const AimTarget& target) {
+  if (!record || record->status != 3 || record->target.kind != target.kind) return std::nullopt;
+  const AimTarget& r = record->target;
+  switch (r.kind) {
+    case 0: return record;
+    case 2: return r.first == target.first && r.second == target.second ? record : std::nullopt;
+    case 1:
+    case 3: return r.first == target.first ? record : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 std::string her_for_his(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -110,6 +135,8 @@ void hover_text_tooltip_body(ui::Ui& ui, std::string text) {
                                   std::numeric_limits<f32>::infinity()))
       .ui(ui);
 }
+
+void laser_fight_tooltip_body(ui::Ui& ui, std::string hint) { ui::Label(std::move(hint)).ui(ui); }
 
 ui::Area refusal_mark_area(ui::Rect mark, f32 zoom) {
   const f32 z = zoom > 0 ? zoom : 1;

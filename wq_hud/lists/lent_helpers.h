@@ -1,8 +1,11 @@
 #pragma once
-// Small routines the HUD lends to its neighbours: the "her " wording of a
-// leader line, realm name lists that name the player "you", the culture labels
-// of realm lines and the rectangles the main menu keeps free.
+// Small routines the HUD lends to its neighbours: the most counted entry of an
+// ordered count, the rows of a per-realm tally, the filter of a realm's aim
+// record, the "her " wording of a leader line, realm name lists that name the
+// player "you", the culture labels of realm lines, the rectangles the main
+// menu keeps free and the bodies of two tooltips.
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +27,49 @@ class Ui;
 }
 
 namespace wq::hud {
+
+// The per-key record of a count: how often, and a point that goes with it.
+struct CountedPoint {
+  u32 count = 0;
+  f64 x = 0, y = 0;
+};
+struct CountedEntry {
+  u32 key = 0;
+  CountedPoint record;
+};
+// Starting from `start`, the entry with the greatest (count, key) pair among
+// `rest` and the start; an entry whose pair equals the kept one replaces it.
+CountedEntry most_counted_entry(CountedEntry start, std::map<u32, CountedPoint> rest);
+
+// One row of a per-realm tally: the realm's name, its id and its count.
+struct RealmTallyRow {
+  std::string name;
+  u16 realm = 0;
+  u32 count = 0;
+  friend bool operator==(const RealmTallyRow&, const RealmTallyRow&) = default;
+};
+// Appends one row per realm of the tally, in ascending realm id, moving each
+// entry's name over.
+void realm_tally_rows(std::map<u16, std::pair<std::string, u32>> tally, std::vector<RealmTallyRow>& rows);
+
+// What an aim points at: kind 0 to 3 (all bits set: none) and up to two ids.
+struct AimTarget {
+  u32 kind = ~u32{0};
+  u32 first = 0;
+  u32 second = 0;
+  friend bool operator==(const AimTarget&, const AimTarget&) = default;
+};
+// A realm's aim record: its target, what travels with it, and its status
+// (3: the one that counts).
+struct AimRecord {
+  AimTarget target;
+  u32 extra = 0;
+  u8 status = 0;
+  friend bool operator==(const AimRecord&, const AimRecord&) = default;
+};
+// The record when its status is 3 and it aims at `target`: kind 0 matches any
+// kind-0 target, kinds 1 and 3 by the first id, kind 2 by both.
+std::optional<AimRecord> matching_aim_record(std::optional<AimRecord> record, const AimTarget& target);
 
 // Every "his " of the text (plain substring, left to right) becomes "her ".
 std::string her_for_his(std::string_view text);
@@ -79,6 +125,10 @@ void progress_indicator_info(const ui::Response& response);
 // The body of a hover text's tooltip: the whole text as one label in the body
 // font at 12, in the light tooltip grey; the text arrives in its touch wording.
 void hover_text_tooltip_body(ui::Ui& ui, std::string text);
+
+// The body of the laser's hover over a fight: its hint (the war board's
+// `laser_over_fight_hint` of the fight) as one plain label.
+void laser_fight_tooltip_body(ui::Ui& ui, std::string hint);
 
 // The refusal mark's area: "refusal_mark" at the mark's top-left corner, the
 // mark's screen rectangle divided by the HUD zoom.

@@ -1,8 +1,9 @@
 #pragma once
 // Small list operations that other panels run while they build their rows:
-// leaving names out, naming the rows of a list and picking the soonest entry
-// of a list. None keeps state; each consumes its input and returns a new list
-// or one entry.
+// pairing texts, leaving names out, naming the rows of a list, the rows of a
+// threat list, placing labels over their anchors, the coordinates of tiles and
+// picking the soonest entry of a list. None keeps state; each consumes its
+// input and returns a new list or one entry.
 
 #include <algorithm>
 #include <array>
@@ -35,6 +36,10 @@ struct FontId;
 
 namespace wq::hud {
 
+// In order, each text followed directly by the text at the same place of
+// `tails`; as long as the shorter of the two.
+std::vector<std::string> join_text_pairs(std::vector<std::string> texts, std::span<const std::string_view> tails);
+
 // The names of the rows, in order.
 template <class T>
 std::vector<std::string> row_labels(std::vector<std::pair<std::string, T>> rows) {
@@ -61,15 +66,61 @@ std::vector<T> drop_entry_keys(std::vector<std::pair<u32, T>> entries) {
   return drop_keys(std::move(entries));
 }
 
+// In order, every name that equals none of `leave_out` (same length, same bytes).
+std::vector<std::string> exclude_names(std::vector<std::string> names, std::span<const std::string> leave_out);
+
+// After skipping `skip` leading tiles, "(x, y)" for each tile of a map
+// `map_width` tiles wide (never 0).
+std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width);
 
 // One watch line per entry, at most `limit`: "{name} ({first two names})".
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
                                     usize limit);
 
+// An orbit threat: the owner, the owner's name, whether it is a beam, and the
+// seconds until it passes over.
+struct OrbitThreat {
+  u16 owner = 0;
+  std::string owner_name;
+  bool beam = false;
+  u32 seconds = 0;
+};
+// Two texts per threat, at most `limit` threats: "{}'s {} overhead" and
+// "{}'s {} over you in {m}:{ss}".
+std::vector<std::pair<std::string, std::string>> orbit_threat_rows(const std::vector<OrbitThreat>& threats,
+                                                                   usize limit);
+
+// A label placed above its anchor: whether it shows, and where.
+struct PlacedLabel {
+  bool shown = false;
+  ui::Rect rect;
+};
+// For each label of its laid-out size, centred above its anchor, kept inside
+// `area` (min and max corners, the max one pixel in) when one is given; a label
+// larger than the area is hidden.
+std::vector<PlacedLabel> place_labels_above_anchors(std::span<const ui::Vec2> sizes, std::span<const ui::Pos2> anchors,
+                                                   std::optional<ui::Rect> area);
+
 // The realm's warhead waiting on its silo that flies soonest: (ticks left,
 // weapon kind), starting from `start`; among equal times the first in the
 // unit list stays.
 std::pair<u32, u8> soonest_waiting_warhead(const sim::Match& match, u16 realm, std::pair<u32, u8> start);
+
+// A craft entry of the match: its tick, its realm and its kind.
+struct CraftEntry {
+  u32 tick = 0;
+  u16 realm = 0;
+  u8 kind = 0;
+  friend bool operator==(const CraftEntry&, const CraftEntry&) = default;
+};
+// The entry of that realm and kind with the smallest tick, starting from
+// (`tick`, `entry`); among equal ticks the first stays.
+std::pair<u32, CraftEntry> soonest_craft_entry(std::span<const CraftEntry> entries, u16 realm, u8 kind, u32 tick,
+                                               CraftEntry entry);
+
+// Each text laid out on one line (no wrapping) in `font` and `colour`.
+std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, std::vector<std::string> texts,
+                                                            const ui::FontId& font, const Color32& colour);
 
 
 // A text with a rectangle's four coordinates (min x, min y, max x, max y).

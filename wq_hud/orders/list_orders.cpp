@@ -56,7 +56,7 @@ void satellite_strike_order(std::vector<StrikeEntry>& strikes) {
 
 void conqueror_tally_order(std::vector<ConquerorTally>& tally) {
   std::stable_sort(tally.begin(), tally.end(), [](const ConquerorTally& a, const ConquerorTally& b) {
-    if (a.taken != b.taken) return a.taken > b.taken;
+    if (a.count != b.count) return a.count > b.count;
     return a.realm < b.realm;
   });
 }

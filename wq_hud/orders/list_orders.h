@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/lists/lent_helpers.h"
 
 namespace wq::hud {
 
@@ -44,12 +45,8 @@ struct StrikeEntry {
 };
 void satellite_strike_order(std::vector<StrikeEntry>& strikes);
 
-struct ConquerorTally {
-  std::string name;
-  u16 realm = 0;
-  u32 taken = 0;
-  friend bool operator==(const ConquerorTally&, const ConquerorTally&) = default;
-};
+// A conqueror's row of the per-realm tally: its name, realm id and realms taken.
+using ConquerorTally = RealmTallyRow;
 // The most realms taken first, then the lower realm id.
 void conqueror_tally_order(std::vector<ConquerorTally>& tally);
 

@@ -9,6 +9,7 @@
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -29,6 +30,21 @@ void chip_row_spacing(ui::Ui& ui, f32 x) {
 }
 
 }  // namespace
+
+void chip_grid_row(ui::Ui& ui, f32 spacing, std::span<const GridChip> items, f32 scale, f32 width,
+                   std::optional<usize>& chosen, usize per_row, usize row) {
+  chip_row_spacing(ui, spacing);
+  for (usize i = 0; i < items.size(); ++i) {
+    const GridChip& item = items[i];
+    ui::ChipSpec spec{.scale = scale, .font_size = 15 * scale, .padding = 12 * scale};
+    spec.selected = item.lit ? 1 : 0;
+    spec.lock = item.lock;
+    spec.label = item.text;
+    const ui::Vec2 natural = ui::measure_themed_button(ui.painter(), spec);
+    spec.fixed_size = std::pair{std::max({natural.x, width, 48 * scale}), natural.y};
+    if (ui::lit_chip(ui, spec).clicked()) chosen = row * per_row + i;
+  }
+}
 
 ui::ButtonKind pause_choice_look(u8 kind, bool area_enabled) {
   if (!area_enabled || kind == 2) return ui::ButtonKind::Muted;

@@ -23,6 +23,20 @@ enum class ButtonKind : u8;
 
 namespace wq::hud {
 
+// One chip of a grid.
+struct GridChip {
+  std::string text;
+  bool lit = false;
+  std::optional<ui::ChipLock> lock;
+};
+
+// Row `row` of a grid with `per_row` chips in a full row: each chip sized by
+// `scale`, at least `width` and 48 × scale wide. A clicked chip writes its flat
+// index (row × per_row + its place) into `chosen`; a later click of the same
+// frame wins.
+void chip_grid_row(ui::Ui& ui, f32 spacing, std::span<const GridChip> items, f32 scale, f32 width,
+                   std::optional<usize>& chosen, usize per_row, usize row);
+
 // One choice of the pause menu. Kinds: 0 "Back to the game", 1 an extra
 // choice the menu acts on, 2 that choice with nothing to act on, 3 "Continue
 // playing", 4 "How to play", 5 "How this mode works", 6 "Orbit", 7

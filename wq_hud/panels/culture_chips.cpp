@@ -9,6 +9,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
@@ -224,6 +225,14 @@ ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& pla
   painter.rect_stroke(box, ui::CornerRadius::same(4), {1.5f, colour});
   painter.galley({box.min.x + 6, box.min.y + 2.5f}, galley, ui::LIGHT_TEXT);
   return box;
+}
+
+std::vector<std::pair<u8, std::vector<std::string>>> culture_nation_lists(const sim::Match& match) {
+  if (!match.settings.cultures) return {};
+  std::vector<u8> cards;
+  for (u8 c = 1; c <= 6; ++c)
+    if (sim::culture_by_id(c) != nullptr) cards.push_back(c);
+  return collect_culture_realm_names(cards, match);
 }
 
 }  // namespace wq::hud

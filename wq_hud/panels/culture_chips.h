@@ -89,5 +89,9 @@ ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& pla
                           const std::shared_ptr<const ui::Galley>& galley, ui::Color32 colour);
 // The label box moved clear of the placed ones, at most four moves.
 ui::Rect clear_of(ui::Rect box, const std::vector<ui::Rect>& placed);
+// For each culture card in table order: its number and the names of the
+// match's seated realms of it; nothing when cultures are off. The frame hands
+// it to the culture help every frame of a match.
+std::vector<std::pair<u8, std::vector<std::string>>> culture_nation_lists(const sim::Match& match);
 
 }  // namespace wq::hud

@@ -7,7 +7,6 @@
 
 #include "wq_base/panic.h"
 #include "wq_hud/keys.h"
-#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
@@ -34,6 +33,13 @@ std::vector<HelpRow> collect_glossary_rows(std::span<const std::string_view> nam
   return out;
 }
 
+std::vector<HelpRow> collect_sound_help_rows(std::vector<HelpRow> table) {
+  std::vector<HelpRow> out;
+  for (const HelpRow& row : table)
+    if (row.label != "Music") out.push_back({std::string(row.label), std::string(row.text)});
+  return out;
+}
+
 std::vector<HelpRow> collect_key_help_rows(std::span<const KeySheetRow> table, u8 group) {
   std::vector<HelpRow> out;
   for (const KeySheetRow& row : table)
@@ -46,6 +52,24 @@ std::vector<HelpRow> collect_rows_except_named(std::vector<HelpEntry> entries, s
   for (HelpEntry& e : entries)
     if (!named_in(e.name, names) && e.detail) out.push_back({std::string(e.name), std::move(*e.detail)});
   return out;
+}
+
+std::vector<HelpRow> collect_rows_named(std::vector<HelpEntry> entries, std::span<const std::string_view> names) {
+  std::vector<HelpRow> out;
+  for (HelpEntry& e : entries)
+    if (named_in(e.name, names) && e.detail) out.push_back({std::string(e.name), std::move(*e.detail)});
+  return out;
+}
+
+std::vector<HelpRow> collect_all_rows(std::vector<std::pair<std::string_view, std::string>> entries) {
+  std::vector<HelpRow> out;
+  out.reserve(entries.size());
+  for (auto& [name, text] : entries) out.push_back({std::string(name), std::move(text)});
+  return out;
+}
+
+std::vector<std::string> copy_first_texts(std::span<const std::string> texts, usize n) {
+  return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(n, texts.size()))};
 }
 
 std::vector<u32> collect_open_attack_ids(const sim::Match& match, u16 realm) {
@@ -90,12 +114,27 @@ std::vector<u16> attackers_summary(const sim::Match& match, u16 realm) {
   return attackers;
 }
 
+std::pair<std::string, std::string> under_attack_label_step(const sim::Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "an attacker's index past the realm list");
+  std::string text = fmt::format("under attack by {}", match.players[realm].name);
+  std::string copy = text;
+  return {std::move(text), std::move(copy)};
+}
+
 std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std::span<const u16> realms,
                                                                              const sim::Match& match) {
-  std::vector<std::pair<u16, u32>> rows;
-  rows.reserve(realms.size());
-  for (const u16 realm : realms) rows.emplace_back(realm, 0);
-  return under_attack_rows(match, rows);
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(realms.size());
+  for (const u16 realm : realms) out.push_back(under_attack_label_step(match, realm));
+  return out;
+}
+
+std::vector<std::filesystem::path> join_to_folder(std::span<const std::string> names,
+                                                  const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  out.reserve(names.size());
+  for (const std::string& name : names) out.push_back(folder / name);
+  return out;
 }
 
 }  // namespace wq::hud

@@ -13,7 +13,9 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/metrics.h"
@@ -22,12 +24,61 @@ namespace wq::hud {
 
 namespace {
 
+constexpr ui::Color32 HELPER_PLATE_FILL = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 PLATE_RIM = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 PLATE_TITLE = ui::Color32::from_rgb(242, 244, 248);
+
 bool unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
+// One axis of the box's centre: the middle of the area when the box is wider, else clamped inside it.
+f32 clamp_axis(f32 v, f32 half, f32 lo, f32 hi) {
+  if (2 * half > hi - lo) return (lo + hi) / 2;
+  return std::clamp(v, lo + half, hi - half);
+}
+
 }  // namespace
+
+std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> attacks) {
+  std::vector<std::pair<u16, u16>> pairs;
+  pairs.reserve(attacks.size());
+  for (const sim::AttackState& a : attacks)
+    pairs.emplace_back(std::min(a.attacker, a.target), std::max(a.attacker, a.target));
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return pairs;
+}
+
+ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title) {
+  const std::shared_ptr<const ui::Galley> text =
+      ui.painter().layout_no_wrap(std::string(title), ui::display_font(16), PLATE_TITLE);
+  const auto [rect, response] = ui.allocate_exact_size({text->size().x + 34 + 12, 28}, ui::Sense::hover());
+  ui::Painter& p = ui.painter();
+  p.rect(rect, ui::CornerRadius::same(8), HELPER_PLATE_FILL, {1, PLATE_RIM});
+  ui::draw_icon(p, ui::Rect::from_center_size({rect.min.x + 17, rect.center().y}, {18, 18}), icon, colour);
+  p.galley({rect.min.x + 32, rect.center().y - text->size().y / 2}, text, PLATE_TITLE);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(title)));
+  return response;
+}
+
+ui::Pos2 place_floating_box(const PlacementRequest& r, f32 x, f32 y) {
+  if (!r.enabled) return {x, y};
+  const f32 s = r.scale;
+  const f32 hx = r.touch ? r.base + 127 * s : r.base + 5 * s;
+  const f32 hy = r.touch ? r.base + 40.9f * s : r.base + 5 * s;
+  const ui::Pos2 c{clamp_axis(x, hx, r.area.min.x, r.area.max.x), clamp_axis(y, hy, r.area.min.y, r.area.max.y)};
+  if (!r.avoid) return c;
+  const ui::Rect& a = *r.avoid;
+  const bool overlaps = c.x - hx <= a.max.x && c.x + hx >= a.min.x && c.y - hy <= a.max.y && c.y + hy >= a.min.y;
+  if (!overlaps) return c;
+  const f32 left = a.min.x - hx;
+  if (left - hx >= r.area.min.x - 0.5f) return {left, c.y};
+  const f32 below = a.max.y + hy;
+  if (below + hy <= r.area.max.y + 0.5f) return {c.x, below};
+  return c;
+}
 
 std::string compact_key(std::string_view text) {
   std::string out;

@@ -33,9 +33,27 @@ namespace wq::hud {
 
 struct Hud;
 
+// The distinct realm pairs (lower id first) over the attackers and targets, ascending.
+std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> attacks);
+
 // The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
 std::string compact_key(std::string_view text);
 
+// A plate with an icon and a title in the display font; its response.
+ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title);
+
+// Where a floating box of half size `base` (plus the touch proportions) goes
+// around a point: inside the area, and off the avoided rectangle when there is
+// room to its left or below it.
+struct PlacementRequest {
+  bool enabled = true;
+  bool touch = false;
+  f32 scale = 1;
+  f32 base = 0;
+  ui::Rect area;
+  std::optional<ui::Rect> avoid;
+};
+ui::Pos2 place_floating_box(const PlacementRequest& request, f32 x, f32 y);
 
 // The pointer's latest position; in a touch layout without one, where the last
 // touch was; else none.

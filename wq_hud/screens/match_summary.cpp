@@ -13,6 +13,7 @@
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/screens/end_screen.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -68,6 +69,20 @@ void standings_row(ui::Ui& ui, ui::Rect rect, usize rank, const sim::Realm& real
   p.text({x0 + 356, cy}, ui::Align2::right_center(), fmt::format("{:.1f}%", land), font, ui::LIGHT_TEXT);
   ui::Response r = ui.interact(rect, ui.id().with("summary_row").with(static_cast<u64>(realm.id)), ui::Sense::hover());
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", rank + 1, realm.name)));
+}
+
+// The line under the title, the invaders' badges when there are any (4 points
+// above them), and the 8 points before the table.
+void subtitle_and_invaders(ui::Ui& ui, std::string_view subtitle, std::optional<f32> scale, const sim::Match& m) {
+  ui::Label(ui::LayoutJob::simple(std::string(subtitle), ui::body_font(touch_sized(13, 15, scale)), ui::SOFT_OUTLINE,
+                                  SUMMARY_ROW_WIDTH))
+      .ui(ui);
+  const std::vector<std::pair<u16, InvaderBadge>> invaders = collect_invader_badges(m);
+  if (!invaders.empty()) {
+    ui.add_space(4);
+    ui.horizontal([&](ui::Ui& row) { invader_emblems(row, invaders, m, scale); });
+  }
+  ui.add_space(8);
 }
 
 }  // namespace
@@ -132,16 +147,7 @@ void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view 
                            const sim::Match& m) {
   const f32 s = scale.value_or(1);
   ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20 * s), ui::LIGHT_TEXT)).ui(ui);
-  ui::Label(ui::LayoutJob::simple(std::string(subtitle), ui::body_font(touch_sized(13, 15, scale)), ui::SOFT_OUTLINE,
-                                  SUMMARY_ROW_WIDTH))
-      .ui(ui);
-
-  const std::vector<std::pair<u16, InvaderBadge>> invaders = collect_invader_badges(m);
-  if (!invaders.empty()) {
-    ui.add_space(4);
-    ui.horizontal([&](ui::Ui& row) { invader_emblems(row, invaders, m, scale); });
-  }
-  ui.add_space(8);
+  subtitle_and_invaders(ui, subtitle, scale, m);
 }
 
 void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, const HudInput& in, Hud& hud,
@@ -188,6 +194,15 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
       ui::Label(ui::LayoutJob::simple(fmt::format("Your best moment: {}", own->text),
                                       ui::body_font(touch_sized(12, 13, scale)), ui::GOLD, SUMMARY_ROW_WIDTH))
           .ui(ui);
+}
+
+void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
+                        const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
+  // The title row's close button is the end panel's to act on, not the body's.
+  bool close = false;
+  sheet_title_bar(ui, SheetHead{.width = SUMMARY_ROW_WIDTH, .title = title, .close = close});
+  subtitle_and_invaders(ui, subtitle, scale, m);
+  end_chronicle(ui, scale, m, in, hud, actions);
 }
 
 }  // namespace wq::hud

@@ -49,5 +49,9 @@ void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view 
 // The standings table, the minute line and the chronicle with the best moment.
 void end_chronicle(ui::Ui& ui, std::optional<f32> touch_scale, const sim::Match& match, const HudInput& input, Hud& hud,
                    HudActions& actions);
+// The whole summary in one: the title row (a sheet's, its close button left to
+// the panel around it), the line under it and the badges, then the chronicle.
+void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> touch_scale,
+                        const sim::Match& match, const HudInput& input, Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

@@ -487,5 +487,21 @@ TEST_F(CultureMarks, TheHighlightFollowsTheArmedItem) {
   EXPECT_FALSE(item_aim_highlight(hud, m_, std::nullopt)) << "a spectator";
 }
 
+TEST(CultureChips, TheNationsOfEachCultureForTheHelp) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  sim::set_realm_culture(m, 1, sim::Culture::Egypt);
+  EXPECT_TRUE(culture_nation_lists(m).empty()) << "cultures off";
+  m.settings.cultures = true;
+  sim::set_realm_culture(m, 3, sim::Culture::Egypt);
+  sim::set_realm_culture(m, 2, sim::Culture::Greece);
+  m.players[2].seated = false;
+  const auto lists = culture_nation_lists(m);
+  ASSERT_EQ(lists.size(), 6u);
+  for (u8 i = 0; i < 6; ++i) EXPECT_EQ(lists[i].first, i + 1) << "the culture table's order";
+  EXPECT_EQ(lists[0].second, (std::vector<std::string>{m.players[1].name, m.players[3].name})) << "in realm order";
+  EXPECT_TRUE(lists[3].second.empty()) << "an unseated realm is left out";
+  EXPECT_TRUE(lists[1].second.empty());
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -1,9 +1,11 @@
-// The lists cut out of longer sources: the key table's tabs, left out help
-// entries, glossary terms, the attacks the Winged Hussars can ride with, the
-// realms of a culture and the threat labels.
+// The lists cut out of longer sources: the key table's tabs, chosen and left
+// out help entries, glossary terms, the sound card, the first texts of a list,
+// the attacks the Winged Hussars can ride with, the realms of a culture, the
+// threat labels and file names joined to a folder.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,14 +29,45 @@ TEST(ListBuilders, KeyTabsKeepTheTablesOrder) {
   EXPECT_EQ(all, KEY_SHEET.size());
 }
 
-TEST(ListBuilders, UnnamedEntriesWithTheirDetails) {
+TEST(ListBuilders, NamedAndUnnamedEntriesWithTheirDetails) {
   const auto entries = [] {
     return std::vector<HelpEntry>{{"Trench", "dug in"}, {"Cable", std::nullopt}, {"Tarp", "covered"}, {"Post", "held"}};
   };
-  const std::vector<std::string_view> names{"Cable", "Tarp"};
+  const std::vector<std::string_view> names{"Cable", "Tarp", "post"};
   EXPECT_EQ(collect_rows_except_named(entries(), names),
             (std::vector<HelpRow>{{"Trench", "dug in"}, {"Post", "held"}}));
+  EXPECT_EQ(collect_rows_named(entries(), names), (std::vector<HelpRow>{{"Tarp", "covered"}}))
+      << "a named entry without a detail is skipped, a name is matched with its case";
   EXPECT_EQ(collect_rows_except_named(entries(), {}).size(), 3u) << "every entry with a detail";
+  EXPECT_TRUE(collect_rows_named(entries(), {}).empty());
+  EXPECT_EQ(collect_all_rows({{"Muster", "troops wait"}, {"Push", ""}}),
+            (std::vector<HelpRow>{{"Muster", "troops wait"}, {"Push", ""}}));
+}
+
+TEST(ListBuilders, TheSoundCardLeavesOnlyTheMusicOut) {
+  const std::vector<HelpRow> table{{"Chime", "a gun ready"}, {"Music", "the anthem"}, {"music", "in lower case"},
+                                   {"Horn", "arrived"}};
+  EXPECT_EQ(collect_sound_help_rows(table),
+            (std::vector<HelpRow>{{"Chime", "a gun ready"}, {"music", "in lower case"}, {"Horn", "arrived"}}));
+  EXPECT_TRUE(collect_sound_help_rows({}).empty());
+}
+
+TEST(ListBuilders, TheFirstTexts) {
+  const std::vector<std::string> texts{"a", "b", "c"};
+  struct Case {
+    usize n;
+    std::vector<std::string> want;
+  };
+  for (const Case& c : {Case{2, {"a", "b"}}, Case{3, {"a", "b", "c"}}, Case{9, {"a", "b", "c"}}, Case{0, {}}})
+    EXPECT_EQ(copy_first_texts(texts, c.n), c.want) << c.n;
+}
+
+TEST(ListBuilders, FileNamesJoinedToAFolder) {
+  const std::filesystem::path folder = std::filesystem::path("old") / "Velmora";
+  const std::vector<std::string> names{"settings.json", "lobby.json"};
+  EXPECT_EQ(join_to_folder(names, folder),
+            (std::vector<std::filesystem::path>{folder / "settings.json", folder / "lobby.json"}));
+  EXPECT_TRUE(join_to_folder({}, folder).empty());
 }
 
 TEST(ListBuilders, GlossaryTermsInTheOrderAskedExactlyAndTwice) {
@@ -89,6 +122,8 @@ TEST(ListBuilders, CultureRealmsAndThreatLabels) {
   EXPECT_EQ(labels[0].first, "under attack by Zug");
   EXPECT_EQ(labels[0].second, labels[0].first);
   EXPECT_EQ(labels[1].first, "under attack by Uri");
+  EXPECT_EQ(under_attack_label_step(m, 1), (std::pair<std::string, std::string>{"under attack by Bern", "under attack by Bern"}));
+  EXPECT_DEATH(under_attack_label_step(m, static_cast<u16>(m.players.size())), "past the realm list");
 }
 
 }  // namespace

@@ -396,6 +396,30 @@ TEST_F(HelpCard, DesktopColumnsStayFixedAndTouchRowsStack) {
   }
 }
 
+TEST_F(HelpCard, AColouredTextRowAndTheModeCardsNote) {
+  for (const bool touch : {false, true}) {
+    const ui::CellScope<bool> flag(ui::touch_layout_flag(), touch);
+    ui::Rect left;
+    draw([&](ui::Ui& ui) {
+      left = ui.max_rect();
+      colour_text_row(ui, "Click a realm first", ui::Color32::from_rgb(255, 92, 92));
+      mode_help_card(ui, 0, "Click to pick it", std::nullopt, false);
+    });
+    const std::string row = touch ? "Tap a realm first" : "Click a realm first";
+    const std::string note = touch ? "Tap to pick it" : "Click to pick it";
+    const ui::WidgetReport* r = label(row);
+    const ui::WidgetReport* n = label(note);
+    ASSERT_TRUE(r && n) << "touch " << touch << ": " << ::testing::PrintToString(labels());
+    if (!touch) {
+      EXPECT_GE(r->rect.min.x, left.min.x + 132 - 0.5f) << "the desktop row's text column";
+      EXPECT_GE(n->rect.min.x, left.min.x + 132) << "the card's note stands in that column too";
+    } else {
+      EXPECT_LT(r->rect.min.x, left.min.x + 1) << "on touch the text takes the whole width";
+      EXPECT_LT(n->rect.min.x, left.min.x + 40);
+    }
+  }
+}
+
 class HelpSheet : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,9 +2,13 @@
 // their orderings, tie-breaks and the exact texts their rows produce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <span>
+#include <map>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -38,7 +42,21 @@ using Names = std::vector<std::string>;
 
 sim::Match three_realms() { return sim::testing::hand_built_match(10, 6, 5); }
 
-TEST(LentLists, RowLabelsAndDropKeys) {
+TEST(LentLists, ExcludeJoinAndRowLabels) {
+  struct Case {
+    std::string_view name;
+    Names names, leave_out, want;
+  };
+  const Case cases[] = {
+      {"nothing to leave out", {"alps", "jura", "alps"}, {}, {"alps", "jura", "alps"}},
+      {"a name dropped wherever it occurs", {"alps", "jura", "alps", "ticino"}, {"alps"}, {"jura", "ticino"}},
+      {"same bytes only", {"alps", "Alps", "alps "}, {"alps"}, {"Alps", "alps "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exclude_names(c.names, c.leave_out), c.want) << c.name;
+
+  const std::array<std::string_view, 2> tails{" wins", " loses"};
+  EXPECT_EQ(join_text_pairs({"a", "b", "c"}, tails), (Names{"a wins", "b loses"})) << "as long as the shorter";
+  EXPECT_EQ(join_text_pairs({"a"}, tails), (Names{"a wins"}));
   EXPECT_EQ(row_labels(std::vector<std::pair<std::string, int>>{{"x", 1}, {"y", 2}}), (Names{"x", "y"}));
   EXPECT_EQ(drop_row_keys(std::vector<std::pair<u64, int>>{{9, 1}, {3, 2}}), (std::vector<int>{1, 2}));
 }
@@ -47,6 +65,47 @@ TEST(LentLists, RowTexts) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> watched{
       {"Bern", {"a", "b", "c", "d", "e"}}, {"Uri", {}}, {"Zug", {"one"}}, {"Past the limit", {"x"}}};
   EXPECT_EQ(watch_rows(watched, 3), (Names{"Bern (a, b)", "Uri ()", "Zug (one)"}));
+
+  const std::vector<OrbitThreat> threats{{2, "Rome", false, 75}, {3, "Oslo", true, 5}, {4, "Riga", true, 600}};
+  const auto rows = orbit_threat_rows(threats, 2);
+  ASSERT_EQ(rows.size(), 2u) << "at most the limit";
+  EXPECT_EQ(rows[0].first, "Rome's laser overhead");
+  EXPECT_EQ(rows[0].second, "Rome's laser over you in 1:15");
+  EXPECT_EQ(rows[1].first, "Oslo's beam overhead");
+  EXPECT_EQ(rows[1].second, "Oslo's beam over you in 0:05");
+  EXPECT_EQ(orbit_threat_rows(threats, 9).size(), 3u);
+
+  const std::array<u32, 4> tiles{0, 7, 23, 41};
+  EXPECT_EQ(tile_coordinate_texts(tiles, 1, 10), (Names{"(7, 0)", "(3, 2)", "(1, 4)"})) << "the first one skipped";
+  EXPECT_TRUE(tile_coordinate_texts(tiles, 4, 10).empty());
+  EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
+}
+
+TEST(LentLists, LabelsAboveAnchorsStayInTheirArea) {
+  struct Case {
+    std::string_view name;
+    ui::Vec2 size;
+    ui::Pos2 anchor;
+    std::optional<ui::Rect> area;
+    bool shown;
+    ui::Rect rect;
+  };
+  const ui::Rect area{{0, 0}, {101, 51}};
+  const Case cases[] = {
+      {"no area: centred above", {20, 10}, {50, 30}, std::nullopt, true, {{40, 20}, {60, 30}}},
+      {"inside", {20, 10}, {50, 30}, area, true, {{40, 20}, {60, 30}}},
+      {"past the right edge: pushed left", {20, 10}, {98, 30}, area, true, {{80, 20}, {100, 30}}},
+      {"above the top: pushed down", {20, 10}, {50, 4}, area, true, {{40, 0}, {60, 10}}},
+      {"before the left edge: pushed right", {20, 10}, {3, 30}, area, true, {{0, 20}, {20, 30}}},
+      {"wider than the area: hidden", {120, 10}, {50, 30}, area, false, {{-10, 20}, {110, 30}}},
+  };
+  for (const Case& c : cases) {
+    const auto out = place_labels_above_anchors(std::span(&c.size, 1), std::span(&c.anchor, 1), c.area);
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    EXPECT_EQ(out[0].shown, c.shown) << c.name;
+    EXPECT_EQ(out[0].rect.min, c.rect.min) << c.name;
+    EXPECT_EQ(out[0].rect.max, c.rect.max) << c.name;
+  }
 }
 
 sim::Unit waiting_bomb(u16 owner, sim::NukeKind kind, u32 launch_at) {
@@ -71,6 +130,30 @@ TEST(LentLists, SoonestWarhead) {
   EXPECT_EQ(soonest_waiting_warhead(m, 3, {NONE, 0}).first, NONE);
   m.units[3].alive = false;
   EXPECT_EQ(soonest_waiting_warhead(m, 1, {NONE, 0}), (std::pair<u32, u8>{40, 0}));
+}
+
+TEST(LentLists, SoonestCraft) {
+  const std::vector<CraftEntry> craft{{50, 1, 0}, {30, 1, 1}, {30, 2, 0}, {31, 1, 0}, {30, 1, 0}, {30, 1, 0}, {40, 1, 0}};
+  struct Case {
+    std::string_view name;
+    u16 realm;
+    u8 kind;
+    u32 tick;
+    usize entry;
+  };
+  const Case cases[] = {
+      {"the smallest tick of the realm's kind, the first of equals", 1, 0, 30, 4},
+      {"another kind", 1, 1, 30, 1},
+      {"another realm", 2, 0, 30, 2},
+  };
+  for (const Case& c : cases) {
+    const auto [tick, entry] = soonest_craft_entry(craft, c.realm, c.kind, 60, craft[0]);
+    EXPECT_EQ(tick, c.tick) << c.name;
+    EXPECT_EQ(entry, craft[c.entry]) << c.name;
+  }
+  const auto [tick, entry] = soonest_craft_entry(craft, 3, 0, 60, craft[0]);
+  EXPECT_EQ(tick, 60u) << "nothing of that realm: the start stays";
+  EXPECT_EQ(entry, craft[0]);
 }
 
 TEST(LentLabels, CountsPipsAndWords) {
@@ -108,6 +191,10 @@ TEST(LentLabels, CountsPipsAndWords) {
   const CaptureBeam beams[] = {{3, 40}, {0, 18446744073709551615ull}};
   beam_list_text(line, beams);
   EXPECT_EQ(line, "capture beam at 3/40 beam at 0/18446744073709551615");
+
+  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
+  EXPECT_EQ(census_pair_lines(census), (Names{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"})) << "by a, then b";
+  EXPECT_TRUE(census_pair_lines({}).empty());
 }
 
 TEST(LentLabels, TheInterfaceSizeWord) {
@@ -156,6 +243,65 @@ TEST(LentPlacement, ResearchNodesByLaneAndDepth) {
   EXPECT_FLOAT_EQ(rects[2].second.min.x, 400);
   EXPECT_FLOAT_EQ(rects[3].second.max.y, 50 + 218 * 0.55f + 30);
   EXPECT_EQ(rects[3].first, 15);
+}
+
+TEST(LentHelpers, MostCountedAndTallies) {
+  struct Case {
+    std::string_view name;
+    CountedEntry start;
+    std::map<u32, CountedPoint> rest;
+    u32 key;
+  };
+  const Case cases[] = {
+      {"empty rest: the start", {4, {1, 0, 0}}, {}, 4},
+      {"equal counts: the greater key", {7, {2, 0, 0}}, {{9, {2, 0, 0}}}, 9},
+      {"equal counts, greater key first", {9, {2, 0, 0}}, {{7, {2, 0, 0}}}, 9},
+      {"a greater count beats a greater key", {1, {3, 0, 0}}, {{9, {2, 0, 0}}}, 1},
+      {"the greatest of several", {1, {1, 0, 0}}, {{2, {5, 0, 0}}, {3, {4, 0, 0}}, {8, {5, 0, 0}}}, 8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(most_counted_entry(c.start, c.rest).key, c.key) << c.name;
+  const CountedEntry kept = most_counted_entry({1, {1, 0, 0}}, {{5, {2, 3.5, -1}}});
+  EXPECT_EQ(kept.record.x, 3.5) << "the kept entry keeps its point";
+  EXPECT_EQ(kept.record.count, 2u);
+
+  std::vector<RealmTallyRow> rows;
+  realm_tally_rows({}, rows);
+  EXPECT_TRUE(rows.empty());
+  std::map<u16, std::pair<std::string, u32>> tally;
+  tally[7] = {"Seven", 1};
+  tally[2] = {"Two", 5};
+  realm_tally_rows(std::move(tally), rows);
+  EXPECT_EQ(rows, (std::vector<RealmTallyRow>{{"Two", 2, 5}, {"Seven", 7, 1}})) << "by realm id, whatever the counting order";
+}
+
+TEST(LentHelpers, AimRecordsMatchOnlyWhenTheyCount) {
+  struct Case {
+    std::string_view name;
+    AimRecord record;
+    AimTarget target;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"status 2", {{1, 5, 0}, 0, 2}, {1, 5, 0}, false},
+      {"kind 0 matches any kind-0 target", {{0, 1, 2}, 0, 3}, {0, 8, 9}, true},
+      {"kind 1: the first id", {{1, 5, 6}, 0, 3}, {1, 5, 7}, true},
+      {"kind 1 record, kind 2 target", {{1, 5, 6}, 0, 3}, {2, 5, 6}, false},
+      {"kind 2: both ids", {{2, 5, 6}, 0, 3}, {2, 5, 7}, false},
+      {"kind 2: both ids equal", {{2, 5, 6}, 0, 3}, {2, 5, 6}, true},
+      {"kind 3: the same tile", {{3, 5, 0}, 0, 3}, {3, 5, 9}, true},
+      {"kind 3: another tile", {{3, 5, 0}, 0, 3}, {3, 6, 0}, false},
+      {"no target", {{~u32{0}, 0, 0}, 0, 3}, {}, false},
+  };
+  for (const Case& c : cases) {
+    AimRecord r = c.record;
+    r.extra = 42;
+    const auto out = matching_aim_record(r, c.target);
+    EXPECT_EQ(out.has_value(), c.matches) << c.name;
+    if (out) {
+      EXPECT_EQ(*out, r) << c.name << ": the record comes back whole";
+    }
+  }
+  EXPECT_FALSE(matching_aim_record(std::nullopt, {0, 0, 0}));
 }
 
 TEST(LentHelpers, HerForHis) {
@@ -316,6 +462,11 @@ TEST(LentHelpers, ThisFramesPointerButtons) {
 }
 
 TEST(LentFixedTexts, Conversions) {
+  EXPECT_EQ(clock_mark_texts({5, 0, 10, 25}), (std::array<std::string, 4>{"5:00", "0:00", "10:00", "25:00"}));
+  EXPECT_EQ(clock_mark_texts({65, 7, 12, 27}), (std::array<std::string, 4>{"65:00", "7:00", "12:00", "27:00"}))
+      << "an hour or more still counts in minutes";
+  EXPECT_EQ(point_coordinate_texts(1.0f, -0.5f, 1234.5678f), (std::array<std::string, 3>{"1.00", "-0.50", "1234.57"}));
+  EXPECT_EQ(point_coordinate_texts(0.0f, -0.004f, 0.125f)[0], "0.00");
   EXPECT_EQ(decimal_texts(std::array<u32, 3>{0, 4294967295u, 20}),
             (std::array<std::string, 3>{"0", "4294967295", "20"}));
   EXPECT_EQ(minutes_texts({20, 30, 60}), (std::array<std::string, 3>{"20 min", "30 min", "60 min"}));
@@ -325,6 +476,33 @@ TEST(LentFixedTexts, Conversions) {
   const auto rows = own_help_texts(table);
   EXPECT_EQ(rows[1].first.data(), table[1].first.data()) << "the key stays the table's";
   EXPECT_EQ(rows[1].second, "zoom");
+
+  EXPECT_EQ(own_poll_option_labels(PREVIEW_POLL_LABELS),
+            (std::array<std::pair<std::string, std::string>, 3>{
+                {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}}}));
+  EXPECT_EQ(own_poll_option_shares(PREVIEW_POLL_SHARES),
+            (std::array<PollShare, 3>{{{"navy", 46, 46}, {"cultures", 34, 34}, {"art", 20, 20}}}))
+      << "each share as a count and as a byte";
+}
+
+TEST(LentFixedTexts, BannerRowTriesTheWideSpacingFirst) {
+  using Pair = std::pair<std::optional<BannerRow>, std::optional<BannerRow>>;
+  struct Case {
+    std::string_view name;
+    std::vector<f32> widths;
+    f32 room;
+    Pair want;
+  };
+  const Case cases[] = {
+      {"both fit", {10, 20}, 40, {BannerRow{{0, 14}, 34}, BannerRow{{0, 10}, 30}}},
+      {"only the tight row fits", {10, 20}, 32, {std::nullopt, BannerRow{{0, 10}, 30}}},
+      {"exactly the room", {10, 20, 5}, 43, {BannerRow{{0, 14, 38}, 43}, BannerRow{{0, 10, 30}, 35}}},
+      {"neither fits", {30, 30}, 50, {std::nullopt, std::nullopt}},
+      {"no item", {}, 100, {std::nullopt, std::nullopt}},
+      {"five items", {1, 1, 1, 1, 1}, 100, {std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(banner_layout_pair(c.widths, c.room), c.want) << c.name;
+  EXPECT_EQ(banner_row_layout(std::vector<f32>{1, 1, 1, 1}, 100, 2), (BannerRow{{0, 3, 6, 9}, 10})) << "four items";
 }
 
 TEST(CampaignEpilogue, Lines) {
@@ -449,13 +627,66 @@ TEST(LentPlacement, FittedLinesAndLaidOutTexts) {
     EXPECT_FLOAT_EQ(fitted[0].height, row);
     EXPECT_FLOAT_EQ(fit_lines(ctx, lines, 0, 12, wrap, 40)[0].height, 40) << "the minimum height holds";
     EXPECT_TRUE(fit_lines(ctx, {}, 0, 12, wrap, 0).empty());
+
+    const std::vector<BannerSection> sections{{"WIN", {short_line, four_rows}}, {"RULES", {}}};
+    const std::vector<std::vector<FittedLine>> banner = fit_banner_sections(ctx, sections, 10, 12, wrap);
+    ASSERT_EQ(banner.size(), 2u);
+    ASSERT_EQ(banner[0].size(), 1u) << "each section counts its lines from 0";
+    const f32 caption = ctx.layout(ui::dim_caption_job("WIN", false, 1))->size().y;
+    EXPECT_EQ(banner[0][0], (FittedLine{0, std::max(row, 10 + caption)})) << "at least the base and the caption";
+    EXPECT_TRUE(banner[1].empty());
+
+    const auto laid = layout_text_list(ctx, {"Bern", ""}, ui::body_font(13));
+    ASSERT_EQ(laid.size(), 2u);
+    EXPECT_EQ(laid[0]->text(), "Bern");
+    EXPECT_EQ(laid[0]->rows.size(), 1u);
+    const auto red = layout_lines(ctx, {"a long line that is never wrapped however long it grows"}, ui::body_font(13),
+                                  ui::ALERT_RED);
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_EQ(red[0]->rows.size(), 1u) << "never wrapped";
   });
+}
+
+TEST(LentPlacement, LabelsAvoidBlockersAndEachOther) {
+  const std::vector<ui::Rect> blockers{{{100, 100}, {120, 120}}};
+  struct Case {
+    std::string_view name;
+    std::vector<ui::Rect> candidates;
+    std::vector<bool> placed;
+  };
+  const Case cases[] = {
+      {"two overlapping: the first wins", {{{0, 0}, {20, 10}}, {{10, 5}, {30, 15}}}, {true, false}},
+      {"touching a blocker's edge", {{{80, 100}, {100, 110}}}, {false}},
+      {"beyond the margin of a placed one", {{{0, 0}, {20, 10}}, {{24, 0}, {40, 10}}}, {true, true}},
+      {"within the margin of a placed one", {{{0, 0}, {20, 10}}, {{23, 0}, {40, 10}}}, {true, false}},
+      {"near a label placed before the call", {{{505, 505}, {520, 520}}}, {false}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ui::Rect> placed{{{500, 500}, {510, 510}}};
+    EXPECT_EQ(place_labels(c.candidates, blockers, 3, placed), c.placed) << c.name;
+    EXPECT_EQ(placed.size(), 1 + static_cast<usize>(std::count(c.placed.begin(), c.placed.end(), true))) << c.name;
+  }
 }
 
 TEST(LentLabels, TheNeighboursMapIsLabelledWithItsOneMode) {
   EXPECT_EQ(map_label_with_mode("switzerlandneighbours", "Switzerland and its Neighbours"),
             "Switzerland and its Neighbours (Outside Threat)");
   EXPECT_EQ(map_label_with_mode("europe", "Old Europe"), "Old Europe");
+}
+
+TEST(LentLabels, MapListLabelsFromTheThumbnails) {
+  ui::testing::Harness h;
+  Hud hud;
+  // Entries the thumbnail cache already holds, under the colour choice in force.
+  const bool choice = hud.graphics.real_colours;
+  hud.map_thumbnails["switzerlandneighbours"] =
+      MapThumbnail{.display_name = "Switzerland and its Neighbours", .uses_colour_picture = choice};
+  hud.map_thumbnails["europe"] = MapThumbnail{.display_name = "Old Europe", .uses_colour_picture = choice};
+  const std::vector<std::string> maps{"europe", "switzerlandneighbours", "europe"};
+  EXPECT_EQ(map_list_labels(h.ctx(), hud, maps),
+            (Names{"Old Europe", "Switzerland and its Neighbours (Outside Threat)", "Old Europe"}));
+  EXPECT_TRUE(map_list_labels(h.ctx(), hud, {}).empty());
 }
 
 TEST(LentLabels, TheTargetsALessonStepAsksToClick) {
@@ -531,8 +762,8 @@ TEST(LentHelpers, TooltipBodiesAndTheRefusalMark) {
     h.frame_ctx([&](ui::Context& ctx) {
       ui::show_tooltip_body(ctx, ui::Id::make("hover_probe"), ui::Rect::from_min_size({10, 10}, {20, 20}),
                             [&](ui::Ui& ui) { hover_text_tooltip_body(ui, hover); });
-      ui::show_tooltip_body(ctx, ui::Id::make("plain_probe"), ui::Rect::from_min_size({10, 150}, {20, 20}),
-                            [&](ui::Ui& ui) { ui::Label("Nothing of theirs to burn there").ui(ui); });
+      ui::show_tooltip_body(ctx, ui::Id::make("laser_probe"), ui::Rect::from_min_size({10, 150}, {20, 20}),
+                            [&](ui::Ui& ui) { laser_fight_tooltip_body(ui, "Nothing of theirs to burn there"); });
     });
   };
   draw_bodies();
@@ -541,7 +772,8 @@ TEST(LentHelpers, TooltipBodiesAndTheRefusalMark) {
   const ui::WidgetReport* plain = h.report(ui::WidgetType::Label, "Nothing of theirs to burn there");
   ASSERT_TRUE(small);
   ASSERT_TRUE(plain);
-  EXPECT_LT(small->rect.height(), plain->rect.height() + 0.01f) << "the hover text sits in the body font at 12";
+  EXPECT_LT(small->rect.height(), plain->rect.height() + 0.01f)
+      << "the hover text sits in the body font at 12, the laser's hint in the default style";
 
   // The mark's screen rectangle at zoom 2 is the area's (60, 40) to (80, 60).
   const ui::Rect mark = ui::Rect::from_min_size({120, 80}, {40, 40});

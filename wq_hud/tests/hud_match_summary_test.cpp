@@ -116,6 +116,43 @@ TEST(MatchSummary, TheCaptionsStandOverTheirColumns) {
   EXPECT_NEAR(*right_of("POP"), *right_of("LAND") - 60, 1.0f);
 }
 
+// The whole body in one column: the sheet's title row with its close button,
+// the line under it, the table's captions and the minute line, top to bottom;
+// the close button is left to the panel around the body.
+TEST(MatchSummary, TheWholeBodyTopToBottom) {
+  sim::Match m = eight_realms();
+  m.settings.seed = 7;
+  m.tick = 600;
+  Hud hud;
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 7;
+  HudActions actions;
+  ui::testing::Harness h{{900, 700}};
+  std::vector<std::pair<std::string, ui::Rect>> texts;
+  h.settle([&](ui::Ui& root) {
+    match_summary_body(root, "R1 wins", "You held out to the end.", std::nullopt, m, in, hud, actions);
+    texts.clear();
+    for (const ui::ClippedShape& c : root.ctx().graphics().list(root.layer_id()))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape))
+        texts.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
+  });
+  const auto top_of = [&](std::string_view text) -> std::optional<f32> {
+    for (const auto& [t, r] : texts)
+      if (t == text) return r.min.y;
+    return std::nullopt;
+  };
+  const auto title = top_of("R1 wins"), line = top_of("You held out to the end."), realm = top_of("REALM"),
+             minute = top_of("minute 1:00 · world #7"), own = top_of("R7");
+  ASSERT_TRUE(title && line && realm && minute && own) << ::testing::PrintToString(texts.size());
+  EXPECT_LT(*title, *line);
+  EXPECT_LT(*line, *realm);
+  EXPECT_LT(*realm, *own) << "the local realm's own row, seventh";
+  EXPECT_LT(*own, *minute);
+  EXPECT_FALSE(top_of("R6")) << "no row for the sixth";
+  EXPECT_TRUE(actions.empty());
+}
+
 TEST(MatchSummary, TheBestMomentOfTheLocalRealm) {
   const std::vector<ChronicleEntry> chronicle{
       {"a", 4, 100, 1}, {"b", 9, 300, 2}, {"c", 7, 250, 1}, {"d", 7, 120, 1}, {"e", 7, 120, 1}, {"f", 2, 10, 1},

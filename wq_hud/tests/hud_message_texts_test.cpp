@@ -33,6 +33,7 @@ TEST(MessageTexts, EveryWordingAndItsEdges) {
       {"taken fort", taken_fort_lit_text(91), "The fort you took is lit · 10 s · call off or push past"},
       {"sheltered below one", sheltered_chip_text(0.9), "SHELTERED"},
       {"sheltered", sheltered_chip_text(1500), "SHELTERED · 1.5K saved"},
+      {"fortification effect", fortification_effect_text(), "your Post path turns Mark II; posts reach 12 tiles farther."},
       {"airlift, nothing lost", airlift_landed_text(3400, 0), "Airlift landed · 3.4K troops"},
       {"airlift with losses", airlift_landed_text(3400, 200), "Airlift landed · 3.4K troops, 200 lost over the post"},
       {"airlift on you, nothing lost", airlift_landed_on_you_text(900, 0), "Airlift landed on you · 900 troops"},
@@ -66,9 +67,34 @@ TEST(MessageTexts, TheTouchLayoutSwitchIsReadAtTheCall) {
   {
     ui::CellScope<bool> touch(ui::touch_layout_flag(), false);
     EXPECT_EQ(cable_aim_prompt("too far"), "Cable: too far · Esc cancels");
+    EXPECT_TRUE(air_focus_explainer().ends_with(" F opens the realm card; Shift+F turns its air focus on or off."));
     ui::touch_layout_flag() = true;
     EXPECT_EQ(cable_aim_prompt("too far"), "Cable: too far · Cancel stops");
+    EXPECT_TRUE(air_focus_explainer().ends_with(" Tap AIR on their land target to turn the air focus on or off."));
   }
+}
+
+TEST(MessageTexts, TheAirForcesEightParagraphs) {
+  ui::CellScope<bool> desk(ui::touch_layout_flag(), false);
+  const std::vector<ExplainerEntry> entries = air_explainer_entries();
+  std::vector<std::string> titles;
+  for (const ExplainerEntry& e : entries) titles.emplace_back(e.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Focus air force", "Air hostility", "Sweep", "Contested", "Pace under cover",
+                                              "Drop", "Supply Hub", "Drop zone"}));
+  EXPECT_EQ(entries[0].body, air_focus_explainer());
+  EXPECT_TRUE(entries[0].body.starts_with("Focus air force: your wings sweep the realm you choose"));
+  EXPECT_NE(entries[0].body.find("within 150 tiles of one of your airports"), std::string::npos);
+  EXPECT_NE(entries[0].body.find("within 35 tiles is contested"), std::string::npos);
+  EXPECT_NE(entries[0].body.find("gains 15% pace per cover, up to 150% total pace."), std::string::npos);
+  EXPECT_NE(entries[2].body.find("within 150 tiles of their airport"), std::string::npos);
+  EXPECT_EQ(entries[4].body, "Positive focused cover adds 15% pace per cover, up to 150% total pace.");
+  EXPECT_NE(entries[5].body.find("within 200 tiles of the airport, up to 8% of your home troops and at least 5K. More "
+                                 "than 30 tiles"),
+            std::string::npos);
+  EXPECT_NE(entries[6].body.find(": \"SUPPLY HUB\". The hub defends at half a post's strength. While it stands"),
+            std::string::npos);
+  EXPECT_NE(entries[6].body.find("You may hold 3; a drop within 10 tiles of your hub reinforces it."), std::string::npos);
+  EXPECT_TRUE(entries[7].body.starts_with("The ground a drop storms: 3 tiles round its landing"));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/choice_rows.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -39,9 +41,13 @@ sim::AttackState war_attack(u16 attacker, u16 target, bool finished = false) {
   return a;
 }
 
-TEST(PanelHelpers, WarOpponents) {
+TEST(PanelHelpers, WarPairsAndOpponents) {
   const std::vector<sim::AttackState> attacks{war_attack(3, 5), war_attack(5, 3), war_attack(2, 7), war_attack(4, 0),
                                               war_attack(6, 4, true), war_attack(8, 4)};
+  EXPECT_EQ(war_pairs(std::span(attacks.data(), 3)), (std::vector<std::pair<u16, u16>>{{2, 7}, {3, 5}}))
+      << "a pair once, whichever side attacks";
+  EXPECT_EQ(war_pairs(attacks), (std::vector<std::pair<u16, u16>>{{0, 4}, {2, 7}, {3, 5}, {4, 6}, {4, 8}}));
+  EXPECT_TRUE(war_pairs({}).empty());
   struct Case {
     u16 realm;
     std::vector<u16> opponents;
@@ -63,6 +69,49 @@ TEST(PanelHelpers, CompactKeysAndScaledPoints) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(compact_key(c.text), c.key) << c.text;
+}
+
+TEST(PanelHelpers, TheFloatingBoxsPlace) {
+  const ui::Rect area{{0, 0}, {400, 300}};
+  struct Case {
+    const char* name;
+    PlacementRequest request;
+    ui::Pos2 point;
+    ui::Pos2 centre;
+  };
+  const Case cases[] = {
+      {"off: the point as it is", {.enabled = false, .base = 50, .area = area}, {-10, 900}, {-10, 900}},
+      {"inside: unchanged", {.base = 20, .area = area}, {200, 150}, {200, 150}},
+      {"clamped into the area", {.base = 20, .area = area}, {5, 299}, {25, 275}},
+      {"wider than the area: centred", {.base = 300, .area = area}, {10, 10}, {200, 150}},
+      {"touch proportions", {.touch = true, .scale = 1, .base = 10, .area = area}, {0, 0}, {137, 50.9f}},
+      {"off the avoided rectangle, to its left",
+       {.base = 20, .area = area, .avoid = ui::Rect{{200, 100}, {300, 200}}}, {220, 150}, {175, 150}},
+      {"no room on the left: below",
+       {.base = 20, .area = area, .avoid = ui::Rect{{10, 100}, {300, 200}}}, {220, 150}, {220, 225}},
+      {"no room on either side: stays",
+       {.base = 20, .area = area, .avoid = ui::Rect{{10, 100}, {300, 290}}}, {220, 150}, {220, 150}},
+      {"touching counts as covering", {.base = 20, .area = area, .avoid = ui::Rect{{0, 175}, {400, 250}}},
+       {220, 150}, {220, 275}},
+  };
+  for (const Case& c : cases) {
+    const ui::Pos2 got = place_floating_box(c.request, c.point.x, c.point.y);
+    EXPECT_NEAR(got.x, c.centre.x, 1e-3) << c.name;
+    EXPECT_NEAR(got.y, c.centre.y, 1e-3) << c.name;
+  }
+}
+
+TEST(PanelHelpers, TheIconTitlePlate) {
+  ui::testing::Harness h{ui::Vec2{600, 200}};
+  ui::Rect plate;
+  f32 title_width = 0;
+  h.frame([&](ui::Ui& ui) {
+    plate = icon_title_plate(ui, ui::IconKind::Satellite, ui::Color32::from_rgb(255, 179, 71), "Orbit").rect();
+    title_width = ui.painter().layout_no_wrap("Orbit", ui::display_font(16), ui::Color32::from_rgb(242, 244, 248))->size().x;
+  });
+  EXPECT_NEAR(plate.width(), title_width + 46, 0.01f) << "the title and 34 + 12 points";
+  EXPECT_NEAR(plate.height(), 28, 0.01f);
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, "Orbit")) << "the plate reads as its title";
 }
 
 TEST(PanelHelpers, ThePointerWithTheTouchFallback) {
@@ -219,6 +268,25 @@ class ChipRows : public ::testing::Test {
   ui::testing::Harness h_{ui::Vec2{900, 300}};
   std::vector<std::pair<std::string, ui::Color32>> texts_;
 };
+
+TEST_F(ChipRows, AGridRowReportsTheFlatIndexOfItsClickedChip) {
+  const std::vector<GridChip> second_row{{"E"}, {"F", true}, {"G"}, {"H"}};
+  std::optional<usize> chosen;
+  const auto body = [&](ui::Ui& row) { chip_grid_row(row, 6, second_row, 1, 0, chosen, 4, 1); };
+  click(body, "G");
+  EXPECT_EQ(chosen, usize{6}) << "the third chip of the second row of four";
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"E", "F", "G", "H"}));
+  const ui::WidgetReport* e = h_.report(ui::WidgetType::SelectableLabel, "E");
+  const ui::WidgetReport* f = h_.report(ui::WidgetType::SelectableLabel, "F");
+  ASSERT_TRUE(e && f);
+  EXPECT_GE(e->rect.width(), 48.0f) << "never narrower than 48 points";
+  EXPECT_NEAR(f->rect.min.x - e->rect.max.x, 6.0f, 0.01f) << "the row's spacing";
+  chosen.reset();
+  const auto wide = [&](ui::Ui& row) { chip_grid_row(row, 6, second_row, 1.5f, 120, chosen, 4, 0); };
+  frame(wide);
+  EXPECT_GE(h_.report(ui::WidgetType::SelectableLabel, "E")->rect.width(), 120.0f) << "the width handed to every chip";
+  EXPECT_FALSE(chosen) << "no click, no choice";
+}
 
 TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
   std::optional<ui::HintCard> card;

@@ -11,7 +11,9 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
@@ -35,6 +37,45 @@ StagedWanderburg staged_wanderburg() {
   s.m.tick = NOW;
   s.slot = sim::testing::put_wanderburg(s.m, 1, 50 * 300 + 50);
   return s;
+}
+
+TEST(CardFigures, TheHeritageComesEarlyInAPlan) {
+  using T = sim::TechId;
+  using C = sim::Culture;
+  struct Case {
+    std::string_view name;
+    C culture;
+    std::vector<T> plan, expected;
+  };
+  const std::vector<Case> cases = {
+      {"Greece's key project moves up from fifth place", C::Greece,
+       {T::Aviation, T::Logistics, T::Enrichment, T::Satellites, T::Rocketry, T::Heritage},
+       {T::Aviation, T::Logistics, T::Rocketry, T::Heritage, T::Enrichment, T::Satellites}},
+      {"an empty plan for the USA", C::Usa, {}, {T::Aviation, T::Heritage}},
+      {"a plan that starts with the key project", C::Egypt, {T::Engineering, T::Aviation, T::Logistics},
+       {T::Engineering, T::Aviation, T::Heritage, T::Logistics}},
+      {"fourth place is early enough", C::NorthKorea, {T::Aviation, T::Logistics, T::Rocketry, T::Enrichment},
+       {T::Aviation, T::Logistics, T::Rocketry, T::Enrichment, T::Heritage}},
+      {"Poland's key project joins a short plan", C::Poland, {T::Aviation}, {T::Aviation, T::Logistics, T::Heritage}},
+      {"Switzerland's is the engineering of its posts", C::Switzerland, {}, {T::Engineering, T::Heritage}},
+      {"no culture keeps the plan, Heritage and all", C::None, {T::Heritage, T::Aviation}, {T::Heritage, T::Aviation}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(heritage_research_order(c.plan, c.culture), c.expected) << c.name;
+  EXPECT_EQ(without_heritage({T::Heritage, T::Mirv, T::Heritage, T::Propaganda}), (std::vector<T>{T::Mirv, T::Propaganda}));
+  EXPECT_TRUE(without_heritage({}).empty());
+}
+
+// The key project is the one that opens the plain paths of the heritage
+// building's kind, as the path definitions say.
+TEST(CardFigures, TheKeyProjectIsReadFromTheHeritagePath) {
+  for (u8 c = 1; c <= 6; ++c) {
+    const sim::Culture culture = sim::Culture(c);
+    const std::optional<sim::PickKind> heritage = sim::heritage_pick(culture);
+    ASSERT_TRUE(heritage) << int{c};
+    const u8 first = sim::all_kind_picks(sim::pick_def_full(*heritage).building)[0];
+    const sim::TechId key = sim::TechId(sim::pick_def_full(sim::PickKind(first)).research);
+    EXPECT_EQ(heritage_research_order({}, culture), (std::vector<sim::TechId>{key, sim::TechId::Heritage})) << int{c};
+  }
 }
 
 TEST(CardFigures, TheFiguresOfALevel) {

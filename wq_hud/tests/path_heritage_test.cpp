@@ -1,6 +1,6 @@
 // The culture line under the path choice's title: the realm's heritage for the
 // kind (before and after its research), the Polish camp line, and nothing with
-// cultures off or for a kind the heritage does not touch.
+// cultures off or for a kind the heritage does not touch; the landing boats' sentence.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "wq_hud/paths/heritage.h"
-#include "wq_hud/research/texts.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
@@ -80,7 +79,7 @@ TEST(PathHeritageLine, TheHeritageSwitchedOffLeavesOnlyTheCamp) {
   ASSERT_TRUE(camp);
   EXPECT_EQ(camp->text, "Camp 20% \u2192 30% \u00B7 Mark II");
   EXPECT_FALSE(camp->flag) << "the flag reads the match, not the caller's argument";
-  EXPECT_EQ(research::greek_landing_text(),
+  EXPECT_EQ(landing_boat_hit_text(),
             "landing boats lose half their troops to a warship hit; hit 2 sinks them, but that warship reloads first (2 s, 1.2 s "
             "with Rocketry)");
 }

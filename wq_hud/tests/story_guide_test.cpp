@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "wq_hud/campaign/story/guide.h"
 
 namespace wq::hud::story {
@@ -36,6 +40,19 @@ TEST(StoryGuide, DesktopLooksTheNameUpInThePanelsThenTheWidgets) {
       {"a touch element has no name", Element{{19, 0, 0, 0}}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(guide_prerequisite_hint(c.target, scene), c.want) << c.what;
+}
+
+TEST(StoryGuide, TheFirstControlThatCanBePointedAt) {
+  GuideScene scene;
+  scene.panel_rects = {{"clock.pause", A}};
+  scene.hud_rects = {{"clock.pause", B}, {"dock.tile.City", C}};
+  const std::vector<std::string> names{"realm.card", "dock.tile.City", "clock.pause"};
+  const std::optional<ui::NamedRect> first = first_pointable_control(names, scene);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "dock.tile.City") << "the first name found, in the list's order";
+  EXPECT_EQ(first->rect, C);
+  EXPECT_FALSE(first_pointable_control(std::vector<std::string>{"realm.card", "dock.troops"}, scene)) << "none found";
+  EXPECT_FALSE(first_pointable_control({}, scene));
 }
 
 TEST(StoryGuide, PhoneFindsTheControlOrWhatOpensIt) {

@@ -111,4 +111,12 @@ GuideSpot guide_prerequisite_hint(const GuideTarget& target, const GuideScene& s
   return {};
 }
 
+std::optional<ui::NamedRect> first_pointable_control(std::span<const std::string> names, const GuideScene& scene) {
+  for (const std::string& name : names) {
+    const GuideSpot spot = guide_prerequisite_hint(game::guide::Named{name}, scene);
+    if (spot.kind != 2 && !spot.hint) return ui::NamedRect{name, spot.rect};
+  }
+  return std::nullopt;
+}
+
 }  // namespace wq::hud::story

@@ -49,4 +49,8 @@ struct GuideScene {
 
 GuideSpot guide_prerequisite_hint(const game::GuideTarget& target, const GuideScene& scene);
 
+// The first named control that the guide finds on screen with nothing to open
+// first, with where it found it; none when no name qualifies.
+std::optional<ui::NamedRect> first_pointable_control(std::span<const std::string> names, const GuideScene& scene);
+
 }  // namespace wq::hud::story

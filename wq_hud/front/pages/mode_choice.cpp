@@ -11,6 +11,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_hud/front/lobby/lobbyrows.h"
+#include "wq_hud/front/pages/map_thumbnail.h"
 
 namespace wq::hud {
 namespace {
@@ -51,6 +52,13 @@ std::string map_label_with_mode(std::string_view map, std::string_view display_n
     if (modes.size() == 1) return fmt::format("{} ({})", display_name, MODE_TITLES[modes.front()]);
   }
   return std::string(display_name);
+}
+
+std::vector<std::string> map_list_labels(ui::Context& ctx, Hud& hud, std::span<const std::string> maps) {
+  std::vector<std::string> out;
+  out.reserve(maps.size());
+  for (const std::string& map : maps) out.push_back(map_label_with_mode(map, map_thumbnail(ctx, hud, map).display_name));
+  return out;
 }
 
 void fit_map_to_mode(game::LobbySetup& setup, std::span<const std::string> maps) {

@@ -50,6 +50,9 @@ std::vector<u8> modes_on_map(std::string_view map);
 // A map's name in a notice: "{name} ({mode})" for the neighbours map when it
 // offers exactly one mode, else its name.
 std::string map_label_with_mode(std::string_view map, std::string_view display_name);
+// The map list's label of each map: its name as the map's thumbnail keeps it,
+// by the rule above.
+std::vector<std::string> map_list_labels(ui::Context& ctx, Hud& hud, std::span<const std::string> maps);
 
 // The map step of a mode switch alone: the set-up's map is made one of `maps`
 // that offers its mode.

@@ -16,6 +16,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/front/lobby/lobbyteams.h"
 #include "wq_hud/front/pages/mode_choice.h"
+#include "wq_hud/lists/fixed_texts.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/modes/whiteout.h"
 #include "wq_sim/nukes/nukes.h"
@@ -399,8 +400,7 @@ std::string minutes_clock_text(u32 minutes) { return game::format_mm_ss(u64{minu
 std::vector<std::string> mode_clock_summary(std::string_view map, u8 arrival) {
   const u32 m = arrival;
   if (sim::map_key(map) == "world") {
-    const std::string a = minutes_clock_text(m), b = minutes_clock_text(m + 5), c = minutes_clock_text(m + 10),
-                      d = minutes_clock_text(m + 20);
+    const auto [a, b, c, d] = clock_mark_texts({m, m + 5, m + 10, m + 20});
     return {fmt::format("Atlantis at {}, aliens at {}, the Lunar Reich at {}. Bell at {}.", a, b, c, d),
             fmt::format("Atlantis {} \u00b7 aliens {} \u00b7 Lunar Reich {} \u00b7 bell {}", a, b, c, d),
             fmt::format("{} \u00b7 {} \u00b7 {} \u00b7 bell {}", a, b, c, d)};
