@@ -56,6 +56,11 @@ std::pair<bool, u32> realm_drop_wait(const Match& match, u16 realm);
 std::optional<u32> drop_tile_near(const Match& match, u16 realm, u32 tile);
 // Tiles (rounded up) from the tile to the realm's nearest tile within 60, if any.
 std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile);
+// The realm's land around the start tile: a four-neighbour walk over its tiles
+// within `radius` of the start (squared distance at most radius²), the start
+// first and then each tile as the walk first reaches it (last in, first out;
+// left, right, up, down). It marks its way in the match's walk scratch.
+std::vector<u32> flood_owner_region(Match& match, u32 start, u16 realm, u32 radius);
 
 // The hub stands: its post is a live Defense Post of its owner, on the owner's tile.
 bool supply_hub_valid(const Match& match, const Airhead& hub);

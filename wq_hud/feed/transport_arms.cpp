@@ -14,6 +14,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/war/encircle.h"
 
 namespace wq::hud {
 namespace {
@@ -40,11 +41,8 @@ void boat_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   push_msgbar_notice(hud, std::move(entry), FeedPriority::Alarm, clock);
 }
 
-const sim::Airhead* airhead_at(const sim::Match& m, u16 owner, u32 tile) {
-  for (const sim::Airhead& a : m.air->airheads)
-    if (a.owner == owner && a.tile == tile) return &a;
-  return nullptr;
-}
+// The Supply Hub of that owner on that tile, as the simulation looks it up.
+const sim::Airhead* airhead_at(const sim::Match& m, u16 owner, u32 tile) { return sim::supply_hub_at(m, owner, tile); }
 
 std::string_view hub_lost_text(sim::AirheadLossCause cause, bool yours) {
   switch (cause) {

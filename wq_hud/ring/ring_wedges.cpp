@@ -44,7 +44,6 @@ constexpr f64 UPGRADE_NEAR = 4;
 constexpr u32 EMBARGO_SECONDS = sim::EMBARGO_TICKS / sim::TICKS_A_SECOND;
 constexpr u32 JAM_WARNING_SECONDS = sim::BEAM_LEAD / sim::TICKS_A_SECOND;
 constexpr u32 RING_WEDGES_JAM_SECONDS = sim::JAM_TICKS / sim::TICKS_A_SECOND;
-constexpr i64 COAST_RINGS = 60;
 
 struct BuildEntry {
   UnitKind kind;
@@ -450,21 +449,7 @@ std::string_view warhead_help(sim::NukeKind kind) {
 }
 
 std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
-  const sim::TileMap& map = *m.map;
-  const i64 w = map.width, h = map.height, cx = water % map.width, cy = water / map.width;
-  std::optional<std::pair<u64, u32>> best;
-  for (i64 y = std::max<i64>(0, cy - COAST_RINGS); y <= std::min(h - 1, cy + COAST_RINGS); ++y)
-    for (i64 x = std::max<i64>(0, cx - COAST_RINGS); x <= std::min(w - 1, cx + COAST_RINGS); ++x) {
-      const u32 t = static_cast<u32>(y * w + x);
-      if (!map.is_land(t) || m.tile_owner[t] == realm) continue;
-      const bool shore = (x > 0 && !map.is_land(t - 1)) || (x + 1 < w && !map.is_land(t + 1)) ||
-                         (y > 0 && !map.is_land(t - map.width)) || (y + 1 < h && !map.is_land(t + map.width));
-      if (!shore) continue;
-      const u64 d = sim::sq_tile_distance(map, water, t);
-      if (!best || d < best->first) best = {d, t};
-    }
-  if (best) return best->second;
-  return std::nullopt;
+  return sim::foreign_coast_by_sea(m, realm, water);
 }
 
 std::optional<RingWedge> inspect_entry(const sim::Match& m, u16 p, const RingTarget& target) {

@@ -62,8 +62,8 @@ ui::IconKind build_kind_icon(sim::UnitKind kind);
 // for a kind that is not launched by a player.
 std::string_view warhead_help(sim::NukeKind kind);
 
-// The nearest land tile by the sea from a water tile that the realm does not
-// hold (rings of up to 60 tiles, the lower tile of equal distances).
+// The coast a landing boat from a water tile would reach: the first land the
+// realm does not hold met over water (the simulation's walk by sea).
 std::optional<u32> nearest_coast(const sim::Match& match, u16 realm, u32 water);
 
 }  // namespace wq::hud

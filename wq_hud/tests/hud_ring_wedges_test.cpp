@@ -1,6 +1,7 @@
 // The right-click ring's wedges that need a match set up by hand: jamming with
 // a propaganda satellite, the Wanderburg's march, spearhead and take-back, the
-// ground gun's strike, the silo line and the build choices' descriptions.
+// ground gun's strike, the silo line, the build choices' descriptions and the
+// landing boat's coast.
 #include <gtest/gtest.h>
 
 #include "wq_game/texts/numbers.h"
@@ -12,6 +13,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tick.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::hud {
 namespace {
@@ -200,6 +202,27 @@ TEST_F(RingWedges, BuildChoicesDescribeTheStructureWithTheRealmsOwnFigures) {
             "plating down, and worn through it changes hands, cold for 20 s. F1 for more.");
   for (const sim::UnitKind kind : {sim::UnitKind::Train, sim::UnitKind::Warship, sim::UnitKind::Nuke})
     EXPECT_EQ(building_description(kind), "");
+}
+
+TEST(RingWedgesAtSea, TheLandingBoatMakesForTheFirstCoastItsWaterReaches) {
+  // Two lakes inside realm 1's land; realm 2 holds a shore of the second only.
+  sim::Match m = sim::testing::drawn_realms({"aaaaaa", "a-a-ba", "aaaaaa"}, 2);
+  const auto boat = [&](u32 x) {
+    for (const RingWedge& w : build_bar(m, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m, x, 1), true}))
+      if (w.hotkey == "B") return w;
+    ADD_FAILURE() << "no landing boat wedge at " << x;
+    return RingWedge{};
+  };
+  // Realm 2's shore lies three tiles off, but beyond land: no boat gets there.
+  const RingWedge shut_in = boat(1);
+  EXPECT_EQ(shut_in.detail, "No coast reachable from here");
+  EXPECT_FALSE(shut_in.enabled);
+  EXPECT_FALSE(shut_in.first_order);
+  EXPECT_EQ(nearest_coast(m, 1, at(m, 1, 1)), std::nullopt);
+  const RingWedge over_water = boat(3);
+  EXPECT_TRUE(over_water.enabled);
+  EXPECT_EQ(over_water.first_order, sim::Action(sim::actions::Boat{at(m, 4, 1)}));
+  EXPECT_EQ(nearest_coast(m, 1, at(m, 3, 1)), at(m, 4, 1));
 }
 
 }  // namespace

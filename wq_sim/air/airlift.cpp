@@ -232,10 +232,7 @@ void arrive(Match& match, const AirliftFlight& g) {
       return;
     }
     if (x < 1.0) return;
-    // The owner's land around the hub: its tile first, then each tile as the
-    // walk first reaches it.
-    own_territory_within(match.encircle_scratch, match, h.tile, o, static_cast<u32>(OWN_LAND_RADIUS));
-    const std::vector<u32> region = match.encircle_scratch.visited;
+    const std::vector<u32> region = flood_owner_region(match, h.tile, o, static_cast<u32>(OWN_LAND_RADIUS));
     open_landing(match, i, o, h.victim, x, h.tile, region);
     return;
   }
@@ -448,6 +445,12 @@ std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile) {
   });
   if (!best) return std::nullopt;
   return static_cast<u32>(int_sqrt_up(*best));
+}
+
+std::vector<u32> flood_owner_region(Match& match, u32 start, u16 realm, u32 radius) {
+  if (start >= match.map->tile_count()) return {};
+  own_territory_within(match.encircle_scratch, match, start, realm, radius);
+  return match.encircle_scratch.visited;
 }
 
 std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm) {

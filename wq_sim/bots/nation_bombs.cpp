@@ -1,6 +1,7 @@
 #include "wq_sim/bots/nation_bombs.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -380,50 +381,8 @@ std::optional<u32> draw_aim(Match& m, const AimGround& ground, const AimCandidat
 }  // namespace
 
 std::optional<u32> nearest_build_tile(const Match& m, u16 realm, UnitKind kind, u32 tile, i64 radius) {
-  const TileMap& map = *m.map;
-  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
-  std::vector<std::pair<i64, u32>> near;
-  for (i64 y = std::max<i64>(cy - radius, 0); y <= std::min<i64>(cy + radius, map.height - 1); ++y) {
-    for (i64 x = std::max<i64>(cx - radius, 0); x <= std::min<i64>(cx + radius, map.width - 1); ++x) {
-      const i64 d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if (d <= radius * radius && m.tile_owner[t] == realm) near.emplace_back(d, t);
-    }
-  }
-  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Nothing changes while the tiles are tried: the realm's prices come from one
-  // tally, and the structures that could stand too close to a tile of the disc
-  // are gathered once. A building on a bare tile that close is refused whatever
-  // else holds, so such a tile is passed over without the full check.
-  const RealmUnitTally tally = tally_realm_units(m, realm);
-  // Nor can a bare tile be built on when its price (even the Foundry's) is past
-  // the realm's gold; only the realm's own structures of the kind (an upgrade)
-  // are then worth the check.
-  const f64 gold = m.players[realm].gold;
-  const f64 full_price = build_price(m, tally, kind);
-  const bool bare_too_dear = is_building_kind(kind) && full_price * 17.0 / 20.0 > gold;
-  FoundryDiscount discount(m, realm);
-  std::vector<u32> spaced;
-  if (is_building_kind(kind) && !bare_too_dear) {
-    for (const Unit& u : m.units) {
-      if (!u.alive || !spacing_kind(u.kind)) continue;
-      const i64 ux = map.x_of(u.tile), uy = map.y_of(u.tile);
-      if (ux < cx - radius - 4 || ux > cx + radius + 4 || uy < cy - radius - 4 || uy > cy + radius + 4) continue;
-      spaced.push_back(u.tile);
-    }
-  }
-  for (const auto& entry : near) {
-    const u32 t = entry.second;
-    if (is_building_kind(kind) && !structure_on(m, t)) {
-      if (bare_too_dear || std::any_of(spaced.begin(), spaced.end(), [&](u32 s) { return too_close_to_tile(map, s, t); })) {
-        continue;
-      }
-      // The tile's own price, as the check reckons it, past the gold.
-      if ((discount(kind, t, false) ? full_price * 17.0 / 20.0 : full_price) > gold) continue;
-    }
-    if (!build_refusal(m, tally, kind, t)) return t;
-  }
-  return std::nullopt;
+  const i64 r = std::clamp<i64>(radius, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max());
+  return find_build_spot(m, realm, kind, tile, static_cast<i32>(r));
 }
 
 std::optional<u32> fortress_strike_tile(const Match& m, u16 realm, u32 slot, NukeKind kind) {

@@ -451,6 +451,14 @@ std::vector<u32> foreign_contact_tiles(const Match& match, u16 realm) {
   return out;
 }
 
+std::optional<f64> contact_distance(const Match& match, u16 realm, u32 tile) {
+  const std::vector<u32> contacts = foreign_contact_tiles(match, realm);
+  if (contacts.empty()) return std::nullopt;
+  u64 best = UINT64_MAX;
+  for (u32 c : contacts) best = std::min(best, sq_tile_distance(*match.map, tile, c));
+  return best == 0 ? 0.0 : det_sqrt(static_cast<f64>(best));
+}
+
 std::optional<u32> strike_point_near(const Match& match, u16 realm, i64 x, i64 y) {
   const TileMap& map = *match.map;
   const std::array<std::initializer_list<UnitKind>, 3> classes{
@@ -488,6 +496,13 @@ bool has_foreign_land_neighbour(const Match& match, u16 realm, const std::vector
     if (realm == 0) return e.owner != 0;
     return e.owner != 0 && e.owner != realm && !realms_are_friends(match, realm, e.owner);
   });
+}
+
+std::pair<u32, f64> nuke_outlook(const Match& match, u16 realm) {
+  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, realm);
+  const std::optional<SavingsGoal> goal = savings_goal(match, realm, has_foreign_land_neighbour(match, realm, neighbours));
+  if (!goal) return {NO_OUTLOOK, 0.0};
+  return {static_cast<u32>(goal->action), goal->amount};
 }
 
 std::vector<HumanPosture> human_postures(const Match& match, u16 realm) {
@@ -590,6 +605,15 @@ std::vector<BotPosture> bot_postures(const Match& match, u16 realm) {
     out.push_back(p);
   }
   return out;
+}
+
+std::vector<u16> paired_realms(const Match& match, u16 realm) {
+  const ObservatoryLinks links = enrichment_pick_scan(match);
+  const auto it = links.find(realm);
+  if (it == links.end()) return {};
+  std::set<u16> realms;
+  for (const auto& link : it->second) realms.insert(link.second);
+  return {realms.begin(), realms.end()};
 }
 
 bool nation_turn_due(const Match& match, u16 realm, u32 tick) {

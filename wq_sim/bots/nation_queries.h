@@ -98,6 +98,8 @@ std::optional<f64> cheapest_city_or_port_price(const Match& match, const RealmUn
 
 // The foreign tiles (not Nobody, no ally or teammate) beside R's border, sorted, each once.
 std::vector<u32> foreign_contact_tiles(const Match& match, u16 realm);
+// The distance from the tile to R's nearest foreign contact tile; none without one.
+std::optional<f64> contact_distance(const Match& match, u16 realm, u32 tile);
 // R's structure nearest the point, Missile Silos first, then SAM Launchers,
 // Airports and Defense Posts, then Cities; else its nearest border tile.
 std::optional<u32> strike_point_near(const Match& match, u16 realm, i64 x, i64 y);
@@ -132,6 +134,13 @@ struct BotPosture {
 std::vector<HumanPosture> human_postures(const Match& match, u16 realm);
 // How the computer neighbours of R (and those attacking it) stand towards it.
 std::vector<BotPosture> bot_postures(const Match& match, u16 realm);
+// What the realm saves up for, as the headless reports would print it: the
+// goal's action (0 build, 1 raise, 2 warhead, 3 refit) and its amount;
+// (NO_OUTLOOK, 0) without one.
+inline constexpr u32 NO_OUTLOOK = 255;
+std::pair<u32, f64> nuke_outlook(const Match& match, u16 realm);
+// The foreign realms whose labs R's Observatories learn from, ascending.
+std::vector<u16> paired_realms(const Match& match, u16 realm);
 // Every tenth turn of a nation: (tick + 3 realm) mod 100 = 0.
 bool nation_turn_due(const Match& match, u16 realm, u32 tick);
 

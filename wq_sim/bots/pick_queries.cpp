@@ -11,6 +11,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
@@ -191,21 +192,8 @@ std::optional<u32> heritage_site(const Match& match, u16 realm) {
 }
 
 u32 factory_site_score(const Match& match, u16 realm, u32 tile) {
-  const TileMap& map = *match.map;
-  const i64 tx = map.x_of(tile);
-  const i64 ty = map.y_of(tile);
-  u32 n = 0;
-  for (i64 y = std::max<i64>(0, ty - 40); y <= std::min<i64>(map.height - 1, ty + 40); ++y) {
-    for (i64 x = std::max<i64>(0, tx - 40); x <= std::min<i64>(map.width - 1, tx + 40); ++x) {
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if (tile_distance(map, tile, t) > 40.0 || match.tile_owner[t] != realm) continue;
-      if (!build_refusal(match, realm, UnitKind::City, t) || !build_refusal(match, realm, UnitKind::Port, t) ||
-          !build_refusal(match, realm, UnitKind::DefensePost, t)) {
-        ++n;
-      }
-    }
-  }
-  return n;
+  // At most the 81 × 81 tiles of the window count.
+  return static_cast<u32>(buildable_sites_near(match, realm, tile));
 }
 
 std::vector<u32> air_threat_tiles(const Match& match, u16 realm) {

@@ -75,4 +75,14 @@ std::vector<AttackOption> plan_attack_options(const Match& match, u16 realm,
   return options;
 }
 
+std::optional<std::pair<u16, u32>> plan_target_choice(const Match& match, u16 realm, std::span<const PlanPoint> targets) {
+  if (targets.empty() || match.settings.difficulty == Difficulty::Easy) return std::nullopt;
+  std::optional<AttackOption> best;
+  for (const AttackOption& o : plan_attack_options(match, realm, land_neighbours(match, realm), targets)) {
+    if (!best || o.score > best->score) best = o;
+  }
+  if (!best) return std::nullopt;
+  return std::pair{best->realm, best->contact};
+}
+
 }  // namespace wq::sim

@@ -5,7 +5,9 @@
 // own border does, scored by how much nearer, and the hostility test they
 // share. Pure reads of the match.
 
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -41,5 +43,10 @@ bool may_attack(const Match& match, u16 attacker, u16 target);
 std::vector<AttackOption> plan_attack_options(const Match& match, u16 realm,
                                               const std::vector<NeighbourEntry>& neighbours,
                                               std::span<const PlanPoint> targets);
+
+// The best option over the realm's land neighbours (the first on equal
+// scores), as (neighbour, contact tile); none on the easiest difficulty or
+// without points.
+std::optional<std::pair<u16, u32>> plan_target_choice(const Match& match, u16 realm, std::span<const PlanPoint> targets);
 
 }  // namespace wq::sim

@@ -249,6 +249,9 @@ LeadTile fortress_lead_tile(const Match& match, u32 slot, NukeKind kind, f64 dis
 std::optional<LeadTile> nuke_fortress_plan(const Match& match, u16 realm, u32 slot, NukeKind kind);
 // How many other seated, living realms have border on the landmass.
 u32 realms_on_landmass(const Match& match, u16 realm, u32 landmass);
+// The first live Wanderburg (by slot) within 24 tiles of the tile, the one in
+// `slot` left out when `exclude` is set.
+std::optional<u32> fortress_near_tile(const Match& match, u32 tile, bool exclude, u32 slot);
 // Whether enemy border lies within 30 tiles of the tile.
 bool enemy_border_near(const Match& match, u16 realm, u32 tile);
 // The pressures on it over its owner's strength there.

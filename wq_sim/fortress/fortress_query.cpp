@@ -254,6 +254,16 @@ u32 realms_on_landmass(const Match& match, u16 realm, u32 landmass) {
   return count;
 }
 
+std::optional<u32> fortress_near_tile(const Match& match, u32 tile, bool exclude, u32 slot) {
+  const TileMap& map = *match.map;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    const Unit& u = match.units[i];
+    if (!u.alive || u.kind != UnitKind::Fortress || (exclude && i == slot)) continue;
+    if (sq_tile_distance(map, u.tile, tile) <= 24 * 24) return static_cast<u32>(i);
+  }
+  return std::nullopt;
+}
+
 bool enemy_border_near(const Match& match, u16 /*realm*/, u32 tile) {
   return !front_tiles(match, false, 0, tile, false).empty();
 }

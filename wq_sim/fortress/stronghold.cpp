@@ -443,24 +443,8 @@ WardensPlaced place_flag_wardens(Match& match, u32 tile) {
   match.realm_rules.push_back(RealmRules{});
   if (match.culture_requests.size() + 1 == match.players.size()) match.culture_requests.push_back(255);  // none
   match.flag = FlagState{.tile = tile, .holder = id, .state = {}};
-  // 2. Its land: a flood over open land within 6 tiles of the flag.
-  std::vector<u32> claimed{tile};
-  std::vector<u8> seen(usize{map.width} * map.height, 0);
-  seen[tile] = 1;
-  const i64 fx = map.x_of(tile), fy = map.y_of(tile);
-  for (usize next = 0; next < claimed.size(); ++next) {
-    const u32 t = claimed[next];
-    const i64 x = map.x_of(t), y = map.y_of(t);
-    const std::array<std::pair<i64, i64>, 4> steps{{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}};
-    for (const auto& [nx, ny] : steps) {
-      if (nx < 0 || ny < 0 || nx >= i64{map.width} || ny >= i64{map.height}) continue;
-      const u32 n = static_cast<u32>(ny * i64{map.width} + nx);
-      if (seen[n] != 0) continue;
-      seen[n] = 1;
-      if ((nx - fx) * (nx - fx) + (ny - fy) * (ny - fy) > 36 || !stronghold_open_land(match, n)) continue;
-      claimed.push_back(n);
-    }
-  }
+  // 2. Its land: the free land within 6 tiles of the flag, in walk order.
+  const std::vector<u32> claimed = free_region_near(match, tile);
   for (u32 t : claimed) tile_owner_change(match, t, id);
   // 3. The Pass.
   const u32 pass = raise_pass(match, id, tile);

@@ -216,4 +216,11 @@ void rearm_structure(Unit& unit, u32 now, u32 delay, u32 extra) {
   }
 }
 
+u8 affordable_kind(const Match& match, u16 realm, u8 kind, f64 gold) {
+  if (kind == NO_KIND || kind >= UNIT_KIND_COUNT) return NO_KIND;
+  const auto k = static_cast<UnitKind>(kind);
+  if (structure_disabled(match, k)) return NO_KIND;
+  return gold >= build_price(match, realm, k) ? kind : NO_KIND;
+}
+
 }  // namespace wq::sim

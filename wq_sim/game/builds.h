@@ -37,6 +37,7 @@ void rearm_structure(Unit& unit, u32 now, u32 delay, u32 extra);
 // The kind when it is allowed in the match and the gold covers its price, else
 // NO_KIND.
 inline constexpr u8 NO_KIND = 0xFF;
+u8 affordable_kind(const Match& match, u16 realm, u8 kind, f64 gold);
 
 // The growth of a population toward its cap, before the culture factor: the
 // step that the economy phase and `population_growth` share.

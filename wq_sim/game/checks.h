@@ -48,6 +48,9 @@ bool drop_sets_up_hub(const Match& match, u16 realm, u32 tile);
 // Whether the test holds for some tile of the disc of radius r around the tile
 // (rim included, clipped to the grid).
 bool disc_any(const TileMap& map, u32 tile, i32 r, const std::function<bool(u32)>& test);
+// The realm's own tile nearest the centre (within r, the nearest first and the
+// lower tile on equal distances) on which it may build the kind.
+std::optional<u32> find_build_spot(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 r);
 
 // The unit is the Defense Post of a Supply Hub (an airhead's post).
 bool is_supply_hub(const Match& match, const Unit& unit);

@@ -16,6 +16,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
 
@@ -133,8 +134,9 @@ const Unit* live_holder(const Match& match, u32 tile, const PickEntry& entry) {
   return unit_on_tile(match, tile);
 }
 
-// The first `most` of the listed tiles whose path is live.
-std::vector<u32> first_live(const Match& match, std::span<const u32> listed, PickKind pick, usize most) {
+}  // namespace
+
+std::vector<u32> first_live_tiles(const Match& match, std::span<const u32> listed, PickKind pick, usize most) {
   std::vector<u32> out;
   for (u32 t : listed) {
     if (out.size() == most) break;
@@ -143,11 +145,9 @@ std::vector<u32> first_live(const Match& match, std::span<const u32> listed, Pic
   return out;
 }
 
-// Up to four slots from the realm's Arms Works listed as `picks_of` lists them.
-std::vector<u32> arms_slots_from(const Match& match, std::span<const u32> listed) {
-  const std::vector<u32> live = first_live(match, listed, PickKind::ArmsWorks, 4);
+std::vector<u32> arms_works_slots(const Match& match, std::span<const u32> live) {
   std::vector<u32> slots;
-  u32 budget = 4;
+  u32 budget = ARMS_WORKS_SLOTS;
   for (u32 t : live) {
     if (budget == 0) break;
     const Unit* u = unit_on_tile(match, t);
@@ -157,8 +157,6 @@ std::vector<u32> arms_slots_from(const Match& match, std::span<const u32> listed
   }
   return slots;
 }
-
-}  // namespace
 
 // The keys were gathered in ascending tiles, and no two share a tile: they are
 // dealt into their (realm, kind) groups in that order, so each group needs only
@@ -281,19 +279,15 @@ f64 rail_reach(const Match& match, u32 tile) { return part3_pick_live(match, til
 u32 freight_hub_factor(const Match& match, u32 tile) { return part3_pick_live(match, tile, PickKind::FreightHub) ? 4 : 2; }
 
 std::vector<u32> foundry_tiles(const Match& match, u16 realm) {
-  return first_live(match, picks_of(match, realm, PickKind::Foundry), PickKind::Foundry, 3);
+  return live_picks_of(match, realm, PickKind::Foundry, FOUNDRIES_COUNTED);
 }
 
 std::vector<u32> foundry_tiles(const Match& match, const PickIndex& index, u16 realm) {
-  return first_live(match, index.of(realm, PickKind::Foundry), PickKind::Foundry, 3);
+  return first_live_tiles(match, index.of(realm, PickKind::Foundry), PickKind::Foundry, FOUNDRIES_COUNTED);
 }
 
 std::vector<u32> arms_works_slots(const Match& match, u16 realm) {
-  return arms_slots_from(match, picks_of(match, realm, PickKind::ArmsWorks));
-}
-
-std::vector<u32> arms_works_slots(const Match& match, const PickIndex& index, u16 realm) {
-  return arms_slots_from(match, index.of(realm, PickKind::ArmsWorks));
+  return arms_works_slots(match, live_picks_of(match, realm, PickKind::ArmsWorks, ARMS_WORKS_SLOTS));
 }
 
 u32 silo_stock_cap(const Match& match, u32 tile, u32 level) {
@@ -438,6 +432,30 @@ f64 sam_level_reach(u32 level, bool radar) {
 
 f64 sam_reach(const Match& match, const Unit& sam) {
   return sam_level_reach(sam_level(sam), sam_pick(match, sam) == static_cast<u8>(PickKind::Radar));
+}
+
+std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  std::optional<u32> best;
+  f64 best_distance = 0.0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm) continue;
+    if (u.kind == UnitKind::SamLauncher) {
+      const auto* s = u.data.get_if<UnitData::Structure>();
+      if (sam_level(u) < 2 || (s != nullptr && s->pending != 0)) continue;
+    } else if (u.kind != UnitKind::Fortress || sam_level(u) < 2) {
+      continue;
+    }
+    const u64 d2 = sq_tile_distance(map, u.tile, tile);
+    const f64 d = d2 == 0 ? 0.0 : det_sqrt(static_cast<f64>(d2));
+    if (sam_reach(match, u) < d) continue;
+    const u32 id = unit_id_of(match, u.index);
+    if (!best || d < best_distance || (d == best_distance && id < *best)) {
+      best = id;
+      best_distance = d;
+    }
+  }
+  return best;
 }
 
 bool has_research(const Match& match, u16 realm, TechId tech) {

@@ -5,6 +5,7 @@
 // the match, except `stock_ready_rounds` and `sam_fire`.
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -109,10 +110,17 @@ f64 rail_reach(const Match& match, u32 tile);
 // 4 with a live Freight Hub on the tile, else 2.
 u32 freight_hub_factor(const Match& match, u32 tile);
 // The first three live Foundries of the realm.
+inline constexpr usize FOUNDRIES_COUNTED = 3;
 std::vector<u32> foundry_tiles(const Match& match, u16 realm);
 // Up to four slots of the realm's live Arms Works: each building gives as many
-// copies of its tile as its level, until four are handed out.
+// copies of its tile as its level, until four are handed out. The second form
+// hands them out from the realm's first live Arms Works as given.
+inline constexpr u32 ARMS_WORKS_SLOTS = 4;
 std::vector<u32> arms_works_slots(const Match& match, u16 realm);
+std::vector<u32> arms_works_slots(const Match& match, std::span<const u32> live);
+// The first `most` of the listed tiles whose path is live (`part3_pick_live`),
+// in the list's order.
+std::vector<u32> first_live_tiles(const Match& match, std::span<const u32> listed, PickKind pick, usize most);
 
 // ---------------------------------------------------------------- silos and reactors
 
@@ -163,6 +171,10 @@ f64 sam_hit_chance(const Match& match, const Unit& sam);
 // or a plain one's.
 f64 sam_level_hit_chance(u32 level, bool flak);
 f64 sam_reach(const Match& match, const Unit& sam);
+// The id of the realm's nearest SAM of level 2 or more with nothing pending (a
+// Wanderburg of level 2 or more counts) whose reach takes in the tile; the
+// lower id on equal distances.
+std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile);
 
 // ---------------------------------------------------------------- cultures
 

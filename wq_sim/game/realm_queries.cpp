@@ -143,6 +143,21 @@ std::set<u16> alliance_askers(const Match& match, u16 realm) {
   return out;
 }
 
+u32 realm_fighter_count(const Match& match, u16 realm) {
+  u32 sum = 0;
+  for (const auto& [tile, hangar] : match.air->airport_hangars) {
+    if (const u32 link = tile < match.tile_unit.size() ? match.tile_unit[tile] : 0;
+        link != 0 && link - 1 < match.units.size() && match.units[link - 1].owner == realm) {
+      sum += hangar.stock;
+    }
+  }
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != UnitKind::Fighter) continue;
+    if (const auto* f = u.data.get_if<UnitData::Fighter>()) sum += f->planes;
+  }
+  return sum;
+}
+
 std::vector<TechId> open_research(const Match& match, u16 realm) {
   std::vector<TechId> out;
   for (usize p = 0; p < TECH_COUNT; ++p) {

@@ -50,6 +50,9 @@ bool air_peace_spares(const Match& match, u16 realm, u16 other);
 bool besieged_by_foe(const Match& match, const AttackState& attack, u16 a);
 // The realms with an alliance request pending to `realm`.
 std::set<u16> alliance_askers(const Match& match, u16 realm);
+// The planes in the hangars of the Airports the realm holds and on its live
+// fighter wings (wrapping u32).
+u32 realm_fighter_count(const Match& match, u16 realm);
 // The research projects the realm may order now, in table order.
 std::vector<TechId> open_research(const Match& match, u16 realm);
 

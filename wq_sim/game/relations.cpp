@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_base/numeric.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
@@ -24,6 +25,9 @@ namespace {
 f64 share_land(const Match& match) { return static_cast<f64>(std::max<u32>(land_total(match), 1)); }
 
 bool is_realm(const Match& match, u16 id) { return id != 0 && id < match.players.size(); }
+
+// How near another wing must fly for an engaging wing to fight it.
+constexpr f64 WING_ENGAGE_REACH = 35.0;
 
 bool live_wing(const Unit& u) { return u.alive && u.kind == UnitKind::Fighter && u.data.get_if<UnitData::Fighter>(); }
 
@@ -248,6 +252,59 @@ std::map<u32, u32> wings_fuelled_home(const Match& match) {
     if (const std::optional<u32> home = fuelled_wing_home(match, u)) counts[*home] += 1;
   }
   return counts;
+}
+
+std::optional<u16> wing_foe(const Match& match, u32 slot) {
+  if (slot >= match.units.size() || !live_wing(match.units[slot])) return std::nullopt;
+  const Unit& w = match.units[slot];
+  const auto* f = w.data.get_if<UnitData::Fighter>();
+  if (const auto* job = std::get_if<WingJob::Support>(&f->job.value)) {
+    const auto a = std::find_if(match.attacks.begin(), match.attacks.end(),
+                                [&](const AttackState& q) { return q.id == job->attack; });
+    if (a == match.attacks.end() || a->finished || !(a->troops >= 1.0)) return std::nullopt;
+    if (a->attacker == w.owner) return a->target;
+    if (a->target == w.owner) return a->attacker;
+    return std::nullopt;
+  }
+  if (std::holds_alternative<WingJob::Engage>(f->job.value)) {
+    std::optional<u16> foe;
+    f64 best = 0.0;
+    for (const Unit& o : match.units) {
+      if (!live_wing(o) || !air_hostile(match, w.owner, o.owner)) continue;
+      const auto* of = o.data.get_if<UnitData::Fighter>();
+      const f64 dx = of->x - f->x, dy = of->y - f->y;
+      const f64 d = dx * dx + dy * dy;
+      if (d > WING_ENGAGE_REACH * WING_ENGAGE_REACH) continue;
+      if (!foe || d < best) {
+        foe = o.owner;
+        best = d;
+      }
+    }
+    return foe;
+  }
+  if (std::holds_alternative<WingJob::Intercept>(f->job.value)) {
+    if (match.settings.part3_off.focus_cargo) return std::nullopt;
+    const std::optional<u16> focus = match.players[w.owner].air_focus;
+    if (focus && *focus < match.players.size() && match.players[*focus].seated && match.players[*focus].alive) {
+      return focus;
+    }
+    return std::nullopt;
+  }
+  if (const auto* job = std::get_if<WingJob::Sweep>(&f->job.value)) return job->target;
+  return std::nullopt;
+}
+
+bool within_range(const Match& match, u32 a, u32 b, f64 d) {
+  // The distance is never below 0, so a negative (or NaN) reach takes in nothing.
+  if (!(d >= 0.0)) return false;
+  const TileMap& map = *match.map;
+  const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)};
+  const i64 dy = i64{map.y_of(a)} - i64{map.y_of(b)};
+  const f64 e = static_cast<f64>(dx * dx + dy * dy);
+  // The quick test first: past (whole part of d + 1) the root is not needed.
+  const f64 quick = static_cast<f64>(sat_cast<i64>(d)) + 1.0;
+  if (quick * quick < e) return false;
+  return d >= (e > 0.0 ? det_sqrt(e) : 0.0);
 }
 
 }  // namespace wq::sim

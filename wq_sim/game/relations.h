@@ -95,5 +95,13 @@ AirSupport air_support_strength(const Match& match, u32 tile);
 std::map<u32, u32> wings_fuelled_home(const Match& match);
 // The home airport tile of one such wing; none for any other unit.
 std::optional<u32> fuelled_wing_home(const Match& match, const Unit& u);
+// The realm a live fighter wing (by slot) is fighting, by its job: the other
+// side of the attack it supports, the owner of the nearest hostile wing within
+// 35 tiles when it engages, its owner's air focus when it intercepts, the
+// target of its sweep; none otherwise.
+std::optional<u16> wing_foe(const Match& match, u32 slot);
+
+// Tile B lies within D of tile A (straight line, the rim included).
+bool within_range(const Match& match, u32 a, u32 b, f64 d);
 
 }  // namespace wq::sim

@@ -1,6 +1,7 @@
 #include "wq_sim/game/tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "wq_sim/game/air_record.h"
@@ -222,6 +223,36 @@ std::vector<RowSpan> take_owner_row_spans(Match& match) {
 
 std::vector<RowSpan> take_dirty_row_spans(Match& match) {
   return take_dirty_spans(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any);
+}
+
+std::vector<u32> free_region_near(const Match& match, u32 tile) {
+  const TileMap& map = *match.map;
+  const auto free = [&](u32 t) {
+    return map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t) && !in_wild_circle(match, t);
+  };
+  std::vector<u32> region;
+  if (tile >= map.tile_count() || !free(tile)) return region;
+  // The walk never leaves the square of side 13 around the tile, so a mark per
+  // tile of that square is all it needs.
+  constexpr i64 REACH = 6;
+  constexpr i64 SIDE = 2 * REACH + 1;
+  std::array<bool, SIDE * SIDE> seen{};
+  const i64 x0 = map.x_of(tile), y0 = map.y_of(tile);
+  const auto mark = [&](u32 t) -> bool& {
+    return seen[static_cast<usize>((i64{map.y_of(t)} - y0 + REACH) * SIDE + (i64{map.x_of(t)} - x0 + REACH))];
+  };
+  mark(tile) = true;
+  region.push_back(tile);
+  for (usize next = 0; next < region.size(); ++next) {
+    const NeighbourList around = neighbour_list(map, region[next]);
+    for (u32 n : neighbour_slice(around)) {
+      const i64 dx = i64{map.x_of(n)} - x0, dy = i64{map.y_of(n)} - y0;
+      if (dx < -REACH || dx > REACH || dy < -REACH || dy > REACH || mark(n)) continue;
+      mark(n) = true;
+      if (free(n) && tile_distance(map, tile, n) <= static_cast<f64>(REACH)) region.push_back(n);
+    }
+  }
+  return region;
 }
 
 std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile) {

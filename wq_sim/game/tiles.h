@@ -91,6 +91,11 @@ void prune_stale_entries(std::map<K, u32>& stamps, u32 tick) {
   std::erase_if(stamps, [tick](const auto& entry) { return (tick > entry.second ? tick - entry.second : 0) > 299; });
 }
 
+// Free land near a tile: a breadth-first walk over land that is unowned, not
+// closed and outside every wild circle, within 6 tiles of `tile` (straight
+// line), neighbours left, right, up, down; the tiles in visit order, `tile`
+// first. Empty when the tile itself is not such land.
+std::vector<u32> free_region_near(const Match& match, u32 tile);
 
 // The tile of the first live, active Wanderburg (in unit order) of a realm
 // hostile to `realm` within 60 tiles of `tile`; none when there is none.

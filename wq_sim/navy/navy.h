@@ -57,6 +57,11 @@ std::optional<u32> water_neighbour_in(const Match& match, u32 tile, u32 body);
 std::optional<u32> coast_on_body(const Match& match, u16 realm, u32 body);
 // The bodies that touch the realm's border tiles, ascending, each once.
 std::vector<u32> coast_bodies(const Match& match, u16 realm);
+// The first land tile not owned by the realm (free land counts) that a walk
+// over water from the water tile meets, breadth first, neighbours left, right,
+// up, down; the walk gives up after 20,000 water tiles. None from land or off
+// the map.
+std::optional<u32> foreign_coast_by_sea(const Match& match, u16 realm, u32 tile);
 // The tiles of the realm's live Ports, in unit order.
 std::vector<u32> realm_port_tiles(const Match& match, u16 realm);
 // Of the tile's water neighbours, the one strictly nearer the goal and nearest

@@ -745,6 +745,29 @@ std::vector<u32> coast_bodies(const Match& match, u16 realm) {
   return bodies;
 }
 
+std::optional<u32> foreign_coast_by_sea(const Match& match, u16 realm, u32 tile) {
+  constexpr u32 TAKEN_MOST = 20000;
+  const TileMap& map = *match.map;
+  if (tile >= map.tile_count() || !is_water(map, tile)) return std::nullopt;
+  std::vector<u8> seen(map.tile_count(), 0);
+  std::vector<u32> queue{tile};  // first in, first out: `next` is the front
+  seen[tile] = 1;
+  for (usize next = 0; next < queue.size() && next < TAKEN_MOST; ++next) {
+    const NeighbourList list = neighbour_list(map, queue[next]);
+    for (u32 n : neighbour_slice(list)) {
+      if (!is_water(map, n)) {
+        if (match.tile_owner[n] != realm) return n;
+        continue;
+      }
+      if (seen[n] == 0) {
+        seen[n] = 1;
+        queue.push_back(n);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<u32> realm_port_tiles(const Match& match, u16 realm) {
   std::vector<u32> tiles;
   for (const Unit& u : match.units) {

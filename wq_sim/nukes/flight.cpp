@@ -11,6 +11,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -250,8 +251,8 @@ void fly(Match& m, u32 slot, std::vector<FlightCandidate>& candidates) {
   FlightCandidate c{.slot = slot, .x = n.x, .y = n.y, .tile = u.tile, .target = n.target, .owner = owner, .kind = n.kind};
   if (point_distance(n.x, n.y, tx, ty) <= SAM_WATCH) {
     c.near_target = true;
-  } else if (point_distance(n.x, n.y, flight_centre_x(map, n.from), flight_centre_y(map, n.from)) > SAM_WATCH) {
-    return;
+  } else if (!point_within_150(map, n.x, n.y, n.from)) {
+    return;  // past its boost: too far from its silo too
   }
   c.ticks = std::max(sat_cast<u32>(std::ceil((d - 10.0) / 10.0)), 1u);
   candidates.push_back(c);

@@ -11,6 +11,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/picks/picks_index.h"
 
 namespace wq::sim {
 
@@ -112,6 +113,23 @@ bool second_research_missing(const Match& m, u16 realm, PickKind pick) {
 const PickEntry* pick_on(const Match& match, u32 tile) {
   const auto it = match.picks.find(tile);
   return it == match.picks.end() ? nullptr : &it->second;
+}
+
+bool pick_in_force_at(const Match& match, u32 tile) {
+  const PickEntry* e = pick_on(match, tile);
+  return e != nullptr && match.tick >= e->active_at && pick_matches_building(match, tile, *e);
+}
+
+std::vector<u32> live_picks_of(const Match& match, u16 realm, PickKind pick, usize max) {
+  return first_live_tiles(match, picks_of(match, realm, pick), pick, max);
+}
+
+std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, usize max) {
+  // One walk of the pick map gathers every realm's tiles by (`active_at`, tile).
+  const PickIndex index(match, {pick});
+  std::vector<std::vector<u32>> out(match.players.size());
+  for (usize r = 0; r < out.size(); ++r) out[r] = first_live_tiles(match, index.of(static_cast<u16>(r), pick), pick, max);
+  return out;
 }
 
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind) { return choice_for(match, realm, kind); }

@@ -130,6 +130,22 @@ bool pick_research_met(const Match& match, u16 realm, UnitKind kind) {
   return research_code_met(match, realm, pick_def_in_match(match, static_cast<PickKind>(paths[0])).research);
 }
 
+i32 pick_research_shown(PickKind pick, const Part3Off& off) {
+  const u8 n = static_cast<u8>(pick);
+  if (n >= static_cast<u8>(PickKind::Pyramid)) return off.heritage ? 255 : HERITAGE;
+  if (n >= static_cast<u8>(PickKind::FreightHub) && off.factory_lab) return -1;
+  switch (pick_building(pick)) {
+    case UnitKind::DefensePost:
+    case UnitKind::City: return ENGINEERING;
+    case UnitKind::SamLauncher:
+    case UnitKind::Port: return ROCKETRY;
+    case UnitKind::Airport: return AVIATION;
+    case UnitKind::MissileSilo: return ENRICHMENT;
+    case UnitKind::Factory: return LOGISTICS;
+    default: return 255;
+  }
+}
+
 PickKind effective_pick(const Match& match, u16 realm, PickKind pick) {
   if (pick == PickKind::Scorched && match.settings.cultures && realm_culture(match, realm) == Culture::NorthKorea) {
     return PickKind::Bastion;

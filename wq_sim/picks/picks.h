@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
@@ -66,6 +67,12 @@ f64 pick_price(const Match& match, u16 realm, PickKind pick);
 // The realm meets the research of the kind's paths (false for a kind without paths).
 bool pick_research_met(const Match& match, u16 realm, UnitKind kind);
 
+// The research project that the HUD names for a path (Heritage for the
+// heritage paths): 255 for the Laboratory paths and for the heritage paths
+// while those are switched off, -1 for the Factory and Laboratory paths while
+// those are switched off.
+i32 pick_research_shown(PickKind pick, const Part3Off& off);
+
 // The path under which a path acts: Scorched acts as Bastion for a North
 // Korean realm while cultures are on.
 PickKind effective_pick(const Match& match, u16 realm, PickKind pick);
@@ -77,6 +84,14 @@ bool research_code_met(const Match& match, u16 realm, u8 code);
 // ---------------------------------------------------------------- the pick map
 
 const PickEntry* pick_on(const Match& match, u32 tile);
+// Any entry on the tile whose fitting time is over and whose building matches.
+bool pick_in_force_at(const Match& match, u32 tile);
+// `picks_of` with `part3_pick_live` on each tile, at most `max` (the HUD's
+// cards, and the Foundries and Arms Works that count).
+std::vector<u32> live_picks_of(const Match& match, u16 realm, PickKind pick, usize max);
+// For every realm at once (by realm id), the tiles of its buildings on which
+// the path is live, each list by (`active_at`, tile) and cut to `max`.
+std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, usize max);
 
 // The realm's fixed path for the kind, NO_BYTE for none.
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind);

@@ -46,10 +46,8 @@ class PickIndex {
   std::vector<u32> tiles_;  // keys_[i].tile
 };
 
-// `foundry_tiles` read off an index that gathered Foundries, `arms_works_slots`
-// off one that gathered Arms Works.
+// `foundry_tiles` read off an index that gathered Foundries.
 std::vector<u32> foundry_tiles(const Match& match, const PickIndex& index, u16 realm);
-std::vector<u32> arms_works_slots(const Match& match, const PickIndex& index, u16 realm);
 
 // `count_running_picks` read off an index that gathered the path,
 // `pyramid_bonus` off one that gathered Pyramids.

@@ -19,7 +19,7 @@
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/picks/picks_index.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/rails/rail.h"
 #include "wq_sim/research.h"
 
@@ -109,29 +109,23 @@ struct RealmPaths {
   std::optional<u32> armoury;
 };
 
-// The first of the realm's buildings carrying a Winged Armoury that is in
-// force, in the order of its path list; none while heritage paths are off.
-// Read off an index that gathered Winged Armouries.
-std::optional<u32> winged_armoury_tile(const Match& match, const PickIndex& index, u16 realm) {
-  if (!pick_in_version(match.settings, PickKind::WingedArmoury)) return std::nullopt;
-  for (u32 t : index.of(realm, PickKind::WingedArmoury)) {
-    if (part3_pick_live(match, t, PickKind::WingedArmoury)) return t;
-  }
-  return std::nullopt;
-}
-
 std::vector<DepartureSlot> departure_slots(const Match& match, std::vector<u32>& per_realm) {
   std::map<u16, RealmPaths> paths;
-  // Every Factory's realm asks for both lists: one walk over the pick map
-  // serves them all. Gathering the slots only reads the match, so the index
-  // stays true until it goes out of scope.
-  std::optional<PickIndex> index;
+  // The live Arms Works and Winged Armouries of every realm, from one look at
+  // the pick map each, taken when the first Factory asks. Gathering the slots
+  // only reads the match, so the lists stay true through the walk.
+  std::vector<std::vector<u32>> arms_works, armouries;
+  bool looked = false;
   const auto paths_of = [&](u16 realm) -> const RealmPaths& {
     auto [it, fresh] = paths.try_emplace(realm);
     if (fresh) {
-      if (!index) index.emplace(match, std::initializer_list<PickKind>{PickKind::ArmsWorks, PickKind::WingedArmoury});
-      it->second.arms = arms_works_slots(match, *index, realm);
-      it->second.armoury = winged_armoury_tile(match, *index, realm);
+      if (!looked) {
+        arms_works = picks_by_realm(match, PickKind::ArmsWorks, ARMS_WORKS_SLOTS);
+        armouries = picks_by_realm(match, PickKind::WingedArmoury, 1);
+        looked = true;
+      }
+      it->second.arms = arms_works_slots(match, arms_works[realm]);
+      if (!armouries[realm].empty()) it->second.armoury = armouries[realm].front();
     }
     return it->second;
   };

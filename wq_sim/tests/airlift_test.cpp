@@ -17,6 +17,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/drawn_realms.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
@@ -460,6 +461,23 @@ TEST_F(NationAirlift, TheNationsTurnGivesItButNotUnderTheMilitaryParade) {
   EXPECT_EQ(airlifts(), 1);
   m.players[1].item_running = CultureItem{.kind = ItemKind::Doomsday, .ends = 2000};
   EXPECT_EQ(airlifts(), 0);
+}
+
+TEST(FloodOwnerRegion, TheRealmsLandWithinTheRadiusInTheOrderFirstReached) {
+  Match m = testing::drawn_realms({"aaaa.", "a.aaa", "aaaab"}, 2);
+  const u32 start = at(m, 0, 0);
+  // Last in, first out: (0, 1) is taken before (1, 0); (1, 2) and (2, 1) lie
+  // past the radius (5 > 4), (3, 0) too (9).
+  EXPECT_EQ(flood_owner_region(m, start, 1, 2),
+            (std::vector<u32>{start, at(m, 1, 0), at(m, 0, 1), at(m, 0, 2), at(m, 2, 0)}));
+  EXPECT_EQ(flood_owner_region(m, start, 1, 0), (std::vector<u32>{start}));
+  // With room enough every tile of the realm joined to the start, and none of another's.
+  const std::vector<u32> all = flood_owner_region(m, start, 1, 10);
+  EXPECT_EQ(all.size(), 12u);
+  EXPECT_EQ(std::count(all.begin(), all.end(), at(m, 4, 2)), 0);
+  EXPECT_TRUE(flood_owner_region(m, 15, 1, 10).empty()) << "off the map";
+  // The walk's marks live in the match: walking again gives the same tiles.
+  EXPECT_EQ(flood_owner_region(m, start, 1, 10), all);
 }
 
 }  // namespace

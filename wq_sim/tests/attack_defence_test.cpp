@@ -285,6 +285,7 @@ TEST(AttackDefence, HussarReachThroughThePostListAgreesWithEveryUnit) {
   put_post(f.m, 2, at(f.m, 20, 5));
   const PostList list = build_post_list(f.m);
   EXPECT_FALSE(hussar_camp_reach(f.m, 1, f.tile, &list)) << "cultures off";
+  EXPECT_FALSE(hussar_cover(f.m, list, 1, f.tile)) << "cultures off";
   f.m.settings.cultures = true;
   f.m.players[1].culture = Culture::Poland;
   put_post(f.m, 1, at(f.m, 99, 19));  // built after the list: still counts
@@ -294,6 +295,8 @@ TEST(AttackDefence, HussarReachThroughThePostListAgreesWithEveryUnit) {
         for (const u16 realm : {u16{1}, u16{2}}) {
           ASSERT_EQ(hussar_camp_reach(f.m, realm, at(f.m, x, y), &list), hussar_camp_reach(f.m, realm, at(f.m, x, y)))
               << what << " " << realm << " at " << x << "," << y;
+          ASSERT_EQ(hussar_cover(f.m, list, realm, at(f.m, x, y)), hussar_camp_reach(f.m, realm, at(f.m, x, y)))
+              << what << " " << realm << " at " << x << "," << y;
         }
       }
     }
@@ -301,6 +304,10 @@ TEST(AttackDefence, HussarReachThroughThePostListAgreesWithEveryUnit) {
   EXPECT_TRUE(hussar_camp_reach(f.m, 1, f.tile, &list));
   EXPECT_TRUE(hussar_camp_reach(f.m, 1, at(f.m, 90, 19), &list));
   EXPECT_FALSE(hussar_camp_reach(f.m, 2, at(f.m, 20, 5), &list)) << "not Polish";
+  // The attack stage's question: a listed post, and one newer than the list.
+  EXPECT_TRUE(hussar_cover(f.m, list, 1, f.tile));
+  EXPECT_TRUE(hussar_cover(f.m, list, 1, at(f.m, 90, 19)));
+  EXPECT_FALSE(hussar_cover(f.m, list, 2, at(f.m, 20, 5))) << "not Polish";
   agree("plain");
   f.m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Fortification);
   agree("fortified");

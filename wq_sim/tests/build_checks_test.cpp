@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -172,6 +173,37 @@ TEST(DropSetsUpHub, ThirtyTilesRimIncluded) {
   EXPECT_TRUE(drop_sets_up_hub(m, 1, tile_at(m, 41, 40)));
   m.settings.disabled = {UnitKind::DefensePost};
   EXPECT_FALSE(drop_sets_up_hub(m, 1, tile_at(m, 41, 40)));
+}
+
+TEST(FindBuildSpot, TheNearestOwnTileWhereTheCheckPassesThenTheLowerIndex) {
+  struct Case {
+    const char* what;
+    UnitKind kind;
+    u32 x, y;
+    i32 r;
+    void (*change)(Match&);
+    std::optional<u32> spot;  // as (y × 100 + x), the island's width being 100
+  };
+  const auto city_at_50_40 = [](Match& m) { place(m, 1, UnitKind::City, tile_at(m, 50, 40)); };
+  const Case cases[] = {
+      {"the centre itself", UnitKind::City, 50, 40, 6, [](Match&) {}, 40 * 100 + 50},
+      // Distance 4 from the City; of the four such tiles (50, 36) has the lowest index.
+      {"past the City's spacing", UnitKind::DefensePost, 50, 40, 6, city_at_50_40, 36 * 100 + 50},
+      {"nothing within the radius", UnitKind::DefensePost, 50, 40, 3, city_at_50_40, std::nullopt},
+      // Realm 2's strip lies nearer; realm 1's column 69 is 3 away, on the rim.
+      {"only the realm's own tiles", UnitKind::City, 72, 40, 3, [](Match&) {}, 40 * 100 + 69},
+      {"one short of the realm's land", UnitKind::City, 72, 40, 2, [](Match&) {}, std::nullopt},
+      {"not enough gold", UnitKind::City, 50, 40, 6, [](Match& m) { m.players[1].gold = 0.0; }, std::nullopt},
+      {"a switched-off kind", UnitKind::City, 50, 40, 6, [](Match& m) { m.settings.disabled = {UnitKind::City}; },
+       std::nullopt},
+      {"a radius below 0", UnitKind::City, 50, 40, -1, [](Match&) {}, std::nullopt},
+      {"the disc clipped at the grid's corner", UnitKind::City, 0, 0, 8, [](Match&) {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match m = build_checks_island();
+    c.change(m);
+    EXPECT_EQ(find_build_spot(m, 1, c.kind, tile_at(m, c.x, c.y), c.r), c.spot) << c.what;
+  }
 }
 
 }  // namespace

@@ -161,5 +161,42 @@ TEST(RearmStructure, FullMagazineCoolsDown) {
   EXPECT_EQ(s.cooldown_until, 120u);
 }
 
+TEST(AffordableKind, TheKindWhenAllowedAndCoveredElseNone) {
+  const u8 city = static_cast<u8>(UnitKind::City);
+  const f64 price = build_price(builds_island(), 1, UnitKind::City);
+  ASSERT_GT(price, 0.0);
+  struct Case {
+    const char* what;
+    u8 kind;
+    f64 gold;
+    void (*change)(Match&);
+    u8 answer;
+  };
+  const Case cases[] = {
+      {"gold equal to the price", city, price, [](Match&) {}, city},
+      {"gold short of the price", city, price - 1.0, [](Match&) {}, NO_KIND},
+      {"no kind", NO_KIND, 1e12, [](Match&) {}, NO_KIND},
+      {"past the kinds", 200, 1e12, [](Match&) {}, NO_KIND},
+      {"switched off for the match", city, 1e12, [](Match& m) { m.settings.disabled = {UnitKind::City}; }, NO_KIND},
+      {"locked by the scenario", city, 1e12,
+       [](Match& m) {
+         m.scenario_state.emplace();
+         m.scenario_state->locked = {static_cast<u8>(UnitKind::City)};
+       },
+       NO_KIND},
+      {"another kind locked", city, 1e12,
+       [](Match& m) {
+         m.scenario_state.emplace();
+         m.scenario_state->locked = {static_cast<u8>(UnitKind::Port)};
+       },
+       city},
+  };
+  for (const Case& c : cases) {
+    Match m = builds_island();
+    c.change(m);
+    EXPECT_EQ(affordable_kind(m, 1, c.kind, c.gold), c.answer) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim

@@ -163,6 +163,71 @@ TEST(StandingsRealmView, OrderAndWhoIsLeftOut) {
   EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{1, 3}));
 }
 
+TEST(FreeRegionNear, FreeLandWithinSixTilesInVisitOrder) {
+  Match m = land_match(20, 20, 1);
+  const u32 centre = conquest_at(m, 10, 10);
+  const std::vector<u32> open = free_region_near(m, centre);
+  EXPECT_EQ(open.size(), 113u);  // the disc of radius 6, rim included
+  ASSERT_GE(open.size(), 5u);
+  // The tile first, then its neighbours left, right, up, down.
+  EXPECT_EQ(std::vector<u32>(open.begin(), open.begin() + 5),
+            (std::vector<u32>{centre, conquest_at(m, 9, 10), conquest_at(m, 11, 10), conquest_at(m, 10, 9),
+                              conquest_at(m, 10, 11)}));
+  for (u32 t : open) EXPECT_LE(tile_distance(*m.map, centre, t), 6.0);
+  // At a corner the disc is clipped to its quarter: no wrap across the rows.
+  EXPECT_EQ(free_region_near(m, conquest_at(m, 0, 0)).size(), 35u);
+
+  struct Case {
+    const char* what;
+    void (*change)(Match&);
+    usize size;  // of the walk from the centre
+  };
+  const Case cases[] = {
+      {"an owned tile is left out", [](Match& x) { x.tile_owner[conquest_at(x, 11, 10)] = 1; }, 112},
+      {"a closed tile is left out",
+       [](Match& x) {
+         x.closed_on = 1;
+         x.closed_mask[conquest_at(x, 9, 10)] = 1;
+       },
+       112},
+      {"a tile of a wild circle is left out",
+       [](Match& x) {
+         x.scenario_state = ScenarioState{};
+         x.scenario_state->wild = {WildCircle{10, 14, 0}};
+       },
+       112},
+      {"free land behind a wall is not reached",
+       [](Match& x) {
+         for (u32 y = 0; y < 20; ++y) x.tile_owner[conquest_at(x, 12, y)] = 1;
+       },
+       74},  // the disc's columns 4 to 11
+      {"the tile itself owned", [](Match& x) { x.tile_owner[conquest_at(x, 10, 10)] = 1; }, 0},
+      {"the tile itself closed",
+       [](Match& x) {
+         x.closed_on = 1;
+         x.closed_mask[conquest_at(x, 10, 10)] = 1;
+       },
+       0},
+      {"the tile itself in a wild circle",
+       [](Match& x) {
+         x.scenario_state = ScenarioState{};
+         x.scenario_state->wild = {WildCircle{10, 10, 0}};
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    Match x = land_match(20, 20, 1);
+    c.change(x);
+    const std::vector<u32> region = free_region_near(x, centre);
+    EXPECT_EQ(region.size(), c.size) << c.what;
+    for (u32 t : region) {
+      EXPECT_EQ(x.tile_owner[t], 0) << c.what;
+      EXPECT_FALSE(tile_closed(x, t) || in_wild_circle(x, t)) << c.what;
+    }
+  }
+  EXPECT_TRUE(free_region_near(m, 20 * 20).empty()) << "off the map";
+}
+
 TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
   Match m = land_match(80, 10, 3);
   Unit u;

@@ -525,6 +525,10 @@ TEST(Encirclement, ASupplyHubJoinedToTheMainLandIsDissolved) {
   run_encirclement_stage(m);
   EXPECT_EQ(m.air->airheads.size(), 1u);
   EXPECT_TRUE(collect<events::AirheadLinked>(m).empty());
+  // The hub is found by its owner and its tile, by nothing else.
+  EXPECT_EQ(supply_hub_at(m, 1, at(m, 6, 1)), &m.air->airheads[0]);
+  EXPECT_EQ(supply_hub_at(m, 2, at(m, 6, 1)), nullptr);
+  EXPECT_EQ(supply_hub_at(m, 1, at(m, 5, 1)), nullptr);
   // The pocket reaches the main land.
   tile_owner_change(m, at(m, 5, 2), 1);
   m.tick = 2;
@@ -533,6 +537,8 @@ TEST(Encirclement, ASupplyHubJoinedToTheMainLandIsDissolved) {
   EXPECT_EQ(collect<events::AirheadLinked>(m), (std::vector<events::AirheadLinked>{{.owner = 1, .tile = at(m, 6, 1)}}));
   EXPECT_FALSE(m.units[0].alive);
   EXPECT_EQ(m.tile_unit[at(m, 6, 1)], 0u);
+  // The record went before its event: the feed's look-up of the linked hub finds none.
+  EXPECT_EQ(supply_hub_at(m, 1, at(m, 6, 1)), nullptr);
 }
 
 TEST(Encirclement, ASupplyHubOfARealmBesideNoOtherRealmIsDissolved) {

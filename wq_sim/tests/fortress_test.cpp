@@ -966,5 +966,34 @@ TEST_F(Burg, RealmsBorderingALandmass) {
   EXPECT_EQ(realms_on_landmass(m, 1, land), 1u);
 }
 
+TEST(FortressNearTile, TheFirstLiveWanderburgWithin24Tiles) {
+  Match m = testing::war_match(testing::open_map(100, 60), 2);
+  const u32 centre = at(m, 50, 30);
+  struct Case {
+    const char* what;
+    u32 x, y;
+    bool found;
+  };
+  const Case cases[] = {
+      {"24 tiles straight", 74, 30, true},      {"25 tiles straight", 25, 30, false},
+      {"(16, 17) askew: 545", 66, 47, true},    {"(17, 17) askew: 578", 33, 13, false},
+      {"on the tile itself", 50, 30, true},
+  };
+  for (const Case& c : cases) {
+    Match x = m;
+    const u32 slot = testing::put_wanderburg(x, 1, at(x, c.x, c.y));
+    EXPECT_EQ(fortress_near_tile(x, centre, false, 0), c.found ? std::optional<u32>(slot) : std::nullopt) << c.what;
+  }
+  // Any owner's; the first by slot, a dead one passed over, the given one left out.
+  const u32 far = testing::put_wanderburg(m, 2, at(m, 70, 30));
+  const u32 near = testing::put_wanderburg(m, 1, at(m, 51, 30));
+  EXPECT_EQ(fortress_near_tile(m, centre, false, 0), far);
+  EXPECT_EQ(fortress_near_tile(m, centre, true, far), near);
+  EXPECT_EQ(fortress_near_tile(m, centre, false, far), far) << "the flag decides";
+  m.units[far].alive = false;
+  EXPECT_EQ(fortress_near_tile(m, centre, false, 0), near);
+  EXPECT_EQ(fortress_near_tile(m, centre, true, near), std::nullopt);
+}
+
 }  // namespace
 }  // namespace wq::sim

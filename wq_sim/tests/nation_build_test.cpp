@@ -239,6 +239,17 @@ TEST(SavingsGoal, RulesInTheirOrder) {
     // Nation 2 borders it: a war target.
     EXPECT_EQ(savings_goal(m, 1, false), c.goal) << c.what;
   }
+  // The outlook the reports print: the goal's action and amount, or (255, 0).
+  for (const u32 store : {7u, 8u}) {
+    Match m = plain_nations();
+    m.realm_rules[1].research = 0;
+    grant(m, 1, TechId::Mirv);
+    put_structure(m, 1, UnitKind::MissileSilo, at(m, 10, 10), 2);
+    m.ready_rounds[at(m, 10, 10)] = store;
+    const std::pair<u32, f64> outlook =
+        store == 8 ? std::pair<u32, f64>(static_cast<u32>(GoalAction::Warhead), mirv_price) : std::pair<u32, f64>(NO_OUTLOOK, 0.0);
+    EXPECT_EQ(nuke_outlook(m, 1), outlook) << store;
+  }
   // A North Korean nation at war with a tribe only saves for no silo.
   Match korea = plain_nations();
   korea.settings.cultures = true;

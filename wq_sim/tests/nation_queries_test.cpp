@@ -201,6 +201,12 @@ TEST(NationQueries, ContactStrikePointsAndForeignNeighbours) {
   const std::vector<u32> contact = foreign_contact_tiles(m, 2);
   ASSERT_EQ(contact.size(), 10u);  // realm 1's column 9 only: realm 3 is an ally
   EXPECT_EQ(contact.front(), at(m, 9, 0));
+  // The distance to the nearest of them, 0 on one; none for a realm whose
+  // only neighbours are an ally and free land.
+  EXPECT_DOUBLE_EQ(*contact_distance(m, 2, at(m, 12, 0)), 3.0);
+  EXPECT_DOUBLE_EQ(*contact_distance(m, 1, at(m, 0, 0)), 10.0);  // realm 2's column 10
+  EXPECT_EQ(contact_distance(m, 2, at(m, 9, 5)), 0.0);
+  EXPECT_EQ(contact_distance(m, 3, at(m, 25, 5)), std::nullopt);
   // A far Missile Silo before a near City; with neither, the nearest border tile.
   EXPECT_EQ(strike_point_near(m, 1, 0, 0), at(m, 9, 0));
   put_structure(m, 1, UnitKind::City, at(m, 1, 1));
@@ -288,6 +294,33 @@ TEST(RealmRelations, StrangersAirFoesAndPeacePartners) {
   put_structure(p, 3, UnitKind::Airport, at(p, 25, 5));
   EXPECT_EQ(air_peace_target(p, 2), 3);
   EXPECT_TRUE(air_peace_spares(p, 2, 3));
+}
+
+TEST(RealmRelations, TheFightersOfAHoldersHangarsAndLiveWings) {
+  Match m = row_of_three();
+  const u32 own = at(m, 2, 2), theirs = at(m, 12, 2);
+  put_structure(m, 1, UnitKind::Airport, own);
+  put_structure(m, 2, UnitKind::Airport, theirs);
+  m.air->airport_hangars[own].stock = 20;
+  m.air->airport_hangars[theirs].stock = 7;
+  m.air->airport_hangars[at(m, 5, 5)].stock = 99;  // no airport stands there
+  EXPECT_EQ(realm_fighter_count(m, 1), 20u);
+  const auto add_wing = [&](u16 owner, u32 planes) {
+    UnitData::Fighter f;
+    f.home = own;
+    f.planes = planes;
+    return testing::put_unit(m, owner, UnitKind::Fighter, own, f);
+  };
+  add_wing(1, 5);
+  const u32 lost = add_wing(1, 40);
+  add_wing(2, 3);  // another realm's, homed at the realm's airport
+  m.units[lost].alive = false;
+  EXPECT_EQ(realm_fighter_count(m, 1), 25u);
+  EXPECT_EQ(realm_fighter_count(m, 2), 10u);
+  // The hangar of an airport that changed hands counts for its new holder.
+  tile_owner_change(m, theirs, 1);
+  EXPECT_EQ(realm_fighter_count(m, 1), 32u);
+  EXPECT_EQ(realm_fighter_count(m, 3), 0u);
 }
 
 }  // namespace

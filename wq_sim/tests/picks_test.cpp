@@ -87,6 +87,32 @@ TEST(PickPaths, PricesResearchAndSwitches) {
   EXPECT_EQ(pick_def_full(PickKind::Seilbahn).limit, 3);
 }
 
+TEST(PickPaths, TheResearchTheHudNamesForAPath) {
+  constexpr i32 OFF = -1;
+  const Part3Off on{};
+  Part3Off factory_lab_off{};
+  factory_lab_off.factory_lab = true;
+  Part3Off heritage_off{};
+  heritage_off.heritage = true;
+  struct Case {
+    PickKind pick;
+    i32 plain, factory_lab, heritage;
+  };
+  const Case cases[] = {
+      {PickKind::Bastion, 13, 13, 13},        {PickKind::Garrison, 13, 13, 13},
+      {PickKind::Flak, 1, 1, 1},              {PickKind::NavalYard, 1, 1, 1},
+      {PickKind::Airlift, 2, 2, 2},           {PickKind::DeepMagazine, 0, 0, 0},
+      {PickKind::Foundry, 3, OFF, 3},         {PickKind::Observatory, 255, OFF, 255},
+      {PickKind::SalvageYard, 255, OFF, 255}, {PickKind::Pyramid, 14, 14, 255},
+      {PickKind::Seilbahn, 14, 14, 255},      {PickKind::ParadeSquare, 14, 14, 255},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pick_research_shown(c.pick, on), c.plain) << pick_display_name(c.pick);
+    EXPECT_EQ(pick_research_shown(c.pick, factory_lab_off), c.factory_lab) << pick_display_name(c.pick);
+    EXPECT_EQ(pick_research_shown(c.pick, heritage_off), c.heritage) << pick_display_name(c.pick);
+  }
+}
+
 TEST(PickPaths, TheLaboratoryNeedsAProjectOfTheRealmsOwn) {
   Match m = halves();
   m.players[1].culture = Culture::Greece;
@@ -147,6 +173,27 @@ TEST(PickMap, APathOnABuildingCapturedThisTickIsNotLive) {
   EXPECT_TRUE(pick_live_on(m, post, PickKind::Bastion));
   m.events.clear();
   EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
+}
+
+TEST(PickMap, APathInForceAtATile) {
+  Match m = halves();
+  m.tick = 100;
+  const u32 post = at(m, 5, 5), bare = at(m, 7, 5);
+  put_building(m, 1, UnitKind::DefensePost, post);
+  EXPECT_FALSE(pick_in_force_at(m, post)) << "no entry";
+  EXPECT_FALSE(pick_in_force_at(m, bare));
+  picks_fit(m, post, PickKind::Battery, 101);
+  EXPECT_FALSE(pick_in_force_at(m, post)) << "still under its fitting time";
+  m.tick = 101;
+  EXPECT_TRUE(pick_in_force_at(m, post));
+  // Whatever the kind, and also on a building captured this tick.
+  tile_owner_change(m, post, 2);
+  EXPECT_TRUE(pick_in_force_at(m, post));
+  EXPECT_FALSE(part3_pick_live(m, post, PickKind::Battery));
+  // A new building on the tile does not carry the old one's path.
+  m.units[m.tile_unit[post] - 1].alive = false;
+  put_building(m, 2, UnitKind::DefensePost, post);
+  EXPECT_FALSE(pick_in_force_at(m, post));
 }
 
 // The one-walk index and the per-realm Foundry lookup answer as the walks of
@@ -229,8 +276,16 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
       EXPECT_TRUE(index.of(realm, PickKind::Exchange).empty());
       EXPECT_EQ(count_running_picks(m, index, realm, PickKind::Garrison), count_running_picks(m, realm, PickKind::Garrison));
       EXPECT_EQ(pyramid_bonus(m, index, realm), pyramid_bonus(m, realm));
-      EXPECT_EQ(arms_works_slots(m, index, realm), arms_works_slots(m, realm));
+      // Every realm's live paths at once answer as the realm's own walk, and
+      // the Arms Works slots handed out from them as the realm's own.
+      for (PickKind pick : GATHERED) {
+        for (const usize most : {usize{1}, usize{4}}) {
+          EXPECT_EQ(picks_by_realm(m, pick, most).at(realm), live_picks_of(m, realm, pick, most)) << static_cast<int>(pick);
+        }
+      }
+      EXPECT_EQ(arms_works_slots(m, picks_by_realm(m, PickKind::ArmsWorks, 4).at(realm)), arms_works_slots(m, realm));
       EXPECT_EQ(foundry_tiles(m, index, realm), foundry_tiles(m, realm));
+      EXPECT_EQ(foundry_tiles(m, realm), live_picks_of(m, realm, PickKind::Foundry, 3));
       FoundryDiscount discount(m, realm);
       for (UnitKind kind : {UnitKind::Port, UnitKind::City, UnitKind::Warship}) {
         for (bool upgrade : {false, true}) {
@@ -245,9 +300,16 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   const PickIndex index(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]});
   // The cases the table is there for show in the answers themselves.
   const u32 first = at(m, 9, 2), tie_low = at(m, 2, 2), tie_high = at(m, 2, 8);
-  EXPECT_EQ(arms_works_slots(m, index, 1), (std::vector<u32>{first, first, first, tie_low}));
+  const std::vector<std::vector<u32>> arms_works = picks_by_realm(m, PickKind::ArmsWorks, 4);
+  EXPECT_EQ(arms_works.size(), m.players.size());
+  EXPECT_EQ(arms_works_slots(m, arms_works[1]), (std::vector<u32>{first, first, first, tie_low}));
   EXPECT_EQ(foundry_tiles(m, index, 1), (std::vector<u32>{at(m, 23, 2), at(m, 16, 8), at(m, 16, 2)}));
-  EXPECT_EQ(arms_works_slots(m, index, 2), (std::vector<u32>(4, at(m, 40, 2))));
+  EXPECT_EQ(arms_works_slots(m, arms_works[2]), (std::vector<u32>(4, at(m, 40, 2))));
+  EXPECT_TRUE(arms_works[3].empty());
+  // The first Winged Armoury of each realm, the earliest in force.
+  const std::vector<std::vector<u32>> armouries = picks_by_realm(m, PickKind::WingedArmoury, 1);
+  EXPECT_EQ(armouries[1], (std::vector<u32>{at(m, 2, 14)}));
+  EXPECT_EQ(armouries[2], (std::vector<u32>{at(m, 54, 2)}));
   EXPECT_EQ(foundry_tiles(m, index, 2), (std::vector<u32>{at(m, 47, 8)}));
   EXPECT_EQ(count_running_picks(m, index, 1, PickKind::Garrison), 5u);
   EXPECT_EQ(pyramid_bonus(m, index, 1), 2 * 250'000.0 * 0.5);

@@ -1,5 +1,5 @@
-// The mode plan's push towards its points: the hostility test and the scored
-// attack options.
+// The mode plan's push towards its points: the hostility test, the scored
+// attack options and the choice among them.
 #include "wq_sim/bots/plan_support.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +80,29 @@ TEST(PlanSupport, OptionsScoreHowMuchNearerTheNeighboursLandLies) {
   EXPECT_EQ(even[0].realm, listed[0].owner);
   // No points: no options.
   EXPECT_TRUE(plan_attack_options(m, 1, land_neighbours(m, 1), {}).empty());
+}
+
+TEST(PlanSupport, TheTargetChoiceIsTheBestOptionTheFirstOnEqualScores) {
+  Match m = drawn_realms({"bbbaaaccc", "bbbaaaccc", "bbbaaaccc"}, 3);
+  const PlanPoint east[] = {{8, 1}};
+  EXPECT_EQ(plan_target_choice(m, 1, east), (std::pair<u16, u32>{3, at(m, 6, 1)}));
+  // South-east: both neighbours gain, c more.
+  const PlanPoint south_east[] = {{8, 20}};
+  const std::vector<AttackOption> both = plan_attack_options(m, 1, land_neighbours(m, 1), south_east);
+  ASSERT_EQ(both.size(), 2u);
+  ASSERT_NE(both[0].score, both[1].score);
+  EXPECT_EQ(plan_target_choice(m, 1, south_east), (std::pair<u16, u32>{3, at(m, 6, 2)}));
+  // Straight south: b and c score alike and the first neighbour listed wins.
+  const PlanPoint south[] = {{4, 20}};
+  const std::vector<AttackOption> even = plan_attack_options(m, 1, land_neighbours(m, 1), south);
+  ASSERT_EQ(even.size(), 2u);
+  EXPECT_EQ(plan_target_choice(m, 1, south), (std::pair<u16, u32>{even[0].realm, even[0].contact}));
+  // Nothing to gain, no points, or the easiest difficulty: no choice.
+  const PlanPoint home[] = {{4, 1}};
+  EXPECT_FALSE(plan_target_choice(m, 1, home));
+  EXPECT_FALSE(plan_target_choice(m, 1, {}));
+  m.settings.difficulty = Difficulty::Easy;
+  EXPECT_FALSE(plan_target_choice(m, 1, east));
 }
 
 }  // namespace

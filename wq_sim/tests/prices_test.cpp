@@ -384,6 +384,33 @@ TEST(PickRules, SilosReactorsAndSams) {
   EXPECT_DOUBLE_EQ(sam_reach(m, m.units[place(m, 1, UnitKind::SamLauncher, tile_at(m, 50, 5), 3)]), 110.0);
 }
 
+TEST(PickRules, TheAntiSatelliteSamIsTheNearestOfLevelTwoThatReaches) {
+  Match m = hand_built_match(300, 40, 2);
+  const u32 target = tile_at(m, 150, 20);
+  place(m, 1, UnitKind::SamLauncher, tile_at(m, 150, 22), 1);     // level 1: never
+  place(m, 1, UnitKind::SamLauncher, tile_at(m, 151, 20), 2, 1);  // a level still going up
+  place(m, 2, UnitKind::SamLauncher, tile_at(m, 150, 21), 3);     // another realm's
+  place(m, 1, UnitKind::City, tile_at(m, 150, 19), 5);            // not a SAM
+  const u32 south = place(m, 1, UnitKind::SamLauncher, tile_at(m, 150, 30), 2);
+  const u32 east = place(m, 1, UnitKind::SamLauncher, tile_at(m, 160, 20), 3);
+  // Both 10 tiles off: the lower id.
+  EXPECT_EQ(anti_satellite_sam(m, 1, target), unit_id_of(m, south));
+  m.units[south].alive = false;
+  EXPECT_EQ(anti_satellite_sam(m, 1, target), unit_id_of(m, east));
+  // A Wanderburg of level 2 nearer still answers too; one of level 1 does not.
+  UnitData::Fortress hull;
+  hull.level = 1;
+  const u32 low_hull = create_unit(m, UnitKind::Fortress, 1, tile_at(m, 148, 20), hull);
+  EXPECT_EQ(anti_satellite_sam(m, 1, target), unit_id_of(m, east));
+  m.units[low_hull].data.get_if<UnitData::Fortress>()->level = 2;
+  EXPECT_EQ(anti_satellite_sam(m, 1, target), unit_id_of(m, low_hull));
+  // Out of every reach (110 for the level-3 SAM, about 101.4 at level 2).
+  m.units[low_hull].alive = false;
+  EXPECT_EQ(anti_satellite_sam(m, 1, tile_at(m, 270, 20)), unit_id_of(m, east));  // exactly 110
+  EXPECT_EQ(anti_satellite_sam(m, 1, tile_at(m, 271, 20)), std::nullopt);
+  EXPECT_EQ(anti_satellite_sam(m, 2, tile_at(m, 271, 20)), std::nullopt);
+}
+
 TEST(PickRules, Heritage) {
   Match m = hand_built_match(60, 40, 3);
   m.players[1].culture = Culture::Poland;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -198,6 +199,71 @@ TEST(FighterWings, FuelledHome) {
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 1}}));
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::JetAge);
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 2}}));
+}
+
+TEST(FighterWings, FoesByJob) {
+  Match m = drawn_match({std::string(40, '-')}, 3);
+  m.attacks.push_back(attack_record(7, 1, 2, 10.0));
+  m.attacks.push_back(attack_record(8, 1, 2, 0.5));  // below one troop
+  AttackState over = attack_record(9, 2, 1, 50.0);
+  over.finished = true;
+  m.attacks.push_back(over);
+  // Support: the other side of the attack, from either side; nothing for a
+  // bystander, a spent or finished attack, or an attack that is not there.
+  const u32 support = relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
+  EXPECT_EQ(wing_foe(m, support), std::optional<u16>(2));
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 0, 0, 1, 9, WingJob::Support{7}))),
+            std::optional<u16>(1));
+  for (const u32 attack : {8u, 9u, 99u}) {
+    EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, WingJob::Support{attack}))),
+              std::nullopt)
+        << attack;
+  }
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Support{7}))),
+            std::nullopt);
+  // Sweep: its target. Intercept: the owner's air focus while that realm plays,
+  // unless the cargo focus is switched off.
+  const u32 sweep = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Sweep{1}));
+  EXPECT_EQ(wing_foe(m, sweep), std::optional<u16>(1));
+  const u32 intercept = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Intercept{}));
+  EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
+  m.players[3].air_focus = 2;
+  EXPECT_EQ(wing_foe(m, intercept), std::optional<u16>(2));
+  m.players[2].alive = false;
+  EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
+  m.players[2].alive = true;
+  m.settings.part3_off.focus_cargo = true;
+  EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
+  // Patrol and Return fight nobody; a dead wing or a slot past the units neither.
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, WingJob::Patrol{}))), std::nullopt);
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, WingJob::Return{}))), std::nullopt);
+  m.units[sweep].alive = false;
+  EXPECT_EQ(wing_foe(m, sweep), std::nullopt);
+  EXPECT_EQ(wing_foe(m, static_cast<u32>(m.units.size())), std::nullopt);
+
+  // Engage: the nearest hostile wing within 35 tiles. Realm 2 is at war with 1.
+  const u32 engage = relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 40.0, 0.5, 1, 9, WingJob::Engage{}));
+  EXPECT_EQ(wing_foe(m, engage), std::optional<u16>(1));
+  m.units[engage].data.get_if<UnitData::Fighter>()->x = 46.0;  // 35.5 from the nearest
+  EXPECT_EQ(wing_foe(m, engage), std::nullopt);
+}
+
+TEST(WithinRange, QuickTestThenTheStraightLine) {
+  Match m = drawn_match({std::string(10, '-'), std::string(10, '-'), std::string(10, '-'), std::string(10, '-'),
+                         std::string(10, '-')},
+                        1);
+  const u32 a = tile_at(m, 0, 0), b = tile_at(m, 3, 4);
+  struct Case {
+    u32 from, to;
+    f64 reach;
+    bool within;
+  };
+  const Case cases[] = {
+      {a, a, 0.0, true},   {a, b, 5.0, true},    {b, a, 5.0, true},  {a, b, 4.99, false},
+      {a, b, 3.0, false},  {a, b, 1e300, true},  {a, a, -1.0, false}, {a, b, std::numeric_limits<f64>::quiet_NaN(), false},
+      {a, tile_at(m, 9, 4), 9.84, false}, {a, tile_at(m, 9, 4), 9.85, true},  // the root of 97 is 9.849
+  };
+  for (const Case& c : cases) EXPECT_EQ(within_range(m, c.from, c.to, c.reach), c.within) << c.to << " " << c.reach;
 }
 
 }  // namespace

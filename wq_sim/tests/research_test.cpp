@@ -419,12 +419,16 @@ TEST(Research, ObservatoryLinksNameWhoTaughtWhat) {
   EXPECT_EQ(links.at(1), (std::set<Link>{{u8_of(TechId::Enrichment), 3},
                                          {u8_of(TechId::Rocketry), 2},
                                          {u8_of(TechId::Aviation), 2}}));
+  EXPECT_EQ(paired_realms(m, 1), (std::vector<u16>{2, 3}));
+  EXPECT_TRUE(paired_realms(m, 2).empty());
   // A neighbour that knows nothing teaches nothing; without a live Observatory
   // nobody is paired.
   m.realm_rules[3].research = 0;
   EXPECT_EQ(enrichment_pick_scan(m).at(1), (std::set<Link>{{u8_of(TechId::Rocketry), 2}, {u8_of(TechId::Aviation), 2}}));
+  EXPECT_EQ(paired_realms(m, 1), (std::vector<u16>{2}));
   m.settings.part3_off.factory_lab = true;
   EXPECT_TRUE(enrichment_pick_scan(m).empty());
+  EXPECT_TRUE(paired_realms(m, 1).empty());
 }
 
 TEST(Research, CapturesFeedASalvageYard) {

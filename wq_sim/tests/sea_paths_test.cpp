@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <queue>
 #include <tuple>
 
@@ -411,6 +412,35 @@ TEST(SeaPaths, CoastalQueries) {
   EXPECT_EQ(water_neighbour_in(m, at(m, 0, 1), 3), at(m, 0, 2));
   EXPECT_EQ(water_step_toward(*m.map, at(m, 3, 0), at(m, 3, 2)), at(m, 3, 1));
   EXPECT_EQ(realm_port_tiles(m, 1), std::vector<u32>{});
+  EXPECT_EQ(foreign_coast_by_sea(m, 1, at(m, 3, 0)), at(m, 2, 2));
+}
+
+TEST(SeaPaths, TheFirstForeignCoastBySea) {
+  Match m = sea_match(
+      {
+          "a~~~~b",
+          "a~aa~b",
+          "a~~~~b",
+          "a-....",
+      },
+      2);
+  struct Case {
+    const char* what;
+    u16 realm;
+    u32 x, y;
+    std::optional<u32> coast;
+  };
+  const Case cases[] = {
+      {"past the realm's own coasts, breadth first", 1, 1, 0, at(m, 5, 0)},
+      {"another realm's island is foreign", 2, 4, 0, at(m, 3, 1)},
+      {"free land counts", 1, 1, 3, at(m, 2, 3)},
+      {"from land", 1, 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(foreign_coast_by_sea(m, c.realm, at(m, c.x, c.y)), c.coast) << c.what;
+  EXPECT_EQ(foreign_coast_by_sea(m, 1, 6 * 4), std::nullopt) << "off the map";
+  // A sea that only the realm's own land bounds leads nowhere.
+  Match own = sea_match({"a~~a", "aaaa"}, 1);
+  EXPECT_EQ(foreign_coast_by_sea(own, 1, at(own, 1, 0)), std::nullopt);
 }
 
 }  // namespace

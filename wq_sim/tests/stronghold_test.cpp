@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "wq_sim/endgame.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
@@ -403,6 +407,14 @@ TEST_F(Flag, TheWardensStopAtOwnedWaterAndWildLand) {
   EXPECT_EQ(x.tile_owner[at(x, 2, 2)], 2);  // free and within 6
   EXPECT_EQ(x.tile_owner[at(x, 9, 0)], 0);  // in the wild circle
   EXPECT_EQ(x.tile_owner[at(x, 9, 1)], 2);
+  // The Wardens' land is the free land near the flag, every tile of it.
+  std::vector<u32> wardens_land;
+  for (u32 t = 0; t < x.map->tile_count(); ++t) {
+    if (x.tile_owner[t] == 2) wardens_land.push_back(t);
+  }
+  std::vector<u32> region = free_region_near(before, at(x, 4, 2));
+  std::sort(region.begin(), region.end());
+  EXPECT_EQ(wardens_land, region);
   struct Case {
     const char* what;
     u32 x, y;

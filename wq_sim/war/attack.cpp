@@ -246,7 +246,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
   const AttackFacts facts{.kind = 1,
                           .attack = q.id,
                           .posts = defence.count,
-                          .hussar = hussar_camp_reach(m, a, tile, &data.posts),
+                          .hussar = hussar_cover(m, data.posts, a, tile),
                           .battery = pick_post_covers(m, data.battery_posts, a, tile)};
   const AttackModifiers mods = attack_modifiers(m, a, t, tile, facts);
   return TileBattle{.cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods),

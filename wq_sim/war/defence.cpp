@@ -5,6 +5,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/airlift.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -303,6 +304,10 @@ bool realm_post_covers(const Match& match, const PostList* posts, u16 realm, u32
     if (post_covers(match, slot, realm, tile)) return true;
   }
   return false;
+}
+
+bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  return hussar_camp_reach(match, realm, tile, &posts);
 }
 
 bool post_mark_two(const Match& match, u32 tile) {

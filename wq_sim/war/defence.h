@@ -100,6 +100,11 @@ bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 
 // one, every unit.
 bool realm_post_covers(const Match& match, const PostList* posts, u16 realm, u32 tile);
 
+// Cultures are on, the realm is Polish and one of its Defense Posts (listed,
+// then those newer than the list) covers the tile: the Hussar Camp rule of the
+// culture effects, asked through the attack stage's post list.
+bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile);
+
 // The building on the tile is a Defense Post whose owner knows Fortification.
 bool post_mark_two(const Match& match, u32 tile);
 

@@ -243,6 +243,12 @@ void mark_open(const Match& m, u16 realm, usize chain, u8 step) {
 
 }  // namespace
 
+const Airhead* supply_hub_at(const Match& match, u16 owner, u32 tile) {
+  const auto& hubs = match.air->airheads;
+  const auto it = std::find_if(hubs.begin(), hubs.end(), [&](const Airhead& h) { return h.owner == owner && h.tile == tile; });
+  return it == hubs.end() ? nullptr : &*it;
+}
+
 void encircle_piece(Match& m, usize piece, u16 realm, bool main_piece) {
   EncircleScratch& s = m.encircle_scratch;
   const auto [begin, end] = s.chains[piece];

@@ -30,4 +30,8 @@ void run_encirclement_stage(Match& match);
 // outline, from `border_chains` in the match's scratch) of the realm.
 void encircle_piece(Match& match, usize piece, u16 realm, bool main_piece);
 
+// The first Supply Hub record with that owner and tile; none for a hub that
+// its link to the main land has already dissolved.
+const Airhead* supply_hub_at(const Match& match, u16 owner, u32 tile);
+
 }  // namespace wq::sim
