@@ -18,6 +18,7 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
@@ -590,7 +591,7 @@ std::string approach_tile_text(const sim::TileMap& map, u32 tile) {
 
 ApproachTiles approach_tiles(const sim::Match& m, u16 realm, u16 neighbour, u32 anchor) {
   const sim::TileMap& map = *m.map;
-  ApproachTiles a{.build = anchor, .distance = hud::border_distance(m, neighbour, anchor)};
+  ApproachTiles a{.build = anchor, .distance = hud::distance_to_realm_border(m, neighbour, anchor)};
   const i64 ax = map.x_of(anchor), ay = map.y_of(anchor);
   std::optional<f64> off;  // how far the kept tile lies from 120
   for (i64 y = ay - 120; y <= ay + 120; y += 4)
@@ -598,7 +599,7 @@ ApproachTiles approach_tiles(const sim::Match& m, u16 realm, u16 neighbour, u32 
       if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
       const u32 t = static_cast<u32>(y * map.width + x);
       if (!map.is_land(t) || m.tile_owner[t] != realm) continue;
-      const f64 d = hud::border_distance(m, neighbour, t);
+      const f64 d = hud::distance_to_realm_border(m, neighbour, t);
       if (!off || std::abs(d - 120.0) < *off) {
         off = std::abs(d - 120.0);
         a.build = t;
@@ -707,7 +708,7 @@ void stage_approach(CaptureWorld& w, const Options& o, u32 framed) {
   }
   const u32 ht = now.units[*hull].tile;
   w.say(fmt::format("t{}: the hull is at ({},{}), {:.0f} tiles from {}'s ground; {} forecast rows", now.tick,
-                    map.x_of(ht), map.y_of(ht), hud::border_distance(now, *rival, ht), rival_name,
+                    map.x_of(ht), map.y_of(ht), hud::distance_to_realm_border(now, *rival, ht), rival_name,
                     w.hud.wanderburg_threats.size()));
   for (const hud::WanderburgThreat& row : w.hud.wanderburg_threats)
     w.say(fmt::format("  plate: {}", hud::wanderburg_threat_line(now, row).first));

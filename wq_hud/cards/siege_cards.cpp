@@ -89,4 +89,9 @@ std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tic
   return realm_name_list(m, firsts);
 }
 
+TopBand top_band(const ui::Context& ctx, const Hud& hud) {
+  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
+  return msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
+}
+
 }  // namespace wq::hud

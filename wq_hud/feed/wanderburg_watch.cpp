@@ -11,16 +11,15 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
-#include "wq_hud/orders/list_orders.h"
 #include "wq_hud/feed/prune_rules.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/orders/list_orders.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/modes/flag_reach.h"
 
 namespace wq::hud {
 namespace {
@@ -164,13 +163,7 @@ HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<si
 
 }  // namespace
 
-f64 border_distance(const sim::Match& m, u16 realm, u32 tile) {
-  if (tile < m.tile_owner.size() && m.tile_owner[tile] == realm) return 0.0;
-  const u32 w = m.map->width;
-  const std::optional<u64> sq = sim::nearest_border_distance(m, tile % w, tile / w, realm);
-  if (!sq) return std::numeric_limits<f64>::infinity();
-  return std::sqrt(static_cast<f64>(*sq));
-}
+f64 border_distance(const sim::Match& m, u16 realm, u32 tile) { return distance_to_realm_border(m, realm, tile); }
 
 std::string approach_reach_text(f64 d) {
   if (d <= REACH_TILES) return "in reach now";

@@ -36,6 +36,23 @@ TEST(CardHelpers, TheToastStaysOnTheScreen) {
   for (const Case& c : cases) EXPECT_EQ(status_label_rect(c.anchor, size, screen, 1).min, c.at) << c.name;
 }
 
+TEST(CardLayout, TheGridBalancesItsRows) {
+  struct Case {
+    std::string_view name;
+    usize count;
+    f32 width, cell, s;
+    usize columns;
+  };
+  const Case cases[] = {
+      {"five on a width for four: rows of 3 and 2", 5, 4 * 64 + 3 * 8, 64, 1, 3},
+      {"seven in four columns: rows of 4 and 3", 7, 4 * 64 + 3 * 8, 64, 1, 4},
+      {"narrower than one cell: one column", 3, 40, 64, 1, 1},
+      {"scaled gaps", 4, 2 * 128 + 16, 128, 2, 2},
+      {"no cells", 0, 400, 64, 1, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(button_grid_columns(c.count, c.width, c.cell, c.s), c.columns) << c.name;
+}
+
 TEST(CardLayout, TheScrubDragStepsByFourteenPoints) {
   struct Case {
     std::string_view name;
@@ -116,6 +133,87 @@ TEST_F(CardLayoutDrawn, TheStepperClampsAValueAboveItsMaximum) {
   EXPECT_FALSE(changed);
   h_.frame([&](ui::Ui& ui) { scrub_stepper(ui, 1, value, 1, 8, "Tribes"); });
   EXPECT_TRUE(has_label("Tribes 8")) << "a labelled field says what it counts";
+}
+
+// A press and release at `at` over two frames of `body`, after a frame of hover.
+template <class Body>
+void tap(ui::testing::Harness& h, ui::Pos2 at, Body&& body) {
+  h.frame(body);
+  h.move(at);
+  h.frame(body);
+  h.press(at);
+  h.frame(body);
+  h.release(at);
+  h.frame(body);
+}
+
+TEST_F(CardLayoutDrawn, ASwitchRowFlipsOnATapUnlessDisabled) {
+  for (const bool enabled : {true, false}) {
+    bool value = false, flipped = false;
+    f32 room = 0;
+    const auto body = [&](ui::Ui& ui) {
+      ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
+        room = inner.available_width();
+        flipped |= switch_row(inner, 1, "Fog of war", "Hide what no realm sees", value);
+      });
+    };
+    tap(h_, {300, 24}, body);
+    EXPECT_EQ(flipped, enabled);
+    EXPECT_EQ(value, enabled);
+    const ui::WidgetReport* row = h_.report(ui::WidgetType::Checkbox, "Fog of war");
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(row->rect.width(), room, 0.01) << "as wide as the space";
+    EXPECT_GE(row->rect.height(), 48) << "at least 48 high";
+  }
+}
+
+TEST_F(CardLayoutDrawn, ACheckRowFlipsOnlyWhileLive) {
+  struct Case {
+    std::string_view name;
+    u8 state;
+    bool flips;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"live", 0, true, true},
+      {"dimmed and inert", 1, false, true},
+      {"inert, reported unchecked", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    bool value = true, flipped = false;
+    const auto body = [&](ui::Ui& ui) {
+      flipped |= check_row(ui, {300, 56}, 1, "Trade", "Ships sail to every port", c.state, value);
+    };
+    tap(h_, {30, 30}, body);
+    EXPECT_EQ(flipped, c.flips) << c.name;
+    EXPECT_EQ(value, !c.flips) << c.name;
+    const ui::WidgetReport* row = h_.report(ui::WidgetType::Checkbox, "Trade");
+    ASSERT_TRUE(row) << c.name;
+    EXPECT_EQ(row->info.selected, c.reported && value) << c.name;
+  }
+}
+
+TEST_F(CardLayoutDrawn, TheButtonGridLaysFiveOnAWidthForFourAsThreeAndTwo) {
+  const std::vector<GridButton> buttons{{"A"}, {"B"}, {"C", ui::ButtonKind::Primary}, {"D"}, {"E", ui::ButtonKind::Plain, "more"}};
+  std::optional<usize> hit;
+  const auto body = [&](ui::Ui& ui) {
+    ui::Ui grid = ui.child_ui(ui::Rect::from_min_size({10, 10}, {4 * 64 + 3 * 8, 300}), ui::Layout::top_down());
+    if (const std::optional<usize> i = button_grid(grid, 1, buttons)) hit = i;
+  };
+  h_.frame(body);
+  h_.frame(body);
+  std::vector<f32> rows;
+  for (const char* label : {"A", "B", "C", "D", "E"}) {
+    const ui::WidgetReport* b = h_.report(ui::WidgetType::Button, label);
+    ASSERT_TRUE(b) << label;
+    rows.push_back(b->rect.center().y);
+  }
+  EXPECT_EQ(rows[0], rows[2]) << "A, B and C share the first row";
+  EXPECT_GT(rows[3], rows[0]);
+  EXPECT_EQ(rows[3], rows[4]) << "D and E the second";
+  const ui::Pos2 at = h_.report(ui::WidgetType::Button, "D")->rect.center();
+  tap(h_, at, body);
+  EXPECT_EQ(hit, 3u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The goals card and its rows, the mourning banner, the outlined text, a ship
-// row's "Go", and the goal box's clocks set off in amber.
+// The goals card and its rows, the mourning banner, the outlined text, the
+// border pressure row, a ship row's "Go", and the goal box's clocks set off in
+// amber.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +125,40 @@ TEST(OutlinedText, EightShadesThenTheText) {
   const auto* last = std::get_if<ui::TextShape>(&d.shapes.back());
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->galley->text(), "Bern");
+}
+
+TEST(PressureRow, ColumnsAndTheirWidths) {
+  struct Case {
+    std::string_view name;
+    std::vector<f32> runs;
+    f32 available;
+    f32 details, name_width;
+  };
+  const Case cases[] = {
+      {"no details: mark, figure, name, tiles", {}, 300, 0, 237},
+      {"two runs and their spacing", {30, 40}, 300, 80, 152},
+      {"many runs never take more than 104", {60, 60, 60}, 300, 104, 128},
+      {"the name never gets less than 24", {60, 60, 60}, 40, 104, 24},
+  };
+  for (const Case& c : cases) {
+    const f32 details = pressure_details_width(c.runs, 5);
+    EXPECT_EQ(details, c.details) << c.name;
+    EXPECT_EQ(pressure_name_width(c.available, 5, details), c.name_width) << c.name;
+  }
+  EXPECT_EQ(pressure_tiles_text(12), "12 tiles");
+
+  ui::testing::Harness h{{400, 100}};
+  PressureRow row{.figure = "1.2K",
+                  .figure_colour = ui::Color32::from_rgb(255, 92, 92),
+                  .name = "Bern",
+                  .hover = "Bern presses on 12 tiles",
+                  .mark_colour = ui::Color32::from_rgb(200, 10, 10),
+                  .tiles = 12};
+  const Drawn plain = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
+  EXPECT_EQ(goals_card_texts(plain.shapes), (std::vector<std::string>{"1.2K", "Bern", "12 tiles"})) << "four columns, one a mark";
+  row.details = {{"+ air", ui::body_font(12), GOAL_GOLD}};
+  const Drawn detailed = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
+  EXPECT_EQ(goals_card_texts(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
 }
 
 TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {
