@@ -28,6 +28,9 @@ namespace wq::hud {
 // Every "his " of the text (plain substring, left to right) becomes "her ".
 std::string her_for_his(std::string_view text);
 
+// The names of the listed realms, in the list's order; ids at or beyond the
+// realm list are skipped.
+std::vector<std::string> realm_names_of(const sim::Match& match, std::span<const u16> realms);
 // The ids that are not the local realm, in order, repeats kept.
 std::vector<u16> other_realm_ids(std::span<const u16> realms, u16 local);
 // The names of the other realms, with "you" first when the local realm was
