@@ -74,6 +74,33 @@ const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u
 
 // ---- list helpers
 
+std::vector<std::pair<u32, u32>> tile_coords(std::span<const u32> tiles, const sim::TileMap& map) {
+  std::vector<std::pair<u32, u32>> out;
+  out.reserve(tiles.size());
+  for (u32 t : tiles) out.emplace_back(t % map.width, t / map.width);
+  return out;
+}
+
+std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list) {
+  std::vector<NamedId> out;
+  out.reserve(list.size());
+  for (const auto& [name, id] : list) out.push_back({id, name});
+  return out;
+}
+
+std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel) {
+  const auto [x0, y0, x1, y1] = rect;
+  std::vector<u8> out;
+  if (x1 <= x0 || y1 <= y0) return out;
+  out.reserve(usize{x1 - x0} * (y1 - y0) * bytes_per_texel);
+  for (u32 y = y0; y < y1; ++y) {
+    const usize from = (usize{y} * row_length + x0) * bytes_per_texel;
+    const usize to = (usize{y} * row_length + x1) * bytes_per_texel;
+    out.insert(out.end(), texels.begin() + static_cast<std::ptrdiff_t>(from), texels.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  return out;
+}
+
 std::optional<std::array<f32, 4>> find_hud_target_rect(std::span<const std::pair<HudTarget, std::array<f32, 4>>> rects,
                                                         HudTarget target) {
   auto carries_value = [](u8 kind) {

@@ -69,6 +69,15 @@ const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u
 
 // ---- list helpers
 
+// (column, row) of each tile, in the list's order.
+std::vector<std::pair<u32, u32>> tile_coords(std::span<const u32> tiles, const sim::TileMap& map);
+struct NamedId {
+  u16 id = 0;
+  std::string name;
+  friend bool operator==(const NamedId&, const NamedId&) = default;
+};
+// (name, id) pairs turned into (id, name) records, in the list's order.
+std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list);
 // Removes the entries whose id is not in `ids`, in ascending id order; returns them.
 template <class Entry>
 std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entries, const std::set<u32>& ids) {
@@ -83,6 +92,9 @@ std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entri
   }
   return removed;
 }
+// The bytes of texels [x0, x1) of rows [y0, y1), row after row; an empty
+// rectangle reads nothing.
+std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel);
 // The key under which the HUD records a screen rectangle: a kind and, for kinds
 // 13, 15, 20, 30, 36, 37 and 42, a value.
 struct HudTarget {

@@ -416,10 +416,14 @@ void stage_cursor_modes(CaptureWorld& w, const Options& o, const CaptureInterfac
   stage_capture_mode(w, o, scale, *pointer, player, *tile);
 }
 
+std::optional<u32> leader_or_stronghold_near(const sim::Match& match, u32 tile) {
+  return view::leader_or_stronghold_at(match, tile);
+}
+
 void stage_hovered_structure(CaptureWorld& w, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer) {
   const std::optional<u32> tile = pointer ? pointer_tile(w, scale, *pointer) : std::nullopt;
   w.view().pointer_tile = tile;
-  w.view().hovered = tile ? view::leader_or_stronghold_at(w.match(), *tile) : std::nullopt;
+  w.view().hovered = tile ? leader_or_stronghold_near(w.match(), *tile) : std::nullopt;
 }
 
 void item_preview_at_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer) {

@@ -38,6 +38,7 @@
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -743,15 +744,6 @@ void push_camera(CaptureWorld& w, f32 x, f32 z, bool focus) {
 
 }  // namespace
 
-std::optional<u32> nearest_tile_to(std::span<const u32> tiles, const sim::Match& m, u32 tile) {
-  std::optional<std::pair<f64, u32>> best;
-  for (const u32 t : tiles) {
-    const f64 d = sim::tile_distance(*m.map, t, tile);
-    if (!best || d < best->first) best = std::pair{d, t};
-  }
-  return best ? std::optional(best->second) : std::nullopt;
-}
-
 u32 put_held_hull(sim::Match& m, u16 realm, u32 tile, u32 stunned_until) {
   return put_scene_unit(m, sim::UnitKind::Fortress, realm, tile,
                         sim::unit_data::Fortress{.health = 40000.0,
@@ -764,15 +756,8 @@ u32 put_held_hull(sim::Match& m, u16 realm, u32 tile, u32 stunned_until) {
 PushArea spearhead_area(const sim::Match& m, u16 pusher, u16 other, u32 hull, std::span<const u32> front) {
   const sim::TileMap& map = *m.map;
   PushArea a{.pusher = pusher, .other = other};
-  const i64 hx = map.x_of(hull), hy = map.y_of(hull), r = static_cast<i64>(PUSH_BAND);
-  for (i64 y = std::max<i64>(hy - r, 0); y <= std::min<i64>(hy + r, i64{map.height} - 1); ++y)
-    for (i64 x = std::max<i64>(hx - r, 0); x <= std::min<i64>(hx + r, i64{map.width} - 1); ++x) {
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if (m.tile_owner[t] != other) continue;
-      const f64 d = sim::tile_distance(map, t, hull);
-      if (d <= PUSH_DISC) a.inside.push_back(t);
-      else if (d <= PUSH_BAND) a.outside.push_back(t);
-    }
+  // The other realm's tiles within the band round the hull, those within the disc apart.
+  view::split_disc_tiles(m, hull, static_cast<u32>(PUSH_BAND), other, PUSH_DISC, a.inside, a.outside);
   for (const f64 d : front_distances_within(map, front, hull)) ++(d <= PUSH_DISC ? a.front_in : a.front_out);
   return a;
 }
@@ -791,7 +776,7 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 f
   const u32 hull = fortress_spot_by_share(m, f.realm, *rival, f.anchor, PUSH_SHARE);
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return std::nullopt;
-  const u32 push = nearest_tile_to(front, m, hull).value_or(hull);
+  const u32 push = view::nearest_listed_tile(m, front, hull).value_or(hull);
   const PushArea area = spearhead_area(m, f.realm, *rival, hull, front);
   if (const std::optional<u32> old = sim::fortress_of(m, f.realm)) m.units[*old].alive = false;
   const u32 slot = put_held_hull(m, f.realm, hull, o.guns_cold ? m.tick + 100000 : 0);
@@ -840,7 +825,7 @@ void stage_wb_tags(CaptureWorld& w, bool focus, bool hud_as_player, u32 framed) 
   const u32 hull = fortress_spot_by_share(m, f.realm, *rival, f.anchor, PUSH_SHARE);
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return w.say(fmt::format("no front for {} to push into near {}", name, rival_name));
-  const u32 push = nearest_tile_to(front, m, hull).value_or(hull);
+  const u32 push = view::nearest_listed_tile(m, front, hull).value_or(hull);
   const u32 slot = put_held_hull(m, f.realm, hull, m.tick + 100000);
   m.players[f.realm].troops = std::max(m.players[f.realm].troops, 2.0 * m.players[*rival].troops + 50000.0);
   // 61 ticks played bare, their events gathered for the frame work at the end.

@@ -63,6 +63,7 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/paths/path_marks.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -306,7 +307,7 @@ TEST(CaptureScreens, MatchClocks) {
 TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
   // Land alone: the City, no warship's move; with research Rocketry after it.
   sim::Match land = two_realms(12, 12, 6);
-  EXPECT_EQ(nearest_water_by_steps(*land.map, 3, 3), std::nullopt);
+  EXPECT_EQ(view::closest_water_tile(land, view::TileRange::whole(land), 3, 3), std::nullopt);
   EXPECT_EQ(staged_pending_orders(land, 1, false),
             (std::vector<sim::Intent>{{1, sim::Action::Build{sim::UnitKind::City, 12 * 12 / 2}}}));
   // A lake at (9, 2) and (2, 9): equal steps from (2, 2) go to the first in tile order.
@@ -314,7 +315,7 @@ TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
   sim::TileMap map = *lake.map;
   for (const u32 t : {tile_at(lake, 9, 2), tile_at(lake, 2, 9)}) map.terrain[t] = static_cast<u8>(map.terrain[t] & ~sim::LAND_BIT);
   lake.map = std::make_shared<const sim::TileMap>(std::move(map));
-  EXPECT_EQ(nearest_water_by_steps(*lake.map, 2, 2), tile_at(lake, 9, 2));
+  EXPECT_EQ(view::closest_water_tile(lake, view::TileRange::whole(lake), 2, 2), tile_at(lake, 9, 2));
   const u32 city = sim::create_unit(lake, sim::UnitKind::City, 1, tile_at(lake, 2, 2),
                                     sim::UnitData{sim::UnitData::Structure{.level = 1}});
   EXPECT_EQ(staged_pending_orders(lake, 1, true),
@@ -503,6 +504,24 @@ TEST(PickshotKit, TicksOfResearchAndPicks) {
   top_up_gold(r.match, 2);
   EXPECT_EQ(r.match.players[1].gold, 80'000'000.0);
   EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR);
+}
+
+TEST(PickshotKit, OpenProjectsInTableOrder) {
+  sim::Match m = two_realms(8, 8, 4);
+  EXPECT_TRUE(open_projects(m, 1).empty()) << "no laboratory: nothing may be ordered";
+  m.settings.instant_research = true;
+  const std::vector<sim::TechId> open = open_projects(m, 1);
+  ASSERT_GE(open.size(), 2u);
+  EXPECT_EQ(open.front(), sim::TechId::Enrichment) << "the project table's first";
+  EXPECT_TRUE(std::ranges::is_sorted(open)) << "the project table's order";
+  // A project learnt is open no more; the others stay, in their order.
+  m.realm_rules[1].research |= 1u << static_cast<u32>(open.front());
+  const std::vector<sim::TechId> after = open_projects(m, 1);
+  EXPECT_EQ(std::ranges::find(after, open.front()), after.end());
+  std::vector<sim::TechId> kept;
+  for (const sim::TechId t : after)
+    if (std::ranges::find(open, t) != open.end()) kept.push_back(t);
+  EXPECT_EQ(kept, std::vector<sim::TechId>(open.begin() + 1, open.end()));
 }
 
 TEST(PickshotKit, FixtureChecksOfResearch) {
@@ -1788,7 +1807,7 @@ TEST(Part3Scenes, BulkTargetsAreCutToTheGold) {
   for (const Case& c : cases) {
     m.players[1].gold = c.gold;
     m.settings.infinite_gold = c.infinite;
-    EXPECT_EQ(hud::paths::bulk_pick_tiles(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
+    EXPECT_EQ(bulk_pick_targets(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
   }
 }
 

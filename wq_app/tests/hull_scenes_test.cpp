@@ -35,6 +35,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/lists.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app::hull_scene_tests {
 namespace {
@@ -543,10 +544,10 @@ TEST(StagedPushes, TheFrontAndWhatThePushHasToTake) {
   const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
   const std::vector<u32> front = sim::border_tiles_facing(m, 1, 2, 20000);
   ASSERT_EQ(front.size(), 3u);
-  EXPECT_EQ(nearest_tile_to(front, m, at(5, 1)), at(10, 1));
-  EXPECT_EQ(nearest_tile_to(std::vector<u32>{at(10, 2), at(10, 0)}, m, at(5, 1)), at(10, 2))
+  EXPECT_EQ(view::nearest_listed_tile(m, front, at(5, 1)), at(10, 1));
+  EXPECT_EQ(view::nearest_listed_tile(m, std::vector<u32>{at(10, 2), at(10, 0)}, at(5, 1)), at(10, 2))
       << "the first of equals in the list's order";
-  EXPECT_EQ(nearest_tile_to({}, m, at(5, 1)), std::nullopt);
+  EXPECT_EQ(view::nearest_listed_tile(m, {}, at(5, 1)), std::nullopt);
   const PushArea a = spearhead_area(m, 1, 2, at(5, 1), front);
   // Within 30: columns 10 to 34 in the outer rows, to 35 in the middle one; to 90: to 94 and 95.
   EXPECT_EQ(a.inside.size(), 76u);
@@ -680,7 +681,7 @@ TEST(StagedBreach, ThePostsPastTheFront) {
   for (const Case& c : cases) {
     sim::Match with = m;
     if (c.own_post) put_unit(with, sim::UnitKind::DefensePost, 2, *c.own_post);
-    EXPECT_EQ(post_spot_ok(2, c.unaided, with, c.posts, c.tile), c.ok) << c.what;
+    EXPECT_EQ(view::build_spot_ok(with, 2, c.unaided, c.posts, c.tile), c.ok) << c.what;
   }
   // Only the post 2 past the push's front: the near front's ten past lie
   // within 18 of it or off the map.
@@ -854,7 +855,7 @@ TEST_F(HullScenesPlayed, APushBesideAWanderburg) {
   base.players[2].troops = 1000;
   const u32 old = put_unit(base, sim::UnitKind::Fortress, 1, 0, sim::unit_data::Fortress{.health = 1.0});
   const u32 hull = fortress_spot_by_share(base, 1, 2, 0, 0.2);
-  const u32 push = nearest_tile_to(sim::border_tiles_facing(base, 1, 2, 20000), base, hull).value_or(hull);
+  const u32 push = view::nearest_listed_tile(base, sim::border_tiles_facing(base, 1, 2, 20000), hull).value_or(hull);
   for (const bool victim : {false, true}) {
     sim::Match m = base;
     HullStage s = staged(std::move(m));

@@ -7,6 +7,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/online_match.h"
 #include "wq_app/window/quality/governor.h"
+#include "wq_app/window/quality/tier.h"
 #include "wq_app/window/save_settings.h"
 
 namespace wq::app {
@@ -152,18 +153,23 @@ TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
 TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
   struct Case {
     LadderStep from, to;
-    std::optional<u8> cause;
+    std::optional<GovernorCause> cause;
     std::string_view want;
   };
   const Case cases[] = {
-      {{0.85f, 0}, {0.7f, 0}, 1, "Map drawn at 70% while the phone cools down"},
+      {{0.85f, 0}, {0.7f, 0}, GovernorCause::Heat, "Map drawn at 70% while the phone cools down"},
       {{0.7f, 0}, {0.85f, 0}, std::nullopt, "Map back at 85%"},
-      {{0.4f, 0}, {0.4f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // no cap is above every cap
+      {{0.7f, 60}, {0.7f, 60}, GovernorCause::FrameRate, "Map drawn at 70% to hold the frame rate"},  // no change
+      {{0.4f, 0}, {0.4f, 45}, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},  // no cap is above every cap
+      {{0.7f, 60}, {0.7f, 45}, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},
       {{0.4f, 30}, {0.4f, 45}, std::nullopt, "Frame cap back to 45"},
       {{0.4f, 45}, {0.4f, 0}, std::nullopt, "Frame cap lifted"},
-      {{0.85f, 60}, {0.7f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // with the scale too: only the cap
+      {{0.85f, 60}, {0.7f, 45}, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},  // only the cap
+      {{0.7f, 30}, {0.85f, 45}, std::nullopt, "Frame cap back to 45"},
   };
-  for (const Case& c : cases) EXPECT_EQ(governor_toast_text(c.from, c.to, c.cause), c.want);
+  for (const Case& c : cases)
+    EXPECT_EQ(governor_notice_text(c.from.scale, c.from.frame_cap, c.to.scale, c.to.frame_cap, c.cause), c.want)
+        << c.want;
 }
 
 // A budget machine with a script: hot from the start, calm from 14 s of the match.

@@ -885,6 +885,51 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
   EXPECT_EQ(w().hud.target_preview->front_tiles, 0u);
 
+  // The culture marks over the realm's border: with the whole map on the
+  // screen, one mark on every k-th border tile.
+  const sim::TileMap& map = *m().map;
+  const render::Camera before = w().camera;
+  w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  const u32 sw = w().surface_config.width, sh = w().surface_config.height;
+  std::vector<RealmTileMark> marks;
+  realm_tile_marks(marks, s().view, m(), w().camera, sw, sh, me(), 7, 1, 0.5f);
+  const std::span<const u32> border = sim::border_tiles(m(), me());
+  const usize n = border.size();
+  ASSERT_GT(n, 0u);
+  const usize every = std::max<usize>(1, n / 1800);
+  EXPECT_EQ(marks.size(), (n + every - 1) / every);
+  EXPECT_EQ(marks[0].realm, me());
+  EXPECT_EQ(marks[0].kind, 7u);
+  EXPECT_EQ(marks[0].style, 1u);
+  EXPECT_EQ(marks[0].progress, 0.5f);
+  EXPECT_EQ(marks[0].span, 0.0f);
+  const std::optional<render::ScreenPoint> first = tile_to_screen(s().view, w().camera, sw, sh, border[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(marks[0].at.x, first->x) << "the first border tile";
+  EXPECT_EQ(marks[0].at.y, first->y);
+  // The marks a tile span on the screen: twice as wide from half as far.
+  const u32 tile = border[0];
+  const std::optional<ScreenSpan> whole = tile_screen_span(s().view, map, w().camera, sw, sh, tile);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->at.x, marks[0].at.x);
+  EXPECT_EQ(whole->at.y, marks[0].at.y);
+  render::Camera close = w().camera;
+  close.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
+  close.distance = 60.0f;
+  const std::optional<ScreenSpan> near = tile_screen_span(s().view, map, close, sw, sh, tile);
+  close.distance = 30.0f;
+  const std::optional<ScreenSpan> nearer = tile_screen_span(s().view, map, close, sw, sh, tile);
+  ASSERT_TRUE(near && nearer);
+  EXPECT_NEAR(nearer->span / near->span, 2.0f, 0.25f);
+  // Seen from a point far behind the camera's back, a tile gives no span and no mark.
+  std::vector<RealmTileMark> none;
+  render::Camera away = close;
+  away.distance = 5.0f;
+  away.target.x += 4000.0f;
+  realm_tile_marks(none, s().view, m(), away, sw, sh, me(), 7, 1, 0.5f);
+  EXPECT_TRUE(none.empty()) << "nothing within 30 pixels of the screen";
+  w().camera = before;
+
   // Out of the match the player sends nothing: the same land forecasts no attack.
   s().match.players[me()].seated = false;
   s().match.players[me()].alive = false;

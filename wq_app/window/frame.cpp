@@ -148,13 +148,19 @@ void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   touch_slop_filter(raw.events, w.touch_slop, 2.0f * scale);
 }
 
-// What the interface pass decided, taken back: the Quit farewell, the pass's
-// sound cues, who owns the pointer and the keys, the touch gestures of the
-// frame, and the repaint delay the interface asked for.
+// What the interface pass decided, taken back: the pass's sound cues, the Quit
+// farewell, the menu backdrop held while the player works the menus, who owns
+// the pointer and the keys, the touch gestures of the frame, and the repaint
+// delay the interface asked for.
 void take_gui_outputs(WindowState& w, const ui::FullOutput& out) {
-  farewell_sounds(w, Clock::now());
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
     w.ui_cues.push_back(cue);
+  farewell_sounds(w, Clock::now());
+  // On a phone or a budget machine, a press, a touch, a scroll or a repaint
+  // asked for at once keeps the menus' backdrop lively.
+  const bool light_machine = w.tier.tier == game::GpuTier::Mobile || w.tier.tier == game::GpuTier::Budget;
+  const bool repaint_now = out.repaint_after && *out.repaint_after <= 0.0;
+  if (!w.session && light_machine && (repaint_now || pointer_active(w.gui->input()))) w.backdrop.input_hold = 0.8f;
   w.gui_pass.widgets = out.platform_output.widgets;
   // In play only a text field keeps the keys for the interface; without a
   // match (or behind the menus) any keyboard focus does.

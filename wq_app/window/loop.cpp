@@ -416,12 +416,6 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (emulate_touch(app, loop, event)) return;
   const bool consumed = gui_take_event(w, event);
   if (is_input(event)) in.idle_seconds = 0;
-  // A press, a touch or a scroll holds the backdrop's scene while the player works the menus.
-  const auto* touch = std::get_if<window_event::Touch>(&event);
-  const auto* press = std::get_if<window_event::MouseButton>(&event);
-  if (std::holds_alternative<window_event::Wheel>(event) || (press && press->pressed) ||
-      (touch && (touch->step == TouchStep::Started || touch->step == TouchStep::Moved)))
-    w.backdrop.input_hold = 0.8f;
   // Online, the orders that the event gives are noted in the latency trace (a
   // redraw notes its frame's own).
   const bool redraw = std::holds_alternative<window_event::RedrawRequested>(event);

@@ -286,9 +286,9 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   }
   project_map_tags(s, c, W, H);
   s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
-  s.screen.world_tags = prepare_world_tags(s, c, W, H);
+  s.screen.world_tags = collect_world_labels(s, c, W, H);
   s.screen.neighbour_marks =
-      project_neighbour_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
+      project_invader_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
   update_start_view(s, camera, time, pw, ph, pointer_tile);
   s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
   // The building paths' tags and cues, where the HUD writes their labels.

@@ -332,6 +332,18 @@ TEST(LentHelpers, RealmListsNameThePlayerYou) {
   };
   for (const Case& c : cases) EXPECT_EQ(realm_list_text(m, c.ids, 1), c.want) << c.name;
   EXPECT_EQ(other_realm_ids(std::vector<u16>{1, 40, 1, 3, 3}, 1), (std::vector<u16>{40, 3, 3}));
+  struct Named {
+    std::string_view name;
+    std::vector<u16> ids;
+    Names want;
+  };
+  const Named named[] = {
+      {"in the list's order, repeats kept", {3, 1, 3}, {"R3", "R1", "R3"}},
+      {"an id beyond the list is skipped", {40, 2, 6}, {"R2"}},
+      {"every id out of range", {40, 41}, {}},
+      {"empty", {}, {}},
+  };
+  for (const Named& c : named) EXPECT_EQ(realm_names_of(m, c.ids), c.want) << c.name;
 }
 
 TEST(LentHelpers, CultureLabelsAndWordings) {

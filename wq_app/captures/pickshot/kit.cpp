@@ -118,6 +118,8 @@ void grant_research(Rig& rig, u16 realm, std::span<const sim::TechId> projects) 
   rig.match.settings.instant_research = false;
 }
 
+std::vector<sim::TechId> open_projects(const sim::Match& m, u16 realm) { return sim::open_research(m, realm); }
+
 void learn_project(Rig& rig, u16 realm, sim::TechId project) {
   sim::Match& m = rig.match;
   const u32 bit = 1u << static_cast<u32>(project);
@@ -136,7 +138,7 @@ void ensure_own_project(Rig& rig, u16 realm) {
     const bool was = m.settings.instant_research;
     m.settings.instant_research = true;
     const u32 gifts = sim::culture_unique_mask(static_cast<u8>(m.players.at(realm).culture));
-    const std::vector<sim::TechId> open = sim::open_research(m, realm);
+    const std::vector<sim::TechId> open = open_projects(m, realm);
     std::optional<sim::TechId> chosen;
     if (const sim::HeritageProject* h = sim::culture_heritage(m.players[realm].culture);
         h && std::ranges::find(open, h->opens_after) != open.end())

@@ -134,6 +134,9 @@ void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times);
 // The tile's owner changed to the realm (as the match allows) and the first
 // structure of the kind on it handed over; no tick.
 void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind);
+// The projects, in table order, that the research check lets the realm order
+// now (the match's `open_research`).
+std::vector<sim::TechId> open_projects(const sim::Match& match, u16 realm);
 // The project learnt by its order with research made free for one tick (the
 // realm's gold floored first); a fixture check that its bit is set.
 void learn_project(Rig& rig, u16 realm, sim::TechId project);
