@@ -15,6 +15,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/slider.h"
 
 namespace wq::hud {
 
@@ -23,9 +24,6 @@ namespace {
 constexpr f32 GAUGE_RADIUS = 6;
 // The ticks' colour as stored: already premultiplied.
 constexpr ui::Color32 GAUGE_TICK = ui::Color32::from_rgba_premultiplied(11, 13, 21, 170);
-constexpr ui::Color32 STEPPER_FILL = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 STEPPER_LIT = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 STEPPER_OFF = ui::Color32::from_rgb(20, 24, 34);
 // The eight outline offsets of a gauge's texts, in their drawing order.
 constexpr std::array<std::pair<f32, f32>, 8> OUTLINE{
     {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
@@ -113,15 +111,8 @@ ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
 }
 
 void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool enabled, bool hovered) {
-  const ui::Color32 fill = !enabled ? STEPPER_OFF : hovered ? STEPPER_LIT : STEPPER_FILL;
-  const ui::CornerRadius round = ui::CornerRadius::same(6);
-  painter.rect_filled(rect, round, fill);
-  painter.rect_stroke_inside(rect, round, {1.0f, hovered ? ui::SOFT_OUTLINE : ui::RIM});
-  const f32 a = std::round(0.2f * rect.height());
-  const ui::Pos2 c = rect.center();
-  const ui::Stroke glyph{1.5f, enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT};
-  painter.line_segment({c.x - a, c.y}, {c.x + a, c.y}, glyph);
-  if (!minus) painter.line_segment({c.x, c.y - a}, {c.x, c.y + a}, glyph);
+  // The toolkit's sliders paint their step buttons with the same face.
+  ui::paint_step_button(painter, rect, minus, enabled, hovered);
 }
 
 bool stepper_button(ui::Ui& ui, f32 width, f32 height, bool minus, bool enabled) {
