@@ -187,7 +187,7 @@ std::string culture_report_lines(const CultureCensus& c, const Match& m) {
   std::string out = fmt::format("cultures: on, {} realms with one\n", with_culture);
   std::vector<std::string_view> unbuilt;
   for (u8 culture = 1; culture <= 6; ++culture) {
-    if (sim::culture_by_id(culture)->in_game == 0) unbuilt.push_back(sim::culture_name(culture));
+    if (sim::culture_in_game(culture) == 0) unbuilt.push_back(sim::culture_name(culture));
   }
   if (!unbuilt.empty()) {
     out += fmt::format("  not built yet, so dealt but changing nothing: {}\n", fmt::join(unbuilt, ", "));

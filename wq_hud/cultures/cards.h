@@ -19,6 +19,7 @@ inline constexpr u8 NO_CARD = 254;
 
 using sim::CultureCard;
 using sim::culture_by_id;
+using sim::culture_in_game;
 
 // The names of the research projects the culture knows from the start, joined
 // as a list ("Rocketry and Engineering"); none without a record or a project.

@@ -329,6 +329,8 @@ std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm) {
   return {LeaderTag::None, 0};
 }
 
+std::vector<u32> realm_fighter_counts(const sim::Match& match) { return air_strength_by_realm(match); }
+
 void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour) {
   constexpr ui::Vec2 AROUND[8] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1.5f, -1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, 1.5f}};
   for (const ui::Vec2 d : AROUND)
@@ -389,7 +391,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
   }
   auto has = [](const std::vector<u16>& list, u16 id) { return std::find(list.begin(), list.end(), id) != list.end(); };
   const bool sided = m.settings.vs_ai || !m.settings.team_of.empty();
-  const std::vector<u32> fighters = air_strength_by_realm(m);
+  const std::vector<u32> fighters = realm_fighter_counts(m);
   std::vector<LabelCandidate> out;
   for (const RealmAnchor& a : in.anchors) {
     if (a.realm >= m.players.size()) continue;

@@ -24,6 +24,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/research.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
@@ -135,6 +136,21 @@ ui::Rect spaced_caps_label(ui::Painter& painter, ui::Pos2 at, u8 align, std::str
     i += len;
   }
   return ui::Rect{{left, at.y - height / 2}, {left + total, at.y + height / 2}};
+}
+
+bool show_research_screen(ui::Context& ctx, const sim::Match& match, std::optional<u16> realm, ResearchScreenState& state,
+                          HoverSoundMemory& memory, HudActions& out) {
+  if (!realm || *realm >= match.realm_rules.size() || *realm >= match.players.size()) return true;
+  const u8 culture = static_cast<u8>(sim::realm_culture(match, *realm));
+  const ui::Rect screen = ctx.screen_rect();
+  const ResearchLayout layout = research_layout(screen.width(), screen.height());
+  const ui::Area area = ui::Area(ui::Id::make("research_screen")).order(ui::Order::Middle).fixed_pos(layout.block.min);
+  ctx.move_to_top(area.layer());
+  bool close = false;
+  area.show(ctx, [&](ui::Ui& ui) {
+    draw_research_screen(layout, layout.s, state, ctx.input().time, close, match, *realm, memory, out, ui, culture);
+  });
+  return close;
 }
 
 void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenState& state, f64 now, bool& close,

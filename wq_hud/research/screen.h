@@ -57,6 +57,11 @@ std::vector<f32> letter_widths(ui::Painter& painter, std::string_view text, cons
 ui::Rect spaced_caps_label(ui::Painter& painter, ui::Pos2 at, u8 align, std::string_view text, const ui::FontId& font,
                            f32 spacing, ui::Color32 colour);
 
+// The HUD's entry: true (close) at once without a local realm, else the screen
+// laid out for the screen's size in a GUI area fixed at the layout's block, in
+// the GUI's middle order and raised over the other areas; the close flag.
+bool show_research_screen(ui::Context& ctx, const sim::Match& match, std::optional<u16> realm, ResearchScreenState& state,
+                          HoverSoundMemory& memory, HudActions& out);
 void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenState& state, f64 now, bool& close,
                           const sim::Match& match, u16 realm, HoverSoundMemory& memory, HudActions& out, ui::Ui& ui,
                           u8 culture);

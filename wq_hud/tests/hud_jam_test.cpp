@@ -40,6 +40,31 @@ TEST(HudSupportRules, CooldownEnd) {
   for (const Case& c : cases) EXPECT_EQ(cooldown_end_tick(c.shot, c.not_before), c.end) << c.name;
 }
 
+TEST(HudSupportRules, ContestHolder) {
+  const std::vector<ContestEntry> entries{{1, 5, 2}, {2, 9, 3}, {3, 1, 3}};
+  struct Case {
+    std::string_view name;
+    std::optional<u16> holder;
+    std::optional<usize> index;
+  };
+  const Case cases[] = {
+      {"no holder", std::nullopt, std::nullopt},
+      {"the holder's entry", u16{2}, 0},
+      {"the first of the holder's entries", u16{3}, 1},
+      {"a holder without an entry", u16{7}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const ContestRecord record{entries, c.holder};
+    const ContestEntry* e = contest_holder_entry(record);
+    if (!c.index) {
+      EXPECT_EQ(e, nullptr) << c.name;
+    } else {
+      EXPECT_EQ(e, &record.contenders[*c.index]) << c.name;
+    }
+  }
+  EXPECT_EQ(contest_holder_entry(ContestRecord{{}, u16{2}}), nullptr) << "no contenders";
+}
+
 TEST(HudSupportRules, NoticedJamsThatTheMatchNoLongerHolds) {
   sim::Match m = test_support::three_named_realms();
   m.tick = 500;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/front/lobby/team_labels.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
 
 namespace wq::hud {
 namespace {
@@ -87,6 +89,26 @@ TEST(TeamLabels, LobbyTeamChoices) {
     EXPECT_FALSE(out[1].colour);
     EXPECT_EQ(out[3].colour, team_colour(2));
   }
+}
+
+TEST(TeamLabels, TeamAndSideNames) {
+  const struct {
+    bool versus_ai;
+    usize player_realms;
+    usize index;
+    std::string_view name;
+  } cases[] = {
+      {false, 3, 0, "Red"},   {false, 3, 2, "Green"}, {false, 3, 5, "Purple"},
+      {true, 1, 0, "You"},    {true, 2, 0, "Humans"}, {true, 2, 1, "AI"},    {true, 2, 7, "AI"},
+  };
+  for (const auto& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.vs_ai = c.versus_ai;
+    for (usize r = 1; r < m.players.size(); ++r)
+      m.players[r].kind = r <= c.player_realms ? sim::RealmKind::Player : sim::RealmKind::Nation;
+    EXPECT_EQ(team_name_string(m, c.index), c.name) << c.versus_ai << " " << c.index;
+  }
+  EXPECT_EQ(team_colour(5), team_colour(3));
 }
 
 }  // namespace

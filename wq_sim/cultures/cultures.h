@@ -70,6 +70,9 @@ inline const CultureCard* culture_by_id(Culture c) { return culture_by_id(static
 // The lookup's former name, for callers on branches that still use it.
 inline const CultureCard* culture_card(u8 id) { return culture_by_id(id); }
 inline const CultureCard* culture_card(Culture c) { return culture_by_id(c); }
+// Whether the culture is in play: its record's `in_game` byte, 0 for an id
+// outside 1 to 6.
+u8 culture_in_game(u8 id);
 // "Egypt" ... "North Korea"; "None" for any other id.
 std::string_view culture_name(u8 id);
 // The two free-project bytes of a record, as stored.

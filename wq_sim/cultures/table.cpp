@@ -188,6 +188,11 @@ const CultureCard* culture_by_id(u8 id) {
   return &CARDS[id - 1];
 }
 
+u8 culture_in_game(u8 id) {
+  const CultureCard* c = culture_by_id(id);
+  return c != nullptr ? c->in_game : 0;
+}
+
 std::string_view culture_name(u8 id) {
   const CultureCard* c = culture_by_id(id);
   return c != nullptr ? c->name : "None";

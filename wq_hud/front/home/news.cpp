@@ -11,6 +11,7 @@
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
@@ -326,14 +327,9 @@ ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, boo
   if (touch) frame.painter().hline(sheet.min.x + 14 * k, sheet.max.x - 14 * k, sheet.min.y + 1, {2, ui::sheen_strip_colour(SHEET_AMBER)});
   const ui::Rect inner = sheet.shrink(margin);
   ui::Ui content_ui = frame.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
-  content_ui.horizontal([&](ui::Ui& head) {
-    ui::Label(ui::LayoutJob::simple_singleline("Updates", ui::display_font(20 * s), SHEET_AMBER)).ui(head);
-    head.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& corner) {
-      const ui::ButtonSpec button{.scale = touch ? std::optional<f32>(s) : std::nullopt, .label = "Close",
-                                  .size = ui::button_size::Compact{28 * s}};
-      if (ui::lit_button(corner, button).clicked()) close = true;
-    });
-  });
+  if (const std::optional<ui::Response> button = sheet_title_bar(content_ui, "Updates", true, touch, s);
+      button && button->clicked())
+    close = true;
   if (!touch) {
     const f32 y = content_ui.available_rect_before_wrap().min.y + 4;
     content_ui.painter().hline(inner.min.x, inner.max.x, y, {1, SHEET_BORDER});
@@ -358,7 +354,8 @@ void show_updates_sheet(ui::Context& ctx, Hud& hud) {
 
   const f32 margin = touch ? 20 * k : 24;
   const f32 height_limit = std::max(80.0f, screen.height() - 120 * k);
-  const f32 title_row = 36 * s + (touch ? 0 : 9);
+  // The title row (32 high, 44 s on a touch screen) and its spacing, and the rule under it on the desktop.
+  const f32 title_row = (touch ? 44 * s : 32.0f) + 4 + (touch ? 0 : 9);
   const ui::Id scroll = ui::Id::make("update_notes_scroll");
   const f32 content = ctx.data().get_temp<f32>(scroll.with("height")).value_or(height_limit);
   const f32 width = std::min(560 * s, screen.width() - 32);
