@@ -44,14 +44,6 @@ std::vector<T> join_row_lists(std::optional<std::vector<T>> first, std::optional
   return out;
 }
 
-template <class T>
-std::vector<T> copy_sorted_entries(std::span<const T* const> sorted) {
-  std::vector<T> out;
-  out.reserve(sorted.size());
-  for (const T* entry : sorted) out.push_back(*entry);
-  return out;
-}
-
 // The realm's attacks on a realm (not on free land) that run and are not
 // pulling back: what the Winged Hussars can ride with.
 std::vector<u32> collect_open_attack_ids(const sim::Match& match, u16 realm);

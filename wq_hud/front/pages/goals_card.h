@@ -45,8 +45,4 @@ f32 sister_pulse(u32 ticks);
 // The banner over a realm's label at (x, y) of label size `c`.
 void mourning_banner(ui::Painter& p, ui::Pos2 at, f32 c, bool sister, u32 ticks);
 
-// A warship row's "Go": a click looks at the middle of the ship's tile. In the
-// touch layouts a button that shows whole is a guide anchor (its running number).
-void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions);
-
 }  // namespace wq::hud
