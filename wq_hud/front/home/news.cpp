@@ -357,7 +357,10 @@ void show_updates_sheet(ui::Context& ctx, Hud& hud) {
 
   const f32 margin = touch ? 20 * k : 24;
   const f32 height_limit = std::max(80.0f, screen.height() - 120 * k);
-  const f32 title_row = 36 * s + (touch ? 0 : 9);
+  // The body's head: its title row (at least 32 high) and, on the desktop, the
+  // line under it, each an item's gap from what follows.
+  const f32 gap = ctx.style().spacing.item_spacing.y;
+  const f32 title_row = 32 + gap + (touch ? 0 : 1 + gap);
   const ui::Id scroll = ui::Id::make("update_notes_scroll");
   const f32 content = ctx.data().get_temp<f32>(scroll.with("height")).value_or(height_limit);
   // The sheet holds the body's column and its margins.
