@@ -147,13 +147,4 @@ std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
   return out;
 }
 
-std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b) {
-  std::vector<std::pair<f32, f32>> out;
-  for (i32 j = a; j <= b; ++j) {
-    const f32 theta = start + static_cast<f32>(j) * span / 8.0f;
-    out.emplace_back(centre.first + radius * std::cos(theta), centre.second + radius * std::sin(theta));
-  }
-  return out;
-}
-
 }  // namespace wq::view

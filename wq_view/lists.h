@@ -129,8 +129,6 @@ std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 
 // The outsiders that come by a door or by landings, (realm, arrival tick) in cast
 // order; empty outside a Neighbours match with outsiders.
 std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match);
-// Points j = a..b of an arc: centre + radius (cos θ, sin θ), θ = start + j span / 8.
-std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b);
 // The placements of an outsider display's tile groups: the running index
 // advances for every group (the caller's counter goes on from where the list
 // leaves it), and the caller's rule, given the group and its index, places it or

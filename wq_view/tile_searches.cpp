@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/war/attack.h"
@@ -23,7 +24,7 @@ bool unit_stands_on(const sim::Match& m, u32 tile) {
 }
 
 bool is_tribe_realm(const sim::Match& m, u16 realm) {
-  return realm < m.players.size() && m.players[realm].kind == sim::RealmKind::Tribe;
+  return realm < m.players.size() && sim::is_tribe(m.players[realm]);
 }
 
 // Visits the tiles of the range in order, cut at the map's end.

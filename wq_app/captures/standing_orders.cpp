@@ -72,12 +72,6 @@ void quiet_ticks(sim::Match& m, u32 n) {
   for (u32 i = 0; i < n; ++i) sim::step_match(m, {});
 }
 
-// The owner of the land nearest the tile, realm 1 on unowned land.
-u16 owner_near(const sim::Match& m, u32 tile) {
-  const u32 land = sim::nearest_land_tile(*m.map, tile, HOME_LAND_RINGS).value_or(tile);
-  return m.tile_owner[land] == 0 ? 1 : m.tile_owner[land];
-}
-
 void take_eyes(CaptureWorld& w, u16 realm) {
   w.seat = realm;
   w.hud_player = realm;
@@ -191,7 +185,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   const sim::TileMap& map = *m.map;
   // 1–3. The realm with the most live fronts; four are enough.
   std::vector<u16> candidates;
-  if (framed) candidates.push_back(owner_near(m, *framed));
+  if (framed) candidates.push_back(view::owner_near(m, *framed));
   for (usize r = 1; r < m.players.size(); ++r)
     if (standing_seated_alive(m, r)) candidates.push_back(static_cast<u16>(r));
   std::optional<std::pair<u16, std::vector<LiveFront>>> pick;

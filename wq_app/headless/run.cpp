@@ -625,15 +625,6 @@ u32 step_number(const sim::Match& match) { return match.tick + match.gate_turns;
 
 Result<sim::TileMap> load_run_map(const HeadlessEnv& env, const Options& options) { return load_map(env, options); }
 
-u32 arrival_tick(const Options& o) {
-  u64 ticks = 10 * 900;
-  if (o.arrival_secs)
-    ticks = u64{10} * *o.arrival_secs;
-  else if (o.arrival)
-    ticks = u64{600} * *o.arrival;
-  return static_cast<u32>(std::min<u64>(ticks, INT32_MAX));
-}
-
 HeadlessEnv standard_headless_env() {
   HeadlessEnv env;
   env.print = [](std::string_view text) {

@@ -255,6 +255,34 @@ TEST_F(HeatGovernor_, ThePlayLineTellsTheHeatAndTheStepInForce) {
                                                     static_cast<f64>(step.scale) * 100.0, step.frame_cap)));
 }
 
+// The player changes the graphics while the ladder holds a step down: a change
+// that leaves the ladder's first step keeps the step in force; a new render
+// scale starts the ladder over from it, and the notice goes.
+TEST_F(HeatGovernor_, NewGraphicsKeepTheStepOrStartTheLadderOver) {
+  for (f64 t = 8; t <= 10.5; t += 0.5) sample(60, t);
+  ThermalGovernor& g = *w().heat_governor;
+  ASSERT_EQ(g.index, 1u);
+  ASSERT_TRUE(w().hud.governor_note);
+  const LadderStep down = g.current();
+  auto drawn_scale = [&] { return w().session->view.gpu().render_scale; };
+
+  w().hud.graphics.trails = !w().hud.graphics.trails;
+  mirror_settings(w());
+  EXPECT_EQ(g.index, 1u) << "the first step is the same";
+  EXPECT_TRUE(w().hud.governor_note);
+  EXPECT_FLOAT_EQ(drawn_scale(), std::max(down.scale, 0.4f)) << "the view keeps the step's scale";
+  EXPECT_EQ(w().pacing.frame_interval.has_value(), down.frame_cap != 0);
+
+  w().hud.graphics.render_scale = 0.7f;
+  mirror_settings(w());
+  EXPECT_EQ(g.index, 0u);
+  EXPECT_EQ(g.ladder[0], (LadderStep{0.7f, w().hud.graphics.frame_cap}));
+  EXPECT_EQ(g.hot_for, 0);
+  EXPECT_FALSE(w().hud.governor_note);
+  EXPECT_FLOAT_EQ(drawn_scale(), 0.7f);
+  EXPECT_EQ(w().applied_graphics, w().hud.graphics);
+}
+
 TEST_F(HeatGovernor_, WithNoRungLeftAGraphicsOptionGoesOff) {
   w().heat_governor.emplace(LadderStep{0.4f, 30}, 0.4f);
   game::GraphicsChoices& g = w().hud.graphics;

@@ -46,6 +46,12 @@
 namespace wq::app {
 
 namespace gpu = render::gpu;
+
+f32 native_pixels_per_point(const WindowState& w) {
+  return w.options.phone ? phone_pixels_per_point(w.window->inner_size().first, *w.options.phone)
+                         : w.window->scale_factor();
+}
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -118,11 +124,6 @@ std::optional<gpu::Texture> acquire_surface_texture(WindowState& w, StageTimer& 
   return std::nullopt;
 }
 
-// The GUI's pixels per point of the window itself (the interface's zoom comes on top).
-f32 native_pixels_per_point(const WindowState& w) {
-  return w.options.phone ? phone_pixels_per_point(w.window->inner_size().first, *w.options.phone)
-                         : w.window->scale_factor();
-}
 
 // The touch layout's share of the GUI's input: the touch scale, the GUI's touch
 // timings and wording, the north arrow's angle and the slop filter.
@@ -166,14 +167,14 @@ void take_gui_outputs(WindowState& w, const ui::FullOutput& out) {
   // match (or behind the menus) any keyboard focus does.
   InputState& in = w.input;
   const ui::PointerInteraction& p = w.gui->pointer_interaction();
-  in.gui_has_pointer = out.platform_output.wants_pointer_input || p.dragged.has_value();
+  in.gui_has_pointer = out.platform_output.wants_pointer_input || w.gui->dragging_something();
   in.gui_blocks_right_press = in.gui_has_pointer;
   const bool in_play = w.session && !w.frame.menu;
   in.gui_wants_keys = in_play ? w.gui->text_edit_focused() : w.gui->focused_id().has_value();
   // A button clicked in play keeps no keyboard focus: Space and Enter are the
   // game's keys there, not a second press of the last button clicked.
   if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
-  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
+  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || w.gui->dragging_something();
   apply_touch_gestures(w);
   w.gui_pass.repaint_after = out.repaint_after;
 }

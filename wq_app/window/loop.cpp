@@ -55,11 +55,12 @@ f32 seconds_since(Instant then, Instant now) { return std::chrono::duration<f32>
 // An online game is closed to the relay this long after it went to the background.
 constexpr u64 BACKGROUND_CLOSE_MS = 10'000;
 
-// Online, the window taken away: the online replay gets its end line, and the
-// background clock starts (once, and not for a closed client).
+// Online, the window taken away: the online replay gets an end line and stays
+// open for the turns after a return, and the background clock starts (once,
+// and not for a closed client).
 void online_to_background(WindowState& w) {
   net::OnlineClient& c = w.online->session.client;
-  if (c.lockstep) net::finish_online_replay(*c.lockstep);
+  if (c.lockstep) net::flush_online_replay(*c.lockstep);
   if (w.background_since_ms || c.state == net::ClientState::Closed) return;
   const u64 now = ms_clock(w, Clock::now());
   w.background_since_ms = now;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "wq_hud/feed_record.h"
 #include "wq_sim/game/border.h"
 
 namespace wq::app {
@@ -68,7 +69,7 @@ std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, con
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id) {
   const sim::TileMap& map = *match.map;
-  f32 x = static_cast<f32>(unit.tile % map.width) + 0.5f, z = static_cast<f32>(unit.tile / map.width) + 0.5f;
+  auto [x, z] = hud::tile_centre(map.width, unit.tile);
   if (const auto pose = view.poses.find(id); pose != view.poses.end()) {
     x = pose->second.x, z = pose->second.z;
   } else if (const auto at = flight_point(unit)) {

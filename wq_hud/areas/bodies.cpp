@@ -6,6 +6,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/windows/panel_window.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"
@@ -170,7 +171,6 @@ void objectives_area_body(ui::Ui& ui, f32 width, const BodyContent& goals) { fix
 namespace {
 
 constexpr ui::Color32 SHARE_CAPTION = ui::Color32::from_rgb(196, 204, 222);
-constexpr f32 SHARE_PANEL_GAP = 8;
 
 void with_item_spacing(ui::Ui& ui, ui::Vec2 spacing) {
   ui::Style style = ui.style();
@@ -195,7 +195,6 @@ f32 updates_sheet_width(const UpdatesSheetShape& shape) {
 
 void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close, const BodyContent& contents) {
   const f32 width = std::max(updates_sheet_width(shape), 0.0f);
-  const f32 s = shape.touch ? shape.scale : 1.0f;
   fixed_width_column(ui, width, false, [&](ui::Ui& column) {
     if (const std::optional<ui::Response> button = sheet_title_bar(column, UPDATES_SHEET_TITLE, true, shape.touch, s);
         button && button->clicked())

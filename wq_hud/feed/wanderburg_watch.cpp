@@ -40,10 +40,7 @@ constexpr f64 APPROACH_END_TILES = 60.0;
 constexpr f64 REACH_TILES = 60.0;
 constexpr f64 MARK_TILES = 62.0;
 
-MapPoint watch_tile_centre(const sim::Match& m, u32 tile) {
-  const u32 w = m.map->width;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
+MapPoint watch_tile_centre(const sim::Match& m, u32 tile) { return tile_centre(m.map->width, tile); }
 
 const sim::UnitData::Fortress* finished_fortress(const sim::Unit& u) {
   if (!u.alive || u.kind != sim::UnitKind::Fortress) return nullptr;

@@ -46,9 +46,13 @@ inline constexpr u8 SOUND_HOVER_SLOT = 4;
 
 // The pan of a control whose centre is at x on a screen w wide.
 f32 control_pan(f32 x, f32 w);
-// Plays hover sound `variant` (kind 0) when the widget is hovered now and was
-// not in the frame before.
-void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 variant, const ui::Response& response, f32 x,
+// A hovered widget's interface sound of `kind` (a Sound action of kind 0 with
+// the sound kind as its argument, panned by `control_pan` of x, 0 for a pan
+// that is not a number): once when its hover begins. Per sound kind the memory
+// keeps the widget that asked last and the GUI pass; the same widget asking
+// again in the next pass sounds nothing, another widget of the kind sounds at
+// once, and a widget that skipped a pass sounds again.
+void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, const ui::Response& response, f32 x,
                     HudActions& out);
 // The advance of each character of the text, laid out one at a time.
 std::vector<f32> letter_widths(ui::Painter& painter, std::string_view text, const ui::FontId& font);

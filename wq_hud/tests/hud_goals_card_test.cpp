@@ -183,6 +183,10 @@ TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {
       go_button(ui, hud, 60, 3, 4, actions);
     });
     ASSERT_EQ(hud.element_list.size(), 1 + c.anchors) << c.name;
+    const ui::WidgetReport* go = h.report(ui::WidgetType::Button, "Go");
+    ASSERT_TRUE(go) << c.name;
+    EXPECT_FLOAT_EQ(go->rect.width(), 60) << c.name;
+    EXPECT_FLOAT_EQ(go->rect.height(), c.touch_scale ? 44 * *c.touch_scale : 24) << c.name << ": the board's button height";
     if (c.anchors == 0) continue;
     const TouchElement& e = hud.element_list.back();
     EXPECT_EQ(e.code, ANCHOR_ROW_BUTTON) << c.name;

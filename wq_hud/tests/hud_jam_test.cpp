@@ -10,6 +10,7 @@
 #include "wq_hud/jam/static.h"
 #include "wq_hud/jam/support.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
@@ -192,6 +193,8 @@ class JamStaticDrawn : public ::testing::Test {
     HudInput in;
     in.match = &m_;
     in.local_realm = u16{1};
+    // The window hands the HUD the local realm's veil every frame.
+    if (hand_veil_) in.jam_veil = jam_veil_state(m_, 1);
     h_.frame_ctx([&](ui::Context& ctx) {
       clicked_.assign(buttons.size(), false);
       for (usize i = 0; i < buttons.size(); ++i) {
@@ -223,7 +226,20 @@ class JamStaticDrawn : public ::testing::Test {
   Hud hud_ = new_hud({}, {}, false);
   std::vector<bool> clicked_;
   std::vector<ui::Shape> shapes_;
+  bool hand_veil_ = true;
 };
+
+// The static follows the veil the window hands over: without one nothing is
+// drawn and nothing blocked, whatever the match holds.
+TEST_F(JamStaticDrawn, NothingWithoutTheVeilOfTheInput) {
+  hand_veil_ = false;
+  const ui::PanelRects panels{{"dock", {{100, 600}, {600, 700}}}};
+  frame(panels, {});
+  frame(panels, {});
+  EXPECT_FALSE(h_.report(WidgetType::Label, "SIGNAL JAMMED \u00b7 0:07"));
+  EXPECT_TRUE(shapes_.empty());
+  EXPECT_FALSE(hud_.jam_static_texture);
+}
 
 TEST_F(JamStaticDrawn, WhatStillTakesClicks) {
   const ui::Rect panel{{100, 500}, {600, 700}};
@@ -312,6 +328,7 @@ TEST(JamStaticHoles, TheDockAndClockReportTheirRows) {
     HudInput in;
     in.match = &m;
     in.local_realm = u16{1};
+    in.jam_veil = jam_veil_state(m, 1);
     for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& ctx) { (void)run_hud(ctx, hud, in); });
   };
   frames();

@@ -23,10 +23,6 @@ class Label {
     sense_ = sense;
     return *this;
   }
-  Label& text_style(TextStyle style) {
-    text_style_ = style;
-    return *this;
-  }
   Label& color(Color32 color) {
     color_ = color;
     return *this;

@@ -185,14 +185,6 @@ TEST(ViewListHelpers, PruningAndSavingContext) {
   EXPECT_EQ(failed.error().causes(), (std::vector<std::string>{"the disk is full"}));
 }
 
-TEST(ViewListHelpers, TheAimsArcs) {
-  const auto one = arc_points({1, 2}, 3, 0.5f, 1.0f, 0, 0);
-  ASSERT_EQ(one.size(), 1u);
-  EXPECT_FLOAT_EQ(one[0].first, 1 + 3 * std::cos(0.5f));
-  EXPECT_TRUE(arc_points({0, 0}, 1, 0, 1, 2, 1).empty());
-  EXPECT_EQ(arc_points({0, 0}, 1, 0, 1, -1, 2).size(), 4u);
-}
-
 TEST(ViewListHelpers, HudTargetsPanelRowsAndLandings) {
   const std::vector<std::pair<HudTarget, std::array<f32, 4>>> rects = {
       {{15, 4}, {0, 0, 1, 1}}, {{15, 3}, {2, 2, 3, 3}}, {{7, 9}, {4, 4, 5, 5}}, {{7, 1}, {6, 6, 7, 7}}};

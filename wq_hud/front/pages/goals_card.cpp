@@ -149,17 +149,4 @@ void pressure_row(ui::Ui& ui, const PressureRow& row) {
   });
 }
 
-void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions) {
-  const ui::ButtonSpec spec{.label = "Go", .size = ui::button_size::Fixed{width, 24}};
-  const ui::Response r = ui::lit_button(ui, spec);
-  // The touch layouts' guide finds the button by its running number while it shows whole.
-  const ui::Rect visible = ui.clip_rect().expand(0.5f);
-  if (hud.touch_scale && visible.contains(r.rect().min) && visible.contains(r.rect().max)) {
-    const auto n = static_cast<u16>(std::min<usize>(hud.element_list.size(), 65535));
-    hud.element_list.push_back({ANCHOR_ROW_BUTTON, 0, n, 0, r.rect()});
-  }
-  if (r.clicked())
-    actions.emplace_back(hud_action::LookAt{static_cast<f32>(tile_x) + 0.5f, static_cast<f32>(tile_y) + 0.5f});
-}
-
 }  // namespace wq::hud

@@ -74,8 +74,4 @@ std::string pressure_tiles_text(u32 tiles);
 // (with its hover text), the detail runs when there are any, and the tiles.
 void pressure_row(ui::Ui& ui, const PressureRow& row);
 
-// A warship row's "Go": a click looks at the middle of the ship's tile. In the
-// touch layouts a button that shows whole is a guide anchor (its running number).
-void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions);
-
 }  // namespace wq::hud
