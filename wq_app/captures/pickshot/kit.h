@@ -339,6 +339,10 @@ struct OptionItem {
 // empty item stays (its key is empty).
 std::vector<OptionItem> option_items(std::string_view text);
 std::string tile_pair(const sim::Match& match, u32 tile);  // "(x, y)"
+// A pick written as an option: "None" for none (255), else "Some(Name)".
+std::string pick_option_text(u8 pick);
+// The level of the live structure on the tile, 0 when none stands there.
+u32 level_on_tile(const sim::Match& match, u32 tile);
 std::string point_text(f32 x, f32 y);                      // "(x, y)"
 
 }  // namespace wq::app
