@@ -364,8 +364,8 @@ std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kin
 }
 
 std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
-  // A seated nation's own play spends its gold between stagings.
-  top_up_gold(rig.match, realm);
+  // The realm pays as any build does: short of gold, no tile passes and
+  // nothing changes.
   return build_at_nearest_site(rig, realm, kind, px, py, true);
 }
 
