@@ -707,6 +707,9 @@ TEST_F(CaptureRun, ACultureCardPlayedFromTheHand) {
   EXPECT_FALSE(r.contains("the drop was refused")) << ::testing::PrintToString(r.lines);
   EXPECT_EQ(r.player_charges, 1);
   EXPECT_EQ(r.hand.burst_label, hud::BurstLabel::Text);
+  // The dropped card flies on from the drop point, where its burst is.
+  ASSERT_TRUE(r.hand.burst_source);
+  EXPECT_EQ(r.hand.burst_source, r.hand.burst_target);
   EXPECT_TRUE(r.hand.burst_text.starts_with("+")) << r.hand.burst_text;
   EXPECT_TRUE(r.contains("the number the rules gave: " + r.hand.burst_text)) << ::testing::PrintToString(r.lines);
   EXPECT_FALSE(r.hand.burst_card_out) << "the tick took the played card's charge";
