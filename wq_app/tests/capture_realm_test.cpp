@@ -1471,10 +1471,13 @@ TEST(Visuals3Scenes, NamesSitesAndFraming) {
     EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{})) << c.state;
     EXPECT_TRUE(r.match.settings.no_bot_picks) << c.state;
   }
-  // No rival: the seat owns the rival's places too; the mean of the sites is framed.
+  // No rival: the seat owns the rival's places too; the mean of the sites is
+  // framed. The seat comes as the dispatcher seats it, its gold floored: the
+  // scene buys its three Laboratories at their prices.
   TickingRig lone(two_realms(40, 1, 40));
   lone.match.players[1].start = 20;
   lone.match.players[1].kind = sim::RealmKind::Nation;
+  lone.match.players[1].gold = GOLD_FLOOR;
   lone.match.realm_rules[1].research |= PATH_PROJECTS;
   const PickshotFrame f = stage_visuals3("lab-tiers", 20.5f, 0.5f, lone.rig, 1);
   ASSERT_EQ(lone.rig.fault, std::nullopt);
