@@ -273,7 +273,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     }
   }
   if (w.session->controls.tool.kind == TOOL_JAM)
-    w.hud.aim_line = hud::PointerLine{hud::jam_prompt(w.match(), player, tile).text};
+    w.hud.aim_line = hud::pointer_line_of(hud::jam_prompt(w.match(), player, tile));
   const sim::TileMap& map = *w.match().map;
   if (word == "march") return march_mode(w, player, tile);
   if (word == "place") return place_mode(w, tile);

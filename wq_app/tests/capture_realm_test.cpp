@@ -1490,10 +1490,13 @@ TEST(Visuals3Scenes, NamesSitesAndFraming) {
     EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{})) << c.state;
     EXPECT_TRUE(r.match.settings.no_bot_picks) << c.state;
   }
-  // No rival: the seat owns the rival's places too; the mean of the sites is framed.
+  // No rival: the seat owns the rival's places too; the mean of the sites is
+  // framed. The seat comes as the dispatcher seats it, its gold floored: the
+  // scene buys its three Laboratories at their prices.
   TickingRig lone(two_realms(40, 1, 40));
   lone.match.players[1].start = 20;
   lone.match.players[1].kind = sim::RealmKind::Nation;
+  lone.match.players[1].gold = GOLD_FLOOR;
   lone.match.realm_rules[1].research |= PATH_PROJECTS;
   const PickshotFrame f = stage_visuals3("lab-tiers", 20.5f, 0.5f, lone.rig, 1);
   ASSERT_EQ(lone.rig.fault, std::nullopt);
@@ -1548,15 +1551,27 @@ TEST(AirVisualScenes, CulturesRetiredStatesAndPensDetails) {
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {
-  // No free land beside the realm: no order, no tick; no shore for a Port: no
-  // site, no tick, only the gold floored.
+  // No free land beside the realm: no order, no tick; no shore for a Port, or
+  // a City the realm cannot pay for: no site, no tick, the match as it was.
   CountingRig r(two_realms(12, 2, 6));
   grow_toward(r.rig, 1, tile_at(r.match, 11, 0), 3);
   EXPECT_EQ(r.ticks, 0u);
-  EXPECT_EQ(build_nearest(r.rig, 1, sim::UnitKind::Port, 0.5f, 0.5f), std::nullopt);
-  EXPECT_EQ(r.ticks, 0u);
-  EXPECT_EQ(r.match.players[1].gold, GOLD_FLOOR);
-  EXPECT_FALSE(r.match.settings.instant_build);
+  struct Case {
+    const char* what;
+    sim::UnitKind kind;
+    f64 gold;
+  };
+  const Case cases[] = {{"no shore for a Port", sim::UnitKind::Port, GOLD_FLOOR},
+                        {"no gold for a City", sim::UnitKind::City, 0.0}};
+  for (const Case& c : cases) {
+    r.match.players[1].gold = c.gold;
+    const usize units = r.match.units.size();
+    EXPECT_EQ(build_nearest(r.rig, 1, c.kind, 0.5f, 0.5f), std::nullopt) << c.what;
+    EXPECT_EQ(r.ticks, 0u) << c.what;
+    EXPECT_EQ(r.match.players[1].gold, c.gold) << c.what << ": the gold is not raised";
+    EXPECT_EQ(r.match.units.size(), units) << c.what;
+    EXPECT_FALSE(r.match.settings.instant_build) << c.what;
+  }
   // Free land beside it: each round an attack ratio, an attack and 1000 ticks.
   r.match.tile_owner[tile_at(r.match, 11, 1)] = 0;
   grow_toward(r.rig, 2, tile_at(r.match, 0, 0), 2);

@@ -22,6 +22,7 @@
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/marks/aim_marks.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
@@ -1235,6 +1236,27 @@ TEST_F(CaptureModes, WordsArmTheirToolsAndPlaceGivesOnce) {
   EXPECT_THAT(place[0].lines.back(), ::testing::StartsWith("the placement chip, as R2: "));
   EXPECT_TRUE(gave(place[1]).empty());
   EXPECT_EQ(place[1].tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Fortress)}));
+}
+
+// The propaganda aim's line in a capture run keeps the colour of what the jam
+// would do (lime with no target, red when refused), not the plain prompt's amber.
+TEST_F(CaptureModes, TheJamPromptKeepsItsColour) {
+  std::vector<std::string> rows(8, std::string(8, '1') + std::string(8, '2'));
+  rows[0] = std::string(16, '.');
+  HullStage s(new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                drawn_match(rows, 2), 1));
+  s.w.hud_player = 1;
+  const u32 tiles[] = {4 * 16 + 11, 3};  // realm 2's land (no war: refused), open land (no target)
+  for (const u32 tile : tiles) {
+    s.w.session->controls.tool = ArmedTool{TOOL_JAM, 0};
+    s.w.hud.aim_line.reset();
+    stage_capture_mode(s.w, Options{}, CaptureInterfaceScale{}, ui::Pos2{1, 1}, 1, tile);
+    const hud::ChipLine chip = hud::jam_prompt(s.w.match(), 1, tile);
+    ASSERT_TRUE(s.w.hud.aim_line) << tile;
+    EXPECT_EQ(s.w.hud.aim_line->text, chip.text);
+    EXPECT_EQ(s.w.hud.aim_line->colour, (std::array<u8, 4>{chip.colour[0], chip.colour[1], chip.colour[2], 255})) << tile;
+    EXPECT_NE(s.w.hud.aim_line->colour, hud::PointerLine{}.colour) << chip.text;
+  }
 }
 
 // The hover chip over ground reached by boat records whether Trireme Pens

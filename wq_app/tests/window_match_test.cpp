@@ -837,13 +837,17 @@ class WindowCampaign : public WindowMatch {
     hud::campaign::begin_campaign_story(*w().hud.mission_run, w().hud.story);
     return *w().hud.mission_run;
   }
-  // The window's match advance, one tick at a time, until the match's tick.
+  // The window's match advance, one tick at a time, until the match's tick,
+  // and the last tick's work the window puts off to the next frame: its HUD
+  // digest, where the chapter takes its step.
   void advance_to(u32 tick) {
     MatchSession& s = session();
+    const AdvanceServices services{&w().hud, nullptr};
     while (s.match.tick < tick) {
       s.tick_clock = 0;
-      advance_match(s, TICK_SECONDS, 0, 0, AdvanceServices{&w().hud, nullptr});
+      advance_match(s, TICK_SECONDS, 0, 0, services);
     }
+    while (s.deferred) run_deferred_tick_work(s, services);
   }
   std::vector<std::string> remarks() {
     std::vector<std::string> out;

@@ -195,8 +195,6 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     if (!had_winner && s.match.winner && s.replay_writer)
       if (auto wrote = game::write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote)
         replay_failed(s, wrote.error());
-    if (services.hud && services.hud->mission_run)
-      hud::campaign::campaign_run_tick(*services.hud->mission_run, s.match, events, services.hud->story);
     if (s.spread) {
       if (services.after_tick) services.after_tick(s, events);
       s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};

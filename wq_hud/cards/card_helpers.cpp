@@ -146,9 +146,9 @@ void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
 }
 
 bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled,
-                       std::string hotkey) {
+                       std::string hotkey, ui::ButtonSize size) {
   const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
-    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey),
+    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey), .size = size,
                                   .kind = enabled ? kind : ui::ButtonKind::Muted});
   }).inner;
   // A greyed button says why in its hover.

@@ -51,9 +51,10 @@ void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool en
 ui::Response icon_note_row(ui::Ui& ui, std::string_view text);
 
 // A card's order button: greyed (Muted) and unclickable when not enabled, its
-// hover then saying why; true when clicked while enabled.
+// hover then saying why; true when clicked while enabled. Its size by the rule
+// given (its label's natural size unless told).
 bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled = true,
-                       std::string hotkey = {});
+                       std::string hotkey = {}, ui::ButtonSize size = ui::button_size::Natural{});
 
 // A short note in the rest of the current row, at most two rows cut with "…";
 // nothing with under 24 points of room. The cursor does not move.

@@ -40,11 +40,6 @@ constexpr f32 HEADER_LINE = 18;
 constexpr f32 FLOOR = 48;
 constexpr std::string_view NO_BORDER = "No shared border to answer across.";
 
-// The seconds the Winged Hussars' raid lasts: the Polish card's item time.
-u32 raid_seconds() {
-  const sim::CultureCard* card = sim::culture_by_id(sim::Culture::Poland);
-  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
-}
 
 std::vector<const sim::AttackState*> collect_realm_attacks(const sim::Match& m, u16 realm, bool by_attacker) {
   std::vector<const sim::AttackState*> out;
@@ -338,7 +333,7 @@ bool raid_offered(const Board& b, const sim::AttackState& a) {
 bool retreat_or_raid_button(ui::Ui& row, Board& b, const sim::AttackState& a) {
   if (raid_offered(b, a)) {
     const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
-    ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", raid_seconds()));
+    ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", sim::item_seconds(sim::Culture::Poland)));
     if (r.clicked()) {
       b.actions.push_back(hud_action::Order{act::UseItem{sim::ItemTarget::Attack{a.id}}});
       b.hud.aim_mode = 0;
