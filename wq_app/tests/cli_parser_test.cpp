@@ -1,6 +1,8 @@
 #include "wq_app/cli/parser.h"
 
 #include <cstdio>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -1138,6 +1140,57 @@ TEST(CliRunFiles, OneFileUnderTwoOptionsIsRefused) {
       {{"--hash-log", at("sub/h.log"), "--sweep-log", at("h.log")}, "<accepted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(check(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  fs::remove_all(dir);
+}
+
+// Every file the run writes is looked at before it starts: a path that names
+// something other than a regular file, or lies in a folder that is missing, is
+// refused with the option and the path, and nothing at the path is touched.
+TEST(CliRunFiles, AnOutputThatIsNotARegularFileIsRefusedBeforeTheRun) {
+  const fs::path dir = fs::path(WQ_BUILD_DIR) / "cli_output_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "old.txt") << "kept\n";
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir / "old.txt", dir / "link.txt");
+  const auto at = [&](const char* name) { return (dir / name).string(); };
+  const auto check = [&](const Args& args) -> std::string {
+    auto line = parse_arguments(args);
+    if (!line) return "parse: " + line.error().message();
+    auto r = check_run_files(std::get<Options>(*line), std::nullopt);
+    return r ? "<accepted>" : r.error().message();
+  };
+  const auto needs = [](std::string_view option, const std::string& why) {
+    return fmt::format("{} needs a regular file (or a path where one can be made), and {}", option, why);
+  };
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--headless", "--hash-log", at("pipe")}, needs("--hash-log", at("pipe") + " is a FIFO")},
+      {{"--headless", "--sweep-log", at("folder")}, needs("--sweep-log", at("folder") + " is a folder")},
+      {{"--headless", "--record-replay", at("link.txt")}, needs("--record-replay", at("link.txt") + " is a link")},
+      {{"--capture", at("pipe")}, needs("--capture", at("pipe") + " is a FIFO")},
+      {{"--portrait-sheet", at("folder")}, needs("--portrait-sheet", at("folder") + " is a folder")},
+      {{"--window-shot", at("missing/w.png")},
+       needs("--window-shot", "the folder " + at("missing") + " of " + at("missing/w.png") + " does not exist")},
+      {{"--sound-log", at("old.txt/s.log")}, needs("--sound-log", at("old.txt") + " of " + at("old.txt/s.log") + " is not a folder")},
+      {{"--headless", "--hud-log", ""}, needs("--hud-log", "the path given is empty")},
+      {{"--sound-board", at("old.txt")},
+       "--sound-board needs a folder (or a path where one can be made), and " + at("old.txt") + " is a file"},
+      {{"--sound-board", at("missing/board")},
+       "--sound-board needs a folder (or a path where one can be made), and the folder " + at("missing") + " of " +
+           at("missing/board") + " does not exist"},
+      // A regular file is emptied by the run, a new file made in a folder that is there.
+      {{"--headless", "--hash-log", at("old.txt"), "--record-replay", at("folder/new.replay")}, "<accepted>"},
+      {{"--sound-board", at("folder")}, "<accepted>"},
+      {{"--sound-board", at("board")}, "<accepted>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
   fs::remove_all(dir);
 }
 
