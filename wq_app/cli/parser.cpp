@@ -735,6 +735,9 @@ const std::vector<OptionDef>& option_table() {
       {"--hover", true, +[](O& o, S&, V v) -> Result<void> {
          auto list = WQ_TRY(read_numbers(v));
          if (list.size() != 2) return fail("--hover X,Y");
+         // A point of the picture: two finite numbers of pixels.
+         if (!std::isfinite(list[0]) || !std::isfinite(list[1]))
+           return fail(fmt::format("--hover X,Y takes two finite numbers of pixels, not {}", v));
          o.hover = PointXY{list[0], list[1]};
          return ok();
        }},
@@ -767,8 +770,18 @@ const std::vector<OptionDef>& option_table() {
       {"--demo-research-done", true, text<&O::demo_research_done>},
       {"--route", true, +[](O& o, S&, V v) -> Result<void> { o.route = WQ_TRY(read_tile_pair(v, "--route X,Y")); return ok(); }},
       {"--route-lead", true, number<&O::route_lead>},
-      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(read_number<u32>(v)), 2); return ok(); }},
-      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(read_number<u32>(v)), 1, 3); return ok(); }},
+      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> {
+         const u32 n = WQ_TRY(read_number<u32>(v));
+         if (n > 2) return fail(fmt::format("--bombs drops up to 2 atom bombs, not {}", n));
+         o.bombs = n;
+         return ok();
+       }},
+      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> {
+         const u32 n = WQ_TRY(read_number<u32>(v));
+         if (n < 1 || n > 3) return fail(fmt::format("--hull-level takes a level from 1 to 3, not {}", n));
+         o.hull_level = n;
+         return ok();
+       }},
       {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(read_number<u32>(v)); o.scuttle = true; return ok(); }},
       {"--demo-crash", false, flag<&O::demo_crash>},
       {"--demo-sam-plane", false, flag<&O::demo_sam_plane>},
@@ -879,7 +892,13 @@ const std::vector<OptionDef>& option_table() {
       {"--research-choice", true, text<&O::research_choice>},
       {"--research-state", true, text<&O::research_state>},
       {"--orbit", false, flag<&O::orbit>},
-      {"--menu", true, text<&O::menu>},
+      {"--menu", true, +[](O& o, S&, V v) -> Result<void> {
+         static constexpr std::string_view WORDS[] = {"water", "enemy", "mine", "own", "front"};
+         if (std::ranges::none_of(WORDS, [&](std::string_view w) { return ascii_iequals(v, w); }))
+           return fail(fmt::format("--menu: no menu \"{}\" (water, enemy, mine or front)", v));
+         o.menu = std::string(v);
+         return ok();
+       }},
       {"--select-kind", true, text<&O::select_kind>},
       {"--airport-off", false, flag<&O::airport_off>},
       {"--airport-at-peace", false, flag<&O::airport_at_peace>},

@@ -307,6 +307,14 @@ TEST(CliOptions, ValueRefusals) {
       {{"--map", ".."}, "--map takes the name of one map folder (such as europe or switzerland), not .."},
       {{"--map", ""}, "--map takes the name of one map folder (such as europe or switzerland), not an empty value"},
       {{"--map", "switzerland"}, "<accepted>"},
+      // values outside what the help gives are refused, never taken as the nearest
+      {{"--bombs", "5"}, "--bombs drops up to 2 atom bombs, not 5"},
+      {{"--hull-level", "0"}, "--hull-level takes a level from 1 to 3, not 0"},
+      {{"--hull-level", "9"}, "--hull-level takes a level from 1 to 3, not 9"},
+      {{"--hover", "nan,nan"}, "--hover X,Y takes two finite numbers of pixels, not nan,nan"},
+      {{"--hover", "inf,3"}, "--hover X,Y takes two finite numbers of pixels, not inf,3"},
+      {{"--menu", "bogus"}, "--menu: no menu \"bogus\" (water, enemy, mine or front)"},
+      {{"--menu", "Front"}, "<accepted>"},
       {{"--res", "4X"}, "unknown resolution 4X"},
       {{"--difficulty", "SUPER"}, "unknown difficulty super"},
       {{"--difficulty", "ÄRG"}, "unknown difficulty ärg"},
@@ -461,9 +469,8 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--demo-diplo", "war"}).demo_diplo, "war");
   EXPECT_EQ(ok({"--demo-unique", "Gotthard"}).demo_unique, "gotthard");
   EXPECT_EQ(ok({"--demo-item", "Rations"}).demo_item, "Rations");
-  EXPECT_EQ(ok({"--bombs", "5"}).bombs, 2u);
-  EXPECT_EQ(ok({"--hull-level", "0"}).hull_level, 1u);
-  EXPECT_EQ(ok({"--hull-level", "9"}).hull_level, 3u);
+  EXPECT_EQ(ok({"--bombs", "2"}).bombs, 2u);
+  EXPECT_EQ(ok({"--hull-level", "3"}).hull_level, 3u);
   EXPECT_EQ(ok({"--demo-tribes", "40"}).demo_tribes, 12u);
   EXPECT_EQ(ok({"--demo-tribes", "0"}).demo_tribes, 1u);
   EXPECT_EQ(ok({"--backdrop", "STILL"}).backdrop, game::BackdropMode::Still);
@@ -774,6 +781,12 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-screen", "Portraits"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "gate-culture"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "help:Air"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "help:999"},
+       "--capture-screen help:999: How to play has no topic \"999\" (help alone opens its index)"},
+      {{"--capture", "x.jpg"}, "--capture writes a PNG picture: give it a name that ends in .png, not x.jpg"},
+      {{"--portrait-sheet", "cast"}, "--portrait-sheet writes a PNG picture: give it a name that ends in .png, not cast"},
+      {{"--capture", "A.PNG"}, "<accepted>"},
+      {{"--window-shot", "w.bmp"}, "--window-shot writes a PNG picture: give it a name that ends in .png, not w.bmp"},
       {{"--capture", "a.png", "--capture-screen", "Pending-Orders"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Culture-Online"}, "<accepted>"},
       // Eight letters is no sheet: the match is captured.
