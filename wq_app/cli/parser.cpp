@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "wq_app/cli/values.h"
 #include "wq_audio/music_file.h"
@@ -23,6 +24,7 @@
 #include "wq_hud/campaign/scenes/cutscene_player.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_net/wire/display_text.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 #include "wq_view/backdrop/stage.h"
@@ -419,8 +421,31 @@ Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
 }
 
 // What the lobby's settings reader says of `--lobby-extra`: the extra is
-// refused here as every client would refuse it.
+// refused here as every client would refuse it, in the words of the one who
+// typed it (the reader's own words are for a match a server sent): a key the
+// extra cannot hold, then a key whose value the reader refuses.
 Result<void> check_lobby_extra(const json::Value& extra) {
+  if (const json::Value::Object* object = extra.as_object()) {
+    const std::vector<std::string_view> keys = net::lobby_extra_keys();
+    for (const auto& [key, value] : *object) {
+      if (std::ranges::find(keys, std::string_view(key)) == keys.end()) {
+        const std::string where = key == "map" ? " (the lobby's map is --lobby-map)" : "";
+        return fail(fmt::format("\"{}\" is not a setting of a lobby's match{}; the settings are {}",
+                                net::escaped_code_text(key), where, fmt::join(keys, ", ")));
+      }
+      json::Value::Object alone;
+      alone.emplace_back(key, value);
+      if (auto read = net::read_lobby_extra(json::Value(std::move(alone))); !read) {
+        // The reader's sentence when it says more than that the value is refused.
+        const std::string& why = read.error().message();
+        const std::string more = why.starts_with("The server's match setting") ? "" : ": " + why;
+        return fail(fmt::format("\"{}\" cannot be {} in a lobby's match{}", net::escaped_code_text(key),
+                                value.dump(), more));
+      }
+    }
+  } else if (!extra.is_null()) {
+    return fail("the lobby's extra is a JSON object of settings, such as {\"bots\": 20}");
+  }
   if (auto read = net::read_lobby_extra(extra); !read) return tl::unexpected(std::move(read).error());
   return ok();
 }

@@ -351,6 +351,10 @@ Result<void> set_up(HeadlessRun& run) {
   if (run.replay) {
     run.print(fmt::format("replaying {} (seed {})\n", o.replay->string(), settings.seed));
     if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *run.replay)) run.print(*cut + "\n");
+    // A recording of its header alone: the match is built, and no tick plays.
+    if (run.replay->last_tick == 0 && run.replay->ticks.empty())
+      run.print(fmt::format("{} holds its header and no tick: the match is built and plays no tick\n",
+                            o.replay->string()));
   } else if (!o.disable.empty()) {
     run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
   }

@@ -154,7 +154,11 @@ TEST(CliFrame, TheClosingFilmsCaptureOptions) {
       {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", "-6.5"},
        "--cutscene-at wants scene seconds (from -6), credits, post or fine, not -6.5"},
       {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", "1,,2"},
-       "--cutscene-at wants scene seconds (from -6), credits, post or fine, not "},
+       "--cutscene-at wants scene seconds (from -6), credits, post or fine, one between each two commas; it was given "
+       "an empty moment"},
+      {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", ",,,"},
+       "--cutscene-at wants scene seconds (from -6), credits, post or fine, one between each two commas; it was given "
+       "an empty moment"},
       {{"--capture", "b.png", "--cutscene", "palace", "--cutscene-at", "1"}, "--cutscene takes bunker, not palace"},
       {{"--capture", "b.png", "--cutscene", "bunker"}, "--cutscene wants --cutscene-at with the moments to capture"},
       {{"--cutscene", "bunker", "--cutscene-at", "1"}, "--cutscene goes with --capture"},
@@ -506,11 +510,21 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
   ASSERT_TRUE(o.lobby_extra);
   EXPECT_EQ(o.lobby_extra->dump(), R"({"bots":10,"teams":2,"vs_ai":false})");
   EXPECT_TRUE(ok(hosting({"--lobby-extra", "null"})).lobby_extra->is_null());
-  EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}),
-            "--lobby-extra: The server's match setting \"teams\" is not one this game can use.");
-  EXPECT_EQ(refusal({"--lobby-extra", R"({"map":"europe"})"}),
-            "--lobby-extra: This match uses a setting this game does not know (\"map\"). Update the game.");
-  EXPECT_EQ(refusal({"--lobby-extra", "[]"}), "--lobby-extra: The server's match settings are not ones this game can use.");
+  // Refused in the words of the one who typed it, never blamed on a server or
+  // on the game's age: the value a setting cannot take, a key the extra cannot
+  // hold, an extra that is not an object.
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}), "--lobby-extra: \"teams\" cannot be 1 in a lobby's match");
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"bots":1000000000})"}),
+            "--lobby-extra: \"bots\" cannot be 1000000000 in a lobby's match");
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"arrival":7})"}),
+            "--lobby-extra: \"arrival\" cannot be 7 in a lobby's match: \"arrival\" is 5, 10, 15 or 20.");
+  EXPECT_THAT(refusal({"--lobby-extra", R"({"map":"europe"})"}),
+              ::testing::StartsWith("--lobby-extra: \"map\" is not a setting of a lobby's match (the lobby's map is "
+                                    "--lobby-map); the settings are ai_teams, arrival, bots, "));
+  EXPECT_THAT(refusal({"--lobby-extra", R"({"colour":"red"})"}),
+              ::testing::StartsWith("--lobby-extra: \"colour\" is not a setting of a lobby's match; the settings are "));
+  EXPECT_EQ(refusal({"--lobby-extra", "[]"}),
+            "--lobby-extra: the lobby's extra is a JSON object of settings, such as {\"bots\": 20}");
 }
 
 TEST(CliOptions, PageScroll) {

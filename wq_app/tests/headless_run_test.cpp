@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <regex>
 
 #include "wq_app/headless/narration.h"
@@ -86,6 +88,21 @@ TEST_F(HeadlessRun, NoStepsAtZeroTicks) {
   EXPECT_THAT(out, HasSubstr("\nphase mean ms: ai 0.000 economy 0.000 attacks 0.000"));
   EXPECT_THAT(out, HasSubstr("wrote 0 tick hashes to " + log + "\n"));
   EXPECT_EQ(read_file_text(log), "");
+}
+
+// A recording that holds its header alone plays no tick, and says so.
+TEST_F(HeadlessRun, ARecordingOfItsHeaderAloneSaysItPlaysNoTick) {
+  const std::string recorded = path("r.replay"), header = path("h.replay");
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--record-replay", recorded}));
+  const std::string text = read_file_text(recorded);
+  { std::ofstream(header, std::ios::binary) << text.substr(0, text.find('\n') + 1); }
+  out.clear();
+  ASSERT_TRUE(run({"--headless", "--replay", header}));
+  EXPECT_THAT(out, HasSubstr("\n" + header + " holds its header and no tick: the match is built and plays no tick\n"));
+  EXPECT_THAT(out, HasSubstr("\n0 ticks in "));
+  out.clear();
+  ASSERT_TRUE(run({"--headless", "--replay", recorded}));
+  EXPECT_THAT(out, Not(HasSubstr("holds its header and no tick")));
 }
 
 TEST_F(HeadlessRun, SetUpNotes) {
