@@ -656,13 +656,15 @@ TEST(PickshotKit, TheUnknownStatesHintNamesEveryStagedStateOnce) {
     items.push_back(item);
   }
   for (const std::string_view state :
-       {"blown", "research", "caps", "airport-card", "drop-sheet", "decoy-far", "pens-detail-\u2026", "warning-shot",
-        "sigils-far", "lab-tiers", "visual-close-\u2026", "salvage-chip", "air-chip", "armoury-captor", "bomber-why\u2026",
-        "silo-nk", "research-heritage-\u2026", "arms-cap", "city-tiers", "tiers", "far", "chain", "sam-tiers"})
+       {"blown", "research", "caps", "airport-card", "drop-sheet", "decoy-far", "pens-detail-6", "warning-shot",
+        "sigils-far", "lab-tiers", "visual-close-hub", "salvage-chip", "air-chip", "armoury-captor", "bomber-why-planes",
+        "silo-nk", "research-heritage-usa", "arms-cap", "city-tiers", "tiers", "far", "chain", "sam-tiers"})
     EXPECT_EQ(std::ranges::count(items, state), 1) << state;
   usize named = 0;
   for (const std::vector<std::string_view>& g : picks_demo_state_names()) named += g.size();
   EXPECT_EQ(items.size(), named) << "every name of the scenes' lists, and only those";
+  // Each name is whole, one a player can type.
+  for (const std::string& item : items) EXPECT_EQ(item.find("\u2026"), std::string::npos) << item;
 }
 
 TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {

@@ -1054,6 +1054,7 @@ TEST_F(CaptureRun, TouchStates) {
 TEST_F(CaptureRun, PhoneNetPagesWriteEveryPageAndTypeOnTheGameKeyboard) {
   std::vector<std::string> lines;
   const fs::path path = out("net/p.png");
+  fs::create_directories(path.parent_path());
   const Options o = test_support::options_of({"--capture", path.string(), "--net-pages", "--phone", "400x300@1"});
   const Result<void> r = phone_net_capture(o, path, [&](std::string_view l) { lines.emplace_back(l); });
   ASSERT_TRUE(r) << r.error().chained();

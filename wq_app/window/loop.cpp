@@ -16,6 +16,7 @@
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_app/window/sound.h"
 #include "wq_app/window/world_input.h"
 #include "wq_audio/engine.h"
 #include "wq_base/log.h"
@@ -609,6 +610,7 @@ Result<void> WindowedRun::result() {
   // The window closes: the online session is closed without its goodbye.
   if (app_.window_state && app_.window_state->online) leave_match(*app_.window_state, false);
   if (app_.stored_error) return tl::unexpected(*app_.stored_error);
+  if (app_.window_state) return finish_audio_trace(app_.window_state->audio);
   return {};
 }
 
