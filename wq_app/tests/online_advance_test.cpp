@@ -90,6 +90,14 @@ class OnlineAdvance : public WindowFixture {
   void SetUp() override {
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(2);
+    // The quick match deals cultures: the window's first frame of the spawn
+    // phase queues the culture it picked, and a tick plays it. Frames paced by
+    // the wall clock run that tick or not (two quick frames run none); a frame
+    // of a tick plays the pick, so that the window's own order is not left
+    // among the staged session's.
+    frame_of_ticks(1);
+    ASSERT_EQ(w().session->match.players[*w().session->local_realm].culture != sim::Culture::None, true);
+    ASSERT_TRUE(w().session->pending.empty());
     net::NetTarget t;
     t.server = "ws://nowhere/";
     t.name = "Ann";
