@@ -96,7 +96,7 @@ class OnlineAdvance : public WindowFixture {
     // of a tick plays the pick, so that the window's own order is not left
     // among the staged session's.
     frame_of_ticks(1);
-    ASSERT_EQ(w().session->match.players[*w().session->local_realm].culture != sim::Culture::None, true);
+    ASSERT_NE(w().session->match.players[*w().session->local_realm].culture, sim::Culture::None);
     ASSERT_TRUE(w().session->pending.empty());
     net::NetTarget t;
     t.server = "ws://nowhere/";
