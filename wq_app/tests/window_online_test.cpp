@@ -104,6 +104,18 @@ class WindowOnline : public WindowFixture {
     steps(2);
   }
 
+  // Frames of the window. A relay of real turns is heard every turn; this one
+  // says nothing between the turns the test closes, and a client that hears
+  // nothing from its relay for a few seconds of a match dials again: each
+  // frame the relay sends its link report (every link good), which closes no
+  // turn, so that slow frames of a loaded machine never read as a silent relay.
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (relay_) relay_->send_net_report();
+      WindowFixture::steps(1);
+    }
+  }
+
   // Window and host frames (closing `turns` relay turns a frame) until `done`.
   bool pump(const std::function<bool()>& done, u32 turns = 0, Ms timeout = Ms(20000)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
