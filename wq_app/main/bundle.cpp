@@ -92,7 +92,7 @@ UnpackReport current_report(const fs::path& folder, UnpackHold hold) {
 
 // True when `fd` is still the file at `path`: a file deleted (or replaced) after
 // it was opened is not.
-bool same_file(int fd, const fs::path& path) {
+bool still_the_file(int fd, const fs::path& path) {
   struct stat open_st {}, path_st {};
   return ::fstat(fd, &open_st) == 0 && ::stat(path.c_str(), &path_st) == 0 && open_st.st_dev == path_st.st_dev &&
          open_st.st_ino == path_st.st_ino;
@@ -127,7 +127,7 @@ bool remove_unheld(const fs::path& assets, const fs::path& folder, bool rename_f
   const int fd = ::open(used.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool removed = false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && same_file(fd, used)) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && still_the_file(fd, used)) {
     std::optional<fs::path> doomed;
     if (!rename_first) {
       doomed = folder;
@@ -467,7 +467,7 @@ UnpackHold hold_unpack_folder(const fs::path& folder) {
     int locked = 0;
     while ((locked = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
     }
-    if (locked == 0 && same_file(fd, used)) return UnpackHold(fd);
+    if (locked == 0 && still_the_file(fd, used)) return UnpackHold(fd);
     ::close(fd);
     if (locked != 0) return {};
   }
