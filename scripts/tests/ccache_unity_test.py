@@ -65,10 +65,16 @@ exit $rc
 """
 
 
+def without_cache_settings():
+    """This process's environment less its CCACHE_ variables (a CCACHE_DISABLE among them would test nothing)."""
+    return {k: v for k, v in os.environ.items() if not k.startswith("CCACHE_")}
+
+
 def build_env_settings(checkout):
     """The CCACHE_ variables that scripts/build-env.sh exports, sourced in `checkout`."""
     script = f'source "{ROOT}/scripts/build-env.sh" >/dev/null && env -0'
-    out = subprocess.run(["bash", "-c", script], cwd=checkout, check=True, capture_output=True).stdout
+    out = subprocess.run(["bash", "-c", script], cwd=checkout, env=without_cache_settings(), check=True,
+                         capture_output=True).stdout
     settings = {}
     for item in out.split(b"\0"):
         key, _, value = item.decode().partition("=")
@@ -98,7 +104,7 @@ class CacheOfAUnityBatch(unittest.TestCase):
         return path
 
     def env(self, checkout, **extra):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("CCACHE_")}
+        env = without_cache_settings()
         env.update(build_env_settings(checkout))
         env["CCACHE_DIR"] = str(self.cache)
         env["CXX"] = "g++"
