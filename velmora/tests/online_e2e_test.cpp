@@ -3,6 +3,7 @@
 // match, a desync, a dropped connection, and the refusals before any match.
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -165,19 +166,29 @@ TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
 constexpr unsigned CLIENT_TURN_WINDOW = 6000;
 
 // The relay at 2 ms turns, and once the match is under way 6500 turns at
-// once: more than a client can keep up with, so that both fall thousands of
-// turns behind, past their window, and catch up from turn ranges whose turns
-// they play before their last tick; they stay in step and the replay agrees.
+// once: both clients fall thousands of turns behind, past their window, and
+// catch up from turn ranges whose turns they play before their last tick; they
+// stay in step and the replay agrees. The clients are stopped while the relay
+// makes and sends the 6500: a client that ran on would play turns as they came
+// and, given the time, stay within its window without a gap.
 TEST(OnlineE2ESlow, ClientsFarBehindCatchUpFromTurnRangesInStepAndTheReplayAgrees) {
   constexpr unsigned ticks = 7000;
+  constexpr unsigned burst = CLIENT_TURN_WINDOW + 500;
   auto r = fast_relay();
-  const Pair p = expect_equal_play(*r, {.ticks = ticks, .during = [&r](Running&, Running&) {
+  const Pair p = expect_equal_play(*r, {.ticks = ticks, .during = [&r](Running& alice, Running& bob) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const auto codes = r->lobby_codes();
       const auto turn = codes.empty() ? std::nullopt : r->next_turn(codes[0]);
       if (turn && *turn >= 50) {
-        r->emit_turns(CLIENT_TURN_WINDOW + 500);
+        alice.signal(SIGSTOP);
+        bob.signal(SIGSTOP);
+        r->emit_turns(burst);
+        while (r->next_turn(codes[0]).value_or(0) < *turn + burst && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(r->wait_for_sent(std::chrono::seconds(60))) << "the relay could not send the turns";
+        alice.signal(SIGCONT);
+        bob.signal(SIGCONT);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
