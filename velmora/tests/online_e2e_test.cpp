@@ -300,6 +300,36 @@ TEST(OnlineE2E, ADroppedConnectionComesBackAndTheLogsStayEqual) {
   EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
 }
 
+// A headless client stopped by SIGTERM or SIGINT leaves as it does at its own
+// end: the relay sees the lobby left, the summary is printed, and the process
+// ends with 128 + the signal.
+TEST(OnlineE2E, AClientStoppedByASignalLeavesItsLobbyAndSaysSo) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    Folder dir;
+    auto r = fast_relay();
+    const Env env{{"VELMORA_ROOT", dir.path().string()}};
+    Running alice(VELMORA_EXE,
+                  {"--headless", "--relay", r->address(), "--name", "alice", "--create-lobby", "Test", "--lobby-map",
+                   "switzerland", "--start-at", "3"},
+                  env, dir.path());
+    ASSERT_TRUE(alice.wait_for_out("net: lobby Test (code ", std::chrono::seconds(60))) << alice.out();
+    const std::vector<std::string> codes = r->lobby_codes();
+    ASSERT_EQ(codes.size(), 1u);
+    ASSERT_EQ(r->member_ids(codes[0]).size(), 1u);
+    alice.signal(signal);
+    const Outcome out = alice.wait(std::chrono::seconds(30));
+    EXPECT_EQ(out.exit_code, 128 + signal) << out.err;
+    EXPECT_THAT(out.out, HasSubstr(fmt::format("net: stopped by {}: leaving\n", signal == SIGTERM ? "SIGTERM" : "SIGINT")));
+    EXPECT_THAT(out.out, HasSubstr("net: done at tick 0; "));
+    EXPECT_THAT(out.out, HasSubstr("net: pause summary "));
+    // The relay holds no seat of hers any more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!r->member_ids(codes[0]).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(r->member_ids(codes[0]).empty()) << "the lobby was left";
+  }
+}
+
 TEST(OnlineE2E, RefusedBeforeAnyMatch) {
   Folder dir;
   std::string address;
