@@ -465,9 +465,11 @@ f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
 
 }  // namespace
 
-WarBoardLists war_board_lists(const sim::Match& match, u16 realm) {
+WarBoardLists war_board_lists(const sim::Match& match, u16 realm, std::span<const HullMark> hulls) {
   WarBoardLists l;
   l.threats = incoming_threats(match, realm);
+  const std::vector<WanderburgThreatPoint> points = hull_threat_points(hulls);
+  for (ThreatRow& row : wanderburg_rows(match, points, WANDERBURG_BOARD_ROWS)) l.threats.push_back(std::move(row));
   l.on_me = collect_realm_attacks(match, realm, false);
   l.mine = collect_realm_attacks(match, realm, true);
   l.boats = collect_realm_units(match, realm, sim::UnitKind::Transport);
@@ -509,7 +511,7 @@ std::string retaliate_label(bool orders, f64 sent) {
 void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 realm, HudActions& actions,
                      const BoardPlace& place) {
   const sim::Match& match = *input.match;
-  const WarBoardLists lists = war_board_lists(match, realm);
+  const WarBoardLists lists = war_board_lists(match, realm, hud.hull_marks);
   if (lists.empty()) {
     hud.war_board_shown = false;
     hud.war_board_rect.reset();

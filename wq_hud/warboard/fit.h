@@ -14,6 +14,8 @@ struct Match;
 
 namespace wq::hud {
 
+struct HullMark;
+
 // The rows to show from the front of a list, and whether even the footer that
 // offers the rest does not fit under them.
 struct RowFit {
@@ -33,7 +35,8 @@ RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all,
 std::vector<u8> fit_by_priority(std::span<const u8> priorities, std::span<const f32> sizes, f32 budget);
 
 // Whether the realm has an attack on it or of its own running, a warship or a
-// landing boat, or a threat on its way.
-bool war_board_has_rows(const sim::Match& match, u16 realm);
+// landing boat, a threat on its way, or a hostile Wanderburg the feed marks
+// against it (`hulls`).
+bool war_board_has_rows(const sim::Match& match, u16 realm, std::span<const HullMark> hulls);
 
 }  // namespace wq::hud
