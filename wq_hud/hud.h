@@ -494,6 +494,9 @@ struct Hud {
 
   u8 open_sheet = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
   bool mode_rules_open = false;  // the mode's rules card over the match (the pause menu's "How this mode works")
+  // "How to play" was opened from the pause menu: the match stays paused and
+  // the menu comes back when the help closes.
+  bool help_over_pause = false;
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
   HoverSoundMemory hover_sounds;

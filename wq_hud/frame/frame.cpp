@@ -611,6 +611,7 @@ void jam_static(Frame& f) {
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
   mark(f, "26");
+  help_over_pause_upkeep(f.hud, f.actions);
   // The mode's rules card stands in the pause menu's place while it is open;
   // outside the menu, or in Classic, the menu puts it away.
   if (f.hud.mode_rules_open && f.hud.pause_open && f.match.settings.mode != sim::Mode::Classic) {
