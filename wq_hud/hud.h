@@ -123,9 +123,11 @@ struct UpdateSection {
   bool dismissed = false;        // "Later": no banner on the main menu for the rest of the run
   bool handover_failed = false;  // "Update now" could not start the launcher
   bool close_requested = false;  // the launcher started: the game closes
-  // Download could not open a browser: the link, shown for the player to copy,
+  // Download asked for the link in the browser: the link, shown for the player
+  // to copy until the browser's opener confirms it opened; the opener's run;
   // and whether "Copy link" put it on the clipboard.
   std::optional<std::string> unopened_link;
+  std::optional<platform::ProgramRun> link_opener;
   bool link_copied = false;
 };
 struct PanelStates {};
