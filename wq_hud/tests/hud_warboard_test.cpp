@@ -822,8 +822,8 @@ TEST_F(WarBoardDrawn, APushIntoOpenLandComesHomeFree) {
 
 TEST_F(WarBoardDrawn, MoreRowsAndFewer) {
   stage();
-  // A column with room for one row and the footer.
-  const BoardPlace place{.top = 300, .height = 140, .allowance = 140};
+  // A column with room for one row, as tall as it is drawn, and the footer.
+  const BoardPlace place{.top = 300, .height = 200, .allowance = 200};
   board_frames(place, 3);
   EXPECT_TRUE(shows("Retaliate 2.0K"));
   EXPECT_FALSE(shows("Turn back"));
@@ -836,6 +836,20 @@ TEST_F(WarBoardDrawn, MoreRowsAndFewer) {
   EXPECT_FALSE(hud_.show_every_row);
   board_frames(place);
   EXPECT_FALSE(shows("Turn back"));
+}
+
+// The rows fit by their height as drawn: a column that holds two rows at the
+// rows' measure (and the footer) holds one as tall as they are drawn, and the
+// board keeps inside the column (its frame's margins aside).
+TEST_F(WarBoardDrawn, TheRowsFitAsTallAsTheyAreDrawn) {
+  stage();
+  const BoardPlace place{.top = 300, .height = 190, .allowance = 190};
+  board_frames(place, 3);
+  ASSERT_TRUE(hud_.war_board_rect);
+  EXPECT_LE(hud_.war_board_rect->max.y, place.top + place.height + 16) << "the board runs past its column";
+  EXPECT_TRUE(shows("Retaliate 2.0K"));
+  EXPECT_FALSE(shows("Retreat (-25%)"));
+  EXPECT_TRUE(shows("+2 more"));
 }
 
 TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
@@ -854,6 +868,7 @@ TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {
   board_attack(m_, 1, 0, 300).retreating = true;
   hud_.touch_scale = 1.0f;
   hud_.layout_class = 1;
+  hud_.show_every_row = true;  // the rows as tall as they are drawn would not all fit the column
   frames(3);
   // The lesson steps find the controls: the retreat buttons by attack, Retaliate
   // by attacker, Call off all, and the other row buttons by their running number.
