@@ -9,6 +9,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
@@ -42,6 +43,12 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, 
 // The start-choice strip while the realms choose where they begin (the phone
 // layout has a strip of its own).
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The spawn strip's top centre: the screen's top centre at `top` when the
+// strip of that size clears the realm panel and the clock panel beside it;
+// else moved sideways into the room between them; else, with no room there,
+// 12 under the realm panel, clear of the clock panel where it reaches down.
+ui::Pos2 spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm, std::optional<ui::Rect> clock,
+                           f32 top);
 
 // The orbit layer (sheet 3): nothing without a local realm; else the panel, its
 // rectangle kept as the anchor "orbit".
