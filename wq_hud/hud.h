@@ -536,6 +536,7 @@ struct Hud {
   std::optional<u32> hover_target;
   std::vector<u16> target_realms;  // the realms marked as targets, for their labels' reticle
   std::vector<ui::Rect> world_label_rects;  // the labels the world pass placed this frame
+  std::optional<ui::Rect> own_label_rect;   // the player's own label among them, placed first
   std::optional<view::AttackPreview> attack_preview;
   // What an attack at the pointer would meet, for the box beside the pointer.
   std::optional<TargetPreview> target_preview;
