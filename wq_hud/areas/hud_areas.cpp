@@ -99,8 +99,8 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   ui::register_anchor_rect(ctx, "end", rect);
 }
 
-ui::Pos2 spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm, std::optional<ui::Rect> clock,
-                           f32 top) {
+SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm,
+                                  std::optional<ui::Rect> clock, f32 top) {
   constexpr f32 GAP = 12;
   const f32 half = strip.x / 2;
   // Whether a panel stands beside the strip at the height `y`.
@@ -113,12 +113,14 @@ ui::Pos2 spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Re
     return std::pair{left, right};
   };
   const f32 centre = screen.center().x;
-  if (const auto [left, right] = between(top); right - left >= strip.x)
-    return {std::clamp(centre, left + half, right - half), top};
+  const auto [left, right] = between(top);
+  if (right - left >= strip.x) return {{std::clamp(centre, left + half, right - half), top}, std::nullopt};
+  if (right - left >= SPAWN_STRIP_NARROWEST) return {{(left + right) / 2, top}, right - left - SPAWN_STRIP_FRAME};
   // No room between them: under the realm panel, clear of the clock panel.
   const f32 below = realm ? std::max(top, realm->max.y + GAP) : top;
-  const auto [left, right] = between(below);
-  return {right - left >= strip.x ? std::clamp(centre, left + half, right - half) : left + half, below};
+  const auto [low_left, low_right] = between(below);
+  const f32 x = low_right - low_left >= strip.x ? std::clamp(centre, low_left + half, low_right - half) : low_left + half;
+  return {{x, below}, std::nullopt};
 }
 
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
@@ -128,7 +130,7 @@ void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActi
   const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
   const u32 total = m.settings.spawn_phase_ticks;
   const bool touch = hud.touch_scale.has_value();
-  const StartChoice choice{.match = m,
+  StartChoice choice{.match = m,
                            .local = local,
                            .marked = local && m.players[*local].start.has_value(),
                            .remaining = static_cast<f32>(m.tick < total ? total - m.tick : 0),
@@ -146,13 +148,18 @@ void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActi
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   ui::Vec2 offset{0, down};
   if (const std::optional<ui::Rect> last = ui::remembered_area(ctx, "spawn_strip")) {
-    const ui::Pos2 at = spawn_strip_place(screen, last->size(), ui::remembered_area(ctx, "realm"),
-                                          ui::remembered_area(ctx, "clock"), screen.min.y + down);
-    offset = {at.x - screen.center().x, at.y - screen.min.y};
+    // Measured at its full width: the strip's own height and width decide.
+    const ui::Vec2 full{std::max(last->width(), SPAWN_STRIP_FULL_WIDTH), last->height()};
+    const SpawnStripPlace place = spawn_strip_place(screen, full, ui::remembered_area(ctx, "realm"),
+                                                    ui::remembered_area(ctx, "clock"), screen.min.y + down);
+    offset = {place.at.x - screen.center().x, place.at.y - screen.min.y};
+    choice.width = place.width;
   }
   const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), offset, ui::Order::Middle);
   const ui::Rect rect = spawn_strip_area(area, ctx, [&](ui::Ui& ui) {
-    spawn_strip_body(ui, [&](ui::Ui& column) { start_choice_panel(column, choice); });
+    // A narrowed text column keeps the column's own 40 around it.
+    const std::optional<f32> column = choice.width ? std::optional<f32>(*choice.width + 40) : std::nullopt;
+    spawn_strip_body(ui, [&](ui::Ui& column_ui) { start_choice_panel(column_ui, choice); }, column);
   });
   ui::register_anchor_rect(ctx, "spawn_strip", rect);
 }
