@@ -132,12 +132,6 @@ std::optional<int> ProgramRun::ended() const {
 
 ProgramRun ProgramRun::running() { return ProgramRun(std::make_shared<std::atomic<int>>(STILL_RUNNING)); }
 
-ProgramRun ProgramRun::finished(int status) {
-  ProgramRun run = running();
-  run.end(status);
-  return run;
-}
-
 void ProgramRun::end(int status) const { state_->store(status == STILL_RUNNING ? -1 : status); }
 
 OpenState open_state(const std::optional<ProgramRun>& opener) {

@@ -118,8 +118,6 @@ class ProgramRun {
  public:
   // None while it runs; then its exit status (-1 when a signal ended it).
   std::optional<int> ended() const;
-  // A run that has already ended with the status.
-  static ProgramRun finished(int status);
   // The reaper's end of it: stores the status once the program has ended.
   void end(int status) const;
   static ProgramRun running();

@@ -27,6 +27,13 @@
 namespace wq::hud::campaign {
 namespace {
 
+// A file browser's run that has ended with the status.
+platform::ProgramRun ended_run(int status) {
+  const platform::ProgramRun run = platform::ProgramRun::running();
+  run.end(status);
+  return run;
+}
+
 namespace fs = std::filesystem;
 using game::MissionRecord;
 using ui::WidgetType;
@@ -314,7 +321,7 @@ TEST_F(CampaignPage, TheMusicFolderLineAndItsButton) {
   std::vector<fs::path> opened;
   hud_.campaign_page_state.open_folder = [&](const fs::path& p) {
     opened.push_back(p);
-    return std::optional(platform::ProgramRun::finished(0));
+    return std::optional(ended_run(0));
   };
   frames(2);
   EXPECT_TRUE(find("bunker.mp3 could not be read; playing the game's own song."));
@@ -341,8 +348,8 @@ TEST_F(CampaignPage, AnOpenFolderNotConfirmedShowsThePathToCopy) {
     std::optional<std::string> line;
   };
   const Case cases[] = {
-      {"opened", platform::ProgramRun::finished(0), std::nullopt},
-      {"its opener found no file browser", platform::ProgramRun::finished(3),
+      {"opened", ended_run(0), std::nullopt},
+      {"its opener found no file browser", ended_run(3),
        "No file browser could open it. The folder:\n" + path},
       {"no opener could start", std::nullopt, "No file browser could open it. The folder:\n" + path},
       {"its opener still runs", still, "Opening your file browser. If it does not open, the folder:\n" + path},
