@@ -476,7 +476,7 @@ TEST(Layout, SpaceGrowsWhatTheRunCovers) {
       {"top down, space alone", Layout::top_down(), false, {{0, 0}, {0, 20}}},
       {"left to right, after a widget", Layout::left_to_right(Align::Min), true, {{0, 0}, {78, 20}}},  // 50 + gap 8 + 20
       {"right to left, after a widget", Layout::right_to_left(Align::Min), true, {{322, 0}, {400, 20}}},
-      {"bottom up, after a widget", Layout::bottom_up(), true, {{0, 154}, {50, 200}}},
+      {"bottom up, after a widget", Layout{Direction::BottomUp, Align::Min, false}, true, {{0, 154}, {50, 200}}},
   };
   for (const Case& c : cases) {
     Harness h({400, 200});
