@@ -284,8 +284,10 @@ def symbol_names(demangled):
 
 
 def held_functions(exe, nm="nm"):
-    """The qualified names of the project's functions that the executable holds."""
-    run = subprocess.run([nm, "--defined-only", "-C", exe], capture_output=True, text=True)
+    """The qualified names of the project's functions that the executable holds.
+    The demangler's recursion limit is lifted: the instances of a template over
+    a list of every event kind nest deeper than it, and would stay mangled."""
+    run = subprocess.run([nm, "--defined-only", "-C", "--no-recurse-limit", exe], capture_output=True, text=True)
     if run.returncode != 0:
         raise RuntimeError(f"nm {exe} failed: {run.stderr.strip()}")
     return parse_nm(run.stdout.splitlines())
