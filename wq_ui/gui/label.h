@@ -27,10 +27,6 @@ class Label {
     text_style_ = style;
     return *this;
   }
-  Label& color(Color32 color) {
-    color_ = color;
-    return *this;
-  }
 
   // Lays the text out for the ui: the job ready to be laid out.
   LayoutJob job_for(const Ui& ui) const;
@@ -42,7 +38,6 @@ class Label {
   std::optional<bool> wrap_;
   Sense sense_ = Sense::hover();
   TextStyle text_style_ = TextStyle::Body;
-  std::optional<Color32> color_;
 };
 
 }  // namespace wq::ui

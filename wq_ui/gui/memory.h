@@ -60,9 +60,6 @@ class IdTypeMap {
   // Every type stored under the id.
   void remove_all(Id id);
 
-  bool is_empty() const { return map_.empty(); }
-  std::size_t len() const { return map_.size(); }
-  void clear() { map_.clear(); }
 
  private:
   struct Slot {

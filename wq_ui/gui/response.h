@@ -94,7 +94,6 @@ class Response {
  public:
   Response() = default;
 
-  Context& ctx() const { return *ctx_; }
   Id id() const { return id_; }
   LayerId layer_id() const { return layer_; }
   // The widget's rectangle, and the part of it that the pointer can reach (its clip).
