@@ -705,7 +705,7 @@ void BM_HudFrameWorld100BotsCultureHand(benchmark::State& state) {
   time_hud_frames(
       state, hud, input, {1280, 720}, [&](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{top}); },
       [&](u64 frame) {
-        if (frame % 120 == 1) hud::start_hand_burst(hud.hand, ui::Pos2{600, 300}, input.anim_time, 0, 3);
+        if (frame % 120 == 1) hud::start_hand_burst(hud.hand, ui::Pos2{600, 300}, ui::Pos2{600, 300}, input.anim_time, 0, 3);
       });
 }
 

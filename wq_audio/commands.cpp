@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/files.h"
+
 namespace wq::audio {
 
 namespace {
@@ -85,21 +87,34 @@ void apply_play(AudioEngine& engine, const sound::Play& play) {
 }  // namespace
 
 AudioTrace::~AudioTrace() {
+  if (file_ == nullptr) return;
   flush();
   std::fclose(file_);
 }
 
 void AudioTrace::line(std::string_view text) {
+  if (error_ != 0) return;
   buffer_.append(text);
   buffer_.push_back('\n');
   if (buffer_.size() >= TRACE_BUFFER) flush();
 }
 
 void AudioTrace::flush() {
-  if (buffer_.empty()) return;
-  (void)std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  (void)std::fflush(file_);
+  if (buffer_.empty() || file_ == nullptr) return;
+  if (error_ == 0 &&
+      (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0))
+    error_ = errno != 0 ? errno : EIO;
   buffer_.clear();
+}
+
+Result<void> AudioTrace::finish() {
+  if (file_ == nullptr) return {};
+  flush();
+  std::FILE* f = std::exchange(file_, nullptr);
+  if (std::fclose(f) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if (error_ != 0)
+    return tl::unexpected(Error(system_sentence(error_)).context(fmt::format("writing the sound log {}", path_.string())));
+  return {};
 }
 
 std::string sound_command_line(const SoundCommand& c) {
@@ -133,11 +148,17 @@ f32 hull_detune(u32 hull) {
 
 Result<void> write_audio_trace_header(AudioEngine& engine, const std::filesystem::path& path) {
   engine.trace.reset();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return fail(fmt::format("{}: {}", path.string(), std::strerror(errno)));
-  engine.trace = std::make_unique<AudioTrace>(file);
+  std::FILE* file = WQ_TRY(with_context(open_output_file(path), fmt::format("creating the sound log {}", path.string())));
+  engine.trace = std::make_unique<AudioTrace>(file, path);
   engine.trace->line("# tick verb clip gain [voice] [note]");
   return {};
+}
+
+Result<void> finish_audio_trace(AudioEngine& engine) {
+  if (!engine.trace) return {};
+  Result<void> done = engine.trace->finish();
+  engine.trace.reset();
+  return done;
 }
 
 void apply_sound_commands(AudioEngine& engine, const std::vector<SoundCommand>& commands) {

@@ -57,6 +57,9 @@ void apply_sound_commands(AudioEngine& engine, const std::vector<SoundCommand>& 
 // Creates (or truncates) the trace file with its header and makes it the
 // engine's trace; an open trace is written out and closed first.
 Result<void> write_audio_trace_header(AudioEngine& engine, const std::filesystem::path& path);
+// Writes the rest of the trace out and closes it; the first write that failed
+// while the run played, as "writing the sound log PATH". Nothing without a trace.
+Result<void> finish_audio_trace(AudioEngine& engine);
 // A command's trace line, without its line feed.
 std::string sound_command_line(const SoundCommand& command);
 // The detune of a hull's tracks, in [-0.03, 0.03).

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,18 +90,24 @@ struct MusicSlot;  // music_slot.h
 
 class AudioTrace {
  public:
-  explicit AudioTrace(std::FILE* file) : file_(file) {}
+  AudioTrace(std::FILE* file, std::filesystem::path path) : file_(file), path_(std::move(path)) {}
   ~AudioTrace();
   AudioTrace(const AudioTrace&) = delete;
   AudioTrace& operator=(const AudioTrace&) = delete;
   // Adds a line (a line feed after it); the buffer goes out when it fills.
   void line(std::string_view text);
-  // Writes the buffer out; failures are ignored (the lines are lost).
+  // Writes the buffer out. A write that fails is remembered, and later lines
+  // are dropped: `finish` reports it.
   void flush();
+  // Writes the rest out and closes the file: the first failure, as "writing
+  // the sound log PATH" with the system's reason.
+  Result<void> finish();
 
  private:
   std::FILE* file_;
+  std::filesystem::path path_;
   std::string buffer_;
+  int error_ = 0;
 };
 
 struct AudioEngine {

@@ -300,16 +300,4 @@ std::vector<SoundCommand> ui_sound_frame(UiSoundPacing& state, const std::vector
   return out;
 }
 
-void queue_ui_sound(HoverMemory& memory, u64 pass, u8 kind, u64 token, f32 x, f32 content_width,
-                    std::vector<HoverSound>& out) {
-  const auto [entry, fresh] = memory.last.try_emplace(kind);
-  const HoverMemory::Last before = entry->second;
-  entry->second = {token, pass};
-  if (!fresh && before.token == token && pass <= before.pass + 1) return;
-  const f32 w = std::max(content_width, 1.0f);
-  f32 pan = (x / w - 0.5f) * 0.8f;
-  pan = std::isnan(pan) ? 0.0f : std::clamp(pan, -0.4f, 0.4f);
-  out.push_back(HoverSound{.value = std::bit_cast<u32>(pan), .kind = 0, .argument = kind});
-}
-
 }  // namespace wq::audio

@@ -87,33 +87,6 @@ std::string ui_sound_kind_name(UiSoundKind kind);
 std::string_view ui_sound_source_word(UiSoundSource source);
 UiSoundRecipe ui_sound_recipe(UiSoundKind kind);
 
-// The memory of the hover sounds of an immediate-mode interface, where a
-// hovered item asks for its sound every frame: per sound kind, the item that
-// asked last and the interface pass it asked in.
-struct HoverMemory {
-  struct Last {
-    u64 token = 0;
-    u64 pass = 0;
-  };
-  std::map<u8, Last> last;
-};
-
-// A hover's sound as the interface hands it on: the pan's 32 bits, kind 0 (a
-// hover) and the sound kind as its argument.
-struct HoverSound {
-  u32 value = 0;
-  u8 kind = 0;
-  u8 argument = 0;
-  friend bool operator==(const HoverSound&, const HoverSound&) = default;
-};
-
-// One sound a hover: the item `token` of a sound kind asking in interface pass
-// `pass` sounds unless it also asked in this pass or the one before. The pan
-// follows its screen x over the content's width (at least 1): (x / width -
-// 0.5) x 0.8 within -0.4..0.4.
-void queue_ui_sound(HoverMemory& memory, u64 pass, u8 kind, u64 token, f32 x, f32 content_width,
-                    std::vector<HoverSound>& out);
-
 // Decides the frame's interface sounds: the click's Play, the light sound's,
 // the paced Plays in request order, then one Stop per hold stop.
 std::vector<SoundCommand> ui_sound_frame(UiSoundPacing& state, const std::vector<UiSoundRequest>& requests, f64 now);

@@ -26,7 +26,6 @@ struct Color32 {
   constexpr u32 to_packed() const {
     return u32{r} | (u32{g} << 8) | (u32{b} << 16) | (u32{a} << 24);
   }
-  constexpr bool is_opaque() const { return a == 255; }
   // Every byte times `factor` (0..1): the colour at that opacity.
   Color32 gamma_multiply(f32 factor) const;
 

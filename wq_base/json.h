@@ -113,7 +113,6 @@ class Value {
 
   Type type() const { return static_cast<Type>(v_.index()); }
   bool is_null() const { return type() == Type::Null; }
-  bool is_bool() const { return type() == Type::Bool; }
   bool is_number() const { return type() == Type::Number; }
   bool is_string() const { return type() == Type::String; }
   bool is_array() const { return type() == Type::Array; }

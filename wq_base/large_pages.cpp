@@ -46,13 +46,4 @@ void onto_large_pages(void* data, usize bytes) {
 #endif
 }
 
-void ask_large_pages(void* data, usize bytes) {
-#if defined(__linux__)
-  (void)asked_large_pages(data, bytes);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 }  // namespace wq

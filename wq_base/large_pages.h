@@ -22,21 +22,4 @@ void onto_large_pages(std::vector<T>& table) {
   onto_large_pages(table.data(), table.size() * sizeof(T));
 }
 
-// Asks for large pages for the whole 2 MiB pages of [data, data + bytes), where
-// they are not yet written: a page written already stays as it is.
-void ask_large_pages(void* data, usize bytes);
-
-// Room for `count` entries in `table`: where it has less, new memory (its
-// contents dropped), asked onto large pages before anything is written to it,
-// so that nothing is copied there.
-template <class T>
-void reserve_on_large_pages(std::vector<T>& table, usize count) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  if (table.capacity() >= count) return;
-  std::vector<T> fresh;
-  fresh.reserve(count);
-  ask_large_pages(fresh.data(), count * sizeof(T));
-  table.swap(fresh);
-}
-
 }  // namespace wq

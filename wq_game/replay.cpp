@@ -397,16 +397,20 @@ std::FILE* create_exclusive(const fs::path& path) {
 }  // namespace
 
 Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header, ReplayCreate how) {
-  if (const fs::path parent = path.parent_path(); !parent.empty()) {
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) return tl::unexpected(creating_context(tl::unexpected(Error(ec.message())), parent).error());
-  }
   fs::path at = path;
   std::FILE* f = nullptr;
   if (how == ReplayCreate::Replace) {
-    f = std::fopen(at.c_str(), "wbe");
+    // A file the player named: a regular file or a path where one can be made
+    // in a folder that is there; never a device, a pipe or a link, never a
+    // folder made on its way.
+    f = WQ_TRY(creating_replay_context(open_output_file(at), at));
   } else {
+    // The game's own replays folder, made when it is missing.
+    if (const fs::path parent = path.parent_path(); !parent.empty()) {
+      std::error_code ec;
+      fs::create_directories(parent, ec);
+      if (ec) return tl::unexpected(creating_context(tl::unexpected(Error(ec.message())), parent).error());
+    }
     while ((f = create_exclusive(at)) == nullptr && errno == EEXIST) {
       const std::optional<std::string> next = next_replay_name(at.filename().string());
       if (!next) break;

@@ -5,8 +5,8 @@
 namespace wq::hud::campaign {
 
 game::CampaignProgress campaign_page_load(const CampaignPageState& state) {
-  if (!state.persist || !state.roaming) return game::CampaignProgress{};
-  return game::read_campaign_progress(*state.roaming / "campaign.json");
+  if (!state.persist) return game::CampaignProgress{};
+  return game::campaign_progress_in(state.roaming);
 }
 
 void campaign_progress_reload(CampaignPageState& state, f64 now) {

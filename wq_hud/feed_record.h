@@ -30,6 +30,12 @@ constexpr u8 colour_byte(u32 colour, unsigned i) { return static_cast<u8>((colou
 
 using MapPoint = std::pair<f32, f32>;  // tile units
 
+// The centre of a tile of a map `width` tiles wide (never 0): its column and
+// row, each plus a half.
+inline MapPoint tile_centre(u32 width, u32 tile) {
+  return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};
+}
+
 // One entry of the message list; a repeated text raises its count.
 struct FeedMessage {
   std::string text;

@@ -199,6 +199,16 @@ struct LessonWorldSpot {
   friend bool operator==(const LessonWorldSpot&, const LessonWorldSpot&) = default;
 };
 
+// What the screen of a jammed realm shows: its name, how far the veil has come
+// (0 until the last 100 ticks of the jam, then evenly up to 1 at its end), and
+// whether the realm is Greek.
+struct JamVeil {
+  std::string name;
+  f32 fraction = 0;
+  bool greek = false;
+  friend bool operator==(const JamVeil&, const JamVeil&) = default;
+};
+
 struct HudInput {
   std::optional<u32> selected_unit;  // slot of the selected unit or structure
   const sim::Match* match = nullptr;
@@ -213,6 +223,7 @@ struct HudInput {
   std::optional<u16> local_realm;
   std::optional<u16> highlighted_realm;  // the realm whose card is open
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
+  std::optional<JamVeil> jam_veil;  // the local realm's, while it is jammed
   f32 camera_distance = 0;
   std::optional<LessonWorldSpot> lesson_world_spot;
   bool replay_playing = false;

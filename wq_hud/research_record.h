@@ -3,6 +3,7 @@
 // phone research screens share, kept in the HUD's record for the whole match
 // (its rules are in research/state.h).
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,11 +13,15 @@
 
 namespace wq::hud {
 
-// The hover sounds' memory: each widget hovered lately (by id) and the GUI frame
-// it was last hovered in, so that a widget's hover sound plays once when the
-// pointer enters it, not every frame it stays.
+// The hover sounds' memory: per sound kind, the widget that asked for its sound
+// last (by id) and the GUI pass it asked in, so that a widget's hover sound
+// plays once when the pointer enters it, not every frame it stays.
 struct HoverSoundMemory {
-  std::vector<std::pair<u64, u64>> last;  // widget id, frame number
+  struct Last {
+    u64 token = 0;
+    u64 pass = 0;
+  };
+  std::map<u8, Last> last;
 };
 
 }  // namespace wq::hud

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/files.h"
 #include "wq_render/png_deflate.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -107,6 +108,9 @@ Result<void> write_png(const std::filesystem::path& path, u32 w, u32 h, std::spa
   if (!stbi_write_png_to_func(sink, &png, static_cast<int>(w), static_cast<int>(h), 4, pixels.data(),
                               static_cast<int>(w * 4)))
     return tl::unexpected(Error("the PNG encoder failed").context(saving));
+  // Only a regular file (or a path where one can be made) is written: a
+  // device, a pipe, a folder or a link at the path is refused, never replaced.
+  if (auto why = output_path_refusal(path)) return tl::unexpected(Error(*why).context(saving));
   // Written under a name of its own beside the file, then renamed over it: a
   // failed write leaves no part of a picture at the path.
   std::filesystem::path part = path;
@@ -120,6 +124,13 @@ Result<void> write_png(const std::filesystem::path& path, u32 w, u32 h, std::spa
     std::filesystem::remove(part, ignored);
     return tl::unexpected(Error(std::strerror(err)).context(saving));
   }
+  // Looked at again: what took the path's place while the picture was written
+  // is not replaced either.
+  if (auto why = output_path_refusal(path)) {
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
+    return tl::unexpected(Error(*why).context(saving));
+  }
   std::error_code renamed;
   std::filesystem::rename(part, path, renamed);
   if (renamed) {
@@ -132,9 +143,6 @@ Result<void> write_png(const std::filesystem::path& path, u32 w, u32 h, std::spa
 
 Result<void> read_capture(const CaptureTarget& target, const GpuHandles& gpu, const std::filesystem::path& path) {
   std::vector<u8> pixels = WQ_TRY(read_back(target, gpu));
-  // A failure here shows up as the write's own error below.
-  std::error_code ignored;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
   return write_png(path, target.width, target.height, pixels);
 }
 

@@ -197,7 +197,8 @@ GpuMeshSet upload_mesh_set(const GpuHandles& gpu, const std::string& label, cons
                                                bytes_of(std::span<const MeshVertex>(meshes.vertices)));
   set.indices = gpu.device.create_buffer_init(fmt::format("{} indices", label), BufferUsage::Index,
                                               bytes_of(std::span<const u32>(meshes.indices)));
-  set.ranges = meshes.ranges;
+  std::copy_n(meshes.ranges.begin(), MESH_KIND_COUNT, set.ranges.begin());
+  set.shadow = meshes.shadow_range();
   return set;
 }
 

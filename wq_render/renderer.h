@@ -64,12 +64,13 @@ struct FrameTarget {
   u32 height = 1;
 };
 
-// A mesh set on the GPU: its vertices, its u32 indices and the draw range of every kind
-// (entry 109 the blob-shadow disc).
+// A mesh set on the GPU: its vertices, its u32 indices, the draw range of every
+// kind and that of the blob-shadow disc.
 struct GpuMeshSet {
   gpu::Buffer vertices;
   gpu::Buffer indices;
-  std::array<MeshRange, MESH_KIND_COUNT + 1> ranges{};
+  std::array<MeshRange, MESH_KIND_COUNT> ranges{};
+  MeshRange shadow{};
 };
 
 // The Budget ground drawn in two steps: the chunks write what colours each pixel (its

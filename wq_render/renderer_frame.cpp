@@ -172,7 +172,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
       pass.set_index_buffer(set.indices, gpu::IndexFormat::Uint32);
       if (with_shadows) {
         pass.set_pipeline(p.instances_translucent);
-        const MeshRange& disc = set.ranges[MESH_KIND_COUNT];
+        const MeshRange& disc = set.shadow;
         pass.draw_indexed({disc.first_index, disc.first_index + disc.index_count}, disc.base_vertex,
                           {draws.shadow.first, draws.shadow.first + draws.shadow.count});
       }

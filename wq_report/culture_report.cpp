@@ -20,10 +20,6 @@ using sim::Match;
 
 namespace {
 
-constexpr std::array<std::string_view, 6> UNIQUE_NAMES{"Dates and Milk",   "Winged Hussars",   "Réduit",
-                                                       "Trojan Horse",     "Freedom Delivery", "Military Parade"};
-// The ticks after the cooldown that a card's effect runs, by culture 1 to 6.
-constexpr std::array<u32, 6> TIMING{0, 300, 300, 200, 100, 300};
 constexpr u32 MINUTE = 600;
 
 std::string signed_whole(f64 v) {
@@ -136,7 +132,7 @@ std::string use_lines(const CultureCensus& c) {
     for (const ItemUse& u : c.item_uses) {
       if (u.item == item) times.push_back(tick_clock_text(u.tick));
     }
-    if (!times.empty()) out += fmt::format("  {} used at {}\n", UNIQUE_NAMES[item], fmt::join(times, ", "));
+    if (!times.empty()) out += fmt::format("  {} used at {}\n", sim::item_kind_name(static_cast<sim::ItemKind>(item)), fmt::join(times, ", "));
   }
   return out;
 }
@@ -144,7 +140,8 @@ std::string use_lines(const CultureCensus& c) {
 std::string land_effect_lines(const CultureCensus& c) {
   std::string out;
   for (u8 culture = 1; culture <= 6; ++culture) {
-    if (TIMING[culture - 1] == 0) continue;
+    // An item that acts at once has no running minute of its own to weigh.
+    if (sim::culture_by_id(culture)->item_ticks == 0) continue;
     const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item_kind);
     u32 uses = 0, counted = 0, cut = 0;
     f64 after_sum = 0.0, before_sum = 0.0;
@@ -163,7 +160,7 @@ std::string land_effect_lines(const CultureCensus& c) {
       before_sum += static_cast<f64>(static_cast<i64>(land[t]) - static_cast<i64>(land[t > MINUTE ? t - MINUTE : 0]));
     }
     if (uses == 0) continue;
-    const std::string_view name = UNIQUE_NAMES[item];
+    const std::string_view name = sim::item_kind_name(static_cast<sim::ItemKind>(item));
     if (counted == 0) {
       out += fmt::format("  {}: {} uses, none with a whole minute after it inside the run\n", name, uses);
       continue;
@@ -187,7 +184,7 @@ std::string culture_report_lines(const CultureCensus& c, const Match& m) {
   std::string out = fmt::format("cultures: on, {} realms with one\n", with_culture);
   std::vector<std::string_view> unbuilt;
   for (u8 culture = 1; culture <= 6; ++culture) {
-    if (sim::culture_by_id(culture)->in_game == 0) unbuilt.push_back(sim::culture_name(culture));
+    if (sim::culture_in_game(culture) == 0) unbuilt.push_back(sim::culture_name(culture));
   }
   if (!unbuilt.empty()) {
     out += fmt::format("  not built yet, so dealt but changing nothing: {}\n", fmt::join(unbuilt, ", "));

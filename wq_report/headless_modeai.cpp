@@ -11,6 +11,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/headless_whiteout.h"
 #include "wq_report/mode_checks.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -388,9 +389,9 @@ std::optional<i64> front_distance_sq(const Match& m, u16 a, u16 b, u32 tile) {
 }
 
 std::optional<i64> border_distance_sq(const Match& m, u16 realm, u32 tile) {
-  std::optional<i64> best;
-  for (const u32 t : borders(m, realm)) best = least(best, grid_distance_sq(m, t, tile));
-  return best;
+  if (!known(m, realm)) return std::nullopt;
+  const std::optional<u64> d = sim::border_distance_sq(m, tile, realm, false);
+  return d ? std::optional<i64>(static_cast<i64>(*d)) : std::nullopt;
 }
 
 bool borders_realm(const Match& m, u16 a, u16 b) {

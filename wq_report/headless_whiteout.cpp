@@ -77,9 +77,7 @@ std::string snow_report_lines(const SnowLog& log, const Match& m) {
   if (!storm) return {};
   const auto realms = [&m](const std::vector<SnowLog::RealmOut>& list) {
     if (list.empty()) return std::string("none");
-    std::vector<std::string> items;
-    for (const SnowLog::RealmOut& r : list) items.push_back(fmt::format("{} at {}", mode_check_realm_name(m, r.realm), tick_clock_text(r.tick)));
-    return fmt::format("{}", fmt::join(items, ", "));
+    return fmt::format("{}", fmt::join(realm_time_label(m, list), ", "));
   };
   std::vector<std::string> rings;
   for (const SnowLog::RingFall& r : log.ring_falls) rings.push_back(fmt::format("{} {}", tick_clock_text(r.tick), r.count));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_report/mode_checks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 
@@ -20,11 +21,7 @@ struct SnowLog {
     u32 count = 0;
     friend bool operator==(const RingFall&, const RingFall&) = default;
   };
-  struct RealmOut {
-    u32 tick = 0;
-    u16 realm = 0;
-    friend bool operator==(const RealmOut&, const RealmOut&) = default;
-  };
+  using RealmOut = RealmAtTick;
   struct SnowRealm {
     f64 troops = 0.0;
     bool inside = false;

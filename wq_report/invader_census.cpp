@@ -105,8 +105,9 @@ std::string invader_census_lines(InvaderRecords& records, const Match& m, usize 
       optional_id(f.first_rule_expected), fmt_fixed(f.first3_standing_sent, 0),
       f.first3_standing_sent > 0.0 ? fmt_fixed(f.first3_standing_hunted / f.first3_standing_sent, 6) : std::string("-"),
       SOURCE_EPOCH, fmt_fixed(f.army / 1000.0, 0), f.crushed, fmt_fixed(f.donated / 1000.0, 0));
+  // The granted total follows the flow line: the troops the invaders' clock gave it.
   out += fmt::format("{} source_epoch={} own={}\n", invader_flow_line(f.flow, name, army, end_tick), SOURCE_EPOCH,
-                     fmt_fixed(f.flow.home / 1000.0, 0));
+                     fmt_fixed(f.flow.granted / 1000.0, 0));
   return out;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr u8 FLOW_BLAST = 12;
 constexpr u8 FLOW_BOAT_HOME = 13;
 constexpr u8 OUTSIDER_FELL = 3;
+// Event positions [first, end) of the tick that a landing of the invader produced.
+using EventRange = std::pair<u32, u32>;
 constexpr u8 OUTSIDER_GRANT = 17;
 
 bool sound_loss(f64 x) { return std::isfinite(x) && x >= 0.0; }
@@ -38,19 +42,30 @@ void tally_invader_flow(InvaderFlow& f, const Match& m, const Receipts* receipts
   const bool keeps = m.flow_log_on;
   f.source_observed = f.source_observed.value_or(true) && keeps;
 
+  // The attacks the invader's landings opened this tick: their troops were
+  // sent with the boat, not again.
+  const std::span<const sim::FlowRecord> records = m.flow_log.whole_records();
+  std::vector<EventRange> landed;
+  for (const sim::FlowRecord& r : records)
+    if (r.kind == sim::FLOW_BOAT_LANDED && r.a == invader && r.words[0] == t) landed.emplace_back(r.words[1], r.words[2]);
+  const auto sent_here = [&](usize at) {
+    return std::ranges::none_of(landed, [at](const EventRange& r) { return at >= r.first && at < r.second; });
+  };
+
   f64 g = 0.0, s = 0.0, d = 0.0, n = 0.0, b = 0.0;
   u32 boat_events = 0, boat_receipts = 0, conquests = 0, conquest_receipts = 0;
-  for (const sim::Event& e : events) {
+  for (usize at = 0; at < events.size(); ++at) {
+    const sim::Event& e = events[at];
     if (const auto* started = e.get_if<ev::AttackStarted>()) {
-      if (started->attacker == invader) g += started->troops;
+      if (started->attacker == invader && sent_here(at)) g += started->troops;
     } else if (const auto* reinforced = e.get_if<ev::AttackReinforced>()) {
-      if (reinforced->attacker == invader) g += reinforced->added;
+      if (reinforced->attacker == invader && sent_here(at)) g += reinforced->added;
     } else if (const auto* ended = e.get_if<ev::AttackEnded>()) {
       if (ended->attacker == invader) s += ended->survivors;
     } else if (const auto* collided = e.get_if<ev::AttackCollided>()) {
       if (collided->attacker == invader) {
         f.coll_own += collided->cancelled;
-        g += collided->cancelled;
+        if (sent_here(at)) g += collided->cancelled;
       }
       if (collided->target == invader) f.coll_foe += collided->cancelled;
     } else if (const auto* conquered = e.get_if<ev::PlayerConquered>()) {
@@ -70,14 +85,24 @@ void tally_invader_flow(InvaderFlow& f, const Match& m, const Receipts* receipts
       if (boat->owner == invader) boat_events += 1;
     }
   }
-  // The blasts and boats home are whole records: the tile changes are not walked.
-  for (const sim::FlowRecord& r : m.flow_log.whole_records()) {
-    if (r.kind == FLOW_BLAST && r.b == invader && r.words[0] == t) {
+  // The receipts are whole records: the tile changes are not walked.
+  for (const sim::FlowRecord& r : records) {
+    if (r.words[0] != t) continue;
+    if (r.kind == sim::FLOW_BOAT_LAUNCH && r.a == invader) {
+      boat_receipts += 1;
+      if (f.seen_boats.insert(r.words[1]).second) g += r.amounts[0];
+    } else if (r.kind == sim::FLOW_LANDING_FIGHT && r.a == invader) {
+      f.att_lost += r.amounts[0];
+      f.killed += r.amounts[1];
+    } else if (r.kind == sim::FLOW_LANDING_FIGHT && r.b == invader) {
+      f.foe_paid += r.amounts[0];
+      d += r.amounts[1];
+    } else if (r.kind == FLOW_BLAST && r.b == invader) {
       f.nukes += 1;
       f.nuked += r.amounts[0] + r.amounts[1] + r.amounts[2];
       b += r.amounts[0];
       if (!sound_loss(r.amounts[0]) || !sound_loss(r.amounts[1]) || !sound_loss(r.amounts[2])) f.invalid_blast_losses += 1;
-    } else if (r.kind == FLOW_BOAT_HOME && r.a == invader && r.words[0] == t) {
+    } else if ((r.kind == FLOW_BOAT_HOME || r.kind == sim::FLOW_BOAT_LANDED) && r.a == invader) {
       s += r.amounts[0];
     }
   }

@@ -5,10 +5,11 @@
 // the invaders' clock granted it, and the signed residual none of these
 // explain. Events and receipts that should pair up and do not are counted.
 //
-// Receipts read: the match's flow log (blasts on an outsider, kind 12; boats
-// home, kind 13) and the outsiders' receipts (an outsider's fall, kind 3; a
-// grant, kind 17). The match writes no receipt of a landing boat's launch, its fight
-// or its landing yet, so every boat launch counts as a missing receipt.
+// Receipts read: the match's flow log (a landing boat's launch, kind 1; a
+// landing's fight, kind 4; blasts on an outsider, kind 12; boats home, kind 13;
+// the attack an outsider's landing opened, kind 14, whose events count as no
+// new sending) and the outsiders' receipts (an outsider's fall, kind 3; a
+// grant, kind 17).
 
 #include <optional>
 #include <set>

@@ -21,6 +21,14 @@ std::string_view mode_check_realm_name(const Match& m, u16 realm) {
 
 std::string tick_clock_text(u32 tick) { return fmt::format("{}:{:02}", tick / 600, (tick / 10) % 60); }
 
+std::vector<std::string> realm_time_label(const Match& m, std::span<const RealmAtTick> entries) {
+  std::vector<std::string> labels;
+  labels.reserve(entries.size());
+  for (const RealmAtTick& e : entries)
+    labels.push_back(fmt::format("{} at {}", mode_check_realm_name(m, e.realm), tick_clock_text(e.tick)));
+  return labels;
+}
+
 bool realm_benched(const Match& m, u16 realm) {
   if (!m.scenario_state) return false;
   const sim::ScenarioState& st = *m.scenario_state;

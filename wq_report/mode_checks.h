@@ -19,6 +19,16 @@ namespace wq::report {
 // "{}:{:02}": minutes and seconds of a tick count (0:00, 5:00, 5:59, 60:00).
 std::string tick_clock_text(u32 tick);
 
+// A realm at a moment of the match.
+struct RealmAtTick {
+  u32 tick = 0;
+  u16 realm = 0;
+  friend bool operator==(const RealmAtTick&, const RealmAtTick&) = default;
+};
+// One label per entry, in list order: "{} at {}" of the realm's name and the
+// tick as `tick_clock_text` writes it ("Ticino at 10:01").
+std::vector<std::string> realm_time_label(const sim::Match& match, std::span<const RealmAtTick> entries);
+
 // A scenario seat asleep: the bot stage skips its turn.
 bool realm_benched(const sim::Match& match, u16 realm);
 

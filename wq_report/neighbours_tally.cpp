@@ -973,20 +973,9 @@ Result<void> neighbours_headless_run(NeighboursTally& t, const Match& m, std::sp
   size_lists(t, n);
   const std::vector<PendingTurn> pending = std::move(t.pending_turns);
   t.pending_turns.clear();
-  for (const PendingTurn& turn : pending) {
-    if (const Result<void> done = analyse_turn(t, TurnCheck{m, receipts, events}, turn); !done)
-      return fail(fmt::format("{} at tick {}: {}", neighbours_tally_name_of(m, turn.realm), tick, done.error().message()));
-  }
-  // Every turn receipt of the step reads whole, also those of turns that sent nothing.
-  if (receipts != nullptr) {
-    for (const OutsiderReceipt& e : *receipts) {
-      if (e.kind != TURN_RECEIPT || e.ints.size() < 5 || e.ints[4] != tick) continue;
-      const u16 invader = static_cast<u16>(e.ints[3]);
-      if (const auto turn = read_invader_turn(m, receipts, invader); !turn)
-        return fail(fmt::format("{} at tick {}: exact invader turn receipt required: {}", neighbours_tally_name_of(m, invader), tick,
-                                turn.error().message()));
-    }
-  }
+  // A turn's receipt is read only when the turn sent troops its clock does not
+  // explain; a receipt that cannot be read ends the run with its own sentence.
+  for (const PendingTurn& turn : pending) WQ_CHECK(analyse_turn(t, TurnCheck{m, receipts, events}, turn));
   if (const Result<void> seen = observe_drops(t.lunar_cohort, m, receipts, events); !seen) {
     return fail(fmt::format("{} at tick {}: complete exact Lunar drop cohort required: {}", pod_invaders(m), tick,
                             seen.error().message()));

@@ -52,10 +52,12 @@ constexpr u64 splitmix_next(u64& state) {
 struct MatchRng {
   std::array<u64, 4> s{};
 
-  // s0..s3 = finalise(seed + kγ) for k = 1..4.
+  // s0..s3: the first four outputs of the SplitMix64 generator from the seed,
+  // finalise(seed + kγ) for k = 1..4.
   static constexpr MatchRng seeded(u64 seed) {
     MatchRng r;
-    for (u64 k = 0; k < 4; ++k) r.s[k] = splitmix_finalise(seed + (k + 1) * GOLDEN_GAMMA);
+    u64 state = seed;
+    for (u64& word : r.s) word = splitmix_next(state);
     return r;
   }
 

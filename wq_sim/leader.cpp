@@ -489,6 +489,10 @@ std::optional<std::string_view> leader_bunker_order(Match& match, u16 realm, boo
   return std::nullopt;
 }
 
+bool city_takes_bunker(const Unit& unit, u16 realm) {
+  return unit.alive && unit.kind == UnitKind::City && unit.owner == realm && leader_city_level(unit) != 0;
+}
+
 std::optional<std::string_view> move_bunker(Match& match, u16 realm, u32 tile) {
   if (!match.settings.cultures) return CULTURES_OFF;
   const std::optional<usize> index = entry_index(match, realm);
@@ -498,10 +502,7 @@ std::optional<std::string_view> move_bunker(Match& match, u16 realm, u32 tile) {
   if (!from) return BUNKER_FELL;
   if (tile >= match.map->tile_count()) return "bad target";
   const Unit* city = unit_on_tile(match, tile);
-  if (city == nullptr || !city->alive || city->kind != UnitKind::City || city->owner != realm ||
-      leader_city_level(*city) == 0) {
-    return "that is not one of your Cities";
-  }
+  if (city == nullptr || !city_takes_bunker(*city, realm)) return "that is not one of your Cities";
   const std::optional<u32> spot = bunker_spot_by(match, realm, tile, true);
   if (!spot) return "no room for it by that City";
   // The Bunker is the realm's first live Stronghold that is not a Pass.

@@ -103,6 +103,9 @@ void bunker_fell(Match& match, u16 realm, u32 bunker_tile, const KeepFallCause& 
 std::optional<std::string_view> move_leader(Match& match, u16 realm, u32 tile);
 std::optional<std::string_view> leader_bunker_order(Match& match, u16 realm, bool enter);
 std::optional<std::string_view> move_bunker(Match& match, u16 realm, u32 tile);
+// The unit is a City the realm's Bunker may move beside: live, the realm's and
+// built (not still going up).
+bool city_takes_bunker(const Unit& unit, u16 realm);
 
 // ---------------------------------------------------------------- the tick
 

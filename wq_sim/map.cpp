@@ -8,6 +8,7 @@
 #include "wq_base/large_pages.h"
 #include "wq_base/files.h"
 #include "wq_base/numeric.h"
+#include "wq_sim/rules.h"
 
 namespace wq::sim {
 
@@ -143,9 +144,9 @@ TileMap synthetic_map(u32 width, u32 height) {
 }
 
 Result<Manifest> read_manifest(const std::filesystem::path& folder) {
-  auto bytes = read_regular_file(folder / "manifest.json", MANIFEST_MAX_BYTES);
-  if (!bytes) return tl::unexpected(std::move(bytes).error().context(fmt::format("reading {}", folder.string())));
-  return parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const std::vector<u8> bytes =
+      WQ_TRY(with_reading_context(read_regular_file(folder / "manifest.json", MANIFEST_MAX_BYTES), folder.string()));
+  return parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Result<TileMap> load_map_grid(const std::filesystem::path& folder, Resolution resolution) {
@@ -158,18 +159,16 @@ Result<TileMap> load_map_grid(const std::filesystem::path& folder, Resolution re
   // nothing.
   WQ_CHECK(check_water_route_limits(dims.width, dims.height));
   const u64 expected = u64{dims.width} * dims.height;
-  const auto size = regular_file_size(folder / file);
-  if (!size) return tl::unexpected(size.error().context(fmt::format("reading {}", file)));
-  if (*size != expected)
-    return fail(fmt::format("map {}: {} bytes for {}x{}", manifest.name, *size, dims.width, dims.height));
-  auto bytes = read_regular_file(folder / file, expected);
-  if (!bytes) return tl::unexpected(std::move(bytes).error().context(fmt::format("reading {}", file)));
+  const u64 size = WQ_TRY(with_reading_context(regular_file_size(folder / file), file));
+  if (size != expected)
+    return fail(fmt::format("map {}: {} bytes for {}x{}", manifest.name, size, dims.width, dims.height));
+  std::vector<u8> bytes = WQ_TRY(with_reading_context(read_regular_file(folder / file, expected), file));
   std::vector<NationInfo> nations = std::move(manifest.nations);
   for (NationInfo& n : nations) {
     n.coordinates.x /= divisor;
     n.coordinates.y /= divisor;
   }
-  TileMap m = WQ_TRY(build_tile_map(std::move(manifest.name), dims.width, dims.height, std::move(*bytes), std::move(nations)));
+  TileMap m = WQ_TRY(build_tile_map(std::move(manifest.name), dims.width, dims.height, std::move(bytes), std::move(nations)));
   m.resolution = resolution;
   return m;
 }

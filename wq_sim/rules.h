@@ -39,8 +39,7 @@ inline u32 mode_match_ticks(Mode mode, std::string_view map_name) {
 // A failed result gains the context "reading {what}"; a success passes unchanged.
 template <class T>
 Result<T> with_reading_context(Result<T> r, std::string_view what) {
-  if (!r) return tl::unexpected(std::move(r).error().context("reading " + std::string(what)));
-  return r;
+  return with_context(std::move(r), "reading " + std::string(what));
 }
 
 // The settings brought in line with the rules of their mode on the named map:

@@ -32,19 +32,6 @@ bool value_then_id_before(const IdValue& a, const IdValue& b) {
   return a.id < b.id;
 }
 
-bool count_then_id_before(const IdCount& a, const IdCount& b) {
-  if (a.count != b.count) return a.count > b.count;
-  return a.id < b.id;
-}
-
-bool tally_before(const IdCount& a, const IdCount& b) {
-  const bool a_zero = a.id == 0, b_zero = b.id == 0;
-  if (a_zero != b_zero) return b_zero;
-  return count_then_id_before(a, b);
-}
-
-bool value_greater(f64 a, f64 b) { return total_order_key(a) > total_order_key(b); }
-
 }  // namespace wq::sim
 
 // ---------------------------------------------------------------- seat balancing

@@ -54,18 +54,6 @@ struct IdValue {
   f64 value;
 };
 bool value_then_id_before(const IdValue& a, const IdValue& b);
-// a after b in the total order of f64 (for rankings, largest first).
-bool value_greater(f64 a, f64 b);
-
-// An id with a count (a realm and its held ticks, an id and its tally).
-struct IdCount {
-  u16 id;
-  u32 count;
-};
-// Largest count first, then the smaller id.
-bool count_then_id_before(const IdCount& a, const IdCount& b);
-// Every non-zero id before id 0, then largest count first, then the smaller id.
-bool tally_before(const IdCount& a, const IdCount& b);
 
 namespace detail {
 template <class T, class Proj, class Less>
@@ -87,13 +75,6 @@ void sort_anchors_by_cover(std::vector<T>& items, Proj proj = {}) {
   detail::stable_sort_by(items, proj, anchor_more_covered);
 }
 
-// Records with a text key: the text's bytes ascending, a prefix first; equal
-// texts keep their order.
-template <class T, class Proj>
-void sort_by_text_key(std::vector<T>& items, Proj proj) {
-  detail::stable_sort_by(items, proj, [](std::string_view a, std::string_view b) { return a < b; });
-}
-
 // Standings per team or solo realm: highest score first, then by side.
 template <class T, class Proj = std::identity>
 void sort_standings(std::vector<T>& items, Proj proj = {}) {
@@ -104,25 +85,6 @@ void sort_standings(std::vector<T>& items, Proj proj = {}) {
 template <class T, class Proj = std::identity>
 void sort_by_value_then_id(std::vector<T>& items, Proj proj = {}) {
   detail::stable_sort_by(items, proj, value_then_id_before);
-}
-
-// Records ranked by a real value: largest first; equal values keep their order.
-template <class T, class Proj>
-void sort_by_value_descending(std::vector<T>& items, Proj proj) {
-  detail::stable_sort_by(items, proj, value_greater);
-}
-
-// Tallies in which id 0 stands last: non-zero ids first, then largest count,
-// then the smaller id.
-template <class T, class Proj = std::identity>
-void sort_tally_zero_last(std::vector<T>& items, Proj proj = {}) {
-  detail::stable_sort_by(items, proj, tally_before);
-}
-
-// (realm, count) pairs: largest count first, then the smaller realm id.
-template <class T, class Proj = std::identity>
-void sort_by_count_then_id(std::vector<T>& items, Proj proj = {}) {
-  detail::stable_sort_by(items, proj, count_then_id_before);
 }
 
 }  // namespace wq::sim

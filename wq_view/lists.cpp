@@ -74,6 +74,33 @@ const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u
 
 // ---- list helpers
 
+std::vector<std::pair<u32, u32>> tile_coords(std::span<const u32> tiles, const sim::TileMap& map) {
+  std::vector<std::pair<u32, u32>> out;
+  out.reserve(tiles.size());
+  for (u32 t : tiles) out.emplace_back(t % map.width, t / map.width);
+  return out;
+}
+
+std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list) {
+  std::vector<NamedId> out;
+  out.reserve(list.size());
+  for (const auto& [name, id] : list) out.push_back({id, name});
+  return out;
+}
+
+std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel) {
+  const auto [x0, y0, x1, y1] = rect;
+  std::vector<u8> out;
+  if (x1 <= x0 || y1 <= y0) return out;
+  out.reserve(usize{x1 - x0} * (y1 - y0) * bytes_per_texel);
+  for (u32 y = y0; y < y1; ++y) {
+    const usize from = (usize{y} * row_length + x0) * bytes_per_texel;
+    const usize to = (usize{y} * row_length + x1) * bytes_per_texel;
+    out.insert(out.end(), texels.begin() + static_cast<std::ptrdiff_t>(from), texels.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  return out;
+}
+
 std::optional<std::array<f32, 4>> find_hud_target_rect(std::span<const std::pair<HudTarget, std::array<f32, 4>>> rects,
                                                         HudTarget target) {
   auto carries_value = [](u8 kind) {
@@ -116,15 +143,6 @@ std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
     const auto& how = cast[i].how.value;
     if (std::holds_alternative<sim::entries::Door>(how) || std::holds_alternative<sim::entries::Landings>(how))
       out.emplace_back(match.modes->outsider_state[i].realm, match.modes->outsider_state[i].arrival_tick);
-  }
-  return out;
-}
-
-std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b) {
-  std::vector<std::pair<f32, f32>> out;
-  for (i32 j = a; j <= b; ++j) {
-    const f32 theta = start + static_cast<f32>(j) * span / 8.0f;
-    out.emplace_back(centre.first + radius * std::cos(theta), centre.second + radius * std::sin(theta));
   }
   return out;
 }

@@ -69,6 +69,15 @@ const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u
 
 // ---- list helpers
 
+// (column, row) of each tile, in the list's order.
+std::vector<std::pair<u32, u32>> tile_coords(std::span<const u32> tiles, const sim::TileMap& map);
+struct NamedId {
+  u16 id = 0;
+  std::string name;
+  friend bool operator==(const NamedId&, const NamedId&) = default;
+};
+// (name, id) pairs turned into (id, name) records, in the list's order.
+std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list);
 // Removes the entries whose id is not in `ids`, in ascending id order; returns them.
 template <class Entry>
 std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entries, const std::set<u32>& ids) {
@@ -83,6 +92,9 @@ std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entri
   }
   return removed;
 }
+// The bytes of texels [x0, x1) of rows [y0, y1), row after row; an empty
+// rectangle reads nothing.
+std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel);
 // The key under which the HUD records a screen rectangle: a kind and, for kinds
 // 13, 15, 20, 30, 36, 37 and 42, a value.
 struct HudTarget {
@@ -117,8 +129,6 @@ std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 
 // The outsiders that come by a door or by landings, (realm, arrival tick) in cast
 // order; empty outside a Neighbours match with outsiders.
 std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match);
-// Points j = a..b of an arc: centre + radius (cos θ, sin θ), θ = start + j span / 8.
-std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b);
 // The placements of an outsider display's tile groups: the running index
 // advances for every group (the caller's counter goes on from where the list
 // leaves it), and the caller's rule, given the group and its index, places it or

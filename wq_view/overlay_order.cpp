@@ -106,8 +106,32 @@ Vec2 point_along_polyline(std::span<const Vec2> points, std::span<const f32> len
   return {points[i].x + (points[i + 1].x - points[i].x) * t, points[i].z + (points[i + 1].z - points[i].z) * t};
 }
 
+bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alpha, u32& budget,
+                       std::vector<render::WorldLine>& lines, f32 from, f32 to) {
+  if (budget == 0) return false;
+  budget -= 1;
+  const auto at = [&](f32 share) {
+    const f32 k = std::min(share, 1.0f);
+    return OrderPoint{path.a.first + (path.b.first - path.a.first) * k, path.a.second + (path.b.second - path.a.second) * k};
+  };
+  const OrderPoint p = at(from / path.length), q = at(to / path.length);
+  const f32 y = std::max({path.height(p.first, p.second), 0.0f, path.height(q.first, q.second)}) + 0.3f;
+  const auto lift = [](f32 c) { return c + (1.0f - c) * 0.35f; };
+  lines.push_back({{p.first, y, p.second}, {q.first, y, q.second}, {lift(colour[0]), lift(colour[1]), lift(colour[2]), alpha}});
+  return true;
+}
+
 GroundHeight renderer_height_sampler(const render::Renderer& renderer) {
-  return [&renderer](f32 x, f32 z) { return renderer.map ? render::ground_height(renderer.map->heightfield, x, z) : 0.0f; };
+  return [&renderer](f32 x, f32 z) {
+    return renderer.map ? render::ground_height(renderer.map->heightfield, x, z) : flat_height_sampler(x, z);
+  };
+}
+
+f32 flat_height_sampler(f32, f32) { return 0.0f; }
+
+std::string label_with_clock(std::string_view name, bool with_clock, u32 seconds) {
+  if (!with_clock) return std::string(name);
+  return fmt::format("{} · {}", name, fmt::format("{}:{:02}", seconds / 60, seconds % 60));
 }
 
 std::vector<HealthMark> prune_health_history(std::vector<HealthMark>& history, const sim::Match& match) {

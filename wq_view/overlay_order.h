@@ -77,8 +77,25 @@ std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> til
 f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject, std::span<const u64> candidates,
                                bool flag, u8 mode);
 
-// The orbit layers' ground height: the renderer's terrain (0 before its map).
+// A straight path from `a` to `b`, `length` long, over the sampled ground.
+struct DashPath {
+  OrderPoint a{}, b{};
+  f32 length = 0;
+  GroundHeight height;
+};
+// One dash of the path between two distances, lifted 0.3 over the higher of its
+// ends (and of 0), its colour 35 % of the way to white; false, with nothing pushed,
+// once the budget is spent.
+bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alpha, u32& budget,
+                       std::vector<render::WorldLine>& lines, f32 from, f32 to);
+
+// Ground height sources for the orbit layers: the renderer's terrain, or flat 0
+// where no heightfield is at hand (the renderer before its map).
 GroundHeight renderer_height_sampler(const render::Renderer& renderer);
+f32 flat_height_sampler(f32 x, f32 z);
+
+// "name · m:ss" when a clock is asked for, else the name.
+std::string label_with_clock(std::string_view name, bool with_clock, u32 seconds);
 
 // A ship's health as last shown, stamped with its tick.
 struct HealthMark {

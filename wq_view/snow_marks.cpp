@@ -7,7 +7,8 @@
 #include "wq_render/meshes.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/modes/whiteout.h"
-#include "wq_view/air/wings.h"
+#include "wq_view/view.h"
+#include "wq_view/world_instances.h"
 
 namespace wq::view {
 
@@ -66,21 +67,20 @@ void push_snow_rings(const sim::Match& match, f32 now, f32 mark_scale, const Sno
   }
 }
 
-std::vector<FighterPosition> fighter_positions(const sim::Match& match, const Wings& wings) {
+std::vector<FighterPosition> fighter_positions(const sim::Match& match, const View& view, f32 alpha) {
   std::vector<FighterPosition> out;
   for (usize slot = 0; slot < match.units.size(); ++slot) {
     const sim::Unit& u = match.units[slot];
     if (!u.alive || u.kind != sim::UnitKind::Fighter) continue;
     const u32 id = sim::unit_id_of(match, static_cast<u32>(slot));
-    const auto jet = wings.jets.find(id);
-    if (jet == wings.jets.end()) continue;
-    out.push_back({id, jet->second.shown_position.x, jet->second.shown_position.z});
+    const Pose p = unit_pose(view, u, id, *match.map, alpha);
+    out.push_back({id, p.x, p.z});
   }
   return out;
 }
 
-std::map<u32, std::pair<f32, f32>> fighter_position_map(const sim::Match& match, const Wings& wings) {
-  std::vector<FighterPosition> list = fighter_positions(match, wings);
+std::map<u32, std::pair<f32, f32>> fighter_position_map(const sim::Match& match, const View& view, f32 alpha) {
+  std::vector<FighterPosition> list = fighter_positions(match, view, alpha);
   std::stable_sort(list.begin(), list.end(), [](const FighterPosition& a, const FighterPosition& b) { return a.unit < b.unit; });
   std::map<u32, std::pair<f32, f32>> out;
   for (const FighterPosition& p : list) out.emplace_hint(out.end(), p.unit, std::pair{p.x, p.z});

@@ -19,7 +19,7 @@ struct Match;
 
 namespace wq::view {
 
-struct Wings;
+struct View;
 
 // The storm's safe radius after k advances, in whole tiles.
 i32 snow_ring_radius(i32 radius, u32 k);
@@ -36,10 +36,10 @@ struct FighterPosition {
   f32 x = 0, z = 0;
   friend bool operator==(const FighterPosition&, const FighterPosition&) = default;
 };
-// The live Fighter wings in unit order, where the wings layer drew their planes
-// this frame (a wing not drawn yet is left out).
-std::vector<FighterPosition> fighter_positions(const sim::Match& match, const Wings& wings);
-// The same by unit id.
-std::map<u32, std::pair<f32, f32>> fighter_position_map(const sim::Match& match, const Wings& wings);
+// The live Fighter wings in unit order, each where the view draws it this frame
+// (`unit_pose` at the blend `alpha` between the view's last two snapshots).
+std::vector<FighterPosition> fighter_positions(const sim::Match& match, const View& view, f32 alpha);
+// The same by unit id; the instance builder flies the jets from it every frame.
+std::map<u32, std::pair<f32, f32>> fighter_position_map(const sim::Match& match, const View& view, f32 alpha);
 
 }  // namespace wq::view

@@ -76,6 +76,26 @@ void step_view_orbit(View& view, const sim::Match& match, f32 now) {
   advance_orbit(view.orbit, match, ground, now, 1.0f, view.unit_scale);
 }
 
+void set_realm_tiles(View& view, const sim::Match& match, bool on, u16 realm) {
+  if (!on) {
+    view.realm_tiles.reset();
+    return;
+  }
+  const u32 count = realm < match.players.size() ? match.players[realm].tiles : 0;
+  if (view.realm_tiles && view.realm_tiles->realm == realm && view.realm_tiles->count == count) return;
+  RealmTiles list{.realm = realm, .count = count};
+  const sim::TileMap& map = *match.map;
+  for (u32 t = 0; t < map.tile_count(); ++t)
+    if (map.is_land(t) && match.tile_owner[t] == realm) list.tiles.push_back(t);
+  view.realm_tiles = std::move(list);
+}
+
+void mark_flag_tiles(View& view, std::span<const u32> tiles) {
+  const std::span<const u32> marked = view.realm_tiles ? std::span<const u32>(view.realm_tiles->tiles) : tiles;
+  for (u32 t : marked)
+    if (t < view.flag_map.words.size()) view.flag_map.dirty_flags.mark_tile(t, view.flag_map.width);
+}
+
 void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick) {
   std::erase_if(rings, [&](const SiloRing& r) { return std::abs(r.x - x) <= 0.5f && std::abs(r.z - z) <= 0.5f; });
   rings.push_back({std::nullopt, x, z, colour, tick});

@@ -302,6 +302,13 @@ struct ClimateRecord {
   u32 width = 0, height = 0;
   std::vector<u32> region;  // the tiles of the rising outsider's region
 };
+// One realm's land tiles in index order, with the realm and its tile count
+// when the list was made.
+struct RealmTiles {
+  std::vector<u32> tiles;
+  u16 realm = 0;
+  u32 count = 0;
+};
 // The neighbours mode's region labels and border outline; the world's instance
 // pass fills it every frame.
 struct NeighboursView {
@@ -429,6 +436,7 @@ struct View {
 
   std::optional<u16> viewer;
   std::optional<u16> highlight;
+  std::optional<RealmTiles> realm_tiles;
   bool packed_uploads = false;
   bool real_time_ageing = false;
   f32 intercept_shot_factor = 0.1f;
@@ -459,6 +467,12 @@ void step_view_orbit(View& view, const sim::Match& match, f32 now);
 
 // The palette: a colour per realm id (realm 0 zero), at least one entry.
 std::vector<std::array<f32, 4>> realm_palette(const sim::Match& match);
+
+// Keeps the list of the land tiles of one realm while `on` (rebuilt only when the
+// realm or its tile count changed); none when off.
+void set_realm_tiles(View& view, const sim::Match& match, bool on, u16 realm);
+// The flag map marks the blocks of `view.realm_tiles` when present, else of `tiles`.
+void mark_flag_tiles(View& view, std::span<const u32> tiles);
 
 // A ring at (x, z) in the realm's colour at the match's tick; nothing for a realm
 // id outside the list.

@@ -1039,13 +1039,7 @@ void draw_wings(Frame& f) {
 // The jets fly before the unit pass, from their wings' poses of this frame.
 void fly_wing_jets(Frame& f) {
   std::map<u32, Vec2> poses;
-  for (usize slot = 0; slot < f.m.units.size(); ++slot) {
-    const sim::Unit& unit = f.m.units[slot];
-    if (!unit.alive || unit.kind != UnitKind::Fighter) continue;
-    const u32 id = sim::unit_id_of(f.m, static_cast<u32>(slot));
-    const Pose p = unit_pose(f.v, unit, id, f.map, f.alpha);
-    poses[id] = {p.x, p.z};
-  }
+  for (const auto& [id, at] : fighter_position_map(f.m, f.v, f.alpha)) poses.emplace_hint(poses.end(), id, Vec2{at.first, at.second});
   fly_jets(f.v.wings, [&](f32 x, f32 z) { return f.ground(x, z); }, f.m, poses, f.now);
 }
 

@@ -78,6 +78,7 @@ TEST(CaptureE2E, TheShowcaseWritesItsScenesAndTheDropPlane) {
 
 TEST(CaptureE2E, AMatchIsPlayedFramedAndWritten) {
   Folder dir;
+  fs::create_directories(dir.path() / "out");
   const std::string shot = (dir.path() / "out" / "a.png").string();
   const Outcome r = velmora({"--capture", shot, "--map", "switzerland", "--res", "16x", "--bots", "10", "--seed",
                              "7", "--ticks", "50", "--size", "800x450"},

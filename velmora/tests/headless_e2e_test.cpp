@@ -114,7 +114,8 @@ TEST(VelmoraHeadless, FailuresExitWithOne) {
   const Case cases[] = {
       {{"--map", "atlantis"}, "Error: there is no map called \"atlantis\" (the maps are "},
       {{"--map", "switzerland", "--ticks", "3", "--hash-log", unwritable},
-       "Error: creating the hash log " + unwritable + "\n\nCaused by:\n    No such file or directory\n"},
+       "Error: --hash-log needs a regular file (or a path where one can be made), and the folder " +
+           (dir.path() / "no" / "such").string() + " of " + unwritable + " does not exist\n"},
       {{"--map", "switzerland", "--ticks", "3", "--perf-report", "--perf-limit-mb", "1"},
        "Error: 1 perf limit(s) broken: "},
   };
@@ -206,7 +207,10 @@ TEST(VelmoraHeadlessFiles, AHashLogThatIsNotARegularFileIsRefusedAtOnce) {
     std::vector<std::string> run;
     std::string path;
     const char* kind;
-  } cases[] = {{match, fifo.string(), "a FIFO"}, {match, folder.string(), "a folder"}, {online, fifo.string(), "a FIFO"}};
+  } cases[] = {{match, fifo.string(), "a FIFO"},
+               {match, folder.string(), "a folder"},
+               {match, "/dev/null", "a character device"},
+               {online, fifo.string(), "a FIFO"}};
   for (const auto& c : cases) {
     std::vector<std::string> args = c.run;
     args.insert(args.end(), {"--hash-log", c.path});
@@ -218,12 +222,8 @@ TEST(VelmoraHeadlessFiles, AHashLogThatIsNotARegularFileIsRefusedAtOnce) {
                                              c.path, c.kind)));
     EXPECT_THAT(r.out, Not(HasSubstr("ticks in ")));
   }
-  // A character device never waits for a reader: it takes the lines.
-  std::vector<std::string> args = match;
-  args.insert(args.end(), {"--hash-log", "/dev/null"});
-  const Outcome r = velmora(args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("\nwrote 5 tick hashes to /dev/null\n"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST(VelmoraHeadlessFiles, TheDefaultOutputIsThePlayersSummaryAndTheTalliesComeOnRequest) {
@@ -630,11 +630,14 @@ TEST(VelmoraReplayFiles, ARecordingCutShortPlaysAndAFailedWriteNamesItsFile) {
                                                replay, line_number)));
   EXPECT_GT(lines_of(read_text(hashes)).size(), 100u);
 
+  // A device is no recording's file: refused before the match, and left as it is.
   r = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--advised-human", "--ticks", "50",
                "--record-replay", "/dev/full"},
               env, dir.path());
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_THAT(r.err, HasSubstr("Error: writing replay /dev/full\n\nCaused by:\n    No space left on device\n"));
+  EXPECT_THAT(r.err, HasSubstr("Error: --record-replay needs a regular file (or a path where one can be made), and "
+                               "/dev/full is a character device\n"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 namespace {

@@ -106,8 +106,7 @@ TEST(NetProbeE2E, LobbyExtraIsCheckedAtParsing) {
                                R"({"teams":1})"},
                               {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
   EXPECT_EQ(out.exit_code, 1);
-  EXPECT_THAT(out.err,
-              HasSubstr("Error: --lobby-extra: The server's match setting \"teams\" is not one this game can use.\n"));
+  EXPECT_THAT(out.err, HasSubstr("Error: --lobby-extra: \"teams\" cannot be 1 in a lobby's match\n"));
 }
 
 }  // namespace

@@ -457,10 +457,13 @@ std::vector<Row> rows() {
        }},
       {"standard output on a full disk", nullptr, SMALL_MATCH, {}, "> /dev/full", "", 1,
        "Error: the run's output could not be written to standard output\n", "", nullptr},
-      {"a recording on a full disk", nullptr,
+      {"a recording on a device", nullptr,
        {"--headless", "--map", "switzerland", "--res", "16x", "--advised-human", "--ticks", "50", "--record-replay",
         "/dev/full"},
-       {}, "", "", 1, "Error: writing replay /dev/full\n\nCaused by:\n    No space left on device\n", "", nullptr},
+       {}, "", "", 1,
+       "Error: --record-replay needs a regular file (or a path where one can be made), and /dev/full is a character "
+       "device\n",
+       "", nullptr},
       {"an unpacked map file damaged in place",
        [](const fs::path& dir, const Shared& shared) {
          const fs::path own = dir / "data" / "assets" / shared.unpacked.filename();

@@ -34,6 +34,7 @@
 #include "wq_sim/war/attack.h"
 #include "wq_view/lists.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -53,10 +54,8 @@ constexpr i64 BREACH_SEARCH = 90;
 constexpr f64 BREACH_BACK = 40.0;
 constexpr f64 BREACH_SLACK = 4.0;
 constexpr i64 BREACH_RING_SQ = 900;
-// The near front and the posts' spacing.
+// The near front.
 constexpr f64 BREACH_NEAR_FRONT = 60.0;
-constexpr f64 BREACH_POST_SPACING = 18.0;
-constexpr f64 BREACH_STRUCTURE_SPACING = 4.0;
 // The push's share of the army, the ticks the gun is given, the tally's reach
 // and its square, the distance the breach is framed from.
 constexpr f64 BREACH_RATIO = 0.3;
@@ -112,7 +111,7 @@ void breach_top_up(CaptureWorld& w, u16 pusher, u16 victim) {
 // The unaided push, sent before the Wanderburg stands: its attack's id.
 std::optional<u32> breach_first_push(CaptureWorld& w, u16 pusher, u16 victim, u32 anchor, std::span<const u32> front) {
   sim::Match& m = w.match();
-  const u32 first = nearest_tile_to(front, m, anchor).value_or(anchor);
+  const u32 first = view::nearest_listed_tile(m, front, anchor).value_or(anchor);
   if (const std::optional<u32> old = sim::fortress_of(m, pusher)) m.units[*old].alive = false;
   breach_top_up(w, pusher, victim);
   const std::vector<sim::Intent> orders = {
@@ -224,29 +223,12 @@ std::optional<u32> tile_beyond(const sim::TileMap& map, u32 front_tile, u32 spot
   return static_cast<u32>(y * map.width + x);
 }
 
-bool post_spot_ok(u16 victim, bool unaided, const sim::Match& m, std::span<const u32> posts, u32 tile) {
-  const sim::TileMap& map = *m.map;
-  if (!map.is_land(tile) || m.tile_owner[tile] != victim) return false;
-  for (const u32 p : posts)
-    if (sim::tile_distance(map, p, tile) < BREACH_POST_SPACING) return false;
-  static constexpr sim::UnitKind KINDS[] = {
-      sim::UnitKind::City,        sim::UnitKind::Port,    sim::UnitKind::DefensePost, sim::UnitKind::MissileSilo,
-      sim::UnitKind::SamLauncher, sim::UnitKind::Factory, sim::UnitKind::Airport,     sim::UnitKind::Reactor,
-      sim::UnitKind::Laboratory,  sim::UnitKind::LaunchPad};
-  for (const sim::Unit& u : m.units) {
-    if (!u.alive || std::ranges::find(KINDS, u.kind) == std::end(KINDS)) continue;
-    const bool post = u.kind == sim::UnitKind::DefensePost && (!unaided || u.owner == victim);
-    if (sim::tile_distance(map, u.tile, tile) < (post ? BREACH_POST_SPACING : BREACH_STRUCTURE_SPACING)) return false;
-  }
-  return true;
-}
-
 std::vector<u32> breach_posts(const sim::Match& m, u16 victim, bool unaided, u32 spot, u32 push_front,
                               std::span<const u32> near_front) {
   std::vector<u32> posts;
   const auto offer = [&](u32 front_tile, f64 s) {
     const std::optional<u32> t = tile_beyond(*m.map, front_tile, spot, s);
-    if (t && post_spot_ok(victim, unaided, m, posts, *t)) posts.push_back(*t);
+    if (t && view::build_spot_ok(m, victim, unaided, posts, *t)) posts.push_back(*t);
   };
   offer(push_front, 2.0);
   for (const u32 f : near_front) offer(f, 10.0);
@@ -260,8 +242,8 @@ BreachTally breach_tally(const sim::Match& m, const sim::Breach& b, u16 pusher, 
   for (const u32 tile : b.tiles)
     if (m.tile_owner[tile] == victim) t.in_breach.push_back(tile);
   const u32 middle = b.list.empty() ? (b.tiles.empty() ? 0 : b.tiles.front()) : b.list[b.list.size() / 2];
-  for (const u32 tile : disk_tiles(m, middle, BREACH_TALLY_REACH))
-    if (m.tile_owner[tile] == victim && !in_breach(tile)) t.beside_breach.push_back(tile);
+  // The victim's tiles round the middle that the breach (its tiles kept sorted) leaves out.
+  view::disc_tiles_not_listed(m, middle, BREACH_TALLY_REACH, view::ListedTiles{victim, b.tiles}, t.beside_breach);
   for (const u32 tile : sim::border_tiles_facing(m, pusher, victim, BREACH_FRONT_MOST)) {
     if (in_breach(tile))
       ++t.front_in_breach;
@@ -332,7 +314,7 @@ std::optional<BreachTally> stage_breach(CaptureWorld& w, const Options& o, u32 f
   // 5. The push's front tile and the near front.
   if (front.empty()) return std::nullopt;
   const u32 spot = *site.spot;
-  const u32 push_front = nearest_tile_to(front, m, spot).value_or(spot);
+  const u32 push_front = view::nearest_listed_tile(m, front, spot).value_or(spot);
   std::vector<u32> near_front = tiles_within_distance(map, front, spot, BREACH_NEAR_FRONT);
   view::breach_tile_order(map, spot, near_front);
   // 6–7. The posts and the tile the aim goes to.

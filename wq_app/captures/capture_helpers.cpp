@@ -22,6 +22,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -42,6 +43,18 @@ std::optional<std::pair<u16, u32>> first_live_push(const sim::Match& match, std:
     if (auto push = push_of(r.id)) return push;
   }
   return std::nullopt;
+}
+
+Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction start) {
+  Fraction best = start;
+  for (u8 p : projects) {
+    Fraction f{1, 1};
+    if (p == 4) f = {9, 10};
+    if (p == 6 && (byte == 4 || byte == 9)) f = {3, 1};
+    // a/b > c/d when a × d > c × b, in 128 bits so that no product overflows.
+    if (static_cast<unsigned __int128>(f.num) * best.den > static_cast<unsigned __int128>(best.num) * f.den) best = f;
+  }
+  return best;
 }
 
 std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& m, u16 realm, f64 x, f64 z, u32 count,
@@ -125,15 +138,11 @@ std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
   sort_by_distance(cities);
   const std::set<u32> fronts = tiles_attacked_in(m, realm);
   const std::set<u16> targets = realms_attacked_by(m, realm);
+  // Quiet: no front of an attack on the realm and no land of a realm it attacks within 30.
   const auto quiet = [&](u32 at) {
-    const i64 cx = map.x_of(at), cy = map.y_of(at);
-    for (i64 y = std::max<i64>(cy - 30, 0); y <= std::min<i64>(cy + 30, i64{map.height} - 1); ++y)
-      for (i64 x = std::max<i64>(cx - 30, 0); x <= std::min<i64>(cx + 30, i64{map.width} - 1); ++x) {
-        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 900) continue;
-        const u32 t = static_cast<u32>(y * map.width + x);
-        if (fronts.contains(t) || targets.contains(m.tile_owner[t])) return false;
-      }
-    return true;
+    bool clear = true;
+    view::disc_avoids(m, at, 30, fronts, targets, clear);
+    return clear;
   };
   for (const auto& [distance, city] : cities) {
     for (u32 k = 0; k < 8; ++k) {

@@ -37,6 +37,18 @@ namespace wq::app {
 std::optional<std::pair<u16, u32>> first_live_push(const sim::Match& match, std::optional<u16> realm,
                                                     std::span<const sim::Realm> stretch);
 
+// A fraction: numerator over denominator.
+struct Fraction {
+  u64 num = 1;
+  u64 den = 1;
+  friend bool operator==(const Fraction&, const Fraction&) = default;
+};
+
+// The largest of `start` and the factors of the projects: 9/10 for project 4,
+// 3/1 for project 6 when `byte` is 4 or 9, 1/1 for every other. Fractions are
+// compared by cross-multiplication.
+Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction start);
+
 // A fighter wing appended to the match for a staged air scene: on the tile under
 // the start point (tile 0 off the map), at home on the realm's first live
 // Airport, else its start tile, else its own tile; 600 ticks aloft. Its slot

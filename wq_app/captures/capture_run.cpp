@@ -31,6 +31,7 @@
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/quality/governor.h"
+#include "wq_app/window/sound.h"
 #include "wq_app/window/quality/thermal.h"
 #include "wq_app/window/quality/tier.h"
 #include "wq_app/window/screen_lists.h"
@@ -397,7 +398,9 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     if (env.watch) env.watch(w, "animated");
     return {};
   };
-  return write_capture_outputs(w, o, path, o.hud, perf_error, strip, anim);
+  WQ_CHECK(write_capture_outputs(w, o, path, o.hud, perf_error, strip, anim));
+  // The sound log's lines are all written, or the run fails with why.
+  return finish_audio_trace(w.audio);
 }
 
 }  // namespace

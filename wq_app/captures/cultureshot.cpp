@@ -509,6 +509,15 @@ void stage_demo_item_capture(CaptureWorld& w, const Options& o) {
   follow_staged_seat(w, o, focus);
 }
 
+void culture_caption_row(ui::Ui& ui, std::string_view caption, const hud::Hud& hud, usize index,
+                         std::span<const std::string> captions, std::string_view closing) {
+  const ui::FontId font = ui::body_font(hud.touch_scale ? 15 * *hud.touch_scale : 13);
+  const f32 unbounded = std::numeric_limits<f32>::infinity();
+  ui::Label(ui::LayoutJob::simple(std::string(caption), font, ui::LIGHT_TEXT, unbounded)).ui(ui);
+  if (index + 1 == captions.size())
+    ui::Label(ui::LayoutJob::simple(std::string(closing), font, ui::GOLD, unbounded)).ui(ui);
+}
+
 // ---- `--demo-unique`
 
 namespace {

@@ -66,6 +66,14 @@ std::optional<u32> culture_aim_tile(const sim::Match& match, u16 realm, sim::Ite
 
 // ---- the caption list under a phone culture capture
 
+// One caption of the list: the caption in the body font at 15 times the HUD's
+// touch scale (13 without one) in light text, and after the last caption of
+// `captions` the closing line in gold.
+void culture_caption_row(ui::Ui& ui, std::string_view caption, const hud::Hud& hud, usize index,
+                         std::span<const std::string> captions, std::string_view closing);
+
+// ---- the ground near a culture's aim
+
 // The realm's tiles of the disk whose centre lies at least `threshold` ahead of
 // the point along the unit direction, in walk order.
 std::vector<u32> own_tiles_ahead(const sim::Match& match, u16 realm, u32 centre, u32 radius,

@@ -256,7 +256,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     }
   }
   if (w.session->controls.tool.kind == TOOL_JAM)
-    w.hud.aim_line = hud::PointerLine{hud::jam_prompt(w.match(), player, tile).text};
+    w.hud.aim_line = hud::pointer_line_of(hud::jam_prompt(w.match(), player, tile));
   const sim::TileMap& map = *w.match().map;
   if (word == "march") return march_mode(w, player, tile);
   if (word == "place") return place_mode(w, tile);
@@ -399,10 +399,14 @@ void stage_cursor_modes(CaptureWorld& w, const Options& o, const CaptureInterfac
   stage_capture_mode(w, o, scale, *pointer, player, *tile);
 }
 
+std::optional<u32> leader_or_stronghold_near(const sim::Match& match, u32 tile) {
+  return view::leader_or_stronghold_at(match, tile);
+}
+
 void stage_hovered_structure(CaptureWorld& w, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer) {
   const std::optional<u32> tile = pointer ? pointer_tile(w, scale, *pointer) : std::nullopt;
   w.view().pointer_tile = tile;
-  w.view().hovered = tile ? view::leader_or_stronghold_at(w.match(), *tile) : std::nullopt;
+  w.view().hovered = tile ? leader_or_stronghold_near(w.match(), *tile) : std::nullopt;
 }
 
 void item_preview_at_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer) {

@@ -43,8 +43,13 @@ std::string run_line(const sim::Match& match, u16 realm, u32 tile, u8 weapon);
 void stage_capture_mode(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
                         ui::Pos2 pointer, u16 player, u32 tile);
 
+// The unit a pointer on the tile hovers: the first Supreme Leader in unit
+// order outside its bunker within 2.5 tiles of it, else the first Stronghold
+// within 3.92 tiles (the pointer's lookup, `view::leader_or_stronghold_at`);
+// its id, or none.
+std::optional<u32> leader_or_stronghold_near(const sim::Match& match, u32 tile);
 // With a pointer landing on the map: the view's hovered tile, and the Supreme
-// Leader or Stronghold the pointer hovers there (`leader_or_stronghold_at`);
+// Leader or Stronghold the pointer hovers there (`leader_or_stronghold_near`);
 // both none without a pointer or off the map.
 void stage_hovered_structure(CaptureWorld& world, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer);
 

@@ -45,6 +45,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -296,27 +297,14 @@ std::optional<u8> capture_front_page(const Options& o) {
   return 1;
 }
 
-std::optional<u32> nearest_water_by_steps(const sim::TileMap& map, u32 x, u32 y) {
-  std::optional<u32> best;
-  u64 nearest = 0;
-  for (u32 t = 0; t < map.tile_count(); ++t) {
-    if (map.is_land(t)) continue;
-    const u32 tx = map.x_of(t), ty = map.y_of(t);
-    const u64 d = u64{tx > x ? tx - x : x - tx} + u64{ty > y ? ty - y : y - ty};
-    if (!best || d < nearest) {
-      best = t;
-      nearest = d;
-    }
-  }
-  return best;
-}
-
 std::vector<sim::Intent> staged_pending_orders(const sim::Match& m, u16 realm, bool research) {
   const sim::TileMap& map = *m.map;
   const u32 spot = pending_spot(m, realm);
   std::vector<sim::Intent> orders;
   orders.push_back(sim::Intent{realm, sim::Action::Build{sim::UnitKind::City, spot}});
-  if (const std::optional<u32> water = nearest_water_by_steps(map, map.x_of(spot), map.y_of(spot)))
+  // The warship goes to the water fewest steps away (the first in tile order of equals).
+  if (const std::optional<u32> water =
+          view::closest_water_tile(m, view::TileRange::whole(m), map.x_of(spot), map.y_of(spot)))
     orders.push_back(sim::Intent{realm, sim::Action::MoveWarship{0, *water}});
   if (research) orders.push_back(sim::Intent{realm, sim::Action::Research{sim::TechId::Rocketry}});
   return orders;

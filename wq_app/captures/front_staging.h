@@ -45,10 +45,6 @@ std::optional<hud::BoardState> capture_board_view(const Options& options, std::s
 // The HUD's leaderboard upkeep, made as the window makes it when absent.
 hud::BoardUpkeep& board_upkeep_of(hud::Hud& hud);
 
-// The water tile (not land) of the smallest sum of column and row distances
-// from (x, y), the first in tile order of equals; none on a map of land alone.
-std::optional<u32> nearest_water_by_steps(const sim::TileMap& map, u32 x, u32 y);
-
 // The orders the pending-orders screen stages for the realm: a City at the
 // spot and, when the map has water, a warship's move to the water nearest it;
 // with `research` also Rocketry's research.

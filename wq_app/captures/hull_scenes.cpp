@@ -18,6 +18,7 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
@@ -37,6 +38,7 @@
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -238,10 +240,16 @@ void stage_sink_scene(CaptureWorld& w, bool phone, bool hud_as_player, u32 frame
   const std::optional<u16> shooter = sink_shooter(m, f.realm);
   if (!shooter) return w.say("no other realm to shoot it");
   const u32 centre = sim::water_neighbour(*m.map, f.anchor).value_or(f.anchor);
+  // What was framed, and how to frame another sea: a scene that stages
+  // nothing says why and where it looked.
+  const auto where = [&] {
+    return fmt::format(" (the water by {} at {},{}; frame another sea with --focus X,Y,DIST)", m.players[f.realm].name,
+                       m.map->x_of(centre), m.map->y_of(centre));
+  };
   const std::optional<u32> spot = find_quiet_water(m, centre);
-  if (!spot) return w.say("no quiet water far enough from other ships to stage a clean sinking");
+  if (!spot) return w.say("no quiet water far enough from other ships to stage a clean sinking" + where());
   const std::optional<u32> escort = find_escort_water(*m.map, *spot);
-  if (!escort) return w.say("no room for a second warship near the staged spot");
+  if (!escort) return w.say("no room for a second warship near the staged spot" + where());
   take_scene_seat(w, f.realm, hud_as_player);
   const u32 a = hull_put_warship(m, f.realm, *spot, 1.0);
   const u32 b = hull_put_warship(m, *shooter, *escort, 1000.0);
@@ -590,7 +598,7 @@ std::string approach_tile_text(const sim::TileMap& map, u32 tile) {
 
 ApproachTiles approach_tiles(const sim::Match& m, u16 realm, u16 neighbour, u32 anchor) {
   const sim::TileMap& map = *m.map;
-  ApproachTiles a{.build = anchor, .distance = hud::border_distance(m, neighbour, anchor)};
+  ApproachTiles a{.build = anchor, .distance = hud::distance_to_realm_border(m, neighbour, anchor)};
   const i64 ax = map.x_of(anchor), ay = map.y_of(anchor);
   std::optional<f64> off;  // how far the kept tile lies from 120
   for (i64 y = ay - 120; y <= ay + 120; y += 4)
@@ -598,7 +606,7 @@ ApproachTiles approach_tiles(const sim::Match& m, u16 realm, u16 neighbour, u32 
       if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
       const u32 t = static_cast<u32>(y * map.width + x);
       if (!map.is_land(t) || m.tile_owner[t] != realm) continue;
-      const f64 d = hud::border_distance(m, neighbour, t);
+      const f64 d = hud::distance_to_realm_border(m, neighbour, t);
       if (!off || std::abs(d - 120.0) < *off) {
         off = std::abs(d - 120.0);
         a.build = t;
@@ -707,7 +715,7 @@ void stage_approach(CaptureWorld& w, const Options& o, u32 framed) {
   }
   const u32 ht = now.units[*hull].tile;
   w.say(fmt::format("t{}: the hull is at ({},{}), {:.0f} tiles from {}'s ground; {} forecast rows", now.tick,
-                    map.x_of(ht), map.y_of(ht), hud::border_distance(now, *rival, ht), rival_name,
+                    map.x_of(ht), map.y_of(ht), hud::distance_to_realm_border(now, *rival, ht), rival_name,
                     w.hud.wanderburg_threats.size()));
   for (const hud::WanderburgThreat& row : w.hud.wanderburg_threats)
     w.say(fmt::format("  plate: {}", hud::wanderburg_threat_line(now, row).first));
@@ -742,15 +750,6 @@ void push_camera(CaptureWorld& w, f32 x, f32 z, bool focus) {
 
 }  // namespace
 
-std::optional<u32> nearest_tile_to(std::span<const u32> tiles, const sim::Match& m, u32 tile) {
-  std::optional<std::pair<f64, u32>> best;
-  for (const u32 t : tiles) {
-    const f64 d = sim::tile_distance(*m.map, t, tile);
-    if (!best || d < best->first) best = std::pair{d, t};
-  }
-  return best ? std::optional(best->second) : std::nullopt;
-}
-
 u32 put_held_hull(sim::Match& m, u16 realm, u32 tile, u32 stunned_until) {
   return put_scene_unit(m, sim::UnitKind::Fortress, realm, tile,
                         sim::unit_data::Fortress{.health = 40000.0,
@@ -763,15 +762,8 @@ u32 put_held_hull(sim::Match& m, u16 realm, u32 tile, u32 stunned_until) {
 PushArea spearhead_area(const sim::Match& m, u16 pusher, u16 other, u32 hull, std::span<const u32> front) {
   const sim::TileMap& map = *m.map;
   PushArea a{.pusher = pusher, .other = other};
-  const i64 hx = map.x_of(hull), hy = map.y_of(hull), r = static_cast<i64>(PUSH_BAND);
-  for (i64 y = std::max<i64>(hy - r, 0); y <= std::min<i64>(hy + r, i64{map.height} - 1); ++y)
-    for (i64 x = std::max<i64>(hx - r, 0); x <= std::min<i64>(hx + r, i64{map.width} - 1); ++x) {
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if (m.tile_owner[t] != other) continue;
-      const f64 d = sim::tile_distance(map, t, hull);
-      if (d <= PUSH_DISC) a.inside.push_back(t);
-      else if (d <= PUSH_BAND) a.outside.push_back(t);
-    }
+  // The other realm's tiles within the band round the hull, those within the disc apart.
+  view::split_disc_tiles(m, hull, static_cast<u32>(PUSH_BAND), other, PUSH_DISC, a.inside, a.outside);
   for (const f64 d : front_distances_within(map, front, hull)) ++(d <= PUSH_DISC ? a.front_in : a.front_out);
   return a;
 }
@@ -790,7 +782,7 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 f
   const u32 hull = fortress_spot_by_share(m, f.realm, *rival, f.anchor, PUSH_SHARE);
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return std::nullopt;
-  const u32 push = nearest_tile_to(front, m, hull).value_or(hull);
+  const u32 push = view::nearest_listed_tile(m, front, hull).value_or(hull);
   const PushArea area = spearhead_area(m, f.realm, *rival, hull, front);
   if (const std::optional<u32> old = sim::fortress_of(m, f.realm)) m.units[*old].alive = false;
   const u32 slot = put_held_hull(m, f.realm, hull, o.guns_cold ? m.tick + 100000 : 0);
@@ -839,7 +831,7 @@ void stage_wb_tags(CaptureWorld& w, bool focus, bool hud_as_player, u32 framed) 
   const u32 hull = fortress_spot_by_share(m, f.realm, *rival, f.anchor, PUSH_SHARE);
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return w.say(fmt::format("no front for {} to push into near {}", name, rival_name));
-  const u32 push = nearest_tile_to(front, m, hull).value_or(hull);
+  const u32 push = view::nearest_listed_tile(m, front, hull).value_or(hull);
   const u32 slot = put_held_hull(m, f.realm, hull, m.tick + 100000);
   m.players[f.realm].troops = std::max(m.players[f.realm].troops, 2.0 * m.players[*rival].troops + 50000.0);
   // 61 ticks played bare, their events gathered for the frame work at the end.

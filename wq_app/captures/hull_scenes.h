@@ -123,9 +123,6 @@ void stage_approach(CaptureWorld& world, const Options& options, u32 framed);
 
 // ---- Wanderburgs pushing at a neighbour
 
-// The listed tile nearest the tile (the first of equals in the list's order);
-// none for an empty list.
-std::optional<u32> nearest_tile_to(std::span<const u32> tiles, const sim::Match& match, u32 tile);
 // A whole, held Wanderburg of the realm appended on the tile (its guns cold
 // until `stunned_until`), its slot.
 u32 put_held_hull(sim::Match& match, u16 realm, u32 tile, u32 stunned_until);
@@ -171,12 +168,10 @@ BreachSpot breach_spot(const sim::Match& match, u16 pusher, u16 victim, u32 anch
 // The tile `s` tiles past the front tile on the line from the spot through
 // it (offsets rounded half away from zero); none off the map.
 std::optional<u32> tile_beyond(const sim::TileMap& map, u32 front_tile, u32 spot, f64 s);
-// A staged post of the victim may stand on the tile: the victim's land, 18
-// tiles from every post chosen before, 18 from any realm's Defense Post (only
-// the victim's when unaided) and 4 from every other structure.
-bool post_spot_ok(u16 victim, bool unaided, const sim::Match& match, std::span<const u32> posts, u32 tile);
 // The victim's posts: 2 past the push's front tile, then 10 past each tile of
-// the near front, where a post may stand.
+// the near front, where a post may stand (`view::build_spot_ok`: the victim's
+// land, 18 tiles from every post chosen before, 18 from any realm's Defense
+// Post, only the victim's when unaided, and 4 from every other structure).
 std::vector<u32> breach_posts(const sim::Match& match, u16 victim, bool unaided, u32 spot, u32 push_front,
                               std::span<const u32> near_front);
 // What the breach has to give up, about its middle tile (the middle of its run).

@@ -92,15 +92,6 @@ std::optional<ShoreCandidate> send_landing_boat(sim::Match& m, u16 lander, std::
   return std::nullopt;
 }
 
-namespace {
-
-// The lead a landing on the tile gets: the sway's, at least 60 ticks in a breach.
-u32 landing_lead_ticks(const sim::FortressSway& sway) {
-  return sway.in_breach ? std::max<u32>(sway.lead_ticks, 60) : sway.lead_ticks;
-}
-
-}  // namespace
-
 void stage_landing(CaptureWorld& w, const Options& o, u32 framed) {
   sim::Match& m = w.match();
   const sim::TileMap& map = *m.map;
@@ -122,7 +113,7 @@ void stage_landing(CaptureWorld& w, const Options& o, u32 framed) {
                     o.guns_cold ? ", its guns cold" : ""));
   const sim::FortressSway sway = sim::fortress_sway_at(m, lander, rival, shore).value_or(sim::FortressSway{});
   w.say(fmt::format("  on the landing tile the rules give: loss term {:+.2f}, lead {} ticks", sway.loss_term,
-                    landing_lead_ticks(sway)));
+                    view::landing_figure(sway.lead_ticks, sway.in_breach)));
   // 6. Whose eyes, what is selected, where the hull is held.
   w.seat = lander;
   w.selected_unit = hull;

@@ -21,6 +21,8 @@ bool is_air_word(std::string_view t) { return ascii_iequals(t, "air"); }
 bool is_end_word(std::string_view t) { return ascii_iequals(t, "end"); }
 bool is_flag_late_word(std::string_view t) { return ascii_iequals(t, "flag-late"); }
 
+bool is_air_scene(std::string_view t) { return t.starts_with("air-") && t != "air-phone-card-row"; }
+
 bool is_bomber_scene(std::string_view t) {
   return t == "bomber-down" || t == "bomber-sortie" || t == "sweep-circling";
 }
@@ -81,6 +83,16 @@ std::string realm_name_or_nobody(const sim::Match& m, u16 realm) {
 
 std::string on_realm_note(const sim::Match& m, u16 realm) {
   return fmt::format(" (on {} as things stand)", realm_name(m, realm));
+}
+
+std::optional<std::string> describe_tile(const MatchSession* session, u32 tile) {
+  if (session == nullptr) return std::nullopt;
+  const sim::Match& m = session->match;
+  if (!m.map->is_land(tile)) return "the sea";
+  const u16 owner = m.tile_owner[tile];
+  if (owner == 0) return "open land";
+  if (session->local_realm && *session->local_realm == owner) return "your land";
+  return fmt::format("the land of {}", m.players[owner].name);
 }
 
 std::string_view nothing_text() { return "nothing"; }

@@ -28,6 +28,8 @@ bool is_front_word(std::string_view text);      // "front"
 bool is_air_word(std::string_view text);        // "air"
 bool is_end_word(std::string_view text);        // "end"
 bool is_flag_late_word(std::string_view text);  // "flag-late"
+// Begins with "air-" and is not exactly "air-phone-card-row".
+bool is_air_scene(std::string_view text);
 // The states whose animation frames print their proof lines: exactly
 // "bomber-down", "bomber-sortie" or "sweep-circling".
 bool is_bomber_scene(std::string_view text);
@@ -59,6 +61,9 @@ std::optional<sim::TechId> research_by_name(std::string_view text);
 std::string realm_name_or_nobody(const sim::Match& match, u16 realm);
 // " (on {} as things stand)".
 std::string on_realm_note(const sim::Match& match, u16 realm);
+// None without a match; "the sea", "open land", "your land" (the session's
+// local realm) or "the land of {}".
+std::optional<std::string> describe_tile(const MatchSession* session, u32 tile);
 std::string_view nothing_text();  // "nothing"
 
 }  // namespace wq::app

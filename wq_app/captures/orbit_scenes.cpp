@@ -380,6 +380,10 @@ void stage_fortress(CaptureWorld& w, const Options& o) {
   if (!spot_framed(o)) w.camera.distance = FORTRESS_SCENE_DISTANCE;
 }
 
+std::optional<u32> duel_site(const sim::Match& m, u16 realm, u32 region, u32 tile) {
+  return view::tile_in_region_near(m, view::TileRange::whole(m), realm, region, tile);
+}
+
 std::optional<DuelOutcome> play_duel(sim::Match& m, u32 framed, const std::function<void(std::string_view)>& say) {
   const sim::TileMap& map = *m.map;
   const u32 anchor = hull_anchor(map, framed);
@@ -391,8 +395,7 @@ std::optional<DuelOutcome> play_duel(sim::Match& m, u32 framed, const std::funct
     return std::nullopt;
   }
   const u16 neighbour = *found;
-  const u32 site =
-      view::tile_in_region_near(m, view::TileRange::whole(m), neighbour, map.land_labels[anchor], anchor).value_or(anchor);
+  const u32 site = duel_site(m, neighbour, map.land_labels[anchor], anchor).value_or(anchor);
   const u32 a = put_hull(m, owner, anchor, 40'000.0, m.tick + 30);
   const u32 b = put_hull(m, neighbour, site, 40'000.0, m.tick + 30);
   // 4–5. B sent at A, an embargo between them; bare ticks until B is halted.

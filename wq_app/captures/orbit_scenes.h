@@ -103,6 +103,10 @@ void stage_fortress(CaptureWorld& world, const Options& options);
 // 30 ticks of its attack; the line says how far apart they stand. Their slots,
 // the neighbour and whether the rule halted it; none (and the refusal line)
 // without a neighbour.
+// The realm's tile in the region whose distance to the tile is nearest 70
+// (the lowest tile of equals; the view's `tile_in_region_near` over the whole
+// map); none when the realm holds none there.
+std::optional<u32> duel_site(const sim::Match& match, u16 realm, u32 region, u32 tile);
 struct DuelOutcome {
   u32 hull_a = 0;
   u32 hull_b = 0;

@@ -15,6 +15,7 @@
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/pictures.h"
+#include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_base/log.h"
 #include "wq_base/numeric.h"
@@ -112,18 +113,11 @@ std::string leave_out_text(const LeaveOut& l) {
   return fmt::format("LeaveOut {{ renderer: {}, hud: {}, flags: {} }}", l.parts, l.hud, l.flags);
 }
 
-f64 gpu_burst(const render::CaptureTarget& target, const render::GpuHandles& g, render::Renderer& renderer,
-              const render::Camera& camera, u32 frames) {
-  const auto started = Clock::now();
+f64 gpu_burst(const render::CaptureTarget& target, render::Renderer& renderer, const render::Camera& camera,
+              u32 frames) {
   const render::FrameTarget frame_target{target.color_view, target.depth_view, target.width, target.height};
-  for (u32 k = 0; k < frames; ++k) {
-    render::gpu::CommandEncoder encoder = g.device.create_command_encoder("gpu burst");
-    const render::FrameView view{.camera = camera, .seconds = 0.0f, .tick = 0, .sun = CAPTURE_SUN};
-    renderer.render_scene(encoder, frame_target, view);
-    g.queue.submit(encoder.finish());
-  }
-  (void)g.device.poll(render::gpu::Maintain::Wait);
-  return millis_since(started) / static_cast<f64>(std::max<u32>(frames, 1));
+  const render::FrameView view{.camera = camera, .seconds = 0.0f, .tick = 0, .sun = CAPTURE_SUN};
+  return measure_frames(renderer, frame_target, view, frames).first;
 }
 
 Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesystem::path& path, u32 every) {
@@ -248,8 +242,8 @@ Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesys
   // 2. The GPU burst.
   if (o.gpu_burst > 0) {
     render::Renderer& r = v.gpu();
-    const f64 warm = gpu_burst(*w.target, *w.gpu, r, camera, o.gpu_burst);
-    const f64 busy = gpu_burst(*w.target, *w.gpu, r, camera, o.gpu_burst);
+    const f64 warm = gpu_burst(*w.target, r, camera, o.gpu_burst);
+    const f64 busy = gpu_burst(*w.target, r, camera, o.gpu_burst);
     const render::TargetSize scene =
         render::scaled_size(w.size.first, w.size.second, r.effective_render_scale(w.size.first, w.size.second));
     w.say(fmt::format("perf gpu burst: {} frames of the scene at {}x{} (scale {:.2f}, the scene {}x{}, drawn up {}) back "

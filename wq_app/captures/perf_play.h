@@ -48,9 +48,9 @@ std::optional<u16> largest_nation_card(const sim::Match& match, u16 player);
 std::string leave_out_text(const LeaveOut& leave_out);
 
 // The scene drawn `frames` times back to back into the target, one wait for
-// the GPU at the end: the milliseconds a frame.
-f64 gpu_burst(const render::CaptureTarget& target, const render::GpuHandles& gpu, render::Renderer& renderer,
-              const render::Camera& camera, u32 frames);
+// the GPU at the end (`measure_frames`): the milliseconds a frame.
+f64 gpu_burst(const render::CaptureTarget& target, render::Renderer& renderer, const render::Camera& camera,
+              u32 frames);
 
 // The run on the capture's built world, instead of its pre-roll: `every` ticks
 // a stretch (0 counts as 1). Fails when the capture cannot be written, when

@@ -1,6 +1,7 @@
 #include "wq_app/captures/scene_support.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -18,6 +19,9 @@
 namespace wq::app {
 namespace {
 
+constexpr std::array<f32, 4> RING_GREEN{0.3686f, 0.8902f, 0.4353f, 0.55f};
+constexpr std::array<f32, 4> RING_RED{1.0f, 0.3608f, 0.3608f, 0.55f};
+
 // How many of the tiles the realm holds now.
 u64 held_by(std::span<const u32> tiles, std::span<const u16> owners, u16 realm) {
   return static_cast<u64>(std::ranges::count_if(tiles, [&](u32 t) { return t < owners.size() && owners[t] == realm; }));
@@ -32,6 +36,35 @@ std::string push_text(std::string_view what, u64 inside, u64 front_in, u64 outsi
 }
 
 }  // namespace
+
+ScriptedPointer scripted_pointer_step(u64 state, f64 time, u8 kind, f32 x, f32 y, std::vector<ui::Event>& events) {
+  static constexpr u64 QUIET[] = {3, 7, 10, 12, 27};
+  if (std::ranges::find(QUIET, state) == std::end(QUIET)) {
+    const ui::Pos2 at{x, y};
+    switch (kind) {
+      case 0:
+        events.push_back(ui::event::PointerMoved{at});
+        events.push_back(ui::event::PointerButton{at, ui::PointerButton::Primary, true, {}});
+        break;
+      case 1: events.push_back(ui::event::PointerMoved{at}); break;
+      case 2:
+        events.push_back(ui::event::PointerButton{at, ui::PointerButton::Primary, false, {}});
+        events.push_back(ui::event::PointerGone{});
+        break;
+      default: break;
+    }
+  }
+  return ScriptedPointer{state, kind, x, y, time};
+}
+
+std::vector<MarkerRing> marker_ring(const sim::TileMap& map, u32 tile, f32 a, f32 b, bool good) {
+  return {MarkerRing{static_cast<f32>(map.x_of(tile)) + 0.5f, static_cast<f32>(map.y_of(tile)) + 0.5f, a, b,
+                     good ? RING_GREEN : RING_RED}};
+}
+
+std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32 a, f32 b) {
+  return marker_ring(map, tile, a, b, true);
+}
 
 std::vector<std::string> siege_contributor_lines(const sim::Match& m, std::span<const sim::DiscEntry> disc) {
   std::vector<std::string> out;
@@ -97,10 +130,21 @@ std::set<u32> tiles_attacked_in(const sim::Match& m, u16 realm) {
   return out;
 }
 
+void push_unique_code(std::vector<u8>& codes, u8 code) {
+  if (code != 5 && std::ranges::find(codes, code) == codes.end()) codes.push_back(code);
+}
+
 std::set<u16> realms_attacked_by(const sim::Match& m, u16 realm) {
   std::set<u16> out;
   for (const sim::AttackState& a : m.attacks)
     if (!a.finished && a.attacker == realm && a.target != 0) out.insert(a.target);
+  return out;
+}
+
+std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state) {
+  std::set<u16> out;
+  for (const auto& [key, value] : states)
+    if (value == state) out.insert(key);
   return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The pieces of staging that the captures' scenes share: the report texts of a push, a Wanderburg's disc and a laser's
+// The pieces of staging that the captures' scenes share: a scripted pointer,
+// marker rings, the report texts of a push, a Wanderburg's disc and a laser's
 // beams, the nuked-shot demo's target, a few small list queries, the phones'
 // closer framing of `--picks-demo` states, and the match hash as text.
 
+#include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -19,9 +22,35 @@
 namespace wq::sim {
 struct Match;
 struct Sweep;
+struct TileMap;
 }  // namespace wq::sim
 
 namespace wq::app {
+
+// ---- the scripted pointer and marker rings
+
+struct ScriptedPointer {
+  u64 state = 0;
+  u8 kind = 0;  // 0 press, 1 move, 2 release, 3 nothing
+  f32 x = 0, y = 0;
+  f64 time = 0;
+  friend bool operator==(const ScriptedPointer&, const ScriptedPointer&) = default;
+};
+// Unless the state is 3, 7, 10, 12 or 27, the pointer's events for (x, y): a
+// press (a move, the primary button down), a move, or a release (the button up,
+// the pointer gone); the step as a record either way.
+ScriptedPointer scripted_pointer_step(u64 state, f64 time, u8 kind, f32 x, f32 y, std::vector<ui::Event>& events);
+
+// One ring at the tile's centre with the two sizes: green (0.3686, 0.8902,
+// 0.4353, 0.55) when good, red (1.0, 0.3608, 0.3608, 0.55) otherwise.
+struct MarkerRing {
+  f32 x = 0, y = 0;
+  f32 a = 0, b = 0;
+  std::array<f32, 4> colour{};
+  friend bool operator==(const MarkerRing&, const MarkerRing&) = default;
+};
+std::vector<MarkerRing> marker_ring(const sim::TileMap& map, u32 tile, f32 a, f32 b, bool good);
+std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32 a, f32 b);
 
 // ---- report texts
 
@@ -74,10 +103,14 @@ std::optional<u32> nuked_shot_target(const sim::Match& match, u16 seat, std::pai
 
 // ---- small list queries
 
+// Appends the code unless it is 5 or already listed.
+void push_unique_code(std::vector<u8>& codes, u8 code);
 // The tiles of the running attacks on the realm.
 std::set<u32> tiles_attacked_in(const sim::Match& match, u16 realm);
 // The realms (not 0) the realm's running attacks are aimed at.
 std::set<u16> realms_attacked_by(const sim::Match& match, u16 realm);
+// The keys whose state is `state`.
+std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state);
 
 // The trench scenes' camera distance for a `--picks-demo` state: none for a
 // state not theirs; "chain-400" and "chain-far" keep theirs, the others come

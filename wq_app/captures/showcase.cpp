@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -288,6 +290,13 @@ Result<void> run_showcase(const Options& o) {
 }
 
 Result<void> run_showcase(const Options& o, const std::function<void(std::string_view)>& out) {
+  // The showcase's own folder for its pictures, in the current folder: made
+  // when it is missing (a folder of the game's, not one the player named).
+  {
+    std::error_code ec;
+    std::filesystem::create_directories("captures", ec);
+    if (ec) return fail(fmt::format("could not make the folder captures for the showcase's pictures: {}", ec.message()));
+  }
   // 1. The GPU.
   const std::unique_ptr<CaptureGpu> opened = WQ_TRY(CaptureGpu::open());
   const render::GpuHandles& gpu = opened->gpu();

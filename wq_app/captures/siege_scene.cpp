@@ -31,6 +31,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/war/attack.h"
 #include "wq_sim/war/fronts.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -58,16 +59,6 @@ std::optional<u32> first_hull_near(std::span<const sim::Unit> units, const sim::
 
 std::optional<u32> nearest_hull_near(std::span<const sim::Unit> units, const sim::TileMap& map, u32 tile) {
   return hull_within_two(units, map, tile, true);
-}
-
-// Of the realm's tiles at every seventh index, the farthest from the tile
-// (the later of equals).
-std::optional<u32> far_tile_of(std::span<const u16> owners, u16 realm, const sim::TileMap& map, u32 tile) {
-  std::optional<std::pair<f64, u32>> far;
-  for (u32 t = 0; t < owners.size(); t += 7)
-    if (owners[t] == realm)
-      if (const f64 d = sim::tile_distance(map, t, tile); !far || d >= far->first) far = {d, t};
-  return far ? std::optional(far->second) : std::nullopt;
 }
 
 // The troops of the attacker's unfinished attacks on the target.
@@ -168,7 +159,9 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
                                                      .level = level});
   // 3. With `--wreck` the taker's own hull, far off and held.
   if (neighbour && o.wreck) {
-    if (const std::optional<u32> far = far_tile_of(m.tile_owner, *neighbour, map, site)) {
+    // Of the taker's tiles at every seventh index, the farthest from the site (the later of equals).
+    const view::TileRange every_seventh{0, 7, static_cast<u32>(m.tile_owner.size())};
+    if (const std::optional<u32> far = view::farthest_tile_of(m, every_seventh, *neighbour, site)) {
       put_scene_unit(m, sim::UnitKind::Fortress, *neighbour, *far,
                      sim::unit_data::Fortress{.health = 40'000.0, .next_shot = 0, .hold = true, .level = 1});
       w.say(fmt::format("{} already has a Wanderburg of its own, at ({},{})", realm_name(m, *neighbour),
@@ -203,7 +196,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
     if (front.empty()) {
       w.say("  but it has no front with them to assault");
     } else {
-      const u32 target = nearest_tile_to(front, m, site).value_or(site);
+      const u32 target = view::nearest_listed_tile(m, front, site).value_or(site);
       first_orders = {sim::Intent{.player = *neighbour, .action = sim::Action::SetAttackRatio{.ratio = 0.3}},
                       sim::Intent{.player = *neighbour, .action = sim::Action::Attack{.tile = target}}};
     }

@@ -78,10 +78,7 @@ u32 spot_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share, i64 st
       const u32 t = static_cast<u32>(y * map.width + x);
       if (!map.is_land(t) || m.tile_owner[t] != a) continue;
       u64 n = 0, k = 0;
-      disc_scan(map, t, 30, [&](u32 d, i64, i64) {
-        ++n;
-        k += m.tile_owner[d] == b;
-      });
+      view::count_disc_tiles(m, t, 30, b, n, k);
       const f64 score = std::abs(static_cast<f64>(k) / static_cast<f64>(std::max<u64>(n, 1)) - share);
       if (!best || score < best->first) best = std::pair{score, t};
     }
@@ -264,6 +261,14 @@ void sort_by_distance(std::vector<std::pair<f64, u32>>& list) {
                    [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });
 }
 
+std::strong_ordering by_distance_from(const sim::TileMap& map, f32 x, f32 y, u32 a, u32 b) {
+  const auto key = [&](u32 t) {
+    const f32 dx = static_cast<f32>(map.x_of(t)) + 0.5f - x, dy = static_cast<f32>(map.y_of(t)) + 0.5f - y;
+    return sat_cast<u64>(dx * dx + dy * dy);
+  };
+  return key(a) <=> key(b);
+}
+
 bool is_warning_shot_scene(std::string_view name) { return name == "warning-shot" || name == "warning-shot-far"; }
 
 void snap_fortress_to_tile(sim::Match& m, u32 tile) {
@@ -275,6 +280,15 @@ void snap_fortress_to_tile(sim::Match& m, u32 tile) {
   u.tile = tile;
   f->path.clear();
   f->step = 0;
+}
+
+std::optional<u32> free_spot_near_centre(const sim::Match& m) {
+  const sim::TileMap& map = *m.map;
+  const f64 gap = m.settings.mode == sim::Mode::Doomsday ? 62.0 : 32.0;
+  const auto found = view::nearest_land_away_from_starts(m, view::TileRange::whole(m), gap,
+                                                         static_cast<i32>(map.width / 2), static_cast<i32>(map.height / 2));
+  if (!found) return std::nullopt;
+  return found->second;
 }
 
 bool target_land_filter(const sim::Match& m, u16 realm, u8 mode, u32 tile) {
@@ -311,6 +325,12 @@ std::vector<std::string> post_cover_labels(const sim::Match& m, u16 realm, std::
     if (post_covers_tiles(m, realm, excluded, front, u))
       out.push_back(fmt::format("({},{})", m.map->x_of(u.tile), m.map->y_of(u.tile)));
   return out;
+}
+
+u32 count_seated_realms_after(const sim::Match& m, u32 n) {
+  u32 count = 0;
+  for (usize i = n; i < m.players.size(); ++i) count += m.players[i].seated;
+  return count;
 }
 
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance) {

@@ -102,6 +102,11 @@ std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& match, u1
 // (distance, tile) pairs, nearer first in the IEEE total order; equals keep
 // the order they were listed in.
 void sort_by_distance(std::vector<std::pair<f64, u32>>& list);
+// Two tiles ordered by the squared distance of their centres from the point
+// (x, y in tiles), nearer first: each distance taken in 32-bit floats and
+// turned into a whole number (negative and not-a-number to 0, too large to the
+// largest), so every pair compares.
+std::strong_ordering by_distance_from(const sim::TileMap& map, f32 x, f32 y, u32 a, u32 b);
 
 // ---- the window's scene queries
 
@@ -109,6 +114,10 @@ bool is_warning_shot_scene(std::string_view name);  // "warning-shot", "warning-
 // Moves the live Wanderburg nearest the tile within 2 (the lowest slot of
 // equals) onto it: its route emptied, its step cleared.
 void snap_fortress_to_tile(sim::Match& match, u32 tile);
+// Land at least 62 tiles (in a Doomsday match; 32 in any other) from every
+// realm's start, nearest the map's middle (the earlier of equals); none when
+// every land tile lies nearer a start.
+std::optional<u32> free_spot_near_centre(const sim::Match& match);
 // The search of the window's land lookups: land not R's; in mode 1 a rival's
 // that is not a tribe, in mode 0 unowned.
 bool target_land_filter(const sim::Match& match, u16 realm, u8 mode, u32 tile);
@@ -129,6 +138,8 @@ bool post_covers_tiles(const sim::Match& match, u16 realm, std::span<const u32> 
 // "({},{})" for each such post of the realm over the front, in unit order.
 std::vector<std::string> post_cover_labels(const sim::Match& match, u16 realm, std::span<const u32> excluded,
                                            std::span<const u32> front);
+// The seated realms after the first n of the list (0 when n is past its end).
+u32 count_seated_realms_after(const sim::Match& match, u32 n);
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance);
 u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles);
 

@@ -1,6 +1,7 @@
 #include "wq_app/captures/standing_orders.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -70,12 +72,6 @@ void quiet_ticks(sim::Match& m, u32 n) {
   for (u32 i = 0; i < n; ++i) sim::step_match(m, {});
 }
 
-// The owner of the land nearest the tile, realm 1 on unowned land.
-u16 owner_near(const sim::Match& m, u32 tile) {
-  const u32 land = sim::nearest_land_tile(*m.map, tile, HOME_LAND_RINGS).value_or(tile);
-  return m.tile_owner[land] == 0 ? 1 : m.tile_owner[land];
-}
-
 void take_eyes(CaptureWorld& w, u16 realm) {
   w.seat = realm;
   w.hud_player = realm;
@@ -108,30 +104,18 @@ f64 realm_reach(const sim::Match& m, u16 realm) {
 }
 
 std::pair<f64, f64> border_centroid(std::span<const u32> border, const sim::Match& m) {
-  if (border.empty()) return {0.0, 0.0};
-  f64 x = 0, y = 0;
-  for (const u32 t : border) {
-    x += m.map->x_of(t);
-    y += m.map->y_of(t);
-  }
-  return {x / static_cast<f64>(border.size()), y / static_cast<f64>(border.size())};
+  const std::set<u32> tiles(border.begin(), border.end());
+  return view::tile_set_centroid(m, tiles, static_cast<f64>(tiles.size()));
 }
 
 std::optional<u32> airport_site_near(const sim::Match& m, u16 realm, std::span<const u32> border,
                                      std::pair<f64, f64> point, std::span<const LiveFront> fronts, f64 reach) {
   if (fronts.empty()) return std::nullopt;
-  const sim::TileMap& map = *m.map;
-  const LiveFront& first = fronts.front();
-  std::optional<std::pair<f64, u32>> best;
-  for (u32 t = 0; t < map.tile_count(); ++t) {
-    if (m.tile_owner[t] != realm || !map.is_land(t) || m.tile_unit[t] != 0 || std::ranges::binary_search(border, t) ||
-        tile_centre_distance_sq(map, t, first.x, first.y) > reach * reach)
-      continue;
-    const f64 d = tile_centre_distance_sq(map, t, point.first, point.second);
-    if (!best || d < best->first) best = {d, t};
-  }
-  if (!best) return std::nullopt;
-  return best->second;
+  const std::set<u32> inner_edge(border.begin(), border.end());
+  const std::optional<view::FreeNear> site = view::nearest_free_tile_within(
+      m, view::TileRange::whole(m), realm, inner_edge, {fronts.front().x, fronts.front().y}, reach, point);
+  if (!site) return std::nullopt;
+  return site->tile;
 }
 
 std::optional<u32> airport_site_fallback(std::optional<u32> site, const sim::Match& m, std::span<const u32> border,
@@ -201,7 +185,7 @@ std::optional<AirFocusOutcome> play_air_focus(sim::Match& m, std::optional<u32> 
   const sim::TileMap& map = *m.map;
   // 1–3. The realm with the most live fronts; four are enough.
   std::vector<u16> candidates;
-  if (framed) candidates.push_back(owner_near(m, *framed));
+  if (framed) candidates.push_back(view::owner_near(m, *framed));
   for (usize r = 1; r < m.players.size(); ++r)
     if (standing_seated_alive(m, r)) candidates.push_back(static_cast<u16>(r));
   std::optional<std::pair<u16, std::vector<LiveFront>>> pick;

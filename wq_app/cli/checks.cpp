@@ -7,6 +7,7 @@
 
 #include "wq_app/cli/parser.h"
 #include "wq_base/text.h"
+#include "wq_hud/help/topics.h"
 #include "wq_platform/update/check.h"
 
 namespace wq::app {
@@ -397,6 +398,21 @@ Result<void> check_available_options(const Options& o) {
   }
   if (o.capture_screen && !capture_screen_word(*o.capture_screen))
     return fail(fmt::format("--capture-screen: no screen \"{}\" (the words are listed in --help)", *o.capture_screen));
+  // A help page is named by one of its topics, in either layout.
+  if (o.capture_screen && ascii_lower(*o.capture_screen).starts_with("help:")) {
+    const std::string_view topic = std::string_view(*o.capture_screen).substr(5);
+    if (hud::topic_for_name(topic, false) == hud::HELP_INDEX && hud::topic_for_name(topic, true) == hud::HELP_INDEX)
+      return fail(fmt::format("--capture-screen {}: How to play has no topic \"{}\" (help alone opens its index)",
+                              *o.capture_screen, topic));
+  }
+  // The pictures are PNG files, named so.
+  const auto png = [](const fs::path& p) { return ascii_iequals(p.extension().string(), ".png"); };
+  if (o.capture && !png(*o.capture))
+    return fail(fmt::format("{} writes a PNG picture: give it a name that ends in .png, not {}",
+                            o.capture_screen == "portraits" ? "--portrait-sheet" : "--capture", o.capture->string()));
+  if (o.window_shot && !png(*o.window_shot))
+    return fail(fmt::format("--window-shot writes a PNG picture: give it a name that ends in .png, not {}",
+                            o.window_shot->string()));
   if (o.was_named("--keys") && !o.capture)
     return fail("--keys goes with --capture: it presses its keys on a menu page first");
   if (o.mp_pages && !o.capture)

@@ -151,8 +151,10 @@ constexpr Entry MAIN[] = {
     {"--no-packed-uploads", "on a phone, send the map's changed owner and flag rectangles one write each (the former "
                             "way)"},
     {"--hud-every-frame", "on a budget phone, run the interface every frame (the former way)"},
-    {"--no-fast-catch-up", "on a phone, catch up online with the match drawn (the former way)"},
-    {"--catch-up-slice MS", "on a phone catching up fast, MS milliseconds of turns between two light frames"},
+    {"--no-fast-catch-up", "on a phone-class machine (--machine mobile or budget, or a phone's graphics), catch up "
+                           "online with the match drawn (the former way)"},
+    {"--catch-up-slice MS", "on a phone-class machine (--machine mobile or budget) catching up fast, MS milliseconds "
+                            "of turns between two light frames"},
     {"--touch", "the touch interface on a PC: the left mouse button is a finger; the right button or Z held gives two "
                 "fingers mirrored about the press (moving out pinches, moving around twists)"},
     {"--phone WxH@D", "draw the game as a phone of W by H points at D pixels a point (e.g. 914x411@2.6), in a window "

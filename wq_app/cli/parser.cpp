@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "wq_app/cli/values.h"
 #include "wq_audio/music_file.h"
@@ -23,6 +24,7 @@
 #include "wq_hud/campaign/scenes/cutscene_player.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_net/wire/display_text.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 #include "wq_view/backdrop/stage.h"
@@ -419,8 +421,31 @@ Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
 }
 
 // What the lobby's settings reader says of `--lobby-extra`: the extra is
-// refused here as every client would refuse it.
+// refused here as every client would refuse it, in the words of the one who
+// typed it (the reader's own words are for a match a server sent): a key the
+// extra cannot hold, then a key whose value the reader refuses.
 Result<void> check_lobby_extra(const json::Value& extra) {
+  if (const json::Value::Object* object = extra.as_object()) {
+    const std::vector<std::string_view> keys = net::lobby_extra_keys();
+    for (const auto& [key, value] : *object) {
+      if (std::ranges::find(keys, std::string_view(key)) == keys.end()) {
+        const std::string where = key == "map" ? " (the lobby's map is --lobby-map)" : "";
+        return fail(fmt::format("\"{}\" is not a setting of a lobby's match{}; the settings are {}",
+                                net::escaped_code_text(key), where, fmt::join(keys, ", ")));
+      }
+      json::Value::Object alone;
+      alone.emplace_back(key, value);
+      if (auto read = net::read_lobby_extra(json::Value(std::move(alone))); !read) {
+        // The reader's sentence when it says more than that the value is refused.
+        const std::string& why = read.error().message();
+        const std::string more = why.starts_with("The server's match setting") ? "" : ": " + why;
+        return fail(fmt::format("\"{}\" cannot be {} in a lobby's match{}", net::escaped_code_text(key),
+                                value.dump(), more));
+      }
+    }
+  } else if (!extra.is_null()) {
+    return fail("the lobby's extra is a JSON object of settings, such as {\"bots\": 20}");
+  }
   if (auto read = net::read_lobby_extra(extra); !read) return tl::unexpected(std::move(read).error());
   return ok();
 }
@@ -735,6 +760,9 @@ const std::vector<OptionDef>& option_table() {
       {"--hover", true, +[](O& o, S&, V v) -> Result<void> {
          auto list = WQ_TRY(read_numbers(v));
          if (list.size() != 2) return fail("--hover X,Y");
+         // A point of the picture: two finite numbers of pixels.
+         if (!std::isfinite(list[0]) || !std::isfinite(list[1]))
+           return fail(fmt::format("--hover X,Y takes two finite numbers of pixels, not {}", v));
          o.hover = PointXY{list[0], list[1]};
          return ok();
        }},
@@ -767,8 +795,18 @@ const std::vector<OptionDef>& option_table() {
       {"--demo-research-done", true, text<&O::demo_research_done>},
       {"--route", true, +[](O& o, S&, V v) -> Result<void> { o.route = WQ_TRY(read_tile_pair(v, "--route X,Y")); return ok(); }},
       {"--route-lead", true, number<&O::route_lead>},
-      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(read_number<u32>(v)), 2); return ok(); }},
-      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(read_number<u32>(v)), 1, 3); return ok(); }},
+      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> {
+         const u32 n = WQ_TRY(read_number<u32>(v));
+         if (n > 2) return fail(fmt::format("--bombs drops up to 2 atom bombs, not {}", n));
+         o.bombs = n;
+         return ok();
+       }},
+      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> {
+         const u32 n = WQ_TRY(read_number<u32>(v));
+         if (n < 1 || n > 3) return fail(fmt::format("--hull-level takes a level from 1 to 3, not {}", n));
+         o.hull_level = n;
+         return ok();
+       }},
       {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(read_number<u32>(v)); o.scuttle = true; return ok(); }},
       {"--demo-crash", false, flag<&O::demo_crash>},
       {"--demo-sam-plane", false, flag<&O::demo_sam_plane>},
@@ -879,7 +917,13 @@ const std::vector<OptionDef>& option_table() {
       {"--research-choice", true, text<&O::research_choice>},
       {"--research-state", true, text<&O::research_state>},
       {"--orbit", false, flag<&O::orbit>},
-      {"--menu", true, text<&O::menu>},
+      {"--menu", true, +[](O& o, S&, V v) -> Result<void> {
+         static constexpr std::string_view WORDS[] = {"water", "enemy", "mine", "own", "front"};
+         if (std::ranges::none_of(WORDS, [&](std::string_view w) { return ascii_iequals(v, w); }))
+           return fail(fmt::format("--menu: no menu \"{}\" (water, enemy, mine or front)", v));
+         o.menu = std::string(v);
+         return ok();
+       }},
       {"--select-kind", true, text<&O::select_kind>},
       {"--airport-off", false, flag<&O::airport_off>},
       {"--airport-at-peace", false, flag<&O::airport_at_peace>},

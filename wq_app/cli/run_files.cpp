@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/cli/parser.h"
+#include "wq_base/files.h"
 
 namespace wq::app {
 namespace {
@@ -88,6 +89,16 @@ Result<void> check_run_files(const Options& o, const std::optional<fs::path>& lo
                                 a.option, (*a.path)->string(), b.option, (*b.path)->string()));
     }
   }
+  // Every file the run writes is looked at before the run starts: one that
+  // names something other than a regular file, or lies in a missing folder,
+  // is refused now rather than replaced, waited on or made at the end.
+  for (const RunFile& f : files) {
+    if (!f.written || !*f.path) continue;
+    const std::string_view option =
+        f.path == &o.capture && o.capture_screen == "portraits" ? std::string_view("--portrait-sheet") : f.option;
+    WQ_CHECK(check_output_path(option, **f.path));
+  }
+  if (o.sound_board) WQ_CHECK(check_output_folder("--sound-board", *o.sound_board));
   return {};
 }
 

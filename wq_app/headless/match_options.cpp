@@ -67,11 +67,18 @@ Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const s
   return starts;
 }
 
+u32 arrival_tick(const Options& o) {
+  u64 ticks = 10 * 900;
+  if (o.arrival_secs)
+    ticks = u64{10} * *o.arrival_secs;
+  else if (o.arrival)
+    ticks = u64{600} * *o.arrival;
+  return static_cast<u32>(std::min<u64>(ticks, INT32_MAX));
+}
+
 std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s) {
-  const u64 seconds = o.arrival_secs ? u64{*o.arrival_secs} : o.arrival ? u64{*o.arrival} * 60 : 900;
-  const u32 ticks = static_cast<u32>(std::min<u64>(seconds * 10, INT32_MAX));
   std::optional<sim::Outsiders> plan =
-      game::map_mode_plan(o.map, grid_of(o), s.mode, ticks, o.strength == sim::Strength::Brutal);
+      game::map_mode_plan(o.map, grid_of(o), s.mode, arrival_tick(o), o.strength == sim::Strength::Brutal);
   if (plan && o.invasion_gap_secs) {
     // The map's plans space the invaders by five minutes; each step becomes N seconds.
     const u64 step = u64{10} * *o.invasion_gap_secs;

@@ -36,6 +36,10 @@ Result<void> apply_starts_file(const Options& o);
 // points for that mode is refused.
 Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const sim::Settings& s);
 
+// The tick at which the invaders of the map's mode plan arrive: 10 × N with
+// `--arrival-secs N`, else 10 × 60 × M with `--arrival M`, else 15 minutes;
+// at most the largest 32-bit signed tick.
+u32 arrival_tick(const Options& options);
 // The invaders of a Neighbours match on the map, arriving after `--arrival-secs`,
 // `--arrival` minutes or 15 minutes; `--invasion-gap-secs` respaces the cast.
 std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s);

@@ -178,4 +178,10 @@ LimitsReport perf_limits_report(const PerfReport& report, const PerfLimits& limi
   return out;
 }
 
+std::optional<std::string> perf_limits_text(std::optional<FrameBudgetVerdict> budget,
+                                            std::optional<std::string> fallback) {
+  if (!budget || !budget->report) return fallback;
+  return perf_limits_report(*budget->report, budget->limits).text;
+}
+
 }  // namespace wq::app

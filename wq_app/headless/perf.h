@@ -103,4 +103,14 @@ struct LimitsReport {
 // milliseconds a tick holds each stretch's mean, put-off work included, to it.
 LimitsReport perf_limits_report(const PerfReport& report, const PerfLimits& limits);
 
+// A run's frame-budget verdict: the stretches measured and the limits they answer to.
+struct FrameBudgetVerdict {
+  const PerfReport* report = nullptr;
+  PerfLimits limits;
+};
+// With a verdict, the lines of its limits report (the fallback dropped);
+// without one, the fallback as it was.
+std::optional<std::string> perf_limits_text(std::optional<FrameBudgetVerdict> budget,
+                                            std::optional<std::string> fallback);
+
 }  // namespace wq::app

@@ -59,10 +59,8 @@ f64 ms_since(Clock::time_point start) {
 class BufferedFile {
  public:
   static Result<std::unique_ptr<BufferedFile>> create(const fs::path& path, std::string_view what) {
-    std::FILE* f = std::fopen(path.c_str(), "wbe");
-    if (f == nullptr) {
-      return tl::unexpected(Error(system_sentence(errno)).context(fmt::format("creating the {} {}", what, path.string())));
-    }
+    std::FILE* f =
+        WQ_TRY(with_context(open_output_file(path), fmt::format("creating the {} {}", what, path.string())));
     return std::unique_ptr<BufferedFile>(new BufferedFile(f, path, what));
   }
   ~BufferedFile() {
@@ -109,8 +107,8 @@ class BufferedFile {
 // goes to the file in one write every second of play (ten lines) and at the
 // end, so the file always ends on a whole line, and a run that is killed
 // leaves on disk every line up to its last whole second. The file is opened at
-// set-up (`open_hash_log_file`: a regular file, a new one or a device such as
-// /dev/null, never a FIFO) and emptied only when the match is about to run, so
+// set-up (`open_hash_log_file`: a regular file or a new one, never a FIFO or a
+// device) and emptied only when the match is about to run, so
 // a set-up that fails keeps an old log and removes a log it made.
 class HashLogFile {
  public:
@@ -118,7 +116,7 @@ class HashLogFile {
 
   static Result<std::unique_ptr<HashLogFile>> open(const fs::path& path) {
     const net::HashLogFileOpen opened = WQ_TRY(net::open_hash_log_file(path));
-    return std::unique_ptr<HashLogFile>(new HashLogFile(opened.fd, path, opened.created, opened.regular));
+    return std::unique_ptr<HashLogFile>(new HashLogFile(opened.fd, path, opened.created));
   }
   ~HashLogFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -130,7 +128,7 @@ class HashLogFile {
 
   // The match is about to run: the old contents go.
   Result<void> start() {
-    if (regular_ && ::ftruncate(fd_, 0) != 0) return failure(errno);
+    if (::ftruncate(fd_, 0) != 0) return failure(errno);
     started_ = true;
     return {};
   }
@@ -169,8 +167,7 @@ class HashLogFile {
   }
 
  private:
-  HashLogFile(int fd, fs::path path, bool created, bool regular)
-      : fd_(fd), path_(std::move(path)), created_(created), regular_(regular) {}
+  HashLogFile(int fd, fs::path path, bool created) : fd_(fd), path_(std::move(path)), created_(created) {}
   tl::unexpected<Error> failure(int code) const {
     return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the hash log {}", path_.string())));
   }
@@ -178,7 +175,6 @@ class HashLogFile {
   int fd_;
   fs::path path_;
   bool created_;
-  bool regular_;  // else a character device, which cannot be emptied
   bool started_ = false;
   std::string buffer_;
   u32 waiting_ = 0;
@@ -355,6 +351,10 @@ Result<void> set_up(HeadlessRun& run) {
   if (run.replay) {
     run.print(fmt::format("replaying {} (seed {})\n", o.replay->string(), settings.seed));
     if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *run.replay)) run.print(*cut + "\n");
+    // A recording of its header alone: the match is built, and no tick plays.
+    if (run.replay->last_tick == 0 && run.replay->ticks.empty())
+      run.print(fmt::format("{} holds its header and no tick: the match is built and plays no tick\n",
+                            o.replay->string()));
   } else if (!o.disable.empty()) {
     run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
   }
@@ -624,15 +624,6 @@ Result<void> whole_run(HeadlessRun& run) {
 u32 step_number(const sim::Match& match) { return match.tick + match.gate_turns; }
 
 Result<sim::TileMap> load_run_map(const HeadlessEnv& env, const Options& options) { return load_map(env, options); }
-
-u32 arrival_tick(const Options& o) {
-  u64 ticks = 10 * 900;
-  if (o.arrival_secs)
-    ticks = u64{10} * *o.arrival_secs;
-  else if (o.arrival)
-    ticks = u64{600} * *o.arrival;
-  return static_cast<u32>(std::min<u64>(ticks, INT32_MAX));
-}
 
 HeadlessEnv standard_headless_env() {
   HeadlessEnv env;

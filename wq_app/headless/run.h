@@ -80,8 +80,4 @@ u32 step_number(const sim::Match& match);
 // names no map is refused with the names that do.
 Result<sim::TileMap> load_run_map(const HeadlessEnv& env, const Options& options);
 
-// The tick at which the invaders of the map's mode plan arrive: 10 × N with
-// `--arrival-secs N`, else 10 × 60 × M with `--arrival M`, else 15 minutes.
-u32 arrival_tick(const Options& options);
-
 }  // namespace wq::app

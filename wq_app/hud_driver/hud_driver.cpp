@@ -73,6 +73,9 @@ Result<HudDriver> new_hud_driver(const Options& options, u16 seat) {
   d.hud.sound_unavailable = true;
   d.seat = seat;
   d.script = WQ_TRY(parse_hud_script(options.hud_at));
+  if (options.hud_log)
+    d.file.reset(WQ_TRY(with_context(open_output_file(*options.hud_log),
+                                     fmt::format("creating the HUD log {}", options.hud_log->string()))));
   return d;
 }
 
@@ -200,11 +203,13 @@ Result<void> finish_hud_log(HudDriver& d, const std::function<void(std::string_v
     print(fmt::format("  {}\n", line));
     fmt::format_to(std::back_inserter(d.log), "# {}\n", line);
   }
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
   const auto failure = [&](int code) {
     return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the HUD log {}", path.string())));
   };
-  if (f == nullptr) return failure(errno);
+  // Opened with the driver when the options named it; else now.
+  std::FILE* f = d.file.release();
+  if (f == nullptr)
+    f = WQ_TRY(with_context(open_output_file(path), fmt::format("writing the HUD log {}", path.string())));
   const bool written = std::fwrite(d.log.data(), 1, d.log.size(), f) == d.log.size();
   const int code = errno;
   if (std::fclose(f) != 0 || !written) return failure(written ? errno : code);

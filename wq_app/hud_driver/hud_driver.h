@@ -7,9 +7,11 @@
 // shown and heard. At the end it prints a summary and writes the log to its
 // file.
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +58,9 @@ struct HudDriver {
   std::map<u8, ClipTally> seat_clips;
   std::map<u8, ClipTally> camera_clips;
   u16 seat = 1;
+  // The log file, opened when the driver is made so that a path that cannot
+  // take it ends the run before the match plays; written at the end.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
 };
 
 // What calling a push off costs: its state and the share of its troops lost.
@@ -69,7 +74,8 @@ struct AttackStatus {
 AttackStatus attack_status(const sim::Match& match, u8 order, const sim::AttackState& push);
 std::string_view retreat_state_name(RetreatState state);
 
-// A driver for the seat, with the script of the options.
+// A driver for the seat, with the script of the options, and the log file of
+// `--hud-log` opened for it ("creating the HUD log PATH" when it cannot be).
 Result<HudDriver> new_hud_driver(const Options& options, u16 seat);
 // The orders of the scripted inputs due by the match's tick (before the step).
 std::vector<sim::Intent> hud_driver_inputs(HudDriver& driver, const sim::Match& match);
@@ -81,7 +87,8 @@ void hud_log_line(HudDriver& driver, u32 tick, std::string_view text);
 std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud, const sim::Match& match, u16 realm);
 // The summary lines, in their printed order.
 std::vector<std::string> hud_log_summary(HudDriver& driver, const sim::Match& match);
-// Prints the summary, appends it to the log and writes the log to `path`.
+// Prints the summary, appends it to the log and writes the log to its file,
+// `path`.
 Result<void> finish_hud_log(HudDriver& driver, const std::function<void(std::string_view)>& print, const sim::Match& match,
                             const std::filesystem::path& path);
 

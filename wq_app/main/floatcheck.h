@@ -23,7 +23,6 @@ class MapHashes {
  public:
   MapHashes() = default;
   explicit MapHashes(std::jthread thread) : thread_(std::move(thread)) {}
-  bool running() const { return thread_.joinable(); }
 
  private:
   std::jthread thread_;

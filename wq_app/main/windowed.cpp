@@ -22,6 +22,7 @@
 #include "wq_app/playtest/playtest.h"
 #include "wq_app/soundboard/board_report.h"
 #include "wq_app/window/loop.h"
+#include "wq_base/files.h"
 #include "wq_base/log.h"
 #include "wq_base/memory_purpose.h"
 #include "wq_game/frame_profile.h"
@@ -55,8 +56,10 @@ std::FILE* create_log(const fs::path& file) {
 #ifdef _WIN32
   return _wfopen(file.c_str(), L"wb");
 #else
-  // Close-on-exec: a child process does not inherit the log.
-  return std::fopen(file.c_str(), "wbe");
+  // Close-on-exec (a child process does not inherit the log), and only a
+  // regular file: a pipe or a link in its place is never waited on or followed.
+  Result<std::FILE*> f = open_output_file(file);
+  return f ? *f : nullptr;
 #endif
 }
 

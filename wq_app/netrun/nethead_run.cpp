@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/headless/hooks.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_base/fnv.h"
@@ -213,6 +214,7 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
           run.end_reason = v.reason;
         } else {
           say(fmt::format("net: {}", v.text));
+          if (!v.cause.empty()) say(fmt::format("net: the link said: {}", v.cause));
           run.failure = v.text;
           run.stop = true;
         }
@@ -310,13 +312,16 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
     dropped = ls->stranger_orders + ls->refused_orders + ls->game_only_orders + ls->missing_unit_orders + ls->paused_drops;
     back = ls->own_stamped_total;
   }
+  // Orders a later one replaced in the queue never went out: they are not lost.
+  const u64 replaced = c.sender.replaced_orders;
   std::vector<std::string> pieces;
   for (const auto& [first, last] : c.turn_ranges) pieces.push_back(fmt::format("{}-{}", first, last));
   return fmt::format(
-      "net: done at tick {}; turns {}; seat {} realm {} ({} tiles); spawn {}; orders sent {} back {} lost {} refused {}; "
-      "applied {{{}}} dropped {}; reconnects {}; resumes {} pieces {}; rtt {} ms; desync {}; end {}; hash {}",
+      "net: done at tick {}; turns {}; seat {} realm {} ({} tiles); spawn {}; orders sent {} back {} replaced {} lost {} "
+      "refused {}; applied {{{}}} dropped {}; reconnects {}; resumes {} pieces {}; rtt {} ms; desync {}; end {}; hash {}",
       tick, turns, c.welcome ? fmt::format("{}", c.welcome->player) : std::string("none"), realm, tiles, spawn,
-      run.orders_sent, back, run.orders_sent > back ? run.orders_sent - back : 0, refused, fmt::join(applied, " "),
+      run.orders_sent, back, replaced, run.orders_sent > back + replaced ? run.orders_sent - back - replaced : 0, refused,
+      fmt::join(applied, " "),
       dropped, c.reconnects, c.resumes_sent, pieces.empty() ? std::string("none") : fmt::format("{}", fmt::join(pieces, ",")),
       c.round_trip ? fmt::format("{}", *c.round_trip) : std::string("?"), run.desync.value_or("none"),
       run.end_reason.value_or("none"), hash);
@@ -446,7 +451,14 @@ Result<int> run_headless_client(const Options& o) {
   if (o.hash_log) run.hash_log = WQ_TRY(net::create_hash_log(*o.hash_log));
 
   bool left = false;
+  // SIGINT or SIGTERM: the client leaves as at its own end (its lobby left,
+  // the link closed, the summary printed), then ends with 128 + the signal.
+  int stopped_by = 0;
   while (!run.stop) {
+    if ((stopped_by = caught_stop_signal()) != 0) {
+      say(fmt::format("net: stopped by {}: leaving", stop_signal_name(stopped_by)));
+      break;
+    }
     bool worked = false;
     if (run.reader && take_net_input(run)) {
       say("net: told to leave");
@@ -490,6 +502,7 @@ Result<int> run_headless_client(const Options& o) {
     say(fmt::format("net: wrote {} tick hashes to {}", run.hash_log->written(), o.hash_log->string()));
   print_new_pause_events(run);
   say(pause_summary(run));
+  if (stopped_by != 0) end_stopped_run("wq_app::online", stopped_by);
   if (run.desync) return 2;
   // A test player's failure counts only when the stop flag ended its loop with a turn buffer.
   if (run.failure && (!o.netbot || stopped_in_match)) return 3;
@@ -499,6 +512,7 @@ Result<int> run_headless_client(const Options& o) {
 }  // namespace
 
 Result<void> headless_online_client(const Options& options) {
+  const StopSignals signals;
   const int code = WQ_TRY(run_headless_client(options));
   if (code == 0) return {};
   std::fflush(stdout);

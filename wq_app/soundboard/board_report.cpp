@@ -51,13 +51,14 @@ i16 dithered(f32 x, u32& state) {
 }
 
 // A file's bytes go to a temporary file made afresh beside it, which then
-// replaces the file: a full disk leaves no cut file under the file's name, and
-// a pipe or a link in the file's place is replaced, never opened (so a link
-// cannot carry the write out of the folder).
+// replaces the file: a full disk leaves no cut file under the file's name.
+// Only a regular file is replaced: a pipe, a device, a folder or a link in the
+// file's place is refused, never opened or replaced.
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
   const auto failed = [&](int code) {
     return fail(fmt::format("could not write {}: {}", path.string(), system_sentence(code)));
   };
+  if (auto why = output_path_refusal(path)) return fail(fmt::format("could not write {}: {}", path.string(), *why));
   fs::path temporary = path;
   temporary += ".tmp";
   struct stat st {};
@@ -76,6 +77,12 @@ Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
     done += static_cast<usize>(n);
   }
   if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) {
+    if (auto why = output_path_refusal(path)) {
+      ::unlink(temporary.c_str());
+      return fail(fmt::format("could not write {}: {}", path.string(), *why));
+    }
+  }
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());

@@ -57,6 +57,26 @@ TEST(FirstLivePush, TheGivenRealmFirstThenTheStretch) {
   EXPECT_EQ(first_live_push(m, std::nullopt, after_nobody), (std::pair<u16, u32>{4, 4}));
 }
 
+TEST(LargestResearchFactor, ByProjectAndByte) {
+  const std::vector<u8> projects{1, 2, 3, 4, 5, 6};
+  struct Case {
+    const char* name;
+    std::vector<u8> projects;
+    u8 byte;
+    Fraction start, want;
+  };
+  const Case cases[] = {
+      {"project 6 with the byte 9", projects, 9, {1, 1}, {3, 1}},
+      {"project 6 with the byte 4", projects, 4, {1, 1}, {3, 1}},
+      {"no byte that lifts project 6", projects, 0, {1, 1}, {1, 1}},
+      {"9/10 is larger than 1/2", {4}, 0, {1, 2}, {9, 10}},
+      {"an equal factor keeps the start's form", {1}, 0, {2, 2}, {2, 2}},
+      {"no projects: the start", {}, 9, {7, 2}, {7, 2}},
+      {"a start too large for 64-bit products", {6}, 9, {u64{1} << 62, 3}, {u64{1} << 62, 3}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(largest_research_factor(c.projects, c.byte, c.start), c.want) << c.name;
+}
+
 // The showcase's one human on its made-up map, spawned nowhere.
 sim::Match showcase_match() {
   auto map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});

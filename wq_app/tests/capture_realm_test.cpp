@@ -63,6 +63,7 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/paths/path_marks.h"
+#include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -306,7 +307,7 @@ TEST(CaptureScreens, MatchClocks) {
 TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
   // Land alone: the City, no warship's move; with research Rocketry after it.
   sim::Match land = two_realms(12, 12, 6);
-  EXPECT_EQ(nearest_water_by_steps(*land.map, 3, 3), std::nullopt);
+  EXPECT_EQ(view::closest_water_tile(land, view::TileRange::whole(land), 3, 3), std::nullopt);
   EXPECT_EQ(staged_pending_orders(land, 1, false),
             (std::vector<sim::Intent>{{1, sim::Action::Build{sim::UnitKind::City, 12 * 12 / 2}}}));
   // A lake at (9, 2) and (2, 9): equal steps from (2, 2) go to the first in tile order.
@@ -314,7 +315,7 @@ TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
   sim::TileMap map = *lake.map;
   for (const u32 t : {tile_at(lake, 9, 2), tile_at(lake, 2, 9)}) map.terrain[t] = static_cast<u8>(map.terrain[t] & ~sim::LAND_BIT);
   lake.map = std::make_shared<const sim::TileMap>(std::move(map));
-  EXPECT_EQ(nearest_water_by_steps(*lake.map, 2, 2), tile_at(lake, 9, 2));
+  EXPECT_EQ(view::closest_water_tile(lake, view::TileRange::whole(lake), 2, 2), tile_at(lake, 9, 2));
   const u32 city = sim::create_unit(lake, sim::UnitKind::City, 1, tile_at(lake, 2, 2),
                                     sim::UnitData{sim::UnitData::Structure{.level = 1}});
   EXPECT_EQ(staged_pending_orders(lake, 1, true),
@@ -505,6 +506,24 @@ TEST(PickshotKit, TicksOfResearchAndPicks) {
   EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR);
 }
 
+TEST(PickshotKit, OpenProjectsInTableOrder) {
+  sim::Match m = two_realms(8, 8, 4);
+  EXPECT_TRUE(open_projects(m, 1).empty()) << "no laboratory: nothing may be ordered";
+  m.settings.instant_research = true;
+  const std::vector<sim::TechId> open = open_projects(m, 1);
+  ASSERT_GE(open.size(), 2u);
+  EXPECT_EQ(open.front(), sim::TechId::Enrichment) << "the project table's first";
+  EXPECT_TRUE(std::ranges::is_sorted(open)) << "the project table's order";
+  // A project learnt is open no more; the others stay, in their order.
+  m.realm_rules[1].research |= 1u << static_cast<u32>(open.front());
+  const std::vector<sim::TechId> after = open_projects(m, 1);
+  EXPECT_EQ(std::ranges::find(after, open.front()), after.end());
+  std::vector<sim::TechId> kept;
+  for (const sim::TechId t : after)
+    if (std::ranges::find(open, t) != open.end()) kept.push_back(t);
+  EXPECT_EQ(kept, std::vector<sim::TechId>(open.begin() + 1, open.end()));
+}
+
 TEST(PickshotKit, FixtureChecksOfResearch) {
   using sim::TechId;
   // Known already: nothing ordered, no tick, no check.
@@ -637,13 +656,15 @@ TEST(PickshotKit, TheUnknownStatesHintNamesEveryStagedStateOnce) {
     items.push_back(item);
   }
   for (const std::string_view state :
-       {"blown", "research", "caps", "airport-card", "drop-sheet", "decoy-far", "pens-detail-\u2026", "warning-shot",
-        "sigils-far", "lab-tiers", "visual-close-\u2026", "salvage-chip", "air-chip", "armoury-captor", "bomber-why\u2026",
-        "silo-nk", "research-heritage-\u2026", "arms-cap", "city-tiers", "tiers", "far", "chain", "sam-tiers"})
+       {"blown", "research", "caps", "airport-card", "drop-sheet", "decoy-far", "pens-detail-6", "warning-shot",
+        "sigils-far", "lab-tiers", "visual-close-hub", "salvage-chip", "air-chip", "armoury-captor", "bomber-why-planes",
+        "silo-nk", "research-heritage-usa", "arms-cap", "city-tiers", "tiers", "far", "chain", "sam-tiers"})
     EXPECT_EQ(std::ranges::count(items, state), 1) << state;
   usize named = 0;
   for (const std::vector<std::string_view>& g : picks_demo_state_names()) named += g.size();
   EXPECT_EQ(items.size(), named) << "every name of the scenes' lists, and only those";
+  // Each name is whole, one a player can type.
+  for (const std::string& item : items) EXPECT_EQ(item.find("\u2026"), std::string::npos) << item;
 }
 
 TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {
@@ -1471,10 +1492,13 @@ TEST(Visuals3Scenes, NamesSitesAndFraming) {
     EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{})) << c.state;
     EXPECT_TRUE(r.match.settings.no_bot_picks) << c.state;
   }
-  // No rival: the seat owns the rival's places too; the mean of the sites is framed.
+  // No rival: the seat owns the rival's places too; the mean of the sites is
+  // framed. The seat comes as the dispatcher seats it, its gold floored: the
+  // scene buys its three Laboratories at their prices.
   TickingRig lone(two_realms(40, 1, 40));
   lone.match.players[1].start = 20;
   lone.match.players[1].kind = sim::RealmKind::Nation;
+  lone.match.players[1].gold = GOLD_FLOOR;
   lone.match.realm_rules[1].research |= PATH_PROJECTS;
   const PickshotFrame f = stage_visuals3("lab-tiers", 20.5f, 0.5f, lone.rig, 1);
   ASSERT_EQ(lone.rig.fault, std::nullopt);
@@ -1529,15 +1553,27 @@ TEST(AirVisualScenes, CulturesRetiredStatesAndPensDetails) {
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {
-  // No free land beside the realm: no order, no tick; no shore for a Port: no
-  // site, no tick, only the gold floored.
+  // No free land beside the realm: no order, no tick; no shore for a Port, or
+  // a City the realm cannot pay for: no site, no tick, the match as it was.
   CountingRig r(two_realms(12, 2, 6));
   grow_toward(r.rig, 1, tile_at(r.match, 11, 0), 3);
   EXPECT_EQ(r.ticks, 0u);
-  EXPECT_EQ(build_nearest(r.rig, 1, sim::UnitKind::Port, 0.5f, 0.5f), std::nullopt);
-  EXPECT_EQ(r.ticks, 0u);
-  EXPECT_EQ(r.match.players[1].gold, GOLD_FLOOR);
-  EXPECT_FALSE(r.match.settings.instant_build);
+  struct Case {
+    const char* what;
+    sim::UnitKind kind;
+    f64 gold;
+  };
+  const Case cases[] = {{"no shore for a Port", sim::UnitKind::Port, GOLD_FLOOR},
+                        {"no gold for a City", sim::UnitKind::City, 0.0}};
+  for (const Case& c : cases) {
+    r.match.players[1].gold = c.gold;
+    const usize units = r.match.units.size();
+    EXPECT_EQ(build_nearest(r.rig, 1, c.kind, 0.5f, 0.5f), std::nullopt) << c.what;
+    EXPECT_EQ(r.ticks, 0u) << c.what;
+    EXPECT_EQ(r.match.players[1].gold, c.gold) << c.what << ": the gold is not raised";
+    EXPECT_EQ(r.match.units.size(), units) << c.what;
+    EXPECT_FALSE(r.match.settings.instant_build) << c.what;
+  }
   // Free land beside it: each round an attack ratio, an attack and 1000 ticks.
   r.match.tile_owner[tile_at(r.match, 11, 1)] = 0;
   grow_toward(r.rig, 2, tile_at(r.match, 0, 0), 2);
@@ -1788,7 +1824,7 @@ TEST(Part3Scenes, BulkTargetsAreCutToTheGold) {
   for (const Case& c : cases) {
     m.players[1].gold = c.gold;
     m.settings.infinite_gold = c.infinite;
-    EXPECT_EQ(hud::paths::bulk_pick_tiles(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
+    EXPECT_EQ(bulk_pick_targets(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
   }
 }
 

@@ -65,6 +65,7 @@ struct CaptureOutcome {
   bool front_end = false, pause_open = false;
   u8 help_topic = 0;
   i8 research_pinned = -1;
+  u32 research_fresh = 0;  // the Research screen's finished projects not yet seen
   std::optional<hud::RingTarget> ring;
   std::optional<u16> hud_player;
   std::vector<sim::Intent> drawn_pending;
@@ -143,6 +144,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.pause_open = w.hud.pause_open;
         r.help_topic = w.hud.help_topic;
         r.research_pinned = w.hud.research.selected;
+        r.research_fresh = w.hud.research.fresh;
         r.ring = w.hud.click_prompt;
         r.hud_player = w.hud_player;
         r.drawn_pending = w.session->pending;
@@ -651,6 +653,9 @@ TEST_F(CaptureRun, PicksDemoStates) {
       // A paid research started through its order, its Laboratory built first;
       // the path tiers' scenes armed the seat with Engineering on the way.
       {"research", std::nullopt, 2, {"River Confederacy 1 is learning Logistics"}, false},
+      // Every project granted: the late screen has seen them finish, the new one shows them fresh.
+      {"research-late", std::nullopt, 2, {"River Confederacy 1 knows every project"}, false},
+      {"research-late-new", std::nullopt, 2, {"River Confederacy 1 knows every project"}, false},
   };
 
   for (const Case& c : cases) {
@@ -665,6 +670,10 @@ TEST_F(CaptureRun, PicksDemoStates) {
     EXPECT_EQ(r.camera.distance == 55.0f, c.framed) << c.state << " " << r.camera.distance;
     EXPECT_EQ(r.hud_player, std::optional<u16>(1)) << c.state;
     EXPECT_EQ(r.aim_mode == TOOL_BUILD, c.state == "ghost") << c.state;
+    if (c.state.starts_with("research-late")) {
+      EXPECT_EQ(r.research_fresh == 0, c.state == "research-late") << c.state << " " << r.research_fresh;
+      continue;
+    }
     if (c.open_panel == 2) {
       const sim::TechId pinned = c.state == "research" ? sim::TechId::Logistics : sim::TechId::Fortification;
       EXPECT_EQ(r.research_pinned, static_cast<i8>(pinned)) << c.state;
@@ -698,6 +707,9 @@ TEST_F(CaptureRun, ACultureCardPlayedFromTheHand) {
   EXPECT_FALSE(r.contains("the drop was refused")) << ::testing::PrintToString(r.lines);
   EXPECT_EQ(r.player_charges, 1);
   EXPECT_EQ(r.hand.burst_label, hud::BurstLabel::Text);
+  // The dropped card flies on from the drop point, where its burst is.
+  ASSERT_TRUE(r.hand.burst_source);
+  EXPECT_EQ(r.hand.burst_source, r.hand.burst_target);
   EXPECT_TRUE(r.hand.burst_text.starts_with("+")) << r.hand.burst_text;
   EXPECT_TRUE(r.contains("the number the rules gave: " + r.hand.burst_text)) << ::testing::PrintToString(r.lines);
   EXPECT_FALSE(r.hand.burst_card_out) << "the tick took the played card's charge";
@@ -1042,6 +1054,7 @@ TEST_F(CaptureRun, TouchStates) {
 TEST_F(CaptureRun, PhoneNetPagesWriteEveryPageAndTypeOnTheGameKeyboard) {
   std::vector<std::string> lines;
   const fs::path path = out("net/p.png");
+  fs::create_directories(path.parent_path());
   const Options o = test_support::options_of({"--capture", path.string(), "--net-pages", "--phone", "400x300@1"});
   const Result<void> r = phone_net_capture(o, path, [&](std::string_view l) { lines.emplace_back(l); });
   ASSERT_TRUE(r) << r.error().chained();

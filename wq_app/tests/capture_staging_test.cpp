@@ -532,6 +532,25 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   std::vector<std::pair<f64, u32>> keyed = {{5.0, 40}, {0.0, 6}, {5.0, 3}, {1.0, 9}, {-0.0, 7}};
   sort_by_distance(keyed);
   EXPECT_EQ(keyed, (std::vector<std::pair<f64, u32>>{{-0.0, 7}, {0.0, 6}, {1.0, 9}, {5.0, 40}, {5.0, 3}}));
+  // The ordering from a point: the squared distances of the centres, cut to
+  // whole numbers, so that near tiles can compare equal and a point that is
+  // not a number still orders every pair.
+  const sim::Match ten = hand_built_match(10, 10, 1);
+  struct FromPoint {
+    f32 x, y;
+    u32 a, b;
+    std::strong_ordering want;
+  };
+  const FromPoint from_point[] = {
+      {0.0f, 0.0f, 0, 1, std::strong_ordering::less},             // 0.5 against 2.5
+      {1.0f, 0.5f, 0, 1, std::strong_ordering::equal},            // 0.25 each
+      {0.0f, 0.0f, 10, 1, std::strong_ordering::equal},           // 2.5 each: (0,1) and (1,0)
+      {9.0f, 9.0f, 0, 99, std::strong_ordering::greater},         // the far corner nearer
+      {0.6f, 0.5f, 0, 1, std::strong_ordering::equal},            // 0.01 and 0.81 both cut to 0
+      {std::nanf(""), 0.0f, 0, 99, std::strong_ordering::equal},  // both 0
+  };
+  for (const FromPoint& c : from_point)
+    EXPECT_EQ(by_distance_from(*ten.map, c.x, c.y, c.a, c.b), c.want) << c.x << "," << c.y << " " << c.a << " " << c.b;
 
   const auto start = std::pair<u64, u32>{4, 99};
   EXPECT_EQ(nearest_tile_in_set(map, {}, tile_at(m, 0, 0), start), start) << "nothing nearer: the start stands";
@@ -570,11 +589,11 @@ TEST(CaptureStagingQueries, TheLeaderOrStrongholdUnderThePointer) {
   const u32 at = tile_at(m, 10, 10);
   add_unit(m, sim::UnitKind::Stronghold, 2, tile_at(m, 11, 10), sim::UnitData{sim::UnitData::Structure{}});
   add_unit(m, sim::UnitKind::Leader, 1, tile_at(m, 12, 10), sim::UnitData{sim::UnitData::Leader{}});
-  EXPECT_EQ(view::leader_or_stronghold_at(m, at), sim::unit_id_of(m, 1)) << "the leader 2 tiles away";
+  EXPECT_EQ(leader_or_stronghold_near(m, at), sim::unit_id_of(m, 1)) << "the leader 2 tiles away";
   std::get<sim::UnitData::Leader>(m.units[1].data.value).inside = true;
-  EXPECT_EQ(view::leader_or_stronghold_at(m, at), sim::unit_id_of(m, 0)) << "the leader in its bunker is passed over";
-  EXPECT_EQ(view::leader_or_stronghold_at(m, tile_at(m, 16, 10)), std::nullopt) << "5 tiles from the Stronghold";
-  EXPECT_EQ(view::leader_or_stronghold_at(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
+  EXPECT_EQ(leader_or_stronghold_near(m, at), sim::unit_id_of(m, 0)) << "the leader in its bunker is passed over";
+  EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 16, 10)), std::nullopt) << "5 tiles from the Stronghold";
+  EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
 }
 
 TEST(CaptureSceneSupport, WordsAndTexts) {
@@ -588,7 +607,9 @@ TEST(CaptureSceneSupport, WordsAndTexts) {
       {is_air_word, "air ", false},         {is_aim_word, "aim", true},
       {is_laser_word, "Laser", true},       {is_end_word, "END", true},
       {is_flag_late_word, "flag-late", true}, {is_front_word, "fronts", false},
-      {is_bomber_scene, "bomber-down", true},
+      {is_air_scene, "air-phone-card-row", false}, {is_air_scene, "air-phone-card-rows", true},
+      {is_air_scene, "air-", true},         {is_air_scene, "Air-card-row", false},
+      {is_air_scene, "air", false},         {is_bomber_scene, "bomber-down", true},
       {is_bomber_scene, "Bomber-down", false}, {is_modes_or_help, "help", true},
       {is_modes_or_help, "help:Air", true}, {is_modes_or_help, "Modes", false},
       {is_modes_or_help, "hel", false},     {is_close_up_scene, "far-factory-lab-2", true},
@@ -621,13 +642,58 @@ TEST(CaptureSceneSupport, WordsAndTexts) {
   give_tile(m, tile_at(m, 7, 1), 2);
   m.players[1].alive = false;  // surrendered: its land is still its own
   MatchSession session(std::move(m), view::View{}, 1);
+  EXPECT_EQ(describe_tile(nullptr, 0), std::nullopt);
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 1, 1)), "the sea");
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 8, 1)), "open land");
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 6, 1)), "your land") << "surrendered, still its own";
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 7, 1)), "the land of R2");
+  session.local_realm.reset();
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 6, 1)), "the land of R1");
   EXPECT_EQ(realm_name_or_nobody(session.match, 0), "nobody");
   EXPECT_EQ(on_realm_note(session.match, 2), " (on R2 as things stand)");
   EXPECT_EQ(nothing_text(), "nothing");
 }
 
 TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
+  struct Step {
+    u64 state;
+    u8 kind;
+    std::vector<std::string> events;
+  };
+  const auto names = [](const std::vector<ui::Event>& events) {
+    std::vector<std::string> out;
+    for (const ui::Event& e : events) {
+      if (std::holds_alternative<ui::event::PointerMoved>(e)) out.push_back("moved");
+      else if (const auto* b = std::get_if<ui::event::PointerButton>(&e)) out.push_back(b->pressed ? "down" : "up");
+      else if (std::holds_alternative<ui::event::PointerGone>(e)) out.push_back("gone");
+      else out.push_back("other");
+    }
+    return out;
+  };
+  const Step steps[] = {
+      {1, 0, {"moved", "down"}}, {1, 1, {"moved"}}, {1, 2, {"up", "gone"}}, {1, 3, {}},
+      {3, 0, {}},                {7, 1, {}},        {10, 2, {}},            {27, 0, {}},
+      {4, 0, {"moved", "down"}},
+  };
+  for (const Step& s : steps) {
+    std::vector<ui::Event> events;
+    EXPECT_EQ(scripted_pointer_step(s.state, 2.5, s.kind, 3, 4, events), (ScriptedPointer{s.state, s.kind, 3, 4, 2.5}));
+    EXPECT_EQ(names(events), s.events) << "state " << s.state << " kind " << int{s.kind};
+  }
+  std::vector<ui::Event> quiet;
+  EXPECT_EQ(scripted_pointer_step(12, 1.5, 0, 3, 4, quiet), (ScriptedPointer{12, 0, 3, 4, 1.5}));
+  EXPECT_TRUE(quiet.empty()) << "state 12 adds nothing and still gives its step";
+  std::vector<ui::Event> placed;
+  scripted_pointer_step(1, 0, 0, 3, 4, placed);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(std::get<ui::event::PointerButton>(placed[1]).pos, (ui::Pos2{3, 4}));
+
   const sim::Match m = hand_built_match(10, 10, 2);
+  EXPECT_EQ(marker_ring(*m.map, tile_at(m, 2, 3), 4, 5, false),
+            (std::vector<MarkerRing>{{2.5f, 3.5f, 4, 5, {1.0f, 0.3608f, 0.3608f, 0.55f}}}));
+  EXPECT_EQ(marker_ring(*m.map, tile_at(m, 2, 3), 4, 5, true),
+            (std::vector<MarkerRing>{{2.5f, 3.5f, 4, 5, {0.3686f, 0.8902f, 0.4353f, 0.55f}}}));
+  EXPECT_EQ(green_marker_ring(*m.map, 0, 1, 2), marker_ring(*m.map, 0, 1, 2, true));
   const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
   EXPECT_EQ(siege_contributor_lines(m, disc),
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
@@ -638,6 +704,9 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(disc_report(area, owners), "taken in the disc 2 (2.0 tiles deep over its 0 front tiles), outside it within "
                                        "90 tiles 1 (0.2 deep over 4)");
 
+  std::vector<u8> codes;
+  for (const u8 c : {3, 5, 3, 1, 5, 0}) push_unique_code(codes, c);
+  EXPECT_EQ(codes, (std::vector<u8>{3, 1, 0})) << "5 never, and each code once";
   sim::Match war = hand_built_match(10, 10, 3);
   sim::AttackState running, ended;
   running.attacker = 1, running.target = 2, running.front = {5, 7};
@@ -647,6 +716,8 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_TRUE(tiles_attacked_in(war, 3).empty());
   EXPECT_EQ(realms_attacked_by(war, 1), (std::set<u16>{2}));
   EXPECT_TRUE(realms_attacked_by(war, 2).empty());
+  EXPECT_EQ(keys_in_state({{1, 2}, {4, 2}, {5, 1}}, 2), (std::set<u16>{1, 4}));
+  EXPECT_TRUE(keys_in_state({{1, 2}}, 3).empty());
 
   sim::Sweep a, b;
   a.step = 3, a.path.resize(40);
@@ -690,6 +761,8 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_TRUE(m.units[0].data.get_if<sim::UnitData::Fortress>()->path.empty());
   EXPECT_EQ(m.units[1].tile, tile_at(m, 5, 6));
 
+  for (u32 i = 1; i <= 3; ++i) m.players[i].start = tile_at(m, 4 * i, 10);
+  EXPECT_EQ(free_spot_near_centre(m), std::nullopt) << "every land tile within 32 of a start";
   m.players[2].kind = sim::RealmKind::Tribe;
   give_tile(m, 1, 2);
   give_tile(m, 2, 3);
@@ -706,9 +779,28 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_EQ(search(0), (std::pair<f32, u32>{0.25f, 3})) << "unowned land, the earlier of equals";
   EXPECT_EQ(search(1), (std::pair<f32, u32>{2.25f, 2})) << "a rival's, not the tribe's";
   const u32 line[] = {tile_at(m, 0, 0), tile_at(m, 3, 4), tile_at(m, 10, 10)};
+  EXPECT_EQ(count_seated_realms_after(m, 0), 3u) << "Nobody is not seated";
+  EXPECT_EQ(count_seated_realms_after(m, 2), 2u);
+  m.players[3].seated = false;
+  EXPECT_EQ(count_seated_realms_after(m, 2), 1u);
+  EXPECT_EQ(count_seated_realms_after(m, 4), 0u) << "exactly the list's length";
+  EXPECT_EQ(count_seated_realms_after(m, 40), 0u);
+  m.players[3].seated = true;
   EXPECT_EQ(count_tiles_within(*m.map, line, tile_at(m, 0, 0), 5.0), 2u);
   EXPECT_EQ(count_water_tiles(*m.map, line), 0u);
 
+}
+
+TEST(CaptureSceneSupport, TheFreeSpotNearTheCentreKeepsAwayFromEveryStart) {
+  // Starts at (10, 40) and (70, 40): the middle (40, 40) lies 30 from both.
+  sim::Match m = land_match(80, 80, 3);
+  m.players[1].start = tile_at(m, 10, 40);
+  m.players[2].start = tile_at(m, 70, 40);
+  EXPECT_EQ(free_spot_near_centre(m), tile_at(m, 40, 28)) << "12 rows off, above and below: the earlier";
+  m.settings.mode = sim::Mode::Doomsday;
+  EXPECT_EQ(free_spot_near_centre(m), std::nullopt) << "62 tiles from both starts: nowhere on the map";
+  m.players[2].start.reset();
+  EXPECT_EQ(free_spot_near_centre(m), tile_at(m, 72, 40)) << "a realm without a start keeps nothing off";
 }
 
 TEST(CaptureSceneSupport, NukedShotTarget) {
@@ -913,6 +1005,54 @@ TEST(CultureShots, TheHandDemosChargesAndLines) {
   hud::ItemAimMarks aim{.attack = 3, .hint = "too far", .x = 12.5f, .y = 40.0f, .bombs_short = true};
   EXPECT_EQ(item_aim_text(aim), "Some(Aim { ok: false, why: Some(\"too far\"), attack: Some(3), silo: None, "
                                 "short: true, airport: None, at: (12.5, 40.0) })");
+}
+
+// A painted text of the caption list: its words, colour and font.
+struct CaptionText {
+  std::string text;
+  ui::Color32 colour;
+  ui::FontId font;
+  friend bool operator==(const CaptionText&, const CaptionText&) = default;
+};
+
+TEST(CultureShots, CaptionRowsAndTheClosingLine) {
+  using Text = CaptionText;
+  const ui::Color32 light = ui::Color32::from_rgb(242, 244, 248), gold = ui::Color32::from_rgb(255, 205, 82);
+  struct Case {
+    const char* name;
+    std::vector<std::string> captions;
+    std::optional<f32> touch_scale;
+    std::vector<Text> want;
+  };
+  const Case cases[] = {
+      {"one caption: it and the closing line", {"The gate opens"}, std::nullopt,
+       {{"The gate opens", light, ui::body_font(13)}, {"Seen from the hill", gold, ui::body_font(13)}}},
+      {"three: the closing line only after the third", {"One", "Two", "Three"}, std::nullopt,
+       {{"One", light, ui::body_font(13)},
+        {"Two", light, ui::body_font(13)},
+        {"Three", light, ui::body_font(13)},
+        {"Seen from the hill", gold, ui::body_font(13)}}},
+      {"a touch scale sizes the font 15 to a scale", {"One"}, 2.0f,
+       {{"One", light, ui::body_font(30)}, {"Seen from the hill", gold, ui::body_font(30)}}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{320, 180}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud::Hud hud;
+    hud.touch_scale = c.touch_scale;
+    const ui::LayerId layer{ui::Order::Background, ui::Id::make("captions_test")};
+    std::vector<Text> got;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+      for (usize i = 0; i < c.captions.size(); ++i)
+        culture_caption_row(ui, c.captions[i], hud, i, c.captions, "Seen from the hill");
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer))
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+          got.push_back({t->galley->text(), t->galley->job->sections.at(0).format.color,
+                         t->galley->job->sections.at(0).format.font_id});
+    });
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST(CultureShots, TheGroundHelpersAndTheFirstNeighbour) {

@@ -17,6 +17,9 @@ class CaptureSuite : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir();
     old_root_ = use_source_assets(*dir_ / "assets");
+    // The suites' pictures go to out/, made here: a run writes into a folder
+    // that is there and makes none.
+    std::filesystem::create_directories(*dir_ / "out");
     ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
   }
   static void TearDownTestSuite() {

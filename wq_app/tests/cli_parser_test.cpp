@@ -1,6 +1,8 @@
 #include "wq_app/cli/parser.h"
 
 #include <cstdio>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -152,7 +154,11 @@ TEST(CliFrame, TheClosingFilmsCaptureOptions) {
       {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", "-6.5"},
        "--cutscene-at wants scene seconds (from -6), credits, post or fine, not -6.5"},
       {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", "1,,2"},
-       "--cutscene-at wants scene seconds (from -6), credits, post or fine, not "},
+       "--cutscene-at wants scene seconds (from -6), credits, post or fine, one between each two commas; it was given "
+       "an empty moment"},
+      {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", ",,,"},
+       "--cutscene-at wants scene seconds (from -6), credits, post or fine, one between each two commas; it was given "
+       "an empty moment"},
       {{"--capture", "b.png", "--cutscene", "palace", "--cutscene-at", "1"}, "--cutscene takes bunker, not palace"},
       {{"--capture", "b.png", "--cutscene", "bunker"}, "--cutscene wants --cutscene-at with the moments to capture"},
       {{"--cutscene", "bunker", "--cutscene-at", "1"}, "--cutscene goes with --capture"},
@@ -305,6 +311,14 @@ TEST(CliOptions, ValueRefusals) {
       {{"--map", ".."}, "--map takes the name of one map folder (such as europe or switzerland), not .."},
       {{"--map", ""}, "--map takes the name of one map folder (such as europe or switzerland), not an empty value"},
       {{"--map", "switzerland"}, "<accepted>"},
+      // values outside what the help gives are refused, never taken as the nearest
+      {{"--bombs", "5"}, "--bombs drops up to 2 atom bombs, not 5"},
+      {{"--hull-level", "0"}, "--hull-level takes a level from 1 to 3, not 0"},
+      {{"--hull-level", "9"}, "--hull-level takes a level from 1 to 3, not 9"},
+      {{"--hover", "nan,nan"}, "--hover X,Y takes two finite numbers of pixels, not nan,nan"},
+      {{"--hover", "inf,3"}, "--hover X,Y takes two finite numbers of pixels, not inf,3"},
+      {{"--menu", "bogus"}, "--menu: no menu \"bogus\" (water, enemy, mine or front)"},
+      {{"--menu", "Front"}, "<accepted>"},
       {{"--res", "4X"}, "unknown resolution 4X"},
       {{"--difficulty", "SUPER"}, "unknown difficulty super"},
       {{"--difficulty", "ÄRG"}, "unknown difficulty ärg"},
@@ -459,9 +473,8 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--demo-diplo", "war"}).demo_diplo, "war");
   EXPECT_EQ(ok({"--demo-unique", "Gotthard"}).demo_unique, "gotthard");
   EXPECT_EQ(ok({"--demo-item", "Rations"}).demo_item, "Rations");
-  EXPECT_EQ(ok({"--bombs", "5"}).bombs, 2u);
-  EXPECT_EQ(ok({"--hull-level", "0"}).hull_level, 1u);
-  EXPECT_EQ(ok({"--hull-level", "9"}).hull_level, 3u);
+  EXPECT_EQ(ok({"--bombs", "2"}).bombs, 2u);
+  EXPECT_EQ(ok({"--hull-level", "3"}).hull_level, 3u);
   EXPECT_EQ(ok({"--demo-tribes", "40"}).demo_tribes, 12u);
   EXPECT_EQ(ok({"--demo-tribes", "0"}).demo_tribes, 1u);
   EXPECT_EQ(ok({"--backdrop", "STILL"}).backdrop, game::BackdropMode::Still);
@@ -497,11 +510,21 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
   ASSERT_TRUE(o.lobby_extra);
   EXPECT_EQ(o.lobby_extra->dump(), R"({"bots":10,"teams":2,"vs_ai":false})");
   EXPECT_TRUE(ok(hosting({"--lobby-extra", "null"})).lobby_extra->is_null());
-  EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}),
-            "--lobby-extra: The server's match setting \"teams\" is not one this game can use.");
-  EXPECT_EQ(refusal({"--lobby-extra", R"({"map":"europe"})"}),
-            "--lobby-extra: This match uses a setting this game does not know (\"map\"). Update the game.");
-  EXPECT_EQ(refusal({"--lobby-extra", "[]"}), "--lobby-extra: The server's match settings are not ones this game can use.");
+  // Refused in the words of the one who typed it, never blamed on a server or
+  // on the game's age: the value a setting cannot take, a key the extra cannot
+  // hold, an extra that is not an object.
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}), "--lobby-extra: \"teams\" cannot be 1 in a lobby's match");
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"bots":1000000000})"}),
+            "--lobby-extra: \"bots\" cannot be 1000000000 in a lobby's match");
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"arrival":7})"}),
+            "--lobby-extra: \"arrival\" cannot be 7 in a lobby's match: \"arrival\" is 5, 10, 15 or 20.");
+  EXPECT_THAT(refusal({"--lobby-extra", R"({"map":"europe"})"}),
+              ::testing::StartsWith("--lobby-extra: \"map\" is not a setting of a lobby's match (the lobby's map is "
+                                    "--lobby-map); the settings are ai_teams, arrival, bots, "));
+  EXPECT_THAT(refusal({"--lobby-extra", R"({"colour":"red"})"}),
+              ::testing::StartsWith("--lobby-extra: \"colour\" is not a setting of a lobby's match; the settings are "));
+  EXPECT_EQ(refusal({"--lobby-extra", "[]"}),
+            "--lobby-extra: the lobby's extra is a JSON object of settings, such as {\"bots\": 20}");
 }
 
 TEST(CliOptions, PageScroll) {
@@ -772,6 +795,12 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-screen", "Portraits"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "gate-culture"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "help:Air"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "help:999"},
+       "--capture-screen help:999: How to play has no topic \"999\" (help alone opens its index)"},
+      {{"--capture", "x.jpg"}, "--capture writes a PNG picture: give it a name that ends in .png, not x.jpg"},
+      {{"--portrait-sheet", "cast"}, "--portrait-sheet writes a PNG picture: give it a name that ends in .png, not cast"},
+      {{"--capture", "A.PNG"}, "<accepted>"},
+      {{"--window-shot", "w.bmp"}, "--window-shot writes a PNG picture: give it a name that ends in .png, not w.bmp"},
       {{"--capture", "a.png", "--capture-screen", "Pending-Orders"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Culture-Online"}, "<accepted>"},
       // Eight letters is no sheet: the match is captured.
@@ -1138,6 +1167,57 @@ TEST(CliRunFiles, OneFileUnderTwoOptionsIsRefused) {
       {{"--hash-log", at("sub/h.log"), "--sweep-log", at("h.log")}, "<accepted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(check(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  fs::remove_all(dir);
+}
+
+// Every file the run writes is looked at before it starts: a path that names
+// something other than a regular file, or lies in a folder that is missing, is
+// refused with the option and the path, and nothing at the path is touched.
+TEST(CliRunFiles, AnOutputThatIsNotARegularFileIsRefusedBeforeTheRun) {
+  const fs::path dir = fs::path(WQ_BUILD_DIR) / "cli_output_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "old.txt") << "kept\n";
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir / "old.txt", dir / "link.txt");
+  const auto at = [&](const char* name) { return (dir / name).string(); };
+  const auto check = [&](const Args& args) -> std::string {
+    auto line = parse_arguments(args);
+    if (!line) return "parse: " + line.error().message();
+    auto r = check_run_files(std::get<Options>(*line), std::nullopt);
+    return r ? "<accepted>" : r.error().message();
+  };
+  const auto needs = [](std::string_view option, const std::string& why) {
+    return fmt::format("{} needs a regular file (or a path where one can be made), and {}", option, why);
+  };
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--headless", "--hash-log", at("pipe")}, needs("--hash-log", at("pipe") + " is a FIFO")},
+      {{"--headless", "--sweep-log", at("folder")}, needs("--sweep-log", at("folder") + " is a folder")},
+      {{"--headless", "--record-replay", at("link.txt")}, needs("--record-replay", at("link.txt") + " is a link")},
+      {{"--capture", at("pipe")}, needs("--capture", at("pipe") + " is a FIFO")},
+      {{"--portrait-sheet", at("folder")}, needs("--portrait-sheet", at("folder") + " is a folder")},
+      {{"--window-shot", at("missing/w.png")},
+       needs("--window-shot", "the folder " + at("missing") + " of " + at("missing/w.png") + " does not exist")},
+      {{"--sound-log", at("old.txt/s.log")}, needs("--sound-log", at("old.txt") + " of " + at("old.txt/s.log") + " is not a folder")},
+      {{"--headless", "--hud-log", ""}, needs("--hud-log", "the path given is empty")},
+      {{"--sound-board", at("old.txt")},
+       "--sound-board needs a folder (or a path where one can be made), and " + at("old.txt") + " is a file"},
+      {{"--sound-board", at("missing/board")},
+       "--sound-board needs a folder (or a path where one can be made), and the folder " + at("missing") + " of " +
+           at("missing/board") + " does not exist"},
+      // A regular file is emptied by the run, a new file made in a folder that is there.
+      {{"--headless", "--hash-log", at("old.txt"), "--record-replay", at("folder/new.replay")}, "<accepted>"},
+      {{"--sound-board", at("folder")}, "<accepted>"},
+      {{"--sound-board", at("board")}, "<accepted>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
   fs::remove_all(dir);
 }
 

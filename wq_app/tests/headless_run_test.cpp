@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <regex>
 
 #include "wq_app/headless/narration.h"
@@ -88,6 +90,21 @@ TEST_F(HeadlessRun, NoStepsAtZeroTicks) {
   EXPECT_EQ(read_file_text(log), "");
 }
 
+// A recording that holds its header alone plays no tick, and says so.
+TEST_F(HeadlessRun, ARecordingOfItsHeaderAloneSaysItPlaysNoTick) {
+  const std::string recorded = path("r.replay"), header = path("h.replay");
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--record-replay", recorded}));
+  const std::string text = read_file_text(recorded);
+  { std::ofstream(header, std::ios::binary) << text.substr(0, text.find('\n') + 1); }
+  out.clear();
+  ASSERT_TRUE(run({"--headless", "--replay", header}));
+  EXPECT_THAT(out, HasSubstr("\n" + header + " holds its header and no tick: the match is built and plays no tick\n"));
+  EXPECT_THAT(out, HasSubstr("\n0 ticks in "));
+  out.clear();
+  ASSERT_TRUE(run({"--headless", "--replay", recorded}));
+  EXPECT_THAT(out, Not(HasSubstr("holds its header and no tick")));
+}
+
 TEST_F(HeadlessRun, SetUpNotes) {
   struct Case {
     std::vector<std::string> args;
@@ -143,7 +160,8 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--replay", path("r.replay")}, "opening replay " + path("r.replay") + ": No such file or directory", "", 0},
       {{"--starts", "flag"}, "--starts flag: isle has no \"flag\" points in its modes.json", "", 0},
       {{"--starts-file", path("none.json")}, "--starts-file " + path("none.json") + ": No such file or directory (os error 2)", "", 0},
-      {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
+      {{"--record-replay", root().string()}, "creating replay " + root().string() + ": " + root().string() + " is a folder",
+       map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
       // A mode without its data on the map is refused, not played as a classic match.
       {{"--mode", "whiteout"}, "the Whiteout mode cannot play on Isle: its mode data has no storm (a centre and a radius)",
@@ -158,10 +176,19 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--hud-log", path("hud.txt"), "--hud-at", "-5 x"}, "hud script: \"-5 x\" does not start with a tick", map_line, 1},
       {{"--hud-log", path("hud.txt"), "--hud-seat", "90"}, "--hud-seat 90: the match has realms 0 to 5", map_line, 1},
       {{"--sweep-log", path("no/such/folder/s.txt")},
-       "creating the sweep log " + path("no/such/folder/s.txt") + ": No such file or directory", map_line, 1},
+       "creating the sweep log " + path("no/such/folder/s.txt") + ": the folder " + path("no/such/folder") + " of " +
+           path("no/such/folder/s.txt") + " does not exist",
+       map_line, 1},
+      // The HUD log is opened before the match plays, not at its end.
+      {{"--hud-log", path("no/such/folder/hud.txt")},
+       "creating the HUD log " + path("no/such/folder/hud.txt") + ": the folder " + path("no/such/folder") + " of " +
+           path("no/such/folder/hud.txt") + " does not exist",
+       map_line, 1},
       // A hash log that cannot be written fails before anything else.
       {{"--hash-log", path("no/such/folder/h.txt")},
-       "creating the hash log " + path("no/such/folder/h.txt") + ": No such file or directory", "", 0},
+       "--hash-log needs a regular file (or a path where one can be made), and the folder " + path("no/such/folder") +
+           " of " + path("no/such/folder/h.txt") + " does not exist",
+       "", 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};

@@ -12,10 +12,12 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_game/campaign/progress.h"
 #include "wq_hud/campaign/pages/chapters.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_platform/platform.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
@@ -464,6 +466,26 @@ TEST_F(HudActions_, AnOpenChapterEndsTheRunWithItsMissingMission) {
   EXPECT_EQ(r.error().message(), "no campaign mission \"ch1\"");
   EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.kind = CUE_CONFIRM}));
   EXPECT_NE(w().game_speed, 4.0f) << "the rest of the list is dropped";
+}
+
+// A chapter is checked against campaign.json of the roaming data folder, read
+// again at the request: the first chapter done there opens the second.
+TEST_F(HudActions_, AChapterIsCheckedAgainstTheRoamingFolderReadAgain) {
+  hud::campaign::use_chapter_list(std::vector<hud::campaign::Chapter>{{"The Hat", "ch1", 1}, {"Tribes", "ch2", 2}});
+  const std::optional<std::filesystem::path> roaming = platform::roaming_dir();
+  ASSERT_TRUE(roaming);
+  ASSERT_EQ(roaming->parent_path(), dir_ / "config");
+  game::CampaignProgress done;
+  done.missions["ch1"].done = true;
+  ASSERT_TRUE(game::save_campaign_progress(done, *roaming / "campaign.json"));
+  w().hud.campaign_page_state.persist = true;
+  w().hud.campaign_page_state.progress = game::CampaignProgress{};  // what the page held before
+  const Result<bool> r = apply_hud_action(w(), ha::OpenChapter{"ch2"});
+  hud::campaign::use_chapter_list(std::nullopt);
+  ASSERT_FALSE(r) << "the second chapter is open now, and this build holds no mission for it";
+  EXPECT_EQ(r.error().message(), "no campaign mission \"ch2\"");
+  ASSERT_TRUE(w().hud.campaign_page_state.progress);
+  EXPECT_TRUE(w().hud.campaign_page_state.progress->missions.at("ch1").done) << "the page holds what was read";
 }
 
 TEST_F(HudActions_, TheCampaignScenesRequests) {

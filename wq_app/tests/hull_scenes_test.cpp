@@ -22,6 +22,7 @@
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/marks/aim_marks.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
@@ -35,6 +36,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/lists.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app::hull_scene_tests {
 namespace {
@@ -221,7 +223,12 @@ TEST(StagedWarships, WhyASinkingCannotStage) {
     HullStage s(std::move(m));
     const usize units = s.m().units.size();
     stage_sink_scene(s.w, false, false, 0);
-    EXPECT_THAT(s.lines, ElementsAre(c.line)) << c.what;
+    ASSERT_EQ(s.lines.size(), 1u) << c.what;
+    EXPECT_THAT(s.lines[0], ::testing::StartsWith(c.line)) << c.what;
+    // Where it looked, and how to frame another sea.
+    if (!c.team) {
+      EXPECT_THAT(s.lines[0], ::testing::EndsWith("; frame another sea with --focus X,Y,DIST)")) << c.what;
+    }
     EXPECT_EQ(s.m().units.size(), units) << c.what;
     EXPECT_TRUE(s.m().navy->held_ships.empty()) << c.what;
     EXPECT_FALSE(s.w.seat) << c.what;
@@ -543,10 +550,10 @@ TEST(StagedPushes, TheFrontAndWhatThePushHasToTake) {
   const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
   const std::vector<u32> front = sim::border_tiles_facing(m, 1, 2, 20000);
   ASSERT_EQ(front.size(), 3u);
-  EXPECT_EQ(nearest_tile_to(front, m, at(5, 1)), at(10, 1));
-  EXPECT_EQ(nearest_tile_to(std::vector<u32>{at(10, 2), at(10, 0)}, m, at(5, 1)), at(10, 2))
+  EXPECT_EQ(view::nearest_listed_tile(m, front, at(5, 1)), at(10, 1));
+  EXPECT_EQ(view::nearest_listed_tile(m, std::vector<u32>{at(10, 2), at(10, 0)}, at(5, 1)), at(10, 2))
       << "the first of equals in the list's order";
-  EXPECT_EQ(nearest_tile_to({}, m, at(5, 1)), std::nullopt);
+  EXPECT_EQ(view::nearest_listed_tile(m, {}, at(5, 1)), std::nullopt);
   const PushArea a = spearhead_area(m, 1, 2, at(5, 1), front);
   // Within 30: columns 10 to 34 in the outer rows, to 35 in the middle one; to 90: to 94 and 95.
   EXPECT_EQ(a.inside.size(), 76u);
@@ -680,7 +687,7 @@ TEST(StagedBreach, ThePostsPastTheFront) {
   for (const Case& c : cases) {
     sim::Match with = m;
     if (c.own_post) put_unit(with, sim::UnitKind::DefensePost, 2, *c.own_post);
-    EXPECT_EQ(post_spot_ok(2, c.unaided, with, c.posts, c.tile), c.ok) << c.what;
+    EXPECT_EQ(view::build_spot_ok(with, 2, c.unaided, c.posts, c.tile), c.ok) << c.what;
   }
   // Only the post 2 past the push's front: the near front's ten past lie
   // within 18 of it or off the map.
@@ -854,7 +861,7 @@ TEST_F(HullScenesPlayed, APushBesideAWanderburg) {
   base.players[2].troops = 1000;
   const u32 old = put_unit(base, sim::UnitKind::Fortress, 1, 0, sim::unit_data::Fortress{.health = 1.0});
   const u32 hull = fortress_spot_by_share(base, 1, 2, 0, 0.2);
-  const u32 push = nearest_tile_to(sim::border_tiles_facing(base, 1, 2, 20000), base, hull).value_or(hull);
+  const u32 push = view::nearest_listed_tile(base, sim::border_tiles_facing(base, 1, 2, 20000), hull).value_or(hull);
   for (const bool victim : {false, true}) {
     sim::Match m = base;
     HullStage s = staged(std::move(m));
@@ -1234,6 +1241,27 @@ TEST_F(CaptureModes, WordsArmTheirToolsAndPlaceGivesOnce) {
   EXPECT_THAT(place[0].lines.back(), ::testing::StartsWith("the placement chip, as R2: "));
   EXPECT_TRUE(gave(place[1]).empty());
   EXPECT_EQ(place[1].tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Fortress)}));
+}
+
+// The propaganda aim's line in a capture run keeps the colour of what the jam
+// would do (lime with no target, red when refused), not the plain prompt's amber.
+TEST_F(CaptureModes, TheJamPromptKeepsItsColour) {
+  std::vector<std::string> rows(8, std::string(8, '1') + std::string(8, '2'));
+  rows[0] = std::string(16, '.');
+  HullStage s(new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                drawn_match(rows, 2), 1));
+  s.w.hud_player = 1;
+  const u32 tiles[] = {4 * 16 + 11, 3};  // realm 2's land (no war: refused), open land (no target)
+  for (const u32 tile : tiles) {
+    s.w.session->controls.tool = ArmedTool{TOOL_JAM, 0};
+    s.w.hud.aim_line.reset();
+    stage_capture_mode(s.w, Options{}, CaptureInterfaceScale{}, ui::Pos2{1, 1}, 1, tile);
+    const hud::ChipLine chip = hud::jam_prompt(s.w.match(), 1, tile);
+    ASSERT_TRUE(s.w.hud.aim_line) << tile;
+    EXPECT_EQ(s.w.hud.aim_line->text, chip.text);
+    EXPECT_EQ(s.w.hud.aim_line->colour, (std::array<u8, 4>{chip.colour[0], chip.colour[1], chip.colour[2], 255})) << tile;
+    EXPECT_NE(s.w.hud.aim_line->colour, hud::PointerLine{}.colour) << chip.text;
+  }
 }
 
 // The hover chip over ground reached by boat records whether Trireme Pens

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "wq_app/tests/online_fixture.h"
@@ -278,13 +279,23 @@ TEST(HashLog, EveryNormalTurnOnceWhateverTheFrames) {
   EXPECT_EQ(net::hash_log_line(7, 0xABCDEF), "7 0000000000abcdef\n");
   EXPECT_EQ(net::hash_log_line(120, 255), "120 00000000000000ff\n");
 
-  auto bad = net::create_hash_log(dir / "missing" / "h.txt");
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().message(), "creating the hash log " + (dir / "missing" / "h.txt").string());
-  auto full = net::create_hash_log("/dev/full");
-  ASSERT_TRUE(full);
-  EXPECT_FALSE(net::append_hash_log(*full, &ls));
-  EXPECT_EQ(full->written(), 0u);
+  // Only a regular file takes the log: a missing folder, a device or a pipe is
+  // refused at once, never waited on.
+  const auto refusal = [](const std::string& why) {
+    return "--hash-log needs a regular file (or a path where one can be made), and " + why;
+  };
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const std::pair<fs::path, std::string> refused[] = {
+      {dir / "missing" / "h.txt",
+       refusal("the folder " + (dir / "missing").string() + " of " + (dir / "missing" / "h.txt").string() + " does not exist")},
+      {"/dev/full", refusal("/dev/full is a character device")},
+      {dir / "pipe", refusal((dir / "pipe").string() + " is a FIFO")},
+  };
+  for (const auto& [path, why] : refused) {
+    auto bad = net::create_hash_log(path);
+    ASSERT_FALSE(bad) << path;
+    EXPECT_EQ(bad.error().message(), why);
+  }
   fs::remove_all(dir);
 }
 

@@ -140,6 +140,31 @@ TEST_F(Pushes, XCallsOffTheNearestOrTheNewestAndShiftXEvery) {
   EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, std::nullopt, false)), std::vector<u32>{7});
 }
 
+// The realm's push whose front mark lies nearest the tile within 40 tiles,
+// provided it still runs: a nearer push pulling back hides a farther one, and
+// another realm's marks count for nothing.
+TEST_F(Pushes, ThePushNearATileIsTheNearestMarksWhileItRuns) {
+  attack(4, 1, 2, 10, 100, 70);
+  attack(5, 1, 2, 20, 100, 62);
+  attack(6, 2, 1, 30, 100, 60);  // realm 2's, nearest of all
+  struct Case {
+    const char* what;
+    u32 x;
+    bool five_pulls_back;
+    std::optional<u32> push;
+  };
+  const Case cases[] = {
+      {"the nearest mark's push", 60, false, 5u},
+      {"the nearest pulls back: none", 60, true, std::nullopt},
+      {"the other when it is the nearer", 75, true, 4u},
+      {"beyond 40 tiles of every mark", 5, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    m_.attacks[1].retreating = c.five_pulls_back;
+    EXPECT_EQ(own_attack_near(m_, fronts_, 1, at(m_, c.x, 5)), c.push) << c.what;
+  }
+}
+
 TEST_F(Pushes, GAnswersTheNearestWithinFortyElseTheLargest) {
   EXPECT_EQ(attack_to_answer(m_, fronts_, 1, at(m_, 10, 5)), nullptr);
   attack(1, 2, 1, 0, 0.5, 10);  // under 1 troop: never answered

@@ -308,6 +308,7 @@ TEST(ModesCache, TheInvadersArriveOnTheOptionsClock) {
       {{"--arrival", "5"}, 3000, {0, 3000, 6000}},
       {{"--arrival", "5", "--arrival-secs", "30"}, 300, {0, 3000, 6000}},
       {{}, 9000, {0, 3000, 6000}},
+      {{"--arrival-secs", "4294967295"}, 2147483647, {0, 3000, 6000}},
       {{"--invasion-gap-secs", "60"}, 9000, {0, 600, 1200}},
   };
   for (const Case& c : cases) {

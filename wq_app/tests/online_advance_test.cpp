@@ -89,7 +89,10 @@ class OnlineAdvance : public WindowFixture {
 
   void SetUp() override {
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
-    steps(2);
+    // Frames that each run a tick: the orders the quick start queues (the
+    // culture pick among them) are in the match before the session takes over,
+    // however fast the frames are drawn.
+    tick_steps(2);
     net::NetTarget t;
     t.server = "ws://nowhere/";
     t.name = "Ann";

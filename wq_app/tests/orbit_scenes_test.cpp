@@ -27,7 +27,6 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
-#include "wq_view/tile_searches.h"
 
 namespace wq::app::orbit_scene_tests {
 namespace {
@@ -239,13 +238,13 @@ TEST(OrbitalScenes, TheFarLaserIsLevelWithTheSpot) {
 TEST(FortressScenes, TheDuelSiteNearestSeventyTiles) {
   sim::Match m = island(2, 100);
   const u32 anchor = tile_at(m, 90, 50);
-  EXPECT_EQ(view::tile_in_region_near(m, view::TileRange::whole(m), 2, 1, anchor), tile_at(m, 160, 50)) << "exactly 70 along the row";
-  EXPECT_EQ(view::tile_in_region_near(m, view::TileRange::whole(m), 2, 2, anchor), std::nullopt) << "no ground in another region";
-  EXPECT_EQ(view::tile_in_region_near(m, view::TileRange::whole(m), 1, 1, tile_at(m, 20, 50)), tile_at(m, 90, 50)) << "its own realm's";
+  EXPECT_EQ(duel_site(m, 2, 1, anchor), tile_at(m, 160, 50)) << "exactly 70 along the row";
+  EXPECT_EQ(duel_site(m, 2, 2, anchor), std::nullopt) << "no ground in another region";
+  EXPECT_EQ(duel_site(m, 1, 1, tile_at(m, 20, 50)), tile_at(m, 90, 50)) << "its own realm's";
   sim::Match tied = hand_built_match(200, 100, 1);
   give_tile(tied, tile_at(tied, 100, 20), 1);
   give_tile(tied, tile_at(tied, 100, 80), 1);
-  EXPECT_EQ(view::tile_in_region_near(tied, view::TileRange::whole(tied), 1, 1, tile_at(tied, 100, 50)), tile_at(tied, 100, 20)) << "equals: the lower tile";
+  EXPECT_EQ(duel_site(tied, 1, 1, tile_at(tied, 100, 50)), tile_at(tied, 100, 20)) << "equals: the lower tile";
 }
 
 TEST(FortressScenes, TheDuelsLineIsTheHullsDistance) {

@@ -63,6 +63,26 @@ TEST(PerfLimits, EachLimitAgainstEveryStretch) {
   EXPECT_EQ(perf_limits_report(one, {.growth_mb = 1}).text, "perf limits held\n");
 }
 
+TEST(PerfLimits, TheLimitsTextOfAVerdictOrTheFallback) {
+  PerfReport one;
+  one.summaries = {stretch(10, 1.0, 0, 500)};
+  struct Case {
+    std::string_view name;
+    std::optional<FrameBudgetVerdict> budget;
+    std::optional<std::string> fallback, want;
+  };
+  const Case cases[] = {
+      {"no verdict, no fallback", std::nullopt, std::nullopt, std::nullopt},
+      {"no verdict: the fallback", std::nullopt, "kept", "kept"},
+      {"a verdict drops the fallback", FrameBudgetVerdict{&one, {.growth_mb = 1}}, "dropped", "perf limits held\n"},
+      {"a verdict with no limit set", FrameBudgetVerdict{&one, {}}, std::nullopt, perf_limits_report(one, {}).text},
+      {"a broken limit's lines", FrameBudgetVerdict{&one, {.ms_a_tick = 0.5}}, std::nullopt,
+       perf_limits_report(one, {.ms_a_tick = 0.5}).text},
+      {"a verdict without its stretches: the fallback", FrameBudgetVerdict{nullptr, {.growth_mb = 1}}, "kept", "kept"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(perf_limits_text(c.budget, c.fallback), c.want) << c.name;
+}
+
 // A stretch of cheap ticks with one slow tick among them.
 PerfStretch with_slow_tick(u32 tick, f64 slow_ms) {
   PerfStretch s = stretch(tick, 1.0, 0, std::nullopt);

@@ -158,6 +158,7 @@ class ReplayFiles : public HeadlessFixture {
 };
 
 TEST_F(ReplayFiles, WrittenAndReadBack) {
+  fs::create_directories(root() / "deep" / "er");
   const fs::path path = root() / "deep" / "er" / "r.replay";
   auto writer = game::write_replay_file(path, header_of());
   ASSERT_TRUE(writer) << writer.error().chained();
@@ -284,13 +285,10 @@ TEST_F(ReplayFiles, OnlyRegularFilesOfABoundedSizeAreOpened) {
 }
 
 // A write that fails names the file it was for; a recording whose header could
-// not be written leaves no empty file behind (a device stays where it is).
+// not be written leaves no empty file behind.
 TEST_F(ReplayFiles, WriteFailuresNameTheFile) {
-  auto full = game::write_replay_file("/dev/full", header_of());
-  ASSERT_FALSE(full);
-  EXPECT_EQ(full.error().chained(), "writing replay /dev/full: No space left on device");
-  EXPECT_TRUE(fs::exists("/dev/full"));
   // A disk that takes no more bytes: the file size limit of 0 stands for it.
+  fs::create_directories(root() / "replays");
   const fs::path path = root() / "replays" / "7-100.replay";
   for (const game::ReplayCreate how : {game::ReplayCreate::Replace, game::ReplayCreate::NextFree}) {
     rlimit old{};
@@ -342,16 +340,34 @@ TEST_F(ReplayFiles, TheGamesOwnNamesMoveOnToTheNextFreeOne) {
   EXPECT_EQ(game::read_replay_file(folder / "7-100.replay")->last_tick, 1u);
 }
 
+// A name the player gave is a regular file or one to be made in a folder that
+// is there: anything else is refused and left as it was, and no folder is made.
 TEST_F(ReplayFiles, FilesThatCannotBeCreated) {
-  // A folder where the file should be.
-  auto in_place = game::write_replay_file(root(), header_of());
-  ASSERT_FALSE(in_place);
-  EXPECT_EQ(in_place.error().chained(), "creating replay " + root().string() + ": Is a directory");
-  // A file where a folder should be.
-  const fs::path blocked = file("plain", "x") / "r.replay";
-  auto under_file = game::write_replay_file(blocked, header_of());
-  ASSERT_FALSE(under_file);
-  EXPECT_THAT(under_file.error().message(), StartsWith("creating " + (root() / "plain").string()));
+  const fs::path plain = file("plain", "x");
+  ASSERT_EQ(::mkfifo((root() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(plain, root() / "link");
+  const auto creating = [](const fs::path& p, const std::string& why) { return "creating replay " + p.string() + ": " + why; };
+  const struct {
+    fs::path path;
+    std::string error;
+  } cases[] = {
+      {root(), creating(root(), root().string() + " is a folder")},
+      {root() / "pipe", creating(root() / "pipe", (root() / "pipe").string() + " is a FIFO")},
+      {root() / "link", creating(root() / "link", (root() / "link").string() + " is a link")},
+      {"/dev/full", creating("/dev/full", "/dev/full is a character device")},
+      {plain / "r.replay", creating(plain / "r.replay", plain.string() + " of " + (plain / "r.replay").string() + " is not a folder")},
+      {root() / "no" / "r.replay", creating(root() / "no" / "r.replay", "the folder " + (root() / "no").string() + " of " +
+                                                                           (root() / "no" / "r.replay").string() + " does not exist")},
+  };
+  for (const auto& c : cases) {
+    auto made = game::write_replay_file(c.path, header_of());
+    ASSERT_FALSE(made) << c.path;
+    EXPECT_EQ(made.error().chained(), c.error);
+  }
+  EXPECT_TRUE(fs::is_fifo(root() / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(root() / "link"));
+  EXPECT_EQ(read_file_text(plain), "x");
+  EXPECT_FALSE(fs::exists(root() / "no"));
 }
 
 TEST_F(ReplayFiles, TheHeadersMap) {

@@ -190,27 +190,36 @@ TEST(SoundBoardRun, AFolderThatCannotTakeTheFilesIsRefusedBeforeRendering) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "new" / "board")) << "and left empty";
 }
 
+// A pipe or a link in a board file's place is refused, naming it: it is never
+// opened, written through or replaced.
 TEST(SoundBoardRun, NoFileIsWrittenThroughAPipeOrALinkInItsPlace) {
-  platform::testing::TempDir dir;
-  const std::filesystem::path board_dir = dir / "board";
-  std::filesystem::create_directories(board_dir / "clips");
-  ASSERT_EQ(::mkfifo((board_dir / "board.txt").c_str(), 0644), 0);
-  std::ofstream(dir / "victim.txt") << "outside the folder";
-  std::filesystem::create_symlink("../victim.txt", board_dir / "index.html");
-  std::filesystem::create_symlink("../victim.txt", board_dir / "clips" / "a.wav");
-  SoundBoard board;
-  board.files = {{"clips/a.wav", {0.0f, 0.25f, 0.0f}, "a", 1}};
-  board.checks = {{"a v0 peak", "-12.04 dBFS", true}};
-  std::FILE* out = std::tmpfile();
-  const Result<bool> r = write_sound_board(board, board_dir.string(), out);
-  std::fclose(out);
-  ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(written_text(dir / "victim.txt"), "outside the folder");
   for (const char* name : {"board.txt", "index.html", "clips/a.wav"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(board_dir / name))) << name;
-    EXPECT_FALSE(std::filesystem::exists(board_dir / (std::string(name) + ".tmp"))) << name;
+    for (const bool pipe : {true, false}) {
+      platform::testing::TempDir dir;
+      const std::filesystem::path board_dir = dir / "board";
+      std::filesystem::create_directories(board_dir / "clips");
+      std::ofstream(dir / "victim.txt") << "outside the folder";
+      const std::filesystem::path in_place = board_dir / name;
+      if (pipe) {
+        ASSERT_EQ(::mkfifo(in_place.c_str(), 0644), 0);
+      } else {
+        std::filesystem::create_symlink(dir / "victim.txt", in_place);
+      }
+      SoundBoard board;
+      board.files = {{"clips/a.wav", {0.0f, 0.25f, 0.0f}, "a", 1}};
+      board.checks = {{"a v0 peak", "-12.04 dBFS", true}};
+      std::FILE* out = std::tmpfile();
+      const Result<bool> r = write_sound_board(board, board_dir.string(), out);
+      std::fclose(out);
+      ASSERT_FALSE(r) << name;
+      EXPECT_EQ(r.error().message(), fmt::format("could not write {}: {} is {}", in_place.string(), in_place.string(),
+                                                 pipe ? "a FIFO" : "a link"));
+      EXPECT_EQ(written_text(dir / "victim.txt"), "outside the folder");
+      const auto kind = std::filesystem::symlink_status(in_place).type();
+      EXPECT_EQ(kind, pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink) << name;
+      EXPECT_FALSE(std::filesystem::exists(board_dir / (std::string(name) + ".tmp"))) << name;
+    }
   }
-  EXPECT_THAT(written_text(board_dir / "board.txt"), HasSubstr("1 checks, all PASS \n"));
 }
 
 TEST(SoundBoardRun, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {

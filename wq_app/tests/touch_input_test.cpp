@@ -19,6 +19,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/demos.h"
+#include "wq_app/window/session.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_app/window/touch_targets.h"
 #include "wq_hud/hud.h"
@@ -320,6 +321,35 @@ TEST(MapTapDecision, EachStepInItsOrderWithItsLine) {
     EXPECT_EQ(d.step, c.step) << c.name;
     EXPECT_EQ(d.lines, c.lines) << c.name;
   }
+}
+
+// A tap counts as taken by what it changed: orders added, a unit newly
+// selected, another tool (or another building or bomb), a notice set anew.
+TEST(TapEffect, WhatATapChanged) {
+  const TapSnapshot idle{};
+  struct Case {
+    const char* what;
+    TapSnapshot before, after;
+    bool effect;
+  };
+  const Case cases[] = {
+      {"nothing changed", idle, idle, false},
+      {"an order added", idle, {.orders = 1}, true},
+      {"orders taken away (a tick)", {.orders = 3}, {.orders = 1}, false},
+      {"a unit selected", idle, {.selected = 4}, true},
+      {"another unit selected", {.selected = 4}, {.selected = 5}, true},
+      {"the selection let go", {.selected = 4}, idle, false},
+      {"a tool armed", idle, {.tool = TOOL_LANDING_BOAT}, true},
+      {"a tool let go", {.tool = TOOL_BOMB}, idle, true},
+      {"another building", {.tool = TOOL_BUILD, .argument = 0}, {.tool = TOOL_BUILD, .argument = 2}, true},
+      {"another bomb", {.tool = TOOL_BOMB, .argument = 0}, {.tool = TOOL_BOMB, .argument = 1}, true},
+      {"another argument of another tool", {.tool = TOOL_JAM, .argument = 0}, {.tool = TOOL_JAM, .argument = 3}, false},
+      {"a notice set", idle, {.notice_time = 2.0f}, true},
+      {"a notice set anew", {.notice_time = 2.0f}, {.notice_time = 3.0f}, true},
+      {"the same notice still shown", {.notice_time = 2.0f}, {.notice_time = 2.0f}, false},
+      {"a notice gone", {.notice_time = 2.0f}, idle, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tap_had_effect(c.before, c.after), c.effect) << c.what;
 }
 
 TEST(MapTapDecision, TheSecondTapsRadiusAndTheWorldTapsLines) {

@@ -5,6 +5,7 @@
 #include "wq_app/window/ui_cues.h"
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,35 @@ TEST(UiCues, ADisabledFrameNeitherSoundsNorStores) {
   ui_state_cues(memory, on_screen(0), true);
   EXPECT_TRUE(ui_state_cues(memory, on_screen(2), false).empty());
   EXPECT_EQ(cues_of({on_screen(2)}, memory), (Cues{OPEN})) << "compared with the last enabled frame";
+}
+
+TEST(PointerActivity, AButtonDownATouchOrAScroll) {
+  struct Case {
+    const char* name;
+    std::function<void(ui::InputState&)> set;
+    bool active;
+  };
+  const auto touch = [](ui::TouchPhase phase) {
+    return [phase](ui::InputState& in) { in.raw.events.push_back(ui::event::Touch{1, 7, phase, {5, 5}, 1.0f}); };
+  };
+  const Case cases[] = {
+      {"nothing", [](ui::InputState&) {}, false},
+      {"the primary button held", [](ui::InputState& in) { in.pointer.down[0] = true; }, true},
+      {"another button held", [](ui::InputState& in) { in.pointer.down[1] = true; }, true},
+      {"a button that went up this frame", [](ui::InputState& in) { in.pointer.released[0] = true; }, false},
+      {"the wheel turned down", [](ui::InputState& in) { in.wheel_delta = {0, -3}; }, true},
+      {"the wheel turned sideways", [](ui::InputState& in) { in.wheel_delta = {2, 0}; }, true},
+      {"a finger put down", touch(ui::TouchPhase::Start), true},
+      {"a finger moving", touch(ui::TouchPhase::Move), true},
+      {"a finger lifted", touch(ui::TouchPhase::End), false},
+      {"a touch cancelled", touch(ui::TouchPhase::Cancel), false},
+      {"a pointer that only moved", [](ui::InputState& in) { in.pointer.hover_pos = ui::Pos2{3, 4}; }, false},
+  };
+  for (const Case& c : cases) {
+    ui::InputState in;
+    c.set(in);
+    EXPECT_EQ(pointer_active(in), c.active) << c.name;
+  }
 }
 
 // Widgets laid out by hand on a 400 x 300 screen; the pointer's cues after each frame.

@@ -18,7 +18,19 @@ namespace {
 
 using namespace test_support;
 
-class WindowBackdrop : public WindowFixture {};
+class WindowBackdrop : public WindowFixture {
+ protected:
+  // Steps until the window has presented `n` more frames (a budget machine's
+  // frame cap lets steps pass without one).
+  void present(u64 n) {
+    const u64 until = w().frame.frames_presented + n;
+    for (int i = 0; i < 400 && w().frame.frames_presented < until; ++i) {
+      steps(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(w().frame.frames_presented, until);
+  }
+};
 
 TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
   log::set_filter(log::Filter::defaults());
@@ -53,6 +65,29 @@ TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
   EXPECT_EQ(w().backdrop.mode, game::BackdropMode::Off);
   EXPECT_EQ(w().backdrop.state, view::backdrop::SceneState::OwnGround);
   EXPECT_FALSE(w().hud.backdrop_scene);
+}
+
+// On a budget machine a turn of the wheel in the menus holds the backdrop's
+// lively pacing; frames without input hold nothing, and on a PC nothing holds it.
+TEST_F(WindowBackdrop, TheWheelInTheMenusHoldsTheSceneOnlyOnALightMachine) {
+  start({"--windowed", "--size", "960x540", "--machine", "budget"});
+  steps(2);
+  ASSERT_FALSE(w().session);
+  w().backdrop.input_hold = 0;
+  present(2);
+  EXPECT_EQ(w().backdrop.input_hold, 0.0f) << "no input, no hold";
+  push_wheel(-2);
+  present(1);
+  EXPECT_GT(w().backdrop.input_hold, 0.0f) << "the wheel turned";
+}
+
+TEST_F(WindowBackdrop, TheWheelOnAPcLeavesTheBackdropsPacingAlone) {
+  start({"--windowed", "--size", "960x540", "--machine", "pc"});
+  steps(2);
+  w().backdrop.input_hold = 0;
+  push_wheel(-2);
+  present(2);
+  EXPECT_EQ(w().backdrop.input_hold, 0.0f);
 }
 
 // Which menu frames hand the scene to the renderer and which show the picture

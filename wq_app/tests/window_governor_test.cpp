@@ -7,6 +7,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/online_match.h"
 #include "wq_app/window/quality/governor.h"
+#include "wq_app/window/quality/tier.h"
 #include "wq_app/window/save_settings.h"
 
 namespace wq::app {
@@ -152,18 +153,23 @@ TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
 TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
   struct Case {
     LadderStep from, to;
-    std::optional<u8> cause;
+    std::optional<GovernorCause> cause;
     std::string_view want;
   };
   const Case cases[] = {
-      {{0.85f, 0}, {0.7f, 0}, 1, "Map drawn at 70% while the phone cools down"},
+      {{0.85f, 0}, {0.7f, 0}, GovernorCause::Heat, "Map drawn at 70% while the phone cools down"},
       {{0.7f, 0}, {0.85f, 0}, std::nullopt, "Map back at 85%"},
-      {{0.4f, 0}, {0.4f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // no cap is above every cap
+      {{0.7f, 60}, {0.7f, 60}, GovernorCause::FrameRate, "Map drawn at 70% to hold the frame rate"},  // no change
+      {{0.4f, 0}, {0.4f, 45}, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},  // no cap is above every cap
+      {{0.7f, 60}, {0.7f, 45}, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},
       {{0.4f, 30}, {0.4f, 45}, std::nullopt, "Frame cap back to 45"},
       {{0.4f, 45}, {0.4f, 0}, std::nullopt, "Frame cap lifted"},
-      {{0.85f, 60}, {0.7f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // with the scale too: only the cap
+      {{0.85f, 60}, {0.7f, 45}, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},  // only the cap
+      {{0.7f, 30}, {0.85f, 45}, std::nullopt, "Frame cap back to 45"},
   };
-  for (const Case& c : cases) EXPECT_EQ(governor_toast_text(c.from, c.to, c.cause), c.want);
+  for (const Case& c : cases)
+    EXPECT_EQ(governor_notice_text(c.from.scale, c.from.frame_cap, c.to.scale, c.to.frame_cap, c.cause), c.want)
+        << c.want;
 }
 
 // A budget machine with a script: hot from the start, calm from 14 s of the match.
@@ -247,6 +253,34 @@ TEST_F(HeatGovernor_, ThePlayLineTellsTheHeatAndTheStepInForce) {
   const LadderStep& step = w().heat_governor->current();
   EXPECT_THAT(out, ::testing::HasSubstr(fmt::format("; heat 3 (severe), headroom 0.97; drawn at {:.0f}%, cap {}; surface ",
                                                     static_cast<f64>(step.scale) * 100.0, step.frame_cap)));
+}
+
+// The player changes the graphics while the ladder holds a step down: a change
+// that leaves the ladder's first step keeps the step in force; a new render
+// scale starts the ladder over from it, and the notice goes.
+TEST_F(HeatGovernor_, NewGraphicsKeepTheStepOrStartTheLadderOver) {
+  for (f64 t = 8; t <= 10.5; t += 0.5) sample(60, t);
+  ThermalGovernor& g = *w().heat_governor;
+  ASSERT_EQ(g.index, 1u);
+  ASSERT_TRUE(w().hud.governor_note);
+  const LadderStep down = g.current();
+  auto drawn_scale = [&] { return w().session->view.gpu().render_scale; };
+
+  w().hud.graphics.trails = !w().hud.graphics.trails;
+  mirror_settings(w());
+  EXPECT_EQ(g.index, 1u) << "the first step is the same";
+  EXPECT_TRUE(w().hud.governor_note);
+  EXPECT_FLOAT_EQ(drawn_scale(), std::max(down.scale, 0.4f)) << "the view keeps the step's scale";
+  EXPECT_EQ(w().pacing.frame_interval.has_value(), down.frame_cap != 0);
+
+  w().hud.graphics.render_scale = 0.7f;
+  mirror_settings(w());
+  EXPECT_EQ(g.index, 0u);
+  EXPECT_EQ(g.ladder[0], (LadderStep{0.7f, w().hud.graphics.frame_cap}));
+  EXPECT_EQ(g.hot_for, 0);
+  EXPECT_FALSE(w().hud.governor_note);
+  EXPECT_FLOAT_EQ(drawn_scale(), 0.7f);
+  EXPECT_EQ(w().applied_graphics, w().hud.graphics);
 }
 
 TEST_F(HeatGovernor_, WithNoRungLeftAGraphicsOptionGoesOff) {

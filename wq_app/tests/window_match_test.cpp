@@ -406,9 +406,45 @@ TEST_F(WindowMatch, AReplayFileThatCannotBeMadeIsAWarning) {
   steps(3);
 }
 
+// A projection where world x and z map straight to clip space: pixel
+// ((1 + x) / 2 × W, (1 + z) / 2 × H), whatever the height.
+CameraView flat_projection(u32 width, u32 height) {
+  CameraView c{.width = width, .height = height};
+  c.view_proj = {1, 0, 0, 0,  //
+                 0, 0, 0, 0,  //
+                 0, -1, 0, 0,  //
+                 0, 0, 0, 1};
+  return c;
+}
+
 TEST_F(WindowMatch, ProjectionsOfTheView) {
   steps(1);
   const view::View& v = session().view;
+  const CameraView c = flat_projection(800, 600);
+  struct OffCase {
+    f32 x, z;
+    OffCentre want;
+  };
+  const OffCase off[] = {
+      {-1.0f, 0.0f, {1.0f, -1.0f}},   // the left edge
+      {1.0f, 0.0f, {1.0f, 1.0f}},     // the right edge
+      {0.0f, 0.0f, {0.0f, 0.0f}},     // the centre
+      {0.5f, -0.75f, {0.75f, 0.5f}},  // the larger of the two offsets
+      {3.0f, 0.0f, {3.0f, 1.0f}},     // off the screen: the pan stays at the edge
+  };
+  for (const OffCase& o : off) EXPECT_EQ(screen_offcentre(v, c, o.x, o.z), o.want) << o.x << "," << o.z;
+  EXPECT_FALSE(screen_offcentre(v, CameraView{.view_proj = c.view_proj, .width = 0, .height = 600}, 0, 0))
+      << "no viewport";
+  // 95 pixels left of the viewport is kept, 97 is not.
+  auto world_x = [](f32 px) { return 2.0f * px / 800.0f - 1.0f; };
+  EXPECT_TRUE(screen_disc(v, c, {}, 0.1f, world_x(-95), 0.0f));
+  EXPECT_FALSE(screen_disc(v, c, {}, 0.1f, world_x(-97), 0.0f));
+  EXPECT_FALSE(screen_disc(v, c, {}, 0.1f, world_x(897), 0.0f)) << "97 right of it";
+  const std::optional<ScreenDisc> disc = screen_disc(v, c, {0.0f, 0.0f, 0.5f}, 0.25f, 0.0f, 0.0f);
+  ASSERT_TRUE(disc);
+  EXPECT_FLOAT_EQ(disc->x, 400.0f);
+  EXPECT_FLOAT_EQ(disc->y, 450.0f) << "raised by the offset before it is projected";
+  EXPECT_FLOAT_EQ(disc->height, 75.0f) << "the disc's upper edge, a quarter of a tile up the screen";
   // A ground point behind the camera gives none, not a mirrored pixel.
   const render::Camera cam = w().camera;
   const render::Vec3 eye = cam.eye();
@@ -418,6 +454,52 @@ TEST_F(WindowMatch, ProjectionsOfTheView) {
   const auto centre = ground_to_screen(v, camera_view(cam, 960, 540), cam.target.x, cam.target.z);
   ASSERT_TRUE(centre);
   EXPECT_NEAR(centre->x, 480.0f, 1.0f);
+}
+
+TEST_F(WindowMatch, TheOutsidersMarksKeepWhatShowsAndRoutesOfTwentyFourPoints) {
+  steps(1);
+  const view::View& v = session().view;
+  // 1024 x 512: world x and z from -1 to 1 across the screen, exact in floats.
+  const CameraView c = flat_projection(1024, 512);
+  const auto x_at = [](f32 px) { return px / 512.0f - 1.0f; };
+  const f32 z = 0.0f;  // the middle row, 256
+  view::NeighbourMarks marks;
+  marks.labels = {{.anchor = {x_at(100), z}, .realm = 5}, {.anchor = {x_at(-10), z}, .realm = 6}};
+  struct Route {
+    f32 from, to;
+  };
+  const Route routes[] = {
+      {100, 300},  // on the screen
+      {-50, 100},  // one end off the screen: both ends project
+      {256, 279},  // 23 points long
+      {256, 280},  // 24 points long
+  };
+  for (const Route& r : routes) marks.arrows.push_back({{x_at(r.from), z}, {x_at(r.to), z}, 7});
+  const view::NeighbourMarks out = project_invader_marks(v, marks, c, 1024, 512);
+  ASSERT_EQ(out.labels.size(), 1u) << "a label off the screen is left out";
+  EXPECT_EQ(out.labels[0].realm, 5);
+  EXPECT_EQ(out.labels[0].anchor, (std::pair<f32, f32>{100.0f, 256.0f}));
+  std::vector<f32> starts;
+  for (const view::NeighbourArrow& a : out.arrows) starts.push_back(a.from.first);
+  EXPECT_EQ(starts, (std::vector<f32>{100, -50, 256})) << "the 23-point route is dropped";
+  EXPECT_EQ(out.arrows.back().to, (std::pair<f32, f32>{280.0f, 256.0f}));
+  EXPECT_TRUE(project_invader_marks(v, {}, c, 1024, 512).arrows.empty()) << "no overlay: nothing";
+}
+
+TEST_F(WindowMatch, MeasuredFramesWaitForTheGpu) {
+  steps(1);
+  render::Renderer& r = session().view.gpu();
+  const render::DepthTarget depth = render::depth_target(w().gpu, 64, 64, 1);
+  render::gpu::Texture colour = w().gpu.device.create_texture({.label = "measured",
+                                                               .size = {64, 64, 1},
+                                                               .format = r.target_format,
+                                                               .usage = render::gpu::TextureUsage::RenderAttachment});
+  for (const u32 n : {1u, 3u}) {
+    const auto [ms, frames] = measure_frames(r, {colour.create_view(), depth.view, 64, 64},
+                                             {.camera = w().camera, .seconds = 1.0f, .tick = 1, .sun = WORLD_SUN}, n);
+    EXPECT_EQ(frames, n);
+    EXPECT_GT(ms, 0.0);
+  }
 }
 
 TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
@@ -755,13 +837,17 @@ class WindowCampaign : public WindowMatch {
     hud::campaign::begin_campaign_story(*w().hud.mission_run, w().hud.story);
     return *w().hud.mission_run;
   }
-  // The window's match advance, one tick at a time, until the match's tick.
+  // The window's match advance, one tick at a time, until the match's tick,
+  // and the last tick's work the window puts off to the next frame: its HUD
+  // digest, where the chapter takes its step.
   void advance_to(u32 tick) {
     MatchSession& s = session();
+    const AdvanceServices services{&w().hud, nullptr};
     while (s.match.tick < tick) {
       s.tick_clock = 0;
-      advance_match(s, TICK_SECONDS, 0, 0, AdvanceServices{&w().hud, nullptr});
+      advance_match(s, TICK_SECONDS, 0, 0, services);
     }
+    while (s.deferred) run_deferred_tick_work(s, services);
   }
   std::vector<std::string> remarks() {
     std::vector<std::string> out;

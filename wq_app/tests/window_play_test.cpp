@@ -15,10 +15,13 @@
 #include "wq_app/window/world_input.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/clicks/click_prompt.h"
+#include "wq_hud/clicks/wanderburg_click.h"
 #include "wq_hud/front/settings/sheet.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/input.h"
 #include "wq_hud/marks/pending_marks.h"
+#include "wq_hud/orders/tool_click.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/marks/tour_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/research/window.h"
@@ -675,6 +678,177 @@ TEST_F(WindowPlay, TheCableToolShowsItsReachAndARefusedPartnerKeepsIt) {
   EXPECT_FALSE(s().view.marks.cable_ring) << "the ring goes with the tool";
 }
 
+// What a click leaves of the armed tool and what it orders: the bomb lets go
+// even when it only stored its aim; the landing boat stays armed until this
+// boat fills the realm's limit; in the touch layout a tool stays only under
+// its Lock; the bunker takes a built City only.
+TEST_F(WindowPlay, AClickKeepsOrLetsGoOfTheArmedTool) {
+  const u32 start = spawn();
+  sim::Match& mm = s().match;
+  const sim::TileMap& map = *mm.map;
+  // Another realm's land, and another realm's land of an ally.
+  std::optional<u32> enemy, friendly;
+  for (u32 t = 0; t < map.tile_count() && (!enemy || !friendly); ++t) {
+    const u16 o = mm.tile_owner[t];
+    if (!map.is_land(t) || o == 0 || o == me()) continue;
+    if (!enemy) enemy = t;
+    else if (!friendly && o != mm.tile_owner[*enemy]) friendly = t;
+  }
+  ASSERT_TRUE(enemy && friendly);
+  sim::testing::ally(mm, me(), mm.tile_owner[*friendly]);
+  const u32 limit = sim::landing_boat_limit(m(), me());
+  ASSERT_GE(limit, 2u);
+  auto boats_at_sea = [&](u32 n) {
+    for (sim::Unit& u : mm.units)
+      if (u.kind == sim::UnitKind::Transport && u.owner == me()) u.alive = false;
+    for (u32 i = 0; i < n; ++i)
+      sim::testing::put_unit(mm, me(), sim::UnitKind::Transport, start, sim::UnitData::Transport{.troops = 1});
+  };
+  const ArmedTool city{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)};
+  mm.players[me()].gold = 1e12;
+  // The City goes on the buildable tile the HUD finds near the click.
+  const hud::ToolClick placed = hud::tool_click_order(m(), me(), static_cast<u8>(hud::AimMode::Build), city.argument, start);
+  ASSERT_TRUE(std::holds_alternative<sim::Action>(placed.result));
+  const sim::Action city_order = std::get<sim::Action>(placed.result);
+  struct Case {
+    const char* what;
+    ArmedTool tool;
+    u32 tile;
+    u32 boats;  // the realm's boats at sea before the click
+    bool touch, locked;
+    std::optional<sim::Action> order;  // the last order queued, none for no order
+    bool armed;                        // the tool is still armed after the click
+  };
+  const Case cases[] = {
+      {"a bomb launches at once", {TOOL_BOMB, 0}, *enemy, 0, false, false, act::Nuke{sim::NukeKind::Atom, *enemy}, false},
+      {"a bomb on an ally only stores its aim", {TOOL_BOMB, 0}, *friendly, 0, false, false, std::nullopt, false},
+      {"the bomb again at its stored aim launches", {TOOL_BOMB, 0}, *friendly, 0, false, false,
+       act::Nuke{sim::NukeKind::Atom, *friendly}, false},
+      {"a landing boat under the limit", {TOOL_LANDING_BOAT, 0}, *enemy, 0, false, false, act::Boat{*enemy}, true},
+      {"the boat that fills the limit", {TOOL_LANDING_BOAT, 0}, *enemy, limit - 1, false, false, act::Boat{*enemy}, false},
+      {"a landing boat on touch without the Lock", {TOOL_LANDING_BOAT, 0}, *enemy, 0, true, false, act::Boat{*enemy}, false},
+      {"a landing boat on touch under the Lock", {TOOL_LANDING_BOAT, 0}, *enemy, 0, true, true, act::Boat{*enemy}, true},
+      {"a City placed, the tool let go", city, start, 0, false, false, city_order, false},
+      {"a City with Shift held", city, start, 0, false, false, city_order, true},
+      {"a City on touch under the Lock", city, start, 0, true, true, city_order, true},
+  };
+  for (const Case& c : cases) {
+    boats_at_sea(c.boats);
+    s().pending.clear();
+    w().layout.touch_layouts = c.touch;
+    w().hud.tool_locked = c.locked;
+    w().input.shift_held = std::string_view(c.what).find("Shift") != std::string_view::npos;
+    s().controls.tool = c.tool;
+    click_on_tile(w(), c.tile, std::nullopt, std::nullopt);
+    w().input.shift_held = false;
+    EXPECT_EQ(last_order(), c.order) << c.what;
+    EXPECT_EQ(s().controls.tool.kind != TOOL_NONE, c.armed) << c.what;
+  }
+  w().layout.touch_layouts = false;
+  w().hud.tool_locked = false;
+
+  // The bunker goes to the nearest built City within 2.5 tiles: one still
+  // going up beside the click does not take it.
+  const u32 x = start % map.width, z = start / map.width;
+  const u32 building = (z + 1) * map.width + x, built = (z + 2) * map.width + x;
+  for (const u32 t : {building, built}) mm.tile_owner[t] = me();
+  sim::testing::put_structure(mm, me(), sim::UnitKind::City, building, 0);
+  sim::testing::put_structure(mm, me(), sim::UnitKind::City, built, 1);
+  s().pending.clear();
+  s().controls.tool = ArmedTool{TOOL_BUNKER, 0};
+  click_on_tile(w(), building, std::nullopt, std::nullopt);
+  EXPECT_EQ(last_order(), (sim::Action{act::MoveBunker{built}}));
+}
+
+// A click without a tool: the Leader goes into his Bunker from a click by it
+// and walks elsewhere on the realm's land; the selected Wanderburg takes the
+// HUD's order of the click (its spearhead inside the ring, else its march);
+// the selected warship goes to the sea tapped in the touch layout and lets go
+// on the desktop; Shift on a warship's icon adds it to the fleet.
+TEST_F(WindowPlay, AClickWithoutAToolOrdersTheSelection) {
+  const u32 start = spawn();
+  sim::Match& mm = s().match;
+  const sim::TileMap& map = *mm.map;
+  const u32 x = start % map.width, z = start / map.width;
+  auto tile_at = [&](i32 dx, i32 dz) { return static_cast<u32>(static_cast<i32>(z) + dz) * map.width + static_cast<u32>(static_cast<i32>(x) + dx); };
+  for (i32 dz = -6; dz <= 6; ++dz)
+    for (i32 dx = -6; dx <= 6; ++dx)
+      if (map.is_land(tile_at(dx, dz))) mm.tile_owner[tile_at(dx, dz)] = me();
+  const u32 leader = sim::testing::put_unit(mm, me(), sim::UnitKind::Leader, tile_at(-5, 0), sim::UnitData::Leader{});
+  sim::testing::put_unit(mm, me(), sim::UnitKind::Stronghold, tile_at(3, 0),
+                         sim::UnitData::Stronghold{.keep = sim::KeepKind::Bunker});
+  struct LeaderCase {
+    const char* what;
+    u32 tile;
+    std::optional<sim::Action> order;
+  };
+  const LeaderCase leader_cases[] = {
+      {"a click a tile from the Bunker", tile_at(4, 0), act::LeaderBunker{true}},
+      {"a click on the realm's land", tile_at(0, 5), act::MoveLeader{tile_at(0, 5)}},
+  };
+  for (const LeaderCase& c : leader_cases) {
+    ASSERT_TRUE(map.is_land(c.tile)) << c.what;
+    s().pending.clear();
+    s().controls.selected_unit = leader;
+    click_on_tile(w(), c.tile, std::nullopt, std::nullopt);
+    EXPECT_EQ(last_order(), c.order) << c.what;
+    EXPECT_FALSE(s().controls.selected_unit) << c.what;
+  }
+
+  // The Wanderburg: what the HUD's click order gives, placed or told.
+  const u32 fortress = sim::testing::put_wanderburg(mm, me(), tile_at(0, 0));
+  // Its own land, and the other realm's land nearest it.
+  std::optional<u32> foreign;
+  for (u32 t = 0; t < map.tile_count(); ++t)
+    if (map.is_land(t) && mm.tile_owner[t] != 0 && mm.tile_owner[t] != me() &&
+        (!foreign || sim::tile_distance(map, t, tile_at(0, 0)) < sim::tile_distance(map, *foreign, tile_at(0, 0))))
+      foreign = t;
+  ASSERT_TRUE(foreign);
+  for (const u32 tile : {tile_at(0, 4), *foreign}) {
+    s().pending.clear();
+    w().hud.refusal_caption.reset();
+    s().controls.selected_unit = fortress;
+    std::optional<u32> picked = fortress;
+    const hud::WanderburgClick want = hud::wanderburg_click_order(m(), me(), picked, tile);
+    click_on_tile(w(), tile, std::nullopt, std::nullopt);
+    if (const auto* order = std::get_if<sim::Action>(&want)) {
+      EXPECT_EQ(last_order(), *order);
+    }
+    if (const auto* refusal = std::get_if<std::string>(&want)) {
+      ASSERT_TRUE(w().hud.refusal_caption);
+      EXPECT_EQ(w().hud.refusal_caption->text, "Wanderburg: " + *refusal);
+    }
+    EXPECT_EQ(s().controls.selected_unit, std::optional<u32>(fortress)) << "the Wanderburg stays selected";
+  }
+
+  // A warship selected, a click on the sea.
+  std::optional<u32> sea;
+  for (u32 t = map.width; t + 2 < map.tile_count() && !sea; ++t)
+    if (!map.is_land(t) && !map.is_land(t + 1) && !map.is_land(t + 2) && (t % map.width) + 2 < map.width) sea = t;
+  ASSERT_TRUE(sea);
+  const u32 a = sim::testing::put_unit(mm, me(), sim::UnitKind::Warship, *sea, sim::UnitData::Warship{});
+  const u32 b = sim::testing::put_unit(mm, me(), sim::UnitKind::Warship, *sea + 2, sim::UnitData::Warship{});
+  for (const bool touch : {true, false}) {
+    s().pending.clear();
+    w().layout.touch_layouts = touch;
+    select_fleet(s().fleet, s().controls.selected_unit, m(), s().local_realm, std::vector<u32>{a}, FleetMode::Replace);
+    click_on_tile(w(), *sea + 1, std::nullopt, std::nullopt);
+    if (touch) {
+      EXPECT_EQ(last_order(), (sim::Action{act::MoveWarship{sim::unit_id_of(m(), a), *sea + 1}})) << "sent on touch";
+    } else {
+      EXPECT_TRUE(s().pending.empty());
+      EXPECT_FALSE(s().controls.selected_unit) << "let go on the desktop";
+    }
+  }
+  w().layout.touch_layouts = false;
+  // Shift on the icons: added, and a second time still in the fleet.
+  click_on_tile(w(), *sea, std::nullopt, sim::unit_id_of(m(), a));
+  w().input.shift_held = true;
+  for (int i = 0; i < 2; ++i) click_on_tile(w(), *sea + 2, std::nullopt, sim::unit_id_of(m(), b));
+  w().input.shift_held = false;
+  EXPECT_EQ(selected_fleet(s().fleet, s().controls.selected_unit, m(), s().local_realm), (std::vector<u32>{a, b}));
+}
+
 // A touch aim held beside the realm: each button sends the attack there with its
 // share; once let go, or off the screen, nothing is sent.
 TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
@@ -884,6 +1058,51 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   ASSERT_TRUE(w().hud.target_preview);
   EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
   EXPECT_EQ(w().hud.target_preview->front_tiles, 0u);
+
+  // The culture marks over the realm's border: with the whole map on the
+  // screen, one mark on every k-th border tile.
+  const sim::TileMap& map = *m().map;
+  const render::Camera before = w().camera;
+  w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  const u32 sw = w().surface_config.width, sh = w().surface_config.height;
+  std::vector<RealmTileMark> marks;
+  realm_tile_marks(marks, s().view, m(), w().camera, sw, sh, me(), 7, 1, 0.5f);
+  const std::span<const u32> border = sim::border_tiles(m(), me());
+  const usize n = border.size();
+  ASSERT_GT(n, 0u);
+  const usize every = std::max<usize>(1, n / 1800);
+  EXPECT_EQ(marks.size(), (n + every - 1) / every);
+  EXPECT_EQ(marks[0].realm, me());
+  EXPECT_EQ(marks[0].kind, 7u);
+  EXPECT_EQ(marks[0].style, 1u);
+  EXPECT_EQ(marks[0].progress, 0.5f);
+  EXPECT_EQ(marks[0].span, 0.0f);
+  const std::optional<render::ScreenPoint> first = tile_to_screen(s().view, w().camera, sw, sh, border[0]);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(marks[0].at.x, first->x) << "the first border tile";
+  EXPECT_EQ(marks[0].at.y, first->y);
+  // The marks a tile span on the screen: twice as wide from half as far.
+  const u32 tile = border[0];
+  const std::optional<ScreenSpan> whole = tile_screen_span(s().view, map, w().camera, sw, sh, tile);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->at.x, marks[0].at.x);
+  EXPECT_EQ(whole->at.y, marks[0].at.y);
+  render::Camera close = w().camera;
+  close.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
+  close.distance = 60.0f;
+  const std::optional<ScreenSpan> near = tile_screen_span(s().view, map, close, sw, sh, tile);
+  close.distance = 30.0f;
+  const std::optional<ScreenSpan> nearer = tile_screen_span(s().view, map, close, sw, sh, tile);
+  ASSERT_TRUE(near && nearer);
+  EXPECT_NEAR(nearer->span / near->span, 2.0f, 0.25f);
+  // Seen from a point far behind the camera's back, a tile gives no span and no mark.
+  std::vector<RealmTileMark> none;
+  render::Camera away = close;
+  away.distance = 5.0f;
+  away.target.x += 4000.0f;
+  realm_tile_marks(none, s().view, m(), away, sw, sh, me(), 7, 1, 0.5f);
+  EXPECT_TRUE(none.empty()) << "nothing within 30 pixels of the screen";
+  w().camera = before;
 
   // Out of the match the player sends nothing: the same land forecasts no attack.
   s().match.players[me()].seated = false;

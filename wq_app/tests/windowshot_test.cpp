@@ -48,7 +48,7 @@ TEST_F(WindowShot, TheFrameIsSavedAsShownWithOpaqueAlpha) {
   EXPECT_EQ(copy->padded_row, 512u);  // 70 x 4 rounded up to 256
   EXPECT_EQ(copy->buffer.label(), "window shot");
   queue().submit(e.finish());
-  const auto path = dir / "deep" / "folder" / "shot.png";
+  const auto path = dir / "shot.png";
   ASSERT_TRUE(save_window_shot(*copy, device(), path));
   int w = 0, h = 0, n = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);

@@ -46,6 +46,12 @@
 namespace wq::app {
 
 namespace gpu = render::gpu;
+
+f32 native_pixels_per_point(const WindowState& w) {
+  return w.options.phone ? phone_pixels_per_point(w.window->inner_size().first, *w.options.phone)
+                         : w.window->scale_factor();
+}
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -118,11 +124,6 @@ std::optional<gpu::Texture> acquire_surface_texture(WindowState& w, StageTimer& 
   return std::nullopt;
 }
 
-// The GUI's pixels per point of the window itself (the interface's zoom comes on top).
-f32 native_pixels_per_point(const WindowState& w) {
-  return w.options.phone ? phone_pixels_per_point(w.window->inner_size().first, *w.options.phone)
-                         : w.window->scale_factor();
-}
 
 // The touch layout's share of the GUI's input: the touch scale, the GUI's touch
 // timings and wording, the north arrow's angle and the slop filter.
@@ -148,26 +149,32 @@ void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   touch_slop_filter(raw.events, w.touch_slop, 2.0f * scale);
 }
 
-// What the interface pass decided, taken back: the Quit farewell, the pass's
-// sound cues, who owns the pointer and the keys, the touch gestures of the
-// frame, and the repaint delay the interface asked for.
+// What the interface pass decided, taken back: the pass's sound cues, the Quit
+// farewell, the menu backdrop held while the player works the menus, who owns
+// the pointer and the keys, the touch gestures of the frame, and the repaint
+// delay the interface asked for.
 void take_gui_outputs(WindowState& w, const ui::FullOutput& out) {
-  farewell_sounds(w, Clock::now());
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
     w.ui_cues.push_back(cue);
+  farewell_sounds(w, Clock::now());
+  // On a phone or a budget machine, a press, a touch, a scroll or a repaint
+  // asked for at once keeps the menus' backdrop lively.
+  const bool light_machine = w.tier.tier == game::GpuTier::Mobile || w.tier.tier == game::GpuTier::Budget;
+  const bool repaint_now = out.repaint_after && *out.repaint_after <= 0.0;
+  if (!w.session && light_machine && (repaint_now || pointer_active(w.gui->input()))) w.backdrop.input_hold = 0.8f;
   w.gui_pass.widgets = out.platform_output.widgets;
   // In play only a text field keeps the keys for the interface; without a
   // match (or behind the menus) any keyboard focus does.
   InputState& in = w.input;
   const ui::PointerInteraction& p = w.gui->pointer_interaction();
-  in.gui_has_pointer = out.platform_output.wants_pointer_input || p.dragged.has_value();
+  in.gui_has_pointer = out.platform_output.wants_pointer_input || w.gui->dragging_something();
   in.gui_blocks_right_press = in.gui_has_pointer;
   const bool in_play = w.session && !w.frame.menu;
   in.gui_wants_keys = in_play ? w.gui->text_edit_focused() : w.gui->focused_id().has_value();
   // A button clicked in play keeps no keyboard focus: Space and Enter are the
   // game's keys there, not a second press of the last button clicked.
   if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
-  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
+  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || w.gui->dragging_something();
   apply_touch_gestures(w);
   w.gui_pass.repaint_after = out.repaint_after;
 }

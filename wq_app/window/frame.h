@@ -21,6 +21,8 @@ Result<FrameOutcome> draw_frame(WindowState& w);
 
 // Keeps the surface at the window's size (each side at least 1).
 void surface_upkeep(WindowState& w);
+// The GUI's pixels per point of the window itself (the interface's zoom comes on top).
+f32 native_pixels_per_point(const WindowState& w);
 
 // The conditions under which a budget machine skips the interface pass and draws
 // its last output again.

@@ -20,6 +20,7 @@
 #include "wq_app/window/world_input.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
+#include "wq_game/campaign/progress.h"
 #include "wq_hud/campaign/pages/chapters.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_render/camera.h"
@@ -84,7 +85,7 @@ void save_culture_pick(WindowState& w) {
 Result<void> open_chapter(WindowState& w, const std::string& chapter) {
   hud::campaign::CampaignPageState& page = w.hud.campaign_page_state;
   if (page.persist)
-    page.progress = hud::campaign::campaign_page_load(page);
+    page.progress = game::load_campaign_progress();
   else if (!page.progress)
     page.progress = game::CampaignProgress{};
   if (!hud::campaign::chapter_open(page.progress->missions, chapter)) {

@@ -10,6 +10,7 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/frame/lesson_step.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
@@ -129,6 +130,7 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.pending_marks = lists.pending_marks;
   env.tour_markers = lists.tour_markers;
   env.local_realm = s.local_realm;
+  if (s.local_realm) env.jam_veil = hud::jam_veil_state(s.match, *s.local_realm);
   research_waiting_list(hud, s, online);
   if (s.view.highlight && *s.view.highlight < s.match.players.size()) env.highlighted_realm = s.view.highlight;
   if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;

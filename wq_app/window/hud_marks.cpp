@@ -117,7 +117,7 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   else
     return;
   // The aim's own line replaces the tool's plain prompt.
-  w.hud.aim_line = hud::PointerLine{std::move(chip.text), {chip.colour[0], chip.colour[1], chip.colour[2], 255}};
+  w.hud.aim_line = hud::pointer_line_of(std::move(chip));
 }
 
 std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const render::Camera& camera, u32 width,

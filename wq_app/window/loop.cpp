@@ -16,6 +16,7 @@
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_app/window/sound.h"
 #include "wq_app/window/world_input.h"
 #include "wq_audio/engine.h"
 #include "wq_base/log.h"
@@ -55,11 +56,12 @@ f32 seconds_since(Instant then, Instant now) { return std::chrono::duration<f32>
 // An online game is closed to the relay this long after it went to the background.
 constexpr u64 BACKGROUND_CLOSE_MS = 10'000;
 
-// Online, the window taken away: the online replay gets its end line, and the
-// background clock starts (once, and not for a closed client).
+// Online, the window taken away: the online replay gets an end line and stays
+// open for the turns after a return, and the background clock starts (once,
+// and not for a closed client).
 void online_to_background(WindowState& w) {
   net::OnlineClient& c = w.online->session.client;
-  if (c.lockstep) net::finish_online_replay(*c.lockstep);
+  if (c.lockstep) net::flush_online_replay(*c.lockstep);
   if (w.background_since_ms || c.state == net::ClientState::Closed) return;
   const u64 now = ms_clock(w, Clock::now());
   w.background_since_ms = now;
@@ -416,12 +418,6 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (emulate_touch(app, loop, event)) return;
   const bool consumed = gui_take_event(w, event);
   if (is_input(event)) in.idle_seconds = 0;
-  // A press, a touch or a scroll holds the backdrop's scene while the player works the menus.
-  const auto* touch = std::get_if<window_event::Touch>(&event);
-  const auto* press = std::get_if<window_event::MouseButton>(&event);
-  if (std::holds_alternative<window_event::Wheel>(event) || (press && press->pressed) ||
-      (touch && (touch->step == TouchStep::Started || touch->step == TouchStep::Moved)))
-    w.backdrop.input_hold = 0.8f;
   // Online, the orders that the event gives are noted in the latency trace (a
   // redraw notes its frame's own).
   const bool redraw = std::holds_alternative<window_event::RedrawRequested>(event);
@@ -614,6 +610,7 @@ Result<void> WindowedRun::result() {
   // The window closes: the online session is closed without its goodbye.
   if (app_.window_state && app_.window_state->online) leave_match(*app_.window_state, false);
   if (app_.stored_error) return tl::unexpected(*app_.stored_error);
+  if (app_.window_state) return finish_audio_trace(app_.window_state->audio);
   return {};
 }
 

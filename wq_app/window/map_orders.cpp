@@ -18,6 +18,7 @@
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/clicks/wanderburg_click.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/marks/sam_threat.h"
 #include "wq_hud/orders/tool_click.h"
@@ -33,9 +34,11 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/setup/starts.h"
@@ -54,7 +57,8 @@ constexpr f64 FRONT_REACH = 40.0;
 constexpr f32 WARSHIP_ICON_REACH = 12.0f;  // points
 constexpr f32 UNIT_MARK_REACH = 12.0f;     // points
 constexpr f64 LEADER_REACH = 2.5;
-constexpr f64 BUNKER_REACH = 1.5;
+constexpr f64 BUNKER_REACH = 1.5;  // from the Bunker: a click this near sends the Leader in
+constexpr f64 BUNKER_CITY_REACH = 2.5;
 constexpr usize HOVER_FRONT_TILES = 900;
 
 f64 distance_to_front(const sim::TileMap& map, u32 tile, std::pair<f32, f32> front) {
@@ -101,13 +105,13 @@ std::optional<u32> own_warship_on(const sim::Match& m, u16 realm, u32 tile) {
   return std::nullopt;
 }
 
-// The warship alone, or with Shift added to the fleet or taken out of it.
-void select_warship(MatchSession& s, u32 id, bool toggle) {
+// The warship alone, or with Shift added to the fleet.
+void select_warship(MatchSession& s, u32 id, bool add) {
   const sim::UnitSlot at = sim::unit_slot_index(s.match, id);
   if (!at.found) return;
   const u32 slots[] = {at.slot};
   select_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm, slots,
-               toggle ? FleetMode::Toggle : FleetMode::Replace);
+               add ? FleetMode::Add : FleetMode::Replace);
 }
 
 void highlight(WindowState& w, std::optional<u16> realm) {
@@ -188,22 +192,35 @@ void jam_click(WindowState& w, u32 tile) {
   place(w, *jam);
 }
 
-// The armed tool's action; whether the tool stays armed.
-// The played card's flight to the point and its burst there.
-void start_item_burst(WindowState& w, u16 realm, std::optional<ui::Pos2> at) {
+// The played card's burst at the target point, flying from the source point
+// (none: from its slot in the hand).
+void start_item_burst(WindowState& w, u16 realm, ui::Pos2 target, std::optional<ui::Pos2> source) {
   const sim::Match& m = w.session->match;
   const sim::CultureCard* card = sim::culture_by_id(m.players[realm].culture);
   if (card == nullptr) return;
-  w.hud.hand.drag = hud::HandDrag{};
-  hud::start_hand_burst(w.hud.hand, at, w.frame.seconds, static_cast<u8>(card->item_kind),
+  hud::start_hand_burst(w.hud.hand, target, source, w.frame.seconds, static_cast<u8>(card->item_kind),
                         static_cast<u8>(m.players[realm].culture));
 }
 
-bool tool_click(WindowState& w, u32 tile) {
+// The realm's attack that a culture item played at the pointer and the tile
+// means: the attack whose front label lies under the pointer (on it, then near
+// it), else the one whose front lies nearest the tile.
+std::optional<u32> item_target_at(const WindowState& w, u16 realm, ui::Pos2 at, u32 tile) {
+  const MatchSession& s = *w.session;
+  const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+  const std::vector<view::AttackLabel> labels = pixel_front_labels(w);
+  return culture_item_target(s.match, labels, realm, {at.x * k, at.y * k},
+                             own_attack_near(s.match, s.view.attack_fronts, realm, tile));
+}
+
+// The armed tool's action at the point and its tile; whether the tool stays
+// armed after it.
+bool tool_click(WindowState& w, u32 tile, ui::Pos2 at) {
   MatchSession& s = *w.session;
   PlayControls& c = s.controls;
   const u16 realm = *s.local_realm;
-  const bool shift = w.input.shift_held;
+  // In the touch layout a tool stays armed only while its Lock holds it.
+  const bool locked = w.layout.touch_layouts && w.hud.tool_locked;
   switch (c.tool.kind) {
     case TOOL_BUILD:
     case TOOL_WARSHIP: {
@@ -215,17 +232,18 @@ bool tool_click(WindowState& w, u32 tile) {
         return true;
       }
       if (const auto* order = std::get_if<sim::Action>(&click.result)) place(w, *order);
-      return shift;
+      return w.input.shift_held || locked;
     }
     case TOOL_BOMB: {
       const u8 bomb = c.tool.argument;
-      const std::optional<u16> owner =
-          s.match.tile_owner[tile] != 0 ? std::optional<u16>(s.match.tile_owner[tile]) : std::nullopt;
-      const bool breaks_alliance = owner && *owner != realm && sim::realms_are_friends(s.match, realm, *owner);
+      const u16 owner = s.match.tile_owner[tile];
+      // The strike's verdict: it would break an alliance of the realm's.
+      const bool breaks_alliance = owner != 0 && owner != realm && sim::realms_allied(s.match, realm, owner);
       const f64 now = w.frame.seconds;
       if (breaks_alliance && !view::repeat_click(s.match, c.bomb_aim, bomb, tile, now)) {
+        // The click only stores the aim; the next N and a click near it launch.
         c.bomb_aim = view::BombAim{tile, bomb, now};
-        return true;
+        return false;
       }
       c.bomb_aim.reset();
       place(w, act::Nuke{static_cast<sim::NukeKind>(bomb), tile});
@@ -237,13 +255,18 @@ bool tool_click(WindowState& w, u32 tile) {
       if (const std::optional<u32> fortress = sim::fortress_of(s.match, realm))
         place(w, act::AimFortress{*fortress, tile});
       return false;
-    case TOOL_LANDING_BOAT: place(w, act::Boat{tile}); return true;
+    case TOOL_LANDING_BOAT: {
+      place(w, act::Boat{tile});
+      // This boat with those at sea fills the realm's limit: the tool is let go.
+      const bool full = sim::count_realm_transports(s.match, realm) + 1 >= sim::landing_boat_limit(s.match, realm);
+      return !full && (!w.layout.touch_layouts || w.hud.tool_locked);
+    }
     case TOOL_BUNKER: {
       std::optional<std::pair<f64, u32>> best;
       for (const sim::Unit& u : s.match.units) {
-        if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::City) continue;
+        if (!sim::city_takes_bunker(u, realm)) continue;
         const f64 d = sim::tile_distance(*s.match.map, u.tile, tile);
-        if (d <= LEADER_REACH && (!best || d < best->first || (d == best->first && u.tile < best->second)))
+        if (d <= BUNKER_CITY_REACH && (!best || d < best->first || (d == best->first && u.tile < best->second)))
           best = {d, u.tile};
       }
       if (best)
@@ -271,13 +294,15 @@ bool tool_click(WindowState& w, u32 tile) {
       return false;
     }
     case TOOL_CULTURE_ITEM: {
-      const std::optional<u32> attack = own_attack_near(s.match, s.view.attack_fronts, realm, tile);
+      const std::optional<u32> attack = item_target_at(w, realm, at, tile);
       const std::optional<hud::HudAction> order =
           hud::use_culture_item(w.hud, s.match, realm, tile, attack, false, w.frame.seconds);
       if (order)
         if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) {
+          const bool item = std::holds_alternative<act::UseItem>(o->action.value);
           queue_order(w, o->action);
-          start_item_burst(w, realm, w.input.pointer_pos);
+          // The card flies out of the hand to the clicked point.
+          if (item) start_item_burst(w, realm, at, std::nullopt);
         }
       return w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
     }
@@ -308,7 +333,9 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
     const sim::Unit& l = m.units[*leader];
     const f64 d = sim::tile_distance(*m.map, l.tile, tile);
     if (d > LEADER_REACH) {
-      if (d <= BUNKER_REACH) {
+      // A click by the Bunker sends him into it; one elsewhere on the realm's land walks him there.
+      const std::optional<u32> bunker = sim::leader_bunker_of(m, realm);
+      if (bunker && sim::tile_distance(*m.map, *bunker, tile) <= BUNKER_REACH) {
         place(w, act::LeaderBunker{true});
         c.selected_unit.reset();
       } else if (owner == realm) {
@@ -327,15 +354,28 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
     return;
   }
   if (const auto fortress = selected_wanderburg(w); fortress && land) {
-    const hud::WanderburgOrder o = hud::fortress_march_check(m, realm, *fortress, tile);
-    if (o.order)
-      queue_order(w, *o.order);
-    else
-      show_notice(w, fmt::format("Wanderburg: {}", o.refusal));
+    // Its spearhead on enemy land inside its ring, else its march; the
+    // selection stays with it.
+    std::optional<u32> picked = fortress;
+    const hud::WanderburgClick click = hud::wanderburg_click_order(m, realm, picked, tile);
+    if (const auto* order = std::get_if<sim::Action>(&click))
+      place(w, *order);
+    else if (const auto* refusal = std::get_if<std::string>(&click))
+      show_notice(w, fmt::format("Wanderburg: {}", *refusal));
     return;
   }
   if (const auto ship = own_warship_on(m, realm, tile)) {
     select_warship(s, *ship, false);
+    return;
+  }
+  // The selected warship and the sea: the touch layout sends the ships there
+  // (the fleet, else the one selected), as the hint over them says.
+  if (c.selected_unit && own_warship_slot(m, s.local_realm, *c.selected_unit) && !land) {
+    if (w.layout.touch_layouts) {
+      order_selected_warships(w, tile);
+      return;
+    }
+    select_fleet(s.fleet, c.selected_unit, m, s.local_realm, {}, FleetMode::Replace);
     return;
   }
   if (land && owner != realm) {
@@ -421,16 +461,22 @@ std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool
 }
 
 std::optional<u32> own_attack_near(const sim::Match& match, const FrontMarks& fronts, u16 realm, u32 tile) {
-  std::optional<std::pair<f64, u32>> best;
-  for (const auto& [id, centre] : fronts) {
+  const auto attack_of = [&](u32 id) {
     const auto a = std::find_if(match.attacks.begin(), match.attacks.end(),
                                 [&](const sim::AttackState& s) { return s.id == id; });
-    if (a == match.attacks.end() || !running_push_of(*a, realm)) continue;
+    return a != match.attacks.end() ? &*a : nullptr;
+  };
+  // The nearest mark of the realm's attacks within reach (the first of equals)...
+  std::optional<std::pair<f64, const sim::AttackState*>> best;
+  for (const auto& [id, centre] : fronts) {
+    const sim::AttackState* a = attack_of(id);
+    if (a == nullptr || a->attacker != realm) continue;
     const f64 d = distance_to_front(*match.map, tile, centre);
-    if (d <= FRONT_REACH && (!best || d < best->first)) best = {d, id};
+    if (d <= FRONT_REACH && (!best || d < best->first)) best = {d, a};
   }
-  if (!best) return std::nullopt;
-  return best->second;
+  // ...provided its push still runs: a push pulling back near the tile hides a farther one.
+  if (!best || !running_push_of(*best->second, realm)) return std::nullopt;
+  return best->second->id;
 }
 
 std::vector<sim::Action> call_off_orders(const sim::Match& match, const FrontMarks& fronts, u16 realm,
@@ -868,19 +914,15 @@ void world_tap(WindowState& w, ui::Pos2 at) {
     return;
   }
   const u16 realm = *s.local_realm;
-  // The realm's attack whose front label lies under the tap (on it, then
-  // near it, in pixels), else its attack whose front lies nearest the tile.
-  const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
-  const std::vector<view::AttackLabel> labels = pixel_front_labels(w);
-  const std::optional<u32> attack =
-      culture_item_target(m, labels, realm, {at.x * k, at.y * k}, own_attack_near(m, s.view.attack_fronts, realm, *tile));
+  const std::optional<u32> attack = item_target_at(w, realm, at, *tile);
   const std::optional<u32> silo_before = w.hud.chosen_silo;
   const std::optional<hud::HudAction> order =
       hud::use_culture_item(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
   const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
   if (o != nullptr && sim::culture_by_id(m.players[realm].culture) != nullptr) {
     queue_order(w, o->action);
-    start_item_burst(w, realm, at);
+    // The card flies on from where it was let go.
+    start_item_burst(w, realm, at, at);
     // Played, the item's aim is put away with the window's tool, which would
     // arm it again on the next frame.
     if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem)) s.controls.tool = ArmedTool{};
@@ -979,10 +1021,11 @@ void map_click(WindowState& w, ui::Pos2 at) {
       const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
       if (slot.found) unit_slot = slot.slot;
     }
-  click_on_tile(w, *tile, unit_slot, warship_icon_at(w, at));
+  click_on_tile(w, *tile, unit_slot, warship_icon_at(w, at), at);
 }
 
-void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon) {
+void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon,
+                   std::optional<ui::Pos2> at) {
   if (!w.session) return;
   if (send_refusal_check(w)) return;
   MatchSession& s = *w.session;
@@ -1008,7 +1051,8 @@ void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::
     plain_click(w, tile, unit_slot);
     return;
   }
-  if (!tool_click(w, tile)) c.tool = ArmedTool{};
+  const ui::Pos2 point = at ? *at : w.input.pointer_pos.value_or(ui::Pos2{});
+  if (!tool_click(w, tile, point)) c.tool = ArmedTool{};
 }
 
 }  // namespace wq::app

@@ -141,7 +141,8 @@ void world_click(WindowState& w, ui::Pos2 at);
 // A primary click on the map at a point in interface points.
 void map_click(WindowState& w, ui::Pos2 at);
 // The click's work once the tile (and the unit under the pointer, a slot) is
-// known.
-void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon);
+// known; `at` is the clicked point in interface points (none: the pointer's).
+void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon,
+                   std::optional<ui::Pos2> at = std::nullopt);
 
 }  // namespace wq::app

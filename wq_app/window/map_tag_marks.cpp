@@ -136,7 +136,7 @@ bool near_screen(render::ScreenPoint p, f32 w, f32 h) {
 
 }  // namespace
 
-std::vector<hud::WorldTag> prepare_world_tags(const MatchSession& s, const CameraView& c, f32 w, f32 h) {
+std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const CameraView& c, f32 w, f32 h) {
   const sim::Match& m = s.match;
   std::vector<hud::WorldTag> out;
   if (w <= 0 || h <= 0) return out;

@@ -28,8 +28,8 @@ std::vector<hud::NukeTag> prepare_nuke_tags(const MatchSession& session, const C
 // landing boat on its way with the time to its landing and the share that hits
 // cut from it (a plane just cut by SAMs shows its troops so, with its cut), and
 // the words of the view's supply-hub labels; each at most 96 off the screen.
-std::vector<hud::WorldTag> prepare_world_tags(const MatchSession& session, const CameraView& camera, f32 width,
-                                              f32 height);
+std::vector<hud::WorldTag> collect_world_labels(const MatchSession& session, const CameraView& camera, f32 width,
+                                                f32 height);
 
 // The dealt starts' pins from the start view: one per named place on the
 // screen, in the colour of the realm seated there, the player's own

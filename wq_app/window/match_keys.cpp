@@ -39,7 +39,6 @@ using sim::UnitKind;
 namespace act = sim::actions;
 
 constexpr u8 unit(UnitKind k) { return static_cast<u8>(k); }
-constexpr u8 command(hud::KeyCommand c) { return static_cast<u8>(c); }
 constexpr u32 code(SDL_Scancode s) { return static_cast<u32>(s); }
 
 constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
@@ -78,7 +77,7 @@ void choose_path_of_selected(WindowState& w) {
   const sim::Unit& u = s.match.units[*slot];
   if (!u.alive || u.owner != *s.local_realm || sim::kind_picks_in_match(s.match, u.kind)[0] == sim::NO_BYTE) return;
   if (sim::realm_pick_choice(s.match, u.owner, u.kind) != sim::NO_BYTE) return;
-  path_pick_allowed(w.hud.path_chooser, s.match, u.owner, static_cast<u8>(u.kind));
+  path_pick_allowed(w.hud.path_chooser, s.match, u.owner, unit(u.kind));
 }
 
 void sound_key(WindowState& w) {

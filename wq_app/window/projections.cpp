@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "wq_hud/feed_record.h"
 #include "wq_sim/game/border.h"
 
 namespace wq::app {
@@ -68,7 +69,7 @@ std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, con
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id) {
   const sim::TileMap& map = *match.map;
-  f32 x = static_cast<f32>(unit.tile % map.width) + 0.5f, z = static_cast<f32>(unit.tile / map.width) + 0.5f;
+  auto [x, z] = hud::tile_centre(map.width, unit.tile);
   if (const auto pose = view.poses.find(id); pose != view.poses.end()) {
     x = pose->second.x, z = pose->second.z;
   } else if (const auto at = flight_point(unit)) {
@@ -94,11 +95,72 @@ std::optional<u32> unit_at_screen_point(const view::View& view, const sim::Match
   return best->second;
 }
 
+std::optional<ScreenSpan> tile_screen_span(const view::View& view, const sim::TileMap& map,
+                                           const render::Camera& camera, u32 width, u32 height, u32 tile) {
+  const f32 x = static_cast<f32>(tile % map.width) + 0.5f, z = static_cast<f32>(tile / map.width) + 0.5f;
+  const auto at = ground_point_to_screen(view, camera, width, height, x, z);
+  if (!at) return std::nullopt;
+  ScreenSpan out{*at, 1.0f};
+  if (const auto east = ground_point_to_screen(view, camera, width, height, x + 1.0f, z))
+    out.span = std::hypot(east->x - at->x, east->y - at->y);
+  return out;
+}
+
+void realm_tile_marks(std::vector<RealmTileMark>& out, const view::View& view, const sim::Match& match,
+                      const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style,
+                      f32 progress) {
+  const std::span<const u32> tiles = sim::border_tiles(match, realm);
+  const usize every = std::max<usize>(1, tiles.size() / 1800);
+  const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
+  for (usize i = 0; i < tiles.size(); i += every) {
+    const auto at = tile_to_screen(view, camera, width, height, tiles[i]);
+    if (at && at->x > -30.0f && at->y > -30.0f && at->x < w + 30.0f && at->y < h + 30.0f)
+      out.push_back({kind, *at, 0.0f, progress, realm, style});
+  }
+}
+
+std::optional<OffCentre> screen_offcentre(const view::View& view, const CameraView& c, f32 x, f32 z) {
+  const f32 e = static_cast<f32>(c.width) / 2.0f, f = static_cast<f32>(c.height) / 2.0f;
+  if (!(e > 0) || !(f > 0)) return std::nullopt;
+  const auto s = ground_to_screen(view, c, x, z);
+  if (!s) return std::nullopt;
+  return OffCentre{std::max(std::abs(s->x - e) / e, std::abs(s->y - f) / f), std::clamp((s->x - e) / e, -1.0f, 1.0f)};
+}
+
+std::optional<ScreenDisc> screen_disc(const view::View& view, const CameraView& c, render::Vec3 offset, f32 u, f32 x,
+                                      f32 z) {
+  auto project = [&](f32 px, f32 pz) {
+    const render::Vec3 g = ground_point(view, px, pz);
+    return project_point(c, {g.x + offset.x, g.y + offset.y, g.z + offset.z});
+  };
+  const auto s = project(x, z);
+  const f32 w = static_cast<f32>(c.width), h = static_cast<f32>(c.height);
+  if (!s || s->x < -96.0f || s->y < -96.0f || s->x > w + 96.0f || s->y > h + 96.0f) return std::nullopt;
+  f32 tallest = 0.0f;
+  const std::array<std::pair<f32, f32>, 4> around{{{x + u, z}, {x - u, z}, {x, z + u}, {x, z - u}}};
+  for (const auto& [px, pz] : around)
+    if (const auto q = project(px, pz)) tallest = std::max(tallest, s->y - q->y);
+  return ScreenDisc{s->x, s->y, tallest};
+}
+
 std::optional<render::GroundPoint> ground_under_pointer(const view::View& view, const render::Camera& camera, u32 width,
                                                         u32 height, f32 scale, f32 pointer_x, f32 pointer_y) {
   const render::Renderer& r = view.gpu();
   if (!r.map) return std::nullopt;
   return render::pick_ground(r.map->heightfield, camera, width, height, pointer_x * scale, pointer_y * scale);
+}
+
+std::pair<f64, u32> measure_frames(render::Renderer& renderer, const render::FrameTarget& target,
+                                   const render::FrameView& frame, u32 n) {
+  const auto start = std::chrono::steady_clock::now();
+  for (u32 i = 0; i < n; ++i) {
+    render::gpu::CommandEncoder encoder = renderer.device.create_command_encoder("measured frame");
+    renderer.render_scene(encoder, target, frame);
+    renderer.queue.submit(encoder.finish());
+  }
+  (void)renderer.device.poll(render::gpu::Maintain::Wait);
+  const f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {ms / std::max(n, 1u), n};
 }
 
 }  // namespace wq::app

@@ -61,22 +61,35 @@ void mirror_one(T& field, T& mirror, T& window) {
 }
 
 // Graphics the panel changed: the window's copy, the view's and the pacing's.
+// While the heat governor runs a match, its ladder starts over from the new
+// settings when they change its first step (its notice goes with the step), and
+// the view and the pacing take the render scale and frame cap of its step.
 void apply_hud_graphics(WindowState& w) {
   const game::GraphicsChoices& g = w.hud.graphics;
   if (g == w.applied_graphics) return;
   const bool cap_changed = g.frame_cap != w.applied_graphics.frame_cap;
   w.applied_graphics = g;
+  game::GraphicsChoices drawn = g;
+  const bool governed = w.session && w.heat_governor;
+  if (governed) {
+    ThermalGovernor& governor = *w.heat_governor;
+    governor.rebuild(LadderStep{g.render_scale, g.frame_cap});
+    if (governor.index == 0) w.hud.governor_note.reset();
+    drawn.render_scale = governor.current().scale;
+    drawn.frame_cap = governor.current().frame_cap;
+  }
   if (w.session) {
     view::View& view = w.session->view;
     view.gpu().set_ground_detail(static_cast<u8>(g.ground_shading));
-    view::ViewGraphics applied = view_graphics(g);
+    view::ViewGraphics applied = view_graphics(drawn);
     view::apply_graphics(view, w.gpu, applied);
   }
-  if (!cap_changed) return;
+  if (!cap_changed && !governed) return;
   w.pacing.frame_interval.reset();
-  if (const auto interval = frame_interval_for_cap(g.frame_cap))
+  if (const auto interval = frame_interval_for_cap(drawn.frame_cap))
     w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
-  log::info(LOG_WINDOW, "frame cap: {}", g.frame_cap == 0 ? std::string("uncapped") : fmt::format("{} a second", g.frame_cap));
+  if (cap_changed)
+    log::info(LOG_WINDOW, "frame cap: {}", g.frame_cap == 0 ? std::string("uncapped") : fmt::format("{} a second", g.frame_cap));
 }
 
 }  // namespace

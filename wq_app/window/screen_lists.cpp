@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "wq_base/panic.h"
 #include "wq_sim/game/match.h"
@@ -52,22 +53,25 @@ void project_overlay_marks(MatchSession& s, const render::Camera& camera, u32 wi
   }
 }
 
-view::NeighbourMarks project_neighbour_marks(const view::View& v, const view::NeighbourMarks& marks,
-                                             const CameraView& camera, f32 width, f32 height) {
-  const auto on_screen = [&](std::pair<f32, f32> at) -> std::optional<std::pair<f32, f32>> {
+view::NeighbourMarks project_invader_marks(const view::View& v, const view::NeighbourMarks& marks,
+                                           const CameraView& camera, f32 width, f32 height) {
+  const auto projected = [&](std::pair<f32, f32> at) -> std::optional<std::pair<f32, f32>> {
     const auto p = ground_to_screen(v, camera, at.first, at.second);
-    if (!p || !(p->x >= 0 && p->y >= 0 && p->x <= width && p->y <= height)) return std::nullopt;
+    if (!p) return std::nullopt;
     return std::pair{p->x, p->y};
   };
   view::NeighbourMarks out;
-  for (const view::MapLabel& l : marks.labels)
-    if (const auto at = on_screen(l.anchor)) {
-      out.labels.push_back(l);
-      out.labels.back().anchor = *at;
-    }
+  for (const view::MapLabel& l : marks.labels) {
+    const auto at = projected(l.anchor);
+    if (!at || !(at->first >= 0 && at->second >= 0 && at->first <= width && at->second <= height)) continue;
+    out.labels.push_back(l);
+    out.labels.back().anchor = *at;
+  }
+  // A route shorter than 24 points on the screen is not worth an arrow.
   for (const view::NeighbourArrow& a : marks.arrows) {
-    const auto from = on_screen(a.from), to = on_screen(a.to);
-    if (from && to) out.arrows.push_back({*from, *to, a.realm});
+    const auto from = projected(a.from), to = projected(a.to);
+    if (from && to && std::hypot(to->first - from->first, to->second - from->second) >= 24.0f)
+      out.arrows.push_back({*from, *to, a.realm});
   }
   return out;
 }

@@ -12,11 +12,12 @@ namespace wq::app {
 // Floaters 30 pixels above their place; rising texts (within a camera distance
 // of 900) 58 pixels above and rising 44 more over their first 2 s.
 void project_floaters(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
-// The neighbours' marks on a screen `width` by `height` points: every label
-// anchor and both ends of every arrow projected from the ground, those that do
-// not project or fall outside the screen left out.
-view::NeighbourMarks project_neighbour_marks(const view::View& view, const view::NeighbourMarks& marks,
-                                             const CameraView& camera, f32 width, f32 height);
+// The outsiders' (the neighbours') marks and routes on a screen `width` by
+// `height` points: every label anchor that projects inside the screen, and
+// every arrow whose two ends project and that stands at least 24 points long
+// on the screen.
+view::NeighbourMarks project_invader_marks(const view::View& view, const view::NeighbourMarks& marks,
+                                           const CameraView& camera, f32 width, f32 height);
 // The start view: its strength (1 in the spawn phase, fading to 0 over the 2 s
 // after it) and, on a screen of the given size, its places, circles and the
 // pointer tile's start check.

@@ -103,11 +103,9 @@ audio::Listener sound_listener(const MatchSession& s) {
   l.camera_distance = snap.camera.distance;
   const CameraView camera = camera_view(snap.camera, snap.width, snap.height);
   l.screen_place = [&view = s.view, camera](f32 x, f32 z) -> std::optional<std::pair<f32, f32>> {
-    const std::optional<render::ScreenPoint> p = ground_to_screen(view, camera, x, z);
-    if (!p) return std::nullopt;
-    const f32 hw = static_cast<f32>(camera.width) / 2, hh = static_cast<f32>(camera.height) / 2;
-    const f32 edge = std::max(std::abs(p->x - hw) / hw, std::abs(p->y - hh) / hh);
-    return std::pair{edge, std::clamp((p->x - hw) / hw, -1.0f, 1.0f)};
+    const std::optional<OffCentre> place = screen_offcentre(view, camera, x, z);
+    if (!place) return std::nullopt;
+    return std::pair{place->off, place->pan};
   };
   return l;
 }
@@ -197,8 +195,6 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     if (!had_winner && s.match.winner && s.replay_writer)
       if (auto wrote = game::write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote)
         replay_failed(s, wrote.error());
-    if (services.hud && services.hud->mission_run)
-      hud::campaign::campaign_run_tick(*services.hud->mission_run, s.match, events, services.hud->story);
     if (s.spread) {
       if (services.after_tick) services.after_tick(s, events);
       s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};

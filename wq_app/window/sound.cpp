@@ -45,6 +45,10 @@ Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem:
   return audio::write_audio_trace_header(audio.engine, path);
 }
 
+Result<void> finish_audio_trace(WindowAudio& audio) {
+  return audio::finish_audio_trace(audio.engine);
+}
+
 namespace {
 
 constexpr std::string_view LOG_MUSIC_REQUESTS = "wq_app::music";

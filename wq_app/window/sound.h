@@ -86,6 +86,8 @@ void write_sound_pace(WindowAudio& audio, bool held, f32 time_scale);
 // The audio trace of `--sound-log`: created with its header; the system's
 // error when it cannot be.
 Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem::path& path);
+// Closes the sound log at the run's end: the first write that failed, if any.
+Result<void> finish_audio_trace(WindowAudio& audio);
 
 // The frame's cues as interface sound requests (a cue of no known kind, or with
 // an argument out of its range, is dropped; the touch layout halves the pan and

@@ -422,8 +422,6 @@ struct Runner {
   bool back = false;
   bool deal = false;
 
-  std::string_view prefix() const { return s.match_script ? "touch match: " : "touch demo: "; }
-
   TouchScreen screen() const {
     return {.width = width, .height = height, .gui = w.gui.get(), .pointer_busy = w.gui_pass.gui_uses_pointer};
   }

@@ -96,25 +96,6 @@ view::AimVerdict tap_verdict(const WindowState& w, std::optional<u32> tile) {
   return view::aim_verdict(s.match, s.local_realm, mode, tile, over_foreign_unit, w.quick_attack);
 }
 
-// What a tap may change: the orders waiting, the armed tool, the notice, the selection.
-struct TapSnapshot {
-  usize orders = 0;
-  ArmedTool tool;
-  std::optional<f32> notice_time;
-  std::optional<u32> selected;
-  usize fleet = 0;
-  friend bool operator==(const TapSnapshot&, const TapSnapshot&) = default;
-};
-TapSnapshot tap_snapshot(const WindowState& w) {
-  const MatchSession& s = *w.session;
-  return {s.pending.size(), s.controls.tool,
-          w.hud.refusal_caption ? std::optional(w.hud.refusal_caption->time) : std::nullopt, s.controls.selected_unit,
-          selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm).size()};
-}
-
-// Whether a tap did something: what it may change differs after it.
-bool tap_had_effect(const TapSnapshot& before, const TapSnapshot& after) { return !(before == after); }
-
 // The tag's kind as the tap sees it: the realm tag names its realm, the attack
 // tag stands over land an attack may take.
 u8 tag_kind_of(const hud::TargetState& t) {
@@ -193,6 +174,24 @@ void send_armed_target(WindowState& w) {
 }
 
 }  // namespace
+
+TapSnapshot tap_snapshot(const WindowState& w) {
+  const MatchSession& s = *w.session;
+  return {.selected = s.controls.selected_unit,
+          .notice_time = w.hud.refusal_caption ? std::optional(w.hud.refusal_caption->time) : std::nullopt,
+          .orders = s.pending.size(),
+          .tool = s.controls.tool.kind,
+          .argument = s.controls.tool.argument};
+}
+
+bool tap_had_effect(const TapSnapshot& before, const TapSnapshot& after) {
+  if (after.orders > before.orders) return true;
+  if (after.selected && after.selected != before.selected) return true;
+  if (after.tool != before.tool) return true;
+  if ((after.tool == TOOL_BUILD || after.tool == TOOL_BOMB) && after.argument != before.argument) return true;
+  if (before.notice_time && after.notice_time) return *before.notice_time != *after.notice_time;
+  return before.notice_time.has_value() || after.notice_time.has_value();
+}
 
 void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   MapTapFacts f{.double_tap = double_tap, .handled_before = w.touch_taps.handled};

@@ -60,6 +60,22 @@ MapTapDecision map_tap_decision(const MapTapFacts& facts);
 // layout's scale).
 bool second_tap_reaches(ui::Pos2 target, ui::Pos2 tap, f32 scale);
 
+// What a tap on the map may change, taken before and after the click it makes:
+// the selected unit (a slot), the HUD's notice (its time while one is shown),
+// the orders waiting and the armed tool with its argument.
+struct TapSnapshot {
+  std::optional<u32> selected;
+  std::optional<f32> notice_time;
+  usize orders = 0;
+  u8 tool = 0;
+  u8 argument = 0;
+};
+TapSnapshot tap_snapshot(const WindowState& w);
+// Whether the tap did something: orders were added; a unit is selected that
+// was not before; the tool's kind changed, or the argument of the build or the
+// bomb tool; a notice was set anew (its time changed), came or went.
+bool tap_had_effect(const TapSnapshot& before, const TapSnapshot& after);
+
 // How a tap on the world came out.
 enum class WorldTapOutcome : u8 { Aimed, SentAtOnce, PickedArmedOrRefused, NothingToDo };
 // "touch: tapped {label} ({armed kind}): ..." for the outcome.

@@ -152,6 +152,14 @@ PointerInput read_pointer_input(const ui::InputState& input) {
           input.pointer.button_released(ui::PointerButton::Primary), input.pointer.interact_pos};
 }
 
+bool pointer_active(const ui::InputState& input) {
+  if (input.pointer.any_down() || input.wheel_delta.x != 0 || input.wheel_delta.y != 0) return true;
+  return std::ranges::any_of(input.raw.events, [](const ui::Event& e) {
+    const auto* touch = std::get_if<ui::event::Touch>(&e);
+    return touch != nullptr && (touch->phase == ui::TouchPhase::Start || touch->phase == ui::TouchPhase::Move);
+  });
+}
+
 void mark_own_sound(ui::Context& ctx, ui::Id id) {
   ctx.data().get_temp_mut_or_default<std::vector<ui::Id>>(OWN_SOUND_KEY).push_back(id);
 }

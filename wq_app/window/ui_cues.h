@@ -101,6 +101,8 @@ struct PointerInput {
   std::optional<ui::Pos2> at;
 };
 PointerInput read_pointer_input(const ui::InputState& input);
+// Whether a button is down, a touch is on the screen or the wheel turned.
+bool pointer_active(const ui::InputState& input);
 
 // Widgets that play a sound of their own list their ids for the pass; the
 // pointer's cues leave them quiet. The window clears the list before each pass.

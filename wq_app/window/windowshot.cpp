@@ -60,8 +60,6 @@ Result<void> save_window_shot(const WindowShotCopy& copy, const gpu::Device& dev
     // The surface's bytes are display values already; only alpha is made opaque.
     pixels[i + 3] = 255;
   }
-  std::error_code ignored;  // a folder that cannot be made shows up as the write's error
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
   if (pixels.size() < row * copy.height) return fail("the shot has the wrong size");
   if (!ascii_iequals(path.extension().string(), ".png"))
     return view::saving_context(fail(fmt::format("no image format is known for the extension \"{}\"", path.extension().string())),

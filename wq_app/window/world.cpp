@@ -14,6 +14,7 @@
 
 #include "wq_app/window/camera_shake.h"
 #include "wq_app/window/cutscene_step.h"
+#include "wq_app/window/frame.h"
 #include "wq_app/window/fleet_upkeep.h"
 #include "wq_app/window/map_tag_marks.h"
 #include "wq_app/window/online_match.h"
@@ -67,12 +68,9 @@ bool lobby_over_match(const WindowState& w) {
 bool match_advancing(const WindowState& w) { return !match_held(w) && !lobby_over_match(w); }
 
 std::pair<u32, u32> logical_window_size(const WindowState& w) {
-  const f32 ppp = gui_scale(w);
-  auto side = [&](u32 pixels) {
-    const f32 points = std::round(static_cast<f32>(pixels) / ppp);
-    return points >= 1.0f ? static_cast<u32>(points) : 1u;
-  };
-  return {side(w.surface_config.width), side(w.surface_config.height)};
+  const view::PointSize size = view::ui_size_points(w.surface_config.width, w.surface_config.height,
+                                                    w.gui->pixels_per_point(), w.hud.hud_scale, native_pixels_per_point(w));
+  return {size.width, size.height};
 }
 
 void focus_camera_on(WindowState& w, f32 x, f32 z, f32 distance) {
@@ -286,9 +284,9 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   }
   project_map_tags(s, c, W, H);
   s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
-  s.screen.world_tags = prepare_world_tags(s, c, W, H);
+  s.screen.world_tags = collect_world_labels(s, c, W, H);
   s.screen.neighbour_marks =
-      project_neighbour_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
+      project_invader_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
   update_start_view(s, camera, time, pw, ph, pointer_tile);
   s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
   // The building paths' tags and cues, where the HUD writes their labels.

@@ -59,7 +59,9 @@ void layout_realm_labels(MatchSession& session, const render::Camera& camera, u3
 // The height the blasts of the last moments shake the camera by, -2..2.
 f32 camera_shake(const WindowState& w);
 
-// The surface's size in interface points, each side at least 1.
+// The surface's size in interface points (`ui_size_points`): over the GUI's
+// pixels per point, or over the window's own scale while the HUD is scaled;
+// each side at least 1.
 std::pair<u32, u32> logical_window_size(const WindowState& w);
 
 // Brings the camera to a ground point and eases its distance towards

@@ -361,6 +361,32 @@ TEST(SoundCommands, TheTraceFile) {
   const Result<void> refused = write_audio_trace_header(engine, "/nonexistent-folder/trace.log");
   ASSERT_FALSE(refused);
   EXPECT_THAT(refused.error().message(), HasSubstr("/nonexistent-folder/trace.log"));
+  // A device is no trace's file: refused, and the engine keeps no trace.
+  const Result<void> device = write_audio_trace_header(engine, "/dev/full");
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.error().chained(), "creating the sound log /dev/full: /dev/full is a character device");
+  EXPECT_FALSE(engine.trace);
+  EXPECT_TRUE(finish_audio_trace(engine));
+}
+
+// A trace whose writes fail says so when it is finished, with the file's name
+// and the system's reason: the run that played it fails, not silently empty.
+TEST(SoundCommands, AFailedTraceWriteIsToldAtTheEnd) {
+  AudioEngine engine;
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  engine.trace = std::make_unique<AudioTrace>(full, "/dev/full");
+  apply_sound_commands(engine, {play(SoundClip::Tap)});
+  const Result<void> done = finish_audio_trace(engine);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error().chained(), "writing the sound log /dev/full: No space left on device");
+  EXPECT_FALSE(engine.trace);
+  // A trace that wrote everything finishes cleanly.
+  const fs::path path = fs::temp_directory_path() / "wq_audio_trace_finish.log";
+  ASSERT_TRUE(write_audio_trace_header(engine, path));
+  apply_sound_commands(engine, {play(SoundClip::Tap)});
+  EXPECT_TRUE(finish_audio_trace(engine));
+  fs::remove(path);
 }
 
 TEST(SoundCommands, HullDetunes) {

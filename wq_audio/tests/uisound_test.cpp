@@ -243,53 +243,5 @@ TEST(UiSound, TheBoardRepeatsAndTheClockSeedIsOdd) {
   EXPECT_EQ(clock_seed() & 1, 1u);
 }
 
-TEST(HoverQueue, OneSoundAHover) {
-  // Frames of requests: each frame's pass and the items (kind, token) that ask in it.
-  struct Frame {
-    u64 pass;
-    std::vector<std::pair<u8, u64>> asks;
-    std::vector<u8> heard;  // the kinds that sound
-  };
-  struct Row {
-    const char* what;
-    std::vector<Frame> frames;
-  };
-  const std::vector<Row> rows = {
-      {"hovered for many frames", {{1, {{3, 7}}, {3}}, {2, {{3, 7}}, {}}, {3, {{3, 7}}, {}}, {4, {{3, 7}}, {}}}},
-      {"asked twice in one pass", {{1, {{3, 7}, {3, 7}}, {3}}}},
-      {"left for a frame and back", {{1, {{3, 7}}, {3}}, {2, {}, {}}, {3, {{3, 7}}, {3}}}},
-      {"one item after another", {{1, {{2, 7}}, {2}}, {2, {{2, 8}}, {2}}, {3, {{2, 7}}, {2}}}},
-      {"kinds apart", {{1, {{1, 7}, {4, 7}}, {1, 4}}, {2, {{1, 7}, {4, 7}}, {}}}},
-  };
-  for (const Row& r : rows) {
-    HoverMemory memory;
-    for (const Frame& f : r.frames) {
-      std::vector<HoverSound> out;
-      for (const auto& [kind, token] : f.asks) queue_ui_sound(memory, f.pass, kind, token, 100, 200, out);
-      std::vector<u8> heard;
-      for (const HoverSound& h : out) {
-        EXPECT_EQ(h.kind, 0) << r.what;
-        heard.push_back(h.argument);
-      }
-      EXPECT_EQ(heard, f.heard) << r.what << ", pass " << f.pass;
-    }
-  }
-}
-
-TEST(HoverQueue, ThePanFollowsTheItemAcrossTheScreen) {
-  struct Row {
-    f32 x, width, pan;
-  };
-  for (const Row& r : {Row{0, 1280, -0.4f}, Row{640, 1280, 0}, Row{1280, 1280, 0.4f}, Row{960, 1280, 0.2f},
-                       Row{2000, 1280, 0.4f}, Row{-50, 1280, -0.4f}, Row{0.5f, 0, 0}, Row{0.75f, 0, 0.2f},
-                       Row{std::nanf(""), 1280, 0}}) {
-    HoverMemory memory;
-    std::vector<HoverSound> out;
-    queue_ui_sound(memory, 1, 3, 9, r.x, r.width, out);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_NEAR(std::bit_cast<f32>(out[0].value), r.pan, 1e-6) << r.x << " over " << r.width;
-  }
-}
-
 }  // namespace
 }  // namespace wq::audio

@@ -122,6 +122,12 @@ CampaignProgress read_campaign_progress(const std::filesystem::path& path) {
   return std::move(*read);
 }
 
+CampaignProgress campaign_progress_in(const std::optional<std::filesystem::path>& folder) {
+  if (!folder) return {};
+  return read_campaign_progress(*folder / "campaign.json");
+}
+
+CampaignProgress load_campaign_progress() { return campaign_progress_in(platform::roaming_dir()); }
 
 std::string campaign_progress_text(const CampaignProgress& progress) {
   // Buffered objects print their entries in the order pushed.

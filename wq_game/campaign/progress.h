@@ -57,6 +57,11 @@ json::Result<u8> read_story_speed(json::Reader& r);
 
 // The file at `path`, or fresh progress for anything that cannot be used.
 CampaignProgress read_campaign_progress(const std::filesystem::path& path);
+// `campaign.json` in `folder`, read as above; fresh progress, with no disk
+// touched, when there is no folder.
+CampaignProgress campaign_progress_in(const std::optional<std::filesystem::path>& folder);
+// `campaign.json` in the roaming data folder, the same way.
+CampaignProgress load_campaign_progress();
 // The file's text: pretty-printed, two blanks an indent, a line feed at the end.
 std::string campaign_progress_text(const CampaignProgress& progress);
 // Writes the record through `path` + ".tmp", making the missing folders first.

@@ -10,6 +10,8 @@
 
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/campaign/progress.h"
+#include "wq_platform/platform.h"
+#include "wq_platform/testing/temp_folder.h"
 
 namespace wq::game {
 namespace {
@@ -67,6 +69,29 @@ TEST_F(CampaignFile, WhatCannotBeUsedReadsAsFreshProgress) {
   }
   EXPECT_EQ(read_campaign_progress(dir_ / "missing.json"), CampaignProgress{}) << "a missing file";
   EXPECT_EQ(read_campaign_progress(dir_), CampaignProgress{}) << "a folder";
+}
+
+// The progress of a folder and of the roaming data folder: the folder's
+// campaign.json, and fresh progress without a folder.
+TEST_F(CampaignFile, TheFileOfAFolderAndOfTheRoamingFolder) {
+  write(R"({"version":1,"skip_tutorials":true})");
+  EXPECT_TRUE(campaign_progress_in(dir_).skip_tutorials);
+  EXPECT_EQ(campaign_progress_in(std::nullopt), CampaignProgress{});
+  EXPECT_EQ(campaign_progress_in(dir_ / "elsewhere"), CampaignProgress{}) << "a folder without the file";
+
+  const fs::path roaming = dir_ / "config" / platform::PRODUCT_FOLDER;
+  fs::create_directories(roaming);
+  ASSERT_TRUE(save_campaign_progress(with_one_mission(), roaming / "campaign.json"));
+  {
+    const platform::testing::ScopedEnv config("XDG_CONFIG_HOME", (dir_ / "config").string());
+    EXPECT_EQ(load_campaign_progress(), with_one_mission());
+  }
+  {
+    // No roaming data folder at all: fresh progress, and nothing is made.
+    const platform::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    const platform::testing::ScopedEnv home("HOME", std::nullopt);
+    EXPECT_EQ(load_campaign_progress(), CampaignProgress{});
+  }
 }
 
 TEST_F(CampaignFile, SavingFreshProgressWritesTheFiveKeysThroughTheTemporaryFile) {

@@ -116,6 +116,8 @@ TEST(ModeWords, GoalClocks) {
       {flag_clocks_line(LeaderClock{"Appenzell Innerrhoden", 200}, 65, 300, false, 0),
        "Appenzell I… 3:20 · you 1:05 · 5:00 wins"},
       {flag_clocks_line(std::nullopt, 65, 300, true, 1800), "you 1:05 · BELL 30:00"},
+      {pass_caption(std::nullopt, 65, 300, false, 0), "THE PASS · you 1:05 · 5:00 wins"},
+      {pass_caption(LeaderClock{"Uri", 200}, 65, 300, true, 95), "THE PASS · Uri 3:20 · you 1:05 · BELL 1:35"},
       {pass_clocks_summary(std::nullopt, 65, 300, false, 0), "THE PASS · you 1:05 · 5:00 wins"},
       {stage_caption(3), "STAGE 3"},
       {start_caption("Appenzell Innerrhoden"), "START Appenzell I…"},
@@ -142,6 +144,25 @@ TEST(ModeWords, StageLines) {
       {count_pair_line(std::nullopt, 2), "you 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// Outside Threat's SIDES sentence: the arrival phrase twice, the place once,
+// and the lobby's name for it gives the same text.
+TEST(ModeWords, TheNeighboursSidesRule) {
+  const struct {
+    std::string_view arrival, place, want;
+  } cases[] = {
+      {"they arrive", "Switzerland",
+       "No win by land until 3:00 after they arrive. SIDES decides who wins: the most land at the bell, 10:00 after "
+       "they arrive (80% ends Free for all early). If no realm is left, Switzerland fell."},
+      {"the Lunar Reich drops", "the world",
+       "No win by land until 3:00 after the Lunar Reich drops. SIDES decides who wins: the most land at the bell, 10:00 "
+       "after the Lunar Reich drops (80% ends Free for all early). If no realm is left, the world fell."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(neighbours_sides_rule(c.arrival, c.place), c.want);
+    EXPECT_EQ(invader_rule_line(c.arrival, c.place), c.want);
+  }
 }
 
 }  // namespace

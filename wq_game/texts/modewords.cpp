@@ -21,11 +21,15 @@ constexpr u32 EARLY_END_PERCENT = 80;
 
 }  // namespace
 
-std::string invader_rule_line(std::string_view event, std::string_view place) {
+std::string neighbours_sides_rule(std::string_view arrival, std::string_view place) {
   return fmt::format(
-      "No win by land until {} after {}. SIDES decides who wins: the most land at the bell, {} after {} ({}% ends "
-      "Free for all early). If no realm is left, {} fell.",
-      format_mm_ss(NO_LAND_WIN_SECONDS), event, format_mm_ss(BELL_SECONDS), event, EARLY_END_PERCENT, place);
+      "No win by land until {0} after {1}. SIDES decides who wins: the most land at the bell, {2} after {1} ({3}% ends "
+      "Free for all early). If no realm is left, {4} fell.",
+      format_mm_ss(NO_LAND_WIN_SECONDS), arrival, format_mm_ss(BELL_SECONDS), EARLY_END_PERCENT, place);
+}
+
+std::string invader_rule_line(std::string_view event, std::string_view place) {
+  return neighbours_sides_rule(event, place);
 }
 
 std::string region_name(std::string_view map) {
@@ -251,9 +255,14 @@ std::string flag_clocks_line(const std::optional<LeaderClock>& leader, u32 own_h
   return out + fmt::format(" · {} wins", format_mm_ss(target_seconds));
 }
 
+std::string pass_caption(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
+                         u32 bell_seconds) {
+  return fmt::format("THE PASS · {}", flag_clocks_line(leader, own_held, target_seconds, late, bell_seconds));
+}
+
 std::string pass_clocks_summary(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                                 u32 bell_seconds) {
-  return fmt::format("THE PASS · {}", flag_clocks_line(leader, own_held, target_seconds, late, bell_seconds));
+  return pass_caption(leader, own_held, target_seconds, late, bell_seconds);
 }
 
 std::string stage_caption(u32 stage) { return fmt::format("{} {}", "STAGE", stage); }

@@ -15,9 +15,11 @@
 
 namespace wq::game {
 
-// "No win by land until 3:00 after {event}. SIDES decides who wins: the most
-// land at the bell, 10:00 after {event} (80% ends Free for all early). If no
-// realm is left, {place} fell."
+// Outside Threat's SIDES sentence: "No win by land until 3:00 after {arrival}.
+// SIDES decides who wins: the most land at the bell, 10:00 after {arrival} (80%
+// ends Free for all early). If no realm is left, {place} fell."
+std::string neighbours_sides_rule(std::string_view arrival, std::string_view place);
+// The same sentence, as the lobby's rule cards ask for it.
 std::string invader_rule_line(std::string_view event, std::string_view place);
 
 // "The world" for the world map, "Switzerland" for the neighbours map, else the key.
@@ -113,7 +115,10 @@ struct LeaderClock {
 // "{leader} {held} · you {held}", then " · BELL {bell}" when late, else " · {target} wins".
 std::string flag_clocks_line(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                              u32 bell_seconds);
-// "THE PASS · " and the flag clocks.
+// "THE PASS · " and the flag clocks: the goal gauge's caption of the Pass.
+std::string pass_caption(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
+                         u32 bell_seconds);
+// The same caption, as the goal gauge asks for it.
 std::string pass_clocks_summary(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                                 u32 bell_seconds);
 // "STAGE {n}".

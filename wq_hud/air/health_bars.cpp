@@ -40,6 +40,16 @@ ui::Rect mini_health_bar(ui::Painter& painter, f32 x, f32 y, f32 w, f32 fraction
   return back;
 }
 
+void pill_button_face(ui::Painter& painter, ui::Rect rect, const ui::Response& response, std::string_view label,
+                      f32 scale) {
+  const ui::CornerRadius radius = health_radius(8.0f * scale);
+  const bool pressed = response.is_pointer_button_down_on();
+  painter.rect_filled(rect, radius, pressed ? ui::Color32::from_rgb(46, 56, 80) : ui::Color32::from_rgb(30, 37, 54));
+  if (pressed) painter.rect_stroke_inside(rect, radius, {1.0f, ui::Color32::from_rgb(196, 204, 222)});
+  painter.text(rect.center(), ui::Align2::center_center(), std::string(label), ui::body_font(15.0f * scale),
+               ui::Color32::from_rgb(242, 244, 248));
+}
+
 void naval_health_bars(ShipHealthStore& store, ui::Painter& painter, const sim::Match& m,
                        std::span<const ShipOnScreen> ships, std::optional<u32> selected,
                        std::span<const u32> further) {

@@ -28,6 +28,10 @@ namespace wq::hud {
 // 0.6, amber above 0.3, else red. Returns its background rectangle.
 ui::Rect mini_health_bar(ui::Painter& painter, f32 x, f32 y, f32 w, f32 fraction);
 
+// A rounded button face, lit while the pointer is held on it, with its label centred.
+void pill_button_face(ui::Painter& painter, ui::Rect rect, const ui::Response& response, std::string_view label,
+                      f32 scale);
+
 // What the ships' bars remember of each ship, by unit id.
 struct ShipHealthMark {
   u32 sinking = 0;

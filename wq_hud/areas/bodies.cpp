@@ -5,6 +5,8 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/windows/panel_window.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"
@@ -169,7 +171,6 @@ void objectives_area_body(ui::Ui& ui, f32 width, const BodyContent& goals) { fix
 namespace {
 
 constexpr ui::Color32 SHARE_CAPTION = ui::Color32::from_rgb(196, 204, 222);
-constexpr f32 SHARE_PANEL_GAP = 8;
 
 void with_item_spacing(ui::Ui& ui, ui::Vec2 spacing) {
   ui::Style style = ui.style();
@@ -196,15 +197,9 @@ void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close,
   const f32 width = std::max(updates_sheet_width(shape), 0.0f);
   const f32 s = shape.touch ? shape.scale : 1.0f;
   fixed_width_column(ui, width, false, [&](ui::Ui& column) {
-    column.horizontal([&](ui::Ui& row) {
-      ui::Label(ui::LayoutJob::simple_singleline(std::string(UPDATES_SHEET_TITLE), ui::display_font(18 * s),
-                                                 ui::Color32::from_rgb(242, 244, 248)))
-          .ui(row);
-      const ui::ButtonSpec close_button{.scale = shape.touch ? std::optional<f32>(shape.scale) : std::nullopt, .label = "Close"};
-      const ui::ButtonMetrics metrics = ui::button_metrics(row.painter(), row.ctx(), close_button);
-      row.add_space(std::max(row.available_rect_before_wrap().width() - metrics.alloc_size.x, 0.0f));
-      if (ui::lit_button(row, close_button).clicked()) close = true;
-    });
+    if (const std::optional<ui::Response> button = sheet_title_bar(column, UPDATES_SHEET_TITLE, true, shape.touch, s);
+        button && button->clicked())
+      close = true;
     if (!shape.no_separator) {
       const ui::Rect line = column.allocate_exact_size({width, 1}, ui::Sense::hover()).first;
       column.painter().hline(line.min.x, line.max.x, line.center().y, ui::Stroke{1, ui::Color32::from_rgb(70, 78, 96)});

@@ -99,6 +99,7 @@ void objectives_area_body(ui::Ui& ui, f32 width, const BodyContent& goals);
 // sent with each attack" (13 × `scale`), then the preset row and the stepper
 // row, each a horizontal row.
 inline constexpr std::string_view SHARE_PANEL_CAPTION = "Share of your troops sent with each attack";
+inline constexpr f32 SHARE_PANEL_GAP = 8;
 void share_panel_body(ui::Ui& ui, f32 scale, const BodyContent& presets, const BodyContent& stepper);
 
 // "updates_sheet": min(560s, W − 32s) wide in the touch layout (s its scale),

@@ -23,18 +23,7 @@ ui::Id back_request_id() { return ui::Id::make("hud_back_request"); }
 
 bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
                           HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state) {
-  if (!local || *local >= match.realm_rules.size() || *local >= match.players.size()) return true;
-  const u8 culture = static_cast<u8>(sim::realm_culture(match, *local));
-  const ui::Rect screen = ctx.screen_rect();
-  const research::ResearchLayout layout = research::research_layout(screen.width(), screen.height());
-  const ui::Area area = ui::Area(ui::Id::make("research_screen")).order(ui::Order::Middle).fixed_pos(layout.block.min);
-  ctx.move_to_top(area.layer());
-  bool close = false;
-  area.show(ctx, [&](ui::Ui& ui) {
-    research::draw_research_screen(layout, layout.s, state, ctx.input().time, close, match, *local, sounds, out, ui,
-                                   culture);
-  });
-  return close;
+  return research::show_research_screen(ctx, match, local, state, sounds, out);
 }
 
 bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {

@@ -41,11 +41,10 @@ void jam_static_block_area(ui::Context& ctx, std::string_view panel, usize piece
 }
 
 void draw_jam_static(ui::Context& ctx, Hud& hud, const HudInput& in, const ui::PanelRects& panels) {
-  if (!in.match || !in.local_realm || *in.local_realm >= in.match->players.size()) return;
+  if (!in.match || !in.local_realm || !in.jam_veil) return;
   const sim::Match& m = *in.match;
-  const u16 local = *in.local_realm;
-  const auto [jammed, end] = sim::jammed_until(m, local);
-  if (!jammed) return;
+  // The label counts down to the jam's end tick.
+  const u32 end = sim::jammed_until(m, *in.local_realm).second;
   const std::optional<ui::TextureId> texture = jam_static_texture(ctx, hud);
   if (!texture) return;
   const f32 t = in.anim_time;
@@ -57,8 +56,7 @@ void draw_jam_static(ui::Context& ctx, Hud& hud, const HudInput& in, const ui::P
     const std::vector<ui::Rect> pieces = jam_block_pieces(panel.rect, hole);
     for (usize i = 0; i < pieces.size(); ++i) jam_static_block_area(ctx, panel.name, i, pieces[i]);
   }
-  jam_static_screen(ctx, *texture, t, shake, jam_static_label(end, m.tick),
-                    sim::realm_culture(m, local) == sim::Culture::Greece);
+  jam_static_screen(ctx, *texture, t, shake, jam_static_label(end, m.tick), in.jam_veil->greek);
 }
 
 }  // namespace wq::hud

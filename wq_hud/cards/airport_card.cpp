@@ -26,6 +26,7 @@
 #include "wq_sim/map.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 
@@ -176,8 +177,11 @@ void airport_level_button(ui::Ui& ui, const sim::Match& m, u32 slot, HudActions&
                                      : fmt::format("\u25b2 {} \u00b7 {}", next, game::format_compact_number(price));
   std::string hover = adds_wing ? "Add a level to this building at once; its wing's planes land in the hangar with it."
                                 : "Past level 10 a level adds 2 cargo planes; fighters stay at 10 wings.";
+  // As wide as its label; 28 points high on the desktop, a touch control's height on touch.
+  const ui::UiMetrics metrics = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop());
+  const ui::ButtonSize size = ui::button_size::MinWidth{0, metrics.is_touch ? metrics.interact_height : 28.0f};
   if (card_order_button(ui, text, ui::ButtonKind::Plain, refusal ? std::string(*refusal) : std::move(hover), !refusal,
-                        "U"))
+                        "U", size))
     actions.push_back(hud_action::Order{sim::actions::Build{UnitKind::Airport, u.tile}});
   eta_line(ui, m, u.owner, price);
   demolish_confirm(ui, hud, unit, actions);

@@ -15,6 +15,7 @@
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
@@ -232,9 +233,9 @@ std::optional<std::string> answer_wanderburg_line(const sim::Match& m, u16 realm
   f64 gold = 2 * sim::nuke_price(m, realm, sim::NukeKind::Atom);
   for (const sim::UnitKind kind : {sim::UnitKind::MissileSilo, sim::UnitKind::Reactor})
     if (sim::count_realm_units(m, realm, kind) == 0) gold += sim::build_price(m, realm, kind);
-  // Gold a minute: the per-tick income of the realm times 600 ticks.
+  // Gold a minute: the realm's income a minute from its workers and its kind.
   std::string line = fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income", game::format_compact_number(gold),
-                                 income_time_words(gold, sim::gold_income(m, realm).first * 600.0));
+                                 income_time_words(gold, sim::income_per_minute(you.workers, you.kind)));
   if (const std::optional<sim::WanderburgStatus> s = sim::wanderburg_state(m, slot))
     line += fmt::format(" \u00b7 a siege at {} to 1: {} at its ring", 2, game::format_compact_number(2 * s->own));
   return line;

@@ -15,12 +15,15 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/slider.h"
 
 namespace wq::hud {
 
 namespace {
 
 constexpr f32 GAUGE_RADIUS = 6;
+// The ticks' colour as stored: already premultiplied.
+constexpr ui::Color32 GAUGE_TICK = ui::Color32::from_rgba_premultiplied(11, 13, 21, 170);
 // The eight outline offsets of a gauge's texts, in their drawing order.
 constexpr std::array<std::pair<f32, f32>, 8> OUTLINE{
     {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
@@ -42,7 +45,7 @@ ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Colo
   if (f > 0) p.rect_filled({bar.min, {bar.min.x + std::max(f * width, 6.0f), bar.max.y}}, round, fill);
   for (int i = 1; i <= 9; ++i) {
     const f32 x = bar.min.x + i * width / 10;
-    p.line_segment({x, bar.min.y + 1}, {x, bar.max.y - 1}, {1.0f, ui::Color32::from_rgba_premultiplied(7, 9, 14, 170)});
+    p.line_segment({x, bar.min.y + 1}, {x, bar.max.y - 1}, {1.0f, GAUGE_TICK});
   }
   p.rect_stroke_inside(bar, round, {1.0f, ui::RIM});
   const f32 cy = bar.center().y;
@@ -87,6 +90,12 @@ ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::stri
   return bubble;
 }
 
+ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
+  return ui::Label(
+             ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(touch ? 24 * scale : 34), ui::AMBER))
+      .ui(ui);
+}
+
 ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
   return ui
       .horizontal([&](ui::Ui& row) {
@@ -99,6 +108,21 @@ ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
         ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(row);
       })
       .response;
+}
+
+void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool enabled, bool hovered) {
+  // The toolkit's sliders paint their step buttons with the same face.
+  ui::paint_step_button(painter, rect, minus, enabled, hovered);
+}
+
+bool stepper_button(ui::Ui& ui, f32 width, f32 height, bool minus, bool enabled) {
+  const auto [rect, response] = ui.allocate_exact_size({width, height}, enabled ? ui::Sense::click() : ui::Sense::hover());
+  const bool fired = ui::held_repeat(ui, response, enabled);
+  paint_stepper_face(ui.painter(), rect, minus, enabled, response.hovered() && enabled);
+  const std::string_view label = minus ? "-" : "+";
+  ui::button_widget_info(response, enabled, label);
+  ui::paint_focus_ring(ui, response, rect, 6, false, 1, label, false);
+  return fired;
 }
 
 void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
@@ -122,9 +146,9 @@ void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
 }
 
 bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled,
-                       std::string hotkey) {
+                       std::string hotkey, ui::ButtonSize size) {
   const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
-    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey),
+    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey), .size = size,
                                   .kind = enabled ? kind : ui::ButtonKind::Muted});
   }).inner;
   // A greyed button says why in its hover.

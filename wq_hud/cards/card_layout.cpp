@@ -13,6 +13,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/fit_text.h"
+#include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/switches.h"
@@ -33,6 +34,8 @@ constexpr ui::Color32 CARD_LAYOUT_EDGE = ui::Color32::from_rgb(58, 68, 92);
 ui::CornerRadius card_layout_corner(f32 s) {
   return ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::round(10 * s)));
 }
+
+f32 card_layout_32nds(f32 v) { return std::round(v * 32) / 32; }
 
 }  // namespace
 
@@ -68,6 +71,78 @@ void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title,
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(lines[i])));
     y += shown[i]->size().y;
   }
+}
+
+bool switch_row(ui::Ui& ui, f32 s, std::string_view title, std::optional<std::string_view> detail, bool& value) {
+  const f32 w = ui.available_width();
+  const f32 wrap = std::max(w - 82 * s, 60.0f);
+  const bool enabled = ui.is_enabled();
+  const ui::Color32 title_colour = enabled ? CARD_LAYOUT_LIGHT : CARD_LAYOUT_DIM;
+  const auto head = ui.ctx().layout_wrapped(std::string(title), ui::body_font(15 * s), title_colour, wrap);
+  std::shared_ptr<const ui::Galley> note;
+  if (detail) note = ui.ctx().layout_wrapped(std::string(*detail), ui::body_font(13 * s), CARD_LAYOUT_PALE, wrap);
+  const f32 text_block = head->size().y + (note ? note->size().y + 2 : 0);
+  const f32 height = std::max(20 * s + text_block, 48 * s);
+  auto [rect, response] = ui.allocate_exact_size({w, height}, ui::Sense::click());
+  ui::Painter& p = ui.painter();
+  const bool pressed = enabled && response.is_pointer_button_down_on();
+  p.rect_filled(rect, card_layout_corner(s), pressed ? CARD_LAYOUT_PRESSED : CARD_LAYOUT_GROUND);
+  p.rect_stroke(rect, card_layout_corner(s), ui::Stroke{1, CARD_LAYOUT_EDGE});
+  const f32 left = rect.min.x + 14 * s;
+  const f32 top = rect.center().y - text_block / 2;
+  p.galley({left, top}, head, title_colour);
+  if (note) p.galley({left, top + head->size().y + 2}, note, CARD_LAYOUT_PALE);
+  const f32 cx = rect.max.x - 14 * s - 23 * s;
+  const ui::Rect knob = ui::Rect::from_center_size({cx, rect.center().y}, {46 * s, 26 * s});
+  ui::icon_toggle(p, knob, value, enabled ? ui::SwitchMode::Normal : ui::SwitchMode::Dimmed, response.hovered(), true,
+                  s);
+  bool flipped = false;
+  if (enabled && response.clicked()) {
+    value = !value;
+    response.mark_changed();
+    flipped = true;
+  }
+  ui::settings_control(response, enabled, value, title);
+  ui::paint_focus_ring(ui, response, rect, 10 * s, true, s, title, false);
+  return flipped;
+}
+
+bool check_row(ui::Ui& ui, ui::Vec2 size, f32 s, std::optional<std::string_view> title,
+               std::optional<std::string_view> detail, u8 state, bool& value) {
+  const bool live = state == 0 && ui.is_enabled();
+  auto [rect, response] = ui.allocate_exact_size(size, live ? ui::Sense::click() : ui::Sense::hover());
+  ui::Painter& p = ui.painter();
+  const ui::SwitchMode mode = state == 0 ? ui::SwitchMode::Normal : state == 1 ? ui::SwitchMode::Dimmed : ui::SwitchMode::Locked;
+  const ui::Rect knob{{rect.min.x, rect.center().y - 13 * s}, {rect.min.x + 46 * s, rect.center().y + 13 * s}};
+  const f32 right = ui::icon_toggle(p, knob, value, mode, live && response.hovered(), true, s);
+  const f32 start = right + 12 * s;
+  const f32 wrap = std::max(rect.max.x - start, 40 * s);
+  const ui::Color32 title_colour = state == 1 ? CARD_LAYOUT_DIM : CARD_LAYOUT_LIGHT;
+  const ui::Color32 detail_colour = state == 1 ? CARD_LAYOUT_DIM : CARD_LAYOUT_PALE;
+  std::shared_ptr<const ui::Galley> head, note;
+  if (title) head = ui.ctx().layout_wrapped(std::string(*title), ui::body_font(15 * s), title_colour, wrap);
+  if (detail) {
+    const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ui.ctx());
+    const ui::Wording words = ui::touch_wording(metrics && metrics->is_touch, *detail);
+    note = ui::ellipsize_text(ui.ctx(), words.text(), ui::body_font(13 * s), detail_colour, wrap, title ? 1 : 2);
+  }
+  const f32 block = (head ? head->size().y : 0) + (head && note ? 2 : 0) + (note ? note->size().y : 0);
+  f32 y = rect.center().y - block / 2;
+  if (head) {
+    p.galley({start, y}, head, title_colour);
+    y += head->size().y + 2;
+  }
+  if (note) p.galley({start, y}, note, detail_colour);
+  bool flipped = false;
+  if (live && response.clicked()) {
+    value = !value;
+    response.mark_changed();
+    flipped = true;
+  }
+  const std::string label(title.value_or(detail.value_or("")));
+  ui::settings_control(response, live, state == 2 ? false : value, label);
+  ui::paint_focus_ring(ui, response, rect, 8 * s, true, s, label, false);
+  return flipped;
 }
 
 void scrub_drag_step(f32& remainder, f32 dx, f32 s, u32& value, u32 low, u32 high) {
@@ -122,6 +197,45 @@ bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high, std::string
                                                 label.empty() ? number : fmt::format("{} {}", label, number)));
   });
   return changed || value != entry;
+}
+
+usize button_grid_columns(usize count, f32 width, f32 cell, f32 s) {
+  if (count == 0) return 1;
+  const f32 gap = 8 * s;
+  usize columns = static_cast<usize>(std::max(1.0f, std::floor((width + gap) / (cell + gap))));
+  const usize rows = (count + columns - 1) / columns;
+  columns = (count + rows - 1) / rows;
+  return std::max<usize>(columns, 1);
+}
+
+std::optional<usize> button_grid(ui::Ui& ui, f32 s, std::span<const GridButton> buttons) {
+  std::optional<usize> hit;
+  if (buttons.empty()) return hit;
+  f32 widest = 0;
+  for (const GridButton& b : buttons)
+    widest = std::max(widest, ui.ctx().layout_no_wrap(b.label, ui::body_font(15 * s), CARD_LAYOUT_LIGHT)->size().x);
+  const f32 cell = std::max(26 * s + widest, 64 * s);
+  const f32 width = ui.available_width();
+  const usize columns = button_grid_columns(buttons.size(), width, cell, s);
+  const f32 gap = 8 * s;
+  const f32 button = (width - gap * static_cast<f32>(columns - 1)) / static_cast<f32>(columns);
+  const ui::Id group = ui::focus_group_frame(ui.ctx(), ui.id().value());
+  for (usize first = 0; first < buttons.size(); first += columns) {
+    if (first > 0) ui.add_space(card_layout_32nds(gap));
+    ui.horizontal([&](ui::Ui& row) {
+      for (usize i = first; i < std::min(buttons.size(), first + columns); ++i) {
+        if (i > first) row.add_space(gap);
+        const ui::ButtonSpec spec{.scale = s,
+                                  .label = buttons[i].label,
+                                  .second_line = buttons[i].detail,
+                                  .size = ui::button_size::Fixed{button, 48 * s},
+                                  .kind = buttons[i].kind};
+        if (ui::lit_button(row, spec).clicked()) hit = i;
+      }
+    });
+  }
+  ui::focus_keys_step(ui.ctx(), group);
+  return hit;
 }
 
 std::vector<std::vector<usize>> pause_menu_rows(std::span<const u8> kinds) {

@@ -242,8 +242,8 @@ std::vector<u32> shift_all_list(const sim::Match& m, u16 realm, PickKind pick, u
       anchor_covered = true;
       continue;
     }
-    const f32 dx = static_cast<f32>(u.tile % width) + 0.5f - px;
-    const f32 dy = static_cast<f32>(u.tile / width) + 0.5f - py;
+    const auto [cx, cy] = tile_centre(width, u.tile);
+    const f32 dx = cx - px, dy = cy - py;
     others.emplace_back(dx * dx + dy * dy, u.tile);
   }
   std::ranges::sort(others);

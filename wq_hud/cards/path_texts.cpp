@@ -301,7 +301,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "at the first level (a plain SAM: {}), more with each level, and each hit downs {} planes more. "
                          "Against bombs and warheads it hits {} (plain: {}): better at planes, worse at bombs.",
                          price, fit, path_percent(flak_hit_chance(1) * 100),
-                         path_percent(sim::sam_level_hit_chance(1, false) * 100), sim::FLAK_SALVO_MORE,
+                         path_percent(sam_hit_chance(1) * 100), sim::FLAK_SALVO_MORE,
                          path_percent(sim::FLAK_BOMB_HIT * 100), path_percent(sim::SAM_BOMB_HIT * 100));
     case AUTOLOADER:
       return fmt::format("Autoloader, {}, fitted in {}. A second rack: the SAM holds {} shot more than its level gives, "

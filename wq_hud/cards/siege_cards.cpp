@@ -9,6 +9,7 @@
 #include "wq_hud/feed/wave_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/count_labels.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/msgbar/placement.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
@@ -67,11 +68,10 @@ std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optio
   ArrivalCardData d;
   d.seconds = whole_seconds_up(remaining);
   d.share = std::min(1.0f, static_cast<f32>(remaining) / static_cast<f32>(ARRIVAL_SHARE_TICKS));
+  // The second realm of every entry, repeats kept; one naming no realm of the match is left out.
   std::vector<u16> arriving;
-  // An entry naming no realm of the match is left out.
-  for (const sim::WaveEntry& e : plan->entries)
-    if (e.nation < m.players.size()) arriving.push_back(e.nation);
-  d.arriving = realm_name_list(m, arriving);
+  for (const sim::WaveEntry& e : plan->entries) arriving.push_back(e.nation);
+  d.arriving = realm_names_of(m, arriving);
   d.wave = arrival_wave_names(m, plan->launch_at);
   d.colour = SIEGE_CARD_LIGHT;
   if (local && *local < m.players.size() && m.players[*local].in_team && m.settings.vs_ai)
@@ -87,6 +87,11 @@ std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tic
     if (e.through != 0 && e.via < m.players.size() && std::find(firsts.begin(), firsts.end(), e.via) == firsts.end())
       firsts.push_back(e.via);
   return realm_name_list(m, firsts);
+}
+
+TopBand top_band(const ui::Context& ctx, const Hud& hud) {
+  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
+  return msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
 }
 
 }  // namespace wq::hud

@@ -1,12 +1,14 @@
 #pragma once
 // The mode cards' data: the siege of the keep on the flag tile, the Pass's
-// title and the neighbours' arrival with its countdown.
+// title and the neighbours' arrival with its countdown; and the top band
+// between the realm panel and the clock.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/msgbar/placement.h"
 
 namespace wq::sim {
 struct Match;
@@ -44,5 +46,10 @@ std::string pass_title(const sim::Match& match, u16 realm);
 std::optional<ArrivalCardData> arrival_card_data(const sim::Match& match, std::optional<u16> local);
 // The distinct first realms of the marked entries when the record's arrival is at `arrival_tick`.
 std::vector<std::string> arrival_wave_names(const sim::Match& match, u32 arrival_tick);
+// The band the message bar's own placement takes (`msgbar_band`) with its top
+// 12 from the screen's, lowered by 60 × the scale under the phone layout's top
+// row: between the recorded "realm" and "clock" rectangles, each only when it
+// starts within 60 of that top.
+TopBand top_band(const ui::Context& ctx, const Hud& hud);
 
 }  // namespace wq::hud

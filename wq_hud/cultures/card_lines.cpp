@@ -40,10 +40,6 @@ f64 greek_research_cut() {
 // How much faster a Polish attack takes plains, in per cent.
 f64 cavalry_percent() { return (sim::POLISH_CAVALRY_SPEED - 1) * 100; }
 // The culture's item: the seconds from playing it to its effect, the minutes between charges.
-u32 card_item_seconds(u8 culture) {
-  const sim::CultureCard* card = sim::culture_by_id(culture);
-  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
-}
 u32 card_charge_minutes(u8 culture) {
   const sim::CultureCard* card = sim::culture_by_id(culture);
   return card != nullptr ? card->charge_ticks / (sim::TICKS_A_SECOND * 60) : 0;
@@ -98,13 +94,13 @@ CultureCardLines culture_card_lines(u8 culture) {
            fmt::format("Workers earn {}% less", share((1 - sim::EGYPT_WORKER_PAY) * 100)), ""};
       break;
     case 2:
-      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(card_item_seconds(culture))),
+      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(sim::item_seconds(culture))),
            fmt::format("Plains taken {}% faster", share(cavalry_percent())),
            fmt::format("Camp: attacks {}% faster", share(camp_percent())), "",
            fmt::format("Growth {}% slower", share((1 - sim::POLAND_GROWTH) * 100)), ""};
       break;
     case 3:
-      l = {fmt::format("Land under posts, {}", card_seconds_text(card_item_seconds(culture))),
+      l = {fmt::format("Land under posts, {}", card_seconds_text(sim::item_seconds(culture))),
            fmt::format("Hills: attackers lose {}% more", share((sim::SWISS_HILLS_LOSS - 1) * 100)),
            fmt::format("Gotthard: guns reach {} tiles", share(sim::GOTTHARD_GUN_REACH)), "", fmt::format("Your attacks lose {}% more", share((sim::SWISS_ATTACK_LOSS - 1) * 100)),
            ""};
@@ -138,7 +134,7 @@ std::string culture_special_line(const sim::CultureCard& card) {
   if (card.item_kind == sim::ItemKind::TrojanHorse)
     return fmt::format(
         "Trojan Horse: a horse lands on an enemy coast with {}% of your home troops, {} s after everyone is told",
-        share(sim::TROJAN_HORSE_SHARE * 100), card.item_ticks / sim::TICKS_A_SECOND);
+        share(sim::TROJAN_HORSE_SHARE * 100), sim::item_seconds(card.id));
   return std::string(card.item_text);
 }
 

@@ -25,10 +25,4 @@ std::optional<std::string> culture_uniques_text(u8 culture) {
   return text;
 }
 
-std::string_view item_kind_name(sim::ItemKind kind) {
-  static constexpr std::array<std::string_view, sim::ITEM_KIND_COUNT> NAMES{
-      "Dates and Milk", "Winged Hussars", "Réduit", "Trojan Horse", "Freedom Delivery", "Military Parade"};
-  return NAMES[static_cast<usize>(kind)];
-}
-
 }  // namespace wq::hud

@@ -19,11 +19,12 @@ inline constexpr u8 NO_CARD = 254;
 
 using sim::CultureCard;
 using sim::culture_by_id;
+using sim::culture_in_game;
 
 // The names of the research projects the culture knows from the start, joined
 // as a list ("Rocketry and Engineering"); none without a record or a project.
 std::optional<std::string> culture_uniques_text(u8 culture);
 // The item's title on the cards, by the record's item kind.
-std::string_view item_kind_name(sim::ItemKind kind);
+using sim::item_kind_name;
 
 }  // namespace wq::hud

@@ -38,6 +38,7 @@ struct HandState {
   std::string burst_text;  // while the label is a text
   f32 burst_label_time = 0;
   std::optional<ui::Pos2> burst_target;
+  std::optional<ui::Pos2> burst_source;  // where the played card flies from; none: its slot in the hand
   f32 burst_start = 0;
   bool burst_card_out = false;  // the played card is kept out of the fan
   u8 burst_item = 0;

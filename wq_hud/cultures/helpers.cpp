@@ -14,6 +14,27 @@
 
 namespace wq::hud {
 
+namespace {
+
+constexpr std::array<std::string_view, 6> SPECIAL_CARD_NAMES{"Dates and Milk", "Winged Hussars",   "R\u00e9duit",
+                                                              "Trojan Horse",   "Freedom Delivery", "Military Parade"};
+
+}  // namespace
+
+std::vector<CardTextLine> culture_card_text(ui::Context& ctx, const CardTextInput& in, f32 wrap_width) {
+  std::vector<CardTextLine> out;
+  if (!in.heading) {
+    out.push_back({layout_text_galley(ctx, in.name, ui::display_font(16), ui::LIGHT_TEXT, wrap_width), ui::LIGHT_TEXT});
+  } else {
+    out.push_back({layout_text_galley(ctx, *in.heading, ui::body_font(13), ui::LIGHT_TEXT, wrap_width), ui::LIGHT_TEXT});
+    if (in.sub_line) out.push_back({layout_line_galley(ctx, in.name, ui::body_font(11), in.accent), in.accent});
+  }
+  if (!in.note.empty()) out.push_back({layout_line_galley(ctx, in.note, ui::body_font(11), in.accent), in.accent});
+  if (!in.footer.empty())
+    out.push_back({layout_text_galley(ctx, in.footer, ui::body_font(12), ui::SOFT_OUTLINE, wrap_width), ui::SOFT_OUTLINE});
+  return out;
+}
+
 void push_bullet_item(BulletList& list, u8 glyph, std::string_view text, ui::Color32 text_colour,
                       ui::Color32 glyph_colour) {
   if (list.overflow) return;
@@ -33,6 +54,22 @@ void push_bullet_item(BulletList& list, u8 glyph, std::string_view text, ui::Col
   list.y += h + 6 * list.unit + list.gap / 2;
 }
 
+std::shared_ptr<const ui::Galley> heritage_title_galley(ui::Context& ctx, usize culture_index, f32 font_size,
+                                                        ui::Rect header, f32 unit) {
+  if (culture_index >= SPECIAL_CARD_NAMES.size()) return nullptr;
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(SPECIAL_CARD_NAMES[culture_index]), ui::display_font(font_size),
+                                            ui::LIGHT_TEXT, header.width() - 6 * unit);
+  job.wrap.max_rows = 3;
+  job.wrap.overflow_character = U'\u2026';
+  return ctx.layout(std::move(job));
+}
+
+void paint_centred_line(ui::Painter& painter, f32 x, f32 y, std::string_view text, f32 font_size) {
+  if (text.empty()) return;
+  const auto g = painter.ctx().layout_no_wrap(std::string(text), ui::display_font(font_size), ui::LIGHT_TEXT);
+  painter.galley({x - g->size().x / 2, y}, g, ui::LIGHT_TEXT);
+}
+
 std::string_view culture_back_label(bool timed, bool chosen) {
   if (!timed) return "Back";
   return chosen ? "Chosen" : "Skip";
@@ -45,6 +82,13 @@ ui::Response culture_back_button(ui::Ui& ui, bool timed, bool chosen, bool& leav
   ui::Response r = ui::lit_button(ui, spec);
   if (r.clicked()) leave = true;
   return r;
+}
+
+void culture_back_row(ui::Ui& ui, bool timed, bool chosen, bool& leave) {
+  const ui::Layout outer = ui.layout();
+  const bool rtl = outer.prefer_right_to_left() || (!outer.is_horizontal() && outer.cross_align == ui::Align::Max);
+  ui.with_layout(rtl ? ui::Layout::right_to_left(ui::Align::Center) : ui::Layout::left_to_right(ui::Align::Center),
+                 [&](ui::Ui& row) { culture_back_button(row, timed, chosen, leave); });
 }
 
 }  // namespace wq::hud

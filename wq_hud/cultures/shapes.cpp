@@ -7,7 +7,6 @@
 #include <utility>
 #include <variant>
 
-#include "wq_view/draw/geometry.h"
 
 namespace wq::hud {
 
@@ -167,18 +166,15 @@ void tilt_shape(ui::Shape shape, const CardTilt& tilt, f32 opacity, std::vector<
       [&](auto& s) {
         using S = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<S, ui::CircleShape>) {
-          // A circle turns into the ring of its points seen through the tilted camera.
+          // A circle turns into the ring of its points, each projected as every other point is.
           const u32 n = static_cast<u32>(std::clamp(static_cast<int>(1.6F * s.radius), 12, 40));
-          const view::TiltedCamera camera{.pivot = {tilt.pivot.x, tilt.pivot.y},
-                                          .offset = {tilt.offset.x, tilt.offset.y},
-                                          .alpha = tilt.pitch,
-                                          .beta = tilt.yaw,
-                                          .gamma = tilt.roll,
-                                          .distance = tilt.viewer_distance};
           std::vector<ui::Pos2> points;
           points.reserve(n);
-          for (const view::Point2 p : view::tilted_ring_points(0, n, n, s.radius, {s.center.x, s.center.y}, camera))
-            points.push_back({p.x, p.y});
+          for (u32 i = 0; i < n; ++i) {
+            const f32 angle = static_cast<f32>(i) / static_cast<f32>(n) * (2 * std::numbers::pi_v<f32>);
+            points.push_back(
+                tilt_point({s.center.x + s.radius * std::cos(angle), s.center.y + s.radius * std::sin(angle)}, tilt));
+          }
           out.push_back(ui::PathShape{std::move(points), true, tilt_fade(s.fill, opacity),
                                       {s.stroke.width, tilt_fade(s.stroke.color, opacity)}});
         } else if constexpr (std::is_same_v<S, ui::LineSegmentShape>) {

@@ -12,10 +12,7 @@ const sim::Realm& named_realm(const sim::Match& match, u16 id) {
   return match.players[id];
 }
 
-MapPoint tile_middle(const sim::Match& match, u32 tile) {
-  const u32 w = match.map->width;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
+MapPoint tile_middle(const sim::Match& match, u32 tile) { return tile_centre(match.map->width, tile); }
 
 void bar_push(Hud& hud, const sim::Match& match, MsgBarEntry entry, FeedPriority urgency, f32 now) {
   const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(match.tick) / 10.0) : now;

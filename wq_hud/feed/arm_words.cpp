@@ -13,10 +13,7 @@ namespace wq::hud::arms {
 
 std::string clock_to(const sim::Match& m, u32 tick) { return game::format_clock(tick > m.tick ? tick - m.tick : 0); }
 
-MapPoint centre(const sim::Match& m, u32 tile) {
-  const u32 w = m.map->width;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
+MapPoint centre(const sim::Match& m, u32 tile) { return tile_centre(m.map->width, tile); }
 
 bool concerns(const sim::Match& m, u16 local, u16 other) {
   if (other == 0 || other == local) return false;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/list_builders.h"
 
 namespace wq::hud {
 namespace {
@@ -62,9 +63,7 @@ std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> ch
   } else {
     std::stable_sort(refs.begin(), refs.end(), by_rank);
   }
-  std::vector<ChronicleEntry> out;
-  for (usize i = 0; i < shown; ++i) out.push_back(*refs[i]);
-  return out;
+  return copy_sorted_entries<ChronicleEntry>(std::span<const ChronicleEntry* const>(refs).first(shown));
 }
 
 std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle) {

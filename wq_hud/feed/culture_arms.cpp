@@ -201,17 +201,6 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
                           colour, static_cast<u8>(own ? 2 : 0)};
 }
 
-std::string_view item_name(sim::ItemKind k) {
-  switch (k) {
-    case sim::ItemKind::Rations:
-      return "Dates and Milk";
-    case sim::ItemKind::GreatRaid:
-      return "Winged Hussars";
-    default:
-      return "R\u00e9duit";
-  }
-}
-
 std::string_view keep_blow_words(const sim::KeepBlow& blow) {
   const auto* bomb = std::get_if<sim::KeepBlow::Bomb>(&blow.value);
   if (bomb == nullptr) return "an air strike";
@@ -520,7 +509,7 @@ std::optional<CultureEventLine> culture_event_message(const sim::Match& m, std::
   if (const auto* e = event.get_if<ev::ItemUsed>()) return item_used(w, *e);
   if (const auto* e = event.get_if<ev::ItemEnded>()) {
     if (!w.own(e->player) || static_cast<u8>(e->item) > 2) return std::nullopt;
-    return CultureEventLine{fmt::format("{} ends", item_name(e->item)), std::nullopt, CULT_SLATE, 1};
+    return CultureEventLine{fmt::format("{} ends", sim::item_kind_name(e->item)), std::nullopt, CULT_SLATE, 1};
   }
   if (auto line = keep_and_camp(w, event)) return line;
   return leaders_and_more(w, event);

@@ -60,10 +60,7 @@ bool retake_running(const sim::Match& m, u16 attacker, u16 target) {
   return false;
 }
 
-MapPoint feed_tile_centre(const sim::Match& m, u32 tile) {
-  const u32 w = m.map->width;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
+MapPoint feed_tile_centre(const sim::Match& m, u32 tile) { return tile_centre(m.map->width, tile); }
 
 void attack_started(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::AttackStarted& e, u8 priority) {
   const u16 you = *turn.local;

@@ -26,8 +26,9 @@ inline constexpr f32 NEWS_STALE_SECONDS = 60.0f;
 inline constexpr u32 NEWS_GAP_TICKS = 200;
 inline constexpr u32 NEWS_STALE_TICKS = 600;
 
-// The clock messages are stamped and aged by: the caller's, or the match's
-// tick (0.1 s a tick) when the feed runs on the match clock.
+// The clock messages are aged by: the caller's, or the match's tick (0.1 s a
+// tick) when the feed runs on the match clock. Every message is stamped with
+// the caller's time.
 f32 message_clock(const Hud& hud, const sim::Match& match, f32 now);
 
 // Routes one message: Yours and Alarm at once with their place, World news

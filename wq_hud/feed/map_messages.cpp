@@ -47,10 +47,7 @@ bool in_view(const std::optional<std::array<MapPoint, 4>>& view, MapPoint p) {
 
 }  // namespace
 
-MapPoint tile_centre_point(const sim::Match& m, u32 tile) {
-  const u32 w = m.map ? std::max<u32>(m.map->width, 1) : 1;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
+MapPoint tile_centre_point(const sim::Match& m, u32 tile) { return tile_centre(m.map ? std::max<u32>(m.map->width, 1) : 1, tile); }
 
 std::string fort_blast_text(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared) {
   std::string detail = "nothing left to blow";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/gate_lines.h"
@@ -36,8 +37,7 @@ struct Pass {
   PrePassFacts facts;  // what the pre-passes found for the loop's arms
 };
 
-// ---- the passes before the event loop; the campaign step stays empty until
-// campaigns speak in the feed.
+// ---- the passes before the event loop.
 // The message bar ages on the bar's clock: the match's when the feed runs on it.
 void message_bar_upkeep(Pass& p) {
   const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(p.match.tick) / 10.0) : p.turn.now;
@@ -53,12 +53,24 @@ void clock_and_message_bar(Pass& p) {
 void culture_hand_upkeep(Pass& p) {
   culture_event_digest(p.hud.culture_digest, p.match, p.turn.local, p.events, p.turn.now);
 }
+// A running campaign mission takes its step with the tick's events.
+void campaign_step(Pass& p) {
+  if (p.hud.mission_run) campaign::campaign_run_tick(*p.hud.mission_run, p.match, p.events, p.hud.story);
+}
 void watch_lists(Pass& p) { watch_list_pass(p.hud, p.match, *p.turn.local, p.events); }
 void wanderburg_alarms(Pass& p) { wanderburg_alarm_pass(p.hud, p.match, p.turn); }
 void foreign_wanderburgs(Pass& p) { foreign_wanderburg_pass(p.hud, p.match, p.turn.local, p.turn.now); }
+// What happened between the local realm and the others in diplomacy, routed
+// as every other line is.
+void diplomacy_lines(Pass& p) {
+  for (AllianceNewsLine& line : alliance_news(p.hud.feed_state.alliance_watch, p.match, p.turn.local, p.events))
+    post_feed_message(p.hud, static_cast<u8>(line.priority), std::move(line.text), line.colour, p.turn.now);
+}
+// The quick scans before the loop, the diplomacy lines last of them.
 void pre_passes(Pass& p) {
   p.facts = event_pre_passes(p.hud, p.match, p.turn.local, p.events, p.turn.now);
   p.turn.facts = &p.facts;
+  diplomacy_lines(p);
 }
 // The short messages of forts, paths, cables, salvage, the armoury and the bombers.
 void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
@@ -81,12 +93,6 @@ void event_loop(Pass& p) {
     if (machine_arms(p.hud, p.match, p.turn, e, *priority)) continue;
     refused_arm(p, e);
   }
-}
-
-// What happened between the local realm and the others in diplomacy.
-void alliance_lines(Pass& p) {
-  for (AllianceNewsLine& line : alliance_news(p.hud.feed_state.alliance_watch, p.match, p.turn.local, p.events))
-    push_feed_message(p.hud, std::move(line.text), line.colour, p.turn.now, line.priority);
 }
 
 // ---- after the loop: the roll-ups and digests come with their own lines.
@@ -113,6 +119,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   }
   clock_and_message_bar(p);
   culture_hand_upkeep(p);
+  campaign_step(p);
   if (local) watch_lists(p);
   wanderburg_alarms(p);
   foreign_wanderburgs(p);
@@ -120,7 +127,6 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   map_messages_step(p);
   start_gate_lines(p);
   event_loop(p);
-  alliance_lines(p);
   chronicle_moments(p);
   fallen_realms(p);
   ended_pushes(p);
@@ -131,8 +137,6 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
 
 void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,
                        std::optional<MapPoint> place, std::optional<std::string> target) {
-  // On the match clock a message is stamped with the tick the feed last saw.
-  if (hud.feed_state.match_clock) time = static_cast<f32>(static_cast<f64>(hud.feed_state.last_feed_tick) / 10.0);
   std::vector<FeedMessage>& list = hud.feed;
   auto& log = hud.feed_state.message_log;
   const auto same = std::ranges::find(list.rbegin(), list.rend(), text, &FeedMessage::text);

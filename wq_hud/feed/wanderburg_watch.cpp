@@ -11,16 +11,15 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
-#include "wq_hud/orders/list_orders.h"
 #include "wq_hud/feed/prune_rules.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/orders/list_orders.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/modes/flag_reach.h"
 
 namespace wq::hud {
 namespace {
@@ -41,10 +40,7 @@ constexpr f64 APPROACH_END_TILES = 60.0;
 constexpr f64 REACH_TILES = 60.0;
 constexpr f64 MARK_TILES = 62.0;
 
-MapPoint watch_tile_centre(const sim::Match& m, u32 tile) {
-  const u32 w = m.map->width;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
+MapPoint watch_tile_centre(const sim::Match& m, u32 tile) { return tile_centre(m.map->width, tile); }
 
 const sim::UnitData::Fortress* finished_fortress(const sim::Unit& u) {
   if (!u.alive || u.kind != sim::UnitKind::Fortress) return nullptr;
@@ -164,13 +160,7 @@ HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<si
 
 }  // namespace
 
-f64 border_distance(const sim::Match& m, u16 realm, u32 tile) {
-  if (tile < m.tile_owner.size() && m.tile_owner[tile] == realm) return 0.0;
-  const u32 w = m.map->width;
-  const std::optional<u64> sq = sim::nearest_border_distance(m, tile % w, tile / w, realm);
-  if (!sq) return std::numeric_limits<f64>::infinity();
-  return std::sqrt(static_cast<f64>(*sq));
-}
+f64 border_distance(const sim::Match& m, u16 realm, u32 tile) { return distance_to_realm_border(m, realm, tile); }
 
 std::string approach_reach_text(f64 d) {
   if (d <= REACH_TILES) return "in reach now";

@@ -28,7 +28,8 @@ void wanderburg_alarm_pass(Hud& hud, const sim::Match& match, FeedTurn& turn);
 void foreign_wanderburg_pass(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now);
 
 // The Euclidean distance in tiles from the tile to the realm's border: 0 on
-// the realm's own land, infinite without a border.
+// the realm's own land, infinite without a border (the HUD's one border
+// distance, `distance_to_realm_border`).
 f64 border_distance(const sim::Match& match, u16 realm, u32 tile);
 
 // "in reach now" within 60 tiles, else "in reach in m:ss" at two ticks a tile.

@@ -43,7 +43,7 @@ std::vector<u16> wave_through_realms(const sim::Match& m, u32 at) {
 
 // The victims' names; with a local realm among them it is taken out and put in front as "you".
 std::vector<std::string> victim_names(const sim::Match& m, const std::vector<u16>& victims, std::optional<u16> local) {
-  return local ? realm_list_text(m, victims, *local) : realm_name_list(m, victims);
+  return local ? realm_list_text(m, victims, *local) : join_realm_names(m, victims);
 }
 
 u8 outsider_priority(const FeedTurn& turn) {
@@ -58,8 +58,8 @@ void wave_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   const u8 priority = static_cast<u8>(team_zero ? FeedPriority::Alarm : FeedPriority::World);
   u32 colour = arms::PLAIN;
   if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? arms::BAD : arms::GOOD;
-  const std::vector<std::string> from = realm_name_list(m, e.from);
-  const std::vector<std::string> through = realm_name_list(m, wave_through_realms(m, e.at));
+  const std::vector<std::string> from = join_realm_names(m, e.from);
+  const std::vector<std::string> through = join_realm_names(m, wave_through_realms(m, e.at));
   post_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
 }
 
@@ -91,7 +91,7 @@ void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     break;
   }
   const std::vector<u16> warned = warned_outsiders_at(m, turn.events, e.at);
-  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(realm_name_list(m, warned), e.at / 10),
+  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(join_realm_names(m, warned), e.at / 10),
                      arms::BAD, turn.now);
 }
 
@@ -112,7 +112,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     break;
   }
   const std::vector<u16> arrived = arrived_outsiders(m, turn.events);
-  post_feed_message(hud, outsider_priority(turn), game::arrived_line(realm_name_list(m, arrived)), arms::BAD,
+  post_feed_message(hud, outsider_priority(turn), game::arrived_line(join_realm_names(m, arrived)), arms::BAD,
                      turn.now);
 }
 
@@ -134,6 +134,11 @@ void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
 }
 
 }  // namespace
+
+std::vector<std::string> join_realm_names(const sim::Match& m, std::span<const u16> realms) {
+  // The lent name lists say it the same way: one rule for both.
+  return realm_name_list(m, realms);
+}
 
 std::vector<u16> warned_outsiders_at(const sim::Match& m, std::span<const sim::Event> events, u32 at) {
   std::vector<u16> out;

@@ -20,6 +20,11 @@ namespace wq::hud {
 struct Hud;
 struct FeedTurn;
 
+// The names of the realms in the list's order, realm 0 as "unclaimed land":
+// the names these arms and the arrival toast join into their lines. Every id
+// names a realm of the match.
+std::vector<std::string> join_realm_names(const sim::Match& match, std::span<const u16> realms);
+
 // Whether the event was one of these arms' kinds.
 bool wave_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
 

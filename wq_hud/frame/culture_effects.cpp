@@ -88,14 +88,14 @@ std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, 
     if (run.kind == sim::ItemKind::Reduit) {
       const auto keep = std::ranges::find(strongholds, id, &StrongholdTag::realm);
       if (keep != strongholds.end()) {
-        tags.push_back({.text = power_countdown_text("R\u00e9duit", left),
+        tags.push_back({.text = power_countdown_text(sim::item_kind_name(run.kind), left),
                         .at = {keep->rect.center().x, keep->rect.min.y - 14},
                         .realm = id,
                         .over_stronghold = true});
       } else {
         if (!reduit_points) reduit_points = reduit_tag_points(marks, m.players.size(), screen.center());
         if (const std::optional<ui::Pos2> at = (*reduit_points)[id])
-          tags.push_back({power_countdown_text("R\u00e9duit", left), *at, id});
+          tags.push_back({power_countdown_text(sim::item_kind_name(run.kind), left), *at, id});
       }
     } else if (run.kind == sim::ItemKind::GreatRaid && run.aim.variant == 1) {
       // The Winged Hussars ride with one attack: their tag stands over its front label.
@@ -105,7 +105,7 @@ std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, 
       if (attack == nullptr) continue;
       for (const FrontLabel& f : fronts)
         if (f.attacker == attack->attacker && f.target == attack->target) {
-          std::string text = power_countdown_text("Winged Hussars", left);
+          std::string text = power_countdown_text(sim::item_kind_name(run.kind), left);
           f32 y = f.y - 26;
           const std::vector<AttackBadge> chips = front_tag_chips(ctx, m, *attack, front_tag_rect(ctx, f));
           if (!chips.empty()) {

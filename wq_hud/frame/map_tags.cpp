@@ -368,6 +368,8 @@ MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<cons
   return out;
 }
 
+std::string level_pips(u32 level) { return pip_bar(level, 0, 2); }
+
 std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mark, bool weapon_aim_mode) {
   const sim::Match& m = *in.match;
   const sim::Unit* u = unit_at(m, mark.slot);
@@ -433,7 +435,7 @@ std::optional<std::string> stronghold_tag_text(const sim::Match& m, const UnitMa
   }
   const std::string_view owner = u->owner < m.players.size() ? std::string_view(m.players[u->owner].name) : "";
   return fmt::format("{} \u00b7 {} {}", keep->keep == sim::KeepKind::Gotthard ? "Gotthard" : "Bunker",
-                     ellipsize(owner, 16), pip_bar(mark.level, 0, 2));
+                     ellipsize(owner, 16), level_pips(mark.level));
 }
 
 std::optional<ui::Rect> stronghold_label(ui::Context& ctx, const sim::Match& m, const UnitMark& mark) {

@@ -25,6 +25,10 @@ class Painter;
 
 namespace wq::hud {
 
+// Two squares for a level: a filled one for each of the first two steps below
+// it, an empty one for the rest ("□□", "■□", "■■").
+std::string level_pips(u32 level);
+
 // A plain unit's tag: its text and, for a silo or a SAM launcher, the share of
 // its reload run (the arc is drawn only above 0).
 struct UnitTagText {

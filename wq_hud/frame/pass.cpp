@@ -125,6 +125,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.minimap = env.minimap;
   in.drag_box = drag_box_of(env.drag_from, env.drag_to);
   in.local_realm = env.local_realm;
+  in.jam_veil = env.jam_veil;
   in.highlighted_realm = env.highlighted_realm;
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;

@@ -40,6 +40,7 @@ struct HudPassEnv {
   HudActions* actions = nullptr;  // replaced by this pass's list
   Hud* hud = nullptr;
   std::optional<u16> local_realm;
+  std::optional<JamVeil> jam_veil;  // the local realm's (`jam_veil_state`), while it is jammed
   std::optional<u32> selected_unit;
   std::optional<u16> highlighted_realm;
   std::span<const u32> selected_ships;

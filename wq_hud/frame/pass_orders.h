@@ -1,11 +1,11 @@
 #pragma once
-// The small gatherings of the HUD pass: the lists of rectangles that later
-// labels keep clear of, and the short lists the pass draws from.
+// The orders and small gatherings of the HUD pass: which of its map labels is
+// drawn first (and so wins a contested place on the screen), and the lists of
+// rectangles that later labels keep clear of. Every ordering is stable.
 
 #include <array>
 #include <optional>
 #include <span>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +23,74 @@ class Context;
 
 namespace wq::hud {
 
+struct JamEntry;
+
+struct WeightedRealm {
+  f64 key = 0;
+  u64 extra = 0;
+  u16 realm = 0;
+};
+struct KeyedPointA {
+  u32 first = 0;
+  f32 key = 0;
+  u32 second = 0, third = 0;
+};
+struct KeyedPointB {
+  u32 first = 0, second = 0;
+  f32 key = 0;
+  u32 third = 0;
+};
+struct OptionalRect {
+  u32 present = 0;
+  ui::Rect rect;
+};
+struct TimerChip {
+  u64 count = 0;
+  f32 seconds = 0;
+  f32 x = 0, y = 0;  // the chip's centre
+};
+struct TaggedRect {
+  u32 tag = 0;
+  ui::Rect rect;
+};
+struct PairedEntry {
+  u64 first = 0;
+  u32 second = 0;
+  std::array<f32, 4> values{};
+  friend bool operator==(const PairedEntry&, const PairedEntry&) = default;
+};
+struct TaggedEntry {
+  std::array<u64, 3> words{};
+  u32 tag = 0;
+  friend bool operator==(const TaggedEntry&, const TaggedEntry&) = default;
+};
+
+// Indices into the entries: the local realm's first (when it is known), then the highest key.
+std::vector<usize> order_local_first(std::span<const WeightedRealm> entries, std::optional<u16> local);
+// Indices by key, lowest first; a key that compares false with its neighbour's (NaN) stays where it is.
+std::vector<usize> order_by_key_a(std::span<const KeyedPointA> entries);
+// Indices by key, lowest first, in the total order of floats.
+std::vector<usize> order_by_key_b(std::span<const KeyedPointB> entries);
+// The jam panel's entries by their ticks, lowest first.
+void order_jam_entries(std::vector<JamEntry>& entries);
+
+// Each present rectangle, 7 taller at its bottom.
+std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects);
+// Each chip's rectangle as the reload chips measure theirs: "{}s" below a
+// count of 2, else "x{} · {}s", in the display font at 11, grown by (8, 3),
+// centred on the chip's centre.
+std::vector<ui::Rect> timer_chip_rects(ui::Context& ctx, std::span<const TimerChip> chips);
+// The first list's rectangles (whatever their tag), then the second's.
+std::vector<ui::Rect> chained_rects(std::span<const TaggedRect> tagged, std::span<const ui::Rect> more);
+// The pairs with the four values beside them, up to the shorter list's length.
+std::vector<PairedEntry> paired_entries(std::span<const std::pair<u64, u32>> pairs,
+                                        std::span<const std::array<f32, 4>> values);
+// The boxes of the stronghold marks' name tags; marks of other units give none.
+std::vector<ui::Rect> stronghold_label_rects(ui::Context& ctx, const sim::Match& match,
+                                             std::span<const UnitMark> marks);
 // The realm's live satellites in unit order.
 std::vector<const sim::Unit*> realm_satellites(std::span<const sim::Unit> units, u16 realm);
+// Each entry followed by the tag.
+std::vector<TaggedEntry> tagged_entries(std::span<const std::array<u64, 3>> entries, u32 tag);
 
 }  // namespace wq::hud

@@ -13,11 +13,6 @@
 namespace wq::hud {
 
 
-std::pair<f32, f32> tile_centre(u32 width, u32 tile) {
-  return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};
-}
-
-
 std::string ellipsize(std::string_view text, usize max_chars) {
   const std::u32string chars = decode_utf8(text);
   if (chars.size() <= max_chars) return std::string(text);

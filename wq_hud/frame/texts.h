@@ -1,7 +1,7 @@
 #pragma once
 // Small text and geometry helpers that the HUD frame, the feed and the screens
 // share: names joined into an English list, a realm's
-// weapons named with their count, a tile's centre; the countdown clock and the
+// weapons named with their count; the countdown clock and the
 // shortening of long names.
 
 #include <string>
@@ -19,7 +19,6 @@ class Painter;
 
 namespace wq::hud {
 
-std::pair<f32, f32> tile_centre(u32 width, u32 tile);
 // The text, or its first max - 1 characters and "…".
 std::string ellipsize(std::string_view text, usize max_chars);
 

@@ -10,6 +10,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/invader_badges.h"
+#include "wq_hud/feed/wave_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/card_hand_frame.h"
@@ -170,8 +171,7 @@ std::optional<Toast> arrival_toast(const sim::Match& m, std::optional<u16> local
     }
     lines.push_back(first);
   } else {
-    std::vector<std::string> names;
-    for (u16 r : next->second) names.push_back(toast_realm_name(m, r));
+    const std::vector<std::string> names = join_realm_names(m, next->second);
     const bool human = local && *local < m.players.size() && m.players[*local].kind == sim::RealmKind::Player;
     t.fill = ui::Color32::from_rgba_unmultiplied(18, 20, 28, 236);
     t.outline = ui::ALERT_RED;

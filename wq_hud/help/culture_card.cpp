@@ -78,6 +78,19 @@ ui::Response rule_row(ui::Ui& ui, std::string_view caption, std::string_view tex
       [&](ui::Ui& rest) { card_wrapped(rest, line, size, HELP_BODY); });
 }
 
+ui::Response rule_paragraph(ui::Ui& ui, f32 indent, std::string_view text, ui::Color32 colour,
+                            const HelpTouch& touch) {
+  const std::string line = card_wording(touch, text);
+  const f32 size = touch.size(15, 13);
+  return ui
+      .with_layout(ui::Layout::left_to_right(ui::Align::Min),
+                   [&](ui::Ui& row) {
+                     row.add_space(std::round(indent * 32) / 32);
+                     row.vertical([&](ui::Ui& rest) { card_wrapped(rest, line, size, colour); });
+                   })
+      .response;
+}
+
 void culture_card_titles(ui::Ui& ui, f32 width, f32 touch_scale, const sim::CultureCard& card,
                          const HelpTouch& touch, ui::Color32 f) {
   set_item_spacing(ui, ui.spacing().item_spacing.x, 4 * touch_scale);

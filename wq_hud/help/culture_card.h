@@ -36,6 +36,9 @@ CultureColours culture_colours(u8 culture);
 
 // A caption and its text: 72 points of caption column on the desktop.
 ui::Response rule_row(ui::Ui& ui, std::string_view caption, std::string_view text, const HelpTouch& touch);
+// A paragraph after `indent` points (to a 32nd), wrapping in what is left.
+ui::Response rule_paragraph(ui::Ui& ui, f32 indent, std::string_view text, ui::Color32 colour,
+                            const HelpTouch& touch);
 
 // The tile (C at 60 of 255 behind the sigil in F) and, beside it, the titles.
 ui::Response culture_card_header(ui::Ui& ui, f32 tile, const sim::CultureCard& card, ui::Color32 c, ui::Color32 f,

@@ -324,7 +324,7 @@ std::vector<HelpSection> help_page_sections(u8 topic, bool touch) {
     case t::SATELLITES: return {pick_rows(all, {"Satellites"})};
     case t::AIR: {
       HelpSection s = pick_rows(all, {"Air"});
-      for (HelpRow& r : air_help_rows()) s.rows.push_back(std::move(r));
+      s.rows = join_row_lists<HelpRow>(std::move(s.rows), air_help_rows());
       return {s};
     }
     case t::ALLIANCES: return {pick_rows(all, {"Alliances"})};

@@ -18,6 +18,7 @@
 #include "wq_hud/heritage/status_lines.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -46,19 +47,6 @@ void sheet_gap(ui::Ui& ui, f32 points) { ui.add_space(std::round(points * 32) / 
 
 void sheet_text(ui::Ui& ui, std::string text, f32 s, ui::Color32 colour) {
   ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(13 * s), colour, ui.available_width())).ui(ui);
-}
-
-// The title row: "Heritage" and its close button; whether that was clicked.
-bool sheet_title(ui::Ui& ui, f32 s) {
-  bool closed = false;
-  ui.horizontal([&](ui::Ui& row) {
-    ui::Label(ui::LayoutJob::simple("Heritage", ui::display_font(18 * s), ui::LIGHT_TEXT, row.available_width() - 32 * s))
-        .ui(row);
-    row.with_layout_dyn(ui::Layout::right_to_left(), [&](ui::Ui& right) {
-      closed = ui::close_button(right, 26 * s).clicked();
-    });
-  });
-  return closed;
 }
 
 }  // namespace
@@ -109,7 +97,8 @@ void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, 
   const f64 gold = m.settings.infinite_gold ? std::numeric_limits<f64>::infinity() : m.players[u.owner].gold;
   const u8 pick = static_cast<u8>(offer->path);
 
-  const bool close = sheet_title(ui, s);
+  const std::optional<ui::Response> title = sheet_title_bar(ui, "Heritage", true, hud.touch_scale.has_value(), s);
+  const bool close = title && title->clicked();
   sheet_gap(ui, 6 * s);
   const ui::Response card =
       paint_heritage_path_card(ui, *offer, ui.available_width(), s, hud.path_sheet.chosen == pick, true);

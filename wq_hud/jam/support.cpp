@@ -25,6 +25,13 @@ constexpr ui::Color32 CHECK_TEXT = ui::Color32::from_rgb(196, 204, 222);
 
 u32 cooldown_end_tick(u32 shot, u32 not_before) { return std::max(shot + REARM_TICKS, not_before); }
 
+const ContestEntry* contest_holder_entry(const ContestRecord& contest) {
+  if (!contest.holder) return nullptr;
+  const auto it = std::find_if(contest.contenders.begin(), contest.contenders.end(),
+                               [&](const ContestEntry& e) { return e.realm == *contest.holder; });
+  return it == contest.contenders.end() ? nullptr : &*it;
+}
+
 void prune_jam_notices(const sim::Match& match, std::map<u16, u32>& noticed) {
   for (auto it = noticed.begin(); it != noticed.end();) {
     const auto [jammed, until] = sim::jammed_until(match, it->first);

@@ -24,6 +24,22 @@ namespace wq::hud {
 // wraps as the ticks do), and never before `not_before`.
 u32 cooldown_end_tick(u32 shot, u32 not_before);
 
+// One contender of a contested structure: two figures (the second ranks the
+// contenders) and its realm.
+struct ContestEntry {
+  f64 first = 0;
+  f64 second = 0;
+  u16 realm = 0;
+  friend bool operator==(const ContestEntry&, const ContestEntry&) = default;
+};
+struct ContestRecord {
+  std::vector<ContestEntry> contenders;
+  std::optional<u16> holder;
+};
+// The holder's entry: the first contender of the holder's realm; null without
+// a holder or when the holder has no entry.
+const ContestEntry* contest_holder_entry(const ContestRecord& contest);
+
 // Keeps only the noticed jams (realm → end tick) that the match still holds
 // with the same end; the others (lifted early, ran out, replaced by a jam with
 // another end) are dropped, in realm order.

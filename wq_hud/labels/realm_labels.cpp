@@ -15,6 +15,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
 #include "wq_ui/gui/context.h"
@@ -56,8 +57,6 @@ Color32 label_realm_colour(const sim::Realm& realm) {
   auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
   return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
 }
-
-bool is_tribe(const sim::Realm& r) { return r.kind == sim::RealmKind::Tribe; }
 
 // The seated, living realms whose air focus names this one, in realm order, at most 3.
 std::vector<u16> air_focusers(const sim::Match& match, u16 realm) {
@@ -329,6 +328,8 @@ std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm) {
   return {LeaderTag::None, 0};
 }
 
+std::vector<u32> realm_fighter_counts(const sim::Match& match) { return air_strength_by_realm(match); }
+
 void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour) {
   constexpr ui::Vec2 AROUND[8] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1.5f, -1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {1.5f, 1.5f}};
   for (const ui::Vec2 d : AROUND)
@@ -389,7 +390,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
   }
   auto has = [](const std::vector<u16>& list, u16 id) { return std::find(list.begin(), list.end(), id) != list.end(); };
   const bool sided = m.settings.vs_ai || !m.settings.team_of.empty();
-  const std::vector<u32> fighters = air_strength_by_realm(m);
+  const std::vector<u32> fighters = realm_fighter_counts(m);
   std::vector<LabelCandidate> out;
   for (const RealmAnchor& a : in.anchors) {
     if (a.realm >= m.players.size()) continue;
@@ -400,7 +401,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
     c.y = a.y;
     c.realm = a.realm;
     c.land = r.tiles;
-    c.tribe = is_tribe(r);
+    c.tribe = sim::is_tribe(r);
     c.you = in.local && *in.local == a.realm;
     c.leader_tagged = leader_tag_of(m, a.realm).first != LeaderTag::None;
     c.radius = std::sqrt(static_cast<f32>(std::max<u32>(r.tiles, 1)) / std::numbers::pi_v<f32>) * focal / distance;

@@ -77,6 +77,9 @@ ui::Rect label_screen(ui::Context& ctx);
 // Places and paints the labels; the hits in drawing order.
 std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in);
 
+// The fighters under each realm's label, by realm id: the HUD's air strength of
+// the realm (the planes in the airports it holds and those of its wings).
+std::vector<u32> realm_fighter_counts(const sim::Match& match);
 // The text centred on the point over eight dark copies around it.
 void outlined_text(ui::Painter& p, ui::Pos2 at, std::string_view text, const ui::FontId& font, ui::Color32 colour);
 // An icon with a count beside it, centred on the point; nothing when its box

@@ -35,6 +35,22 @@ void research_prereq_order(std::vector<sim::TechId>& out, sim::TechId project, s
   });
 }
 
+bool active_player_filter(u16 realm, const ActivePlayerContext& c) {
+  const sim::Match& m = *c.match;
+  if (realm == 0 || realm >= m.players.size()) return false;
+  const sim::Realm& r = m.players[realm];
+  if (r.kind != sim::RealmKind::Player || !r.seated || r.withdrawn) return false;
+  if (realm == c.asking) return true;
+  u32 age = c.tick;
+  if (c.last_active != nullptr) {
+    if (const auto it = c.last_active->find(realm); it != c.last_active->end())
+      age = it->second > c.tick ? 0 : c.tick - it->second;
+  }
+  if (age >= 3000) return false;
+  const bool listed = std::find(c.listed.begin(), c.listed.end(), realm) != c.listed.end();
+  return !listed || age < 50;
+}
+
 std::optional<std::string> structure_level_label(const sim::Match& match, u32 tile, bool name_only) {
   using K = sim::UnitKind;
   constexpr K LABELLED[] = {K::City,   K::Port,    K::DefensePost, K::MissileSilo, K::SamLauncher,
@@ -48,6 +64,37 @@ std::optional<std::string> structure_level_label(const sim::Match& match, u32 ti
     return fmt::format("{} Lv{}", name, s != nullptr ? s->level : 1);
   }
   return std::nullopt;
+}
+
+std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice,
+                                                                        std::span<const std::string> installed) {
+  if (choice == 5) return std::nullopt;
+  // The map list reads only the mode: the rest of the set-up picks nothing here.
+  const u8 mode = choice > 5 ? 5 : choice;
+  return std::pair{choice, game::maps_for_mode(game::setup_map_list(installed), mode)};
+}
+
+std::optional<NukeFlight> nuke_flight_target(const sim::Match& match, const sim::Unit& unit) {
+  const auto* n = unit.data.get_if<sim::UnitData::Nuke>();
+  if (!unit.alive || !n || !match.map || match.map->width == 0) return std::nullopt;
+  const u32 w = match.map->width;
+  const f64 tx = n->target % w + 0.5, ty = n->target / w + 0.5;
+  const f64 speed = std::max(1e-6, sim::nuke_speed(n->kind));
+  const u32 start = std::max(n->launch_at, match.tick);
+  const f64 flight = std::ceil(std::hypot(tx - n->x, ty - n->y) / speed);
+  const f64 arrival = std::min(static_cast<f64>(start) + flight, 4294967295.0);
+  return NukeFlight{n->target_owner, static_cast<u32>(arrival)};
+}
+
+std::optional<IncomingNukeEntry> incoming_nuke_entry(const sim::Match& match, u32 ticks_per_second, u16 local,
+                                                     const sim::Unit& unit) {
+  const std::optional<NukeFlight> flight = nuke_flight_target(match, unit);
+  if (!flight || ticks_per_second == 0) return std::nullopt;
+  const u32 left = flight->arrival_tick > match.tick ? flight->arrival_tick - match.tick : 0;
+  const u32 seconds = left / ticks_per_second;
+  if (seconds > 180 || flight->target_realm != local) return std::nullopt;
+  const std::string launcher = unit.owner < match.players.size() ? match.players[unit.owner].name : "";
+  return IncomingNukeEntry{launcher, static_cast<u8>(unit.data.get_if<sim::UnitData::Nuke>()->kind), seconds};
 }
 
 }  // namespace wq::hud

@@ -55,6 +55,13 @@ std::string her_for_his(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> realm_names_of(const sim::Match& match, std::span<const u16> realms) {
+  std::vector<std::string> names;
+  for (const u16 r : realms)
+    if (r < match.players.size()) names.push_back(match.players[r].name);
+  return names;
+}
+
 std::vector<u16> other_realm_ids(std::span<const u16> realms, u16 local) {
   std::vector<u16> out;
   for (const u16 r : realms)
@@ -64,9 +71,7 @@ std::vector<u16> other_realm_ids(std::span<const u16> realms, u16 local) {
 
 std::vector<std::string> realm_list_text(const sim::Match& match, std::span<const u16> realms, u16 local) {
   const std::vector<u16> others = other_realm_ids(realms, local);
-  std::vector<std::string> names;
-  for (const u16 r : others)
-    if (r < match.players.size()) names.push_back(match.players[r].name);
+  std::vector<std::string> names = realm_names_of(match, others);
   if (others.size() < realms.size()) names.insert(names.begin(), "you");
   return names;
 }

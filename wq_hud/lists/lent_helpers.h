@@ -74,6 +74,9 @@ std::optional<AimRecord> matching_aim_record(std::optional<AimRecord> record, co
 // Every "his " of the text (plain substring, left to right) becomes "her ".
 std::string her_for_his(std::string_view text);
 
+// The names of the listed realms, in the list's order; ids at or beyond the
+// realm list are skipped.
+std::vector<std::string> realm_names_of(const sim::Match& match, std::span<const u16> realms);
 // The ids that are not the local realm, in order, repeats kept.
 std::vector<u16> other_realm_ids(std::span<const u16> realms, u16 local);
 // The names of the other realms, with "you" first when the local realm was

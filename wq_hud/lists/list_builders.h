@@ -40,6 +40,15 @@ namespace wq::hud {
 // `tails`; as long as the shorter of the two.
 std::vector<std::string> join_text_pairs(std::vector<std::string> texts, std::span<const std::string_view> tails);
 
+// Copies of the entries that a ranked list of references points at, in its order.
+template <class T>
+std::vector<T> copy_sorted_entries(std::span<const T* const> sorted) {
+  std::vector<T> out;
+  out.reserve(sorted.size());
+  for (const T* entry : sorted) out.push_back(*entry);
+  return out;
+}
+
 // The names of the rows, in order.
 template <class T>
 std::vector<std::string> row_labels(std::vector<std::pair<std::string, T>> rows) {

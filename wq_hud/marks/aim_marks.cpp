@@ -72,6 +72,10 @@ std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16
   return JamTarget{fmt::format("{}  \u00b7  {}", name, jam.error()), false};
 }
 
+PointerLine pointer_line_of(ChipLine chip) {
+  return PointerLine{std::move(chip.text), {chip.colour[0], chip.colour[1], chip.colour[2], 255}};
+}
+
 ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile) {
   const u16 target = tile && *tile < match.tile_owner.size() ? match.tile_owner[*tile] : 0;
   const std::optional<JamTarget> t = jam_prompt_line(match, realm, target);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/picking/target.h"
 #include "wq_view/view.h"
@@ -27,7 +28,8 @@ struct ChipLine {
   std::array<u8, 3> colour{};
   friend bool operator==(const ChipLine&, const ChipLine&) = default;
 };
-
+// The line beside the pointer that shows the chip: its text in its colour, opaque.
+PointerLine pointer_line_of(ChipLine chip);
 
 // What a jam of the target realm by the realm would do: nothing when the target
 // is nobody or no seated, living realm; else the line and whether the jam holds.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_hud/marks/start_zones.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/setup/starts.h"
 #include "wq_ui/gui/context.h"
@@ -50,18 +51,6 @@ ui::Pos2 start_mark_label_point(const StartMark& mark) {
     return std::strong_order(a.y, b.y) < 0;
   });
   return *top;
-}
-
-std::vector<StartMark> start_marks_of(const view::StartView& v) {
-  std::vector<StartMark> out;
-  for (const view::StartZone& z : v.zones) {
-    StartMark m{.label = z.own && z.label != "HOME" ? fmt::format("{} \u00b7 YOU", z.label) : z.label,
-                .anchor = {z.anchor.first, z.anchor.second},
-                .major = z.own};
-    for (const auto& [x, y] : z.outline) m.outline.push_back({x, y});
-    out.push_back(std::move(m));
-  }
-  return out;
 }
 
 void paint_start_marks(ui::Context& ctx, std::span<const StartMark> marks, f32 s, f32 opacity) {
@@ -115,8 +104,9 @@ f32 pin_halo_radius(f32 t, f32 s) {
 }
 
 void draw_start_view_overlay(ui::Context& ctx, const view::StartView& view, f32 scale) {
-  if (view.fade <= 0) return;
-  paint_start_marks(ctx, start_marks_of(view), scale, view.fade);
+  if (!(view.fade > 0) || view.zones.empty()) return;
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("start_zones"), ui::Order::Background);
+  draw_start_zones(p, view, scale);
 }
 
 void start_pins_overlay(ui::Context& ctx, const StartPins& pins, f32 t, f32 s) {

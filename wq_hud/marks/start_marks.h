@@ -38,12 +38,11 @@ inline constexpr usize START_MARK_CIRCLE = 64;
 // The point the label stands on: the outline's highest point (the first of equal
 // ones), else the anchor.
 ui::Pos2 start_mark_label_point(const StartMark& mark);
-// The start view's circles as marks: the player's own is the major one.
-std::vector<StartMark> start_marks_of(const view::StartView& view);
 // Nothing without marks; else one background layer over the screen.
 void paint_start_marks(ui::Context& ctx, std::span<const StartMark> marks, f32 scale, f32 opacity = 1);
-// The start view's screen overlay: its circles as marks, faded with the view;
-// nothing once the view has faded out.
+// The start view's screen overlay: its circles in their sides' colours on a
+// background HUD layer (`draw_start_zones`), faded with the view; nothing once
+// the view has faded out.
 void draw_start_view_overlay(ui::Context& ctx, const view::StartView& view, f32 scale);
 
 struct StartPin {

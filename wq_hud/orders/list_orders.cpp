@@ -49,6 +49,18 @@ void wanderburg_threat_order(std::vector<WanderburgThreatEntry>& threats) {
   });
 }
 
+void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> squads, f32 hx, f32 hy) {
+  auto distance2 = [&](usize i) {
+    const f32 dx = squads[i].x - hx, dy = squads[i].y - hy;
+    return dx * dx + dy * dy;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
+    const std::strong_ordering d = std::strong_order(distance2(a), distance2(b));
+    if (d != 0) return d < 0;
+    return squads[a].serial < squads[b].serial;
+  });
+}
+
 void satellite_strike_order(std::vector<StrikeEntry>& strikes) {
   std::stable_sort(strikes.begin(), strikes.end(),
                    [](const StrikeEntry& a, const StrikeEntry& b) { return a.seconds < b.seconds; });

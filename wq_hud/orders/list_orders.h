@@ -37,6 +37,16 @@ struct WanderburgThreatEntry {
 // Marching first, then charging, then ready, then the fewest ticks.
 void wanderburg_threat_order(std::vector<WanderburgThreatEntry>& threats);
 
+// A squad of the world's front view as its orderings read it.
+struct SquadPoint {
+  f32 x = 0, y = 0;
+  u32 serial = 0;
+  u16 owner = 0;
+};
+// Indices into the squads of a group that forms a column: nearest the column's
+// head (hx, hy) first (squared distance in the total order), then by serial.
+void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> squads, f32 hx, f32 hy);
+
 // Strikes by the seconds until they arrive, soonest first.
 struct StrikeEntry {
   u32 seconds = 0;

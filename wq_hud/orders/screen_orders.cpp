@@ -44,7 +44,9 @@ PlateScore plate_score(const sim::Match& match, const std::vector<game::SideTall
   return {0.0, true};
 }
 
-bool plate_before(const sim::Match& match, const std::vector<game::SideTally>& sides, u16 a, u16 b) {
+}  // namespace
+
+bool team_plate_before(const sim::Match& match, const std::vector<game::SideTally>& sides, u16 a, u16 b) {
   WQ_ASSERT(a < match.players.size() && b < match.players.size(), "the team plate orders realms of the match");
   const PlateScore sa = plate_score(match, sides, a), sb = plate_score(match, sides, b);
   int c = 0;
@@ -65,12 +67,14 @@ bool plate_before(const sim::Match& match, const std::vector<game::SideTally>& s
   return c == -1 || (c == 0 && a < b);
 }
 
-}  // namespace
+bool team_plate_before(const sim::Match& match, u16 a, u16 b) {
+  return team_plate_before(match, game::side_standings(match), a, b);
+}
 
 std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms) {
   if (!match_has_sides(match)) return realms;
   const std::vector<game::SideTally> sides = game::side_standings(match);
-  std::stable_sort(realms.begin(), realms.end(), [&](u16 a, u16 b) { return plate_before(match, sides, a, b); });
+  std::stable_sort(realms.begin(), realms.end(), [&](u16 a, u16 b) { return team_plate_before(match, sides, a, b); });
   return realms;
 }
 

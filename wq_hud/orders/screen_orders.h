@@ -12,6 +12,10 @@
 #include "wq_hud/feed_record.h"
 #include "wq_sim/sides.h"
 
+namespace wq::game {
+struct SideTally;
+}
+
 namespace wq::hud {
 
 
@@ -22,11 +26,16 @@ std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<con
 // The match has sides: humans against the AI, or teams.
 bool match_has_sides(const sim::Match& match);
 
-// In a match with sides, `realms` stably sorted in the team plate's order: a
-// realm of a team scores its team's share of the land, any other its own share;
-// the higher score first; on equal scores realms without a team before teams,
-// teams by number, then the realm's own land and id. Any other match keeps the
-// list as it is.
+// The team plate's order: a realm of a team scores its team's share of the land
+// (in a match with sides), any other its own share; the higher score first; on
+// equal scores realms without a team before teams, teams by number, then the
+// realm's own land and id. The second form reads the side tally its caller
+// took once for a whole sort (`game::side_standings` of the match).
+bool team_plate_before(const sim::Match& match, u16 a, u16 b);
+bool team_plate_before(const sim::Match& match, const std::vector<game::SideTally>& sides, u16 a, u16 b);
+
+// In a match with sides, `realms` stably sorted by `team_plate_before`; any
+// other match keeps the list as it is.
 std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms);
 
 // The tour's stages strip: the most stages won first, then by side.

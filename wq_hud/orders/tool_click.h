@@ -18,8 +18,6 @@ namespace wq::hud {
 // Nothing (no such tool armed), the order, or the refusal.
 struct ToolClick {
   std::variant<std::monostate, sim::Action, std::string> result;
-  bool has_order() const { return std::holds_alternative<sim::Action>(result); }
-  bool refused() const { return std::holds_alternative<std::string>(result); }
   friend bool operator==(const ToolClick&, const ToolClick&) = default;
 };
 

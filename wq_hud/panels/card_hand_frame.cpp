@@ -63,11 +63,14 @@ bool inside_any(std::span<const ui::Rect> rects, ui::Pos2 at) {
 
 }  // namespace
 
-void start_hand_burst(HandState& hand, std::optional<ui::Pos2> target, f32 now, u8 item_kind, u8 culture) {
+void start_hand_burst(HandState& hand, std::optional<ui::Pos2> target, std::optional<ui::Pos2> source, f32 now,
+                      u8 item_kind, u8 culture) {
+  hand.drag = HandDrag{};
   hand.return_from.reset();
   hand.burst_label = BurstLabel::Pending;
   hand.burst_text.clear();
   hand.burst_target = target;
+  hand.burst_source = source;
   hand.burst_start = now;
   hand.burst_card_out = true;
   hand.burst_item = item_kind;
@@ -138,7 +141,7 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
       const std::optional<HudAction> order = arm_culture_item(hud, match, realm, now);
       if (order) {
         actions.push_back(*order);
-        start_hand_burst(h, std::nullopt, now, static_cast<u8>(state->card->item_kind),
+        start_hand_burst(h, std::nullopt, std::nullopt, now, static_cast<u8>(state->card->item_kind),
                          static_cast<u8>(match.players[realm].culture));
       } else if (aim_before == CULTURE_AIM && hud.aim_mode != CULTURE_AIM) {
         push_hand_sound(actions, HAND_SOUND_PUT_BACK, 0, pan);
@@ -347,7 +350,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
     const ui::Pos2 target = burst_target_point(hs.burst_target, label, screen);
     const f32 tau = now - hs.burst_start;
     const ui::Color32 burst_tint = hand_culture_tint(hs.burst_culture);
-    if (const std::optional<CardPlacement> flight = burst_flight(single.centre, target, tau))
+    if (const std::optional<CardPlacement> flight = burst_flight(hs.burst_source.value_or(single.centre), target, tau))
       paint_hand_card(over, l, hs.burst_culture, *flight);
     std::vector<ui::Shape> rings;
     burst_ring_shapes(rings, target, sc, burst_tint, tau);

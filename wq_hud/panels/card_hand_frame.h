@@ -59,9 +59,12 @@ struct HandStep {
 HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const HandPointer& pointer, bool replay,
                          f32 now, ui::Rect screen, std::span<const ui::Rect> interface, HudActions& actions);
 
-// The burst of a played card: from the hand to the target point (none: the
-// screen's centre), with its label pending until the item's event arrives.
-void start_hand_burst(HandState& hand, std::optional<ui::Pos2> target, f32 now, u8 item_kind, u8 culture);
+// The burst of a played card: from the source point (none: its slot in the
+// hand; a card dropped on the map flies from where it was let go) to the target
+// point (none: the realm's label, else the screen's centre), with its label
+// pending until the item's event arrives. Any drag of the hand ends.
+void start_hand_burst(HandState& hand, std::optional<ui::Pos2> target, std::optional<ui::Pos2> source, f32 now,
+                      u8 item_kind, u8 culture);
 // A refused drop: the card flies back from the point, the aim is put away.
 void return_hand_card(Hud& hud, std::optional<ui::Pos2> from, f32 now);
 

@@ -30,8 +30,6 @@ namespace wq::hud {
 namespace {
 
 constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
-constexpr std::string_view POWER_NAMES[] = {"Dates and Milk",   "Winged Hussars",  "R\u00e9duit",
-                                            "Trojan Horse",     "Freedom Delivery", "Military Parade"};
 
 
 // The seconds of the leader's protection still to run, rounded up, 0 once past
@@ -44,10 +42,7 @@ std::string protection_clock(const sim::Match& m, const sim::LeaderRecord& e) {
 bool sister_leads(const sim::LeaderRecord& e) { return e.flag_a; }
 bool line_has_ended(const sim::LeaderRecord& e) { return e.flag_b; }
 
-std::string_view power_name(const sim::CultureCard& card) {
-  const u8 index = static_cast<u8>(card.item_kind);
-  return index < std::size(POWER_NAMES) ? POWER_NAMES[index] : std::string_view{};
-}
+std::string_view power_name(const sim::CultureCard& card) { return sim::item_kind_name(card.item_kind); }
 
 ui::Color32 culture_colour(const sim::CultureCard* card) {
   if (!card) return ui::AMBER;

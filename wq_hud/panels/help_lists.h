@@ -51,14 +51,6 @@ std::vector<T> join_row_lists(std::optional<std::vector<T>> first, std::optional
   return out;
 }
 
-template <class T>
-std::vector<T> copy_sorted_entries(std::span<const T* const> sorted) {
-  std::vector<T> out;
-  out.reserve(sorted.size());
-  for (const T* entry : sorted) out.push_back(*entry);
-  return out;
-}
-
 // Copies of the first `n` texts (all of them when there are fewer).
 std::vector<std::string> copy_first_texts(std::span<const std::string> texts, usize n);
 

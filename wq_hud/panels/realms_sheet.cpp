@@ -195,7 +195,7 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
 void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
                        const HudInput& input, Hud& hud, HudActions& actions) {
   // The title row: the title at the left, the close button at the right.
-  const auto [row, title_w] = sheet_title_bar(ui, head);
+  const auto [row, title_w] = sheet_head_row(ui, head);
   // The tools, from 16 points after the title to 44 short of the row's end.
   const std::optional<u16> local = input.local_realm;
   const ui::Rect tools{{row.min.x + title_w + 16, row.min.y}, {std::max(row.max.x - 44, row.min.x + title_w + 16), row.max.y}};

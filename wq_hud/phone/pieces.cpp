@@ -871,9 +871,9 @@ std::vector<ui::Shape> edge_fade_shapes(ui::Rect rect, ui::Color32 colour, f32 l
     return ui::Color32::from_rgba_premultiplied(by(colour.r), by(colour.g), by(colour.b), by(colour.a));
   };
   if (const f32 a = std::clamp(left / f, 0.0f, 1.0f); a > 0)
-    out.push_back(ui::gradient_rect_mesh({rect.min, {rect.min.x + f, rect.max.y}}, 0, faded(a)));
+    out.push_back(ui::edge_fade_shape({rect.min, {rect.min.x + f, rect.max.y}}, ui::FadeSide::Left, faded(a)));
   if (const f32 b = std::clamp(right / f, 0.0f, 1.0f); b > 0)
-    out.push_back(ui::gradient_rect_mesh({{rect.max.x - f, rect.min.y}, rect.max}, 1, faded(b)));
+    out.push_back(ui::edge_fade_shape({{rect.max.x - f, rect.min.y}, rect.max}, ui::FadeSide::Right, faded(b)));
   return out;
 }
 

@@ -26,6 +26,7 @@
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_map_grid.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/front/pages/texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/labels/count_labels.h"
@@ -339,15 +340,6 @@ PhoneRowGrid phone_row_grid(const PhonePaneContext& ctx, ui::Rect rect) {
                       rect};
 }
 
-// A caption before a row's control: the body font at 13s in the note colour,
-// on one line; its left edge, where the notes under the control start.
-f32 phone_caption_label(f32 s, ui::Ui& ui, std::string_view text) {
-  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13 * s), SETUP_NOTE))
-      .ui(ui)
-      .rect()
-      .min.x;
-}
-
 // A "−", the count's scrub field and a "+", stepping by one within the bounds;
 // the field is reported under its label ("Nations 12").
 void count_stepper(ui::Ui& ui, std::string_view label, u32& value, u32 low, u32 high, f32 s) {
@@ -359,7 +351,8 @@ void phone_row_gap(ui::Ui& row, f32 points) { row.add_space(std::round(points * 
 
 // One of the two AI counts: its caption and its stepper; the caption's left edge.
 f32 ai_count_row(ui::Ui& row, std::string_view caption, u32& value, u32 low, u32 high, f32 s) {
-  const f32 x = phone_caption_label(s, row, caption);
+  // The caption's left edge is where the notes under the control start.
+  const f32 x = scaled_caption_label(s, row, caption);
   count_stepper(row, caption, value, low, high, s);
   return x;
 }
@@ -1231,6 +1224,10 @@ ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, st
   return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
 }
 
+std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s) {
+  return natural_chip_widths(chips, ui, s);
+}
+
 std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s) {
   return natural_chip_widths(chips, ui, s);
 }
@@ -1254,6 +1251,13 @@ f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool s
   f32 w = text + 28 * s;
   if (tip) w += 8 * s + (symbol_tip ? phone_soon_glyph_width(ui, s) : 14 * s);
   return std::max(w, 44 * s);
+}
+
+std::vector<f32> item_widths(std::span<const PhoneTabItem> items, ui::Ui& ui, f32 s) {
+  std::vector<f32> out;
+  out.reserve(items.size());
+  for (const PhoneTabItem& t : items) out.push_back(phone_chip_width(ui, t.label, s, false) + (t.icon ? 22 * s : 0));
+  return out;
 }
 
 std::vector<RailEntry> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {

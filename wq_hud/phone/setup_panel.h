@@ -100,8 +100,18 @@ ui::Response how_mode_works_button(ui::Ui& ui, f32 s);
 // order they were drawn; the shell empties the list before its panes run.
 std::vector<ui::Rect> phone_chip_rects(const ui::Context& ctx);
 
+// One tab of a phone tab row: its label and whether it carries an icon.
+struct PhoneTabItem {
+  std::string label;
+  bool icon = false;
+};
+// One width per tab: the chip width of its label without a tip, and 22 s more
+// for its icon.
+std::vector<f32> item_widths(std::span<const PhoneTabItem> items, ui::Ui& ui, f32 s);
+
 // The natural widths of a row's chips, one per chip: `phone_chip_width` of its
 // label, with its tip's mark when it has one.
+std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s);
 std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s);
 
 // Draws one pane into `rect`: 0 Mode (and any kind above 6), 1 Map, 2

@@ -317,4 +317,21 @@ std::string rewrap_rail_tip(std::string_view text) {
   return out;
 }
 
+namespace {
+void keep_drawer_entries_within(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
+  for (PhoneDrawerEntry& e : entries) {
+    const bool inside = e.rect.min.x >= bounds.min.x && e.rect.min.y >= bounds.min.y && e.rect.max.x <= bounds.max.x &&
+                        e.rect.max.y <= bounds.max.y;
+    if (e.kind != 255 && inside) out.push_back(std::move(e));
+  }
+}
+}  // namespace
+
+void visible_build_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
+  keep_drawer_entries_within(std::move(entries), bounds, out);
+}
+void visible_arms_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
+  keep_drawer_entries_within(std::move(entries), bounds, out);
+}
+
 }  // namespace wq::hud

@@ -152,5 +152,19 @@ std::vector<ui::Rect> map_pane_cells(const MapPaneColumns& columns, ui::Pos2 ori
 // the words packed into lines of at most 24 characters.
 std::string rewrap_rail_tip(std::string_view text);
 
+// ---- the drawers' visible entries
+
+// An entry of the phone HUD's build or arms drawer (kind 255: none).
+struct PhoneDrawerEntry {
+  u8 kind = 255;
+  u32 wide = 0;
+  u16 mid = 0;
+  u8 small = 0;
+  ui::Rect rect;
+};
+// Appends every entry with a kind whose rectangle lies wholly within the bounds
+// (the drawer's clip grown by 1 point).
+void visible_build_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out);
+void visible_arms_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out);
 
 }  // namespace wq::hud

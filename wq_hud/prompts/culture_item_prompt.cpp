@@ -14,19 +14,11 @@ namespace wq::hud {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> ITEM_NAMES{"Dates and Milk",   "Winged Hussars",   "R\u00e9duit",
-                                                    "Trojan Horse",     "Freedom Delivery", "Military Parade"};
 constexpr u8 TROJAN_HORSE = 3;
 constexpr usize HORSE_SEA_TILES = sim::TROJAN_ROUTE_STEPS;
 constexpr u32 HORSE_SHARE = static_cast<u32>(sim::TROJAN_HORSE_SHARE * 100 + 0.5);
 constexpr f64 DELIVERY_TILES = sim::BOMBER_REACH;
 constexpr u32 DELIVERY_FIGHTERS = sim::FREEDOM_DELIVERY_PLANES;
-
-// The seconds from playing the culture's item to its effect.
-u32 item_seconds(sim::Culture culture) {
-  const sim::CultureCard* card = sim::culture_by_id(culture);
-  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
-}
 
 // The card's colour a third of the way to white.
 std::array<u8, 4> tint_of(const std::array<u8, 3>& c) {
@@ -36,7 +28,9 @@ std::array<u8, 4> tint_of(const std::array<u8, 3>& c) {
 
 }  // namespace
 
-std::string_view culture_item_name(u8 item_kind) { return item_kind < ITEM_NAMES.size() ? ITEM_NAMES[item_kind] : "Item"; }
+std::string_view culture_item_name(u8 item_kind) {
+  return item_kind < sim::ITEM_KIND_COUNT ? sim::item_kind_name(static_cast<sim::ItemKind>(item_kind)) : "Item";
+}
 
 std::optional<ArmedItem> armed_culture_item(const sim::Match& match, std::optional<u16> realm, bool armed) {
   if (!realm || !armed) return std::nullopt;
@@ -55,7 +49,7 @@ PointerLine culture_item_prompt(const CultureItemInputs& in) {
   if (item.item_kind == TROJAN_HORSE && in.phone_hud) {
     if (message) return {*message == "no port within reach by sea" ? std::string("No port in sea reach") : *message, LINE_RED};
     return {fmt::format("Sea \u2264{} \u00b7 {}% \u00b7 {} s", HORSE_SEA_TILES, HORSE_SHARE,
-                        item_seconds(sim::Culture::Greece)),
+                        sim::item_seconds(sim::Culture::Greece)),
             tint};
   }
   if (message) return {fmt::format("{}: not here, {}  \u00b7  Esc puts it back", name, *message), LINE_RED};
@@ -72,16 +66,16 @@ PointerLine culture_item_prompt(const CultureItemInputs& in) {
             "{}: drop it on the target  \u00b7  this silo is short of warheads for two bombs  \u00b7  Esc puts it back", name);
       else
         text = fmt::format("{}: drop it on the target  \u00b7  two atom bombs fly from the lit silo in {} s  \u00b7  Esc puts it back",
-                           name, item_seconds(sim::Culture::NorthKorea));
+                           name, sim::item_seconds(sim::Culture::NorthKorea));
       break;
     case 3:
       if (item.item_kind == TROJAN_HORSE)
         text = fmt::format("{}: enemy coast within {} tiles by sea of your ports \u00b7 {}% land after {} s \u00b7 Esc puts it back",
-                           name, HORSE_SEA_TILES, HORSE_SHARE, item_seconds(sim::Culture::Greece));
+                           name, HORSE_SEA_TILES, HORSE_SHARE, sim::item_seconds(sim::Culture::Greece));
       else
         text = fmt::format("{}: drop it on enemy land within {:.0f} tiles of an airport with {} fighters  \u00b7  bombers hit {} s "
                            "later  \u00b7  Esc puts it back",
-                           name, DELIVERY_TILES, DELIVERY_FIGHTERS, item_seconds(sim::Culture::Usa));
+                           name, DELIVERY_TILES, DELIVERY_FIGHTERS, sim::item_seconds(sim::Culture::Usa));
       break;
     default: text = fmt::format("{}: drop it on your land \u00b7 Esc puts it back", name); break;
   }

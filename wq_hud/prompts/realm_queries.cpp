@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_sim/modes/flag_reach.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/metrics.h"
@@ -68,6 +70,14 @@ std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::Un
   if (ship->dest_owner != 0 && ship->dest_owner < match.players.size())
     lines.push_back(fmt::format("Bound for {}", match.players[ship->dest_owner].name));
   return lines;
+}
+
+f64 distance_to_realm_border(const sim::Match& match, u16 realm, u32 tile) {
+  if (tile < match.tile_owner.size() && match.tile_owner[tile] == realm) return 0.0;
+  const u32 w = match.map->width;
+  const std::optional<u64> sq = sim::nearest_border_distance(match, tile % w, tile / w, realm);
+  if (!sq) return std::numeric_limits<f64>::infinity();
+  return std::sqrt(static_cast<f64>(*sq));
 }
 
 std::optional<Coalition> hegemon_coalition(const sim::Match& match, u16 a, u16 b) {

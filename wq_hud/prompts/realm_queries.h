@@ -36,6 +36,10 @@ void afford_wait_suffix(const sim::Match& match, u16 realm, f64 price, std::stri
 // realm; empty for any other unit state.
 std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::UnitData& state);
 
+// The straight distance in tiles from the tile to the realm's nearest border
+// tile; 0 on its own land, +infinity without border tiles.
+f64 distance_to_realm_border(const sim::Match& match, u16 realm, u32 tile);
+
 // The troops of the realm's running attacks (out) and of those aimed at it (enemy).
 f64 troops_out(const sim::Match& match, u16 realm);
 f64 troops_against(const sim::Match& match, u16 realm);

@@ -24,6 +24,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/research.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
@@ -89,19 +90,18 @@ void clear_confirm(ResearchScreenState& state) {
 
 f32 control_pan(f32 x, f32 w) { return std::clamp(0.8f * (x / std::max(w, 1.0f) - 0.5f), -0.4f, 0.4f); }
 
-void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 variant, const ui::Response& response, f32 x,
+void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, const ui::Response& response, f32 x,
                     HudActions& out) {
   if (!response.hovered()) return;
-  const u64 frame = ctx.frame_nr();
-  const u64 id = response.id().value();
-  std::erase_if(memory.last, [&](const auto& e) { return e.second + 1 < frame; });
-  auto it = std::find_if(memory.last.begin(), memory.last.end(), [&](const auto& e) { return e.first == id; });
-  if (it == memory.last.end()) {
-    push_research_sound(out, 0, variant, control_pan(x, ctx.screen_rect().width()));
-    memory.last.emplace_back(id, frame);
-  } else {
-    it->second = frame;
-  }
+  const u64 pass = ctx.frame_nr();
+  const u64 token = response.id().value();
+  const auto [entry, fresh] = memory.last.try_emplace(kind);
+  const HoverSoundMemory::Last before = entry->second;
+  entry->second = {token, pass};
+  // The same widget asked in this pass or the one before: its hover goes on.
+  if (!fresh && before.token == token && pass <= before.pass + 1) return;
+  const f32 pan = control_pan(x, ctx.screen_rect().width());
+  push_research_sound(out, 0, kind, std::isnan(pan) ? 0.0f : pan);
 }
 
 std::vector<f32> letter_widths(ui::Painter& painter, std::string_view text, const ui::FontId& font) {
@@ -135,6 +135,21 @@ ui::Rect spaced_caps_label(ui::Painter& painter, ui::Pos2 at, u8 align, std::str
     i += len;
   }
   return ui::Rect{{left, at.y - height / 2}, {left + total, at.y + height / 2}};
+}
+
+bool show_research_screen(ui::Context& ctx, const sim::Match& match, std::optional<u16> realm, ResearchScreenState& state,
+                          HoverSoundMemory& memory, HudActions& out) {
+  if (!realm || *realm >= match.realm_rules.size() || *realm >= match.players.size()) return true;
+  const u8 culture = static_cast<u8>(sim::realm_culture(match, *realm));
+  const ui::Rect screen = ctx.screen_rect();
+  const ResearchLayout layout = research_layout(screen.width(), screen.height());
+  const ui::Area area = ui::Area(ui::Id::make("research_screen")).order(ui::Order::Middle).fixed_pos(layout.block.min);
+  ctx.move_to_top(area.layer());
+  bool close = false;
+  area.show(ctx, [&](ui::Ui& ui) {
+    draw_research_screen(layout, layout.s, state, ctx.input().time, close, match, *realm, memory, out, ui, culture);
+  });
+  return close;
 }
 
 void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenState& state, f64 now, bool& close,

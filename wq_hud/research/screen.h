@@ -46,9 +46,13 @@ inline constexpr u8 SOUND_HOVER_SLOT = 4;
 
 // The pan of a control whose centre is at x on a screen w wide.
 f32 control_pan(f32 x, f32 w);
-// Plays hover sound `variant` (kind 0) when the widget is hovered now and was
-// not in the frame before.
-void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 variant, const ui::Response& response, f32 x,
+// A hovered widget's interface sound of `kind` (a Sound action of kind 0 with
+// the sound kind as its argument, panned by `control_pan` of x, 0 for a pan
+// that is not a number): once when its hover begins. Per sound kind the memory
+// keeps the widget that asked last and the GUI pass; the same widget asking
+// again in the next pass sounds nothing, another widget of the kind sounds at
+// once, and a widget that skipped a pass sounds again.
+void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, const ui::Response& response, f32 x,
                     HudActions& out);
 // The advance of each character of the text, laid out one at a time.
 std::vector<f32> letter_widths(ui::Painter& painter, std::string_view text, const ui::FontId& font);
@@ -57,6 +61,11 @@ std::vector<f32> letter_widths(ui::Painter& painter, std::string_view text, cons
 ui::Rect spaced_caps_label(ui::Painter& painter, ui::Pos2 at, u8 align, std::string_view text, const ui::FontId& font,
                            f32 spacing, ui::Color32 colour);
 
+// The HUD's entry: true (close) at once without a local realm, else the screen
+// laid out for the screen's size in a GUI area fixed at the layout's block, in
+// the GUI's middle order and raised over the other areas; the close flag.
+bool show_research_screen(ui::Context& ctx, const sim::Match& match, std::optional<u16> realm, ResearchScreenState& state,
+                          HoverSoundMemory& memory, HudActions& out);
 void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenState& state, f64 now, bool& close,
                           const sim::Match& match, u16 realm, HoverSoundMemory& memory, HudActions& out, ui::Ui& ui,
                           u8 culture);

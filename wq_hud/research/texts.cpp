@@ -602,7 +602,7 @@ std::string culture_unique_text(u8 culture, std::string_view stored) {
   if (culture != 5 || card == nullptr) return std::string(stored);
   return fmt::format("Freedom Delivery: {} later, bombers from an airport with {} fighters hit a {}-tile ring within "
                      "{} tiles; attacks lose {}%, structures drop a level; a charge back every {} minutes",
-                     seconds_word(static_cast<f64>(card->item_ticks) / sim::TICKS_A_SECOND), sim::FREEDOM_DELIVERY_PLANES,
+                     seconds_word(static_cast<f64>(sim::item_seconds(culture))), sim::FREEDOM_DELIVERY_PLANES,
                      whole(sim::FREEDOM_DELIVERY_RADIUS), whole(sim::BOMBER_REACH),
                      whole(sim::FREEDOM_DELIVERY_FRONT_LOSS * 100), card->charge_ticks / (sim::TICKS_A_SECOND * 60));
 }

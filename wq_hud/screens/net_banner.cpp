@@ -51,4 +51,14 @@ void net_banner_card(ui::Ui& inner, std::string_view body, std::string_view titl
   if (ui::lit_button(inner, {.label = "Leave"}).clicked()) actions.push_back(hud_action::LeaveMatch{});
 }
 
+void poor_line_label(ui::Ui& ui, f32 width, std::string_view text) {
+  ui::Ui row = ui.child_ui(
+      ui::Rect{ui.available_rect_before_wrap().min, {ui.available_rect_before_wrap().min.x + width, ui.max_rect().max.y}},
+      ui::Layout::left_to_right(ui::Align::Center));
+  const ui::Response r =
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(12), ui::ALERT_RED)).ui(row);
+  ui::hover_text(r, POOR_LINE_HOVER);
+  ui.advance_cursor_after_rect(row.min_rect());
+}
+
 }  // namespace wq::hud

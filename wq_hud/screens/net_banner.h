@@ -17,6 +17,10 @@
 
 namespace wq::hud {
 
+inline constexpr std::string_view POOR_LINE_HOVER =
+    "Your game waits for turns now and then, and your orders land late. Nobody else waits for you: a poor line "
+    "makes only your own game late.";
+
 // What the banner shows for a status: its two texts (none: no banner), the
 // title and outline in red, and Leave.
 struct BannerLook {
@@ -39,5 +43,8 @@ std::optional<BannerLook> hud_banner_look(const Hud& hud);
 // with `leave`, a "Leave" button that pushes `LeaveMatch`.
 void net_banner_card(ui::Ui& ui, std::string_view body, std::string_view title, ui::Color32 title_colour, bool leave,
                      HudActions& actions);
+
+// The red label that stands for a poor line, `width` wide, with its hover text.
+void poor_line_label(ui::Ui& ui, f32 width, std::string_view text);
 
 }  // namespace wq::hud

@@ -5,6 +5,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/screens/pause_vote.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -107,7 +108,7 @@ std::optional<std::string_view> pause_status_line(const Hud& hud) {
 
 void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close) {
   const std::string_view title = facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE;
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), ui::LIGHT_TEXT)).ui(column);
+  sheet_title_bar(column, title, false, false, 1);
   if (const std::optional<std::string_view> status = pause_status_line(hud))
     ui::Label(ui::LayoutJob::simple(std::string(*status), ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
   const bool notice = hud.notice && hud.notice->fresh && now - hud.notice->time < NOTICE_SECONDS;

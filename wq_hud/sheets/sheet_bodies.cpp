@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -13,28 +14,25 @@ namespace wq::hud {
 
 namespace {
 
-constexpr f32 SHEET_ROW_LEAST = 32;
-constexpr f32 SHEET_CLOSE_SIDE = 28;
 constexpr f32 SHEET_SPACING = 6;
 
 }  // namespace
 
-std::pair<ui::Rect, f32> sheet_title_bar(ui::Ui& ui, const SheetHead& head) {
-  const auto title = ui.ctx().layout_no_wrap(std::string(head.title), ui::display_font(20), SHEET_TITLE_COLOUR);
-  const f32 row_h = std::max(SHEET_ROW_LEAST, title->size().y);
-  const auto [row, placed] = ui.allocate_exact_size({head.width, row_h}, ui::Sense::hover());
-  const ui::Rect text = ui::Rect::from_min_size({row.min.x, row.center().y - title->size().y / 2}, title->size());
-  ui.painter().galley(text.min, title, SHEET_TITLE_COLOUR);
-  ui.interact(text, ui.id().with("sheet_title").with(head.title), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(head.title)));
-  ui::Ui corner = ui.child_ui_with_id(row, ui::Layout::right_to_left(ui::Align::Center),
-                                      ui.id().with("sheet_close").with(head.title));
-  const ui::Response close = ui::close_button(corner, SHEET_CLOSE_SIDE);
-  if (close.clicked()) {
+std::pair<ui::Rect, f32> sheet_head_row(ui::Ui& ui, const SheetHead& head) {
+  // The row in a child of exactly the head's width, under the ui's own id so
+  // that the close button keeps its id.
+  const ui::Rect at = ui.available_rect_before_wrap();
+  ui::Ui row_ui = ui.child_ui_with_id(ui::Rect::from_min_size(at.min, {head.width, std::max(at.height(), 0.0f)}),
+                                      ui::Layout::top_down(ui::Align::Min), ui.id());
+  const std::optional<ui::Response> close = sheet_title_bar(row_ui, head.title, true, false, 1);
+  const ui::Rect row = row_ui.min_rect();
+  ui.advance_cursor_after_rect(row);
+  if (close && close->clicked()) {
     head.close = true;
-    ui::surrender_widget_focus(ui.ctx(), close.id());
+    ui::surrender_widget_focus(ui.ctx(), close->id());
   }
-  return {row, title->size().x};
+  const f32 title_w = ui.ctx().layout_no_wrap(std::string(head.title), ui::display_font(20), SHEET_TITLE_COLOUR)->size().x;
+  return {row, title_w};
 }
 
 void sheet_separator(ui::Ui& ui, f32 width) {
@@ -45,7 +43,7 @@ void sheet_separator(ui::Ui& ui, f32 width) {
 }
 
 void sheet_head(ui::Ui& ui, const SheetHead& head) {
-  sheet_title_bar(ui, head);
+  sheet_head_row(ui, head);
   if (!head.subtitle.empty())
     ui::Label(ui::LayoutJob::simple_singleline(std::string(head.subtitle), ui::body_font(13), ui::SOFT_OUTLINE)).ui(ui);
   sheet_separator(ui, head.width);

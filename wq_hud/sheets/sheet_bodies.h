@@ -34,11 +34,10 @@ inline constexpr ui::Color32 SHEET_TITLE_COLOUR = ui::Color32::from_rgb(242, 244
 // The head's height with its least title row: the row (32) and the line's spacing (6).
 inline constexpr f32 SHEET_HEAD_HEIGHT = 32 + 6;
 
-// The title row: the width set to exactly the head's, the title in the display
-// font at 20, the row at least 32 tall, the close button at its right (id from
-// "sheet_close" and the title) setting `close` when clicked. Returns the row
-// and the title's width.
-std::pair<ui::Rect, f32> sheet_title_bar(ui::Ui& ui, const SheetHead& head);
+// The title row, exactly the head's width: the sheets' title bar
+// (`sheet_title_bar`) with its close button and the desktop sizes, setting
+// `close` when clicked. Returns the row and the title's width.
+std::pair<ui::Rect, f32> sheet_head_row(ui::Ui& ui, const SheetHead& head);
 // The line under the head across the width, with the default spacing of 6.
 void sheet_separator(ui::Ui& ui, f32 width);
 // The title row, the subtitle when there is one, and the line: what every body

@@ -955,5 +955,38 @@ TEST(LessonSupport, AJumpLeavesTheEarlierStepsUnlocksAndBeginsItsStep) {
   EXPECT_EQ(run.lesson.phase, 0);
 }
 
+TEST(LessonSupport, AChaptersMatchSettings) {
+  const sim::Settings plain = mission_settings(Mission{});
+  EXPECT_EQ(plain.humans, sim::default_settings().humans) << "no scenario: the default human";
+  EXPECT_FALSE(plain.scenario);
+  EXPECT_EQ(plain.win_percent, 101) << "no realm wins by land";
+  EXPECT_EQ(plain.seed, sim::default_settings().seed);
+  EXPECT_EQ(plain.bots, sim::default_settings().bots);
+  EXPECT_EQ(plain.nations, sim::default_settings().nations);
+
+  Mission m;
+  m.scenario = sim::Scenario{};
+  m.scenario->human.name = "Bogdan";
+  m.scenario->locked = {sim::UnitKind::Port};
+  m.seed = 77;
+  m.bots = 4;
+  m.nations = 6;
+  const sim::Settings s = mission_settings(m);
+  EXPECT_EQ(s.humans, std::vector<std::string>{"Bogdan"});
+  EXPECT_EQ(s.scenario, m.scenario);
+  EXPECT_EQ(s.win_percent, 101);
+  EXPECT_EQ(s.seed, 77u);
+  EXPECT_EQ(s.bots, 4u);
+  EXPECT_EQ(s.nations, 6u);
+  sim::Settings rest = s;
+  rest.humans = sim::default_settings().humans;
+  rest.scenario.reset();
+  rest.win_percent = sim::default_settings().win_percent;
+  rest.seed = 1;
+  rest.bots = sim::default_settings().bots;
+  rest.nations = sim::default_settings().nations;
+  EXPECT_EQ(rest, sim::default_settings()) << "everything else as the default settings";
+}
+
 }  // namespace
 }  // namespace wq::hud::campaign

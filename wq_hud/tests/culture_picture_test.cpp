@@ -1,6 +1,7 @@
 // The culture card's picture band: the particles' numbers, the same shapes for
 // the same time, particles fading at both ends of their cycles, the Random
-// card's halo and lattice, and the helpers of the culture screens' texts.
+// card's halo and lattice, and the helpers of the culture screens' texts and
+// back button.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,9 @@
 #include "wq_hud/cultures/picture.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 #include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
 
@@ -128,6 +132,102 @@ TEST(CultureHelpers, BulletItemsStopForGoodAtTheFirstThatOverflows) {
     EXPECT_EQ(shapes.size(), drawn) << "a later short item draws nothing";
     EXPECT_FLOAT_EQ(list.y, 26);
   });
+}
+
+TEST(CultureHelpers, CardTextBlocks) {
+  ui::testing::Harness h;
+  const ui::Color32 accent = ui::Color32::from_rgb(200, 100, 50);
+  struct Case {
+    std::string_view name;
+    CardTextInput in;
+    std::vector<std::string> texts;
+    std::vector<ui::Color32> colours;
+  };
+  const Case cases[] = {
+      {"the name alone", {.name = "Greece", .accent = accent}, {"Greece"}, {ui::LIGHT_TEXT}},
+      {"a heading with the name under it, a note and a footer",
+       {.heading = "Heading", .name = "Greece", .sub_line = true, .accent = accent, .note = "n", .footer = "f"},
+       {"Heading", "Greece", "n", "f"},
+       {ui::LIGHT_TEXT, accent, accent, ui::SOFT_OUTLINE}},
+      {"a heading that does not ask for the name", {.heading = "Heading", .name = "Greece", .accent = accent},
+       {"Heading"}, {ui::LIGHT_TEXT}},
+      {"the name with a footer", {.name = "Greece", .accent = accent, .footer = "f"}, {"Greece", "f"},
+       {ui::LIGHT_TEXT, ui::SOFT_OUTLINE}},
+  };
+  h.frame_ctx([&](ui::Context& ctx) {
+    for (const Case& c : cases) {
+      std::vector<std::string> texts;
+      std::vector<ui::Color32> colours;
+      for (const CardTextLine& line : culture_card_text(ctx, c.in, 200)) {
+        texts.push_back(line.galley->text());
+        colours.push_back(line.colour);
+      }
+      EXPECT_EQ(texts, c.texts) << c.name;
+      EXPECT_EQ(colours, c.colours) << c.name;
+    }
+  });
+}
+
+TEST(CultureHelpers, SpecialCardTitlesAndTheCentredLine) {
+  ui::testing::Harness h;
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("centred_line")};
+  ui::PaintList shapes;
+  ui::Vec2 line_size;
+  for (int i = 0; i < 2; ++i)  // the first frame bakes the fonts
+    h.frame_ctx([&](ui::Context& ctx) {
+      struct Case {
+        usize index;
+        std::string title;
+      };
+      for (const Case& c : {Case{0, "Dates and Milk"}, Case{2, "R\u00e9duit"}, Case{5, "Military Parade"}}) {
+        const auto g = heritage_title_galley(ctx, c.index, 16, ui::Rect{{0, 0}, {400, 40}}, 1);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->text(), c.title);
+      }
+      EXPECT_FALSE(heritage_title_galley(ctx, 6, 16, ui::Rect{{0, 0}, {400, 40}}, 1)) << "no seventh culture";
+      const auto narrow = heritage_title_galley(ctx, 4, 16, ui::Rect{{0, 0}, {16, 40}}, 1);
+      ASSERT_TRUE(narrow);
+      EXPECT_LE(narrow->rows.size(), 3u) << "a narrow header cuts the title after three rows";
+      EXPECT_TRUE(narrow->elided);
+
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      paint_centred_line(p, 200, 50, "", 16);
+      paint_centred_line(p, 200, 50, "Athens", 16);
+      line_size = ctx.layout_no_wrap("Athens", ui::display_font(16), ui::LIGHT_TEXT)->size();
+      shapes = ctx.graphics().list(layer);
+    });
+  ASSERT_EQ(shapes.size(), 1u) << "the empty line paints nothing";
+  const auto* text = std::get_if<ui::TextShape>(&shapes[0].shape);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->galley->text(), "Athens");
+  EXPECT_NEAR(text->pos.x, 200 - line_size.x / 2, 1e-3);
+  EXPECT_NEAR(text->pos.y, 50, 1e-3);
+}
+
+TEST(CultureHelpers, TheBackRowFollowsTheLayoutsDirection) {
+  ui::testing::Harness h{ui::Vec2{400, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    std::string_view name;
+    ui::Layout layout;
+    bool at_right;
+  };
+  const Case cases[] = {
+      {"top down", ui::Layout::top_down(ui::Align::Min), false},
+      {"left to right", ui::Layout::left_to_right(ui::Align::Center), false},
+      {"right to left", ui::Layout::right_to_left(ui::Align::Center), true},
+      {"top down, aligned right", ui::Layout::top_down(ui::Align::Max), true},
+  };
+  for (const Case& c : cases) {
+    bool leave = false;
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](ui::Ui& ui) { ui.with_layout(c.layout, [&](ui::Ui& inner) { culture_back_row(inner, false, false, leave); }); });
+    const ui::WidgetReport* back = h.report(ui::WidgetType::Button, "Back");
+    ASSERT_TRUE(back) << c.name;
+    EXPECT_EQ(back->rect.center().x > 200, c.at_right) << c.name;
+    EXPECT_FALSE(leave);
+  }
 }
 
 TEST(CultureHelpers, TheBackLabel) {

@@ -166,6 +166,17 @@ TEST(Tilt, EachShapeKind) {
     EXPECT_TRUE(path.closed);
     EXPECT_NEAR(path.points[0].x, c.radius, 1e-4);  // starts to the right
   }
+  // On a leaning card the ring's points are the flat circle's, each projected
+  // as any other point of the card is.
+  const CardTilt leaning{{50, 40}, {3, -4}, 0.4F, -0.3F, 0.2F, 300};
+  const Pos2 centre{70, 25};
+  std::vector<ui::Shape> ring = tilt_shapes({ui::circle_filled(centre, 10, ui::WHITE)}, leaning, 1);
+  const auto& projected = std::get<ui::PathShape>(ring[0]).points;
+  ASSERT_EQ(projected.size(), 16u);
+  for (usize i = 0; i < projected.size(); ++i) {
+    const f32 angle = static_cast<f32>(i) / 16.0F * (2 * std::numbers::pi_v<f32>);
+    EXPECT_EQ(projected[i], tilt_point({centre.x + 10 * std::cos(angle), centre.y + 10 * std::sin(angle)}, leaning)) << i;
+  }
   // A rectangle with its stroke inside moves onto the stroke's centre line.
   ui::RectShape rect{Rect::from_min_max({0, 0}, {20, 10}), ui::CornerRadius::same(0), ui::WHITE,
                      ui::Stroke{2, ui::WHITE}, ui::StrokeKind::Inside};

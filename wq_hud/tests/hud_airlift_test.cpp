@@ -336,5 +336,39 @@ TEST_F(HealthBars, AShipsLostHealthShowsAsAFadingGhost) {
   EXPECT_EQ(bars(2, 0.4f).size(), 6u);
 }
 
+// A pill button's face: plain while only hovered, lit with its outline while
+// the pointer is held on it.
+TEST_F(HealthBars, APillFaceLightsWhileHeld) {
+  ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Rect rect = ui::Rect::from_min_size({100, 100}, {120, 40});
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pill")};
+  const auto face = [&] {
+    ui::PaintList out;
+    h_.frame([&](ui::Ui& ui) {
+      const ui::Response r = ui.interact(rect, ui::Id::make("pill_button"), ui::Sense::click());
+      ui::Painter p(ui.ctx(), layer, ui.ctx().screen_rect());
+      pill_button_face(p, rect, r, "Go", 1.5f);
+      out = ui.ctx().graphics().list(layer);
+    });
+    return out;
+  };
+  h_.move(rect.center());
+  face();
+  const ui::PaintList hovered = face();
+  ASSERT_EQ(hovered.size(), 2u) << "no outline while only hovered";
+  EXPECT_EQ(std::get<ui::RectShape>(hovered[0].shape).fill, ui::Color32::from_rgb(30, 37, 54));
+  EXPECT_EQ(std::get<ui::RectShape>(hovered[0].shape).corner_radius, ui::CornerRadius::same(12)) << "8 x 1.5";
+  const auto& label = std::get<ui::TextShape>(hovered[1].shape);
+  EXPECT_EQ(label.galley->text(), "Go");
+  EXPECT_NEAR(label.galley->rect.translate(ui::Vec2{label.pos.x, label.pos.y}).center().x, rect.center().x, 1.0f) << "centred";
+
+  h_.press(rect.center());
+  face();
+  const ui::PaintList held = face();
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(std::get<ui::RectShape>(held[0].shape).fill, ui::Color32::from_rgb(46, 56, 80));
+  EXPECT_EQ(std::get<ui::RectShape>(held[1].shape).stroke, (ui::Stroke{1.0f, ui::Color32::from_rgb(196, 204, 222)}));
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -14,6 +14,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -227,8 +228,16 @@ class AirportDrawn : public ::testing::Test {
       HudInput in;
       in.match = &s_.m;
       in.local_realm = viewer_;
-      h_.frame([&](ui::Ui& ui) { airport_card(ui, hud_, in, s_.slot, actions_); });
+      h_.frame([&](ui::Ui& ui) {
+        if (metrics_) ui::set_ui_metrics(ui.ctx(), *metrics_);
+        airport_card(ui, hud_, in, s_.slot, actions_);
+      });
     }
+  }
+  const ui::WidgetReport* level_button() const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Button && w.info.label.starts_with("\u25b2 ")) return &w;
+    return nullptr;
   }
   const ui::WidgetReport* widget(WidgetType type, std::string_view label) const { return h_.report(type, label); }
   void click(std::string_view label) {
@@ -245,6 +254,7 @@ class AirportDrawn : public ::testing::Test {
   }
 
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  std::optional<ui::UiMetrics> metrics_;
   StagedAirport s_;
   Hud hud_ = new_hud({}, {}, false);
   std::optional<u16> viewer_ = 1;
@@ -278,6 +288,29 @@ TEST_F(AirportDrawn, TheOwnAirportAndItsLevelUp) {
   EXPECT_FALSE(up->info.enabled);
   click(refused);
   EXPECT_TRUE(actions_.empty());
+}
+
+// The level button is 28 points high on the desktop and as wide as its label;
+// in the touch layout it takes a touch control's height.
+TEST_F(AirportDrawn, TheLevelButtonsHeight) {
+  struct Case {
+    const char* name;
+    std::optional<ui::UiMetrics> metrics;
+    f32 height;
+  };
+  const Case cases[] = {{"the desktop", std::nullopt, 28}, {"touch at 1.5", ui::UiMetrics::touch(1.5f), 66}};
+  for (const Case& c : cases) {
+    metrics_ = c.metrics;
+    frames();
+    const ui::WidgetReport* up = level_button();
+    ASSERT_TRUE(up) << c.name;
+    EXPECT_FLOAT_EQ(up->rect.height(), c.height) << c.name;
+  }
+  metrics_.reset();
+  frames();
+  const ui::WidgetReport* up = level_button();
+  ASSERT_TRUE(up);
+  EXPECT_LT(up->rect.width(), 300) << "as wide as its label, not the card";
 }
 
 TEST_F(AirportDrawn, PastLevelTenTheButtonOffersCargoPlanes) {

@@ -336,13 +336,20 @@ TEST(BurgAnswerCost, ATenthOfTheTilesAndThePrices) {
   EXPECT_EQ(answer_wanderburg_line(s.m, 3, s.slot), std::nullopt) << "exactly a tenth";
   EXPECT_EQ(answer_wanderburg_line(s.m, 1, s.slot), std::nullopt) << "its own";
   s.m.players[3].tiles = 99;
+  // An Egyptian nation of 100,000 workers earns (300 + 100) x 600 = 240,000 a
+  // minute: its culture's cut of the gold is no part of the figure.
+  s.m.settings.cultures = true;
+  s.m.players[3].culture = sim::Culture::Egypt;
+  s.m.players[3].kind = sim::RealmKind::Nation;
+  s.m.players[3].workers = 100'000.0;
+  constexpr f64 INCOME = 240'000.0;
   const f64 atoms = 2 * sim::nuke_price(s.m, 3, sim::NukeKind::Atom);
   const f64 all = atoms + sim::build_price(s.m, 3, sim::UnitKind::MissileSilo) + sim::build_price(s.m, 3, sim::UnitKind::Reactor);
   const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(s.m, s.slot);
   ASSERT_TRUE(status);
   const std::string siege =
       fmt::format(" \u00b7 a siege at 2 to 1: {} at its ring", game::format_compact_number(2 * status->own));
-  const std::string time = income_time_words(all, sim::gold_income(s.m, 3).first * 600);
+  const std::string time = income_time_words(all, INCOME);
   EXPECT_EQ(answer_wanderburg_line(s.m, 3, s.slot),
             fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income{}", game::format_compact_number(all), time,
                         siege));
@@ -350,7 +357,7 @@ TEST(BurgAnswerCost, ATenthOfTheTilesAndThePrices) {
   sim::testing::put_structure(s.m, 3, sim::UnitKind::Reactor, 60 * 300 + 250);
   EXPECT_EQ(answer_wanderburg_line(s.m, 3, s.slot),
             fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income{}", game::format_compact_number(atoms),
-                        income_time_words(atoms, sim::gold_income(s.m, 3).first * 600), siege))
+                        income_time_words(atoms, INCOME), siege))
       << "a silo and a reactor of its own";
 }
 

@@ -316,12 +316,44 @@ TEST_F(HandDrawn, TheBurstTakesTheDigestsFigure) {
   for (const Case& c : cases) {
     hud_ = new_hud({}, {}, false);
     frame();
-    start_hand_burst(hud_.hand, ui::Pos2{600, 300}, input_.anim_time, 0, 3);
+    start_hand_burst(hud_.hand, ui::Pos2{600, 300}, std::nullopt, input_.anim_time, 0, 3);
     EXPECT_EQ(count(frame(), c.figure), 0u) << "pending until the event: " << c.figure;
     hud_.culture_digest.burst_text = c.figure;
     // Three shadows and the figure itself.
     EXPECT_EQ(count(frame(), c.figure), 4u) << c.figure;
     EXPECT_EQ(hud_.culture_digest.burst_text, std::nullopt) << "the hand took it";
+  }
+}
+
+// A card dropped on the map flies on from where it was let go; a card played
+// from the hand (no source) flies out of its slot at the bottom right.
+TEST_F(HandDrawn, TheBurstFliesFromItsSource) {
+  const ui::Pos2 target{700, 300};
+  struct Case {
+    const char* name;
+    std::optional<ui::Pos2> source;
+    bool from_the_left;  // the card is still left of the target
+  };
+  const Case cases[] = {{"dropped at the left", ui::Pos2{100, 300}, true}, {"played from the hand", std::nullopt, false}};
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    frame();
+    start_hand_burst(hud_.hand, target, c.source, input_.anim_time, 0, 3);
+    EXPECT_EQ(hud_.hand.burst_source, c.source) << c.name;
+    // The next frame, a tenth of a second on: the flying card's texts.
+    std::vector<f32> xs;
+    input_.anim_time += 0.1f;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      paint_hand(ctx, hud_, input_, actions_);
+      for (const auto& clipped : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("culture_hand_fly")}))
+        if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape)) xs.push_back(t->pos.x);
+    });
+    ASSERT_FALSE(xs.empty()) << c.name;
+    for (const f32 x : xs) EXPECT_EQ(x < target.x, c.from_the_left) << c.name << " " << x;
+    if (c.source) {
+      const f32 centre = burst_flight(*c.source, target, 0.1f)->centre.x;
+      for (const f32 x : xs) EXPECT_NEAR(x, centre, 60) << c.name;
+    }
   }
 }
 

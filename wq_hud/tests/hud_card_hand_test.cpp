@@ -422,7 +422,7 @@ TEST_F(CardHandFrame, ANewChargeDealsOnceAndTheFirstFramePlaysNothing) {
 
 TEST_F(CardHandFrame, APlayedCardIsOutOfTheFanUntilTheTickTakesIt) {
   EXPECT_EQ(frame({}).visible, 2u);
-  start_hand_burst(hud_.hand, std::nullopt, now_, 2, 3);
+  start_hand_burst(hud_.hand, std::nullopt, std::nullopt, now_, 2, 3);
   EXPECT_EQ(frame({}).visible, 1u) << "before the tick";
   sim::item_charges(m_.players[1]) = 1;
   EXPECT_EQ(frame({}).visible, 1u) << "the tick took it: not two less";

@@ -20,6 +20,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/marks/start_marks.h"
+#include "wq_hud/marks/start_zones.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
 #include "wq_hud/prompts/realm_queries.h"
@@ -31,6 +32,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/theme.h"
 #include "wq_view/start_view.h"
 #include "wq_view/view.h"
@@ -464,7 +466,13 @@ TEST_F(PointerPrompt, TradeShipsBordersCoalitionsAndPlanes) {
             (std::vector<std::string>{"Stopped by a warning shot \u00b7 0:07", "Bound for " + m_.players[2].name}));
   EXPECT_TRUE(trade_ship_lines(m_, sim::UnitData{sim::UnitData::Warship{}}).empty());
 
+  EXPECT_EQ(distance_to_realm_border(m_, 1, tile(10, 10)), 0.0) << "its own tile";
+  EXPECT_DOUBLE_EQ(distance_to_realm_border(m_, 1, tile(150, 50)), 51.0);
   sim::Match empty = sim::testing::arms_match(20, 10, 2);
+  EXPECT_EQ(distance_to_realm_border(empty, 1, 5), std::numeric_limits<f64>::infinity()) << "no border tiles";
+  sim::Match owned = empty;
+  owned.tile_owner[5] = 1;
+  EXPECT_EQ(distance_to_realm_border(owned, 1, 5), 0.0) << "its own tile, border or none";
 
   // Realm 3 leads; 2 and its ally 1 stand against it.
   sim::testing::claim_rect(m_, 3, 0, 0, 99, 49);
@@ -711,7 +719,7 @@ class StartCircles : public ::testing::Test {
   }
   std::vector<std::string> labels(const view::StartView& v) {
     std::vector<std::string> out;
-    for (const StartMark& mark : start_marks_of(v)) out.push_back(mark.label);
+    for (const ZonePaint& p : start_zone_paints(v, 1)) out.push_back(p.label);
     return out;
   }
   sim::Match m_ = test_support::three_realms_in_a_row();
@@ -738,6 +746,89 @@ TEST_F(StartCircles, LabelsByTeamAndSideAndOnlyWholeCircles) {
   v = build();
   v.fade = 1;
   EXPECT_EQ(labels(v), (std::vector<std::string>{"Humans", "AI"})) << "two humans";
+}
+
+TEST_F(StartCircles, OwnCirclesAreDashedAndAllFadeTogether) {
+  m_.settings.starts->zones = {{20, 20, 8, std::nullopt}, {60, 20, 8, 3}};
+  view::StartView v = build();
+  v.fade = 0.5f;
+  const std::vector<ZonePaint> p = start_zone_paints(v, 1);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0], (ZonePaint{42, 120, true, 3, "HOME", 127, 105})) << "the player's home circle";
+  EXPECT_EQ(p[1], (ZonePaint{26, 95, false, 1.5f, "Purple", 127, 105}));
+  v.fade = 2;
+  EXPECT_EQ(start_zone_paints(v, 2)[0], (ZonePaint{84, 240, true, 6, "HOME", 255, 210})) << "a fade past 1 counts as 1";
+  for (const f32 hidden : {0.0f, -1.0f}) {
+    v.fade = hidden;
+    EXPECT_TRUE(start_zone_paints(v, 1).empty()) << hidden;
+  }
+  v.fade = 1;
+  v.zones.clear();
+  EXPECT_TRUE(start_zone_paints(v, 1).empty()) << "nothing to paint without zones";
+}
+
+TEST_F(StartCircles, TheZonesPaintInTheirColourWithTheLabelOverAShadow) {
+  m_.settings.starts->zones = {{20, 20, 8, 1}};
+  view::StartView v = build();
+  ASSERT_EQ(v.zones.size(), 1u);
+  v.fade = 0.5f;
+  ui::testing::Harness h{ui::Vec2{640, 480}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("start_zones_test")};
+  ui::PaintList shapes;
+  for (int i = 0; i < 2; ++i)  // the first frame bakes the font
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      draw_start_zones(p, v, 1);
+      shapes = ctx.graphics().list(layer);
+    });
+  // Blue at alpha 26 premultiplied: each channel × 26 / 255, rounded.
+  const ui::Color32 fill{6, 13, 25, 26};
+  std::vector<std::string> texts;
+  bool filled = false;
+  for (const ui::ClippedShape& s : shapes) {
+    if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) texts.push_back(t->galley->text());
+    if (const auto* poly = std::get_if<ui::PathShape>(&s.shape); poly && poly->closed && poly->fill == fill) filled = true;
+  }
+  EXPECT_TRUE(filled) << "the circle is filled in its team's colour at the faded alpha";
+  EXPECT_EQ(texts, (std::vector<std::string>{"Blue", "Blue"})) << "the shadow, then the label";
+  v.fade = 0;
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p(ctx, layer, ctx.screen_rect());
+    draw_start_zones(p, v, 1);
+    shapes = ctx.graphics().list(layer);
+  });
+  EXPECT_TRUE(shapes.empty()) << "a faded-out view paints nothing";
+}
+
+// The frame's start overlay over a plain ground: the player's own circle in its
+// team's blue, another team's in red, tinted inside and left bare outside.
+TEST_F(StartCircles, TheOverlayTintsEachCircleInItsSidesColour) {
+  m_.players[1].in_team = true;
+  m_.players[1].team = 1;
+  m_.settings.starts->zones = {{30, 30, 20, 1}, {80, 30, 20, 0}};
+  view::StartView v = build();
+  ASSERT_EQ(v.zones.size(), 2u);
+  v.fade = 1;
+  const ui::Vec2 size{640, 360};
+  ui::testing::Harness h{size};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Color32 ground = ui::Color32::from_rgb(70, 110, 80);
+  const auto picture = [&] {
+    for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& ctx) { draw_start_view_overlay(ctx, v, 1); });
+    return ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), static_cast<int>(size.x),
+                                  static_cast<int>(size.y), ground, &h.ctx().textures());
+  };
+  const ui::testing::Image img = picture();
+  ASSERT_TRUE(ui::testing::write_png(img, std::string(WQ_BUILD_DIR) + "/start_zones.png"));
+  // Centres at (152, 152) and (402, 152), 100 across on the screen.
+  const ui::Color32 own = img.at(152, 170), theirs = img.at(402, 170), outside = img.at(277, 300);
+  EXPECT_GT(own.b, ground.b + 20) << "the own circle is tinted blue";
+  EXPECT_GT(theirs.r, ground.r + 20) << "the red team's circle is tinted red";
+  EXPECT_EQ(outside, ground) << "outside the circles the ground shows bare";
+  v.fade = 0;
+  const ui::testing::Image hidden = picture();
+  EXPECT_EQ(hidden.at(152, 170), ground) << "faded out, nothing is painted";
 }
 
 // ---- through the frame: the texts of the headless GUI's widget log

@@ -594,6 +594,67 @@ TEST_F(PanelWindow, ALongTitleIsCutBeforeTheCloseButton) {
   EXPECT_TRUE(laid_out);
 }
 
+// The sheets' title row by its close flag and sizes: the row's height, the
+// close button's side and place, the hover text, a long title cut with "…".
+TEST_F(PanelWindow, TheSheetTitleBar) {
+  struct Case {
+    const char* what;
+    std::string_view title;
+    bool close, touch;
+    f32 scale;
+    f32 side;  // the close button's, 0 without one
+    bool least_row;  // the row is the button's side high, not the title's
+    bool cut;
+  };
+  const std::string long_title(60, 'W');
+  const Case cases[] = {
+      {"desktop", "Heritage", true, false, 2, 32, true, false},
+      {"touch", "Heritage", true, true, 1.5f, 66, true, false},
+      {"no close: only the title's height", "Paused", false, false, 1, 0, false, false},
+      {"no close on touch", "Menu", false, true, 2, 0, false, false},
+      {"a long title ends in the ellipsis before the button", long_title, true, false, 1, 32, true, true},
+      {"a long title without a button runs to the row's end", long_title, false, false, 1, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    std::optional<ui::Response> close;
+    ui::Rect row;
+    const auto body = [&](ui::Context& ctx) {
+      ui::Ui ui(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("sheet")}, ui::Id::make("sheet"),
+                ui::Rect{{20, 20}, {380, 400}});
+      close = sheet_title_bar(ui, c.title, c.close, c.touch, c.scale);
+      row = ui.min_rect();
+    };
+    h_.frame_ctx(body);
+    EXPECT_FLOAT_EQ(row.width(), 360) << c.what << ": the whole width";
+    const ui::WidgetReport* title = nullptr;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Label) title = &w;
+    ASSERT_TRUE(title) << c.what;
+    EXPECT_EQ(title->info.label.ends_with("\u2026"), c.cut) << c.what << ": " << title->info.label;
+    EXPECT_FLOAT_EQ(title->rect.min.x, 20) << c.what;
+    EXPECT_NEAR(title->rect.center().y, row.center().y, 0.5f) << c.what;
+    EXPECT_LE(title->rect.max.x, c.close ? 380 - c.side - (c.touch ? 8 * c.scale : 8) + 0.5f : 380.5f) << c.what;
+    ASSERT_EQ(close.has_value(), c.close) << c.what;
+    if (!c.close) {
+      EXPECT_FLOAT_EQ(row.height(), title->rect.height()) << c.what << ": no 32-point least";
+      EXPECT_FALSE(widget(WidgetType::Button, "Close")) << c.what;
+      continue;
+    }
+    EXPECT_FLOAT_EQ(row.height(), c.least_row ? c.side : title->rect.height()) << c.what;
+    EXPECT_EQ(close->rect(), (ui::Rect{{380 - c.side, row.center().y - c.side / 2}, {380, row.center().y + c.side / 2}}))
+        << c.what << ": square at the row's right end";
+    ASSERT_TRUE(widget(WidgetType::Button, "Close")) << c.what;
+    // The hover text (outside the touch layout, which words it without the key).
+    h_.runner().set_time_step(0.3);
+    h_.move(close->rect().center());
+    for (int i = 0; i < 4; ++i) h_.frame_ctx(body);
+    EXPECT_TRUE(widget(WidgetType::Label, "Close (Esc)")) << c.what;
+    h_.move({0, 790});
+    h_.runner().set_time_step(1.0 / 60);
+    h_.frame_ctx(body);
+  }
+}
+
 TEST_F(PanelWindow, TheCloseButtonRaisesTheFlag) {
   frame("warboard", "War board", false, 30);
   const ui::Pos2 at = widget(WidgetType::Button, "Close")->rect.center();

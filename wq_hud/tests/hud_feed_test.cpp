@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "wq_hud/art/invader_badges.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/rollups.h"
@@ -403,6 +405,15 @@ TEST_F(Feed, ARefusedOrderStillShowsItsSentence) {
   EXPECT_EQ(hud_.refusal_caption->text, "Not enough gold");
 }
 
+// A running campaign mission takes its step in the feed, with the tick's events.
+TEST_F(Feed, ARunningMissionTakesItsStepInTheFeed) {
+  m_.tick = 77;
+  feed({ev::SpawnPhaseEnded{}}, 0);  // no mission: nothing to step
+  hud_.mission_run = std::make_shared<campaign::CampaignRun>(campaign::start_campaign_run(game::Mission{}, false, true, std::nullopt));
+  feed({ev::SpawnPhaseEnded{}}, 0);
+  EXPECT_EQ(hud_.mission_run->spawn_ended, std::optional<u32>(77));
+}
+
 TEST_F(Feed, FeedRemembersTheTick) {
   m_.tick = 345;
   feed({}, 0);
@@ -587,6 +598,17 @@ TEST_F(Feed, AnAskThatVanishesUnanswered) {
 TEST_F(Feed, TheFeedListsTheAllianceLines) {
   feed({ev::AllianceFormed{.a = 1, .b = 2}}, 3);
   EXPECT_EQ(lines(), (std::vector<Line>{{"Allied with Bern for 5:00", GREEN, P::Yours, {}}}));
+}
+
+// The diplomacy lines come with the scans before the event loop: ahead of the
+// loop's own lines of the tick, whatever the order of the events. On the match
+// clock too, each line is stamped with the caller's time.
+TEST_F(Feed, TheDiplomacyLinesComeBeforeTheLoopsLines) {
+  hud_.feed_state.match_clock = true;
+  m_.tick = 900;
+  feed({ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}, ev::AllianceFormed{.a = 3, .b = 1}}, 3.5f);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Allied with Uri for 5:00", "Bern: grudge 60s \u00b7 it strikes back first"}));
+  for (const FeedMessage& f : hud_.feed) EXPECT_EQ(f.time, 3.5f) << f.text;
 }
 
 // ---- the why-not key of a refusal
@@ -883,20 +905,21 @@ TEST_F(FeedStrip, TheFrameShowsTheDispatchesAndExpiresOldMessages) {
   EXPECT_NEAR(row->rect.max.x, 1280 - 12, 120);
 }
 
-// On the match clock the list is stamped and aged by ticks (0.1 s a tick),
-// whatever the wall clock of the caller and the frame: at tick 1000 a message
-// of tick 800 has left, one of tick 950 still shows.
+// On the match clock the list ages by ticks (0.1 s a tick), whatever the
+// frame's clock; a message is stamped with the time its caller gives (a caller
+// on the match clock gives the match's time), never with the feed's last tick:
+// at tick 1000 a message of 80 s has left, one of 95 s still shows.
 TEST_F(FeedStrip, OnTheMatchClockMessagesAgeByTicks) {
   sim::Match m = test_support::three_realms_in_a_row();
   m.tick = 1000;
   Hud hud = new_hud({}, {}, false);
   hud.feed_state.match_clock = true;
   EXPECT_FLOAT_EQ(message_clock(hud, m, 5.0f), 100.0f);
-  hud.feed_state.last_feed_tick = 800;
-  push_feed_message(hud, "old", WHITE, 200, P::Yours);
-  EXPECT_FLOAT_EQ(hud.feed.back().time, 80.0f);
   hud.feed_state.last_feed_tick = 950;
-  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 200, P::Yours);
+  push_feed_message(hud, "old", WHITE, 80, P::Yours);
+  EXPECT_FLOAT_EQ(hud.feed.back().time, 80.0f);
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 95, P::Yours);
+  EXPECT_FLOAT_EQ(hud.feed.back().time, 95.0f);
   HudInput in;
   in.match = &m;
   in.local_realm = 1;

@@ -11,6 +11,7 @@
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/research/screen.h"
 #include "wq_hud/research_record.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
@@ -398,6 +399,33 @@ TEST(ResearchScreenArea, ASpectatorNeverSeesIt) {
   EXPECT_TRUE(close);
   EXPECT_EQ(shapes, 0u);
   EXPECT_EQ(h.report(ui::WidgetType::Label, "Research"), nullptr);
+}
+
+TEST(ResearchScreenArea, TheLocalRealmSeesItsScreenRaisedInTheMiddleOrder) {
+  const sim::Match m = test_support::three_named_realms();
+  ui::testing::Harness h{{1280, 720}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  HoverSoundMemory sounds;
+  research::ResearchScreenState state;
+  HudActions actions;
+  bool close = true;
+  usize shapes = 0;
+  for (int i = 0; i < 2; ++i)
+    h.frame_ctx([&](ui::Context& ctx) {
+      close = research_screen_area(ctx, m, u16{1}, sounds, actions, state);
+      shapes = ctx.graphics().list({ui::Order::Middle, ui::Id::make("research_screen")}).size();
+    });
+  EXPECT_FALSE(close);
+  EXPECT_GT(shapes, 0u);
+  // The HUD's entry itself: the same screen, and close at once for a realm past the list.
+  h.frame_ctx([&](ui::Context& ctx) {
+    close = research::show_research_screen(ctx, m, u16{1}, state, sounds, actions);
+    shapes = ctx.graphics().list({ui::Order::Middle, ui::Id::make("research_screen")}).size();
+  });
+  EXPECT_FALSE(close);
+  EXPECT_GT(shapes, 0u);
+  h.frame_ctx([&](ui::Context& ctx) { close = research::show_research_screen(ctx, m, u16{9}, state, sounds, actions); });
+  EXPECT_TRUE(close);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The goals card and its rows, the mourning banner, the outlined text, a ship
-// row's "Go", and the goal box's clocks set off in amber.
+// The goals card and its rows, the mourning banner, the outlined text, the
+// border pressure row, a ship row's "Go", and the goal box's clocks set off in
+// amber.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,40 @@ TEST(OutlinedText, EightShadesThenTheText) {
   EXPECT_EQ(last->galley->text(), "Bern");
 }
 
+TEST(PressureRow, ColumnsAndTheirWidths) {
+  struct Case {
+    std::string_view name;
+    std::vector<f32> runs;
+    f32 available;
+    f32 details, name_width;
+  };
+  const Case cases[] = {
+      {"no details: mark, figure, name, tiles", {}, 300, 0, 237},
+      {"two runs and their spacing", {30, 40}, 300, 80, 152},
+      {"many runs never take more than 104", {60, 60, 60}, 300, 104, 128},
+      {"the name never gets less than 24", {60, 60, 60}, 40, 104, 24},
+  };
+  for (const Case& c : cases) {
+    const f32 details = pressure_details_width(c.runs, 5);
+    EXPECT_EQ(details, c.details) << c.name;
+    EXPECT_EQ(pressure_name_width(c.available, 5, details), c.name_width) << c.name;
+  }
+  EXPECT_EQ(pressure_tiles_text(12), "12 tiles");
+
+  ui::testing::Harness h{{400, 100}};
+  PressureRow row{.figure = "1.2K",
+                  .figure_colour = ui::Color32::from_rgb(255, 92, 92),
+                  .name = "Bern",
+                  .hover = "Bern presses on 12 tiles",
+                  .mark_colour = ui::Color32::from_rgb(200, 10, 10),
+                  .tiles = 12};
+  const Drawn plain = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
+  EXPECT_EQ(goals_card_texts(plain.shapes), (std::vector<std::string>{"1.2K", "Bern", "12 tiles"})) << "four columns, one a mark";
+  row.details = {{"+ air", ui::body_font(12), GOAL_GOLD}};
+  const Drawn detailed = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
+  EXPECT_EQ(goals_card_texts(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
+}
+
 TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {
   struct Case {
     std::string_view name;
@@ -148,6 +183,10 @@ TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {
       go_button(ui, hud, 60, 3, 4, actions);
     });
     ASSERT_EQ(hud.element_list.size(), 1 + c.anchors) << c.name;
+    const ui::WidgetReport* go = h.report(ui::WidgetType::Button, "Go");
+    ASSERT_TRUE(go) << c.name;
+    EXPECT_FLOAT_EQ(go->rect.width(), 60) << c.name;
+    EXPECT_FLOAT_EQ(go->rect.height(), c.touch_scale ? 44 * *c.touch_scale : 24) << c.name << ": the board's button height";
     if (c.anchors == 0) continue;
     const TouchElement& e = hud.element_list.back();
     EXPECT_EQ(e.code, ANCHOR_ROW_BUTTON) << c.name;

@@ -420,6 +420,38 @@ TEST_F(HelpCard, AColouredTextRowAndTheModeCardsNote) {
   }
 }
 
+TEST_F(HelpCard, AnIndentedParagraphStartsAtItsIndentAndWrapsInTheRest) {
+  const std::string text =
+      "Take their land back: it slows their growth, and their land is dear to take while their army is big.";
+  const auto drawn = [&](f32 indent) {
+    draw([&](ui::Ui& ui) {
+      const ui::Rect at = ui.available_rect_before_wrap();
+      ui::Ui column = ui.child_ui(ui::Rect::from_min_size(at.min, {300, 400}), ui::Layout::top_down(ui::Align::Min));
+      rule_paragraph(column, indent, text, ui::Color32::from_rgb(196, 204, 222), {});
+    });
+    const ui::WidgetReport* para = label(text);
+    EXPECT_TRUE(para) << ::testing::PrintToString(labels());
+    return para ? para->rect : ui::Rect{};
+  };
+  const ui::Rect plain = drawn(0);
+  EXPECT_LE(plain.max.x, plain.min.x + 300.5f) << "wrapped in the width";
+  EXPECT_GT(plain.height(), 2 * 13) << "more than one row";
+  struct Case {
+    std::string_view name;
+    f32 indent;
+    f32 shift;
+  };
+  const Case cases[] = {
+      {"a whole indent", 24, 24},
+      {"snapped to a 32nd", 10.01f, 10},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect r = drawn(c.indent);
+    EXPECT_FLOAT_EQ(r.min.x - plain.min.x, c.shift) << c.name;
+    EXPECT_LE(r.max.x, plain.min.x + 300.5f) << c.name << ": wrapped in what is left";
+  }
+}
+
 class HelpSheet : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 // the front end's small drawing helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,9 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/front/pages/home.h"
 #include "wq_hud/front/pages/texts.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -424,6 +428,113 @@ TEST(FrontEndTexts, HaloDiscOpacities) {
     // The last triangle closes on the first rim vertex.
     EXPECT_EQ(mesh.indices[71], 1u);
   }
+}
+
+TEST(FrontEndTexts, TheStepperFieldStepsBySidewaysDragsWithinItsBounds) {
+  ui::testing::Harness h({300, 100});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    const char* what;
+    u32 value, minimum, maximum;
+    f32 dx, dy;
+    u32 want;
+  };
+  const Case cases[] = {
+      {"a maximum below the minimum allows only the minimum", 9, 5, 3, 100, 0, 5},
+      {"no drag leaves the minimum", 5, 5, 3, 0, 0, 5},
+      {"0.15 a point: 20 points step 3", 4, 2, 10, 20, 0, 7},
+      {"to the left steps down", 8, 2, 10, -20, 0, 5},
+      {"never past the maximum", 4, 2, 10, 200, 0, 10},
+      {"never below the minimum", 4, 2, 10, -200, 0, 2},
+      {"an upward drag steps nothing", 4, 2, 10, 0, -60, 4},
+  };
+  for (const Case& c : cases) {
+    u32 value = c.value;
+    ui::Rect field;
+    auto body = [&](ui::Ui& ui) { field = stepper_value_field(ui, value, c.minimum, c.maximum).rect(); };
+    h.frame(body);
+    const ui::WidgetReport* r = h.report(WidgetType::Slider, std::to_string(std::clamp(c.value, c.minimum,
+                                                                                       std::max(c.minimum, c.maximum))));
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_GE(field.width(), 40.0f) << c.what << ": at least the ui's interactive width";
+    const ui::Pos2 at = r->rect.center();
+    h.move(at);
+    h.frame(body);
+    h.press(at);
+    h.frame(body);
+    h.move({at.x + c.dx, at.y + c.dy});
+    h.frame(body);
+    h.release({at.x + c.dx, at.y + c.dy});
+    h.frame(body);
+    EXPECT_EQ(value, c.want) << c.what;
+    EXPECT_TRUE(h.report(WidgetType::Slider, std::to_string(c.want))) << c.what << ": it reports its number";
+  }
+}
+
+TEST(FrontEndTexts, TheRulesStepCells) {
+  ui::testing::Harness h({300, 200});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    const char* what;
+    f32 k;
+    usize index;
+    std::optional<f32> touch;
+    std::string_view shown;
+    f32 number_size, text_size;
+  };
+  const Case cases[] = {
+      {"the first step shows 1", 1, 0, std::nullopt, "1", 15, 13},
+      {"the touch sizes", 1.5f, 2, 1.5f, "3", 24, 22.5f},
+  };
+  const std::string text = "The Pass is a keep in the middle; bombs cannot break it.";
+  for (const Case& c : cases) {
+    ui::Rect number_cell;
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("rules_steps")};
+    ui::PaintList shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+      ui.horizontal([&](ui::Ui& row) {
+        row.scope([&](ui::Ui& cell) {
+          rules_step_number(cell, c.k, c.index, c.touch);
+          number_cell = cell.min_rect();
+        });
+        row.scope([&](ui::Ui& cell) { rules_step_text(cell, 120, text, c.touch); });
+      });
+      shapes = ctx.graphics().list(layer);
+    });
+    EXPECT_FLOAT_EQ(number_cell.width(), 16 * c.k) << c.what << ": the cell keeps 16 k across";
+    std::vector<const ui::TextShape*> texts;
+    for (const ui::ClippedShape& s : shapes)
+      if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) texts.push_back(t);
+    ASSERT_EQ(texts.size(), 2u) << c.what;
+    const ui::TextFormat& number = texts[0]->galley->job->sections.at(0).format;
+    EXPECT_EQ(texts[0]->galley->text(), c.shown) << c.what;
+    EXPECT_EQ(number.color, ui::DIM_TEXT) << c.what << ": dim grey";
+    EXPECT_EQ(number.font_id, ui::body_font(c.number_size)) << c.what;
+    const ui::TextFormat& line = texts[1]->galley->job->sections.at(0).format;
+    EXPECT_EQ(line.color, ui::LIGHT_TEXT) << c.what;
+    EXPECT_EQ(line.font_id, ui::body_font(c.text_size)) << c.what;
+    EXPECT_LE(texts[1]->galley->size().x, 120.5f) << c.what << ": wrapped at the given width";
+    EXPECT_GT(texts[1]->galley->rows.size(), 1u) << c.what;
+  }
+}
+
+TEST(FrontEndTexts, TheScaledCaptionWrapsAndGivesItsLeftEdge) {
+  ui::testing::Harness h({300, 200});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const std::string text = "Nations build, research and fight like you. Tribes never build: easy land and gold early.";
+  f32 left = 0, at = 0;
+  h.frame([&](ui::Ui& ui) {
+    ui::Ui column = ui.child_ui(ui::Rect{{20, 10}, {180, 190}}, ui::Layout::top_down(ui::Align::Min));
+    at = column.available_rect_before_wrap().min.x;
+    left = scaled_caption_label(2, column, text);
+  });
+  const ui::WidgetReport* r = h.report(WidgetType::Label, text);
+  ASSERT_TRUE(r);
+  EXPECT_FLOAT_EQ(left, r->rect.min.x);
+  EXPECT_FLOAT_EQ(left, at);
+  EXPECT_LE(r->rect.width(), 160.5f) << "wrapped in the room it has";
+  EXPECT_GT(r->rect.height(), 3 * 13 * 2) << "several rows at 13 x 2";
 }
 
 TEST(FrontEndTexts, TheGoalRow) {

@@ -10,6 +10,7 @@
 #include "wq_hud/jam/static.h"
 #include "wq_hud/jam/support.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
@@ -38,6 +39,31 @@ TEST(HudSupportRules, CooldownEnd) {
       {"the sum wraps as the ticks do", 0xFFFFFFF0u, 5, 14},
   };
   for (const Case& c : cases) EXPECT_EQ(cooldown_end_tick(c.shot, c.not_before), c.end) << c.name;
+}
+
+TEST(HudSupportRules, ContestHolder) {
+  const std::vector<ContestEntry> entries{{1, 5, 2}, {2, 9, 3}, {3, 1, 3}};
+  struct Case {
+    std::string_view name;
+    std::optional<u16> holder;
+    std::optional<usize> index;
+  };
+  const Case cases[] = {
+      {"no holder", std::nullopt, std::nullopt},
+      {"the holder's entry", u16{2}, 0},
+      {"the first of the holder's entries", u16{3}, 1},
+      {"a holder without an entry", u16{7}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const ContestRecord record{entries, c.holder};
+    const ContestEntry* e = contest_holder_entry(record);
+    if (!c.index) {
+      EXPECT_EQ(e, nullptr) << c.name;
+    } else {
+      EXPECT_EQ(e, &record.contenders[*c.index]) << c.name;
+    }
+  }
+  EXPECT_EQ(contest_holder_entry(ContestRecord{{}, u16{2}}), nullptr) << "no contenders";
 }
 
 TEST(HudSupportRules, NoticedJamsThatTheMatchNoLongerHolds) {
@@ -167,6 +193,8 @@ class JamStaticDrawn : public ::testing::Test {
     HudInput in;
     in.match = &m_;
     in.local_realm = u16{1};
+    // The window hands the HUD the local realm's veil every frame.
+    if (hand_veil_) in.jam_veil = jam_veil_state(m_, 1);
     h_.frame_ctx([&](ui::Context& ctx) {
       clicked_.assign(buttons.size(), false);
       for (usize i = 0; i < buttons.size(); ++i) {
@@ -198,7 +226,20 @@ class JamStaticDrawn : public ::testing::Test {
   Hud hud_ = new_hud({}, {}, false);
   std::vector<bool> clicked_;
   std::vector<ui::Shape> shapes_;
+  bool hand_veil_ = true;
 };
+
+// The static follows the veil the window hands over: without one nothing is
+// drawn and nothing blocked, whatever the match holds.
+TEST_F(JamStaticDrawn, NothingWithoutTheVeilOfTheInput) {
+  hand_veil_ = false;
+  const ui::PanelRects panels{{"dock", {{100, 600}, {600, 700}}}};
+  frame(panels, {});
+  frame(panels, {});
+  EXPECT_FALSE(h_.report(WidgetType::Label, "SIGNAL JAMMED \u00b7 0:07"));
+  EXPECT_TRUE(shapes_.empty());
+  EXPECT_FALSE(hud_.jam_static_texture);
+}
 
 TEST_F(JamStaticDrawn, WhatStillTakesClicks) {
   const ui::Rect panel{{100, 500}, {600, 700}};
@@ -287,6 +328,7 @@ TEST(JamStaticHoles, TheDockAndClockReportTheirRows) {
     HudInput in;
     in.match = &m;
     in.local_realm = u16{1};
+    in.jam_veil = jam_veil_state(m, 1);
     for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& ctx) { (void)run_hud(ctx, hud, in); });
   };
   frames();

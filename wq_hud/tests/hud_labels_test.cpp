@@ -477,7 +477,11 @@ TEST_F(RealmLabels, TheFighterCountUnderTheLabel) {
   const u32 airport = 150;
   sim::testing::put_structure(m_, 2, sim::UnitKind::Airport, airport);
   m_.air->airport_hangars[airport].stock = 25;
-  EXPECT_EQ(air_strength_by_realm(m_), (std::vector<u32>{0, 0, 25, 0}));
+  EXPECT_EQ(realm_fighter_counts(m_), (std::vector<u32>{0, 0, 25, 0}));
+  const u32 wing = sim::testing::put_unit(m_, 2, sim::UnitKind::Fighter, 160, sim::UnitData::Fighter{.planes = 5});
+  EXPECT_EQ(realm_fighter_counts(m_), (std::vector<u32>{0, 0, 30, 0})) << "a wing's planes count, on a sweep or not";
+  EXPECT_EQ(realm_fighter_counts(m_), air_strength_by_realm(m_));
+  m_.units[wing].alive = false;
   const ui::Rect with_count = measure(2, LabelStyle::Full);
   run();
   EXPECT_TRUE(colour_of("25")) << "the count in the realm's colour";

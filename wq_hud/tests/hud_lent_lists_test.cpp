@@ -59,6 +59,16 @@ TEST(LentLists, ExcludeJoinAndRowLabels) {
   EXPECT_EQ(join_text_pairs({"a"}, tails), (Names{"a wins"}));
   EXPECT_EQ(row_labels(std::vector<std::pair<std::string, int>>{{"x", 1}, {"y", 2}}), (Names{"x", "y"}));
   EXPECT_EQ(drop_row_keys(std::vector<std::pair<u64, int>>{{9, 1}, {3, 2}}), (std::vector<int>{1, 2}));
+  EXPECT_EQ(drop_entry_keys(std::vector<std::pair<u32, std::string>>{{7, "b"}, {2, "a"}}), (Names{"b", "a"}))
+      << "the values keep the entries' order, not the keys'";
+  EXPECT_TRUE(drop_entry_keys(std::vector<std::pair<u32, std::string>>{}).empty());
+}
+
+TEST(LentLists, CopiesOfTheRankedEntries) {
+  const std::vector<std::string> entries{"c", "a", "b"};
+  const std::vector<const std::string*> ranked{&entries[1], &entries[2], &entries[0]};
+  EXPECT_EQ(copy_sorted_entries<std::string>(ranked), (Names{"a", "b", "c"}));
+  EXPECT_TRUE(copy_sorted_entries<std::string>(std::span<const std::string* const>{}).empty());
 }
 
 TEST(LentLists, RowTexts) {
@@ -332,6 +342,18 @@ TEST(LentHelpers, RealmListsNameThePlayerYou) {
   };
   for (const Case& c : cases) EXPECT_EQ(realm_list_text(m, c.ids, 1), c.want) << c.name;
   EXPECT_EQ(other_realm_ids(std::vector<u16>{1, 40, 1, 3, 3}, 1), (std::vector<u16>{40, 3, 3}));
+  struct Named {
+    std::string_view name;
+    std::vector<u16> ids;
+    Names want;
+  };
+  const Named named[] = {
+      {"in the list's order, repeats kept", {3, 1, 3}, {"R3", "R1", "R3"}},
+      {"an id beyond the list is skipped", {40, 2, 6}, {"R2"}},
+      {"every id out of range", {40, 41}, {}},
+      {"empty", {}, {}},
+  };
+  for (const Named& c : named) EXPECT_EQ(realm_names_of(m, c.ids), c.want) << c.name;
 }
 
 TEST(LentHelpers, CultureLabelsAndWordings) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "wq_hud/frame/map_tags.h"
+#include "wq_hud/frame/pass_orders.h"
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/fortress/fortress.h"
@@ -276,6 +277,38 @@ TEST_F(MapTags, FortTagsCutTheOwnersNameAndShowPips) {
     const TagText* t = text(c.text);
     EXPECT_NEAR(t->at.y - 1.5f + (t->size.y + 3) / 2, 300 - 34, 0.01) << "centred 34 points above";
   }
+}
+
+TEST(LevelPips, TwoSquaresFilledByTheLevel) {
+  struct Case {
+    u32 level;
+    std::string pips;
+  };
+  const Case cases[] = {{0, "\u25a1\u25a1"}, {1, "\u25a0\u25a1"}, {2, "\u25a0\u25a0"}, {7, "\u25a0\u25a0"}};
+  for (const Case& c : cases) EXPECT_EQ(level_pips(c.level), c.pips) << c.level;
+}
+
+// The boxes the pass gathers for the stronghold tags: one per stronghold mark,
+// where its tag stands; other units give none.
+TEST_F(MapTags, TheStrongholdLabelsBoxes) {
+  const u32 bunker = keep(2, sim::KeepKind::Bunker, tile(150, 50));
+  const u32 city = structure(2, UnitKind::City, tile(100, 50));
+  const u32 fort = keep(1, sim::KeepKind::Gotthard, tile(20, 20));
+  units_ = {{.slot = bunker, .level = 1, .x = 500, .y = 300, .owner = 2},
+            {.slot = city, .level = 1, .x = 300, .y = 300, .owner = 2},
+            {.slot = fort, .level = 2, .x = 100, .y = 200, .owner = 1}};
+  std::vector<ui::Rect> boxes;
+  std::optional<ui::Rect> first, last;
+  for (int i = 0; i < 2; ++i)  // the first frame bakes the fonts
+    h_.frame_ctx([&](ui::Context& ctx) {
+      boxes = stronghold_label_rects(ctx, m_, units_);
+      first = stronghold_label(ctx, m_, units_[0]);
+      last = stronghold_label(ctx, m_, units_[2]);
+    });
+  ASSERT_EQ(boxes.size(), 2u) << "the City has no stronghold tag";
+  EXPECT_EQ(boxes[0], *first);
+  EXPECT_EQ(boxes[1], *last);
+  EXPECT_NEAR(boxes[0].center().y, 300 - 34, 0.01) << "the tag's box, 34 points above the mark";
 }
 
 // The Pass's title comes from the mode cards' data.

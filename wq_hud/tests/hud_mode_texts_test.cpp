@@ -213,7 +213,7 @@ TEST(ModeTexts, FellAndRegionTexts) {
                         {"Switzerland Neighbours", "Switzerland", "Switzerland fell to its neighbours"},
                         {"greece", "greece", "greece fell to its neighbours"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(region_name(c.map), c.region) << c.map;
+    EXPECT_EQ(game::region_name(c.map), c.region) << c.map;
     EXPECT_EQ(game::outsider_victory_line(c.map), c.fell) << c.map;
   }
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/feed/chronicle.h"
 #include "wq_hud/orders/list_orders.h"
 #include "wq_hud/orders/screen_orders.h"
@@ -58,6 +59,29 @@ TEST(ListOrders, WanderburgThreats) {
   std::vector<u32> units;
   for (const WanderburgThreatEntry& t : threats) units.push_back(t.unit);
   EXPECT_EQ(units, (std::vector<u32>{3, 1, 5, 4, 6, 2}));
+}
+
+TEST(ListOrders, ColumnRanks) {
+  struct Case {
+    const char* what;
+    std::vector<SquadPoint> squads;
+    f32 hx, hy;
+    std::vector<usize> order;
+  };
+  const Case cases[] = {
+      {"nearest the head first, equal distances by serial",
+       {{5, 0, 3, 2}, {1, 0, 9, 1}, {-0.0f, 0, 4, 2}, {0.0f, 0, 1, 2}, {3, 0, 2, 1}}, 0, 0, {3, 2, 1, 4, 0}},
+      {"the head ahead of the group", {{0, 0, 1, 1}, {0, 4, 2, 1}, {0, 8, 3, 1}}, 0, 10, {2, 1, 0}},
+      {"a squad on the far side of the head at the same distance", {{2, 5, 7, 1}, {-2, 5, 6, 1}}, 0, 5, {1, 0}},
+      {"one squad", {{9, 9, 1, 1}}, 0, 0, {0}},
+      {"none", {}, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<usize> column(c.squads.size());
+    std::iota(column.begin(), column.end(), 0);
+    column_rank_order(column, c.squads, c.hx, c.hy);
+    EXPECT_EQ(column, c.order) << c.what;
+  }
 }
 
 TEST(ListOrders, StrikesAndConquerors) {
@@ -175,7 +199,7 @@ TEST(ScreenOrders, TheTeamPlateOrder) {
       {"the bigger team before a bigger realm", 2, false, {{{250, 1}, {250, 1}, {400, 0}}}, {1, 2, 3}},
       {"a team with no side entry scores nothing", 2, false, {{{900, 5}, {10, 0}, {20, {}}}}, {3, 2, 1}},
       {"against the AI", 0, true, {{{100, 0}, {100, 1}, {150, 1}}}, {3, 2, 1}},
-      {"no sides: the list as it is", 0, false, {{{100, 0}, {100, 1}, {200, {}}}}, {2, 3, 1}},
+      {"no sides: own land, then id", 0, false, {{{100, 0}, {100, 1}, {200, {}}}}, {3, 1, 2}},
   };
   for (const Case& c : cases) {
     sim::Match m = test_support::three_named_realms();
@@ -187,7 +211,20 @@ TEST(ScreenOrders, TheTeamPlateOrder) {
       m.players[id].in_team = seat.team.has_value();
       m.players[id].team = seat.team.value_or(0);
     }
-    EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), c.order) << c.name;
+    if (c.teams == 0 && !c.vs_ai) {
+      EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), (std::vector<u16>{2, 3, 1})) << c.name << ": the list as it is";
+    } else {
+      EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), c.order) << c.name;
+    }
+    // The comparison itself, with the tally it takes and with one handed in.
+    std::vector<u16> ids{2, 3, 1};
+    std::stable_sort(ids.begin(), ids.end(), [&](u16 a, u16 b) { return team_plate_before(m, a, b); });
+    EXPECT_EQ(ids, c.order) << c.name;
+    const std::vector<game::SideTally> sides = game::side_standings(m);
+    for (u16 a = 1; a <= 3; ++a)
+      for (u16 b = 1; b <= 3; ++b)
+        EXPECT_EQ(team_plate_before(m, sides, a, b), team_plate_before(m, a, b)) << c.name << " " << a << " " << b;
+    for (u16 id = 1; id <= 3; ++id) EXPECT_FALSE(team_plate_before(m, id, id)) << c.name << ": never before itself";
   }
 }
 

@@ -405,27 +405,27 @@ class ToolClicks : public ::testing::Test {
 TEST_F(ToolClicks, BuildAndWarshipClicks) {
   const u8 build = static_cast<u8>(AimMode::Build);
   const ToolClick city = click(build, sim::UnitKind::City, at(10, 10));
-  ASSERT_TRUE(city.has_order());
+  ASSERT_TRUE(std::holds_alternative<sim::Action>(city.result));
   const auto* order = std::get<sim::Action>(city.result).get_if<sim::Action::Build>();
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->kind, sim::UnitKind::City);
 
   const ToolClick fortress = click(build, sim::UnitKind::Fortress, at(12, 12));
-  if (fortress.has_order()) {
+  if (std::holds_alternative<sim::Action>(fortress.result)) {
     const auto* f = std::get<sim::Action>(fortress.result).get_if<sim::Action::Build>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->tile, at(12, 12)) << "a Wanderburg is built exactly where clicked";
   } else {
-    EXPECT_TRUE(fortress.refused());
+    EXPECT_TRUE(std::holds_alternative<std::string>(fortress.result));
   }
   const ToolClick foreign_fortress = click(build, sim::UnitKind::Fortress, at(45, 10));
-  EXPECT_TRUE(foreign_fortress.refused()) << "never moved to another site";
+  EXPECT_TRUE(std::holds_alternative<std::string>(foreign_fortress.result)) << "never moved to another site";
 
   m_.players[1].gold = 0;
   EXPECT_EQ(click(build, sim::UnitKind::City, at(10, 10)), (ToolClick{std::string("not enough gold")}));
 
   const ToolClick warship = click(static_cast<u8>(AimMode::BuyWarship), sim::UnitKind::City, at(10, 10));
-  EXPECT_TRUE(warship.refused()) << "no port, no gold";
+  EXPECT_TRUE(std::holds_alternative<std::string>(warship.result)) << "no port, no gold";
   EXPECT_FALSE(std::get<std::string>(warship.result).empty());
 
   for (const AimMode other : {AimMode::NoAim, AimMode::Bomb, AimMode::Jam})

@@ -555,6 +555,58 @@ TEST_F(SetupPage, EasyProtectionAndMonumentLocked) {
   EXPECT_TRUE(widget(WidgetType::Checkbox, "Unavailable on Hard difficulty"));
 }
 
+// The AI PLAYERS steppers: 26-point "-" and "+" around a value field 44 wide
+// that a sideways drag steps; the buttons step by one within the bounds.
+TEST_F(SetupPage, TheAiSteppersFieldDragsAndItsButtonsStep) {
+  hud_.match_choices.nations = 12;
+  hud_.match_choices.bots = 100;
+  hud_.panel_tab = 1;
+  frames(2);
+  const auto nth = [&](WidgetType type, usize n) -> const ui::WidgetReport* {
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == type && (w.info.label == "-" || w.info.label == "+" || type == WidgetType::Slider) && n-- == 0)
+        return &w;
+    return nullptr;
+  };
+  const ui::WidgetReport* minus = nth(WidgetType::Button, 0);
+  const ui::WidgetReport* plus = nth(WidgetType::Button, 1);
+  const ui::WidgetReport* field = widget(WidgetType::Slider, "12");
+  ASSERT_TRUE(minus && plus && field);
+  EXPECT_EQ(minus->info.label, "-");
+  EXPECT_EQ(plus->info.label, "+");
+  EXPECT_EQ(minus->rect.size(), (ui::Vec2{26, 26}));
+  EXPECT_EQ(plus->rect.size(), (ui::Vec2{26, 26}));
+  EXPECT_FLOAT_EQ(field->rect.width(), 44);
+  EXPECT_GE(field->rect.height(), 26);
+  EXPECT_LT(minus->rect.max.x, field->rect.min.x);
+  EXPECT_LT(field->rect.max.x, plus->rect.min.x);
+
+  // A drag of 40 points to the right is six nations more.
+  const ui::Pos2 at = field->rect.center();
+  h_->move(at);
+  frames();
+  h_->press(at);
+  frames();
+  h_->move({at.x + 40, at.y});
+  frames();
+  h_->release({at.x + 40, at.y});
+  frames(2);
+  EXPECT_EQ(hud_.match_choices.nations, 18u);
+  EXPECT_TRUE(widget(WidgetType::Slider, "18"));
+
+  // A click on the Tribes' "-" takes one away.
+  const ui::WidgetReport* tribes_minus = nth(WidgetType::Button, 2);
+  ASSERT_TRUE(tribes_minus);
+  const ui::Pos2 on = tribes_minus->rect.center();
+  h_->move(on);
+  frames();
+  h_->press(on);
+  frames();
+  h_->release(on);
+  frames(2);
+  EXPECT_EQ(hud_.match_choices.bots, 99u);
+}
+
 TEST_F(SetupPage, TabsShowSummariesOnlyWhenNotSelected) {
   frames(2);
   // One column at 1280 points: three tabs, Match selected.
@@ -669,8 +721,8 @@ TEST_F(SetupPage, EveryTextOfEachTabInOrder) {
       {T::Label, "OPPONENTS"}, {T::Label, "RULES"}, {T::Label, "CULTURES"}, {T::Label, "AI PLAYERS"},
       {T::Label, "DIFFICULTY"}, {T::Label, "STARTING PROTECTION"}, {T::Label, "SIDES"}, {T::Label, "EXTRA WIN"},
       {T::Label, "MATCH LENGTH"}, {T::Label, "CULTURE CHOICES"},
-      {T::Label, "Nations"}, {T::Button, "\u2212"}, {T::Label, "12"}, {T::Button, "+"},
-      {T::Label, "Tribes"}, {T::Button, "\u2212"}, {T::Label, "100"}, {T::Button, "+"},
+      {T::Label, "Nations"}, {T::Button, "-"}, {T::Slider, "12"}, {T::Button, "+"},
+      {T::Label, "Tribes"}, {T::Button, "-"}, {T::Slider, "100"}, {T::Button, "+"},
       {T::Label, "Nations build, research and fight like you. Tribes never build: easy land and gold early."},
       {T::SelectableLabel, "Easy"}, {T::SelectableLabel, "Medium"}, {T::SelectableLabel, "Hard"},
       {T::SelectableLabel, "Impossible"},

@@ -165,5 +165,34 @@ TEST(SiegeCards, TheArrivalCountdownAndItsNames) {
   }
 }
 
+TEST(SiegeCards, TheTopBand) {
+  struct Case {
+    std::string_view name;
+    std::optional<ui::Rect> realm, clock;
+    std::optional<f32> phone_scale;
+    TopBand band;
+  };
+  const ui::Rect realm{{12, 12}, {352, 200}}, clock{{1056, 12}, {1268, 90}}, low_clock{{1056, 80}, {1268, 150}};
+  const Case cases[] = {
+      {"no rectangles: the content width less 24", std::nullopt, std::nullopt, std::nullopt, {12, 640, 1256}},
+      {"between the realm panel and the clock", realm, clock, std::nullopt, {12, 704, 680}},
+      {"a clock lower down leaves the right edge", realm, low_clock, std::nullopt, {12, 816, 904}},
+      {"the phone's row moves the top and lets the low clock in", realm, low_clock, 1.0f, {72, 704, 680}},
+      {"the row's height follows its scale", std::nullopt, std::nullopt, 1.5f, {102, 640, 1256}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{ui::Vec2{1280, 720}};
+    Hud hud = new_hud({}, {}, false);
+    if (c.phone_scale) hud.phone_layout = PhonePanelLayout{.scale = *c.phone_scale};
+    TopBand got;
+    h.frame([&](ui::Ui& ui) {
+      if (c.realm) record_hud_rect(ui.ctx(), "realm", *c.realm);
+      if (c.clock) record_hud_rect(ui.ctx(), "clock", *c.clock);
+      got = top_band(ui.ctx(), hud);
+    });
+    EXPECT_EQ(got, c.band) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/front/lobby/team_labels.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -24,6 +30,34 @@ TEST(TeamLabels, NamesAndColoursByIndex) {
   }
   EXPECT_EQ(humans_side_colour(), Color32::from_rgb(62, 130, 247));
   EXPECT_EQ(ai_side_colour(), Color32::from_rgb(232, 72, 78));
+}
+
+// A team's chip: the plate outlined 2 wide in the team's colour, the pill
+// inside it filled with that colour, and the name on the pill.
+TEST(TeamLabels, TheChipOfATeam) {
+  ui::testing::Harness h{{200, 100}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("team_chip")};
+  const ui::Rect plate{{10, 10}, {110, 42}};
+  for (const usize index : {usize{1}, usize{7}}) {
+    std::vector<ui::Shape> shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter(layer);
+      team_chip(p, plate, team_name(index), index);
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer)) shapes.push_back(s.shape);
+    });
+    ASSERT_EQ(shapes.size(), 3u) << index;
+    const auto& outline = std::get<ui::RectShape>(shapes[0]);
+    EXPECT_EQ(outline.rect, plate);
+    EXPECT_EQ(outline.stroke.width, 2);
+    EXPECT_EQ(outline.stroke.color, team_colour(index)) << index;
+    const auto& pill = std::get<ui::RectShape>(shapes[1]);
+    EXPECT_EQ(pill.rect, plate.shrink(4));
+    EXPECT_EQ(pill.fill, team_colour(index)) << index;
+    const auto& text = std::get<ui::TextShape>(shapes[2]);
+    EXPECT_EQ(text.galley->text(), team_name(index)) << "index 7 counts as the last team, Purple";
+    EXPECT_TRUE(pill.rect.contains(text.pos)) << index;
+  }
 }
 
 TEST(TeamLabels, OwnTeamChips) {
@@ -87,6 +121,26 @@ TEST(TeamLabels, LobbyTeamChoices) {
     EXPECT_FALSE(out[1].colour);
     EXPECT_EQ(out[3].colour, team_colour(2));
   }
+}
+
+TEST(TeamLabels, TeamAndSideNames) {
+  const struct {
+    bool versus_ai;
+    usize player_realms;
+    usize index;
+    std::string_view name;
+  } cases[] = {
+      {false, 3, 0, "Red"},   {false, 3, 2, "Green"}, {false, 3, 5, "Purple"},
+      {true, 1, 0, "You"},    {true, 2, 0, "Humans"}, {true, 2, 1, "AI"},    {true, 2, 7, "AI"},
+  };
+  for (const auto& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.vs_ai = c.versus_ai;
+    for (usize r = 1; r < m.players.size(); ++r)
+      m.players[r].kind = r <= c.player_realms ? sim::RealmKind::Player : sim::RealmKind::Nation;
+    EXPECT_EQ(team_name_string(m, c.index), c.name) << c.versus_ai << " " << c.index;
+  }
+  EXPECT_EQ(team_colour(5), team_colour(3));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The list operations over the match: unit ids of slots and the realm's live
-// warships by id and by slot.
+// The list operations over the match and the view: ground points under touch
+// points, unit ids of slots, the realm's live warships by id and by slot, and a
+// structure's ready charges.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "wq_hud/orders/unit_lists.h"
 #include "wq_hud/tests/three_realms.h"
@@ -11,6 +14,59 @@ namespace {
 
 using sim::UnitKind;
 using sim::testing::put_unit;
+
+TEST(UnitLists, GroundPointsUnderTouchPoints) {
+  render::Camera cam;
+  cam.target = {50, 0, 50};
+  cam.distance = 100;
+  using Points = std::vector<std::pair<f32, f32>>;
+  EXPECT_EQ(touch_ground_points(Points{}, cam, 800, 600), Points{}) << "no points: an empty list, not nothing";
+  const Points two{{400, 300}, {400, 500}};
+  const auto got = touch_ground_points(two, cam, 800, 600);
+  ASSERT_TRUE(got);
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_NEAR((*got)[0].first, 50, 0.01f) << "the screen's centre falls on the target";
+  EXPECT_NEAR((*got)[0].second, 50, 0.01f);
+  const render::Vec3 eye = cam.eye();
+  const auto from_eye = [&](std::pair<f32, f32> p) { return std::hypot(p.first - eye.x, p.second - eye.z); };
+  EXPECT_NEAR((*got)[1].first, 50, 0.01f) << "straight below the centre: on the line from the eye to the target";
+  EXPECT_LT(from_eye((*got)[1]), from_eye((*got)[0]) - 1) << "lower on the screen is nearer the eye";
+  // At the lowest pitch the top of the screen looks over the horizon: that
+  // point, wherever it stands in the list, drops the points before it too.
+  cam.pitch = 0.25f;
+  for (const Points& sky : {Points{{400, 0}}, Points{{400, 300}, {400, 0}}, Points{{400, 0}, {400, 300}}})
+    EXPECT_EQ(touch_ground_points(sky, cam, 800, 600), std::nullopt) << sky.size() << " points";
+}
+
+TEST(UnitLists, ReadyChargesOfAStructure) {
+  struct Case {
+    const char* what;
+    u32 level, cooldown;
+    std::vector<u32> reloads;
+    u32 tick, want;
+  };
+  const Case cases[] = {
+      {"level 0, no reloads", 0, 0, {}, 5, 1},
+      {"level 3, only the reload ending at 120 still running at 100", 3, 0, {90, 100, 120}, 100, 2},
+      {"cooling down, whatever the reloads", 3, 200, {}, 100, 0},
+      {"the cooldown's own tick is ready", 2, 100, {}, 100, 2},
+      {"more reloads running than charges", 1, 0, {150, 160}, 100, 0},
+  };
+  for (const Case& c : cases) {
+    sim::UnitData::Structure s;
+    s.level = c.level;
+    s.cooldown_until = c.cooldown;
+    s.reloads = c.reloads;
+    sim::Unit u;
+    u.kind = UnitKind::MissileSilo;
+    u.data = s;
+    EXPECT_EQ(structure_ready_count(u, c.tick), c.want) << c.what;
+  }
+  sim::Unit ship;
+  ship.kind = UnitKind::Warship;
+  ship.data = sim::UnitData::Warship{};
+  EXPECT_EQ(structure_ready_count(ship, 0), 0u) << "no structure, no charges";
+}
 
 struct UnitListsMatch : ::testing::Test {
   sim::Match m = test_support::three_realms_in_a_row();

@@ -87,6 +87,32 @@ TEST(WarBoardFit, RowsThatFit) {
   for (const Case& c : cases) EXPECT_EQ(rows_that_fit(c.heights, c.available, c.show_all, 24), c.fit) << c.name;
 }
 
+TEST(WarBoardFit, ColumnsThatFit) {
+  struct Case {
+    std::string_view name;
+    std::vector<f32> widths;
+    u64 count;
+    f32 width;
+    bool expanded;
+    f32 trailing;
+    ColumnFit fit;
+  };
+  const std::vector<f32> seven(7, 100);
+  const Case cases[] = {
+      {"expanded", {100, 100, 100}, 3, 10, true, 50, {3, false}},
+      {"none", {}, 0, 10, false, 50, {0, false}},
+      {"one", {100}, 1, 10, false, 50, {1, false}},
+      {"two that fit whatever the trailing", {100, 100}, 2, 232, false, 500, {2, false}},
+      {"a hair short of the second column (125 + 7 + 100)", {100, 100}, 2, 231.9f, false, 0, {1, false}},
+      {"the trailing after two", {100, 100, 100}, 3, 300, false, 50, {2, false}},
+      {"a column dropped for the trailing", {100, 100, 100}, 3, 260, false, 50, {1, false}},
+      {"never none", {100, 100, 100}, 3, 150, false, 500, {1, true}},
+      {"six at most are measured, the rest wait behind the trailing", seven, 7, 10000, false, 50, {6, false}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(war_board_column_fit(c.widths, c.count, c.width, c.expanded, c.trailing), c.fit) << c.name;
+}
+
 TEST(WarBoardFit, MessagesByPriority) {
   // The highest is kept even over the budget; equal priorities are taken later first.
   EXPECT_EQ(fit_by_priority(std::vector<u8>{1, 3}, std::vector<f32>{5, 50}, 20), (std::vector<u8>{0, 1}));
@@ -433,6 +459,28 @@ TEST(WarBoardRows, Warships) {
 }
 
 // ---- arrival and jams
+
+TEST(WarBoardArrival, ThePaceStepOneTickOn) {
+  // Three steps every two ticks reach 1, 3, 4, 6, 7, 9 on their ticks.
+  std::vector<u64> walk;
+  for (u64 e = 0; walk.size() < 6; e = walk.back()) walk.push_back(pace_next_step(e, 3, 2));
+  EXPECT_EQ(walk, (std::vector<u64>{1, 3, 4, 6, 7, 9}));
+  struct Case {
+    std::string_view name;
+    u64 e;
+    u32 b, c;
+    u64 next;
+  };
+  const Case cases[] = {
+      {"one step a tick", 41, 1, 1, 42},
+      {"five steps a tick", 10, 5, 1, 15},
+      {"no pace counts as one step a tick", 7, 0, 0, 8},
+      {"a third of a step a tick: still short of the next one", 0, 1, 3, 0},
+      {"a third of a step, from a reached step", 1, 1, 3, 1},
+      {"far along, in 64-bit sums", 4'000'000'000ull, 3, 2, 4'000'000'002ull},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pace_next_step(c.e, c.b, c.c), c.next) << c.name;
+}
 
 TEST(WarBoardArrival, StepsToFinish) {
   struct Case {

@@ -236,6 +236,10 @@ TEST(OutsiderLists, NamesAndFoldedRealms) {
   EXPECT_EQ(warned_outsiders_at(m, events, 1800), (std::vector<u16>{4}));
   EXPECT_EQ(warned_outsiders_at(m, events, 600), std::vector<u16>{});
   EXPECT_EQ(arrived_outsiders(m, events), (std::vector<u16>{5, 6}));
+  const std::vector<u16> realms{3, 0, 1, 3};
+  EXPECT_EQ(join_realm_names(m, realms), (std::vector<std::string>{"Uri", "unclaimed land", "Zug", "Uri"}))
+      << "in the list's order, repeats kept";
+  EXPECT_TRUE(join_realm_names(m, std::vector<u16>{}).empty());
 }
 
 TEST(InvaderKind, ByTheOutsidersCastName) {

@@ -1,6 +1,6 @@
 // The lobby screens' small widgets: the note label in touch wording, the
-// plates' scrolling body with the capture aid's offset, and the popups' shared
-// frame.
+// selectable rows, the plates' scrolling body with the capture aid's offset,
+// and the popups' shared frame.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,6 +40,37 @@ TEST_F(LobbyWidgets, TheNoteLabelFollowsTheTouchWording) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], touch ? "ALL in the attack row a realm to send to all" : "Ctrl-click a realm to send to all");
   }
+}
+
+TEST_F(LobbyWidgets, ChoiceRowsReportTheRowActivated) {
+  constexpr std::array<std::string_view, 3> rows{"Europe", "Switzerland", "Black Sea"};
+  constexpr std::array<std::string_view, 1> hovers{"The whole continent."};
+  std::optional<usize> activated = 7;  // what the caller had
+  const auto frame = [&] {
+    h_.frame([&](ui::Ui& ui) {
+      choice_rows(ui, "test_rows", {.rows = rows, .width = 240, .height = 32, .selected = 1, .padding = 12,
+                                    .font = ui::body_font(14), .hovers = hovers, .activated = &activated});
+    });
+  };
+  frame();
+  EXPECT_EQ(activated, 7u) << "no row activated leaves the slot as it was";
+  std::vector<bool> selected;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::SelectableLabel) selected.push_back(w.info.selected.value_or(false));
+  EXPECT_EQ(labels(ui::WidgetType::SelectableLabel), (std::vector<std::string>{"Europe", "Switzerland", "Black Sea"}));
+  EXPECT_EQ(selected, (std::vector<bool>{false, true, false}));
+  const ui::WidgetReport* last = h_.report(ui::WidgetType::SelectableLabel, "Black Sea");
+  ASSERT_TRUE(last);
+  EXPECT_FLOAT_EQ(last->rect.width(), 240);
+  EXPECT_FLOAT_EQ(last->rect.height(), 32);
+  const ui::Pos2 at = last->rect.center();
+  h_.move(at);
+  frame();
+  h_.press(at);
+  frame();
+  h_.release(at);
+  frame();
+  EXPECT_EQ(activated, 2u) << "the third row has no hover text and is still a row";
 }
 
 TEST_F(LobbyWidgets, PlatesOpenAtTheCaptureAidsOffsetFromTheSecondFrame) {

@@ -540,8 +540,8 @@ TEST(CreatePage, WithoutLimitsTheStepperRunsTo16) {
   h.frames();
   EXPECT_TRUE(h.shows("16"));
   EXPECT_FALSE(enabled(h, "+"));
-  EXPECT_TRUE(enabled(h, "\u2212"));
-  h.click("\u2212");
+  EXPECT_TRUE(enabled(h, "-"));
+  h.click("-");
   EXPECT_EQ(h.form().max_players, 15);
 }
 
@@ -549,7 +549,7 @@ TEST(CreatePage, TheStepperCentresItsValueInA44PointBox) {
   CreateHarness h(0, false);
   h.form().max_players = 12;
   h.frames();
-  const ui::WidgetReport* minus = h.find("\u2212");
+  const ui::WidgetReport* minus = h.find("-");
   const ui::WidgetReport* plus = h.find("+");
   const ui::WidgetReport* value = h.find("12");
   ASSERT_TRUE(minus && plus && value);

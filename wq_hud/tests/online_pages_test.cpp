@@ -117,6 +117,32 @@ class PagesHarness {
 
 // ---- the rules
 
+// The poor-line label: the given width, its text in red at 12, and why the
+// line is poor in its hover text.
+TEST(NetBanner, ThePoorLineLabel) {
+  ui::testing::Harness h{{600, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  h.runner().set_time_step(0.3);  // the pointer rests long enough for a hover text
+  ui::Rect used;
+  const auto frame = [&] {
+    h.frame([&](ui::Ui& ui) {
+      poor_line_label(ui, 180, "poor line");
+      used = ui.min_rect();
+    });
+  };
+  frame();
+  const ui::WidgetReport* label = h.report(ui::WidgetType::Label, "poor line");
+  ASSERT_TRUE(label);
+  EXPECT_LE(used.width(), 180);
+  EXPECT_FALSE(h.report(ui::WidgetType::Label, POOR_LINE_HOVER));
+  h.move(label->rect.center());
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, POOR_LINE_HOVER));
+  EXPECT_EQ(POOR_LINE_HOVER,
+            "Your game waits for turns now and then, and your orders land late. Nobody else waits for you: a poor line "
+            "makes only your own game late.");
+}
+
 TEST(LobbyPageRules, WidthsHeightsNamesCodesAndCaps) {
   for (const auto& [available, width] : {std::pair{1000.0f, 960.0f}, {2000.0f, 1240.0f}, {900.0f, 884.0f}, {200.0f, 320.0f}})
     EXPECT_EQ(lobby_page_width(available), width) << available;

@@ -367,6 +367,20 @@ TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
   for (const Case& c : cases) EXPECT_EQ(lobby_map_heavy(c.tier, c.tiles), c.heavy) << int{c.tier} << " " << c.tiles;
 }
 
+TEST(PhoneLobbyRules, NumberDiscs) {
+  ui::testing::Harness h;
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ui::Rect zero, widest;
+  h.frame([&](ui::Ui& ui) {
+    zero = number_disc(ui.painter(), {100, 100}, 12, 14, 0, ui::LIGHT_TEXT, ui::CONTROL_FILL);
+    widest = number_disc(ui.painter(), {100, 200}, 4, 14, 18446744073709551615ull, ui::LIGHT_TEXT, ui::CONTROL_FILL);
+  });
+  EXPECT_NEAR(zero.center().x, 100, 0.5f);
+  EXPECT_NEAR(zero.center().y, 100, 0.5f);
+  EXPECT_GT(widest.width(), 10 * zero.width()) << "all twenty digits, whatever the radius";
+  EXPECT_NEAR(widest.center().x, 100, 0.5f);
+}
+
 TEST(PhoneLobbyRules, RoomRectsScaleAndStayInside) {
   const ui::Rect wide{{0, 0}, {3000, 800}};
   const LobbyRoomRects r = lobby_room_rects(wide, 1);
@@ -433,6 +447,16 @@ TEST(PhoneLobbyRules, FieldRowWidthsAndSmallLayouts) {
   const std::vector<f32> two{72, 160};
   EXPECT_FLOAT_EQ(field_row_field_width(500, two, 1), 500 - 92 - 80 - 168);
   EXPECT_FLOAT_EQ(field_row_field_width(200, two, 2), 240) << "the field keeps 120 s";
+  f32 cursor = 100;
+  EXPECT_TRUE(row_piece_rects({}, cursor, 50, 20, 4).empty());
+  EXPECT_FLOAT_EQ(cursor, 100) << "no pieces leave the cursor";
+  const auto pieces = row_piece_rects({{1, 10}, {2, 20}}, cursor, 50, 20, 4);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].first, 1);
+  EXPECT_EQ(pieces[1].first, 2);
+  EXPECT_EQ(pieces[0].second, (ui::Rect{{100, 40}, {110, 60}}));
+  EXPECT_EQ(pieces[1].second, (ui::Rect{{114, 40}, {134, 60}}));
+  EXPECT_FLOAT_EQ(cursor, 138) << "one gap past the last piece";
   const GridCell cell{2, 1, 2};
   const std::vector<ui::Rect> grid = grid_cell_rects(std::span(&cell, 1), {0, 0}, 100, 40, 8);
   ASSERT_EQ(grid.size(), 1u);

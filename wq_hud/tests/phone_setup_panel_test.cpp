@@ -434,18 +434,28 @@ TEST_F(PhoneSetupPanel, AComingSoonChipCarriesTheSymbolMarkOthersThePadlock) {
 TEST_F(PhoneSetupPanel, TheChipWidthsOfARow) {
   static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
   const std::vector<PhoneChip<u8>> goals = extra_win_entries(GOALS, setup_);
-  std::vector<f32> goal_widths, none;
-  f32 off = 0, monument = 0;
+  const std::pair<std::string, std::optional<u32>> lengths[] = {{"No clock", 0u}, {"20 min", 20u}};
+  const std::vector<PhoneChip<std::optional<u32>>> clocks = number_chip_entries(lengths, std::nullopt);
+  std::vector<f32> goal_widths, clock_widths, none, no_clocks;
+  f32 off = 0, monument = 0, no_clock = 0, twenty = 0;
   h_->frame([&](ui::Ui& ui) {
     goal_widths = byte_chip_widths(goals, ui, 1.0f);
+    clock_widths = number_chip_widths(clocks, ui, 1.0f);
     none = byte_chip_widths({}, ui, 1.0f);
+    no_clocks = number_chip_widths({}, ui, 1.0f);
     off = phone_chip_width(ui, "Off", 1.0f, false);
     monument = phone_chip_width(ui, "Monument", 1.0f, true, true);
+    no_clock = phone_chip_width(ui, "No clock", 1.0f, false);
+    twenty = phone_chip_width(ui, "20 min", 1.0f, false);
   });
   ASSERT_EQ(goal_widths.size(), 3u);
   EXPECT_FLOAT_EQ(goal_widths[0], off);
   EXPECT_FLOAT_EQ(goal_widths[2], monument);  // "Coming soon": the hourglass mark
+  ASSERT_EQ(clock_widths.size(), 2u);
+  EXPECT_FLOAT_EQ(clock_widths[0], no_clock);
+  EXPECT_FLOAT_EQ(clock_widths[1], twenty);
   EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(no_clocks.empty());
 }
 
 TEST_F(PhoneSetupPanel, AMapTipAtTheRailInThreeLines) {
@@ -747,6 +757,25 @@ TEST_F(PhoneSetupPanel, AMapOfItsOwnFollowsTheBuiltInMaps) {
 }
 
 // Grid cells: a cell spanning two columns covers them and the gap between.
+// The tab row's widths: a chip's width of the label, 22 s more with an icon.
+TEST_F(PhoneSetupPanel, TheTabRowsItemWidths) {
+  const PhoneTabItem items[] = {{"BUILD", true}, {"WAR", false}, {"", false}};
+  std::vector<f32> w2, none;
+  f32 build = 0, war = 0, empty = 0;
+  h_->frame([&](ui::Ui& ui) {
+    w2 = item_widths(items, ui, 2.0f);
+    none = item_widths({}, ui, 2.0f);
+    build = phone_chip_width(ui, "BUILD", 2.0f, false);
+    war = phone_chip_width(ui, "WAR", 2.0f, false);
+    empty = phone_chip_width(ui, "", 2.0f, false);
+  });
+  ASSERT_EQ(w2.size(), 3u);
+  EXPECT_FLOAT_EQ(w2[0], build + 44);
+  EXPECT_FLOAT_EQ(w2[1], war);
+  EXPECT_FLOAT_EQ(w2[2], empty);
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(PhoneGridRects, CellsByColumnRowAndSpan) {
   const ui::GridCell cells[] = {{0, 0, 1}, {2, 1, 2}, {1, 3, 1}};
   const std::vector<ui::Rect> r = grid_rects(cells, {10, 20}, 100, 40, 8);

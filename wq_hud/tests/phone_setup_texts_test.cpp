@@ -237,6 +237,17 @@ TEST(PhoneSetupTexts, TheChipsOfTheRowsThatRefuse) {
   EXPECT_FALSE(flag[1].symbol_tip);
   EXPECT_EQ(flag[2].label, "You vs everyone");
   EXPECT_EQ(sides_choices(setup_with(sim::Mode::Classic), true)[2].label, "Humans vs AI");
+  const struct {
+    u8 mode;
+    std::string_view refusal;
+    std::pair<std::string, bool> tip;
+  } wordings[] = {
+      {2, "Coming in a later version", {"Not in Whiteout", false}},
+      {3, "Coming in a later version", {"Not in Capture the flag", false}},
+      {0, "Coming soon", {"Coming soon", true}},
+      {0, "one goal per mode", {"One goal per mode", false}},
+  };
+  for (const auto& w : wordings) EXPECT_EQ(refusal_wording(w.mode, w.refusal), w.tip) << w.refusal;
 
   game::MatchChoices cultures = setup_with(sim::Mode::Classic);
   EXPECT_FALSE(culture_choices(cultures));
@@ -337,6 +348,31 @@ TEST(PhoneSetupTexts, TheRailAndThePaneSizes) {
   EXPECT_EQ(open_phone_pane(9, false), PANE_MODE);
   EXPECT_EQ(open_phone_pane(PANE_CAMPAIGN, false), PANE_MODE);
   EXPECT_EQ(open_phone_pane(PANE_CAMPAIGN, true), PANE_MATCH);
+}
+
+TEST(PhoneSetupTexts, TheDrawersKeepTheEntriesInside) {
+  // The bounds: the drawer's clip grown by a point on every side.
+  const ui::Rect bounds = ui::Rect{{0, 0}, {100, 100}}.expand(1);
+  std::vector<PhoneDrawerEntry> kept;
+  visible_build_entries({{1, 0, 0, 0, ui::Rect{{-1, 0}, {101, 50}}},
+                         {2, 0, 0, 0, ui::Rect{{-1.5f, 0}, {50, 50}}},
+                         {255, 0, 0, 0, ui::Rect{{10, 10}, {20, 20}}},
+                         {3, 0, 0, 0, ui::Rect{{10, 10}, {20, 20}}}},
+                        bounds, kept);
+  ASSERT_EQ(kept.size(), 2u) << "out by a point is kept, by 1.5 dropped; no kind is dropped anywhere";
+  EXPECT_EQ(kept[0].kind, 1);
+  EXPECT_EQ(kept[1].kind, 3);
+  // The arms drawer's entries by the same rule, appended after what the list held.
+  std::vector<PhoneDrawerEntry> arms{{9, 0, 0, 0, {}}};
+  visible_arms_entries({{4, 0, 7, 2, ui::Rect{{0, 0}, {101, 101}}}, {5, 0, 0, 0, ui::Rect{{0, 0}, {102, 10}}}}, bounds,
+                       arms);
+  ASSERT_EQ(arms.size(), 2u);
+  EXPECT_EQ(arms[1].kind, 4);
+  EXPECT_EQ(arms[1].mid, 7);
+  EXPECT_EQ(arms[1].small, 2);
+  std::vector<PhoneDrawerEntry> none;
+  visible_arms_entries({}, bounds, none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(PhoneSetupTexts, TheSetUpIsSettledBeforeThePanel) {

@@ -72,6 +72,20 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   poll_upkeep(s, false, now);
   EXPECT_THAT(log.text(), HasSubstr("community poll unavailable from https://polls.example/api/polls: poll request ended"));
   EXPECT_FALSE(s.request);
+  // The refresh that answers at last holds no ballot of this voter's: the vote
+  // was lost, and the card says so until the voter votes again.
+  s.request = replied(platform::preview_poll_view(false, false));
+  poll_upkeep(s, false, now);
+  EXPECT_FALSE(s.checking);
+  EXPECT_TRUE(s.vote_lost);
+  EXPECT_EQ(vote_status_line(s), "Your vote did not reach the poll \u00b7 Choose again");
+  // A refresh after a failed vote that shows the ballot: the vote counted.
+  PollState t = ready_state();
+  t.checking = true;
+  t.request = replied(platform::preview_poll_view(true, false));
+  poll_upkeep(t, false, now);
+  EXPECT_FALSE(t.vote_lost);
+  EXPECT_EQ(vote_status_line(t), "Your vote is in");
 }
 
 TEST(PollClient, StartsNothingWhenItMustNot) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_hud/areas/bodies.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_hud/touchaim/share_rows.h"
@@ -56,13 +57,14 @@ struct Panel {
   std::vector<HudTarget> targets;
 };
 
-// The share panel: the caption, the presets, and the steps of ten round a slider.
+// The share panel over the chip: its box, sized to the body (the caption, the
+// presets, and the steps of ten round a slider, `SHARE_PANEL_GAP` apart).
 Panel share_panel(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
   constexpr f32 MARGIN_X = 12, MARGIN_Y = 8;
-  const f32 gap = 6 * s, w = 48 * s, h = 44 * s;
+  const f32 gap = SHARE_PANEL_GAP, w = 48 * s, h = 44 * s;
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_panel")};
   ui::Ui measure(ctx, layer, layer.id.with("measure"), ctx.screen_rect());
-  auto caption = measure.painter().layout_no_wrap("Share of your troops sent with each attack", ui::body_font(13 * s), DIM_TEXT);
+  auto caption = measure.painter().layout_no_wrap(std::string(SHARE_PANEL_CAPTION), ui::body_font(13 * s), DIM_TEXT);
   const ui::Vec2 presets = share_presets_size(measure, w, h, gap);
   const ui::Vec2 stepper = share_stepper_size(measure, w, s, gap);
   const f32 inner_w = std::max({caption->size().x, presets.x, stepper.x});
@@ -82,26 +84,14 @@ Panel share_panel(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
   style.kind = 4;
   style.sheen = true;
   ui::paint_panel_box(style, ui.painter(), out.rect);
-  f32 y = out.rect.min.y + MARGIN_Y;
-  const f32 left = out.rect.min.x + MARGIN_X;
-  ui.painter().galley({left, y}, caption, DIM_TEXT);
-  y += caption->size().y + gap;
-
-  // Each row in its own left-to-right run, items `gap` apart.
-  const auto row = [&](std::string_view id, ui::Vec2 row_size, const auto& body) {
-    const ui::Rect rect{{left, y}, {left + row_size.x, y + row_size.y}};
-    ui::Ui run(ctx, layer, layer.id.with(id), rect, ctx.screen_rect(), ui::Layout::left_to_right());
-    auto spaced = std::make_shared<ui::Style>(run.style());
-    spaced->spacing.item_spacing = {gap, 0};
-    run.set_style(spaced);
-    body(run);
-    y = rect.max.y + gap;
-  };
-  row("presets", presets, [&](ui::Ui& run) { share_presets_body(run, share, w, h, out.targets, out.picked); });
+  const ui::Rect inner{{out.rect.min.x + MARGIN_X, out.rect.min.y + MARGIN_Y},
+                       {out.rect.max.x - MARGIN_X, out.rect.max.y - MARGIN_Y}};
+  ui::Ui body(ctx, layer, layer.id.with("body"), inner);
   const ui::PointerState& pointer = ctx.input().pointer;
   const std::optional<f32> pointer_x = pointer.interact_pos ? std::optional<f32>(pointer.interact_pos->x) : std::nullopt;
-  row("stepper", stepper,
-      [&](ui::Ui& run) { share_stepper_body(run, w, s, out.targets, out.picked, share, pointer_x); });
+  share_panel_body(
+      body, s, [&](ui::Ui& row) { share_presets_body(row, share, w, h, out.targets, out.picked); },
+      [&](ui::Ui& row) { share_stepper_body(row, w, s, out.targets, out.picked, share, pointer_x); });
   return out;
 }
 

@@ -251,8 +251,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   if (placed && !placed->fixed) {
     const ui::Rect r = *t.card_rect;
     const ui::Pos2 end{std::clamp(c.x, r.min.x, r.max.x), std::clamp(c.y, r.min.y, r.max.y)};
-    ui::Vec2 dir = end - c;
-    if (dir.length() > 0) dir = dir / dir.length();
+    const ui::Vec2 dir = (end - c).normalized();
     const ui::Pos2 start = c + dir * (15 * s);
     reticle_painter.line_segment(start, end, {4 * s, SHADE});
     reticle_painter.line_segment(start, end, {2 * s, with_alpha(card.colour, 170)});

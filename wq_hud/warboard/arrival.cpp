@@ -13,6 +13,11 @@ namespace {
 constexpr u32 MOST_TICKS = 100000;
 }
 
+u64 pace_next_step(u64 e, u32 b, u32 c) {
+  // The story's grid walk takes the same steps and also keeps the part step.
+  return story::next_grid_step(e, b, c).first;
+}
+
 std::optional<u32> steps_to_finish(const sim::Match& match, const sim::Unit& unit) {
   const auto* boat = unit.data.get_if<sim::UnitData::Transport>();
   if (!boat) return std::nullopt;
@@ -32,7 +37,7 @@ std::optional<u32> steps_to_finish(const sim::Match& match, const sim::Unit& uni
   u64 e = done;
   u32 count = 0;
   while (e < total && count < MOST_TICKS) {
-    e = std::max(e + 1, story::next_grid_step(e, b, c).first);
+    e = std::max(e + 1, pace_next_step(e, b, c));
     ++count;
   }
   return count;

@@ -40,11 +40,6 @@ constexpr f32 HEADER_LINE = 18;
 constexpr f32 FLOOR = 48;
 constexpr std::string_view NO_BORDER = "No shared border to answer across.";
 
-// The seconds the Winged Hussars' raid lasts: the Polish card's item time.
-u32 raid_seconds() {
-  const sim::CultureCard* card = sim::culture_by_id(sim::Culture::Poland);
-  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
-}
 
 std::vector<const sim::AttackState*> collect_realm_attacks(const sim::Match& m, u16 realm, bool by_attacker) {
   std::vector<const sim::AttackState*> out;
@@ -130,7 +125,7 @@ ui::Response dim_button(ui::Ui& ui, const Board& b, std::string label, std::stri
       .inner;
 }
 
-void go_button(ui::Ui& ui, Board& b, std::optional<std::pair<f32, f32>> point) {
+void board_go_button(ui::Ui& ui, Board& b, std::optional<std::pair<f32, f32>> point) {
   if (!point) {
     row_button_anchor(ui, b, dim_button(ui, b, "Go", "").rect());
     return;
@@ -220,7 +215,7 @@ void war_row(ui::Ui& ui, const Board& b, const WarRow& row) {
     ui::Label(ui::LayoutJob::simple(*row.note, ui::body_font(11), ui::DIM_TEXT, ui.available_width())).ui(ui);
 }
 
-void threat_go_button(ui::Ui& row, Board& b, const ThreatRow& t) { go_button(row, b, std::pair<f32, f32>{t.x, t.y}); }
+void threat_go_button(ui::Ui& row, Board& b, const ThreatRow& t) { board_go_button(row, b, std::pair<f32, f32>{t.x, t.y}); }
 
 void threat_row(ui::Ui& ui, Board& b, const ThreatRow& t) {
   ui.horizontal([&](ui::Ui& row) {
@@ -241,7 +236,7 @@ void air_focus_row(ui::Ui& row, Board& b, u16 other, std::optional<std::pair<f32
 void front_controls(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other,
                     std::optional<std::pair<f32, f32>> point) {
   row.add_space(std::round((14 - row.spacing().item_spacing.x) * 32) / 32);
-  go_button(row, b, point);
+  board_go_button(row, b, point);
   if (other == 0) return;
   air_balance_bar(row, b.match, a.attacker, a.target, b.realm, a.id);
   air_focus_row(row, b, other, point);
@@ -338,7 +333,7 @@ bool raid_offered(const Board& b, const sim::AttackState& a) {
 bool retreat_or_raid_button(ui::Ui& row, Board& b, const sim::AttackState& a) {
   if (raid_offered(b, a)) {
     const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
-    ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", raid_seconds()));
+    ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", sim::item_seconds(sim::Culture::Poland)));
     if (r.clicked()) {
       b.actions.push_back(hud_action::Order{act::UseItem{sim::ItemTarget::Attack{a.id}}});
       b.hud.aim_mode = 0;
@@ -409,7 +404,11 @@ void boat_row(ui::Ui& ui, Board& b, u32 slot) {
   });
 }
 
-void warship_go_button(ui::Ui& row, Board& b, const WarshipLine& line) { go_button(row, b, line.point); }
+// The ship's tile from the middle of it that the line points at.
+void warship_go_button(ui::Ui& row, Board& b, const WarshipLine& line) {
+  const f32 width = b.touch ? 44 * b.hud.touch_scale.value_or(1) : 32;
+  hud::go_button(row, b.hud, width, static_cast<u32>(line.point.first), static_cast<u32>(line.point.second), b.actions);
+}
 
 void warship_row(ui::Ui& ui, Board& b, u32 slot) {
   separator(ui, b);
@@ -464,6 +463,20 @@ f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
 }
 
 }  // namespace
+
+void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions) {
+  const f32 height = hud.touch_scale ? std::max(44 * *hud.touch_scale, 24.0f) : 24.0f;
+  const ui::ButtonSpec spec{.label = "Go", .size = ui::button_size::Fixed{width, height}};
+  const ui::Response r = ui::lit_button(ui, spec);
+  // The touch layouts' guide finds the button by its running number while it shows whole.
+  const ui::Rect visible = ui.clip_rect().expand(0.5f);
+  if (hud.touch_scale && visible.contains(r.rect().min) && visible.contains(r.rect().max)) {
+    const auto n = static_cast<u16>(std::min<usize>(hud.element_list.size(), 65535));
+    hud.element_list.push_back({ANCHOR_ROW_BUTTON, 0, n, 0, r.rect()});
+  }
+  if (r.clicked())
+    actions.emplace_back(hud_action::LookAt{static_cast<f32>(tile_x) + 0.5f, static_cast<f32>(tile_y) + 0.5f});
+}
 
 WarBoardLists war_board_lists(const sim::Match& match, u16 realm) {
   WarBoardLists l;

@@ -62,6 +62,11 @@ inline constexpr u8 ANCHOR_MORE_ROWS = 16;
 inline constexpr u8 ANCHOR_CLOSE = 34;
 inline constexpr u8 ANCHOR_ROW_BUTTON = 42;
 
+// A warship row's "Go", `width` wide (and as tall as the board's buttons): a
+// click looks at the middle of the ship's tile. In the touch layouts a button
+// that shows whole is a guide anchor (its running number).
+void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions);
+
 // Where the board goes: the top of the right column (screen points), its
 // height and the board's height allowance in it.
 struct BoardPlace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "wq_base/panic.h"
 #include "wq_hud/warboard/threats.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -32,6 +33,24 @@ RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all,
   // Rows are left over: the footer must fit under the shown ones.
   while (k > 1 && bottoms[k - 1] + footer + FIT_GAP > available) --k;
   return {k, bottoms[k - 1] + footer + FIT_GAP > available};
+}
+
+ColumnFit war_board_column_fit(std::span<const f32> widths, u64 count, f32 width, bool expanded, f32 trailing) {
+  if (expanded || count <= 1) return {count, false};
+  WQ_ASSERT(widths.size() >= std::min<u64>(count, FIT_MEASURED), "a column fit without the widths of its columns");
+  // The running right edge after each shown column.
+  std::vector<f32> edges{widths[0] + FIT_LEAD + FIT_GAP};
+  for (u64 k = 1; k < FIT_MEASURED && k < count; ++k) {
+    const f32 c = edges.back();
+    if (width < c + FIT_GAP + widths[k]) break;
+    if (k + 1 == count) return {count, false};
+    edges.push_back(c + widths[k] + FIT_GAP);
+  }
+  u64 shown = edges.size();
+  if (shown == count) return {count, false};
+  // Columns are left over: the trailing element must fit after the shown ones.
+  while (shown > 1 && width < edges[shown - 1] + trailing + FIT_GAP) --shown;
+  return {shown, width < edges[shown - 1] + trailing + FIT_GAP};
 }
 
 std::vector<u8> fit_by_priority(std::span<const u8> priorities, std::span<const f32> sizes, f32 budget) {

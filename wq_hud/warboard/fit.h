@@ -27,6 +27,20 @@ struct RowFit {
 // rows being dropped from the end for it, never below one.
 RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all, f32 footer);
 
+// The columns to show of `count` (widths of at most six measured) in `width`,
+// and whether the trailing element still does not fit after them.
+struct ColumnFit {
+  u64 shown = 0;
+  bool short_of_room = false;
+  friend bool operator==(const ColumnFit&, const ColumnFit&) = default;
+};
+// All of them when expanded or at most one; else the first column always
+// (18-point lead, 7-point gap) and each next one while it fits, six at most;
+// columns left over then need the trailing element (+7) after the shown ones,
+// columns being dropped from the right for it, never below one. `widths`
+// holds a width for each of the first min(count, 6) columns.
+ColumnFit war_board_column_fit(std::span<const f32> widths, u64 count, f32 width, bool expanded, f32 trailing);
+
 // One keep flag (0 or 1) per record: the highest priority first (the later of
 // equals first), the first always kept, each next one kept while the sizes kept
 // so far and its own stay within the budget.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 
 namespace wq::sim {
 struct Match;
@@ -37,15 +38,9 @@ std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::ma
 // `exclude`.
 std::vector<JamEntry> other_jam_timers(const sim::Match& match, std::span<const JamEntry> exclude);
 
-// What the screen of a jammed realm shows: its name, how far the veil has come
-// (0 until the last 100 ticks of the jam, then evenly up to 1 at its end), and
-// whether the realm is Greek. None when the realm is not jammed.
-struct JamVeil {
-  std::string name;
-  f32 fraction = 0;
-  bool greek = false;
-  friend bool operator==(const JamVeil&, const JamVeil&) = default;
-};
+// The veil of a jammed realm (JamVeil, input.h); none when the realm is not
+// jammed. The window asks it for the local realm every frame and hands it to
+// the HUD in its input.
 std::optional<JamVeil> jam_veil_state(const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud

@@ -162,6 +162,15 @@ std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui
   return button;
 }
 
+std::optional<ui::Response> sheet_title_bar(ui::Ui& ui, std::string_view title, bool close, bool touch, f32 scale) {
+  const f32 title_height =
+      ui.ctx().layout_no_wrap(std::string(title), ui::display_font(touch ? 20 * scale : 20), ui::LIGHT_TEXT)->size().y;
+  const f32 least = close ? (touch ? 44 * scale : 32.0f) : 0.0f;
+  const ui::Rect row =
+      ui.allocate_exact_size({ui.available_width(), std::max(title_height, least)}, ui::Sense::hover()).first;
+  return panel_window_frame(ui, row, ui.id().with("sheet_close").with(title), title, close, touch, scale);
+}
+
 PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, ui::Rect rect, std::optional<std::string_view> title,
                                    f32 s, bool scroll, bool compact_rows, const std::function<void(ui::Ui&)>& body) {
   const ui::Id id = ui::Id::make(id_text);

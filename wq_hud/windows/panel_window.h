@@ -57,6 +57,15 @@ bool take_panel_close(ui::Context& ctx);
 std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui::Id id, std::string_view title,
                                                bool show_close, bool scaled, f32 scale);
 
+// The title row of a sheet across the ui's available width: the title in the
+// display font at 20 (20 x `scale` with `touch`), near-white, on one row cut
+// with "…" before the close button. With `close` the row is at least 32 tall
+// (44 x `scale` with `touch`) and ends in the round close button of that side
+// ("Close", hover "Close (Esc)"), whose id comes from the ui's id, "sheet_close"
+// and the title; without, the row is only as tall as the title. The close
+// button's response, or none without one; the caller closes its sheet.
+std::optional<ui::Response> sheet_title_bar(ui::Ui& ui, std::string_view title, bool close, bool touch, f32 scale);
+
 // The round close button's face in its square: a disc, lighter when highlighted,
 // a thin ring and a white cross.
 void paint_close_disc(ui::Painter& painter, ui::Rect square, bool highlighted);

@@ -30,6 +30,7 @@ OrderSent replace_in(Uplink& uplink, OrderBatch& batch, EncodedOrder&& encoded, 
   trace_order_queued(uplink.trace, encoded.order, now);
   batch.texts.front() = {std::move(encoded.text), encoded.size};
   batch.orders.front() = std::move(encoded.order);
+  ++uplink.replaced_orders;
   return {};
 }
 

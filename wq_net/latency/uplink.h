@@ -55,6 +55,9 @@ struct Uplink {
   f64 budget_rate = CONTROL_BUDGET_BYTES / 60000.0;  // bytes per millisecond
   u64 budget_time = 0;
   u64 queued_bytes = 0;
+  // Orders that a later one put out of the queue before they left (a slider
+  // move, a new course for the same ships): queued, never sent.
+  u64 replaced_orders = 0;
   u64 released_since_welcome = 0;
   u64 unreconciled = 0;
   u64 seen_reference = 0;

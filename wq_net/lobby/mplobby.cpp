@@ -281,6 +281,12 @@ std::optional<std::string_view> first_team_key(std::span<const std::string_view>
   return std::nullopt;
 }
 
+std::vector<std::string_view> lobby_extra_keys() {
+  std::vector<std::string_view> keys;
+  for (const KeyReader& reader : key_readers()) keys.push_back(reader.key);
+  return keys;
+}
+
 Result<LobbyExtra> read_lobby_extra(const json::Value& extra) {
   if (extra.is_null()) return LobbyExtra{};
   const Value::Object* object = extra.as_object();

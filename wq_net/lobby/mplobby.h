@@ -70,6 +70,8 @@ struct LobbyExtra {
 // object is taken as its value tree: a repeated key keeps its last value), the
 // first failing key giving its sentence; then the checks between keys.
 Result<LobbyExtra> read_lobby_extra(const json::Value& extra);
+// The keys a lobby's extra may hold, in the reader's order.
+std::vector<std::string_view> lobby_extra_keys();
 
 // The lobby's settings of a set-up: its map and the extra written from it, with
 // the member ids of the host's running test players (the first three are

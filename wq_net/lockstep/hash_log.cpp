@@ -20,18 +20,8 @@ namespace {
 
 u32 step_count_of(const Lockstep& ls) { return ls.next_turn > ls.paused_turns ? ls.next_turn - ls.paused_turns : 0; }
 
-// What a path that is not a regular file is, for the sentence that refuses it.
-std::string_view file_kind(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-tl::unexpected<Error> not_regular(const std::filesystem::path& path, mode_t mode) {
-  return fail(fmt::format("--hash-log needs a regular file (or a path where one can be made), and {} is {}",
-                          path.string(), file_kind(mode)));
+tl::unexpected<Error> refused(std::string_view why) {
+  return fail(fmt::format("--hash-log needs a regular file (or a path where one can be made), and {}", why));
 }
 
 }  // namespace
@@ -60,29 +50,30 @@ HashLogWriter::~HashLogWriter() {
 }
 
 Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path) {
-  const auto taken = [](mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); };
+  if (auto why = output_path_refusal(path)) return refused(*why);
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !taken(st.st_mode)) return not_regular(path, st.st_mode);
   const bool existed = ::lstat(path.c_str(), &st) == 0;
-  // Not blocking: a FIFO put in the path's place after the look above fails
-  // here (with no reader) or is refused below, never waits.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+  // Not blocking, not through a link: a FIFO or a link put in the path's place
+  // after the look above fails here (a FIFO with no reader) or is refused
+  // below, never waited on.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int code = errno;
-    if (code == ENXIO) return not_regular(path, S_IFIFO);
+    if (code == ENXIO) return refused(fmt::format("{} is a FIFO", path.string()));
+    if (code == ELOOP) return refused(fmt::format("{} is a link", path.string()));
     return hash_log_context(Result<HashLogFileOpen>(tl::unexpected(Error(system_sentence(code)))), path);
   }
-  if (::fstat(fd, &st) != 0 || !taken(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return not_regular(path, st.st_mode);
+    return refused(fmt::format("{} is not a regular file", path.string()));
   }
   ::fcntl(fd, F_SETFL, O_APPEND);
-  return HashLogFileOpen{fd, !existed, S_ISREG(st.st_mode)};
+  return HashLogFileOpen{fd, !existed};
 }
 
 Result<HashLogWriter> create_hash_log(const std::filesystem::path& path) {
   const HashLogFileOpen opened = WQ_TRY(open_hash_log_file(path));
-  std::FILE* f = !opened.regular || ::ftruncate(opened.fd, 0) == 0 ? ::fdopen(opened.fd, "ab") : nullptr;
+  std::FILE* f = ::ftruncate(opened.fd, 0) == 0 ? ::fdopen(opened.fd, "ab") : nullptr;
   if (f == nullptr) {
     const int code = errno;
     ::close(opened.fd);

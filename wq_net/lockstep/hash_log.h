@@ -68,13 +68,12 @@ void start_hash_log_match(HashLogWriter& writer);
 struct HashLogFileOpen {
   int fd = -1;
   bool created = false;  // the path named nothing before
-  bool regular = true;   // a regular file, which can be emptied; else a character device
 };
-// A regular file (or a path where one can be made) or a character device such
-// as /dev/null, whose writes never wait for a reader, is taken. What would
-// block the run or cannot hold a log (a FIFO, a socket, a folder, a block
-// device) is refused at once, with a sentence naming the option and the path:
-// a FIFO is never waited on. "creating the hash log PATH" on another failure.
+// A regular file, or a path where one can be made in a folder that is there,
+// is taken. Anything else (a FIFO, a socket, a folder, a device, a link) is
+// refused at once, with a sentence naming the option and the path
+// (`output_path_refusal`): a FIFO is never waited on. "creating the hash log
+// PATH" on another failure.
 Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path);
 
 // A hash log's opening: a success unchanged; a failure becomes "creating the

@@ -190,6 +190,7 @@ TEST(SendPath, SliderMovesReplaceTheLoneSliderBatch) {
   EXPECT_EQ(u.batches[0].orders, std::vector<Action>{Action::SetTroopRatio{0.3}});
   EXPECT_EQ(u.batches[0].created, 100u);
   EXPECT_EQ(u.queued_bytes, u.batches[0].texts[0].second);
+  EXPECT_EQ(u.replaced_orders, 2u) << "two moves put out of the queue before they left";
   // Behind an attack slider, a troop slider is a new batch.
   ASSERT_TRUE(queue_order(u, Action::SetAttackRatio{0.5}, 140));
   ASSERT_TRUE(queue_order(u, Action::SetTroopRatio{0.4}, 150));
@@ -218,6 +219,8 @@ TEST(SendPath, ANewCourseReplacesTheSameShipsUnsentOrder) {
   ASSERT_TRUE(queue_order(v, Action::MoveWarship{9, 1}, 10));
   ASSERT_TRUE(queue_order(v, Action::SendFleet{{4, 9}, 2}, 20));
   EXPECT_EQ(v.batches.size(), 2u);
+  EXPECT_EQ(u.replaced_orders, 2u);
+  EXPECT_EQ(v.replaced_orders, 0u);
   // The search stops at a group: the ship order behind it is not replaced.
   Uplink w = new_uplink(0);
   ASSERT_TRUE(queue_order(w, Action::MoveWarship{3, 1}, 10));

@@ -1,5 +1,7 @@
 // Capture targets, their readback and PNG files; the pipeline cache file.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -87,10 +89,16 @@ TEST_F(GpuTest, TheSameTargetServesFrameAfterFrame) {
   }
 }
 
-TEST_F(GpuTest, ReadCaptureWritesAPngInAFolderItMakes) {
+TEST_F(GpuTest, ReadCaptureWritesAPng) {
   CaptureTarget t = capture_target(device(), 37, 21);
   clear(gpu_, t, {0.8, 0.3, 0.05, 1.0});
-  fs::path path = output_dir("capture") / "made" / "by" / "read_capture.png";
+  // The folder must be there: a capture makes none.
+  const fs::path dir = output_dir("capture");
+  auto nowhere = read_capture(t, gpu_, dir / "made" / "by" / "read_capture.png");
+  ASSERT_FALSE(nowhere);
+  EXPECT_FALSE(fs::exists(dir / "made"));
+  fs::create_directories(dir);
+  fs::path path = dir / "read_capture.png";
   auto written = read_capture(t, gpu_, path);
   ASSERT_TRUE(written) << written.error().chained();
   int w = 0, h = 0, n = 0;
@@ -128,13 +136,20 @@ TEST(WritePng, RefusesShortPixelListsAndReportsFileErrors) {
   ASSERT_FALSE(huge);
   EXPECT_EQ(huge.error().chained(), "capture pixel buffer has the wrong size");
 
-  // A folder where the file should be.
+  // A folder, a pipe or a link where the file should be: refused, never replaced.
   fs::create_directories(dir / "taken.png");
-  auto taken = write_png(dir / "taken.png", 3, 2, pixels);
-  ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error().message(), "saving " + (dir / "taken.png").string());
-  EXPECT_THAT(taken.error().chained(), ::testing::HasSubstr("Is a directory"));
-  EXPECT_FALSE(fs::exists(dir / "taken.png.part")) << "no part of a picture is left";
+  fs::remove(dir / "pipe.png");
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  fs::remove(dir / "link.png");
+  fs::create_symlink(dir / "fine.png", dir / "link.png");
+  for (const auto& [name, kind] : {std::pair{"taken.png", "a folder"}, {"pipe.png", "a FIFO"}, {"link.png", "a link"}}) {
+    auto taken = write_png(dir / name, 3, 2, pixels);
+    ASSERT_FALSE(taken) << name;
+    EXPECT_EQ(taken.error().chained(), "saving " + (dir / name).string() + ": " + (dir / name).string() + " is " + kind);
+    EXPECT_FALSE(fs::exists(dir / (std::string(name) + ".part"))) << "no part of a picture is left";
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
 
   // A folder that cannot be: nothing is written at all.
   { std::ofstream(dir / "plain") << "a file"; }

@@ -164,7 +164,8 @@ TEST_F(RendererTest, CreationMakesTheBuffersAndUploadsTheLowMeshSet) {
   EXPECT_EQ(r.mesh_low.vertices.size(), 40 * low.vertices.size());
   EXPECT_EQ(r.mesh_low.indices.label(), "mesh low indices");
   EXPECT_EQ(r.mesh_low.indices.size(), 4 * low.indices.size());
-  EXPECT_EQ(r.mesh_low.ranges, low.ranges);
+  EXPECT_TRUE(std::equal(r.mesh_low.ranges.begin(), r.mesh_low.ranges.end(), low.ranges.begin()));
+  EXPECT_EQ(r.mesh_low.shadow, low.shadow_range());
   EXPECT_FALSE(r.mesh_high);
   EXPECT_FALSE(r.pipelines);
   EXPECT_EQ(r.sample_count, 1u);

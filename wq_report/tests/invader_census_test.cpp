@@ -56,6 +56,9 @@ TEST(InvaderCensus, TheLinePairOncePerInvader) {
   f.landed_on = {1, 2};
   f.army = 12'000.0;
   f.donated = 2'500.0;
+  // The flow line closes with the troops the clock granted, not those at home.
+  f.flow.granted = 4'000.0;
+  f.flow.home = 1'200'000.0;
   sim::AttackState a = running_attack(1, 3, 1, 700.0);
   m.attacks.push_back(a);
   place(m, UnitKind::Transport, 3, 5, sim::UnitData::Transport{.troops = 300.0});
@@ -77,7 +80,7 @@ TEST(InvaderCensus, TheLinePairOncePerInvader) {
   const std::string flow = line_starting(text, "invader flow: ");
   EXPECT_NE(flow.find("invader flow: Sea_Folk army=20 "), std::string::npos) << flow;
   EXPECT_NE(flow.find(" tick=6000 "), std::string::npos) << flow;
-  EXPECT_TRUE(flow.ends_with(" source_epoch=after_s18_rules_observer own=0")) << flow;
+  EXPECT_TRUE(flow.ends_with(" source_epoch=after_s18_rules_observer own=4")) << flow;
   // Twice: once.
   EXPECT_EQ(text_of(invader_census_line, records, m, 0, "bell", 6000, std::nullopt), "");
   EXPECT_EQ(text_of(invader_census_line, records, m, 1, "bell", 6000, std::nullopt), "");  // no such invader

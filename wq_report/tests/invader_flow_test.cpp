@@ -1,6 +1,7 @@
 // One invader's troop balance from hand-made events and receipts, and its line.
 #include <bit>
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(InvaderFlow, TheBalanceAndItsResidual) {
   EXPECT_EQ(f.nukes, 2u);
   EXPECT_EQ(f.invalid_blast_losses, 1u);
   EXPECT_DOUBLE_EQ(f.granted, 250.0);
-  EXPECT_EQ(f.boat_receipts_missing, 1u);  // the match writes no boat receipt
+  EXPECT_EQ(f.boat_receipts_missing, 1u);  // a launch without its receipt
   // other += (4,000 − 5,000) + 3,200 − 500 + 44 + 0 + (300 − 1).
   EXPECT_DOUBLE_EQ(f.other, -5'000.0 + (-1'000.0 + 3'200.0 - 500.0 + 44.0 + 299.0));
   EXPECT_DOUBLE_EQ(f.home, 4'000.0);
@@ -101,6 +102,85 @@ TEST(InvaderFlow, TheBalanceAndItsResidual) {
   m.tick = 1302;
   tally_invader_flow(f, m, &receipts, {}, 3);
   EXPECT_EQ(f.last_tick, 1301u);
+}
+
+sim::FlowRecord boat_launch(u16 owner, u32 tick, u32 serial, f64 troops) {
+  sim::FlowRecord r;
+  r.kind = sim::FLOW_BOAT_LAUNCH;
+  r.a = owner;
+  r.words = {tick, serial, 0, 0, 0, 0, 0};
+  r.amounts = {troops, 0.0, 0.0};
+  return r;
+}
+sim::FlowRecord landing_fight(u16 lander, u16 defender, u32 tick, f64 lander_loss, f64 defender_loss) {
+  sim::FlowRecord r;
+  r.kind = sim::FLOW_LANDING_FIGHT;
+  r.a = lander;
+  r.b = defender;
+  r.words[0] = tick;
+  r.amounts = {lander_loss, defender_loss, 0.0};
+  return r;
+}
+sim::FlowRecord boat_landed(u16 owner, u32 tick, u32 first, u32 end, f64 troops) {
+  sim::FlowRecord r;
+  r.kind = sim::FLOW_BOAT_LANDED;
+  r.a = owner;
+  r.words = {tick, first, end, 0, 0, 0, 0};
+  r.amounts = {troops, 0.0, 0.0};
+  return r;
+}
+
+// The landing boats' receipts: a launch sends its troops once by its serial,
+// the attack a landing opened is no new sending, the landing's fight counts
+// both ways, and launches and receipts that do not pair up are counted.
+TEST(InvaderFlow, TheLandingBoatsReceipts) {
+  Match m = invader_match(700);
+  const Receipts receipts;
+  InvaderFlow f;
+  m.flow_log.push_back(boat_launch(3, 700, 41, 2'000.0));
+  m.flow_log.push_back(landing_fight(3, 1, 700, 30.0, 70.0));
+  m.flow_log.push_back(landing_fight(1, 3, 700, 5.0, 8.0));
+  m.flow_log.push_back(boat_landed(3, 700, 1, 3, -0.0));
+  m.flow_log.push_back(boat_launch(2, 700, 42, 9'000.0));  // another realm's
+  const std::vector<Event> events{
+      ev::BoatLaunched{.owner = 3},
+      ev::AttackStarted{.attacker = 3, .target = 1, .troops = 1'900.0},     // the landing's: at 1, inside [1, 3)
+      ev::AttackCollided{.attacker = 3, .target = 1, .cancelled = 100.0},  // at 2, inside
+      ev::AttackStarted{.attacker = 3, .target = 2, .troops = 500.0},      // at 3, sent
+  };
+  tally_invader_flow(f, m, &receipts, events, 3);
+  EXPECT_DOUBLE_EQ(f.sent, 2'000.0 + 500.0);
+  EXPECT_DOUBLE_EQ(f.coll_own, 100.0) << "a collision counts as its own whatever sent it";
+  EXPECT_DOUBLE_EQ(f.att_lost, 30.0);
+  EXPECT_DOUBLE_EQ(f.killed, 70.0);
+  EXPECT_DOUBLE_EQ(f.foe_paid, 5.0);
+  EXPECT_DOUBLE_EQ(f.def_lost, 8.0);
+  EXPECT_EQ(f.boat_receipts_missing, 0u);
+  EXPECT_EQ(f.seen_boats, (std::set<u32>{41}));
+
+  struct Case {
+    const char* what;
+    u32 launches;                  // BoatLaunched events of the invader
+    std::vector<u32> receipts;     // the serials of its launch receipts
+    f64 sent;                      // what the tick adds to `sent`
+    u32 missing;                   // what it adds to the missing receipts
+  };
+  const Case cases[] = {
+      {"the same serial again: counted as a receipt, its troops not sent again", 1, {41}, 0.0, 0},
+      {"three launches, two receipts", 3, {43, 44}, 2'000.0, 1},
+      {"two launches, three receipts", 2, {45, 46, 47}, 3'000.0, 1},
+  };
+  for (const Case& c : cases) {
+    m.tick += 1;
+    m.flow_log.clear();
+    for (const u32 serial : c.receipts) m.flow_log.push_back(boat_launch(3, m.tick, serial, 1'000.0));
+    const std::vector<Event> launched(c.launches, Event{ev::BoatLaunched{.owner = 3}});
+    const f64 sent = f.sent;
+    const u32 missing = f.boat_receipts_missing;
+    tally_invader_flow(f, m, &receipts, launched, 3);
+    EXPECT_DOUBLE_EQ(f.sent - sent, c.sent) << c.what;
+    EXPECT_EQ(f.boat_receipts_missing - missing, c.missing) << c.what;
+  }
 }
 
 TEST(InvaderFlow, TheLine) {

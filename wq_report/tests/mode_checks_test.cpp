@@ -24,6 +24,16 @@ TEST(ModeChecks, ClockText) {
   for (const auto& [tick, text] : table) EXPECT_EQ(tick_clock_text(tick), text);
 }
 
+TEST(ModeChecks, RealmTimeLabels) {
+  Match m = small_match(3, 0);
+  m.players[1].name = "Uri";
+  m.players[2].name = "Val Blenio";
+  const std::vector<RealmAtTick> entries{{0, 1}, {6010, 2}, {599, 1}, {600, 9}};
+  EXPECT_EQ(realm_time_label(m, entries),
+            (std::vector<std::string>{"Uri at 0:00", "Val Blenio at 10:01", "Uri at 0:59", "? at 1:00"}));
+  EXPECT_TRUE(realm_time_label(m, {}).empty());
+}
+
 // A flag match of `contenders` nations (1..n) and the Wardens (the last realm, a tribe), the Pass on tile 0.
 Match flag_match(u16 contenders) {
   Match m = small_match(static_cast<u16>(contenders + 1), 4000);

@@ -8,6 +8,7 @@
 #include "wq_report/neighbours_tally.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 
 namespace wq::report {
 namespace {
@@ -314,7 +315,38 @@ TEST(NeighboursTally, ATurnThatSendsWithoutAReceiptEndsTheRun) {
   // Troops sent with no receipt kept.
   t.pending_turns.push_back(PendingTurn{.neighbours = {{3, 1, 100.0}}, .plan = TurnPlan{1, {{1, 3}}}, .realm = 4});
   EXPECT_EQ(error_of(t, m, {ev::AttackStarted{.attacker = 4, .target = 1, .troops = 5'000.0}}),
-            "Sea Folk at tick 3010: exact invader turn receipt required: missing exact invader turn");
+            "exact invader turn receipt required: missing exact invader turn");
+}
+
+// A turn's receipt is read for the troops its clock does not explain, and
+// only then: a receipt that cannot be read ends the run only for such a turn.
+TEST(NeighboursTally, OnlyATurnWithUnexplainedTroopsReadsItsReceipt) {
+  Match m = invaded_match();
+  m.players[4].seated = true;
+  m.players[4].alive = true;
+  sim::set_outsider_log(m, true);
+  // Two turn receipts of the invader in this tick: neither reads whole.
+  for (int i = 0; i < 2; ++i) sim::log_outsider(m, 5, {1, 1, 0, 4, m.tick, 0});
+  // The invader's clock sent 5,000 to realm 1 in the tick.
+  sim::log_outsider(m, 16, {4, 1, m.tick}, {5'000.0});
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"nothing sent", {}, ""},
+      {"only what the clock sent", {ev::AttackStarted{.attacker = 4, .target = 1, .troops = 5'000.0}}, ""},
+      {"more than the clock sent",
+       {ev::AttackStarted{.attacker = 4, .target = 1, .troops = 8'000.0}},
+       "exact invader turn receipt required: duplicate invader turn"},
+  };
+  for (const Case& c : cases) {
+    NeighboursTally t;
+    t.receipts = true;
+    t.pending_turns.push_back(PendingTurn{.neighbours = {{3, 1, 100.0}}, .plan = TurnPlan{1, {{1, 3}}}, .realm = 4});
+    EXPECT_EQ(error_of(t, m, c.events), c.error) << c.what;
+  }
 }
 
 TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {

@@ -126,6 +126,8 @@ void trireme_landing(Match& match, u16 n, const WarStepView& view, std::vector<I
   }
   const f64 share = std::min(purse * ratio, purse);
   if (!finite(share) || share < 0.0) return;
+  // A nation whose strategy is the sea lands by its own plan, not by the triremes.
+  if (has_strategy(match, n, Strategy::Sea)) return;
   if ((match.tick + 3 * u32{n}) % 600 > 9) return;
   if (!(view.troops > 0.3 * view.cap) || share < 1.0 || share < 0.2 * view.cap) return;
   if (boat_orders + count_realm_transports(match, n) >= landing_boat_limit(match, n)) return;

@@ -70,8 +70,19 @@ inline const CultureCard* culture_by_id(Culture c) { return culture_by_id(static
 // The lookup's former name, for callers on branches that still use it.
 inline const CultureCard* culture_card(u8 id) { return culture_by_id(id); }
 inline const CultureCard* culture_card(Culture c) { return culture_by_id(c); }
+// Whether the culture is in play: its record's `in_game` byte, 0 for an id
+// outside 1 to 6.
+u8 culture_in_game(u8 id);
 // "Egypt" ... "North Korea"; "None" for any other id.
 std::string_view culture_name(u8 id);
+// The item's title on the cards by its kind ("Dates and Milk" ... "Military
+// Parade"); empty for a byte past the six kinds.
+std::string_view item_kind_name(ItemKind kind);
+// The whole seconds the culture's item runs once played (its effect, or its
+// countdown before it strikes); 0 for an item that acts at once or an id
+// outside 1 to 6.
+u32 item_seconds(u8 culture);
+inline u32 item_seconds(Culture c) { return item_seconds(static_cast<u8>(c)); }
 // The two free-project bytes of a record, as stored.
 std::array<u8, 2> culture_unique_kinds(const CultureCard& card);
 // The bit set of the culture's free projects; 0 for an id outside 1 to 6.

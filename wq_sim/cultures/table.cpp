@@ -5,6 +5,7 @@
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/rules.h"
 
 namespace wq::sim {
 
@@ -188,9 +189,26 @@ const CultureCard* culture_by_id(u8 id) {
   return &CARDS[id - 1];
 }
 
+u8 culture_in_game(u8 id) {
+  const CultureCard* c = culture_by_id(id);
+  return c != nullptr ? c->in_game : 0;
+}
+
 std::string_view culture_name(u8 id) {
   const CultureCard* c = culture_by_id(id);
   return c != nullptr ? c->name : "None";
+}
+
+std::string_view item_kind_name(ItemKind kind) {
+  static constexpr std::array<std::string_view, ITEM_KIND_COUNT> NAMES{
+      "Dates and Milk", "Winged Hussars", "R\u00e9duit", "Trojan Horse", "Freedom Delivery", "Military Parade"};
+  const usize index = static_cast<usize>(kind);
+  return index < NAMES.size() ? NAMES[index] : std::string_view{};
+}
+
+u32 item_seconds(u8 culture) {
+  const CultureCard* card = culture_by_id(culture);
+  return card != nullptr ? card->item_ticks / TICKS_A_SECOND : 0;
 }
 
 std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.free_projects; }

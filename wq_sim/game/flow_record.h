@@ -35,6 +35,20 @@ struct FlowRecord {
 // The kind of a tile's change of owner: `a` the old owner, `b` the new one,
 // words[0] the tick, words[1] the tile.
 inline constexpr u8 FLOW_TILE_OWNER = 1;
+// An accepted landing-boat launch, of the same kind: `flag` set when the boat
+// sails at a pace of its own, `a` the owner, words[0] the tick, words[1] the
+// boat's unit id, words[2] its launch tile, words[3] and [4] its pace (tiles,
+// ticks), amounts[0] the troops aboard. Its troops (at least 1) keep it whole:
+// the log never takes it for a tile change.
+inline constexpr u8 FLOW_BOAT_LAUNCH = 1;
+// A landing's fight for one tile when either side is an outsider: `a` the
+// landing realm, `b` the defender, words[0] the tick, amounts[0] the landing
+// side's loss, amounts[1] the defender's.
+inline constexpr u8 FLOW_LANDING_FIGHT = 4;
+// The attack an outsider's landing opened: `a` the realm, words[0] the tick,
+// words[1] and [2] the tick's event count before and after it started,
+// amounts[0] the realm's troops after minus before.
+inline constexpr u8 FLOW_BOAT_LANDED = 14;
 
 // A tile's change of owner as the log keeps it; its tick is its run's.
 struct FlowTileChange {

@@ -83,12 +83,6 @@ class SortedMap {
   }
   iterator erase(const_iterator it) { return items_.erase(it); }
 
-  // Drops every pair the predicate holds for, the rest kept in order; the count dropped.
-  template <class Pred>
-  friend usize erase_if(SortedMap& map, Pred pred) {
-    return static_cast<usize>(std::erase_if(map.items_, pred));
-  }
-
   // Drops every pair for which `drop(i, pair)` holds, `i` the pair's place
   // before the drop, asked in ascending order; the rest kept in order. The
   // pairs past `i` are still in their places when `drop` is asked about `i`.

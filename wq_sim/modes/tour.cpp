@@ -6,6 +6,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/seating.h"
 
 namespace wq::sim {
 
@@ -14,6 +15,12 @@ namespace {
 // The side a stage winner counts for: its team when it is a realm in one and
 // not an outsider, else itself.
 Side winner_side(const Match& match, u16 w) { return realm_side(match, w); }
+
+// A standing's key: its score, and its side with every team before every solo realm.
+StandingKey standing_key(const Side& side, u32 score) {
+  if (const auto* team = std::get_if<Side::Team>(&side.value)) return {{false, team->team}, score};
+  return {{true, std::get<Side::Solo>(side.value).realm}, score};
+}
 
 void add_win(std::vector<SideWins>& wins, const Side& side) {
   for (SideWins& w : wins) {
@@ -85,10 +92,7 @@ StageTally tour_stage_tally(const Match& match, u64 stage) {
     const u32 best = land.by_realm[it->best];
     if (count > best || (count == best && id < it->best)) it->best = id;
   }
-  std::stable_sort(tally.standings.begin(), tally.standings.end(), [](const StageStanding& a, const StageStanding& b) {
-    if (a.total != b.total) return a.total > b.total;
-    return a.side < b.side;
-  });
+  sort_standings(tally.standings, [](const StageStanding& s) { return standing_key(s.side, s.total); });
   return tally;
 }
 
@@ -97,10 +101,7 @@ std::vector<SideWins> teams_and_solos(const Match& match) {
   for (u16 w : match.modes->stage_winners) {
     if (w != 0) add_win(wins, winner_side(match, w));
   }
-  std::stable_sort(wins.begin(), wins.end(), [](const SideWins& a, const SideWins& b) {
-    if (a.wins != b.wins) return a.wins > b.wins;
-    return a.side < b.side;
-  });
+  sort_standings(wins, [](const SideWins& w) { return standing_key(w.side, w.wins); });
   return wins;
 }
 

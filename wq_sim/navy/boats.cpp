@@ -10,6 +10,7 @@
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
@@ -173,6 +174,24 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
   return {.refusal = no_coast_refusal(match, realm)};
 }
 
+// The launch of a landing boat, for the log: the shipwrights' flag (a pace of
+// its own), the owner, the tick, the boat's unit id, the launch tile, the pace
+// (tiles, ticks; 0 for none) and the troops aboard.
+void log_boat_launch(Match& match, u16 realm, u32 unit_id, u32 launch_tile, std::optional<std::pair<u32, u32>> pace,
+                     f64 troops) {
+  FlowRecord f;
+  f.kind = FLOW_BOAT_LAUNCH;
+  f.flag = pace ? 1 : 0;
+  f.a = realm;
+  f.words[0] = match.tick;
+  f.words[1] = unit_id;
+  f.words[2] = launch_tile;
+  f.words[3] = pace ? pace->first : 0;
+  f.words[4] = pace ? pace->second : 0;
+  f.amounts[0] = troops;
+  match.flow_log.push_back(f);
+}
+
 // The boat's troops come home, or land.
 void boats_arrive(Match& match, u32 slot) {
   Unit& u = match.units[slot];
@@ -203,7 +222,20 @@ void boats_arrive(Match& match, u32 slot) {
       return;
     }
   }
+  const usize events_before = match.events.size();
+  const f64 troops_before = match.players[realm].troops;
   start_attack(match, realm, owner, left, ATTACK_LANDING, landing, taken.region);
+  if (match.flow_log_on && match.players[realm].outsider) {
+    // The attack the landing opened: its events and what it took of the realm's troops.
+    FlowRecord f;
+    f.kind = FLOW_BOAT_LANDED;
+    f.a = realm;
+    f.words[0] = match.tick;
+    f.words[1] = static_cast<u32>(events_before);
+    f.words[2] = static_cast<u32>(match.events.size());
+    f.amounts[0] = match.players[realm].troops - troops_before;
+    match.flow_log.push_back(f);
+  }
 }
 
 }  // namespace
@@ -273,11 +305,13 @@ Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
   if (!(troops >= 1.0)) return "no troops";
   r.troops -= std::min(r.troops, std::max(troops, 0.0));
   const u32 start = route->front();
-  create_unit(match, UnitKind::Transport, realm, start,
-              UnitData::Transport{.path = std::move(*route), .troops = troops, .target = owner, .landing = site.tile,
-                                  .pace = pace});
+  const u32 slot =
+      create_unit(match, UnitKind::Transport, realm, start,
+                  UnitData::Transport{.path = std::move(*route), .troops = troops, .target = owner, .landing = site.tile,
+                                      .pace = pace});
   match.events.push_back(events::BoatLaunched{
       .owner = realm, .target_owner = owner, .tile = site.tile, .eta_ticks = sat_cast<u32>(eta)});
+  if (match.flow_log_on) log_boat_launch(match, realm, unit_id_of(match, slot), from.land, pace, troops);
   return std::nullopt;
 }
 

@@ -22,6 +22,7 @@
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/outsiders/outsider_kit.h"
 #include "wq_sim/outsiders/outsider_land.h"
+#include "wq_sim/seating.h"
 #include "wq_sim/war/attack.h"
 
 namespace wq::sim {
@@ -553,9 +554,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
       const Realm& r = m.players[n.realm];
       if (r.kind != RealmKind::Player && r.troops < budget) weak.emplace_back(n.realm, r.troops);
     }
-    std::sort(weak.begin(), weak.end(), [](const auto& a, const auto& b) {
-      return a.second != b.second ? total_order_key(a.second) < total_order_key(b.second) : a.first < b.first;
-    });
+    sort_by_value_then_id(weak, [](const std::pair<u16, f64>& w) { return IdValue{w.first, w.second}; });
     for (auto& [realm, amount] : weak) amount = std::max(1000.0, 2.0 * amount);
   }
 

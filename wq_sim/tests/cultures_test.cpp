@@ -94,6 +94,9 @@ TEST(CultureTable, NamesMasksAndCards) {
   }
   EXPECT_EQ(culture_by_id(u8{0}), nullptr);
   EXPECT_EQ(culture_by_id(u8{7}), nullptr);
+  // Every culture is in play; an id outside 1 to 6 is none.
+  for (u8 id = 1; id <= 6; ++id) EXPECT_EQ(culture_in_game(id), 1) << int(id);
+  for (u8 id : {u8{0}, u8{7}, u8{200}, u8{255}}) EXPECT_EQ(culture_in_game(id), 0) << int(id);
 }
 
 TEST(CultureTable, ARealmTakesItsCultureWithItsProjects) {

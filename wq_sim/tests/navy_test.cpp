@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
@@ -570,6 +573,61 @@ TEST_F(TwoCoasts, ABoatCrossesLandsAndAttacksFromTheBeach) {
   EXPECT_EQ(m.attacks[0].target, 2);
   EXPECT_NE(m.attacks[0].flags & ATTACK_LANDING, 0u);
   EXPECT_FALSE(m.units[boat].alive);
+}
+
+// With the flow log on, an accepted launch leaves its receipt; an outsider's
+// landing leaves one per tile fought for and one for the attack it opened,
+// naming that attack's events in the tick's list.
+TEST_F(TwoCoasts, ALandingBoatsReceiptsInTheFlowLog) {
+  for (const bool outsider : {false, true}) {
+    SCOPED_TRACE(outsider ? "an outsider's boat" : "a realm's boat");
+    Match sea = testing::sea_match(testing::two_coasts(), 2);
+    put_port(sea, 1, at(sea, 7, 5));
+    put_port(sea, 2, at(sea, 56, 5));
+    sea.players[1].outsider = outsider;
+    set_flow_log(sea, true);
+    ASSERT_EQ(launch_landing_boat(sea, 1, at(sea, 61, 12)), std::nullopt);
+    const u32 boat = static_cast<u32>(sea.units.size() - 1);
+    const std::span<const FlowRecord> launch = sea.flow_log.whole_records();
+    ASSERT_EQ(launch.size(), 1u);
+    EXPECT_EQ(launch[0].kind, FLOW_BOAT_LAUNCH);
+    EXPECT_EQ(launch[0].a, 1);
+    EXPECT_EQ(launch[0].words[0], sea.tick);
+    EXPECT_EQ(launch[0].words[1], unit_id_of(sea, boat));
+    EXPECT_EQ(launch[0].amounts[0], 2'000.0);
+    EXPECT_EQ(sea.flow_log.tile_changes(), 0u) << "the launch is no tile change";
+
+    std::vector<FlowRecord> fights, opened;
+    while (sea.units[boat].alive && sea.tick < 200) {
+      sea.flow_log.clear();
+      naval_tick(sea);
+    }
+    for (const FlowRecord& r : sea.flow_log.whole_records()) {
+      if (r.kind == FLOW_LANDING_FIGHT) fights.push_back(r);
+      if (r.kind == FLOW_BOAT_LANDED) opened.push_back(r);
+    }
+    ASSERT_EQ(collect<events::BoatLanded>(sea).size(), 1u);
+    if (!outsider) {
+      EXPECT_TRUE(fights.empty());
+      EXPECT_TRUE(opened.empty());
+      continue;
+    }
+    ASSERT_FALSE(fights.empty());
+    for (const FlowRecord& r : fights) {
+      EXPECT_EQ(r.a, 1);
+      EXPECT_EQ(r.b, 2);
+      EXPECT_GT(r.amounts[0], 0.0) << "the landing side's loss";
+      EXPECT_GE(r.amounts[1], 0.0) << "the defender's";
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    const u32 first = opened[0].words[1], end = opened[0].words[2];
+    ASSERT_LT(first, end);
+    ASSERT_LE(end, sea.events.size());
+    EXPECT_TRUE(std::any_of(sea.events.begin() + first, sea.events.begin() + end, [](const Event& e) {
+      const auto* started = e.get_if<events::AttackStarted>();
+      return started != nullptr && started->attacker == 1;
+    })) << "the range holds the attack's start";
+  }
 }
 
 TEST_F(TwoCoasts, ABoatTurnedBackBringsItsTroopsHome) {

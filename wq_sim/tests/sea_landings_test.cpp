@@ -128,6 +128,13 @@ TEST_F(Islands, AGreekNationsTriremeLandingOnceAMinute) {
   EXPECT_EQ(m.tile_owner[boat->tile], 2);
   m.tick = 610;
   EXPECT_TRUE(step().empty());
+  // A nation that plays the sea by its strategy sends no trireme, even on its minute.
+  m.tick = 597;
+  m.players[1].name = "Athens";
+  m.settings.strategy_for = {{"Athens", Strategy::Sea}};
+  EXPECT_TRUE(step().empty());
+  m.settings.strategy_for = {{"Athens", Strategy::Blockade}};
+  EXPECT_EQ(step().size(), 1u) << "another strategy keeps the triremes";
 }
 
 TEST_F(Islands, AnAirPeaceNationLandsNotOnTheRealmItsAirSpares) {

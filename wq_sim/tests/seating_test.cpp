@@ -32,14 +32,6 @@ TEST(Orderings, AnchorsMostCoveredFirst) {
   EXPECT_EQ(map_to(v, [](auto& a) { return a.anchor; }), (std::vector<u32>{0, 7, 1, 4, 2}));
 }
 
-TEST(Orderings, TextKeysByBytesAndStable) {
-  using Named = std::pair<std::string, int>;
-  std::vector<Named> v{{"b", 0}, {"ab", 1}, {"a", 2}, {"\xc3\xa9", 3}, {"B", 4}, {"a", 5}, {"", 6}};
-  sort_by_text_key(v, [](const Named& n) -> std::string_view { return n.first; });
-  // bytes, not letters: "B" (0x42) before "a"; a prefix first; é (0xC3 ...) after ASCII
-  EXPECT_EQ(map_to(v, [](auto& n) { return n.second; }), (std::vector<int>{6, 4, 2, 5, 1, 0, 3}));
-}
-
 TEST(Orderings, StandingsByScoreThenSide) {
   struct Standing {
     SideKey side;
@@ -58,26 +50,6 @@ TEST(Orderings, ValueThenIdInTotalOrder) {
   std::vector<IdValue> v{{1, 0.0}, {2, -0.0}, {3, SeatingNaN}, {4, -SeatingNaN}, {5, -SEATING_INF}, {6, 2.5}, {7, 2.5}, {0, 2.5}};
   sort_by_value_then_id(v);
   EXPECT_EQ(map_to(v, [](auto& x) { return x.id; }), (std::vector<u16>{4, 5, 2, 1, 0, 6, 7, 3}));
-}
-
-TEST(Orderings, BotRankingLargestFirstAndStable) {
-  std::vector<std::pair<f64, char>> v{{1.0, 'a'}, {3.0, 'b'}, {1.0, 'c'}, {SeatingNaN, 'd'}, {0.0, 'e'}, {-0.0, 'f'}, {3.0, 'g'}};
-  sort_by_value_descending(v, [](auto& p) { return p.first; });
-  // equal values keep the order in which they were listed; +0 ranks above −0
-  EXPECT_EQ(map_to(v, [](auto& p) { return p.second; }), (std::vector<char>{'d', 'b', 'g', 'a', 'c', 'e', 'f'}));
-}
-
-TEST(Orderings, TallyPutsIdZeroLast) {
-  std::vector<IdCount> v{{0, 900}, {4, 5}, {2, 5}, {7, 6}, {0, 1}, {1, 0}};
-  sort_tally_zero_last(v);
-  EXPECT_EQ(map_to(v, [](auto& x) { return std::pair{x.id, x.count}; }),
-            (std::vector<std::pair<u16, u32>>{{7, 6}, {2, 5}, {4, 5}, {1, 0}, {0, 900}, {0, 1}}));
-}
-
-TEST(Orderings, FlagHoldersByHeldTicks) {
-  std::vector<IdCount> v{{5, 30}, {3, 30}, {9, 120}, {1, 0}};
-  sort_by_count_then_id(v);
-  EXPECT_EQ(map_to(v, [](auto& x) { return x.id; }), (std::vector<u16>{9, 3, 5, 1}));
 }
 
 }  // namespace

@@ -39,16 +39,11 @@ TEST(SortedMap, AnswersAsStdMapThroughMixedChanges) {
       case 3: EXPECT_EQ(flat.erase(key), tree.erase(key)); break;
       case 4: {
         const u32 cut = value % 7;
-        if (value % 2 == 0) {
-          usize asked = 0;
-          EXPECT_EQ(flat.erase_where([&](usize i, const auto& p) {
-            EXPECT_EQ(i, asked++);
-            return p.second % 7 == cut;
-          }),
-                    std::erase_if(tree, [cut](const auto& p) { return p.second % 7 == cut; }));
-          break;
-        }
-        EXPECT_EQ(erase_if(flat, [cut](const auto& p) { return p.second % 7 == cut; }),
+        usize asked = 0;
+        EXPECT_EQ(flat.erase_where([&](usize i, const auto& p) {
+          EXPECT_EQ(i, asked++);
+          return p.second % 7 == cut;
+        }),
                   std::erase_if(tree, [cut](const auto& p) { return p.second % 7 == cut; }));
         break;
       }

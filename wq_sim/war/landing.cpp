@@ -5,6 +5,7 @@
 #include <set>
 
 #include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/outsider_turn.h"
@@ -122,7 +123,18 @@ Seizure seize_landing(Match& match, u16 a, u16 v, u32 tile, f64 troops, bool uni
     if (v != 0) {
       Realm& victim = match.players[v];
       const f64 share = outsider_defence_ratio(match, v, victim.troops).ratio;
-      victim.troops -= std::min(victim.troops, std::max(share * cost.defender_loss, 0.0));
+      const f64 lost = std::min(victim.troops, std::max(share * cost.defender_loss, 0.0));
+      victim.troops -= lost;
+      if (match.flow_log_on && (match.players[a].outsider || victim.outsider)) {
+        FlowRecord f;
+        f.kind = FLOW_LANDING_FIGHT;
+        f.a = a;
+        f.b = v;
+        f.words[0] = match.tick;
+        f.amounts[0] = cost.attacker_loss;
+        f.amounts[1] = lost;
+        match.flow_log.push_back(f);
+      }
     }
     tile_owner_change(match, t, a);
     out.taken += 1;

@@ -1,6 +1,7 @@
 #include "wq_ui/gui/area.h"
 
 #include <algorithm>
+#include <array>
 
 #include "wq_ui/gui/label.h"
 
@@ -109,28 +110,18 @@ Frame Frame::popup(const Style& style) {
   return f;
 }
 
-Frame Frame::window(const Style& style) {
-  Frame f;
-  f.inner_margin = style.spacing.window_margin;
-  f.corner_radius = style.visuals.window_corner_radius;
-  f.shadow = style.visuals.window_shadow;
-  f.fill = style.visuals.window_fill;
-  f.stroke = style.visuals.window_stroke;
-  return f;
-}
-
 Rect Frame::frame_rect(Rect content_rect) const { return expand_by(content_rect, inner_margin); }
 
-std::vector<Shape> Frame::paint(Rect content_rect) const {
+std::array<Shape, 3> Frame::paint(Rect content_rect) const {
   const Rect r = frame_rect(content_rect);
-  std::vector<Shape> out;
+  std::array<Shape, 3> out{};
   if (shadow.color != TRANSPARENT) {
     // A soft edge is left to the blur of later renderers: here the shadow is
     // the rectangle moved and spread, at the shadow's colour.
-    out.push_back(rect_filled(r.expand(shadow.spread).translate(shadow.offset), corner_radius, shadow.color));
+    out[0] = rect_filled(r.expand(shadow.spread).translate(shadow.offset), corner_radius, shadow.color);
   }
-  out.push_back(rect_filled(r, corner_radius, fill));
-  if (!stroke.is_empty()) out.push_back(rect_stroke_inside(r, corner_radius, stroke));
+  out[1] = rect_filled(r, corner_radius, fill);
+  if (!stroke.is_empty()) out[2] = rect_stroke_inside(r, corner_radius, stroke);
   return out;
 }
 
@@ -146,14 +137,12 @@ Frame::Prepared Frame::begin(Ui& ui) const {
 
 Response Frame::end(Ui& ui, Prepared& p) {
   const Rect content = p.content.min_rect();
-  const Rect frame = p.frame.frame_rect(content);
-  if (p.frame.shadow.color != TRANSPARENT) {
-    ui.painter().set(p.shadow_slot, rect_filled(frame.expand(p.frame.shadow.spread).translate(p.frame.shadow.offset),
-                                                p.frame.corner_radius, p.frame.shadow.color));
-  }
-  ui.painter().set(p.rect_slot, rect_filled(frame, p.frame.corner_radius, p.frame.fill));
-  if (!p.frame.stroke.is_empty()) ui.painter().set(p.stroke_slot, rect_stroke_inside(frame, p.frame.corner_radius, p.frame.stroke));
-  return ui.allocate_rect(expand_by(frame, p.frame.outer_margin), Sense::hover());
+  // The frame's shapes take the slots reserved for them below the content.
+  const std::array<Shape, 3> shapes = p.frame.paint(content);
+  ui.painter().set(p.shadow_slot, shapes[0]);
+  ui.painter().set(p.rect_slot, shapes[1]);
+  ui.painter().set(p.stroke_slot, shapes[2]);
+  return ui.allocate_rect(expand_by(p.frame.frame_rect(content), p.frame.outer_margin), Sense::hover());
 }
 
 void show_tooltip_text(Context& ctx, Id widget_id, Rect widget_rect, std::string_view text) {

@@ -10,6 +10,7 @@
 // A frame draws a filled, outlined rounded rectangle behind its contents with
 // margins around them.
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -112,14 +113,13 @@ struct Frame {
   Color32 fill;
   Stroke stroke;  // drawn inside the frame's edge
 
-  static Frame none() { return {}; }
   // The frame of tooltips and menus: window fill and stroke, menu radius and margin.
   static Frame popup(const Style& style);
-  static Frame window(const Style& style);
 
-  // The frame's shapes around a content rectangle: the shadow (when it has a
-  // colour) and the rectangle.
-  std::vector<Shape> paint(Rect content_rect) const;
+  // The frame's three shapes around a content rectangle, in paint order: the
+  // shadow (nothing when it has no colour), the filled rectangle and the stroke
+  // inside its edge (nothing without one).
+  std::array<Shape, 3> paint(Rect content_rect) const;
   // The rectangle the frame paints around a content rectangle.
   Rect frame_rect(Rect content_rect) const;
 

@@ -68,7 +68,6 @@ class Context {
   void begin_frame(RawInput input);
   FullOutput end_frame();
   FullOutput run(RawInput input, const std::function<void(Context&)>& frame);
-  bool in_frame() const { return in_frame_; }
   u64 frame_nr() const { return frame_nr_; }
   const InputState& input() const { return input_; }
   Rect screen_rect() const { return input_.screen_rect; }
@@ -106,7 +105,6 @@ class Context {
   const Style& style_of(Theme theme) const;
   Theme theme() const;
   void set_theme(ThemePreference preference);
-  ThemePreference theme_preference() const { return theme_preference_; }
   // Changes one style (copied first when shared).
   void style_mut_of(Theme theme, const std::function<void(Style&)>& change);
   // Changes both, dark first.
@@ -125,8 +123,6 @@ class Context {
   const PointerInteraction& pointer_interaction() const { return pointer_; }
   // The pointer's press and click state, and its longest press that is a click.
   PointerTracker& pointer_tracker() { return tracker_; }
-  // The layers that took input in the last frame, bottom to top.
-  const std::vector<LayerId>& hit_layers() const { return hit_layers_; }
   // The topmost layer with a widget under the position, in the last frame.
   std::optional<LayerId> layer_id_at(Pos2 pos) const;
   bool is_being_dragged(Id id) const { return pointer_.dragged == id; }
@@ -148,7 +144,6 @@ class Context {
   void report_widget(const Response& response, const WidgetInfo& info);
   void note_tooltip_shown(Id widget) { tooltips_this_frame_.push_back(widget); }
   bool tooltip_shown_last_frame(Id widget) const;
-  const std::vector<Id>& tooltips_shown() const { return tooltips_this_frame_; }
 
   // ---- scrolling into view (scroll areas take the request)
   struct ScrollRequest {

@@ -148,7 +148,6 @@ class Fonts {
 
   ResolvedFont resolve(const FontId& id);
   f32 row_height(const FontId& id) { return resolve(id).row_height(); }
-  f32 glyph_width(const FontId& id, char32_t c) { return resolve(id).glyph(c).advance; }
 
   // The font names of a family, as the definitions list them.
   std::vector<std::string> family_fonts(const FontFamily& family) const;

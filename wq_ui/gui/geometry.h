@@ -26,7 +26,6 @@ struct Vec2 {
     f32 len = length();
     return len > 0 ? Vec2{x / len, y / len} : Vec2{};
   }
-  constexpr Vec2 rot90() const { return {y, -x}; }
   friend constexpr bool operator==(Vec2, Vec2) = default;
 };
 
@@ -95,10 +94,6 @@ struct TSTransform {
   constexpr Rect apply(Rect r) const { return {apply(r.min), apply(r.max)}; }
   constexpr TSTransform inverse() const {
     return {1 / scaling, {-translation.x / scaling, -translation.y / scaling}};
-  }
-  // this ∘ other: apply other first.
-  constexpr TSTransform compose(TSTransform other) const {
-    return {scaling * other.scaling, {other.translation.x * scaling + translation.x, other.translation.y * scaling + translation.y}};
   }
   constexpr bool is_identity() const { return scaling == 1 && translation == Vec2{}; }
   friend constexpr bool operator==(TSTransform, TSTransform) = default;

@@ -218,9 +218,4 @@ void GuiRenderer::render(gpu::RenderPass& pass) const {
   }
 }
 
-void GuiRenderer::set_texture(TextureId id, const gpu::TextureView& view) {
-  WQ_ASSERT(id != TextureId::font(), "the font texture's id is the renderer's own");
-  textures_[id.value] = bind_texture(view);
-}
-
 }  // namespace wq::ui

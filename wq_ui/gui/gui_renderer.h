@@ -79,10 +79,6 @@ class GuiRenderer {
   // left out.
   void render(render::gpu::RenderPass& pass) const;
 
-  // A texture of the program's own, for meshes that name `id` (never the font
-  // texture's id); setting an id again replaces its texture.
-  void set_texture(TextureId id, const render::gpu::TextureView& view);
-
   // The font texture (empty before the first upload) and the version it holds.
   const render::gpu::Texture& font_texture() const { return font_texture_; }
   u64 font_texture_version() const { return font_version_; }

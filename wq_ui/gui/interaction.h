@@ -95,7 +95,6 @@ class Focus {
   void interested_in_focus(Id id);
   // The focusable widgets of the frame so far (the last frame's after its end).
   const std::vector<Id>& focusable_order() const { return interested_; }
-  const std::vector<Id>& last_frame_order() const { return interested_last_frame_; }
 
  private:
   std::optional<Id> focused_;
@@ -132,7 +131,6 @@ class PointerTracker {
   // Walks the frame's pointer events in order; `hit_at` tests a position
   // against the last frame's widgets.
   PointerInteraction update(const InputState& input, const std::function<HitTest(Pos2)>& hit_at);
-  bool pressing() const { return pressing_; }
   // The longest press that still counts as a click (shorter with touch).
   f64 max_click_duration = MAX_CLICK_DURATION;
 

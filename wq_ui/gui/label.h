@@ -23,10 +23,6 @@ class Label {
     sense_ = sense;
     return *this;
   }
-  Label& text_style(TextStyle style) {
-    text_style_ = style;
-    return *this;
-  }
 
   // Lays the text out for the ui: the job ready to be laid out.
   LayoutJob job_for(const Ui& ui) const;

@@ -57,9 +57,6 @@ class IdTypeMap {
     auto it = map_.find(key<T>(id));
     if (it != map_.end() && it->second.tag == type_tag<T>()) map_.erase(it);
   }
-  // Every type stored under the id.
-  void remove_all(Id id);
-
 
  private:
   struct Slot {

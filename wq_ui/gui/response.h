@@ -24,7 +24,6 @@ struct Sense {
   bool focusable = false;
 
   static constexpr Sense hover() { return {}; }
-  static constexpr Sense focusable_noninteractive() { return {false, false, true}; }
   static constexpr Sense click() { return {true, false, true}; }
   static constexpr Sense drag() { return {false, true, true}; }
   static constexpr Sense click_and_drag() { return {true, true, true}; }
@@ -112,8 +111,6 @@ class Response {
   bool is_pointer_button_down_on() const { return pointer_down_on_; }
   // A primary click, or Enter or Space while the widget has keyboard focus.
   bool clicked() const { return clicked_[0] || keyboard_click_; }
-  bool clicked_by(PointerButton b) const { return clicked_[static_cast<std::size_t>(b)]; }
-  bool secondary_clicked() const { return clicked_by(PointerButton::Secondary); }
   bool keyboard_clicked() const { return keyboard_click_; }
   bool double_clicked() const { return double_clicked_; }
   bool triple_clicked() const { return triple_clicked_; }

@@ -40,7 +40,6 @@ struct CornerRadius {
   static constexpr CornerRadius same(u8 r) { return {r, r, r, r}; }
   // A radius from a float: rounded, clamped to 0..255.
   static u8 clamp_round(f32 r);
-  constexpr bool is_zero() const { return (nw | ne | sw | se) == 0; }
   friend constexpr bool operator==(CornerRadius, CornerRadius) = default;
 };
 

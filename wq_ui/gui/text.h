@@ -82,7 +82,6 @@ struct Row {
   std::vector<Glyph> glyphs;
   Rect rect;  // relative to the galley
   bool ends_with_newline = false;
-  std::size_t char_count() const { return glyphs.size(); }
 };
 
 struct Galley {

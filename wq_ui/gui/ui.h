@@ -28,10 +28,8 @@ struct Layout {
   bool cross_justify = false;
 
   static constexpr Layout top_down(Align cross = Align::Min) { return {Direction::TopDown, cross, false}; }
-  static constexpr Layout bottom_up(Align cross = Align::Min) { return {Direction::BottomUp, cross, false}; }
   static constexpr Layout left_to_right(Align cross = Align::Center) { return {Direction::LeftToRight, cross, false}; }
   static constexpr Layout right_to_left(Align cross = Align::Center) { return {Direction::RightToLeft, cross, false}; }
-  constexpr Layout with_cross_justify(bool j) const { return {main_dir, cross_align, j}; }
   constexpr bool is_horizontal() const { return main_dir == Direction::LeftToRight || main_dir == Direction::RightToLeft; }
   constexpr bool prefer_right_to_left() const { return main_dir == Direction::RightToLeft; }
   friend constexpr bool operator==(Layout, Layout) = default;

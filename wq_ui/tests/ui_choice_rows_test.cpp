@@ -22,6 +22,9 @@ const RowFn PAIR = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<Hin
 const RowFn BYTE = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
   return std::pair<u8, u8>{choice_row_byte(ui, c, o, h), 0};
 };
+const RowFn FLAG = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
+  return std::pair<u8, u8>{choice_row_flag(ui, c, o, h), 0};
+};
 const RowFn CARDS = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
   return std::pair<u8, u8>{choice_row_cards(ui, c, o, h), 0};
 };
@@ -70,6 +73,7 @@ TEST_F(ChipRow, AClickGivesTheChoicesValueByRowType) {
   const Case cases[] = {
       {"pair", PAIR, "Hegemony", {1, 4}, {255, 0}},
       {"byte", BYTE, "Hegemony", {1, 0}, {255, 0}},
+      {"flag", FLAG, "Off", {0, 0}, {2, 0}},
       {"cards", CARDS, "Hegemony", {1, 0}, {2, 0}},
   };
   for (const Case& c : cases) {
@@ -122,7 +126,8 @@ TEST_F(ChipRow, TheSecondChipsFixedHoverText) {
   };
   const Case cases[] = {{"pair", PAIR, teams_hover_text()},
                         {"cards", CARDS, std::string(CARDS_HOVER_TEXT)},
-                        {"byte", BYTE, std::nullopt}};
+                        {"byte", BYTE, std::nullopt},
+                        {"flag", FLAG, std::nullopt}};
   h.runner().set_time_step(0.3);  // the pointer rests long enough for a hover text
   for (const Case& c : cases) {
     row = c.row;

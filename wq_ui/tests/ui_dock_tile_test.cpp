@@ -8,6 +8,7 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/dock_tile.h"
+#include "wq_ui/widgets/label_chip.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
@@ -204,6 +205,86 @@ TEST(DockTile, AnIconUnderTwelveIsNotDrawn) {
   EXPECT_FLOAT_EQ(rects[3]->rect.max.x, 92 - 4);
   EXPECT_FLOAT_EQ(rects[3]->rect.min.y, 4);
   EXPECT_EQ(rects[3]->fill, DOCK_TILE_COUNT_FILL);
+}
+
+// ---- the label and value chip
+
+const Color32 CHIP_LABEL = Color32::from_rgb(92, 196, 255);
+const Color32 CHIP_VALUE = Color32::from_rgb(242, 244, 248);
+
+Painted paint_chip(Harness& h, std::string_view label, std::string_view value, Color32 label_colour = CHIP_LABEL,
+                   std::optional<f32> touch = std::nullopt, std::optional<Pos2> pointer = std::nullopt) {
+  return paint_widget(h, [&](Ui& ui) { return label_value_chip(ui, label, label_colour, value, CHIP_VALUE); }, touch,
+                      pointer.value_or(Pos2{390, 290}));
+}
+
+TEST(LabelValueChip, TextsAndTheirPlaces) {
+  Harness h;
+  struct Case {
+    std::string_view label, value;
+    std::size_t texts;
+    std::string_view value_text;
+  };
+  const Case cases[] = {
+      {"GOLD", "1.2K", 2, " \u00B7 1.2K"},
+      {"GOLD", "", 2, " \u00B7 "},   // an empty value still shows the dot
+      {"", "1.2K", 1, " \u00B7 1.2K"},  // no label: the value text starts 6 inside
+  };
+  for (const Case& c : cases) {
+    const Painted p = paint_chip(h, c.label, c.value);
+    const auto texts = p.texts();
+    ASSERT_EQ(texts.size(), c.texts) << c.label << "|" << c.value;
+    const TextShape& value = *texts.back();
+    EXPECT_EQ(value.galley->text(), c.value_text);
+    const f32 label_width = c.texts == 2 ? texts[0]->galley->size().x : 0;
+    EXPECT_FLOAT_EQ(value.pos.x, p.rect.min.x + 6 + label_width) << c.label << "|" << c.value;
+    EXPECT_FLOAT_EQ(value.pos.y, p.rect.min.y + 3);
+    if (c.texts == 2) {
+      EXPECT_EQ(texts[0]->pos, (p.rect.min + Vec2{6, 3}));
+    }
+    // Wanted size: both texts and 12 across, the taller and 6 down.
+    EXPECT_FLOAT_EQ(p.rect.width(), label_width + value.galley->size().x + 12);
+  }
+}
+
+TEST(LabelValueChip, FillOutlineAndHover) {
+  Harness h;
+  const Painted still = paint_chip(h, "GOLD", "5");
+  ASSERT_EQ(still.rects().size(), 2u);
+  EXPECT_EQ(still.rects()[0]->fill, rgba_premultiplied(CHIP_LABEL, 40));
+  EXPECT_EQ(still.rects()[0]->corner_radius, CornerRadius::same(6));
+  EXPECT_EQ(still.rects()[1]->fill, TRANSPARENT);
+  EXPECT_EQ(still.rects()[1]->stroke, (Stroke{1, CHIP_LABEL}));
+  EXPECT_EQ(still.rects()[1]->stroke_kind, StrokeKind::Inside);
+  const Painted lit = paint_chip(h, "GOLD", "5", CHIP_LABEL, std::nullopt, Pos2{10, 8});
+  ASSERT_TRUE(lit.hovered);
+  EXPECT_EQ(lit.rects()[0]->fill, rgba_premultiplied(CHIP_LABEL, 70));
+  // A label colour at alpha 0: neither fill nor outline shows.
+  const Painted clear = paint_chip(h, "GOLD", "5", rgba_premultiplied(CHIP_LABEL, 0));
+  for (const RectShape* r : clear.rects()) {
+    EXPECT_EQ(r->fill.a, 0);
+    EXPECT_EQ(r->stroke.color.a, 0);
+  }
+}
+
+TEST(LabelValueChip, TheTouchClaim) {
+  Harness h;
+  // The claim is at least the touch metrics' interact height (66 at 1.5) each
+  // way; the box keeps the wanted size, centred in it.
+  for (std::string_view label : {"A", "GOLD RESERVE"}) {
+    const Painted touch = paint_chip(h, label, "", CHIP_LABEL, 1.5f);
+    const Rect box = touch.rects()[0]->rect;
+    EXPECT_FLOAT_EQ(touch.rect.height(), 66) << label;
+    EXPECT_FLOAT_EQ(touch.rect.width(), std::max(box.width(), 66.0f)) << label;
+    EXPECT_LT(box.height(), 66) << label;
+    EXPECT_NEAR(box.center().x, touch.rect.center().x, 1e-3f) << label;
+    EXPECT_NEAR(box.center().y, touch.rect.center().y, 1e-3f) << label;
+    EXPECT_EQ(touch.texts()[0]->pos, (box.min + Vec2{6, 3})) << label;
+    EXPECT_FLOAT_EQ(box.width(), touch.texts()[0]->galley->size().x + touch.texts()[1]->galley->size().x + 12) << label;
+  }
+  // The short chip is narrower than the claim.
+  const Painted short_chip = paint_chip(h, "A", "", CHIP_LABEL, 1.5f);
+  EXPECT_LT(short_chip.rects()[0]->rect.width(), 66);
 }
 
 }  // namespace

@@ -45,8 +45,6 @@ TEST(IdTypeMap, KeepsOneSlotPerIdAndType) {
   m.remove<int>(id);
   EXPECT_FALSE(m.get_temp<int>(id));
   EXPECT_EQ(m.get_temp<std::string>(id), "text");
-  m.remove_all(id);
-  EXPECT_FALSE(m.get_temp<std::string>(id));
   EXPECT_EQ(m.get_temp<int>(Id::make("other")), 7);
 }
 

@@ -139,6 +139,54 @@ TEST_F(GroupFrame, AnArrowMoveStopsATabOfTheSameFrame) {
   EXPECT_EQ(focused(), "b");
 }
 
+// Chips drawn by focus_row: laid out across, as one focus group that the arrows
+// walk; under a parent that runs right to left the row starts at the right.
+TEST(FocusRow, ItsChipsLieAcrossAsOneGroup) {
+  for (const bool rtl : {false, true}) {
+    Harness h;
+    std::map<std::string, ui::Response> seen;
+    const auto draw = [&] {
+      h.frame([&](ui::Ui& root) {
+        focus_keys_enable(root.ctx());
+        const auto chips = [&](ui::Ui& ui) {
+          focus_row(ui, 7, [&](ui::Ui& row) {
+            for (const char* name : {"a", "b"}) {
+              const auto [rect, resp] = row.allocate_exact_size({50, 30}, ui::Sense::click());
+              paint_focus_ring(row, resp, rect, 8, false, 1, name, false);
+              seen[name] = resp;
+            }
+          });
+        };
+        if (rtl)
+          root.with_layout(ui::Layout::right_to_left(), chips);
+        else
+          chips(root);
+        menu_focus_step(root.ctx());
+      });
+    };
+    const auto focused = [&] {
+      for (const auto& [name, r] : seen)
+        if (h.ctx().focused_id() == r.id()) return name;
+      return std::string("-");
+    };
+    const auto press = [&](const char* key) {
+      h.key(key);
+      draw();
+      draw();
+      return focused();
+    };
+    draw();
+    const Rect a = seen.at("a").rect(), b = seen.at("b").rect();
+    EXPECT_FLOAT_EQ(a.min.y, b.min.y) << "one row";
+    EXPECT_EQ(a.max.x <= b.min.x, !rtl) << (rtl ? "right to left" : "left to right");
+    EXPECT_EQ(press(ui::keys::TAB), "a") << rtl;
+    if (!rtl) {
+      EXPECT_EQ(press(ui::keys::ARROW_RIGHT), "b");
+      EXPECT_EQ(press(ui::keys::ARROW_RIGHT), "a") << "the arrows wrap inside the group";
+    }
+  }
+}
+
 TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
   Harness h;
   h.frame([&](ui::Ui& ui) {

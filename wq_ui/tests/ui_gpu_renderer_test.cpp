@@ -166,45 +166,26 @@ TEST(GuiRendererGpu, DrawsLayersPastTheSixteenBitIndexRangeAndClipsEachDraw) {
   EXPECT_EQ(difference(img, rasterize(out.meshes(), &r.ctx().fonts().image(), img.width, img.height, BLACK)).most, 0);
 }
 
-// Meshes name the program's own textures by id; an id the renderer does not
-// hold is left out and the rest of the frame is drawn.
-TEST(GuiRendererGpu, DrawsTheProgramsTexturesByIdAndLeavesOutUnknownOnes) {
+// A mesh that names a texture id the renderer does not hold is left out and
+// the rest of the frame is drawn.
+TEST(GuiRendererGpu, LeavesOutAMeshOfAnUnknownTexture) {
   GpuCanvas canvas;
   ASSERT_TRUE(canvas.ok());
-  const render::GpuHandles& g = canvas.gpu();
-  gpu::Texture texture = g.device.create_texture({.label = "test picture",
-                                                  .size = {2, 2, 1},
-                                                  .format = gpu::TextureFormat::Rgba8Unorm,
-                                                  .usage = gpu::TextureUsage::TextureBinding | gpu::TextureUsage::CopyDst});
-  const std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255,  // top row: red, green
-                                  0, 0, 255, 255, 255, 255, 255, 255};
-  g.queue.write_texture({.texture = texture}, texels, {.bytes_per_row = 8}, {2, 2, 1});
-  const TextureId picture{7};
-  canvas.renderer().set_texture(picture, texture.create_view());
-
   HeadlessRunner r({128, 64}, 1);
   const Color32 grey = Color32::from_gray(90);
-  auto quad = [](TextureId id, f32 x0) {
-    Mesh m;
-    m.texture = id;
-    m.vertices = {{{x0, 0}, {0, 0}, WHITE}, {{x0 + 64, 0}, {1, 0}, WHITE}, {{x0 + 64, 64}, {1, 1}, WHITE}, {{x0, 64}, {0, 1}, WHITE}};
-    m.indices = {0, 1, 2, 0, 2, 3};
-    return mesh(std::move(m));
-  };
   auto frame = [&](Context& ctx) {
     Painter p = ctx.layer_painter(LayerId::background());
     p.rect_filled(ctx.screen_rect(), {}, grey);
-    p.add(quad(picture, 0));
-    p.add(quad(TextureId{8}, 64));
+    Mesh m;
+    m.texture = TextureId{8};
+    m.vertices = {{{64, 0}, {0, 0}, WHITE}, {{128, 0}, {1, 0}, WHITE}, {{128, 64}, {1, 1}, WHITE}, {{64, 64}, {0, 1}, WHITE}};
+    m.indices = {0, 1, 2, 0, 2, 3};
+    p.add(mesh(std::move(m)));
     p.rect_filled(Rect{{96, 24}, {112, 40}}, {}, WHITE);  // after the unknown texture's draw
   };
   canvas.draw(r.run(frame));
   Image img = canvas.picture();
-  ASSERT_TRUE(write_png(img, png("ui_gpu_program_texture")));
-  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), Color32::from_rgb(255, 0, 0), 1));
-  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 8), Color32::from_rgb(0, 255, 0), 1));
-  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 56), Color32::from_rgb(0, 0, 255), 1));
-  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 56), WHITE, 1));
+  ASSERT_TRUE(write_png(img, png("ui_gpu_unknown_texture")));
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(70, 8), grey, 0));
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(104, 32), WHITE, 0));
 }

@@ -174,6 +174,13 @@ TEST(IconArcs, RangesAndAngles) {
   EXPECT_EQ(icon_arc_points_a(IconRange{3, 3}, 0, 0, 1, o).size(), 1u);
   EXPECT_TRUE(icon_arc_points_a(IconRange{4, 3}, 0, 0, 1, o).empty());
   EXPECT_TRUE(icon_arc_points_a(IconRange{0, 5, true}, 0, 0, 1, o).empty()) << "an exhausted range";
+  EXPECT_TRUE(icon_arc_points_c(IconRange{0, 5, true}, 0, 0, 1, o).empty());
+  // c over 0 to 24 runs the whole circle: 25 points, the last on the first.
+  const auto circle = icon_arc_points_c(IconRange{0, 24}, 0.1f, 0.2f, 0.3f, o);
+  ASSERT_EQ(circle.size(), 25u);
+  EXPECT_TRUE(ui_icons_near(circle.front(), circle.back(), 1e-3f));
+  EXPECT_TRUE(ui_icons_near(circle.front(), {10 + 100 * 0.4f, 20 + 100 * 0.2f}, 1e-3f));
+  EXPECT_TRUE(ui_icons_near(circle[6], {10 + 100 * 0.1f, 20 + 100 * 0.5f}, 1e-3f)) << "a quarter turn at 6";
   // a starts at 45 degrees; b at -80 degrees around the feed; d at -45 degrees, 0.02 to the left.
   const f32 h = 0.70710677f;
   EXPECT_TRUE(ui_icons_near(icon_arc_points_a(IconRange{0, 0}, 0, 0, 1, {0, 0, 1})[0], {h, h}));

@@ -541,6 +541,25 @@ TEST(Frames, PaintBehindTheirContentsWithMargins) {
   EXPECT_EQ(outline->stroke_kind, StrokeKind::Inside);
 }
 
+TEST(Frames, AShadowLiesUnderTheFillAndNothingStandsForAMissingStroke) {
+  Harness h;
+  Frame f;
+  f.inner_margin = Margin::same(4);
+  f.fill = Color32::from_rgb(16, 20, 32);
+  f.shadow = Shadow{.offset = {3, 5}, .spread = 2, .color = Color32::from_rgba_premultiplied(0, 0, 0, 96)};
+  h.frame([&](Ui& ui) { f.show(ui, [&](Ui& inner) { inner.allocate_space({20, 10}); }); });
+  const PaintList& shapes = h.ctx().graphics().list(LayerId{Order::Background, Id::make("root")});
+  ASSERT_GE(shapes.size(), 3u);
+  const auto* shadow = std::get_if<RectShape>(&shapes[0].shape);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->rect, (Rect{{1, 3}, {33, 25}})) << "the frame's rectangle spread by 2 and moved by (3, 5)";
+  EXPECT_EQ(shadow->fill, f.shadow.color);
+  const auto* fill = std::get_if<RectShape>(&shapes[1].shape);
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->rect, (Rect{{0, 0}, {28, 18}}));
+  EXPECT_TRUE(std::holds_alternative<NoopShape>(shapes[2].shape)) << "no stroke";
+}
+
 class HoverText : public ::testing::Test {
  protected:
   Harness h;

@@ -92,6 +92,41 @@ TEST(GradientRectMesh, TheNamedEdgeTakesTheColour) {
   }
 }
 
+TEST(EdgeFadeShape, BySideAndAtTheEdges) {
+  const Color32 c{8, 10, 16, 128};
+  struct Case {
+    const char* what;
+    Rect rect;
+    FadeSide side;
+    Color32 colour;
+    std::array<bool, 4> lit;  // top left, top right, bottom left, bottom right
+  };
+  const Rect r{{4, 6}, {40, 30}};
+  const Case cases[] = {
+      {"left", r, FadeSide::Left, c, {true, false, true, false}},
+      {"right", r, FadeSide::Right, c, {false, true, false, true}},
+      {"top", r, FadeSide::Top, c, {true, true, false, false}},
+      {"bottom", r, FadeSide::Bottom, c, {false, false, true, true}},
+      {"a transparent colour", r, FadeSide::Top, TRANSPARENT, {false, false, false, false}},
+      {"an empty rectangle", Rect{{7, 9}, {7, 9}}, FadeSide::Left, c, {true, false, true, false}},
+  };
+  for (const Case& k : cases) {
+    const Shape shape = edge_fade_shape(k.rect, k.side, k.colour);
+    const Mesh& m = *std::get<MeshShape>(shape).mesh;
+    ASSERT_EQ(m.vertices.size(), 4u) << k.what;
+    EXPECT_EQ(m.indices, (std::vector<u32>{0, 1, 2, 2, 1, 3})) << k.what;
+    const Pos2 corners[4] = {k.rect.min, {k.rect.max.x, k.rect.min.y}, {k.rect.min.x, k.rect.max.y}, k.rect.max};
+    for (usize i = 0; i < 4; ++i) {
+      EXPECT_EQ(m.vertices[i].pos, corners[i]) << k.what << " " << i;
+      EXPECT_EQ(m.vertices[i].color, k.lit[i] ? k.colour : TRANSPARENT) << k.what << " " << i;
+    }
+  }
+  // An edge code past the bottom reads as the bottom.
+  const Mesh& past = *std::get<MeshShape>(gradient_rect_mesh(r, 9, c)).mesh;
+  EXPECT_EQ(past.vertices[0].color, TRANSPARENT);
+  EXPECT_EQ(past.vertices[3].color, c);
+}
+
 TEST(ScrollFades, BandsByWhatIsHidden) {
   testing::Harness h;
   const Color32 panel = Color32::from_rgb(16, 20, 32);

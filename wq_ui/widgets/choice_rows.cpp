@@ -67,6 +67,11 @@ u8 choice_row_byte(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::o
   return v ? v->first : 255;
 }
 
+u8 choice_row_flag(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card) {
+  const auto v = run_row(ui, choices, owner, card, std::nullopt);
+  return v ? v->first : 2;
+}
+
 u8 choice_row_cards(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card) {
   const auto v = run_row(ui, choices, owner, card, std::string(CARDS_HOVER_TEXT));
   return v ? v->first : 2;

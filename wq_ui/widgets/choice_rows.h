@@ -53,6 +53,7 @@ ui::Response steady_chip(ui::Ui& ui, std::string_view label, bool lit, std::opti
 // 255 for the byte row, 2 for the flag and cards rows.
 std::pair<u8, u8> choice_row_pair(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
 u8 choice_row_byte(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
+u8 choice_row_flag(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
 u8 choice_row_cards(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
 
 }  // namespace wq::ui

@@ -483,6 +483,13 @@ std::vector<Pos2> icon_arc_points_b(IconRange range, f32 cx, f32 cy, f32 r, f32 
   });
 }
 
+std::vector<Pos2> icon_arc_points_c(IconRange range, f32 cx, f32 cy, f32 r, IconOrigin o) {
+  return generate(range, o, [&](f32 i) {
+    const f32 th = 15.0f * i * DEG;
+    return std::pair{cx + r * std::cos(th), cy + r * std::sin(th)};
+  });
+}
+
 std::vector<Pos2> icon_arc_points_d(IconRange range, f32 r, IconOrigin o) {
   return generate(range, o, [&](f32 i) {
     const f32 th = (-45.0f + 11.25f * i) * DEG;

@@ -97,6 +97,8 @@ struct IconRange {
 std::vector<ui::Pos2> icon_arc_points_a(IconRange range, f32 cx, f32 cy, f32 r, IconOrigin o);
 // b: angle -80 + (70/6) i degrees, around (cx + 0.24 w, cy - 0.24 w) at radius r.
 std::vector<ui::Pos2> icon_arc_points_b(IconRange range, f32 cx, f32 cy, f32 r, f32 w, IconOrigin o);
+// c: angle 15 i degrees, around (cx, cy) at radius r.
+std::vector<ui::Pos2> icon_arc_points_c(IconRange range, f32 cx, f32 cy, f32 r, IconOrigin o);
 // d: angle -45 + 11.25 i degrees, the point (r cos - 0.02, r sin).
 std::vector<ui::Pos2> icon_arc_points_d(IconRange range, f32 r, IconOrigin o);
 

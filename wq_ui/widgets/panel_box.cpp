@@ -24,21 +24,26 @@ void paint_panel_box(const BoxStyle& style, Painter& painter, Rect rect) {
                             CornerRadius::same(0), sheen_strip_colour(style.sheen_colour)));
 }
 
-Shape gradient_rect_mesh(Rect rect, u8 edge, Color32 colour) {
+Shape edge_fade_shape(Rect rect, FadeSide side, Color32 colour) {
   Mesh m;
   const Pos2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, {rect.min.x, rect.max.y}, rect.max};
-  // Which corners lie on the named edge: left 0 and 2, right 1 and 3, top 0 and 1, bottom 2 and 3.
+  // Which corners lie on the side: left 0 and 2, right 1 and 3, top 0 and 1, bottom 2 and 3.
   const auto lit = [&](int i) {
-    switch (edge) {
-      case 0: return i == 0 || i == 2;
-      case 1: return i == 1 || i == 3;
-      case 2: return i == 0 || i == 1;
-      default: return i == 2 || i == 3;
+    switch (side) {
+      case FadeSide::Left: return i == 0 || i == 2;
+      case FadeSide::Right: return i == 1 || i == 3;
+      case FadeSide::Top: return i == 0 || i == 1;
+      case FadeSide::Bottom: break;
     }
+    return i == 2 || i == 3;
   };
   for (int i = 0; i < 4; ++i) m.vertices.push_back(Vertex{corners[i], {0, 0}, lit(i) ? colour : TRANSPARENT});
   m.indices = {0, 1, 2, 2, 1, 3};
   return mesh(std::move(m));
+}
+
+Shape gradient_rect_mesh(Rect rect, u8 edge, Color32 colour) {
+  return edge_fade_shape(rect, edge < 3 ? static_cast<FadeSide>(edge) : FadeSide::Bottom, colour);
 }
 
 f32 paint_scroll_fades(Painter& painter, const ScrollView& view, Color32 colour, std::optional<f32> scale) {

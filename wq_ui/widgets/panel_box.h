@@ -14,8 +14,13 @@ namespace wq::ui {
 // the top edge inset by the corner radius.
 void paint_panel_box(const BoxStyle& style, Painter& painter, Rect rect);
 
-// The rectangle as a mesh whose colour fades from one edge (0 left, 1 right,
-// 2 top, 3 bottom) to nothing at the opposite one.
+// Which edge of a band carries the colour of an edge fade.
+enum class FadeSide : u8 { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+// The band as one mesh of four corners (top left, top right, bottom left,
+// bottom right) and two triangles: the two corners on `side` in the colour, the
+// other two fully transparent, so the colour fades to nothing across it.
+Shape edge_fade_shape(Rect rect, FadeSide side, Color32 colour);
+// The same by an edge code: 0 left, 1 right, 2 top, 3 (and above) bottom.
 Shape gradient_rect_mesh(Rect rect, u8 edge, Color32 colour);
 
 // What a scroll area showed: its visible rectangle, its content's height and

@@ -29,7 +29,8 @@ void paint_step_button(Painter& painter, Rect rect, bool minus, bool can_step, b
   const CornerRadius round = CornerRadius::same(6);
   painter.rect_filled(rect, round, !can_step ? ui::DARK_FILL : hovered ? ui::HOVER_FILL : ui::CONTROL_FILL);
   painter.rect_stroke_inside(rect, round, {1, hovered ? ui::SOFT_OUTLINE : ui::RIM});
-  const f32 a = std::round(0.25f * rect.height());
+  // The sign's arms reach a fifth of the height to either side of the centre.
+  const f32 a = std::round(0.2f * rect.height());
   const Pos2 c = rect.center();
   const Stroke glyph{1.5f, can_step ? ui::LIGHT_TEXT : ui::DIM_TEXT};
   painter.line_segment({c.x - a, c.y}, {c.x + a, c.y}, glyph);

@@ -26,7 +26,9 @@ struct SliderSpec {
 // Their responses, minus first.
 std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled, bool can_step_down,
                                           bool can_step_up, bool touch, f32 scale, std::string_view label);
-// One step button's face: a minus or a plus sign, dim when it cannot step.
+// One step button's face, the face of every plus and minus stepper: its fill
+// by state, the border (light while hovered), and a minus or plus sign whose
+// arms are 0.2 of the height (rounded) from the centre, dim when it cannot step.
 void paint_step_button(Painter& painter, Rect rect, bool minus, bool can_step, bool hovered);
 
 // The slider over the ui's available width (at least 164; 204 x scale on

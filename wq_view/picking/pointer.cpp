@@ -193,6 +193,14 @@ f64 troops_sent_against(const sim::Match& match, u16 a, u16 b) {
   return sum;
 }
 
+std::vector<u32> running_attack_ids(const sim::Match& match, u16 a) {
+  std::vector<u32> ids;
+  for (const sim::AttackState& attack : match.attacks) {
+    if (attack.attacker == a && sim::attack_live(attack)) ids.push_back(attack.id);
+  }
+  return ids;
+}
+
 namespace {
 
 bool pickable_building_kind(sim::UnitKind kind) {

@@ -108,6 +108,8 @@ bool local_realm_in_play(const sim::Match& match, std::optional<u16> local);
 
 // The troops of a's running attacks against b.
 f64 troops_sent_against(const sim::Match& match, u16 a, u16 b);
+// The ids of a's attacks that have neither ended nor are pulling back.
+std::vector<u32> running_attack_ids(const sim::Match& match, u16 a);
 
 // A front label the view projected this frame, in pixels.
 struct AttackLabel {

@@ -9,6 +9,7 @@
 
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/setup/starts.h"
@@ -19,7 +20,7 @@ namespace wq::view {
 namespace {
 
 bool is_tribe(const sim::Match& match, u16 realm) {
-  return realm < match.players.size() && match.players[realm].kind == sim::RealmKind::Tribe;
+  return realm < match.players.size() && sim::is_tribe(match.players[realm]);
 }
 
 bool attack_aim(AimMode mode) { return mode.kind == AimKind::Normal || mode.kind == AimKind::Boat; }

@@ -112,4 +112,13 @@ bool emit_seat_order(const ScriptedSeat& seat, const sim::Match& match, u16 real
   return true;
 }
 
+std::string_view fortress_mode_name(sim::FortressOrder mode) {
+  switch (mode) {
+    case sim::FortressOrder::Sent: return "Sent";
+    case sim::FortressOrder::Home: return "Home";
+    case sim::FortressOrder::Follow: return "Follow";
+  }
+  return "Sent";
+}
+
 }  // namespace wq::view

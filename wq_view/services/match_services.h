@@ -77,4 +77,7 @@ struct ScriptedSeat {
 bool emit_seat_order(const ScriptedSeat& seat, const sim::Match& match, u16 realm, const sim::Action& action,
                      std::vector<sim::Intent>& turn);
 
+// "Sent", "Home" or "Follow".
+std::string_view fortress_mode_name(sim::FortressOrder mode);
+
 }  // namespace wq::view

@@ -229,6 +229,8 @@ TEST(AttackQueries, RunningAttacksAndTheirTroops) {
   EXPECT_DOUBLE_EQ(troops_sent_against(m, 1, 2),
                    300.0);  // the ended one left out, the pulling-back one in
   EXPECT_DOUBLE_EQ(troops_sent_against(m, 2, 2), 0.0);
+  EXPECT_EQ(running_attack_ids(m, 1), (std::vector<u32>{10, 13})) << "neither ended nor pulling back, in list order";
+  EXPECT_TRUE(running_attack_ids(m, 3).empty());
 }
 
 TEST(AttackByFrontLabel, TheNearestHitLabelOfTheRealmNamesItsAttack) {

@@ -144,6 +144,32 @@ TEST(ViewOrderings, TheFollowedAttackIsTheLargestFrontOfTheFollowedRealm) {
 
 // ---- list helpers
 
+TEST(ViewListHelpers, ConversionsPruningAndCrops) {
+  const sim::Match m = hand_built_match(10, 8, 1);
+  EXPECT_TRUE(tile_coords({}, *m.map).empty());
+  const std::vector<u32> tiles = {0, 13, 79, 13};
+  EXPECT_EQ(tile_coords(tiles, *m.map), (std::vector<std::pair<u32, u32>>{{0, 0}, {3, 1}, {9, 7}, {3, 1}}));
+  const std::vector<std::pair<std::string, u16>> named = {{"Alba", 3}, {"Brin", 1}};
+  EXPECT_EQ(copy_named_ids(named), (std::vector<NamedId>{{3, "Alba"}, {1, "Brin"}}));
+  EXPECT_TRUE(copy_named_ids({}).empty());
+
+  // Texels of two bytes in rows of four.
+  std::vector<u8> texels(4 * 3 * 2);
+  for (usize i = 0; i < texels.size(); ++i) texels[i] = static_cast<u8>(i);
+  struct Crop {
+    std::array<u32, 4> rect;
+    std::vector<u8> want;
+  };
+  const Crop crops[] = {
+      {{1, 1, 3, 3}, {10, 11, 12, 13, 18, 19, 20, 21}},
+      {{0, 0, 4, 1}, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{3, 2, 4, 3}, {22, 23}},
+      {{2, 0, 2, 3}, {}},
+  };
+  for (const Crop& c : crops) EXPECT_EQ(crop_texels(c.rect, texels, 4, 2), c.want) << c.rect[0] << "," << c.rect[1];
+  EXPECT_TRUE(crop_texels({0, 1, 4, 1}, {}, 4, 2).empty()) << "no rows: reads nothing";
+}
+
 TEST(ViewListHelpers, PruningAndSavingContext) {
   std::map<u32, int> entries = {{1, 10}, {4, 40}, {9, 90}};
   const auto removed = prune_missing_ids(entries, {4});
@@ -157,14 +183,6 @@ TEST(ViewListHelpers, PruningAndSavingContext) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message(), "saving a.png");
   EXPECT_EQ(failed.error().causes(), (std::vector<std::string>{"the disk is full"}));
-}
-
-TEST(ViewListHelpers, TheAimsArcs) {
-  const auto one = arc_points({1, 2}, 3, 0.5f, 1.0f, 0, 0);
-  ASSERT_EQ(one.size(), 1u);
-  EXPECT_FLOAT_EQ(one[0].first, 1 + 3 * std::cos(0.5f));
-  EXPECT_TRUE(arc_points({0, 0}, 1, 0, 1, 2, 1).empty());
-  EXPECT_EQ(arc_points({0, 0}, 1, 0, 1, -1, 2).size(), 4u);
 }
 
 TEST(ViewListHelpers, HudTargetsPanelRowsAndLandings) {

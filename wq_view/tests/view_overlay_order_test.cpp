@@ -125,6 +125,48 @@ TEST(OverlayHelpers, PointsAlongAPolyline) {
   EXPECT_EQ(point_along_polyline(one, len, 3), (Vec2{2, 3}));
 }
 
+TEST(OverlayHelpers, DashesSpendTheirBudgetAndStopAtTheEnd) {
+  std::vector<render::WorldLine> lines;
+  const DashPath path{.a = {0, 0}, .b = {10, 0}, .length = 10, .height = [](f32 x, f32) { return x < 5 ? -2.0f : 1.5f; }};
+  u32 budget = 2;
+  EXPECT_TRUE(push_dash_segment(path, {0.0f, 1.0f, 0.5f}, 0.6f, budget, lines, 2, 8));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(budget, 1u);
+  EXPECT_FLOAT_EQ(lines[0].from.x, 2.0f);
+  EXPECT_FLOAT_EQ(lines[0].to.x, 8.0f);
+  EXPECT_FLOAT_EQ(lines[0].from.y, 1.8f) << "both ends over the higher ground";
+  EXPECT_FLOAT_EQ(lines[0].to.y, 1.8f);
+  for (const auto& [got, want] : {std::pair{lines[0].colour[0], 0.35f}, {lines[0].colour[1], 1.0f},
+                                  {lines[0].colour[2], 0.675f}, {lines[0].colour[3], 0.6f}})
+    EXPECT_FLOAT_EQ(got, want);
+  EXPECT_TRUE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 12, 15));
+  EXPECT_EQ(lines[1].from, lines[1].to) << "beyond the end it collapses onto the far end";
+  EXPECT_EQ(lines[1].from.x, 10.0f);
+  EXPECT_EQ(lines[1].from.y, 1.8f);
+  EXPECT_FALSE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 0, 1)) << "the budget is spent";
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(budget, 0u);
+  // Ground below the sea: the dash stands 0.3 over 0.
+  const DashPath under{.a = {0, 0}, .b = {4, 0}, .length = 4, .height = [](f32, f32) { return -3.0f; }};
+  u32 more = 1;
+  ASSERT_TRUE(push_dash_segment(under, {1, 1, 1}, 1, more, lines, 0, 4));
+  EXPECT_FLOAT_EQ(lines[2].from.y, 0.3f);
+}
+
+TEST(OverlayHelpers, LabelsWithClocksAndTheFlatGround) {
+  struct Case {
+    bool with_clock;
+    u32 seconds;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {true, 65, "Pyramid \u00b7 1:05"}, {false, 65, "Pyramid"}, {true, 600, "Pyramid \u00b7 10:00"},
+      {true, 0, "Pyramid \u00b7 0:00"},  {true, 59, "Pyramid \u00b7 0:59"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(label_with_clock("Pyramid", c.with_clock, c.seconds), c.want) << c.seconds;
+  EXPECT_EQ(flat_height_sampler(12.5f, -3.0f), 0.0f);
+}
+
 TEST(OverlayHelpers, TheHealthMarksAge) {
   sim::Match m = sim::testing::hand_built_match(4, 4, 1);
   m.tick = 300;

@@ -176,5 +176,15 @@ TEST(EmitSeatOrder, ControlRulesAndRefusedResearch) {
   }
 }
 
+TEST(FortressModeName, EveryMode) {
+  struct Case {
+    sim::FortressOrder mode;
+    std::string_view want;
+  };
+  for (const Case& c : {Case{sim::FortressOrder::Sent, "Sent"}, Case{sim::FortressOrder::Home, "Home"},
+                        Case{sim::FortressOrder::Follow, "Follow"}})
+    EXPECT_EQ(fortress_mode_name(c.mode), c.want);
+}
+
 }  // namespace
 }  // namespace wq::view

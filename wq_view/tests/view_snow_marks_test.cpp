@@ -1,7 +1,7 @@
 // The Whiteout storm's rings on the ground: the last circle always, the dotted
 // next ring only in the 200 ticks before an advance, with its opacity rising
-// and its beat in the last five seconds; and the fighters where the wings
-// layer drew them, by unit id.
+// and its beat in the last five seconds; and the fighters where the view draws
+// them, by unit id.
 #include "wq_view/snow_marks.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "wq_render/meshes.h"
 #include "wq_sim/testing/arms_fixtures.h"
-#include "wq_view/air/wings.h"
+#include "wq_view/view.h"
 
 namespace wq::view {
 namespace {
@@ -85,22 +85,23 @@ TEST(SnowRings, DotCountsAndNoStorm) {
   EXPECT_TRUE(rings_at(unplaced, 500).empty()) << "before the storm is placed nothing";
 }
 
-TEST(FighterPositions, KeyedByUnitIdWhereTheWingsDrewThem) {
+TEST(FighterPositions, KeyedByUnitIdWhereTheViewDrawsThem) {
   sim::Match m = sim::testing::arms_match(32, 32, 2);
-  Wings wings;
-  EXPECT_TRUE(fighter_position_map(m, wings).empty());
+  View v;
+  EXPECT_TRUE(fighter_position_map(m, v, 0.5f).empty());
   const u32 a = sim::testing::put_unit(m, 1, sim::UnitKind::Fighter, 40, sim::UnitData::Fighter{});
-  const u32 b = sim::testing::put_unit(m, 2, sim::UnitKind::Fighter, 41, sim::UnitData::Fighter{});
+  const u32 b = sim::testing::put_unit(m, 2, sim::UnitKind::Fighter, 41, sim::UnitData::Fighter{.x = 7.25, .y = 9.5});
+  sim::testing::put_unit(m, 1, sim::UnitKind::City, 42, sim::UnitData::Structure{});
   const u32 ida = sim::unit_id_of(m, a), idb = sim::unit_id_of(m, b);
-  wings.jets[ida].shown_position = {3, 4};
-  wings.jets[idb].shown_position = {5, 6};
-  wings.jets[999].shown_position = {7, 8};  // a jet whose wing is gone
-  const auto map = fighter_position_map(m, wings);
-  ASSERT_EQ(map.size(), 2u);
+  // a between its last two snapshots, b where it flies (no snapshot yet)
+  v.previous_poses[ida] = {2, 4, 0};
+  v.poses[ida] = {4, 4, 0};
+  const auto map = fighter_position_map(m, v, 0.5f);
+  ASSERT_EQ(map.size(), 2u) << "the City is no fighter";
   EXPECT_EQ(map.at(ida), (std::pair<f32, f32>{3, 4}));
-  EXPECT_EQ(map.at(idb), (std::pair<f32, f32>{5, 6}));
+  EXPECT_EQ(map.at(idb), (std::pair<f32, f32>{7.25f, 9.5f}));
   m.units[a].alive = false;
-  EXPECT_EQ(fighter_positions(m, wings), (std::vector<FighterPosition>{{idb, 5, 6}}));
+  EXPECT_EQ(fighter_positions(m, v, 0.5f), (std::vector<FighterPosition>{{idb, 7.25f, 9.5f}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "wq_render/testing/gl_test_context.h"
@@ -62,6 +63,52 @@ TEST_F(ViewTest, AMatchOfManyRealmsFillsThePaletteItHas) {
   EXPECT_EQ(realm_palette(m).size(), 1101u);
   View v = view_of(m);  // the renderer keeps the first 1024 entries
   EXPECT_TRUE(v.renderer);
+}
+
+TEST_F(ViewTest, TheRealmTileListIsKeptWhileItsCountStands) {
+  sim::Match m = hand_built_match(64, 48, 2);
+  for (u32 t = 0; t < m.map->tile_count(); ++t)
+    if (m.map->is_land(t) && t % 2 == 0) sim::testing::give_tile(m, t, 1);
+  View v = view_of(m);
+  EXPECT_FALSE(v.realm_tiles) << "none at start";
+  set_realm_tiles(v, m, true, 1);
+  ASSERT_TRUE(v.realm_tiles);
+  const std::vector<u32> first = v.realm_tiles->tiles;
+  EXPECT_EQ(first.size(), m.players[1].tiles);
+  EXPECT_TRUE(std::ranges::is_sorted(first));
+  // Another tile of the same count: the first list stays.
+  m.tile_owner[first[0]] = 0;
+  m.tile_owner[first[0] + 1] = 1;
+  set_realm_tiles(v, m, true, 1);
+  EXPECT_EQ(v.realm_tiles->tiles, first);
+  // Another realm: the list is made again.
+  set_realm_tiles(v, m, true, 2);
+  EXPECT_EQ(v.realm_tiles->realm, 2);
+  EXPECT_TRUE(v.realm_tiles->tiles.empty());
+  set_realm_tiles(v, m, false, 1);
+  EXPECT_FALSE(v.realm_tiles);
+}
+
+TEST_F(ViewTest, FlagTilesAreMarkedFromTheRealmListWhenThereIsOne) {
+  sim::Match m = hand_built_match(64, 48, 2);
+  u32 land = 0;
+  while (!m.map->is_land(land) || land / 64 == 40) ++land;
+  sim::testing::give_tile(m, land, 1);
+  View v = view_of(m);
+  const u32 caller[] = {40 * 64 + 40};
+  v.flag_map.dirty_flags.clear();
+  mark_flag_tiles(v, caller);
+  EXPECT_TRUE(v.flag_map.dirty_flags.marked(40, 1)) << "no list: the caller's tiles";
+  v.flag_map.dirty_flags.clear();
+  set_realm_tiles(v, m, true, 1);
+  mark_flag_tiles(v, caller);
+  EXPECT_TRUE(v.flag_map.dirty_flags.marked(land / 64, (land % 64) / FLAG_BLOCK)) << "the realm's one tile";
+  EXPECT_FALSE(v.flag_map.dirty_flags.marked(40, 1)) << "the list stands in for the caller's tiles";
+  v.flag_map.dirty_flags.clear();
+  set_realm_tiles(v, m, false, 1);
+  const u32 off_map[] = {64 * 48 + 3};
+  mark_flag_tiles(v, off_map);
+  EXPECT_FALSE(v.flag_map.dirty_flags.any) << "a tile past the map is skipped";
 }
 
 TEST_F(ViewTest, AHighlightUploadsOnceAndOnlyWhenItChanges) {

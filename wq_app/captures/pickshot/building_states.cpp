@@ -86,6 +86,8 @@ PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, 
     for (const sim::PickKind k : {sim::PickKind::Garrison, sim::PickKind::Bastion, sim::PickKind::FreightHub})
       order_and_tick(rig, seat, sim::Action::ChooseUpgrade{k});
     top_up_gold(m, seat);
+    // The late screen has seen every project finish; the new one shows them as news.
+    if (state == "research-late") rig.hud.research.fresh = 0;
     show_research(rig, std::nullopt);
     rig.line(fmt::format("{} knows every project", realm_display_name(m, seat)));
     return failed();

@@ -62,7 +62,7 @@ bool air_visual_state(std::string_view s) {
 }
 std::vector<std::string_view> air_visual_state_names() {
   std::vector<std::string_view> out(std::begin(AIR_VISUAL_STATES), std::end(AIR_VISUAL_STATES));
-  out.push_back("pens-detail-\u2026");
+  out.insert(out.end(), {"pens-detail-1", "pens-detail-3", "pens-detail-6"});
   return out;
 }
 std::vector<std::string_view> warning_shot_state_names() { return {"warning-shot", "warning-shot-far"}; }

@@ -210,7 +210,10 @@ PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u
 
 std::vector<std::string_view> heritage_state_names() {
   std::vector<std::string_view> out(BUILDING_STATES.begin(), BUILDING_STATES.end());
-  out.insert(out.end(), {"research-heritage-…", "research-noculture", "heritage-locked"});
+  // The Heritage research is staged for the seat's own culture, named after it.
+  out.insert(out.end(), {"research-heritage-egypt", "research-heritage-poland", "research-heritage-switzerland",
+                         "research-heritage-greece", "research-heritage-usa", "research-heritage-northkorea",
+                         "research-noculture", "heritage-locked"});
   return out;
 }
 

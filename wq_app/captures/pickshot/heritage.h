@@ -18,7 +18,7 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages (a name ending in "…" stands for every name that begins so).
+// The state names it stages, each in full.
 std::vector<std::string_view> heritage_state_names();
 
 // The owner's land grown from its start twice, the capturer's grown toward it

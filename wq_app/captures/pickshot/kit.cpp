@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_picks.h"
 #include "wq_audio/sfx.h"
 #include "wq_base/panic.h"
 #include "wq_hud/clicks/cable_mode.h"
@@ -21,6 +22,7 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/research.h"
@@ -118,6 +120,8 @@ void grant_research(Rig& rig, u16 realm, std::span<const sim::TechId> projects) 
   rig.match.settings.instant_research = false;
 }
 
+std::vector<sim::TechId> open_projects(const sim::Match& m, u16 realm) { return sim::open_research(m, realm); }
+
 void learn_project(Rig& rig, u16 realm, sim::TechId project) {
   sim::Match& m = rig.match;
   const u32 bit = 1u << static_cast<u32>(project);
@@ -136,7 +140,7 @@ void ensure_own_project(Rig& rig, u16 realm) {
     const bool was = m.settings.instant_research;
     m.settings.instant_research = true;
     const u32 gifts = sim::culture_unique_mask(static_cast<u8>(m.players.at(realm).culture));
-    const std::vector<sim::TechId> open = sim::open_research(m, realm);
+    const std::vector<sim::TechId> open = open_projects(m, realm);
     std::optional<sim::TechId> chosen;
     if (const sim::HeritageProject* h = sim::culture_heritage(m.players[realm].culture);
         h && std::ranges::find(open, h->opens_after) != open.end())
@@ -362,8 +366,8 @@ std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kin
 }
 
 std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
-  // A seated nation's own play spends its gold between stagings.
-  top_up_gold(rig.match, realm);
+  // The realm pays as any build does: short of gold, no tile passes and
+  // nothing changes.
   return build_at_nearest_site(rig, realm, kind, px, py, true);
 }
 
@@ -456,6 +460,17 @@ std::string realm_display_name(const sim::Match& m, u16 realm) {
 std::string tile_pair(const sim::Match& m, u32 tile) {
   const sim::TileMap& map = map_of(m);
   return fmt::format("({}, {})", map.x_of(tile), map.y_of(tile));
+}
+
+std::string pick_option_text(u8 pick) {
+  if (pick == sim::NO_BYTE) return "None";
+  WQ_ASSERT(pick < json::EnumNames<sim::PickKind>::names.size());
+  return fmt::format("Some({})", json::EnumNames<sim::PickKind>::names[pick]);
+}
+
+u32 level_on_tile(const sim::Match& m, u32 tile) {
+  const std::optional<u32> slot = slot_on_tile(m, tile);
+  return slot && m.units[*slot].alive ? structure_level(m.units[*slot]) : 0;
 }
 
 std::string point_text(f32 x, f32 y) { return fmt::format("({}, {})", x, y); }

@@ -134,6 +134,9 @@ void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times);
 // The tile's owner changed to the realm (as the match allows) and the first
 // structure of the kind on it handed over; no tick.
 void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind);
+// The projects, in table order, that the research check lets the realm order
+// now (the match's `open_research`).
+std::vector<sim::TechId> open_projects(const sim::Match& match, u16 realm);
 // The project learnt by its order with research made free for one tick (the
 // realm's gold floored first); a fixture check that its bit is set.
 void learn_project(Rig& rig, u16 realm, sim::TechId project);
@@ -202,9 +205,10 @@ struct Placement {
 // The realm's buildable tile nearest the point, built there at once; none
 // when nothing of the kind stands there after the tick (no tick without a tile).
 std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
-// The realm's free tile nearest the point where the kind may stand (its gold
-// floored first), built there at once; none without such a tile (no tick) or when nothing of the
-// kind stands there after the tick.
+// The realm's free tile nearest the point where the kind may stand and the
+// realm can pay for it, built there at once; none, with the match unchanged,
+// without such a tile (no tick), or when nothing of the kind stands there
+// after the tick.
 std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
 std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile);
 // Up to n posts of the realm nearest the point, at least `spacing` tiles apart.
@@ -339,6 +343,10 @@ struct OptionItem {
 // empty item stays (its key is empty).
 std::vector<OptionItem> option_items(std::string_view text);
 std::string tile_pair(const sim::Match& match, u32 tile);  // "(x, y)"
+// A pick written as an option: "None" for none (255), else "Some(Name)".
+std::string pick_option_text(u8 pick);
+// The level of the live structure on the tile, 0 when none stands there.
+u32 level_on_tile(const sim::Match& match, u32 tile);
 std::string point_text(f32 x, f32 y);                      // "(x, y)"
 
 }  // namespace wq::app

@@ -57,18 +57,6 @@ constexpr u32 BELT_WAIT_TICKS = 1200;
 constexpr u32 POST_FIRE_WAIT_TICKS = 400;
 constexpr f64 MAP_POST_SPACING = 19.0;
 
-std::string pick_text(u8 pick) {
-  if (pick == NO_POST_PICK) return "None";
-  WQ_ASSERT(pick < json::EnumNames<PickKind>::names.size());
-  return fmt::format("Some({})", json::EnumNames<PickKind>::names[pick]);
-}
-
-// The level of the live structure on the tile, 0 when none stands there.
-u32 level_on(const sim::Match& m, u32 tile) {
-  const std::optional<u32> slot = slot_on_tile(m, tile);
-  return slot && m.units[*slot].alive ? structure_level(m.units[*slot]) : 0;
-}
-
 // The realm's fixed Defense Post path.
 u8& post_choice(sim::Match& m, u16 realm) {
   WQ_ASSERT(realm < m.realm_rules.size());
@@ -310,7 +298,7 @@ std::optional<SceneFocus> stage_against_rival(const MapStage& s) {
       const sim::PickEntry* e = sim::pick_on(m, p.tile);
       const u8 on = e != nullptr ? static_cast<u8>(e->kind) : NO_POST_PICK;
       const bool live = e != nullptr && sim::pick_live_on(m, p.tile, e->kind);
-      rig.line(fmt::format("post at {}: {}, live {}", tile_pair(m, p.tile), pick_text(on), live));
+      rig.line(fmt::format("post at {}: {}, live {}", tile_pair(m, p.tile), pick_option_text(on), live));
     }
     return frame(90.0f);
   }
@@ -385,8 +373,8 @@ std::vector<std::string> owned_pick_label(const sim::Match& m, std::span<const P
   std::vector<std::string> labels;
   labels.reserve(posts.size());
   for (const PlacedPost& p : posts)
-    labels.push_back(fmt::format("{}'s {} L{} at {}", realm_display_name(m, p.realm), pick_text(p.pick),
-                                 level_on(m, p.tile), tile_pair(m, p.tile)));
+    labels.push_back(fmt::format("{}'s {} L{} at {}", realm_display_name(m, p.realm), pick_option_text(p.pick),
+                                 level_on_tile(m, p.tile), tile_pair(m, p.tile)));
   return labels;
 }
 
@@ -398,7 +386,7 @@ std::vector<PostSpec> post_ladder(PickKind pick, bool rival_first) {
 void stage_scorched_choice(Rig& rig, u16 realm) {
   u8& choice = post_choice(rig.match, realm);
   if (choice == SCORCHED) return;
-  rig.line(fmt::format("{}'s post choice {} staged as Scorched", realm, pick_text(choice)));
+  rig.line(fmt::format("{}'s post choice {} staged as Scorched", realm, pick_option_text(choice)));
   choice = SCORCHED;
 }
 

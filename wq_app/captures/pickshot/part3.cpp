@@ -207,7 +207,7 @@ void bulk_preview(Rig& rig, u16 me, Placement factory, u32 selected, f32 px, f32
                      build_nearest(rig, me, UnitKind::Factory, px + 40.0f, py).has_value();
   if (!rig.check(built, "bulk factory")) return;
   const sim::Match& m = rig.match;
-  std::vector<u32> tiles = hud::paths::bulk_pick_tiles(m, me, PickKind::FreightHub, factory.tile, px, py);
+  std::vector<u32> tiles = bulk_pick_targets(m, me, PickKind::FreightHub, factory.tile, px, py);
   if (!part3_equal(rig, tiles.size(), usize{3}, "three distinct factories in bulk preview")) return;
   rig.hud.shift_preview = hud::Hud::ShiftPreview{.tiles = std::move(tiles),
                                                  .price = sim::pick_price(m, me, PickKind::FreightHub) * 3.0,
@@ -261,6 +261,10 @@ PickshotFrame stage_own(std::string_view state, f32 px, f32 py, Rig& rig, u16 me
 }
 
 }  // namespace
+
+std::vector<u32> bulk_pick_targets(const sim::Match& m, u16 realm, sim::PickKind pick, u32 tile, f32 px, f32 py) {
+  return hud::paths::bulk_pick_tiles(m, realm, pick, tile, px, py);
+}
 
 PickshotFrame part3_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   if (!part3_listed(state)) return not_mine();

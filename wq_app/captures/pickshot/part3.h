@@ -20,7 +20,13 @@ namespace wq::app {
 // The states; kind 2 for any other name, without touching the match. Bot
 // paths stay off from the first own state on.
 PickshotFrame part3_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages (a name ending in "…" stands for every name that begins so).
+// The state names it stages, each in full.
 std::vector<std::string_view> part3_state_names();
+
+// The realm's buildings a bulk order of the path from the one on the tile
+// reaches, that one first, then nearest the point; cut to as many as the
+// realm's gold pays for unless gold is infinite (the path helpers'
+// `bulk_pick_tiles`).
+std::vector<u32> bulk_pick_targets(const sim::Match& match, u16 realm, sim::PickKind pick, u32 tile, f32 px, f32 py);
 
 }  // namespace wq::app

@@ -89,12 +89,6 @@ std::optional<u32> nearest_seat_tile(const sim::Match& m, u16 realm, MapXY point
   return best;
 }
 
-std::string pick_option(u8 pick) {
-  if (pick == NO_SAM_PICK) return "None";
-  WQ_ASSERT(pick < json::EnumNames<PickKind>::names.size());
-  return fmt::format("Some({})", json::EnumNames<PickKind>::names[pick]);
-}
-
 // ---- the five states; each answers its framing, or none after its refusal line
 
 std::optional<SceneFocus> stage_sam_tiers(const SamStage& s) {
@@ -440,9 +434,7 @@ std::vector<std::string> sam_label(const sim::Match& m, std::span<const StagedSa
   std::vector<std::string> labels;
   labels.reserve(sams.size());
   for (const StagedSam& e : sams) {
-    const std::optional<u32> slot = slot_on_tile(m, e.tile);
-    const u32 level = slot && m.units[*slot].alive ? structure_level(m.units[*slot]) : 0;
-    labels.push_back(fmt::format("{} L{} at {}", pick_option(e.pick), level, tile_pair(m, e.tile)));
+    labels.push_back(fmt::format("{} L{} at {}", pick_option_text(e.pick), level_on_tile(m, e.tile), tile_pair(m, e.tile)));
   }
   return labels;
 }

@@ -22,6 +22,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -64,8 +65,7 @@ std::vector<u32> free_land_disk(const sim::Match& m, u32 centre, u32 radius) {
 
 std::vector<u32> realm_tiles_within(const sim::Match& m, u16 realm, u32 centre, u32 radius) {
   std::vector<u32> out;
-  for (const u32 t : disk_tiles(m, centre, radius))
-    if (m.tile_owner[t] == realm) out.push_back(t);
+  view::disc_tiles_of(m, centre, radius, realm, out);
   return out;
 }
 

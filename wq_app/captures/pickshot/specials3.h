@@ -6,7 +6,7 @@
 // launched from the Parade Square ("parade-plate-3"); and a rival's special building taken at the border, live
 // again for the captor ("armoury-captor") or still under its tarp
 // ("seilbahn-captured-tarp"); the Bomber Wing's sortie and the reasons it
-// stays on the ground ("bomber-card", "bomber-feed", "bomber-why…"); a
+// stays on the ground ("bomber-card", "bomber-feed", "bomber-why" and its four kinds); a
 // Seilbahn cable across water ("seilbahn-card") or beside a trench's land
 // ("seilbahn-trenched"), the HUD's cable aim at its second click, the
 // Seilbahn still fitted ("seilbahn-aim-ok") or aimed back at its own post
@@ -29,7 +29,7 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_specials(std::string_view state, f32 focus_x, f32 focus_y, Rig& rig, u16 me);
-// The state names it stages (a name ending in "…" stands for every name that begins so).
+// The state names it stages, each in full.
 std::vector<std::string_view> specials_state_names();
 
 // The owner's building of the kind with the pick built on its border with the

@@ -266,7 +266,6 @@ PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u
 std::vector<std::string_view> visuals3_state_names() {
   std::vector<std::string_view> out{"salvage-chip"};
   for (const VisualState& s : VISUAL_STATES) out.push_back(s.name);
-  out.push_back("visual-close-…");
   return out;
 }
 

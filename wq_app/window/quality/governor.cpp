@@ -9,6 +9,7 @@
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_app/window/quality/tier.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -100,11 +101,12 @@ void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing)
   if (const auto* down = std::get_if<governor_decision::Down>(&*d)) {
     log::info(LOG_WINDOW, "{}", text);
     apply_step(w, down->step);
-    post(w, governor_toast_text(old, down->step, down->hot ? 1 : 0));
+    post(w, governor_notice_text(old.scale, old.frame_cap, down->step.scale, down->step.frame_cap,
+                                 down->hot ? GovernorCause::Heat : GovernorCause::FrameRate));
   } else if (const auto* up = std::get_if<governor_decision::Up>(&*d)) {
     log::info(LOG_WINDOW, "{}", text);
     apply_step(w, up->step);
-    post(w, governor_toast_text(old, up->step, std::nullopt));
+    post(w, governor_notice_text(old.scale, old.frame_cap, up->step.scale, up->step.frame_cap, std::nullopt));
   } else if (std::holds_alternative<governor_decision::NothingLeft>(*d)) {
     turn_off_an_option(w, text);
   } else {
@@ -122,26 +124,6 @@ std::string governor_notice(const LadderStep& step, bool hot) {
       "{}: the map is drawn at {:.0f}% and the frame cap is {}. This goes back by itself once the phone has been "
       "calm and cool for a while.",
       hot ? "Cooling down" : "Keeping up", static_cast<f64>(step.scale) * 100.0, step.frame_cap);
-}
-
-std::string governor_toast_text(const LadderStep& from, const LadderStep& to, std::optional<u8> cause) {
-  std::string step;
-  if (to.frame_cap == from.frame_cap) {
-    const f64 percent = static_cast<f64>(to.scale) * 100.0;
-    step = to.scale > from.scale ? fmt::format("Map back at {:.0f}%", percent)
-                                 : fmt::format("Map drawn at {:.0f}%", percent);
-  } else {
-    // No cap is above every cap.
-    const auto rank = [](u32 cap) { return cap == 0 ? std::numeric_limits<u64>::max() : u64{cap}; };
-    if (to.frame_cap == 0)
-      step = "Frame cap lifted";
-    else
-      step = rank(to.frame_cap) > rank(from.frame_cap) ? fmt::format("Frame cap back to {}", to.frame_cap)
-                                                       : fmt::format("Frame cap {}", to.frame_cap);
-  }
-  if (!cause) return step;
-  return *cause == 1 ? fmt::format("{} while the phone cools down", step)
-                     : fmt::format("{} to hold the frame rate", step);
 }
 
 std::optional<std::chrono::nanoseconds> frame_interval_for_cap(u32 cap) {

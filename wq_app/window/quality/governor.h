@@ -25,10 +25,6 @@ struct WindowState;
 // The least time between frames of a frame cap; none for 0 (uncapped).
 std::optional<std::chrono::nanoseconds> frame_interval_for_cap(u32 cap);
 
-// The feed line of a heat governor's step from one rung to another: the map's
-// scale when the cap stays, else the cap; with the cause of a step down (0 the
-// frame rate, 1 the heat), none for a step up.
-std::string governor_toast_text(const LadderStep& from, const LadderStep& to, std::optional<u8> cause);
 // The settings panel's note of the heat governor's step in force: "{}: the map
 // is drawn at {:.0}% and the frame cap is {}. This goes back by itself once the
 // phone has been calm and cool for a while.", "Cooling down" after a step taken

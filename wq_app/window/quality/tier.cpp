@@ -1,6 +1,7 @@
 #include "wq_app/window/quality/tier.h"
 
 #include <charconv>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -115,6 +116,23 @@ PhoneGpuClass classify_phone_gpu(std::string_view adapter_name, std::optional<u6
 
 std::string tier_text(game::GpuTier tier, const std::vector<std::string>& reasons) {
   return fmt::format("tier: {} ({})", tier_name(tier), join(reasons, "; "));
+}
+
+std::string governor_notice_text(f32 old_scale, u32 old_cap, f32 new_scale, u32 new_cap,
+                                 std::optional<GovernorCause> cause) {
+  std::string change;
+  if (new_cap == old_cap) {
+    change = fmt::format("{} {:.0f}%", new_scale > old_scale ? "Map back at" : "Map drawn at",
+                         static_cast<f64>(new_scale) * 100.0);
+  } else if (new_cap == 0) {
+    change = "Frame cap lifted";
+  } else {
+    const auto rank = [](u32 cap) { return cap == 0 ? std::numeric_limits<u64>::max() : u64{cap}; };
+    change = rank(new_cap) > rank(old_cap) ? fmt::format("Frame cap back to {}", new_cap)
+                                           : fmt::format("Frame cap {}", new_cap);
+  }
+  if (!cause) return change;
+  return *cause == GovernorCause::FrameRate ? change + " to hold the frame rate" : change + " while the phone cools down";
 }
 
 TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTier> machine) {

@@ -45,4 +45,13 @@ struct TierChoice {
 // name's words, or a PC.
 TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTier> machine);
 
+// Why the quality governor changed the picture.
+enum class GovernorCause : u8 { FrameRate, Heat };
+
+// The governor's notice for a step from (old scale, old cap) to (new scale, new cap):
+// the cap change when the cap changed, else the scale change; then the cause.
+// A cap of 0 is no cap at all, above every other: a step to it lifts the cap.
+std::string governor_notice_text(f32 old_scale, u32 old_cap, f32 new_scale, u32 new_cap,
+                                 std::optional<GovernorCause> cause);
+
 }  // namespace wq::app

@@ -139,9 +139,7 @@ void paint_chapter_emblem(ui::Painter& painter, ui::Rect square, u8 number, RowL
       const f32 L = 0.27f * R;
       for (int leaf = 0; leaf < 2; ++leaf) {
         const f32 sign = leaf == 0 ? -1.0f : 1.0f;
-        ui::Vec2 dir{t.x + sign * 0.615662f * d.x, t.y + sign * 0.615662f * d.y};
-        const f32 len = std::hypot(dir.x, dir.y);
-        dir = {dir.x / len, dir.y / len};
+        const ui::Vec2 dir = ui::Vec2{t.x + sign * 0.615662f * d.x, t.y + sign * 0.615662f * d.y}.normalized();
         const ui::Vec2 q{-dir.y, dir.x};
         const Pos2 m = add(b, 0.5f * L * dir.x, 0.5f * L * dir.y);
         const bool light = (n % 2 == 0) == (leaf == 0);

@@ -718,6 +718,20 @@ u8 jump_to_lesson(CampaignRun& run, u64 n, StoryState& story) {
   return campaign_lesson_step(run, story);
 }
 
+sim::Settings mission_settings(const game::Mission& mission) {
+  sim::Settings s = sim::default_settings();
+  if (mission.scenario) {
+    s.humans = {mission.scenario->human.name};
+    s.scenario = mission.scenario;
+  }
+  // A share of the land above the whole: the chapter decides the match.
+  s.win_percent = 101;
+  if (mission.seed) s.seed = *mission.seed;
+  if (mission.bots) s.bots = *mission.bots;
+  if (mission.nations) s.nations = *mission.nations;
+  return s;
+}
+
 std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, CampaignRun& run,
                                               const sim::Match& match, StoryState& story) {
   if (run.phase != 3 || !run.lesson.enabled) return orders;

@@ -216,6 +216,10 @@ std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, C
 // done): the steps before it leave their unlocked controls, the lessons count
 // as started and step n begins. Returns the lesson phase.
 u8 jump_to_lesson(CampaignRun& run, u64 n, StoryState& story);
+// The match settings of a chapter: the default settings with the mission's
+// scenario and its human seat, a land share no realm can reach, and the
+// mission's seed, bots and nations where it gives them.
+sim::Settings mission_settings(const game::Mission& mission);
 
 // ---- texts of the outcome
 

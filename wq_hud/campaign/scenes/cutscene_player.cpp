@@ -329,6 +329,9 @@ std::optional<CutsceneMoment> read_cutscene_moment(std::string_view item) {
 }
 
 std::string cutscene_moment_refusal(std::string_view item) {
+  if (item.empty())
+    return "--cutscene-at wants scene seconds (from -6), credits, post or fine, one between each two commas; it was "
+           "given an empty moment";
   return fmt::format("--cutscene-at wants scene seconds (from -6), credits, post or fine, not {}", item);
 }
 

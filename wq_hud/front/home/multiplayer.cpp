@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/home/phone.h"
 #include "wq_hud/front/lobby/net_record.h"
@@ -29,9 +30,7 @@ bool focus_on_screen(const ui::Context& ctx) {
 void desktop_page(ui::Ui& ui, Hud& hud, MultiplayerFlags& flags) {
   ui.add_space(multiplayer_top_space(ui.available_height()));
   ui.with_layout(ui::Layout::top_down(ui::Align::Center), [&](ui::Ui& block) {
-    ui::Label(ui::LayoutJob::simple_singleline(std::string(MULTIPLAYER_HEADING), ui::display_font(HEADING_SIZE),
-                                               ui::AMBER))
-        .ui(block);
+    headline_label(block, MULTIPLAYER_HEADING, false, 1);
     online_intro_line(block);
   });
   ui.add_space(12);

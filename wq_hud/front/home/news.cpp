@@ -7,10 +7,12 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_hud/areas/bodies.h"
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
@@ -316,6 +318,16 @@ std::vector<ConfettiPiece> confetti_pieces(ui::Rect sheet, f64 t, bool touch) {
   return out;
 }
 
+namespace {
+
+// The updates sheet body's shape: the touch layout's scale, the screen's width,
+// and the line under the title on the desktop only.
+UpdatesSheetShape updates_sheet_shape(const ui::Context& ctx, bool touch, f32 s) {
+  return {.touch = touch, .scale = s, .screen_width = ctx.screen_rect().width(), .no_separator = touch};
+}
+
+}  // namespace
+
 ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, bool touch, f32 s, f32 k,
                                  ReleaseNotesState& state, f32 height_limit) {
   const ui::Response r = frame.interact(sheet, frame.id().with("sheet"), ui::Sense::click());
@@ -326,20 +338,8 @@ ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, boo
   if (touch) frame.painter().hline(sheet.min.x + 14 * k, sheet.max.x - 14 * k, sheet.min.y + 1, {2, ui::sheen_strip_colour(SHEET_AMBER)});
   const ui::Rect inner = sheet.shrink(margin);
   ui::Ui content_ui = frame.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
-  content_ui.horizontal([&](ui::Ui& head) {
-    ui::Label(ui::LayoutJob::simple_singleline("Updates", ui::display_font(20 * s), SHEET_AMBER)).ui(head);
-    head.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& corner) {
-      const ui::ButtonSpec button{.scale = touch ? std::optional<f32>(s) : std::nullopt, .label = "Close",
-                                  .size = ui::button_size::Compact{28 * s}};
-      if (ui::lit_button(corner, button).clicked()) close = true;
-    });
-  });
-  if (!touch) {
-    const f32 y = content_ui.available_rect_before_wrap().min.y + 4;
-    content_ui.painter().hline(inner.min.x, inner.max.x, y, {1, SHEET_BORDER});
-    content_ui.add_space(9);
-  }
-  notes_scroll(content_ui, state, touch, s, height_limit);
+  updates_sheet_body(content_ui, updates_sheet_shape(frame.ctx(), touch, s), close,
+                     [&](ui::Ui& notes) { notes_scroll(notes, state, touch, s, height_limit); });
   return r;
 }
 
@@ -358,10 +358,14 @@ void show_updates_sheet(ui::Context& ctx, Hud& hud) {
 
   const f32 margin = touch ? 20 * k : 24;
   const f32 height_limit = std::max(80.0f, screen.height() - 120 * k);
-  const f32 title_row = 36 * s + (touch ? 0 : 9);
+  // The body's head: its title row (32 high, 44 s on a touch screen) and, on
+  // the desktop, the line under it, each an item's gap from what follows.
+  const f32 gap = ctx.style().spacing.item_spacing.y;
+  const f32 title_row = (touch ? 44 * s : 32.0f) + gap + (touch ? 0 : 1 + gap);
   const ui::Id scroll = ui::Id::make("update_notes_scroll");
   const f32 content = ctx.data().get_temp<f32>(scroll.with("height")).value_or(height_limit);
-  const f32 width = std::min(560 * s, screen.width() - 32);
+  // The sheet holds the body's column and its margins.
+  const f32 width = std::min(updates_sheet_width(updates_sheet_shape(ctx, touch, s)) + 2 * margin, screen.width());
   const f32 height = std::min(screen.height() - 24, 2 * margin + title_row + std::clamp(content, 1.0f, height_limit));
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("updates_sheet")};

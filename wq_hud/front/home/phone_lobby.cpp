@@ -972,6 +972,25 @@ void field_note(ui::Ui& ui, std::string_view text, f32 s) {
 
 // ---- small layouts
 
+ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
+                     ui::Color32 fill) {
+  painter.circle_filled(centre, radius, fill);
+  painter.circle_stroke(centre, radius, {1.0f, ink});
+  return painter.text(centre, ui::Align2::center_center(), fmt::format("{}", number), ui::display_font(font_size), ink);
+}
+
+std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
+                                                     f32 height, f32 gap) {
+  std::vector<std::pair<u8, ui::Rect>> out;
+  out.reserve(pieces.size());
+  const f32 top = centre_y - height / 2;
+  for (const RowPiece& p : pieces) {
+    out.emplace_back(p.kind, ui::Rect{{cursor, top}, {cursor + p.width, top + height}});
+    cursor += p.width + gap;
+  }
+  return out;
+}
+
 void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed) {
   if (ui::kind_button(ui, "Continue", std::nullopt, 4, s, 150).clicked()) continue_pressed = true;
   if (ui.available_width() < 24) return;

@@ -21,6 +21,7 @@
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/grid_cells.h"
+#include "wq_ui/widgets/panel_box.h"
 
 namespace wq::hud {
 
@@ -100,6 +101,20 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel);
 
 // ---- small layouts of the phone screens
 
+// A number in a filled disc with a thin ink rim; the number's rectangle.
+ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
+                     ui::Color32 fill);
+// The fading bands of the phone screens (the toolkit's edge fade).
+using ui::FadeSide;
+using ui::edge_fade_shape;
+struct RowPiece {
+  u8 kind = 0;  // the caller's tag, copied through
+  f32 width = 0;
+};
+// The pieces side by side from `cursor` (which ends one gap past the last),
+// each `height` high around `centre_y`.
+std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
+                                                     f32 height, f32 gap);
 // The grid cells of the phone pages (the toolkit's grid geometry).
 using ui::GridCell;
 using ui::grid_cell_rects;

@@ -156,26 +156,27 @@ void apply_lobby_script(game::LobbySetup& setup, RowNote& note, std::span<const 
   if (note.text) note.expires_at = std::numeric_limits<f64>::max();
 }
 
-namespace {
-
-std::optional<std::string> shown_refusal(std::optional<std::string_view> refusal, u8 mode) {
-  if (!refusal) return std::nullopt;
-  if (*refusal == "Coming in a later version") return fmt::format("Not in {}", game::mode_name(mode));
-  return game::shorten_for_phone(*refusal);
+std::pair<std::string, bool> refusal_wording(u8 mode, std::string_view refusal) {
+  if (refusal == "Coming in a later version") return {fmt::format("Not in {}", game::mode_name(mode)), false};
+  std::string text = game::shorten_for_phone(refusal);
+  const bool soon = text == "Coming soon";
+  return {std::move(text), soon};
 }
 
-}  // namespace
-
 std::vector<RowOption<SidesChoice>> sides_options(const game::LobbySetup& s, bool online) {
+  const auto worded = [&](std::optional<std::string_view> refusal) -> std::optional<std::string> {
+    if (!refusal) return std::nullopt;
+    return refusal_wording(s.mode, *refusal).first;
+  };
   const game::ModeLobbyRules& rules = game::mode_lobby_rules(s.mode);
   const u8 teams = s.sides == 1 ? s.team_count : rules.team_counts.empty() ? 2 : rules.team_counts.front();
   std::optional<std::string_view> teams_refusal;
   if (rules.team_counts.empty()) teams_refusal = rules.teams_refusal;
   std::vector<RowOption<SidesChoice>> out;
   out.push_back(row_option<SidesChoice>("Free for all", std::nullopt, s.sides == 0, {0, 0}));
-  out.push_back(row_option<SidesChoice>("Teams", shown_refusal(teams_refusal, s.mode), s.sides == 1, {1, teams}));
+  out.push_back(row_option<SidesChoice>("Teams", worded(teams_refusal), s.sides == 1, {1, teams}));
   out.push_back(row_option<SidesChoice>(online ? "Humans vs AI" : "You vs everyone",
-                                        shown_refusal(net::mode_sides_refusal(s.mode, 2, 0), s.mode), s.sides == 2,
+                                        worded(net::mode_sides_refusal(s.mode, 2, 0)), s.sides == 2,
                                         {2, 0}));
   return out;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -119,8 +120,11 @@ void apply_lobby_script(game::LobbySetup& setup, RowNote& note, std::span<const 
 // with the set-up's team count when it plays teams, else the mode's first team
 // count (2 when it has none), greyed when the mode plays no team count; "You vs
 // everyone" (singleplayer) or "Humans vs AI" (online), greyed as the mode refuses
-// it. "Coming in a later version" reads "Not in {mode}"; other refusals read as
-// sentences.
+// it, its refusal worded by `refusal_wording`.
 std::vector<RowOption<SidesChoice>> sides_options(const game::LobbySetup& setup, bool online);
+// A refusal as a chip's tip: "Coming in a later version" reads "Not in {mode}";
+// any other refusal gets a capital first letter, and "Coming soon" takes the
+// symbol mark (the flag).
+std::pair<std::string, bool> refusal_wording(u8 mode, std::string_view refusal);
 
 }  // namespace wq::hud

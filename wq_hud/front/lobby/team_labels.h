@@ -31,6 +31,11 @@ namespace wq::hud {
 std::string_view team_name(usize index);
 Color32 team_colour(usize index);
 
+// A team's or a side's name as an owned text: in a match of the humans against
+// the AI side 0 is the humans' ("You" with one player realm, else "Humans")
+// and every other side "AI"; else the colour's name, "Purple" from index 3 on.
+std::string team_name_string(const sim::Match& match, usize index);
+
 // The team's swatch: its colour (dark with a "?" without a team), outlined in
 // gold with the strong highlight, light with the light one, else a thin dark line.
 void team_swatch(ui::Painter& painter, ui::Rect rect, bool has_team, usize index, bool strong, bool light);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <fmt/format.h>
@@ -27,6 +28,11 @@ namespace {
 constexpr ui::Color32 GOALS_SLATE = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 BANNER_PALE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 BANNER_SHADE = ui::Color32::from_rgba_premultiplied(0, 0, 0, 210);
+constexpr f32 PRESSURE_HEIGHT = 20;
+constexpr f32 PRESSURE_GAP = 5;
+constexpr f32 PRESSURE_FIGURE = 62;
+constexpr f32 PRESSURE_TILES = 58;
+constexpr f32 PRESSURE_DETAILS_MAX = 104;
 
 u8 scaled_byte(u8 v, f32 k) { return static_cast<u8>(std::clamp(std::round(static_cast<f32>(v) * k), 0.0f, 255.0f)); }
 
@@ -95,17 +101,52 @@ void mourning_banner(ui::Painter& p, ui::Pos2 at, f32 c, bool sister, u32 ticks)
   p.text({at.x, at.y - 1.3f * c}, ui::Align2::center_center(), defence, ui::display_font(0.72f * c), BANNER_PALE);
 }
 
-void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions) {
-  const ui::ButtonSpec spec{.label = "Go", .size = ui::button_size::Fixed{width, 24}};
-  const ui::Response r = ui::lit_button(ui, spec);
-  // The touch layouts' guide finds the button by its running number while it shows whole.
-  const ui::Rect visible = ui.clip_rect().expand(0.5f);
-  if (hud.touch_scale && visible.contains(r.rect().min) && visible.contains(r.rect().max)) {
-    const auto n = static_cast<u16>(std::min<usize>(hud.element_list.size(), 65535));
-    hud.element_list.push_back({ANCHOR_ROW_BUTTON, 0, n, 0, r.rect()});
-  }
-  if (r.clicked())
-    actions.emplace_back(hud_action::LookAt{static_cast<f32>(tile_x) + 0.5f, static_cast<f32>(tile_y) + 0.5f});
+f32 pressure_details_width(const std::vector<f32>& run_widths, f32 spacing) {
+  f32 sum = 0;
+  for (const f32 w : run_widths) sum += w + spacing;
+  return std::min(sum, PRESSURE_DETAILS_MAX);
+}
+
+f32 pressure_name_width(f32 available, f32 spacing, f32 details_width) {
+  return std::max(24.0f, available - PRESSURE_TILES - spacing - (details_width > 0 ? details_width + spacing : 0.0f));
+}
+
+std::string pressure_tiles_text(u32 tiles) { return fmt::format("{} tiles", tiles); }
+
+void pressure_row(ui::Ui& ui, const PressureRow& row) {
+  const f32 available = ui.available_width();
+  ui.horizontal([&](ui::Ui& line) {
+    auto style = std::make_shared<ui::Style>(line.style());
+    style->spacing.item_spacing.x = PRESSURE_GAP;
+    line.set_style(style);
+    const f32 mark_width = 14 - line.spacing().button_padding.x;
+    const auto [mark, mark_resp] = line.allocate_exact_size({mark_width, PRESSURE_HEIGHT}, ui::Sense::hover());
+    (void)mark_resp;
+    line.painter().rect_filled(ui::Rect::from_center_size(mark.center(), {8, 14}), ui::CornerRadius::same(4),
+                               row.mark_colour);
+    auto column = [&](f32 width, const std::function<void(ui::Ui&)>& body) {
+      const auto [cell, resp] = line.allocate_exact_size({width, PRESSURE_HEIGHT}, ui::Sense::hover());
+      (void)resp;
+      ui::Ui c = line.child_ui(cell, ui::Layout::left_to_right(ui::Align::Center));
+      body(c);
+    };
+    column(PRESSURE_FIGURE, [&](ui::Ui& c) { label_in(c, row.figure, ui::display_font(16), row.figure_colour); });
+    std::vector<f32> runs;
+    for (const PressureDetail& d : row.details)
+      runs.push_back(line.painter().layout_no_wrap(d.text, d.font, d.colour)->size().x);
+    const f32 details = pressure_details_width(runs, PRESSURE_GAP);
+    const f32 name_width = pressure_name_width(available, PRESSURE_GAP, details);
+    column(name_width, [&](ui::Ui& c) {
+      ui::hover_text_owned(label_in(c, row.name, ui::body_font(row.emphasis ? 15 : 13), ui::LIGHT_TEXT), row.hover);
+    });
+    if (details > 0)
+      column(details, [&](ui::Ui& c) {
+        for (const PressureDetail& d : row.details) ui::hover_text_owned(label_in(c, d.text, d.font, d.colour), row.hover);
+      });
+    column(PRESSURE_TILES, [&](ui::Ui& c) {
+      label_in(c, pressure_tiles_text(row.tiles), ui::body_font(12), GOALS_SLATE);
+    });
+  });
 }
 
 }  // namespace wq::hud

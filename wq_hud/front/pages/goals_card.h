@@ -1,6 +1,7 @@
 #pragma once
 // Small drawing pieces of the HUD's panels: the "GOALS" card and its rows, the
-// banner over a realm in mourning or under the Sister and a warship row's "Go".
+// banner over a realm in mourning or under the Sister, the border pressure row
+// and a warship row's "Go".
 
 #include <optional>
 #include <string>
@@ -45,8 +46,32 @@ f32 sister_pulse(u32 ticks);
 // The banner over a realm's label at (x, y) of label size `c`.
 void mourning_banner(ui::Painter& p, ui::Pos2 at, f32 c, bool sister, u32 ticks);
 
-// A warship row's "Go": a click looks at the middle of the ship's tile. In the
-// touch layouts a button that shows whole is a guide anchor (its running number).
-void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions);
+// A run of text after a pressing realm's name.
+struct PressureDetail {
+  std::string text;
+  ui::FontId font;
+  ui::Color32 colour;
+};
+
+// A realm pressing on the player's border.
+struct PressureRow {
+  std::string figure;
+  ui::Color32 figure_colour;
+  std::string name;
+  std::string hover;
+  ui::Color32 mark_colour;
+  bool emphasis = false;
+  std::vector<PressureDetail> details;
+  u32 tiles = 0;
+};
+// The details' width: the runs plus spacing, at most 104.
+f32 pressure_details_width(const std::vector<f32>& run_widths, f32 spacing);
+// The name column's width, at least 24.
+f32 pressure_name_width(f32 available, f32 spacing, f32 details_width);
+// "{} tiles".
+std::string pressure_tiles_text(u32 tiles);
+// One row 20 high, its columns 5 apart: the colour mark, the figure, the name
+// (with its hover text), the detail runs when there are any, and the tiles.
+void pressure_row(ui::Ui& ui, const PressureRow& row);
 
 }  // namespace wq::hud

@@ -196,7 +196,7 @@ SceneCanvas scene_canvas(ui::Rect rect, bool grey) {
 }
 
 namespace {
-Color32 scene_tone(const SceneCanvas& c, Color32 colour) { return c.grey ? slate_duotone(colour) : colour; }
+Color32 scene_tone(const SceneCanvas& c, Color32 colour) { return c.colour(colour.r, colour.g, colour.b); }
 }  // namespace
 
 void scene_sky(SceneCanvas& c, f32 y_end, ui::Color32 top, ui::Color32 bottom) {

@@ -378,7 +378,6 @@ RulesBody mode_rules_texts(u8 banner) {
 }
 
 // The words live with the mode words, where the feed reaches them too.
-std::string region_name(std::string_view map) { return game::region_name(map); }
 
 namespace {
 

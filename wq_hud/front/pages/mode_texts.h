@@ -97,8 +97,6 @@ std::string peace_option_text();
 std::vector<std::string> peace_notes(const game::MatchChoices& c);
 // "Free for all: everyone for themselves. Teams: … You vs everyone (online Humans vs AI): …."
 std::string teams_rule_text();
-// "The world" for the world map, "Switzerland" for the neighbours map, else the key.
-std::string region_name(std::string_view map);
 
 // "{m}:{ss}" of whole minutes.
 std::string minutes_clock(u32 minutes);

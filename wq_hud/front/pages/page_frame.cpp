@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/settings/panel.h"
@@ -84,14 +85,10 @@ f32 page_header_height(f32 viewport_height) { return viewport_height >= 800 ? 82
 f32 page_footer_height(f32 viewport_height) { return viewport_height >= 800 ? 48.0f : 44.0f; }
 usize settings_page_columns(f32 ui_width) { return ui_width >= 1200 ? 2 : 1; }
 
-void heading_label(ui::Ui& ui, std::string_view text) {
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(HEADING_SIZE), ui::AMBER)).ui(ui);
-}
-
 void page_heading(ui::Ui& ui, std::string_view text) {
   ui.add_space(22);
   // The heading in a child area of its own, at its unscaled size.
-  const std::function<void(ui::Ui&)> heading = [text](ui::Ui& inner) { heading_label(inner, text); };
+  const std::function<void(ui::Ui&)> heading = [text](ui::Ui& inner) { headline_label(inner, text, false, 1); };
   ui.scope(heading);
 }
 

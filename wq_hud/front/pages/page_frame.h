@@ -24,10 +24,8 @@ f32 page_footer_height(f32 viewport_height);
 // Two columns of settings from a UI 1200 wide, else one.
 usize settings_page_columns(f32 ui_width);
 
-// A page's heading: the display font at 34 in amber, on one row.
-inline constexpr f32 HEADING_SIZE = 34;
-void heading_label(ui::Ui& ui, std::string_view text);
-// The page heading: 22 points of space, then the heading in a child area.
+// The page heading: 22 points of space, then the screen headline
+// (`headline_label`, at its desktop size) in a child area.
 void page_heading(ui::Ui& ui, std::string_view text);
 
 // The desktop form of the match set-up panel at the cursor over the UI's

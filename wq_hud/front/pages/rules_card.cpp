@@ -8,6 +8,7 @@
 #include "wq_hud/front/pages/mode_art.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_texts.h"
+#include "wq_hud/front/pages/texts.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -33,16 +34,13 @@ void numbered_rule_row(ui::Ui& ui, usize number, std::string_view text, bool sca
   const f32 column = 16 * scale;
   const ui::Rect room = ui.available_rect_before_wrap();
   const f32 width = std::max(room.width(), column + 1);
+  const std::optional<f32> touch = scaled ? std::optional<f32>(scale) : std::nullopt;
   ui::Ui number_cell = ui.child_ui(ui::Rect::from_min_size(room.min, {column, room.height()}), ui::Layout::top_down());
-  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}", number), ui::body_font(scaled ? 16 * scale : 15),
-                                             ui::LIGHT_TEXT))
-      .ui(number_cell);
+  rules_step_number(number_cell, scale, number - 1, touch);
   ui::Ui text_cell = ui.child_ui(ui::Rect::from_min_size({room.min.x + column, room.min.y}, {width - column, room.height()}),
                                  ui::Layout::top_down());
   // Wrapped a little short of the edge: a laid-out row may run a few points past its wrap width.
-  ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(scaled ? 15 * scale : 13), ui::LIGHT_TEXT,
-                                  std::max(width - column - 8 * scale, 1.0f)))
-      .ui(text_cell);
+  rules_step_text(text_cell, std::max(width - column - 8 * scale, 1.0f), text, touch);
   const f32 bottom = std::max(number_cell.min_rect().max.y, text_cell.min_rect().max.y);
   ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + width, bottom}});
 }

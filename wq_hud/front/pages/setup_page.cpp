@@ -178,17 +178,14 @@ auto grouped_row(ui::Ui& ui, std::string_view name, Row&& row) {
 
 void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover,
                     f32 box_width) {
+  constexpr f32 BUTTON = 26;
+  constexpr f32 FIELD_WIDTH = 44;
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
   if (!caption.empty()) caption_label(ui, caption);
-  const std::string id(caption);
-  ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
-    const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
-    if (ui::lit_button(u, minus).on_hover_text(hover).clicked() && value > low) --value;
-  });
-  const std::string number = fmt::format("{}", value);
+  if (stepper_button(ui, BUTTON, BUTTON, true, ui.is_enabled() && value > low) && value > low) --value;
   if (box_width > 0) {
-    constexpr f32 BUTTON = 26;
+    const std::string number = fmt::format("{}", value);
     const auto [rect, response] = ui.allocate_exact_size({box_width, BUTTON}, ui::Sense::hover());
     ui.painter().rect(rect, ui::CornerRadius::same(std::round(0.5f * BUTTON)), ui::DARK_FILL, {1, ui::RIM});
     ui::Ui box = ui.child_ui(rect, ui::Layout::top_down(ui::Align::Center));
@@ -196,12 +193,16 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
     ui::Label(ui::LayoutJob::simple_singleline(number, ui::body_font(13), ui::LIGHT_TEXT)).ui(box);
     if (!hover.empty()) response.on_hover_text(hover);
   } else {
-    ui::Label(ui::LayoutJob::simple_singleline(number, ui::body_font(13), ui::LIGHT_TEXT)).ui(ui);
+    // The value field between the buttons: 44 wide and as tall as they are at least.
+    ui::Response field = ui.scope([&](ui::Ui& inner) {
+                             ui::Style style = inner.style();
+                             style.spacing.interact_size = {FIELD_WIDTH, BUTTON};
+                             inner.set_style(std::make_shared<const ui::Style>(std::move(style)));
+                             return stepper_value_field(inner, value, low, high);
+                           }).inner;
+    if (!hover.empty()) field.on_hover_text(hover);
   }
-  ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
-    const ui::ButtonSpec plus{.label = "+", .size = ui::button_size::Fixed{26, 26}};
-    if (ui::lit_button(u, plus).on_hover_text(hover).clicked() && value < top) ++value;
-  });
+  if (stepper_button(ui, BUTTON, BUTTON, false, ui.is_enabled() && value < high) && value < top) ++value;
 }
 
 

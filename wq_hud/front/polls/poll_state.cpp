@@ -32,6 +32,7 @@ bool percents_moved(const platform::PollView& old, const platform::PollView& fre
 void start_poll_request(PollState& s, std::optional<platform::Ballot> ballot) {
   if (s.request || s.staged || !s.endpoint || !s.voter) return;
   s.sending = ballot.has_value();
+  if (ballot) s.vote_lost = false;
   s.request = std::make_shared<ChannelReceiver<Result<platform::PollView>>>(
       platform::spawn_poll_exchange(*s.endpoint, *s.voter, std::move(ballot)));
 }
@@ -74,6 +75,9 @@ void apply_poll_view(PollState& s, platform::PollView view, bool was_vote, f64 n
     s.bar_start = now;
   }
   view.new_ballot = false;
+  // A vote whose answer was lost on the way: the server holds no ballot of ours.
+  if (s.checking && !view.ballot && view.poll && view.poll->open) s.vote_lost = true;
+  if (view.ballot || !same) s.vote_lost = false;
   if (!s.view || *s.view != view) s.changed = true;
   s.view = std::move(view);
   s.offline = false;
