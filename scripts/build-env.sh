@@ -3,7 +3,14 @@
 # relative to the checkout lets a fresh clone reuse it.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,pch_defines,time_macros
+# No sloppiness about the times of the files a compile reads: ccache stores no
+# result when a source or header changed after the compile started. In depend
+# mode it hashes those files only once the compiler is done, so an edit saved
+# while a unity batch compiles (the batch includes its sources by path) would
+# otherwise be stored as the hash of the new text with the object of the old,
+# and every later build of the new text would get the old object
+# (scripts/tests/ccache_unity_test.py).
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 # Depend mode: a miss never runs the preprocessor (the compiler's own dependency
 # file names the headers), which saved about a second of each large batch's
 # compile, the whole cost of the cache in a build that starts with it empty.

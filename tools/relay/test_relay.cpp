@@ -11,6 +11,7 @@
 #include <deque>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <mutex>
@@ -255,6 +256,9 @@ class Conn : public std::enable_shared_from_this<Conn> {
     after_faults_changed();
   }
 
+  // Nothing waits to be written (or can be written any more).
+  virtual bool sent_all() const = 0;
+
   // A text taken as this client's own.
   void receive(std::string text) {
     if (!ended_once()) on_text(std::move(text));
@@ -468,6 +472,8 @@ class ConnOf final : public Conn {
       self->write_next();
     });
   }
+
+  bool sent_all() const override { return !open_ || ended_ || (outbox_.empty() && delayed_.empty() && !writing_); }
 
   void write_next() {
     if (writing_ || !open_ || ended_ || outbox_.empty()) return;
@@ -1340,6 +1346,22 @@ bool TestRelay::wait_for_texts(usize conn, usize count, Ms timeout) const {
 
 bool TestRelay::wait_for_end(usize conn, Ms timeout) const {
   return impl_->wait(timeout, [&] { return impl_->records.size() > conn && impl_->records[conn].ended; });
+}
+
+bool TestRelay::wait_for_sent(Ms timeout) const {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    // Asked on the io thread, which alone sees the connections' queues.
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> all = answer->get_future();
+    asio::post(impl_->ioc, [impl = impl_.get(), answer] {
+      answer->set_value(std::ranges::all_of(impl->conns, [](const auto& c) { return c->sent_all(); }));
+    });
+    if (all.wait_until(until) != std::future_status::ready) return false;
+    if (all.get()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(Ms(1));
+  }
 }
 
 std::vector<std::string> TestRelay::texts(usize conn) const {

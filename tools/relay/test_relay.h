@@ -197,6 +197,9 @@ class TestRelay {
   bool wait_for_texts(usize conn, usize count, Ms timeout) const;
   // The connection has ended (closed in order, dropped or failed).
   bool wait_for_end(usize conn, Ms timeout) const;
+  // Every open connection has handed all that was queued for it to the system
+  // (whether its client has read it yet or not).
+  bool wait_for_sent(Ms timeout) const;
   std::vector<std::string> texts(usize conn) const;
   std::optional<CloseMessage> client_close(usize conn) const;
 

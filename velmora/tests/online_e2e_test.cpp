@@ -3,6 +3,7 @@
 // match, a desync, a dropped connection, and the refusals before any match.
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -165,19 +166,29 @@ TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
 constexpr unsigned CLIENT_TURN_WINDOW = 6000;
 
 // The relay at 2 ms turns, and once the match is under way 6500 turns at
-// once: more than a client can keep up with, so that both fall thousands of
-// turns behind, past their window, and catch up from turn ranges whose turns
-// they play before their last tick; they stay in step and the replay agrees.
+// once: both clients fall thousands of turns behind, past their window, and
+// catch up from turn ranges whose turns they play before their last tick; they
+// stay in step and the replay agrees. The clients are stopped while the relay
+// makes and sends the 6500: a client that ran on would play turns as they came
+// and, given the time, stay within its window without a gap.
 TEST(OnlineE2ESlow, ClientsFarBehindCatchUpFromTurnRangesInStepAndTheReplayAgrees) {
   constexpr unsigned ticks = 7000;
+  constexpr unsigned burst = CLIENT_TURN_WINDOW + 500;
   auto r = fast_relay();
-  const Pair p = expect_equal_play(*r, {.ticks = ticks, .during = [&r](Running&, Running&) {
+  const Pair p = expect_equal_play(*r, {.ticks = ticks, .during = [&r](Running& alice, Running& bob) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const auto codes = r->lobby_codes();
       const auto turn = codes.empty() ? std::nullopt : r->next_turn(codes[0]);
       if (turn && *turn >= 50) {
-        r->emit_turns(CLIENT_TURN_WINDOW + 500);
+        alice.signal(SIGSTOP);
+        bob.signal(SIGSTOP);
+        r->emit_turns(burst);
+        while (r->next_turn(codes[0]).value_or(0) < *turn + burst && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(r->wait_for_sent(std::chrono::seconds(60))) << "the relay could not send the turns";
+        alice.signal(SIGCONT);
+        bob.signal(SIGCONT);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -287,6 +298,36 @@ TEST(OnlineE2E, ADroppedConnectionComesBackAndTheLogsStayEqual) {
   EXPECT_THAT(p.bob.out, HasSubstr("net: in at turn "));
   EXPECT_THAT(p.bob.out, HasSubstr("; reconnects 1; "));
   EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
+}
+
+// A headless client stopped by SIGTERM or SIGINT leaves as it does at its own
+// end: the relay sees the lobby left, the summary is printed, and the process
+// ends with 128 + the signal.
+TEST(OnlineE2E, AClientStoppedByASignalLeavesItsLobbyAndSaysSo) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    Folder dir;
+    auto r = fast_relay();
+    const Env env{{"VELMORA_ROOT", dir.path().string()}};
+    Running alice(VELMORA_EXE,
+                  {"--headless", "--relay", r->address(), "--name", "alice", "--create-lobby", "Test", "--lobby-map",
+                   "switzerland", "--start-at", "3"},
+                  env, dir.path());
+    ASSERT_TRUE(alice.wait_for_out("net: lobby Test (code ", std::chrono::seconds(60))) << alice.out();
+    const std::vector<std::string> codes = r->lobby_codes();
+    ASSERT_EQ(codes.size(), 1u);
+    ASSERT_EQ(r->member_ids(codes[0]).size(), 1u);
+    alice.signal(signal);
+    const Outcome out = alice.wait(std::chrono::seconds(30));
+    EXPECT_EQ(out.exit_code, 128 + signal) << out.err;
+    EXPECT_THAT(out.out, HasSubstr(fmt::format("net: stopped by {}: leaving\n", signal == SIGTERM ? "SIGTERM" : "SIGINT")));
+    EXPECT_THAT(out.out, HasSubstr("net: done at tick 0; "));
+    EXPECT_THAT(out.out, HasSubstr("net: pause summary "));
+    // The relay holds no seat of hers any more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!r->member_ids(codes[0]).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(r->member_ids(codes[0]).empty()) << "the lobby was left";
+  }
 }
 
 TEST(OnlineE2E, RefusedBeforeAnyMatch) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -84,7 +86,67 @@ void touch_used(const fs::path& folder) {
   if (write_file(used, {})) ::utimensat(AT_FDCWD, used.c_str(), nullptr, 0);
 }
 
-UnpackReport current_report(const fs::path& folder) { return UnpackReport{folder, false, 0, 0, 0}; }
+UnpackReport current_report(const fs::path& folder, UnpackHold hold) {
+  return UnpackReport{folder, false, 0, 0, 0, std::move(hold)};
+}
+
+// True when `fd` is still the file at `path`: a file deleted (or replaced) after
+// it was opened is not.
+bool still_the_file(int fd, const fs::path& path) {
+  struct stat open_st {}, path_st {};
+  return ::fstat(fd, &open_st) == 0 && ::stat(path.c_str(), &path_st) == 0 && open_st.st_dev == path_st.st_dev &&
+         open_st.st_ino == path_st.st_ino;
+}
+
+// The suffix of an unpack's own folder: ".part-" and 6 letters or digits.
+constexpr std::string_view PART_MARK = ".part-";
+constexpr usize PART_CODE_LENGTH = 6;
+
+// Makes a fresh, empty folder beside the unpack folders: `name`, ".part-" and
+// 6 random lowercase letters or digits.
+Result<fs::path> make_part_folder(const fs::path& assets, std::string_view name) {
+  static constexpr std::string_view CODE_CHARS = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<usize> pick(0, CODE_CHARS.size() - 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string code;
+    for (usize i = 0; i < PART_CODE_LENGTH; ++i) code += CODE_CHARS[pick(device)];
+    const fs::path folder = assets / fmt::format("{}{}{}", name, PART_MARK, code);
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST) return fail(fmt::format("cannot create {}: {}", folder.string(), os_message(errno)));
+  }
+  return fail(fmt::format("cannot create a new folder in {}", assets.string()));
+}
+
+// Takes `folder` away when no process holds it: an exclusive lock on its
+// used.txt, then the folder renamed to a fresh part folder's name (a start
+// that looks for it by its name no longer finds it) and deleted. A folder
+// whose used.txt cannot be locked (held, or no locks on its file system) stays.
+bool remove_unheld(const fs::path& assets, const fs::path& folder, bool rename_first) {
+  const fs::path used = folder / "used.txt";
+  const int fd = ::open(used.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool removed = false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && still_the_file(fd, used)) {
+    std::optional<fs::path> doomed;
+    if (!rename_first) {
+      doomed = folder;
+    } else if (auto part = make_part_folder(assets, folder.filename().string())) {
+      // The rename replaces the fresh empty folder.
+      if (::rename(folder.c_str(), part->c_str()) == 0)
+        doomed = std::move(*part);
+      else
+        ::rmdir(part->c_str());
+    }
+    if (doomed) {
+      std::error_code ec;
+      fs::remove_all(*doomed, ec);
+      removed = !ec;
+    }
+  }
+  ::close(fd);
+  return removed;
+}
 
 // The unpacked bytes of an entry, or none when its stream is not a valid raw
 // deflate stream of exactly its size and hash.
@@ -382,11 +444,52 @@ std::chrono::system_clock::time_point last_use_time(const fs::path& folder) {
   return std::chrono::system_clock::time_point{};
 }
 
+UnpackHold& UnpackHold::operator=(UnpackHold&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+UnpackHold::~UnpackHold() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+UnpackHold hold_unpack_folder(const fs::path& folder) {
+  const fs::path used = folder / "used.txt";
+  // A clean-up that held the file deleted it with its folder: the lock then
+  // comes on a file that is no longer there, and a folder made again since has
+  // a used.txt of its own.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(used.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return {};
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0 && still_the_file(fd, used)) return UnpackHold(fd);
+    ::close(fd);
+    if (locked != 0) return {};
+  }
+  return {};
+}
+
+bool is_unpack_part_folder(const fs::path& entry) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(entry, ec)) || ec) return false;
+  const std::string name = entry.filename().string();
+  const usize mark = name.rfind(PART_MARK);
+  if (mark == std::string::npos || mark == 0 || name.size() != mark + PART_MARK.size() + PART_CODE_LENGTH) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark + PART_MARK.size()), name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
 bool is_old_unpack_folder(const fs::path& entry, std::string_view tag) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(entry, ec)) || ec) return false;
   const std::string name = entry.filename().string();
-  if (name == tag) return false;
+  if (name == tag || is_unpack_part_folder(entry)) return false;
   if (fs::is_regular_file(fs::symlink_status(entry / "stamp.txt", ec)) && !ec) return true;
   auto dash = name.rfind('-');
   return dash != std::string::npos && dash > 0 && is_hex8(std::string_view(name).substr(dash + 1));
@@ -411,11 +514,18 @@ std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_vie
     return a.folder < b.folder;
   });
   std::vector<fs::path> removed;
-  for (usize i = 1; i < old.size(); ++i) {
-    std::error_code rm;
-    fs::remove_all(old[i].folder, rm);
-    if (!rm) removed.push_back(old[i].folder);
-  }
+  for (usize i = 1; i < old.size(); ++i)
+    if (remove_unheld(assets, old[i].folder, true)) removed.push_back(old[i].folder);
+  // The folders of unpacks that stopped before they were renamed into place, or
+  // of removals that stopped part-way; those of unpacks still writing are held.
+  std::vector<fs::path> parts;
+  std::error_code ec;
+  fs::directory_iterator it(assets, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (is_unpack_part_folder(it->path())) parts.push_back(it->path());
+  std::sort(parts.begin(), parts.end());
+  for (const fs::path& part : parts)
+    if (remove_unheld(assets, part, false)) removed.push_back(part);
   return removed;
 }
 
@@ -438,10 +548,15 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
     }
     return false;
   };
-  if (holds_bundle()) {
+  // The folder as it is, held first: no other version's clean-up deletes it
+  // between the check and its use.
+  const auto current = [&]() -> std::optional<UnpackReport> {
+    UnpackHold hold = hold_unpack_folder(target);
+    if (!holds_bundle()) return std::nullopt;
     touch_used(target);
-    return current_report(target);
-  }
+    return current_report(target, std::move(hold));
+  };
+  if (auto found = current()) return std::move(*found);
 
   std::error_code ec;
   fs::create_directories(assets, ec);
@@ -459,10 +574,7 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
     if (err == EINTR) continue;
     if (err != EEXIST)
       return fail(fmt::format("cannot create {}: {}", lock_path.string(), os_message(err)));
-    if (holds_bundle()) {  // another process finished meanwhile
-      touch_used(target);
-      return current_report(target);
-    }
+    if (auto found = current()) return std::move(*found);  // another process finished meanwhile
     if (lock_is_stale(lock_path, timings.stale)) {  // left by a process that died
       if (told) log::info(LOG_TARGET, "the other start stopped before it finished; preparing the maps here");
       ::unlink(lock_path.c_str());
@@ -480,17 +592,28 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
   std::optional<LockFile> lock;
   lock.emplace(fd, lock_path);
 
-  if (holds_bundle()) {
-    touch_used(target);
-    return current_report(target);
-  }
+  if (auto found = current()) return std::move(*found);
   const auto started = Clock::now();
 
+  // An old stamp goes first: a folder that keeps one would pass for this
+  // version's whole unpack.
   if (fs::exists(fs::symlink_status(target, ec))) {
     const fs::path stamp = target / "stamp.txt";
     ::unlink(stamp.c_str());
     if (fs::exists(fs::symlink_status(stamp, ec))) return fail(fmt::format("cannot replace {}", stamp.string()));
-    fs::remove_all(target, ec);
+  }
+
+  // The unpack's own folder, held while it is written and, once renamed, as the
+  // unpack folder. Another version's clean-up may take a folder between its
+  // making and its hold: then it is made again.
+  fs::path part;
+  UnpackHold hold;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    auto made = make_part_folder(assets, tag);
+    if (!made) return tl::unexpected(std::move(made).error());
+    part = std::move(*made);
+    hold = hold_unpack_folder(part);
+    if (fs::is_directory(fs::symlink_status(part, ec))) break;
   }
 
   UnpackReport report{target, true, 0, 0, 0};
@@ -501,7 +624,7 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
     for (const auto& entry : bundle) {
       auto bytes = inflate_entry(entry);
       if (!bytes) return fail(fmt::format("the program's copy of {} is damaged", entry.path));
-      const fs::path file = target / fs::path(entry.path);
+      const fs::path file = part / fs::path(entry.path);
       fs::create_directories(file.parent_path(), ec);
       if (ec) return fail(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()));
       struct stat written {};
@@ -511,17 +634,39 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
       report.files += 1;
       report.bytes += bytes->size();
     }
-    write_checked(target, checked);
+    write_checked(part, checked);
     const std::string stamp = stamp_text(commit, bundle);
-    return write_file(target / "stamp.txt", std::span<const u8>(reinterpret_cast<const u8*>(stamp.data()), stamp.size()));
+    WQ_CHECK(
+        write_file(part / "stamp.txt", std::span<const u8>(reinterpret_cast<const u8*>(stamp.data()), stamp.size())));
+    // Into place: a folder already there (stale or damaged) is moved aside
+    // first, then deleted.
+    std::optional<fs::path> aside;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+      auto made = make_part_folder(assets, tag);
+      if (!made) return tl::unexpected(std::move(made).error());
+      if (::rename(target.c_str(), made->c_str()) != 0) {
+        const int err = errno;
+        ::rmdir(made->c_str());
+        return fail(fmt::format("cannot replace {}: {}", target.string(), os_message(err)));
+      }
+      aside = std::move(*made);
+    }
+    if (::rename(part.c_str(), target.c_str()) != 0) {
+      const int err = errno;
+      if (aside) ::rename(aside->c_str(), target.c_str());
+      return fail(fmt::format("cannot rename {} to {}: {}", part.string(), target.string(), os_message(err)));
+    }
+    if (aside) fs::remove_all(*aside, ec);
+    return {};
   };
   if (auto written = write_all(); !written) {
     // A partial unpack is worth nothing and may fill a full disk: it goes.
-    fs::remove_all(target, ec);
+    fs::remove_all(part, ec);
     return tl::unexpected(std::move(written).error());
   }
   touch_used(target);
   report.seconds = std::chrono::duration<f32>(Clock::now() - started).count();
+  report.hold = std::move(hold);
   lock.reset();
   remove_old_unpacks(assets, tag);
   return report;
@@ -598,13 +743,16 @@ void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commi
     return;
   }
   platform::set_unpack_failure(std::nullopt);
-  const UnpackReport& r = **outcome;
+  UnpackReport& r = **outcome;
   if (r.unpacked)
     log::info(LOG_TARGET, "Preparing maps: {} files, {} MB in {} s, into {}", r.files,
               fmt_fixed(static_cast<f64>(r.bytes) / 1'000'000.0, 1), fmt_fixed(r.seconds, 2), r.folder.string());
   else
     log::info(LOG_TARGET, "maps: already unpacked in {}", r.folder.string());
   platform::set_unpacked_assets_root(r.folder);
+  // The maps are read from the folder for as long as the process runs.
+  static UnpackHold process_hold;
+  process_hold = std::move(r.hold);
 }
 
 namespace {

@@ -7,6 +7,11 @@
 // is unpacked under the local data folder, in assets/TAG: a stamp file tells a
 // finished unpack, a lock file keeps other processes out while one unpacks,
 // and older unpack folders are removed but for the most recently used one.
+// An unpack writes into a fresh folder of its own, assets/TAG.part-XXXXXX, and
+// renames it into place once whole. Every process that uses an unpack folder
+// (or writes one) holds it, a shared lock on its used.txt, for as long as it
+// runs: the clean-up of another version deletes only folders that no running
+// process holds.
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -52,12 +58,36 @@ std::string bundle_tag(std::string_view commit, MapBundle bundle);
 // digits and the number of entries, one a line.
 std::string stamp_text(std::string_view commit, MapBundle bundle);
 
+// A process's hold on an unpack folder: a shared lock on the folder's used.txt,
+// released when the hold is dropped (or the process ends). Empty when the folder
+// could not be held (it is gone, or its used.txt cannot be opened or locked).
+class UnpackHold {
+ public:
+  UnpackHold() = default;
+  explicit UnpackHold(int fd) : fd_(fd) {}
+  UnpackHold(UnpackHold&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UnpackHold& operator=(UnpackHold&& other) noexcept;
+  UnpackHold(const UnpackHold&) = delete;
+  UnpackHold& operator=(const UnpackHold&) = delete;
+  ~UnpackHold();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Holds `folder`: opens (or creates) its used.txt and takes a shared lock on it,
+// waiting while another process deletes the folder; the hold is empty when the
+// folder is gone by then. The file's time is left as it was.
+UnpackHold hold_unpack_folder(const fs::path& folder);
+
 struct UnpackReport {
   fs::path folder;        // the unpack folder, assets/TAG
   bool unpacked = false;  // false when the folder was found current
   f32 seconds = 0;        // the rest is set only by a fresh unpack
   u64 files = 0;
   u64 bytes = 0;
+  UnpackHold hold;        // the folder held for as long as the report is kept
 };
 
 // How long a waiting process trusts another's lock file.
@@ -72,8 +102,8 @@ struct LockTimings {
 // takes longer than 150 ms, the run opens windows and a display is reachable
 // (without a display, one log line says so). Logs the outcome; on failure
 // records the cause for the run mode (`unpack_failure`) and shows the error
-// box; on success records the unpack folder as the unpacked assets root. Never
-// fails the start. An unpack that runs long says how it goes in the log, a line
+// box; on success records the unpack folder as the unpacked assets root and
+// holds it until the process ends (or the next call). Never fails the start. An unpack that runs long says how it goes in the log, a line
 // a second after the first second ("preparing the maps: unpacking the maps
 // carried in the program, 3 s so far").
 void unpack_maps();
@@ -92,8 +122,10 @@ tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path
 // Makes sure `data_folder`/assets/TAG holds the bundle: its stamp is current
 // and no file differs from the program's copy (`damaged_files`). A damaged file
 // is said once in the log and the bundle is unpacked again; a wait for another
-// process's lock is said once; an unpack that fails part-way leaves no partial
-// folder behind.
+// process's lock is said once. A fresh unpack writes into assets/TAG.part-XXXXXX
+// and renames it to TAG once whole (the folder it replaces goes after), so that
+// no process sees a part-written TAG, and an unpack that fails part-way leaves
+// no partial folder behind. The report holds the folder.
 Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view commit, MapBundle bundle,
                                  const LockTimings& timings = {});
 
@@ -109,12 +141,20 @@ bool stamp_is_current(const fs::path& folder, std::string_view commit, MapBundle
 std::vector<std::string> damaged_files(const fs::path& folder, MapBundle bundle);
 
 // Deletes the old unpack folders of the assets folder but the most recently
-// used one (newest first by last use, then by path); returns the folders deleted.
+// used one (newest first by last use, then by path), and the unpacks' own
+// folders (`is_unpack_part_folder`) of every version; a folder that a process
+// holds stays. A folder is renamed to a fresh unpack's name before it is
+// deleted, so that no start takes it up half-deleted. Returns the folders
+// deleted.
 std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_view tag);
 
 // An entry of the assets folder is an old unpack when it is a folder not named
-// `tag` that holds a stamp.txt or is named "NAME-" and 8 hexadecimal digits.
+// `tag` that holds a stamp.txt or is named "NAME-" and 8 hexadecimal digits,
+// and is not the folder of an unpack (`is_unpack_part_folder`).
 bool is_old_unpack_folder(const fs::path& entry, std::string_view tag);
+// An entry is the folder that an unpack writes (or wrote) before it is renamed
+// into place: a folder named "NAME.part-" and 6 letters or digits.
+bool is_unpack_part_folder(const fs::path& entry);
 // The time an old unpack folder was last used: the last write of its used.txt,
 // else of its stamp.txt, else of the folder itself, else the Unix epoch.
 std::chrono::system_clock::time_point last_use_time(const fs::path& folder);

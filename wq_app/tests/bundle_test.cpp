@@ -319,9 +319,13 @@ TEST(BundleUnpack, AnUnpackThatFailsPartWayLeavesNothingBehind) {
   const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
   auto r = unpack_into(dir.path(), "c0ffee1", b.bundle());
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().chained(), "cannot create " + (folder / "maps" / "a").string() + ": Not a directory");
+  // The files are written into the unpack's own folder, renamed into place once whole.
+  EXPECT_THAT(r.error().chained(), ::testing::MatchesRegex("cannot create " + folder.string() +
+                                                           "\\.part-[a-z0-9]{6}/maps/a: Not a directory"));
   EXPECT_FALSE(fs::exists(folder));
-  EXPECT_FALSE(fs::exists(dir / "assets" / (bundle_tag("c0ffee1", b.bundle()) + ".lock")));
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(dir / "assets")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "no lock file and no part-written folder";
 }
 
 TEST(BundleUnpack, StampThatCannotBeDeletedIsReported) {
@@ -420,6 +424,7 @@ TEST(BundleCleanUp, OldUnpackFolders) {
     bool folder;
     bool stamp;
     bool old;
+    bool part = false;  // an unpack's own folder
   };
   const Case cases[] = {
       {"notes-1234abcd", true, false, true},  {"x-1234ABCD", true, false, true},
@@ -428,6 +433,12 @@ TEST(BundleCleanUp, OldUnpackFolders) {
       {"a-1234abcde", true, false, false},    {"a-1234abcg", true, false, false},
       {"older", true, true, true},            {"n-1234abcd.lock", false, false, false},
       {"f-1234abcd", false, false, false},    {"cur-00000000", true, true, false},
+      // The folder an unpack writes before it is renamed into place, its stamp
+      // already written or not, is no old unpack.
+      {"a-1234abcd.part-x1y2z3", true, true, false, true}, {"cur-00000000.part-AB12cd", true, false, false, true},
+      {".part-x1y2z3", true, false, false},   {"a.part-x1y2z", true, false, false},
+      {"a.part-x1y2z3w", true, false, false}, {"a.part-x1_2z3", true, false, false},
+      {"a.part-x1y2z3", false, false, false},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -438,7 +449,79 @@ TEST(BundleCleanUp, OldUnpackFolders) {
       write_text(p, "");
     if (c.stamp) write_text(p / "stamp.txt", "x\n");
     EXPECT_EQ(is_old_unpack_folder(p, "cur-00000000"), c.old) << c.name;
+    EXPECT_EQ(is_unpack_part_folder(p), c.part) << c.name;
   }
+}
+
+// A folder that a running process holds stays, whatever its age; once let go it
+// is an old unpack like any other. The part-written folders of unpacks go
+// unless an unpack still writes them.
+TEST(BundleCleanUp, HeldFoldersStay) {
+  TempDir dir;
+  for (const char* name : {"a-00000001", "b-00000002", "c-00000003", "x-00000009.part-aaaaaa", "y-00000008.part-bbbbbb"})
+    fs::create_directories(dir / name / "maps");
+  std::chrono::seconds ago{100};
+  for (const char* name : {"a-00000001", "b-00000002", "c-00000003"}) {
+    write_text(dir / name / "used.txt", "");
+    set_mtime_ago(dir / name / "used.txt", ago);
+    ago += 100s;
+  }
+  std::optional<UnpackHold> b = hold_unpack_folder(dir / "b-00000002");
+  const UnpackHold writing = hold_unpack_folder(dir / "y-00000008.part-bbbbbb");
+  ASSERT_TRUE(b->held());
+  ASSERT_TRUE(writing.held());
+  EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"),
+            (std::vector<fs::path>{dir / "c-00000003", dir / "x-00000009.part-aaaaaa"}));
+  EXPECT_TRUE(fs::exists(dir / "a-00000001" / "maps")) << "the most recently used";
+  EXPECT_TRUE(fs::exists(dir / "b-00000002" / "maps")) << "held";
+  EXPECT_TRUE(fs::exists(dir / "y-00000008.part-bbbbbb" / "maps")) << "held while it is written";
+  b.reset();
+  EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"), std::vector<fs::path>{dir / "b-00000002"});
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a-00000001", "y-00000008.part-bbbbbb"}))
+      << "a deleted folder leaves no renamed copy behind";
+}
+
+// A hold is on the folder it was taken on: one deleted since (by a clean-up
+// that came first) gives none, and a hold survives the folder's rename.
+TEST(BundleCleanUp, AHoldFollowsItsFolder) {
+  TempDir dir;
+  EXPECT_FALSE(hold_unpack_folder(dir / "gone-00000001").held());
+  fs::create_directories(dir / "p-00000001.part-abcdef");
+  const UnpackHold hold = hold_unpack_folder(dir / "p-00000001.part-abcdef");
+  ASSERT_TRUE(hold.held());
+  fs::rename(dir / "p-00000001.part-abcdef", dir / "p-00000001");
+  EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"), std::vector<fs::path>{});
+  EXPECT_TRUE(fs::exists(dir / "p-00000001"));
+}
+
+// Versions that run at once each hold their unpack: a later version's start
+// deletes neither, even where another older unpack was used more recently.
+TEST(BundleCleanUp, RunningVersionsKeepTheirUnpacks) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  const fs::path assets = dir / "assets";
+  auto first = unpack_into(dir.path(), "aaaaaaa", b.bundle());
+  ASSERT_TRUE(first) << first.error().chained();
+  EXPECT_TRUE(first->hold.held());
+  set_mtime_ago(first->folder / "used.txt", 300s);
+  auto second = unpack_into(dir.path(), "bbbbbbb", b.bundle());
+  ASSERT_TRUE(second) << second.error().chained();
+  set_mtime_ago(second->folder / "used.txt", 200s);
+  fs::create_directories(assets / "newest-0000abcd");
+  write_text(assets / "newest-0000abcd" / "stamp.txt", "x\n");
+  auto third = unpack_into(dir.path(), "ccccccc", b.bundle());
+  ASSERT_TRUE(third) << third.error().chained();
+  EXPECT_TRUE(stamp_is_current(first->folder, "aaaaaaa", b.bundle()));
+  EXPECT_TRUE(stamp_is_current(second->folder, "bbbbbbb", b.bundle()));
+  EXPECT_TRUE(fs::exists(assets / "newest-0000abcd"));
+
+  // The first version ends: the next clean-up takes its folder.
+  first->hold = UnpackHold();
+  EXPECT_EQ(remove_old_unpacks(assets, bundle_tag("ccccccc", b.bundle())), std::vector<fs::path>{first->folder});
+  EXPECT_TRUE(stamp_is_current(second->folder, "bbbbbbb", b.bundle()));
 }
 
 TEST(BundleCleanUp, VersionsAThenBThenCKeepCAndB) {
@@ -609,6 +692,9 @@ TEST(BundleStart, AWorkerThatStopsIsReportedAndTheStartGoesOn) {
 // ---- two processes starting at once ----
 
 constexpr const char* CHILD_VAR = "WQ_BUNDLE_TEST_CHILD";
+// The version the child unpacks ("twostart" without it); with it the child
+// also checks its maps once the parent says so.
+constexpr const char* CHILD_COMMIT_VAR = "WQ_BUNDLE_TEST_COMMIT";
 
 std::map<std::string, std::vector<u8>> big_maps() {
   std::map<std::string, std::vector<u8>> files;
@@ -635,30 +721,50 @@ TEST(BundleChild, StartForTheParent) {
       [](std::string_view text) { std::fprintf(stderr, "BOX: %.*s\n", int(text.size()), text.data()); });
   write_text(fs::path(dir) / fmt::format("ready-{}", ::getpid()), "");
   ASSERT_TRUE(wait_for(fs::path(dir) / "go", 60s));
-  unpack_maps({fs::path(dir) / "data"}, "twostart", b.bundle());
+  const char* commit = std::getenv(CHILD_COMMIT_VAR);
+  unpack_maps({fs::path(dir) / "data"}, commit ? commit : "twostart", b.bundle());
+  if (commit == nullptr) return;
+  // A running version reads its maps for as long as it runs: they are still
+  // there once the other version's start has cleaned up after itself.
+  write_text(fs::path(dir) / fmt::format("unpacked-{}", ::getpid()), "");
+  ASSERT_TRUE(wait_for(fs::path(dir) / "check", 60s));
+  const std::optional<fs::path> root = platform::unpacked_assets_root();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(*root, fs::path(dir) / "data" / "assets" / bundle_tag(commit, b.bundle()));
+  EXPECT_TRUE(stamp_is_current(*root, commit, b.bundle()));
+  EXPECT_EQ(damaged_files(*root, b.bundle()), std::vector<std::string>{});
 }
 
-TEST(BundleProcesses, TwoStartsAtOnce) {
-  TempDir dir;
+// Starts the test program as the child above, with `extra` in its environment
+// and its standard error in `dir`/stderr-INDEX.
+pid_t spawn_child(const fs::path& dir, int index, const std::vector<std::string>& extra) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-  env_text.push_back(std::string(CHILD_VAR) + "=" + dir.path().string());
+  env_text.push_back(std::string(CHILD_VAR) + "=" + dir.string());
+  for (const std::string& e : extra) env_text.push_back(e);
   std::vector<char*> envp;
   for (auto& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
   std::string exe = fs::read_symlink("/proc/self/exe").string();
   std::string filter = "--gtest_filter=BundleChild.StartForTheParent";
   char* argv[] = {exe.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string err = (dir / fmt::format("stderr-{}", index)).string();
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
 
+TEST(BundleProcesses, TwoStartsAtOnce) {
+  TempDir dir;
   pid_t pids[2];
   for (int i = 0; i < 2; ++i) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string err = (dir / fmt::format("stderr-{}", i)).string();
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&pids[i], exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    pids[i] = spawn_child(dir.path(), i, {});
+    ASSERT_GT(pids[i], 0);
   }
   for (pid_t pid : pids) EXPECT_TRUE(wait_for(dir / fmt::format("ready-{}", pid), 60s));
   write_text(dir / "go", "");
@@ -684,6 +790,45 @@ TEST(BundleProcesses, TwoStartsAtOnce) {
   std::vector<std::string> names;
   for (auto& e : fs::directory_iterator(dir / "data" / "assets")) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{folder.filename().string()}) << "no lock file is left";
+}
+
+// Two versions start at once on one data folder beside an older version's
+// unpack that was used last: each one's clean-up after its unpack finds the
+// other's folder, written or being written, and leaves it, since the other
+// process holds it; both read whole maps until they end.
+TEST(BundleProcesses, TwoVersionsStartAtOnceAndKeepTheirMaps) {
+  TempDir dir;
+  TestBundle b(big_maps(), 1);
+  const fs::path assets = dir / "data" / "assets";
+  const fs::path older = assets / "older-0000abcd";
+  fs::create_directories(older / "maps");
+  write_text(older / "stamp.txt", "older\n");
+  write_text(older / "used.txt", "");
+  set_mtime_at(older / "used.txt", std::chrono::system_clock::now() + 3600s);
+
+  const char* commits[] = {"versiona", "versionb"};
+  pid_t pids[2];
+  for (int i = 0; i < 2; ++i) {
+    pids[i] = spawn_child(dir.path(), i, {std::string(CHILD_COMMIT_VAR) + "=" + commits[i]});
+    ASSERT_GT(pids[i], 0);
+  }
+  for (pid_t pid : pids) EXPECT_TRUE(wait_for(dir / fmt::format("ready-{}", pid), 60s));
+  write_text(dir / "go", "");
+  for (pid_t pid : pids) EXPECT_TRUE(wait_for(dir / fmt::format("unpacked-{}", pid), 60s));
+  write_text(dir / "check", "");
+  for (int i = 0; i < 2; ++i) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pids[i], &status, 0), pids[i]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << read_text(dir / fmt::format("stderr-{}", i));
+  }
+  const std::string logs = read_text(dir / "stderr-0") + read_text(dir / "stderr-1");
+  EXPECT_EQ(logs.find("BOX:"), std::string::npos) << logs;
+  for (const char* commit : commits) {
+    const fs::path folder = assets / bundle_tag(commit, b.bundle());
+    EXPECT_TRUE(stamp_is_current(folder, commit, b.bundle())) << folder;
+    EXPECT_EQ(damaged_files(folder, b.bundle()), std::vector<std::string>{}) << folder;
+  }
+  EXPECT_TRUE(fs::exists(older)) << "the most recently used older unpack stays";
 }
 
 // ---- splash and colour picture ----

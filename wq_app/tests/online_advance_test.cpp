@@ -89,10 +89,15 @@ class OnlineAdvance : public WindowFixture {
 
   void SetUp() override {
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
-    // Frames that each run a tick: the orders the quick start queues (the
-    // culture pick among them) are in the match before the session takes over,
-    // however fast the frames are drawn.
-    tick_steps(2);
+    steps(2);
+    // The quick match deals cultures: the window's first frame of the spawn
+    // phase queues the culture it picked, and a tick plays it. Frames paced by
+    // the wall clock run that tick or not (two quick frames run none); a frame
+    // of a tick plays the pick, so that the window's own order is not left
+    // among the staged session's.
+    frame_of_ticks(1);
+    ASSERT_NE(w().session->match.players[*w().session->local_realm].culture, sim::Culture::None);
+    ASSERT_TRUE(w().session->pending.empty());
     net::NetTarget t;
     t.server = "ws://nowhere/";
     t.name = "Ann";

@@ -26,6 +26,7 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/link/relay_link.h"
 #include "wq_net/lockstep/hash_log.h"
+#include "wq_net/lockstep/lockstep.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_ui/widgets/text_field.h"
@@ -101,6 +102,18 @@ class WindowOnline : public WindowFixture {
       args.push_back(a);
     start(std::move(args));
     steps(2);
+  }
+
+  // Frames of the window. A relay of real turns is heard every turn; this one
+  // says nothing between the turns the test closes, and a client that hears
+  // nothing from its relay for a few seconds of a match dials again: each
+  // frame the relay sends its link report (every link good), which closes no
+  // turn, so that slow frames of a loaded machine never read as a silent relay.
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (relay_) relay_->send_net_report();
+      WindowFixture::steps(1);
+    }
   }
 
   // Window and host frames (closing `turns` relay turns a frame) until `done`.
@@ -179,6 +192,16 @@ class WindowOnline : public WindowFixture {
     return out;
   }
   bool shows(std::string_view label) { return widget(label).has_value(); }
+  // The window's client can send and none of its orders is queued, on its way
+  // (sent, not yet carried back by a turn) or stamped within the last second
+  // of turns: nine orders then fill the uplink's second.
+  bool uplink_clear() {
+    const net::OnlineClient& c = w().online->session.client;
+    if (!net::can_send_orders(c) || !c.sender.batches.empty() || c.sender.hold_turn) return false;
+    const net::LockstepStatus s = net::lockstep_status(*c.lockstep);
+    const u64 seen = s.own_stamped_total > c.sender.seen_reference ? s.own_stamped_total - c.sender.seen_reference : 0;
+    return s.own_stamped_second == 0 && c.sender.unreconciled + c.sender.released_since_welcome <= seen;
+  }
   const net::SessionView* view() { return w().hud.net && w().hud.net->view ? &*w().hud.net->view : nullptr; }
 
   // The window's hash log, and the host's turn hashes for as many lines.
@@ -284,7 +307,11 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   // Nine orders fill the second's window of what may be on its way; the orders
   // given next wait in the client's queue while the relay's turn is out: the
   // HUD lists them and the research screens show the project waiting, until a
-  // turn carries the nine back and they leave.
+  // turn carries the nine back and they leave. The window's own start counts
+  // in that second while it is less than a second of turns old (on a loaded
+  // machine the click can come late in the spawn phase): turns go on until it
+  // is out.
+  ASSERT_TRUE(pump([&] { return uplink_clear(); }, 1)) << log_.text();
   const u16 seat = *w().session->local_realm;
   for (int i = 0; i < 9; ++i) w().session->pending.push_back({seat, sim::Action::Emote{fmt::format("hello {}", i)}});
   steps(1);

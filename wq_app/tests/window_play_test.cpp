@@ -40,6 +40,7 @@
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/flagmap.h"
+#include "wq_view/picking/screen_points.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::app {
@@ -1065,8 +1066,8 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   const render::Camera before = w().camera;
   w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
   const u32 sw = w().surface_config.width, sh = w().surface_config.height;
-  std::vector<RealmTileMark> marks;
-  realm_tile_marks(marks, s().view, m(), w().camera, sw, sh, me(), 7, 1, 0.5f);
+  std::vector<view::RealmTileMark> marks;
+  view::realm_tile_marks(marks, s().view, m(), w().camera, sw, sh, me(), 7, 1, 0.5f);
   const std::span<const u32> border = sim::border_tiles(m(), me());
   const usize n = border.size();
   ASSERT_GT(n, 0u);
@@ -1083,24 +1084,24 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(marks[0].at.y, first->y);
   // The marks a tile span on the screen: twice as wide from half as far.
   const u32 tile = border[0];
-  const std::optional<ScreenSpan> whole = tile_screen_span(s().view, map, w().camera, sw, sh, tile);
+  const std::optional<view::ScreenSpan> whole = view::tile_screen_span(s().view, map, w().camera, sw, sh, tile);
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->at.x, marks[0].at.x);
   EXPECT_EQ(whole->at.y, marks[0].at.y);
   render::Camera close = w().camera;
   close.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
   close.distance = 60.0f;
-  const std::optional<ScreenSpan> near = tile_screen_span(s().view, map, close, sw, sh, tile);
+  const std::optional<view::ScreenSpan> near = view::tile_screen_span(s().view, map, close, sw, sh, tile);
   close.distance = 30.0f;
-  const std::optional<ScreenSpan> nearer = tile_screen_span(s().view, map, close, sw, sh, tile);
+  const std::optional<view::ScreenSpan> nearer = view::tile_screen_span(s().view, map, close, sw, sh, tile);
   ASSERT_TRUE(near && nearer);
   EXPECT_NEAR(nearer->span / near->span, 2.0f, 0.25f);
   // Seen from a point far behind the camera's back, a tile gives no span and no mark.
-  std::vector<RealmTileMark> none;
+  std::vector<view::RealmTileMark> none;
   render::Camera away = close;
   away.distance = 5.0f;
   away.target.x += 4000.0f;
-  realm_tile_marks(none, s().view, m(), away, sw, sh, me(), 7, 1, 0.5f);
+  view::realm_tile_marks(none, s().view, m(), away, sw, sh, me(), 7, 1, 0.5f);
   EXPECT_TRUE(none.empty()) << "nothing within 30 pixels of the screen";
   w().camera = before;
 

@@ -112,6 +112,7 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
                            HudEnvLists& lists, bool online, std::span<const u8> picks_in_flight) {
   lists = {};
   hud::HudPassEnv env{.match = session ? &session->match : nullptr,
+                      .view = session ? &session->view : nullptr,
                       .camera = frame.camera,
                       .surface_width = frame.width,
                       .surface_height = frame.height,

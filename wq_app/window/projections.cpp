@@ -95,30 +95,6 @@ std::optional<u32> unit_at_screen_point(const view::View& view, const sim::Match
   return best->second;
 }
 
-std::optional<ScreenSpan> tile_screen_span(const view::View& view, const sim::TileMap& map,
-                                           const render::Camera& camera, u32 width, u32 height, u32 tile) {
-  const f32 x = static_cast<f32>(tile % map.width) + 0.5f, z = static_cast<f32>(tile / map.width) + 0.5f;
-  const auto at = ground_point_to_screen(view, camera, width, height, x, z);
-  if (!at) return std::nullopt;
-  ScreenSpan out{*at, 1.0f};
-  if (const auto east = ground_point_to_screen(view, camera, width, height, x + 1.0f, z))
-    out.span = std::hypot(east->x - at->x, east->y - at->y);
-  return out;
-}
-
-void realm_tile_marks(std::vector<RealmTileMark>& out, const view::View& view, const sim::Match& match,
-                      const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style,
-                      f32 progress) {
-  const std::span<const u32> tiles = sim::border_tiles(match, realm);
-  const usize every = std::max<usize>(1, tiles.size() / 1800);
-  const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
-  for (usize i = 0; i < tiles.size(); i += every) {
-    const auto at = tile_to_screen(view, camera, width, height, tiles[i]);
-    if (at && at->x > -30.0f && at->y > -30.0f && at->x < w + 30.0f && at->y < h + 30.0f)
-      out.push_back({kind, *at, 0.0f, progress, realm, style});
-  }
-}
-
 std::optional<OffCentre> screen_offcentre(const view::View& view, const CameraView& c, f32 x, f32 z) {
   const f32 e = static_cast<f32>(c.width) / 2.0f, f = static_cast<f32>(c.height) / 2.0f;
   if (!(e > 0) || !(f > 0)) return std::nullopt;

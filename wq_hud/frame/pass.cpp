@@ -13,6 +13,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/picking/screen_points.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -72,14 +73,31 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
     if (!p) return std::nullopt;
     return ui::Pos2{p->x / ppp, p->y / ppp};
   };
+  // A tile stands on the view's ground where there is a view (the window's and
+  // the captures' frames), else on the flat ground of the map's plane.
   const TileProjector project = [&](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
+    if (env.view) {
+      const std::optional<view::ScreenSpan> s = view::tile_screen_span(*env.view, *m.map, env.camera, w, h, tile);
+      if (!s) return std::nullopt;
+      return std::pair(ui::Pos2{s->at.x / ppp, s->at.y / ppp}, s->span / ppp);
+    }
     const f32 x = static_cast<f32>(tile % width) + 0.5f, z = static_cast<f32>(tile / width) + 0.5f;
     const std::optional<ui::Pos2> a = screen(x, z), b = screen(x + 1, z);
     if (!a || !b) return std::nullopt;
     return std::pair(*a, (*b - *a).length());
   };
+  // The marks over a realm's border, from the view's own list of them.
+  const BorderMarks borders = [&](u16 realm) {
+    std::vector<ui::Pos2> out;
+    if (!env.view) return out;
+    std::vector<view::RealmTileMark> marks;
+    view::realm_tile_marks(marks, *env.view, m, env.camera, w, h, realm, 0, 0, 0.0f);
+    out.reserve(marks.size());
+    for (const view::RealmTileMark& mark : marks) out.push_back({mark.at.x / ppp, mark.at.y / ppp});
+    return out;
+  };
   // With the arrivals the feed's digest keeps: the gates opening, the planes shot down.
-  const std::vector<CultureMark> marks = culture_marks(m, project, culture_strikes(env.hud->culture_digest),
+  const std::vector<CultureMark> marks = culture_marks(m, project, borders, culture_strikes(env.hud->culture_digest),
                                                        item_aim_highlight(*env.hud, m, env.local_realm));
   // The tags keep clear of the panels this frame's HUD has drawn.
   std::vector<ui::Rect> panels;

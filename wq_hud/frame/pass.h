@@ -25,6 +25,7 @@ struct GameKeyboard;
 namespace wq::view {
 struct NeighbourMarks;
 struct AttackRate;
+struct View;
 }
 
 namespace wq::hud {
@@ -32,6 +33,7 @@ namespace wq::hud {
 // What one pass is given by the window.
 struct HudPassEnv {
   const sim::Match* match = nullptr;  // none: the menu frame
+  const view::View* view = nullptr;   // the match's world view, whose ground the marks stand on
   render::Camera camera;
   std::optional<ui::Pos2> drag_from, drag_to;  // the pointer points of a drag box
   u32 surface_width = 1;

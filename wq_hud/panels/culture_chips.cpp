@@ -31,8 +31,6 @@ constexpr ui::Color32 LABEL_FILL = ui::Color32::from_rgba_premultiplied(14, 16, 
 constexpr u32 PULSE_TICKS = 30;
 constexpr f32 STRIKE_TICKS = 40;
 // Border sets above this many tiles are thinned to about 1800 marks.
-constexpr usize BORDER_MARKS_ALL = 3599;
-constexpr usize BORDER_MARKS_THIN = 1800;
 
 void push_at(std::vector<CultureMark>& out, const TileProjector& project, CultureMark mark, u32 tile) {
   const std::optional<std::pair<ui::Pos2, f32>> p = project(tile);
@@ -42,11 +40,12 @@ void push_at(std::vector<CultureMark>& out, const TileProjector& project, Cultur
   out.push_back(mark);
 }
 
-void push_border(std::vector<CultureMark>& out, const sim::Match& match, const TileProjector& project, u16 realm,
-                 CultureMark mark) {
-  const std::span<const u32> border = sim::border_tiles(match, realm);
-  const usize step = border.size() > BORDER_MARKS_ALL ? border.size() / BORDER_MARKS_THIN : 1;
-  for (usize i = 0; i < border.size(); i += step) push_at(out, project, mark, border[i]);
+void push_border(std::vector<CultureMark>& out, const BorderMarks& borders, u16 realm, CultureMark mark) {
+  if (!borders) return;
+  for (const ui::Pos2 at : borders(realm)) {
+    mark.at = at;
+    out.push_back(mark);
+  }
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ void paint_progress_arc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 t
 }
 
 std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjector& project,
-                                       const std::vector<ItemStrike>& strikes,
+                                       const BorderMarks& borders, const std::vector<ItemStrike>& strikes,
                                        const std::optional<ItemHighlight>& highlight) {
   std::vector<CultureMark> out;
   if (!match.settings.cultures) return out;
@@ -93,7 +92,7 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
     const sim::CultureCard* card = sim::culture_by_id(r.culture);
     if (card != nullptr && card->item_kind == sim::ItemKind::Rations && r.culture_since && now >= *r.culture_since &&
         now - *r.culture_since < PULSE_TICKS)
-      push_border(out, match, project, id,
+      push_border(out, borders, id,
                   {.kind = 7, .progress = static_cast<f32>(now - *r.culture_since) / PULSE_TICKS, .realm = id});
     if (!r.item_running || r.item_running->ends <= now) continue;
     const sim::CultureItem& run = *r.item_running;
@@ -104,7 +103,7 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
         CultureMark m = base;
         m.kind = 6;
         m.aux = 2;
-        push_border(out, match, project, id, m);
+        push_border(out, borders, id, m);
         break;
       }
       case sim::ItemKind::TrojanHorse:
@@ -151,7 +150,7 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
         push_at(out, project, {.kind = 4, .realm = u.owner, .item = 5}, u.tile);
     }
     if (highlight->realm < match.players.size() && (highlight->item_kind == 0 || highlight->item_kind == 2))
-      push_border(out, match, project, highlight->realm,
+      push_border(out, borders, highlight->realm,
                   {.kind = 8, .aux = highlight->item_kind, .realm = highlight->realm});
   }
   return out;

@@ -69,6 +69,9 @@ struct ItemHighlight {
 // A tile's screen point and the screen length of one tile there; none when it
 // does not project.
 using TileProjector = std::function<std::optional<std::pair<ui::Pos2, f32>>(u32 tile)>;
+// The screen points of the marks over a realm's border, for a whole-realm
+// effect (the view's `realm_tile_marks`).
+using BorderMarks = std::function<std::vector<ui::Pos2>(u16 realm)>;
 
 // A strip of `count` pips, the first `filled` of them filled in `colour`.
 void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour);
@@ -77,7 +80,7 @@ std::vector<ui::Pos2> progress_arc_points(ui::Pos2 centre, f32 radius, f32 t);
 void paint_progress_arc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 t, ui::Stroke stroke);
 // The marks of the world for this frame.
 std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjector& project,
-                                       const std::vector<ItemStrike>& strikes,
+                                       const BorderMarks& borders, const std::vector<ItemStrike>& strikes,
                                        const std::optional<ItemHighlight>& highlight);
 std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match& match, std::optional<u16> local);
 std::string culture_mark_label(const sim::Match& match, const CultureMark& mark);

@@ -303,7 +303,7 @@ TEST_F(CultureEffectsLayer, TheDigestsArrivalsAreMarkedUntilTheyAreFortyTicksOld
   for (const Case c : {Case{0, true}, Case{39, true}, Case{40, false}}) {
     m_.tick = 1000 + c.age;
     culture_event_digest(digest, m_, 1, {}, 0);
-    marks_ = culture_marks(m_, project, culture_strikes(digest), std::nullopt);
+    marks_ = culture_marks(m_, project, {}, culture_strikes(digest), std::nullopt);
     paint();
     EXPECT_EQ(count("THE GATES OPEN"), c.marked ? 1u : 0u) << c.age;
     EXPECT_EQ(count("SHOT DOWN"), c.marked ? 1u : 0u) << c.age;

@@ -420,6 +420,13 @@ class CultureMarks : public ::testing::Test {
   TileProjector project_ = [](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
     return std::pair(ui::Pos2{static_cast<f32>(tile % 300), static_cast<f32>(tile / 300)}, 1.0f);
   };
+  // Every border tile of the realm, as the view's list would give them with
+  // the whole map on the screen.
+  BorderMarks borders_ = [this](u16 realm) {
+    std::vector<ui::Pos2> out;
+    for (const u32 t : sim::border_tiles(m_, realm)) out.push_back(project_(t)->first);
+    return out;
+  };
   void SetUp() override {
     m_.settings.cultures = true;
     m_.tick = 1000;
@@ -431,24 +438,24 @@ TEST_F(CultureMarks, RunningItemsAndTheirEnd) {
   sim::Realm& greek = m_.players[2];
   greek.item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::TrojanHorse, .ends = 1100,
                                         .aim = {.variant = 3, .a = 300 * 5 + 7}};
-  std::vector<CultureMark> marks = culture_marks(m_, project_, {}, std::nullopt);
+  std::vector<CultureMark> marks = culture_marks(m_, project_, borders_, {}, std::nullopt);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(marks[0].kind, 3);
   EXPECT_EQ(marks[0].item, 3);
   EXPECT_EQ(marks[0].at, (ui::Pos2{7, 5}));
   EXPECT_FLOAT_EQ(marks[0].seconds, 10);
   greek.item_running->ends = 1000;
-  EXPECT_TRUE(culture_marks(m_, project_, {}, std::nullopt).empty()) << "its end tick has passed";
+  EXPECT_TRUE(culture_marks(m_, project_, borders_, {}, std::nullopt).empty()) << "its end tick has passed";
   m_.settings.cultures = false;
   greek.item_running->ends = 1100;
-  EXPECT_TRUE(culture_marks(m_, project_, {}, std::nullopt).empty()) << "cultures off";
+  EXPECT_TRUE(culture_marks(m_, project_, borders_, {}, std::nullopt).empty()) << "cultures off";
 }
 
 TEST_F(CultureMarks, AParadeWithAMissingSiloMarksOnlyItsTarget) {
   sim::set_realm_culture(m_, 1, sim::Culture::NorthKorea);
   m_.players[1].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::Doomsday, .ends = 1100,
                                                 .aim = {.variant = 2, .a = 9999, .b = 300 * 50 + 150}};
-  std::vector<CultureMark> marks = culture_marks(m_, project_, {}, std::nullopt);
+  std::vector<CultureMark> marks = culture_marks(m_, project_, borders_, {}, std::nullopt);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(marks[0].kind, 3);
   EXPECT_EQ(marks[0].item, 5);
@@ -456,7 +463,7 @@ TEST_F(CultureMarks, AParadeWithAMissingSiloMarksOnlyItsTarget) {
 
 TEST_F(CultureMarks, StrikesAndTheAimedHighlight) {
   const std::vector<ItemStrike> strikes{{300 * 2 + 3, 980, 2, 1}, {300 * 2 + 4, 1020, 3, 0}};
-  std::vector<CultureMark> marks = culture_marks(m_, project_, strikes, std::nullopt);
+  std::vector<CultureMark> marks = culture_marks(m_, project_, borders_, strikes, std::nullopt);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0].kind, 5);
   EXPECT_FLOAT_EQ(marks[0].progress, 0.5f);
@@ -465,13 +472,13 @@ TEST_F(CultureMarks, StrikesAndTheAimedHighlight) {
   EXPECT_EQ(marks[1].item, 3);
   // The aimed silo, and the own land of an item dropped there (kind 0 or 2).
   const u32 silo = sim::testing::put_structure(m_, 1, sim::UnitKind::MissileSilo, 300 * 10 + 10);
-  marks = culture_marks(m_, project_, {}, ItemHighlight{silo, 1, 2});
+  marks = culture_marks(m_, project_, borders_, {}, ItemHighlight{silo, 1, 2});
   ASSERT_FALSE(marks.empty());
   EXPECT_EQ(marks[0].kind, 4);
   EXPECT_EQ(marks[0].at, (ui::Pos2{10, 10}));
   const usize border = sim::border_tiles(m_, 1).size();
   EXPECT_EQ(marks.size(), 1 + border);
-  EXPECT_EQ(culture_marks(m_, project_, {}, ItemHighlight{std::nullopt, 1, 3}).size(), 0u) << "an aimed item";
+  EXPECT_EQ(culture_marks(m_, project_, borders_, {}, ItemHighlight{std::nullopt, 1, 3}).size(), 0u) << "an aimed item";
 }
 
 TEST_F(CultureMarks, TheHighlightFollowsTheArmedItem) {

@@ -647,9 +647,10 @@ void shuffle_button(ui::Ui& ui, f32 s, bool can, bool& shuffle) {
 }
 
 // A member's marker chip: HOST in the gold kind (2), BOT and AWAY in the dim kind (0).
+// Its label views `text`, which the caller keeps for as long as it uses the chip.
 ui::ChipSpec marker_chip(std::string_view text, u8 kind, f32 s) {
   return ui::ChipSpec{.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(kind == 2 ? 1 : 0),
-                      .label = std::string(text)};
+                      .label = text};
 }
 
 void paint_marker_pill(ui::Ui& ui, ui::Rect pill, std::string_view text, u8 kind, f32 s) {

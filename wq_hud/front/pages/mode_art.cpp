@@ -12,28 +12,51 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/culture_art.h"
 
+// The pictures' bytes, embedded by the assembler (mode_pictures.cmake).
+#define WQ_MODE_PICTURE(n) extern "C" const unsigned char wq_mode_picture_##n[], wq_mode_picture_##n##_end[];
+WQ_MODE_PICTURE(0)
+WQ_MODE_PICTURE(1)
+WQ_MODE_PICTURE(2)
+WQ_MODE_PICTURE(3)
+WQ_MODE_PICTURE(4)
+WQ_MODE_PICTURE(5)
+WQ_MODE_PICTURE(6)
+WQ_MODE_PICTURE(7)
+WQ_MODE_PICTURE(8)
+WQ_MODE_PICTURE(9)
+WQ_MODE_PICTURE(10)
+WQ_MODE_PICTURE(11)
+WQ_MODE_PICTURE(12)
+WQ_MODE_PICTURE(13)
+#undef WQ_MODE_PICTURE
+
 namespace wq::hud {
+
+#define WQ_MODE_BYTES(n) std::span<const u8>(wq_mode_picture_##n, wq_mode_picture_##n##_end)
+
+const std::array<ModePicture, 14> MODE_PICTURES{{
+    {"assets/modes/classic_480.png", WQ_MODE_BYTES(0), 480, 400, 0},
+    {"assets/modes/classic_240.png", WQ_MODE_BYTES(1), 240, 200, 0},
+    {"assets/modes/doomsday_480.png", WQ_MODE_BYTES(2), 480, 400, 1},
+    {"assets/modes/doomsday_240.png", WQ_MODE_BYTES(3), 240, 200, 1},
+    {"assets/modes/whiteout_480.png", WQ_MODE_BYTES(4), 480, 400, 2},
+    {"assets/modes/whiteout_240.png", WQ_MODE_BYTES(5), 240, 200, 2},
+    {"assets/modes/flag_480.png", WQ_MODE_BYTES(6), 480, 400, 3},
+    {"assets/modes/flag_240.png", WQ_MODE_BYTES(7), 240, 200, 3},
+    {"assets/modes/tour_480.png", WQ_MODE_BYTES(8), 480, 400, 4},
+    {"assets/modes/tour_240.png", WQ_MODE_BYTES(9), 240, 200, 4},
+    {"assets/modes/neighbours_480.png", WQ_MODE_BYTES(10), 480, 400, 6},
+    {"assets/modes/neighbours_240.png", WQ_MODE_BYTES(11), 240, 200, 6},
+    {"assets/modes/natural_disasters_480.png", WQ_MODE_BYTES(12), 480, 400, 5},
+    {"assets/modes/natural_disasters_240.png", WQ_MODE_BYTES(13), 240, 200, 5},
+}};
+
+#undef WQ_MODE_BYTES
+
 namespace {
 
 constexpr std::string_view ART_LOG = "wq_app::modeart";
 constexpr u32 TIERS[] = {60, 90, 120, 180, 240, 360};
-
-constexpr ModePicture PICTURES[] = {
-    {"assets/modes/classic_480.png", {}, 480, 400, 0},
-    {"assets/modes/classic_240.png", {}, 240, 200, 0},
-    {"assets/modes/doomsday_480.png", {}, 480, 400, 1},
-    {"assets/modes/doomsday_240.png", {}, 240, 200, 1},
-    {"assets/modes/whiteout_480.png", {}, 480, 400, 2},
-    {"assets/modes/whiteout_240.png", {}, 240, 200, 2},
-    {"assets/modes/flag_480.png", {}, 480, 400, 3},
-    {"assets/modes/flag_240.png", {}, 240, 200, 3},
-    {"assets/modes/tour_480.png", {}, 480, 400, 4},
-    {"assets/modes/tour_240.png", {}, 240, 200, 4},
-    {"assets/modes/neighbours_480.png", {}, 480, 400, 6},
-    {"assets/modes/neighbours_240.png", {}, 240, 200, 6},
-    {"assets/modes/natural_disasters_480.png", {}, 480, 400, 5},
-    {"assets/modes/natural_disasters_240.png", {}, 240, 200, 5},
-};
 
 // A texture slot: the loaded picture, or none after a failure.
 struct ModeArtSlot {
@@ -42,14 +65,15 @@ struct ModeArtSlot {
 
 }  // namespace
 
-std::vector<ModePicture> mode_pictures_of(u8 mode) {
+std::vector<ModePicture> mode_pictures_of(u8 mode, std::span<const ModePicture> table) {
   std::vector<ModePicture> out;
-  for (const ModePicture& p : PICTURES)
+  for (const ModePicture& p : table)
     if (p.mode == mode) out.push_back(p);
   return out;
 }
 
-std::optional<ModeArtPlan> mode_art_plan(u8 mode, f32 w, f32 h, f32 ppp, bool grey) {
+std::optional<ModeArtPlan> mode_art_plan(u8 mode, f32 w, f32 h, f32 ppp, bool grey,
+                                         std::span<const ModePicture> table) {
   if (!(w >= 1) || !(h >= 1)) return std::nullopt;
   ModeArtPlan plan;
   const f32 a = w / std::max(h, 0.001f);
@@ -72,7 +96,7 @@ std::optional<ModeArtPlan> mode_art_plan(u8 mode, f32 w, f32 h, f32 ppp, bool gr
       plan.tier = t;
       break;
     }
-  std::vector<ModePicture> rows = mode_pictures_of(mode);
+  std::vector<ModePicture> rows = mode_pictures_of(mode, table);
   if (rows.empty()) return std::nullopt;
   std::ranges::stable_sort(rows, {}, &ModePicture::width);
   const auto it = std::ranges::find_if(rows, [&](const ModePicture& p) { return p.width >= plan.tier; });
@@ -129,9 +153,11 @@ ui::Id mode_picture_id(std::string_view path, u32 texture_width, bool tint) {
   return ui::Id::make("mode_art").with(path).with(u64{texture_width}).with(u64{tint ? 1u : 0u});
 }
 
-bool mode_art(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius) {
+bool mode_art(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius,
+              std::span<const ModePicture> table) {
   ui::Context& ctx = painter.ctx();
-  const std::optional<ModeArtPlan> plan = mode_art_plan(mode, rect.width(), rect.height(), ctx.pixels_per_point(), grey);
+  const std::optional<ModeArtPlan> plan =
+      mode_art_plan(mode, rect.width(), rect.height(), ctx.pixels_per_point(), grey, table);
   if (!plan) return false;
   const ui::Id key = mode_picture_id(plan->picture.path, plan->texture_width, plan->tint);
   std::optional<ui::TextureId> texture;
@@ -154,8 +180,9 @@ bool mode_art(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corne
   return true;
 }
 
-void mode_art_or_scene(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius) {
-  if (!mode_art(painter, mode, rect, grey, corner_radius)) draw_mode_scene(painter, mode, rect, grey);
+void mode_art_or_scene(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius,
+                       std::span<const ModePicture> table) {
+  if (!mode_art(painter, mode, rect, grey, corner_radius, table)) draw_mode_scene(painter, mode, rect, grey);
 }
 
 }  // namespace wq::hud
