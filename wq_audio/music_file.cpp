@@ -241,10 +241,14 @@ void ensure_music_folder(const fs::path& folder) {
   if (!out) log::warn(LOG_FILE, "music: could not write {} ({})", readme.string(), std::strerror(errno));
 }
 
-void open_music_folder(const fs::path& folder, std::string_view browser) {
+std::optional<platform::ProgramRun> open_music_folder(const fs::path& folder, std::string_view browser) {
   ensure_music_folder(folder);
-  if (auto started = platform::start_program(std::string(browser), {folder.string()}); !started)
+  Result<platform::ProgramRun> started = platform::start_program(std::string(browser), {folder.string()});
+  if (!started) {
     log::warn(LOG_FILE, "music: could not open {} ({})", folder.string(), started.error().message());
+    return std::nullopt;
+  }
+  return *started;
 }
 
 Result<std::unique_ptr<MusicDecoder>> open_music_decoder(const fs::path& path) {

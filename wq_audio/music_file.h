@@ -28,8 +28,10 @@ std::string music_file_override();
 // The folder and its README.txt (never rewritten once there); failures are logged.
 void ensure_music_folder(const std::filesystem::path& folder);
 // `ensure_music_folder`, then the folder in the system's file browser (the
-// program `browser`), not waited for; a failure to start it is logged.
-void open_music_folder(const std::filesystem::path& folder, std::string_view browser = platform::FILE_BROWSER);
+// program `browser`), not waited for: the browser's run, which tells whether
+// it opened; a failure to start it is logged (none).
+std::optional<platform::ProgramRun> open_music_folder(const std::filesystem::path& folder,
+                                                      std::string_view browser = platform::FILE_BROWSER);
 // The README's text, line ends CR LF, lines of at most 78 characters.
 std::string music_readme_text();
 

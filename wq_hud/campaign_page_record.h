@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "wq_platform/platform.h"
 #include "wq_base/types.h"
 #include "wq_game/campaign/progress.h"
 
@@ -40,10 +41,15 @@ struct CampaignPageState {
   MusicSlotView music;
   std::optional<std::filesystem::path> music_folder;
   // The window's music seam: the device's music folder, the folder made ready
-  // and scanned, and the folder opened in the file browser.
+  // and scanned, and the folder opened in the file browser (the opener's run,
+  // none when none could start).
   std::function<std::optional<std::filesystem::path>()> find_music_folder;
   std::function<MusicSlotView(const std::optional<std::filesystem::path>&)> scan_music;
-  std::function<void(const std::filesystem::path&)> open_folder;
+  std::function<std::optional<platform::ProgramRun>(const std::filesystem::path&)> open_folder;
+  // "Open folder" was pressed: the folder and its opener, the path shown to
+  // copy until the opener confirms it opened.
+  std::optional<std::filesystem::path> folder_asked;
+  std::optional<platform::ProgramRun> folder_opener;
 };
 
 // The progress the page works on: `campaign.json` when `persist` is set and

@@ -88,6 +88,7 @@ void reset_hud_for_match(Hud& hud) {
   hud.last_shots.clear();
   hud.click_prompt.reset();
   hud.pause_open = false;
+  hud.help_over_pause = false;
   hud.surrender_armed = false;
   hud.slider_moved = false;
   hud.own_jam_timer_list.clear();

@@ -123,9 +123,11 @@ struct UpdateSection {
   bool dismissed = false;        // "Later": no banner on the main menu for the rest of the run
   bool handover_failed = false;  // "Update now" could not start the launcher
   bool close_requested = false;  // the launcher started: the game closes
-  // Download could not open a browser: the link, shown for the player to copy,
+  // Download asked for the link in the browser: the link, shown for the player
+  // to copy until the browser's opener confirms it opened; the opener's run;
   // and whether "Copy link" put it on the clipboard.
   std::optional<std::string> unopened_link;
+  std::optional<platform::ProgramRun> link_opener;
   bool link_copied = false;
 };
 struct PanelStates {};
@@ -494,6 +496,9 @@ struct Hud {
 
   u8 open_sheet = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
   bool mode_rules_open = false;  // the mode's rules card over the match (the pause menu's "How this mode works")
+  // "How to play" was opened from the pause menu: the match stays paused and
+  // the menu comes back when the help closes.
+  bool help_over_pause = false;
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
   HoverSoundMemory hover_sounds;
@@ -531,6 +536,7 @@ struct Hud {
   std::optional<u32> hover_target;
   std::vector<u16> target_realms;  // the realms marked as targets, for their labels' reticle
   std::vector<ui::Rect> world_label_rects;  // the labels the world pass placed this frame
+  std::optional<ui::Rect> own_label_rect;   // the player's own label among them, placed first
   std::optional<view::AttackPreview> attack_preview;
   // What an attack at the pointer would meet, for the box beside the pointer.
   std::optional<TargetPreview> target_preview;

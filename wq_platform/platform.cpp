@@ -1,6 +1,7 @@
 #include "wq_platform/platform.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -118,8 +119,30 @@ std::optional<fs::path> music_folder() {
   return *roaming / "music";
 }
 
-Result<void> start_program(const std::string& program, const std::vector<std::string>& args,
-                           const ProgramStart& how) {
+namespace {
+// The state of a run whose program still runs.
+constexpr int STILL_RUNNING = std::numeric_limits<int>::min();
+}  // namespace
+
+std::optional<int> ProgramRun::ended() const {
+  const int status = state_->load();
+  if (status == STILL_RUNNING) return std::nullopt;
+  return status;
+}
+
+ProgramRun ProgramRun::running() { return ProgramRun(std::make_shared<std::atomic<int>>(STILL_RUNNING)); }
+
+void ProgramRun::end(int status) const { state_->store(status == STILL_RUNNING ? -1 : status); }
+
+OpenState open_state(const std::optional<ProgramRun>& opener) {
+  if (!opener) return OpenState::NotOpened;
+  const std::optional<int> status = opener->ended();
+  if (!status) return OpenState::Asked;
+  return *status == 0 ? OpenState::Opened : OpenState::NotOpened;
+}
+
+Result<ProgramRun> start_program(const std::string& program, const std::vector<std::string>& args,
+                                 const ProgramStart& how) {
 #ifdef _WIN32
   (void)program;
   (void)args;
@@ -149,12 +172,15 @@ Result<void> start_program(const std::string& program, const std::vector<std::st
   const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return fail(std::error_code(rc, std::system_category()).message());
-  std::thread([pid] {
+  const ProgramRun run = ProgramRun::running();
+  std::thread([pid, run] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t got = 0;
+    while ((got = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    run.end(got == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }).detach();
-  return {};
+  return run;
 #endif
 }
 

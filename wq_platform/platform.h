@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,12 +113,34 @@ struct ProgramStart {
   bool no_input = false;            // standard input connected to nothing
 };
 
+// A started program as the thread that reaps it sees it: running, then ended.
+class ProgramRun {
+ public:
+  // None while it runs; then its exit status (-1 when a signal ended it).
+  std::optional<int> ended() const;
+  // The reaper's end of it: stores the status once the program has ended.
+  void end(int status) const;
+  static ProgramRun running();
+
+ private:
+  explicit ProgramRun(std::shared_ptr<std::atomic<int>> state) : state_(std::move(state)) {}
+  std::shared_ptr<std::atomic<int>> state_;
+};
+
 // Starts `program` (looked up on PATH when it names no folder) with `args` as
 // its arguments, no shell between them, and does not wait for it: a thread of
-// its own reaps it when it ends. Standard output and error are inherited. The
-// system's sentence when it cannot start.
-Result<void> start_program(const std::string& program, const std::vector<std::string>& args,
-                           const ProgramStart& how = {});
+// its own reaps it when it ends, and the run it returns says how it ended.
+// Standard output and error are inherited. The system's sentence when it
+// cannot start.
+Result<ProgramRun> start_program(const std::string& program, const std::vector<std::string>& args,
+                                 const ProgramStart& how = {});
+
+// What became of an open asked of the system (a link in the browser, a folder
+// in the file browser): asked while its opener runs, opened once it ended with
+// 0, not opened when it could not start or ended otherwise. Only an opened one
+// is confirmed.
+enum class OpenState : u8 { Asked, Opened, NotOpened };
+OpenState open_state(const std::optional<ProgramRun>& opener);
 
 // The program that opens a folder in the system's file browser.
 inline constexpr std::string_view FILE_BROWSER = "xdg-open";

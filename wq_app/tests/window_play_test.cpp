@@ -328,20 +328,22 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   EXPECT_EQ(w().hud.open_sheet, hud::SETTINGS_SHEET);
   click_widget(hud::SHEET_CLOSE);
   EXPECT_EQ(w().hud.open_sheet, 0);
-  // How to play: the help, and the match runs again.
+  // How to play: the help in the menu's place with the match still paused;
+  // closing it brings the menu back.
   press(SDL_SCANCODE_ESCAPE);
   steps(1);
   click_widget("How to play");
   EXPECT_FALSE(w().hud.pause_open);
-  EXPECT_FALSE(w().paused);
+  EXPECT_TRUE(w().paused);
   EXPECT_EQ(w().hud.open_sheet, 4);
   EXPECT_TRUE(widget(hud::HELP_CLOSE));
   click_widget(hud::HELP_CLOSE);
   EXPECT_EQ(w().hud.open_sheet, 0);
-
-  // Surrender asks twice; the second click surrenders and resumes.
-  press(SDL_SCANCODE_ESCAPE);
   steps(1);
+  EXPECT_TRUE(w().hud.pause_open);
+  EXPECT_TRUE(w().paused);
+
+  // Surrender (the menu is open again) asks twice; the second click surrenders and resumes.
   click_widget("Surrender");
   EXPECT_TRUE(w().hud.pause_open);
   EXPECT_FALSE(widget("Surrender"));

@@ -21,7 +21,7 @@ void fill_campaign_seam(hud::campaign::CampaignPageState& page, const std::optio
     if (folder) audio::ensure_music_folder(*folder);
     return music_slot_view(audio::find_player_music(folder));
   };
-  page.open_folder = [](const std::filesystem::path& folder) { audio::open_music_folder(folder); };
+  page.open_folder = [](const std::filesystem::path& folder) { return audio::open_music_folder(folder); };
 }
 
 }  // namespace wq::app

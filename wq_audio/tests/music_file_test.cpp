@@ -241,15 +241,18 @@ TEST_F(MusicFolder, OpensTheFolderInTheBrowser) {
   const fs::path browser = bytes("browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" " +
                                                    seen.string() + "\n");
   fs::permissions(browser, fs::perms::owner_all);
-  open_music_folder(folder, browser.string());
+  const std::optional<platform::ProgramRun> run = open_music_folder(folder, browser.string());
+  ASSERT_TRUE(run);
   EXPECT_TRUE(fs::exists(folder / "README.txt"));
-  // Not waited for: the test waits for what it wrote.
+  // Not waited for: the test waits for what it wrote, then for its end.
   for (int i = 0; i < 500 && !fs::exists(seen); ++i) ::usleep(10000);
   std::ifstream in(seen, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), folder.string());
+  for (int i = 0; i < 500 && !run->ended(); ++i) ::usleep(10000);
+  EXPECT_EQ(platform::open_state(run), platform::OpenState::Opened);
 
   test_support::LogCapture log;
-  open_music_folder(folder, (dir_ / "no-such-browser").string());
+  EXPECT_FALSE(open_music_folder(folder, (dir_ / "no-such-browser").string()));
   EXPECT_THAT(log.text(), HasSubstr("music: could not open " + folder.string() + " (No such file or directory)"));
 }
 

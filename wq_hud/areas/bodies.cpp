@@ -113,7 +113,9 @@ void replay_area_body(ui::Ui& ui, const BodyContent& bar) {
   });
 }
 
-void spawn_strip_body(ui::Ui& ui, const BodyContent& strip) { fixed_width_column(ui, SPAWN_STRIP_WIDTH, true, strip); }
+void spawn_strip_body(ui::Ui& ui, const BodyContent& strip, std::optional<f32> column) {
+  fixed_width_column(ui, std::min(column.value_or(SPAWN_STRIP_WIDTH), SPAWN_STRIP_WIDTH), true, strip);
+}
 
 f32 end_column_width(const EndColumnShape& c) {
   return std::min(c.screen_width - 48 * c.scale - 60, 620 * c.scale);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The bodies that run inside the floating areas' boxes: each fixes the panel's
 // width and layout and hands the contents to the panel's own drawing routine.
 // Widths are the inner width of the box (its least and its most).
@@ -84,7 +85,8 @@ void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_sh
 void replay_area_body(ui::Ui& ui, const BodyContent& bar);
 
 // "spawn_strip": 420 wide, a centred column.
-void spawn_strip_body(ui::Ui& ui, const BodyContent& strip);
+// `column`: a narrower column than SPAWN_STRIP_WIDTH, on a narrow window.
+void spawn_strip_body(ui::Ui& ui, const BodyContent& strip, std::optional<f32> column = std::nullopt);
 
 // "end": a centred column 560 wide.
 void end_area_body(ui::Ui& ui, const BodyContent& story);

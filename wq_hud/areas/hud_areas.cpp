@@ -17,6 +17,7 @@
 #include "wq_hud/screens/net_banner.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -98,6 +99,30 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   ui::register_anchor_rect(ctx, "end", rect);
 }
 
+SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm,
+                                  std::optional<ui::Rect> clock, f32 top) {
+  constexpr f32 GAP = 12;
+  const f32 half = strip.x / 2;
+  // Whether a panel stands beside the strip at the height `y`.
+  const auto beside = [&](const std::optional<ui::Rect>& panel, f32 y) {
+    return panel && panel->min.y < y + strip.y && panel->max.y > y;
+  };
+  const auto between = [&](f32 y) {
+    const f32 left = beside(realm, y) ? realm->max.x + GAP : screen.min.x + GAP;
+    const f32 right = beside(clock, y) ? clock->min.x - GAP : screen.max.x - GAP;
+    return std::pair{left, right};
+  };
+  const f32 centre = screen.center().x;
+  const auto [left, right] = between(top);
+  if (right - left >= strip.x) return {{std::clamp(centre, left + half, right - half), top}, std::nullopt};
+  if (right - left >= SPAWN_STRIP_NARROWEST) return {{(left + right) / 2, top}, right - left - SPAWN_STRIP_FRAME};
+  // No room between them: under the realm panel, clear of the clock panel.
+  const f32 below = realm ? std::max(top, realm->max.y + GAP) : top;
+  const auto [low_left, low_right] = between(below);
+  const f32 x = low_right - low_left >= strip.x ? std::clamp(centre, low_left + half, low_right - half) : low_left + half;
+  return {{x, below}, std::nullopt};
+}
+
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
   // A replay's watcher chooses no start: the replay bar stands at the top.
@@ -105,7 +130,7 @@ void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActi
   const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
   const u32 total = m.settings.spawn_phase_ticks;
   const bool touch = hud.touch_scale.has_value();
-  const StartChoice choice{.match = m,
+  StartChoice choice{.match = m,
                            .local = local,
                            .marked = local && m.players[*local].start.has_value(),
                            .remaining = static_cast<f32>(m.tick < total ? total - m.tick : 0),
@@ -118,9 +143,23 @@ void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActi
                            .phone_scale = std::nullopt,
                            .actions = actions};
   const f32 down = touch ? 60 * *hud.touch_scale : 14.0f;
-  const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), {0, down}, ui::Order::Middle);
+  // At the top centre, kept clear of the realm panel and the clock panel as
+  // they stood last frame.
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  ui::Vec2 offset{0, down};
+  if (const std::optional<ui::Rect> last = ui::remembered_area(ctx, "spawn_strip")) {
+    // Measured at its full width: the strip's own height and width decide.
+    const ui::Vec2 full{std::max(last->width(), SPAWN_STRIP_FULL_WIDTH), last->height()};
+    const SpawnStripPlace place = spawn_strip_place(screen, full, ui::remembered_area(ctx, "realm"),
+                                                    ui::remembered_area(ctx, "clock"), screen.min.y + down);
+    offset = {place.at.x - screen.center().x, place.at.y - screen.min.y};
+    choice.width = place.width;
+  }
+  const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), offset, ui::Order::Middle);
   const ui::Rect rect = spawn_strip_area(area, ctx, [&](ui::Ui& ui) {
-    spawn_strip_body(ui, [&](ui::Ui& column) { start_choice_panel(column, choice); });
+    // A narrowed text column keeps the column's own 40 around it.
+    const std::optional<f32> column = choice.width ? std::optional<f32>(*choice.width + 40) : std::nullopt;
+    spawn_strip_body(ui, [&](ui::Ui& column_ui) { start_choice_panel(column_ui, choice); }, column);
   });
   ui::register_anchor_rect(ctx, "spawn_strip", rect);
 }

@@ -9,6 +9,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
@@ -42,6 +43,22 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, 
 // The start-choice strip while the realms choose where they begin (the phone
 // layout has a strip of its own).
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The spawn strip's place: its top centre, and the narrower text column it
+// takes there. The screen's top centre at `top` when the strip of that size
+// clears the realm panel and the clock panel beside it; else moved sideways
+// into the room between them; else narrowed to that room while it is at least
+// 260 wide; else, 12 under the realm panel, clear of the clock panel where it
+// reaches down.
+struct SpawnStripPlace {
+  ui::Pos2 at;
+  std::optional<f32> width;
+  friend bool operator==(const SpawnStripPlace&, const SpawnStripPlace&) = default;
+};
+inline constexpr f32 SPAWN_STRIP_FRAME = 64;        // the strip's width beyond its text column (its column's 40 and its frame's 24)
+inline constexpr f32 SPAWN_STRIP_FULL_WIDTH = 444;  // the strip at its own text column of 380
+inline constexpr f32 SPAWN_STRIP_NARROWEST = 260;   // the narrowest strip kept at the top
+SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm,
+                                  std::optional<ui::Rect> clock, f32 top);
 
 // The orbit layer (sheet 3): nothing without a local realm; else the panel, its
 // rectangle kept as the anchor "orbit".

@@ -229,15 +229,21 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
   // 1. Sheets and the pause menu hide it outside the touch layout; the start gate always.
   if (!touch && (hud.pause_open || sheet_hides_prompt(hud.open_sheet))) return c;
   if (match.start_gate_state) return c;
-  // 2. A refusal said less than 2.6 s ago.
-  if (hud.refusal_caption) {
-    if (const std::optional<f32> fade = refusal_fade(in.anim_time - hud.refusal_caption->time)) {
-      const std::string& text = hud.refusal_caption->text;
-      std::optional<std::string> why;
-      if (const auto explanation = click_refusal_text(text)) why = std::string(*explanation);
-      c.refusal = RefusalShown{touch ? ui::touch_wording(true, text).into_string() : text, std::move(why), *fade};
-      return c;
-    }
+  // 2. A refusal, or the HUD's notice, said less than 2.6 s ago: the later of the two.
+  const auto said = [&](const std::string& text, f32 time, bool notice) -> std::optional<RefusalShown> {
+    const std::optional<f32> fade = refusal_fade(in.anim_time - time);
+    if (!fade) return std::nullopt;
+    std::optional<std::string> why;
+    if (const auto explanation = click_refusal_text(text)) why = std::string(*explanation);
+    return RefusalShown{touch ? ui::touch_wording(true, text).into_string() : text, std::move(why), *fade, time, notice};
+  };
+  std::optional<RefusalShown> refusal;
+  if (hud.refusal_caption) refusal = said(hud.refusal_caption->text, hud.refusal_caption->time, false);
+  if (hud.notice && (!refusal || hud.notice->time >= refusal->time))
+    if (std::optional<RefusalShown> notice = said(hud.notice->text, hud.notice->time, true)) refusal = std::move(notice);
+  if (refusal) {
+    c.refusal = std::move(refusal);
+    return c;
   }
   // 3. The attack's target prompt owns the pointer.
   if (hud.target_preview) return c;
@@ -298,8 +304,8 @@ void click_prompts(ui::Context& ctx, Hud& hud, const HudInput& in) {
       hud.touch_chip = Hud::TouchChip{choice.refusal->text, choice.refusal->explanation, LINE_RED, 0};
       return;
     }
-    draw_refusal_chip(ctx, hud, *choice.refusal, hud.refusal_caption->time);
-    if (hud.refusal_caption) hud.refusal_caption->shown = true;
+    draw_refusal_chip(ctx, hud, *choice.refusal, choice.refusal->time);
+    if (!choice.refusal->notice && hud.refusal_caption) hud.refusal_caption->shown = true;
     return;
   }
   if (!choice.line) return;

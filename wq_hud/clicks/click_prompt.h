@@ -45,6 +45,8 @@ struct RefusalShown {
   std::string text;
   std::optional<std::string> explanation;
   f32 fade = 1;
+  f32 time = 0;         // when it was said (the chip's anchor is taken once per saying)
+  bool notice = false;  // the HUD notice, not the refusal caption
   friend bool operator==(const RefusalShown&, const RefusalShown&) = default;
 };
 struct PromptChoice {

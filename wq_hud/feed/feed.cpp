@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/prompts/aim_lines.h"
@@ -49,9 +50,7 @@ MinuteTally& minute_tally(Hud& hud, f32 now) {
 
 // Whether the outsider's name is a plural one (the Aliens attack, others attacks).
 bool plural_outsider(const sim::Match& m, const sim::Realm& r) {
-  if (!r.outsider || !m.settings.outsiders) return false;
-  const auto& cast = m.settings.outsiders->cast;
-  return r.outsider_group < cast.size() && cast[r.outsider_group].name == "Aliens";
+  return invader_badge_of(m, r.id) == InvaderBadge::Aliens;
 }
 
 bool retake_running(const sim::Match& m, u16 attacker, u16 target) {

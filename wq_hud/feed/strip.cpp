@@ -72,8 +72,8 @@ std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const F
   return texts;
 }
 
-std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing, bool touch) {
-  // By priority, the newest first among equals; the first always, the others while they fit.
+std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing) {
+  // By priority, the newest first among equals, each while it fits.
   std::vector<u8> priorities;
   std::vector<f32> heights;
   priorities.reserve(rows.size());
@@ -85,15 +85,15 @@ std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, 
   const std::vector<u8> keep = fit_by_priority(priorities, heights, room);
   std::vector<bool> shown(rows.size(), false);
   for (usize i = 0; i < rows.size(); ++i) shown[i] = keep[i] != 0;
-  if (touch) {
-    f32 sum = 0;
-    bool cut = false;
-    for (usize i = 0; i < rows.size(); ++i) {
-      if (!shown[i]) continue;
-      sum += rows[i].height;
-      if (sum > room + spacing) cut = true;
-      if (cut) shown[i] = false;
-    }
+  // Then, in list order, the rows stop where the room does: a row that would
+  // run past it (the most important one too) waits for room.
+  f32 sum = 0;
+  bool cut = false;
+  for (usize i = 0; i < rows.size(); ++i) {
+    if (!shown[i]) continue;
+    sum += rows[i].height;
+    if (sum > room + spacing) cut = true;
+    if (cut) shown[i] = false;
   }
   return shown;
 }
@@ -129,7 +129,7 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
       sizes.push_back({row.height + spacing, m.priority});
       rows.push_back(std::move(row));
     }
-    const std::vector<bool> shown = choose_feed_rows(sizes, in.room, spacing, touch);
+    const std::vector<bool> shown = choose_feed_rows(sizes, in.room, spacing);
     for (usize i = 0; i < in.messages.size(); ++i) {
       if (!shown[i]) continue;
       const FeedMessage& m = in.messages[i];

@@ -18,6 +18,7 @@
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 
@@ -158,6 +159,34 @@ HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<si
   return mark;
 }
 
+// The realm panel's row of a Wanderburg the feed marks against the local
+// realm: its mark's forecast, with what the match shows of its gun now (a
+// sweep of its gun burning the realm's land, its charge aimed at the realm, a
+// duel with the realm's own Wanderburg, a shot at a front where a retreat
+// escapes the beam).
+WanderburgThreat threat_of(const sim::Match& m, const sim::Unit& u, const HullMark& mark,
+                           const std::optional<sim::FortressBrief>& brief, u16 local) {
+  WanderburgThreat t{.x = mark.position.first,
+                     .y = mark.position.second,
+                     .troops = mark.figure,
+                     .ticks = mark.ticks,
+                     .owner = mark.owner,
+                     .gun_ready = mark.ready != 0};
+  for (const sim::Sweep& sweep : m.space->orbital_strikes)
+    if (!sweep.from_high && sweep.gun == u.index && sweep.victim == local) t.burning = true;
+  if (!brief) return t;
+  const bool at_you = brief->plan.target.foe == local;
+  t.firing = at_you && brief->charging;
+  if (brief->plan.gun && brief->plan.unit < m.units.size()) {
+    const sim::Unit& other = m.units[brief->plan.unit];
+    t.at_your_wanderburg = other.alive && other.owner == local && other.kind == sim::UnitKind::Fortress;
+  }
+  if (at_you && brief->plan.target.kind == sim::TARGET_FRONT)
+    if (const sim::AttackState* a = sim::attack_by_id(m, brief->plan.target.attack); a && a->attacker == local)
+      t.beam_retreat = 1;
+  return t;
+}
+
 }  // namespace
 
 f64 border_distance(const sim::Match& m, u16 realm, u32 tile) { return distance_to_realm_border(m, realm, tile); }
@@ -169,7 +198,7 @@ std::string approach_reach_text(f64 d) {
   return fmt::format("in reach in {}", game::format_mm_ss((ticks + 9) / 10));
 }
 
-void sort_hull_marks(std::vector<HullMark>& marks) {
+std::vector<usize> hull_mark_order(const std::vector<HullMark>& marks) {
   // Aimed at the realm first, then charging (mode 1), then ready, then the fewest ticks.
   std::vector<WanderburgThreatEntry> order;
   order.reserve(marks.size());
@@ -180,9 +209,16 @@ void sort_hull_marks(std::vector<HullMark>& marks) {
                      .ticks = marks[i].ticks,
                      .unit = static_cast<u32>(i)});
   wanderburg_threat_order(order);
+  std::vector<usize> at;
+  at.reserve(order.size());
+  for (const WanderburgThreatEntry& e : order) at.push_back(e.unit);
+  return at;
+}
+
+void sort_hull_marks(std::vector<HullMark>& marks) {
   std::vector<HullMark> sorted;
   sorted.reserve(marks.size());
-  for (const WanderburgThreatEntry& e : order) sorted.push_back(std::move(marks[e.unit]));
+  for (const usize i : hull_mark_order(marks)) sorted.push_back(std::move(marks[i]));
   marks = std::move(sorted);
 }
 
@@ -197,12 +233,14 @@ void wanderburg_alarm_pass(Hud& hud, const sim::Match& m, FeedTurn& turn) {
 void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> local, f32 now) {
   game::ScopeTimer stage(game::FrameStage::HudHulls);
   hud.hull_marks.clear();
+  hud.wanderburg_threats.clear();
   FeedState& f = hud.feed_state;
   if (!local || *local >= m.players.size() || !m.players[*local].seated || !m.players[*local].alive) {
     f.wanderburg_warned.clear();
     return;
   }
   const u16 you = *local;
+  std::vector<WanderburgThreat> threats;  // one per mark, in the marks' order before the sort
   for (const sim::Unit& u : m.units) {
     const sim::UnitData::Fortress* hull = finished_fortress(u);
     if (hull == nullptr || u.owner == you || sim::realms_are_friends(m, you, u.owner)) continue;
@@ -220,14 +258,17 @@ void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> l
     } else if (d > APPROACH_TILES) {
       f.wanderburg_warned.erase(u.owner);
     }
-    if (aimed_at(m, *hull, you)) {
-      hud.hull_marks.push_back(mark_of(m, u, sim::fortress_forecast_brief(m, slot), you, true));
-    } else if (d <= MARK_TILES) {
-      const std::optional<sim::FortressBrief> brief = sim::fortress_forecast_brief(m, slot);
-      if (brief && brief->plan.target.foe == you) hud.hull_marks.push_back(mark_of(m, u, brief, you, false));
-    }
+    const bool aimed = aimed_at(m, *hull, you);
+    if (!aimed && d > MARK_TILES) continue;
+    const std::optional<sim::FortressBrief> brief = sim::fortress_forecast_brief(m, slot);
+    if (!aimed && !(brief && brief->plan.target.foe == you)) continue;
+    hud.hull_marks.push_back(mark_of(m, u, brief, you, aimed));
+    threats.push_back(threat_of(m, u, hud.hull_marks.back(), brief, you));
   }
+  // The panel's threat rows follow the marks' order.
+  const std::vector<usize> order = hull_mark_order(hud.hull_marks);
   sort_hull_marks(hud.hull_marks);
+  for (const usize i : order) hud.wanderburg_threats.push_back(threats[i]);
   prune_wanderburg_warned(hud, m, you);
 }
 

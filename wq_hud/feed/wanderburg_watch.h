@@ -23,8 +23,9 @@ struct FeedTurn;
 // pressed alarms and speaks the fall warning once under a minute.
 void wanderburg_alarm_pass(Hud& hud, const sim::Match& match, FeedTurn& turn);
 
-// Rebuilds `hud.hull_marks` and tells once of each owner whose Wanderburg
-// rolls toward the local realm's border.
+// Rebuilds `hud.hull_marks`, and in their order the realm panel's
+// `hud.wanderburg_threats`, and tells once of each owner whose Wanderburg rolls
+// toward the local realm's border.
 void foreign_wanderburg_pass(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now);
 
 // The Euclidean distance in tiles from the tile to the realm's border: 0 on
@@ -37,5 +38,7 @@ std::string approach_reach_text(f64 distance);
 
 // Aimed first, then mode 1, then ready, then fewer ticks; stable.
 void sort_hull_marks(std::vector<HullMark>& marks);
+// The marks' indices in that order.
+std::vector<usize> hull_mark_order(const std::vector<HullMark>& marks);
 
 }  // namespace wq::hud

@@ -9,6 +9,7 @@
 
 #include "wq_game/texts/banner_texts.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
@@ -157,15 +158,11 @@ std::vector<u16> arrived_outsiders(const sim::Match& m, std::span<const sim::Eve
 }
 
 std::optional<u8> invader_kind_of(const sim::Match& m, u16 realm) {
-  if (realm >= m.players.size() || !m.settings.outsiders) return std::nullopt;
-  const sim::Realm& r = m.players[realm];
-  if (!r.outsider) return std::nullopt;
-  const auto& cast = m.settings.outsiders->cast;
-  if (r.outsider_group >= cast.size()) return std::nullopt;
-  const std::string& name = cast[r.outsider_group].name;
-  for (usize k = 0; k < INVADER_NAMES.size(); ++k)
-    if (name == INVADER_NAMES[k]) return static_cast<u8>(k);
-  return std::nullopt;
+  // By how the invader comes (an island, landings, a drop), never by the name
+  // its mode data gives it.
+  const std::optional<InvaderBadge> badge = invader_badge_of(m, realm);
+  if (!badge) return std::nullopt;
+  return static_cast<u8>(*badge);
 }
 
 bool wave_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 /*priority*/) {

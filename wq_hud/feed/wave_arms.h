@@ -36,7 +36,8 @@ std::vector<u16> warned_outsiders_at(const sim::Match& match, std::span<const si
 std::vector<u16> arrived_outsiders(const sim::Match& match, std::span<const sim::Event> events);
 
 // The invader an outsider realm plays (0 Atlantis, 1 the Aliens, 2 the Lunar
-// Reich, by its cast name); none for a neighbour or any other realm.
+// Reich, by how its cast entry comes: an island, landings or a drop, whatever
+// it is named); none for a neighbour or any other realm.
 std::optional<u8> invader_kind_of(const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud

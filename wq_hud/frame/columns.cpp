@@ -186,7 +186,7 @@ void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& 
   frame.realm_panel = ui::find_named_rect(ui::anchor_rects(ctx), "realm");
   if (hud.open_sheet == ORBIT_LAYER_SHEET) frame.orbit = ui::remembered_area(ctx, "orbit_layer");
 
-  const bool board = alive && war_board_has_rows(match, *local);
+  const bool board = alive && war_board_has_rows(match, *local, hud.hull_marks);
   if (!board) hud.war_board_rect.reset();
   frame.realm_card = column_box(local.has_value(), hud.realm_card_height);
   frame.structure_card = column_box(structure_selected(match, input.selected_unit), hud.structure_card_height);
@@ -215,7 +215,7 @@ void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
     hud.top_right_stack = placed.top_right_stack;
   }
   // The board shows on the phone only in its sheet, which the phone HUD opens.
-  const bool board = alive && war_board_has_rows(match, *local) && sheet_on_war_board(hud);
+  const bool board = alive && war_board_has_rows(match, *local, hud.hull_marks) && sheet_on_war_board(hud);
   hud.war_board_shown = board;
   hud.war_board_rect.reset();
   if (!board) return;

@@ -248,7 +248,8 @@ void start_marks_and_selection(Frame& f) {
   }
   if (f.in.start_view) draw_start_view_overlay(f.ctx, *f.in.start_view, neighbour_marks_scale(f));
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
-  f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
+  f.hud.world_label_rects =
+      world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms, &f.hud.own_label_rect);
 }
 
 // The jam timers over the jammed realms: the local realm's own, then everybody else's.
@@ -507,7 +508,9 @@ void dispatches(Frame& f) {
   if (hud.open_sheet == ORBIT_LAYER_SHEET)
     if (const std::optional<ui::Rect> orbit = ui::remembered_area(f.ctx, "orbit_layer"))
       top = std::max(top, orbit->max.y);
-  const f32 bottom = hud.columns.right_bottom > top ? hud.columns.right_bottom : screen.max.y - 12;
+  // The right column's bottom holds even when the boxes above left no room:
+  // the dispatches never run down over the dock or the culture hand.
+  const f32 bottom = hud.columns.right_bottom > 0 ? hud.columns.right_bottom : screen.max.y - 12;
   const f32 gap = bottom - (top + 12) < 30 ? 6.0f : 12.0f;
   const f32 strip_top = top + gap;
   std::optional<f32> touch_size;
@@ -611,6 +614,7 @@ void jam_static(Frame& f) {
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
   mark(f, "26");
+  help_over_pause_upkeep(f.hud, f.actions);
   // The mode's rules card stands in the pause menu's place while it is open;
   // outside the menu, or in Classic, the menu puts it away.
   if (f.hud.mode_rules_open && f.hud.pause_open && f.match.settings.mode != sim::Mode::Classic) {

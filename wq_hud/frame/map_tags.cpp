@@ -317,9 +317,11 @@ bool tag_on_screen(const ui::Rect& r, const ui::Rect& screen) {
 }  // namespace
 
 MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<const ui::NamedRect> panels,
-                            const ui::Rect& screen) {
+                            const ui::Rect& screen, std::span<const ui::Rect> kept) {
   const sim::Match& m = *in.match;
   MapTagPlaces out;
+  // Room placed before the tags (the player's own label) is taken already.
+  out.taken.assign(kept.begin(), kept.end());
   out.keeps.resize(in.unit_marks.size());
   out.wanderburgs.resize(in.wanderburg_marks.size());
   out.leaders.resize(in.leader_marks.size());

@@ -90,8 +90,9 @@ struct MapTagPlaces {
   std::vector<ui::Rect> taken;                  // the room of every tag drawn, for the realm labels to keep off
 };
 inline constexpr u32 MAP_TAG_RISES = 2;
+// `kept` is room placed before the tags, which they keep off as off each other.
 MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<const ui::NamedRect> panels,
-                            const ui::Rect& screen);
+                            const ui::Rect& screen, std::span<const ui::Rect> kept = {});
 
 // The two layers: Wanderburgs then leaders, and units, structures and strongholds.
 void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places);

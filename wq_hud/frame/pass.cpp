@@ -99,9 +99,11 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   // With the arrivals the feed's digest keeps: the gates opening, the planes shot down.
   const std::vector<CultureMark> marks = culture_marks(m, project, borders, culture_strikes(env.hud->culture_digest),
                                                        item_aim_highlight(*env.hud, m, env.local_realm));
-  // The tags keep clear of the panels this frame's HUD has drawn.
+  // The tags keep clear of the panels this frame's HUD has drawn and of the
+  // player's own label, placed before them.
   std::vector<ui::Rect> panels;
   for (const ui::NamedRect& r : ui::anchor_rects(ctx)) panels.push_back(r.rect);
+  if (env.hud->own_label_rect) panels.push_back(*env.hud->own_label_rect);
   culture_effects_layer(ctx, {.match = &m,
                               .marks = marks,
                               .fronts = env.front_labels,

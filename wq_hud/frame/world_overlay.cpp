@@ -320,7 +320,7 @@ std::optional<std::string> air_bonus_text(f64 factor) {
 
 std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
                                          bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
-                                         std::span<const u16> targets) {
+                                         std::span<const u16> targets, std::optional<ui::Rect>* own_label) {
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_overlay"), ui::Order::Background);
   ship_health_overlay(ctx, in, p);
@@ -328,22 +328,29 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   std::vector<ui::Rect> front_rects;
   for (const std::optional<ui::Rect>& r : fronts)
     if (r) front_rects.push_back(*r);
-  // The name tags of strongholds, Wanderburgs and leaders take their room
-  // first; the realm labels keep off it as they keep off the fronts' labels.
-  const MapTagPlaces tags = place_map_tags(ctx, in, panels, label_screen(ctx));
+  // The player's own label and troop chip take their room first; then the
+  // name tags of strongholds, Wanderburgs and leaders take theirs from what is
+  // left; the other realm labels keep off both as they keep off the fronts'
+  // labels.
+  RealmLabelInputs labels{.match = m,
+                          .anchors = in.realm_anchors,
+                          .local = in.local_realm,
+                          .camera_distance = in.camera_distance,
+                          .pointer = cursor,
+                          .avoid = panels,
+                          .occupied = front_rects,
+                          .targets = targets,
+                          .leader_mark = &leader_mark};
+  std::optional<ui::Rect> own;
+  if (!m.spawn_phase) own = own_label_room(ctx, labels);
+  if (own_label) *own_label = own;
+  const MapTagPlaces tags =
+      place_map_tags(ctx, in, panels, label_screen(ctx), own ? std::span<const ui::Rect>(&*own, 1) : std::span<const ui::Rect>{});
   std::vector<ui::Rect> taken = front_rects;
   taken.insert(taken.end(), tags.taken.begin(), tags.taken.end());
   std::vector<ui::Rect> result;
   if (!m.spawn_phase) {
-    const RealmLabelInputs labels{.match = m,
-                                  .anchors = in.realm_anchors,
-                                  .local = in.local_realm,
-                                  .camera_distance = in.camera_distance,
-                                  .pointer = cursor,
-                                  .avoid = panels,
-                                  .occupied = taken,
-                                  .targets = targets,
-                                  .leader_mark = &leader_mark};
+    labels.occupied = taken;
     for (const LabelHit& hit : realm_labels(p, ctx, labels)) result.push_back(hit.rect);
     result.insert(result.end(), front_rects.begin(), front_rects.end());
   } else {

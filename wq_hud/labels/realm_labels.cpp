@@ -127,6 +127,12 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
     }
     l.count_top = l.pill ? l.pill->max.y : second_top;
     if (c.show_count) l.union_rect = l.union_rect.union_with(fighter_box(c.x, l.count_top, s));
+    // The culture's sigil disc left of the name is the label's too.
+    if (match.settings.cultures && realm.culture != sim::Culture::None) {
+      const f32 k = 1.3f * np;
+      l.union_rect = l.union_rect.union_with(
+          ui::Rect::from_center_size({l.name->min.x - 0.75f * k, c.y}, ui::Vec2::splat(2 * 0.68f * k)));
+    }
   } else {
     l.pill = lay_pill(-1);
     l.union_rect = *l.pill;
@@ -450,44 +456,76 @@ ui::Rect label_screen(ui::Context& ctx) {
   return screen;
 }
 
+namespace {
+
+// A label at its place: the candidate as placed, its style and layout.
+struct FittedLabel {
+  LabelCandidate at;
+  LabelStyle style = LabelStyle::Full;
+  LabelLayout layout;
+};
+
+// The first of the candidate's styles that fits: off the panels, and (unless
+// forced, as the player's own and a leader's are) clear of what is placed and
+// on the screen; none when none does.
+std::optional<FittedLabel> fit_label(ui::Context& ctx, const RealmLabelInputs& in, const LabelCandidate& c,
+                                     std::span<const ui::Rect> placed, const ui::Rect& screen) {
+  const bool near = in.camera_distance <= FAR_VIEW;
+  const bool forced = c.you || c.leader_tagged;
+  const ui::Pos2 at{c.x, c.y};
+  if (!forced && std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return r.expand(3).contains(at); }))
+    return std::nullopt;
+  if (std::any_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return a.rect.contains(at); }))
+    return std::nullopt;
+  std::vector<LabelStyle> styles{c.style};
+  if (c.style == LabelStyle::Full && !c.tribe) {
+    styles.push_back(LabelStyle::Chip);
+    if (near) styles.push_back(LabelStyle::Dot);
+  } else if (near && c.style != LabelStyle::Dot) {
+    styles.push_back(LabelStyle::Dot);
+  }
+  for (const LabelStyle style : styles) {
+    LabelCandidate at_place = c;
+    LabelLayout l = lay_out(ctx, in.match, c, style);
+    // The player's own label stands clear of the panel it would run under.
+    if (c.you)
+      if (const std::optional<f32> y = own_label_clear_of_panels(c, l.union_rect, in.avoid, screen)) {
+        at_place.y = *y;
+        l = lay_out(ctx, in.match, at_place, style);
+      }
+    const ui::Rect& u = l.union_rect;
+    const bool clear = std::none_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return collides_with_gap(r, u); });
+    const bool on_screen = label_inside(u, screen);
+    const bool off_panels =
+        std::none_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, u); });
+    if (!off_panels || (!forced && (!clear || !on_screen))) continue;
+    return FittedLabel{at_place, style, std::move(l)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ui::Rect> own_label_room(ui::Context& ctx, const RealmLabelInputs& in) {
+  const ui::Rect screen = label_screen(ctx);
+  for (const LabelCandidate& c : label_candidates(in, screen.height()))
+    if (c.you) {
+      const std::optional<FittedLabel> fitted = fit_label(ctx, in, c, in.occupied, screen);
+      return fitted ? std::optional(fitted->layout.union_rect) : std::nullopt;
+    }
+  return std::nullopt;
+}
+
 std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in) {
   const ui::Rect screen = label_screen(ctx);
-  const bool near = in.camera_distance <= FAR_VIEW;
   std::vector<ui::Rect> placed(in.occupied.begin(), in.occupied.end());
   std::vector<LabelHit> hits;
   for (const LabelCandidate& c : label_candidates(in, screen.height())) {
-    const bool forced = c.you || c.leader_tagged;
-    const ui::Pos2 at{c.x, c.y};
-    if (!forced && std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return r.expand(3).contains(at); }))
-      continue;
-    if (std::any_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return a.rect.contains(at); })) continue;
-    std::vector<LabelStyle> styles{c.style};
-    if (c.style == LabelStyle::Full && !c.tribe) {
-      styles.push_back(LabelStyle::Chip);
-      if (near) styles.push_back(LabelStyle::Dot);
-    } else if (near && c.style != LabelStyle::Dot) {
-      styles.push_back(LabelStyle::Dot);
-    }
-    for (const LabelStyle style : styles) {
-      LabelCandidate at_place = c;
-      LabelLayout l = lay_out(ctx, in.match, c, style);
-      // The player's own label stands clear of the panel it would run under.
-      if (c.you)
-        if (const std::optional<f32> y = own_label_clear_of_panels(c, l.union_rect, in.avoid, screen)) {
-          at_place.y = *y;
-          l = lay_out(ctx, in.match, at_place, style);
-        }
-      const ui::Rect& u = l.union_rect;
-      const bool clear = std::none_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return collides_with_gap(r, u); });
-      const bool on_screen = label_inside(u, screen);
-      const bool off_panels =
-          std::none_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, u); });
-      if (!off_panels || (!forced && (!clear || !on_screen))) continue;
-      draw_label(painter, ctx, in, at_place, style, l);
-      placed.push_back(u);
-      hits.push_back({c.realm, style, u});
-      break;
-    }
+    const std::optional<FittedLabel> f = fit_label(ctx, in, c, placed, screen);
+    if (!f) continue;
+    draw_label(painter, ctx, in, f->at, f->style, f->layout);
+    placed.push_back(f->layout.union_rect);
+    hits.push_back({c.realm, f->style, f->layout.union_rect});
   }
   return hits;
 }

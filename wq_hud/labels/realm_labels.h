@@ -76,6 +76,10 @@ ui::Rect measure_label(ui::Context& ctx, const sim::Match& match, const LabelCan
 ui::Rect label_screen(ui::Context& ctx);
 // Places and paints the labels; the hits in drawing order.
 std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in);
+// The room the player's own label and troop chip take where `realm_labels`
+// puts them (clear of `occupied` as it is then), before anything else is
+// placed; none without an own label on the screen.
+std::optional<ui::Rect> own_label_room(ui::Context& ctx, const RealmLabelInputs& in);
 
 // The fighters under each realm's label, by realm id: the HUD's air strength of
 // the realm (the planes in the airports it holds and those of its wings).

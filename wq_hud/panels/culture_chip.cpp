@@ -32,11 +32,17 @@ namespace {
 constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
 
 
-// The seconds of the leader's protection still to run, rounded up, 0 once past
-// (the record's tick is the end of his protection).
-std::string protection_clock(const sim::Match& m, const sim::LeaderRecord& e) {
-  const u32 ticks = e.tick > m.tick ? e.tick - m.tick : 0;
-  return game::format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
+// Ticks as whole seconds rounded up, "m:ss".
+std::string leader_clock(u32 ticks) { return game::format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
+
+// The ticks of the Leader's protection still to run, 0 once past (the record's
+// tick is the end of his protection: his first minutes, or his Sister's).
+u32 protection_ticks(const sim::Match& m, const sim::LeaderRecord& e) { return e.tick > m.tick ? e.tick - m.tick : 0; }
+
+// The ticks of the mourning still to run: the Leader has died and his Sister
+// has not risen yet.
+u32 mourning_ticks(const sim::Match& m, const sim::LeaderRecord& e) {
+  return e.mourning_until > m.tick ? e.mourning_until - m.tick : 0;
 }
 
 bool sister_leads(const sim::LeaderRecord& e) { return e.flag_a; }
@@ -91,8 +97,10 @@ std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
   const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
   if (!e) return std::nullopt;
   const std::string& name = m.players[realm].name;
-  if (sim::leader_protected(m, realm)) {
-    const std::string t = protection_clock(m, *e);
+  // Mourning follows the Leader's death only: the protection of a living
+  // Leader is no mourning.
+  if (const u32 left = mourning_ticks(m, *e); left > 0) {
+    const std::string t = leader_clock(left);
     return LeaderStateTag{
         fmt::format("MOURNING \u00b7 SISTER IN {}", t), fmt::format("MOURNING {}", t), t,
         fmt::format("{}'s Supreme Leader is dead. It mourns: no new attacks, defence x{}, no growth. His Sister takes "
@@ -111,13 +119,21 @@ std::optional<LeaderLine> leader_line(const sim::Match& m, u16 realm) {
   const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
   if (!e) return std::nullopt;
   if (line_has_ended(*e)) return LeaderLine{"LINE ENDED", "The Sister died: the realm collapsed.", ui::ALERT_RED};
-  if (sim::leader_protected(m, realm)) {
+  if (mourning_ticks(m, *e) > 0) {
     const std::optional<LeaderStateTag> tag = leader_state_tag(m, realm);
     if (tag) return LeaderLine{tag->long_label, tag->hover, ui::ALERT_RED};
   }
   if (!sim::leader_bunker_of(m, realm))
     return LeaderLine{"Bunker lost", "The Bunker has fallen, and it is never rebuilt.", ui::ALERT_RED};
   if (sister_leads(*e)) return LeaderLine{"Led by the Sister", "If she dies, the realm falls.", ui::AMBER};
+  // The living Leader's first minutes: safe, and his realm defends the harder.
+  if (sim::leader_protected(m, realm)) {
+    const std::string t = leader_clock(protection_ticks(m, *e));
+    return LeaderLine{fmt::format("SAFE {}", t),
+                      fmt::format("{}'s Supreme Leader lives and cannot die for {}. Until then its defence is x{}.",
+                                  m.players[realm].name, t, sim::LEADER_PROTECTED_LOSS_SCALE),
+                      ui::SOFT_OUTLINE};
+  }
   return std::nullopt;
 }
 

@@ -23,7 +23,8 @@ struct Rect;
 
 namespace wq::hud {
 
-// While the realm mourns its leader, or while his Sister leads it.
+// While the realm mourns its dead leader (until his Sister rises), or while his
+// Sister leads it; none for a living Leader, protected or not.
 struct LeaderStateTag {
   std::string long_label;
   std::string short_label;
@@ -34,8 +35,9 @@ struct LeaderStateTag {
 };
 std::optional<LeaderStateTag> leader_state_tag(const sim::Match& match, u16 realm);
 
-// The line about the realm's Supreme Leader: its label, hover and colour; none
-// while his line is not in trouble.
+// The line about the realm's Supreme Leader: its label, hover and colour: the
+// line's end, the mourning after his death, the Bunker lost, the Sister's rule,
+// else "SAFE m:ss" while the living Leader cannot die yet; none after that.
 struct LeaderLine {
   std::string label;
   std::string hover;

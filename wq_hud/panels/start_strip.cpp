@@ -10,6 +10,7 @@
 #include "wq_sim/setup/starts.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
@@ -67,13 +68,17 @@ bool start_now_allowed(const sim::Match& m, std::optional<u16> local, std::optio
 }
 
 void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
-  ui::Label(ui::LayoutJob::simple_singleline(start_choice_title(in.match, in.local), ui::display_font(20), STRIP_TEXT))
-      .ui(ui);
+  const f32 width = std::min(in.width.value_or(STRIP_BAR.x), STRIP_BAR.x);
+  // A narrower column sets the title smaller, down to 14, to keep it on its line.
+  const std::string title = start_choice_title(in.match, in.local);
+  f32 size = 20;
+  while (size > 14 && ui.ctx().layout_no_wrap(title, ui::display_font(size), STRIP_TEXT)->size().x > width) size -= 1;
+  ui::Label(ui::LayoutJob::simple_singleline(title, ui::display_font(size), STRIP_TEXT)).ui(ui);
   ui::Label(ui::LayoutJob::simple(start_choice_message(in.match, in.local, in.marked, in.touch), ui::body_font(13),
-                                  STRIP_TEXT, STRIP_BAR.x))
+                                  STRIP_TEXT, width))
       .ui(ui);
   ui.add_space(6);
-  const auto [bar, resp] = ui.allocate_exact_size(STRIP_BAR, ui::Sense::hover());
+  const auto [bar, resp] = ui.allocate_exact_size({width, STRIP_BAR.y}, ui::Sense::hover());
   const ui::CornerRadius round = ui::CornerRadius::same(ui::box_radius_byte(STRIP_BAR.y / 2));
   ui.painter().rect_filled(bar, round, STRIP_TRACK);
   if (const std::optional<f32> f = start_bar_fraction(in.remaining, in.total))
@@ -83,7 +88,7 @@ void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
   ui.add_space(4);
   const f32 s = in.phone_scale.value_or(1);
   // The row is as wide as the bar above it.
-  start_now_strip(ui, STRIP_BAR.x + 28 * s + 3, s, in);
+  start_now_strip(ui, width + 28 * s + 3, s, in);
 }
 
 f32 start_now_content_width(f32 outer_width, f32 scale) { return outer_width - 28 * scale - 3; }

@@ -40,6 +40,7 @@ struct StartChoice {
   bool touch = false;
   std::optional<f32> phone_scale;
   HudActions& actions;
+  std::optional<f32> width = std::nullopt;  // a narrower text column than the strip's own 380 (a narrow window)
 };
 // "Start now" is offered to a lone player: the local realm is the match's only
 // player realm and no replay plays.

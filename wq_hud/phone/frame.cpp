@@ -213,7 +213,7 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
 
   // Sheets that depend on the seat.
   if (local) {
-    if (hud.sheet == SHEET_WAR_BOARD && !war_board_has_rows(match, *local)) hud.sheet = SHEET_NONE;
+    if (hud.sheet == SHEET_WAR_BOARD && !war_board_has_rows(match, *local, hud.hull_marks)) hud.sheet = SHEET_NONE;
   } else {
     hud.drawer = DRAWER_CLOSED;
     hud.sheet = SHEET_NONE;

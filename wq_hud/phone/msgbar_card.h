@@ -35,11 +35,6 @@ void phone_msgbar_upkeep(Hud& hud, const HudInput& input);
 std::vector<ColouredRun> war_news_runs(const MsgBody& body, u32 tick);
 // "+{} gold" in gold then " · {name}" when the gold reaches 1, else "{word} {name}".
 std::vector<ColouredRun> gold_or_word_runs(f64 gold, std::string_view name, std::string_view word);
-// The runs on one row of `width`, fitted as the phone's texts are: whole words
-// dropped from the end and "…" after the rest when they are too long, every
-// character kept in its run's colour and all faded by `alpha` (0 to 1).
-std::shared_ptr<const ui::Galley> fitted_runs(ui::Context& ctx, std::span<const ColouredRun> runs, const ui::FontId& font,
-                                              f32 width, f32 alpha);
 // The place the line's "Go" looks at: its own, or where its realm meets the local realm.
 std::optional<BarPoint> line_look_target(const MsgBarEntry& line, const HudInput& input);
 

@@ -81,7 +81,11 @@ bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions) {
       return true;
     case PAUSE_KIND_EXTRA_OFF: return false;
     case PAUSE_KIND_PLAY_ON: actions.push_back(hud_action::Order{sim::Action{sim::actions::PlayOn{}}}); return true;
-    case PAUSE_KIND_HOW_TO_PLAY: hud.open_sheet = PHONE_PAUSE_HELP_PANEL; return true;
+    case PAUSE_KIND_HOW_TO_PLAY:
+      // The help stands in the menu's place; the match stays paused.
+      hud.open_sheet = PHONE_PAUSE_HELP_PANEL;
+      hud.help_over_pause = true;
+      return true;
     case PAUSE_KIND_MODE: hud.mode_rules_open = true; return false;
     case PAUSE_KIND_ORBIT:
       if (hud.open_sheet == PHONE_PAUSE_ORBIT_PANEL) {
@@ -137,7 +141,7 @@ void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::op
   }
   if (state.chosen != 255 && apply_phone_pause_choice(hud, state.chosen, actions)) {
     pause_menu_closed(ctx, hud, hud.game_speed, actions);
-    hud.paused = false;
+    if (!hud.help_over_pause) hud.paused = false;
   }
 }
 

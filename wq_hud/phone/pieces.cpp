@@ -537,7 +537,7 @@ void phone_bottom_bar(PhonePieces& p) {
     apply_command_card_taps(hud, p.input, taps, p.actions);
     return;
   }
-  const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
+  const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local, p.hud.hull_marks);
   const bool share_held = dock_control_hidden(hud, 1);
   struct Tab {
     const char* text;

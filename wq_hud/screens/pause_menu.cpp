@@ -138,7 +138,9 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
         close = true;
         break;
       case PauseEntry::HowToPlay:
+        // The help stands in the menu's place; the match stays paused.
         hud.open_sheet = PAUSE_MENU_KEY_SHEET_PANEL;
+        hud.help_over_pause = true;
         close = true;
         break;
       case PauseEntry::ModeRules:
@@ -192,10 +194,18 @@ void pause_menu_closed(ui::Context& ctx, Hud& hud, f32 speed, HudActions& action
   hud.pause_open = false;
   hud.surrender_armed = false;
   hud.mode_rules_open = false;
-  // Closing the menu resumes the match.
-  actions.push_back(hud_action::SetSpeed{speed});
+  // Closing the menu resumes the match, unless the help took its place.
+  if (!hud.help_over_pause) actions.push_back(hud_action::SetSpeed{speed});
   // The button that closed the menu is gone: the keys go back to the game.
   if (const std::optional<ui::Id> focused = ctx.focused_id()) ctx.surrender_focus(*focused);
+}
+
+void help_over_pause_upkeep(Hud& hud, HudActions& actions) {
+  if (!hud.help_over_pause || hud.open_sheet == PAUSE_MENU_KEY_SHEET_PANEL) return;
+  hud.help_over_pause = false;
+  if (hud.open_sheet != 0) return;
+  hud.pause_open = true;
+  if (!hud.online_status && !hud.paused) actions.push_back(hud_action::TogglePause{});
 }
 
 }  // namespace wq::hud

@@ -61,5 +61,9 @@ void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudA
 bool pause_menu_upkeep(Hud& hud);
 void pause_dim(ui::Context& ctx);
 void pause_menu_closed(ui::Context& ctx, Hud& hud, f32 speed, HudActions& actions);
+// The pause menu back once the help it opened has closed (offline, the match
+// held still again if it was let go meanwhile); another sheet opened over the
+// help takes its place without the menu.
+void help_over_pause_upkeep(Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

@@ -27,6 +27,13 @@
 namespace wq::hud::campaign {
 namespace {
 
+// A file browser's run that has ended with the status.
+platform::ProgramRun ended_run(int status) {
+  const platform::ProgramRun run = platform::ProgramRun::running();
+  run.end(status);
+  return run;
+}
+
 namespace fs = std::filesystem;
 using game::MissionRecord;
 using ui::WidgetType;
@@ -312,17 +319,57 @@ TEST_F(CampaignPage, TheMusicFolderLineAndItsButton) {
     return MusicSlotView{MusicSlotKind::Unreadable, "bunker.mp3", 0};
   };
   std::vector<fs::path> opened;
-  hud_.campaign_page_state.open_folder = [&](const fs::path& p) { opened.push_back(p); };
+  hud_.campaign_page_state.open_folder = [&](const fs::path& p) {
+    opened.push_back(p);
+    return std::optional(ended_run(0));
+  };
   frames(2);
   EXPECT_TRUE(find("bunker.mp3 could not be read; playing the game's own song."));
   EXPECT_TRUE(find(fmt::format("Music folder: {}", (dir_ / "music").string())));
   click("Open folder");
   EXPECT_EQ(opened, std::vector<fs::path>{dir_ / "music"});
+  EXPECT_FALSE(folder_open_line(hud_.campaign_page_state)) << "the file browser opened it";
   // The touch layouts never show the button.
   hud_.touch_scale = 1.0f;
   hud_.layout_class = 3;
   frames(2);
   EXPECT_FALSE(find("Open folder"));
+}
+
+// Until the file browser is known to have opened the folder, the page shows
+// the folder's path to copy under "Open folder".
+TEST_F(CampaignPage, AnOpenFolderNotConfirmedShowsThePathToCopy) {
+  const fs::path music = dir_ / "music";
+  const std::string path = music.string();
+  const platform::ProgramRun still = platform::ProgramRun::running();
+  struct Case {
+    const char* what;
+    std::optional<platform::ProgramRun> opener;
+    std::optional<std::string> line;
+  };
+  const Case cases[] = {
+      {"opened", ended_run(0), std::nullopt},
+      {"its opener found no file browser", ended_run(3),
+       "No file browser could open it. The folder:\n" + path},
+      {"no opener could start", std::nullopt, "No file browser could open it. The folder:\n" + path},
+      {"its opener still runs", still, "Opening your file browser. If it does not open, the folder:\n" + path},
+  };
+  hud_.campaign_page_state.find_music_folder = [&] { return std::optional<fs::path>(music); };
+  for (const Case& c : cases) {
+    hud_.campaign_page_state.open_folder = [&](const fs::path&) { return c.opener; };
+    hud_.campaign_page_state.folder_asked.reset();
+    frames(2);
+    EXPECT_FALSE(folder_open_line(hud_.campaign_page_state)) << c.what << ": before a press";
+    click("Open folder");
+    EXPECT_EQ(folder_open_line(hud_.campaign_page_state), c.line) << c.what;
+    if (c.line) {
+      EXPECT_TRUE(find(*c.line)) << c.what << ": shown on the page";
+    }
+  }
+  // The opener that ran on opens the folder after all: the line goes.
+  still.end(0);
+  frames(1);
+  EXPECT_FALSE(folder_open_line(hud_.campaign_page_state));
 }
 
 TEST_F(CampaignPage, SevenChaptersShowTheirRows) {

@@ -112,7 +112,14 @@ TEST(MenuHome, CantonsToastLastsFourSecondsAndAFarewellKeepsTheCardsInert) {
   m.frames(2);
   m.click(DOOR_CANTONS);
   EXPECT_NEAR(m.hud_.cantons_toast_until - m.h_.runner().time(), 4.0 - 0.25, 1e-9);
-  EXPECT_TRUE(m.widget(WidgetType::Label, CANTONS_SOON));
+  const ui::WidgetReport* soon = m.widget(WidgetType::Label, CANTONS_SOON);
+  ASSERT_TRUE(soon);
+  // The bubble stands on the Cantons card, clear of the Multiplayer card above it.
+  const ui::WidgetReport* cantons = m.widget(WidgetType::Button, DOOR_CANTONS);
+  const ui::WidgetReport* multiplayer = m.widget(WidgetType::Button, DOOR_MULTI);
+  ASSERT_TRUE(cantons && multiplayer);
+  EXPECT_GE(soon->rect.min.y, cantons->rect.min.y);
+  EXPECT_GT(soon->rect.min.y, multiplayer->rect.max.y);
   ASSERT_TRUE(m.h_.last().repaint_after);
   EXPECT_LE(*m.h_.last().repaint_after, 4.0);
   m.frames(16);

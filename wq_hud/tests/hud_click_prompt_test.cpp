@@ -21,6 +21,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/marks/start_marks.h"
 #include "wq_hud/marks/start_zones.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
 #include "wq_hud/prompts/realm_queries.h"
@@ -98,6 +99,39 @@ TEST_F(PointerPrompt, ARefusalShowsFor2Point6SecondsAndFadesOverItsLastHalf) {
     }
   }
   EXPECT_TRUE(click_refusal_text("no troops")) << "the help has a row for it";
+}
+
+// The HUD notice (a culture card's refusal, an order that needs a further
+// click) shows on the same chip as a refusal for its 2.6 s; of the two, the one
+// said last shows.
+TEST_F(PointerPrompt, TheHudNoticeShowsOnTheRefusalChip) {
+  now_ = 0;  // the ages below are then exact
+  hud_.aim_mode = mode(AimMode::Landing);
+  struct Case {
+    const char* name;
+    std::optional<f32> caption_age, notice_age;
+    std::optional<std::string> shown;
+  };
+  const std::string notice = "the Winged Hussars need one of your attacks on a realm";
+  const Case cases[] = {
+      {"the notice alone", std::nullopt, 0.5f, notice},
+      {"the notice after the caption", 1.0f, 0.5f, notice},
+      {"the caption after the notice", 0.5f, 1.0f, "no troops"},
+      {"a stale notice leaves the caption", 0.5f, 2.6f, "no troops"},
+      {"a stale notice alone shows nothing", std::nullopt, 2.6f, std::nullopt},
+      {"a notice set ahead of the clock waits", std::nullopt, -0.2f, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    hud_.refusal_caption.reset();
+    hud_.notice.reset();
+    if (c.caption_age) set_refusal_caption(hud_, "no troops", now_ - *c.caption_age);
+    if (c.notice_age) set_hud_notice(hud_, notice, now_ - *c.notice_age);
+    const PromptChoice p = choice();
+    EXPECT_EQ(p.refusal ? std::optional(p.refusal->text) : std::nullopt, c.shown) << c.name;
+    if (p.refusal) {
+      EXPECT_EQ(p.refusal->notice, *c.shown == notice) << c.name;
+    }
+  }
 }
 
 TEST_F(PointerPrompt, SheetsThePauseMenuTheStartGateAndTheAttackBoxHideIt) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_hud/feed_record.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/windows/panel_window.h"
@@ -86,10 +87,13 @@ TEST(WarBoardPresence, AttacksAndOwnShipsCount) {
        [&](sim::Match& m) { m.units[sim::testing::put_unit(m, 1, sim::UnitKind::Warship, sea, {})].alive = false; }, false},
       {"its own city", [&](sim::Match& m) { sim::testing::put_structure(m, 1, sim::UnitKind::City, sea); }, false},
   };
+  // A hostile Wanderburg the feed marks against the realm is a row too.
+  const HullMark hull{.position = {5.5f, 5.5f}, .ticks = 40, .owner = 2};
+  EXPECT_TRUE(war_board_has_rows(test_support::three_realms_in_a_row(), 1, std::span(&hull, 1)));
   for (const Case& c : cases) {
     sim::Match m = test_support::three_realms_in_a_row();
     c.stage(m);
-    EXPECT_EQ(war_board_has_rows(m, 1), c.want) << c.what;
+    EXPECT_EQ(war_board_has_rows(m, 1, {}), c.want) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
@@ -116,6 +117,12 @@ TEST_F(CultureItem, NoStateWithoutAnItem) {
   give(Culture::Egypt);
   EXPECT_FALSE(culture_power_state(m_, 99)) << "a realm past the list";
   EXPECT_FALSE(culture_power_state(m_, 2)) << "a realm without a culture";
+  m_.players[1].seated = true;
+  m_.players[1].alive = false;
+  EXPECT_FALSE(culture_power_state(m_, 1)) << "an eliminated realm: no power to be ready";
+  EXPECT_FALSE(culture_power_line(m_, 1));
+  m_.players[1].alive = true;
+  EXPECT_TRUE(culture_power_state(m_, 1)) << "the same realm alive";
   m_.settings.cultures = false;
   EXPECT_FALSE(culture_power_state(m_, 1)) << "cultures off";
 }

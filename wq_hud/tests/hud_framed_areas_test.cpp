@@ -365,6 +365,37 @@ TEST(BackRequest, TakenOncePerFrame) {
   EXPECT_EQ(taken, (std::vector<std::optional<bool>>{std::nullopt, true, std::nullopt, false}));
 }
 
+// The spawn strip keeps clear of the realm panel and the clock panel: at the
+// top centre when it fits there, moved sideways into the room between them,
+// narrowed to that room while it holds 260, else under the realm panel and
+// clear of the clock panel beside it.
+TEST(SpawnStripPlace, ClearOfTheRealmPanelAndTheClock) {
+  struct Case {
+    const char* what;
+    f32 width;
+    std::optional<ui::Rect> realm, clock;
+    SpawnStripPlace place;
+  };
+  const ui::Vec2 strip{444, 154};
+  const ui::Rect realm{{12, 12}, {376, 210}};
+  const Case cases[] = {
+      {"1280 wide: the top centre", 1280, realm, ui::Rect{{990, 12}, {1268, 383}}, {{640, 14}, std::nullopt}},
+      {"no panels", 960, std::nullopt, std::nullopt, {{480, 14}, std::nullopt}},
+      {"moved right into the room between them", 1100, realm, ui::Rect{{850, 12}, {1088, 300}}, {{610, 14}, std::nullopt}},
+      {"960 wide: narrowed to the room between them", 960, realm, ui::Rect{{670, 12}, {948, 301}}, {{523, 14}, 206.0f}},
+      {"900 wide: under the realm panel, left of the clock", 900, realm, ui::Rect{{610, 12}, {888, 301}},
+       {{376, 222}, std::nullopt}},
+      {"under the realm panel, the clock panel short", 900, realm, ui::Rect{{610, 12}, {888, 200}},
+       {{450, 222}, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect screen{{0, 0}, {c.width, 540}};
+    const SpawnStripPlace got = spawn_strip_place(screen, strip, c.realm, c.clock, 14);
+    EXPECT_EQ(got.at, c.place.at) << c.what;
+    EXPECT_EQ(got.width, c.place.width) << c.what;
+  }
+}
+
 TEST(BackRequest, ClosesThePauseMenuAndResumes) {
   const sim::Match m = test_support::three_named_realms();
   for (const bool back : {false, true}) {

@@ -13,11 +13,13 @@
 #include "wq_hud/feed/wanderburg_arms.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::hud::machine_arms_test {
 namespace {
@@ -829,6 +831,39 @@ TEST_F(MachineArms, AnAllyRollsUnannouncedAndADeadRealmForgetsTheWarnings) {
   feed({});
   EXPECT_TRUE(hud_.feed_state.wanderburg_warned.empty());
   EXPECT_TRUE(hud_.hull_marks.empty());
+}
+
+// Every hull the feed marks gives the realm panel its threat row, in the
+// marks' order, with what the match shows of its gun: a sweep of its gun over
+// the realm's land burns it.
+TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
+  const u32 bern = put_fortress(2, burg_tile(150, 50), 40'000);
+  const u32 uri = put_fortress(3, burg_tile(250, 50), 40'000);
+  hull(bern).aim = std::pair{burg_tile(50, 50), 0u};
+  hull(uri).aim = std::pair{burg_tile(60, 50), 0u};
+  hull(put_fortress(3, burg_tile(260, 60), 40'000)).aim = std::pair{burg_tile(250, 50), 0u};  // aimed at its own: no row
+  m_.space->orbital_strikes.push_back({.owner = 3, .victim = 1, .gun = uri});
+  feed({});
+  ASSERT_EQ(hud_.hull_marks.size(), 2u);
+  ASSERT_EQ(hud_.wanderburg_threats.size(), 2u);
+  for (usize i = 0; i < 2; ++i) {
+    EXPECT_EQ(hud_.wanderburg_threats[i].owner, hud_.hull_marks[i].owner);
+    EXPECT_EQ(hud_.wanderburg_threats[i].x, hud_.hull_marks[i].position.first);
+    EXPECT_EQ(hud_.wanderburg_threats[i].y, hud_.hull_marks[i].position.second);
+    EXPECT_EQ(hud_.wanderburg_threats[i].ticks, hud_.hull_marks[i].ticks);
+  }
+  EXPECT_EQ(hud_.wanderburg_threats[0].owner, 2);
+  EXPECT_FALSE(hud_.wanderburg_threats[0].burning);
+  EXPECT_TRUE(hud_.wanderburg_threats[1].burning);
+  EXPECT_EQ(wanderburg_threat_line(m_, hud_.wanderburg_threats[1]).first, "Uri's Wanderburg is burning you");
+  // An ally's hull is no threat; a fallen realm has none.
+  sim::testing::ally(m_, 1, 2);
+  feed({});
+  ASSERT_EQ(hud_.wanderburg_threats.size(), 1u);
+  EXPECT_EQ(hud_.wanderburg_threats[0].owner, 3);
+  m_.players[1].alive = false;
+  feed({});
+  EXPECT_TRUE(hud_.wanderburg_threats.empty());
 }
 
 TEST_F(MachineArms, HullMarksSortAimedThenModeThenReadyThenSooner) {

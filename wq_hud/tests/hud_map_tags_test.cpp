@@ -657,5 +657,39 @@ TEST_F(MapTags, RealmLabelsKeepOffTheNameTags) {
       << "the raised leader paints at its place";
 }
 
+// The player's own label and troop chip take their room first: a stronghold's
+// or a leader's tag that would stand on them rises over them or is left out,
+// and another realm's label keeps off them.
+TEST_F(MapTags, TheOwnLabelIsPlacedFirst) {
+  in_.local_realm = 1;
+  const u32 bunker = keep(3, sim::KeepKind::Bunker, tile(250, 50));
+  // The Bunker's tag stands 34 over its mark: on the own label's name.
+  units_ = {{.slot = bunker, .level = 1, .x = 640, .y = 334, .owner = 3}};
+  leaders_ = {{.x = 650, .y = 318, .owner = 2}};
+  const std::vector<RealmAnchor> anchors{{640, 1, 300}, {660, 3, 312}};
+  in_.realm_anchors = anchors;
+  in_.unit_marks = units_;
+  in_.wanderburg_marks = burgs_;
+  in_.leader_marks = leaders_;
+  std::optional<ui::Rect> own;
+  MapTagPlaces at;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      result_ = world_overlay_pass(ctx, in_, std::nullopt, false, panels_, {}, &own);
+      const std::span<const ui::Rect> kept = own ? std::span<const ui::Rect>(&*own, 1) : std::span<const ui::Rect>{};
+      at = place_map_tags(ctx, in_, panels_, ctx.screen_rect(), kept);
+    });
+  ASSERT_TRUE(own);
+  ASSERT_FALSE(result_.empty());
+  EXPECT_EQ(result_.front(), *own) << "the own label is drawn where its room was taken";
+  const auto near = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.min.x < b.max.x + 1.5f && b.min.x < a.max.x + 1.5f && a.min.y < b.max.y + 1.5f && b.min.y < a.max.y + 1.5f;
+  };
+  ASSERT_FALSE(at.taken.empty());
+  EXPECT_EQ(at.taken.front(), *own);
+  for (usize i = 1; i < at.taken.size(); ++i) EXPECT_FALSE(near(at.taken[i], *own)) << "tag " << i << " on the own label";
+  for (usize i = 1; i < result_.size(); ++i) EXPECT_FALSE(near(result_[i], *own)) << "label " << i << " on the own label";
+}
+
 }  // namespace
 }  // namespace wq::hud

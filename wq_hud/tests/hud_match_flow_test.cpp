@@ -212,23 +212,66 @@ TEST_F(MatchFlow, TheMenuEndsTheFrameAndItsChoicesCloseIt) {
     const char* entry;
     usize kind;
     u8 panel;
+    bool resumes;  // "How to play" stands in the menu's place with the match still paused
   };
   const Case cases[] = {
-      {"Back to the game", 7, 0},      {"How to play", 7, 4}, {"Settings", 7, 5},
-      {"Leave and set up a new match", 10, 0}, {"Quit to home screen", 29, 0}, {"Continue playing", 0, 0},
+      {"Back to the game", 7, 0, true},      {"How to play", 7, 4, false}, {"Settings", 7, 5, true},
+      {"Leave and set up a new match", 10, 0, true}, {"Quit to home screen", 29, 0, true}, {"Continue playing", 0, 0, true},
   };
   for (const Case& c : cases) {
     hud_.open_sheet = 0;
+    hud_.help_over_pause = false;
     hud_.pause_open = true;
     hud_.end_card_dismissed = true;
     settle();
     click(c.entry);
     EXPECT_FALSE(hud_.pause_open) << c.entry;
     EXPECT_EQ(hud_.open_sheet, c.panel) << c.entry;
-    bool found = false;
+    bool found = !c.resumes;
     for (const HudAction& a : actions_) found = found || a.index() == c.kind;
     EXPECT_TRUE(found) << c.entry;
-    EXPECT_EQ(count<ha::SetSpeed>(), 1u) << c.entry;
+    EXPECT_EQ(count<ha::SetSpeed>(), c.resumes ? 1u : 0u) << c.entry;
+    actions_.clear();
+  }
+}
+
+// "How to play" from the menu keeps a single-player match paused; when the help
+// closes the menu comes back (and holds the match again if it was let go);
+// another sheet opened over the help takes its place without the menu.
+TEST_F(MatchFlow, HowToPlayFromTheMenuKeepsThePauseAndTheMenuComesBack) {
+  struct Case {
+    const char* what;
+    bool online;
+    bool let_go;   // the match runs again while the help shows
+    u8 then;       // the sheet the help gives way to
+    bool menu;     // the menu is back
+    usize toggles;  // the pauses asked for
+  };
+  const Case cases[] = {
+      {"closed, still paused", false, false, 0, true, 0},
+      {"closed after the match was let go", false, true, 0, true, 1},
+      {"closed online: no pause to ask", true, true, 0, true, 0},
+      {"the Realms sheet takes its place", false, false, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    if (c.online) hud_.online_status = OnlineStatus{};
+    hud_.paused = !c.online;
+    hud_.pause_open = true;
+    settle();
+    click("How to play");
+    EXPECT_EQ(hud_.open_sheet, 4) << c.what;
+    EXPECT_FALSE(hud_.pause_open) << c.what;
+    EXPECT_EQ(count<ha::SetSpeed>(), 0u) << c.what;
+    frame();
+    EXPECT_FALSE(hud_.pause_open) << c.what << ": the help shows, not the menu";
+    actions_.clear();
+    if (c.let_go) hud_.paused = false;
+    hud_.open_sheet = c.then;
+    frame();
+    EXPECT_EQ(hud_.pause_open, c.menu) << c.what;
+    EXPECT_EQ(count<ha::TogglePause>(), c.toggles) << c.what;
+    EXPECT_FALSE(hud_.help_over_pause) << c.what;
     actions_.clear();
   }
 }

@@ -355,6 +355,10 @@ TEST(PhonePauseChoices, WhatAChoiceDoes) {
   EXPECT_TRUE(std::holds_alternative<sim::actions::Surrender>(std::get<hud_action::Order>(actions[0]).action.value));
   EXPECT_FALSE(apply_phone_pause_choice(hud, 5, actions));
   EXPECT_TRUE(hud.mode_rules_open);
+  // "How to play" opens the help in the menu's place, the menu to come back.
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 4, actions));
+  EXPECT_EQ(hud.open_sheet, 4);
+  EXPECT_TRUE(hud.help_over_pause);
   // The online button that lost its order does nothing.
   actions.clear();
   EXPECT_FALSE(apply_phone_pause_choice(hud, 1, actions));

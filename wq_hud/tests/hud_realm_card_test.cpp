@@ -17,6 +17,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
@@ -278,25 +279,58 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
   }
 }
 
-TEST(LeaderStateTag, MourningAndTheSister) {
+// The Leader's states as the tag and the culture chip's line tell them: the
+// protection of a living Leader is no mourning; mourning comes only between his
+// death and his Sister's rise.
+TEST(LeaderStateTag, MourningOnlyAfterTheLeadersDeath) {
+  struct Case {
+    const char* name;
+    sim::LeaderRecord record;
+    std::optional<std::string> tag;   // the tag's long label
+    std::optional<std::string> line;  // the culture chip's leader line
+  };
+  // The match stands at tick 10'000.
+  const Case cases[] = {
+      {"no entry", {.realm = 9}, std::nullopt, std::nullopt},
+      {"the living Leader's first minutes", {.tick = 12'770, .realm = 2}, std::nullopt, "SAFE 4:37"},
+      {"5 ticks of protection read a whole second", {.tick = 10'005, .realm = 2}, std::nullopt, "SAFE 0:01"},
+      {"the protection is over", {.tick = 10'000, .realm = 2}, std::nullopt, std::nullopt},
+      {"mourning after his death",
+       {.tick = 3'000, .mourning_until = 10'005, .realm = 2, .flag_a = true},
+       "MOURNING \u00b7 SISTER IN 0:01",
+       "MOURNING \u00b7 SISTER IN 0:01"},
+      {"the Sister risen, without a leader unit", {.tick = 10'600, .realm = 2, .flag_a = true}, std::nullopt,
+       "Led by the Sister"},
+      {"the line ended", {.realm = 2, .flag_a = true, .flag_b = true}, std::nullopt, "LINE ENDED"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = quiet_match();
+    sim::testing::put_unit(m, 2, sim::UnitKind::Stronghold, 5,
+                           sim::UnitData::Stronghold{.keep = sim::KeepKind::Bunker});
+    m.leaders.push_back(c.record);
+    const std::optional<LeaderStateTag> tag = leader_state_tag(m, 2);
+    EXPECT_EQ(tag ? std::optional(tag->long_label) : std::nullopt, c.tag) << c.name;
+    const std::optional<LeaderLine> line = leader_line(m, 2);
+    EXPECT_EQ(line ? std::optional(line->label) : std::nullopt, c.line) << c.name;
+  }
+}
+
+TEST(LeaderStateTag, TheMourningAndTheSafeTexts) {
   sim::Match m = quiet_match();
-  EXPECT_FALSE(leader_state_tag(m, 2));
-  m.leaders.push_back({.tick = 10'005, .realm = 2});
-  std::optional<LeaderStateTag> tag = leader_state_tag(m, 2);
+  sim::testing::put_unit(m, 2, sim::UnitKind::Stronghold, 5, sim::UnitData::Stronghold{.keep = sim::KeepKind::Bunker});
+  m.leaders.push_back({.tick = 3'000, .mourning_until = 10'005, .realm = 2, .flag_a = true});
+  const std::optional<LeaderStateTag> tag = leader_state_tag(m, 2);
   ASSERT_TRUE(tag);
-  EXPECT_EQ(tag->long_label, "MOURNING \u00b7 SISTER IN 0:01");  // 5 ticks read a whole second
   EXPECT_EQ(tag->compact_label, "0:01");
   EXPECT_EQ(tag->hover,
             "Zug's Supreme Leader is dead. It mourns: no new attacks, defence x0.75, no growth. His Sister takes over "
             "in 0:01.");
-  // A Sister without a leader unit gives none; a line ended shows alone.
-  m.leaders[0].tick = 0;
-  m.leaders[0].flag_a = true;
-  EXPECT_FALSE(leader_state_tag(m, 2));
-  m.leaders[0].flag_b = true;
-  const std::optional<LeaderLine> line = leader_line(m, 2);
-  ASSERT_TRUE(line);
-  EXPECT_EQ(line->label, "LINE ENDED");
+  EXPECT_EQ(leader_line(m, 2)->colour, ui::ALERT_RED);
+  m.leaders[0] = {.tick = 12'770, .realm = 2};
+  const std::optional<LeaderLine> safe = leader_line(m, 2);
+  ASSERT_TRUE(safe);
+  EXPECT_EQ(safe->hover, "Zug's Supreme Leader lives and cannot die for 4:37. Until then its defence is x0.75.");
+  EXPECT_EQ(safe->colour, ui::SOFT_OUTLINE);
 }
 
 TEST(CultureChip, GotthardLostOnlyAfterTheStart) {

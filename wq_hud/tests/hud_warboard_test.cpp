@@ -9,6 +9,7 @@
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/prompts/air_balance_bar.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/feed_record.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_hud/warboard/counter.h"
@@ -124,12 +125,12 @@ TEST(WarBoardFit, MessagesByPriority) {
 
 TEST(WarBoardFit, WhoHasRows) {
   sim::Match m = test_support::three_named_realms();
-  EXPECT_FALSE(war_board_has_rows(m, 1));
+  EXPECT_FALSE(war_board_has_rows(m, 1, {}));
   board_boat(m, 1, 5, 10, 100);
-  EXPECT_TRUE(war_board_has_rows(m, 1));
+  EXPECT_TRUE(war_board_has_rows(m, 1, {}));
   sim::Match finished = test_support::three_named_realms();
   board_attack(finished, 1, 2, 100).finished = true;
-  EXPECT_FALSE(war_board_has_rows(finished, 1));
+  EXPECT_FALSE(war_board_has_rows(finished, 1, {}));
 }
 
 // ---- the lists and the header
@@ -137,13 +138,13 @@ TEST(WarBoardFit, WhoHasRows) {
 TEST(WarBoardLists, AccentCountsAndOrder) {
   sim::Match m = test_support::three_named_realms();
   board_warship(m, 1, 5);
-  WarBoardLists l = war_board_lists(m, 1);
+  WarBoardLists l = war_board_lists(m, 1, {});
   EXPECT_EQ(war_board_accent(l), BOARD_AMBER);
   EXPECT_EQ(war_board_counts(l), (std::pair<std::string, std::string>{"0 on you", " · 1 yours"}));
 
   sim::Match t = test_support::three_named_realms();
   t.space->beam_assignments.push_back({.satellite = 0, .due = 45, .tile = 150, .owner = 2, .victim = 1});
-  l = war_board_lists(t, 1);
+  l = war_board_lists(t, 1, {});
   ASSERT_EQ(l.threats.size(), 1u);
   EXPECT_EQ(l.threats[0].text, "Jam from Zug · lands in 5s");
   EXPECT_EQ(war_board_accent(l), BOARD_ALARM);
@@ -153,7 +154,7 @@ TEST(WarBoardLists, AccentCountsAndOrder) {
   const u32 second = board_attack(o, 1, 3, 500).id;
   const u32 larger = board_attack(o, 1, 0, 900).id;
   board_attack(o, 2, 3, 5000);  // nobody's of ours
-  l = war_board_lists(o, 1);
+  l = war_board_lists(o, 1, {});
   ASSERT_EQ(l.mine.size(), 3u);
   EXPECT_EQ(l.mine[0]->id, larger);
   EXPECT_EQ(l.mine[1]->id, first);
@@ -177,6 +178,40 @@ TEST(WarBoardLists, Threats) {
   EXPECT_EQ(t[2].text, "Landing boat from Zug · 2.5K · lands in 3s");
   EXPECT_EQ(t[1].x, 10.5f);
   EXPECT_EQ(t[1].y, 1.5f);
+}
+
+// The feed's marks of hostile Wanderburgs follow what is on its way, the first
+// two of them, each titled by its owner and placed at its tile for "Go".
+TEST(WarBoardLists, TheMarkedWanderburgsFollowTheThreats) {
+  struct Case {
+    const char* what;
+    std::vector<HullMark> hulls;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"none marked", {}, {"Jam from Zug \u00b7 lands in 5s"}},
+      {"one", {{.position = {4.5f, 2.5f}, .ticks = 41, .owner = 3}}, {"Jam from Zug \u00b7 lands in 5s", "Uri's Wanderburg"}},
+      {"three: the first two in the marks' order",
+       {{.position = {4.5f, 2.5f}, .ticks = 41, .owner = 3},
+        {.position = {6.5f, 2.5f}, .owner = 2},
+        {.position = {8.5f, 2.5f}, .owner = 9}},
+       {"Jam from Zug \u00b7 lands in 5s", "Uri's Wanderburg", "Zug's Wanderburg"}},
+      {"an owner past the realm list", {{.owner = 9}}, {"Jam from Zug \u00b7 lands in 5s", "?'s Wanderburg"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.space->beam_assignments.push_back({.satellite = 0, .due = 45, .tile = 150, .owner = 2, .victim = 1});
+    const WarBoardLists l = war_board_lists(m, 1, c.hulls);
+    std::vector<std::string> texts;
+    for (const ThreatRow& t : l.threats) texts.push_back(t.text);
+    EXPECT_EQ(texts, c.texts) << c.what;
+  }
+  const HullMark hull{.position = {4.5f, 2.5f}, .ticks = 41, .owner = 3};
+  const WarBoardLists l = war_board_lists(test_support::three_named_realms(), 1, std::span(&hull, 1));
+  ASSERT_EQ(l.threats.size(), 1u);
+  EXPECT_EQ(l.threats[0], (ThreatRow{"Uri's Wanderburg", 4.5f, 2.5f, 5}));
+  EXPECT_EQ(war_board_accent(l), BOARD_ALARM);
+  EXPECT_EQ(war_board_counts(l).first, "1 on you");
 }
 
 // ---- the rows' labels and the counter
@@ -835,8 +870,8 @@ TEST_F(WarBoardDrawn, APushIntoOpenLandComesHomeFree) {
 
 TEST_F(WarBoardDrawn, MoreRowsAndFewer) {
   stage();
-  // A column with room for one row and the footer.
-  const BoardPlace place{.top = 300, .height = 140, .allowance = 140};
+  // A column with room for one row, as tall as it is drawn, and the footer.
+  const BoardPlace place{.top = 300, .height = 200, .allowance = 200};
   board_frames(place, 3);
   EXPECT_TRUE(shows("Retaliate 2.0K"));
   EXPECT_FALSE(shows("Turn back"));
@@ -849,6 +884,20 @@ TEST_F(WarBoardDrawn, MoreRowsAndFewer) {
   EXPECT_FALSE(hud_.show_every_row);
   board_frames(place);
   EXPECT_FALSE(shows("Turn back"));
+}
+
+// The rows fit by their height as drawn: a column that holds two rows at the
+// rows' measure (and the footer) holds one as tall as they are drawn, and the
+// board keeps inside the column (its frame's margins aside).
+TEST_F(WarBoardDrawn, TheRowsFitAsTallAsTheyAreDrawn) {
+  stage();
+  const BoardPlace place{.top = 300, .height = 190, .allowance = 190};
+  board_frames(place, 3);
+  ASSERT_TRUE(hud_.war_board_rect);
+  EXPECT_LE(hud_.war_board_rect->max.y, place.top + place.height + 16) << "the board runs past its column";
+  EXPECT_TRUE(shows("Retaliate 2.0K"));
+  EXPECT_FALSE(shows("Retreat (-25%)"));
+  EXPECT_TRUE(shows("+2 more"));
 }
 
 TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
@@ -867,6 +916,7 @@ TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {
   board_attack(m_, 1, 0, 300).retreating = true;
   hud_.touch_scale = 1.0f;
   hud_.layout_class = 1;
+  hud_.show_every_row = true;  // the rows as tall as they are drawn would not all fit the column
   frames(3);
   // The lesson steps find the controls: the retreat buttons by attack, Retaliate
   // by attacker, Call off all, and the other row buttons by their running number.

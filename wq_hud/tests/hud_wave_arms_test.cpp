@@ -44,7 +44,9 @@ sim::Match outsider_match() {
   for (u16 r = 1; r <= 7; ++r) m.players[r].name = names[r];
   m.settings.outsiders.emplace();
   for (u16 r = 4; r <= 7; ++r) {
-    m.settings.outsiders->cast.push_back(sim::Outsider{.name = names[r]});
+    sim::Outsider o{.name = names[r]};
+    if (r == 7) o.how = sim::Entry::Landings{.count = 2, .r = 5};
+    m.settings.outsiders->cast.push_back(o);
     m.players[r].outsider = true;
     m.players[r].outsider_group = static_cast<u8>(r - 4);
   }
@@ -242,12 +244,43 @@ TEST(OutsiderLists, NamesAndFoldedRealms) {
   EXPECT_TRUE(join_realm_names(m, std::vector<u16>{}).empty());
 }
 
-TEST(InvaderKind, ByTheOutsidersCastName) {
+// An invader is known by how it comes, whatever its mode data names it: the
+// world map's data calls the drop "Lunar Reich", Switzerland's "The Lunar Reich".
+TEST(InvaderKind, ByHowTheOutsiderComes) {
+  struct Case {
+    const char* name;
+    sim::Entry how;
+    std::optional<u8> kind;
+  };
+  const Case cases[] = {
+      {"Atlantis", sim::Entry::Island{.r = 12}, 0},
+      {"Aliens", sim::Entry::Landings{.count = 2}, 1},
+      {"The Lunar Reich", sim::Entry::Drop{.pods = 3}, 2},
+      {"Lunar Reich", sim::Entry::Drop{.pods = 3}, 2},
+      {"Moon Men", sim::Entry::Drop{.pods = 1}, 2},
+      {"Aliens", sim::Entry::Door{}, std::nullopt},  // a neighbour named like an invader stays a neighbour
+  };
+  for (const Case& c : cases) {
+    sim::Match m = outsider_match();
+    m.settings.outsiders->cast[3] = sim::Outsider{.name = c.name, .how = c.how};
+    m.players[7].name = c.name;
+    EXPECT_EQ(invader_kind_of(m, 7), c.kind) << c.name;
+  }
   const sim::Match m = outsider_match();
-  EXPECT_EQ(invader_kind_of(m, 7), 1);
   EXPECT_EQ(invader_kind_of(m, 4), std::nullopt);
   EXPECT_EQ(invader_kind_of(m, 1), std::nullopt);
   EXPECT_EQ(invader_kind_of(m, 99), std::nullopt);
+}
+
+// The Lunar Reich's feed lines under the world map's name: its own arrival
+// line, badged, in red to its victim.
+TEST_F(WaveArms, TheLunarReichUnderAnyName) {
+  m_.settings.outsiders->cast[3] = sim::Outsider{.name = "Lunar Reich", .how = sim::Entry::Drop{.pods = 3}};
+  m_.players[7].name = "Lunar Reich";
+  feed({ev::OutsidersArrived{.who = 7}});
+  EXPECT_EQ(lines(), (std::vector<WaveLine>{{"The Lunar Reich has landed", WAVE_RED, P::Alarm}}));
+  ASSERT_FALSE(hud_.feed_state.message_badges.empty());
+  EXPECT_EQ(hud_.feed_state.message_badges.back(), (std::pair<std::string, u8>{"The Lunar Reich has landed", 2}));
 }
 
 }  // namespace

@@ -245,6 +245,9 @@ TEST(UpdateBannerChoice, ActsOnEachAnswer) {
     RecordingProgram browser("xdg-open");
     handle_update_banner_choice(hud, release_1_1(), CHOICE_DOWNLOAD);
     EXPECT_EQ(browser.wait_for(), "https://dl.example/downloads/Velmora-Windows.exe\n");
+    ASSERT_TRUE(hud.update_section.link_opener);
+    for (int i = 0; i < 500 && !hud.update_section.link_opener->ended(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
   // Update now without a launcher, or with one that cannot start, fails the hand-over.
@@ -321,6 +324,49 @@ TEST(UpdateBannerChoice, ADownloadThatOpensNoBrowserShowsTheLinkToCopy) {
   EXPECT_EQ(m.h_.last().platform_output.copied_text, release.link);
   m.frames();
   EXPECT_TRUE(m.widget(WidgetType::Label, "The link is on the clipboard:\n" + release.link));
+}
+
+// Download's link stays shown to copy until the browser's opener ends with 0:
+// an opener that runs on, or ends with another status (xdg-open finding no
+// browser), leaves "Copy link" and the link.
+TEST(UpdateBannerChoice, ALinkNotConfirmedOpenStaysToCopy) {
+  const std::string link = "https://dl.example/downloads/Velmora-Linux";
+  struct Case {
+    const char* what;
+    std::string script;  // the stand-in xdg-open's body; it ends once `done` exists
+    std::optional<std::string> line_while_it_runs;
+    std::optional<std::string> line_at_its_end;
+  };
+  const std::string asked = "Opening your browser. If it does not open, the download:\n" + link;
+  const std::string failed = "No browser could be opened. The download:\n" + link;
+  const Case cases[] = {
+      {"it opens the browser", "exit 0", asked, std::nullopt},
+      {"it finds no browser", "exit 3", asked, failed},
+      {"it fails to open it", "exit 4", asked, failed},
+  };
+  for (const Case& c : cases) {
+    platform::testing::TempDir dir;
+    const fs::path done = dir / "done";
+    platform::testing::write_text_file(
+        dir / "xdg-open", fmt::format("#!/bin/sh\nwhile [ ! -e {} ]; do sleep 0.01; done\n{}\n", done.string(), c.script));
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const char* old = std::getenv("PATH");
+    const platform::testing::ScopedEnv path("PATH", dir.path().string() + ":" + (old ? old : ""));
+    platform::Release release = release_1_1(std::nullopt);
+    release.link = link;
+    Hud hud = new_hud({}, {}, true);
+    offer(hud.update_section, release);
+    handle_update_banner_choice(hud, release, CHOICE_DOWNLOAD);
+    ASSERT_TRUE(hud.update_section.link_opener) << c.what;
+    EXPECT_EQ(unopened_link_line(hud.update_section), c.line_while_it_runs) << c.what;
+    EXPECT_EQ(update_pending(hud.update_section), CHOICE_COPY_LINK) << c.what;
+    platform::testing::write_text_file(done, "");
+    for (int i = 0; i < 500 && !hud.update_section.link_opener->ended(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(hud.update_section.link_opener->ended()) << c.what;
+    EXPECT_EQ(unopened_link_line(hud.update_section), c.line_at_its_end) << c.what;
+    EXPECT_EQ(update_pending(hud.update_section), c.line_at_its_end ? CHOICE_COPY_LINK : CHOICE_DOWNLOAD) << c.what;
+  }
 }
 
 TEST(UpdateBannerMenu, ShowsOnTheHomePageUntilLaterAndQuitsAfterTheHandOver) {

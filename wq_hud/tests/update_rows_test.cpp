@@ -84,5 +84,43 @@ TEST(UpdateRows, ATypedAddressBecomesTheCheckersUnlessTheCommandLineGaveOne) {
   EXPECT_EQ(hud.update_section.checker.address, std::nullopt);
 }
 
+// The address fields show the address in use: the one given for the run when
+// there is one (the saved setting stays as it was, to be saved unchanged),
+// else the saved setting.
+TEST(UpdateRows, TheFieldsShowTheAddressGivenForTheRun) {
+  struct Case {
+    const char* what;
+    bool update_given, poll_given;
+    std::vector<std::string> fields;  // the update field's, then the poll field's
+  };
+  const Case cases[] = {
+      {"both saved", false, false, {"https://saved.example/version.json", "https://saved.example/polls"}},
+      {"the update address given", true, false, {"https://given.example/version.json", "https://saved.example/polls"}},
+      {"the poll address given", false, true, {"https://saved.example/version.json", "https://given.example/polls"}},
+  };
+  for (const Case& c : cases) {
+    MenuHarness m({1600, 900});
+    m.hud_.menu_page = 3;
+    m.hud_.update_url = "https://saved.example/version.json";
+    m.hud_.poll_url = "https://saved.example/polls";
+    if (c.update_given) {
+      m.hud_.update_url_locked = true;
+      m.hud_.update_section.base_address = "https://given.example/version.json";
+    }
+    if (c.poll_given) {
+      m.hud_.poll_url_locked = true;
+      m.hud_.poll.endpoint = "https://given.example/polls";
+    }
+    m.frames(3);
+    std::vector<std::string> fields;
+    for (const ui::WidgetReport& w : m.h_.last().platform_output.widgets)
+      if (w.info.typ == WidgetType::TextEdit && w.info.label.find("example") != std::string::npos)
+        fields.push_back(w.info.label);
+    EXPECT_EQ(fields, c.fields) << c.what;
+    EXPECT_EQ(m.hud_.update_url, "https://saved.example/version.json") << c.what << ": the setting is kept";
+    EXPECT_EQ(m.hud_.poll_url, "https://saved.example/polls") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

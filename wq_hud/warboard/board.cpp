@@ -90,8 +90,15 @@ struct Board {
   usize hidden = 0;
   usize budget = 0;
   bool first = true;
+  std::vector<f32> drawn;  // each drawn row's height, in row order
   f32 time() const { return in.anim_time; }
 };
+
+// The rows' heights as they were drawn last frame, kept under the board's id.
+struct DrawnRowHeights {
+  std::vector<f32> heights;
+};
+const ui::Id DRAWN_ROWS_ID = ui::Id::make("war_board_drawn_rows");
 
 // A guide anchor of the touch layouts: the lesson steps point at the board's
 // controls by their kind and key.
@@ -431,7 +438,11 @@ void war_board_rows(ui::Ui& ui, Board& b) {
   if (!b.touch) war_board(ui, b);
   auto group = [&](usize length, auto&& draw) {
     const usize n = std::min(length, b.budget);
-    for (usize i = 0; i < n; ++i) draw(i);
+    for (usize i = 0; i < n; ++i) {
+      const f32 top = ui.available_rect_before_wrap().min.y;
+      draw(i);
+      b.drawn.push_back(std::max(ui.available_rect_before_wrap().min.y - top - BOARD_GAP, 0.0f));
+    }
     b.budget -= n;
   };
   group(b.lists.threats.size(), [&](usize i) {
@@ -478,9 +489,11 @@ void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActio
     actions.emplace_back(hud_action::LookAt{static_cast<f32>(tile_x) + 0.5f, static_cast<f32>(tile_y) + 0.5f});
 }
 
-WarBoardLists war_board_lists(const sim::Match& match, u16 realm) {
+WarBoardLists war_board_lists(const sim::Match& match, u16 realm, std::span<const HullMark> hulls) {
   WarBoardLists l;
   l.threats = incoming_threats(match, realm);
+  const std::vector<WanderburgThreatPoint> points = hull_threat_points(hulls);
+  for (ThreatRow& row : wanderburg_rows(match, points, WANDERBURG_BOARD_ROWS)) l.threats.push_back(std::move(row));
   l.on_me = collect_realm_attacks(match, realm, false);
   l.mine = collect_realm_attacks(match, realm, true);
   l.boats = collect_realm_units(match, realm, sim::UnitKind::Transport);
@@ -522,7 +535,7 @@ std::string retaliate_label(bool orders, f64 sent) {
 void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 realm, HudActions& actions,
                      const BoardPlace& place) {
   const sim::Match& match = *input.match;
-  const WarBoardLists lists = war_board_lists(match, realm);
+  const WarBoardLists lists = war_board_lists(match, realm, hud.hull_marks);
   if (lists.empty()) {
     hud.war_board_shown = false;
     hud.war_board_rect.reset();
@@ -534,7 +547,13 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
   b.call_off_all = b.touch && std::any_of(lists.mine.begin(), lists.mine.end(), [](const auto* a) { return !a->retreating; });
   b.v = b.touch ? std::max(44 * *hud.touch_scale, 24.0f) : 24.0f;
   const f32 u = hud.layout_class == 1 || hud.layout_class == 2 ? b.v : 24.0f;
-  const std::vector<f32> heights = war_board_row_heights(lists, b.v, u);
+  // The rows fit by the larger of their measure and their height as drawn
+  // last frame: a row taller than its measure (a wrapped line, a chip row)
+  // takes the room it needs, so the board keeps above the column's bottom.
+  std::vector<f32> heights = war_board_row_heights(lists, b.v, u);
+  if (const std::optional<DrawnRowHeights> last = ctx.data().get_temp<DrawnRowHeights>(DRAWN_ROWS_ID))
+    for (usize i = 0; i < heights.size() && i < last->heights.size(); ++i)
+      heights[i] = std::max(heights[i], last->heights[i]);
   const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ctx);
   const f32 w = metrics ? 24 + 2 * std::max(0.0f, metrics->small_text_size - 10) : 24.0f;
   f32 s = b.call_off_all ? b.v : HEADER_LINE;
@@ -572,6 +591,7 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
                                      ui.advance_cursor_after_rect(body.min_rect());
                                    });
   }
+  ctx.data().insert_temp(DRAWN_ROWS_ID, DrawnRowHeights{std::move(b.drawn)});
   if (std::abs(rect.height() - hud.war_board_height) > 4) hud.war_board_height = rect.height();
   hud.war_board_shown = true;
   hud.war_board_rect = rect;

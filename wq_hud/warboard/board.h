@@ -23,6 +23,8 @@ class Context;
 
 namespace wq::hud {
 
+struct HullMark;
+
 // The board's five lists of one frame, borrowed from the match.
 struct WarBoardLists {
   std::vector<ThreatRow> threats;
@@ -33,7 +35,9 @@ struct WarBoardLists {
   bool empty() const { return threats.empty() && on_me.empty() && mine.empty() && boats.empty() && warships.empty(); }
   usize rows() const { return threats.size() + on_me.size() + mine.size() + boats.size() + warships.size(); }
 };
-WarBoardLists war_board_lists(const sim::Match& match, u16 realm);
+// The threats are what is on its way at the realm (`incoming_threats`), then the
+// first two Wanderburgs the feed marks against it (`hulls`, in their order).
+WarBoardLists war_board_lists(const sim::Match& match, u16 realm, std::span<const HullMark> hulls);
 
 inline constexpr ui::Color32 BOARD_ALARM = ui::Color32::from_rgb(255, 92, 92);
 inline constexpr ui::Color32 BOARD_AMBER = ui::Color32::from_rgb(255, 179, 71);

@@ -71,7 +71,8 @@ std::vector<u8> fit_by_priority(std::span<const u8> priorities, std::span<const 
   return keep;
 }
 
-bool war_board_has_rows(const sim::Match& match, u16 realm) {
+bool war_board_has_rows(const sim::Match& match, u16 realm, std::span<const HullMark> hulls) {
+  if (!hulls.empty()) return true;
   for (const sim::AttackState& a : match.attacks)
     if (!a.finished && a.target == realm) return true;
   for (const sim::AttackState& a : match.attacks)

@@ -14,6 +14,8 @@ struct Match;
 
 namespace wq::hud {
 
+struct HullMark;
+
 // The rows to show from the front of a list, and whether even the footer that
 // offers the rest does not fit under them.
 struct RowFit {
@@ -47,7 +49,8 @@ ColumnFit war_board_column_fit(std::span<const f32> widths, u64 count, f32 width
 std::vector<u8> fit_by_priority(std::span<const u8> priorities, std::span<const f32> sizes, f32 budget);
 
 // Whether the realm has an attack on it or of its own running, a warship or a
-// landing boat, or a threat on its way.
-bool war_board_has_rows(const sim::Match& match, u16 realm);
+// landing boat, a threat on its way, or a hostile Wanderburg the feed marks
+// against it (`hulls`).
+bool war_board_has_rows(const sim::Match& match, u16 realm, std::span<const HullMark> hulls);
 
 }  // namespace wq::hud

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/game/match.h"
@@ -106,6 +107,13 @@ std::vector<ThreatRow> incoming_threats(const sim::Match& match, u16 realm) {
 
 ThreatRow wanderburg_row(std::string title, const WanderburgThreatPoint& threat) {
   return {.text = std::move(title), .x = threat.x, .y = threat.y, .seconds = (threat.ticks + 9) / 10};
+}
+
+std::vector<WanderburgThreatPoint> hull_threat_points(std::span<const HullMark> hulls) {
+  std::vector<WanderburgThreatPoint> out;
+  out.reserve(hulls.size());
+  for (const HullMark& h : hulls) out.push_back({.owner = h.owner, .x = h.position.first, .y = h.position.second, .ticks = h.ticks});
+  return out;
 }
 
 std::vector<ThreatRow> wanderburg_rows(const sim::Match& match, std::span<const WanderburgThreatPoint> threats,

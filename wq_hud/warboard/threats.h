@@ -14,6 +14,8 @@ struct Match;
 
 namespace wq::hud {
 
+struct HullMark;
+
 struct ThreatRow {
   std::string text;
   f32 x = 0, y = 0;  // the map point, at a tile's centre
@@ -35,6 +37,10 @@ struct WanderburgThreatPoint {
   u32 ticks = 0;
 };
 ThreatRow wanderburg_row(std::string title, const WanderburgThreatPoint& threat);
+// The feed's marks of the Wanderburgs that threaten the realm as threat points.
+std::vector<WanderburgThreatPoint> hull_threat_points(std::span<const HullMark> hulls);
+// The board shows the first two, as the realm panel does.
+inline constexpr usize WANDERBURG_BOARD_ROWS = 2;
 // One such row per threat, at most `limit`, titled "{owner}'s Wanderburg" ("?"
 // for an owner beyond the realm list).
 std::vector<ThreatRow> wanderburg_rows(const sim::Match& match, std::span<const WanderburgThreatPoint> threats,

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include <fmt/format.h>
@@ -278,6 +279,32 @@ TEST(UpdateCheck, MakesNoCheckWithoutAnAddress) {
   EXPECT_EQ(shared_status_snapshot(checker), UpdateStatus(update_status::NotChecked{}));
   EXPECT_FALSE(open_in_browser("file:///etc/passwd"));
   EXPECT_FALSE(open_in_browser("javascript:alert(1)"));
+}
+
+// A started program's run tells how it ended, and an open is confirmed only by
+// its opener's 0.
+TEST(StartProgram, TheRunTellsHowTheProgramEnded) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    OpenState open;
+  };
+  const Case cases[] = {
+      {"ended with 0", {"-c", "exit 0"}, 0, OpenState::Opened},
+      {"ended with 3", {"-c", "exit 3"}, 3, OpenState::NotOpened},
+      {"ended by a signal", {"-c", "kill -9 $$"}, -1, OpenState::NotOpened},
+  };
+  for (const Case& c : cases) {
+    Result<ProgramRun> run = start_program("/bin/sh", c.args);
+    ASSERT_TRUE(run) << c.what;
+    for (int i = 0; i < 500 && !run->ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(run->ended(), c.status) << c.what;
+    EXPECT_EQ(open_state(*run), c.open) << c.what;
+  }
+  EXPECT_FALSE(start_program("/no/such/program", {}));
+  EXPECT_EQ(open_state(std::nullopt), OpenState::NotOpened);
+  EXPECT_EQ(open_state(ProgramRun::running()), OpenState::Asked);
 }
 
 }  // namespace

@@ -258,10 +258,12 @@ std::string update_status_debug(const UpdateStatus& status) {
   return std::visit(Debug{}, status);
 }
 
-bool open_in_browser(std::string_view link) {
-  if (!link.starts_with("https://") && !link.starts_with("http://")) return false;
+std::optional<ProgramRun> open_in_browser(std::string_view link) {
+  if (!link.starts_with("https://") && !link.starts_with("http://")) return std::nullopt;
   log::info(UPDATE_LOG, "update: opening {}", link);
-  return start_program(std::string(FILE_BROWSER), {std::string(link)}).has_value();
+  Result<ProgramRun> opener = start_program(std::string(FILE_BROWSER), {std::string(link)});
+  if (!opener) return std::nullopt;
+  return *opener;
 }
 
 }  // namespace wq::platform

@@ -27,6 +27,7 @@
 
 #include "wq_base/error.h"
 #include "wq_base/types.h"
+#include "wq_platform/platform.h"
 
 namespace wq::platform {
 
@@ -156,8 +157,9 @@ UpdateStatus shared_status_snapshot(const UpdateChecker& checker);
 // link: ..., bytes: Some(40000000), sha256: None })" or "Failed".
 std::string update_status_debug(const UpdateStatus& status);
 
-// Asks the system to open an http or https link in the browser (xdg-open);
-// true when it could be asked. Any other link is refused (false).
-bool open_in_browser(std::string_view link);
+// Asks the system to open an http or https link in the browser (xdg-open):
+// the opener's run when it could be asked (`open_state` tells whether it
+// opened), none when not. Any other link is refused (none).
+std::optional<ProgramRun> open_in_browser(std::string_view link);
 
 }  // namespace wq::platform

@@ -120,12 +120,17 @@ void Ui::advance_cursor_after_rect(Rect rect) {
 }
 
 void Ui::add_space(f32 amount) {
+  // The space is room this ui takes: what it covers reaches to the cursor
+  // after it, along the main direction.
+  const Rect covered = min_rect();
   switch (layout_.main_dir) {
     case Direction::TopDown: cursor_.y += amount; break;
     case Direction::BottomUp: cursor_.y -= amount; break;
     case Direction::LeftToRight: cursor_.x += amount; break;
     case Direction::RightToLeft: cursor_.x -= amount; break;
   }
+  const Pos2 reach = layout_.is_horizontal() ? Pos2{cursor_.x, covered.min.y} : Pos2{covered.min.x, cursor_.y};
+  min_rect_ = covered.union_with(Rect{reach, reach});
 }
 
 Response Ui::interact(Rect rect, Id id, Sense sense) {

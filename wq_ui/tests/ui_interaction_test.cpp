@@ -462,6 +462,38 @@ TEST(Layout, ColumnsAndRowsPlaceWidgetsWithSpacing) {
   EXPECT_EQ(rects[5], (Rect{{360, 92}, {400, 102}}));
 }
 
+// Space added in a run is room the run takes: its covered rectangle (and so
+// what its parent claims for it) reaches past the space, in each direction.
+TEST(Layout, SpaceGrowsWhatTheRunCovers) {
+  struct Case {
+    const char* name;
+    Layout layout;
+    bool widget_first;
+    Rect covered;
+  };
+  const Case cases[] = {
+      {"top down, after a widget", Layout::top_down(), true, {{0, 0}, {50, 46}}},  // 20 + gap 6 + 20
+      {"top down, space alone", Layout::top_down(), false, {{0, 0}, {0, 20}}},
+      {"left to right, after a widget", Layout::left_to_right(Align::Min), true, {{0, 0}, {78, 20}}},  // 50 + gap 8 + 20
+      {"right to left, after a widget", Layout::right_to_left(Align::Min), true, {{322, 0}, {400, 20}}},
+      {"bottom up, after a widget", Layout{Direction::BottomUp, Align::Min, false}, true, {{0, 154}, {50, 200}}},
+  };
+  for (const Case& c : cases) {
+    Harness h({400, 200});
+    h.ctx().all_styles_mut([](Style& s) { s.spacing.item_spacing = {8, 6}; });
+    Rect covered, claimed;
+    h.frame([&](Ui& ui) {
+      claimed = ui.with_layout(c.layout, [&](Ui& run) {
+                    if (c.widget_first) run.allocate_space({50, 20});
+                    run.add_space(20);
+                    covered = run.min_rect();
+                  }).response.rect();
+    });
+    EXPECT_EQ(covered, c.covered) << c.name;
+    EXPECT_EQ(claimed, c.covered) << c.name;
+  }
+}
+
 TEST(Layout, DisabledScopesAndAutoIds) {
   Harness h;
   std::vector<Id> ids;

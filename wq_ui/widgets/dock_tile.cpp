@@ -25,8 +25,8 @@ void dock_badge(Painter& p, Rect box, u8 radius, Color32 fill, const std::shared
   p.galley(box.center() - text->size() / 2, text, ink);
 }
 
-// The touch layout's second try at a cut label: two centred lines at 12 when
-// every word fits the width.
+// The second try at a cut label: two centred lines at 12 when every word fits
+// the width.
 std::shared_ptr<const Galley> dock_two_line_label(Context& ctx, std::string_view label, f32 width, Color32 ink) {
   f32 widest = 0;
   std::size_t start = 0;
@@ -120,8 +120,11 @@ Response dock_tile(Ui& ui, const DockTile& tile, f32 scale) {
   // The label, and the icon in the room above it.
   const Color32 ink = tile.enabled ? LIGHT_TEXT : DIM_TEXT;
   const f32 label_width = std::max(rect.width() - 6 * scale, 1.0f);
-  auto label = fit_body_text(ctx, tile.label, label_width, 12, 11, ink);
-  if (touch && label->text() != tile.label) {
+  // A narrow desktop dock sets a long label down to 10 first, which keeps the
+  // icon its room; a label still cut on one line tries two centred lines (in
+  // the touch layout at once).
+  auto label = fit_body_text(ctx, tile.label, label_width, 12, touch ? 11 : 10, ink);
+  if (label->text() != tile.label) {
     if (auto two = dock_two_line_label(ctx, tile.label, label_width, ink)) label = two;
   }
   const f32 label_top = rows_top - label->size().y;

@@ -82,6 +82,14 @@ std::string music_status_line(const MusicSlotView& music) {
   }
 }
 
+std::optional<std::string> folder_open_line(const CampaignPageState& state) {
+  if (!state.folder_asked) return std::nullopt;
+  const platform::OpenState open = platform::open_state(state.folder_opener);
+  if (open == platform::OpenState::Opened) return std::nullopt;
+  const std::string_view key = open == platform::OpenState::Asked ? "campaign.music_opening" : "campaign.music_not_opened";
+  return fill_template(campaign_text(key), {{"path", state.folder_asked->string()}});
+}
+
 void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed speed, CampaignPageState& state,
                       bool touch, f64 now) {
   ui::dim_caption_label(ui, campaign_text("campaign.options"), touch, s);
@@ -142,10 +150,17 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   if (!touch && state.music_folder) {
     space(ui, 6 * s);
     if (ui::kind_button(ui, campaign_text("campaign.music_open"), std::nullopt, 0, s, 96).clicked()) {
+      state.folder_asked = *state.music_folder;
+      state.folder_opener.reset();
       if (state.open_folder)
-        state.open_folder(*state.music_folder);
+        state.folder_opener = state.open_folder(*state.music_folder);
       else
         log::info(LOG_PAGE, "no file browser was started for {}", state.music_folder->string());
+    }
+    // Until the file browser is known to have opened it, the folder to copy.
+    if (const std::optional<std::string> line = folder_open_line(state)) {
+      space(ui, 4 * s);
+      body_text(ui, *line, s);
     }
   }
 }

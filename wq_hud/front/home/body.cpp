@@ -54,7 +54,8 @@ void cantons_toast(ui::Ui& ui, Hud& hud, ui::Rect cantons, bool touch, f32 scale
   const f64 now = ctx.input().time;
   if (!(now < hud.cantons_toast_until)) return;
   const ui::Id layer = ui::Id::make("cantons_toast");
-  const ui::Rect bubble = status_label(ctx, layer, cantons, CANTONS_SOON, true, touch, scale);
+  // Over the Cantons card itself, kept inside it: never over the card above.
+  const ui::Rect bubble = status_label(ctx, layer, cantons, CANTONS_SOON, true, touch, scale, cantons);
   ui.interact(bubble, layer.with("bubble"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(CANTONS_SOON)));
   if (hud.cantons_toast_until < std::numeric_limits<f64>::max())

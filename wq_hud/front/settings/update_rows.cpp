@@ -139,7 +139,11 @@ void update_section(ui::Ui& ui, Hud& hud, const RowLayout& layout) {
   UpdateSection& section = hud.update_section;
   const bool touch = layout.touch != 0;
   const f32 g = layout.g();
-  if (address_row(ui, layout, "Update address", hud.update_url, "https://\u2026/version.json",
+  // An address given for this run is the one in use: the field shows it (the
+  // saved setting stays as it is, under it).
+  std::string given = section.base_address.value_or(std::string());
+  std::string& update_field = hud.update_url_locked ? given : hud.update_url;
+  if (address_row(ui, layout, "Update address", update_field, "https://\u2026/version.json",
                   hud.update_url_locked ? UPDATE_ADDRESS_GIVEN : UPDATE_ADDRESS_CAPTION, "update_url_field",
                   hud.update_url_locked))
     apply_update_address(hud);
@@ -163,7 +167,8 @@ void update_section(ui::Ui& ui, Hud& hud, const RowLayout& layout) {
     }
   }
   ui.add_space(space_q(8 * g));
-  address_row(ui, layout, "Poll address", hud.poll_url, "https://\u2026/polls",
+  std::string given_poll = hud.poll.endpoint.value_or(std::string());
+  address_row(ui, layout, "Poll address", hud.poll_url_locked ? given_poll : hud.poll_url, "https://\u2026/polls",
               hud.poll_url_locked ? POLL_ADDRESS_GIVEN : POLL_ADDRESS_CAPTION, "poll_url_field", hud.poll_url_locked);
 }
 

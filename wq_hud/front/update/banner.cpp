@@ -98,8 +98,12 @@ std::optional<platform::Release> update_banner_state(const UpdateSection& sectio
   return std::nullopt;
 }
 
+bool link_to_copy(const UpdateSection& section) {
+  return section.unopened_link && platform::open_state(section.link_opener) != platform::OpenState::Opened;
+}
+
 u8 update_pending(const UpdateSection& section) {
-  const u8 download = section.unopened_link ? CHOICE_COPY_LINK : CHOICE_DOWNLOAD;
+  const u8 download = link_to_copy(section) ? CHOICE_COPY_LINK : CHOICE_DOWNLOAD;
   if (!section.phone) return !section.launcher || section.handover_failed ? download : CHOICE_UPDATE_NOW;
   if (!platform::apk_release(update_banner_state(section))) return download;
   const platform::ApkState state = platform::read_apk_state(*section.phone);
@@ -138,13 +142,15 @@ std::optional<std::string> android_install_hint(const UpdateSection& section) {
 }
 
 std::optional<std::string> unopened_link_line(const UpdateSection& section) {
-  if (!section.unopened_link) return std::nullopt;
+  if (!link_to_copy(section)) return std::nullopt;
   if (section.link_copied) return fmt::format("The link is on the clipboard:\n{}", *section.unopened_link);
+  if (platform::open_state(section.link_opener) == platform::OpenState::Asked)
+    return fmt::format("Opening your browser. If it does not open, the download:\n{}", *section.unopened_link);
   return fmt::format("No browser could be opened. The download:\n{}", *section.unopened_link);
 }
 
 void copy_update_link(ui::Context& ctx, const UpdateSection& section) {
-  if (section.unopened_link) ctx.output().copied_text = *section.unopened_link;
+  if (link_to_copy(section)) ctx.output().copied_text = *section.unopened_link;
 }
 
 std::string update_status_line(const UpdateSection& section) {
@@ -255,13 +261,13 @@ void handle_update_banner_choice(Hud& hud, const platform::Release& release, u8 
         section.handover_failed = true;
       return;
     case CHOICE_DOWNLOAD:
-      // With no browser to open it, the banner shows the link for copying.
-      if (!platform::open_in_browser(release.link)) {
-        log::warn(LOOK_LOG, "update: could not open {}", release.link);
-        section.unopened_link = release.link;
-      }
+      // Until the browser's opener says it opened, the banner shows the link for copying.
+      section.link_opener = platform::open_in_browser(release.link);
+      if (!section.link_opener) log::warn(LOOK_LOG, "update: could not open {}", release.link);
+      section.unopened_link = release.link;
+      section.link_copied = false;
       return;
-    case CHOICE_COPY_LINK: section.link_copied = section.unopened_link.has_value(); return;
+    case CHOICE_COPY_LINK: section.link_copied = link_to_copy(section); return;
     case CHOICE_LATER: section.dismissed = true; return;
     case CHOICE_CANCEL:
       if (section.phone) platform::cancel_phone_download(*section.phone);

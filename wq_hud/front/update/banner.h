@@ -38,14 +38,19 @@ std::optional<platform::Release> update_banner_state(const UpdateSection& sectio
 // The primary answer: on the desktop "Download" without a launcher or after a
 // failed hand-over, else "Update now"; with a phone's own update "Download"
 // when the release is no package release, "Cancel" while downloading, none
-// while the file is checked, else "Update now". Once Download could not open a
-// browser, "Copy link" stands where "Download" stood.
+// while the file is checked, else "Update now". Once Download was pressed,
+// "Copy link" stands where "Download" stood until the browser is known to have
+// opened the link.
 u8 update_pending(const UpdateSection& section);
+// Download was pressed and no browser is known to have opened the link: the
+// opener still runs, failed, or could not start.
+bool link_to_copy(const UpdateSection& section);
 
-// The line that tells the player Download opened no browser, with the link to
-// copy on a line of its own: "No browser could be opened. The download:" and
-// the link, then "The link is on the clipboard:" and the link once copied;
-// none while no Download failed.
+// The line that tells the player the browser's open is not confirmed, with the
+// link to copy on a line of its own: "Opening your browser. If it does not
+// open, the download:" while the opener runs, "No browser could be opened. The
+// download:" once it failed, "The link is on the clipboard:" once copied; none
+// without a Download or once the browser opened it.
 std::optional<std::string> unopened_link_line(const UpdateSection& section);
 // "Copy link" pressed in a drawing: the link goes on the clipboard.
 void copy_update_link(ui::Context& ctx, const UpdateSection& section);
