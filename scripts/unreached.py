@@ -9,7 +9,8 @@ Two lists meet here:
     executable's main, and names every function with a body, inline ones in
     headers, templates and file-local ones included (a file-local function is
     `ns::{anonymous}::name`); constructors, destructors, operators and lambdas
-    are left out, as the compiler makes them where a type is used;
+    are left out, as the compiler makes them where a type is used, and so is
+    what only the Windows build compiles (the `_WIN32` side of a branch);
   - every function the executable holds: the reach build (CMakePresets.json)
     compiles the game at -O0, where no call is expanded in its caller, with
     each function in a section of its own, and links it with --gc-sections,
@@ -144,7 +145,47 @@ def definitions(root, files, ctags="ctags"):
     run = subprocess.run(cmd, input="\n".join(files) + "\n", capture_output=True, text=True, cwd=root)
     if run.returncode != 0:
         raise RuntimeError(f"ctags failed: {run.stderr.strip()}")
-    return parse_tags(run.stdout.splitlines())
+    # ctags reads both sides of a preprocessor branch; the reach build is
+    # Linux's, so what only the Windows build compiles is none of its business.
+    windows = {}
+    out = []
+    for d in parse_tags(run.stdout.splitlines()):
+        path = d[2]
+        if path not in windows:
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                windows[path] = windows_only_lines(f.read())
+        if d[3] not in windows[path]:
+            out.append(d)
+    return out
+
+
+WINDOWS_IF = re.compile(r"^\s*#\s*(?:ifdef\s+_WIN32|if\s+defined\s*\(?\s*_WIN32\s*\)?)\s*(?://.*)?$")
+NOT_WINDOWS_IF = re.compile(r"^\s*#\s*(?:ifndef\s+_WIN32|if\s+!\s*defined\s*\(?\s*_WIN32\s*\)?)\s*(?://.*)?$")
+PP_IF = re.compile(r"^\s*#\s*if")
+PP_ELSE = re.compile(r"^\s*#\s*el(?:se|if)\b")
+PP_ENDIF = re.compile(r"^\s*#\s*endif\b")
+
+
+def windows_only_lines(text):
+    """The line numbers (from 1) of TEXT that only a Windows build compiles: the
+    `#ifdef _WIN32` side of a branch, the `#else` side of an `#ifndef _WIN32`."""
+    lines = set()
+    stack = []  # per open branch: True, False or None (a branch on something else)
+    for number, line in enumerate(text.split("\n"), 1):
+        if WINDOWS_IF.match(line):
+            stack.append(True)
+        elif NOT_WINDOWS_IF.match(line):
+            stack.append(False)
+        elif PP_IF.match(line):
+            stack.append(None)
+        elif PP_ELSE.match(line) and stack:
+            if stack[-1] is not None:
+                stack[-1] = not stack[-1]
+        elif PP_ENDIF.match(line) and stack:
+            stack.pop()
+        elif any(s is True for s in stack):
+            lines.add(number)
+    return lines
 
 
 def parse_tags(lines):
@@ -185,24 +226,38 @@ def split_scope(text):
     return parts
 
 
+def template_depth(text):
+    """How many template argument lists are open at the end of TEXT."""
+    depth = 0
+    for c in text:
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth = max(0, depth - 1)
+    return depth
+
+
 def symbol_names(demangled):
     """The qualified names of the project's functions that one demangled
     symbol stands for: the function itself, and the function that holds it
     when it is a local class's member or a lambda. Empty for what is not ours."""
     text = CLONE.sub("", ABI_TAG.sub("", demangled)).replace(ANON, "{anonymous}")
     # An operator's name holds brackets of its own: cut it off before the
-    # brackets are counted, so the names before it still read.
-    m = re.search(r"(^|::)operator\b", text)
+    # brackets are counted, so the names before it still read. An operator
+    # inside a template's arguments (a lambda's call operator there) is not the
+    # symbol's own.
+    m = next((m for m in re.finditer(r"(^|::)operator\b", text) if template_depth(text[:m.start()]) == 0), None)
     head = text[:m.start()] if m else text
     # The return type of a template instance stands before its name: the
-    # name starts after the last space outside brackets before the parameters.
+    # name starts after the last space outside brackets before the parameters
+    # (a `decltype(...)` return type is one of those brackets).
     depth, cut = 0, 0
     for i, c in enumerate(head):
         if c in "<{[":
             depth += 1
         elif c in ">}]":
             depth = max(0, depth - 1)
-        elif c == "(" and depth == 0:
+        elif c == "(" and depth == 0 and not head[:i].endswith("decltype"):
             break
         elif c == "(":
             depth += 1
@@ -229,8 +284,10 @@ def symbol_names(demangled):
 
 
 def held_functions(exe, nm="nm"):
-    """The qualified names of the project's functions that the executable holds."""
-    run = subprocess.run([nm, "--defined-only", "-C", exe], capture_output=True, text=True)
+    """The qualified names of the project's functions that the executable holds.
+    The demangler's recursion limit is lifted: the instances of a template over
+    a list of every event kind nest deeper than it, and would stay mangled."""
+    run = subprocess.run([nm, "--defined-only", "-C", "--no-recurse-limit", exe], capture_output=True, text=True)
     if run.returncode != 0:
         raise RuntimeError(f"nm {exe} failed: {run.stderr.strip()}")
     return parse_nm(run.stdout.splitlines())

@@ -102,7 +102,6 @@ class Mixer {
   Mixer& operator=(const Mixer&) = delete;
 
   u32 rate() const { return rate_; }
-  u16 channels() const { return channels_; }
 
   // Main thread: adds a voice (behind its converter); false when the mixer is full.
   bool add(std::unique_ptr<Source> voice);

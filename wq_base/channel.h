@@ -60,12 +60,6 @@ class ChannelSender {
     return true;
   }
 
-  bool receiver_alive() const {
-    if (!state_) return false;
-    std::lock_guard lock(state_->mutex);
-    return state_->receiver_alive;
-  }
-
  private:
   void drop() {
     if (!state_) return;

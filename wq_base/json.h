@@ -176,7 +176,6 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
-  std::string_view text() const { return text_; }
   usize pos() const { return pos_; }
 
   void skip_ws();

@@ -82,9 +82,5 @@ template <class... A>
 void debug(std::string_view target, fmt::format_string<A...> f, A&&... a) {
   if (enabled(Level::Debug, target)) write(Level::Debug, target, fmt::format(f, std::forward<A>(a)...));
 }
-template <class... A>
-void trace(std::string_view target, fmt::format_string<A...> f, A&&... a) {
-  if (enabled(Level::Trace, target)) write(Level::Trace, target, fmt::format(f, std::forward<A>(a)...));
-}
 
 }  // namespace wq::log

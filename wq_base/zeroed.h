@@ -35,13 +35,8 @@ class ZeroedTable {
   }
 
   usize size() const { return size_; }
-  bool empty() const { return size_ == 0; }
   T* data() { return entries_.get(); }
   const T* data() const { return entries_.get(); }
-  T* begin() { return entries_.get(); }
-  T* end() { return entries_.get() + size_; }
-  const T* begin() const { return entries_.get(); }
-  const T* end() const { return entries_.get() + size_; }
   T& operator[](usize i) { return entries_[i]; }
   const T& operator[](usize i) const { return entries_[i]; }
 

@@ -86,7 +86,6 @@ class ProfScope {
       start_ = std::chrono::steady_clock::now();
     }
   }
-  u8 stage() const { return stage_; }
   bool started() const { return started_; }
 
  private:

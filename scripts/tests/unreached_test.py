@@ -25,6 +25,14 @@ class Symbols(unittest.TestCase):
              "(std::vector<int, std::allocator<int> >&)", ["wq::sim::sort_standings"]),
             ("a class template's member", "wq::sim::SortedMap<unsigned int, int>::erase_where(unsigned long)",
              ["wq::sim::SortedMap::erase_where"]),
+            ("a template instance returning decltype(auto)",
+             "decltype(auto) wq::hud::with_compact_text<wq::hud::(anonymous namespace)::sheets(wq::hud::Frame&)::"
+             "{lambda()#1}>(wq::hud::(anonymous namespace)::sheets(wq::hud::Frame&)::{lambda()#1}&&)",
+             ["wq::hud::with_compact_text"]),
+            ("a template instance over a lambda's lambda",
+             "void wq::net::netbot_input_reader<wq::net::spawn_net_input(bool)::{lambda()#1}::operator()()::"
+             "{lambda()#1} const&>(wq::net::spawn_net_input(bool)::{lambda()#1}::operator()()::{lambda()#1} const&, "
+             "wq::ChannelSender<wq::net::NetInput>&, bool)", ["wq::net::netbot_input_reader"]),
             ("a cold part and an ABI tag", "std::pair<int, int> wq::x::name[abi:cxx11]<int>(int) [clone .cold]",
              ["wq::x::name"]),
             ("a lambda: the function that holds it", "wq::f(int)::{lambda()#1}::operator()() const", ["wq::f"]),
@@ -113,6 +121,15 @@ class Tree(unittest.TestCase):
             "}  // namespace wq::sim\n"),
         "wq_sim/tests/a_test.cpp": "namespace wq::sim { int test_only() { return folded_unused(1); } }\n",
         "wq_hud/b.cpp": "namespace wq::hud { void shown() {} }\n",
+        # What only the Windows build compiles is not the reach build's.
+        "wq_net/c.cpp": (
+            "namespace wq::net {\n"
+            "#ifdef _WIN32\n"
+            "void windows_helper() {}\n"
+            "#endif\n"
+            "void posix_unused() {}\n"
+            "void posix_held() {}\n"
+            "}  // namespace wq::net\n"),
     }
     HELD = [
         "0000000000001000 W wq::sim::held(int)",
@@ -120,6 +137,7 @@ class Tree(unittest.TestCase):
         "0000000000001020 W wq::sim::Card::value() const",
         "0000000000001030 T wq::sim::Card_user()",
         "0000000000001040 T wq::hud::shown()",
+        "0000000000001060 T wq::net::posix_held()",
     ]
 
     def test_what_the_executable_does_not_hold_is_unreached(self):
@@ -131,12 +149,41 @@ class Tree(unittest.TestCase):
             defs = unreached.definitions(root, list(unreached.product_files(root)))
             found = unreached.unreached(defs, unreached.parse_nm(self.HELD), set(), root)
             self.assertEqual(found, [
+                ("wq_net", "wq::net::posix_unused"),
                 ("wq_sim", "wq::sim::Card::spare"),
                 ("wq_sim", "wq::sim::folded_unused"),
                 ("wq_sim", "wq::sim::inline_unused"),
                 ("wq_sim", "wq::sim::never_made"),
                 ("wq_sim", "wq::sim::{anonymous}::local_unused"),
             ])
+
+
+class Branches(unittest.TestCase):
+    def test_what_only_windows_compiles(self):
+        text = "\n".join([
+            "#ifdef _WIN32",          # 1
+            "int a;",                 # 2: Windows
+            "#if defined(X)",         # 3
+            "int b;",                 # 4: Windows, whatever X is
+            "#endif",                 # 5
+            "#else",                  # 6
+            "int c;",                 # 7
+            "#endif",                 # 8
+            "#ifndef _WIN32",         # 9
+            "int d;",                 # 10
+            "#else",                  # 11
+            "int e;",                 # 12: Windows
+            "#endif",                 # 13
+            "#if defined(__linux__)",  # 14
+            "int f;",                 # 15
+            "#else",                  # 16
+            "int g;",                 # 17: not Windows' own
+            "#endif",                 # 18
+            "#if defined(_WIN32)",    # 19
+            "int h;",                 # 20: Windows
+            "#endif",                 # 21
+        ])
+        self.assertEqual(unreached.windows_only_lines(text), {2, 4, 12, 20})
 
 
 class Allow(unittest.TestCase):

@@ -73,23 +73,6 @@ bool built_structure(const sim::Unit& u, sim::UnitKind kind) {
   return s != nullptr && s->level >= 1 && s->pending == 0;
 }
 
-// The live warship of a realm other than the HUD player's nearest the tile
-// (the first in unit order of equals); its slot.
-std::optional<u32> nearest_foreign_warship(const sim::Match& m, u16 realm, u32 tile) {
-  std::optional<u32> best;
-  f64 nearest = 0;
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    if (!u.alive || u.kind != sim::UnitKind::Warship || u.owner == realm) continue;
-    const f64 d = sim::tile_distance(*m.map, u.tile, tile);
-    if (!best || d < nearest) {
-      best = static_cast<u32>(slot);
-      nearest = d;
-    }
-  }
-  return best;
-}
-
 std::string posture_text(const sim::BotPosture& p) {
   return fmt::format(
       "Some(BotPosture {{ realm: {}, has_score: {}, margin: {}, next_turn: {}, grace_left: {}, tribe: {}, struck: {}, "
@@ -293,7 +276,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     return;
   }
   if (word == "foreign-warship") {
-    if (const std::optional<u32> ship = nearest_foreign_warship(w.match(), player, tile)) {
+    if (const std::optional<u32> ship = view::nearest_foreign_warship(w.match(), player, tile)) {
       w.selected_unit = ship;
       w.session->controls.selected_unit = ship;
       w.view().selected = sim::unit_id_of(w.match(), *ship);

@@ -38,7 +38,8 @@ TEST(SettingsFromOptions, WindowedDefaults) {
   EXPECT_FALSE(s.side_win_percent);
   EXPECT_EQ(s.match_ticks, 18000u);
   EXPECT_FALSE(s.scenario || s.starts || s.outsiders || s.start_gate);
-  EXPECT_FALSE(s.instant_build || s.no_bot_picks || s.part3_off.any());
+  EXPECT_FALSE(s.instant_build || s.no_bot_picks);
+  EXPECT_EQ(s.part3_off, sim::Part3Off{});
 }
 
 TEST(SettingsFromOptions, MatchClock) {

@@ -298,7 +298,7 @@ TEST(TurnRangeWalk, FullWidthSpanIsWalkedLazily) {
       {},
       false};
   wq::net::TurnRangeWalk w(r);
-  EXPECT_EQ(w.count(), 4294967296ull);
+  EXPECT_EQ(w.remaining(), 4294967296ull);
   for (u32 n = 0; n < 6; ++n) EXPECT_EQ(w.next()->actions.empty(), n != 5) << n;
   // Past the window a lockstep keeps, without making the turns in between.
   w.skip_to(4294967290u);

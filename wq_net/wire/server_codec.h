@@ -45,12 +45,6 @@ struct ServerEnumCodec {
     }
     return *e;
   }
-  static json::Result<E> read_text(json::Reader& r) {
-    json::Value v = WQ_TRY(r.value(json::Objects::InTextOrder));
-    auto e = read(std::move(v), json::Route::Buffered);
-    if (!e) return json::fail(r.at_position(std::move(e).error()));
-    return e;
-  }
   static json::Value to_value(E e) { return json::Value(json::enum_name(e)); }
   static void write(std::string& out, E e) { json::write_string(out, json::enum_name(e)); }
 };

@@ -282,8 +282,7 @@ Result<ServerMsg> decode_server_text(TurnCursor& cursor, std::string_view text) 
 // ---------------------------------------------------------------- helpers
 
 TurnRangeWalk::TurnRangeWalk(const ServerTurnRange& range) : range_(&range), number_(range.first) {
-  count_ = range.last >= range.first ? u64{range.last} - range.first + 1 : 0;
-  remaining_ = count_;
+  remaining_ = range.last >= range.first ? u64{range.last} - range.first + 1 : 0;
 }
 
 std::optional<Turn> TurnRangeWalk::next() {

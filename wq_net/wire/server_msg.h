@@ -329,9 +329,7 @@ std::string server_msg_debug(const ServerMsg& msg);
 class TurnRangeWalk {
  public:
   explicit TurnRangeWalk(const ServerTurnRange& range);
-  // How many turns the whole span holds (up to 2^32).
-  u64 count() const { return count_; }
-  // How many are still to come.
+  // How many are still to come (at first the whole span: up to 2^32).
   u64 remaining() const { return remaining_; }
   // The next turn, or none at the end.
   std::optional<Turn> next();
@@ -341,7 +339,6 @@ class TurnRangeWalk {
 
  private:
   const ServerTurnRange* range_;
-  u64 count_ = 0;
   u64 remaining_ = 0;
   u32 number_ = 0;      // the number of the next turn
   usize listed_ = 0;    // the listed turn next in line

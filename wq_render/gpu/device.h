@@ -147,7 +147,6 @@ class Sampler {
  public:
   Sampler() = default;
   explicit operator bool() const { return obj_ != nullptr; }
-  const std::string& label() const;
   u32 gl_name() const;
 
  private:
@@ -217,7 +216,6 @@ class BindGroupLayout {
  public:
   BindGroupLayout() = default;
   explicit operator bool() const { return obj_ != nullptr; }
-  const std::string& label() const;
 
  private:
   friend struct detail::Access;
@@ -235,7 +233,6 @@ class PipelineLayout {
  public:
   PipelineLayout() = default;
   explicit operator bool() const { return obj_ != nullptr; }
-  const std::string& label() const;
 
  private:
   friend struct detail::Access;
@@ -268,7 +265,6 @@ class BindGroup {
  public:
   BindGroup() = default;
   explicit operator bool() const { return obj_ != nullptr; }
-  const std::string& label() const;
 
  private:
   friend struct detail::Access;
@@ -473,9 +469,6 @@ class Device {
   // the program, clip space depth 0..1, byte-aligned pixel rows. Once per context
   // (the device does it for the context it was opened on).
   void prepare_current_context() const;
-
-  // The context the device was opened on.
-  GlContextProvider& context() const;
 
   // Pass timing, off at first. While on, every pass submitted is timed: the
   // processor's time to replay it and, when the context has a timestamp

@@ -299,7 +299,6 @@ Result<std::pair<Device, Queue>> Adapter::request_device(const DeviceDescriptor&
 
 const Features& Device::features() const { return shared_->features; }
 const Limits& Device::limits() const { return shared_->limits; }
-GlContextProvider& Device::context() const { return *shared_->context; }
 
 void Device::time_passes(bool on) const {
   std::lock_guard lock(shared_->mutex);
@@ -636,7 +635,6 @@ TextureView Texture::create_view(const TextureViewDescriptor& desc) const {
 
 Extent3d TextureView::size() const { return mip_size(texture_.obj_->desc, base_mip_level_); }
 
-const std::string& Sampler::label() const { return obj_->label; }
 u32 Sampler::gl_name() const { return obj_->name; }
 
 // ---------------------------------------------------------------------------------

@@ -290,10 +290,6 @@ ShaderModule Device::create_shader_module(const ShaderModuleDescriptor& desc) co
 // ---------------------------------------------------------------------------------
 // Bind group layouts, pipeline layouts, bind groups
 
-const std::string& BindGroupLayout::label() const { return obj_->label; }
-const std::string& PipelineLayout::label() const { return obj_->label; }
-const std::string& BindGroup::label() const { return obj_->label; }
-
 BindGroupLayout Device::create_bind_group_layout(const BindGroupLayoutDescriptor& desc) const {
   auto obj = std::make_shared<BindGroupLayoutObj>();
   obj->device = shared_;

@@ -206,13 +206,13 @@ bool air::hostile_sam(const Match& match, u16 realm, const Unit& u) {
   return sam_ready_to_fire(u) && air_hostile(match, realm, u.owner);
 }
 
-SamCover::SamCover(const Match& match, u16 realm) : map_(match.map.get()) {
+air::SamCover::SamCover(const Match& match, u16 realm) : map_(match.map.get()) {
   for (const Unit& u : match.units) {
     if (hostile_sam(match, realm, u)) sites_.push_back({u.tile, sam_reach(match, u)});
   }
 }
 
-bool SamCover::covers(u32 tile) const {
+bool air::SamCover::covers(u32 tile) const {
   return std::any_of(sites_.begin(), sites_.end(),
                      [&](const Site& s) { return reach_covers(*map_, s.tile, s.reach, tile); });
 }

@@ -36,7 +36,6 @@ class SortedMap {
   const_iterator end() const { return items_.end(); }
   usize size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
-  void clear() { items_.clear(); }
 
   iterator find(const K& key) {
     const iterator it = lower(key);
@@ -47,7 +46,6 @@ class SortedMap {
     return it != items_.end() && it->first == key ? it : items_.end();
   }
   bool contains(const K& key) const { return find(key) != end(); }
-  usize count(const K& key) const { return contains(key) ? 1 : 0; }
 
   // The value of a key that is there; a missing key is a broken invariant.
   V& at(const K& key) {
@@ -71,8 +69,6 @@ class SortedMap {
                            std::forward_as_tuple(std::forward<Args>(args)...)),
             true};
   }
-  std::pair<iterator, bool> emplace(const K& key, V value) { return try_emplace(key, std::move(value)); }
-  std::pair<iterator, bool> insert(value_type item) { return try_emplace(item.first, std::move(item.second)); }
   std::pair<iterator, bool> insert_or_assign(const K& key, V value) {
     auto [it, added] = try_emplace(key);
     it->second = std::move(value);

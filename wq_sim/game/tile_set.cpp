@@ -23,11 +23,6 @@ TileSet& TileSet::operator=(std::initializer_list<u32> tiles) {
 
 void TileSet::check_settled() const { WQ_ASSERT(!holding_, "a tile set read while changes to it are held"); }
 
-bool TileSet::contains(u32 tile) const {
-  check_settled();
-  return std::binary_search(tiles_.begin(), tiles_.end(), tile);
-}
-
 bool TileSet::insert(u32 tile) {
   check_settled();
   const auto at = std::lower_bound(tiles_.begin(), tiles_.end(), tile);

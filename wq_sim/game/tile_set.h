@@ -1,7 +1,7 @@
 #pragma once
 // A set of tile numbers for the hot paths of the tick (an attack's front): one
-// ascending vector, so membership is a halving search over contiguous memory,
-// an insert or erase moves the tiles above it, the size is at hand and the
+// ascending vector, so an insert or erase finds its place by a halving search
+// over contiguous memory and moves the tiles above it, the size is at hand and the
 // ascending walk is a plain pass that allocates nothing.
 //
 // A run of many changes with no read between them (an attack's step takes and
@@ -35,7 +35,6 @@ class TileSet {
   TileSet& operator=(TileSet&&) noexcept = default;
   TileSet& operator=(std::initializer_list<u32> tiles);
 
-  bool contains(u32 tile) const;
   // True when the tile was not held.
   bool insert(u32 tile);
   // True when the tile was held.

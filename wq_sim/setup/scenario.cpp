@@ -98,8 +98,6 @@ json::Value serialize_scenario(const Scenario& s) { return json::RecordCodec<Sce
 
 json::Result<Scenario> read_scenario(json::Value&& v) { return json::read_record<Scenario>(std::move(v), json::Route::Buffered); }
 
-json::Result<Cond> read_cond(json::Value&& v) { return json::from_value<Cond>(std::move(v)); }
-
 json::Result<Beat> read_beat(json::Value&& v) { return json::read_record<Beat>(std::move(v), json::Route::Buffered); }
 
 }  // namespace wq::sim
@@ -171,9 +169,9 @@ Result<T> struct_variant(std::optional<Value>&& content, Route route) {
   return struct_content<T>(std::move(content), route);
 }
 
-}  // namespace
-
-Result<sim::Cond> Codec<sim::Cond>::read(Value&& v, Route route) {
+// A condition by its variant's name; the inner conditions of `All`, `Any` and
+// `Not` are read through the codec again, so by `read_cond` when buffered.
+Result<sim::Cond> cond_from(Value&& v, Route route) {
   using C = sim::Cond;
   Tagged t = WQ_TRY(split_tagged(std::move(v)));
   const auto name = std::find(sim::COND_NAMES.begin(), sim::COND_NAMES.end(), t.name);
@@ -204,8 +202,6 @@ Result<sim::Cond> Codec<sim::Cond>::read(Value&& v, Route route) {
     default: WQ_CHECK(unit_content(std::move(c), route)); return C(C::Never{});
   }
 }
-
-namespace {
 
 Result<sim::Effect> effect_from(Value&& v, Route route) {
   using E = sim::Effect;
@@ -245,6 +241,11 @@ Result<sim::Spot> spot_from(Value&& v, Route route) {
 
 }  // namespace
 
+Result<sim::Cond> Codec<sim::Cond>::read(Value&& v, Route route) {
+  if (route == Route::Buffered) return sim::read_cond(std::move(v));
+  return cond_from(std::move(v), route);
+}
+
 Result<sim::Effect> Codec<sim::Effect>::read(Value&& v, Route route) {
   if (route == Route::Buffered) return sim::read_effect(std::move(v));
   return effect_from(std::move(v), route);
@@ -275,6 +276,8 @@ Value Codec<sim::Scenario>::to_value(const sim::Scenario& s) { return sim::seria
 }  // namespace wq::json
 
 namespace wq::sim {
+
+json::Result<Cond> read_cond(json::Value&& v) { return json::cond_from(std::move(v), json::Route::Buffered); }
 
 json::Result<Effect> read_effect(json::Value&& v) { return json::effect_from(std::move(v), json::Route::Buffered); }
 

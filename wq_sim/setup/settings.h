@@ -70,8 +70,6 @@ struct Part3Off {
   bool nation_focus = false;     // the named nations' own air focus
   bool logistics_nudge = false;  // the nations' Logistics nudge
 
-  // Whether any switch is on.
-  bool any() const { return *this != Part3Off{}; }
   friend bool operator==(const Part3Off&, const Part3Off&) = default;
 };
 

@@ -106,7 +106,7 @@ TEST(EncircleWalks, MarksThatWrapAreClearedOnce) {
   const auto chains = s.chains;
   ASSERT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
   // Stale marks all over the array, and the count one step before the wrap.
-  std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
+  std::fill(s.stamps.data(), s.stamps.data() + s.stamps.size(), 0xFFFF'FFFFu);
   s.stamp = 0xFFFF'FFFEu;
   // The chains do not read the marks.
   border_chains(s, m, 1);
@@ -117,7 +117,7 @@ TEST(EncircleWalks, MarksThatWrapAreClearedOnce) {
   EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
   EXPECT_EQ(s.stamp, 3u);
   // Stale marks equal to the second of two marks taken without a wrap.
-  std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
+  std::fill(s.stamps.data(), s.stamps.data() + s.stamps.size(), 0xFFFF'FFFFu);
   s.stamp = 0xFFFF'FFFDu;
   EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
   EXPECT_EQ(s.stamp, 0xFFFF'FFFFu);

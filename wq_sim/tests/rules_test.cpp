@@ -118,7 +118,7 @@ TEST(SettingsWithoutBotRules, ClearsOnlyTheBotAndFeatureSwitches) {
   const Settings out = settings_without_bot_rules(s);
   EXPECT_TRUE(out.strategy_for.empty());
   EXPECT_FALSE(out.no_bot_picks);
-  EXPECT_FALSE(out.part3_off.any());
+  EXPECT_EQ(out.part3_off, Part3Off{});
   EXPECT_EQ(out.bots, 7u);
 }
 

@@ -190,7 +190,7 @@ TEST(Settings, OnlyTheFirstSixteenKeysAreRequired) {
   EXPECT_FALSE(s->cultures || s->no_bot_picks || s->vs_ai || s->peace_on_arrival);
   EXPECT_TRUE(s->culture_for.empty() && s->strategy_for.empty() && s->team_of.empty());
   EXPECT_FALSE(s->scenario || s->side_win_percent || s->starts || s->outsiders || s->start_gate);
-  EXPECT_FALSE(s->part3_off.any());
+  EXPECT_EQ(s->part3_off, Part3Off{});
   EXPECT_EQ(s->mode, Mode::Classic);
   EXPECT_EQ(s->ai_teams, AiTeams::Join);
 
@@ -369,7 +369,7 @@ TEST(Part3Off, WrittenWithAllNineKeysOnlyWhenOneIsOn) {
             R"("heritage":false,"logistics_nudge":false,"nation_focus":true,"sweeps":false})");
   s.part3_off = {};
   EXPECT_EQ(serialize_settings(s).find("part3_off"), nullptr);
-  EXPECT_FALSE(deserialize_settings(serialize_settings(s))->part3_off.any());
+  EXPECT_EQ(deserialize_settings(serialize_settings(s))->part3_off, Part3Off{});
 }
 
 TEST(GateRules, Reading) {

@@ -56,7 +56,6 @@ TEST(SortedMap, AnswersAsStdMapThroughMixedChanges) {
           EXPECT_EQ(flat.at(key), tree.at(key));
         }
         EXPECT_EQ(flat.contains(key), tree.contains(key));
-        EXPECT_EQ(flat.count(key), tree.count(key));
         break;
       }
     }
@@ -77,9 +76,6 @@ TEST(SortedMap, ErasesAtAnIteratorAndCopiesAndCompares) {
   EXPECT_EQ(copy, m);
   copy[1] = 11;
   EXPECT_NE(copy, m);
-  m.clear();
-  EXPECT_TRUE(m.empty());
-  EXPECT_EQ(m.find(5), m.end());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The tile set against std::set over runs of inserts and erases drawn from a
-// seeded stream: the answers of insert, erase and contains, the size and the
-// ascending walk.
+// seeded stream: the answers of insert and erase, the size and the ascending
+// walk.
 
 #include "wq_sim/game/tile_set.h"
 
@@ -40,8 +40,6 @@ TEST(TileSet, BehavesAsAnOrderedSet) {
       } else {
         EXPECT_EQ(got.insert(tile), want.insert(tile).second) << tile;
       }
-      const u32 probe = static_cast<u32>(rng.below(p.range));
-      ASSERT_EQ(got.contains(probe), want.contains(probe)) << probe;
       if (step % 97 == 0) tile_set_expect_same(got, want);
     }
     tile_set_expect_same(got, want);
@@ -102,7 +100,7 @@ TEST(TileSet, HeldChangesSettleAsIfMadeInOrder) {
         got.remove(tile);
         want.erase(tile);
       }
-      ASSERT_EQ(got.contains(tile), want.contains(tile)) << tile;
+      ASSERT_EQ(got.size(), want.size()) << tile;
     }
     tile_set_expect_same(got, want);
   }
@@ -113,7 +111,6 @@ TEST(TileSet, ReadingWhileChangesAreHeldStops) {
   a.hold();
   a.add(5);
   EXPECT_DEATH((void)a.size(), "held");
-  EXPECT_DEATH((void)a.contains(5), "held");
   EXPECT_DEATH((void)a.begin(), "held");
   EXPECT_DEATH((void)(a == TileSet{4, 5, 8}), "held");
   EXPECT_DEATH((void)a.insert(9), "held");

@@ -109,7 +109,7 @@ TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
   EXPECT_EQ(m.tile_owner[drop->tile], 1);
   EXPECT_GE(m.map->x_of(drop->tile), 135u);  // well behind the human's border
   // Without an airport ready for a drop the wave is its three orders.
-  m.picks.clear();
+  m.picks = {};
   EXPECT_EQ(wave(Difficulty::Impossible).size(), 3u);
 }
 

@@ -62,13 +62,12 @@ Area::Prepared Area::begin(Context& ctx) const {
 
   const LayerId layer = this->layer();
   Response response;
-  if (interactable_) response = ctx.interact(layer, screen, rect, id_, sense_, enabled_);
+  if (interactable_) response = ctx.interact(layer, screen, rect, id_, sense_, true);
 
   const f32 room_w = max_width_.value_or(std::isfinite(bounds.width()) ? bounds.width() : screen.width());
   const f32 room_h = std::isfinite(bounds.height()) ? bounds.height() : screen.height();
   const Rect content_max = Rect::from_min_size(rect.min, {room_w, room_h});
   Ui content(ctx, layer, id_, content_max, screen);
-  if (!enabled_) content.disable();
   const bool sizing_pass = !state.size;
   if (sizing_pass) {
     // Measured invisibly first; shown from the next frame on.
@@ -90,7 +89,7 @@ Response Area::end(Context& ctx, Prepared& p) {
   ctx.data().insert_temp(p.area.id_, state);
   const Rect rect = Rect::from_min_size(old_rect.min, size);
   if (!p.area.interactable_) return p.response;
-  return ctx.interact(p.area.layer(), ctx.screen_rect(), rect, p.area.id_, p.area.sense_, p.area.enabled_);
+  return ctx.interact(p.area.layer(), ctx.screen_rect(), rect, p.area.id_, p.area.sense_, true);
 }
 
 Rect expand_by(Rect r, Margin m) {

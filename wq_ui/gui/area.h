@@ -63,10 +63,6 @@ class Area {
     interactable_ = on;
     return *this;
   }
-  Area& enabled(bool on) {
-    enabled_ = on;
-    return *this;
-  }
   // Keep the area inside this rectangle (the screen unless set); none = anywhere.
   Area& constrain_to(std::optional<Rect> rect) {
     constrain_ = rect ? *rect : Rect::nothing();
@@ -97,7 +93,6 @@ class Area {
   std::optional<Align2> pivot_;
   Sense sense_ = Sense::hover();
   bool interactable_ = true;
-  bool enabled_ = true;
   bool constrained_ = true;
   Rect constrain_ = Rect::nothing();
   std::optional<f32> max_width_;

@@ -120,7 +120,6 @@ class Context {
   const WidgetRects& widget_rects() const { return widgets_this_frame_; }
   const WidgetRects& widget_rects_last_frame() const { return widgets_last_frame_; }
   // What lies under the pointer (against the last frame's widgets and layers).
-  const HitTest& hits() const { return hits_; }
   const PointerInteraction& pointer_interaction() const { return pointer_; }
   // The pointer's press and click state, and its longest press that is a click.
   PointerTracker& pointer_tracker() { return tracker_; }

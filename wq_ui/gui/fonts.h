@@ -31,7 +31,6 @@ class FontFamily {
   static FontFamily name(std::shared_ptr<const std::string> n) { return FontFamily(Kind::Name, std::move(n)); }
   static FontFamily name(std::string n) { return name(std::make_shared<const std::string>(std::move(n))); }
 
-  Kind kind() const { return kind_; }
   // "Proportional", "Monospace" or the family's name.
   std::string_view label() const;
 
@@ -97,7 +96,6 @@ class ResolvedFont {
   GlyphInfo glyph(char32_t c) const;
   f32 row_height() const { return row_height_; }
   f32 ascent() const { return ascent_; }
-  f32 size() const { return size_; }
   bool exact() const { return exact_; }
 
  private:

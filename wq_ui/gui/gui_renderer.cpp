@@ -112,7 +112,7 @@ void ensure_capacity(const gpu::Device& device, gpu::Buffer& buffer, u64 bytes, 
 }  // namespace
 
 GuiRenderer::GuiRenderer(const gpu::Device& device, gpu::TextureFormat target_format)
-    : device_(device), target_format_(target_format) {
+    : device_(device) {
   WQ_ASSERT(target_format == gpu::TextureFormat::Rgba8Unorm || target_format == gpu::TextureFormat::Rgba8UnormSrgb,
             "the GUI draws into Rgba8Unorm or Rgba8UnormSrgb targets");
   layout_ = device.create_bind_group_layout(

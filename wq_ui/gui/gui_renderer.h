@@ -79,7 +79,6 @@ class GuiRenderer {
   // left out.
   void render(render::gpu::RenderPass& pass) const;
 
-  render::gpu::TextureFormat target_format() const { return target_format_; }
   // The font texture (empty before the first upload) and the version it holds.
   const render::gpu::Texture& font_texture() const { return font_texture_; }
   u64 font_texture_version() const { return font_version_; }
@@ -88,7 +87,6 @@ class GuiRenderer {
   render::gpu::BindGroup bind_texture(const render::gpu::TextureView& view) const;
 
   render::gpu::Device device_;
-  render::gpu::TextureFormat target_format_;
   render::gpu::BindGroupLayout layout_;
   render::gpu::RenderPipeline pipeline_;
   render::gpu::Sampler sampler_;

@@ -36,7 +36,6 @@ class WidgetRects {
   void insert(const WidgetRect& w);
   const WidgetRect* get(Id id) const;
   const std::vector<WidgetRect>& all() const { return list_; }
-  bool empty() const { return list_.empty(); }
   // The layers that hold widgets.
   std::vector<LayerId> layers() const;
   void clear();
@@ -89,7 +88,6 @@ class Focus {
   }
   void clear() { focused_.reset(); }
 
-  FocusDirection direction() const { return direction_; }
   // Stops (None) or sets this frame's Tab move.
   void set_direction(FocusDirection d) { direction_ = d; }
 
@@ -133,7 +131,6 @@ class PointerTracker {
   // Walks the frame's pointer events in order; `hit_at` tests a position
   // against the last frame's widgets.
   PointerInteraction update(const InputState& input, const std::function<HitTest(Pos2)>& hit_at);
-  bool dragging() const { return dragging_; }
   // The longest press that still counts as a click (shorter with touch).
   f64 max_click_duration = MAX_CLICK_DURATION;
 

@@ -12,7 +12,7 @@ LayoutJob Label::job_for(const Ui& ui) const {
   if (job_) {
     job = *job_;
   } else {
-    job = LayoutJob::simple(*text_, ui.style().text_font(text_style_), color_.value_or(PLACEHOLDER),
+    job = LayoutJob::simple(*text_, ui.style().text_font(text_style_), PLACEHOLDER,
                             std::numeric_limits<f32>::infinity());
   }
   const bool wrap = wrap_.value_or(!ui.layout().is_horizontal());
@@ -24,7 +24,7 @@ LayoutJob Label::job_for(const Ui& ui) const {
 Response Label::ui(Ui& ui) const {
   auto galley = ui.ctx().layout(job_for(ui));
   auto [rect, response] = ui.allocate_exact_size(galley->size(), sense_);
-  const Color32 fallback = color_.value_or(ui.visuals().text_color());
+  const Color32 fallback = ui.visuals().text_color();
   ui.painter().galley(rect.min - galley->rect.min.to_vec2(), galley, fallback);
   response.widget_info(WidgetInfo::labeled(WidgetType::Label, ui.is_enabled(), galley->text()));
   return response;

@@ -23,10 +23,6 @@ class Label {
     sense_ = sense;
     return *this;
   }
-  Label& color(Color32 color) {
-    color_ = color;
-    return *this;
-  }
 
   // Lays the text out for the ui: the job ready to be laid out.
   LayoutJob job_for(const Ui& ui) const;
@@ -38,7 +34,6 @@ class Label {
   std::optional<bool> wrap_;
   Sense sense_ = Sense::hover();
   TextStyle text_style_ = TextStyle::Body;
-  std::optional<Color32> color_;
 };
 
 }  // namespace wq::ui

@@ -17,7 +17,6 @@ struct LayerId {
   Order order = Order::Middle;
   Id id;
   static LayerId background() { return {Order::Background, Id::make("background")}; }
-  static LayerId debug() { return {Order::Debug, Id::make("debug")}; }
   friend constexpr bool operator==(LayerId, LayerId) = default;
   friend constexpr auto operator<=>(LayerId, LayerId) = default;
 };

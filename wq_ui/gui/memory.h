@@ -57,9 +57,6 @@ class IdTypeMap {
     auto it = map_.find(key<T>(id));
     if (it != map_.end() && it->second.tag == type_tag<T>()) map_.erase(it);
   }
-  bool is_empty() const { return map_.empty(); }
-  std::size_t len() const { return map_.size(); }
-  void clear() { map_.clear(); }
 
  private:
   struct Slot {

@@ -93,7 +93,6 @@ class Response {
  public:
   Response() = default;
 
-  Context& ctx() const { return *ctx_; }
   Id id() const { return id_; }
   LayerId layer_id() const { return layer_; }
   // The widget's rectangle, and the part of it that the pointer can reach (its clip).
@@ -112,7 +111,6 @@ class Response {
   bool is_pointer_button_down_on() const { return pointer_down_on_; }
   // A primary click, or Enter or Space while the widget has keyboard focus.
   bool clicked() const { return clicked_[0] || keyboard_click_; }
-  bool clicked_by(PointerButton b) const { return clicked_[static_cast<std::size_t>(b)]; }
   bool keyboard_clicked() const { return keyboard_click_; }
   bool double_clicked() const { return double_clicked_; }
   bool triple_clicked() const { return triple_clicked_; }

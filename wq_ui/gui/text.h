@@ -108,7 +108,6 @@ class GalleyCache {
   std::shared_ptr<const Galley> layout(Fonts& fonts, LayoutJob job);
   void end_frame();
   void clear() { entries_.clear(); }
-  std::size_t len() const { return entries_.size(); }
 
  private:
   struct Entry {

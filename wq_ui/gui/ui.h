@@ -48,7 +48,6 @@ class Ui {
   LayerId layer_id() const { return painter_.layer_id(); }
   Id id() const { return id_; }
   const Style& style() const { return *style_; }
-  std::shared_ptr<const Style> style_shared() const { return style_; }
   // This ui's own copy of the style (its children inherit it).
   void set_style(std::shared_ptr<const Style> style) { style_ = std::move(style); }
   const Spacing& spacing() const { return style_->spacing; }

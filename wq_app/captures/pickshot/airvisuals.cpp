@@ -31,6 +31,7 @@
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_view/services/match_services.h"
 
 namespace wq::app {
 namespace {
@@ -361,17 +362,8 @@ PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
   order_and_tick(rig, seat, Action::SetAttackRatio{0.1});
   if (rig.fault) return failed();
   // Shore 30 to 150 tiles off: nobody's first, else a rival's the seat may aim at.
-  const auto band = [&](u32 t) {
-    const f64 d = sim::tile_distance(*m.map, t, first);
-    return sim::is_shore(*m.map, t) && d >= 30.0 && d < 150.0;
-  };
-  std::vector<u32> targets;
-  for (u32 t = 0; t < m.tile_owner.size(); ++t)
-    if (m.tile_owner[t] == 0 && band(t)) targets.push_back(t);
-  if (targets.empty())
-    for (u32 t = 0; t < m.tile_owner.size(); ++t)
-      if (const u16 o = m.tile_owner[t]; o != 0 && o != seat && band(t) && !sim::check_aim_target(m, seat, o))
-        targets.push_back(t);
+  std::vector<u32> targets = view::shore_targets(m, seat, first, true);
+  if (targets.empty()) targets = view::shore_targets(m, seat, first, false);
   std::map<u32, LaunchEntry> launches;
   for (const u32 t : targets) {
     const sim::BoatPlan plan = sim::plan_boat(m, seat, t);
