@@ -247,7 +247,7 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
 }
 
 // Whether the hit crossed a still-armed mark of the unit (spending it).
-bool plating_alarm_due(FeedState& f, const sim::Match& m, const ev::FortressHit& e) {
+bool wanderburg_hit_milestone(FeedState& f, const sim::Match& m, const ev::FortressHit& e) {
   const f64 full = sim::fortress_full_health(m, e.unit);
   if (!(full > 0)) return false;
   const f64 after = e.left / full, before = (e.left + e.damage) / full;
@@ -325,7 +325,7 @@ void fortress_hit(const Say& say, const sim::Match& m, u16 you, const sim::Event
   }
   const MapPoint at = arms::centre(m, e.tile);
   if (e.owner == you) {
-    if (e.unit < m.units.size() && plating_alarm_due(say.hud.feed_state, m, e)) {
+    if (e.unit < m.units.size() && wanderburg_hit_milestone(say.hud.feed_state, m, e)) {
       say.hud.fortress_hit_flash[e.unit] = {say.turn.now + FLASH_SECONDS, at.first, at.second};
       say(std::move(text), arms::BAD, FeedPriority::Alarm, at);
     } else if (allowed) {
@@ -365,7 +365,7 @@ void fortress_aimed(const Say& say, const sim::Match& m, const ev::FortressAimed
     const sim::ShotPlan& plan = f->brief.plan;
     const bool planned = plan.gun || plan.target.kind != sim::TARGET_NONE;
     if (planned && plan.aimed)
-      text = fmt::format("Wanderburg aimed at {} \u00b7 {}", planned_shot_words(m, e.owner, *f),
+      text = fmt::format("Wanderburg aimed at {} \u00b7 {}", forecast_target_text(m, e.owner, *f),
                          fires_in_text(m.tick, f->hold, f->brief.fire_tick));
     else if (f->aim.kind != sim::TARGET_NONE && !f->aim.within_reach)
       text = fmt::format("Wanderburg aimed \u00b7 out of reach \u00b7 {:.0f} tiles: it fires there once within {:.0f}",
