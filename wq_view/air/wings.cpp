@@ -2,6 +2,7 @@
 // the axes of supporting wings with their lanes, and the duels.
 
 #include "wq_view/air/wings.h"
+#include "wq_view/overlay_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +80,7 @@ void build_lanes(WingAxis& axis) {
   const u32 by_wings = ceil_quarter(axis.wing_ids.size());
   u32 n = axis.samples.empty() ? by_wings : std::min(static_cast<u32>(std::floor((hi - lo) / 36.0f)) + 1, by_wings);
   n = std::max(n, 1u);
-  axis.lanes.clear();
-  for (u32 i = 0; i < n; ++i) {
+  axis.lanes = collect_axis_lanes(n, [&](u32 i) {
     const f32 along = (static_cast<f32>(i) - static_cast<f32>(n - 1) / 2.0f) * 36.0f;
     const Vec2 e{axis.anchor.x + along * axis.direction.x, axis.anchor.z + along * axis.direction.z};
     Vec2 f = e;
@@ -108,8 +108,8 @@ void build_lanes(WingAxis& axis) {
     lane.front_point = f;
     lane.radius = 12.0f;
     lane.revision = axis.revision;
-    axis.lanes.push_back(lane);
-  }
+    return lane;
+  });
 }
 
 // The owner count of one neighbour: +1 the enemy's, −1 the realm's own, 0 else.
@@ -131,16 +131,8 @@ void update_axis(Wings& wings, const sim::Match& m, std::pair<u32, u16> key, con
     return;
   }
   const u16 enemy = attack->attacker == realm ? attack->target : attack->attacker;
-  const u32 width = m.map->width;
 
-  std::vector<Vec2> samples;
-  const usize step = std::max<usize>(attack->front.size() / 128, 1);
-  usize at = 0;
-  for (const u32 tile : attack->front) {
-    if (samples.size() == 128) break;
-    if (at++ % step != 0) continue;
-    samples.push_back({static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f});
-  }
+  const std::vector<Vec2> samples = sample_front_points(attack->front, *m.map);
   if (samples.empty()) return;
   Vec2 p0 = samples.front();
   f32 best = std::numeric_limits<f32>::infinity();
@@ -148,12 +140,8 @@ void update_axis(Wings& wings, const sim::Match& m, std::pair<u32, u16> key, con
     const f32 d = dist2(p, group.target);
     if (d < best) best = d, p0 = p;
   }
-  std::vector<Vec2> near90, near45;
-  for (const Vec2 p : samples) {
-    const f32 d = dist2(p, p0);
-    if (d < 8100.0f) near90.push_back(p);
-    if (d < 2025.0f) near45.push_back(p);
-  }
+  std::vector<Vec2> near90 = points_within(samples, p0, 90.0f);
+  const std::vector<Vec2> near45 = points_within(near90, p0, 45.0f);
   const std::vector<Vec2>* fit = near45.size() >= 3 ? &near45 : samples.size() >= 3 ? &samples : nullptr;
   if (fit == nullptr) return;
 

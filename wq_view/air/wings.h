@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -125,6 +126,26 @@ struct Jet {
   u8 orphaned = 0;
   u8 downed = 0;
   friend bool operator==(const Jet&, const Jet&) = default;
+};
+
+// The drawn pose of one jet: its place, height and heading, the three fields
+// of its `Jet` that the duels read of the frame's start.
+struct WingPose {
+  Vec2 position;
+  f32 altitude = 0;
+  f32 heading = 0;
+  friend bool operator==(const WingPose&, const WingPose&) = default;
+};
+
+// One Fighter wing as the jets see it this frame.
+struct FighterEntry {
+  u32 mode = 0;                 // what the wing does: follow, lane, sweep, duel, intercept, home
+  std::pair<u32, u16> key{};    // the axis of a lane wing
+  std::optional<u32> partner;   // of a duelling wing
+  u32 id = 0;
+  u32 planes = 0;
+  Vec2 position, target, home;
+  u16 owner = 0;
 };
 
 struct Wings {
