@@ -12,7 +12,6 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/queries.h"
-#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/war/defence.h"
@@ -71,24 +70,6 @@ const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u
   if (followed)
     if (const sim::AttackState* a = best_of(true)) return a;
   return best_of(false);
-}
-
-std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps) {
-  std::map<StrikeKey, sim::Sweep> out;
-  for (const sim::Sweep& s : sweeps)
-    if (!s.path.empty()) out.insert_or_assign(strike_key(s), s);
-  return out;
-}
-
-std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match) {
-  std::map<u32, sim::WanderburgStatus> out;
-  for (usize slot = 0; slot < match.units.size(); ++slot) {
-    const sim::Unit& u = match.units[slot];
-    if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
-    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(match, static_cast<u32>(slot)))
-      out.insert_or_assign(sim::unit_id_of(match, slot), std::move(*st));
-  }
-  return out;
 }
 
 // ---- list helpers

@@ -20,7 +20,6 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_view/draw/disc_queries.h"
-#include "wq_view/orbit/orbit.h"
 
 namespace wq::sim {
 struct Match;
@@ -67,13 +66,6 @@ void breach_tile_order(const sim::TileMap& map, u32 reference, std::vector<u32>&
 // attacks when it has any, else among all, the one with the largest front (then
 // the larger id); none without a running attack that has a target.
 const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u16> followed);
-
-// The orbit layer's lookups of a frame. Every sweep of the list with a path, by
-// its key (owner, victim, from high, last tile, path length); of two sweeps with
-// one key the later in the list is kept.
-std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps);
-// The state of every live Wanderburg that has one, by unit id.
-std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match);
 
 // ---- list helpers
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include <fmt/format.h>
 
@@ -14,8 +13,6 @@
 #include "wq_render/heightfield.h"
 #include "wq_render/renderer.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/game/space_record.h"
-#include "wq_sim/game/tile_set.h"
 #include "wq_sim/map.h"
 
 namespace wq::view {
@@ -146,116 +143,6 @@ std::vector<HealthMark> prune_health_history(std::vector<HealthMark>& history, c
     return true;
   });
   return removed;
-}
-
-// ---- what the air wings keep for a frame
-
-std::map<u32, WingPose> wing_pose_snapshot(const std::map<u32, Jet>& jets) {
-  std::map<u32, WingPose> out;
-  for (const auto& [id, jet] : jets) out.insert_or_assign(id, WingPose{jet.position, jet.altitude, jet.heading});
-  return out;
-}
-
-std::map<u32, Vec2> fighter_position_index(std::span<const FighterEntry> fighters) {
-  std::map<u32, Vec2> out;
-  for (const FighterEntry& f : fighters) out.insert_or_assign(f.id, f.position);
-  return out;
-}
-
-Jet& add_wing_jet(std::map<u32, Jet>& jets, u32 id, Jet jet) {
-  const auto [at, made] = jets.try_emplace(id, std::move(jet));
-  if (!made) panic("a second jet is filed for one fighter wing");
-  return at->second;
-}
-
-std::vector<Vec2> sample_front_points(const sim::TileSet& front, const sim::TileMap& map) {
-  constexpr usize MOST = 128;
-  std::vector<Vec2> out;
-  if (map.width == 0) return out;
-  const usize step = std::max<usize>(front.size() / MOST, 1);
-  usize at = 0;
-  for (const u32 tile : front) {
-    if (out.size() == MOST) break;
-    if (at++ % step != 0) continue;
-    out.push_back({static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f});
-  }
-  return out;
-}
-
-std::vector<Vec2> points_within(std::span<const Vec2> points, Vec2 centre, f32 radius) {
-  std::vector<Vec2> out;
-  for (const Vec2 p : points) {
-    const f32 dx = p.x - centre.x, dz = p.z - centre.z;
-    if (dx * dx + dz * dz < radius * radius) out.push_back(p);
-  }
-  return out;
-}
-
-std::vector<WingLane> collect_axis_lanes(u32 n, const std::function<WingLane(u32 lane)>& build) {
-  std::vector<WingLane> out;
-  out.reserve(n);
-  for (u32 i = 0; i < n; ++i) out.push_back(build(i));
-  return out;
-}
-
-// ---- what the orbit layer keeps for a frame
-
-const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
-                                      f32 fraction) {
-  if (slot >= match.units.size()) return nullptr;
-  const sim::Unit& u = match.units[slot];
-  const f32 f = std::clamp(fraction, 0.0f, 1.0f);
-  const Afterglow* best = nullptr;
-  for (const Afterglow& g : recent) {
-    const sim::Sweep& s = g.strike;
-    if (s.from_high || s.path.empty() || !s.gun || *s.gun != slot) continue;
-    if (!u.alive || u.kind != sim::UnitKind::Fortress || u.owner != s.owner) continue;
-    if (!(static_cast<f32>(match.tick - g.tick) + f < 20.0f)) continue;
-    if (best == nullptr || g.tick >= best->tick) best = &g;
-  }
-  return best;
-}
-
-void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age) {
-  std::erase_if(recent, [&](const Afterglow& g) { return tick - g.tick > max_age; });
-}
-
-XY nearest_sam_launcher(const sim::Match& match, u16 realm, XY at) {
-  XY from = at;
-  std::optional<f32> best;
-  for (const sim::Unit& u : match.units) {
-    const auto* st = u.data.get_if<sim::UnitData::Structure>();
-    if (!u.alive || u.kind != sim::UnitKind::SamLauncher || u.owner != realm || st == nullptr || st->level <= 1)
-      continue;
-    const XY c{static_cast<f32>(u.tile % match.map->width) + 0.5f, static_cast<f32>(u.tile / match.map->width) + 0.5f};
-    const f32 dx = c.first - at.first, dz = c.second - at.second, d = dx * dx + dz * dz;
-    if (!best || d < *best) best = d, from = c;
-  }
-  return from;
-}
-
-XY& smoothed_entry(std::map<u32, XY>& map, u32 id, XY value) { return map.try_emplace(id, value).first->second; }
-
-namespace {
-
-template <class Value>
-void drop_stale_entries(std::map<u32, Value>& map, const sim::Match& match, sim::UnitKind kind) {
-  std::erase_if(map, [&](const auto& entry) {
-    const sim::UnitSlot s = sim::unit_slot_index(match, entry.first);
-    return !s.found || !match.units[s.slot].alive || match.units[s.slot].kind != kind;
-  });
-}
-
-}  // namespace
-
-void drop_stale_smoothing(std::map<u32, XY>& map, const sim::Match& match, sim::UnitKind kind) {
-  drop_stale_entries(map, match, kind);
-}
-void drop_stale_smoothing(std::map<u32, f32>& map, const sim::Match& match, sim::UnitKind kind) {
-  drop_stale_entries(map, match, kind);
-}
-void drop_stale_smoothing(std::map<u32, Walk>& map, const sim::Match& match, sim::UnitKind kind) {
-  drop_stale_entries(map, match, kind);
 }
 
 }  // namespace wq::view

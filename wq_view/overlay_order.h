@@ -7,8 +7,6 @@
 // (NaN after every number). Nothing here keeps state.
 
 #include <array>
-#include <functional>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,16 +16,13 @@
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
 #include "wq_view/air/sorties.h"
-#include "wq_view/air/wings.h"
 #include "wq_view/draw/area_points.h"
 #include "wq_view/fronts/polyline.h"
-#include "wq_view/orbit/orbit.h"
 
 namespace wq::sim {
 struct Match;
 struct TileMap;
 struct TileChange;
-class TileSet;
 }
 namespace wq::render {
 struct Renderer;
@@ -111,46 +106,5 @@ struct HealthMark {
 };
 // Removes the marks stamped 100 ticks or more before the match's tick; returns them.
 std::vector<HealthMark> prune_health_history(std::vector<HealthMark>& history, const sim::Match& match);
-
-// ---- what the air wings keep for a frame
-
-// Every jet's pose as it stands when the frame starts, by fighter id: where a
-// duelling jet reads its partner.
-std::map<u32, WingPose> wing_pose_snapshot(const std::map<u32, Jet>& jets);
-// Every listed fighter's position by its id; of two entries with one id the
-// later is kept.
-std::map<u32, Vec2> fighter_position_index(std::span<const FighterEntry> fighters);
-// Files the jet of a fighter that has none yet and hands back the stored one.
-Jet& add_wing_jet(std::map<u32, Jet>& jets, u32 id, Jet jet);
-// An attack's front as points: the centres of its first tile and of every
-// step-th tile after it in tile order (step = max(tiles / 128, 1)), at most 128.
-std::vector<Vec2> sample_front_points(const sim::TileSet& front, const sim::TileMap& map);
-// The points nearer than `radius` to `centre` (strictly), in their order.
-std::vector<Vec2> points_within(std::span<const Vec2> points, Vec2 centre, f32 radius);
-// An axis's `n` lanes, made in order by the wings' lane builder.
-std::vector<WingLane> collect_axis_lanes(u32 n, const std::function<WingLane(u32 lane)>& build);
-
-// ---- what the orbit layer keeps for a frame
-
-// The newest of the ended strikes that the Wanderburg in `slot` fired (an
-// unfinished path, from its gun, the Wanderburg live and its firer's) and
-// younger than 20 ticks with the frame's share of a tick (0 to 1); of equal
-// stamps the later one. None when no strike qualifies.
-const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
-                                      f32 fraction);
-// Drops the ended strikes stamped more than `max_age` ticks ago (a stamp ahead of
-// the tick counts as old); the others keep their order.
-void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age);
-// Where a shot at a satellite shown at `at` starts: the centre of the shooting
-// realm's live SAM Launcher of level 2 or more nearest to it (the earlier in
-// the unit list on a tie), else `at` itself.
-XY nearest_sam_launcher(const sim::Match& match, u16 realm, XY at);
-// A smoothing map's value of the unit, filed at `value` (its place now) when it
-// has none yet.
-XY& smoothed_entry(std::map<u32, XY>& map, u32 id, XY value);
-// A smoothing map keeps only the units that still exist, live and of `kind`.
-void drop_stale_smoothing(std::map<u32, XY>& map, const sim::Match& match, sim::UnitKind kind);
-void drop_stale_smoothing(std::map<u32, f32>& map, const sim::Match& match, sim::UnitKind kind);
-void drop_stale_smoothing(std::map<u32, Walk>& map, const sim::Match& match, sim::UnitKind kind);
 
 }  // namespace wq::view

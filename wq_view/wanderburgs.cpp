@@ -21,7 +21,6 @@
 #include "wq_view/lists.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"
-#include "wq_view/overlay_order.h"
 
 namespace wq::view {
 namespace {

@@ -10,7 +10,6 @@
 #include "wq_base/panic.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/air/wings.h"
-#include "wq_view/overlay_order.h"
 
 namespace wq::view {
 

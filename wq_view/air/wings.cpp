@@ -2,7 +2,6 @@
 // the axes of supporting wings with their lanes, and the duels.
 
 #include "wq_view/air/wings.h"
-#include "wq_view/overlay_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/tile_set.h"
 
 namespace wq::view {
 
@@ -328,6 +328,56 @@ void wing_census(const Wings& wings, std::vector<std::pair<std::string, u64>>& o
   out.emplace_back("wing lanes", lanes);
   out.emplace_back("wing duels", wings.duels.size());
   out.emplace_back("wing jets", wings.jets.size());
+}
+
+// ---- what the air wings keep for a frame
+
+std::map<u32, WingPose> wing_pose_snapshot(const std::map<u32, Jet>& jets) {
+  std::map<u32, WingPose> out;
+  for (const auto& [id, jet] : jets) out.insert_or_assign(id, WingPose{jet.position, jet.altitude, jet.heading});
+  return out;
+}
+
+std::map<u32, Vec2> fighter_position_index(std::span<const FighterEntry> fighters) {
+  std::map<u32, Vec2> out;
+  for (const FighterEntry& f : fighters) out.insert_or_assign(f.id, f.position);
+  return out;
+}
+
+Jet& add_wing_jet(std::map<u32, Jet>& jets, u32 id, Jet jet) {
+  const auto [at, made] = jets.try_emplace(id, std::move(jet));
+  if (!made) panic("a second jet is filed for one fighter wing");
+  return at->second;
+}
+
+std::vector<Vec2> sample_front_points(const sim::TileSet& front, const sim::TileMap& map) {
+  constexpr usize MOST = 128;
+  std::vector<Vec2> out;
+  if (map.width == 0) return out;
+  const usize step = std::max<usize>(front.size() / MOST, 1);
+  usize at = 0;
+  for (const u32 tile : front) {
+    if (out.size() == MOST) break;
+    if (at++ % step != 0) continue;
+    out.push_back({static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f});
+  }
+  return out;
+}
+
+std::vector<Vec2> points_within(std::span<const Vec2> points, Vec2 centre, f32 radius) {
+  std::vector<Vec2> out;
+  for (const Vec2 p : points) {
+    const f32 dx = p.x - centre.x, dz = p.z - centre.z;
+    if (dx * dx + dz * dz < radius * radius) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<WingLane> collect_axis_lanes(u32 n, const std::function<WingLane(u32 lane)>& build) {
+  std::vector<WingLane> out;
+  out.reserve(n);
+  for (u32 i = 0; i < n; ++i) out.push_back(build(i));
+  return out;
 }
 
 }  // namespace wq::view

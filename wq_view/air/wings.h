@@ -22,6 +22,8 @@
 
 namespace wq::sim {
 struct Match;
+struct TileMap;
+class TileSet;
 }
 
 namespace wq::view {
@@ -214,5 +216,24 @@ void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 scale, s
 // the wrecks, in that order.
 void wing_effect_instances(const Wings& wings, const WingGround& ground, f32 t, f32 scale, const WingColour& colour,
                            std::vector<render::Instance>& out, std::vector<render::WorldLine>& lines);
+
+// ---- what the air wings keep for a frame
+
+// Every jet's pose as it stands when the frame starts, by fighter id: where a
+// duelling jet reads its partner.
+std::map<u32, WingPose> wing_pose_snapshot(const std::map<u32, Jet>& jets);
+// Every listed fighter's position by its id; of two entries with one id the
+// later is kept.
+std::map<u32, Vec2> fighter_position_index(std::span<const FighterEntry> fighters);
+// Files the jet of a fighter that has none yet and hands back the stored one.
+Jet& add_wing_jet(std::map<u32, Jet>& jets, u32 id, Jet jet);
+// An attack's front as points: the centres of its first tile and of every
+// step-th tile after it in tile order (step = max(tiles / 128, 1)), at most 128.
+std::vector<Vec2> sample_front_points(const sim::TileSet& front, const sim::TileMap& map);
+// The points nearer than `radius` to `centre` (strictly), in their order.
+std::vector<Vec2> points_within(std::span<const Vec2> points, Vec2 centre, f32 radius);
+// An axis's `n` lanes, made in order by the wings' lane builder.
+std::vector<WingLane> collect_axis_lanes(u32 n, const std::function<WingLane(u32 lane)>& build);
+
 
 }  // namespace wq::view

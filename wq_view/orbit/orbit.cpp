@@ -9,13 +9,12 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "wq_render/barrel_clearance.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
-#include "wq_view/lists.h"
-#include "wq_view/overlay_order.h"
 
 namespace wq::view {
 namespace {
@@ -458,6 +457,84 @@ void orbit_census(const OrbitState& o, std::vector<std::pair<std::string, u64>>&
                          {"orbit ruins", o.ruins.size()},
                          {"orbit salvos", o.salvos.size()},
                          {"orbit sat wrecks", o.sat_wrecks.size()}});
+}
+
+// ---- what the orbit layer keeps for a frame
+
+std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps) {
+  std::map<StrikeKey, sim::Sweep> out;
+  for (const sim::Sweep& s : sweeps)
+    if (!s.path.empty()) out.insert_or_assign(strike_key(s), s);
+  return out;
+}
+
+std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match) {
+  std::map<u32, sim::WanderburgStatus> out;
+  for (usize slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
+    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(match, static_cast<u32>(slot)))
+      out.insert_or_assign(sim::unit_id_of(match, slot), std::move(*st));
+  }
+  return out;
+}
+
+const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
+                                      f32 fraction) {
+  if (slot >= match.units.size()) return nullptr;
+  const sim::Unit& u = match.units[slot];
+  const f32 f = std::clamp(fraction, 0.0f, 1.0f);
+  const Afterglow* best = nullptr;
+  for (const Afterglow& g : recent) {
+    const sim::Sweep& s = g.strike;
+    if (s.from_high || s.path.empty() || !s.gun || *s.gun != slot) continue;
+    if (!u.alive || u.kind != sim::UnitKind::Fortress || u.owner != s.owner) continue;
+    if (!(static_cast<f32>(match.tick - g.tick) + f < 20.0f)) continue;
+    if (best == nullptr || g.tick >= best->tick) best = &g;
+  }
+  return best;
+}
+
+void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age) {
+  std::erase_if(recent, [&](const Afterglow& g) { return tick - g.tick > max_age; });
+}
+
+XY nearest_sam_launcher(const sim::Match& match, u16 realm, XY at) {
+  XY from = at;
+  std::optional<f32> best;
+  for (const sim::Unit& u : match.units) {
+    const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    if (!u.alive || u.kind != sim::UnitKind::SamLauncher || u.owner != realm || st == nullptr || st->level <= 1)
+      continue;
+    const XY c{static_cast<f32>(u.tile % match.map->width) + 0.5f, static_cast<f32>(u.tile / match.map->width) + 0.5f};
+    const f32 dx = c.first - at.first, dz = c.second - at.second, d = dx * dx + dz * dz;
+    if (!best || d < *best) best = d, from = c;
+  }
+  return from;
+}
+
+XY& smoothed_entry(std::map<u32, XY>& map, u32 id, XY value) { return map.try_emplace(id, value).first->second; }
+
+namespace {
+
+template <class Value>
+void drop_stale_entries(std::map<u32, Value>& map, const sim::Match& match, sim::UnitKind kind) {
+  std::erase_if(map, [&](const auto& entry) {
+    const sim::UnitSlot s = sim::unit_slot_index(match, entry.first);
+    return !s.found || !match.units[s.slot].alive || match.units[s.slot].kind != kind;
+  });
+}
+
+}  // namespace
+
+void drop_stale_smoothing(std::map<u32, XY>& map, const sim::Match& match, sim::UnitKind kind) {
+  drop_stale_entries(map, match, kind);
+}
+void drop_stale_smoothing(std::map<u32, f32>& map, const sim::Match& match, sim::UnitKind kind) {
+  drop_stale_entries(map, match, kind);
+}
+void drop_stale_smoothing(std::map<u32, Walk>& map, const sim::Match& match, sim::UnitKind kind) {
+  drop_stale_entries(map, match, kind);
 }
 
 }  // namespace wq::view

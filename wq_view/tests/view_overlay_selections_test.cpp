@@ -2,7 +2,8 @@
 // the fighters' places by id, an attack's front sampled and cut to a radius,
 // the lanes of an axis, the ended strikes that give a Wanderburg's beam head,
 // the SAM launcher a shot at a satellite starts from, and the smoothing maps.
-#include "wq_view/overlay_order.h"
+#include "wq_view/air/wings.h"
+#include "wq_view/orbit/orbit.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,36 @@ TEST_F(OverlaySelections, SmoothingMapsStartAtThePlaceAndForgetTheUnitsGone) {
   m.units[burg].alive = false;
   drop_stale_smoothing(turrets, m, UnitKind::Fortress);
   EXPECT_TRUE(turrets.empty()) << "a dead Wanderburg's entry goes";
+}
+
+// The orbit layer's lookups: sweeps by key (none for an empty path, the later
+// of two with one key), the live Wanderburgs' states by unit id.
+TEST(OverlaySelectionsByKey, SweepsByKeyAndWanderburgsById) {
+  auto sweep = [](u16 owner, std::vector<u32> path, f64 killed) {
+    return sim::Sweep{.owner = owner, .victim = 2, .killed = killed, .path = std::move(path)};
+  };
+  const std::vector<sim::Sweep> sweeps{sweep(1, {5, 6, 7}, 1), sweep(1, {}, 2), sweep(3, {9}, 3),
+                                       sweep(1, {4, 6, 7}, 4)};
+  const std::map<StrikeKey, sim::Sweep> keyed = sweeps_by_key(sweeps);
+  ASSERT_EQ(keyed.size(), 2u) << "the empty path has no key; two paths share one";
+  EXPECT_EQ(keyed.begin()->first, (StrikeKey{1, 2, 0, 7, 3}));
+  EXPECT_EQ(keyed.begin()->second.killed, 4) << "the later sweep of a key is kept";
+  EXPECT_EQ(std::next(keyed.begin())->second.killed, 3);
+  EXPECT_TRUE(sweeps_by_key({}).empty());
+
+  sim::Match m = hand_built_match(20, 16, 2);
+  auto place = [&](sim::UnitKind kind, bool alive, sim::UnitData data) {
+    const u32 slot = static_cast<u32>(m.units.size());
+    m.units.push_back({.data = std::move(data), .index = slot, .tile = 3 * 20 + slot, .owner = 1, .alive = alive,
+                       .kind = kind});
+  };
+  place(sim::UnitKind::City, true, sim::UnitData::Structure{.level = 1});
+  place(sim::UnitKind::Fortress, true, sim::UnitData::Fortress{.health = 40000});
+  place(sim::UnitKind::Fortress, false, sim::UnitData::Fortress{.health = 40000});
+  place(sim::UnitKind::Fortress, true, sim::UnitData::Fortress{.health = 40000});
+  std::vector<u32> ids;
+  for (const auto& [id, state] : wanderburgs_by_id(m)) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<u32>{sim::unit_id_of(m, 1), sim::unit_id_of(m, 3)}));
 }
 
 }  // namespace
