@@ -42,7 +42,7 @@ TEST(FocusOrderStep, NeighboursInTheOrderWithoutWrapping) {
   for (const Case& c : cases) {
     Harness h;
     h.frame([&](ui::Ui& ui) {
-      FocusState& s = focus_state_prepare(ui.ctx());
+      FocusKeysState& s = focus_state_prepare(ui.ctx());
       s.active = true;
       s.direction = c.direction;
       s.registered = {id(7), id(3), id(7)};
