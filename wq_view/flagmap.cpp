@@ -320,6 +320,11 @@ void set_hover_front(FlagMap& fm, std::span<const u32> tiles) {
     if (t < n) fm.hover_front_tiles.push_back(t);
 }
 
+void flag_map_mark_tiles(FlagMap& fm, std::span<const u32> tiles) {
+  for (u32 t : tiles)
+    if (t < fm.words.size()) mark_block_of(fm.dirty_flags, fm, t);
+}
+
 void update_defended(FlagMap& fm, const sim::Match& m) {
   std::vector<PostMark> posts;
   const usize n = fm.defended.size();

@@ -157,6 +157,9 @@ void update_realm_bits(FlagMap& fm, const sim::Match& match);
 void greyed_realms(const sim::Match& match, u16 first, u16 end, std::vector<u8>& out);
 // Replaces the hover front: the tiles that the pointer's next click would press.
 void set_hover_front(FlagMap& fm, std::span<const u32> tiles);
+// Marks the blocks of the listed tiles for the next upload; a tile past the
+// map is left out.
+void flag_map_mark_tiles(FlagMap& fm, std::span<const u32> tiles);
 
 // The blocks that changed, rebuilt, as at most `max_rects` rectangles of each
 // kind (bands of rows grow until they fit), or one whole upload.

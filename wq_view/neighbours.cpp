@@ -246,7 +246,7 @@ void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::v
   }
 }
 
-NeighbourMarks collect_neighbour_marks(const NeighbourLabelsView& view, const sim::Match& match) {
+NeighbourMarks collect_neighbour_marks(const NeighbourView& view, const sim::Match& match) {
   NeighbourMarks marks;
   if (view.mountains) marks.labels.push_back({view.mountains->first, view.mountains->second, 0, 1, 1});
   const auto& live = match.modes->outsider_state;

@@ -151,18 +151,18 @@ struct NeighbourGroup {
   friend bool operator==(const NeighbourGroup&, const NeighbourGroup&) = default;
 };
 // What the neighbours layer shows of the outsiders this frame.
-struct NeighbourLabelsView {
+struct NeighbourView {
   std::optional<std::pair<std::pair<f32, f32>, u32>> mountains;  // anchor and area of the closed mountains
   std::vector<NeighbourGroup> groups;
 };
-NeighbourMarks collect_neighbour_marks(const NeighbourLabelsView& view, const sim::Match& match);
+NeighbourMarks collect_neighbour_marks(const NeighbourView& view, const sim::Match& match);
 
 // The world view's neighbours state: the rims and regions, the label groups,
 // and what they were built from (outsider realm → its zone's size and whether
 // it has arrived).
 struct NeighbourState {
   NeighboursLayer layer;
-  NeighbourLabelsView labels;
+  NeighbourView labels;
   std::vector<std::pair<usize, bool>> built_from;
   u64 built_seed = 0;
   bool built = false;

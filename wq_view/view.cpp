@@ -91,9 +91,7 @@ void set_realm_tiles(View& view, const sim::Match& match, bool on, u16 realm) {
 }
 
 void mark_flag_tiles(View& view, std::span<const u32> tiles) {
-  const std::span<const u32> marked = view.realm_tiles ? std::span<const u32>(view.realm_tiles->tiles) : tiles;
-  for (u32 t : marked)
-    if (t < view.flag_map.words.size()) view.flag_map.dirty_flags.mark_tile(t, view.flag_map.width);
+  flag_map_mark_tiles(view.flag_map, view.realm_tiles ? std::span<const u32>(view.realm_tiles->tiles) : tiles);
 }
 
 void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick) {

@@ -157,11 +157,7 @@ std::optional<StrikePoint> fortress_strike_point(const OrbitState& o, const sim:
     const f32 e = std::max(static_cast<f32>(s.step) - 1.0f + f, 0.0f);
     return StrikePoint{strike_head(m, s, e).first, e / 10.0f, true};
   }
-  const Afterglow* best = nullptr;
-  for (const Afterglow& g : o.afterglows) {
-    if (!fired_by_it(g.strike) || !(static_cast<f32>(m.tick - g.tick) + f < 20.0f)) continue;
-    if (best == nullptr || g.tick >= best->tick) best = &g;
-  }
+  const Afterglow* best = newest_recent_strike(o.afterglows, m, slot, f);
   if (best == nullptr) return std::nullopt;
   const f32 age = (static_cast<f32>(m.tick - best->tick) + f + 59.0f) / 10.0f;
   return StrikePoint{view::orbit_parts::centre_of(*m.map, best->strike.path.back()), age, false};

@@ -54,9 +54,9 @@ constexpr u32 TRACE_LAUNCH_HOLD = 20;
 constexpr u32 TRACE_ROLLS = 40;
 constexpr u32 TRACE_ROLL_TICKS = 1200;
 
-bool trace_kind_is(const NukeTraceAsk& s, sim::NukeKind k) { return s.warhead == k; }
+bool trace_kind_is(const NukeTraceSpec& s, sim::NukeKind k) { return s.warhead == k; }
 // Past a SAM with an Atom or a Hydrogen: the variants the dice are rolled for.
-bool trace_sam_flight(const NukeTraceAsk& s) { return s.sam && !trace_kind_is(s, sim::NukeKind::Mirv); }
+bool trace_sam_flight(const NukeTraceSpec& s) { return s.sam && !trace_kind_is(s, sim::NukeKind::Mirv); }
 
 std::pair<f32, f32> trace_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(map.x_of(tile)) + 0.5f, static_cast<f32>(map.y_of(tile)) + 0.5f};
@@ -145,7 +145,7 @@ render::Camera trace_camera(const CaptureWorld& w, f32 x, f32 z, f32 distance) {
 
 // The run's state across its frames.
 struct TraceRun {
-  NukeTraceAsk ask;
+  NukeTraceSpec ask;
   NukeStaging staging;
   u32 launch_tick = 0;
   std::pair<f32, f32> silo{0, 0}, target{0, 0};
@@ -340,7 +340,7 @@ Result<void> write_trace_text(const std::filesystem::path& path, std::string_vie
 
 }  // namespace
 
-NukeTraceAsk parse_nuke_trace_word(std::string_view word) {
+NukeTraceSpec parse_nuke_trace_word(std::string_view word) {
   using sim::NukeKind;
   if (word == "mirv") return {false, true, NukeKind::Mirv};
   if (word == "atom-sam") return {true, true, NukeKind::Atom};
@@ -350,7 +350,7 @@ NukeTraceAsk parse_nuke_trace_word(std::string_view word) {
   return {};
 }
 
-NukeStaging stage_nuke_geometry(const sim::Match& m, i64 x, i64 y, const NukeTraceAsk& ask) {
+NukeStaging stage_nuke_geometry(const sim::Match& m, i64 x, i64 y, const NukeTraceSpec& ask) {
   NukeStaging st;
   const sim::TileMap& map = *m.map;
   const i64 w = map.width, h = map.height;
@@ -456,7 +456,7 @@ void note_trace_moments(TraceMoments& m, const TraceFrameFacts& f) {
   if (f.sam_burst && !m.sam_burst) m.sam_burst = f.sam_burst;
 }
 
-bool nuke_trace_frame_written(const NukeTraceAsk& ask, u32 launch_tick, const TraceMoments& at,
+bool nuke_trace_frame_written(const NukeTraceSpec& ask, u32 launch_tick, const TraceMoments& at,
                               const TraceFrameFacts& f, u32 frame) {
   const bool after_impact_second = at.impact && f.t - *at.impact < 1.0f;
   if (!ask.sam) {
@@ -472,13 +472,13 @@ bool nuke_trace_frame_written(const NukeTraceAsk& ask, u32 launch_tick, const Tr
   return after_impact_second;
 }
 
-bool nuke_trace_done(const NukeTraceAsk& ask, const TraceMoments& at, f32 t) {
+bool nuke_trace_done(const NukeTraceSpec& ask, const TraceMoments& at, f32 t) {
   if (ask.sam && trace_kind_is(ask, sim::NukeKind::Mirv)) return at.split && t - *at.split >= 3.0f;
   if (ask.sam && ask.want_hit) return at.sam_burst && t - *at.sam_burst >= 3.2f;
   return at.impact && t - *at.impact >= 2.5f;
 }
 
-Result<u32> run_trace_frames(const NukeTraceAsk& ask, u32 launch_tick,
+Result<u32> run_trace_frames(const NukeTraceSpec& ask, u32 launch_tick,
                              const std::function<Result<TraceFrameFacts>(u32)>& play,
                              const std::function<Result<void>(u32)>& write) {
   TraceMoments moments;

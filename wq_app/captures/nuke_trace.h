@@ -36,13 +36,13 @@ struct Options;
 // the warhead. "atom" and any word not below is the plain atom.
 //   "mirv": a MIRV; "atom-sam", "hydrogen-sam", "mirv-sam": past a SAM that
 //   hits; "atom-sam-miss": past one that misses.
-struct NukeTraceAsk {
+struct NukeTraceSpec {
   bool sam = false;
   bool want_hit = true;
   sim::NukeKind warhead = sim::NukeKind::Atom;
-  friend bool operator==(const NukeTraceAsk&, const NukeTraceAsk&) = default;
+  friend bool operator==(const NukeTraceSpec&, const NukeTraceSpec&) = default;
 };
-NukeTraceAsk parse_nuke_trace_word(std::string_view word);
+NukeTraceSpec parse_nuke_trace_word(std::string_view word);
 
 // Where a staged launch stands: status 0 without a SAM, 1 with one, 2 when the
 // framed spot is off the map (nothing else set).
@@ -65,7 +65,7 @@ struct NukeStaging {
 // Past a SAM: the target realm's land nearest a point 20 columns west and 40
 // rows south of the target (the target's column and 30 rows for a MIRV, the
 // row at most height − 2) within 20 columns and rows of it.
-NukeStaging stage_nuke_geometry(const sim::Match& match, i64 x, i64 y, const NukeTraceAsk& ask);
+NukeStaging stage_nuke_geometry(const sim::Match& match, i64 x, i64 y, const NukeTraceSpec& ask);
 // Puts the staging into the match: the attacker's silo on its tile, the bomb
 // on it launching 20 ticks from now, every SAM Launcher switched off when
 // `sams_off`, and with a SAM the target realm's level-3 launcher on its tile
@@ -103,16 +103,16 @@ struct TraceMoments {
 };
 void note_trace_moments(TraceMoments& moments, const TraceFrameFacts& facts);
 // Whether frame i is written as a picture.
-bool nuke_trace_frame_written(const NukeTraceAsk& ask, u32 launch_tick, const TraceMoments& moments,
+bool nuke_trace_frame_written(const NukeTraceSpec& ask, u32 launch_tick, const TraceMoments& moments,
                               const TraceFrameFacts& facts, u32 frame);
 // Whether the run has shown enough at the time t: 2.5 s after the impact;
 // past a SAM that is to hit 3.2 s after its missile burst; for "mirv-sam" 3 s
 // after the split.
-bool nuke_trace_done(const NukeTraceAsk& ask, const TraceMoments& moments, f32 t);
+bool nuke_trace_done(const NukeTraceSpec& ask, const TraceMoments& moments, f32 t);
 // The frames played one after another (`play`), each written when the rule
 // says so (`write`), until the run has shown enough or after the last frame:
 // the number of frames played, or the first error.
-Result<u32> run_trace_frames(const NukeTraceAsk& ask, u32 launch_tick,
+Result<u32> run_trace_frames(const NukeTraceSpec& ask, u32 launch_tick,
                              const std::function<Result<TraceFrameFacts>(u32)>& play,
                              const std::function<Result<void>(u32)>& write);
 

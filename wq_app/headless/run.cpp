@@ -58,11 +58,7 @@ f64 ms_since(Clock::time_point start) {
 // naming the file.
 class BufferedFile {
  public:
-  static Result<std::unique_ptr<BufferedFile>> create(const fs::path& path, std::string_view what) {
-    std::FILE* f =
-        WQ_TRY(with_context(open_output_file(path), fmt::format("creating the {} {}", what, path.string())));
-    return std::unique_ptr<BufferedFile>(new BufferedFile(f, path, what));
-  }
+  friend Result<std::unique_ptr<BufferedFile>> open_buffered_file(const fs::path& path, std::string_view what);
   ~BufferedFile() {
     if (file_ != nullptr) std::fclose(file_);
   }
@@ -102,6 +98,13 @@ class BufferedFile {
   std::string_view what_;
   std::string buffer_;
 };
+
+// The file created (an existing one emptied) behind a buffer of 8192 bytes; a
+// failure to create it is an error naming the file.
+Result<std::unique_ptr<BufferedFile>> open_buffered_file(const fs::path& path, std::string_view what) {
+  std::FILE* f = WQ_TRY(with_context(open_output_file(path), fmt::format("creating the {} {}", what, path.string())));
+  return std::unique_ptr<BufferedFile>(new BufferedFile(f, path, what));
+}
 
 // The hash log, written as the match runs. Its lines gather in a buffer that
 // goes to the file in one write every second of play (ten lines) and at the
@@ -392,7 +395,7 @@ Result<void> set_up(HeadlessRun& run) {
   run.whiteout = report::new_snow_log(match);
   if (match.settings.cultures) run.census = report::new_culture_census(match);
   if (run.census || match.settings.mode == sim::Mode::Neighbours) sim::set_flow_log(match, true);
-  if (o.sweep_log) run.sweep_log = WQ_TRY(BufferedFile::create(*o.sweep_log, "sweep log"));
+  if (o.sweep_log) run.sweep_log = WQ_TRY(open_buffered_file(*o.sweep_log, "sweep log"));
   if (o.hud_log) {
     const u16 seat = o.hud_seat.value_or(1);
     if (seat >= match.players.size())

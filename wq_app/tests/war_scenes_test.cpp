@@ -466,7 +466,7 @@ TEST(NukeTrace, TheWordsTheGeometryAndTheLaunch) {
   using sim::NukeKind;
   struct WordCase {
     std::string_view word;
-    NukeTraceAsk ask;
+    NukeTraceSpec ask;
   };
   const WordCase words[] = {
       {"atom", {false, true, NukeKind::Atom}},        {"mirv", {false, true, NukeKind::Mirv}},
@@ -539,11 +539,11 @@ TEST(NukeTrace, TheWordsTheGeometryAndTheLaunch) {
 }
 
 TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
-  const NukeTraceAsk atom{}, mirv{false, true, sim::NukeKind::Mirv}, hydrogen_sam{true, true, sim::NukeKind::Hydrogen},
+  const NukeTraceSpec atom{}, mirv{false, true, sim::NukeKind::Mirv}, hydrogen_sam{true, true, sim::NukeKind::Hydrogen},
       mirv_sam{true, true, sim::NukeKind::Mirv};
   struct Case {
     const char* what;
-    NukeTraceAsk ask;
+    NukeTraceSpec ask;
     TraceMoments at;
     TraceFrameFacts facts;
     u32 frame;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "wq_hud/areas/bodies.h"
 #include "wq_hud/areas/framed.h"
@@ -138,6 +139,28 @@ f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const
   ui::anchored_panel(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {place.x, -place.y},
                      [&](ui::Ui& ui) { card_scroll_body(ui, place.room, measured, content); });
   return measured;
+}
+
+std::array<f32, 3> share_widths(const std::array<std::optional<f32>, 3>& wants, f32 available) {
+  std::array<f32, 3> out{};
+  std::vector<usize> wanting;
+  for (usize i = 0; i < wants.size(); ++i)
+    if (wants[i]) wanting.push_back(i);
+  if (wanting.empty()) return out;
+  std::stable_sort(wanting.begin(), wanting.end(), [&](usize a, usize b) { return *wants[a] < *wants[b]; });
+  f32 left = std::max(available - 8 * static_cast<f32>(wanting.size() - 1), 0.0f);
+  for (usize k = 0; k < wanting.size(); ++k) {
+    const f32 fair = left / static_cast<f32>(wanting.size() - k);
+    const f32 want = *wants[wanting[k]];
+    if (want <= fair) {
+      out[wanting[k]] = want;
+      left -= want;
+      continue;
+    }
+    for (usize rest = k; rest < wanting.size(); ++rest) out[wanting[rest]] = std::max(fair, 48.0f);
+    break;
+  }
+  return out;
 }
 
 }  // namespace wq::hud

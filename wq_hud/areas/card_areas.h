@@ -4,6 +4,7 @@
 // Both scroll inside their box and size the next frame by what their contents
 // took.
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -52,5 +53,11 @@ StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud);
 // scrolled, compact rows) that reports height 0; floating, the amber HUD area
 // "structure" whose body scrolls within the room, returning the height it took.
 f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content);
+
+// The widths of up to three panels side by side in `available`, 8 apart: a
+// panel without a want gets 0; the others, the smallest want first, get their
+// want while it is no more than a fair share of the room left, and from the
+// first that wants more on each gets the fair share (at least 48).
+std::array<f32, 3> share_widths(const std::array<std::optional<f32>, 3>& wants, f32 available);
 
 }  // namespace wq::hud

@@ -251,7 +251,7 @@ GunForecast gun_forecast_of(const sim::Match& m, u32 slot, const sim::FortressFo
     out.aim = GunForecast::Aim{forecast.aim.distance, forecast.aim.within_reach};
   const sim::ShotPlan& plan = forecast.brief.plan;
   if (plan.gun || plan.target.kind != sim::TARGET_NONE)
-    out.next = GunForecast::NextShot{planned_shot_words(m, m.units.at(slot).owner, forecast), forecast.brief.fire_tick,
+    out.next = GunForecast::NextShot{forecast_target_text(m, m.units.at(slot).owner, forecast), forecast.brief.fire_tick,
                                      plan.aimed};
   else if (forecast.idle_front)
     out.unworthy = GunForecast::Unworthy{forecast.idle_foe, forecast.idle_value, forecast.strength};

@@ -238,6 +238,14 @@ std::optional<usize> button_grid(ui::Ui& ui, f32 s, std::span<const GridButton> 
   return hit;
 }
 
+std::optional<usize> label_button_grid(ui::Ui& ui, f32 s,
+                                       std::span<const std::pair<std::string, ui::ButtonKind>> buttons) {
+  std::vector<GridButton> grid;
+  grid.reserve(buttons.size());
+  for (const auto& [label, kind] : buttons) grid.push_back({.label = label, .kind = kind});
+  return button_grid(ui, s, grid);
+}
+
 std::vector<std::vector<usize>> pause_menu_rows(std::span<const u8> kinds) {
   std::vector<std::vector<usize>> rows;
   for (usize i = 0; i < kinds.size(); ++i)

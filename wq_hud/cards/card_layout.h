@@ -57,6 +57,9 @@ usize button_grid_columns(usize count, f32 width, f32 cell, f32 s);
 // widest label needs (at least 64s) and 48s high; the index of the one clicked
 // this frame.
 std::optional<usize> button_grid(ui::Ui& ui, f32 s, std::span<const GridButton> buttons);
+// The same grid of buttons given as (label, look) pairs, none with a second line.
+std::optional<usize> label_button_grid(ui::Ui& ui, f32 s,
+                                       std::span<const std::pair<std::string, ui::ButtonKind>> buttons);
 
 // The pause menu's rows: each row holds one or two indices into `kinds`.
 // Kind 0 first, then kinds 1 and 2, each on a row of its own; then kinds 3 to

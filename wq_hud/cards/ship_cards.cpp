@@ -74,7 +74,7 @@ void warship_body(ui::Ui& ui, const sim::Match& m, u32 slot) {
 
 }  // namespace
 
-bool warship_under_way(const sim::Match& m, u32 slot) {
+bool warship_is_moving(const sim::Match& m, u32 slot) {
   const sim::UnitData::Warship* w = warship_of(m, slot);
   if (w == nullptr || !m.units[slot].alive || w->path.empty()) return false;
   return w->path.back() == w->patrol_target && m.units[slot].tile != w->patrol_target;
@@ -86,7 +86,7 @@ std::vector<ui::HeaderChip> warship_state_chip(const sim::Match& m, u32 slot) {
   const sim::UnitData::Warship* w = warship_of(m, slot);
   if (w == nullptr) return {};
   const bool firing = live_target(m, *w).has_value();
-  if (warship_under_way(m, slot)) return {{firing ? "MOVING \u00b7 FIRING" : "MOVING", ui::GOLD, std::nullopt}};
+  if (warship_is_moving(m, slot)) return {{firing ? "MOVING \u00b7 FIRING" : "MOVING", ui::GOLD, std::nullopt}};
   if (std::holds_alternative<sim::ShipMend::Retreat>(w->mend.value)) return {{"HOME TO MEND", ui::GOLD, std::nullopt}};
   if (std::holds_alternative<sim::ShipMend::Docked>(w->mend.value)) return {{"DOCKED", ui::OK_GREEN, std::nullopt}};
   if (firing) return {{"IN ACTION", ui::ALERT_RED, std::nullopt}};
@@ -119,7 +119,7 @@ std::string unit_order_line(const sim::Match& m, u32 slot) {
   if (w == nullptr) return {};
   if (std::holds_alternative<sim::ShipMend::Retreat>(w->mend.value)) return "Home to mend";
   const std::optional<u32> target = live_target(m, *w);
-  if (warship_under_way(m, slot))
+  if (warship_is_moving(m, slot))
     return target ? fmt::format("Moving \u00b7 shelling {}", owner_and_kind(m, *target)) : "Moving to your destination";
   if (target)
     return fmt::format("{} {}", m.units[*target].kind == UnitKind::TradeShip ? "Hunting" : "Shelling",

@@ -25,7 +25,7 @@ struct Hud;
 struct HudInput;
 
 // A live warship with a destination, on a path that ends there, not yet on it.
-bool warship_under_way(const sim::Match& match, u32 slot);
+bool warship_is_moving(const sim::Match& match, u32 slot);
 // The one chip of a ship that closes on a unit.
 std::vector<ui::HeaderChip> intercepting_chip();
 // At most one chip for the warship's state; none for a unit without a warship's state.

@@ -163,8 +163,9 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
       // The victim the running horse recorded when it aims at this target.
       if (const std::optional<u16> recorded = trojan_horse_victim(m, e.player, e.target)) v = *recorded;
       victim = v;
-      const std::string text = fmt::format("A gift for {} from Greece \u00b7 {}:{:02}",
-                                           v < m.players.size() ? m.players[v].name : std::string("?"), s / 60, s % 60);
+      const std::string text = fmt::format("A gift for {} from Greece \u00b7 {}",
+                                           v < m.players.size() ? m.players[v].name : std::string("?"),
+                                           game::format_mm_ss(s));
       own_text = others_text = victim_text = text;
       break;
     }

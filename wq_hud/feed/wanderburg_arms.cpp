@@ -365,7 +365,7 @@ void fortress_aimed(const Say& say, const sim::Match& m, const ev::FortressAimed
     const sim::ShotPlan& plan = f->brief.plan;
     const bool planned = plan.gun || plan.target.kind != sim::TARGET_NONE;
     if (planned && plan.aimed)
-      text = fmt::format("Wanderburg aimed at {} \u00b7 {}", planned_shot_words(m, e.owner, *f),
+      text = fmt::format("Wanderburg aimed at {} \u00b7 {}", forecast_target_text(m, e.owner, *f),
                          fires_in_text(m.tick, f->hold, f->brief.fire_tick));
     else if (f->aim.kind != sim::TARGET_NONE && !f->aim.within_reach)
       text = fmt::format("Wanderburg aimed \u00b7 out of reach \u00b7 {:.0f} tiles: it fires there once within {:.0f}",

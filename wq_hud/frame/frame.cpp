@@ -398,6 +398,26 @@ void readouts(Frame& f, ui::Rect clock) {
   ui::register_anchor_rect(f.ctx, "readouts", drawn);
 }
 
+// The match clock's area in the top-right corner, 12 in: the body reports the
+// rows that keep working under the jam static.
+ui::Rect clock_box(Frame& f, const ClockInputs& clock) {
+  f.hud.clock_report.reset();
+  const ui::Rect rect = ui::anchored_panel(f.ctx, "clock", ui::Align2::right_top(), {-12, 12},
+                                           [&](ui::Ui& ui) { clock_panel_body(clock, ui); });
+  f.hud.clock_hole = jam_hole(f.hud.clock_report);
+  return rect;
+}
+
+// The dock's area at the bottom, 12 up, centred in the room the culture hand
+// leaves it; the body reports the rows that keep working under the jam static.
+ui::Rect dock_bar(Frame& f, const DockInputs& dock, f32 hand_room) {
+  f.hud.dock_report.reset();
+  const ui::Rect rect = ui::anchored_panel(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
+                                           [&](ui::Ui& ui) { dock_body(dock, ui); });
+  f.hud.dock_hole = jam_hole(f.hud.dock_report);
+  return rect;
+}
+
 void corner_panels(Frame& f) {
   mark(f, "17");
   // The parts of the clock and the dock that keep working under the jam static:
@@ -418,10 +438,7 @@ void corner_panels(Frame& f) {
                           .clock_rect_out = &hud.clock_report,
                           .input = f.in,
                           .width = desktop ? 212.0f : 236.0f};
-  hud.clock_report.reset();
-  const ui::Rect clock_rect = ui::anchored_panel(f.ctx, "clock", ui::Align2::right_top(), {-12, 12},
-                                                 [&](ui::Ui& ui) { clock_panel_body(clock, ui); });
-  hud.clock_hole = jam_hole(hud.clock_report);
+  const ui::Rect clock_rect = clock_box(f, clock);
   readouts(f, clock_rect);
   hud.top_right_stack = clock_rect;
   if (const std::optional<ui::Rect> lines = net_line_panel(f.ctx, hud, f.match))
@@ -451,9 +468,9 @@ void corner_panels(Frame& f) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
     const ArmedPair armed{hud.aim_mode, hud.aim_kind};
-    std::vector<TrayEntry> build_entries = build_tray_entries(f.match, *f.local, armed, wide_touch);
+    std::vector<BuildSheetEntry> build_entries = build_tray_entries(f.match, *f.local, armed, wide_touch);
     if (wide_touch) paths::fit_post_tray_entry(build_entries, hud, f.match, f.local);
-    const std::vector<TrayEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
+    const std::vector<BuildSheetEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
     const DockInputs dock{.hud = hud,
                           .tiles = wide_touch,
                           .phone_scale = wide_touch ? hud.touch_scale : std::nullopt,
@@ -464,12 +481,8 @@ void corner_panels(Frame& f) {
                           .chat_rect_out = &hud.dock_report,
                           .build_entries = build_entries,
                           .arsenal_entries = arsenal_entries};
-    hud.dock_report.reset();
-    const ui::Rect dock_rect =
-        ui::anchored_panel(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
-                           [&](ui::Ui& ui) { dock_body(dock, ui); });
+    const ui::Rect dock_rect = dock_bar(f, dock, hand_room);
     hud.dock_rect = dock_rect;
-    hud.dock_hole = jam_hole(hud.dock_report);
     hud.dock_height = dock_rect.height();
     hud.dock_fit = next_dock_fit(hud.dock_fit, dock_rect.width(), content.width() - 24 - hand_room);
   }

@@ -320,7 +320,7 @@ std::optional<std::string> air_bonus_text(f64 factor) {
 
 std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
                                          bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
-                                         std::span<const u16> targets, std::optional<ui::Rect>* own_label) {
+                                         std::span<const u16> realm_label_state, std::optional<ui::Rect>* own_label) {
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_overlay"), ui::Order::Background);
   ship_health_overlay(ctx, in, p);
@@ -339,7 +339,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
                           .pointer = cursor,
                           .avoid = panels,
                           .occupied = front_rects,
-                          .targets = targets,
+                          .targets = realm_label_state,
                           .leader_mark = &leader_mark};
   std::optional<ui::Rect> own;
   if (!m.spawn_phase) own = own_label_room(ctx, labels);

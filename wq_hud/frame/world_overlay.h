@@ -62,12 +62,12 @@ void attack_bonus_chips(ui::Painter& painter, ui::Context& ctx, const sim::Match
                         const ui::Rect& label);
 
 // The labels, tags and chips the frame places over the map for what is
-// selected and fought over; `targets` are the realms the player marked as
-// targets. The rectangles it used, for the neighbours' labels to keep clear of;
-// the room of the player's own label, placed before everything else, into
-// `own_label` when given.
+// selected and fought over; `realm_label_state` is what the realm labels take
+// from the HUD, the realms the player marked as targets. The rectangles it
+// used, for the neighbours' labels to keep clear of; the room of the player's
+// own label, placed before everything else, into `own_label` when given.
 std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
                                          bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
-                                         std::span<const u16> targets, std::optional<ui::Rect>* own_label = nullptr);
+                                         std::span<const u16> realm_label_state, std::optional<ui::Rect>* own_label = nullptr);
 
 }  // namespace wq::hud

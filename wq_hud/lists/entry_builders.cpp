@@ -74,7 +74,7 @@ std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choic
   return std::pair{choice, game::maps_for_mode(game::setup_map_list(installed), mode)};
 }
 
-std::optional<NukeFlight> nuke_flight_target(const sim::Match& match, const sim::Unit& unit) {
+std::optional<NukeFlight> flight_target_of(const sim::Match& match, const sim::Unit& unit) {
   const auto* n = unit.data.get_if<sim::UnitData::Nuke>();
   if (!unit.alive || !n || !match.map || match.map->width == 0) return std::nullopt;
   const u32 w = match.map->width;
@@ -88,7 +88,7 @@ std::optional<NukeFlight> nuke_flight_target(const sim::Match& match, const sim:
 
 std::optional<IncomingNukeEntry> incoming_nuke_entry(const sim::Match& match, u32 ticks_per_second, u16 local,
                                                      const sim::Unit& unit) {
-  const std::optional<NukeFlight> flight = nuke_flight_target(match, unit);
+  const std::optional<NukeFlight> flight = flight_target_of(match, unit);
   if (!flight || ticks_per_second == 0) return std::nullopt;
   const u32 left = flight->arrival_tick > match.tick ? flight->arrival_tick - match.tick : 0;
   const u32 seconds = left / ticks_per_second;

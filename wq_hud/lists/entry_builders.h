@@ -60,7 +60,7 @@ struct NukeFlight {
   friend bool operator==(const NukeFlight&, const NukeFlight&) = default;
 };
 // None for any unit but a living warhead.
-std::optional<NukeFlight> nuke_flight_target(const sim::Match& match, const sim::Unit& unit);
+std::optional<NukeFlight> flight_target_of(const sim::Match& match, const sim::Unit& unit);
 
 // A line of the incoming-nuke warning list.
 struct IncomingNukeEntry {

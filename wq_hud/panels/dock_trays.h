@@ -65,13 +65,13 @@ struct TrayFind {
   friend bool operator==(const TrayFind&, const TrayFind&) = default;
 };
 
-struct TrayEntry {
+struct BuildSheetEntry {
   TrayLook look;
   std::string tooltip;
   u8 kind = 255;  // the Build tray's building kind, 255 for none
   std::optional<TrayAction> action;  // the Arsenal tray's
   std::optional<TrayFind> find;      // the touch Build tray's own Wanderburg
-  friend bool operator==(const TrayEntry&, const TrayEntry&) = default;
+  friend bool operator==(const BuildSheetEntry&, const BuildSheetEntry&) = default;
 };
 
 // The armed tool as the HUD mirrors it: (aim mode, sub-value).
@@ -87,7 +87,7 @@ ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale);
 // A clicked entry: a building or a tool becomes the HUD's pick for the window
 // to arm, a satellite pushes its launch order, a found unit is selected and
 // looked at.
-void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions);
+void phone_select_action(Hud& hud, const BuildSheetEntry& entry, HudActions& actions);
 // A building's "NEW" badge over its tile while the kind is in `new_kinds` and
 // the unlock state is on.
 void new_badge(ui::Painter& painter, const Hud& hud, u8 kind, ui::Rect tile);

@@ -220,6 +220,9 @@ void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm) {
     ui::hover_text(text_label(ui, *line, ui::body_font(12), NOTE_ORANGE), LAST_STAND_PRICE_HOVER);
 }
 
+// The used Last Stand alone, while its price runs.
+void last_stand_status(ui::Ui& ui, const sim::Match& match, u16 realm) { used_last_stand(ui, match, realm); }
+
 // A hostile Wanderburg's row: its line and "Go", which looks at it.
 void threat_go_row(ui::Ui& ui, const std::string& label, ui::Color32 colour, HudActions& actions,
                    const WanderburgThreat& threat) {
@@ -757,7 +760,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
       crisis_row(ui, actions, !sim::last_stand_refusal(match, id), block == CrisisBlock::CrisisAfterLastStand, match,
                  id);
     else if (block == CrisisBlock::LastStandUsed)
-      used_last_stand(ui, match, id);
+      last_stand_status(ui, match, id);
   }
   const std::vector<std::pair<std::string, ui::Color32>> threats =
       threat_rows(match, hud.wanderburg_threats, input.anim_time);

@@ -88,9 +88,9 @@ BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
 }
 
 // A building of the build drawer as its tile: its tray entry's price and state when the tray offers it.
-BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::span<const TrayEntry> tray) {
+BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::span<const BuildSheetEntry> tray) {
   BuildTileEntry e{.name = std::move(name)};
-  const auto it = std::ranges::find(tray, static_cast<u8>(kind), &TrayEntry::kind);
+  const auto it = std::ranges::find(tray, static_cast<u8>(kind), &BuildSheetEntry::kind);
   if (it == tray.end()) return e;
   e.name = it->look.label;
   for (const ui::TilePiece& piece : it->look.pieces) e.facts.emplace_back(piece.colour, piece.text);
@@ -757,11 +757,11 @@ void phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   DrawerRow row{.kind = p.hud.drawer, .gap = 8 * s, .scale = s};
   if (p.hud.drawer == DRAWER_BUILD) {
-    std::vector<TrayEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    std::vector<BuildSheetEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
     paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {
       DrawerBuildCell cell{build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray), {}};
-      if (const auto it = std::ranges::find(tray, static_cast<u8>(k), &TrayEntry::kind); it != tray.end())
+      if (const auto it = std::ranges::find(tray, static_cast<u8>(k), &BuildSheetEntry::kind); it != tray.end())
         cell.tooltip = it->tooltip;
       row.build.push_back(std::move(cell));
     }

@@ -104,7 +104,7 @@ std::string realm_name(const sim::Match& m, u16 realm) {
 
 // An outsider realm of the match is on the map as an invader: refusals then
 // name the invaders rather than the neighbours.
-bool ring_invaders_active(const sim::Match& m) {
+bool invaders_active(const sim::Match& m) {
   if (!m.settings.outsiders || m.settings.outsiders->cast.empty()) return false;
   return std::ranges::any_of(m.players, [](const sim::Realm& r) { return r.outsider && r.seated; });
 }
@@ -396,7 +396,7 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
   const u32 silos = sim::count_ready_silos(m, p), warheads = sim::ready_rounds_total(m, p);
   const std::string silo_line =
       fmt::format("{} silo{} ready \u00b7 {} warhead{}", silos, plural(silos), warheads, plural(warheads));
-  const bool invaders = ring_invaders_active(m);
+  const bool invaders = invaders_active(m);
   for (const Warhead& w : WARHEADS) {
     if (w.kind == sim::NukeKind::Hydrogen && !sim::has_research(m, p, sim::TechId::Thermonuclear)) continue;
     if (w.kind == sim::NukeKind::Mirv && !sim::has_research(m, p, sim::TechId::Mirv)) continue;

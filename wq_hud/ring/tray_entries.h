@@ -21,13 +21,13 @@ namespace wq::hud {
 // researched and not yet built. `touch` drops the key badges.
 // The Laboratory's tile shows the realm's lab levels: at the cap of four,
 // those going up counted, it reads "4/4 max" and cannot be used.
-std::vector<TrayEntry> build_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch);
+std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch);
 // The Laboratory's lab line before its description: the levels counting those
 // going up (`building`) against the cap, and the speed the finished ones give.
 std::string lab_cap_sentence(u32 building, u32 finished, std::string_view description);
 // The Arsenal tray's: the landing boat, the warship with a port, the bombs
 // with a silo (hydrogen and MIRV once researched), the laser and jam
 // satellites with a Launch Pad.
-std::vector<TrayEntry> arsenal_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed);
+std::vector<BuildSheetEntry> arsenal_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed);
 
 }  // namespace wq::hud

@@ -86,7 +86,7 @@ std::string shot_target_words(const sim::Match& m, const ShotTarget& t) {
   return aim_target_text(m, t.realm, t.front != 0, t.attack, t.side == 1, t.relation);
 }
 
-std::string planned_shot_words(const sim::Match& m, u16 realm, const sim::FortressForecast& forecast) {
+std::string forecast_target_text(const sim::Match& m, u16 realm, const sim::FortressForecast& forecast) {
   const sim::ShotPlan& plan = forecast.brief.plan;
   if (plan.gun && plan.unit < m.units.size()) {
     const sim::Unit& enemy = m.units[plan.unit];

@@ -68,7 +68,7 @@ std::string disc_words(const sim::Match& match, const sim::WanderburgStatus& sta
                        std::optional<u16> local);
 // "{}'s Wanderburg, {} of its plating" for a duel with another Wanderburg,
 // else the front's or ground's words of the planned strike.
-std::string planned_shot_words(const sim::Match& match, u16 realm, const sim::FortressForecast& forecast);
+std::string forecast_target_text(const sim::Match& match, u16 realm, const sim::FortressForecast& forecast);
 
 // "Your own atom bomb", "Ada's 2 atom bombs", "Ada's 3 warships" (kind 0 atom
 // bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5 laser satellite, 6 Wanderburg).

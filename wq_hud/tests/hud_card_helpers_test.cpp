@@ -220,6 +220,22 @@ TEST_F(CardLayoutDrawn, TheButtonGridLaysFiveOnAWidthForFourAsThreeAndTwo) {
   EXPECT_EQ(hit, 3u);
 }
 
+TEST_F(CardLayoutDrawn, TheLabelGridDrawsItsPairsAsTheButtonGrid) {
+  const std::vector<std::pair<std::string, ui::ButtonKind>> pairs{
+      {"Keep", ui::ButtonKind::Plain}, {"Sell", ui::ButtonKind::Danger}, {"Leave", ui::ButtonKind::Primary}};
+  std::optional<usize> hit;
+  const auto body = [&](ui::Ui& ui) {
+    ui::Ui grid = ui.child_ui(ui::Rect::from_min_size({10, 10}, {3 * 64 + 2 * 8, 300}), ui::Layout::top_down());
+    if (const std::optional<usize> i = label_button_grid(grid, 1, pairs)) hit = i;
+  };
+  h_.frame(body);
+  h_.frame(body);
+  for (const auto& [label, kind] : pairs) ASSERT_TRUE(h_.report(ui::WidgetType::Button, label)) << label;
+  EXPECT_FALSE(hit);
+  tap(h_, h_.report(ui::WidgetType::Button, "Sell")->rect.center(), body);
+  EXPECT_EQ(hit, 1u);
+}
+
 // ---- shapes painted on one layer of a headless frame
 
 ui::PaintList helper_paint(ui::testing::Harness& h, const std::function<void(ui::Ui&)>& body) {

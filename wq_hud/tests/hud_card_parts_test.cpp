@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <numbers>
 #include <set>
@@ -341,6 +342,25 @@ TEST(StructureCard, WhenTheFrameShowsTheCard) {
     EXPECT_FALSE(select->unit.has_value());
     EXPECT_EQ(hud.structure_card_height, 0);
   }
+}
+
+TEST(StructureCard, PanelsShareTheirRowByTheirWants) {
+  using Wants = std::array<std::optional<f32>, 3>;
+  struct Case {
+    const char* name;
+    Wants wants;
+    f32 available;
+    std::array<f32, 3> widths;
+  };
+  const Case cases[] = {
+      {"no wants", {}, 1000, {0, 0, 0}},
+      {"the small want fits, the others share", {300, 500, 400}, 1000, {300, 342, 342}},
+      {"all fit", {100, std::nullopt, 200}, 1000, {100, 0, 200}},
+      {"equal wants that do not fit share alike", {600, 600, std::nullopt}, 1000, {496, 496, 0}},
+      {"never narrower than 48", {50, std::nullopt, std::nullopt}, 20, {48, 0, 0}},
+      {"the gaps leave no room", {std::nullopt, 100, 100}, 4, {0, 48, 48}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(share_widths(c.wants, c.available), c.widths) << c.name;
 }
 
 TEST(StructureCard, ThePlaceAndTheDockedHeight) {

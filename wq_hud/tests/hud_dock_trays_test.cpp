@@ -31,9 +31,9 @@ namespace simt = sim::testing;
 
 constexpr u8 kind_byte(UnitKind k) { return static_cast<u8>(k); }
 
-std::vector<std::string> tray_labels(const std::vector<TrayEntry>& entries) {
+std::vector<std::string> tray_labels(const std::vector<BuildSheetEntry>& entries) {
   std::vector<std::string> out;
-  for (const TrayEntry& e : entries) out.push_back(e.look.label);
+  for (const BuildSheetEntry& e : entries) out.push_back(e.look.label);
   return out;
 }
 
@@ -41,7 +41,7 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   sim::Match m = test_support::three_named_realms();
   const std::vector<std::string> base{"City",         "Factory",      "Port",    "Airport",   "Defence Post",
                                       "SAM Launcher", "Missile Silo", "Reactor", "Laboratory"};
-  std::vector<TrayEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
+  std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
   std::vector<std::string> names = tray_labels(entries);
   // The culture's own names may differ; the plain realm keeps the sheet's.
   ASSERT_EQ(names.size(), base.size());
@@ -57,7 +57,7 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   ASSERT_EQ(entries.size(), base.size() + 2);
   EXPECT_EQ(entries[9].kind, kind_byte(UnitKind::LaunchPad));
   EXPECT_EQ(entries[10].kind, kind_byte(UnitKind::Fortress));
-  for (const TrayEntry& e : entries) {
+  for (const BuildSheetEntry& e : entries) {
     EXPECT_EQ(e.look.selected, e.kind == kind_byte(UnitKind::Port)) << e.look.label;
     EXPECT_TRUE(e.look.hotkey.empty()) << "no key badges on touch";
   }
@@ -89,8 +89,8 @@ TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
     m.players[1].gold = 1e12;
     for (u32 i = 0; i < c.finished + c.going_up; ++i)
       simt::put_structure(m, 1, UnitKind::Laboratory, 10 + 10 * i, 1, i < c.finished ? 0 : 50);
-    const std::vector<TrayEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
-    const auto lab = std::ranges::find(entries, kind_byte(UnitKind::Laboratory), &TrayEntry::kind);
+    const std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
+    const auto lab = std::ranges::find(entries, kind_byte(UnitKind::Laboratory), &BuildSheetEntry::kind);
     ASSERT_NE(lab, entries.end()) << c.name;
     EXPECT_EQ(lab->look.enabled, c.enabled) << c.name;
     EXPECT_TRUE(lab->tooltip.contains(c.tooltip_start)) << c.name << ": " << lab->tooltip;
@@ -119,23 +119,23 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
   const Case cases[] = {{1.0, "100%", ui::OK_GREEN}, {0.5, "50%", ui::AMBER}, {0.2, "20%", ui::ALERT_RED}};
   for (const Case& c : cases) {
     hull.health = full * c.share;
-    const std::vector<TrayEntry> entries = build_tray_entries(m, 1, {0, 0}, true);
-    const auto burg = std::ranges::find_if(entries, [](const TrayEntry& e) { return e.find.has_value(); });
+    const std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, true);
+    const auto burg = std::ranges::find_if(entries, [](const BuildSheetEntry& e) { return e.find.has_value(); });
     ASSERT_NE(burg, entries.end()) << c.piece;
     EXPECT_EQ(burg->look.label, "Wanderburg");
     ASSERT_EQ(burg->look.pieces.size(), 1u);
     EXPECT_EQ(burg->look.pieces[0], (ui::TilePiece{c.colour, c.piece}));
     EXPECT_EQ(burg->tooltip, "Click to find it and open its card.");
   }
-  const std::vector<TrayEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
+  const std::vector<BuildSheetEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
   EXPECT_TRUE(std::ranges::none_of(
-      desk, [](const TrayEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))
+      desk, [](const BuildSheetEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))
       << "the desktop tray drops the built Wanderburg";
 
   Hud hud;
   HudActions actions;
-  const std::vector<TrayEntry> touch = build_tray_entries(m, 1, {0, 0}, true);
-  phone_select_action(hud, *std::ranges::find_if(touch, [](const TrayEntry& e) { return e.find.has_value(); }),
+  const std::vector<BuildSheetEntry> touch = build_tray_entries(m, 1, {0, 0}, true);
+  phone_select_action(hud, *std::ranges::find_if(touch, [](const BuildSheetEntry& e) { return e.find.has_value(); }),
                       actions);
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(std::get<hud_action::Select>(actions[0]).unit, sim::unit_id_of(m, slot));
@@ -166,9 +166,9 @@ TEST(DockTrays, ArsenalEntriesFollowWhatTheRealmHolds) {
     s.give(m);
     EXPECT_EQ(tray_labels(arsenal_tray_entries(m, 1, {0, 0})), s.want) << s.name;
   }
-  const std::vector<TrayEntry> entries = arsenal_tray_entries(m, 1, {2, 1});
+  const std::vector<BuildSheetEntry> entries = arsenal_tray_entries(m, 1, {2, 1});
   std::vector<bool> lit;
-  for (const TrayEntry& e : entries) lit.push_back(e.look.selected);
+  for (const BuildSheetEntry& e : entries) lit.push_back(e.look.selected);
   EXPECT_EQ(lit, (std::vector<bool>{false, false, false, true, false, false})) << "the armed hydrogen bomb";
   EXPECT_TRUE(arsenal_tray_entries(m, 1, {7, 0})[0].look.selected);
 }
@@ -193,7 +193,7 @@ TEST(DockTrays, SpotlightNames) {
 
 TEST(DockTrays, AClickedEntryArmsOrLaunches) {
   struct Case {
-    TrayEntry entry;
+    BuildSheetEntry entry;
     std::optional<std::pair<u8, u8>> pick;
     std::optional<sim::Action> order;
   };
@@ -229,7 +229,7 @@ struct TrayHarness {
   HudActions actions;
   ui::testing::Harness h{{1600, 400}};
   std::optional<ui::PanelRects> controls;
-  std::vector<TrayEntry> build, arsenal;
+  std::vector<BuildSheetEntry> build, arsenal;
 
   TrayHarness() {
     input.match = &match;

@@ -157,7 +157,7 @@ TEST(EntryBuilders, IncomingNukesWithinThreeMinutes) {
   };
   for (const Case& c : cases) EXPECT_EQ(incoming_nuke_entry(m, 10, 1, c.unit), c.want) << c.name;
   EXPECT_EQ(incoming_nuke_entry(m, 0, 1, bomb(0, 1)), std::nullopt) << "no ticks per second, no seconds";
-  EXPECT_EQ(nuke_flight_target(m, bomb(7, 4)), (NukeFlight{4, 107}));
+  EXPECT_EQ(flight_target_of(m, bomb(7, 4)), (NukeFlight{4, 107}));
 }
 
 TEST(EntryBuilders, MapChoicesOfEachModeChoice) {

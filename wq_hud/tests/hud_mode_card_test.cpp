@@ -305,7 +305,7 @@ TEST_F(ModeCard, RulesCardOfEveryMode) {
     const u8 banner = banner_of_mode(mode);
     EXPECT_TRUE(has_label(banner_title(banner))) << int(mode);
     EXPECT_TRUE(h_->report(WidgetType::Button, RULES_BACK)) << int(mode);
-    const RulesBody body = mode_rules_texts(banner);
+    const RulesBody body = mode_rule_lines(banner);
     // Each rule: its number in its own column, then its text.
     for (usize i = 0; i < body.paragraphs.size(); ++i) {
       EXPECT_TRUE(has_label(body.paragraphs[i])) << int(mode) << " " << i;

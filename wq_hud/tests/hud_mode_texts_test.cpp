@@ -179,13 +179,13 @@ TEST(ModeTexts, OneLinersByKindAndMap) {
 }
 
 TEST(ModeTexts, RulesCardContent) {
-  EXPECT_TRUE(mode_rules_texts(0).paragraphs.empty());
-  EXPECT_TRUE(mode_rules_texts(0).sections.empty());
+  EXPECT_TRUE(mode_rule_lines(0).paragraphs.empty());
+  EXPECT_TRUE(mode_rule_lines(0).sections.empty());
   for (u8 b = 1; b <= 5; ++b) {
-    EXPECT_EQ(mode_rules_texts(b).paragraphs.size(), 3u) << int(b);
-    EXPECT_TRUE(mode_rules_texts(b).sections.empty()) << int(b);
+    EXPECT_EQ(mode_rule_lines(b).paragraphs.size(), 3u) << int(b);
+    EXPECT_TRUE(mode_rule_lines(b).sections.empty()) << int(b);
   }
-  const RulesBody threat = mode_rules_texts(6);
+  const RulesBody threat = mode_rule_lines(6);
   ASSERT_EQ(threat.paragraphs.size(), 3u);
   EXPECT_EQ(threat.paragraphs[2],
             "No win by land until 3:00 after they arrive. SIDES decides who wins: the most land at the bell, 10:00 "

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view GROUP_KEY = "wq_app::ui_focus_group";
 
-ui::Id group_begin(ui::Context& ctx, ui::Id id) {
+ui::Id focus_group_push(ui::Context& ctx, ui::Id id) {
   FocusKeysState& s = focus_state_prepare(ctx);
   if (s.active) s.groups.push_back(FocusGroupState{id, {}});
   return id;
@@ -31,8 +31,8 @@ f32 centre_y(const FocusEntry& e) { return (e.rect.min.y + e.rect.max.y) * 0.5f;
 ui::Id focus_group_id(std::string_view name) { return ui::Id::make(GROUP_KEY).with(name); }
 ui::Id focus_group_id(u64 number) { return ui::Id::make(GROUP_KEY).with(number); }
 
-ui::Id focus_group_begin(ui::Context& ctx, std::string_view name) { return group_begin(ctx, focus_group_id(name)); }
-ui::Id focus_group_frame(ui::Context& ctx, u64 number) { return group_begin(ctx, focus_group_id(number)); }
+ui::Id focus_group_begin(ui::Context& ctx, std::string_view name) { return focus_group_push(ctx, focus_group_id(name)); }
+ui::Id focus_group_frame(ui::Context& ctx, u64 number) { return focus_group_push(ctx, focus_group_id(number)); }
 
 ui::Id focus_arrow_target(std::span<const FocusEntry> entries, usize i, u8 arrow) {
   const usize n = entries.size();

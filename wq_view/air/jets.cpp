@@ -27,27 +27,10 @@ f32 ground_at(const WingGround& ground, Vec2 p) { return std::max(ground(p.x, p.
 
 enum WingMode : u32 { MODE_FOLLOW = 0, MODE_LANE = 1, MODE_SWEEP = 2, MODE_DUEL = 3, MODE_INTERCEPT = 4, MODE_HOME = 5 };
 
-// One Fighter wing as the jets see it this frame.
-struct WingEntry {
-  u32 mode = MODE_FOLLOW;
-  std::pair<u32, u16> key{};    // the axis of a lane wing
-  std::optional<u32> partner;   // of a duelling wing
-  u32 id = 0;
-  u32 planes = 0;
-  Vec2 position, target, home;
-  u16 owner = 0;
-};
-
-struct Snapshot {
-  Vec2 position;
-  f32 altitude = 0;
-  f32 heading = 0;
-};
-
 struct Flight {
   Wings& wings;
   const WingGround& ground;
-  const std::map<u32, Snapshot>& jets_before;
+  const std::map<u32, WingPose>& jets_before;
   const std::map<u32, Vec2>& wings_before;
   f32 now = 0;
   f32 dt = 0;
@@ -67,7 +50,7 @@ void enter(Jet& jet, u32 state, f32 at_least_speed = 20.0f) {
   jet.state = state;
 }
 
-void follow_step(Jet& jet, const WingEntry& w, const Flight& f) {
+void follow_step(Jet& jet, const FighterEntry& w, const Flight& f) {
   const f32 dt = f.dt;
   const f32 before = jet.heading;
   jet.position = w.position;
@@ -84,7 +67,7 @@ void follow_step(Jet& jet, const WingEntry& w, const Flight& f) {
   jet.shown_heading = jet.heading;
 }
 
-void rejoin_step(Jet& jet, const WingEntry& w, const Flight& f) {
+void rejoin_step(Jet& jet, const FighterEntry& w, const Flight& f) {
   const Vec2 shown_before = jet.shown_position;
   const f32 shown_heading = jet.shown_heading;
   steer_wing_jet(jet, w.position, std::max(jet.wing_speed, 30.0f) * 1.2f, 2.0f, jet.height_offset + 7.5f, 1.2f, f.dt,
@@ -113,7 +96,7 @@ void circle_step(Jet& jet, Vec2 centre, const Flight& f) {
 }
 
 // Mode 0, and mode 5 far from home: follow, rejoin or circle a loitering wing.
-void follow_mode(Jet& jet, const WingEntry& w, const Flight& f) {
+void follow_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   if (jet.state != JET_CIRCLE && jet.wing_speed < 3.0f && jet.timer > 0.5f) {
     if (jet.state == JET_FOLLOW) jet.speed = std::max(jet.wing_speed, 20.0f);
     jet.timer = 0;
@@ -166,7 +149,7 @@ void landing_step(Jet& jet, const Flight& f) {
   jet.shown_heading = jet.heading;
 }
 
-void home_mode(Jet& jet, const WingEntry& w, const Flight& f) {
+void home_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   if (jet.state == JET_APPROACH || jet.state == JET_ROLLOUT) {
     landing_step(jet, f);
     return;
@@ -188,7 +171,7 @@ void home_mode(Jet& jet, const WingEntry& w, const Flight& f) {
   landing_step(jet, f);
 }
 
-void intercept_mode(Jet& jet, const WingEntry& w, const Flight& f) {
+void intercept_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   enter(jet, JET_INTERCEPT);
   steer_wing_jet(jet, w.target, 26.0f, 1.8f, jet.height_offset + 5.5f, 1.6f, f.dt, f.ground);
   const f32 dx = w.target.x - jet.position.x, dz = w.target.z - jet.position.z;
@@ -198,7 +181,7 @@ void intercept_mode(Jet& jet, const WingEntry& w, const Flight& f) {
   }
 }
 
-void duel_mode(Jet& jet, const WingEntry& w, const Flight& f) {
+void duel_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   enter(jet, JET_DUEL);
   const bool partner_listed = w.partner && f.wings_before.contains(*w.partner);
   Vec2 centre = w.position;
@@ -220,7 +203,7 @@ void duel_mode(Jet& jet, const WingEntry& w, const Flight& f) {
     steer_wing_jet(jet, orbit, 18.0f, 2.42f, jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
     return;
   }
-  const Snapshot& foe = other->second;
+  const WingPose& foe = other->second;
   const bool attacks = (id < *w.partner) != ((((h >> 1) + n) & 1) != 0);
   if (attacks) {
     const Vec2 tail = along(foe.position, foe.heading, -3.0f);
@@ -241,7 +224,7 @@ void duel_mode(Jet& jet, const WingEntry& w, const Flight& f) {
   }
 }
 
-void lane_mode(Jet& jet, const WingEntry& w, const Flight& f) {
+void lane_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   enter(jet, JET_LANE);
   const WingAxis& axis = f.wings.axes.at(w.key);
   const auto [lane, slot] = lane_slot(axis, jet.id, w.owner, f.now);
@@ -293,7 +276,7 @@ void lane_mode(Jet& jet, const WingEntry& w, const Flight& f) {
   }
 }
 
-Jet new_jet(const WingEntry& w, const Wings& wings, const WingGround& ground, f32 now) {
+Jet new_jet(const FighterEntry& w, const Wings& wings, const WingGround& ground, f32 now) {
   Jet jet;
   jet.id = w.id;
   jet.height_offset = static_cast<f32>(w.id & 3);
@@ -322,14 +305,14 @@ Jet new_jet(const WingEntry& w, const Wings& wings, const WingGround& ground, f3
   return jet;
 }
 
-std::vector<WingEntry> wing_list(const Wings& wings, const sim::Match& m, const std::map<u32, Vec2>& poses) {
-  std::vector<WingEntry> out;
+std::vector<FighterEntry> wing_list(const Wings& wings, const sim::Match& m, const std::map<u32, Vec2>& poses) {
+  std::vector<FighterEntry> out;
   const u32 width = m.map->width;
   for (usize slot = 0; slot < m.units.size(); ++slot) {
     const sim::Unit& unit = m.units[slot];
     const auto* fighter = unit.data.get_if<sim::UnitData::Fighter>();
     if (!unit.alive || fighter == nullptr) continue;
-    WingEntry w;
+    FighterEntry w;
     w.id = sim::unit_id_of(m, static_cast<u32>(slot));
     w.planes = fighter->planes;
     const auto pose = poses.find(w.id);
@@ -438,22 +421,19 @@ std::pair<WingLane, f32> lane_slot(const WingAxis& axis, u32 wing_id, u16 realm,
 }
 
 void fly_jets(Wings& wings, const WingGround& ground, const sim::Match& m, const std::map<u32, Vec2>& poses, f32 now) {
-  const std::vector<WingEntry> list = wing_list(wings, m, poses);
+  const std::vector<FighterEntry> list = wing_list(wings, m, poses);
   const f32 dt = std::clamp(now - wings.last_jet_time, 0.0f, 0.2f);
   wings.last_jet_time = now;
 
-  std::map<u32, Snapshot> jets_before;
-  for (const auto& [id, jet] : wings.jets) jets_before[id] = {jet.position, jet.altitude, jet.heading};
-  std::map<u32, Vec2> wings_before;
-  for (const WingEntry& w : list) wings_before[w.id] = w.position;
+  const std::map<u32, WingPose> jets_before = wing_pose_snapshot(wings.jets);
+  const std::map<u32, Vec2> wings_before = fighter_position_index(list);
   const Flight f{wings, ground, jets_before, wings_before, now, dt};
 
   std::vector<u32> present;
-  for (const WingEntry& w : list) {
+  for (const FighterEntry& w : list) {
     present.push_back(w.id);
-    auto [at, made] = wings.jets.try_emplace(w.id);
-    if (made) at->second = new_jet(w, wings, ground, now);
-    Jet& jet = at->second;
+    const auto found = wings.jets.find(w.id);
+    Jet& jet = found != wings.jets.end() ? found->second : add_wing_jet(wings.jets, w.id, new_jet(w, wings, ground, now));
     jet.planes = w.planes;
     jet.owner = w.owner;
     jet.orphaned = 0;

@@ -12,6 +12,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/tile_set.h"
 
 namespace wq::view {
 
@@ -79,8 +80,7 @@ void build_lanes(WingAxis& axis) {
   const u32 by_wings = ceil_quarter(axis.wing_ids.size());
   u32 n = axis.samples.empty() ? by_wings : std::min(static_cast<u32>(std::floor((hi - lo) / 36.0f)) + 1, by_wings);
   n = std::max(n, 1u);
-  axis.lanes.clear();
-  for (u32 i = 0; i < n; ++i) {
+  axis.lanes = collect_axis_lanes(n, [&](u32 i) {
     const f32 along = (static_cast<f32>(i) - static_cast<f32>(n - 1) / 2.0f) * 36.0f;
     const Vec2 e{axis.anchor.x + along * axis.direction.x, axis.anchor.z + along * axis.direction.z};
     Vec2 f = e;
@@ -108,8 +108,8 @@ void build_lanes(WingAxis& axis) {
     lane.front_point = f;
     lane.radius = 12.0f;
     lane.revision = axis.revision;
-    axis.lanes.push_back(lane);
-  }
+    return lane;
+  });
 }
 
 // The owner count of one neighbour: +1 the enemy's, −1 the realm's own, 0 else.
@@ -131,16 +131,8 @@ void update_axis(Wings& wings, const sim::Match& m, std::pair<u32, u16> key, con
     return;
   }
   const u16 enemy = attack->attacker == realm ? attack->target : attack->attacker;
-  const u32 width = m.map->width;
 
-  std::vector<Vec2> samples;
-  const usize step = std::max<usize>(attack->front.size() / 128, 1);
-  usize at = 0;
-  for (const u32 tile : attack->front) {
-    if (samples.size() == 128) break;
-    if (at++ % step != 0) continue;
-    samples.push_back({static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f});
-  }
+  const std::vector<Vec2> samples = sample_front_points(attack->front, *m.map);
   if (samples.empty()) return;
   Vec2 p0 = samples.front();
   f32 best = std::numeric_limits<f32>::infinity();
@@ -148,12 +140,8 @@ void update_axis(Wings& wings, const sim::Match& m, std::pair<u32, u16> key, con
     const f32 d = dist2(p, group.target);
     if (d < best) best = d, p0 = p;
   }
-  std::vector<Vec2> near90, near45;
-  for (const Vec2 p : samples) {
-    const f32 d = dist2(p, p0);
-    if (d < 8100.0f) near90.push_back(p);
-    if (d < 2025.0f) near45.push_back(p);
-  }
+  std::vector<Vec2> near90 = points_within(samples, p0, 90.0f);
+  const std::vector<Vec2> near45 = points_within(near90, p0, 45.0f);
   const std::vector<Vec2>* fit = near45.size() >= 3 ? &near45 : samples.size() >= 3 ? &samples : nullptr;
   if (fit == nullptr) return;
 
@@ -340,6 +328,56 @@ void wing_census(const Wings& wings, std::vector<std::pair<std::string, u64>>& o
   out.emplace_back("wing lanes", lanes);
   out.emplace_back("wing duels", wings.duels.size());
   out.emplace_back("wing jets", wings.jets.size());
+}
+
+// ---- what the air wings keep for a frame
+
+std::map<u32, WingPose> wing_pose_snapshot(const std::map<u32, Jet>& jets) {
+  std::map<u32, WingPose> out;
+  for (const auto& [id, jet] : jets) out.insert_or_assign(id, WingPose{jet.position, jet.altitude, jet.heading});
+  return out;
+}
+
+std::map<u32, Vec2> fighter_position_index(std::span<const FighterEntry> fighters) {
+  std::map<u32, Vec2> out;
+  for (const FighterEntry& f : fighters) out.insert_or_assign(f.id, f.position);
+  return out;
+}
+
+Jet& add_wing_jet(std::map<u32, Jet>& jets, u32 id, Jet jet) {
+  const auto [at, made] = jets.try_emplace(id, std::move(jet));
+  if (!made) panic("a second jet is filed for one fighter wing");
+  return at->second;
+}
+
+std::vector<Vec2> sample_front_points(const sim::TileSet& front, const sim::TileMap& map) {
+  constexpr usize MOST = 128;
+  std::vector<Vec2> out;
+  if (map.width == 0) return out;
+  const usize step = std::max<usize>(front.size() / MOST, 1);
+  usize at = 0;
+  for (const u32 tile : front) {
+    if (out.size() == MOST) break;
+    if (at++ % step != 0) continue;
+    out.push_back({static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f});
+  }
+  return out;
+}
+
+std::vector<Vec2> points_within(std::span<const Vec2> points, Vec2 centre, f32 radius) {
+  std::vector<Vec2> out;
+  for (const Vec2 p : points) {
+    const f32 dx = p.x - centre.x, dz = p.z - centre.z;
+    if (dx * dx + dz * dz < radius * radius) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<WingLane> collect_axis_lanes(u32 n, const std::function<WingLane(u32 lane)>& build) {
+  std::vector<WingLane> out;
+  out.reserve(n);
+  for (u32 i = 0; i < n; ++i) out.push_back(build(i));
+  return out;
 }
 
 }  // namespace wq::view

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@
 
 namespace wq::sim {
 struct Match;
+struct TileMap;
+class TileSet;
 }
 
 namespace wq::view {
@@ -127,6 +130,26 @@ struct Jet {
   friend bool operator==(const Jet&, const Jet&) = default;
 };
 
+// The drawn pose of one jet: its place, height and heading, the three fields
+// of its `Jet` that the duels read of the frame's start.
+struct WingPose {
+  Vec2 position;
+  f32 altitude = 0;
+  f32 heading = 0;
+  friend bool operator==(const WingPose&, const WingPose&) = default;
+};
+
+// One Fighter wing as the jets see it this frame.
+struct FighterEntry {
+  u32 mode = 0;                 // what the wing does: follow, lane, sweep, duel, intercept, home
+  std::pair<u32, u16> key{};    // the axis of a lane wing
+  std::optional<u32> partner;   // of a duelling wing
+  u32 id = 0;
+  u32 planes = 0;
+  Vec2 position, target, home;
+  u16 owner = 0;
+};
+
 struct Wings {
   std::vector<WingWreck> wrecks;      // oldest first, at most 120 after a step
   std::vector<WingMissile> missiles;  // oldest first
@@ -193,5 +216,24 @@ void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 scale, s
 // the wrecks, in that order.
 void wing_effect_instances(const Wings& wings, const WingGround& ground, f32 t, f32 scale, const WingColour& colour,
                            std::vector<render::Instance>& out, std::vector<render::WorldLine>& lines);
+
+// ---- what the air wings keep for a frame
+
+// Every jet's pose as it stands when the frame starts, by fighter id: where a
+// duelling jet reads its partner.
+std::map<u32, WingPose> wing_pose_snapshot(const std::map<u32, Jet>& jets);
+// Every listed fighter's position by its id; of two entries with one id the
+// later is kept.
+std::map<u32, Vec2> fighter_position_index(std::span<const FighterEntry> fighters);
+// Files the jet of a fighter that has none yet and hands back the stored one.
+Jet& add_wing_jet(std::map<u32, Jet>& jets, u32 id, Jet jet);
+// An attack's front as points: the centres of its first tile and of every
+// step-th tile after it in tile order (step = max(tiles / 128, 1)), at most 128.
+std::vector<Vec2> sample_front_points(const sim::TileSet& front, const sim::TileMap& map);
+// The points nearer than `radius` to `centre` (strictly), in their order.
+std::vector<Vec2> points_within(std::span<const Vec2> points, Vec2 centre, f32 radius);
+// An axis's `n` lanes, made in order by the wings' lane builder.
+std::vector<WingLane> collect_axis_lanes(u32 n, const std::function<WingLane(u32 lane)>& build);
+
 
 }  // namespace wq::view

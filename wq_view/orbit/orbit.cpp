@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "wq_render/barrel_clearance.h"
 #include "wq_render/meshes_high/shared_parts.h"
@@ -79,16 +80,7 @@ void add_salvo(OrbitState& o, const sim::Match& m, const ev::SatelliteShotAt& sh
   } else {
     return;
   }
-  XY from = point;
-  std::optional<f32> best;
-  for (const sim::Unit& u : m.units) {
-    const auto* st = u.data.get_if<sim::UnitData::Structure>();
-    if (!live_of(u, UnitKind::SamLauncher) || u.owner != shot.by || st == nullptr || st->level <= 1) continue;
-    const XY c = view::orbit_parts::centre_of(*m.map, u.tile);
-    const f32 dx = c.first - point.first, dz = c.second - point.second, d = dx * dx + dz * dz;
-    if (!best || d < *best) best = d, from = c;
-  }
-  o.salvos.push_back({colour(shot.owner), from, point, m.tick});
+  o.salvos.push_back({colour(shot.owner), nearest_sam_launcher(m, shot.by, point), point, m.tick});
 }
 
 void take_event(OrbitState& o, const sim::Match& m, f32 time, const sim::Event& e, const OrbitColour& colour) {
@@ -200,11 +192,9 @@ std::optional<sim::FortressBrief> seen_forecast(const OrbitState& o, const sim::
 }
 
 void rebuild_sieges_and_charges(OrbitState& o, const sim::Match& m) {
-  o.sieges.clear();
+  o.sieges = wanderburgs_by_id(m);
   o.charges.clear();
   for (const view::orbit_parts::LiveWanderburg& burg : live_wanderburgs(m)) {
-    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, burg.slot))
-      o.sieges.emplace_hint(o.sieges.end(), burg.id, std::move(*st));
     if (!burg.data->charge_from) continue;
     // Only a strike draws a line: a gun duel or no plan charges nothing here.
     const std::optional<sim::FortressBrief> seen = seen_forecast(o, m, burg.slot);
@@ -213,11 +203,6 @@ void rebuild_sieges_and_charges(OrbitState& o, const sim::Match& m) {
     if (o.viewer && *o.viewer == burg.unit->owner) c.tiles = sim::shot_footprint(m, *seen);
     o.charges.emplace_hint(o.charges.end(), burg.id, std::move(c));
   }
-}
-
-template <class Map, class Live>
-void drop_gone(Map& map, Live live) {
-  std::erase_if(map, [&](const auto& entry) { return !live(entry.first); });
 }
 
 }  // namespace
@@ -269,13 +254,11 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
     if (d >= 1.0) o.casualties.push_back({d, strike_head(m, s, static_cast<f32>(s.step)).first, time, tick});
   }
   prune_trail_marks(o.told, m.space->orbital_strikes);
-  o.seen.clear();
-  for (const sim::Sweep& s : m.space->orbital_strikes)
-    if (!s.path.empty()) o.seen.insert_or_assign(strike_key(s), s);
+  o.seen = sweeps_by_key(m.space->orbital_strikes);
 
   auto ticks = [&](u32 born) { return tick - born; };
   walk_dust(o, m);
-  age(o.afterglows, [&](const Afterglow& a) { return ticks(a.tick) <= 31; });
+  drop_old_strikes(o.afterglows, tick, 31);
   std::erase_if(o.duel_shots, [&](const auto& entry) { return ticks(entry.second) > 10; });
   age(o.tolls, [&](const Toll& t) { return time - t.time < 1.5f && ticks(t.tick) <= 14; });
   age(o.casualties, [&](const Casualty& c) { return time - c.time < 2.0f && ticks(c.tick) <= 19; });
@@ -323,29 +306,26 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
     const auto* d = u.data.get_if<sim::UnitData::Satellite>();
     if (!live_of(u, UnitKind::Satellite) || d == nullptr) continue;
     const XY p{static_cast<f32>(d->x), static_cast<f32>(d->y)};
-    XY& e = o.sats.try_emplace(id_of(m, s), p).first->second;
+    XY& e = smoothed_entry(o.sats, id_of(m, s), p);
     if (std::abs(e.first - p.first) > width / 2.0f) e.first += e.first < p.first ? width : -width;
     e.first += a_sat * (p.first - e.first);
     e.second += a_sat * (p.second - e.second);
     if (e.first < 0.0f) e.first += width;
     if (e.first >= width) e.first -= width;
   }
-  drop_gone(o.sats, [&](u32 id) {
-    const sim::UnitSlot s = sim::unit_slot_index(m, id);
-    return s.found && live_of(m.units[s.slot], UnitKind::Satellite);
-  });
+  drop_stale_smoothing(o.sats, m, UnitKind::Satellite);
 
   const f32 a_burg = 1.0f - std::exp(-7.0f * dt);
   for (usize s = 0; s < m.units.size(); ++s) {
     const sim::Unit& u = m.units[s];
     if (!live_of(u, UnitKind::Fortress)) continue;
     const XY p = view::orbit_parts::centre_of(map, u.tile);
-    XY& e = o.burgs.try_emplace(id_of(m, s), p).first->second;
+    XY& e = smoothed_entry(o.burgs, id_of(m, s), p);
     if (std::abs(e.first - p.first) + std::abs(e.second - p.second) > 24.0f) e = p;
     e.first += a_burg * (p.first - e.first);
     e.second += a_burg * (p.second - e.second);
   }
-  drop_gone(o.burgs, [&](u32 id) { return live_wanderburg(m, id); });
+  drop_stale_smoothing(o.burgs, m, UnitKind::Fortress);
 
   for (const view::orbit_parts::LiveWanderburg& burg : live_wanderburgs(m)) {
     const sim::Unit& u = *burg.unit;
@@ -422,12 +402,11 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
     const f32 kept = std::max(moved, -barrel_clearance(turret - heading));
     barrel = std::isnan(kept) ? moved : kept;
   }
-  const auto gone = [&](u32 id) { return live_wanderburg(m, id); };
-  drop_gone(o.turrets, gone);
-  drop_gone(o.hulls, gone);
-  drop_gone(o.barrels, gone);
-  drop_gone(o.lays, gone);
-  drop_gone(o.walks, gone);
+  drop_stale_smoothing(o.turrets, m, UnitKind::Fortress);
+  drop_stale_smoothing(o.hulls, m, UnitKind::Fortress);
+  drop_stale_smoothing(o.barrels, m, UnitKind::Fortress);
+  drop_stale_smoothing(o.lays, m, UnitKind::Fortress);
+  drop_stale_smoothing(o.walks, m, UnitKind::Fortress);
 
   // The preview of the viewer's aim, made again only when the aim or the tick changes.
   if (o.aim && o.viewer) {
@@ -478,6 +457,84 @@ void orbit_census(const OrbitState& o, std::vector<std::pair<std::string, u64>>&
                          {"orbit ruins", o.ruins.size()},
                          {"orbit salvos", o.salvos.size()},
                          {"orbit sat wrecks", o.sat_wrecks.size()}});
+}
+
+// ---- what the orbit layer keeps for a frame
+
+std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps) {
+  std::map<StrikeKey, sim::Sweep> out;
+  for (const sim::Sweep& s : sweeps)
+    if (!s.path.empty()) out.insert_or_assign(strike_key(s), s);
+  return out;
+}
+
+std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match) {
+  std::map<u32, sim::WanderburgStatus> out;
+  for (usize slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
+    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(match, static_cast<u32>(slot)))
+      out.insert_or_assign(sim::unit_id_of(match, slot), std::move(*st));
+  }
+  return out;
+}
+
+const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
+                                      f32 fraction) {
+  if (slot >= match.units.size()) return nullptr;
+  const sim::Unit& u = match.units[slot];
+  const f32 f = std::clamp(fraction, 0.0f, 1.0f);
+  const Afterglow* best = nullptr;
+  for (const Afterglow& g : recent) {
+    const sim::Sweep& s = g.strike;
+    if (s.from_high || s.path.empty() || !s.gun || *s.gun != slot) continue;
+    if (!u.alive || u.kind != sim::UnitKind::Fortress || u.owner != s.owner) continue;
+    if (!(static_cast<f32>(match.tick - g.tick) + f < 20.0f)) continue;
+    if (best == nullptr || g.tick >= best->tick) best = &g;
+  }
+  return best;
+}
+
+void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age) {
+  std::erase_if(recent, [&](const Afterglow& g) { return tick - g.tick > max_age; });
+}
+
+XY nearest_sam_launcher(const sim::Match& match, u16 realm, XY at) {
+  XY from = at;
+  std::optional<f32> best;
+  for (const sim::Unit& u : match.units) {
+    const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    if (!u.alive || u.kind != sim::UnitKind::SamLauncher || u.owner != realm || st == nullptr || st->level <= 1)
+      continue;
+    const XY c{static_cast<f32>(u.tile % match.map->width) + 0.5f, static_cast<f32>(u.tile / match.map->width) + 0.5f};
+    const f32 dx = c.first - at.first, dz = c.second - at.second, d = dx * dx + dz * dz;
+    if (!best || d < *best) best = d, from = c;
+  }
+  return from;
+}
+
+XY& smoothed_entry(std::map<u32, XY>& map, u32 id, XY value) { return map.try_emplace(id, value).first->second; }
+
+namespace {
+
+template <class Value>
+void drop_stale_entries(std::map<u32, Value>& map, const sim::Match& match, sim::UnitKind kind) {
+  std::erase_if(map, [&](const auto& entry) {
+    const sim::UnitSlot s = sim::unit_slot_index(match, entry.first);
+    return !s.found || !match.units[s.slot].alive || match.units[s.slot].kind != kind;
+  });
+}
+
+}  // namespace
+
+void drop_stale_smoothing(std::map<u32, XY>& map, const sim::Match& match, sim::UnitKind kind) {
+  drop_stale_entries(map, match, kind);
+}
+void drop_stale_smoothing(std::map<u32, f32>& map, const sim::Match& match, sim::UnitKind kind) {
+  drop_stale_entries(map, match, kind);
+}
+void drop_stale_smoothing(std::map<u32, Walk>& map, const sim::Match& match, sim::UnitKind kind) {
+  drop_stale_entries(map, match, kind);
 }
 
 }  // namespace wq::view

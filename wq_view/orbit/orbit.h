@@ -308,4 +308,34 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& orbit, const si
 // ("orbit …", count) of every list and map of the state.
 void orbit_census(const OrbitState& orbit, std::vector<std::pair<std::string, u64>>& out);
 
+// ---- what the orbit layer keeps for a frame
+
+// Every sweep of the list with a path, by its key (owner, victim, from high,
+// last tile, path length); of two sweeps with one key the later in the list is
+// kept.
+std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps);
+// The state of every live Wanderburg that has one, by unit id.
+std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match);
+// The newest of the ended strikes that the Wanderburg in `slot` fired (an
+// unfinished path, from its gun, the Wanderburg live and its firer's) and
+// younger than 20 ticks with the frame's share of a tick (0 to 1); of equal
+// stamps the later one. None when no strike qualifies.
+const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
+                                      f32 fraction);
+// Drops the ended strikes stamped more than `max_age` ticks ago (a stamp ahead of
+// the tick counts as old); the others keep their order.
+void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age);
+// Where a shot at a satellite shown at `at` starts: the centre of the shooting
+// realm's live SAM Launcher of level 2 or more nearest to it (the earlier in
+// the unit list on a tie), else `at` itself.
+XY nearest_sam_launcher(const sim::Match& match, u16 realm, XY at);
+// A smoothing map's value of the unit, filed at `value` (its place now) when it
+// has none yet.
+XY& smoothed_entry(std::map<u32, XY>& map, u32 id, XY value);
+// A smoothing map keeps only the units that still exist, live and of `kind`.
+void drop_stale_smoothing(std::map<u32, XY>& map, const sim::Match& match, sim::UnitKind kind);
+void drop_stale_smoothing(std::map<u32, f32>& map, const sim::Match& match, sim::UnitKind kind);
+void drop_stale_smoothing(std::map<u32, Walk>& map, const sim::Match& match, sim::UnitKind kind);
+
+
 }  // namespace wq::view

@@ -89,7 +89,7 @@ PostFigures post_figures(bool detailed, u32 level) {
 }
 
 // The size of a defence: grows 3 % a level in detailed models.
-f32 defence_size(const PickView& f, u32 level) {
+f32 defence_size(const PathMarkFrame& f, u32 level) {
   return f.detailed ? f.unit_scale * (1.0f + 0.03f * static_cast<f32>(std::max(level, 1u) - 1)) : f.unit_scale;
 }
 
@@ -98,7 +98,7 @@ struct Pass {
   EventMarks& marks;
   const sim::Match& m;
   const sim::TileMap& map;
-  const PickView& f;
+  const PathMarkFrame& f;
   std::vector<Instance>& out;
   std::vector<render::WorldLine>& lines;
   f32 opacity = 1;  // A: the path models fade out with the camera's distance
@@ -185,7 +185,7 @@ void aim_batteries(EventMarks& marks, const sim::Match& m, f32 turn) {
 // ---- Defense Posts
 
 void fuse_lamp(Pass& p, const sim::LitCharge& charge, f32 x, f32 z, const PostFigures& fig, f32 s, PickMark& tag) {
-  const PickView& f = p.f;
+  const PathMarkFrame& f = p.f;
   const f32 cycle = charge.mark2 ? 60.0f : 100.0f;
   const u32 left = charge.at > p.m.tick ? charge.at - p.m.tick : 0;
   const f32 q = std::min(std::max(static_cast<f32>(left) - std::clamp(f.tick_share, 0.0f, 1.0f), 0.0f) / cycle, 1.0f);
@@ -214,7 +214,7 @@ void fuse_lamp(Pass& p, const sim::LitCharge& charge, f32 x, f32 z, const PostFi
 }
 
 void draw_post_paths(Pass& p) {
-  const PickView& f = p.f;
+  const PathMarkFrame& f = p.f;
   const f32 W = f.stroke, W2 = f.thin_stroke;
   for (const auto& [tile, pick] : p.m.picks) {
     const sim::Unit* post = live_unit_on(p.m, tile, UnitKind::DefensePost);
@@ -277,7 +277,7 @@ void draw_post_paths(Pass& p) {
 // Every live Defense Post and SAM Launcher shows its reach while new, selected,
 // under the pointer or when every reach is asked for.
 void draw_reach_bands(Pass& p) {
-  const PickView& f = p.f;
+  const PathMarkFrame& f = p.f;
   for (const sim::Unit& u : p.m.units) {
     if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::SamLauncher)) continue;
     const bool post = u.kind == UnitKind::DefensePost;
@@ -294,7 +294,7 @@ void draw_reach_bands(Pass& p) {
 
 void draw_kind_flashes(Pass& p) {
   EventMarks& marks = p.marks;
-  const PickView& f = p.f;
+  const PathMarkFrame& f = p.f;
   for (KindFlash& k : marks.kind_flashes) {
     if (k.stamped) continue;
     k.stamped = true;
@@ -329,7 +329,7 @@ void draw_kind_flashes(Pass& p) {
 // The timed marks of the events: mine blasts, fuses put out, cuts and labels.
 void draw_event_marks(Pass& p) {
   EventMarks& marks = p.marks;
-  const PickView& f = p.f;
+  const PathMarkFrame& f = p.f;
   const f32 S = f.unit_scale;
   for (const MineBlast& b : marks.mine_blasts) {
     const f32 a = p.age(b.born, b.tick);
@@ -411,14 +411,14 @@ struct SamFigures {
   f32 dx, dz, radar_dx, radar_dz, scale;  // multiples of the size, but the scale
 };
 
-SamFigures sam_figures(const PickView& f, u32 level, f32 s) {
+SamFigures sam_figures(const PathMarkFrame& f, u32 level, f32 s) {
   if (!f.detailed) return {0.05f, 0.8f, -0.1f, -0.7f, f.unit_scale};
   if (level <= 2) return {0.2f, 1.0f, -0.15f, -0.95f, 1.0f * s};
   return {0.35f, 1.25f, -0.15f, -1.2f, 1.15f * s};
 }
 
 void draw_sam_paths(Pass& p) {
-  const PickView& f = p.f;
+  const PathMarkFrame& f = p.f;
   std::vector<std::pair<u32, Rgba>> linked;  // posts a Radar reaches, with its colour
   for (const auto& [tile, pick] : p.m.picks) {
     if (sim::pick_building(pick.kind) != UnitKind::SamLauncher) continue;
@@ -655,7 +655,7 @@ std::optional<u32> pick_hint_site(const sim::Match& m, u16 realm, UnitKind kind)
   return best;
 }
 
-void draw_path_marks(EventMarks& marks, const sim::Match& m, const PickView& f, std::vector<Instance>& out,
+void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame& f, std::vector<Instance>& out,
                      std::vector<render::WorldLine>& lines) {
   const usize start = out.size();
   Pass p{marks, m, *m.map, f, out, lines, std::min(1.0f, 2.0f - 2.0f * f.far_fade)};

@@ -126,7 +126,7 @@ struct EventMarks {
 inline constexpr usize MARK_SHOTS_KEPT = 96;
 
 // What the instance builder hands in every frame.
-struct PickView {
+struct PathMarkFrame {
   std::optional<u32> selected;  // the unit whose card is open (by id)
   std::function<f32(f32, f32)> ground;
   std::optional<u16> viewer;
@@ -140,6 +140,8 @@ struct PickView {
   bool real_time = false;  // marks age by the clock, else by ticks
   bool show_all_reach = false;
 };
+// The same frame as the pick marks of the building paths take it.
+using PickView = PathMarkFrame;
 
 // Takes the tick's events into the marks: new defences of the viewer, labels,
 // mine blasts, fuses put out, cuts, the posts' shells (turning the Battery to
@@ -152,7 +154,7 @@ void queue_kind_flash(EventMarks& marks, u16 realm, sim::UnitKind kind, f32 dela
 
 // One frame of the building paths' marks, with the other path layers (models,
 // cables, shots) in their place; rebuilds the tags, cues and flashed tiles.
-void draw_path_marks(EventMarks& marks, const sim::Match& match, const PickView& frame,
+void draw_path_marks(EventMarks& marks, const sim::Match& match, const PathMarkFrame& frame,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
 // The realm's building of the kind that should take a path next: of its live,

@@ -320,6 +320,23 @@ TEST(FlagMapSteps, TheHoverFrontMarksWhatItLeavesAndEnters) {
   EXPECT_EQ(word_of(fm, m, 5 * 128 + 1) & FLAG_HOVER_FRONT, 0u);
 }
 
+TEST(FlagMapSteps, MarkedTilesMarkTheirBlocksAndTilesPastTheMapAreLeftOut) {
+  sim::Match m = hand_built_match(128, 64, 1);
+  FlagMap fm = new_flag_map(m);
+  (void)take_flag_uploads(fm, m, 96);
+  const u32 tiles[] = {3 * 128 + 40, 60 * 128 + 127, 128 * 64, 0xFFFFFFFFu};
+  flag_map_mark_tiles(fm, tiles);
+  EXPECT_TRUE(fm.dirty_flags.marked(3, 1));
+  EXPECT_TRUE(fm.dirty_flags.marked(60, 3));
+  u32 marked = 0;
+  for (u32 row = 0; row < 64; ++row)
+    for (u32 column = 0; column < 4; ++column) marked += fm.dirty_flags.marked(row, column) ? 1 : 0;
+  EXPECT_EQ(marked, 2u) << "nothing for the tiles past the map";
+  fm.dirty_flags.clear();
+  flag_map_mark_tiles(fm, {});
+  EXPECT_FALSE(fm.dirty_flags.any);
+}
+
 TEST(FlagMapSteps, TrenchLinesMarkTheirTilesWhenDugAndWhenCut) {
   sim::Match m = hand_built_match(128, 64, 1);
   FlagMap fm = new_flag_map(m);

@@ -306,7 +306,7 @@ TEST(NeighbourRims, ThePlayAreaRimRunsAlongTheClosedLand) {
 
 TEST(NeighbourMarksCollect, LabelsAndArrowsOfTheRealmsStillToCome) {
   sim::Match m = neighbour_match();
-  NeighbourLabelsView v;
+  NeighbourView v;
   v.mountains = {{{3, 4}, 50}};
   NeighbourGroup g;
   g.realm = 2;

@@ -40,7 +40,7 @@ class PathMarksTest : public ::testing::Test {
  protected:
   sim::Match m = sim::testing::hand_built_match(VIEW_PATH_MARKS_W, 48, 2);
   EventMarks marks;
-  PickView frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f, .thin_stroke = 0.2f};
+  PathMarkFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f, .thin_stroke = 0.2f};
   std::vector<Instance> out;
   std::vector<render::WorldLine> lines;
 

@@ -341,7 +341,7 @@ std::vector<std::string> mode_one_liners(u8 kind, std::string_view map) {
   }
 }
 
-RulesBody mode_rules_texts(u8 banner) {
+RulesBody mode_rule_lines(u8 banner) {
   RulesBody b;
   b.paragraphs = mode_one_liners(banner, "");
   switch (banner) {

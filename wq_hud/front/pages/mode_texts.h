@@ -83,7 +83,7 @@ struct RulesBody {
   std::vector<std::string> paragraphs;
   std::vector<RulesSection> sections;
 };
-RulesBody mode_rules_texts(u8 banner);
+RulesBody mode_rule_lines(u8 banner);
 // The three one-line rules of a mode kind (1 to 6) on a map: Outside Threat
 // (6) has a set for the world map and one for the neighbours' maps; any other
 // kind has none.

@@ -84,7 +84,7 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
   const auto rules = [&](ui::Ui& part) {
     part.add_space(spacing_of(12, o.scale));
     const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
-    const RulesBody body = mode_rules_texts(banner);
+    const RulesBody body = mode_rule_lines(banner);
     auto numbered = [&](const std::vector<std::string>& lines) {
       for (usize i = 0; i < lines.size(); ++i) {
         numbered_rule_row(part, i + 1, lines[i], scaled, o.scale);
