@@ -176,10 +176,10 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
 
   // The project cards of the roads: a tap selects a card (a second tap lets it go).
   const ResearchTreeLists tree = research_tree_lists(match, realm, layout.roads.min, s);
-  const std::vector<PhoneCard>& cards = tree.nodes;
+  const std::vector<ResearchNode>& cards = tree.nodes;
   const std::vector<PhoneCardState>& card_states = tree.states;
   u8 hovered_card = 255;
-  for (const PhoneCard& c : cards) {
+  for (const ResearchNode& c : cards) {
     const ui::Response r = ui.interact(c.rect, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
     const std::string name(
         short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
