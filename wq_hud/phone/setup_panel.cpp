@@ -253,6 +253,23 @@ std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vecto
   return std::nullopt;
 }
 
+// The YOUR TEAM row: its chips take no tips and belong to no row's tip; a
+// team's chip carries its team's colour, the automatic one none. The chosen
+// chip's (kind, team): kind 0 automatic, 1 a fixed team, 2 nothing chosen.
+std::pair<u8, u8> team_chip_row(ui::Ui& row, f32 s, std::span<const ui::Choice> items, f32 height, f32 width) {
+  static const std::optional<std::string> NO_TIP;
+  static constexpr ui::Color32 ACCENTS[] = {ui::Color32::from_rgb(232, 72, 78), ui::Color32::from_rgb(62, 130, 247),
+                                            ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
+  std::vector<PhoneChipDraw> draws;
+  for (const ui::Choice& chip : items)
+    draws.push_back({chip.label, &NO_TIP, false, chip.lit,
+                     chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
+  std::optional<PanelToast> none;
+  const std::optional<usize> i = phone_chip_run(row, s, height, draws, 255, none, false, width, true);
+  if (!i) return {2, 0};
+  return {items[*i].value.first == 0 ? u8{0} : u8{1}, items[*i].value.second};
+}
+
 template <class V>
 std::vector<f32> natural_chip_widths(std::span<const ChipEntry<V>> items, ui::Ui& ui, f32 s) {
   std::vector<f32> out;
@@ -812,21 +829,11 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const u8 t = c.teams;
     const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
-    static const std::optional<std::string> NO_TIP;
-    static constexpr ui::Color32 ACCENTS[] = {ui::Color32::from_rgb(232, 72, 78), ui::Color32::from_rgb(62, 130, 247),
-                                              ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
-    std::vector<PhoneChipDraw> draws;
-    for (const ui::Choice& chip : chips)
-      draws.push_back({chip.label, &NO_TIP, false, chip.lit,
-                       chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
-    std::optional<PanelToast> none;
-    const auto [i, used] = phone_panel_row(ui, control, "your_team", ctx.editable, s, [&](ui::Ui& r) {
-      return phone_chip_run(r, s, grid.h, draws, 255, none, false, control.width(), true);
+    const auto [chosen, used] = phone_panel_row(ui, control, "your_team", ctx.editable, s, [&](ui::Ui& r) {
+      return team_chip_row(r, s, chips, grid.h, control.width());
     });
-    if (i) {
-      if (chips[*i].value.first == 0) c.team_pick.reset();
-      else c.team_pick = chips[*i].value.second;
-    }
+    if (chosen.first == 0) c.team_pick.reset();
+    else if (chosen.first == 1) c.team_pick = chosen.second;
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
     const u32 nations = std::min(ctx.nation_limit, c.nations);

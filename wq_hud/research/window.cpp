@@ -298,8 +298,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     const SheetBody body = layout_sheet_body(painter, layout.side, metrics, *sheet);
     paint_sheet(painter, match, realm, layout.side, metrics, *sheet, body.marks, armed, button_pressed, back_pressed);
   } else {
-    for (usize j = 0; j < row_rects.size(); ++j)
-      paint_now_row(painter, match, realm, row_rects[j], s, rows[j], pressed_row == j, 12 * s);
+    draw_now_column(painter, match, realm, layout.side, row_rects, rows, list.hidden, pressed_row, s);
   }
 
   // The needs flash lives 1.1 s.
