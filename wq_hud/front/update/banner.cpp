@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
-#include "wq_hud/front/home/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_platform/update/apk.h"
 #include "wq_platform/update/handover.h"
@@ -187,15 +186,6 @@ ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platfor
   const f32 status_h =
       ctx.layout_wrapped(update_status_line(section), ui::body_font(touch ? 13 * s : 12), BANNER_DETAIL, wrap)->size().y;
   return {width, std::max(24 * s + title_h + status_h, 64 * s)};
-}
-
-std::optional<ui::Rect> update_banner_slot(ui::Ui& ui, const MenuLayout& layout, f32 left, const platform::Release& release,
-                                           const UpdateSection& section) {
-  const f32 u = std::clamp(layout.scale, 0.8f, 1.4f);
-  const ui::Vec2 size = measure_update_banner(ui, u, ui.ctx().screen_rect(), release, section);
-  const f32 y = layout.title_y + 1.3f * layout.title_size + 8 * u;
-  if (layout.card_rects[0].min.y < y + size.y + 8 * u) return std::nullopt;
-  return ui::Rect::from_min_size({left, y}, size);
 }
 
 f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const platform::Release& release,

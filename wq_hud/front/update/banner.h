@@ -21,7 +21,6 @@ namespace wq::hud {
 
 struct Hud;
 struct UpdateSection;
-struct MenuLayout;
 
 // The banner's answers; NO_CHOICE: no button pressed, or no primary button.
 inline constexpr u8 CHOICE_UPDATE_NOW = 0;
@@ -85,13 +84,6 @@ ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platfor
 // opened no browser keeps a line of its own).
 f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const platform::Release& release,
                         const UpdateSection& section);
-
-// The banner's place under the main menu's title: at the column's `left` edge,
-// 1.3 title sizes and 8 u below the title's top, as large as the banner needs
-// at the menu's unit u (its scale within 0.8 to 1.4); none when the cards
-// below start less than 8 u under it.
-std::optional<ui::Rect> update_banner_slot(ui::Ui& ui, const MenuLayout& layout, f32 left, const platform::Release& release,
-                                           const UpdateSection& section);
 
 // Draws the banner in `rect` at the scale s; the answer pressed this frame
 // (NO_CHOICE for none). The primary returns at once ("Later" is then not drawn).
