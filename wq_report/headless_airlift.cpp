@@ -21,7 +21,7 @@ namespace {
 
 constexpr u32 POCKET_CAP = 20000;
 constexpr u32 DEPTH_LIMIT = 60;
-constexpr std::array<u32, 4> REGION_AFTER{300, 600, 1200, 3000};
+constexpr std::array<u32, 4> POCKET_AFTER{300, 600, 1200, 3000};
 constexpr std::array<std::string_view, 11> AIRLIFT_REFUSALS{
     "out of reach",          "airport reloading",           "no Airlift airport",
     "too deep to link up",   "a stronghold stands there",   "too few troops for a drop",
@@ -146,8 +146,8 @@ std::string drop_line(const AirliftDrop& d, const Match& m) {
     line += d.fate == AIRHEAD_STANDING ? fmt::format(", standing at the end (+{} s)", since(m.tick))
                                        : fmt::format(", {} t{} (+{} s)", END_TEXTS[d.fate], d.fate_tick, since(d.fate_tick));
     if (d.pocketed) line += fmt::format("; pocket t{} {} tiles", d.pocket_tick, d.pocket_tiles);
-    line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number(d.region[0]),
-                        optional_number(d.region[1]), optional_number(d.region[2]), optional_number(d.region[3]),
+    line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number(d.pocket_at[0]),
+                        optional_number(d.pocket_at[1]), optional_number(d.pocket_at[2]), optional_number(d.pocket_at[3]),
                         optional_number(pocket_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
     return line;
   }
@@ -193,7 +193,7 @@ std::string summary_line(const AirliftTally& t) {
   const usize pocketed = hubs_where([](const AirliftDrop& d) { return d.fate == 1 && d.fate_tick - d.raised_tick <= 450; });
   const usize linked_fast = hubs_where([](const AirliftDrop& d) { return d.fate == 0 && d.fate_tick - d.raised_tick <= 1200; });
   const usize reinforced = hubs_where([](const AirliftDrop& d) { return d.reinforcements > 0; });
-  const usize alive_past = hubs_where([](const AirliftDrop& d) { return d.region[3].value_or(0) != 0; });
+  const usize alive_past = hubs_where([](const AirliftDrop& d) { return d.pocket_at[3].value_or(0) != 0; });
   const usize standing = ended(AIRHEAD_STANDING);
   const f64 per_drop = t.drops.empty() ? 0.0 : static_cast<f64>(cuts) / static_cast<f64>(t.drops.size());
   return fmt::format(
@@ -301,8 +301,8 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
   }
   for (AirliftDrop& d : t.drops) {
     if (!d.raised) continue;
-    for (usize i = 0; i < REGION_AFTER.size(); ++i) {
-      if (now == d.raised_tick + REGION_AFTER[i]) d.region[i] = pocket_size(m, d.owner, d.airhead_tile);
+    for (usize i = 0; i < POCKET_AFTER.size(); ++i) {
+      if (now == d.raised_tick + POCKET_AFTER[i]) d.pocket_at[i] = pocket_size(m, d.owner, d.airhead_tile);
     }
     if (d.fate == AIRHEAD_STANDING) follow_pushes(d, m);
   }

@@ -43,7 +43,7 @@ struct AirliftDrop {
   std::optional<u32> depth;      // tiles from the target to the owner's land, within 60
   std::optional<u32> home;
   std::optional<u32> last_reinforced;
-  std::array<std::optional<u32>, 4> region{};  // the airhead's land 300, 600, 1200 and 3000 ticks on
+  std::array<std::optional<u32>, 4> pocket_at{};  // the airhead's land 300, 600, 1200 and 3000 ticks on
   u32 fate_tick = 0;
   u8 fate = AIRHEAD_STANDING;  // 0 linked, 1 tile taken, 2 clock, 3 bombed, 4 snow, 5 realm fell
   f64 troops = 0.0;

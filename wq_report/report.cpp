@@ -330,7 +330,7 @@ void write_report_block(std::string& out, const Match& m, const RunStats& s, con
   append_nuclear_lines(out, m, s);
   append_navy_lines(out, m, s);
   append_conduct_lines(out, m, s);
-  append_wanderburg_report(out, m, wanderburgs);
+  wanderburg_report(out, m, wanderburgs);
 }
 
 // ---------------------------------------------------------------- end of the run

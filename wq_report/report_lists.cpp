@@ -205,6 +205,21 @@ std::vector<u16> opponents_near(const Match& m, u16 realm, u32 tile) {
   return out;
 }
 
+std::vector<std::pair<u16, u32>> due_entries(const std::map<u16, u32>& ticks, u32 now) {
+  std::vector<std::pair<u16, u32>> out;
+  for (const auto& [realm, tick] : ticks)
+    if (tick < now) out.push_back({realm, tick});
+  return out;
+}
+
+std::vector<f32> order_candidates(std::vector<f32> candidates, f32 preferred) {
+  // The IEEE total order: a candidate whose distance is not a number goes last.
+  std::ranges::stable_sort(candidates, [preferred](f32 a, f32 b) {
+    return std::strong_order(std::abs(a - preferred), std::abs(b - preferred)) < 0;
+  });
+  return candidates;
+}
+
 std::vector<NukeBlast> nuke_blasts(std::span<const sim::Event> events) {
   std::vector<NukeBlast> out;
   for (const sim::Event& e : events)
@@ -221,6 +236,23 @@ std::string with_line_break(std::string text) {
 
 void append_seat_orders(std::vector<sim::Intent>& orders, std::vector<sim::Action> actions, u16 realm) {
   for (sim::Action& a : actions) orders.push_back({realm, std::move(a)});
+}
+
+std::vector<std::string> realm_pair_names(std::span<const std::optional<std::pair<u16, u16>>> pairs, const Match& m) {
+  const auto name = [&m](u16 realm) {
+    return realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view("?");
+  };
+  std::vector<std::string> out;
+  for (const std::optional<std::pair<u16, u16>>& p : pairs)
+    if (p) out.push_back(fmt::format("{} ({})", name(p->first), name(p->second)));
+  return out;
+}
+
+std::vector<sim::Breach> fortress_orders_in_force(const Match& m) {
+  std::vector<sim::Breach> out;
+  for (const sim::Breach& b : m.space->breaches)
+    if (m.tick < b.ends && sim::fortress_command_ready(m, b)) out.push_back(b);
+  return out;
 }
 
 std::vector<u16> team_members(const Match& m, u32 team) {

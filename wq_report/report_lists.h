@@ -16,6 +16,7 @@
 #include "wq_report/run_stats.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/orders/orders.h"
 
 namespace wq::report {
@@ -160,6 +161,28 @@ bool front_near_tile(const sim::Match& match, const sim::AttackState& attack, u3
 // tiles of the tile: the attack's other side. Duplicates are kept.
 std::vector<u16> opponents_near(const sim::Match& match, u16 realm, u32 tile);
 
+// The (realm, tick) entries whose tick is earlier than `now`, in key order.
+std::vector<std::pair<u16, u32>> due_entries(const std::map<u16, u32>& ticks, u32 now);
+// The keys of `first` that `second` does not hold, ascending.
+template <class A, class B>
+std::vector<u32> keys_missing_from(const std::map<u32, A>& first, const std::map<u32, B>& second) {
+  std::vector<u32> out;
+  for (const auto& entry : first)
+    if (!second.contains(entry.first)) out.push_back(entry.first);
+  return out;
+}
+// Each text paired with the one value, in the texts' order.
+template <class V>
+std::vector<std::pair<std::string, V>> pair_each_with(std::span<const std::string> texts, const V& value) {
+  std::vector<std::pair<std::string, V>> out;
+  out.reserve(texts.size());
+  for (const std::string& text : texts) out.emplace_back(text, value);
+  return out;
+}
+// The candidates nearest the preferred value first; equal distances keep their
+// order, and a candidate at no number's distance goes last.
+std::vector<f32> order_candidates(std::vector<f32> candidates, f32 preferred);
+
 // ---------------------------------------------------------------- run helpers
 
 // Appends every action, in order, as an order of the realm.
@@ -167,6 +190,13 @@ void append_seat_orders(std::vector<sim::Intent>& orders, std::vector<sim::Actio
 // The text with one line break appended: a log file is its lines joined by
 // line breaks, with one after the last.
 std::string with_line_break(std::string text);
+// "{} ({})" (the first realm's name, the second's) for every entry that holds
+// a pair, in order; a realm past the realm list reads "?".
+std::vector<std::string> realm_pair_names(std::span<const std::optional<std::pair<u16, u16>>> pairs,
+                                          const sim::Match& match);
+// Copies of the match's breach orders still in force: before their end tick,
+// with their Wanderburg standing ready to command them.
+std::vector<sim::Breach> fortress_orders_in_force(const sim::Match& match);
 // The realms after Nobody whose team flag is set and whose team is `team`.
 std::vector<u16> team_members(const sim::Match& match, u32 team);
 // The realms after Nobody on no side: outsiders always; a realm on a team

@@ -158,7 +158,7 @@ std::string kind_counts_text(const std::map<sim::UnitKind, u32>& counts) {
   return fmt::format("{} ({})", total, entries);
 }
 
-void append_wanderburg_report(std::string& out, const Match& m, const WanderburgTally& t) {
+void wanderburg_report(std::string& out, const Match& m, const WanderburgTally& t) {
   u64 bought = 0, alive = 0;
   std::map<u16, u32> alive_by_owner;
   for (const HullRecord& h : t.hulls) {

@@ -4,7 +4,7 @@
 // step will change (open breaches, the guns' shot picks, a coming compaction of
 // the unit list); after the step it counts the tick's events and keeps one
 // ledger entry per hull it ever saw. It only reads the match and prints
-// nothing; `append_wanderburg_report` writes its lines (wanderburg_report.cpp).
+// nothing; `wanderburg_report` writes its lines (wanderburg_report.cpp).
 //
 // Realm ids are u16 (0 is Nobody); ticks and unit slots u32. "Now" is the
 // match's tick counter after the step.
@@ -267,7 +267,7 @@ std::optional<f64> nearest_foe_border_distance(const sim::Match& match, u16 real
 // ---------------------------------------------------------------- lines
 
 // The Wanderburg section of a report block, with its laser lines inside.
-void append_wanderburg_report(std::string& out, const sim::Match& match, const WanderburgTally& tally);
+void wanderburg_report(std::string& out, const sim::Match& match, const WanderburgTally& tally);
 // One laser kind's line (0 satellite, 1 wanderburg).
 std::string laser_kind_line(usize kind, const LaserTally& laser);
 // "0", or the total and "kind count" entries in kind order: "3 (City 1, Airport 2)".

@@ -1389,13 +1389,13 @@ TEST(AirheadScenes, TheDropParkedAndTheRealmThatFliesIt) {
 TEST(CultureVisualScenes, NamesSeatsAndThePyramidShift) {
   for (const std::string_view state : {"sigils", "pyramid-40", "seilbahn-", "Winged-hall", "parade-square "}) {
     CountingRig r(sam_strip(20, 10));
-    EXPECT_EQ(stage_culturevisuals(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(culturevisuals_scene(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
     EXPECT_EQ(r.ticks, 0u) << state;
   }
   // Six seats of six cultures are needed; the seats are listed first.
   CountingRig one(sam_strip(20, 10));
   one.match.players[1].culture = sim::Culture::Switzerland;
-  EXPECT_EQ(stage_culturevisuals("sigils-far", 9.5f, 0.5f, one.rig, 1), failed());
+  EXPECT_EQ(culturevisuals_scene("sigils-far", 9.5f, 0.5f, one.rig, 1), failed());
   ASSERT_EQ(one.said.lines.size(), 1u);
   EXPECT_THAT(one.said.lines.front(),
               ::testing::EndsWith("(\"R1\", 1, true, Switzerland), (\"R2\", 2, true, None)]"));
@@ -2081,7 +2081,7 @@ TEST(ResearchScenes, TheTwoOptionsRead) {
       {"Later", "--research-state: no state later; try mockup, late, sandbox, reserve, start, labs or queue3"},
   };
   for (const StateCase& c : states) {
-    const Result<ResearchStateAsk> r = parse_research_state(c.text);
+    const Result<ResearchStateSpec> r = parse_research_state(c.text);
     if (!c.refusal.empty()) {
       ASSERT_FALSE(r) << c.text;
       EXPECT_EQ(r.error().message(), c.refusal);

@@ -36,6 +36,7 @@
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/touchaim/aim.h"
+#include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_sim/cultures/cultures.h"
@@ -490,6 +491,43 @@ void phone_attack_row_face(PhonePieces& p, ui::Rect bar, ui::Rect content) {
   }
 }
 
+ui::Vec2 count_badge_size(ui::Ui& ui, u64 count, f32 s) {
+  return {std::max(8 * s + text_width(ui, std::to_string(count), ui::display_font(12 * s)), 16 * s), 16 * s};
+}
+
+void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<TouchElement>& elements,
+                     std::vector<u8>& taps) {
+  const f32 side = std::min(rect.width(), rect.height());
+  ui::Ui dial = ui.child_ui_with_id(ui::Rect::from_center_size(rect.center(), {side, side}),
+                                    ui::Layout::left_to_right(ui::Align::Min),
+                                    ui::Id::make("phone_bottom_bar").with(CODE_NORTH_UP));
+  const ui::Response r = compass_button(dial, side, hud.camera_yaw);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "North up"));
+  ui::hover_text(r, "North up");
+  elements.push_back({CODE_NORTH_UP, 0, 0, 0, rect});
+  if (r.clicked()) taps.push_back(CODE_NORTH_UP);
+}
+
+bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<TouchElement>& elements,
+                       std::vector<u8>& taps) {
+  const ButtonTap tap = bar_button(ui, rect, ui::Id::make("phone_bottom_bar").with(CODE_HOME), "HOME", false);
+  elements.push_back({CODE_HOME, 0, 0, 0, rect});
+  const ui::Color32 ink = glyph_colour(false);
+  const f32 x = rect.min.x + 14 * s;
+  ui::draw_icon(ui.painter(), ui::Rect::from_min_size({x, rect.center().y - 11 * s}, {22 * s, 22 * s}),
+                ui::IconKind::Mountains, ink);
+  if (label)
+    ui.painter().text({x + 29 * s, rect.center().y}, ui::Align2::left_center(), "HOME", ui::body_font(18 * s), ink);
+  ui::hover_text(tap.response, "Centre on your realm; hold to face north");
+  // A long press turns the camera north once; the release that ends it is no tap.
+  if (ui.ctx().input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+  const bool held = hud.long_press_latched;
+  const bool long_press = !held && long_press_in_rect(ui.ctx(), hud, tap.response);
+  if (long_press) hud.long_press_latched = true;
+  if (tap.tapped && !held && !long_press) taps.push_back(CODE_HOME);
+  return long_press;
+}
+
 void phone_bottom_bar(PhonePieces& p) {
   const f32 s = p.layout.scale;
   Hud& hud = p.hud;
@@ -572,7 +610,7 @@ void phone_bottom_bar(PhonePieces& p) {
                          .caption = text_width(p.ui, "ATTACK", caption_font),
                          .share = text_width(p.ui, share_text, share_font),
                          .war = text_width(p.ui, "WAR", font),
-                         .badge = war_count > 0 ? std::max(8 * s + text_width(p.ui, std::to_string(war_count), ui::display_font(12 * s)), 16 * s) : 0};
+                         .badge = war_count > 0 ? count_badge_size(p.ui, war_count, s).x : 0};
     w = phone_bar_widths(texts, content.width(), s);
     f32 x = content.min.x;
     for (const auto& [text, code, width] : {std::tuple{"BUILD", u8{25}, w.build}, std::tuple{"ARMS", u8{26}, w.arms},
@@ -593,17 +631,26 @@ void phone_bottom_bar(PhonePieces& p) {
     }
     tabs.push_back({"HOME", 8, {{x - w.home, content.min.y}, {x, content.max.y}}});
   }
+  // The taps of HOME and the compass, turned into camera moves after the row.
+  std::vector<u8> bar_taps;
   for (const Tab& t : tabs) {
     const ui::Rect r = t.rect;
+    if (t.code == CODE_NORTH_UP) {
+      north_up_button(p.ui, hud, r, hud.element_list, bar_taps);
+      continue;
+    }
+    if (t.code == CODE_HOME) {
+      if (phone_home_button(p.ui, hud, r, w.home_label, s, hud.element_list, bar_taps))
+        p.actions.push_back(hud_action::CentreCamera{true});
+      continue;
+    }
     const bool lit = (t.code == 25 && hud.drawer == DRAWER_BUILD) || (t.code == 26 && hud.drawer == DRAWER_ARMS) ||
                      (t.code == 29 && hud.sheet == SHEET_WAR_BOARD);
-    const std::string name = t.code == 9 ? "North up" : t.text;
-    const ButtonTap tap = bar_button(p.ui, r, id.with(t.code), name, lit);
+    const ButtonTap tap = bar_button(p.ui, r, id.with(t.code), t.text, lit);
     hud.element_list.push_back({t.code, 0, 0, 0, r});
     ui::Color32 ink = glyph_colour(lit);
     if (t.code == 29) ink = !war_items ? DIM_TEXT : lit ? GOLD : threats ? RED : TEXT;
-    const bool icon = t.code == 8 || ((t.code == 25 || t.code == 26) && w.icons);
-    const bool text_shown = t.code != 8 || w.home_label;
+    const bool icon = (t.code == 25 || t.code == 26) && w.icons;
     if (t.code == 27 && share_held) {
       // A lesson holds the share back: the caption alone, in text colour.
       p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, caption_font, TEXT);
@@ -614,15 +661,14 @@ void phone_bottom_bar(PhonePieces& p) {
       label(p.ui, {x, r.center().y}, ui::Align2::left_center(), share_text, share_font, TEXT, id.with("share"));
       const ui::Pos2 c{r.max.x - 13 * s, r.center().y};
       p.ui.painter().add(ui::convex_polygon({{c.x - 5 * s, c.y + 3 * s}, {c.x + 5 * s, c.y + 3 * s}, {c.x, c.y - 4 * s}}, TEXT, {}));
-    } else if (t.code == 9) {
-      p.ui.painter().text(r.center(), ui::Align2::center_center(), "N", ui::display_font(14 * s), ink);
     } else if (t.code == 29) {
       const f32 label_w = text_width(p.ui, t.text, font);
-      const f32 badge_w = war_count > 0 ? std::max(8 * s + text_width(p.ui, std::to_string(war_count), ui::display_font(12 * s)), 16 * s) : 0;
+      const ui::Vec2 badge_size = war_count > 0 ? count_badge_size(p.ui, war_count, s) : ui::Vec2{0, 0};
+      const f32 badge_w = badge_size.x;
       const f32 x0 = r.center().x - (label_w + (badge_w > 0 ? 8 * s + badge_w : 0)) / 2;
       p.ui.painter().text({x0, r.center().y}, ui::Align2::left_center(), t.text, font, ink);
       if (war_count > 0) {
-        const ui::Rect badge = ui::Rect::from_min_size({x0 + label_w + 8 * s, r.center().y - 8 * s}, {badge_w, 16 * s});
+        const ui::Rect badge = ui::Rect::from_min_size({x0 + label_w + 8 * s, r.center().y - badge_size.y / 2}, badge_size);
         const ui::CornerRadius round6 = ui::CornerRadius::same(static_cast<u8>(std::round(6 * s)));
         p.ui.painter().rect_filled(badge, round6, ui::Color32::from_rgb(14, 18, 32));
         if (war_items && threats) p.ui.painter().rect_stroke(badge, round6, {1, RED});
@@ -632,12 +678,11 @@ void phone_bottom_bar(PhonePieces& p) {
     } else {
       f32 x = r.min.x + 14 * s;
       if (icon) {
-        const ui::IconKind kind = t.code == 25 ? ui::IconKind::City : t.code == 26 ? ui::IconKind::Trefoil : ui::IconKind::Mountains;
+        const ui::IconKind kind = t.code == 25 ? ui::IconKind::City : ui::IconKind::Trefoil;
         ui::draw_icon(p.ui.painter(), ui::Rect::from_min_size({x, r.center().y - 11 * s}, {22 * s, 22 * s}), kind, ink);
         x += 29 * s;
       }
-      if (!text_shown) {
-      } else if (icon) {
+      if (icon) {
         p.ui.painter().text({x, r.center().y}, ui::Align2::left_center(), t.text, font, ink);
       } else {
         p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, font, ink);
@@ -659,17 +704,6 @@ void phone_bottom_bar(PhonePieces& p) {
       }
     }
     if (!tap.held && t.code == 27) hud.attack_hold_said = false;
-    // A long press on HOME turns the camera north once; its release is no tap.
-    bool home_long = false;
-    if (t.code == 8) {
-      if (p.ui.ctx().input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
-      home_long = hud.long_press_latched;
-      if (long_press_in_rect(p.ui.ctx(), hud, tap.response) && !hud.long_press_latched) {
-        hud.long_press_latched = home_long = true;
-        p.actions.push_back(hud_action::CentreCamera{true});
-      }
-      ui::hover_text(tap.response, "Centre on your realm; hold to face north");
-    }
     if (!tap.tapped) continue;
     switch (t.code) {
       // Opening a drawer closes any sheet; opening the war board closes the drawer.
@@ -691,10 +725,6 @@ void phone_bottom_bar(PhonePieces& p) {
           hud.drawer = DRAWER_CLOSED;
         }
         break;
-      case 8:
-        if (!home_long) p.actions.push_back(hud_action::CentreCamera{false});
-        break;
-      case 9: p.actions.push_back(hud_action::CentreCamera{true}); break;
       case 29:
         // Nothing to show: the tap is ignored.
         if (!war_items) break;
@@ -704,6 +734,7 @@ void phone_bottom_bar(PhonePieces& p) {
       default: break;
     }
   }
+  for (const u8 tap : bar_taps) p.actions.push_back(hud_action::CentreCamera{tap == CODE_NORTH_UP});
   if (p.local && hud.drawer != DRAWER_CLOSED) phone_drawer(p);
 }
 

@@ -55,6 +55,21 @@ void phone_strip_cards(PhonePieces& p);
 // The minimap's picture in the frame: the map's shape, as large as fits 4 s inside it, centred.
 ui::Rect minimap_image_rect(ui::Rect frame, f32 map_width, f32 map_height, f32 s);
 void phone_minimap_panel(PhonePieces& p);
+// The bottom bar's element and tap codes of HOME and the compass.
+inline constexpr u8 CODE_HOME = 8;
+inline constexpr u8 CODE_NORTH_UP = 9;
+// A count badge's size: the count in decimal in the display font at 12 s, 8 s
+// beside it, at least 16 s wide; 16 s high.
+ui::Vec2 count_badge_size(ui::Ui& ui, u64 count, f32 s);
+// The compass button in `rect`: the dial turned by the camera's yaw, "North
+// up" in the widget log and its hover text; its element, and its tap code on a tap.
+void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<TouchElement>& elements,
+                     std::vector<u8>& taps);
+// The HOME button in `rect` (its label shown with `label`): its element, its
+// hover text and, on a tap, its code. True in the frame in which a long press
+// on it completes; that press is no tap.
+bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<TouchElement>& elements,
+                       std::vector<u8>& taps);
 void phone_bottom_bar(PhonePieces& p);
 // The bar's face while the attack row is open, drawn in the bar's content rectangle.
 void phone_attack_row_face(PhonePieces& p, ui::Rect bar, ui::Rect content);

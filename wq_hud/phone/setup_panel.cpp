@@ -244,26 +244,43 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
 }
 
 template <class V>
-std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vector<PhoneChip<V>>& items, u8 row_id,
+std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vector<ChipEntry<V>>& items, u8 row_id,
                                 std::optional<PanelToast>& tip, bool fill, f32 width) {
   std::vector<PhoneChipDraw> draws;
-  for (const PhoneChip<V>& c : items) draws.push_back({c.label, &c.tip, c.symbol_tip, c.lit, std::nullopt});
+  for (const ChipEntry<V>& c : items) draws.push_back({c.label, &c.tip, c.symbol_tip, c.lit, std::nullopt});
   if (const std::optional<usize> i = phone_chip_run(row, s, height, draws, row_id, tip, fill, width, false))
     return items[*i].value;
   return std::nullopt;
 }
 
+// The YOUR TEAM row: its chips take no tips and belong to no row's tip; a
+// team's chip carries its team's colour, the automatic one none. The chosen
+// chip's (kind, team): kind 0 automatic, 1 a fixed team, 2 nothing chosen.
+std::pair<u8, u8> team_chip_row(ui::Ui& row, f32 s, std::span<const ui::Choice> items, f32 height, f32 width) {
+  static const std::optional<std::string> NO_TIP;
+  static constexpr ui::Color32 ACCENTS[] = {ui::Color32::from_rgb(232, 72, 78), ui::Color32::from_rgb(62, 130, 247),
+                                            ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
+  std::vector<PhoneChipDraw> draws;
+  for (const ui::Choice& chip : items)
+    draws.push_back({chip.label, &NO_TIP, false, chip.lit,
+                     chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
+  std::optional<PanelToast> none;
+  const std::optional<usize> i = phone_chip_run(row, s, height, draws, 255, none, false, width, true);
+  if (!i) return {2, 0};
+  return {items[*i].value.first == 0 ? u8{0} : u8{1}, items[*i].value.second};
+}
+
 template <class V>
-std::vector<f32> natural_chip_widths(std::span<const PhoneChip<V>> items, ui::Ui& ui, f32 s) {
+std::vector<f32> natural_chip_widths(std::span<const ChipEntry<V>> items, ui::Ui& ui, f32 s) {
   std::vector<f32> out;
   out.reserve(items.size());
-  for (const PhoneChip<V>& c : items) out.push_back(phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip));
+  for (const ChipEntry<V>& c : items) out.push_back(phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip));
   return out;
 }
 
 // The natural widths of a row's chips and the gaps between them.
 template <class V>
-f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<PhoneChip<V>>& items, f32 s) {
+f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<ChipEntry<V>>& items, f32 s) {
   f32 sum = 0;
   for (f32 w : natural_chip_widths<V>(items, ui, s)) sum += w;
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
@@ -666,14 +683,14 @@ void teams_row(ui::Ui& row, game::MatchChoices& c, Hud& hud, bool lobby, ui::Rec
   const u8 mode = static_cast<u8>(c.mode);
   std::vector<std::pair<std::string, u8>> counts;
   for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
-  const std::vector<PhoneChip<u8>> chips = byte_chip_entries(counts, c.teams);
+  const std::vector<ChipEntry<u8>> chips = byte_chip_entries(counts, c.teams);
   const f32 span = phone_chips_natural_span(row, chips, s);
   if (const auto v = phone_chip_row(row, s, height, chips, 0, hud.panel_toast, false, control.width())) {
     c.sides = game::Sides::Teams;
     c.teams = *v;
   }
   if (!lobby || c.sides != game::Sides::Teams) return;
-  std::vector<PhoneChip<bool>> ai;
+  std::vector<ChipEntry<bool>> ai;
   for (RowOption<bool>& o : ai_players_options(lobby_setup_of(c), mode == game::MODE_WHITEOUT))
     ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
   const ui::Rect rest{{control.min.x + span + std::round(6 * s * 32) / 32, control.min.y}, control.max};
@@ -812,21 +829,11 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const u8 t = c.teams;
     const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
-    static const std::optional<std::string> NO_TIP;
-    static constexpr ui::Color32 ACCENTS[] = {ui::Color32::from_rgb(232, 72, 78), ui::Color32::from_rgb(62, 130, 247),
-                                              ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
-    std::vector<PhoneChipDraw> draws;
-    for (const ui::Choice& chip : chips)
-      draws.push_back({chip.label, &NO_TIP, false, chip.lit,
-                       chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
-    std::optional<PanelToast> none;
-    const auto [i, used] = phone_panel_row(ui, control, "your_team", ctx.editable, s, [&](ui::Ui& r) {
-      return phone_chip_run(r, s, grid.h, draws, 255, none, false, control.width(), true);
+    const auto [chosen, used] = phone_panel_row(ui, control, "your_team", ctx.editable, s, [&](ui::Ui& r) {
+      return team_chip_row(r, s, chips, grid.h, control.width());
     });
-    if (i) {
-      if (chips[*i].value.first == 0) c.team_pick.reset();
-      else c.team_pick = chips[*i].value.second;
-    }
+    if (chosen.first == 0) c.team_pick.reset();
+    else if (chosen.first == 1) c.team_pick = chosen.second;
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
     const u32 nations = std::min(ctx.nation_limit, c.nations);
@@ -947,7 +954,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "ARRIVAL", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr u8 MINUTES[] = {5, 10, 15, 20};
-      std::vector<PhoneChip<u8>> chips;
+      std::vector<ChipEntry<u8>> chips;
       for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
       const f32 span = phone_chips_natural_span(ui, chips, s);
       std::optional<PanelToast> fresh;
@@ -976,7 +983,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "STRENGTH", s);
       const ui::Rect control = phone_control_rect(grid, row);
       const bool brutal = c.strength == sim::Strength::Brutal;
-      const std::vector<PhoneChip<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
+      const std::vector<ChipEntry<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
       const f32 span = phone_chips_natural_span(ui, chips, s);
       std::optional<PanelToast> fresh;
@@ -995,7 +1002,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "PEACE ON ARRIVAL", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, bool> PEACE[] = {{"Off", false}, {"On", true}};
-      const std::vector<PhoneChip<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
+      const std::vector<ChipEntry<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
       const f32 span = phone_chips_natural_span(ui, chips, s);
       const auto [v, used] = phone_panel_row(ui, control, "peace", ctx.editable, s, [&](ui::Ui& r) {
         return phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width());
@@ -1034,7 +1041,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "DETAIL", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    const std::vector<PhoneChip<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res));
+    const std::vector<ChipEntry<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res));
     const f32 span = phone_chips_natural_span(ui, chips, s);
     std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "detail", ctx.editable, s, [&](ui::Ui& r) {
@@ -1224,11 +1231,11 @@ ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, st
   return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
 }
 
-std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s) {
+std::vector<f32> number_chip_widths(std::span<const ChipEntry<std::optional<u32>>> chips, ui::Ui& ui, f32 s) {
   return natural_chip_widths(chips, ui, s);
 }
 
-std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s) {
+std::vector<f32> byte_chip_widths(std::span<const ChipEntry<u8>> chips, ui::Ui& ui, f32 s) {
   return natural_chip_widths(chips, ui, s);
 }
 

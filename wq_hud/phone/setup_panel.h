@@ -111,8 +111,8 @@ std::vector<f32> item_widths(std::span<const PhoneTabItem> items, ui::Ui& ui, f3
 
 // The natural widths of a row's chips, one per chip: `phone_chip_width` of its
 // label, with its tip's mark when it has one.
-std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s);
-std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s);
+std::vector<f32> number_chip_widths(std::span<const ChipEntry<std::optional<u32>>> chips, ui::Ui& ui, f32 s);
+std::vector<f32> byte_chip_widths(std::span<const ChipEntry<u8>> chips, ui::Ui& ui, f32 s);
 
 // Draws one pane into `rect`: 0 Mode (and any kind above 6), 1 Map, 2
 // Opponents, 3 Rules, 4 Advanced, 5 Match; 6 draws nothing.

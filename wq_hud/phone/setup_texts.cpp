@@ -101,26 +101,26 @@ std::string nations_line(u8 mode, u32 count) {
   return out;
 }
 
-std::vector<PhoneChip<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby) {
-  std::vector<PhoneChip<SidesChoice>> out;
+std::vector<ChipEntry<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby) {
+  std::vector<ChipEntry<SidesChoice>> out;
   for (RowOption<SidesChoice>& o : sides_options(lobby_setup_of(c), lobby))
-    out.push_back(PhoneChip<SidesChoice>{std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
+    out.push_back(ChipEntry<SidesChoice>{std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
   return out;
 }
 
-std::optional<std::vector<PhoneChip<bool>>> culture_choices(const game::MatchChoices& c) {
+std::optional<std::vector<ChipEntry<bool>>> culture_choices(const game::MatchChoices& c) {
   if (!c.cultures) return std::nullopt;
-  return std::vector<PhoneChip<bool>>{{"All cultures", std::nullopt, false, !c.deal3, false},
+  return std::vector<ChipEntry<bool>>{{"All cultures", std::nullopt, false, !c.deal3, false},
                                       {fmt::format("{} random cultures", 3), std::nullopt, false, c.deal3, true}};
 }
 
-std::vector<PhoneChip<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
+std::vector<ChipEntry<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
                                              const game::MatchChoices& c) {
-  std::vector<PhoneChip<u8>> out;
+  std::vector<ChipEntry<u8>> out;
   out.reserve(choices.size());
   const u8 current = c.extra_win ? 1 : 0;
   for (const auto& [label, value] : choices) {
-    PhoneChip<u8> chip{std::string(label), std::nullopt, false, value == current, value};
+    ChipEntry<u8> chip{std::string(label), std::nullopt, false, value == current, value};
     if (const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(static_cast<u8>(c.mode), value)) {
       chip.tip = game::shorten_for_phone(*refusal);
       chip.symbol_tip = *chip.tip == "Coming soon";
@@ -130,12 +130,12 @@ std::vector<PhoneChip<u8>> extra_win_entries(std::span<const std::pair<std::stri
   return out;
 }
 
-std::vector<PhoneChip<bool>> peace_entries(std::span<const std::pair<std::string_view, bool>> choices,
+std::vector<ChipEntry<bool>> peace_entries(std::span<const std::pair<std::string_view, bool>> choices,
                                            const game::MatchChoices& c, bool never_ally) {
-  std::vector<PhoneChip<bool>> out;
+  std::vector<ChipEntry<bool>> out;
   out.reserve(choices.size());
   for (const auto& [label, value] : choices) {
-    PhoneChip<bool> chip{std::string(label), std::nullopt, false, value == c.peace, value};
+    ChipEntry<bool> chip{std::string(label), std::nullopt, false, value == c.peace, value};
     if (value && never_ally) {
       chip.tip = game::shorten_for_phone("the two sides never ally");
       chip.lit = false;
@@ -145,16 +145,16 @@ std::vector<PhoneChip<bool>> peace_entries(std::span<const std::pair<std::string
   return out;
 }
 
-std::vector<PhoneChip<u8>> byte_chip_entries(std::span<const std::pair<std::string, u8>> choices, u8 current) {
-  std::vector<PhoneChip<u8>> out;
+std::vector<ChipEntry<u8>> byte_chip_entries(std::span<const std::pair<std::string, u8>> choices, u8 current) {
+  std::vector<ChipEntry<u8>> out;
   out.reserve(choices.size());
   for (const auto& [label, value] : choices) out.push_back({label, std::nullopt, false, value == current, value});
   return out;
 }
 
-std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
+std::vector<ChipEntry<std::optional<u32>>> number_chip_entries(
     std::span<const std::pair<std::string, std::optional<u32>>> choices, std::optional<u32> current) {
-  std::vector<PhoneChip<std::optional<u32>>> out;
+  std::vector<ChipEntry<std::optional<u32>>> out;
   out.reserve(choices.size());
   for (const auto& [label, value] : choices) out.push_back({label, std::nullopt, false, value == current, value});
   return out;

@@ -60,7 +60,7 @@ std::string nations_line(u8 mode, u32 count);
 
 // A chip of a row: a chip with a tip cannot be chosen; the tip says why.
 template <class V>
-struct PhoneChip {
+struct ChipEntry {
   std::string label;
   std::optional<std::string> tip;
   bool symbol_tip = false;  // the tip is "Coming soon": marked by the symbol, not the warning mark
@@ -70,20 +70,20 @@ struct PhoneChip {
 
 // "Free for all", "Teams", "You vs everyone" (offline) or "Humans vs AI", with
 // the mode's refusals: the lobby rows' options as chips.
-std::vector<PhoneChip<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby);
+std::vector<ChipEntry<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby);
 // "All cultures" and "3 random cultures"; none while cultures are off.
-std::optional<std::vector<PhoneChip<bool>>> culture_choices(const game::MatchChoices& c);
+std::optional<std::vector<ChipEntry<bool>>> culture_choices(const game::MatchChoices& c);
 // The EXTRA WIN chips with the mode's refusals, in phone wording.
-std::vector<PhoneChip<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
+std::vector<ChipEntry<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
                                              const game::MatchChoices& c);
 // The PEACE ON ARRIVAL chips: while the two sides never ally, "On" carries the
 // tip "The two sides never ally" and is never lit.
-std::vector<PhoneChip<bool>> peace_entries(std::span<const std::pair<std::string_view, bool>> choices,
+std::vector<ChipEntry<bool>> peace_entries(std::span<const std::pair<std::string_view, bool>> choices,
                                            const game::MatchChoices& c, bool never_ally);
 // The chips of a list of (label, byte) choices, the current byte lit.
-std::vector<PhoneChip<u8>> byte_chip_entries(std::span<const std::pair<std::string, u8>> choices, u8 current);
+std::vector<ChipEntry<u8>> byte_chip_entries(std::span<const std::pair<std::string, u8>> choices, u8 current);
 // The chips of (label, optional number) choices: lit when equal, or both absent.
-std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
+std::vector<ChipEntry<std::optional<u32>>> number_chip_entries(
     std::span<const std::pair<std::string, std::optional<u32>>> choices, std::optional<u32> current);
 
 // ---- the outsiders' texts

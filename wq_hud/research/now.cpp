@@ -284,4 +284,21 @@ void draw_now_list(ui::Painter& painter, const sim::Match& match, u16 realm, con
   }
 }
 
+void draw_now_column(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect band,
+                     std::span<const ui::Rect> rects, std::span<const NowRow> rows, usize more,
+                     std::optional<usize> highlighted, f32 s) {
+  research_band(painter, band, s, "NOW", ui::DIM_TEXT, 12 * s, false);
+  const usize shown = std::min(rects.size(), rows.size());
+  for (usize i = 0; i < shown; ++i)
+    paint_now_row(painter, match, realm, rects[i], s, rows[i], highlighted == i, 12 * s);
+  if (rows.empty()) {
+    painter.text({band.min.x + 16 * s, band.min.y + 56 * s}, ui::Align2::left_center(), "Nothing to do now",
+                 ui::body_font(13 * s), ui::DIM_TEXT);
+  } else if (more > 0) {
+    const f32 base = rects.empty() ? band.min.y : rects.back().max.y;
+    painter.text({band.min.x + 16 * s, base + 12 * s}, ui::Align2::left_center(), fmt::format("+{} more", more),
+                 ui::body_font(12 * s), ui::DIM_TEXT);
+  }
+}
+
 }  // namespace wq::hud::research

@@ -4,6 +4,7 @@
 // the queue), its rows and its painter.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,13 @@ std::string choose_path_title(u8 kind);
 // The NOW panel in the layout's sheet area.
 void draw_now_list(ui::Painter& painter, const sim::Match& match, u16 realm, const ResearchLayout& layout,
                    const NowList& list, bool hovered, usize hovered_row);
+// The phone's NOW column in `band`: the band titled "NOW", the rows' cards in
+// the phone form in `rects` (as many as both hold), the highlighted one lit;
+// "Nothing to do now" without rows, else "+{} more" under the last card when
+// `more` entries are left out.
+void draw_now_column(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect band,
+                     std::span<const ui::Rect> rects, std::span<const NowRow> rows, usize more,
+                     std::optional<usize> highlighted, f32 s);
 // One NOW row on a card (the desktop form without a smallest size).
 void paint_now_row(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect rect, f32 s, const NowRow& row,
                    bool highlight, std::optional<f32> smallest);

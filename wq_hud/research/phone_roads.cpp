@@ -99,8 +99,8 @@ u8 roads_state_of(const std::vector<PhoneCardState>& states, u8 project) {
 
 bool roads_in_set(const std::vector<u8>& set, u8 project) { return std::ranges::find(set, project) != set.end(); }
 
-ui::Rect roads_rect_of(const std::vector<PhoneCard>& cards, u8 project) {
-  for (const PhoneCard& c : cards)
+ui::Rect roads_rect_of(const std::vector<ResearchNode>& cards, u8 project) {
+  for (const ResearchNode& c : cards)
     if (c.project == project) return c.rect;
   return ui::Rect::nothing();
 }
@@ -144,8 +144,8 @@ std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm
   return out;
 }
 
-std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s) {
-  std::vector<PhoneCard> out;
+std::vector<ResearchNode> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s) {
+  std::vector<ResearchNode> out;
   out.reserve(kinds.size());
   for (const u8 kind : kinds) {
     const ui::Pos2 at = research_tile_place(kind);
@@ -303,7 +303,7 @@ std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match
 }
 
 void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,
-                                const std::vector<PhoneCard>& cards, const std::vector<PhoneCardState>& states,
+                                const std::vector<ResearchNode>& cards, const std::vector<PhoneCardState>& states,
                                 const PhoneRoadsState& state, u8 hovered, f64 now) {
   const f32 s = page.s, x = page.origin.x, y = page.origin.y;
   const u8 culture = static_cast<u8>(sim::realm_culture(match, realm));
@@ -323,7 +323,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
     for (const PhoneCardState& e : states)
       project_states.push_back({e.project, static_cast<ProjectState>(std::min<u8>(e.state, static_cast<u8>(ProjectState::Locked)))});
     std::vector<ArrowCard> arrow_cards;
-    for (const PhoneCard& c : cards) arrow_cards.push_back({c.project, c.rect});
+    for (const ResearchNode& c : cards) arrow_cards.push_back({c.project, c.rect});
     for (const ResearchArrow& arrow : build_research_arrows(arrow_cards, s, 20)) {
       const bool linked = lit(arrow.target) && std::ranges::any_of(arrow.prerequisites, lit);
       const bool known = std::ranges::all_of(arrow.prerequisites, [&](u8 p) { return sim::has_research(match, realm, static_cast<sim::TechId>(p)); });
@@ -374,7 +374,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
                  culture_colour_light(road->culture));
   }
   // 7. the cards
-  for (const PhoneCard& c : cards) {
+  for (const ResearchNode& c : cards) {
     PhoneCardContent content = research_card_content(match, realm, c.project, roads_state_of(states, c.project), ((state.flags >> c.project) & 1u) != 0);
     content.name = std::string(short_project_name(content.name));
     const RoadStep* step = nullptr;
@@ -390,7 +390,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
   if (state.flash) {
     const f64 t = (now - state.flash_start) / PHONE_FLASH_SECONDS;
     if (t >= 0 && t < 1)
-      for (const PhoneCard& c : cards)
+      for (const ResearchNode& c : cards)
         if (((state.flash_mask >> c.project) & 1u) != 0) research_card_flash(painter, c.rect, s, static_cast<f32>(t));
   }
 }

@@ -28,10 +28,10 @@ namespace wq::hud::research {
 inline constexpr u8 NO_CARD_STATE = 5;  // a project without a state on the page
 inline constexpr f64 PHONE_FLASH_SECONDS = 1.1;
 
-struct PhoneCard {
+struct ResearchNode {
   u8 project = 0;
   ui::Rect rect;
-  friend bool operator==(const PhoneCard&, const PhoneCard&) = default;
+  friend bool operator==(const ResearchNode&, const ResearchNode&) = default;
 };
 struct PhoneCardState {
   u8 project = 0;
@@ -68,14 +68,14 @@ std::array<PhoneRoadLabel, 4> phone_road_labels(ui::Painter& painter, ui::Pos2 o
 // corner at scale `s`: 150 × 38, in three columns 190 apart from x 36, rows on
 // the roads' bands; Heritage on its own row under LAND; a kind outside the
 // grid takes the second row of the first column.
-std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s);
+std::vector<ResearchNode> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s);
 // Every card's state, Heritage only when the realm has it in this match.
 std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm);
 // The tree's two lists for a realm, from one pass over the project table: the
 // cards in drawing order on their tiles, and each card's state; Heritage in
 // both only when the realm has it in this match.
 struct ResearchTreeLists {
-  std::vector<PhoneCard> nodes;
+  std::vector<ResearchNode> nodes;
   std::vector<PhoneCardState> states;
 };
 ResearchTreeLists research_tree_lists(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s);
@@ -108,7 +108,7 @@ void research_card_flash(ui::Painter& painter, ui::Rect rect, f32 s, f32 phase);
 std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match, u16 realm);
 
 void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,
-                                const std::vector<PhoneCard>& cards, const std::vector<PhoneCardState>& states,
+                                const std::vector<ResearchNode>& cards, const std::vector<PhoneCardState>& states,
                                 const PhoneRoadsState& state, u8 hovered, f64 now);
 
 }  // namespace wq::hud::research

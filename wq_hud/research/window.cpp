@@ -176,10 +176,10 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
 
   // The project cards of the roads: a tap selects a card (a second tap lets it go).
   const ResearchTreeLists tree = research_tree_lists(match, realm, layout.roads.min, s);
-  const std::vector<PhoneCard>& cards = tree.nodes;
+  const std::vector<ResearchNode>& cards = tree.nodes;
   const std::vector<PhoneCardState>& card_states = tree.states;
   u8 hovered_card = 255;
-  for (const PhoneCard& c : cards) {
+  for (const ResearchNode& c : cards) {
     const ui::Response r = ui.interact(c.rect, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
     const std::string name(
         short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
@@ -298,8 +298,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     const SheetBody body = layout_sheet_body(painter, layout.side, metrics, *sheet);
     paint_sheet(painter, match, realm, layout.side, metrics, *sheet, body.marks, armed, button_pressed, back_pressed);
   } else {
-    for (usize j = 0; j < row_rects.size(); ++j)
-      paint_now_row(painter, match, realm, row_rects[j], s, rows[j], pressed_row == j, 12 * s);
+    draw_now_column(painter, match, realm, layout.side, row_rects, rows, list.hidden, pressed_row, s);
   }
 
   // The needs flash lives 1.1 s.

@@ -851,6 +851,56 @@ TEST(PhoneBottomBar, PastTheNarrowingTheRowStillFits) {
   }
 }
 
+TEST(PhoneBottomBar, CountBadgeSizes) {
+  ui::testing::Harness h{ui::Vec2{400, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    u64 count;
+    f32 s;
+  };
+  for (const Case& c : {Case{3, 1}, Case{7, 2}, Case{1234, 1}, Case{98765, 1.5f}}) {
+    h.frame([&](ui::Ui& ui) {
+      const ui::Vec2 size = count_badge_size(ui, c.count, c.s);
+      const f32 text = ui.painter().layout_no_wrap(std::to_string(c.count), ui::display_font(12 * c.s), phone::TEXT)->size().x;
+      EXPECT_FLOAT_EQ(size.x, std::max(8 * c.s + text, 16 * c.s)) << c.count;
+      EXPECT_FLOAT_EQ(size.y, 16 * c.s) << c.count;
+      if (c.count >= 1000) {
+        EXPECT_GT(size.x, 16 * c.s) << "a long count widens its badge: " << c.count;
+      }
+    });
+  }
+}
+
+// HOME centres the camera on a tap and turns it north on a long press, whose
+// release is no tap; the compass turns it north on a tap.
+TEST_F(PhoneHarness, HomeAndTheCompassMoveTheCamera) {
+  frame();
+  frame();
+  const auto moves = [&] {
+    std::vector<bool> out;
+    for (const HudAction& a : actions_)
+      if (const auto* c = std::get_if<hud_action::CentreCamera>(&a)) out.push_back(c->face_north);
+    return out;
+  };
+  tap(ui::WidgetType::Button, "HOME");
+  EXPECT_EQ(moves(), (std::vector<bool>{false}));
+  tap(ui::WidgetType::Button, "North up");
+  EXPECT_EQ(moves(), (std::vector<bool>{true}));
+  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == CODE_NORTH_UP; }));
+
+  const ui::WidgetReport* home = h_.report(ui::WidgetType::Button, "HOME");
+  ASSERT_TRUE(home);
+  const ui::Pos2 at = home->rect.center();
+  actions_.clear();
+  h_.move(at);
+  h_.press(at);
+  for (int i = 0; i < 45; ++i) frame();  // three quarters of a second held
+  h_.release(at);
+  frame();
+  frame();
+  EXPECT_EQ(moves(), (std::vector<bool>{true})) << "one turn north, and the release is no tap";
+}
+
 TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {
   hud_.sheet = SHEET_REALM;
   frame();

@@ -433,9 +433,9 @@ TEST_F(PhoneSetupPanel, AComingSoonChipCarriesTheSymbolMarkOthersThePadlock) {
 // A row's widths: a refused chip is wider by its mark, the others by nothing.
 TEST_F(PhoneSetupPanel, TheChipWidthsOfARow) {
   static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
-  const std::vector<PhoneChip<u8>> goals = extra_win_entries(GOALS, setup_);
+  const std::vector<ChipEntry<u8>> goals = extra_win_entries(GOALS, setup_);
   const std::pair<std::string, std::optional<u32>> lengths[] = {{"No clock", 0u}, {"20 min", 20u}};
-  const std::vector<PhoneChip<std::optional<u32>>> clocks = number_chip_entries(lengths, std::nullopt);
+  const std::vector<ChipEntry<std::optional<u32>>> clocks = number_chip_entries(lengths, std::nullopt);
   std::vector<f32> goal_widths, clock_widths, none, no_clocks;
   f32 off = 0, monument = 0, no_clock = 0, twenty = 0;
   h_->frame([&](ui::Ui& ui) {

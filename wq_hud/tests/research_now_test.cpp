@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/now.h"
@@ -221,6 +225,59 @@ TEST(ResearchNow, ThePanelSaysNothingToDoOrHowManyMore) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Nothing to do now"), 0);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Choose an Airport path"), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Start Jet Age"), 1);
+}
+
+// The phone's NOW column: its band, as many cards as rows and rectangles
+// both hold, and under the last one the count left out.
+TEST(ResearchNow, ThePhoneColumnTitlesItsBandAndCountsTheRest) {
+  ui::testing::Harness h({914, 411});
+  sim::Match m = research_match({});
+  research_grant(m, 1, {TechId::Aviation});
+  const NowList list = now_entries(m, 1);
+  std::vector<NowRow> rows;
+  for (const NowEntry& e : list.entries) rows.push_back(now_row(m, 1, e));
+  ASSERT_GE(rows.size(), 2u);
+  const ui::Rect band{{600, 40}, {900, 400}};
+  const std::vector<ui::Rect> rects{{{610, 70}, {890, 114}}, {{610, 120}, {890, 164}}};
+  struct Case {
+    const char* what;
+    std::span<const NowRow> rows;
+    usize more;
+    std::vector<std::string> wanted, unwanted;
+    std::optional<f32> more_y;
+  };
+  const Case cases[] = {
+      {"nothing to do", {}, 3, {"Nothing to do now"}, {"+3 more"}, std::nullopt},
+      {"two cards and more", rows, 4, {"+4 more"}, {"Nothing to do now"}, 164 + 12},
+      {"all shown", rows, 0, {}, {"Nothing to do now", "+0 more"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, f32>> texts;
+    bool banded = false;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("phone_now")};
+      ui::Painter p = ctx.layer_painter(layer);
+      draw_now_column(p, m, 1, band, rects, c.rows, c.more, std::nullopt, 1);
+      for (const auto& clipped : ctx.graphics().list(layer)) {
+        if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape))
+          texts.emplace_back(t->galley->text(), t->pos.y + t->galley->size().y / 2);
+        if (const auto* r = std::get_if<ui::RectShape>(&clipped.shape); r && r->rect == band) banded = true;
+      }
+    });
+    EXPECT_TRUE(banded) << c.what << ": the band fills the column";
+    const auto count = [&](std::string_view text) {
+      return std::ranges::count_if(texts, [&](const auto& t) { return t.first == text; });
+    };
+    for (const std::string& t : c.wanted) EXPECT_EQ(count(t), 1) << c.what << ": " << t;
+    for (const std::string& t : c.unwanted) EXPECT_EQ(count(t), 0) << c.what << ": " << t;
+    if (c.more_y) {
+      for (const auto& [text, y] : texts) {
+        if (text.starts_with("+")) {
+          EXPECT_NEAR(y, *c.more_y, 0.5f) << c.what;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ using test_support::research_match;
 constexpr u16 ROADS_REALM = 1;
 constexpr ui::Pos2 ROADS_AT{10, 20};
 
-ui::Rect card_at(const std::vector<PhoneCard>& cards, TechId t) {
-  for (const PhoneCard& c : cards)
+ui::Rect card_at(const std::vector<ResearchNode>& cards, TechId t) {
+  for (const ResearchNode& c : cards)
     if (c.project == static_cast<u8>(t)) return c.rect;
   return ui::Rect::nothing();
 }
@@ -48,7 +48,7 @@ ui::Rect card_at(const std::vector<PhoneCard>& cards, TechId t) {
 TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
   const sim::Match plain = research_match({});
   const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
-  const std::vector<PhoneCard> cards = research_tree_lists(swiss, ROADS_REALM, ROADS_AT, 1).nodes;
+  const std::vector<ResearchNode> cards = research_tree_lists(swiss, ROADS_REALM, ROADS_AT, 1).nodes;
   struct Case {
     TechId project;
     ui::Rect rect;
@@ -70,7 +70,7 @@ TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
   EXPECT_EQ(bare.nodes.size(), bare.states.size());
   // Every card inside the roads (566 × 296), none over another, at any scale.
   for (const f32 s : {1.0f, 0.6f}) {
-    const std::vector<PhoneCard> scaled = research_tree_lists(swiss, ROADS_REALM, ROADS_AT, s).nodes;
+    const std::vector<ResearchNode> scaled = research_tree_lists(swiss, ROADS_REALM, ROADS_AT, s).nodes;
     const ui::Rect roads{ROADS_AT, {ROADS_AT.x + 566 * s, ROADS_AT.y + 296 * s}};
     for (usize i = 0; i < scaled.size(); ++i) {
       EXPECT_TRUE(roads.contains(scaled[i].rect.min) && roads.contains(scaled[i].rect.max)) << int{scaled[i].project} << " at " << s;
@@ -94,9 +94,9 @@ TEST(PhoneRoadsLayout, TileRectsByKind) {
   };
   std::vector<u8> kinds;
   for (const Case& c : cases) kinds.push_back(c.kind);
-  const std::vector<PhoneCard> tiles = research_tile_rects(kinds, ROADS_AT, 2);
+  const std::vector<ResearchNode> tiles = research_tile_rects(kinds, ROADS_AT, 2);
   ASSERT_EQ(tiles.size(), kinds.size());
-  for (usize i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i], (PhoneCard{cases[i].kind, cases[i].rect})) << int{cases[i].kind};
+  for (usize i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i], (ResearchNode{cases[i].kind, cases[i].rect})) << int{cases[i].kind};
 }
 
 // A tile whose paths can be chosen pulses every 2 s; a pressed tile is only
@@ -133,7 +133,7 @@ TEST(PhoneTiles, ThePulseAndThePressedTile) {
 TEST(PhoneRoadsLayout, FortificationsBranchesMeetTwentyLeftOfItsCard) {
   const sim::Match m = research_match({});
   std::vector<ArrowCard> cards;
-  for (const PhoneCard& c : research_tree_lists(m, ROADS_REALM, ROADS_AT, 2).nodes) cards.push_back({c.project, c.rect});
+  for (const ResearchNode& c : research_tree_lists(m, ROADS_REALM, ROADS_AT, 2).nodes) cards.push_back({c.project, c.rect});
   const f32 left = card_at(research_tree_lists(m, ROADS_REALM, ROADS_AT, 2).nodes, TechId::Fortification).min.x;
   usize branches = 0;
   for (const ResearchArrow& a : build_research_arrows(cards, 2, 20)) {

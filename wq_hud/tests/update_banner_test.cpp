@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/front/home/body.h"
+#include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/settings/update_rows.h"
 #include "wq_hud/front/update/banner.h"
 #include "wq_hud/testing/menu_harness.h"
@@ -142,6 +143,37 @@ TEST_F(BannerHarness, SizesItselfAgainstTheScreen) {
     const UpdateSection asking = phone_in(platform::apk_state::Asking{"p"});
     EXPECT_GT(measure_update_banner(ui, 1, ui::Rect{{0, 0}, {500, 900}}, release_1_1(), asking).y, 64);
     EXPECT_EQ(measure_update_banner(ui, 2, ui::Rect{{0, 0}, {3000, 2000}}, release_1_1(), s).y, 128);
+  });
+}
+
+// Under the title when the cards leave room for it and 8 units on either
+// side, at the column's edge; none otherwise.
+TEST_F(BannerHarness, ASlotUnderTheMenusTitle) {
+  UpdateSection s;
+  frame([&](ui::Ui& ui) {
+    const MenuLayout layout = menu_layout(ui::Rect{{0, 0}, {1600, 900}}, true);
+    const f32 u = std::clamp(layout.scale, 0.8f, 1.4f);
+    const ui::Vec2 size = measure_update_banner(ui, u, ui.ctx().screen_rect(), release_1_1(), s);
+    const f32 y = layout.title_y + 1.3f * layout.title_size + 8 * u;
+    struct Case {
+      const char* what;
+      f32 cards_top;
+      bool fits;
+    };
+    const Case cases[] = {{"room to spare", y + size.y + 40 * u, true},
+                          {"exactly 8 units under it", y + size.y + 8 * u, true},
+                          {"a point short", y + size.y + 8 * u - 1, false},
+                          {"cards over the title", layout.title_y, false}};
+    for (const Case& c : cases) {
+      MenuLayout at = layout;
+      at.card_rects[0].min.y = c.cards_top;
+      const std::optional<ui::Rect> slot = update_banner_slot(ui, at, 30, release_1_1(), s);
+      EXPECT_EQ(slot.has_value(), c.fits) << c.what;
+      if (slot) {
+        EXPECT_EQ(slot->min, (ui::Pos2{30, y})) << c.what;
+        EXPECT_EQ(slot->size(), size) << c.what;
+      }
+    }
   });
 }
 

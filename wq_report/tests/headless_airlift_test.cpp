@@ -59,7 +59,7 @@ TEST(AirliftCensus, DropsLandGoHomeAreCutAndRaiseAirheads) {
   EXPECT_EQ(t.drops[0].home, 160u);
   m.tile_owner[far] = 1;
   feed(t, m, 450, {});
-  EXPECT_EQ(t.drops[1].region[0], 1u);
+  EXPECT_EQ(t.drops[1].pocket_at[0], 1u);
   feed(t, m, 460, {ev::AirheadLost{.owner = 1, .tile = far, .cause = sim::AirheadLossCause::Taken}});
   // 41 ticks after the loss: too late to be its pocket; at 40 ticks it is.
   feed(t, m, 501, {ev::Encircled{.victim = 1, .tiles = 7, .at = far}});

@@ -2,10 +2,14 @@
 // the closing summary and the tallies take from the match.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "wq_report/report.h"
 #include "wq_report/report_lists.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/research.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::report {
 namespace {
@@ -193,6 +197,90 @@ TEST(ReportCollections, NukeBlastsInEventOrder) {
                                   ev::NukeExploded{.tile = 2, .radius = 0}};
   EXPECT_EQ(nuke_blasts(events), (std::vector<NukeBlast>{{7, 12.0}, {2, 0.0}}));
   EXPECT_TRUE(nuke_blasts({}).empty());
+}
+
+TEST(ReportCollections, DueEntriesMissingKeysAndTextPairs) {
+  const std::map<u16, u32> due{{4, 90}, {1, 99}, {2, 100}, {3, 101}};
+  struct Case {
+    u32 now;
+    std::vector<std::pair<u16, u32>> want;
+  };
+  const Case cases[] = {{100, {{1, 99}, {4, 90}}},  // key order, not tick order; 100 is not earlier than 100
+                        {90, {}},
+                        {102, {{1, 99}, {2, 100}, {3, 101}, {4, 90}}}};
+  for (const Case& c : cases) EXPECT_EQ(due_entries(due, c.now), c.want) << c.now;
+  EXPECT_TRUE(due_entries({}, 5).empty());
+
+  const std::map<u32, int> first{{9, 0}, {2, 0}, {5, 0}};
+  EXPECT_EQ(keys_missing_from(first, std::map<u32, std::string>{{5, "x"}, {7, "y"}}), (std::vector<u32>{2, 9}));
+  EXPECT_EQ(keys_missing_from(first, std::map<u32, int>{}), (std::vector<u32>{2, 5, 9}));
+  EXPECT_TRUE(keys_missing_from(std::map<u32, int>{}, first).empty());
+
+  const std::vector<std::string> texts{"b", "a"};
+  using Mark = std::pair<u64, u64>;
+  EXPECT_EQ(pair_each_with(std::span<const std::string>(texts), Mark{7, 8}),
+            (std::vector<std::pair<std::string, Mark>>{{"b", {7, 8}}, {"a", {7, 8}}}));
+}
+
+TEST(ReportCollections, CandidatesNearestThePreferredFirst) {
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<f32> candidates;
+    f32 preferred;
+    std::vector<f32> want;
+  };
+  const Case cases[] = {
+      {"nearest first", {10, 4, 6, 5.5f}, 5, {5.5f, 4, 6, 10}},  // 4 and 6 tie at 1: their order kept
+      {"ties keep their order", {7, 3, 3, 7}, 5, {7, 3, 3, 7}},
+      {"one", {2}, 9, {2}},
+      {"none", {}, 1, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(order_candidates(c.candidates, c.preferred), c.want) << c.what;
+  const std::vector<f32> with_nan = order_candidates({nan, 8, 6}, 5);
+  ASSERT_EQ(with_nan.size(), 3u);
+  EXPECT_EQ(with_nan[0], 6);
+  EXPECT_EQ(with_nan[1], 8);
+  EXPECT_TRUE(std::isnan(with_nan[2])) << "a candidate at no distance goes last";
+}
+
+TEST(ReportRunHelpers, RealmPairNamesSkipTheEmptyEntries) {
+  const Match m = small_match(3);
+  const std::vector<std::optional<std::pair<u16, u16>>> pairs{std::pair<u16, u16>{2, 1}, std::nullopt,
+                                                              std::pair<u16, u16>{3, 9}};
+  EXPECT_EQ(realm_pair_names(pairs, m), (std::vector<std::string>{"R2 (R1)", "R3 (?)"}));
+  const std::vector<std::optional<std::pair<u16, u16>>> empty{std::nullopt};
+  EXPECT_TRUE(realm_pair_names(empty, m).empty());
+}
+
+TEST(ReportRunHelpers, BreachOrdersInForceBeforeTheirEndWithAReadyHull) {
+  Match m = small_match(3, 100);
+  const u32 ready = sim::testing::put_wanderburg(m, 1, tile_xy(m, 10, 10));
+  const u32 stunned = sim::testing::put_wanderburg(m, 2, tile_xy(m, 20, 10));
+  m.units[stunned].data.get_if<sim::UnitData::Fortress>()->stunned_until = 150;
+  const u32 wreck = sim::testing::put_wanderburg(m, 3, tile_xy(m, 30, 10));
+  m.units[wreck].alive = false;
+  struct Case {
+    const char* what;
+    sim::Breach breach;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"in force", {.unit = ready, .ends = 101, .realm = 1, .victim = 2, .tiles = {5, 6}}, true},
+      {"ends this tick", {.unit = ready, .ends = 100, .realm = 1, .victim = 3}, false},
+      {"its hull stunned", {.unit = stunned, .ends = 200, .realm = 2, .victim = 1}, false},
+      {"its hull wrecked", {.unit = wreck, .ends = 200, .realm = 3, .victim = 1}, false},
+      {"another realm's hull", {.unit = ready, .ends = 200, .realm = 2, .victim = 3}, false},
+      {"no such unit", {.unit = 999, .ends = 200, .realm = 1, .victim = 2}, false},
+  };
+  for (const Case& c : cases) {
+    m.space->breaches = {c.breach};
+    const std::vector<sim::Breach> kept = fortress_orders_in_force(m);
+    EXPECT_EQ(kept.size(), c.kept ? 1u : 0u) << c.what;
+    if (c.kept && !kept.empty()) {
+      EXPECT_EQ(kept.front(), c.breach) << "a copy with its tiles: " << c.what;
+    }
+  }
 }
 
 TEST(ReportRunHelpers, ALogFileEndsWithOneLineBreak) {

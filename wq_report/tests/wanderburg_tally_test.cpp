@@ -301,7 +301,7 @@ TEST(WanderburgTracking, DiscRatioReadsTheRealmsFirstEntry) {
 TEST(WanderburgLines, WithoutHullsTheSectionStopsAfterTheLaserLines) {
   Match m = small_match(2);
   std::string out;
-  append_wanderburg_report(out, m, WanderburgTally{});
+  wanderburg_report(out, m, WanderburgTally{});
   EXPECT_EQ(line_starting(out, "wanderburg: "), "wanderburg: 0 built (none yet), 0 alive, realms holding two 0 now, 0 at most, 0 realm-ticks");
   EXPECT_EQ(line_starting(out, "wanderburg retakes tried: "), "wanderburg retakes tried: none");
   EXPECT_EQ(line_starting(out, "satellite lasers: "),
@@ -340,7 +340,7 @@ TEST(WanderburgLines, HullLinesAndTheirSums) {
   t.strikes[1] = {1, 999.6};
   t.strikes[2] = {1, 1'000'000.0};
   std::string out;
-  append_wanderburg_report(out, m, t);
+  wanderburg_report(out, m, t);
   EXPECT_EQ(line_starting(out, "wanderburg: "),
             "wanderburg: 3 built (first at t300 by Bern), 4 alive, realms holding two 2 now, 0 at most, 0 realm-ticks");
   EXPECT_EQ(line_starting(out, "wanderburg strikes: "),
@@ -363,7 +363,7 @@ TEST(WanderburgLines, HullLinesAndTheirSums) {
   t.hulls[4].captures.push_back({40, 2, 1});
   t.hulls[4].owner = 1;
   out.clear();
-  append_wanderburg_report(out, m, t);
+  wanderburg_report(out, m, t);
   EXPECT_TRUE(line_starting(out, "  hull 5 ").starts_with("  hull 5 Uri's (first seen): "));
   EXPECT_EQ(line_starting(out, "wanderburg: "),
             "wanderburg: 3 built (first at t300 by Bern), 4 alive, realms holding two 1 now, 0 at most, 0 realm-ticks")
@@ -389,7 +389,7 @@ TEST(WanderburgLines, PossibleShotsAreNeverFewerThanTheShotsFired) {
     h.shots = c.fired;
     t.hulls = {h};
     std::string out;
-    append_wanderburg_report(out, m, t);
+    wanderburg_report(out, m, t);
     EXPECT_TRUE(line_starting(out, "  hull 1 ").find(fmt::format("fired {} of {} possible", c.fired, c.possible)) !=
                 std::string::npos)
         << c.what << ": " << line_starting(out, "  hull 1 ");

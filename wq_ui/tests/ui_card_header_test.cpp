@@ -3,6 +3,7 @@
 // the round close button.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "wq_ui/gui/context.h"
@@ -107,6 +108,29 @@ TEST(CloseButton, TouchSizingRaisesTheTapAreaNotTheGlyph) {
     EXPECT_FLOAT_EQ(disc_radius, 10) << c.touch;
     ASSERT_TRUE(h.report(WidgetType::Button, "Close")) << c.touch;
   }
+}
+
+TEST(CardHeader, SelectablesAreDescribedByTheirTextOrValue) {
+  testing::Harness h({400, 200});
+  struct Case {
+    f64 value;
+    bool selected;
+    const char* label;
+  };
+  const Case cases[] = {{2, true, "2"}, {0.5, false, "0.5"}, {1'000'000, true, "1000000"}, {-3.25, false, "-3.25"}};
+  for (const Case& c : cases) {
+    h.frame([&](Ui& ui) {
+      const Response r = ui.allocate_exact_size({40, 20}, Sense::click()).second;
+      describe_selectable_value(r, c.selected, c.value);
+    });
+    const WidgetReport* w = h.report(WidgetType::SelectableLabel, c.label);
+    ASSERT_TRUE(w) << c.label;
+    EXPECT_EQ(w->info.selected, std::optional<bool>(c.selected)) << c.label;
+  }
+  h.frame([&](Ui& ui) { describe_selectable(ui.allocate_exact_size({40, 20}, Sense::click()).second, false, "Easy"); });
+  const WidgetReport* easy = h.report(WidgetType::SelectableLabel, "Easy");
+  ASSERT_TRUE(easy);
+  EXPECT_EQ(easy->info.selected, std::optional<bool>(false));
 }
 
 }  // namespace

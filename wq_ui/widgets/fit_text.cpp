@@ -11,8 +11,8 @@ namespace wq::ui {
 
 namespace {
 
-std::shared_ptr<const ui::Galley> fit_layout(ui::Context& ctx, std::string text, const ui::FontId& font, ui::Color32 colour,
-                                             f32 width) {
+std::shared_ptr<const ui::Galley> layout_wrapped_text(ui::Context& ctx, std::string text, const ui::FontId& font,
+                                                     ui::Color32 colour, f32 width) {
   return ctx.layout(ui::LayoutJob::simple(std::move(text), font, colour, std::max(width, 1.0f)));
 }
 
@@ -48,13 +48,13 @@ std::shared_ptr<const ui::Galley> ellipsize_text(ui::Context& ctx, std::string_v
     }
     return out;
   };
-  auto whole = fit_layout(ctx, joined(words.size()), font, colour, width);
+  auto whole = layout_wrapped_text(ctx, joined(words.size()), font, colour, width);
   if (layout_fits(*whole, width, rows)) return whole;
   for (usize k = words.size(); k-- > 1;) {
-    auto cut = fit_layout(ctx, joined(k) + "\u2026", font, colour, width);
+    auto cut = layout_wrapped_text(ctx, joined(k) + "\u2026", font, colour, width);
     if (layout_fits(*cut, width, rows)) return cut;
   }
-  return fit_layout(ctx, std::string(text), font, colour, width);
+  return layout_wrapped_text(ctx, std::string(text), font, colour, width);
 }
 
 }  // namespace wq::ui

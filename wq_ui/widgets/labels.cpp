@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hover.h"
@@ -105,6 +107,10 @@ void paint_close_glyph(ui::Painter& painter, ui::Rect rect, bool hovered) {
 void describe_selectable(const ui::Response& response, bool selected, std::string_view text) {
   response.widget_info(
       ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, response.enabled(), selected, std::string(text)));
+}
+
+void describe_selectable_value(const ui::Response& response, bool selected, f64 value) {
+  describe_selectable(response, selected, fmt::format("{}", value));
 }
 
 void describe_close(const ui::Response& response) {

@@ -57,6 +57,9 @@ void paint_close_glyph(ui::Painter& painter, ui::Rect rect, bool hovered);
 // A selectable label's description: its text and selected state, enabled as
 // its ui is.
 void describe_selectable(const ui::Response& response, bool selected, std::string_view text);
+// The same for a selectable that shows a number: the value written in its
+// shortest form ("2", "0.5") is the label.
+void describe_selectable_value(const ui::Response& response, bool selected, f64 value);
 void describe_close(const ui::Response& response);
 
 // The pill of "Coming soon": its width and height.

@@ -239,7 +239,7 @@ std::optional<LakePair> lake_cable_pair(const sim::TileMap& map, std::span<const
   return best;
 }
 
-PickshotFrame stage_culturevisuals(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
+PickshotFrame culturevisuals_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   if (std::ranges::find(CULTURE_VISUAL_STATES, state) == CULTURE_VISUAL_STATES.end()) return not_mine();
   PickshotFrame f;
   if (state == "sigils-far") {

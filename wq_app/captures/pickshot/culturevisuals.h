@@ -21,7 +21,7 @@ struct TileMap;
 namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
-PickshotFrame stage_culturevisuals(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
+PickshotFrame culturevisuals_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
 // The state names it stages, each in full.
 std::vector<std::string_view> culturevisual_state_names();
 

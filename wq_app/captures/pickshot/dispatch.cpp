@@ -71,7 +71,7 @@ constexpr SceneSlot SCENES[] = {
     {"stage_airhead", stage_airhead, nullptr, false, airhead_state_names},
     {"airvisuals_scene", airvisuals_scene, air_visual_state, false, air_visual_state_names},
     {"stage_warning_shot", stage_warning_shot, is_warning_shot_scene, true, warning_shot_state_names},
-    {"stage_culturevisuals", stage_culturevisuals, nullptr, false, culturevisual_state_names},
+    {"culturevisuals_scene", culturevisuals_scene, nullptr, false, culturevisual_state_names},
     {"stage_visuals3", stage_visuals3, nullptr, false, visuals3_state_names},
     {"stage_airfocus", stage_airfocus, nullptr, false, airfocus_state_names},
     {"stage_specials", stage_specials, nullptr, false, specials_state_names},

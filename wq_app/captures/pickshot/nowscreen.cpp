@@ -72,8 +72,8 @@ Result<u8> resolve_tech(std::string_view key, std::optional<std::string_view> va
   return fail(fmt::format("--research-state: no project {}", *value));
 }
 
-Result<ResearchStateAsk> parse_research_state(std::string_view text) {
-  ResearchStateAsk ask;
+Result<ResearchStateSpec> parse_research_state(std::string_view text) {
+  ResearchStateSpec ask;
   const std::string kind = ascii_lower(text.substr(0, text.find(':')));
   const auto named = std::ranges::find(MOMENTS, kind);
   if (named == MOMENTS.end())
@@ -120,7 +120,7 @@ void build_labs(Rig& rig, u16 realm, u32 n) {
   m.settings.instant_build = false;
 }
 
-void apply_research_state(const ResearchStateAsk& ask, Rig& rig, u16 me) {
+void apply_research_state(const ResearchStateSpec& ask, Rig& rig, u16 me) {
   using enum ResearchMoment;
   sim::Match& m = rig.match;
   m.settings.no_bot_picks = true;
@@ -190,7 +190,7 @@ void apply_research_state(const ResearchStateAsk& ask, Rig& rig, u16 me) {
 }
 
 void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& local_realm) {
-  const Result<ResearchStateAsk> ask = parse_research_state(text);
+  const Result<ResearchStateSpec> ask = parse_research_state(text);
   if (!ask) {
     rig.line(ask.error().message());
     return;

@@ -22,7 +22,7 @@ struct Options;
 
 enum class ResearchMoment : u8 { MockUp, Late, Sandbox, Reserve, Start, Labs, Queue3 };
 
-struct ResearchStateAsk {
+struct ResearchStateSpec {
   std::optional<f64> gold;
   bool armed = false;
   bool shut = false;
@@ -30,16 +30,16 @@ struct ResearchStateAsk {
   u8 pin = sim::NO_BYTE;
   u8 hover = sim::NO_BYTE;
   u8 done = sim::NO_BYTE;
-  friend bool operator==(const ResearchStateAsk&, const ResearchStateAsk&) = default;
+  friend bool operator==(const ResearchStateSpec&, const ResearchStateSpec&) = default;
 };
 
 // The option's text read; the error is the refusal line without its break.
-Result<ResearchStateAsk> parse_research_state(std::string_view text);
+Result<ResearchStateSpec> parse_research_state(std::string_view text);
 // A project named by its display name (letters and digits only, any case) or
 // its number; the key names the option in the refusals.
 Result<u8> resolve_tech(std::string_view key, std::optional<std::string_view> value);
 // The moment staged for the realm `me`.
-void apply_research_state(const ResearchStateAsk& ask, Rig& rig, u16 me);
+void apply_research_state(const ResearchStateSpec& ask, Rig& rig, u16 me);
 // The driver: parse, seat (the seat becomes the local realm), apply.
 void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& local_realm);
 

@@ -279,13 +279,15 @@ void campaign_open_button(ui::Ui& ui, f32 spacing, f32 s, bool& open, const Miss
   });
 }
 
+void campaign_open_row(ui::Ui& row, const MissionMap& missions, f32 s, HudActions& actions, bool& open) {
+  campaign_row_spacing(row, 10 * s);
+  campaign_continue_row(row, missions, s, actions);
+  if (campaign_open_clicked(row, s)) open = true;
+}
+
 void phone_campaign_body(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions) {
   if (phone_panel_is_wide(ui.available_width(), s)) {
-    ui.horizontal([&](ui::Ui& row) {
-      campaign_row_spacing(row, 10 * s);
-      campaign_continue_row(row, missions, s, actions);
-      if (campaign_open_clicked(row, s)) open = true;
-    });
+    ui.horizontal([&](ui::Ui& row) { campaign_open_row(row, missions, s, actions, open); });
     return;
   }
   campaign_card_header(ui, s);

@@ -106,6 +106,9 @@ void campaign_card_header(ui::Ui& ui, f32 s);
 // The card's right column: "Open" (at least 96 x s wide), then the next-chapter
 // entry, `spacing` apart; `open` is set by a click on "Open".
 void campaign_open_button(ui::Ui& ui, f32 spacing, f32 s, bool& open, const MissionMap& missions, HudActions& actions);
+// The card's row of the next-chapter entry and then "Open" (at least 96 x s
+// wide), 10 x s apart; `open` is set by a click on "Open".
+void campaign_open_row(ui::Ui& row, const MissionMap& missions, f32 s, HudActions& actions, bool& open);
 // The phone panel's content: from 560 x s wide one row of the next-chapter
 // card and "Open"; narrower, the card's header over its right column.
 void phone_campaign_body(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions);

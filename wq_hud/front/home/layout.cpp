@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/front/update/banner.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
 
@@ -183,5 +186,14 @@ ui::Rect phone_page_column(ui::Rect screen, f32 p) {
 }
 
 bool menu_is_touch(u8 layout_class) { return layout_class == 1 || layout_class == 2; }
+
+std::optional<ui::Rect> update_banner_slot(ui::Ui& ui, const MenuLayout& layout, f32 left, const platform::Release& release,
+                                           const UpdateSection& section) {
+  const f32 u = std::clamp(layout.scale, 0.8f, 1.4f);
+  const ui::Vec2 size = measure_update_banner(ui, u, ui.ctx().screen_rect(), release, section);
+  const f32 y = layout.title_y + 1.3f * layout.title_size + 8 * u;
+  if (layout.card_rects[0].min.y < y + size.y + 8 * u) return std::nullopt;
+  return ui::Rect::from_min_size({left, y}, size);
+}
 
 }  // namespace wq::hud

@@ -12,7 +12,16 @@
 
 #include "wq_ui/gui/geometry.h"
 
+namespace wq::platform {
+struct Release;
+}  // namespace wq::platform
+namespace wq::ui {
+class Ui;
+}  // namespace wq::ui
+
 namespace wq::hud {
+
+struct UpdateSection;
 
 struct MenuLayout {
   std::optional<ui::Rect> status_box;  // wide layouts only
@@ -46,6 +55,12 @@ inline constexpr u8 MENU_NARROW = 2;
 // The desktop menu for the screen rectangle; `banner` while an update banner
 // stands under the cards.
 MenuLayout menu_layout(ui::Rect screen, bool banner);
+// The update banner's place under the menu's title: at the column's `left`
+// edge, 1.3 title sizes and 8 u below the title's top, as large as the banner
+// needs at the menu's unit u (its scale within 0.8 to 1.4); none when the
+// cards below start less than 8 u under it.
+std::optional<ui::Rect> update_banner_slot(ui::Ui& ui, const MenuLayout& layout, f32 left, const platform::Release& release,
+                                           const UpdateSection& section);
 
 // The rectangles the home page keeps clear of the backdrop's action.
 std::vector<ui::Rect> menu_keep_clear_rects(const MenuLayout& layout);

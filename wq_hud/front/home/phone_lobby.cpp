@@ -205,22 +205,44 @@ void lobby_card_actions(ui::Ui& join, f32 s, const net::LobbyInfo& lobby, bool j
   }
 }
 
+// What the card's two columns show: the lobby's details and its Join column.
+struct LobbyCardColumns {
+  f32 s = 1;
+  const net::LobbyInfo& lobby;
+  LobbyCardDetails details;
+  bool join_shown = false;
+  LobbyUiState& net;
+  CardFlags& flags;
+};
+
+// The details column, as wide as the row leaves beside the 108 s Join column,
+// and the Join column, 12 s apart.
+void lobby_card_columns(ui::Ui& row, LobbyCardColumns c) {
+  const f32 s = c.s;
+  phone_item_gap(row, 12 * s, 4 * s);
+  const f32 details_w = std::max(row.available_width() - 108 * s - 12 * s, 120 * s);
+  const ui::Rect at = row.available_rect_before_wrap();
+  ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  c.details.width = details_w;
+  lobby_card_details(details, c.lobby, s, c.details);
+  const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
+  ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
+  lobby_card_actions(join, s, c.lobby, c.join_shown, c.net, c.flags);
+  row.advance_cursor_after_rect(ui::Rect{at.min, {join_r.max.x, std::max(details.min_rect().max.y, join.min_rect().max.y)}});
+}
+
 void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiState& net, Hud* hud, bool paste, u8 tier,
                      bool modes, bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
+  LobbyCardDetails details{.map_text = lobby_map_text(lobby.map, local_maps, PHONE_NAME_CHARS),
+                           .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
+                           .modes = modes,
+                           .versions = versions,
+                           .hud = hud};
   ui.horizontal([&](ui::Ui& row) {
-    phone_item_gap(row, 12 * s, 4 * s);
-    const f32 details_w = std::max(row.available_width() - 108 * s - 12 * s, 120 * s);
-    const ui::Rect at = row.available_rect_before_wrap();
-    ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
-    lobby_card_details(details, lobby, s,
-                       {.width = details_w, .map_text = lobby_map_text(lobby.map, local_maps, PHONE_NAME_CHARS), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
-                        .modes = modes, .versions = versions, .hud = hud});
-    const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
-    ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
-    lobby_card_actions(join, s, lobby, joinable && !prompt_open, net, flags);
-    row.advance_cursor_after_rect(ui::Rect{at.min, {join_r.max.x, std::max(details.min_rect().max.y, join.min_rect().max.y)}});
+    lobby_card_columns(row, {.s = s, .lobby = lobby, .details = std::move(details), .join_shown = joinable && !prompt_open,
+                             .net = net, .flags = flags});
   });
   if (prompt_open && joinable) {
     phone_gap(ui, 8 * s);
@@ -494,10 +516,17 @@ void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, co
       ui.painter().rect_filled({{tab.min.x + 10 * s, tab.max.y - 1 - 2 * s}, {tab.max.x - 10 * s, tab.max.y - 1}},
                                ui::CornerRadius::same(static_cast<u8>(std::round(1 * s))), ui::LIGHT_TEXT);
     if (i == 1 && dot) ui.painter().circle_filled({text.max.x + 9 * s, text.min.y + 2 * s}, 4.5f * s, ui::LIGHT_TEXT);
-    resp.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, selected, labels[i]));
+    ui::describe_selectable(resp, selected, labels[i]);
     if (resp.clicked()) net.room_tab = i;
   }
   ui::focus_keys_step(ui.ctx(), group);
+}
+
+// The header's chips, left to right 6 s apart, each as wide as its label needs.
+void lobby_chips_row(ui::Ui& row, std::span<const std::string> chips, f32 s) {
+  phone_item_gap(row, 6 * s, 0);
+  for (const std::string& chip : chips)
+    ui::lit_chip(row, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 0, .label = chip});
 }
 
 void room_header(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, const net::LobbyState& lobby) {
@@ -542,9 +571,7 @@ void room_header(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, 
   const ui::Rect row{{left, r.header.center().y - 22 * s},
                      {left + std::max(name_block - name->size().x - 10 * s, 0.0f), r.header.center().y + 22 * s}};
   ui::Ui chip_row = ui.child_ui(row, ui::Layout::left_to_right(ui::Align::Center));
-  phone_item_gap(chip_row, 6 * s, 0);
-  for (const std::string& chip : chips)
-    ui::lit_chip(chip_row, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 0, .label = chip});
+  lobby_chips_row(chip_row, chips, s);
 }
 
 struct PlayersRequests {
@@ -782,6 +809,14 @@ void room_chat_list(ui::Ui& ui, f32 width, f32 s, const std::vector<net::ServerC
   }
 }
 
+// The chat's Send button, `width` wide and 48 s high: greyed and inert while
+// nothing can be sent; a press sets `send`.
+void room_send_button(ui::Ui& ui, bool can, f32 width, f32 s, bool& send) {
+  ui.add_enabled_ui(can, [&](ui::Ui& b) {
+    if (phone_fixed_button(b, "Send", width, s, can ? ui::ButtonKind::Plain : ui::ButtonKind::Muted) && can) send = true;
+  });
+}
+
 void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& send) {
   phone_item_gap(ui, 8 * s, ui.spacing().item_spacing.y);
   const f32 send_w = touch_button_width(ui, "Send", s, 92);
@@ -792,10 +827,7 @@ void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& s
     send = true;
     field.request_focus();
   }
-  const bool can = !trim(entry).empty();
-  ui.add_enabled_ui(can, [&](ui::Ui& b) {
-    if (phone_fixed_button(b, "Send", send_w, s, can ? ui::ButtonKind::Plain : ui::ButtonKind::Muted) && can) send = true;
-  });
+  room_send_button(ui, !trim(entry).empty(), send_w, s, send);
 }
 
 }  // namespace
@@ -967,8 +999,15 @@ FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::strin
   return result;
 }
 
+namespace {
+
+// The note's own text, in the column under the fields.
+void field_note_body(ui::Ui& note, std::string_view text, f32 s) { ui::touch_label(note, text, true, s); }
+
+}  // namespace
+
 void field_note(ui::Ui& ui, std::string_view text, f32 s) {
-  indented_column(ui, s, [&](ui::Ui& note) { ui::touch_label(note, text, true, s); });
+  indented_column(ui, s, [&](ui::Ui& note) { field_note_body(note, text, s); });
 }
 
 // ---- small layouts
