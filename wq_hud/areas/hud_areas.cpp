@@ -99,28 +99,22 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   ui::register_anchor_rect(ctx, "end", rect);
 }
 
-SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm,
+SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, f32 narrowest, std::optional<ui::Rect> realm,
                                   std::optional<ui::Rect> clock, f32 top) {
   constexpr f32 GAP = 12;
-  const f32 half = strip.x / 2;
-  // Whether a panel stands beside the strip at the height `y`.
-  const auto beside = [&](const std::optional<ui::Rect>& panel, f32 y) {
-    return panel && panel->min.y < y + strip.y && panel->max.y > y;
+  // Whether a panel stands beside the strip in the top band.
+  const auto beside = [&](const std::optional<ui::Rect>& panel) {
+    return panel && panel->min.y < top + strip.y && panel->max.y > top;
   };
-  const auto between = [&](f32 y) {
-    const f32 left = beside(realm, y) ? realm->max.x + GAP : screen.min.x + GAP;
-    const f32 right = beside(clock, y) ? clock->min.x - GAP : screen.max.x - GAP;
-    return std::pair{left, right};
-  };
+  const f32 left = beside(realm) ? realm->max.x + GAP : screen.min.x + GAP;
+  const f32 right = beside(clock) ? clock->min.x - GAP : screen.max.x - GAP;
   const f32 centre = screen.center().x;
-  const auto [left, right] = between(top);
-  if (right - left >= strip.x) return {{std::clamp(centre, left + half, right - half), top}, std::nullopt};
-  if (right - left >= SPAWN_STRIP_NARROWEST) return {{(left + right) / 2, top}, right - left - SPAWN_STRIP_FRAME};
-  // No room between them: under the realm panel, clear of the clock panel.
-  const f32 below = realm ? std::max(top, realm->max.y + GAP) : top;
-  const auto [low_left, low_right] = between(below);
-  const f32 x = low_right - low_left >= strip.x ? std::clamp(centre, low_left + half, low_right - half) : low_left + half;
-  return {{x, below}, std::nullopt};
+  const f32 room = right - left;
+  if (room >= strip.x) return {{std::clamp(centre, left + strip.x / 2, right - strip.x / 2), top}, std::nullopt};
+  if (room >= narrowest) return {{(left + right) / 2, top}, room - SPAWN_STRIP_FRAME};
+  // Too little room even narrowed: the top centre, over the panels' inner
+  // edges rather than down over the map where the start is clicked.
+  return {{centre, top}, std::nullopt, true};
 }
 
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
@@ -147,15 +141,20 @@ void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActi
   // they stood last frame.
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   ui::Vec2 offset{0, down};
+  bool over_panels = false;
   if (const std::optional<ui::Rect> last = ui::remembered_area(ctx, "spawn_strip")) {
     // Measured at its full width: the strip's own height and width decide.
     const ui::Vec2 full{std::max(last->width(), SPAWN_STRIP_FULL_WIDTH), last->height()};
-    const SpawnStripPlace place = spawn_strip_place(screen, full, ui::remembered_area(ctx, "realm"),
+    const f32 narrowest = start_choice_narrowest(ctx, m, local) + SPAWN_STRIP_FRAME;
+    const SpawnStripPlace place = spawn_strip_place(screen, full, narrowest, ui::remembered_area(ctx, "realm"),
                                                     ui::remembered_area(ctx, "clock"), screen.min.y + down);
     offset = {place.at.x - screen.center().x, place.at.y - screen.min.y};
     choice.width = place.width;
+    over_panels = place.over_panels;
   }
   const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), offset, ui::Order::Middle);
+  // Over the panels' inner edges its title and its line are read whole.
+  if (over_panels) ctx.move_to_top(area.layer());
   const ui::Rect rect = spawn_strip_area(area, ctx, [&](ui::Ui& ui) {
     // A narrowed text column keeps the column's own 40 around it.
     const std::optional<f32> column = choice.width ? std::optional<f32>(*choice.width + 40) : std::nullopt;

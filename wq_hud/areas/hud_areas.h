@@ -44,20 +44,21 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, 
 // layout has a strip of its own).
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 // The spawn strip's place: its top centre, and the narrower text column it
-// takes there. The screen's top centre at `top` when the strip of that size
-// clears the realm panel and the clock panel beside it; else moved sideways
-// into the room between them; else narrowed to that room while it is at least
-// 260 wide; else, 12 under the realm panel, clear of the clock panel where it
-// reaches down.
+// takes there. It stays in the top band, at `top`: at the screen's top centre
+// when the strip of that size clears the realm panel and the clock panel
+// beside it; else moved sideways into the room between them; else narrowed to
+// that room while the room is at least `narrowest` wide (the strip whose title
+// still holds its line); else, with no room even for that, at the top centre
+// whole, over the panels (drawn above them) and never down over the map.
 struct SpawnStripPlace {
   ui::Pos2 at;
   std::optional<f32> width;
+  bool over_panels = false;
   friend bool operator==(const SpawnStripPlace&, const SpawnStripPlace&) = default;
 };
 inline constexpr f32 SPAWN_STRIP_FRAME = 64;        // the strip's width beyond its text column (its column's 40 and its frame's 24)
 inline constexpr f32 SPAWN_STRIP_FULL_WIDTH = 444;  // the strip at its own text column of 380
-inline constexpr f32 SPAWN_STRIP_NARROWEST = 260;   // the narrowest strip kept at the top
-SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, std::optional<ui::Rect> realm,
+SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, f32 narrowest, std::optional<ui::Rect> realm,
                                   std::optional<ui::Rect> clock, f32 top);
 
 // The orbit layer (sheet 3): nothing without a local realm; else the panel, its

@@ -72,8 +72,10 @@ std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const F
   return texts;
 }
 
-std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing) {
-  // By priority, the newest first among equals, each while it fits.
+std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing, bool touch) {
+  // By priority, the newest first among equals: the first always, so that the
+  // most important row never waits however short the room; the others while
+  // they fit, so that the rows keep above the room's bottom as far as it allows.
   std::vector<u8> priorities;
   std::vector<f32> heights;
   priorities.reserve(rows.size());
@@ -85,15 +87,16 @@ std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, 
   const std::vector<u8> keep = fit_by_priority(priorities, heights, room);
   std::vector<bool> shown(rows.size(), false);
   for (usize i = 0; i < rows.size(); ++i) shown[i] = keep[i] != 0;
-  // Then, in list order, the rows stop where the room does: a row that would
-  // run past it (the most important one too) waits for room.
-  f32 sum = 0;
-  bool cut = false;
-  for (usize i = 0; i < rows.size(); ++i) {
-    if (!shown[i]) continue;
-    sum += rows[i].height;
-    if (sum > room + spacing) cut = true;
-    if (cut) shown[i] = false;
+  if (touch) {
+    // In the touch layout the rows then stop, in list order, where they pass the room.
+    f32 sum = 0;
+    bool cut = false;
+    for (usize i = 0; i < rows.size(); ++i) {
+      if (!shown[i]) continue;
+      sum += rows[i].height;
+      if (sum > room + spacing) cut = true;
+      if (cut) shown[i] = false;
+    }
   }
   return shown;
 }
@@ -129,7 +132,7 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
       sizes.push_back({row.height + spacing, m.priority});
       rows.push_back(std::move(row));
     }
-    const std::vector<bool> shown = choose_feed_rows(sizes, in.room, spacing);
+    const std::vector<bool> shown = choose_feed_rows(sizes, in.room, spacing, touch);
     for (usize i = 0; i < in.messages.size(); ++i) {
       if (!shown[i]) continue;
       const FeedMessage& m = in.messages[i];

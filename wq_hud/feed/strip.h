@@ -39,14 +39,15 @@ std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const F
                                                                bool touch, ui::Painter& painter);
 
 // Which rows of the list show when room is short: the highest priority and,
-// among equals, the newest first, each while it still fits; the shown rows are
-// then cut where, in list order, they pass the room, so that none runs past it
-// (over the dock or under the culture hand).
+// among equals, the newest first; the first of them always, even when it alone
+// is taller than the room, the others each while it still fits (so that they
+// keep above the dock and the culture hand); with `touch` the shown rows are
+// then cut where, in list order, they pass the room.
 struct FeedRowSize {
   f32 height = 0;  // with the item spacing
   FeedPriority priority = FeedPriority::Yours;
 };
-std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing);
+std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing, bool touch);
 
 struct FeedStripInputs {
   std::span<const FeedMessage> messages;

@@ -680,24 +680,29 @@ TEST(FeedStripRows, TheMostImportantAndNewestFitTheRoom) {
     const char* name;
     std::vector<FeedRowSize> rows;
     f32 room;
+    bool touch;
     std::vector<bool> shown;
   };
   const std::vector<Case> cases{
       {"room for two of five",
        {{20, P::World}, {20, P::World}, {20, P::Alarm}, {20, P::World}, {20, P::World}},
        40,
+       false,
        {false, false, true, false, true}},
-      {"the most important one that fits alone shows", {{20, P::World}, {40, P::Alarm}}, 40, {false, true}},
-      {"a row taller than the room waits, the most important one too", {{20, P::World}, {90, P::Alarm}}, 40,
+      {"the most important one that fits alone shows", {{20, P::World}, {40, P::Alarm}}, 40, false, {false, true}},
+      {"the first always shows", {{20, P::World}, {90, P::Alarm}}, 40, false, {false, true}},
+      {"the first always shows, with no room at all", {{20, P::Alarm}}, 0, false, {true}},
+      {"in the touch layout a first taller than the room is cut", {{20, P::World}, {90, P::Alarm}}, 40, true,
        {false, false}},
-      {"no room, no rows", {{20, P::Alarm}}, 0, {false}},
+      {"in the touch layout the rows that fit stay", {{20, P::World}, {20, P::Alarm}}, 40, true, {true, true}},
       {"a tall one is skipped, a smaller later one taken",
        {{20, P::World}, {30, P::Yours}, {20, P::Alarm}},
        40,
+       false,
        {true, false, true}},
-      {"all fit", {{20, P::World}, {20, P::Yours}}, 40, {true, true}},
+      {"all fit", {{20, P::World}, {20, P::Yours}}, 40, false, {true, true}},
   };
-  for (const Case& c : cases) EXPECT_EQ(choose_feed_rows(c.rows, c.room, 3), c.shown) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(choose_feed_rows(c.rows, c.room, 3, c.touch), c.shown) << c.name;
 }
 
 class FeedStrip : public ::testing::Test {

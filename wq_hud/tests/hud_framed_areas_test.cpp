@@ -10,6 +10,7 @@
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/areas/hud_areas.h"
+#include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research_record.h"
@@ -20,6 +21,7 @@
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -365,34 +367,103 @@ TEST(BackRequest, TakenOncePerFrame) {
   EXPECT_EQ(taken, (std::vector<std::optional<bool>>{std::nullopt, true, std::nullopt, false}));
 }
 
-// The spawn strip keeps clear of the realm panel and the clock panel: at the
-// top centre when it fits there, moved sideways into the room between them,
-// narrowed to that room while it holds 260, else under the realm panel and
-// clear of the clock panel beside it.
+// The spawn strip keeps clear of the realm panel and the clock panel in the
+// top band: at the top centre when it fits there, moved sideways into the room
+// between them, narrowed to that room while it holds the narrowest strip (its
+// title on one line at its smallest); with less room it stands whole at the
+// top centre, never down over the map.
 TEST(SpawnStripPlace, ClearOfTheRealmPanelAndTheClock) {
   struct Case {
     const char* what;
     f32 width;
     std::optional<ui::Rect> realm, clock;
+    f32 narrowest;
     SpawnStripPlace place;
   };
   const ui::Vec2 strip{444, 154};
   const ui::Rect realm{{12, 12}, {376, 210}};
+  const ui::Rect clock_960{{670, 12}, {948, 301}};
   const Case cases[] = {
-      {"1280 wide: the top centre", 1280, realm, ui::Rect{{990, 12}, {1268, 383}}, {{640, 14}, std::nullopt}},
-      {"no panels", 960, std::nullopt, std::nullopt, {{480, 14}, std::nullopt}},
-      {"moved right into the room between them", 1100, realm, ui::Rect{{850, 12}, {1088, 300}}, {{610, 14}, std::nullopt}},
-      {"960 wide: narrowed to the room between them", 960, realm, ui::Rect{{670, 12}, {948, 301}}, {{523, 14}, 206.0f}},
-      {"900 wide: under the realm panel, left of the clock", 900, realm, ui::Rect{{610, 12}, {888, 301}},
-       {{376, 222}, std::nullopt}},
-      {"under the realm panel, the clock panel short", 900, realm, ui::Rect{{610, 12}, {888, 200}},
-       {{450, 222}, std::nullopt}},
+      {"1280 wide: the top centre", 1280, realm, ui::Rect{{990, 12}, {1268, 383}}, 260, {{640, 14}, std::nullopt}},
+      {"no panels", 960, std::nullopt, std::nullopt, 260, {{480, 14}, std::nullopt}},
+      {"moved right into the room between them", 1100, realm, ui::Rect{{850, 12}, {1088, 300}}, 260,
+       {{610, 14}, std::nullopt}},
+      {"the realm panel alone: moved right of it", 900, realm, std::nullopt, 260, {{610, 14}, std::nullopt}},
+      {"the clock panel alone: moved left of it", 800, std::nullopt, ui::Rect{{510, 12}, {788, 300}}, 260,
+       {{276, 14}, std::nullopt}},
+      {"960 wide: narrowed to the room between them", 960, realm, clock_960, 260, {{523, 14}, 206.0f}},
+      {"just the narrowest room", 960, realm, clock_960, 270, {{523, 14}, 206.0f}},
+      {"a title too long for that room: whole at the top centre", 960, realm, clock_960, 271,
+       {{480, 14}, std::nullopt, true}},
+      {"900 wide: no room, whole at the top centre", 900, realm, ui::Rect{{610, 12}, {888, 301}}, 260,
+       {{450, 14}, std::nullopt, true}},
+      {"a panel below the band leaves it its room", 960, realm, ui::Rect{{670, 200}, {948, 301}}, 260,
+       {{610, 14}, std::nullopt}},
   };
   for (const Case& c : cases) {
     const ui::Rect screen{{0, 0}, {c.width, 540}};
-    const SpawnStripPlace got = spawn_strip_place(screen, strip, c.realm, c.clock, 14);
+    const SpawnStripPlace got = spawn_strip_place(screen, strip, c.narrowest, c.realm, c.clock, 14);
     EXPECT_EQ(got.at, c.place.at) << c.what;
     EXPECT_EQ(got.width, c.place.width) << c.what;
+    EXPECT_EQ(got.over_panels, c.place.over_panels) << c.what;
+  }
+}
+
+// Over the start phase's first frames, while the panels are still being
+// measured, the strip stands in the top band at the top (never down over the
+// map, where the start is clicked); once they are measured it clears them
+// wherever the band has room for it, whole or narrowed, and where there is
+// none it is drawn above them.
+TEST(SpawnStripPlace, InTheTopBandFromTheFirstFrame) {
+  struct Case {
+    const char* what;
+    ui::Vec2 screen;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"1280 x 720, whole", {1280, 720}, true},
+      {"980 x 540, narrowed", {980, 540}, true},
+      {"950 x 540, narrowed further, its title smaller", {950, 540}, true},
+      {"800 x 600, no room in the band", {800, 600}, false},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{c.screen};
+    sim::Match m = test_support::three_named_realms();
+    m.spawn_phase = true;
+    m.settings.spawn_phase_ticks = 100;
+    Hud hud = new_hud({}, {}, false);
+    for (int frame = 0; frame < 6; ++frame) {
+      HudInput in;
+      in.match = &m;
+      in.local_realm = 1;
+      in.anim_time = 10 + 0.05f * static_cast<f32>(frame);
+      ui::PanelRects panels;
+      h.frame_ctx([&](ui::Context& ctx) {
+        run_hud(ctx, hud, in);
+        panels = ui::anchor_rects(ctx);
+      });
+      const std::optional<ui::Rect> strip = ui::find_named_rect(panels, "spawn_strip");
+      const std::optional<ui::Rect> realm = ui::find_named_rect(panels, "realm");
+      const std::optional<ui::Rect> clock = ui::find_named_rect(panels, "clock");
+      ASSERT_TRUE(strip && realm && clock) << c.what;
+      EXPECT_FLOAT_EQ(strip->min.y, 14) << c.what << ", frame " << frame;
+      EXPECT_LT(strip->max.y, std::max(realm->max.y, clock->max.y) + 12) << c.what << ", frame " << frame;
+      if (frame < 3) continue;
+      if (c.clear) {
+        EXPECT_GE(strip->min.x, realm->max.x + 12) << c.what << ", frame " << frame;
+        EXPECT_LE(strip->max.x, clock->min.x - 12) << c.what << ", frame " << frame;
+        continue;
+      }
+      // Over the realm panel's inner edge the strip is the one on top.
+      const ui::Pos2 over{strip->min.x + 4, strip->min.y + 20};
+      ASSERT_TRUE(realm->contains(over)) << c.what;
+      std::optional<ui::LayerId> top;
+      h.frame_ctx([&](ui::Context& ctx) {
+        top = ctx.layer_id_at(over);
+        run_hud(ctx, hud, in);
+      });
+      EXPECT_EQ(top, (ui::LayerId{ui::Order::Middle, ui::Id::make("spawn_strip")})) << c.what << ", frame " << frame;
+    }
   }
 }
 
