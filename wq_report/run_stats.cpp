@@ -164,10 +164,10 @@ u64 live_units_of(const Match& m, UnitKind kind) {
       std::count_if(m.units.begin(), m.units.end(), [kind](const sim::Unit& u) { return u.alive && u.kind == kind; }));
 }
 
-const sim::WingJob::Support* on_station_job(const sim::Unit& u) {
+const sim::FighterJob::Support* on_station_job(const sim::Unit& u) {
   const auto* f = u.data.get_if<sim::UnitData::Fighter>();
   if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) return nullptr;
-  const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
+  const auto* job = std::get_if<sim::FighterJob::Support>(&f->job.value);
   const f64 dx = f->x - f->tx, dy = f->y - f->ty;
   return job != nullptr && dx * dx + dy * dy <= 196.0 ? job : nullptr;
 }

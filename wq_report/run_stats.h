@@ -375,7 +375,7 @@ u64 live_units_of(const sim::Match& match, sim::UnitKind kind);
 
 // The job of a live Fighter Wing supporting an attack within 14 tiles of its
 // station point; none for any other unit.
-const sim::WingJob::Support* on_station_job(const sim::Unit& unit);
+const sim::FighterJob::Support* on_station_job(const sim::Unit& unit);
 
 // The pair is under an embargo, in either order; never for Nobody or a realm with itself.
 bool pair_blocked_either_way(const sim::Match& match, u16 a, u16 b);

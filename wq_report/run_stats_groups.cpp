@@ -512,8 +512,8 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
   for (const AirRoster::Wing& g : roster.wings) {
     const sim::Unit& u = *g.unit;
     const sim::UnitData::Fighter* f = g.wing;
-    const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
-    const bool idle = std::holds_alternative<sim::WingJob::Patrol>(f->job.value);
+    const auto* job = std::get_if<sim::FighterJob::Support>(&f->job.value);
+    const bool idle = std::holds_alternative<sim::FighterJob::Patrol>(f->job.value);
     const auto spare = job != nullptr ? surplus.find({u.owner, job->attack}) : surplus.end();
     if (idle || (spare != surplus.end() && spare->second >= 10.0)) free[u.owner].push_back(circle_of(f->home));
   }
@@ -563,7 +563,7 @@ void after_main_pass(RunStats& s, const Match& m, const AirRoster& roster) {
   std::map<std::pair<i64, i64>, std::vector<ContestWing>> wings;  // by 35-tile cell
   for (const AirRoster::Wing& g : roster.wings) {
     const sim::UnitData::Fighter* f = g.wing;
-    if (std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
+    if (std::holds_alternative<sim::FighterJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
     if (f->planes > 0) wings[contest_cell(f->x, f->y)].push_back({f->x, f->y, g.unit->owner});
   }
   if (!m.settings.part3_off.contested && !wings.empty()) {

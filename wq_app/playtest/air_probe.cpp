@@ -163,11 +163,11 @@ void sample(const Print& print, AirProbe& p, const sim::Match& match, u32 t) {
     if (!u.alive || u.kind != sim::UnitKind::Fighter || u.owner != PLAYTEST_TESTER) continue;
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
     if (f == nullptr) continue;
-    if (std::holds_alternative<sim::WingJob::Patrol>(f->job.value)) {
+    if (std::holds_alternative<sim::FighterJob::Patrol>(f->job.value)) {
       patrol += f->planes;
-    } else if (std::holds_alternative<sim::WingJob::Return>(f->job.value)) {
+    } else if (std::holds_alternative<sim::FighterJob::Return>(f->job.value)) {
       returning += f->planes;
-    } else if (const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value)) {
+    } else if (const auto* job = std::get_if<sim::FighterJob::Support>(&f->job.value)) {
       const f64 dx = f->x - f->tx, dy = f->y - f->ty;
       WingsOver& w = over[job->attack];
       if (dx * dx + dy * dy <= 196.0) {

@@ -371,16 +371,16 @@ TEST(CaptureHelpers, RenderScaleAndFlights) {
 
   sim::Match m = hand_built_match(10, 10, 2);
   m.players[1].start = tile_at(m, 5, 5);
-  const auto [off, wing] = stage_flight(m, 1, -3, 4, 6, sim::WingJob{sim::WingJob::Patrol{}}, 2, 2);
+  const auto [off, wing] = stage_flight(m, 1, -3, 4, 6, sim::FighterJob{sim::FighterJob::Patrol{}}, 2, 2);
   EXPECT_EQ(m.units[off].tile, 0u) << "left of the map: tile 0";
   EXPECT_EQ(wing.home, tile_at(m, 5, 5)) << "no airport: the start tile";
   EXPECT_EQ(wing.fuel, 600u);
   add_unit(m, sim::UnitKind::Airport, 1, tile_at(m, 7, 1), sim::UnitData{sim::UnitData::Structure{}});
-  const auto [slot, homed] = stage_flight(m, 1, 3.5, 3.5, 6, sim::WingJob{sim::WingJob::Patrol{}}, 2, 2);
+  const auto [slot, homed] = stage_flight(m, 1, 3.5, 3.5, 6, sim::FighterJob{sim::FighterJob::Patrol{}}, 2, 2);
   EXPECT_EQ(homed.home, tile_at(m, 7, 1));
   EXPECT_EQ(m.units[slot].tile, tile_at(m, 3, 3));
   EXPECT_EQ(m.units[slot].kind, sim::UnitKind::Fighter);
-  const auto [own, alone] = stage_flight(m, 2, 8.2, 9.9, 1, sim::WingJob{sim::WingJob::Patrol{}}, 0, 0);
+  const auto [own, alone] = stage_flight(m, 2, 8.2, 9.9, 1, sim::FighterJob{sim::FighterJob::Patrol{}}, 0, 0);
   EXPECT_EQ(alone.home, tile_at(m, 8, 9)) << "no airport and no start: its own tile";
   EXPECT_EQ(m.units[own].index, own);
 }

@@ -53,7 +53,7 @@ AimGround aim_ground(const Match& m, u16 nation);
 // The weighed candidates of an aim at the target: (tile, weight).
 using AimCandidates = std::vector<std::pair<u32, f64>>;
 AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
-                             bool exclude, u32 excluded_silo, const BorderCentre& centre);
+                             bool exclude, u32 excluded_silo, const RegionCentre& centre);
 // The aim's draw over its candidates, else over the target's inner land.
 std::optional<u32> draw_aim(Match& m, const AimGround& ground, const AimCandidates& candidates, u16 nation, u16 target,
                             NukeKind kind, bool exclude, u32 excluded_silo);
@@ -330,7 +330,7 @@ std::optional<u32> silo_passes(const Match& m, const AimGround& ground, NukeKind
 }
 
 AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
-                             bool exclude, u32 excluded_silo, const BorderCentre& centre) {
+                             bool exclude, u32 excluded_silo, const RegionCentre& centre) {
   const TileMap& map = *m.map;
   const f64 keep_clear = warhead_keep_clear(kind);
   std::vector<std::pair<u32, u32>> cities;  // (tile, level)

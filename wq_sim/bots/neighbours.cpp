@@ -124,7 +124,7 @@ const AttackState* running_front_of(const Match& match, u16 realm, bool region_f
 
 namespace {
 
-BorderCentre walk_border_centres(const Match& match, u16 realm) {
+RegionCentre walk_border_centres(const Match& match, u16 realm) {
   const TileMap& map = *match.map;
   struct Acc {
     u32 count = 0;
@@ -160,7 +160,7 @@ BorderCentre walk_border_centres(const Match& match, u16 realm) {
     acc.sy += row;
   }
   std::sort(regions.begin(), regions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  BorderCentre out;
+  RegionCentre out;
   u32 best_count = 0;
   for (const auto& [region, acc] : regions) {  // ascending ids: the lower id keeps a tie
     if (acc.count > best_count) {
@@ -174,9 +174,9 @@ BorderCentre walk_border_centres(const Match& match, u16 realm) {
 }  // namespace
 
 // Kept beside the border list (`kept_border_centre`) until the border changes.
-BorderCentre border_region_centres(const Match& match, u16 realm) {
-  if (const BorderCentre* kept = kept_border_centre(match, realm)) return *kept;
-  const BorderCentre c = walk_border_centres(match, realm);
+RegionCentre border_region_centres(const Match& match, u16 realm) {
+  if (const RegionCentre* kept = kept_border_centre(match, realm)) return *kept;
+  const RegionCentre c = walk_border_centres(match, realm);
   keep_border_centre(match, realm, c);
   return c;
 }

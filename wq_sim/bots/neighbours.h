@@ -78,7 +78,7 @@ const AttackState* running_front_of(const Match& match, u16 realm, bool region_f
 // The mean position of the realm's border tiles in the region holding most of
 // them (the lower region id on ties). Kept beside the border until a tile joins
 // or leaves it: every nation aiming at the same leaders asks for theirs.
-BorderCentre border_region_centres(const Match& match, u16 realm);
+RegionCentre border_region_centres(const Match& match, u16 realm);
 
 // The point itself when the realm owns it in region `region`, else the realm's
 // border tile in that region nearest to it (the lowest tile on ties).

@@ -247,14 +247,14 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
 
 namespace {
 
-std::optional<WanderburgStatus> burg_state(const Match& match, u32 slot, const FortressSlots* listed) {
+std::optional<WanderburgCard> burg_state(const Match& match, u32 slot, const FortressSlots* listed) {
   if (slot >= match.units.size()) return std::nullopt;
   const Unit& u = match.units[slot];
   const auto* f = u.data.get_if<UnitData::Fortress>();
   if (!u.alive || u.kind != UnitKind::Fortress || f == nullptr) return std::nullopt;
   const FortressDisc disc = fortress_disc(match, u.owner, u.tile);
   const u32 tick = match.tick;
-  WanderburgStatus s;
+  WanderburgCard s;
   s.entries = disc.entries;
   s.health = f->health;
   s.full = wanderburg_full_health(f->level);
@@ -290,11 +290,11 @@ std::optional<WanderburgStatus> burg_state(const Match& match, u32 slot, const F
 
 }  // namespace
 
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
+std::optional<WanderburgCard> wanderburg_state(const Match& match, u32 slot) {
   return burg_state(match, slot, nullptr);
 }
 
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed) {
+std::optional<WanderburgCard> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed) {
   return burg_state(match, slot, &listed);
 }
 

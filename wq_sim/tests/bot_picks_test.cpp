@@ -90,12 +90,12 @@ TEST(PickQueries, AirThreatsAndWhereASamAnswersThem) {
   // Realm 2 focuses its air on realm 1; its sweeping wing over realm 1's land
   // contests the airport 20 tiles away; a patrolling one only contests it.
   m.players[2].air_focus = 1;
-  const auto wing = [&m](f64 x, WingJob job) {
+  const auto wing = [&m](f64 x, FighterJob job) {
     create_unit(m, UnitKind::Fighter, 2, tile_at(m, static_cast<u32>(x), 30),
                 UnitData::Fighter{.x = x + 0.5, .y = 30.5, .planes = 10, .job = job});
   };
-  wing(40.0, WingJob::Sweep{.target = 1});
-  wing(45.0, WingJob::Patrol{});
+  wing(40.0, FighterJob::Sweep{.target = 1});
+  wing(45.0, FighterJob::Patrol{});
   EXPECT_EQ(air_threat_tiles(m, 1), (std::vector<u32>{airport, tile_at(m, 40, 30)}));
   // The bot stage reads them off its lists of the realm's units and of the
   // wings: the same threats, a wing fallen or without planes left out.

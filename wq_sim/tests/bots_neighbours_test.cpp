@@ -233,12 +233,12 @@ TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
   // Three columns of land: region 1 at x 0, region 2 at x 2 (free), region 3 at x 4.
   std::vector<std::string_view> full(10, "1.-.1");
   Match m = drawn_match(full, 1);
-  const BorderCentre even = border_region_centres(m, 1);
-  EXPECT_EQ(even, (BorderCentre{true, 0, m.map->land_labels[0], 4}));
+  const RegionCentre even = border_region_centres(m, 1);
+  EXPECT_EQ(even, (RegionCentre{true, 0, m.map->land_labels[0], 4}));
 
   tile_owner_change(m, tile_at(m, 0, 9), 0);
-  const BorderCentre east = border_region_centres(m, 1);
-  EXPECT_EQ(east, (BorderCentre{true, 4, m.map->land_labels[4], 4}));
+  const RegionCentre east = border_region_centres(m, 1);
+  EXPECT_EQ(east, (RegionCentre{true, 4, m.map->land_labels[4], 4}));
 
   Match empty = drawn_match({"---"}, 1);
   EXPECT_FALSE(border_region_centres(empty, 1).found);
@@ -250,8 +250,8 @@ TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
 TEST(BorderRegionCentres, TheKeptCentreFollowsEveryChangeOfTheBorder) {
   std::vector<std::string_view> full(10, "1.-.1");
   Match m = drawn_match(full, 1);
-  const BorderCentre even{true, 0, m.map->land_labels[0], 4};
-  const BorderCentre east{true, 4, m.map->land_labels[4], 4};
+  const RegionCentre even{true, 0, m.map->land_labels[0], 4};
+  const RegionCentre east{true, 4, m.map->land_labels[4], 4};
   EXPECT_EQ(border_region_centres(m, 1), even);
   EXPECT_EQ(border_region_centres(m, 1), even);
   Match copy = m;

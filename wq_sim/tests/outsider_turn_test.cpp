@@ -77,7 +77,7 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
     m.settings.outsiders.reset();
     m.modes->outsider_state[0].struck.clear();
     if (c.landed_on_1) {
-      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
+      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
                                        .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{1, 1}, {}}}};
       m.modes->outsider_state[0].struck = {1};
     }
@@ -268,12 +268,12 @@ TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
 TEST(OutsiderTurns, ABrutalOutsiderStrikesTheFarthestCityFromItsLand) {
   struct Case {
     const char* name;
-    Strength strength;
+    OutsiderStrength strength;
     u32 tick;
     bool struck;
   };
-  for (const Case& c : {Case{"Brutal", Strength::Brutal, 650, true}, Case{"Scaled", Strength::Scaled, 650, false},
-                        Case{"too soon after arrival", Strength::Brutal, 550, false}}) {
+  for (const Case& c : {Case{"Brutal", OutsiderStrength::Brutal, 650, true}, Case{"Scaled", OutsiderStrength::Scaled, 650, false},
+                        Case{"too soon after arrival", OutsiderStrength::Brutal, 550, false}}) {
     // a holds the west with a city far from b and one next to it.
     Match m = drawn_realms({std::string(50, 'a') + std::string(10, 'b'), std::string(50, 'a') + std::string(10, 'b'),
                             std::string(50, 'a') + std::string(10, 'b')},

@@ -203,7 +203,7 @@ void rebuild_sieges_and_charges(OrbitState& o, const sim::Match& m) {
   o.sieges.clear();
   o.charges.clear();
   for (const view::orbit_parts::LiveWanderburg& burg : live_wanderburgs(m)) {
-    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, burg.slot))
+    if (std::optional<sim::WanderburgCard> st = sim::wanderburg_state(m, burg.slot))
       o.sieges.emplace_hint(o.sieges.end(), burg.id, std::move(*st));
     if (!burg.data->charge_from) continue;
     // Only a strike draws a line: a gun duel or no plan charges nothing here.

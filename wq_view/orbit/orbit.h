@@ -166,7 +166,7 @@ struct OrbitState {
   std::map<StrikeKey, sim::Sweep> seen;  // the match's strikes as of the last step
   std::vector<Afterglow> afterglows;
   std::map<u32, u32> duel_shots;  // Wanderburg id → tick of its last duel shot
-  std::map<u32, sim::WanderburgStatus> sieges;  // rebuilt every step
+  std::map<u32, sim::WanderburgCard> sieges;  // rebuilt every step
   std::vector<Handover> handovers;
   std::map<u32, Charge> charges;  // rebuilt every step
   std::vector<Wreck> wrecks;  // at most 16

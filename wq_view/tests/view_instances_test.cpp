@@ -771,7 +771,7 @@ sim::Match orbit_match() {
   for (u32 x = 30; x < 50; ++x) strike.path.push_back(34 * w + x);
   m.space->orbital_strikes.push_back(strike);
   // A Seilbahn cable between two posts of realm 1, 50 tiles long.
-  sim::Trench cable{.a = 52 * w + 20, .b = 52 * w + 70, .cable = true};
+  sim::PostLink cable{.a = 52 * w + 20, .b = 52 * w + 70, .cable = true};
   for (u32 x = 21; x < 70; ++x) cable.tiles.push_back(52 * w + x);
   place(m, UnitKind::DefensePost, cable.a, 1, sim::UnitData::Structure{.level = 1});
   place(m, UnitKind::DefensePost, cable.b, 1, sim::UnitData::Structure{.level = 1});
