@@ -181,12 +181,6 @@ bool pair_blocked_either_way(const Match& m, u16 a, u16 b) {
   return m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a});
 }
 
-f64 wing_need(const sim::AttackState& attack, bool focused) {
-  const f64 front = static_cast<f64>(std::max<usize>(attack.front.size(), 1));
-  const f64 need = front / 60.0 * 10.0;
-  return focused ? need * 1.5 : need;
-}
-
 f64 tile_distance(const Match& m, u32 a, u32 b) {
   const u32 w = m.map->width;
   const f64 dx = static_cast<f64>(a % w) - static_cast<f64>(b % w);

@@ -8,6 +8,7 @@
 #include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
@@ -487,7 +488,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
     if (a == m.attacks.end()) continue;
     const u16 other = a->attacker == key.first ? a->target : a->attacker;
     const std::optional<u16> focus = sim::air_focus_fighting(m, key.first);
-    const f64 need = wing_need(*a, focus == other);
+    const f64 need = sim::air_pace_figure(m, key.first, *a, focus == other);
     s.planes_past_need_sum += std::max(static_cast<f64>(planes) - need, 0.0);
     s.station_samples += 1;
     surplus[key] = static_cast<f64>(planes) - need;

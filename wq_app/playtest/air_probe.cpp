@@ -13,6 +13,7 @@
 
 #include "wq_app/playtest/playtest.h"
 #include "wq_report/run_stats.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
@@ -206,7 +207,7 @@ void sample(const Print& print, AirProbe& p, const sim::Match& match, u32 t) {
     const auto wings = over.find(a.id);
     const WingsOver w = wings != over.end() ? wings->second : WingsOver{};
     const u16 enemy = a.attacker != PLAYTEST_TESTER ? a.attacker : a.target;
-    const f64 need = report::wing_need(a, focus == enemy);
+    const f64 need = sim::air_pace_figure(match, PLAYTEST_TESTER, a, focus == enemy);
     const f64 on = static_cast<f64>(w.on);
 
     p.front_ticks += 1.0;

@@ -7,6 +7,7 @@
 #include "wq_sim/air/air.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
@@ -81,10 +82,7 @@ std::vector<Front> fronts(const Match& match, const WingAsk& ask, const SupportP
     auto it = support_planes.find({ask.owner, a.id});
     u32 assigned = it == support_planes.end() ? 0 : it->second;
     if (fr.current) assigned = assigned > ask.planes ? assigned - ask.planes : 0;
-    const f64 tiles = static_cast<f64>(std::max<usize>(attack_front_tiles(a).size(), 1));
-    const f64 factor = focus ? 1.5 : 1.0;
-    const f64 jets = has_research(match, ask.owner, TechId::JetAge) ? JET_COVER : 1.0;
-    const f64 needed = factor * (tiles / 60.0 * 10.0) / jets;
+    const f64 needed = air_pace_figure(match, ask.owner, a, focus.has_value());
     const f64 have = static_cast<f64>(assigned);
     fr.coverage = have / needed;
     fr.saturated = have >= needed;

@@ -7,6 +7,7 @@
 
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -202,7 +203,7 @@ std::optional<Action> strategic_strike(Match& m, const BombsTurn& turn, u16 targ
   }
   const std::optional<u32> mirv = has_research(m, n, TechId::Mirv) ? mirv_silo(m, n) : std::nullopt;
   if (!(turn.gold > nuke_price(m, n, kind) + 500'000.0)) return std::nullopt;
-  if (!(m.rng.uniform() < 0.2)) return std::nullopt;
+  if (!random_chance(m.rng, 0.2)) return std::nullopt;
   const std::optional<u32> tile = warhead_aim_tile(m, n, target, kind);
   if (!tile) return std::nullopt;
   if (mirv) {

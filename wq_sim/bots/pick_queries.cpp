@@ -300,6 +300,10 @@ std::optional<u64> border_distance_sq(const Match& match, u32 tile, u16 realm, b
   return best;
 }
 
+u64 random_below(MatchRng& rng, u64 n) { return rng.below(n); }
+
+bool random_chance(MatchRng& rng, f64 p) { return p > rng.uniform(); }
+
 std::span<const PickKind> strategy_picks(u8 strategy) {
   switch (strategy) {
     case static_cast<u8>(Strategy::Air):

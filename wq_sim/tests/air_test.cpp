@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/air/common.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
@@ -401,6 +402,26 @@ TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {
   ASSERT_EQ(wings.size(), 1u);
   EXPECT_EQ(fighter(wings[0]).job, FighterJob(FighterJob::Sweep{2}));
   EXPECT_EQ(std::pair(fighter(wings[0]).tx, fighter(wings[0]).ty), std::pair(100.5, 30.5));
+}
+
+// The planes a front wants: a tenth of a plane for every six of its tiles (at
+// least one tile), half again for the realm's air focus, two thirds of it with
+// Jet Age.
+TEST(AirPace, AFrontsNeedFollowsItsSizeTheFocusAndJetAge) {
+  Match m = testing::hand_built_match(20, 20, 2);
+  struct Case {
+    u32 tiles;
+    bool focused, jets;
+    f64 need;
+  };
+  const Case cases[] = {{0, false, false, 10.0 / 60.0}, {1, false, false, 10.0 / 60.0}, {60, false, false, 10.0},
+                        {120, true, false, 30.0},      {120, false, true, 20.0 / 1.5}, {60, true, true, 10.0}};
+  for (const Case& c : cases) {
+    AttackState a;
+    for (u32 t = 0; t < c.tiles; ++t) a.front.insert(t);
+    m.realm_rules[1].research = c.jets ? 1u << static_cast<u32>(TechId::JetAge) : 0u;
+    EXPECT_DOUBLE_EQ(air_pace_figure(m, 1, a, c.focused), c.need) << c.tiles << " " << c.focused << " " << c.jets;
+  }
 }
 
 // The reach test that skips the root far from the edge answers as the root

@@ -3,6 +3,7 @@
 
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -116,6 +117,25 @@ TEST(PickQueries, AirThreatsAndWhereASamAnswersThem) {
   EXPECT_EQ(sam_site_choice(m, 1), std::nullopt);
   m.settings.part3_off.contested = true;
   EXPECT_TRUE(air_threat_tiles(m, 1).empty());
+}
+
+// The bots' two draws take one output each: a remainder, and a chance that
+// holds when the probability exceeds the uniform draw (never for 0, always
+// for 1).
+TEST(PickQueries, TheBotsDrawsTakeOneOutputEach) {
+  MatchRng rng = MatchRng::seeded(41), twin = rng;
+  for (u64 n : {1ull, 2ull, 7ull, 1000ull, 1ull << 40}) {
+    EXPECT_EQ(random_below(rng, n), twin.next_u64() % n) << n;
+  }
+  for (f64 p : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+    const f64 u = static_cast<f64>(twin.next_u64() >> 11) * 0x1p-53;
+    EXPECT_EQ(random_chance(rng, p), p > u) << p;
+  }
+  EXPECT_EQ(rng, twin);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_FALSE(random_chance(rng, 0.0));
+    EXPECT_TRUE(random_chance(rng, 1.0));
+  }
 }
 
 TEST(BotPicks, TheLayersInTheirOrder) {
