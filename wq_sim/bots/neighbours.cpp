@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
@@ -219,6 +220,13 @@ f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius) {
     }
   }
   return static_cast<f64>(owned) / static_cast<f64>(std::max<u64>(total, 1));
+}
+
+void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener) {
+  WQ_ASSERT(!lines.empty(), "a computer player's line chosen from no lines");
+  const u64 z = (u64{match.tick} | (u64{speaker} << 32)) + GOLDEN_GAMMA;
+  const std::string_view line = lines[splitmix_finalise(z) % lines.size()];
+  match.events.push_back(events::Emote{.player = speaker, .text = std::string(line), .to = listener});
 }
 
 }  // namespace wq::sim

@@ -88,4 +88,10 @@ std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, 
 // sampled on a grid of step max(1, radius / 20); points off the map count as not owned.
 f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius);
 
+// A computer player says one of the lines (at least one) to the listener: an
+// `Emote` whose line is chosen by a hash of the tick and the speaker, so the
+// speaker says the same line to everyone within a tick and no draw of the
+// match's generator is spent.
+void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener);
+
 }  // namespace wq::sim
