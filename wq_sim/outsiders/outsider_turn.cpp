@@ -229,6 +229,11 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
   return choice;
 }
 
+std::optional<TargetChoice> outsider_targets(const Match& m, u16 realm) {
+  const std::vector<RegionCentre> centres = human_centres(m);
+  return choose_outsider_targets(m, realm, outsider_neighbour_list(m, realm, centres));
+}
+
 std::optional<u16> outsider_with_most_neighbours(const Match& m, u16 except_realm) {
   std::optional<u16> best;
   usize most = 0;

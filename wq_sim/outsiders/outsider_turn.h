@@ -60,6 +60,10 @@ std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& match, u16 r
 std::vector<std::pair<u16, u32>> neighbours_list_for(const Match& match, u16 realm);
 std::optional<TargetChoice> choose_outsider_targets(const Match& match, u16 realm,
                                                     std::vector<OutsiderNeighbour> entries);
+// The choice above over the outsider's neighbours list, measured against every
+// seated, living human's front centre (the turn makes the same choice with the
+// centres gathered once for all outsiders).
+std::optional<TargetChoice> outsider_targets(const Match& match, u16 realm);
 // The living outsider other than `except_realm` that borders the most realms.
 std::optional<u16> outsider_with_most_neighbours(const Match& match, u16 except_realm);
 

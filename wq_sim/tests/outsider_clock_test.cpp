@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "wq_sim/game/border.h"
@@ -86,6 +87,22 @@ TEST(OutsiderLand, DoorsTakeLandOnlyAndNationsMakeRoom) {
   ASSERT_EQ(nations.size(), 2u);
   EXPECT_EQ(nations[0].name, "Off the map");
   EXPECT_EQ(nations[1].name, "Free");
+}
+
+// Widened circles keep their centres, lose their names and take half as much
+// radius again, truncated toward zero; radii past the range stay at its ends.
+TEST(OutsiderLand, WidenedCircles) {
+  const modes::Named named[] = {{"five", {3, -4}, 5},   {"minus three", {0, 0}, -3}, {"none", {7, 7}, 0},
+                                {"one", {1, 1}, 1},     {"huge", {0, 0}, std::numeric_limits<i32>::max()},
+                                {"far below", {0, 0}, std::numeric_limits<i32>::min()}};
+  const std::vector<Circle> wide = widen_circles(named);
+  EXPECT_EQ(wide, (std::vector<Circle>{{3, -4, 7},
+                                      {0, 0, -4},
+                                      {7, 7, 0},
+                                      {1, 1, 1},
+                                      {0, 0, std::numeric_limits<i32>::max()},
+                                      {0, 0, std::numeric_limits<i32>::min()}}));
+  EXPECT_TRUE(widen_circles({}).empty());
 }
 
 TEST(OutsiderLand, FreeLandNearAPointAndTheLargestPiece) {

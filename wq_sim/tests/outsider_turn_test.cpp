@@ -91,6 +91,27 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
   }
 }
 
+// The outsider's targets from the match alone: its neighbours list measured
+// against the humans' front centres, then the choice. A human neighbour is
+// the only target; without one the nearest comes first, and a lone outsider
+// has none.
+TEST(OutsiderTargets, TheTargetsFromTheMatchAlone) {
+  Match m = drawn_realms({"aab", "aeb", "ccc"}, 5);
+  make_outsider(m, 5);
+  for (u16 id = 2; id <= 3; ++id) m.players[id].kind = RealmKind::Nation;
+  const std::optional<TargetChoice> with_human = outsider_targets(m, 5);
+  ASSERT_TRUE(with_human);
+  EXPECT_EQ(with_human->order, TargetOrder::Humans);
+  EXPECT_EQ(with_human->targets, (std::vector<std::pair<u16, u32>>{{1, 1}}));
+  EXPECT_EQ(with_human, choose_outsider_targets(m, 5, outsider_neighbour_list(m, 5, human_centres(m))));
+  m.players[1].kind = RealmKind::Nation;
+  const std::optional<TargetChoice> nations = outsider_targets(m, 5);
+  ASSERT_TRUE(nations);
+  EXPECT_EQ(nations->order, TargetOrder::Weakest);
+  EXPECT_EQ(nations->targets.size(), 3u);
+  EXPECT_EQ(outsider_targets(m, 4), std::nullopt);
+}
+
 TEST(OutsiderTargets, ACutOffOutsiderFeedsTheOneWithMostNeighbours) {
   Match m = drawn_realms({"ab.cde", "......"}, 5);
   make_outsider(m, 2);
