@@ -596,6 +596,19 @@ TEST(CaptureStagingQueries, TheLeaderOrStrongholdUnderThePointer) {
   EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
 }
 
+// The online page's form as a saved form leaves it: its three texts, no
+// refusal and the server's fold shut, whatever the page held before.
+TEST(CaptureSceneSupport, TheFormStateOfASavedForm) {
+  const net::NetForm saved{.server = "wss://relay.example/", .name = "Ada", .key = "k3y"};
+  const hud::NetFormPage page = net_form_state(saved);
+  EXPECT_EQ(page.form, saved);
+  EXPECT_EQ(page.error, std::nullopt);
+  EXPECT_FALSE(page.advanced_open);
+  hud::NetFormPage held{.form = {}, .error = "refused", .advanced_open = true};
+  held = net_form_state(net::NetForm{});
+  EXPECT_EQ(held, hud::NetFormPage{});
+}
+
 TEST(CaptureSceneSupport, WordsAndTexts) {
   struct Word {
     bool (*test)(std::string_view);
@@ -726,26 +739,25 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(beam_progress_text(beams), " beam at 3/40 beam at 12/12");
   EXPECT_EQ(beam_progress_text({}), "");
 
-  // The trench and map scenes' distance rules: "cut" comes closer on a phone
-  // like the other trench states, the two far chains keep theirs.
+  // The close framing's two tables: "cut" comes closer on a phone like the
+  // other trench states, the two far chains keep theirs; of the rest only the
+  // close map states come closer, and only on a phone.
   struct Distance {
     std::string_view state;
     bool phone;
-    std::optional<f32> trench;
-    f32 map;
+    bool listed;
+    f32 distance;
   };
   const Distance distances[] = {
-      {"chain-near", false, 100, 100}, {"chain-near", true, 60, 100}, {"cut", true, 60, 100},
-      {"water-gap", true, 60, 100},    {"chain-far", true, 100, 100}, {"chain-400", true, 100, 100},
-      {"mines", true, std::nullopt, 45}, {"mines", false, std::nullopt, 100}, {"card", true, std::nullopt, 100},
+      {"chain-near", false, true, 100}, {"chain-near", true, true, 60},   {"cut", true, true, 60},
+      {"water-gap", true, true, 60},    {"chain-far", true, true, 100},   {"chain-400", true, true, 100},
+      {"mines", true, false, 45},       {"mines", false, false, 100},     {"map-fitting", true, false, 45},
+      {"card", true, false, 100},       {"count-plain", true, false, 100},
   };
   for (const Distance& d : distances) {
-    const std::optional<f32> trench = trench_distance(d.state, 100, d.phone);
-    ASSERT_EQ(trench.has_value(), d.trench.has_value()) << d.state;
-    if (trench) {
-      EXPECT_FLOAT_EQ(*trench, *d.trench) << d.state;
-    }
-    EXPECT_FLOAT_EQ(map_distance(d.state, 100, d.phone), d.map) << d.state;
+    const PicksDemoClose close = picks_demo_close_factor(d.state, 100, d.phone);
+    EXPECT_EQ(close.listed, d.listed) << d.state;
+    EXPECT_FLOAT_EQ(close.distance, d.distance) << d.state;
   }
 }
 
