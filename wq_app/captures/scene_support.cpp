@@ -161,6 +161,18 @@ PicksDemoClose picks_demo_close_factor(std::string_view state, f32 distance, boo
 
 hud::NetFormPage net_form_state(const net::NetForm& saved) { return hud::NetFormPage{.form = saved}; }
 
+std::vector<std::string> disc_lines(const sim::Match& m, std::span<const sim::DiscEntry> disc) {
+  std::vector<std::string> out;
+  out.reserve(disc.size());
+  for (const sim::DiscEntry& e : disc) {
+    const std::string_view name =
+        e.realm == 0 || e.realm >= m.players.size() ? std::string_view("nobody") : std::string_view(m.players[e.realm].name);
+    out.push_back(fmt::format("{} brings {:.0f} to the disc, erodes with {:.1f}% of its land, weight {:.3f}", name,
+                              e.pressure, e.share * 100.0, e.lean));
+  }
+  return out;
+}
+
 std::string hash_text(u64 hash) { return fmt::format("{:016x}", hash); }
 
 std::string match_hash_text(const sim::Match& m) { return hash_text(sim::match_state_hash(m)); }

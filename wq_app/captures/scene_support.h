@@ -124,6 +124,11 @@ struct PicksDemoClose {
 };
 PicksDemoClose picks_demo_close_factor(std::string_view state, f32 distance, bool phone);
 
+// One line per entry of a Wanderburg's disc: who brings how many troops to it,
+// the share of its land that erodes with them and its weight ("nobody" for
+// realm 0).
+std::vector<std::string> disc_lines(const sim::Match& match, std::span<const sim::DiscEntry> disc);
+
 // The Multiplayer page's form as a saved form (`net.json`) leaves it: the
 // form's texts, no refusal, the Advanced fold shut.
 hud::NetFormPage net_form_state(const net::NetForm& saved);

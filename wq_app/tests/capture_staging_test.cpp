@@ -598,6 +598,18 @@ TEST(CaptureStagingQueries, TheLeaderOrStrongholdUnderThePointer) {
 
 // The online page's form as a saved form leaves it: its three texts, no
 // refusal and the server's fold shut, whatever the page held before.
+// One line per entry of a Wanderburg's disc, "nobody" for the free land.
+TEST(CaptureSceneSupport, TheDiscsLines) {
+  sim::Match m = land_match(20, 10, 2);
+  m.players[2].name = "Zug";
+  const sim::DiscEntry disc[] = {{.pressure = 1234.6, .share = 0.25, .lean = 0.1234, .realm = 2},
+                                 {.pressure = 0.0, .share = 0.0512, .lean = 0.02, .realm = 0}};
+  EXPECT_EQ(disc_lines(m, disc),
+            (std::vector<std::string>{"Zug brings 1235 to the disc, erodes with 25.0% of its land, weight 0.123",
+                                      "nobody brings 0 to the disc, erodes with 5.1% of its land, weight 0.020"}));
+  EXPECT_TRUE(disc_lines(m, {}).empty());
+}
+
 TEST(CaptureSceneSupport, TheFormStateOfASavedForm) {
   const net::NetForm saved{.server = "wss://relay.example/", .name = "Ada", .key = "k3y"};
   const hud::NetFormPage page = net_form_state(saved);
