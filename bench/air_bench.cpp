@@ -76,7 +76,7 @@ void BM_fighters_tick(benchmark::State& state) {
                                             .y = y + 0.5,
                                             .planes = sim::WING_PLANES,
                                             .fuel = sim::WING_FUEL,
-                                            .job = sim::WingJob::Engage{},
+                                            .job = sim::FighterJob::Engage{},
                                             .tx = tx + 0.5,
                                             .ty = ty + 0.5});
   }

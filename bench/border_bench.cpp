@@ -104,7 +104,7 @@ struct ListBorders {
   void change(u32 tile, u16 to) {
     const u16 from = m.tile_owner[tile];
     m.tile_owner[tile] = to;
-    note_border_change(m, tile, from);
+    update_border(m, tile, from);
   }
   u64 walk(u16 realm) const {
     u64 sum = 0;

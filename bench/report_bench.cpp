@@ -125,7 +125,7 @@ Fixture banded_match(u32 width) {
         wing.x = static_cast<f64>(tile % width) + 0.5;
         wing.y = static_cast<f64>(tile / width) + 0.5;
         wing.planes = 5;
-        wing.job = WingJob::Support{r};
+        wing.job = FighterJob::Support{r};
         wing.tx = wing.x + 3.0;
         wing.ty = wing.y;
         create_unit(m, UnitKind::Fighter, r, tile, wing);

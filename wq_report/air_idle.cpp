@@ -34,7 +34,7 @@ u8 realm_class(const Match& m, u16 realm) {
   }
 }
 
-u16 job_number(const sim::WingJob& job) { return static_cast<u16>(job.value.index()); }
+u16 job_number(const sim::FighterJob& job) { return static_cast<u16>(job.value.index()); }
 
 using Flight = AirRoster::Wing;
 
@@ -55,7 +55,7 @@ bool off_map(const Match& m, f64 x, f64 y) {
 
 bool at_work(const Match& m, const std::vector<Flight>& all, const Flight& f) {
   const sim::UnitData::Fighter& w = *f.wing;
-  if (std::holds_alternative<sim::WingJob::Engage>(w.job.value)) {
+  if (std::holds_alternative<sim::FighterJob::Engage>(w.job.value)) {
     // The square tells the far pairs apart before the root is taken.
     return std::any_of(all.begin(), all.end(), [&](const Flight& o) {
       const f64 dx = o.wing->x - w.x, dy = o.wing->y - w.y;
@@ -63,7 +63,7 @@ bool at_work(const Match& m, const std::vector<Flight>& all, const Flight& f) {
              pair_blocked_either_way(m, o.unit->owner, f.unit->owner);
     });
   }
-  if (const auto* s = std::get_if<sim::WingJob::Support>(&w.job.value)) {
+  if (const auto* s = std::get_if<sim::FighterJob::Support>(&w.job.value)) {
     const sim::AttackState* a = attack_with_id(m, s->attack);
     return a != nullptr && !a->finished && dist(w.x, w.y, w.tx, w.ty) <= 14.0;
   }
@@ -133,10 +133,10 @@ SpellKey spell_key(const Match& m, const std::vector<Flight>& all, const Flight&
       reason = front_search(m, f, fx, fy);
       break;
     case 1: {
-      const u32 attack = std::get<sim::WingJob::Support>(w.job.value).attack;
+      const u32 attack = std::get<sim::FighterJob::Support>(w.job.value).attack;
       const bool relieving = std::any_of(all.begin(), all.end(), [&](const Flight& o) {
         if (o.slot == f.slot || o.unit->owner != f.unit->owner) return false;
-        const auto* s = std::get_if<sim::WingJob::Support>(&o.wing->job.value);
+        const auto* s = std::get_if<sim::FighterJob::Support>(&o.wing->job.value);
         return s != nullptr && s->attack == attack && dist(o.wing->x, o.wing->y, o.wing->tx, o.wing->ty) <= 14.0;
       });
       task = relieving ? "relieving" : "going to a front";
@@ -221,7 +221,7 @@ void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
       rec.last_target = 0;
       rec.last_opponent = 0;
     } else if (job == 1) {
-      const sim::AttackState* a = attack_with_id(m, std::get<sim::WingJob::Support>(w.job.value).attack);
+      const sim::AttackState* a = attack_with_id(m, std::get<sim::FighterJob::Support>(w.job.value).attack);
       rec.last_task = 1;
       rec.last_opponent = a == nullptr ? 0 : a->attacker == f.unit->owner ? a->target : a->attacker;
     }

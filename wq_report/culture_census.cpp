@@ -96,7 +96,7 @@ void take_horse_events(CultureCensus& c, const Match& m, std::span<const Event> 
                                [t](const HorseUse& x) { return x.state == HORSE_LANDED && x.landed_at == t; });
       if (h == nullptr) continue;
       h->camp_unit = r->unit < m.units.size() ? sim::unit_id_of(m, r->unit) : r->unit;
-      const bool listed = std::any_of(m.beachhead_camps.begin(), m.beachhead_camps.end(), [&](const sim::BeachheadCamp& b) {
+      const bool listed = std::any_of(m.beachhead_camps.begin(), m.beachhead_camps.end(), [&](const sim::CampTrial& b) {
         return b.unit == h->camp_unit && b.realm == r->owner && b.tile == r->tile;
       });
       h->camp = listed ? 1 : 0;

@@ -164,10 +164,10 @@ u64 live_units_of(const Match& m, UnitKind kind) {
       std::count_if(m.units.begin(), m.units.end(), [kind](const sim::Unit& u) { return u.alive && u.kind == kind; }));
 }
 
-const sim::WingJob::Support* on_station_job(const sim::Unit& u) {
+const sim::FighterJob::Support* on_station_job(const sim::Unit& u) {
   const auto* f = u.data.get_if<sim::UnitData::Fighter>();
   if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) return nullptr;
-  const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
+  const auto* job = std::get_if<sim::FighterJob::Support>(&f->job.value);
   const f64 dx = f->x - f->tx, dy = f->y - f->ty;
   return job != nullptr && dx * dx + dy * dy <= 196.0 ? job : nullptr;
 }
@@ -179,12 +179,6 @@ bool is_nation(const Match& m, u16 realm) {
 bool pair_blocked_either_way(const Match& m, u16 a, u16 b) {
   if (a == 0 || b == 0 || a == b) return false;
   return m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a});
-}
-
-f64 wing_need(const sim::AttackState& attack, bool focused) {
-  const f64 front = static_cast<f64>(std::max<usize>(attack.front.size(), 1));
-  const f64 need = front / 60.0 * 10.0;
-  return focused ? need * 1.5 : need;
 }
 
 f64 tile_distance(const Match& m, u32 a, u32 b) {

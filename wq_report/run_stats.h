@@ -375,14 +375,10 @@ u64 live_units_of(const sim::Match& match, sim::UnitKind kind);
 
 // The job of a live Fighter Wing supporting an attack within 14 tiles of its
 // station point; none for any other unit.
-const sim::WingJob::Support* on_station_job(const sim::Unit& unit);
+const sim::FighterJob::Support* on_station_job(const sim::Unit& unit);
 
 // The pair is under an embargo, in either order; never for Nobody or a realm with itself.
 bool pair_blocked_either_way(const sim::Match& match, u16 a, u16 b);
-
-// The planes a realm needs on station over an attack's front: the front's size
-// (at least 1) ÷ 60 × 10, × 1.5 when its air is focused on that fight.
-f64 wing_need(const sim::AttackState& attack, bool focused);
 
 // The straight-line distance between two tiles of the match's map.
 f64 tile_distance(const sim::Match& match, u32 a, u32 b);

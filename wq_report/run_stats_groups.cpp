@@ -8,6 +8,7 @@
 #include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
@@ -487,7 +488,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
     if (a == m.attacks.end()) continue;
     const u16 other = a->attacker == key.first ? a->target : a->attacker;
     const std::optional<u16> focus = sim::air_focus_fighting(m, key.first);
-    const f64 need = wing_need(*a, focus == other);
+    const f64 need = sim::air_pace_figure(m, key.first, *a, focus == other);
     s.planes_past_need_sum += std::max(static_cast<f64>(planes) - need, 0.0);
     s.station_samples += 1;
     surplus[key] = static_cast<f64>(planes) - need;
@@ -512,8 +513,8 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
   for (const AirRoster::Wing& g : roster.wings) {
     const sim::Unit& u = *g.unit;
     const sim::UnitData::Fighter* f = g.wing;
-    const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
-    const bool idle = std::holds_alternative<sim::WingJob::Patrol>(f->job.value);
+    const auto* job = std::get_if<sim::FighterJob::Support>(&f->job.value);
+    const bool idle = std::holds_alternative<sim::FighterJob::Patrol>(f->job.value);
     const auto spare = job != nullptr ? surplus.find({u.owner, job->attack}) : surplus.end();
     if (idle || (spare != surplus.end() && spare->second >= 10.0)) free[u.owner].push_back(circle_of(f->home));
   }
@@ -563,7 +564,7 @@ void after_main_pass(RunStats& s, const Match& m, const AirRoster& roster) {
   std::map<std::pair<i64, i64>, std::vector<ContestWing>> wings;  // by 35-tile cell
   for (const AirRoster::Wing& g : roster.wings) {
     const sim::UnitData::Fighter* f = g.wing;
-    if (std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
+    if (std::holds_alternative<sim::FighterJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
     if (f->planes > 0) wings[contest_cell(f->x, f->y)].push_back({f->x, f->y, g.unit->owner});
   }
   if (!m.settings.part3_off.contested && !wings.empty()) {

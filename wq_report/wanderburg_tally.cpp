@@ -287,7 +287,7 @@ void upkeep_live(WanderburgTally& tally, const Match& m, HullRecord& h, const Un
   const u32 slot = h.unit_index;
   const f64 full = sim::fortress_full_health(m, slot);
   ++s.live_records[u.owner];
-  const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, slot);
+  const std::optional<sim::WanderburgCard> state = sim::wanderburg_state(m, slot);
   // Retake pressure.
   if (f.claim.taken_from != 0 && state) {
     const u32 since = h.captures.empty() ? now : h.captures.back().tick;

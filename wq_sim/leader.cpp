@@ -292,6 +292,12 @@ std::optional<FrontThreat> front_threat(const Match& match, u16 realm, u32 tile,
   return best;
 }
 
+std::optional<std::pair<f64, u16>> leader_threat_of(const Match& match, u16 realm, u32 tile, f64 radius) {
+  const std::optional<FrontThreat> threat = front_threat(match, realm, tile, radius);
+  if (!threat) return std::nullopt;
+  return std::pair{threat->distance, threat->by};
+}
+
 bool warhead_aimed_at(const Match& match, u16 realm) {
   return std::any_of(match.units.begin(), match.units.end(), [&match, realm](const Unit& u) {
     if (!u.alive || u.kind != UnitKind::Nuke || u.owner == realm) return false;

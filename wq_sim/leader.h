@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -70,6 +71,9 @@ struct FrontThreat {
   friend bool operator==(const FrontThreat&, const FrontThreat&) = default;
 };
 std::optional<FrontThreat> front_threat(const Match& match, u16 realm, u32 tile, f64 radius);
+// The same threat, as the HUD and the world view show it: its distance and the
+// attacking realm.
+std::optional<std::pair<f64, u16>> leader_threat_of(const Match& match, u16 realm, u32 tile, f64 radius);
 
 // A warhead of another realm is in flight toward the realm or its land.
 bool warhead_aimed_at(const Match& match, u16 realm);

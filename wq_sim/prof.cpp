@@ -11,7 +11,7 @@
 namespace wq::sim {
 
 namespace detail {
-std::atomic<bool> profile_switch{false};
+std::atomic<bool> ProfileSwitch{false};
 }
 
 namespace {
@@ -96,7 +96,7 @@ std::string_view tick_stage_name(TickStage stage) {
   return STAGE_NAMES[i];
 }
 
-void set_tick_profile(bool on) { detail::profile_switch.store(on, std::memory_order_release); }
+void set_tick_profile(bool on) { detail::ProfileSwitch.store(on, std::memory_order_release); }
 
 void detail::prof_stage_add(u8 stage, u64 nanos) {
   std::lock_guard lock(profile_lock);

@@ -63,14 +63,14 @@ inline constexpr usize TICK_STAGE_COUNT = 33;
 std::string_view tick_stage_name(TickStage stage);
 
 namespace detail {
-extern std::atomic<bool> profile_switch;
+extern std::atomic<bool> ProfileSwitch;
 // Adds a measured time to a stage of the running tick (what ending a scope does
 // once it has read the clock). A stage id above 32 is a broken invariant.
 void prof_stage_add(u8 stage, u64 nanos);
 }  // namespace detail
 
 // Whether the profile switch is on.
-inline bool tick_profile_on() { return detail::profile_switch.load(std::memory_order_acquire); }
+inline bool tick_profile_on() { return detail::ProfileSwitch.load(std::memory_order_acquire); }
 
 // Turns the profile on or off (the `--prof` option turns it on at start-up).
 void set_tick_profile(bool on);

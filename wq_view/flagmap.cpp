@@ -39,7 +39,7 @@ u32 trench_byte(const sim::Match& m, u32 tile) { return at_or_zero(m.trench_tile
 u32 trench_version(const sim::Match& m) { return m.links_version; }
 std::vector<u32> trench_line_tiles(const sim::Match& m) {
   std::vector<u32> tiles;
-  for (const sim::Trench& t : m.trenches)
+  for (const sim::PostLink& t : m.trenches)
     if (!t.cable) tiles.insert(tiles.end(), t.tiles.begin(), t.tiles.end());
   return tiles;
 }

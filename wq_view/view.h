@@ -93,6 +93,14 @@ struct SiloRing {
   std::array<f32, 3> colour{};
   u32 tick = 0;
 };
+// A stroke from one tile to another (a shot's path), drawn for 0.7 s from its
+// view-clock time or its match tick.
+struct TileStroke {
+  u32 from_tile = 0;
+  u32 to_tile = 0;
+  f32 time = 0;
+  u32 tick = 0;
+};
 // A Trojan Horse's landing tile, marked for 30 s of match time: the tile's
 // centre in tile units and the tick it was made at.
 struct HorseMark {

@@ -71,7 +71,7 @@ std::optional<f32> pressure_bearing(const sim::Match& m, u16 realm, u16 owner, u
 
 // Arcs on the 30-tile ring toward each realm that presses on the Wanderburg, more
 // of them the larger its share.
-void push_pressure_arcs(const sim::Match& m, const sim::WanderburgStatus& st, const sim::Unit& u, f32 x, f32 z, f32 s,
+void push_pressure_arcs(const sim::Match& m, const sim::WanderburgCard& st, const sim::Unit& u, f32 x, f32 z, f32 s,
                         const std::function<f32(f32, f32)>& ground, const OrbitColour& colour,
                         std::vector<render::WorldLine>& lines) {
   if (!(st.lean > 0.0)) return;

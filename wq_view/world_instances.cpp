@@ -1007,6 +1007,35 @@ void draw_silo_rings(std::vector<SiloRing>& rings, std::vector<Instance>& instan
   }
 }
 
+void draw_tile_strokes(std::span<const TileStroke> strokes, const sim::Match& match, f32 now, u32 tick,
+                       f32 tick_fraction, bool real_time, f32 marker_scale, bool effects, const GroundHeight& ground,
+                       std::vector<WorldLine>& lines, std::vector<Instance>& instances) {
+  const u32 w = match.map->width;
+  const f32 s = marker_scale;
+  const auto centre = [&](u32 t, f32 raise) {
+    const f32 x = static_cast<f32>(t % w) + 0.5f, z = static_cast<f32>(t / w) + 0.5f;
+    return Vec3{x, ground(x, z) + raise, z};
+  };
+  const auto along = [](Vec3 a, Vec3 b, f32 k) { return Vec3{a.x + k * (b.x - a.x), a.y + k * (b.y - a.y), a.z + k * (b.z - a.z)}; };
+  for (const TileStroke& stroke : strokes) {
+    const f32 a = real_time ? now - stroke.time
+                            : (static_cast<f32>(static_cast<i64>(tick) - i64{stroke.tick}) + tick_fraction) / 10.0f;
+    if (!(a >= 0.0f && a < 0.7f)) continue;
+    const Vec3 from = centre(stroke.from_tile, 0.8f * s), to = centre(stroke.to_tile, 0.35f * s);
+    const f32 h = std::clamp(a / 0.7f, 0.0f, 1.0f);
+    const f32 q = std::max(h - 0.35f, 0.0f);
+    const Vec3 head = along(from, to, h), tail = along(from, to, q);
+    const f32 lift = 0.12f * s;
+    lines.push_back(WorldLine{tail, head, {1.0f, 0.78f, 0.35f, 0.95f}});
+    lines.push_back(WorldLine{Vec3{tail.x, tail.y + lift, tail.z}, Vec3{head.x, head.y + lift, head.z},
+                              {1.0f, 0.55f, 0.25f, 0.75f}});
+    instances.push_back(world_mesh(Mesh::Blast, head, 0.0f, {1.0f, 0.84f, 0.45f, 1.0f}, 0.18f * s));
+    if (effects && h < 0.25f) {
+      instances.push_back(world_mesh(Mesh::Flash, from, 0.0f, {1.0f, 0.75f, 0.35f, -1.2f}, 0.8f * s));
+    }
+  }
+}
+
 std::vector<HubLabel> supply_hub_labels(std::span<const AirheadFlash> flashes, const sim::Match& match,
                                         std::optional<u16> viewer, f32 now, bool real_time) {
   std::vector<HubLabel> out;

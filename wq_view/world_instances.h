@@ -39,6 +39,14 @@ void draw_shells(const std::map<u32, ShellInFlight>& shells, std::span<const She
 void draw_silo_rings(std::vector<SiloRing>& rings, std::vector<render::Instance>& instances, f32 now, u32 tick,
                      bool real_time, const GroundHeight& ground, f32 marker_scale);
 
+// The tile strokes younger than 0.7 s (by the view clock with `real_time`, else
+// by the match's ticks and the fraction of the running tick): a glowing head
+// running from the first tile to the second with its two-line tail, and with
+// `effects` a flash at the start for its first quarter. The strokes are kept.
+void draw_tile_strokes(std::span<const TileStroke> strokes, const sim::Match& match, f32 now, u32 tick,
+                       f32 tick_fraction, bool real_time, f32 marker_scale, bool effects, const GroundHeight& ground,
+                       std::vector<render::WorldLine>& lines, std::vector<render::Instance>& instances);
+
 // The supply-hub labels of the airhead flashes younger than 2 s.
 std::vector<HubLabel> supply_hub_labels(std::span<const AirheadFlash> flashes, const sim::Match& match,
                                         std::optional<u16> viewer, f32 now, bool real_time);

@@ -55,9 +55,9 @@ void stage_dogfight(CaptureWorld& w) {
   sim::Match& m = w.match();
   const f64 x = w.camera.target.x, z = w.camera.target.z;
   const u16 rival = dogfight_rival(m);
-  const auto [first, first_state] = stage_flight(m, 1, x - 4.5, z - 1.5, 8, sim::WingJob::Engage{}, x + 4.5, z + 1.5);
+  const auto [first, first_state] = stage_flight(m, 1, x - 4.5, z - 1.5, 8, sim::FighterJob::Engage{}, x + 4.5, z + 1.5);
   const auto [second, second_state] =
-      stage_flight(m, rival, x + 4.5, z + 1.5, 6, sim::WingJob::Engage{}, x - 4.5, z - 1.5);
+      stage_flight(m, rival, x + 4.5, z + 1.5, 6, sim::FighterJob::Engage{}, x - 4.5, z - 1.5);
   w.staged_flights.push_back({first, first_state});
   w.staged_flights.push_back({second, second_state});
   w.say(fmt::format("staged a dogfight at ({:.0f},{:.0f})", x, z));
@@ -68,7 +68,7 @@ void stage_strafe(CaptureWorld& w) {
   const std::optional<ActiveAttack> front = nearest_active_attack(m, w.camera.target.x, w.camera.target.z);
   if (!front) return;
   const auto [slot, state] =
-      stage_flight(m, front->attacker, front->x, front->y, 10, sim::WingJob::Support{front->attack}, front->x, front->y);
+      stage_flight(m, front->attacker, front->x, front->y, 10, sim::FighterJob::Support{front->attack}, front->x, front->y);
   w.staged_flights.push_back({slot, state});
   // The camera alone: the view's own camera stays where it was.
   w.camera.target = view::ground_height_at(w.view(), static_cast<f32>(front->x), static_cast<f32>(front->y));

@@ -133,7 +133,7 @@ std::vector<std::string> hull_fate_lines(const sim::Match& m) {
     const auto* f = u.data.get_if<sim::UnitData::Fortress>();
     if (!u.alive || u.kind != sim::UnitKind::Fortress || f == nullptr || f->ready_at > m.tick) continue;
     const f64 full = sim::fortress_full_health(m, slot);
-    const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, slot);
+    const std::optional<sim::WanderburgCard> state = sim::wanderburg_state(m, slot);
     out.push_back(fmt::format("hull {} of {}: plating {:.1f}%, {}, cold until t{}, fuse {}", sim::unit_id_of(m, slot),
                               realm_name_or_nobody(m, u.owner), full > 0.0 ? f->health / full * 100.0 : 0.0,
                               state ? plating_state_text(*state) : std::string(), f->stunned_until,

@@ -43,6 +43,13 @@ void draw_backdrop_world(CaptureWorld& w, bd::Backdrop& b) {
   w.gpu->queue.submit(encoder.finish());
 }
 
+// The backdrop's frame of the moment made the menu's record, and its world
+// drawn from it.
+void redraw_backdrop(CaptureWorld& w, bd::Backdrop& b) {
+  w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
+  draw_backdrop_world(w, b);
+}
+
 // One interface pass at 0 s that lays the page out (its textures kept for the
 // passes that draw); nothing is painted and the HUD's actions are dropped.
 void layout_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRenderer& painter, hud::Hud& hud) {
@@ -116,8 +123,7 @@ Result<void> write_backdrop_strip(CaptureWorld& w, const Options& o, const std::
     // A stop asked for ends the strip between two pictures: the ones written are whole.
     end_run_if_stop_asked("wq_app::window");
     bd::backdrop_advance_to(b, o.backdrop_at + static_cast<f32>(i) * o.backdrop_span / static_cast<f32>(n));
-    w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
-    draw_backdrop_world(w, b);
+    redraw_backdrop(w, b);
     const std::array<f64, 2> passes{3.0 + i, 3.5 + i};
     capture_hud_pass(in, ui, painter, w.hud, 0.0f, passes);
     const std::filesystem::path file = strip_file_path(path, i);

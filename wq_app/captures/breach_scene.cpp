@@ -167,12 +167,9 @@ bool breach_tick_lines(CaptureWorld& w, std::span<const sim::Event> events, u16 
 }  // namespace
 
 std::optional<GunChoice> gun_choice_at(const sim::Match& m, u16 realm, f64 x, f64 z) {
-  if (realm >= m.players.size()) return std::nullopt;
-  const f64 least = 0.002 * std::max(m.players[realm].troops, 0.0);
-  const std::optional<sim::StrikeSpot> spot =
-      sim::best_front_strike(m, realm, x, z, sim::WANDERBURG_GUN_REACH, std::nullopt, true, least, false);
+  const std::optional<std::pair<u32, u32>> spot = sim::front_strike_preview(m, realm, x, z, true);
   if (!spot) return std::nullopt;
-  return GunChoice{.attack = spot->attack, .tile = spot->tile};
+  return GunChoice{.attack = spot->first, .tile = spot->second};
 }
 
 BreachSpot breach_spot(const sim::Match& m, u16 pusher, u16 victim, u32 anchor, std::span<const u32> front,

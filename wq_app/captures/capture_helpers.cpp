@@ -58,7 +58,7 @@ Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction
 }
 
 std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& m, u16 realm, f64 x, f64 z, u32 count,
-                                                    sim::WingJob mission, f64 to_x, f64 to_z) {
+                                                    sim::FighterJob mission, f64 to_x, f64 to_z) {
   const sim::TileMap& map = *m.map;
   u32 tile = 0;
   if (x >= 0 && z >= 0 && x < map.width && z < map.height)

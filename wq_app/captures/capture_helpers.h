@@ -54,7 +54,7 @@ Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction
 // Airport, else its start tile, else its own tile; 600 ticks aloft. Its slot
 // and a copy of its state.
 std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& match, u16 realm, f64 x, f64 z, u32 count,
-                                                    sim::WingJob mission, f64 to_x, f64 to_z);
+                                                    sim::FighterJob mission, f64 to_x, f64 to_z);
 
 // The view's line widths and flags for the capture's size: with the touch
 // layout (`--touch`, a page that follows the interface size and fewer than 1000

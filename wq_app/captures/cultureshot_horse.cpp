@@ -187,7 +187,7 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, b
   // 11. The Camp that stands on the beach.
   const u32 arrived = m.tick;
   const u32 link = m.tile_unit[target];
-  const std::optional<sim::BeachheadCamp> camp = link != 0 ? sim::trial_camp_of(m, link - 1) : std::nullopt;
+  const std::optional<sim::CampTrial> camp = link != 0 ? sim::trial_camp_of(m, link - 1) : std::nullopt;
   const std::string camp_text = camp ? fmt::format("Some(({}, {}, {}))", camp->unit, camp->tile, camp->realm) : "None";
   if (!camp || camp->realm != seat || camp->tile != target)
     return horse_stops(w, "SEA_HORSE_STAGE arrival has no matching real Camp: " + camp_text);

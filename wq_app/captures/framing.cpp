@@ -35,7 +35,7 @@ bool air_focus(CaptureWorld& w, f32 distance) {
   const sim::Match& m = w.match();
   std::map<u32, std::pair<u32, const sim::Unit*>> wings;  // attack id: (wings, first wing)
   for (const sim::Unit& u : m.units) {
-    const sim::WingJob::Support* job = report::on_station_job(u);
+    const sim::FighterJob::Support* job = report::on_station_job(u);
     if (job == nullptr) continue;
     auto& [count, first] = wings[job->attack];
     if (count++ == 0) first = &u;

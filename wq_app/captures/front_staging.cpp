@@ -12,6 +12,7 @@
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/window/start.h"
 #include "wq_base/text.h"
@@ -98,7 +99,7 @@ void multiplayer_form(CaptureWorld& w, const Options& o) {
   if (w.hud.menu_page != 2 || !(o.net_config || o.name_given || o.net_advanced)) return;
   if (!w.hud.net) w.hud.net = std::make_shared<hud::LobbyUiState>();
   hud::NetFormPage& page = w.hud.net->form;
-  if (o.net_config) page.form = net::read_net_form(*o.net_config);
+  if (o.net_config) page = net_form_state(net::read_net_form(*o.net_config));
   if (o.name_given) page.form.name = o.name;
   // Open only when asked for, whatever the file's server.
   page.advanced_open = o.net_advanced;
@@ -121,7 +122,7 @@ void panel_lobby_words(hud::Hud& hud, std::span<const std::string> words, std::o
   game::MatchChoices& c = hud.match_choices;
   hud::take_mode_fields(c, setup);
   c.ai_own = setup.ai_own;
-  c.strength = static_cast<sim::Strength>(setup.strength);
+  c.strength = static_cast<sim::OutsiderStrength>(setup.strength);
   c.difficulty = static_cast<sim::Difficulty>(setup.difficulty);
   c.cultures = setup.cultures;
   c.deal3 = setup.deal3;

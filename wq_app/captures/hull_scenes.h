@@ -25,7 +25,7 @@ struct Match;
 struct TileMap;
 struct Breach;
 struct ShipMend;
-struct WanderburgStatus;
+struct WanderburgCard;
 }  // namespace wq::sim
 
 namespace wq::app {
@@ -213,14 +213,14 @@ void stage_landing(CaptureWorld& world, const Options& options, u32 framed);
 
 // The ticks until the plating is gone while it falls, and until it is full
 // while it mends (at least 1); none otherwise.
-std::optional<u32> fall_estimate(const sim::WanderburgStatus& state);
-std::optional<u32> fill_estimate(const sim::WanderburgStatus& state);
+std::optional<u32> fall_estimate(const sim::WanderburgCard& state);
+std::optional<u32> fill_estimate(const sim::WanderburgCard& state);
 // "Bleeding", "Mending { city: B }", "Full", "Cold { until: T }" or "Idle(G)"
 // with its ground: OffGround, "Settling { mends_at: T }" or
 // "Assembling { ready_at: T }".
-std::string plating_state_text(const sim::WanderburgStatus& state);
+std::string plating_state_text(const sim::WanderburgCard& state);
 // The scene's closing line on the hull's state, or "t{}: the hull is gone".
-std::string hull_state_line(const sim::Match& match, u32 tick, const std::optional<sim::WanderburgStatus>& state);
+std::string hull_state_line(const sim::Match& match, u32 tick, const std::optional<sim::WanderburgCard>& state);
 // A hull of the framed realm at 30% plating: besieged by its main neighbour
 // until the owner is warned (`--until-taken`: until it is taken), until the
 // capture is due (`--demo-capture`), or mending by a city for 30 ticks; each

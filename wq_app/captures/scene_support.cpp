@@ -148,19 +148,29 @@ std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state) {
   return out;
 }
 
-std::optional<f32> trench_distance(std::string_view state, f32 distance, bool phone) {
+PicksDemoClose picks_demo_close_factor(std::string_view state, f32 distance, bool phone) {
   static constexpr std::string_view KEEP[] = {"chain-400", "chain-far"};
   static constexpr std::string_view NEAR[] = {"chain", "chain-near", "cut", "trench-hover", "water-gap"};
-  if (std::ranges::find(KEEP, state) != std::end(KEEP)) return distance;
-  if (std::ranges::find(NEAR, state) != std::end(NEAR)) return phone ? 0.6f * distance : distance;
-  return std::nullopt;
-}
-
-f32 map_distance(std::string_view state, f32 distance, bool phone) {
   static constexpr std::string_view CLOSE[] = {"tiers",      "mines",     "hatch",    "spark",  "tarp",
                                                "blow",       "crater",    "battery-fire", "belt-armed", "belt-spent",
                                                "fuse-2",     "fuse-6",    "fuse-9",   "scorched-ring", "map-fitting"};
-  return phone && std::ranges::find(CLOSE, state) != std::end(CLOSE) ? 0.45f * distance : distance;
+  if (std::ranges::find(KEEP, state) != std::end(KEEP)) return {true, distance};
+  if (std::ranges::find(NEAR, state) != std::end(NEAR)) return {true, phone ? 0.6f * distance : distance};
+  return {false, phone && std::ranges::find(CLOSE, state) != std::end(CLOSE) ? 0.45f * distance : distance};
+}
+
+hud::NetFormPage net_form_state(const net::NetForm& saved) { return hud::NetFormPage{.form = saved}; }
+
+std::vector<std::string> disc_lines(const sim::Match& m, std::span<const sim::DiscEntry> disc) {
+  std::vector<std::string> out;
+  out.reserve(disc.size());
+  for (const sim::DiscEntry& e : disc) {
+    const std::string_view name =
+        e.realm == 0 || e.realm >= m.players.size() ? std::string_view("nobody") : std::string_view(m.players[e.realm].name);
+    out.push_back(fmt::format("{} brings {:.0f} to the disc, erodes with {:.1f}% of its land, weight {:.3f}", name,
+                              e.pressure, e.share * 100.0, e.lean));
+  }
+  return out;
 }
 
 std::string hash_text(u64 hash) { return fmt::format("{:016x}", hash); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_ui/gui/input.h"
 #include "wq_view/view.h"
@@ -112,13 +113,25 @@ std::set<u16> realms_attacked_by(const sim::Match& match, u16 realm);
 // The keys whose state is `state`.
 std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state);
 
-// The trench scenes' camera distance for a `--picks-demo` state: none for a
-// state not theirs; "chain-400" and "chain-far" keep theirs, the others come
-// to 0.6 of it when drawn as a phone.
-std::optional<f32> trench_distance(std::string_view state, f32 distance, bool phone);
-// The map scenes' camera distance, for every state: 0.45 of it on a phone for
-// the close map states, else unchanged.
-f32 map_distance(std::string_view state, f32 distance, bool phone);
+// The camera distance of a `--picks-demo` state after the framing's own
+// tables, in two: the trench states are listed ("chain-400" and "chain-far"
+// keep the distance, the others come to 0.6 of it when drawn as a phone); every
+// other state keeps it, but on a phone the close map states come to 0.45 of it.
+struct PicksDemoClose {
+  bool listed = false;  // a trench state
+  f32 distance = 0;
+  friend bool operator==(const PicksDemoClose&, const PicksDemoClose&) = default;
+};
+PicksDemoClose picks_demo_close_factor(std::string_view state, f32 distance, bool phone);
+
+// One line per entry of a Wanderburg's disc: who brings how many troops to it,
+// the share of its land that erodes with them and its weight ("nobody" for
+// realm 0).
+std::vector<std::string> disc_lines(const sim::Match& match, std::span<const sim::DiscEntry> disc);
+
+// The Multiplayer page's form as a saved form (`net.json`) leaves it: the
+// form's texts, no refusal, the Advanced fold shut.
+hud::NetFormPage net_form_state(const net::NetForm& saved);
 
 // A state hash in 16 lower-case hexadecimal digits, zero-padded; of the match's.
 std::string hash_text(u64 hash);

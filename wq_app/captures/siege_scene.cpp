@@ -104,19 +104,19 @@ const sim::Sweep* own_beam(const sim::Match& m, u32 slot) {
 
 }  // namespace
 
-std::optional<u32> fall_estimate(const sim::WanderburgStatus& s) {
+std::optional<u32> fall_estimate(const sim::WanderburgCard& s) {
   if (!(s.rate < 0.0)) return std::nullopt;
   const f64 n = std::ceil(s.health / -s.rate);
   return static_cast<u32>(std::clamp(n, 1.0, static_cast<f64>(std::numeric_limits<u32>::max())));
 }
 
-std::optional<u32> fill_estimate(const sim::WanderburgStatus& s) {
+std::optional<u32> fill_estimate(const sim::WanderburgCard& s) {
   if (!(s.rate > 0.0)) return std::nullopt;
   const f64 n = std::ceil((s.full - s.health) / s.rate);
   return static_cast<u32>(std::clamp(n, 1.0, static_cast<f64>(std::numeric_limits<u32>::max())));
 }
 
-std::string plating_state_text(const sim::WanderburgStatus& s) {
+std::string plating_state_text(const sim::WanderburgCard& s) {
   switch (s.code) {
     case 3: return "Bleeding";
     case 4: return fmt::format("Mending {{ city: {} }}", s.figure == 1);
@@ -128,9 +128,9 @@ std::string plating_state_text(const sim::WanderburgStatus& s) {
   }
 }
 
-std::string hull_state_line(const sim::Match& m, u32 tick, const std::optional<sim::WanderburgStatus>& state) {
+std::string hull_state_line(const sim::Match& m, u32 tick, const std::optional<sim::WanderburgCard>& state) {
   if (!state) return fmt::format("t{}: the hull is gone", tick);
-  const sim::WanderburgStatus& s = *state;
+  const sim::WanderburgCard& s = *state;
   const std::vector<std::string> leaning = siege_contributor_lines(m, s.entries);
   return fmt::format("t{}: plating {:.1f}%, {}, pressure {:.3f} ({:.1f} a tick), odds {:.2f} to 1 on a garrison of "
                      "{:.0f}{}, falls in {} ticks, full in {}; {}",
@@ -176,7 +176,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
   if (neighbour) {
     const std::vector<u32> front = sim::border_tiles_facing(m, *neighbour, owner, 20'000);
     const u32 in_disc = count_tiles_within(map, front, site, 30.0);
-    const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, hull);
+    const std::optional<sim::WanderburgCard> state = sim::wanderburg_state(m, hull);
     const f64 garrison = state ? state->own : 1.0;
     const f64 attacking = attack_troops_on(m.attacks, *neighbour, owner);
     const f64 needed =
@@ -249,7 +249,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
       pin_hull(m, hull, site);
       say_events(events);
     });
-    const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, hull);
+    const std::optional<sim::WanderburgCard> state = sim::wanderburg_state(m, hull);
     const std::optional<u32> falls = state ? fall_estimate(*state) : std::nullopt;
     warned = warned || (falls && *falls <= 590);
     const bool imminent = o.demo_capture && falls && *falls < 6;

@@ -21,6 +21,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -95,6 +96,13 @@ std::vector<LiveFront> front_centres_of(const sim::Match& m, u16 realm) {
     if (const std::optional<sim::FrontCentre> c = sim::attack_front_centre(m, a)) out.push_back({other, c->x, c->y});
   }
   return out;
+}
+
+std::optional<LiveFront> realm_without_air_front(const sim::Match& m, u16 realm, std::span<const LiveFront> fronts) {
+  for (const LiveFront& f : fronts) {
+    if (sim::air_front_tiles(m, realm, f.realm).empty()) return f;
+  }
+  return std::nullopt;
 }
 
 f64 realm_reach(const sim::Match& m, u16 realm) {

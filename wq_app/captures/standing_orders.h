@@ -33,6 +33,8 @@ void free_land_within(const sim::Match& match, u32 tile, u32 radius, u16 realm, 
 // tiles: that realm and the front's centre, in the order of the attack list.
 using LiveFront = hud::FrontEntry;
 std::vector<LiveFront> front_centres_of(const sim::Match& match, u16 realm);
+// The first of the fronts whose realm the realm has no air front against.
+std::optional<LiveFront> realm_without_air_front(const sim::Match& match, u16 realm, std::span<const LiveFront> fronts);
 // How far the realm's airports reach: 150 tiles, the map's diagonal plus 1
 // once it knows Aviation.
 f64 realm_reach(const sim::Match& match, u16 realm);

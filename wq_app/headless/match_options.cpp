@@ -78,7 +78,7 @@ u32 arrival_tick(const Options& o) {
 
 std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s) {
   std::optional<sim::Outsiders> plan =
-      game::map_mode_plan(o.map, grid_of(o), s.mode, arrival_tick(o), o.strength == sim::Strength::Brutal);
+      game::map_mode_plan(o.map, grid_of(o), s.mode, arrival_tick(o), o.strength == sim::OutsiderStrength::Brutal);
   if (plan && o.invasion_gap_secs) {
     // The map's plans space the invaders by five minutes; each step becomes N seconds.
     const u64 step = u64{10} * *o.invasion_gap_secs;

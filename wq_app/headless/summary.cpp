@@ -101,7 +101,7 @@ std::string realm_choices_line(const sim::Match& match) {
       if (pick == sim::NO_BYTE) continue;
       auto& [count, reserved] = counts[pick];
       ++count;
-      if (sim::realm_pick_pending(match, id, kind) == pick) ++reserved;
+      if (sim::realm_choice_waiting(match, id, kind) == pick) ++reserved;
     }
     if (counts.empty()) continue;
     parts.push_back(fmt::format("{}: {}", game::unit_kind_display_name(kind),

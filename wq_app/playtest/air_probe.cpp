@@ -13,6 +13,7 @@
 
 #include "wq_app/playtest/playtest.h"
 #include "wq_report/run_stats.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
@@ -163,11 +164,11 @@ void sample(const Print& print, AirProbe& p, const sim::Match& match, u32 t) {
     if (!u.alive || u.kind != sim::UnitKind::Fighter || u.owner != PLAYTEST_TESTER) continue;
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
     if (f == nullptr) continue;
-    if (std::holds_alternative<sim::WingJob::Patrol>(f->job.value)) {
+    if (std::holds_alternative<sim::FighterJob::Patrol>(f->job.value)) {
       patrol += f->planes;
-    } else if (std::holds_alternative<sim::WingJob::Return>(f->job.value)) {
+    } else if (std::holds_alternative<sim::FighterJob::Return>(f->job.value)) {
       returning += f->planes;
-    } else if (const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value)) {
+    } else if (const auto* job = std::get_if<sim::FighterJob::Support>(&f->job.value)) {
       const f64 dx = f->x - f->tx, dy = f->y - f->ty;
       WingsOver& w = over[job->attack];
       if (dx * dx + dy * dy <= 196.0) {
@@ -206,7 +207,7 @@ void sample(const Print& print, AirProbe& p, const sim::Match& match, u32 t) {
     const auto wings = over.find(a.id);
     const WingsOver w = wings != over.end() ? wings->second : WingsOver{};
     const u16 enemy = a.attacker != PLAYTEST_TESTER ? a.attacker : a.target;
-    const f64 need = report::wing_need(a, focus == enemy);
+    const f64 need = sim::air_pace_figure(match, PLAYTEST_TESTER, a, focus == enemy);
     const f64 on = static_cast<f64>(w.on);
 
     p.front_ticks += 1.0;

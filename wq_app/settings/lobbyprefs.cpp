@@ -110,7 +110,7 @@ Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::s
   if (auto a = whole_number(root.find("arrival")); a && (*a == 5 || *a == 10 || *a == 15 || *a == 20))
     p.arrival = static_cast<u8>(*a);
   if (const json::Value* v = root.find("strength"); v && v->as_string() && *v->as_string() == "brutal")
-    p.strength = sim::Strength::Brutal;
+    p.strength = sim::OutsiderStrength::Brutal;
   json::read_bool(root, "peace", p.peace);
   if (const json::Value* v = root.find("culture"); v && v->as_string()) {
     if (ascii_iequals(*v->as_string(), "random")) {
@@ -138,7 +138,7 @@ json::Value prefs_to_json(const LobbyPrefs& p) {
   o.set("extra_win", EXTRA_WIN_WORDS[std::min<usize>(p.extra_win, 2)]);
   o.set("mode", game::mode_lobby_word(static_cast<u8>(p.mode)));
   o.set("arrival", p.arrival);
-  o.set("strength", p.strength == sim::Strength::Brutal ? "brutal" : "scaled");
+  o.set("strength", p.strength == sim::OutsiderStrength::Brutal ? "brutal" : "scaled");
   o.set("peace", p.peace);
   if (p.culture == game::LOBBY_CULTURE_RANDOM)
     o.set("culture", "random");

@@ -48,7 +48,7 @@ struct LobbyPrefs {
   u8 extra_win = 0;  // 0 off, 1 hegemony, 2 monument
   sim::Mode mode = sim::Mode::Classic;
   u8 arrival = 15;   // minutes
-  sim::Strength strength = sim::Strength::Scaled;
+  sim::OutsiderStrength strength = sim::OutsiderStrength::Scaled;
   bool peace = false;
   u8 culture = game::LOBBY_CULTURE_NONE;
   friend bool operator==(const LobbyPrefs&, const LobbyPrefs&) = default;

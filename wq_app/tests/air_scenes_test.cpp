@@ -101,7 +101,7 @@ TEST(StagedAirScenes, TwoFlightsOnACollisionCourseAndTheirStateKept) {
     EXPECT_FLOAT_EQ(static_cast<f32>(wing->tx), static_cast<f32>(want[i].to_x));
     EXPECT_DOUBLE_EQ(wing->ty, want[i].to_z);
     EXPECT_EQ(wing->planes, want[i].planes);
-    EXPECT_TRUE(std::holds_alternative<sim::WingJob::Engage>(wing->job.value));
+    EXPECT_TRUE(std::holds_alternative<sim::FighterJob::Engage>(wing->job.value));
   }
 
   // A tick moved one and downed the other: both stand again as staged; a slot

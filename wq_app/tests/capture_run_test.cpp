@@ -523,7 +523,7 @@ TEST(AnimFrames, TheHullsFates) {
   m.units[lit].data.get_if<UnitData::Fortress>()->health = sim::fortress_full_health(m, lit) / 4.0;
   m.units[whole].data.get_if<UnitData::Fortress>()->health = sim::fortress_full_health(m, whole);
   const auto state = [&](u32 slot) {
-    const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, slot);
+    const std::optional<sim::WanderburgCard> st = sim::wanderburg_state(m, slot);
     return st ? plating_state_text(*st) : std::string();
   };
   const std::vector<std::string> want = {

@@ -371,16 +371,16 @@ TEST(CaptureHelpers, RenderScaleAndFlights) {
 
   sim::Match m = hand_built_match(10, 10, 2);
   m.players[1].start = tile_at(m, 5, 5);
-  const auto [off, wing] = stage_flight(m, 1, -3, 4, 6, sim::WingJob{sim::WingJob::Patrol{}}, 2, 2);
+  const auto [off, wing] = stage_flight(m, 1, -3, 4, 6, sim::FighterJob{sim::FighterJob::Patrol{}}, 2, 2);
   EXPECT_EQ(m.units[off].tile, 0u) << "left of the map: tile 0";
   EXPECT_EQ(wing.home, tile_at(m, 5, 5)) << "no airport: the start tile";
   EXPECT_EQ(wing.fuel, 600u);
   add_unit(m, sim::UnitKind::Airport, 1, tile_at(m, 7, 1), sim::UnitData{sim::UnitData::Structure{}});
-  const auto [slot, homed] = stage_flight(m, 1, 3.5, 3.5, 6, sim::WingJob{sim::WingJob::Patrol{}}, 2, 2);
+  const auto [slot, homed] = stage_flight(m, 1, 3.5, 3.5, 6, sim::FighterJob{sim::FighterJob::Patrol{}}, 2, 2);
   EXPECT_EQ(homed.home, tile_at(m, 7, 1));
   EXPECT_EQ(m.units[slot].tile, tile_at(m, 3, 3));
   EXPECT_EQ(m.units[slot].kind, sim::UnitKind::Fighter);
-  const auto [own, alone] = stage_flight(m, 2, 8.2, 9.9, 1, sim::WingJob{sim::WingJob::Patrol{}}, 0, 0);
+  const auto [own, alone] = stage_flight(m, 2, 8.2, 9.9, 1, sim::FighterJob{sim::FighterJob::Patrol{}}, 0, 0);
   EXPECT_EQ(alone.home, tile_at(m, 8, 9)) << "no airport and no start: its own tile";
   EXPECT_EQ(m.units[own].index, own);
 }
@@ -596,6 +596,31 @@ TEST(CaptureStagingQueries, TheLeaderOrStrongholdUnderThePointer) {
   EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
 }
 
+// The online page's form as a saved form leaves it: its three texts, no
+// refusal and the server's fold shut, whatever the page held before.
+// One line per entry of a Wanderburg's disc, "nobody" for the free land.
+TEST(CaptureSceneSupport, TheDiscsLines) {
+  sim::Match m = land_match(20, 10, 2);
+  m.players[2].name = "Zug";
+  const sim::DiscEntry disc[] = {{.pressure = 1234.6, .share = 0.25, .lean = 0.1234, .realm = 2},
+                                 {.pressure = 0.0, .share = 0.0512, .lean = 0.02, .realm = 0}};
+  EXPECT_EQ(disc_lines(m, disc),
+            (std::vector<std::string>{"Zug brings 1235 to the disc, erodes with 25.0% of its land, weight 0.123",
+                                      "nobody brings 0 to the disc, erodes with 5.1% of its land, weight 0.020"}));
+  EXPECT_TRUE(disc_lines(m, {}).empty());
+}
+
+TEST(CaptureSceneSupport, TheFormStateOfASavedForm) {
+  const net::NetForm saved{.server = "wss://relay.example/", .name = "Ada", .key = "k3y"};
+  const hud::NetFormPage page = net_form_state(saved);
+  EXPECT_EQ(page.form, saved);
+  EXPECT_EQ(page.error, std::nullopt);
+  EXPECT_FALSE(page.advanced_open);
+  hud::NetFormPage held{.form = {}, .error = "refused", .advanced_open = true};
+  held = net_form_state(net::NetForm{});
+  EXPECT_EQ(held, hud::NetFormPage{});
+}
+
 TEST(CaptureSceneSupport, WordsAndTexts) {
   struct Word {
     bool (*test)(std::string_view);
@@ -726,26 +751,25 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(beam_progress_text(beams), " beam at 3/40 beam at 12/12");
   EXPECT_EQ(beam_progress_text({}), "");
 
-  // The trench and map scenes' distance rules: "cut" comes closer on a phone
-  // like the other trench states, the two far chains keep theirs.
+  // The close framing's two tables: "cut" comes closer on a phone like the
+  // other trench states, the two far chains keep theirs; of the rest only the
+  // close map states come closer, and only on a phone.
   struct Distance {
     std::string_view state;
     bool phone;
-    std::optional<f32> trench;
-    f32 map;
+    bool listed;
+    f32 distance;
   };
   const Distance distances[] = {
-      {"chain-near", false, 100, 100}, {"chain-near", true, 60, 100}, {"cut", true, 60, 100},
-      {"water-gap", true, 60, 100},    {"chain-far", true, 100, 100}, {"chain-400", true, 100, 100},
-      {"mines", true, std::nullopt, 45}, {"mines", false, std::nullopt, 100}, {"card", true, std::nullopt, 100},
+      {"chain-near", false, true, 100}, {"chain-near", true, true, 60},   {"cut", true, true, 60},
+      {"water-gap", true, true, 60},    {"chain-far", true, true, 100},   {"chain-400", true, true, 100},
+      {"mines", true, false, 45},       {"mines", false, false, 100},     {"map-fitting", true, false, 45},
+      {"card", true, false, 100},       {"count-plain", true, false, 100},
   };
   for (const Distance& d : distances) {
-    const std::optional<f32> trench = trench_distance(d.state, 100, d.phone);
-    ASSERT_EQ(trench.has_value(), d.trench.has_value()) << d.state;
-    if (trench) {
-      EXPECT_FLOAT_EQ(*trench, *d.trench) << d.state;
-    }
-    EXPECT_FLOAT_EQ(map_distance(d.state, 100, d.phone), d.map) << d.state;
+    const PicksDemoClose close = picks_demo_close_factor(d.state, 100, d.phone);
+    EXPECT_EQ(close.listed, d.listed) << d.state;
+    EXPECT_FLOAT_EQ(close.distance, d.distance) << d.state;
   }
 }
 

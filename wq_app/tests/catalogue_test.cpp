@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,12 @@ TEST_F(Catalogue, ListsPlayableMapsInByteOrder) {
   fs::create_directories(root() / "maps/folder_manifest/manifest.json");
   EXPECT_EQ(game::list_map_folders(),
             (std::vector<std::string>{"Zeta", "alpha", "bad\xEF\xBF\xBD", "broken", "europe", "folder_manifest"}));
+  // The names come in the folder's listing order; the list sorts them.
+  std::vector<std::string> names = game::map_folder_names(root() / "maps");
+  EXPECT_EQ(names.size(), 6u);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, game::list_map_folders());
+  EXPECT_TRUE(game::map_folder_names(root() / "no such folder").empty());
 }
 
 TEST_F(Catalogue, NothingToListWithoutMaps) { EXPECT_TRUE(game::list_map_folders().empty()); }

@@ -46,14 +46,14 @@ TEST_F(Fleet, SelectionModesKeepOnlyTheRealmsLiveWarships) {
 
   // Another realm's warship and a City are stored, never answered.
   select({3, 4}, FleetMode::Add);
-  EXPECT_EQ(fleet_.slots, (std::vector<u32>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(fleet_.fleet_slots, (std::vector<u32>{0, 1, 2, 3, 4}));
   EXPECT_EQ(fleet(), (std::vector<u32>{0, 1, 2}));
 
   // A ship that sinks or changes hands drops out; the stored lists stay.
   m_.units[1].alive = false;
   m_.units[2].owner = 2;
   EXPECT_EQ(fleet(), (std::vector<u32>{0}));
-  EXPECT_EQ(fleet_.slots.size(), 5u);
+  EXPECT_EQ(fleet_.fleet_slots.size(), 5u);
 
   select({}, FleetMode::Replace);
   EXPECT_TRUE(fleet().empty());

@@ -57,15 +57,15 @@ TEST(FleetUpkeep, KeepsTheFleetAndTheSelection) {
     select_fleet(fleet, selected, m, local, c.fleet, FleetMode::Replace);
     c.then(m, selected, local);
     fleet_upkeep(fleet, selected, m, local);
-    EXPECT_EQ(fleet.slots, c.slots) << c.name;
+    EXPECT_EQ(fleet.fleet_slots, c.slots) << c.name;
     EXPECT_EQ(selected, c.selected) << c.name;
-    EXPECT_EQ(fleet.lead, selected) << c.name;
-    ASSERT_EQ(fleet.ids.size(), fleet.slots.size()) << c.name;
-    for (usize i = 0; i < fleet.ids.size(); ++i) EXPECT_EQ(fleet.ids[i], sim::unit_id_of(m, fleet.slots[i])) << c.name;
+    EXPECT_EQ(fleet.fleet_lead, selected) << c.name;
+    ASSERT_EQ(fleet.fleet_ids.size(), fleet.fleet_slots.size()) << c.name;
+    for (usize i = 0; i < fleet.fleet_ids.size(); ++i) EXPECT_EQ(fleet.fleet_ids[i], sim::unit_id_of(m, fleet.fleet_slots[i])) << c.name;
     // A second upkeep with nothing changed keeps both.
-    const std::vector<u32> slots = fleet.slots;
+    const std::vector<u32> slots = fleet.fleet_slots;
     fleet_upkeep(fleet, selected, m, local);
-    EXPECT_EQ(fleet.slots, slots) << c.name << ", again";
+    EXPECT_EQ(fleet.fleet_slots, slots) << c.name << ", again";
     EXPECT_EQ(selected, c.selected) << c.name << ", again";
   }
 }

@@ -922,11 +922,11 @@ TEST(SiegeScene, TheEstimatesAndTheClosingLine) {
       {"standing still", 100.0, 0.0, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    const sim::WanderburgStatus s{.health = c.health, .full = 40'000.0, .rate = c.rate};
+    const sim::WanderburgCard s{.health = c.health, .full = 40'000.0, .rate = c.rate};
     EXPECT_EQ(fall_estimate(s), c.falls) << c.what;
     EXPECT_EQ(fill_estimate(s), c.fills) << c.what;
   }
-  const std::pair<sim::WanderburgStatus, const char*> states[] = {
+  const std::pair<sim::WanderburgCard, const char*> states[] = {
       {{.code = 3}, "Bleeding"},
       {{.code = 4, .figure = 1}, "Mending { city: true }"},
       {{.code = 6}, "Full"},
@@ -939,7 +939,7 @@ TEST(SiegeScene, TheEstimatesAndTheClosingLine) {
 
   const sim::Match m = drawn_match(rows_of(1, "12"), 2);
   EXPECT_EQ(hull_state_line(m, 5, std::nullopt), "t5: the hull is gone");
-  const sim::WanderburgStatus bled{.entries = {{.pressure = 300.0, .share = 0.25, .lean = 1.5, .realm = 2},
+  const sim::WanderburgCard bled{.entries = {{.pressure = 300.0, .share = 0.25, .lean = 1.5, .realm = 2},
                                                {.pressure = 0.0, .share = 0.1, .lean = 0.5, .realm = 0}},
                                    .code = 3,
                                    .health = 12'000.0,

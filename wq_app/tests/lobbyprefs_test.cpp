@@ -97,8 +97,8 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
       {R"({"extra_win":"hegemony"})", [](const LobbyPrefs& p) { return p.extra_win == 1; }},
       {R"({"extra_win":"monument"})", [](const LobbyPrefs& p) { return p.extra_win == 0; }},
       {R"({"mode":"neighbours","strength":"brutal","map":"world"})",
-       [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::Strength::Brutal; }},
-      {R"({"strength":"Brutal"})", [](const LobbyPrefs& p) { return p.strength == sim::Strength::Scaled; }},
+       [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::OutsiderStrength::Brutal; }},
+      {R"({"strength":"Brutal"})", [](const LobbyPrefs& p) { return p.strength == sim::OutsiderStrength::Scaled; }},
       {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})",
        [](const LobbyPrefs& p) { return !p.early_grace && !p.cultures && p.deal3 && p.peace; }},
       {R"({"early_grace":0})", [](const LobbyPrefs& p) { return p.early_grace; }},
@@ -166,7 +166,7 @@ TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
   p.extra_win = 1;
   p.mode = sim::Mode::Whiteout;
   p.arrival = 5;
-  p.strength = sim::Strength::Brutal;
+  p.strength = sim::OutsiderStrength::Brutal;
   p.peace = true;
   p.culture = 3;
   const fs::path nested = dir_.path() / "new" / "folder" / "lobby.json";

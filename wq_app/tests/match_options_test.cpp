@@ -206,7 +206,7 @@ TEST(ModesCache, AWindowedNeighboursMatchTakesTheMapsInvadersAtTheChosenDelay) {
   c.map = "choices-alps";
   c.mode = sim::Mode::Neighbours;
   c.arrival = 7;
-  c.strength = sim::Strength::Brutal;
+  c.strength = sim::OutsiderStrength::Brutal;
   const std::optional<sim::Outsiders> plan = settings_from_choices(sim::Settings{}, c).outsiders;
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan, game::map_mode_plan("choices-alps", 0, sim::Mode::Neighbours, 4200, true));

@@ -406,6 +406,20 @@ TEST(AirFocusScene, TheFrontsItFindsAndWhereTheFocusGoes) {
   EXPECT_EQ(calm.tick, 0u);
 }
 
+// Of the fronts, the first whose realm the realm has no air front against:
+// one whose land does not touch the realm's.
+TEST(AirFocusScene, TheFirstFrontWithoutAnAirFront) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(40, 10), 3);
+  sim::testing::claim_rect(m, 2, 0, 0, 9, 9);
+  sim::testing::claim_rect(m, 1, 10, 0, 19, 9);
+  sim::testing::claim_rect(m, 3, 30, 0, 39, 9);
+  const LiveFront west{.realm = 2, .x = 9.5, .y = 5.5}, east{.realm = 3, .x = 30.5, .y = 5.5};
+  const std::vector<LiveFront> both{west, east};
+  EXPECT_EQ(realm_without_air_front(m, 1, both), east);
+  EXPECT_EQ(realm_without_air_front(m, 1, std::vector<LiveFront>{west}), std::nullopt);
+  EXPECT_EQ(realm_without_air_front(m, 1, {}), std::nullopt);
+}
+
 TEST(PlayOnLoops, TheSiegeIsReadBeforeEachStep) {
   struct Case {
     const char* what;

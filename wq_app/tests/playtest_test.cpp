@@ -467,7 +467,7 @@ struct ProbeMatch {
     if (sim::is_building_kind(kind)) m.tile_unit[tile] = slot + 1;
     return slot;
   }
-  void wing(u32 planes, sim::WingJob job, f64 x, f64 tx) {
+  void wing(u32 planes, sim::FighterJob job, f64 x, f64 tx) {
     place(sim::UnitKind::Fighter, sim::testing::tile_at(m, 5, 5),
           sim::UnitData::Fighter{.home = sim::testing::tile_at(m, 5, 5), .x = x, .y = 5.5, .planes = planes, .job = job,
                                  .tx = tx, .ty = 5.5});
@@ -486,11 +486,11 @@ struct ProbeMatch {
     const u32 field = sim::testing::tile_at(m, 5, 5);
     place(sim::UnitKind::Airport, field, sim::UnitData::Structure{});
     m.air->airport_hangars[field].stock = 4;
-    wing(3, sim::WingJob::Support{11}, 20.0, 21.0);
-    wing(2, sim::WingJob::Support{12}, 40.0, 190.0);
-    wing(5, sim::WingJob::Patrol{}, 6.0, 6.0);
-    wing(1, sim::WingJob::Return{}, 6.0, 6.0);
-    wing(2, sim::WingJob::Engage{}, 6.0, 6.0);
+    wing(3, sim::FighterJob::Support{11}, 20.0, 21.0);
+    wing(2, sim::FighterJob::Support{12}, 40.0, 190.0);
+    wing(5, sim::FighterJob::Patrol{}, 6.0, 6.0);
+    wing(1, sim::FighterJob::Return{}, 6.0, 6.0);
+    wing(2, sim::FighterJob::Engage{}, 6.0, 6.0);
     attack(11, PLAYTEST_TESTER, 2, 20);  // 15 tiles from the field
     attack(12, 3, PLAYTEST_TESTER, 190);  // out of the field's reach of 150
     m.air->air_balance = {{11, 0.5}, {12, 0.25}};

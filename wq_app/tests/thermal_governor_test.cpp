@@ -42,17 +42,17 @@ std::vector<GovernorDecision> run(ThermalGovernor& g, f64 from, f64 to, f32 fps,
                                   std::optional<FrameTiming> timing = std::nullopt) {
   std::vector<GovernorDecision> out;
   for (f64 t = from + 0.5; t <= to + 1e-9; t += 0.5)
-    if (auto d = g.step(t, 0.5, fps, r, timing)) out.push_back(std::move(*d));
+    if (auto d = g.governor_step(t, 0.5, fps, r, timing)) out.push_back(std::move(*d));
   return out;
 }
 
 TEST(ThermalGovernor, HeatAndSlowFramesStepDownStallsAndNoiseDoNot) {
   ThermalGovernor g({1.0f, 0}, 0.4f);
-  EXPECT_FALSE(g.step(0, 0, 10, {}, std::nullopt)) << "the first call";
+  EXPECT_FALSE(g.governor_step(0, 0, 10, {}, std::nullopt)) << "the first call";
   EXPECT_EQ(g.slow_for, 0);
   // Slow for 3.5 s, then a stall: nothing counted.
   EXPECT_TRUE(run(g, 0, 3.5, 40, {}).empty());
-  EXPECT_FALSE(g.step(4, 1.5, 40, {}, std::nullopt));
+  EXPECT_FALSE(g.governor_step(4, 1.5, 40, {}, std::nullopt));
   EXPECT_EQ(g.slow_for, 0);
   // Hot and slow at once: the step is for heat. 2 s of status 2 at 20 fps.
   auto d = run(g, 4, 6, 20, {std::nullopt, 2});

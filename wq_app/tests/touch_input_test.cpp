@@ -405,6 +405,25 @@ class TouchTapsInTheWindow : public test_support::WindowFixture {
   u32 home_ = 0;
 };
 
+// The attack preview under the pointer is the local realm's at the tile there,
+// with the HUD's share and the caller's sea flag and time.
+TEST_F(TouchTapsInTheWindow, TheAttackPreviewUnderThePointer) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
+  ASSERT_TRUE(at);
+  const MatchSession& s = *w().session;
+  const std::optional<view::AttackPreview> preview = pointer_attack_preview(w(), *at, true, 12.5f);
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(*preview, view::attack_preview(s.match, *s.local_realm, *tile, attack_share(w()), true, 12.5f));
+  EXPECT_TRUE(preview->by_sea);
+  EXPECT_EQ(preview->time, 12.5f);
+  const std::optional<u16> local = w().session->local_realm;
+  w().session->local_realm.reset();
+  EXPECT_FALSE(pointer_attack_preview(w(), *at, false, 0.0f)) << "no local realm";
+  w().session->local_realm = local;
+}
+
 TEST_F(TouchTapsInTheWindow, OpenLandSentAtOnceSaysHoldAttackOnItsTag) {
   const std::optional<u32> tile = open_land_beside();
   ASSERT_TRUE(tile);

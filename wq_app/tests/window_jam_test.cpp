@@ -3,6 +3,8 @@
 // the war board with its Jam and Laser buttons; a window shot of each.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/pictures.h"
@@ -169,6 +171,33 @@ TEST(ExcuseMePicture, TheBuiltInPictureDecodesAndAFaultyOneGivesNone) {
     EXPECT_EQ(ctx.textures().id_of("excuse_me"), built_in);
   });
   EXPECT_FALSE(faulty);
+}
+
+// The title's entrance: revealed from 0.2 s to 1.6 s, its first light gone by
+// 0.3 s, then the two ramps and a shake that has died out by 2.4 s.
+TEST(TitleIntroCurve, RevealRampsAndShake) {
+  struct Case {
+    f32 t;
+    bool revealing;
+    f32 reveal, fade, ramp_a, ramp_b;
+  };
+  const Case cases[] = {{0.0f, false, 0, 1, 0, 0},      {0.15f, false, 0, 0.5f, 0, 0}, {0.9f, true, 0.5f, 0, 0, 0},
+                        {1.6f, false, 1, 0, 0, 0},      {1.64f, false, 1, 0, 0.5f, 0}, {2.075f, false, 1, 0, 1, 0.5f},
+                        {3.0f, false, 1, 0, 1, 1}};
+  for (const Case& c : cases) {
+    const TitleIntro i = title_intro_curve(c.t);
+    EXPECT_EQ(i.revealing, c.revealing) << c.t;
+    EXPECT_NEAR(i.reveal, c.reveal, 1e-5f) << c.t;
+    EXPECT_NEAR(i.reveal_cubed, c.reveal * c.reveal * c.reveal, 1e-5f) << c.t;
+    EXPECT_NEAR(i.fade, c.fade, 1e-5f) << c.t;
+    EXPECT_NEAR(i.ramp_a, c.ramp_a, 1e-4f) << c.t;
+    EXPECT_NEAR(i.ramp_b, c.ramp_b, 1e-4f) << c.t;
+  }
+  EXPECT_EQ(title_intro_curve(1.5f).shake, 0.0f) << "no shake before 1.6 s";
+  EXPECT_NEAR(title_intro_curve(1.65f).shake, 0.7f * std::pow(1.0f - 0.05f / 0.8f, 3.0f), 1e-4f) << "a quarter turn in";
+  EXPECT_NEAR(title_intro_curve(1.7f).shake, 0.0f, 1e-5f);
+  EXPECT_EQ(title_intro_curve(2.4f).shake, 0.0f);
+  EXPECT_EQ(title_intro_curve(9.0f).shake, 0.0f);
 }
 
 // Shift+F focuses the realm's air wings on the highlighted realm: without an

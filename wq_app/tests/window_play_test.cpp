@@ -1461,7 +1461,7 @@ TEST_F(WindowPlayShot, AWanderburgUnderFireRaisesTheRedAlarmInTheStrip) {
   const f64 sent = 0.5 * mm.players[me()].troops;
   mm.players[foe].troops = std::max(mm.players[foe].troops, 2.0 * sent);
   ASSERT_EQ(sim::send_attack(mm, foe, me(), sent), std::nullopt);
-  const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(mm, slot);
+  const std::optional<sim::WanderburgCard> status = sim::wanderburg_state(mm, slot);
   ASSERT_TRUE(status);
   ASSERT_EQ(status->code, 3) << "the attack leans on the Wanderburg";
   ASSERT_LT(status->rate, 0.0);

@@ -111,7 +111,7 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
   const u32 airport = sim::testing::put_structure(m(), me(), UnitKind::Airport, *land, 2);
   m().air->airport_hangars[*land].stock = 12;
   sim::testing::put_unit(m(), me(), UnitKind::Fighter, *land,
-                         sim::UnitData::Fighter{.home = *land, .planes = 10, .job = sim::WingJob::Patrol{}});
+                         sim::UnitData::Fighter{.home = *land, .planes = 10, .job = sim::FighterJob::Patrol{}});
   select(airport);
   for (std::string_view label : {"AIRPORT", "FIGHTERS", "UP", "CARGO", "Fighters reach 150 tiles \u00b7 whole map with Aviation"})
     EXPECT_TRUE(widget(label)) << label;

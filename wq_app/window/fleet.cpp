@@ -17,7 +17,7 @@ void insert_sorted(std::vector<u32>& list, u32 slot) {
 std::vector<u32> by_ids(const FleetSelection& fleet, const sim::Match& match, std::optional<u16> local) {
   std::vector<u32> out;
   if (!local) return out;
-  for (const u32 slot : hud::warship_slots_for_ids(fleet.ids, match, *local)) insert_sorted(out, slot);
+  for (const u32 slot : hud::warship_slots_for_ids(fleet.fleet_ids, match, *local)) insert_sorted(out, slot);
   return out;
 }
 
@@ -25,7 +25,7 @@ std::vector<u32> by_slots(const FleetSelection& fleet, std::optional<u32> select
                           std::optional<u16> local) {
   std::vector<u32> out;
   if (local)
-    for (const u32 slot : hud::warship_slots(fleet.slots, match, *local)) insert_sorted(out, slot);
+    for (const u32 slot : hud::warship_slots(fleet.fleet_slots, match, *local)) insert_sorted(out, slot);
   if (out.empty() && selected && own_warship_slot(match, local, *selected)) out.push_back(*selected);
   return out;
 }
@@ -54,19 +54,19 @@ void select_fleet(FleetSelection& fleet, std::optional<u32>& selected, const sim
       result.insert(at, slot);
     }
   }
-  fleet.slots = std::move(result);
-  selected = fleet.slots.empty() ? std::nullopt : std::optional<u32>(fleet.slots.front());
-  fleet.ids = hud::slot_unit_ids(fleet.slots, match);
-  fleet.lead = selected;
+  fleet.fleet_slots = std::move(result);
+  selected = fleet.fleet_slots.empty() ? std::nullopt : std::optional<u32>(fleet.fleet_slots.front());
+  fleet.fleet_ids = hud::slot_unit_ids(fleet.fleet_slots, match);
+  fleet.fleet_lead = selected;
 }
 
 std::vector<u32> selected_fleet(const FleetSelection& fleet, std::optional<u32> selected, const sim::Match& match,
                                 std::optional<u16> local) {
   if (!local) return {};
-  if (!fleet.ids.empty()) {
-    if (fleet.lead) {
+  if (!fleet.fleet_ids.empty()) {
+    if (fleet.fleet_lead) {
       if (!selected) return {};
-      if (*selected == *fleet.lead) return by_ids(fleet, match, local);
+      if (*selected == *fleet.fleet_lead) return by_ids(fleet, match, local);
     } else if (!selected) {
       return by_ids(fleet, match, local);
     }
@@ -75,7 +75,7 @@ std::vector<u32> selected_fleet(const FleetSelection& fleet, std::optional<u32> 
   // Another live unit selected that is not the player's warship: no fleet.
   const u32 s = *selected;
   if (s < match.units.size() && match.units[s].alive && !own_warship_slot(match, local, s)) return {};
-  if (!fleet.ids.empty()) return own_warship_slot(match, local, s) ? std::vector<u32>{s} : std::vector<u32>{};
+  if (!fleet.fleet_ids.empty()) return own_warship_slot(match, local, s) ? std::vector<u32>{s} : std::vector<u32>{};
   return by_slots(fleet, selected, match, local);
 }
 

@@ -17,9 +17,9 @@
 namespace wq::app {
 
 struct FleetSelection {
-  std::vector<u32> slots;  // ascending, without repeats
-  std::vector<u32> ids;    // the ids of `slots` when the selection was set
-  std::optional<u32> lead;  // the selected unit when the selection was set
+  std::vector<u32> fleet_slots;  // ascending, without repeats
+  std::vector<u32> fleet_ids;    // the ids of `fleet_slots` when the selection was set
+  std::optional<u32> fleet_lead;  // the selected unit when the selection was set
 };
 
 enum class FleetMode : u8 { Replace, Add, Toggle };

@@ -553,6 +553,12 @@ f32 attack_share(const WindowState& w) {
   return 0.2f;
 }
 
+std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, bool by_sea, f32 time) {
+  if (!w.session || !w.session->local_realm) return std::nullopt;
+  const MatchSession& s = *w.session;
+  return view::attack_preview(s.match, *s.local_realm, tile_under_point(w, pointer), attack_share(w), by_sea, time);
+}
+
 void step_attack_ratio(WindowState& w, f32 step) {
   if (!w.session || !w.session->local_realm) return;
   const std::optional<f32> next = view::next_attack_ratio(attack_share(w), step);

@@ -16,6 +16,7 @@
 #include "wq_app/window/app.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_view/picking/target.h"
 
 namespace wq::app {
 
@@ -99,6 +100,10 @@ void retaliate_nearest(WindowState& w);
 void step_attack_ratio(WindowState& w, f32 step);
 // The attack share the HUD shows: the last one stepped, else the realm's.
 f32 attack_share(const WindowState& w);
+// The attack preview of the local realm at the tile under the screen point,
+// with the HUD's share of troops, the sea flag and the time carried into it;
+// none without a match or a local realm.
+std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, bool by_sea, f32 time);
 
 // The hover front: the land of the realm under the pointer that a click would
 // press, along the local realm's border (at most 900 tiles), lit on the flag

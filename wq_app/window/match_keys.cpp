@@ -165,7 +165,7 @@ void culture_item_key(WindowState& w) {
 
 // Online the pause key asks the pause check: its order goes out, and of its
 // refusals the two a player can wait out show as the hint.
-void online_pause_key(WindowState& w) {
+void pause_key(WindowState& w) {
   if (!w.hud.net || !w.hud.net->view) return;
   const MatchSession& s = *w.session;
   hud::PauseButton asked = hud::pause_button_state(w.hud.net->view->pause, s.match, s.local_realm);
@@ -184,7 +184,7 @@ void run_command(WindowState& w, hud::KeyCommand c) {
       if (!online) {
         if (in_play(w)) w.paused = !w.paused;
       } else if (w.session) {
-        online_pause_key(w);
+        pause_key(w);
       }
       break;
     case hud::KeyCommand::Faster:

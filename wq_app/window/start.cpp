@@ -185,7 +185,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
     m.teams = o.teams;
     m.early_grace = o.early_grace;
-    m.strength = o.strength.value_or(sim::Strength::Scaled);
+    m.strength = o.strength.value_or(sim::OutsiderStrength::Scaled);
     m.peace = o.peace_on_arrival;
     m.res = o.res;
     m.extra_win = o.hegemony;

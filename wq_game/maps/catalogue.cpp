@@ -110,10 +110,10 @@ bool is_map_folder_name(std::string_view name) {
 
 fs::path map_path(std::string_view map) { return assets_dir() / "maps" / fs::path(map); }
 
-std::vector<std::string> list_map_folders() {
+std::vector<std::string> map_folder_names(const fs::path& maps) {
   std::vector<std::string> out;
   std::error_code ec;
-  fs::directory_iterator it(assets_dir() / "maps", ec);
+  fs::directory_iterator it(maps, ec);
   if (ec) return out;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
@@ -123,6 +123,11 @@ std::vector<std::string> list_map_folders() {
     if (manifest && manifest->campaign) continue;
     out.push_back(lossy_utf8(folder.filename().native()));
   }
+  return out;
+}
+
+std::vector<std::string> list_map_folders() {
+  std::vector<std::string> out = map_folder_names(assets_dir() / "maps");
   std::stable_sort(out.begin(), out.end());
   return out;
 }

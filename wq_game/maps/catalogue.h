@@ -33,6 +33,11 @@ std::filesystem::path map_path(std::string_view map);
 // The playable maps: the folders under `maps` that hold a manifest.json which
 // is not marked as a campaign map (or cannot be read), sorted by their bytes.
 std::vector<std::string> list_map_folders();
+// The names of the map folders in the folder (`assets/maps`), in listing
+// order: every folder with a manifest that does not mark a campaign map (a
+// manifest that does not read keeps its folder); entries that cannot be read
+// are passed over.
+std::vector<std::string> map_folder_names(const std::filesystem::path& maps);
 
 // The manifest's `name`, or the identifier itself when it cannot be had.
 std::string map_display_name(std::string_view map);

@@ -33,7 +33,7 @@ struct MatchChoices {
   bool early_grace = false;
   bool cultures = true;
   bool deal3 = false;
-  sim::Strength strength = sim::Strength::Scaled;
+  sim::OutsiderStrength strength = sim::OutsiderStrength::Scaled;
   bool peace = false;
   sim::Resolution res = sim::Resolution::Full;
   bool extra_win = false;

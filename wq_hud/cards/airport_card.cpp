@@ -98,7 +98,7 @@ AirportCardFacts airport_card_facts(const sim::Match& m, std::optional<u16> view
     if (w.kind == UnitKind::TradePlane && w.owner == u.owner) ++f.cargo;
     const auto* wing = w.kind == UnitKind::Fighter ? w.data.get_if<sim::UnitData::Fighter>() : nullptr;
     if (wing == nullptr || wing->home != u.tile || wing->planes == 0) continue;
-    if (const auto* job = std::get_if<sim::WingJob::Support>(&wing->job.value)) supported.push_back(job->attack);
+    if (const auto* job = std::get_if<sim::FighterJob::Support>(&wing->job.value)) supported.push_back(job->attack);
   }
   const sim::TileMap& map = *m.map;
   const f64 cx = static_cast<f64>(u.tile % map.width) + 0.5, cy = static_cast<f64>(u.tile / map.width) + 0.5;

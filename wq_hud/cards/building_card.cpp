@@ -257,7 +257,7 @@ BuildingCardModel building_card_model(const sim::Match& m, u32 slot) {
                                          : fmt::format("BUILDING {}s \u00b7 {} queued", secs, s->pending),
                          ui::SKY_BLUE, std::nullopt});
   }
-  const std::optional<sim::BeachheadCamp> camp = sim::trial_camp_of(m, slot);
+  const std::optional<sim::CampTrial> camp = sim::trial_camp_of(m, slot);
   if (camp)
     out.chips.push_back({fmt::format("CAMP {}s", (camp->ends > m.tick ? camp->ends - m.tick : 0) / 10), ui::AMBER,
                          std::string(CAMP_HOVER)});

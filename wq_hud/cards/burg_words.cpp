@@ -145,7 +145,7 @@ std::optional<BurgLine> unit_task_line(const sim::Match& m, u32 slot) {
 // ---------------------------------------------------------------- the disc line
 
 
-std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner,
+std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::WanderburgCard& s, u16 owner,
                                         std::optional<u16> local) {
   const bool own = local && *local == owner;
   const bool leaning = local && sim::disc_attacker(s, *local).has_value();
@@ -200,7 +200,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
   const u16 retaker = f->claim.taken_from;
   if (retaker == 0 || f->stunned_until <= m.tick) return std::nullopt;
   f64 odds = 0;
-  if (const std::optional<sim::WanderburgStatus> s = sim::wanderburg_state(m, slot))
+  if (const std::optional<sim::WanderburgCard> s = sim::wanderburg_state(m, slot))
     if (const std::optional<sim::DiscEntry> e = sim::disc_attacker(*s, retaker); e && s->own > 0)
       odds = e->pressure / s->own;
   return retake_line(m, local, owner, retaker, odds, f->stunned_until - m.tick);
@@ -236,7 +236,7 @@ std::optional<std::string> answer_wanderburg_line(const sim::Match& m, u16 realm
   // Gold a minute: the realm's income a minute from its workers and its kind.
   std::string line = fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income", game::format_compact_number(gold),
                                  income_time_words(gold, sim::income_per_minute(you.workers, you.kind)));
-  if (const std::optional<sim::WanderburgStatus> s = sim::wanderburg_state(m, slot))
+  if (const std::optional<sim::WanderburgCard> s = sim::wanderburg_state(m, slot))
     line += fmt::format(" \u00b7 a siege at {} to 1: {} at its ring", 2, game::format_compact_number(2 * s->own));
   return line;
 }

@@ -17,7 +17,7 @@
 
 namespace wq::sim {
 struct Match;
-struct WanderburgStatus;
+struct WanderburgCard;
 struct FortressForecast;
 }
 namespace wq::ui {
@@ -46,7 +46,7 @@ BurgLine wanderburg_gun_chip(const sim::Match& match, u32 slot);
 // for any other unit or without an order.
 std::optional<BurgLine> unit_task_line(const sim::Match& match, u32 slot);
 // "WEARING DOWN …", "MENDING …", "NOT MENDING …", "COLD …" by the disc's state.
-std::optional<BurgLine> disc_state_line(const sim::Match& match, const sim::WanderburgStatus& status, u16 owner,
+std::optional<BurgLine> disc_state_line(const sim::Match& match, const sim::WanderburgCard& status, u16 owner,
                                         std::optional<u16> local);
 // "ON FIRE …" while a besieger dooms it, "TAKE IT BACK …" while it is held.
 std::optional<BurgLine> wanderburg_siege_line(const sim::Match& match, std::optional<u16> local, u32 slot);

@@ -67,7 +67,7 @@ LeaderCardFacts leader_card_facts(const sim::Match& m, std::optional<u16> viewer
   f.own = viewer && *viewer == u.owner;
   if (const sim::LeaderRecord* e = sim::leader_entry_of(m, u.owner); e != nullptr && e->tick > m.tick)
     f.safe_ticks = e->tick - m.tick;
-  if (const auto threat = sim::front_threat(m, u.owner, u.tile, LEADER_FRONT_RADIUS)) f.enemy_front = threat->distance;
+  if (const auto threat = sim::leader_threat_of(m, u.owner, u.tile, LEADER_FRONT_RADIUS)) f.enemy_front = threat->first;
   if (const std::optional<u32> keep = sim::stronghold_of(m, u.owner)) {
     const auto* s = m.units[*keep].data.get_if<sim::UnitData::Stronghold>();
     if (s != nullptr && s->keep == sim::KeepKind::Bunker) {

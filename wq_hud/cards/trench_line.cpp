@@ -18,7 +18,7 @@ namespace wq::hud {
 std::vector<std::string_view> trench_directions(const sim::Match& m, u32 tile) {
   const u32 w = m.map->width;
   std::vector<std::string_view> out;
-  for (const sim::Trench& t : m.trenches) {
+  for (const sim::PostLink& t : m.trenches) {
     if (t.a != tile && t.b != tile) continue;
     const u32 other = t.a == tile ? t.b : t.a;
     if (const auto word = compass_word(tile % w, tile / w, other % w, other / w)) out.push_back(*word);

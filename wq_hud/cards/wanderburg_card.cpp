@@ -292,7 +292,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
                          std::move(course.hover)));
   }
   burg_tiles(ui, cells);
-  if (const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot))
+  if (const std::optional<sim::WanderburgCard> status = sim::wanderburg_state(m, slot))
     if (const std::optional<BurgLine> disc = disc_state_line(m, *status, u.owner, u.owner))
       ui::ladder_label(ui, disc->text, disc->colour);
   wanderburg_gun_buttons(ui, hud, f, id, fig.holding, actions);
@@ -322,7 +322,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
 
 // FALLS IN: the clock while the disc would wear out within 600 seconds; its
 // hover the disc's fall words after their separator.
-ui::StatRow falls_in_cell(const std::optional<sim::WanderburgStatus>& status) {
+ui::StatRow falls_in_cell(const std::optional<sim::WanderburgCard>& status) {
   constexpr std::string_view FALL_WORDS_SEP = " \u00b7 ";
   std::string words = status ? structure_state_words(*status) : std::string();
   if (const usize at = words.find(FALL_WORDS_SEP); at != std::string::npos)
@@ -336,7 +336,7 @@ ui::StatRow falls_in_cell(const std::optional<sim::WanderburgStatus>& status) {
 void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u32 slot, const WanderburgFigures& fig) {
   const sim::Unit& u = m.units[slot];
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
-  const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot);
+  const std::optional<sim::WanderburgCard> status = sim::wanderburg_state(m, slot);
   std::vector<ui::StatRow> cells{plating_cell(m, slot, fig)};
   const std::string odds_hover = "Your attack's odds against its disc, while you lean on it.";
   if (status && viewer && sim::disc_attacker(*status, *viewer)) {

@@ -47,7 +47,7 @@ std::optional<u32> slot_on(const sim::Match& match, u32 tile) {
 
 bool trenched(const sim::Match& match, u32 a, u32 b) {
   const u32 lo = std::min(a, b), hi = std::max(a, b);
-  return std::ranges::any_of(match.trenches, [&](const sim::Trench& t) { return t.a == lo && t.b == hi; });
+  return std::ranges::any_of(match.trenches, [&](const sim::PostLink& t) { return t.a == lo && t.b == hi; });
 }
 
 void hide(view::WorldMarks& marks) {

@@ -56,7 +56,7 @@ const sim::UnitData::Fortress* arm_live_fortress(const sim::Match& m, u32 slot) 
 
 bool leans_on_disc(const sim::Match& m, u32 slot, u16 local) {
   if (slot >= m.units.size()) return false;
-  const std::optional<sim::WanderburgStatus> s = sim::wanderburg_state(m, slot);
+  const std::optional<sim::WanderburgCard> s = sim::wanderburg_state(m, slot);
   return s && sim::disc_attacker(*s, local).has_value();
 }
 

@@ -111,7 +111,7 @@ void fall_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn) {
   if (!turn.local) return calm();
   const std::optional<u32> slot = sim::fortress_of(m, *turn.local);
   if (!slot) return calm();
-  const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, *slot);
+  const std::optional<sim::WanderburgCard> state = sim::wanderburg_state(m, *slot);
   if (!state || !(state->rate < 0)) return calm();
   const f64 exact = std::ceil(state->health / -state->rate);
   const u64 ticks = exact >= static_cast<f64>(WATCH_U32_MOST)

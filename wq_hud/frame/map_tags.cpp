@@ -407,7 +407,7 @@ std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mar
         out.arc = 1 - left / static_cast<f32>(std::max<u32>(sim::sam_reload_ticks(m, *u), 1));
         break;
       case sim::UnitKind::DefensePost:
-        if (const std::optional<sim::BeachheadCamp> camp = sim::trial_camp_of(m, mark.slot))
+        if (const std::optional<sim::CampTrial> camp = sim::trial_camp_of(m, mark.slot))
           out.text = fmt::format("Camp {}s", camp->ends > m.tick ? (camp->ends - m.tick) / 10 : 0);
         else if (sim::is_supply_hub(m, *u))
           out.text = "Hub";
@@ -481,7 +481,7 @@ std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMar
   return std::nullopt;
 }
 
-std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus& st, bool assembling) {
+std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgCard& st, bool assembling) {
   if (st.code == 3 && st.rate < 0) {
     const f64 ticks = std::max(std::ceil(st.health / -st.rate), 1.0);
     const f64 seconds = std::ceil(ticks / 10);
@@ -498,7 +498,7 @@ std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus&
 std::optional<std::string> wanderburg_forecast(const sim::Match& m, u32 slot) {
   const sim::Unit* u = unit_at(m, slot);
   if (!u || u->kind != sim::UnitKind::Fortress) return std::nullopt;
-  const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, slot);
+  const std::optional<sim::WanderburgCard> st = sim::wanderburg_state(m, slot);
   if (!st) return std::nullopt;
   const auto* f = u->data.get_if<sim::UnitData::Fortress>();
   return wanderburg_forecast_text(*st, f && m.tick < f->ready_at);

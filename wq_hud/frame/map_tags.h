@@ -16,7 +16,7 @@
 
 namespace wq::sim {
 struct StrongholdView;
-struct WanderburgStatus;
+struct WanderburgCard;
 }
 namespace wq::ui {
 class Context;
@@ -60,7 +60,7 @@ std::optional<PillText> wanderburg_pill(const sim::Match& match, const Wanderbur
 // "falls in 1:00", "scrapped in …", "full in …"; none without a forecast.
 std::optional<std::string> wanderburg_forecast(const sim::Match& match, u32 slot);
 // The same from the simulation's status of the Wanderburg.
-std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus& status, bool assembling);
+std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgCard& status, bool assembling);
 std::optional<PillText> leader_pill(const LeaderMark& mark);
 
 // A badge blinking at 2 Hz (on in even half-seconds) once the level (a contested

@@ -58,10 +58,10 @@ void seilbahn_lines(std::vector<std::string>& out, const sim::Match& m, const si
   }
   const u32 partner = link->second;
   const u32 lo = std::min(u.tile, partner), hi = std::max(u.tile, partner);
-  const auto pair_is = [&](const sim::Trench& t) { return t.a == lo && t.b == hi; };
-  if (std::ranges::any_of(m.trenches, [&](const sim::Trench& t) { return pair_is(t) && !t.cable; })) {
+  const auto pair_is = [&](const sim::PostLink& t) { return t.a == lo && t.b == hi; };
+  if (std::ranges::any_of(m.trenches, [&](const sim::PostLink& t) { return pair_is(t) && !t.cable; })) {
     out.emplace_back("Already trenched: the cable adds nothing");
-  } else if (std::ranges::any_of(m.trenches, [&](const sim::Trench& t) { return pair_is(t) && t.cable; })) {
+  } else if (std::ranges::any_of(m.trenches, [&](const sim::PostLink& t) { return pair_is(t) && t.cable; })) {
     out.push_back(cable_partner_text(static_cast<i32>(m.map->x_of(partner)), static_cast<i32>(m.map->y_of(partner))));
   } else {
     out.emplace_back("Cable aimed: waiting for a valid link");

@@ -99,7 +99,7 @@ const PickMarker* marker_on(std::span<const PickMarker> markers, u32 tile) {
 void post_links(ui::Painter& p, const sim::Match& m, std::span<const PickMarker> markers, f32 R, f32 a) {
   // The cables wear the Swiss culture's colour (amber until the culture cards come).
   const Color32 cable = Color32::from_rgb(255, 179, 71);
-  for (const sim::Trench& link : m.trenches) {
+  for (const sim::PostLink& link : m.trenches) {
     const PickMarker* ea = marker_on(markers, link.a);
     const PickMarker* eb = marker_on(markers, link.b);
     if (!ea || !eb) continue;

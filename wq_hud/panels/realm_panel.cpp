@@ -96,7 +96,7 @@ EconomyChip fighters_chip(const sim::Match& match, u16 realm) {
     const auto* wing = u.data.get_if<sim::UnitData::Fighter>();
     if (!wing) continue;
     airborne += wing->planes;
-    const auto* support = std::get_if<sim::WingJob::Support>(&wing->job.value);
+    const auto* support = std::get_if<sim::FighterJob::Support>(&wing->job.value);
     if (!support) continue;
     for (const sim::AttackState& a : match.attacks)
       if (a.id == support->attack && running(a)) {

@@ -196,7 +196,7 @@ u64 clock_seed() {
 
 std::vector<GateRow> gate_rows_ready(const sim::Match& m) {
   return gate_rows(m, [&](u16 id) -> u8 {
-    return m.start_gate_state && m.start_gate_state->loaded.contains(id) ? GATE_READY : GATE_LOADING;
+    return m.start_gate_state && m.start_gate_state->gate_loaded.contains(id) ? GATE_READY : GATE_LOADING;
   });
 }
 std::vector<GateRow> gate_rows_dealt(const sim::Match& m) {

@@ -52,7 +52,7 @@ std::string link_caption_text(const LinkEnd& a, const LinkEnd& b) {
 
 std::optional<std::string> link_caption(const sim::Match& m, std::optional<u16> local, u32 tile) {
   if (tile >= m.trench_tiles.size() || m.trench_tiles[tile] == 0) return std::nullopt;
-  for (const sim::Trench& t : m.trenches) {
+  for (const sim::PostLink& t : m.trenches) {
     if (t.cable || std::ranges::find(t.tiles, tile) == t.tiles.end()) continue;
     return link_caption_text(end_of(m, local, t.owner_a, t.a), end_of(m, local, t.owner_b, t.b));
   }

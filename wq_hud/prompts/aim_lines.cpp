@@ -78,7 +78,7 @@ std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 real
                      LINE_RED};
 }
 
-std::string structure_state_words(const sim::WanderburgStatus& s) {
+std::string structure_state_words(const sim::WanderburgCard& s) {
   if (!(s.rate < 0)) return {};
   // The ticks until the plating is gone, rounded up (at least one), as whole seconds.
   constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());
@@ -89,7 +89,7 @@ std::string structure_state_words(const sim::WanderburgStatus& s) {
   return fmt::format(" \u00b7 {} in {} at this rate", s.refit_pending ? "scrapped" : "falls", game::format_mm_ss(secs));
 }
 
-std::string wanderburg_state_suffix(const sim::WanderburgStatus& st) {
+std::string wanderburg_state_suffix(const sim::WanderburgCard& st) {
   switch (st.code) {
     case 3: {
       // The fall forecast without its " at this rate": the time of the fall alone.
@@ -114,7 +114,7 @@ std::optional<PointerLine> wanderburg_status_line(const sim::Match& match, bool 
   const sim::Unit& u = match.units[slot];
   const auto* f = u.data.get_if<sim::UnitData::Fortress>();
   if (!u.alive || u.kind != sim::UnitKind::Fortress || f == nullptr) return std::nullopt;
-  const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(match, slot);
+  const std::optional<sim::WanderburgCard> st = sim::wanderburg_state(match, slot);
   if (!st) return std::nullopt;
   const std::string owner = has_realm || u.owner >= match.players.size()
                                 ? std::string("their")

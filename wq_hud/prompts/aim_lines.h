@@ -15,7 +15,7 @@
 
 namespace wq::sim {
 struct Match;
-struct WanderburgStatus;
+struct WanderburgCard;
 }
 
 namespace wq::hud {
@@ -42,10 +42,10 @@ std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 real
 // The state of the Wanderburg in the unit slot: its plating, what presses or
 // mends it and its gun; none unless the slot holds a live Wanderburg.
 // When it falls (or is scrapped on its yard) at the present rate, " · …" or empty.
-std::string structure_state_words(const sim::WanderburgStatus& status);
+std::string structure_state_words(const sim::WanderburgCard& status);
 // The status line's middle part by the Wanderburg's state code: the pressure,
 // the time until mended (none at a rate of 0), or that nothing presses it.
-std::string wanderburg_state_suffix(const sim::WanderburgStatus& status);
+std::string wanderburg_state_suffix(const sim::WanderburgCard& status);
 std::optional<PointerLine> wanderburg_status_line(const sim::Match& match, bool has_realm, u16 realm, u32 slot);
 
 PointerLine wanderburg_march_prompt();

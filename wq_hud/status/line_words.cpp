@@ -75,7 +75,7 @@ std::vector<u32> line_posts(const sim::Match& m, const CutGroup& g) {
     while (!stack.empty()) {
       const u32 at = stack.back();
       stack.pop_back();
-      for (const sim::Trench& t : m.trenches) {
+      for (const sim::PostLink& t : m.trenches) {
         const std::optional<u32> next = t.a == at ? std::optional(t.b) : t.b == at ? std::optional(t.a) : std::nullopt;
         if (next && seen.insert(*next).second) {
           order.push_back(*next);

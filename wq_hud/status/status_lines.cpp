@@ -51,7 +51,7 @@ CourseRow wanderburg_course_row(const sim::Match& m, const sim::Unit& unit, bool
   return {support ? "SUPPORT" : "DEFEND", "STANCE", STATUS_WHITE, fmt::format("{}{}", why, halt_note)};
 }
 
-std::string disc_words(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner, std::optional<u16> local) {
+std::string disc_words(const sim::Match& m, const sim::WanderburgCard& s, u16 owner, std::optional<u16> local) {
   const sim::DiscEntry* named = nullptr;
   if (s.top)
     for (const sim::DiscEntry& e : s.entries)

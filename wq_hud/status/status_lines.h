@@ -16,7 +16,7 @@
 namespace wq::sim {
 struct Match;
 struct Unit;
-struct WanderburgStatus;
+struct WanderburgCard;
 struct FortressForecast;
 }  // namespace wq::sim
 
@@ -64,7 +64,7 @@ CourseRow wanderburg_course_row(const sim::Match& match, const sim::Unit& unit, 
                                 u8 stance, std::string_view halt_note);
 
 // The realms pressing on the disc, " · …" or empty.
-std::string disc_words(const sim::Match& match, const sim::WanderburgStatus& status, u16 owner,
+std::string disc_words(const sim::Match& match, const sim::WanderburgCard& status, u16 owner,
                        std::optional<u16> local);
 // "{}'s Wanderburg, {} of its plating" for a duel with another Wanderburg,
 // else the front's or ground's words of the planned strike.

@@ -86,7 +86,7 @@ TEST(HeritageLines, EachPathSaysWhatItDoesNow) {
          const u32 s = posts(m, 2);
          const u32 a = heritage_tile(m, 10, 50), b = heritage_tile(m, 20, 50);
          m.cable_map[b] = a;
-         m.trenches.push_back(sim::Trench{.a = a, .b = b, .owner_a = 1, .owner_b = 1, .cable = false});
+         m.trenches.push_back(sim::PostLink{.a = a, .b = b, .owner_a = 1, .owner_b = 1, .cable = false});
          return s;
        },
        fixed({"Seilbahns 2 of 3", "Already trenched: the cable adds nothing"})},
@@ -95,7 +95,7 @@ TEST(HeritageLines, EachPathSaysWhatItDoesNow) {
          const u32 s = posts(m, 2);
          const u32 a = heritage_tile(m, 10, 50), b = heritage_tile(m, 20, 50);
          m.cable_map[b] = a;
-         m.trenches.push_back(sim::Trench{.a = a, .b = b, .owner_a = 1, .owner_b = 1, .cable = true});
+         m.trenches.push_back(sim::PostLink{.a = a, .b = b, .owner_a = 1, .owner_b = 1, .cable = true});
          return s;
        },
        fixed({"Seilbahns 2 of 3", "Cable to post (10, 50) (+1 each)"})},

@@ -278,7 +278,7 @@ TEST_F(AimBox, TheBoxAndTheRealmChipStayOnScreenAndApart) {
 
 TEST_F(AimBox, TheLinkCaptionIsTheBoxsLastLineNotTheChips) {
   hud_.aim_mode = 0;
-  sim::Trench t;
+  sim::PostLink t;
   t.a = 5;
   t.b = 9;
   t.owner_a = t.owner_b = 1;

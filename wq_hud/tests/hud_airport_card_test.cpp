@@ -54,7 +54,7 @@ struct StagedAirport {
     m.attacks.push_back(std::move(a));
     return m.attacks.back().id;
   }
-  void wing(u32 planes, sim::WingJob job) {
+  void wing(u32 planes, sim::FighterJob job) {
     sim::testing::put_unit(m, 1, UnitKind::Fighter, airport_tile(),
                            sim::UnitData::Fighter{.home = airport_tile(), .planes = planes, .job = job});
   }
@@ -67,7 +67,7 @@ TEST(AirportCard, TheFrontsLine) {
     Stage stage;
     std::string_view line;
   };
-  const auto support = [](StagedAirport& s, u32 attack) { s.wing(10, sim::WingJob::Support{attack}); };
+  const auto support = [](StagedAirport& s, u32 attack) { s.wing(10, sim::FighterJob::Support{attack}); };
   const Case cases[] = {
       {"nothing near", [](StagedAirport&) {}, "No front in reach"},
       {"a front out of reach", [](StagedAirport& s) { s.front(4, 1, 290); }, "No front in reach"},
@@ -134,7 +134,7 @@ TEST(AirportCard, TheFiguresAndTheirRows) {
   const std::string short_reach = "Fighters reach 150 tiles \u00b7 whole map with Aviation";
   const Case cases[] = {
       {"a level-1 airport", [](StagedAirport&) {}, 1, 15, 10, 5, "15", AIR_WHITE, short_reach},
-      {"with a wing up", [](StagedAirport& s) { s.wing(7, sim::WingJob::Patrol{}); }, 1, 15, 10, 5, "22", AIR_WHITE,
+      {"with a wing up", [](StagedAirport& s) { s.wing(7, sim::FighterJob::Patrol{}); }, 1, 15, 10, 5, "22", AIR_WHITE,
        short_reach},
       {"no fighters at all", [](StagedAirport& s) { s.hangar().stock = 0; }, 1, 15, 10, 5, "0", AIR_RED, short_reach},
       {"a USA airport of level 3",
@@ -170,7 +170,7 @@ TEST(AirportCard, TheFiguresAndTheirRows) {
     EXPECT_EQ(fighter_reach_line(f.whole_map), c.reach) << c.name;
   }
   StagedAirport s;
-  s.wing(7, sim::WingJob::Patrol{});
+  s.wing(7, sim::FighterJob::Patrol{});
   s.hangar().stock = 8;
   EXPECT_EQ(airport_stat_rows(airport_card_facts(s.m, 1, s.slot))[0].hover,
             "8 ready in the hangar, 7 in the air. It holds 15: 10 to fly and 5 to replace losses; 1 more every 6 s "

@@ -116,8 +116,8 @@ TEST(BurgGunChip, FromTheMatch) {
 
 // ---- the disc line
 
-sim::WanderburgStatus disc(i32 code, std::vector<sim::DiscEntry> entries = {}) {
-  sim::WanderburgStatus s;
+sim::WanderburgCard disc(i32 code, std::vector<sim::DiscEntry> entries = {}) {
+  sim::WanderburgCard s;
   s.code = code;
   s.entries = std::move(entries);
   s.health = 100;
@@ -130,11 +130,11 @@ TEST(BurgDiscLine, ByStateAndLeaners) {
   using E = sim::DiscEntry;
   struct Case {
     std::string_view name;
-    sim::WanderburgStatus status;
+    sim::WanderburgCard status;
     std::optional<u16> local;
     std::optional<BurgLine> line;
   };
-  auto with = [](sim::WanderburgStatus s, auto&& change) {
+  auto with = [](sim::WanderburgCard s, auto&& change) {
     change(s);
     return s;
   };
@@ -345,7 +345,7 @@ TEST(BurgAnswerCost, ATenthOfTheTilesAndThePrices) {
   constexpr f64 INCOME = 240'000.0;
   const f64 atoms = 2 * sim::nuke_price(s.m, 3, sim::NukeKind::Atom);
   const f64 all = atoms + sim::build_price(s.m, 3, sim::UnitKind::MissileSilo) + sim::build_price(s.m, 3, sim::UnitKind::Reactor);
-  const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(s.m, s.slot);
+  const std::optional<sim::WanderburgCard> status = sim::wanderburg_state(s.m, s.slot);
   ASSERT_TRUE(status);
   const std::string siege =
       fmt::format(" \u00b7 a siege at 2 to 1: {} at its ring", game::format_compact_number(2 * status->own));

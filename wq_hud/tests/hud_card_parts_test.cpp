@@ -223,7 +223,7 @@ TEST(TrenchLine, TheLinkTextAndItsCeiling) {
   sim::Match m = test_support::three_named_realms();
   const u32 a = sim::testing::put_structure(m, 1, UnitKind::DefensePost, parts_tile(m, 20, 50));
   const u32 b = sim::testing::put_structure(m, 1, UnitKind::DefensePost, parts_tile(m, 40, 50));
-  sim::Trench t;
+  sim::PostLink t;
   t.a = m.units[a].tile;
   t.b = m.units[b].tile;
   sim::set_post_links(m, {t});

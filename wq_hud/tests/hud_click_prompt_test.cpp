@@ -416,7 +416,7 @@ TEST(WanderburgStateSuffix, PressureMendingAndQuiet) {
       {"quiet", 0, 1000, 1000, 0, 0, " \u00b7 nothing presses it"},
   };
   for (const Case& c : cases) {
-    sim::WanderburgStatus st;
+    sim::WanderburgCard st;
     st.code = c.code;
     st.health = c.health;
     st.full = c.full;
@@ -677,7 +677,7 @@ TEST_F(CableTool, ASecondClickOrdersOrIsRefusedAndATrenchedPairIsTold) {
   const CableClick refused = cable_partner_order(hud_, m_, 1, m_.units[near].tile);
   EXPECT_EQ(std::get<std::string>(refused), "posts are too close for a cable");
   EXPECT_EQ(hud_.aim_mode, mode(AimMode::Cable)) << "a refused partner keeps the tool";
-  sim::Trench t;
+  sim::PostLink t;
   t.a = std::min(anchor_tile(), m_.units[far].tile);
   t.b = std::max(anchor_tile(), m_.units[far].tile);
   m_.trenches.push_back(t);

@@ -22,7 +22,7 @@ class HoverChips : public ::testing::Test {
     in_.match = &m_;
     in_.local_realm = 1;
     for (u16 r = 1; r <= 3; ++r) m_.players[r].seated = m_.players[r].alive = true;
-    sim::Trench t;
+    sim::PostLink t;
     t.a = 5;
     t.b = 9;
     t.owner_a = t.owner_b = 1;

@@ -915,7 +915,7 @@ TEST_F(MachineArms, TheFallWarningSpeaksOnceUnderAMinuteAndReArmsAfterTenSeconds
   push.target = 2;
   push.troops = 100;
   m_.attacks.push_back(push);
-  const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m_, slot);
+  const std::optional<sim::WanderburgCard> state = sim::wanderburg_state(m_, slot);
   ASSERT_TRUE(state && state->rate < 0) << "the staged Wanderburg is not worn down";
   const auto warnings = [&] {
     u32 n = 0;

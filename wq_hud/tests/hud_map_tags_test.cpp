@@ -441,7 +441,7 @@ TEST(WanderburgTexts, Forecasts) {
       {"full", 6, 40'000, 40'000, 0, false, std::nullopt},
   };
   for (const Case& c : cases) {
-    sim::WanderburgStatus st;
+    sim::WanderburgCard st;
     st.code = c.code;
     st.health = c.health;
     st.full = c.full;

@@ -292,7 +292,7 @@ TEST(RealmPanelEconomy, FightersResearchAndWarheads) {
   m.attacks.push_back(staged_attack(3, 1, 500));
   m.attacks.back().id = 6;
   for (sim::Unit& u : m.units)
-    if (auto* f = u.data.get_if<sim::UnitData::Fighter>()) f->job.value = sim::WingJob::Support{5};
+    if (auto* f = u.data.get_if<sim::UnitData::Fighter>()) f->job.value = sim::FighterJob::Support{5};
   EXPECT_EQ(chip(ui::IconKind::Airport)->hover, "10 fighters: 4 over 1 of 2 fronts, 6 ready.");
   EXPECT_EQ(fighters_hover(0, 0, 0, 0), "0 fighters, 0 ready.");
 

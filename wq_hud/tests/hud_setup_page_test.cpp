@@ -456,7 +456,7 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   }
   EXPECT_TRUE(told) << when;
   click(WidgetType::SelectableLabel, "Brutal");
-  EXPECT_EQ(hud_.match_choices.strength, sim::Strength::Brutal);
+  EXPECT_EQ(hud_.match_choices.strength, sim::OutsiderStrength::Brutal);
   click(WidgetType::SelectableLabel, "On");
   EXPECT_TRUE(hud_.match_choices.peace);
   hud_.match_choices.sides = game::Sides::HumansVsAi;

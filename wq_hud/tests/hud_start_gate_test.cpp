@@ -59,7 +59,7 @@ class StartGateScreen : public ::testing::Test {
 
 TEST_F(StartGateScreen, TheWaitingCardShowsEachHumansLoadState) {
   m_ = gated(0, 50);
-  m_.start_gate_state->loaded = {2};
+  m_.start_gate_state->gate_loaded = {2};
   frame();
   frame();
   EXPECT_EQ(texts("start_gate"), (std::vector<std::string>{"Waiting for players · 0:15", "Bern", "loading…", "Zug",
@@ -115,7 +115,7 @@ TEST_F(StartGateScreen, TheRevealNamesEachCultureAndTheFeedSaysWhoWasDealtWhat) 
   m_ = gated(2, 0);
   m_.players[1].culture = sim::Culture::Egypt;
   m_.players[2].culture = sim::Culture::Egypt;
-  m_.start_gate_state->dealt = {{1, static_cast<u8>(sim::Culture::Egypt)}, {3, static_cast<u8>(sim::Culture::Egypt)}};
+  m_.start_gate_state->gate_dealt = {{1, static_cast<u8>(sim::Culture::Egypt)}, {3, static_cast<u8>(sim::Culture::Egypt)}};
   frame();
   frame();
   const std::string egypt(sim::culture_name(static_cast<u8>(sim::Culture::Egypt)));
@@ -137,7 +137,7 @@ TEST(StartGateLines, WhoDidNotLoadInTime) {
   };
   const Case cases[] = {
       {"the culture phase begins: the ready set counts",
-       [](sim::Match& m, Hud&) { m.start_gate_state = sim::StartGateState{.phase = 1, .loaded = {2}}; },
+       [](sim::Match& m, Hud&) { m.start_gate_state = sim::StartGateState{.phase = 1, .gate_loaded = {2}}; },
        sim::GatePhase::Culture,
        {"You did not load in time: the match goes on", "Uri did not load in time: the match goes on"}},
       {"the gate ended after the whole gather",

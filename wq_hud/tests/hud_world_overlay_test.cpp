@@ -360,11 +360,11 @@ TEST_F(PickOverlayFrame, LinksUpTo100MarkersAndBadgesBeyond) {
   std::vector<PickMarker> markers;
   for (u32 i = 0; i < 101; ++i)
     markers.push_back({.tile = i, .at = {static_cast<f32>(20 + (i % 20) * 60), static_cast<f32>(300 + (i / 20) * 60)}, .owner = 1});
-  sim::Trench link;
+  sim::PostLink link;
   link.a = 0;
   link.b = 1;
   m_.trenches.push_back(link);
-  sim::Trench unseen;
+  sim::PostLink unseen;
   unseen.a = 0;
   unseen.b = 500;  // no marker in view
   m_.trenches.push_back(unseen);

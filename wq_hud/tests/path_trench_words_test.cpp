@@ -39,7 +39,7 @@ TEST(TrenchWords, ACaptionOnlyOverATrench) {
   sim::Match m = test_support::three_named_realms();
   const u32 w = m.map->width;
   const u32 a = 10 * w + 10, b = 10 * w + 40, mid = 10 * w + 25;
-  sim::Trench t;
+  sim::PostLink t;
   t.a = a;
   t.b = b;
   t.owner_a = 1;

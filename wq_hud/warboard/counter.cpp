@@ -63,7 +63,7 @@ u32 fighters_over_front(const sim::Match& match, u16 a, u16 b) {
   for (const sim::Unit& u : match.units) {
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
     if (!u.alive || u.owner != a || !f) continue;
-    const auto* support = std::get_if<sim::WingJob::Support>(&f->job.value);
+    const auto* support = std::get_if<sim::FighterJob::Support>(&f->job.value);
     if (!support) continue;
     const f64 dx = f->x - f->tx, dy = f->y - f->ty;
     if (dx * dx + dy * dy > 196.0) continue;
@@ -105,7 +105,7 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
   for (const sim::Unit& u : match.units) {
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
     if (!u.alive || u.owner != realm || !f) continue;
-    const auto* sweep = std::get_if<sim::WingJob::Sweep>(&f->job.value);
+    const auto* sweep = std::get_if<sim::FighterJob::Sweep>(&f->job.value);
     if (sweep && sweep->target == *target) out.planes_of_wings += f->planes;
   }
   return out;

@@ -369,7 +369,7 @@ TEST(AirOnStation, WingsWithin14TilesOfTheirStationOverARunningFight) {
     a.finished = c.finished;
     m.attacks.push_back(a);
     place(m, UnitKind::Fighter, 1, 0,
-          sim::UnitData::Fighter{.x = 20.0 + c.dx, .y = 20.0, .planes = 5, .job = sim::WingJob::Support{4}, .tx = 20.0,
+          sim::UnitData::Fighter{.x = 20.0 + c.dx, .y = 20.0, .planes = 5, .job = sim::FighterJob::Support{4}, .tx = 20.0,
                                  .ty = 20.0});
     EXPECT_EQ(text_of(air_on_station_report, m), c.line) << c.name;
   }
@@ -380,7 +380,7 @@ TEST(AirOnStation, EqualSumsByOwnerThenFoeAndTheFirstEightOnly) {
   for (u16 r = 1; r <= 9; ++r) {
     m.attacks.push_back(running_attack(r, r, 10));
     place(m, UnitKind::Fighter, static_cast<u16>(10 - r), 0,
-          sim::UnitData::Fighter{.planes = r == 9 ? 2u : 3u, .job = sim::WingJob::Support{r}});
+          sim::UnitData::Fighter{.planes = r == 9 ? 2u : 3u, .job = sim::FighterJob::Support{r}});
   }
   const std::vector<AirStationPair> pairs = air_station_pairs(air_station_planes(m));
   ASSERT_EQ(pairs.size(), 9u);

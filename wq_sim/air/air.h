@@ -40,7 +40,7 @@ using SupportPlanes = std::map<std::pair<u16, u32>, u32>;
 
 // A job with the point the wing flies to.
 struct WingTask {
-  WingJob job;
+  FighterJob job;
   f64 x = 0.0;
   f64 y = 0.0;
 };
@@ -50,7 +50,7 @@ struct WingAsk {
   u16 owner = 0;
   u32 home = 0;
   bool grounded = false;
-  WingJob job;  // `Patrol` for a launch
+  FighterJob job;  // `Patrol` for a launch
   u32 planes = 0;  // 0 for a launch
   f64 x = 0.0;
   f64 y = 0.0;
@@ -121,8 +121,8 @@ bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus);
 
 // ---------------------------------------------------------------- tasking
 
-std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support,
-                                           const SweepLists& sweeps, AirCache& cache);
+std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support_planes,
+                                           const SweepLists& sweep_lists, AirCache& cache);
 
 // No finished SAM Launcher of a realm hostile in the air to the realm reaches the tile.
 bool sam_free_tile(const Match& match, u16 realm, u32 tile);
@@ -210,7 +210,7 @@ std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other);
 // first question, so one stage run sees one set).
 bool airport_contested(const Match& match, AirCache& cache, u32 tile);
 // The border tile of the focused realm that a sweeping wing from the airport flies to.
-std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 airport, const SweepLists& sweeps,
+std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 airport, const SweepLists& sweep_lists,
                                 AirCache& cache);
 
 }  // namespace wq::sim

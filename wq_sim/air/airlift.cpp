@@ -494,11 +494,11 @@ std::optional<u32> airlift_drop_tile(const Match& match, u16 realm, u16 target, 
   const TileMap& map = *match.map;
   // 1. Away from the realm's border, or else towards the target's.
   i64 dx = 0, dy = 0;
-  if (const BorderCentre own = border_region_centres(match, realm); own.found && (own.x != aim_x || own.y != aim_y)) {
+  if (const RegionCentre own = border_region_centres(match, realm); own.found && (own.x != aim_x || own.y != aim_y)) {
     dx = aim_x - own.x;
     dy = aim_y - own.y;
   } else {
-    const BorderCentre their = border_region_centres(match, target);
+    const RegionCentre their = border_region_centres(match, target);
     if (!their.found || (their.x == aim_x && their.y == aim_y)) return std::nullopt;
     dx = their.x - aim_x;
     dy = their.y - aim_y;

@@ -92,14 +92,14 @@ void intercept_step(Match& match, AirCache& cache, u32 slot) {
   const auto centre = centre_of(*match.map, f->home);
   const auto cx = centre.first, cy = centre.second;
   const auto patrol = [&] {
-    f->job = WingJob::Patrol{};
+    f->job = FighterJob::Patrol{};
     f->tx = cx;
     f->ty = cy;
   };
   if (valid_focus(match, realm) && match.settings.part3_off.focus_cargo) return patrol();
   const auto p = find_trade_plane(match, cache, realm, cx, cy, structure_reach(match, f->home));
   if (!p) return patrol();
-  f->job = WingJob::Intercept{};
+  f->job = FighterJob::Intercept{};
   f->tx = p->first;
   f->ty = p->second;
   if (sq(f->x, f->y, p->first, p->second) > INTERCEPT_RADIUS_SQ) return;
@@ -217,7 +217,7 @@ void support_balance(Match& match, AirCache& cache) {
     const Unit& u = match.units[slot];
     if (!is_wing(u)) continue;
     const auto& f = *u.data.get_if<UnitData::Fighter>();
-    const auto* job = std::get_if<WingJob::Support>(&f.job.value);
+    const auto* job = std::get_if<FighterJob::Support>(&f.job.value);
     if (job == nullptr || sq(f.x, f.y, f.tx, f.ty) > SUPPORT_RADIUS_SQ) continue;
     const AttackState* a = running_attack(match, job->attack);
     if (a == nullptr) continue;

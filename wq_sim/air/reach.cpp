@@ -80,11 +80,11 @@ bool airport_contested(const Match& match, AirCache& cache, u32 tile) {
   return std::binary_search(cache.contested->begin(), cache.contested->end(), tile);
 }
 
-std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 airport, const SweepLists& sweeps,
+std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 airport, const SweepLists& sweep_lists,
                                 AirCache& cache) {
   static const std::vector<SweepEntry> NONE;
-  const auto listed = sweeps.find({realm, focus});
-  const std::vector<SweepEntry>& wings = listed == sweeps.end() ? NONE : listed->second;
+  const auto listed = sweep_lists.find({realm, focus});
+  const std::vector<SweepEntry>& wings = listed == sweep_lists.end() ? NONE : listed->second;
   if (wings.size() > SWEEPS_PER_PAIR) return std::nullopt;
   const TileMap& map = *match.map;
   auto [entry, made] = cache.sweeps.try_emplace({realm, focus});

@@ -7,6 +7,7 @@
 #include "wq_sim/air/air.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
@@ -49,14 +50,14 @@ std::optional<WingTask> engage(const Match& match, const WingAsk& ask, AirCache&
   }
   if (best == nullptr) return std::nullopt;
   const auto* f = best->data.get_if<UnitData::Fighter>();
-  return WingTask{.job = WingJob::Engage{}, .x = f->x, .y = f->y};
+  return WingTask{.job = FighterJob::Engage{}, .x = f->x, .y = f->y};
 }
 
-std::vector<Front> fronts(const Match& match, const WingAsk& ask, const SupportPlanes& support) {
+std::vector<Front> fronts(const Match& match, const WingAsk& ask, const SupportPlanes& support_planes) {
   const std::optional<u16> focus = valid_focus(match, ask.owner);
   const auto [hx, hy] = centre_of(*match.map, ask.home);
   const f64 reach = structure_reach(match, ask.home);
-  const auto* current = std::get_if<WingJob::Support>(&ask.job.value);
+  const auto* current = std::get_if<FighterJob::Support>(&ask.job.value);
   std::vector<Front> out;
   for (const AttackState& a : match.attacks) {
     if (a.finished || !(a.troops >= 1.0)) continue;
@@ -78,13 +79,10 @@ std::vector<Front> fronts(const Match& match, const WingAsk& ask, const SupportP
     fr.in_reach = reach >= d;
     fr.current = current != nullptr && current->attack == a.id;
     if (!fr.in_reach && !fr.current) continue;
-    auto it = support.find({ask.owner, a.id});
-    u32 assigned = it == support.end() ? 0 : it->second;
+    auto it = support_planes.find({ask.owner, a.id});
+    u32 assigned = it == support_planes.end() ? 0 : it->second;
     if (fr.current) assigned = assigned > ask.planes ? assigned - ask.planes : 0;
-    const f64 tiles = static_cast<f64>(std::max<usize>(attack_front_tiles(a).size(), 1));
-    const f64 factor = focus ? 1.5 : 1.0;
-    const f64 jets = has_research(match, ask.owner, TechId::JetAge) ? JET_COVER : 1.0;
-    const f64 needed = factor * (tiles / 60.0 * 10.0) / jets;
+    const f64 needed = air_pace_figure(match, ask.owner, a, focus.has_value());
     const f64 have = static_cast<f64>(assigned);
     fr.coverage = have / needed;
     fr.saturated = have >= needed;
@@ -104,19 +102,19 @@ bool better(const Front& a, const Front& b) {
   return a.attack < b.attack;
 }
 
-WingTask support_task(const Front& f) { return {.job = WingJob::Support{f.attack}, .x = f.x, .y = f.y}; }
+WingTask support_task(const Front& f) { return {.job = FighterJob::Support{f.attack}, .x = f.x, .y = f.y}; }
 
 }  // namespace
 
-std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support,
-                                           const SweepLists& sweeps, AirCache& cache) {
+std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support_planes,
+                                           const SweepLists& sweep_lists, AirCache& cache) {
   // 1. A hostile wing close by.
   if (auto task = engage(match, ask, cache)) return task;
   // 2. Grounded, or a launch from a contested airport.
   if (ask.grounded) return std::nullopt;
   if (ask.planes == 0 && airport_contested(match, cache, ask.home)) return std::nullopt;
   // 3-5. The fronts.
-  const std::vector<Front> all = fronts(match, ask, support);
+  const std::vector<Front> all = fronts(match, ask, support_planes);
   const auto current = std::find_if(all.begin(), all.end(), [](const Front& f) { return f.current; });
   if (current != all.end()) {
     const bool needier = std::any_of(all.begin(), all.end(), [&](const Front& f) {
@@ -138,11 +136,11 @@ std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& as
   const std::optional<u16> focus = valid_focus(match, ask.owner);
   if (!focus || !off.focus_cargo) {
     if (const auto p = find_trade_plane(match, cache, ask.owner, hx, hy, reach)) {
-      return WingTask{.job = WingJob::Intercept{}, .x = p->first, .y = p->second};
+      return WingTask{.job = FighterJob::Intercept{}, .x = p->first, .y = p->second};
     }
   }
   if (!focus || off.sweeps) return std::nullopt;
-  const auto* swept = std::get_if<WingJob::Sweep>(&ask.job.value);
+  const auto* swept = std::get_if<FighterJob::Sweep>(&ask.job.value);
   if (swept != nullptr && swept->target == *focus && ask.target) {
     const u32 cx = sat_cast<u32>(ask.target->first), cy = sat_cast<u32>(ask.target->second);
     if (cx < map.width && cy < map.height) {
@@ -152,10 +150,10 @@ std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& as
       }
     }
   }
-  const std::optional<u32> tile = sweep_search(match, ask.owner, *focus, ask.home, sweeps, cache);
+  const std::optional<u32> tile = sweep_search(match, ask.owner, *focus, ask.home, sweep_lists, cache);
   if (!tile) return std::nullopt;
   const auto [tx, ty] = centre_of(map, *tile);
-  return WingTask{.job = WingJob::Sweep{*focus}, .x = tx, .y = ty};
+  return WingTask{.job = FighterJob::Sweep{*focus}, .x = tx, .y = ty};
 }
 
 const AirSlots& air_slots(const Match& match, AirCache& cache) {

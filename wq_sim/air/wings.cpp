@@ -46,18 +46,18 @@ f64 wing_speed(const Match& match, u16 owner) {
 }
 
 // How close a wing flies to its target point.
-f64 stop_distance(const WingJob& job) {
+f64 stop_distance(const FighterJob& job) {
   // One step in the last place below 4.2.
-  if (std::holds_alternative<WingJob::Engage>(job.value)) return std::bit_cast<f64>(u64{0x4010CCCCCCCCCCCC});
+  if (std::holds_alternative<FighterJob::Engage>(job.value)) return std::bit_cast<f64>(u64{0x4010CCCCCCCCCCCC});
   return 0.5;
 }
 
-std::optional<u32> support_of(const WingJob& job) {
-  if (const auto* s = std::get_if<WingJob::Support>(&job.value)) return s->attack;
+std::optional<u32> support_of(const FighterJob& job) {
+  if (const auto* s = std::get_if<FighterJob::Support>(&job.value)) return s->attack;
   return std::nullopt;
 }
-std::optional<u16> sweep_of(const WingJob& job) {
-  if (const auto* s = std::get_if<WingJob::Sweep>(&job.value)) return s->target;
+std::optional<u16> sweep_of(const FighterJob& job) {
+  if (const auto* s = std::get_if<FighterJob::Sweep>(&job.value)) return s->target;
   return std::nullopt;
 }
 
@@ -132,14 +132,14 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
   }
 }
 
-bool same_job_kind(const WingJob& a, const WingJob& b) { return a.value.index() == b.value.index(); }
+bool same_job_kind(const FighterJob& a, const FighterJob& b) { return a.value.index() == b.value.index(); }
 
 struct FighterRun {
   Match& match;
   std::vector<AirportEntry> airports;
   std::vector<std::pair<u32, u16>> listed_at;  // (tile, owner) of the airports, ascending
-  SweepLists sweeps;
-  SupportPlanes support;
+  SweepLists sweep_lists;
+  SupportPlanes support_planes;
   AirCache cache;
 
   const Hangar* hangar(u32 tile) const {
@@ -172,15 +172,15 @@ struct FighterRun {
   }
 
   void kill(Unit& u, UnitData::Fighter& f, u32 slot) {
-    leave_books(support, sweeps, u.owner, f, slot);
+    leave_books(support_planes, sweep_lists, u.owner, f, slot);
     u.alive = false;
   }
 
   // Step 6.3: a new job on a replan tick, with the books kept.
   void replan(Unit& u, UnitData::Fighter& f, u32 slot) {
     const TileMap& map = *match.map;
-    if (const auto t = sweep_of(f.job)) leave_sweep(sweeps, u.owner, *t, slot);
-    const WingJob old = f.job;
+    if (const auto t = sweep_of(f.job)) leave_sweep(sweep_lists, u.owner, *t, slot);
+    const FighterJob old = f.job;
     const Hangar* home = hangar(f.home);
     if (home == nullptr || !listed(f.home, u.owner)) {
       std::optional<u32> best;
@@ -194,17 +194,17 @@ struct FighterRun {
         }
       }
       if (!best) {
-        if (const auto a = support_of(old)) take_support(support, u.owner, *a, f.planes);
+        if (const auto a = support_of(old)) take_support(support_planes, u.owner, *a, f.planes);
         u.alive = false;
         return;
       }
       f.home = *best;
       std::tie(f.tx, f.ty) = centre_of(map, f.home);
-      f.job = WingJob::Return{};
+      f.job = FighterJob::Return{};
     } else if (f.fuel <= 1) {
-      f.job = WingJob::Return{};
+      f.job = FighterJob::Return{};
       std::tie(f.tx, f.ty) = centre_of(map, f.home);
-    } else if (std::holds_alternative<WingJob::Return>(f.job.value)) {
+    } else if (std::holds_alternative<FighterJob::Return>(f.job.value)) {
       // keeps returning
     } else {
       WingAsk ask{.owner = u.owner,
@@ -215,16 +215,16 @@ struct FighterRun {
                   .x = f.x,
                   .y = f.y,
                   .target = std::pair{f.tx, f.ty}};
-      if (const auto task = choose_fighter_job(match, ask, support, sweeps, cache)) {
+      if (const auto task = choose_fighter_job(match, ask, support_planes, sweep_lists, cache)) {
         f.job = task->job;
         f.tx = task->x;
         f.ty = task->y;
       } else {
         std::tie(f.tx, f.ty) = centre_of(map, f.home);
         if (home->grounded != 0) {
-          f.job = WingJob::Return{};
+          f.job = FighterJob::Return{};
         } else {
-          f.job = WingJob::Patrol{};
+          f.job = FighterJob::Patrol{};
         }
       }
     }
@@ -232,9 +232,9 @@ struct FighterRun {
     const std::optional<u32> old_front = support_of(old), new_front = support_of(f.job);
     const std::optional<u16> old_swept = sweep_of(old), new_swept = sweep_of(f.job);
     const bool kept = same_job_kind(old, f.job) && old_front == new_front && old_swept == new_swept;
-    if (!kept && old_front) take_support(support, u.owner, *old_front, f.planes);
-    if (new_swept) sweeps[{u.owner, *new_swept}].push_back({f.tx, f.ty, slot});
-    if (!kept && new_front) support[{u.owner, *new_front}] += f.planes;
+    if (!kept && old_front) take_support(support_planes, u.owner, *old_front, f.planes);
+    if (new_swept) sweep_lists[{u.owner, *new_swept}].push_back({f.tx, f.ty, slot});
+    if (!kept && new_front) support_planes[{u.owner, *new_front}] += f.planes;
   }
 
   // Step 6: one wing's tick.
@@ -261,7 +261,7 @@ struct FighterRun {
         }
       }
     }
-    if (std::holds_alternative<WingJob::Intercept>(match.units[slot].data.get_if<UnitData::Fighter>()->job.value)) {
+    if (std::holds_alternative<FighterJob::Intercept>(match.units[slot].data.get_if<UnitData::Fighter>()->job.value)) {
       intercept_step(match, cache, slot);
     }
     Unit& u = match.units[slot];
@@ -278,8 +278,8 @@ struct FighterRun {
     // Flight.
     const f64 speed = wing_speed(match, u.owner);
     const f64 d = distance(f.x, f.y, f.tx, f.ty);
-    const bool lands = std::holds_alternative<WingJob::Patrol>(f.job.value) ||
-                       std::holds_alternative<WingJob::Return>(f.job.value);
+    const bool lands = std::holds_alternative<FighterJob::Patrol>(f.job.value) ||
+                       std::holds_alternative<FighterJob::Return>(f.job.value);
     if (lands && speed >= d) {
       if (const auto it = match.air->airport_hangars.find(f.home); it != match.air->airport_hangars.end()) {
         it->second.stock += f.planes;
@@ -304,20 +304,20 @@ struct FighterRun {
   // Step 12: the airports whose turn it is send a wing.
   void launch() {
     const TileMap& map = *match.map;
-    std::optional<std::map<u32, u32>> out;
+    std::optional<std::map<u32, u32>> wings_out;
     for (usize k = 0; k < airports.size(); ++k) {
       const AirportEntry& a = airports[k];
       if ((static_cast<u32>(k) + match.tick) % REPLAN_PERIOD != 0) continue;
-      if (!ready_to_launch(a, out)) continue;
+      if (!ready_to_launch(a, wings_out)) continue;
       const auto [cx, cy] = centre_of(map, a.tile);
-      const WingAsk ask{.owner = a.owner, .home = a.tile, .job = WingJob::Patrol{}, .x = cx, .y = cy};
-      const std::optional<WingTask> task = choose_fighter_job(match, ask, support, sweeps, cache);
+      const WingAsk ask{.owner = a.owner, .home = a.tile, .job = FighterJob::Patrol{}, .x = cx, .y = cy};
+      const std::optional<WingTask> task = choose_fighter_job(match, ask, support_planes, sweep_lists, cache);
       if (!task) continue;
       const f64 reach = distance(cx, cy, task->x, task->y);
-      const bool engage = std::holds_alternative<WingJob::Engage>(task->job.value);
+      const bool engage = std::holds_alternative<FighterJob::Engage>(task->job.value);
       bool skip = false;
       for (const AirportEntry& b : airports) {
-        if (b.tile == a.tile || b.owner != a.owner || !ready_to_launch(b, out)) continue;
+        if (b.tile == a.tile || b.owner != a.owner || !ready_to_launch(b, wings_out)) continue;
         const auto [bx, by] = centre_of(map, b.tile);
         if (!(distance(bx, by, task->x, task->y) < reach)) continue;
         if (engage || !airport_contested(match, cache, b.tile)) {
@@ -326,7 +326,7 @@ struct FighterRun {
         }
       }
       if (skip) continue;
-      (*out)[a.tile] += 1;
+      (*wings_out)[a.tile] += 1;
       match.air->airport_hangars[a.tile].stock -= WING_PLANES;
       const u32 slot = create_unit(match, UnitKind::Fighter, a.owner, a.tile,
                                    UnitData::Fighter{.home = a.tile,
@@ -344,8 +344,8 @@ struct FighterRun {
         record.words[0] = unit_id_of(match, slot);
         match.flow_log.push_back(record);
       }
-      if (const auto t = sweep_of(task->job)) sweeps[{a.owner, *t}].push_back({task->x, task->y, slot});
-      if (const auto id = support_of(task->job)) support[{a.owner, *id}] += WING_PLANES;
+      if (const auto t = sweep_of(task->job)) sweep_lists[{a.owner, *t}].push_back({task->x, task->y, slot});
+      if (const auto id = support_of(task->job)) support_planes[{a.owner, *id}] += WING_PLANES;
     }
   }
 };
@@ -353,7 +353,7 @@ struct FighterRun {
 }  // namespace
 
 void fighters_stage(Match& match) {
-  FighterRun st{.match = match, .airports = {}, .listed_at = {}, .sweeps = {}, .support = {}, .cache = {}};
+  FighterRun st{.match = match, .airports = {}, .listed_at = {}, .sweep_lists = {}, .support_planes = {}, .cache = {}};
   // The wings in slot order: the launches below add theirs to the cache.
   const std::vector<u32>& wings = air_slots(match, st.cache).wings;
   // 1. Sweep lists.
@@ -362,7 +362,7 @@ void fighters_stage(Match& match) {
     if (!u.alive) continue;
     const auto* f = u.data.get_if<UnitData::Fighter>();
     if (f == nullptr) continue;
-    if (const auto t = sweep_of(f->job)) st.sweeps[{u.owner, *t}].push_back({f->tx, f->ty, slot});
+    if (const auto t = sweep_of(f->job)) st.sweep_lists[{u.owner, *t}].push_back({f->tx, f->ty, slot});
   }
   // 2. Airports; hangars of airports that no longer qualify go.
   st.airports = airport_list(match, st.cache);
@@ -382,7 +382,7 @@ void fighters_stage(Match& match) {
     const Unit& u = match.units[slot];
     if (!is_wing(u)) continue;
     const auto& f = *u.data.get_if<UnitData::Fighter>();
-    if (const auto a = support_of(f.job)) st.support[{u.owner, *a}] += f.planes;
+    if (const auto a = support_of(f.job)) st.support_planes[{u.owner, *a}] += f.planes;
   }
   // 6. The wings (a wing's tick adds no unit; the list is read by place, as
   // the cache's questions may look for new slots).
@@ -399,7 +399,7 @@ void fighters_stage(Match& match) {
   sam_fire(match, st.cache);
   std::erase_if(match.air->sam_ready_at, [&match](const auto& e) { return match.tick >= e.second; });
   // 11. Sweep lists keep their live wings.
-  for (auto& [pair, list] : st.sweeps) {
+  for (auto& [pair, list] : st.sweep_lists) {
     std::erase_if(list, [&match](const SweepEntry& e) { return e.slot >= match.units.size() || !match.units[e.slot].alive; });
   }
   // 12, 13. Launches and the air balance.
@@ -421,7 +421,7 @@ std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 ti
 }
 
 std::vector<u32> airports_ready(const Match& match) {
-  const std::map<u32, u32> out = wings_fuelled_home(match);
+  const std::map<u32, u32> wings_out = wings_fuelled_home(match);
   std::vector<u32> tiles;
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Airport) continue;
@@ -432,8 +432,8 @@ std::vector<u32> airports_ready(const Match& match) {
     }
     const auto h = match.air->airport_hangars.find(u.tile);
     if (h == match.air->airport_hangars.end() || h->second.grounded != 0 || h->second.stock < WING_PLANES) continue;
-    const auto it = out.find(u.tile);
-    if ((it == out.end() ? 0 : it->second) < launch_limit(level)) tiles.push_back(u.tile);
+    const auto it = wings_out.find(u.tile);
+    if ((it == wings_out.end() ? 0 : it->second) < launch_limit(level)) tiles.push_back(u.tile);
   }
   return tiles;
 }

@@ -7,6 +7,7 @@
 
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -53,7 +54,7 @@ AimGround aim_ground(const Match& m, u16 nation);
 // The weighed candidates of an aim at the target: (tile, weight).
 using AimCandidates = std::vector<std::pair<u32, f64>>;
 AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
-                             bool exclude, u32 excluded_silo, const BorderCentre& centre);
+                             bool exclude, u32 excluded_silo, const RegionCentre& centre);
 // The aim's draw over its candidates, else over the target's inner land.
 std::optional<u32> draw_aim(Match& m, const AimGround& ground, const AimCandidates& candidates, u16 nation, u16 target,
                             NukeKind kind, bool exclude, u32 excluded_silo);
@@ -202,7 +203,7 @@ std::optional<Action> strategic_strike(Match& m, const BombsTurn& turn, u16 targ
   }
   const std::optional<u32> mirv = has_research(m, n, TechId::Mirv) ? mirv_silo(m, n) : std::nullopt;
   if (!(turn.gold > nuke_price(m, n, kind) + 500'000.0)) return std::nullopt;
-  if (!(m.rng.uniform() < 0.2)) return std::nullopt;
+  if (!random_chance(m.rng, 0.2)) return std::nullopt;
   const std::optional<u32> tile = warhead_aim_tile(m, n, target, kind);
   if (!tile) return std::nullopt;
   if (mirv) {
@@ -330,7 +331,7 @@ std::optional<u32> silo_passes(const Match& m, const AimGround& ground, NukeKind
 }
 
 AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
-                             bool exclude, u32 excluded_silo, const BorderCentre& centre) {
+                             bool exclude, u32 excluded_silo, const RegionCentre& centre) {
   const TileMap& map = *m.map;
   const f64 keep_clear = warhead_keep_clear(kind);
   std::vector<std::pair<u32, u32>> cities;  // (tile, level)

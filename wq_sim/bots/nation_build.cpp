@@ -94,7 +94,7 @@ std::optional<u32> port_spot(Match& m, const RealmUnitTally& units) {
   }
   if (shore.empty()) return std::nullopt;
   for (u32 i = 0; i < 8; ++i) {
-    const u32 t = shore[m.rng.below(shore.size())];
+    const u32 t = shore[random_below(m.rng, shore.size())];
     if (!refused(m, units, UnitKind::Port, t)) return t;
   }
   return std::nullopt;
@@ -471,7 +471,7 @@ RaiseStep level_raise(Match& m, const RealmUnitTally& units, f64 g, f64 income, 
   if (!p) return RaiseStep::Missed;
   const f64 bar = std::isnan(1.5 * income) ? *p : std::max(*p, 1.5 * income);
   if (!(g > bar)) return RaiseStep::Missed;
-  if (!(m.rng.uniform() < 0.3)) return RaiseStep::Missed;
+  if (!random_chance(m.rng, 0.3)) return RaiseStep::Missed;
   std::vector<u32> candidates;
   // The walk changes nothing: each kind's price and the realm's Foundries are read once.
   const f64 city_price = build_price(m, units, UnitKind::City), port_price = build_price(m, units, UnitKind::Port);
@@ -485,7 +485,7 @@ RaiseStep level_raise(Match& m, const RealmUnitTally& units, f64 g, f64 income, 
     candidates.push_back(slot);
   }
   if (candidates.empty()) return RaiseStep::Ended;
-  const u32 tile = m.units[candidates[m.rng.below(candidates.size())]].tile;
+  const u32 tile = m.units[candidates[random_below(m.rng, candidates.size())]].tile;
   const Unit* there = unit_on_tile(m, tile);
   order = Action::Build{.kind = there != nullptr ? there->kind : UnitKind::City, .tile = tile};
   return RaiseStep::Ended;
@@ -737,7 +737,7 @@ std::optional<u32> random_own_tile_walk(Match& m, u16 realm, u32 attempts) {
   for (u32 i = 0; i < attempts; ++i) {
     const std::span<const u32> border = border_tiles(m, realm);
     if (border.empty()) return std::nullopt;
-    u32 t = border[m.rng.below(border.size())];
+    u32 t = border[random_below(m.rng, border.size())];
     for (u32 step = 0; step < 6; ++step) {
       // The inner neighbours, in the order of the neighbour list (four at most).
       std::array<u32, 4> inner{};
@@ -747,7 +747,7 @@ std::optional<u32> random_own_tile_walk(Match& m, u16 realm, u32 attempts) {
         if (owns(m, realm, x) && !on_border(m, realm, x)) inner[count++] = x;
       }
       if (count == 0) break;
-      t = inner[m.rng.below(count)];
+      t = inner[random_below(m.rng, count)];
     }
     if (owns(m, realm, t)) return t;
   }

@@ -255,7 +255,7 @@ std::optional<GridPoint> front_centre(const Match& match, const AttackState& att
 }
 
 std::optional<u32> nuke_aim_tile(const Match& match, u16 nation, u16 target) {
-  const BorderCentre centre = border_region_centres(match, target);
+  const RegionCentre centre = border_region_centres(match, target);
   if (!centre.found) return std::nullopt;
   const TileMap& map = *match.map;
   // A tile is clear when it lies more than 328 tiles from every friendly

@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
@@ -124,7 +125,7 @@ const AttackState* running_front_of(const Match& match, u16 realm, bool region_f
 
 namespace {
 
-BorderCentre walk_border_centres(const Match& match, u16 realm) {
+RegionCentre walk_border_centres(const Match& match, u16 realm) {
   const TileMap& map = *match.map;
   struct Acc {
     u32 count = 0;
@@ -160,7 +161,7 @@ BorderCentre walk_border_centres(const Match& match, u16 realm) {
     acc.sy += row;
   }
   std::sort(regions.begin(), regions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  BorderCentre out;
+  RegionCentre out;
   u32 best_count = 0;
   for (const auto& [region, acc] : regions) {  // ascending ids: the lower id keeps a tie
     if (acc.count > best_count) {
@@ -174,9 +175,9 @@ BorderCentre walk_border_centres(const Match& match, u16 realm) {
 }  // namespace
 
 // Kept beside the border list (`kept_border_centre`) until the border changes.
-BorderCentre border_region_centres(const Match& match, u16 realm) {
-  if (const BorderCentre* kept = kept_border_centre(match, realm)) return *kept;
-  const BorderCentre c = walk_border_centres(match, realm);
+RegionCentre border_region_centres(const Match& match, u16 realm) {
+  if (const RegionCentre* kept = kept_border_centre(match, realm)) return *kept;
+  const RegionCentre c = walk_border_centres(match, realm);
   keep_border_centre(match, realm, c);
   return c;
 }
@@ -219,6 +220,13 @@ f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius) {
     }
   }
   return static_cast<f64>(owned) / static_cast<f64>(std::max<u64>(total, 1));
+}
+
+void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener) {
+  WQ_ASSERT(!lines.empty(), "a computer player's line chosen from no lines");
+  const u64 z = (u64{match.tick} | (u64{speaker} << 32)) + GOLDEN_GAMMA;
+  const std::string_view line = lines[splitmix_finalise(z) % lines.size()];
+  match.events.push_back(events::Emote{.player = speaker, .text = std::string(line), .to = listener});
 }
 
 }  // namespace wq::sim

@@ -78,7 +78,7 @@ const AttackState* running_front_of(const Match& match, u16 realm, bool region_f
 // The mean position of the realm's border tiles in the region holding most of
 // them (the lower region id on ties). Kept beside the border until a tile joins
 // or leaves it: every nation aiming at the same leaders asks for theirs.
-BorderCentre border_region_centres(const Match& match, u16 realm);
+RegionCentre border_region_centres(const Match& match, u16 realm);
 
 // The point itself when the realm owns it in region `region`, else the realm's
 // border tile in that region nearest to it (the lowest tile on ties).
@@ -87,5 +87,11 @@ std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, 
 // The share of the disc of radius `radius` around the tile that the realm owns,
 // sampled on a grid of step max(1, radius / 20); points off the map count as not owned.
 f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius);
+
+// A computer player says one of the lines (at least one) to the listener: an
+// `Emote` whose line is chosen by a hash of the tick and the speaker, so the
+// speaker says the same line to everyone within a tick and no draw of the
+// match's generator is spent.
+void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener);
 
 }  // namespace wq::sim

@@ -204,7 +204,7 @@ std::vector<u32> air_threat_tiles(const Match& match, u16 realm) {
   const auto sweeping_wing = [&](const Unit& u) {
     const auto* w = u.alive && u.kind == UnitKind::Fighter ? u.data.get_if<UnitData::Fighter>() : nullptr;
     if (w == nullptr || w->planes == 0 || !air_hostile(match, u.owner, realm)) return;
-    const auto* sweep = std::get_if<WingJob::Sweep>(&w->job.value);
+    const auto* sweep = std::get_if<FighterJob::Sweep>(&w->job.value);
     if (sweep == nullptr || sweep->target != realm || match.players[u.owner].air_focus != realm) return;
     if (!(w->x >= 0.0 && w->y >= 0.0)) return;
     const u32 x = sat_cast<u32>(w->x), y = sat_cast<u32>(w->y);
@@ -299,6 +299,10 @@ std::optional<u64> border_distance_sq(const Match& match, u32 tile, u16 realm, b
   }
   return best;
 }
+
+u64 random_below(MatchRng& rng, u64 n) { return rng.below(n); }
+
+bool random_chance(MatchRng& rng, f64 p) { return p > rng.uniform(); }
 
 std::span<const PickKind> strategy_picks(u8 strategy) {
   switch (strategy) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/detmath.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/orders/orders.h"
@@ -52,6 +53,11 @@ std::optional<u32> sam_site_choice(const Match& match, u16 realm);
 // The smallest squared distance from the tile to the realm's border tiles
 // (with `coastal_only`, those on a shore); none without such tiles.
 std::optional<u64> border_distance_sq(const Match& match, u32 tile, u16 realm, bool coastal_only);
+
+// The bots' two draws from a generator: its next output modulo `n` (above 0),
+// and whether `p` exceeds its next uniform draw in [0, 1).
+u64 random_below(MatchRng& rng, u64 n);
+bool random_chance(MatchRng& rng, f64 p);
 
 // A strategy's paths in order of preference; empty for none.
 std::span<const PickKind> strategy_picks(u8 strategy);

@@ -62,7 +62,7 @@ std::vector<AttackOption> plan_attack_options(const Match& match, u16 realm,
       if (!k.found || p < k.d || (p == k.d && n < k.tile)) k = Best{n, p, true};
     }
   }
-  if (const BorderCentre centre = border_region_centres(match, realm); centre.found) {
+  if (const RegionCentre centre = border_region_centres(match, realm); centre.found) {
     own = to_points(centre.x, centre.y, targets);
   }
   std::vector<AttackOption> options;

@@ -1,7 +1,10 @@
 #include "wq_sim/bots/sea_landings.h"
 
 #include <algorithm>
+#include <map>
 
+#include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
@@ -95,7 +98,7 @@ void tribe_landing(Match& match, u16 n, const WarStepView& view, std::vector<Int
   const u32 boats = count_realm_transports(match, n);
   if (boats > 0 && (!greek || boats >= landing_boat_limit(match, n) || view.wave)) return;
   if (boats == 0 && view.wave) return;
-  if (greek ? match.tick < 600 : !(match.rng.uniform() < 0.1)) return;
+  if (greek ? match.tick < 600 : !random_chance(match.rng, 0.1)) return;
   if (const auto tile = tribe_landing_target(match, n)) {
     orders.push_back(Intent{n, Action::SetAttackRatio{.ratio = 0.2}});
     push_boat(orders, n, *tile);
@@ -180,6 +183,39 @@ std::optional<u32> tribe_landing_target(Match& match, u16 nation) {
     }
   }
   return best;
+}
+
+std::optional<u32> war_landmass(const Match& match, u16 realm) {
+  const TileMap& map = *match.map;
+  if (const AttackState* front = running_front_of(match, realm, false, 0)) {
+    std::map<u32, u32> counts;
+    for (u32 t : front->front) {
+      if (const u32 mass = map.land_labels[t]; mass != 0) counts[mass] += 1;
+    }
+    std::optional<u32> best;
+    u32 most = 0;
+    for (const auto& [mass, n] : counts) {
+      if (n > most) {
+        best = mass;
+        most = n;
+      }
+    }
+    if (best) return best;
+  }
+  for (const NeighbourEntry& e : land_neighbours(match, realm)) {
+    if (e.owner == 0 || e.owner == realm || (realm != 0 && realms_are_friends(match, realm, e.owner))) continue;
+    return map.land_labels[e.contact];
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<u16, u16>> fortress_fight(const Match& match, u32 slot) {
+  if (slot >= match.units.size()) return std::nullopt;
+  const Unit& u = match.units[slot];
+  if (!u.alive || u.kind != UnitKind::Fortress) return std::nullopt;
+  const AttackState* front = running_front_of(match, u.owner, true, match.map->land_labels[u.tile]);
+  if (front == nullptr) return std::nullopt;
+  return std::pair{front->attacker, front->target};
 }
 
 std::optional<u32> landing_target(Match& match, u16 a) {

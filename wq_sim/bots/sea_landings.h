@@ -6,6 +6,7 @@
 // nation's trireme landing.
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -15,6 +16,17 @@
 namespace wq::sim {
 
 struct RealmUnitTally;
+
+// The landmass where the realm is fighting: of its running front (the one
+// `running_front_of` gives), the landmass (not 0) that holds most of its
+// tiles, the smaller on equal counts;
+// without one, that of the first land neighbour's contact that is another
+// realm and no friend. None when neither gives one.
+std::optional<u32> war_landmass(const Match& match, u16 realm);
+// The attacker and target of the running front of the owner of the live
+// Wanderburg in the slot among the fronts with a tile on the Wanderburg's
+// landmass; none for any other slot or without such a front.
+std::optional<std::pair<u16, u16>> fortress_fight(const Match& match, u32 slot);
 
 // Where the realm sends its next landing boat against the realms it is at war
 // with: the target of its first running attack first, then the others by id;

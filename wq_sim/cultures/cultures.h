@@ -159,6 +159,12 @@ f64 hussar_camp_speed(const Match& match, u16 realm);
 // the same answer without reading every unit.
 bool hussar_camp_reach(const Match& match, u16 realm, u32 tile, const PostList* posts = nullptr);
 bool great_raid_on_attack(const Match& match, u16 realm, u32 attack);
+// The planes a front of the attack wants covered: max(front tiles, 1) / 60 × 10,
+// times 1.5 when the realm's air focus is on the attack's other side, divided by
+// 1.5 once the realm has Jet Age.
+f64 air_pace_figure(const Match& match, u16 realm, const AttackState& attack, bool focused);
+// The realm's landing boat limit, as the boat rules give it.
+u32 landing_boat_limit_of(const Match& match, u16 realm);
 // The name a realm's unit kind is shown under: its culture's unique name for
 // the kind the culture replaces, else the kind's own.
 std::string_view unit_kind_name_for(const Match& match, u16 realm, UnitKind kind);

@@ -1,9 +1,15 @@
 // What a realm's culture changes in the numbers of the economy and the war.
+
+#include <algorithm>
+
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/leader.h"
@@ -110,5 +116,14 @@ std::string_view unit_kind_name_for(const Match& match, u16 realm, UnitKind kind
   if (card != nullptr && card->in_game == 1 && card->replaced_kind == static_cast<u8>(kind)) return card->unique_name;
   return unit_kind_display_name(kind);
 }
+
+f64 air_pace_figure(const Match& match, u16 realm, const AttackState& attack, bool focused) {
+  const f64 tiles = static_cast<f64>(std::max<usize>(attack_front_tiles(attack).size(), 1));
+  const f64 factor = focused ? 1.5 : 1.0;
+  const f64 jets = has_research(match, realm, TechId::JetAge) ? JET_COVER : 1.0;
+  return factor * (tiles / 60.0 * 10.0) / jets;
+}
+
+u32 landing_boat_limit_of(const Match& match, u16 realm) { return landing_boat_limit(match, realm); }
 
 }  // namespace wq::sim

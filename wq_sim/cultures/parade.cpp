@@ -119,7 +119,7 @@ std::optional<ItemTarget> parade_aim(const Match& match, u16 realm) {
       const auto* s = u.data.get_if<UnitData::Structure>();
       candidates.push_back({u.tile, static_cast<f64>(std::max<u32>(s != nullptr ? s->level : 1, 1))});
     }
-    const BorderCentre centre = border_region_centres(match, enemy);
+    const RegionCentre centre = border_region_centres(match, enemy);
     if (centre.found && centre.x >= 0 && centre.y >= 0 && centre.x < i64{map.width} && centre.y < i64{map.height}) {
       candidates.push_back({static_cast<u32>(centre.y * map.width + centre.x), 1.0});
     }

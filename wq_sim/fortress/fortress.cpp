@@ -253,7 +253,7 @@ Refusal refit_order_check(const Match& match, u16 realm, u32 slot) {
   if (match.tick < f.ready_at) return "it is still on its yard";
   if (f.refit_until != 0) return "it is refitting already";
   if (f.scuttle_at) return "it is scuttled";
-  const std::optional<WanderburgStatus> state = wanderburg_state(match, slot);
+  const std::optional<WanderburgCard> state = wanderburg_state(match, slot);
   const bool mending = f.quiet >= QUIET_TICKS && match.tick >= f.stunned_until && state && !(state->lean > 0.0) &&
                        !state->foreign;
   if (!mending) return "only while it mends: on your ground, nothing pressing it for 15 s";
@@ -424,7 +424,7 @@ bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, 
   // The owner's attacks on the victim take the breach in at once.
   const Breach& breach = match.space->breaches.back();
   const ReadyList ready = fortresses_ready_by_realm(match);
-  const PairContext context = pair_context(ready, realm, victim);
+  const PairContext context = pair_entries(ready, realm, victim);
   for (AttackState& a : match.attacks) {
     if (a.finished || a.attacker != realm || a.target != victim) continue;
     std::vector<u32> again;

@@ -93,7 +93,7 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile);
 // What a Wanderburg is doing with its health. Codes: 7 stunned or doomed, 3
 // leaned on, 6 at full health, 0 on foreign ground, 2 on its yard, 1 waiting
 // to mend, 4 mending.
-struct WanderburgStatus {
+struct WanderburgCard {
   std::vector<DiscEntry> entries;
   i32 code = 0;
   u32 figure = 0;  // the code's tick, or 1 when mending near an own City
@@ -105,9 +105,9 @@ struct WanderburgStatus {
   std::optional<u16> top;
   bool foreign = false;
   bool refit_pending = false;  // still on its yard (before its ready tick)
-  friend bool operator==(const WanderburgStatus&, const WanderburgStatus&) = default;
+  friend bool operator==(const WanderburgCard&, const WanderburgCard&) = default;
 };
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot);
+std::optional<WanderburgCard> wanderburg_state(const Match& match, u32 slot);
 
 // What a Wanderburg would shoot at: a strike (kind TARGET_TILE or TARGET_FRONT)
 // or a gun duel with another Wanderburg (`gun` set); kind TARGET_NONE for none.
@@ -136,7 +136,7 @@ FortressSlots fortress_slots(const Match& match);
 // `plan_fortress_shot` with the Wanderburgs read off the stage's list.
 ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const FortressSlots& fortresses);
 // `wanderburg_state` with the Cities read off the stage's list.
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed);
+std::optional<WanderburgCard> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed);
 
 // Calls `f(slot)` for every listed slot, then every slot added since, ascending.
 template <class F>
@@ -255,7 +255,7 @@ std::optional<u32> fortress_near_tile(const Match& match, u32 tile, bool exclude
 // Whether enemy border lies within 30 tiles of the tile.
 bool enemy_border_near(const Match& match, u16 realm, u32 tile);
 // The pressures on it over its owner's strength there.
-f64 disc_odds(const WanderburgStatus& status);
-std::optional<DiscEntry> disc_attacker(const WanderburgStatus& status, u16 realm);
+f64 disc_odds(const WanderburgCard& status);
+std::optional<DiscEntry> disc_attacker(const WanderburgCard& status, u16 realm);
 
 }  // namespace wq::sim

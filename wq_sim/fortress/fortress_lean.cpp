@@ -142,29 +142,21 @@ std::optional<ShotPlan> aimed_plan(const Match& m, const Unit& u, const UnitData
   return ShotPlan{.target = target, .gun = false, .unit = 0, .value = *value, .stance_key = key, .aimed = true};
 }
 
-}  // namespace
-
-FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
+// The land tiles of the disc of radius 30 around the tile (clipped to the grid):
+// all of them, the realm's, and each other realm's (by realm id), counted a
+// run of one owner's tiles at a time.
+struct DiscLand {
+  u64 land = 0;
+  u64 own = 0;
+  std::vector<u64> held;
+};
+DiscLand disc_walk_count(const Match& match, u32 tile, u16 realm) {
   const TileMap& map = *match.map;
-  const u16 w = match.tile_owner[tile];
-  std::vector<u16> targets;
-  std::vector<u16> attackers;
-  std::map<u16, f64> pressure;
-  for (const AttackState& q : match.attacks) {
-    if (q.finished || q.retreating) continue;
-    if (q.attacker == realm && q.target != 0) targets.push_back(q.target);
-    if (q.target != realm) continue;
-    attackers.push_back(q.attacker);
-    // Only the front's tiles on the disc's rows can be near: the front is
-    // ascending, so they are one run of it.
-    const usize c = front_tiles_in_disc(map, tile, front_rows_near(map, q.front, tile, DISC_RADIUS));
-    if (c > 0) {
-      pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
-    }
-  }
-  // The land of the disc, counted a run of one owner's tiles at a time.
-  u64 land = 0, own = 0;
-  std::vector<u64> held(match.players.size(), 0);  // land tiles per realm
+  DiscLand out;
+  u64& land = out.land;
+  u64& own = out.own;
+  std::vector<u64>& held = out.held;
+  held.assign(match.players.size(), 0);
   const auto settle = [&](u16 o, u64 n) {
     land += n;
     if (o == realm) {
@@ -200,6 +192,32 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
     }
     settle(run_owner, run_land);
   }
+  return out;
+}
+
+}  // namespace
+
+FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  const u16 w = match.tile_owner[tile];
+  std::vector<u16> targets;
+  std::vector<u16> attackers;
+  std::map<u16, f64> pressure;
+  for (const AttackState& q : match.attacks) {
+    if (q.finished || q.retreating) continue;
+    if (q.attacker == realm && q.target != 0) targets.push_back(q.target);
+    if (q.target != realm) continue;
+    attackers.push_back(q.attacker);
+    // Only the front's tiles on the disc's rows can be near: the front is
+    // ascending, so they are one run of it.
+    const usize c = front_tiles_in_disc(map, tile, front_rows_near(map, q.front, tile, DISC_RADIUS));
+    if (c > 0) {
+      pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
+    }
+  }
+  const DiscLand counted = disc_walk_count(match, tile, realm);
+  const u64 land = counted.land, own = counted.own;
+  const std::vector<u64>& held = counted.held;
   const Realm& r = match.players[realm];
   FortressDisc disc;
   disc.own = std::max(static_cast<f64>(std::max<u64>(own, 300)) * r.troops / static_cast<f64>(std::max(r.tiles, u32{1})),
@@ -247,14 +265,14 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
 
 namespace {
 
-std::optional<WanderburgStatus> burg_state(const Match& match, u32 slot, const FortressSlots* listed) {
+std::optional<WanderburgCard> burg_state(const Match& match, u32 slot, const FortressSlots* listed) {
   if (slot >= match.units.size()) return std::nullopt;
   const Unit& u = match.units[slot];
   const auto* f = u.data.get_if<UnitData::Fortress>();
   if (!u.alive || u.kind != UnitKind::Fortress || f == nullptr) return std::nullopt;
   const FortressDisc disc = fortress_disc(match, u.owner, u.tile);
   const u32 tick = match.tick;
-  WanderburgStatus s;
+  WanderburgCard s;
   s.entries = disc.entries;
   s.health = f->health;
   s.full = wanderburg_full_health(f->level);
@@ -290,11 +308,11 @@ std::optional<WanderburgStatus> burg_state(const Match& match, u32 slot, const F
 
 }  // namespace
 
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
+std::optional<WanderburgCard> wanderburg_state(const Match& match, u32 slot) {
   return burg_state(match, slot, nullptr);
 }
 
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed) {
+std::optional<WanderburgCard> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed) {
   return burg_state(match, slot, &listed);
 }
 

@@ -268,13 +268,13 @@ bool enemy_border_near(const Match& match, u16 /*realm*/, u32 tile) {
   return !front_tiles(match, false, 0, tile, false).empty();
 }
 
-f64 disc_odds(const WanderburgStatus& status) {
+f64 disc_odds(const WanderburgCard& status) {
   f64 sum = 0.0;
   for (const DiscEntry& e : status.entries) sum += e.pressure;
   return sum / status.own;
 }
 
-std::optional<DiscEntry> disc_attacker(const WanderburgStatus& status, u16 realm) {
+std::optional<DiscEntry> disc_attacker(const WanderburgCard& status, u16 realm) {
   for (const DiscEntry& e : status.entries) {
     if (e.realm == realm) return e;
   }

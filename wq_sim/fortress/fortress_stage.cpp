@@ -66,7 +66,7 @@ void walk(Match& m, u32 slot, const FortressSlots& fortresses) {
 
 // The lean and the mending; a Wanderburg beaten to nothing is scrapped, doomed or captured.
 void lean_and_mend(Match& m, u32 slot, const FortressSlots& listed) {
-  const std::optional<WanderburgStatus> s = wanderburg_state(m, slot, listed);
+  const std::optional<WanderburgCard> s = wanderburg_state(m, slot, listed);
   if (!s) return;
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
@@ -98,7 +98,7 @@ void lean_and_mend(Match& m, u32 slot, const FortressSlots& listed) {
 }
 
 // A realm's odds on the Wanderburg: its pressure over the owner's strength.
-f64 odds_of(const std::optional<WanderburgStatus>& s, u16 realm) {
+f64 odds_of(const std::optional<WanderburgCard>& s, u16 realm) {
   if (!s) return 0.0;
   for (const DiscEntry& e : s->entries) {
     if (e.realm == realm) return e.pressure / s->own;
@@ -124,7 +124,7 @@ void claim_step(Match& m, u32 slot, const FortressSlots& listed) {
   auto& f = *u.data.get_if<UnitData::Fortress>();
   const u32 tick = m.tick;
   if (f.claim.doomed_by != 0) {
-    const std::optional<WanderburgStatus> s = wanderburg_state(m, slot, listed);
+    const std::optional<WanderburgCard> s = wanderburg_state(m, slot, listed);
     const bool low = odds_of(s, f.claim.doomed_by) < 1.0;
     f.claim.douse_ticks = low && holds_land_within(m, u.owner, u.tile) ? f.claim.douse_ticks + 1 : 0;
     if (f.claim.douse_ticks < CLAIM_TICKS) return;

@@ -341,14 +341,14 @@ void raise_camp(Match& match, u16 realm, u32 tile) {
                                UnitData::Structure{.level = 1, .cooldown_until = 0, .ready_at = match.tick});
   const u32 id = unit_id_of(match, slot);
   match.beachhead_camps.push_back(
-      BeachheadCamp{.unit = id, .tile = tile, .ends = match.tick + CAMP_TRIAL_TICKS, .realm = realm});
+      CampTrial{.unit = id, .tile = tile, .ends = match.tick + CAMP_TRIAL_TICKS, .realm = realm});
   match.events.push_back(events::CampRaised{.owner = realm, .tile = tile, .unit = slot});
 }
 
-std::optional<BeachheadCamp> trial_camp_of(const Match& match, u32 slot) {
+std::optional<CampTrial> trial_camp_of(const Match& match, u32 slot) {
   if (slot >= match.units.size()) return std::nullopt;
   const u32 id = unit_id_of(match, slot);
-  for (const BeachheadCamp& c : match.beachhead_camps) {
+  for (const CampTrial& c : match.beachhead_camps) {
     if (c.unit == id) return c;
   }
   return std::nullopt;
@@ -378,14 +378,14 @@ void stronghold_step(Match& match) {
 void camp_trials_step(Match& match) {
   const u32 tick = match.tick;
   if (std::none_of(match.beachhead_camps.begin(), match.beachhead_camps.end(),
-                   [tick](const BeachheadCamp& c) { return c.ends <= tick; })) {
+                   [tick](const CampTrial& c) { return c.ends <= tick; })) {
     return;
   }
-  std::vector<BeachheadCamp> due;
-  std::vector<BeachheadCamp> running;
-  for (const BeachheadCamp& c : match.beachhead_camps) (c.ends <= tick ? due : running).push_back(c);
+  std::vector<CampTrial> due;
+  std::vector<CampTrial> running;
+  for (const CampTrial& c : match.beachhead_camps) (c.ends <= tick ? due : running).push_back(c);
   match.beachhead_camps = std::move(running);
-  for (const BeachheadCamp& c : due) {
+  for (const CampTrial& c : due) {
     const UnitSlot at = unit_slot_index(match, c.unit);
     if (!at.found || at.slot >= match.units.size()) continue;
     Unit& u = match.units[at.slot];

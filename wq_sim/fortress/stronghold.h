@@ -87,7 +87,7 @@ bool hit_stronghold(Match& match, u32 slot, u16 by, const KeepBlow& blow);
 // A Greek landing raises a free Defense Post on trial for 600 ticks.
 void raise_camp(Match& match, u16 realm, u32 tile);
 // The trial of the camp whose post stands in the slot.
-std::optional<BeachheadCamp> trial_camp_of(const Match& match, u32 slot);
+std::optional<CampTrial> trial_camp_of(const Match& match, u32 slot);
 
 // The keeps' step of the tick (Bunkers, Gotthards' sieges and guns), then the
 // camps whose trial ended.

@@ -150,7 +150,7 @@ std::span<const u32> border_tiles(const Match& match, u16 realm) {
   return match.players[realm].border.tiles_;
 }
 
-void note_border_change(Match& match, u32 tile, u16 old_owner) {
+void update_border(Match& match, u32 tile, u16 old_owner) {
   // A note is the tile and whether it joined. Each note keeps room in the list
   // for its tile, so that settling (in the state hash too) allocates nothing. A
   // list that nobody walks for long is settled once its notes outgrow it, so
@@ -290,14 +290,14 @@ void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tile
   b.chains_.kept = true;
 }
 
-const BorderCentre* kept_border_centre(const Match& match, u16 realm) {
+const RegionCentre* kept_border_centre(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const KeptCentre& k = match.players[realm].border.centre_;
   if (!k.kept || !on_terrain(match, k.terrain)) return nullptr;
   return &k.centre;
 }
 
-void keep_border_centre(const Match& match, u16 realm, const BorderCentre& centre) {
+void keep_border_centre(const Match& match, u16 realm, const RegionCentre& centre) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const Border& b = match.players[realm].border;
   WQ_ASSERT(b.noted_.empty(), "a centre kept for a border with changes not yet settled");

@@ -96,19 +96,19 @@ struct KeptNearPart;
 // The centre of a realm's border in the land mass holding most of it (the bots'
 // `border_region_centres`): whether it has one, its column, the land mass and
 // its row.
-struct BorderCentre {
+struct RegionCentre {
   bool found = false;
   i64 x = 0;
   u32 region = 0;
   i64 y = 0;
-  friend bool operator==(const BorderCentre&, const BorderCentre&) = default;
+  friend bool operator==(const RegionCentre&, const RegionCentre&) = default;
 };
 
 // A border's centre kept beside the border list until a tile joins or leaves
 // the border or the map is another; dropped on copy.
 struct KeptCentre {
   bool kept = false;
-  BorderCentre centre;
+  RegionCentre centre;
   std::weak_ptr<const TileMap> terrain;
 
   KeptCentre() = default;
@@ -131,7 +131,7 @@ class Border {
 
  private:
   friend std::span<const u32> border_tiles(const Match& match, u16 realm);
-  friend void note_border_change(Match& match, u32 tile, u16 old_owner);
+  friend void update_border(Match& match, u32 tile, u16 old_owner);
   friend void rebuild_borders(Match& match);
   friend void settle_border(const Match& match, u16 realm);
   friend const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
@@ -144,8 +144,8 @@ class Border {
   friend void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
   friend bool kept_alone(const Match& match, u16 realm);
   friend void keep_alone(const Match& match, u16 realm);
-  friend const BorderCentre* kept_border_centre(const Match& match, u16 realm);
-  friend void keep_border_centre(const Match& match, u16 realm, const BorderCentre& centre);
+  friend const RegionCentre* kept_border_centre(const Match& match, u16 realm);
+  friend void keep_border_centre(const Match& match, u16 realm, const RegionCentre& centre);
 
   // Ascending and exact as of the last settling.
   mutable std::vector<u32> tiles_;
@@ -184,7 +184,7 @@ std::span<const u32> border_tiles(const Match& match, u16 realm);
 // Part of `tile_owner_change`, called once the tile's new owner is written:
 // notes the tile for its old and its new owner, and each neighbour held by
 // either of them for that realm.
-void note_border_change(Match& match, u32 tile, u16 old_owner);
+void update_border(Match& match, u32 tile, u16 old_owner);
 
 // Empties every realm's border list and fills it again from the owner plane.
 void rebuild_borders(Match& match);
@@ -231,10 +231,10 @@ void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
 
 // The realm's kept border centre, or null when none is kept, a tile joined or
 // left the border since, or the match's map is another than it was taken on.
-const BorderCentre* kept_border_centre(const Match& match, u16 realm);
+const RegionCentre* kept_border_centre(const Match& match, u16 realm);
 // Keeps the centre of the realm's border as it stands now (settled, with no
 // owner change since it was worked out).
-void keep_border_centre(const Match& match, u16 realm, const BorderCentre& centre);
+void keep_border_centre(const Match& match, u16 realm, const RegionCentre& centre);
 
 // Whether the realm was found with no other realm's tile beside its border
 // (left, right, up or down of a border tile) and no tile of the realm or

@@ -42,7 +42,7 @@ void debug_put(std::string& out, E v) {
   out += name_of(v);
 }
 void debug_put(std::string& out, const HullClaim& v);
-void debug_put(std::string& out, const WingJob& v);
+void debug_put(std::string& out, const FighterJob& v);
 void debug_put(std::string& out, const ShipMend& v);
 void debug_put(std::string& out, const SatOrder& v);
 void debug_put(std::string& out, const StrikeAim& v);
@@ -102,16 +102,16 @@ void debug_put(std::string& out, const HullClaim& v) {
       "douse_ticks", v.douse_ticks);
 }
 
-void debug_put(std::string& out, const WingJob& v) {
+void debug_put(std::string& out, const FighterJob& v) {
   std::visit(
       [&out](const auto& job) {
         using T = std::remove_cvref_t<decltype(job)>;
-        if constexpr (std::is_same_v<T, WingJob::Patrol>) out += "Patrol";
-        if constexpr (std::is_same_v<T, WingJob::Support>) DebugFields(out, "Support")("attack", job.attack);
-        if constexpr (std::is_same_v<T, WingJob::Engage>) out += "Engage";
-        if constexpr (std::is_same_v<T, WingJob::Intercept>) out += "Intercept";
-        if constexpr (std::is_same_v<T, WingJob::Return>) out += "Return";
-        if constexpr (std::is_same_v<T, WingJob::Sweep>) DebugFields(out, "Sweep")("target", job.target);
+        if constexpr (std::is_same_v<T, FighterJob::Patrol>) out += "Patrol";
+        if constexpr (std::is_same_v<T, FighterJob::Support>) DebugFields(out, "Support")("attack", job.attack);
+        if constexpr (std::is_same_v<T, FighterJob::Engage>) out += "Engage";
+        if constexpr (std::is_same_v<T, FighterJob::Intercept>) out += "Intercept";
+        if constexpr (std::is_same_v<T, FighterJob::Return>) out += "Return";
+        if constexpr (std::is_same_v<T, FighterJob::Sweep>) DebugFields(out, "Sweep")("target", job.target);
       },
       v.value);
 }

@@ -6,6 +6,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/match.h"
 
 namespace wq::sim {
 
@@ -60,6 +61,23 @@ void FlowLog::reserve_tile_changes(usize more) {
 
 bool operator==(const FlowLog& x, const FlowLog& y) {
   return x.records_ == y.records_ && x.tiles_ == y.tiles_ && x.runs_ == y.runs_;
+}
+
+void log_boat(Match& match, u16 realm, u32 slot, u32 launch_tile, std::optional<std::pair<u32, u32>> pace, f64 troops) {
+  if (!match.flow_log_on) return;
+  WQ_ASSERT(slot < match.units.size() && match.units[slot].data.get_if<UnitData::Transport>() != nullptr,
+            "a boat launch logged without its landing boat");
+  FlowRecord f;
+  f.kind = FLOW_BOAT_LAUNCH;
+  f.flag = pace ? 1 : 0;
+  f.a = realm;
+  f.words[0] = match.tick;
+  f.words[1] = unit_id_of(match, slot);
+  f.words[2] = launch_tile;
+  f.words[3] = pace ? pace->first : 0;
+  f.words[4] = pace ? pace->second : 0;
+  f.amounts[0] = troops;
+  match.flow_log.push_back(f);
 }
 
 }  // namespace wq::sim

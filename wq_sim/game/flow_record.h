@@ -14,7 +14,9 @@
 #include <bit>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "wq_base/types.h"
 #include "wq_sim/game/flow_log.h"
@@ -49,6 +51,13 @@ inline constexpr u8 FLOW_LANDING_FIGHT = 4;
 // words[1] and [2] the tick's event count before and after it started,
 // amounts[0] the realm's troops after minus before.
 inline constexpr u8 FLOW_BOAT_LANDED = 14;
+
+struct Match;
+// The launch of the landing boat in `slot` (a Transport the launch has just
+// made), written while the log is on: its owner, the tick, its unit id, the
+// launch tile, its pace of its own (tiles, ticks; none for the ordinary pace)
+// and the troops aboard. Nothing while the log is off.
+void log_boat(Match& match, u16 realm, u32 slot, u32 launch_tile, std::optional<std::pair<u32, u32>> pace, f64 troops);
 
 // A tile's change of owner as the log keeps it; its tick is its run's.
 struct FlowTileChange {

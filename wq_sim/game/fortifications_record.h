@@ -26,7 +26,7 @@ inline constexpr u8 TRENCH_LINKS_A_POST = 2;
 inline constexpr f64 TRENCH_LINK_DEFENCE = 1.0;
 
 // A link between two Defense Posts: a trench, or with `cable` set a cable.
-struct Trench {
+struct PostLink {
   std::vector<u32> tiles;  // the tiles between the ends: follow from them, so not hashed
   u32 a = 0;               // the smaller post tile
   u32 b = 0;               // the larger post tile
@@ -34,7 +34,7 @@ struct Trench {
   u16 owner_b = 0;
   u32 crossed = 0;  // how many tiles lie between the ends
   bool cable = false;
-  friend bool operator==(const Trench&, const Trench&) = default;
+  friend bool operator==(const PostLink&, const PostLink&) = default;
 };
 
 // The charge lit under a captured Scorched Earth post (keyed by the post's tile).

@@ -48,7 +48,7 @@ void take_order(Match& match, const Intent& intent, u8 phase) {
       set_realm_culture(match, realm, choose->culture);
     }
   } else if (action.is<Action::Loaded>()) {
-    if (phase == 0 && match.start_gate_state) match.start_gate_state->loaded.insert(realm);
+    if (phase == 0 && match.start_gate_state) match.start_gate_state->gate_loaded.insert(realm);
   }
 }
 
@@ -85,7 +85,7 @@ void gate_step(Match& match, std::span<const Intent> intents) {
   switch (g.phase) {
     case 0: {
       const bool all_loaded =
-          std::all_of(waited.begin(), waited.end(), [&g](u16 id) { return g.loaded.contains(id); });
+          std::all_of(waited.begin(), waited.end(), [&g](u16 id) { return g.gate_loaded.contains(id); });
       if (rules && g.elapsed < rules->gather && !all_loaded) return;
       if (match.settings.cultures) {
         enter_phase(match, GatePhase::Culture);
@@ -102,7 +102,7 @@ void gate_step(Match& match, std::span<const Intent> intents) {
         if (has_culture(match, id)) continue;
         const Culture c = dealt_culture(match.settings.seed, id);
         set_realm_culture(match, id, c);
-        g.dealt.emplace_back(id, static_cast<u8>(c));
+        g.gate_dealt.emplace_back(id, static_cast<u8>(c));
       }
       enter_phase(match, GatePhase::Reveal);
       return;
@@ -131,7 +131,7 @@ u32 start_gate_remaining(const Match& match) {
 }
 
 bool gate_has_loaded(const Match& match, u16 realm) {
-  return match.start_gate_state && match.start_gate_state->loaded.contains(realm);
+  return match.start_gate_state && match.start_gate_state->gate_loaded.contains(realm);
 }
 
 void end_start_gate(Match& match) {

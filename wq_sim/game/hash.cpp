@@ -220,12 +220,12 @@ struct UnitDataWords {
     std::visit(
         [this](const auto& job) {
           using T = std::remove_cvref_t<decltype(job)>;
-          if constexpr (std::is_same_v<T, WingJob::Patrol>) s.word(1);
-          if constexpr (std::is_same_v<T, WingJob::Support>) s.word(u64{job.attack} << 8 | 2);
-          if constexpr (std::is_same_v<T, WingJob::Engage>) s.word(3);
-          if constexpr (std::is_same_v<T, WingJob::Intercept>) s.word(4);
-          if constexpr (std::is_same_v<T, WingJob::Return>) s.word(5);
-          if constexpr (std::is_same_v<T, WingJob::Sweep>) s.word(u64{job.target} << 8 | 6);
+          if constexpr (std::is_same_v<T, FighterJob::Patrol>) s.word(1);
+          if constexpr (std::is_same_v<T, FighterJob::Support>) s.word(u64{job.attack} << 8 | 2);
+          if constexpr (std::is_same_v<T, FighterJob::Engage>) s.word(3);
+          if constexpr (std::is_same_v<T, FighterJob::Intercept>) s.word(4);
+          if constexpr (std::is_same_v<T, FighterJob::Return>) s.word(5);
+          if constexpr (std::is_same_v<T, FighterJob::Sweep>) s.word(u64{job.target} << 8 | 6);
         },
         d.job.value);
     s.word(bits(d.tx));
@@ -1022,7 +1022,7 @@ void write_match_state(const Match& m, Sink& s) {
       if (m.players[i].culture != Culture::None) culture_words(m.players[i], s);
     if (!m.beachhead_camps.empty()) {
       s.word(m.beachhead_camps.size() | u64{0xCA3F} << 48);
-      for (const BeachheadCamp& c : m.beachhead_camps) {
+      for (const CampTrial& c : m.beachhead_camps) {
         s.word(c.ends | u64{c.unit} << 32);
         s.word(c.tile | u64{c.realm} << 32);
       }
@@ -1083,7 +1083,7 @@ void write_match_state(const Match& m, Sink& s) {
   }
   if (!m.trenches.empty()) {
     s.word(m.trenches.size() | u64{0x7E2C} << 48);
-    for (const Trench& t : m.trenches) {
+    for (const PostLink& t : m.trenches) {
       s.word(t.b | u64{t.a} << 32);
       s.word(t.owner_b | u64{t.owner_a} << 16 | u64{t.crossed} << 32);
       if (t.cable) s.word(0xCAB1000000000001);
@@ -1115,10 +1115,10 @@ void write_match_state(const Match& m, Sink& s) {
     const StartGateState& g = *m.start_gate_state;
     s.word(g.phase | u64{0x4741544500000000});
     s.word(g.elapsed);
-    s.word(g.loaded.size());
-    for (u16 r : g.loaded) s.word(r);
-    s.word(g.dealt.size());
-    for (const auto& [a, b] : g.dealt) s.word(b | u64{a} << 8);
+    s.word(g.gate_loaded.size());
+    for (u16 r : g.gate_loaded) s.word(r);
+    s.word(g.gate_dealt.size());
+    for (const auto& [a, b] : g.gate_dealt) s.word(b | u64{a} << 8);
   }
   if (m.gate_turns != 0) s.word(m.gate_turns | u64{0x475455524E530000});
 

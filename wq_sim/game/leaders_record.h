@@ -33,12 +33,12 @@ struct LeaderRecord {
 };
 
 // A Beachhead Camp: a free Defense Post on trial until `ends`.
-struct BeachheadCamp {
+struct CampTrial {
   u32 unit = 0;  // unit id
   u32 tile = 0;
   u32 ends = 0;
   u16 realm = 0;
-  friend bool operator==(const BeachheadCamp&, const BeachheadCamp&) = default;
+  friend bool operator==(const CampTrial&, const CampTrial&) = default;
 };
 
 }  // namespace wq::sim

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 
 #include "wq_base/panic.h"
+#include "wq_sim/bots/neighbours.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/map.h"
+#include "wq_sim/navy/navy.h"
 
 namespace wq::sim {
 
@@ -75,6 +80,56 @@ u64 buildable_sites_near(const Match& match, u16 realm, u32 tile) {
   return count;
 }
 
+std::optional<u32> nearest_base_with_room(const Match& match, std::span<const NavalBase> bases, u16 realm, u32 body,
+                                          u32 tile, bool need_room) {
+  const TileMap& map = *match.map;
+  std::optional<u32> best;
+  f64 best_d = 0.0;
+  for (const NavalBase& base : bases) {
+    if (base.owner != realm || base.tile >= map.tile_count()) continue;
+    const bool on_body = any_neighbour_at(map, base.tile, map.x_of(base.tile), [&](u32 n) {
+      return !map.is_land(n) && water_body(match, n) == body;
+    });
+    if (!on_body) continue;
+    if (need_room) {
+      u32 docked = 0;
+      for (const Unit& u : match.units) {
+        if (!u.alive || u.owner != realm || u.kind != UnitKind::Warship) continue;
+        const auto* w = u.data.get_if<UnitData::Warship>();
+        const auto* dock = w != nullptr ? std::get_if<ShipMend::Docked>(&w->mend.value) : nullptr;
+        if (dock != nullptr && dock->port == base.tile) docked += 1;
+      }
+      if (docked >= base.capacity) continue;
+    }
+    const f64 d = tile_distance(map, base.tile, tile);
+    if (!best || d < best_d) {
+      best = base.tile;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+void chunk_scan_step(const Match& match, ChunkScan& scan, i32 x, i32 y) {
+  const TileMap& map = *match.map;
+  if (x < 0 || y < 0 || u32(x) >= map.width || u32(y) >= map.height) return;
+  const u32 tile = u32(x) + u32(y) * map.width;
+  if (match.tile_owner[tile] != scan.realm || map.land_labels[tile] != scan.landmass) return;
+  const i64 column = x / 35, row = y / 35;
+  const bool listed = scan.chunk_test && (scan.chunk_test(column - 1, row) || scan.chunk_test(column, row) ||
+                                          scan.chunk_test(column + 1, row));
+  if (listed) {
+    scan.tiles.push_back(tile);
+    return;
+  }
+  const i64 dx = i64{x} - scan.x0, dy = i64{y} - scan.y0;
+  const i64 d2 = dx * dx + dy * dy;
+  if (!scan.nearest || d2 < scan.nearest_d2 || (d2 == scan.nearest_d2 && tile < *scan.nearest)) {
+    scan.nearest = tile;
+    scan.nearest_d2 = d2;
+  }
+}
+
 void push_horse_fizzled(Match& match, u16 player, u32 tile) {
   match.events.push_back(events::HorseFizzled{.player = player, .tile = tile});
 }
@@ -82,9 +137,7 @@ void push_horse_fizzled(Match& match, u16 player, u32 tile) {
 void nation_reply_line(Match& match, u16 realm, std::span<const std::string_view> lines, u16 listener) {
   WQ_ASSERT(!lines.empty(), "a nation's line chosen from no lines");
   if (realm >= match.players.size() || match.players[realm].kind != RealmKind::Nation) return;
-  const u64 z = (u64{match.tick} | (u64{realm} << 32)) + GOLDEN_GAMMA;
-  const std::string_view line = lines[splitmix_finalise(z) % lines.size()];
-  match.events.push_back(events::Emote{.player = realm, .text = std::string(line), .to = listener});
+  bot_says(match, realm, lines, listener);
 }
 
 }  // namespace wq::sim

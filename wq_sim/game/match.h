@@ -189,8 +189,8 @@ struct FlagState {
 struct StartGateState {
   u8 phase = 0;
   u32 elapsed = 0;  // ticks of the current phase
-  std::set<u16> loaded;
-  std::vector<std::pair<u16, u8>> dealt;
+  std::set<u16> gate_loaded;
+  std::vector<std::pair<u16, u8>> gate_dealt;
   friend bool operator==(const StartGateState&, const StartGateState&) = default;
 };
 
@@ -199,11 +199,11 @@ struct StartGateState {
 // its readers.
 struct AttackState;       // land_war_record.h
 struct ReleaseQueue;      // land_war_record.h
-struct Trench;            // fortifications_record.h
+struct PostLink;          // fortifications_record.h
 struct LitCharge;         // fortifications_record.h
 struct Rail;              // fortifications_record.h
 struct LeaderRecord;      // leaders_record.h
-struct BeachheadCamp;     // leaders_record.h
+struct CampTrial;     // leaders_record.h
 struct PickEntry;         // picks_record.h
 struct RealmRules;        // picks_record.h
 struct OutsiderLogEntry;  // outsider_log_record.h
@@ -295,13 +295,13 @@ struct Match {
   // (attacker, target) → the tick until which another early retreat of the pair
   // costs a quarter of its troops.
   std::map<std::pair<u16, u16>, u32> early_retreats;
-  std::vector<Trench> trenches;    // the post links in force, by (a, b)
+  std::vector<PostLink> trenches;    // the post links in force, by (a, b)
   std::map<u32, u32> cable_map;    // a Seilbahn post → the post it aims its cable at
   // Follow from `trenches`, so not hashed: trench links through each tile (empty
   // until the first trench; up to 255), links per post tile (ascending, up to
   // 255), and a count of the lists installed.
   std::vector<u8> trench_tiles;
-  std::vector<std::pair<u32, u8>> trench_anchor_tiles;
+  std::vector<std::pair<u32, u8>> link_counts;
   u32 links_version = 0;
   std::map<u32, LitCharge> lit_charges;
   std::map<u16, ReleaseQueue> release_queues;
@@ -312,7 +312,7 @@ struct Match {
   std::optional<FlagState> flag;
 
   // -- beachheads, leaders, jams and martial law
-  std::vector<BeachheadCamp> beachhead_camps;
+  std::vector<CampTrial> beachhead_camps;
   std::vector<LeaderRecord> leaders;
   std::map<u16, u32> jam_ends;          // realm → the tick its jam ends
   std::map<u16, u32> martial_law_ends;  // realm → the tick its martial law (immunity from jams) ends

@@ -236,7 +236,7 @@ std::optional<u32> fuelled_wing_home(const Match& match, const Unit& u) {
   if (!live_wing(u)) return std::nullopt;
   const TileMap& map = *match.map;
   const auto* f = u.data.get_if<UnitData::Fighter>();
-  if (std::holds_alternative<WingJob::Return>(f->job.value)) return std::nullopt;
+  if (std::holds_alternative<FighterJob::Return>(f->job.value)) return std::nullopt;
   const f64 dx = f->x - (static_cast<f64>(map.x_of(f->home)) + 0.5);
   const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
   const f64 e = dx * dx + dy * dy;
@@ -258,7 +258,7 @@ std::optional<u16> wing_foe(const Match& match, u32 slot) {
   if (slot >= match.units.size() || !live_wing(match.units[slot])) return std::nullopt;
   const Unit& w = match.units[slot];
   const auto* f = w.data.get_if<UnitData::Fighter>();
-  if (const auto* job = std::get_if<WingJob::Support>(&f->job.value)) {
+  if (const auto* job = std::get_if<FighterJob::Support>(&f->job.value)) {
     const auto a = std::find_if(match.attacks.begin(), match.attacks.end(),
                                 [&](const AttackState& q) { return q.id == job->attack; });
     if (a == match.attacks.end() || a->finished || !(a->troops >= 1.0)) return std::nullopt;
@@ -266,7 +266,7 @@ std::optional<u16> wing_foe(const Match& match, u32 slot) {
     if (a->target == w.owner) return a->attacker;
     return std::nullopt;
   }
-  if (std::holds_alternative<WingJob::Engage>(f->job.value)) {
+  if (std::holds_alternative<FighterJob::Engage>(f->job.value)) {
     std::optional<u16> foe;
     f64 best = 0.0;
     for (const Unit& o : match.units) {
@@ -282,7 +282,7 @@ std::optional<u16> wing_foe(const Match& match, u32 slot) {
     }
     return foe;
   }
-  if (std::holds_alternative<WingJob::Intercept>(f->job.value)) {
+  if (std::holds_alternative<FighterJob::Intercept>(f->job.value)) {
     if (match.settings.part3_off.focus_cargo) return std::nullopt;
     const std::optional<u16> focus = match.players[w.owner].air_focus;
     if (focus && *focus < match.players.size() && match.players[*focus].seated && match.players[*focus].alive) {
@@ -290,7 +290,7 @@ std::optional<u16> wing_foe(const Match& match, u32 slot) {
     }
     return std::nullopt;
   }
-  if (const auto* job = std::get_if<WingJob::Sweep>(&f->job.value)) return job->target;
+  if (const auto* job = std::get_if<FighterJob::Sweep>(&f->job.value)) return job->target;
   return std::nullopt;
 }
 

@@ -125,7 +125,7 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
         const u16 left = owner[x > 0 ? u - 1 : u], right = owner[x + 1 < width ? u + 1 : u];
         const u16 above = owner[up ? u - width : u], below = owner[down ? u + width : u];
         const bool edge = (left != new_owner) | (right != new_owner) | (above != new_owner) | (below != new_owner);
-        if (edge || u == lowest) note_border_change(m, u, 0);
+        if (edge || u == lowest) update_border(m, u, 0);
       }
       i = j;
     }

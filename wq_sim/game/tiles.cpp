@@ -118,7 +118,7 @@ void tile_owner_change(Match& match, u32 tile, u16 new_owner) {
     if (old_realm.tiles > 0) old_realm.tiles -= 1;
   }
   if (new_owner != 0) match.players[new_owner].tiles += 1;
-  note_border_change(match, tile, old_owner);
+  update_border(match, tile, old_owner);
 
   hand_over_building(match, tile, old_owner, new_owner);
 }

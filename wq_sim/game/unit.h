@@ -41,7 +41,7 @@ struct HullClaim {
 };
 
 // What a fighter wing is doing.
-struct WingJob {
+struct FighterJob {
   struct Patrol {
     friend bool operator==(const Patrol&, const Patrol&) = default;
   };
@@ -65,10 +65,10 @@ struct WingJob {
   using Variant = std::variant<Patrol, Support, Engage, Intercept, Return, Sweep>;
   Variant value;
 
-  WingJob() = default;
+  FighterJob() = default;
   template <detail::AlternativeOf<Variant> T>
-  WingJob(T&& v) : value(std::forward<T>(v)) {}
-  friend bool operator==(const WingJob&, const WingJob&) = default;
+  FighterJob(T&& v) : value(std::forward<T>(v)) {}
+  friend bool operator==(const FighterJob&, const FighterJob&) = default;
 };
 
 // A warship's state of repair.
@@ -193,7 +193,7 @@ struct Fighter {
   f64 y = 0.0;
   u32 planes = 0;
   u32 fuel = 0;
-  WingJob job;
+  FighterJob job;
   f64 tx = 0.0;
   f64 ty = 0.0;
   friend bool operator==(const Fighter&, const Fighter&) = default;

@@ -174,24 +174,6 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
   return {.refusal = no_coast_refusal(match, realm)};
 }
 
-// The launch of a landing boat, for the log: the shipwrights' flag (a pace of
-// its own), the owner, the tick, the boat's unit id, the launch tile, the pace
-// (tiles, ticks; 0 for none) and the troops aboard.
-void log_boat_launch(Match& match, u16 realm, u32 unit_id, u32 launch_tile, std::optional<std::pair<u32, u32>> pace,
-                     f64 troops) {
-  FlowRecord f;
-  f.kind = FLOW_BOAT_LAUNCH;
-  f.flag = pace ? 1 : 0;
-  f.a = realm;
-  f.words[0] = match.tick;
-  f.words[1] = unit_id;
-  f.words[2] = launch_tile;
-  f.words[3] = pace ? pace->first : 0;
-  f.words[4] = pace ? pace->second : 0;
-  f.amounts[0] = troops;
-  match.flow_log.push_back(f);
-}
-
 // The boat's troops come home, or land.
 void boats_arrive(Match& match, u32 slot) {
   Unit& u = match.units[slot];
@@ -311,7 +293,7 @@ Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
                                       .pace = pace});
   match.events.push_back(events::BoatLaunched{
       .owner = realm, .target_owner = owner, .tile = site.tile, .eta_ticks = sat_cast<u32>(eta)});
-  if (match.flow_log_on) log_boat_launch(match, realm, unit_id_of(match, slot), from.land, pace, troops);
+  log_boat(match, realm, slot, from.land, pace, troops);
   return std::nullopt;
 }
 

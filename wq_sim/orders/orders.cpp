@@ -232,13 +232,59 @@ json::Result<U> read_union(Value&& v, Route route) {
   return visit_variant<U>(t.name, std::move(t.content), route);
 }
 
+// A variant named by a bare string: the reader stands before the value and
+// ends just past the string. Gives the variant's index in its name table.
+template <class U>
+json::Result<usize> read_variant_name_text(Reader& r) {
+  const int c = r.peek();
+  if (c < 0) return json::fail(r.eof("a value"));
+  if (c != '"') {
+    if (c == '[') {
+      return json::fail(r.peek_error(json::ErrorKind::InvalidType, json::invalid_type("sequence", "string or map").message));
+    }
+    return json::fail(r.peek_error(json::ErrorKind::Syntax, "expected value"));
+  }
+  const std::string name = WQ_TRY(r.string());
+  const auto i = Union<U>::index.find(name);
+  if (!i) return json::fail(r.at_position(unknown_name(name, Union<U>::names)));
+  return *i;
+}
+
+// A variant named by the key of an object: the reader stands just after the
+// object's `{` and ends just after the colon that follows the key, at the
+// variant's content. Gives the variant's index in its name table.
+template <class U>
+json::Result<usize> read_variant_key_text(Reader& r) {
+  int c = r.peek();
+  if (c < 0) return json::fail(r.eof("an object"));
+  // An empty object names no variant.
+  if (c == '}') return json::fail(r.peek_error(json::ErrorKind::Syntax, "expected value"));
+  if (c != '"') return json::fail(r.peek_error(json::ErrorKind::Syntax, "key must be a string"));
+  const std::string name = WQ_TRY(r.string());
+  c = r.peek();
+  if (c < 0) return json::fail(r.eof("an object"));
+  if (c != ':') return json::fail(r.peek_error(json::ErrorKind::Syntax, "expected `:`"));
+  r.bump();
+  // Looked up past the colon, where the read from a value tree reports it too.
+  const auto i = Union<U>::index.find(name);
+  if (!i) return json::fail(r.at_position(unknown_name(name, Union<U>::names)));
+  return *i;
+}
+
 template <class U>
 json::Result<U> read_union_text(Reader& r) {
   static constexpr auto readers = text_readers<U>(std::make_index_sequence<std::variant_size_v<typename U::Variant>>{});
-  json::TextTag t = WQ_TRY(json::begin_tagged_text(r));
-  auto i = Union<U>::index.find(t.name);
-  if (!i) return json::fail(r.at_position(unknown_name(t.name, Union<U>::names)));
-  U out = WQ_TRY(readers[*i](r, t));
+  const bool keyed = r.peek() == '{';
+  usize i = 0;
+  if (keyed) {
+    WQ_CHECK(r.enter());
+    r.bump();
+    i = WQ_TRY(read_variant_key_text<U>(r));
+  } else {
+    i = WQ_TRY(read_variant_name_text<U>(r));
+  }
+  const json::TextTag t{std::string(Union<U>::names[i]), keyed};
+  U out = WQ_TRY(readers[i](r, t));
   WQ_CHECK(json::end_tagged_text(r, t));
   return out;
 }

@@ -1,6 +1,7 @@
 #include "wq_sim/outsiders/outsider_land.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/risen_islands.h"
@@ -175,6 +176,17 @@ std::vector<u32> largest_tile_group(const Match& match, u16 realm) {
     if (groups[g].size() > groups[best].size()) best = g;  // groups come by their lowest tile
   }
   return groups.empty() ? std::vector<u32>{} : std::move(groups[best]);
+}
+
+std::vector<Circle> widen_circles(std::span<const modes::Named> circles) {
+  std::vector<Circle> out;
+  out.reserve(circles.size());
+  for (const modes::Named& c : circles) {
+    // Radii past two thirds of the i32 range stay at its ends.
+    const i64 r = std::clamp<i64>(i64{c.r} * 3 / 2, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max());
+    out.push_back(Circle{.x = c.at.x, .y = c.at.y, .r = static_cast<i32>(r)});
+  }
+  return out;
 }
 
 }  // namespace wq::sim

@@ -11,6 +11,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
+#include "wq_sim/modes/modes_data.h"
 #include "wq_sim/setup/settings.h"
 
 namespace wq::sim {
@@ -45,5 +46,9 @@ std::optional<u32> nearest_free_land(const Match& match, i64 x, i64 y, i32 r);
 // The realm's largest four-connected piece of land, ascending; on a tie the
 // piece holding the lower tile.
 std::vector<u32> largest_tile_group(const Match& match, u16 realm);
+
+// The circles with their radii half as large again (r × 3 / 2, truncated toward
+// zero), their names dropped.
+std::vector<Circle> widen_circles(std::span<const modes::Named> circles);
 
 }  // namespace wq::sim

@@ -125,18 +125,18 @@ void peace_on_arrival(Match& m, std::span<const usize> arrived) {
 
 // ---------------------------------------------------------------- targets
 
-std::vector<BorderCentre> human_centres(const Match& m) {
-  std::vector<BorderCentre> out;
+std::vector<RegionCentre> human_centres(const Match& m) {
+  std::vector<RegionCentre> out;
   for (u16 id = 1; id < m.players.size(); ++id) {
     const Realm& r = m.players[id];
     if (r.kind != RealmKind::Player || r.outsider || !in_play(r)) continue;
-    const BorderCentre c = border_region_centres(m, id);
+    const RegionCentre c = border_region_centres(m, id);
     if (c.found) out.push_back(c);
   }
   return out;
 }
 
-std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& m, u16 realm, std::span<const BorderCentre> centres) {
+std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& m, u16 realm, std::span<const RegionCentre> centres) {
   std::vector<OutsiderNeighbour> out;
   if (realm >= m.players.size()) return out;
   const TileMap& map = *m.map;
@@ -147,7 +147,7 @@ std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& m, u16 realm
     for (u32 t : border) regions.push_back(t < map.land_labels.size() ? map.land_labels[t] : 0);
     std::sort(regions.begin(), regions.end());
     regions.erase(std::unique(regions.begin(), regions.end()), regions.end());
-    for (const BorderCentre& c : centres) {
+    for (const RegionCentre& c : centres) {
       if (std::binary_search(regions.begin(), regions.end(), c.region)) points.emplace_back(c.x, c.y);
     }
   }
@@ -229,11 +229,16 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
   return choice;
 }
 
-std::optional<u16> outsider_with_most_neighbours(const Match& m, u16 except) {
+std::optional<TargetChoice> outsider_targets(const Match& m, u16 realm) {
+  const std::vector<RegionCentre> centres = human_centres(m);
+  return choose_outsider_targets(m, realm, outsider_neighbour_list(m, realm, centres));
+}
+
+std::optional<u16> outsider_with_most_neighbours(const Match& m, u16 except_realm) {
   std::optional<u16> best;
   usize most = 0;
   for (const LiveOutsider& o : m.modes->outsider_state) {
-    if (o.realm == except || o.realm >= m.players.size() || !in_play(m.players[o.realm])) continue;
+    if (o.realm == except_realm || o.realm >= m.players.size() || !in_play(m.players[o.realm])) continue;
     const usize n = neighbours_list_for(m, o.realm).size();
     if (n == 0) continue;
     if (!best || n > most || (n == most && o.realm < *best)) {
@@ -291,7 +296,7 @@ std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
   const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / outsider_turn_open_land(m, true);
   const f64 gain = share - outsider_land_share_at_arrival(o);
   if (!(gain > 0.0)) return std::nullopt;
-  const bool brutal = m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal;
+  const bool brutal = m.settings.outsiders && m.settings.outsiders->strength == OutsiderStrength::Brutal;
   const f64 per_point =
       brutal ? 40000.0 : 25000.0 * DIFFICULTY_FACTOR[std::min<usize>(static_cast<usize>(m.settings.difficulty), 3)];
   return LandGain{gain * per_point, outsider_reserve(m, record).reserve};
@@ -540,7 +545,7 @@ void strike_target(Match& m, usize i) {
   }
 }
 
-void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
+void take_turn(Match& m, usize i, std::span<const RegionCentre> centres) {
   const u16 me = m.modes->outsider_state[i].realm;
   std::vector<OutsiderNeighbour> neighbours = outsider_neighbour_list(m, me, centres);
   const f64 home = 0.5 * outsider_troops_at_arrival(m.modes->outsider_state[i]);
@@ -627,7 +632,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     if (wanted != m.players[me].air_focus) (void)set_air_focus(m, me, wanted);
   }
 
-  if (m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal) strike_target(m, i);
+  if (m.settings.outsiders && m.settings.outsiders->strength == OutsiderStrength::Brutal) strike_target(m, i);
 
   // Growth: the top-up, the land bonus, then the growth of a realm at half its cap.
   Realm& r = m.players[me];
@@ -655,7 +660,7 @@ void outsiders_turns(Match& m) {
     acting.push_back(i);
   }
   if (acting.empty()) return;
-  const std::vector<BorderCentre> centres = human_centres(m);
+  const std::vector<RegionCentre> centres = human_centres(m);
   for (usize i : acting) take_turn(m, i, centres);
 }
 

@@ -52,16 +52,20 @@ struct TargetChoice {
 };
 
 // The front centre of every seated, living human.
-std::vector<BorderCentre> human_centres(const Match& match);
+std::vector<RegionCentre> human_centres(const Match& match);
 // The realms whose land touches the outsider's border, ascending.
 std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& match, u16 realm,
-                                                       std::span<const BorderCentre> centres);
+                                                       std::span<const RegionCentre> centres);
 // The same as (realm, contacts), without distances.
 std::vector<std::pair<u16, u32>> neighbours_list_for(const Match& match, u16 realm);
 std::optional<TargetChoice> choose_outsider_targets(const Match& match, u16 realm,
                                                     std::vector<OutsiderNeighbour> entries);
-// The living outsider other than `except` that borders the most realms.
-std::optional<u16> outsider_with_most_neighbours(const Match& match, u16 except);
+// The choice above over the outsider's neighbours list, measured against every
+// seated, living human's front centre (the turn makes the same choice with the
+// centres gathered once for all outsiders).
+std::optional<TargetChoice> outsider_targets(const Match& match, u16 realm);
+// The living outsider other than `except_realm` that borders the most realms.
+std::optional<u16> outsider_with_most_neighbours(const Match& match, u16 except_realm);
 
 // ---------------------------------------------------------------- troops
 

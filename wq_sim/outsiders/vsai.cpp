@@ -129,7 +129,7 @@ std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
 // On the Impossible difficulty, a nation's drop behind the wave's target: aimed
 // at the target's border tile nearest the centre of the nation's own border,
 // when the nation's airlift is ready and the target is a human still playing.
-std::optional<Action> wave_airlift(const Match& match, u16 nation, u16 target) {
+std::optional<Action> airlift_plan(const Match& match, u16 nation, u16 target) {
   if (match.settings.difficulty != Difficulty::Impossible || target == 0 || target >= match.players.size()) {
     return std::nullopt;
   }
@@ -137,7 +137,7 @@ std::optional<Action> wave_airlift(const Match& match, u16 nation, u16 target) {
   if (!is_human(t) || !t.seated || !t.alive) return std::nullopt;
   const std::optional<AirliftReadiness> ready = airlift_readiness(match, nation);
   if (!ready) return std::nullopt;
-  const BorderCentre own = border_region_centres(match, nation);
+  const RegionCentre own = border_region_centres(match, nation);
   if (!own.found) return std::nullopt;
   const TileMap& map = *match.map;
   std::optional<u32> aim;
@@ -172,7 +172,7 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
     orders.push_back(Intent{nation, Action(Action::SetAttackRatio{share})});
     orders.push_back(Intent{nation, std::move(*order)});
     orders.push_back(Intent{nation, Action(Action::SetAttackRatio{kept})});
-    if (std::optional<Action> drop = wave_airlift(match, nation, entry.target)) orders.push_back(Intent{nation, std::move(*drop)});
+    if (std::optional<Action> drop = airlift_plan(match, nation, entry.target)) orders.push_back(Intent{nation, std::move(*drop)});
   }
   waves.waves_sent += 1;
   waves.next_wave = launch_at + wave_interval(match);
@@ -285,7 +285,7 @@ std::vector<OpenHuman> open_humans(const Match& match) {
   for (u16 id = 1; id < match.players.size(); ++id) {
     const Realm& r = match.players[id];
     if (!is_human(r) || !vsai_in_play(r) || r.tiles == 0) continue;
-    const BorderCentre c = border_region_centres(match, id);
+    const RegionCentre c = border_region_centres(match, id);
     if (c.found) out.push_back(OpenHuman{c.x, id, c.y});
   }
   return out;

@@ -83,7 +83,7 @@ bool mission_bars_paths(const Match&, UnitKind) { return false; }
 bool camp_on_trial(const Match& m, const Unit& u) {
   const u32 id = unit_id_of(m, u.index);
   return std::any_of(m.beachhead_camps.begin(), m.beachhead_camps.end(),
-                     [id](const BeachheadCamp& c) { return c.unit == id; });
+                     [id](const CampTrial& c) { return c.unit == id; });
 }
 
 const Unit* standing_structure(const Match& m, u32 tile, UnitKind kind) {
@@ -134,7 +134,7 @@ std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, 
 
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind) { return choice_for(match, realm, kind); }
 
-u8 realm_pick_pending(const Match& match, u16 realm, UnitKind kind) {
+u8 realm_choice_waiting(const Match& match, u16 realm, UnitKind kind) {
   const u8 choice = choice_for(match, realm, kind);
   if (choice == NO_BYTE) return NO_BYTE;
   return second_research_missing(match, realm, static_cast<PickKind>(choice)) ? choice : NO_BYTE;

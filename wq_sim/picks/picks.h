@@ -96,7 +96,7 @@ std::vector<std::vector<u32>> picks_by_realm(const Match& match, PickKind pick, 
 // The realm's fixed path for the kind, NO_BYTE for none.
 u8 realm_pick_choice(const Match& match, u16 realm, UnitKind kind);
 // The fixed path for the kind while it waits for its second research, else NO_BYTE.
-u8 realm_pick_pending(const Match& match, u16 realm, UnitKind kind);
+u8 realm_choice_waiting(const Match& match, u16 realm, UnitKind kind);
 
 // ---------------------------------------------------------------- the orders
 

@@ -213,7 +213,7 @@ void fire_due_beams(Match& match) {
     match.space->realm_link_map_b[b.victim] = match.tick + BEAM_COOLDOWN;
     for (Unit& u : match.units) {
       auto* wing = u.data.get_if<UnitData::Fighter>();
-      if (u.alive && u.kind == UnitKind::Fighter && u.owner == b.victim && wing != nullptr) wing->job = WingJob::Return{};
+      if (u.alive && u.kind == UnitKind::Fighter && u.owner == b.victim && wing != nullptr) wing->job = FighterJob::Return{};
     }
     const f64 x = sat->x, y = sat->y;
     match.events.push_back(events::Beamed{

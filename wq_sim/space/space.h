@@ -109,6 +109,11 @@ struct StrikeSpot {
 std::optional<StrikeSpot> best_front_strike(const Match& match, u16 realm, f64 x, f64 y, f64 radius,
                                             std::optional<u16> only_foe, bool prefer_attack, f64 minimum,
                                             bool from_high);
+// The front spot a Wanderburg's guns at (x, y) would strike for the realm, as
+// a staged scene previews it: the attack and its front tile within the gun reach
+// of 60, a kill of at least 0.002 of the realm's troops; none for a realm
+// outside the match or no such spot.
+std::optional<std::pair<u32, u32>> front_strike_preview(const Match& match, u16 realm, f64 x, f64 y, bool prefer_attack);
 inline StrikeTarget as_target(const StrikeSpot& spot) {
   return {.kind = TARGET_FRONT, .attack = spot.attack, .tile = spot.tile, .foe = spot.foe, .side = spot.side};
 }

@@ -284,6 +284,15 @@ std::optional<StrikeSpot> best_front_strike(const Match& match, u16 realm, f64 x
   return best;
 }
 
+std::optional<std::pair<u32, u32>> front_strike_preview(const Match& match, u16 realm, f64 x, f64 y, bool prefer_attack) {
+  if (realm >= match.players.size()) return std::nullopt;
+  const f64 least = 0.002 * std::max(match.players[realm].troops, 0.0);
+  const std::optional<StrikeSpot> spot =
+      best_front_strike(match, realm, x, y, WANDERBURG_GUN_REACH, std::nullopt, prefer_attack, least, false);
+  if (!spot) return std::nullopt;
+  return std::pair{spot->attack, spot->tile};
+}
+
 StrikeTarget beam_front_aim(const Match& match, u16 owner, u16 prey, f64 x, f64 y) {
   if (!any_border_tile_near(match, prey, x, y)) return {};
   const std::optional<StrikeSpot> spot = best_front_strike(match, owner, x, y, 120.0, prey, false, 0.0, true);

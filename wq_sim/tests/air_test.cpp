@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/air/common.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
@@ -45,7 +46,7 @@ struct Air : ::testing::Test {
     put_structure(m, 2, UnitKind::Airport, home2);
   }
 
-  u32 wing(u16 owner, f64 x, f64 y, u32 planes = WING_PLANES, WingJob job = WingJob::Patrol{}) {
+  u32 wing(u16 owner, f64 x, f64 y, u32 planes = WING_PLANES, FighterJob job = FighterJob::Patrol{}) {
     const u32 home = owner == 1 ? home1 : home2;
     return testing::put_unit(m, owner, UnitKind::Fighter, at(m, static_cast<u32>(x), static_cast<u32>(y)),
                              UnitData::Fighter{.home = home, .x = x, .y = y, .planes = planes, .fuel = WING_FUEL,
@@ -76,7 +77,7 @@ TEST_F(Air, ANewAirportLaunchesAWingThatSupportsItsRealmsAttack) {
   EXPECT_EQ(m.air->airport_hangars.at(home2).stock, 15u);  // defends, but waits for its own turn
   const std::vector<u32> wings = testing::live_units(m, UnitKind::Fighter);
   ASSERT_EQ(wings.size(), 1u);
-  EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Support{1}));
+  EXPECT_EQ(fighter(wings[0]).job, FighterJob(FighterJob::Support{1}));
   EXPECT_EQ(fighter(wings[0]).planes, 10u);
   for (int i = 0; i < 12 && m.air->air_balance.empty(); ++i) tick();
   ASSERT_TRUE(m.air->air_balance.contains(1));
@@ -114,7 +115,7 @@ TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
   m.settings.cultures = true;
   m.players[1].culture = Culture::Usa;
   m.units[0].data.get_if<UnitData::Structure>()->level = 3;
-  wing(1, 10.5, 10.5, WING_PLANES, WingJob::Support{99});
+  wing(1, 10.5, 10.5, WING_PLANES, FighterJob::Support{99});
   m.air->airport_hangars[home1] = Hangar{.stock = 500};
   tick();
   EXPECT_EQ(m.air->airport_hangars.at(home1).stock, 57u);
@@ -223,14 +224,14 @@ TEST_F(Air, WingsEngageWithin35TilesTheNearestFirst) {
   SupportPlanes support;
   SweepLists sweeps;
   AirCache cache;
-  const WingAsk ask{.owner = 1, .home = home1, .job = WingJob::Patrol{}, .planes = 10, .x = 50.0, .y = 30.0};
+  const WingAsk ask{.owner = 1, .home = home1, .job = FighterJob::Patrol{}, .planes = 10, .x = 50.0, .y = 30.0};
   wing(2, 85.01, 30.0);
   EXPECT_FALSE(choose_fighter_job(m, ask, support, sweeps, cache));
   wing(2, 15.0, 30.0);  // 35 tiles to the left
   wing(2, 85.0, 30.0);  // 35 tiles to the right, a later slot
   const auto task = choose_fighter_job(m, ask, support, sweeps, cache);
   ASSERT_TRUE(task);
-  EXPECT_EQ(task->job, WingJob(WingJob::Engage{}));
+  EXPECT_EQ(task->job, FighterJob(FighterJob::Engage{}));
   EXPECT_EQ(std::pair(task->x, task->y), std::pair(15.0, 30.0));
 }
 
@@ -244,27 +245,27 @@ TEST_F(Air, WingsCoverTheFrontThatNeedsThemMost) {
   m.attacks.push_back(attack_record(9, 1, 0, 9'000.0, small));  // unclaimed land gets no cover
   SweepLists sweeps;
   AirCache cache;
-  WingAsk ask{.owner = 1, .home = home1, .job = WingJob::Support{7}, .planes = 10, .x = 90.0, .y = 26.0};
+  WingAsk ask{.owner = 1, .home = home1, .job = FighterJob::Support{7}, .planes = 10, .x = 90.0, .y = 26.0};
   // A lone wing on its own front sees it uncovered and stays.
   SupportPlanes support{{{1, 7}, 10}};
-  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{7}));
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, FighterJob(FighterJob::Support{7}));
   // Saturated, it leaves only for a front covered below half.
   support = {{{1, 7}, 14}, {{1, 8}, 4}};  // 4 of 6.67 needed: 0.6
-  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{7}));
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, FighterJob(FighterJob::Support{7}));
   support = {{{1, 7}, 14}, {{1, 8}, 3}};
-  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{8}));
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, FighterJob(FighterJob::Support{8}));
   // A launch takes the uncovered front before the covered one.
-  ask = WingAsk{.owner = 1, .home = home1, .job = WingJob::Patrol{}, .x = 60.5, .y = 30.5};
+  ask = WingAsk{.owner = 1, .home = home1, .job = FighterJob::Patrol{}, .x = 60.5, .y = 30.5};
   support = {{{1, 7}, 0}, {{1, 8}, 8}};
-  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{7}));
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, FighterJob(FighterJob::Support{7}));
 }
 
 TEST_F(Air, SupportBalanceIsClampedAndCountsDefendersAgainst) {
   TileSet front;
   for (u32 y = 0; y < 30; ++y) front.insert(at(m, 100, y));
   m.attacks.push_back(attack_record(4, 1, 2, 1'000.0, front));
-  wing(1, 100.5, 10.5, 10, WingJob::Support{4});
-  wing(1, 100.5, 12.5, 10, WingJob::Support{4});
+  wing(1, 100.5, 10.5, 10, FighterJob::Support{4});
+  wing(1, 100.5, 12.5, 10, FighterJob::Support{4});
   for (u32 slot : testing::live_units(m, UnitKind::Fighter)) {
     auto& f = *m.units[slot].data.get_if<UnitData::Fighter>();
     f.tx = 100.5;
@@ -275,7 +276,7 @@ TEST_F(Air, SupportBalanceIsClampedAndCountsDefendersAgainst) {
   m.players[1].air_focus = 2;
   support_balance(m);
   EXPECT_EQ(m.air->air_balance.at(4), 1.5);
-  const u32 d = wing(2, 100.5, 14.5, 10, WingJob::Support{4});
+  const u32 d = wing(2, 100.5, 14.5, 10, FighterJob::Support{4});
   m.units[d].data.get_if<UnitData::Fighter>()->ty = 15.0;
   support_balance(m);
   EXPECT_EQ(m.air->air_balance.at(4), 1.5);  // 4 - 2 = 2, clamped
@@ -399,8 +400,28 @@ TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {
   tick();
   const std::vector<u32> wings = testing::live_units(m, UnitKind::Fighter);
   ASSERT_EQ(wings.size(), 1u);
-  EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Sweep{2}));
+  EXPECT_EQ(fighter(wings[0]).job, FighterJob(FighterJob::Sweep{2}));
   EXPECT_EQ(std::pair(fighter(wings[0]).tx, fighter(wings[0]).ty), std::pair(100.5, 30.5));
+}
+
+// The planes a front wants: a tenth of a plane for every six of its tiles (at
+// least one tile), half again for the realm's air focus, two thirds of it with
+// Jet Age.
+TEST(AirPace, AFrontsNeedFollowsItsSizeTheFocusAndJetAge) {
+  Match m = testing::hand_built_match(20, 20, 2);
+  struct Case {
+    u32 tiles;
+    bool focused, jets;
+    f64 need;
+  };
+  const Case cases[] = {{0, false, false, 10.0 / 60.0}, {1, false, false, 10.0 / 60.0}, {60, false, false, 10.0},
+                        {120, true, false, 30.0},      {120, false, true, 20.0 / 1.5}, {60, true, true, 10.0}};
+  for (const Case& c : cases) {
+    AttackState a;
+    for (u32 t = 0; t < c.tiles; ++t) a.front.insert(t);
+    m.realm_rules[1].research = c.jets ? 1u << static_cast<u32>(TechId::JetAge) : 0u;
+    EXPECT_DOUBLE_EQ(air_pace_figure(m, 1, a, c.focused), c.need) << c.tiles << " " << c.focused << " " << c.jets;
+  }
 }
 
 // The reach test that skips the root far from the edge answers as the root

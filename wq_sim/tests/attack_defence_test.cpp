@@ -161,8 +161,8 @@ TEST(AttackDefence, PathFigures) {
   const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
   PickEntry bastion{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   f.m.picks[at(f.m, 45, 10)] = bastion;
-  std::vector<Trench> links;
-  for (u32 i = 0; i < 4; ++i) links.push_back(Trench{.a = at(f.m, 10 + i, 0), .b = at(f.m, 45, 10)});
+  std::vector<PostLink> links;
+  for (u32 i = 0; i < 4; ++i) links.push_back(PostLink{.a = at(f.m, 10 + i, 0), .b = at(f.m, 45, 10)});
   set_post_links(f.m, links);
   // Four trench links and a Bastion: 7 + 4, capped at 9; 10 with Fortification.
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{9.0, 4.0, 2, false}));
@@ -225,7 +225,7 @@ TEST(AttackDefence, LinkedPostsSortByTenTimesTheirLossFigure) {
   const u32 post = put_post(f.m, 2, tile);
   f.m.picks[tile] = PickEntry{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   EXPECT_EQ(trench_post_figure(f.m, tile), 0xFFFF'FFFFu) << "no trench on the map";
-  set_post_links(f.m, {Trench{.a = at(f.m, 20, 10), .b = tile}});
+  set_post_links(f.m, {PostLink{.a = at(f.m, 20, 10), .b = tile}});
   EXPECT_EQ(trench_post_figure(f.m, tile), 80u) << "a Bastion with one link: 7 + 1";
   EXPECT_EQ(trench_post_figure(f.m, at(f.m, 20, 10)), 0xFFFF'FFFFu) << "a linked tile without a building";
   put_post(f.m, 2, at(f.m, 70, 10));

@@ -249,9 +249,9 @@ TEST(AttackFronts, ReadyWanderburgsAndBreaches) {
   EXPECT_EQ(ready.tiles[3], std::nullopt);
   // The weak Wanderburg's breach still counts; the one on its yard does not.
   EXPECT_EQ(ready.breaches, (std::vector<BreachItem>{{1, 2, 0}, {2, 1, 1}, {1, 3, 2}}));
-  const PairContext context = pair_context(ready, 1, 2);
+  const PairContext context = pair_entries(ready, 1, 2);
   EXPECT_EQ(context, (PairContext{at(m, 10, 5), {0}}));
-  EXPECT_TRUE(pair_context(ready, 1, 2, false).breaches.empty());
+  EXPECT_TRUE(pair_entries(ready, 1, 2, false).breaches.empty());
   EXPECT_FALSE(fortress_command_ready(m, m.space->breaches[3]));
 
   // Breaches of R1 on R2 never speed R1's attacks on R3.

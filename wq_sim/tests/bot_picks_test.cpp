@@ -3,6 +3,7 @@
 
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -90,12 +91,12 @@ TEST(PickQueries, AirThreatsAndWhereASamAnswersThem) {
   // Realm 2 focuses its air on realm 1; its sweeping wing over realm 1's land
   // contests the airport 20 tiles away; a patrolling one only contests it.
   m.players[2].air_focus = 1;
-  const auto wing = [&m](f64 x, WingJob job) {
+  const auto wing = [&m](f64 x, FighterJob job) {
     create_unit(m, UnitKind::Fighter, 2, tile_at(m, static_cast<u32>(x), 30),
                 UnitData::Fighter{.x = x + 0.5, .y = 30.5, .planes = 10, .job = job});
   };
-  wing(40.0, WingJob::Sweep{.target = 1});
-  wing(45.0, WingJob::Patrol{});
+  wing(40.0, FighterJob::Sweep{.target = 1});
+  wing(45.0, FighterJob::Patrol{});
   EXPECT_EQ(air_threat_tiles(m, 1), (std::vector<u32>{airport, tile_at(m, 40, 30)}));
   // The bot stage reads them off its lists of the realm's units and of the
   // wings: the same threats, a wing fallen or without planes left out.
@@ -116,6 +117,25 @@ TEST(PickQueries, AirThreatsAndWhereASamAnswersThem) {
   EXPECT_EQ(sam_site_choice(m, 1), std::nullopt);
   m.settings.part3_off.contested = true;
   EXPECT_TRUE(air_threat_tiles(m, 1).empty());
+}
+
+// The bots' two draws take one output each: a remainder, and a chance that
+// holds when the probability exceeds the uniform draw (never for 0, always
+// for 1).
+TEST(PickQueries, TheBotsDrawsTakeOneOutputEach) {
+  MatchRng rng = MatchRng::seeded(41), twin = rng;
+  for (u64 n : {1ull, 2ull, 7ull, 1000ull, 1ull << 40}) {
+    EXPECT_EQ(random_below(rng, n), twin.next_u64() % n) << n;
+  }
+  for (f64 p : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+    const f64 u = static_cast<f64>(twin.next_u64() >> 11) * 0x1p-53;
+    EXPECT_EQ(random_chance(rng, p), p > u) << p;
+  }
+  EXPECT_EQ(rng, twin);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_FALSE(random_chance(rng, 0.0));
+    EXPECT_TRUE(random_chance(rng, 1.0));
+  }
 }
 
 TEST(BotPicks, TheLayersInTheirOrder) {

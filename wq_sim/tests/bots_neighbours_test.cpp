@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -229,16 +232,49 @@ TEST(RunningFront, MostTroopsEarliestOnTiesAndOnlyRealFronts) {
   EXPECT_EQ(running_front_of(m, 2, true, m.map->land_labels[west]), nullptr);
 }
 
+// Any computer player speaks, whatever its kind: one line per tick, the same to
+// every listener, chosen without a draw of the match's generator.
+TEST(BotSays, OneLineATickForEveryListenerWithoutADraw) {
+  Match m = drawn_match({"12"}, 2);
+  m.players[2].kind = RealmKind::Tribe;
+  constexpr std::array<std::string_view, 4> lines{"one", "two", "three", "four"};
+  const MatchRng before = m.rng;
+  std::set<std::string> said;
+  for (u32 tick = 0; tick < 16; ++tick) {
+    m.tick = tick;
+    m.events.clear();
+    bot_says(m, 2, lines, 1);
+    bot_says(m, 2, lines, 0);
+    ASSERT_EQ(m.events.size(), 2u);
+    const auto* a = m.events[0].get_if<events::Emote>();
+    const auto* b = m.events[1].get_if<events::Emote>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->player, 2);
+    EXPECT_EQ(a->to, std::optional<u16>(1));
+    EXPECT_EQ(b->to, std::optional<u16>(0));
+    EXPECT_EQ(a->text, b->text);
+    said.insert(a->text);
+  }
+  EXPECT_GT(said.size(), 1u);
+  EXPECT_EQ(m.rng, before);
+  // One line is always that line.
+  m.events.clear();
+  constexpr std::array<std::string_view, 1> only{"only"};
+  bot_says(m, 1, only, 2);
+  ASSERT_EQ(m.events.size(), 1u);
+  EXPECT_EQ(m.events[0].get_if<events::Emote>()->text, "only");
+}
+
 TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
   // Three columns of land: region 1 at x 0, region 2 at x 2 (free), region 3 at x 4.
   std::vector<std::string_view> full(10, "1.-.1");
   Match m = drawn_match(full, 1);
-  const BorderCentre even = border_region_centres(m, 1);
-  EXPECT_EQ(even, (BorderCentre{true, 0, m.map->land_labels[0], 4}));
+  const RegionCentre even = border_region_centres(m, 1);
+  EXPECT_EQ(even, (RegionCentre{true, 0, m.map->land_labels[0], 4}));
 
   tile_owner_change(m, tile_at(m, 0, 9), 0);
-  const BorderCentre east = border_region_centres(m, 1);
-  EXPECT_EQ(east, (BorderCentre{true, 4, m.map->land_labels[4], 4}));
+  const RegionCentre east = border_region_centres(m, 1);
+  EXPECT_EQ(east, (RegionCentre{true, 4, m.map->land_labels[4], 4}));
 
   Match empty = drawn_match({"---"}, 1);
   EXPECT_FALSE(border_region_centres(empty, 1).found);
@@ -250,8 +286,8 @@ TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
 TEST(BorderRegionCentres, TheKeptCentreFollowsEveryChangeOfTheBorder) {
   std::vector<std::string_view> full(10, "1.-.1");
   Match m = drawn_match(full, 1);
-  const BorderCentre even{true, 0, m.map->land_labels[0], 4};
-  const BorderCentre east{true, 4, m.map->land_labels[4], 4};
+  const RegionCentre even{true, 0, m.map->land_labels[0], 4};
+  const RegionCentre east{true, 4, m.map->land_labels[4], 4};
   EXPECT_EQ(border_region_centres(m, 1), even);
   EXPECT_EQ(border_region_centres(m, 1), even);
   Match copy = m;

@@ -165,7 +165,7 @@ const std::vector<FortressScript>& scripts() {
          EXPECT_EQ(m.space->breaches[0].ends, 32u + 350);
          EXPECT_EQ(b.hull(slot).next_shot, 32u + fortress_reload(1));
          // The attack's front tiles in the breach were queued again.
-         const PairContext context = pair_context(fortresses_ready_by_realm(m), 1, 2);
+         const PairContext context = pair_entries(fortresses_ready_by_realm(m), 1, 2);
          EXPECT_TRUE(in_breaches(m.space->breaches, context.breaches, at(m, 80, 40)));
          EXPECT_FALSE(in_breaches(m.space->breaches, context.breaches, at(m, 100, 40)));  // 20 tiles off the front
          EXPECT_GT(m.attacks[0].queue.size(), m.attacks[0].front.size());
@@ -793,7 +793,7 @@ TEST_F(Burg, TheStageListFindsTheMendingCityAFullWalkFinds) {
     const FortressSlots list = fortress_slots(w.m);
     if (c.added) city(*c.added);
     if (c.kill_listed) w.m.units[*first].alive = false;
-    const std::optional<WanderburgStatus> fresh = wanderburg_state(w.m, slot);
+    const std::optional<WanderburgCard> fresh = wanderburg_state(w.m, slot);
     ASSERT_TRUE(fresh) << c.name;
     EXPECT_EQ(wanderburg_state(w.m, slot, list), fresh) << c.name;
     EXPECT_EQ(fresh->code, 4) << c.name;

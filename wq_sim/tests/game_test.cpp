@@ -232,7 +232,7 @@ TEST(DebugText, UnitData) {
   sat.x = 1.5e-5;
   sat.order = SatOrder::Realm{4};
   UnitData::Fighter wing;
-  wing.job = WingJob::Sweep{2};
+  wing.job = FighterJob::Sweep{2};
   wing.tx = 1e16;
   UnitData::Transport boat;
   boat.path = {1, 2};

@@ -38,7 +38,7 @@ TEST(StartGate, GatheringWaitsForEveryHumanOrItsLength) {
   Match m = gated(GateRules{3, 10, 2}, false);
   step_match(m, std::vector{loaded(1), loaded(4), loaded(5)});  // the tribe and the unseated one count for nothing
   EXPECT_TRUE(m.start_gate_state);
-  EXPECT_EQ(m.start_gate_state->loaded, (std::set<u16>{1}));
+  EXPECT_EQ(m.start_gate_state->gate_loaded, (std::set<u16>{1}));
   EXPECT_TRUE(gate_has_loaded(m, 1));
   EXPECT_FALSE(gate_has_loaded(m, 2));
   EXPECT_EQ(start_gate_remaining(m), 2u);
@@ -82,7 +82,7 @@ TEST(StartGate, CulturesAreChosenRefusedOrDealt) {
   EXPECT_EQ(phases(m), std::vector{GatePhase::Reveal});
   const std::vector<std::pair<u16, u8>> dealt{{2, static_cast<u8>(dealt_culture(99, 2))},
                                               {3, static_cast<u8>(dealt_culture(99, 3))}};
-  EXPECT_EQ(m.start_gate_state->dealt, dealt);
+  EXPECT_EQ(m.start_gate_state->gate_dealt, dealt);
   EXPECT_EQ(m.players[2].culture, dealt_culture(99, 2));
   EXPECT_EQ(m.players[1].culture, Culture::Poland);
   step_match(m, {});

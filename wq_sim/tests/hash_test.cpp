@@ -483,7 +483,7 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xA14EADull << 40, 2 | 1ull << 32, 4 | 3ull << 32, 2, 5, 6}},
           {"a cable trench and the cable map",
            [](Match& m) {
-             m.trenches.push_back(Trench{.a = 1, .b = 2, .owner_a = 3, .owner_b = 4, .crossed = 5, .cable = true});
+             m.trenches.push_back(PostLink{.a = 1, .b = 2, .owner_a = 3, .owner_b = 4, .crossed = 5, .cable = true});
              m.cable_map[1] = 2;
            },
            {},
@@ -502,7 +502,7 @@ TEST(MatchStateHash, SideTables) {
            {5 | 0xE7ull << 32, 1, 4}},
           {"the start gate",
            [](Match& m) {
-             m.start_gate_state = StartGateState{.phase = 1, .elapsed = 9, .loaded = {2, 1}, .dealt = {{3, 4}}};
+             m.start_gate_state = StartGateState{.phase = 1, .elapsed = 9, .gate_loaded = {2, 1}, .gate_dealt = {{3, 4}}};
              m.gate_turns = 12;
            },
            {},
@@ -618,7 +618,7 @@ TEST(HashUnitData, EveryKindFamily) {
       {"stronghold", UnitData::Stronghold{.keep = KeepKind::Bunker, .hits = 1, .next_shell = 2, .siege = 3, .told = 4},
        {13, 2, 1, 2, 3 | 4ull << 32}},
       {"convoy", UnitData::Convoy{.path = {4}, .step = 0, .dest = 6}, {6, 1, 0, 4, 6}},
-      {"fighter supporting", UnitData::Fighter{.home = 1, .planes = 2, .fuel = 3, .job = WingJob::Support{7}},
+      {"fighter supporting", UnitData::Fighter{.home = 1, .planes = 2, .fuel = 3, .job = FighterJob::Support{7}},
        {7, 1, 0, 0, 2, 3, 7 << 8 | 2, 0, 0}},
       {"trade plane", UnitData::TradePlane{.x = 1.0, .dest_airport = 5, .dest_owner = 2, .route_len = 3.0},
        {8, hash_bits(1.0), 0, 5, 2, hash_bits(3.0)}},

@@ -189,9 +189,14 @@ TEST(Leader, WarningsOfAnApproachingFront) {
     for (const auto& w : events_of<events::LeaderWarned>(m)) within.push_back(w.within);
   }
   EXPECT_EQ(within, (std::vector<u32>{30, 20, 10}));
+  // The HUD's reading of the threat: the distance to the nearest front tile
+  // and the attacker; none beyond the radius.
+  EXPECT_EQ(leader_threat_of(m, 1, tile_at(m, 10, 10), 40.0), (std::pair{25.0, u16{2}}));
+  EXPECT_EQ(leader_threat_of(m, 1, tile_at(m, 10, 10), 20.0), std::nullopt);
   // An ally's attack is no threat.
   m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 9000, .a = 1, .b = 2});
   EXPECT_FALSE(front_threat(m, 1, tile_at(m, 10, 10), 40.0));
+  EXPECT_EQ(leader_threat_of(m, 1, tile_at(m, 10, 10), 40.0), std::nullopt);
 }
 
 TEST(Leader, TheBunkersFall) {

@@ -1,6 +1,6 @@
 // The match's small tile tests and helpers: distances, landmass comparisons,
 // the free and usable tile filters, the buildable sites and the nations'
-// spoken lines.
+// spoken lines, the nearest naval base and the bots' chunk scan.
 #include "wq_sim/game/map_helpers.h"
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/testing/drawn_realms.h"
 #include "wq_sim/war/closed.h"
 
@@ -112,6 +113,58 @@ TEST(MapHelpers, BuildableSitesWithinFortyTilesOfTheRealmsOwnLand) {
   EXPECT_EQ(buildable_sites_near(m, 1, at(m, 30, 1)), 180u - 21u + 1u);
   m.players[1].gold = 0.0;
   EXPECT_EQ(buildable_sites_near(m, 1, at(m, 30, 1)), 0u);
+}
+
+// The nearest of the realm's bases on the water body, with room when asked:
+// a base counts its own docked warships against its capacity.
+TEST(MapHelpers, TheNearestBaseWithRoomOnTheWaterBody) {
+  // Two seas in the top row, cut by land at column 3; realm 1 holds the shore.
+  Match m = drawn_realms({"~~~.~~~~", "aaaaaaaa"}, 2);
+  refresh_map_after_terrain_change(m);
+  const u32 west_body = water_body(m, at(m, 0, 0)), east_body = water_body(m, at(m, 5, 0));
+  ASSERT_NE(west_body, east_body);
+  const NavalBase bases[] = {{at(m, 1, 1), 1, 1}, {at(m, 5, 1), 1, 1}, {at(m, 6, 1), 1, 1}, {at(m, 7, 1), 2, 5}};
+  const u32 far_east = at(m, 7, 1);
+  EXPECT_EQ(nearest_base_with_room(m, bases, 1, east_body, far_east, false), at(m, 6, 1));
+  EXPECT_EQ(nearest_base_with_room(m, bases, 1, west_body, far_east, false), at(m, 1, 1));
+  EXPECT_EQ(nearest_base_with_room(m, bases, 2, east_body, far_east, true), at(m, 7, 1));
+  EXPECT_EQ(nearest_base_with_room(m, bases, 2, west_body, far_east, false), std::nullopt) << "not on that sea";
+  // Equal distances keep the first base of the list.
+  const NavalBase either[] = {{at(m, 4, 1), 1, 1}, {at(m, 6, 1), 1, 1}};
+  const NavalBase or_other[] = {{at(m, 6, 1), 1, 1}, {at(m, 4, 1), 1, 1}};
+  EXPECT_EQ(nearest_base_with_room(m, either, 1, east_body, at(m, 5, 1), false), at(m, 4, 1));
+  EXPECT_EQ(nearest_base_with_room(m, or_other, 1, east_body, at(m, 5, 1), false), at(m, 6, 1));
+  // A warship of the realm docked at the nearest base fills it; another realm's does not count.
+  put_unit(m, 1, UnitKind::Warship, at(m, 6, 0), UnitData::Warship{});
+  m.units.back().data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{.port = at(m, 6, 1)};
+  EXPECT_EQ(nearest_base_with_room(m, bases, 1, east_body, far_east, true), at(m, 5, 1));
+  EXPECT_EQ(nearest_base_with_room(m, bases, 1, east_body, far_east, false), at(m, 6, 1)) << "room not asked for";
+  m.units.back().owner = 2;
+  EXPECT_EQ(nearest_base_with_room(m, bases, 1, east_body, far_east, true), at(m, 6, 1));
+}
+
+// A bot's scan lists the realm's tiles of the landmass in or beside an
+// accepted chunk of the same chunk row and keeps the nearest of the rest.
+TEST(MapHelpers, AChunkScanListsTheAcceptedChunksAndKeepsTheNearestOfTheRest) {
+  Match m = drawn_realms({std::string(80, 'a'), std::string(80, '.')}, 1);
+  ChunkScan scan{.realm = 1, .landmass = m.map->land_labels[at(m, 0, 0)], .x0 = 30, .y0 = 0};
+  scan.chunk_test = [](i64 column, i64 row) { return column == 2 && row == 0; };
+  struct Step {
+    i32 x, y;
+  };
+  // (36, 0) lies in chunk 1, beside the accepted chunk 2; (34, 0) and (26, 0)
+  // are equally near the point, the smaller tile is kept; (20, 0) is farther;
+  // (5, 1) is free land; the last two lie off the grid.
+  const Step steps[] = {{36, 0}, {34, 0}, {26, 0}, {20, 0}, {5, 1}, {-1, 0}, {80, 0}, {75, 0}};
+  for (const Step& s : steps) chunk_scan_step(m, scan, s.x, s.y);
+  EXPECT_EQ(scan.tiles, (std::vector<u32>{at(m, 36, 0), at(m, 75, 0)}));
+  EXPECT_EQ(scan.nearest, at(m, 26, 0));
+  EXPECT_EQ(scan.nearest_d2, 16);
+  // Another landmass sees nothing.
+  ChunkScan other{.realm = 1, .landmass = scan.landmass + 1, .x0 = 30, .y0 = 0, .chunk_test = scan.chunk_test};
+  for (const Step& s : steps) chunk_scan_step(m, other, s.x, s.y);
+  EXPECT_TRUE(other.tiles.empty());
+  EXPECT_EQ(other.nearest, std::nullopt);
 }
 
 TEST(MapHelpers, ANationsLineFollowsTheTickAndTheNationAndDrawsNothing) {

@@ -142,7 +142,7 @@ TEST(BuildCascade, AnUncoveredAirThreatGetsItsLauncherFirst) {
   // Nation 2 sweeps nation 1's land with a wing: the airport is contested.
   m.players[2].air_focus = 1;
   create_unit(m, UnitKind::Fighter, 2, at(m, 40, 10),
-              UnitData::Fighter{.x = 40.5, .y = 10.5, .planes = 10, .job = WingJob::Sweep{.target = 1}});
+              UnitData::Fighter{.x = 40.5, .y = 10.5, .planes = 10, .job = FighterJob::Sweep{.target = 1}});
   m.realm_rules[1].research = 0;  // no satellites to save for
   m.players[1].gold = 10'000'000.0;
   const std::optional<u32> site = sam_site_choice(m, 1);

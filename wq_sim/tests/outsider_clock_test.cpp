@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "wq_sim/game/border.h"
@@ -88,6 +89,22 @@ TEST(OutsiderLand, DoorsTakeLandOnlyAndNationsMakeRoom) {
   EXPECT_EQ(nations[1].name, "Free");
 }
 
+// Widened circles keep their centres, lose their names and take half as much
+// radius again, truncated toward zero; radii past the range stay at its ends.
+TEST(OutsiderLand, WidenedCircles) {
+  const modes::Named named[] = {{"five", {3, -4}, 5},   {"minus three", {0, 0}, -3}, {"none", {7, 7}, 0},
+                                {"one", {1, 1}, 1},     {"huge", {0, 0}, std::numeric_limits<i32>::max()},
+                                {"far below", {0, 0}, std::numeric_limits<i32>::min()}};
+  const std::vector<Circle> wide = widen_circles(named);
+  EXPECT_EQ(wide, (std::vector<Circle>{{3, -4, 7},
+                                      {0, 0, -4},
+                                      {7, 7, 0},
+                                      {1, 1, 1},
+                                      {0, 0, std::numeric_limits<i32>::max()},
+                                      {0, 0, std::numeric_limits<i32>::min()}}));
+  EXPECT_TRUE(widen_circles({}).empty());
+}
+
 TEST(OutsiderLand, FreeLandNearAPointAndTheLargestPiece) {
   Match m = drawn_realms({"aa~~~", "~~~aa", "~~~~a", "~~~~~", "~~~.."}, 1);
   // Two pieces of two and three tiles: the larger one.
@@ -125,7 +142,7 @@ Match neighbours_match(std::vector<Outsider> cast, u32 arrival_ticks = 600) {
   Match m = drawn_realms(NEIGHBOURS_MAP, 2);
   m.players[2].kind = RealmKind::Nation;
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = arrival_ticks, .strength = Strength::Scaled, .cast = std::move(cast),
+  m.settings.outsiders = Outsiders{.arrival_ticks = arrival_ticks, .strength = OutsiderStrength::Scaled, .cast = std::move(cast),
                                    .walls = {box(7, 0, 8, 4)}, .wall_divisor = 1};
   add_outsiders(m);
   return m;
@@ -250,16 +267,16 @@ TEST(OutsiderClock, ZoneTroopsFollowTheGridTheDifficultyAndTheStrength) {
   struct Case {
     Resolution grid;
     Difficulty difficulty;
-    Strength strength;
+    OutsiderStrength strength;
     u32 arrival_ticks;
     f64 troops;  // for 1000 tiles
   };
   const Case cases[] = {
-      {Resolution::Full, Difficulty::Medium, Strength::Scaled, 3000, 30'000.0},
-      {Resolution::Full, Difficulty::Medium, Strength::Brutal, 3000, 60'000.0},
-      {Resolution::Full, Difficulty::Medium, Strength::Brutal, 3600, 45'000.0},
-      {Resolution::Sixteenth, Difficulty::Easy, Strength::Scaled, 3000, 360'000.0},
-      {Resolution::Quarter, Difficulty::Impossible, Strength::Scaled, 3000, 180'000.0},
+      {Resolution::Full, Difficulty::Medium, OutsiderStrength::Scaled, 3000, 30'000.0},
+      {Resolution::Full, Difficulty::Medium, OutsiderStrength::Brutal, 3000, 60'000.0},
+      {Resolution::Full, Difficulty::Medium, OutsiderStrength::Brutal, 3600, 45'000.0},
+      {Resolution::Sixteenth, Difficulty::Easy, OutsiderStrength::Scaled, 3000, 360'000.0},
+      {Resolution::Quarter, Difficulty::Impossible, OutsiderStrength::Scaled, 3000, 180'000.0},
   };
   for (const Case& c : cases) {
     Match m = neighbours_match({door_outsider()}, c.arrival_ticks);
@@ -599,7 +616,7 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   Match m = drawn_realms(LANDING_MAP, 4);
   m.players[4].outsider = true;
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = 600, .strength = Strength::Scaled,
+  m.settings.outsiders = Outsiders{.arrival_ticks = 600, .strength = OutsiderStrength::Scaled,
                                    .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{5, 1}, {}}}};
   add_outsiders(m);
   ASSERT_EQ(m.modes->outsider_state.size(), 1u);
@@ -650,7 +667,7 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
 TEST(OutsiderLanding, ADropWritesItsAuditWhenAsked) {
   Match m = drawn_realms({"aaaa", "aaaa", "bbbb"}, 2);
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
+  m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
                                    .cast = {Outsider{"Moon", "mo", 0, Entry::Drop{1, 1, 2}, {}}}};
   add_outsiders(m);
   set_outsider_log(m, true);

@@ -77,7 +77,7 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
     m.settings.outsiders.reset();
     m.modes->outsider_state[0].struck.clear();
     if (c.landed_on_1) {
-      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
+      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
                                        .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{1, 1}, {}}}};
       m.modes->outsider_state[0].struck = {1};
     }
@@ -89,6 +89,27 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
     for (const auto& [realm, contacts] : choice->targets) targets.push_back(realm);
     EXPECT_EQ(targets, c.targets) << c.name;
   }
+}
+
+// The outsider's targets from the match alone: its neighbours list measured
+// against the humans' front centres, then the choice. A human neighbour is
+// the only target; without one the nearest comes first, and a lone outsider
+// has none.
+TEST(OutsiderTargets, TheTargetsFromTheMatchAlone) {
+  Match m = drawn_realms({"aab", "aeb", "ccc"}, 5);
+  make_outsider(m, 5);
+  for (u16 id = 2; id <= 3; ++id) m.players[id].kind = RealmKind::Nation;
+  const std::optional<TargetChoice> with_human = outsider_targets(m, 5);
+  ASSERT_TRUE(with_human);
+  EXPECT_EQ(with_human->order, TargetOrder::Humans);
+  EXPECT_EQ(with_human->targets, (std::vector<std::pair<u16, u32>>{{1, 1}}));
+  EXPECT_EQ(with_human, choose_outsider_targets(m, 5, outsider_neighbour_list(m, 5, human_centres(m))));
+  m.players[1].kind = RealmKind::Nation;
+  const std::optional<TargetChoice> nations = outsider_targets(m, 5);
+  ASSERT_TRUE(nations);
+  EXPECT_EQ(nations->order, TargetOrder::Weakest);
+  EXPECT_EQ(nations->targets.size(), 3u);
+  EXPECT_EQ(outsider_targets(m, 4), std::nullopt);
 }
 
 TEST(OutsiderTargets, ACutOffOutsiderFeedsTheOneWithMostNeighbours) {
@@ -268,12 +289,12 @@ TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
 TEST(OutsiderTurns, ABrutalOutsiderStrikesTheFarthestCityFromItsLand) {
   struct Case {
     const char* name;
-    Strength strength;
+    OutsiderStrength strength;
     u32 tick;
     bool struck;
   };
-  for (const Case& c : {Case{"Brutal", Strength::Brutal, 650, true}, Case{"Scaled", Strength::Scaled, 650, false},
-                        Case{"too soon after arrival", Strength::Brutal, 550, false}}) {
+  for (const Case& c : {Case{"Brutal", OutsiderStrength::Brutal, 650, true}, Case{"Scaled", OutsiderStrength::Scaled, 650, false},
+                        Case{"too soon after arrival", OutsiderStrength::Brutal, 550, false}}) {
     // a holds the west with a city far from b and one next to it.
     Match m = drawn_realms({std::string(50, 'a') + std::string(10, 'b'), std::string(50, 'a') + std::string(10, 'b'),
                             std::string(50, 'a') + std::string(10, 'b')},

@@ -469,7 +469,7 @@ TEST(PickOrders, RefusalTable) {
       {"a Supply Hub", [](Match& m) { m.air->airheads.push_back(Airhead{.owner = 1, .post = unit_id_of(m, 0)}); },
        PickKind::Bastion, post, "a Supply Hub takes no path"},
       {"a camp on trial",
-       [](Match& m) { m.beachhead_camps.push_back(BeachheadCamp{.unit = unit_id_of(m, 0), .realm = 1}); },
+       [](Match& m) { m.beachhead_camps.push_back(CampTrial{.unit = unit_id_of(m, 0), .realm = 1}); },
        PickKind::Bastion, post, "a camp on trial takes no path"},
       {"a lit charge",
        [](Match& m) {
@@ -579,11 +579,11 @@ TEST(PickOrders, AFixedPathWaitsForItsSecondResearch) {
   put_building(m, 1, UnitKind::Airport, airport);
   EXPECT_EQ(apply_choose_upgrade(m, 1, PickKind::Airlift), std::nullopt);
   EXPECT_TRUE(m.picks.empty());
-  EXPECT_EQ(realm_pick_pending(m, 1, UnitKind::Airport), static_cast<u8>(PickKind::Airlift));
+  EXPECT_EQ(realm_choice_waiting(m, 1, UnitKind::Airport), static_cast<u8>(PickKind::Airlift));
   m.realm_rules[1].research |= JET_AGE;
   research_refit(m, 1, TechId::JetAge);
   EXPECT_EQ(m.picks.at(airport).kind, PickKind::Airlift);
-  EXPECT_EQ(realm_pick_pending(m, 1, UnitKind::Airport), NO_BYTE);
+  EXPECT_EQ(realm_choice_waiting(m, 1, UnitKind::Airport), NO_BYTE);
 }
 
 TEST(PickStage, FixedPathsAreFittedToNewAndCapturedBuildings) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
@@ -423,6 +424,7 @@ TEST(PickRules, Heritage) {
   EXPECT_EQ(heritage_refusal(m, 3), "needs a culture");
   EXPECT_EQ(landing_boat_limit(m, 2), 5u);
   EXPECT_EQ(landing_boat_limit(m, 1), 3u);
+  for (u16 realm : {u16{1}, u16{2}}) EXPECT_EQ(landing_boat_limit_of(m, realm), landing_boat_limit(m, realm)) << realm;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ u32 relations_place(Match& m, UnitKind kind, u16 owner, u32 tile, UnitData data 
   return u.index;
 }
 
-UnitData wing(u32 home, f64 x, f64 y, u32 planes, u32 fuel, WingJob job) {
+UnitData wing(u32 home, f64 x, f64 y, u32 planes, u32 fuel, FighterJob job) {
   unit_data::Fighter f;
   f.home = home;
   f.x = x;
@@ -150,9 +150,9 @@ TEST(Airports, PlaneCapsHomedWingsAndParkedPlanes) {
   relations_place(m, UnitKind::Airport, 2, 2, UnitData::Leader{});
   EXPECT_EQ(airport_plane_cap(m, 2), 15u);  // an Airport outside the structure state
 
-  relations_place(m, UnitKind::Fighter, 1, 0, wing(1, 0, 0, 4, 0, WingJob::Patrol{}));
-  relations_place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 3, 0, WingJob::Patrol{}));
-  const u32 dead = relations_place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 50, 0, WingJob::Patrol{}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(1, 0, 0, 4, 0, FighterJob::Patrol{}));
+  relations_place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 3, 0, FighterJob::Patrol{}));
+  const u32 dead = relations_place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 50, 0, FighterJob::Patrol{}));
   m.units[dead].alive = false;
   EXPECT_EQ(planes_homed_at(m, 1), 7u);
   airport_capacity_changed(m, 1, 11);  // past the top level: nothing
@@ -193,9 +193,9 @@ TEST(FighterWings, FuelledHome) {
   Match m = drawn_match({std::string(40, '-')}, 3);
   m.attacks.push_back(attack_record(7, 1, 2, 10.0));
   // 10 tiles out from the airport on tile 0 (centre 0.5): needs fuel above 2 at speed 5.
-  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
-  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 2, WingJob::Patrol{}));
-  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 99, WingJob::Return{}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, FighterJob::Support{7}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 2, FighterJob::Patrol{}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 99, FighterJob::Return{}));
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 1}}));
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::JetAge);
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 2}}));
@@ -210,22 +210,22 @@ TEST(FighterWings, FoesByJob) {
   m.attacks.push_back(over);
   // Support: the other side of the attack, from either side; nothing for a
   // bystander, a spent or finished attack, or an attack that is not there.
-  const u32 support = relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
+  const u32 support = relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, FighterJob::Support{7}));
   EXPECT_EQ(wing_foe(m, support), std::optional<u16>(2));
-  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 0, 0, 1, 9, WingJob::Support{7}))),
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 0, 0, 1, 9, FighterJob::Support{7}))),
             std::optional<u16>(1));
   for (const u32 attack : {8u, 9u, 99u}) {
-    EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, WingJob::Support{attack}))),
+    EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, FighterJob::Support{attack}))),
               std::nullopt)
         << attack;
   }
-  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Support{7}))),
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, FighterJob::Support{7}))),
             std::nullopt);
   // Sweep: its target. Intercept: the owner's air focus while that realm plays,
   // unless the cargo focus is switched off.
-  const u32 sweep = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Sweep{1}));
+  const u32 sweep = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, FighterJob::Sweep{1}));
   EXPECT_EQ(wing_foe(m, sweep), std::optional<u16>(1));
-  const u32 intercept = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Intercept{}));
+  const u32 intercept = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, FighterJob::Intercept{}));
   EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
   m.players[3].air_focus = 2;
   EXPECT_EQ(wing_foe(m, intercept), std::optional<u16>(2));
@@ -235,14 +235,14 @@ TEST(FighterWings, FoesByJob) {
   m.settings.part3_off.focus_cargo = true;
   EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
   // Patrol and Return fight nobody; a dead wing or a slot past the units neither.
-  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, WingJob::Patrol{}))), std::nullopt);
-  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, WingJob::Return{}))), std::nullopt);
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, FighterJob::Patrol{}))), std::nullopt);
+  EXPECT_EQ(wing_foe(m, relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 0, 0, 1, 9, FighterJob::Return{}))), std::nullopt);
   m.units[sweep].alive = false;
   EXPECT_EQ(wing_foe(m, sweep), std::nullopt);
   EXPECT_EQ(wing_foe(m, static_cast<u32>(m.units.size())), std::nullopt);
 
   // Engage: the nearest hostile wing within 35 tiles. Realm 2 is at war with 1.
-  const u32 engage = relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 40.0, 0.5, 1, 9, WingJob::Engage{}));
+  const u32 engage = relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 40.0, 0.5, 1, 9, FighterJob::Engage{}));
   EXPECT_EQ(wing_foe(m, engage), std::optional<u16>(1));
   m.units[engage].data.get_if<UnitData::Fighter>()->x = 46.0;  // 35.5 from the nearest
   EXPECT_EQ(wing_foe(m, engage), std::nullopt);

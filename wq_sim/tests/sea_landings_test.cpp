@@ -8,12 +8,15 @@
 
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/sea_landings.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/setup/settings.h"
 #include "wq_sim/testing/navy_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
@@ -184,6 +187,56 @@ TEST_F(Islands, TheLandingOnThePlansSeaTarget) {
     EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{.ratio = 0.5}}) << c.name;
     EXPECT_EQ(orders[1].action, Action{Action::Boat{.tile = at(m, 1, 1)}}) << c.name;
   }
+}
+
+// Where a realm fights: the landmass that holds most of its running front,
+// the smaller mass on equal counts; without a front on land, where its first
+// foreign land neighbour touches it.
+TEST(SeaLandingsFronts, TheLandmassOfTheWar) {
+  // Realms 1 and 2 share the western mass, realm 3 holds the eastern one.
+  Match m = testing::drawn_match({"1122.33", "1122.33"}, 3);
+  const u32 west = m.map->land_labels[testing::tile_at(m, 0, 0)], east = m.map->land_labels[testing::tile_at(m, 5, 0)];
+  ASSERT_NE(west, east);
+  const auto tile = [&m](u32 x) { return testing::tile_at(m, x, 0); };
+  struct Case {
+    const char* name;
+    TileSet front;  // of realm 1's attack on realm 3; empty for no attack
+    bool allied;    // realms 1 and 2
+    std::optional<u32> mass;
+  };
+  const Case cases[] = {
+      {"no front: the neighbour's mass", {}, false, west},
+      {"no front, the neighbour a friend", {}, true, std::nullopt},
+      {"most of the front east", {tile(5), tile(6), tile(2)}, false, east},
+      {"equal counts: the smaller mass", {tile(5), tile(2)}, false, std::min(west, east)},
+      {"a front on water only", {tile(4)}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    m.attacks.clear();
+    m.diplomacy->alliances.clear();
+    if (!c.front.empty()) m.attacks.push_back(testing::attack_record(1, 1, 3, 50.0, c.front));
+    if (c.allied) m.diplomacy->alliances.push_back(Alliance{.a = 1, .b = 2});
+    EXPECT_EQ(war_landmass(m, 1), c.mass) << c.name;
+  }
+}
+
+// A Wanderburg fights the running front of its owner on its own landmass.
+TEST(SeaLandingsFronts, TheFightOfAWanderburg) {
+  Match m = testing::drawn_match({"1122.33", "1122.33"}, 3);
+  const auto tile = [&m](u32 x) { return testing::tile_at(m, x, 0); };
+  m.attacks.push_back(testing::attack_record(1, 1, 3, 90.0, {tile(5)}));  // on the other mass
+  m.attacks.push_back(testing::attack_record(2, 2, 1, 10.0, {tile(1)}));
+  testing::put_unit(m, 1, UnitKind::Fortress, tile(0), UnitData::Fortress{});
+  const u32 slot = static_cast<u32>(m.units.size() - 1);
+  EXPECT_EQ(fortress_fight(m, slot), (std::pair<u16, u16>{2, 1}));
+  m.attacks.pop_back();
+  EXPECT_EQ(fortress_fight(m, slot), std::nullopt) << "no front on its mass";
+  m.attacks.push_back(testing::attack_record(2, 2, 1, 10.0, {tile(1)}));
+  EXPECT_EQ(fortress_fight(m, slot + 1), std::nullopt) << "no unit in the slot";
+  testing::put_unit(m, 1, UnitKind::City, tile(1), UnitData::Structure{});
+  EXPECT_EQ(fortress_fight(m, slot + 1), std::nullopt) << "not a Wanderburg";
+  m.units[slot].alive = false;
+  EXPECT_EQ(fortress_fight(m, slot), std::nullopt) << "gone";
 }
 
 TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {

@@ -363,6 +363,22 @@ TEST_F(Strikes, PlannedKills) {
   EXPECT_FALSE(beam_effect(m, 1, StrikeTarget{.kind = TARGET_FRONT, .attack = 9, .foe = 2, .side = 1}, true));
 }
 
+// The staged scene's preview of a Wanderburg's front shot: the front tile in
+// the gun reach of the point and its attack, when the shot kills at least
+// 0.002 of the realm's own troops.
+TEST_F(Strikes, TheFrontStrikePreviewOfAStagedScene) {
+  m.attacks.push_back(AttackState{.troops = 5000.0, .id = 4, .attacker = 2, .target = 1});
+  m.attacks.back().front.insert(at(m, 100, 50));
+  m.players[1].troops = 1000.0;
+  EXPECT_EQ(front_strike_preview(m, 1, 90.5, 50.5, true), (std::pair<u32, u32>{4, at(m, 100, 50)}));
+  EXPECT_EQ(front_strike_preview(m, 1, 90.5, 50.5, false),
+            (std::pair<u32, u32>{4, at(m, 100, 50)}));
+  EXPECT_EQ(front_strike_preview(m, 1, 30.5, 50.5, true), std::nullopt) << "beyond the reach of 60";
+  EXPECT_EQ(front_strike_preview(m, 9, 90.5, 50.5, true), std::nullopt) << "no such realm";
+  m.players[1].troops = 1e9;
+  EXPECT_EQ(front_strike_preview(m, 1, 90.5, 50.5, true), std::nullopt) << "too little to kill for the realm";
+}
+
 TEST_F(Strikes, SidesOnAFront) {
   AttackState a{.troops = 100.0, .id = 4, .attacker = 2, .target = 3};
   const u32 none = u32{SIDE_NONE} << 24;

@@ -40,7 +40,7 @@ void dig(Match& m, u32 tick) {
 
 std::vector<std::pair<u32, u32>> ends(const Match& m) {
   std::vector<std::pair<u32, u32>> out;
-  for (const Trench& t : m.trenches) out.emplace_back(t.a, t.b);
+  for (const PostLink& t : m.trenches) out.emplace_back(t.a, t.b);
   return out;
 }
 
@@ -201,9 +201,9 @@ TEST(Trenches, APostTakenCutsEveryTrenchItEnds) {
 TEST(Trenches, CountsStayAt255) {
   Match m = field();
   const u32 hot = at(m, 3, 3);
-  std::vector<Trench> links;
-  for (u32 i = 0; i < 300; ++i) links.push_back(Trench{.tiles = {hot}, .a = i, .b = 1000 + i});
-  for (u32 i = 0; i < 300; ++i) links.push_back(Trench{.a = 7, .b = 2000 + i, .cable = true});
+  std::vector<PostLink> links;
+  for (u32 i = 0; i < 300; ++i) links.push_back(PostLink{.tiles = {hot}, .a = i, .b = 1000 + i});
+  for (u32 i = 0; i < 300; ++i) links.push_back(PostLink{.a = 7, .b = 2000 + i, .cable = true});
   set_post_links(m, links);
   EXPECT_EQ(m.trench_tiles[hot], 255);
   EXPECT_EQ(post_trench_links(m, 7), 255);
@@ -228,7 +228,7 @@ TEST(Cables, ASeilbahnCableCrossesWaterAndATrenchComesFirst) {
   ASSERT_EQ(m.trenches.size(), 2u);
   EXPECT_EQ(collect<events::TrenchDug>(m).size(), 1u);  // a to far, over land
   EXPECT_EQ(collect<events::CableDug>(m), (std::vector<events::CableDug>{{.a = a, .b = b, .owner = 1}}));
-  const Trench& cable = m.trenches[ends(m)[0] == std::pair{a, b} ? 0 : 1];
+  const PostLink& cable = m.trenches[ends(m)[0] == std::pair{a, b} ? 0 : 1];
   EXPECT_TRUE(cable.cable);
   EXPECT_EQ(cable.tiles.size(), 19u);
   EXPECT_EQ(post_trench_links(m, a), 2);

@@ -444,7 +444,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     }
   }
 
-  const PairContext context = pair_context(data.ready, a, t, t != 0);
+  const PairContext context = pair_entries(data.ready, a, t, t != 0);
 
   // 5. The leading Wanderburg.
   if (q.lead != LEAD_PLAIN) {
@@ -634,7 +634,7 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   // the land, so the front is the one it would have been here.
   const bool landing = (flags & ATTACK_LANDING) != 0;
   if (landing) {
-    const PairContext context = pair_context(fortresses_ready_by_realm(m), a, t);
+    const PairContext context = pair_entries(fortresses_ready_by_realm(m), a, t);
     for (u32 tile : tiles) push_neighbours(m, q, tile, context);
   }
 
@@ -775,7 +775,7 @@ Refusal order_spearhead(Match& m, u16 a, u32 unit, u32 tile) {
   q.lead = u.owner == a ? LEAD_OWN : LEAD_RETAKE;
   q.lead_unit = unit;
   q.lead_tile = u.tile;
-  rebuild_led_front(m, q, pair_context(fortresses_ready_by_realm(m), a, t));
+  rebuild_led_front(m, q, pair_entries(fortresses_ready_by_realm(m), a, t));
 
   const f64 x = collide(m, a, t, x0, q.id);
   note_attack(m, a, t);
@@ -788,7 +788,7 @@ Refusal order_spearhead(Match& m, u16 a, u32 unit, u32 tile) {
     r.lead = q.lead;
     r.lead_unit = q.lead_unit;
     r.lead_tile = q.lead_tile;
-    rebuild_led_front(m, r, pair_context(fortresses_ready_by_realm(m), a, t));
+    rebuild_led_front(m, r, pair_entries(fortresses_ready_by_realm(m), a, t));
     m.events.push_back(events::AttackReinforced{.attacker = a, .target = t, .added = x, .total = r.troops});
     return std::nullopt;
   }
@@ -810,7 +810,7 @@ TileCost battle_rates(const Match& m, const AttackState& q, u32 tile) {
                          .air_pace = air_focus_factor(m, q),
                          .own_fortress = ready_tile(data, a),
                          .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
-  return tile_battle(m, q, data, pair_context(data.ready, a, t, t != 0), front, data.posts.posts, tile).cost;
+  return tile_battle(m, q, data, pair_entries(data.ready, a, t, t != 0), front, data.posts.posts, tile).cost;
 }
 
 RetreatTerms retreat_terms(const Match& m, u8 reason, const AttackState& q) {

@@ -170,16 +170,16 @@ PostList build_post_list(const Match& match) {
   std::sort(hub_posts.begin(), hub_posts.end());
   std::sort(posts_by_tile.begin(), posts_by_tile.end());
   auto pick = match.picks.begin();
-  auto anchor = match.trench_anchor_tiles.begin();
+  auto anchor = match.link_counts.begin();
   for (u64 key : posts_by_tile) {
     const auto tile = static_cast<u32>(key >> 32);
     PostList::Entry& e = list.posts[static_cast<u32>(key)];
     pick = std::lower_bound(pick, match.picks.end(), tile, [](const auto& p, u32 t) { return p.first < t; });
-    anchor = std::lower_bound(anchor, match.trench_anchor_tiles.end(), tile,
+    anchor = std::lower_bound(anchor, match.link_counts.end(), tile,
                               [](const std::pair<u32, u8>& c, u32 t) { return c.first < t; });
     const bool hub = std::binary_search(hub_posts.begin(), hub_posts.end(), unit_id_of(match, e.slot));
     const PickEntry* entry = pick != match.picks.end() && pick->first == tile ? &pick->second : nullptr;
-    const u8 links = anchor != match.trench_anchor_tiles.end() && anchor->first == tile ? anchor->second : 0;
+    const u8 links = anchor != match.link_counts.end() && anchor->first == tile ? anchor->second : 0;
     e.figures = figures_of(match, e.slot, hub, entry, links);
   }
   for (const PostList::Entry& e : list.posts) {

@@ -146,7 +146,7 @@ ReadyList fortresses_ready_by_realm(const Match& match, std::span<const u32> wan
   return list;
 }
 
-PairContext pair_context(const ReadyList& ready, u16 attacker, u16 victim, bool with_breaches) {
+PairContext pair_entries(const ReadyList& ready, u16 attacker, u16 victim, bool with_breaches) {
   PairContext c;
   if (attacker < ready.tiles.size()) c.fortress = ready.tiles[attacker];
   if (with_breaches) {
@@ -308,7 +308,7 @@ void push_neighbours_at(const Match& match, AttackState& attack, u32 tile, u32 x
 void build_plain_front(const Match& match, AttackState& attack) {
   attack.queue.clear();
   attack.front.clear();
-  const PairContext context = pair_context(fortresses_ready_by_realm(match), attack.attacker, attack.target);
+  const PairContext context = pair_entries(fortresses_ready_by_realm(match), attack.attacker, attack.target);
   if (attack.attacker >= match.players.size()) return;
   attack.front.hold();
   const std::span<const u32> border = border_tiles(match, attack.attacker);

@@ -76,7 +76,7 @@ struct PairContext {
   std::vector<u64> breaches;
   friend bool operator==(const PairContext&, const PairContext&) = default;
 };
-PairContext pair_context(const ReadyList& ready, u16 attacker, u16 victim, bool with_breaches = true);
+PairContext pair_entries(const ReadyList& ready, u16 attacker, u16 victim, bool with_breaches = true);
 
 // +0.3 when the attacker's ready Wanderburg stands within 30 tiles of the tile,
 // -0.3 when the defender's does; both or none give 0.

@@ -75,7 +75,7 @@ Seizure seize_landing(Match& match, u16 a, u16 v, u32 tile, f64 troops, bool uni
   }
   // 2. What the Wanderburgs and breaches of the pair add.
   const ReadyList ready = fortresses_ready_by_realm(match);
-  const PairContext context = v != 0 ? pair_context(ready, a, v) : PairContext{};
+  const PairContext context = v != 0 ? pair_entries(ready, a, v) : PairContext{};
   std::optional<u32> own, theirs;
   if (v != 0 && a < ready.tiles.size()) own = ready.tiles[a];
   if (v != 0 && v < ready.tiles.size()) theirs = ready.tiles[v];

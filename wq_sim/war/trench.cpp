@@ -51,7 +51,7 @@ struct Collected {
 
 // The trenches of one group of posts (ascending tiles): the nearest pairs 18 to
 // 45 tiles apart whose line crosses only land, at most two per post.
-void dig_group(const Match& m, std::span<const u32> posts, std::vector<Trench>& out, Collected& events) {
+void dig_group(const Match& m, std::span<const u32> posts, std::vector<PostLink>& out, Collected& events) {
   const TileMap& map = *m.map;
   std::vector<TrenchCandidate> pairs;
   for (u32 i = 0; i < posts.size(); ++i) {
@@ -72,7 +72,7 @@ void dig_group(const Match& m, std::span<const u32> posts, std::vector<Trench>& 
     degree[c.j] += 1;
     const u32 a = posts[c.i], b = posts[c.j];
     const auto old = std::lower_bound(m.trenches.begin(), m.trenches.end(), std::pair{a, b},
-                                      [](const Trench& t, std::pair<u32, u32> ends) { return std::pair{t.a, t.b} < ends; });
+                                      [](const PostLink& t, std::pair<u32, u32> ends) { return std::pair{t.a, t.b} < ends; });
     if (old != m.trenches.end() && old->a == a && old->b == b && !old->cable) {
       out.push_back(*old);
       continue;
@@ -80,14 +80,14 @@ void dig_group(const Match& m, std::span<const u32> posts, std::vector<Trench>& 
     const u16 owner_a = post_pick_live(m, a).value_or(0), owner_b = post_pick_live(m, b).value_or(0);
     events.trenches.push_back(events::TrenchDug{.a = a, .b = b, .owner = owner_a});
     const auto crossed = static_cast<u32>(line->size());
-    out.push_back(Trench{.tiles = std::move(*line), .a = a, .b = b, .owner_a = owner_a, .owner_b = owner_b,
+    out.push_back(PostLink{.tiles = std::move(*line), .a = a, .b = b, .owner_a = owner_a, .owner_b = owner_b,
                          .crossed = crossed});
   }
 }
 
 // The cables of the Seilbahn posts on their slot that aim at an acceptable
 // partner and are not yet joined to it by a link kept or made this round.
-void lay_cables(const Match& m, std::span<const u32> kept, std::vector<Trench>& out, Collected& events) {
+void lay_cables(const Match& m, std::span<const u32> kept, std::vector<PostLink>& out, Collected& events) {
   if (m.cable_map.empty()) return;
   std::vector<u32> posts;
   for (usize r = 1; r < m.players.size(); ++r) {
@@ -100,12 +100,12 @@ void lay_cables(const Match& m, std::span<const u32> kept, std::vector<Trench>& 
     const auto aim = m.cable_map.find(post);
     if (aim == m.cable_map.end() || defence_post_cable_refusal(m, *owner, post, aim->second)) continue;
     const u32 lo = std::min(post, aim->second), hi = std::max(post, aim->second);
-    const auto same_ends = [lo, hi](const Trench& t) { return t.a == lo && t.b == hi; };
+    const auto same_ends = [lo, hi](const PostLink& t) { return t.a == lo && t.b == hi; };
     if (std::any_of(out.begin(), out.end(), same_ends) ||
         std::any_of(kept.begin(), kept.end(), [&](u32 i) { return same_ends(m.trenches[i]); })) {
       continue;
     }
-    Trench cable;
+    PostLink cable;
     cable.tiles = trench_line(*m.map, lo, hi, false).value_or(std::vector<u32>{});
     cable.a = lo;
     cable.b = hi;
@@ -168,9 +168,9 @@ std::optional<u16> post_pick_live(const Match& match, u32 tile) {
 }
 
 u8 post_trench_links(const Match& match, u32 tile) {
-  const auto it = std::lower_bound(match.trench_anchor_tiles.begin(), match.trench_anchor_tiles.end(), tile,
+  const auto it = std::lower_bound(match.link_counts.begin(), match.link_counts.end(), tile,
                                    [](const std::pair<u32, u8>& c, u32 t) { return c.first < t; });
-  return it != match.trench_anchor_tiles.end() && it->first == tile ? it->second : 0;
+  return it != match.link_counts.end() && it->first == tile ? it->second : 0;
 }
 
 u16 team_key(const Match& match, u16 realm) {
@@ -182,30 +182,30 @@ u16 team_key(const Match& match, u16 realm) {
   return realm;
 }
 
-void set_post_links(Match& match, std::vector<Trench> links) {
-  std::vector<Trench> old = std::exchange(match.trenches, std::move(links));
+void set_post_links(Match& match, std::vector<PostLink> links) {
+  std::vector<PostLink> old = std::exchange(match.trenches, std::move(links));
   const bool any_trench =
-      std::any_of(match.trenches.begin(), match.trenches.end(), [](const Trench& t) { return !t.cable; });
+      std::any_of(match.trenches.begin(), match.trenches.end(), [](const PostLink& t) { return !t.cable; });
   if (match.trench_tiles.empty() && any_trench) match.trench_tiles.assign(match.map->tile_count(), 0);
   if (!match.trench_tiles.empty()) {
-    for (const Trench& t : old) {
+    for (const PostLink& t : old) {
       if (t.cable) continue;
       for (u32 tile : t.tiles) match.trench_tiles[tile] = 0;
     }
-    for (const Trench& t : match.trenches) {
+    for (const PostLink& t : match.trenches) {
       if (t.cable) continue;
       for (u32 tile : t.tiles) count_up(match.trench_tiles[tile]);
     }
   }
-  match.trench_anchor_tiles.clear();
-  for (const Trench& t : match.trenches) {
+  match.link_counts.clear();
+  for (const PostLink& t : match.trenches) {
     for (const u32 end : {t.a, t.b}) {
-      const auto it = std::lower_bound(match.trench_anchor_tiles.begin(), match.trench_anchor_tiles.end(), end,
+      const auto it = std::lower_bound(match.link_counts.begin(), match.link_counts.end(), end,
                                        [](const std::pair<u32, u8>& c, u32 x) { return c.first < x; });
-      if (it != match.trench_anchor_tiles.end() && it->first == end) {
+      if (it != match.link_counts.end() && it->first == end) {
         count_up(it->second);
       } else {
-        match.trench_anchor_tiles.insert(it, {end, 1});
+        match.link_counts.insert(it, {end, 1});
       }
     }
   }
@@ -218,7 +218,7 @@ void cut_broken_trenches(Match& match) {
   std::vector<std::pair<bool, bool>> broken(match.trenches.size());
   bool cut = false;
   for (usize i = 0; i < match.trenches.size(); ++i) {
-    const Trench& t = match.trenches[i];
+    const PostLink& t = match.trenches[i];
     auto& [broken_a, broken_b] = broken[i];
     broken_a = post_pick_live(match, t.a) != t.owner_a;
     broken_b = post_pick_live(match, t.b) != t.owner_b;
@@ -226,9 +226,9 @@ void cut_broken_trenches(Match& match) {
     cut |= broken_a || broken_b;
   }
   if (!cut) return;
-  std::vector<Trench> kept;
+  std::vector<PostLink> kept;
   for (usize i = 0; i < match.trenches.size(); ++i) {
-    const Trench& t = match.trenches[i];
+    const PostLink& t = match.trenches[i];
     const auto [broken_a, broken_b] = broken[i];
     if (!broken_a && !broken_b) {
       kept.push_back(t);
@@ -280,7 +280,7 @@ void run_trenches_stage(Match& match) {
   }
   std::sort(due.begin(), due.end());
   Collected collected;
-  std::vector<Trench> fresh;
+  std::vector<PostLink> fresh;
   std::vector<u32> group;
   for (usize i = 0; i < due.size();) {
     group.clear();
@@ -289,15 +289,15 @@ void run_trenches_stage(Match& match) {
     dig_group(match, group, fresh, collected);
   }
   lay_cables(match, kept, fresh, collected);
-  const auto by_ends = [](const Trench& x, const Trench& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
+  const auto by_ends = [](const PostLink& x, const PostLink& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
   std::stable_sort(fresh.begin(), fresh.end(), by_ends);
   const bool unchanged = std::equal(fresh.begin(), fresh.end(), redone.begin(), redone.end(),
-                                    [&match](const Trench& t, u32 i) { return t == match.trenches[i]; });
+                                    [&match](const PostLink& t, u32 i) { return t == match.trenches[i]; });
   if (unchanged) return;
-  std::vector<Trench> links;
+  std::vector<PostLink> links;
   links.reserve(kept.size() + fresh.size());
   for (u32 i : kept) links.push_back(match.trenches[i]);
-  for (Trench& t : fresh) links.push_back(std::move(t));
+  for (PostLink& t : fresh) links.push_back(std::move(t));
   std::stable_sort(links.begin(), links.end(), by_ends);
   set_post_links(match, std::move(links));
   for (const events::TrenchDug& e : collected.trenches) match.events.push_back(e);
@@ -335,7 +335,7 @@ Refusal aim_cable(Match& match, u16 realm, u32 post, u32 partner) {
   return std::nullopt;
 }
 
-bool cable_holds(const Match& match, const Trench& link) {
+bool cable_holds(const Match& match, const PostLink& link) {
   if (link.owner_a != link.owner_b &&
       (link.owner_a == 0 || link.owner_b == 0 || !trench_teammates(match, link.owner_a, link.owner_b))) {
     return false;

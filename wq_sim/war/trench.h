@@ -39,7 +39,7 @@ u8 post_trench_links(const Match& match, u32 tile);
 
 // Installs a new list of links: trench counts per tile and link counts per post
 // follow, and `links_version` grows by one.
-void set_post_links(Match& match, std::vector<Trench> links);
+void set_post_links(Match& match, std::vector<PostLink> links);
 
 // Cuts every link one of whose ends no longer holds a post with a path in force
 // of the recorded owner (a cable also when it no longer holds), with `TrenchCut`
@@ -62,6 +62,6 @@ Refusal defence_post_cable_refusal(const Match& match, u16 realm, u32 post, u32 
 Refusal aim_cable(Match& match, u16 realm, u32 post, u32 partner);
 // A cable link still holds: its owners are one realm or teammates, and one of
 // its ends still aims at the other as an acceptable cable.
-bool cable_holds(const Match& match, const Trench& link);
+bool cable_holds(const Match& match, const PostLink& link);
 
 }  // namespace wq::sim

@@ -301,6 +301,26 @@ TEST(FocusRing, Geometry) {
   EXPECT_EQ(focus_ring_geometry(r, 400, false, 1).corner_radius, 255);
 }
 
+// Stored focus targets replace the frame's Tab order in the focus record; a
+// Tab step then walks them.
+TEST(FocusTargets, StoredTargetsReplaceTheOrder) {
+  const auto id = [](u64 v) { return ui::Id::from_value(v); };
+  Harness h;
+  h.frame([&](ui::Ui& ui) {
+    const std::vector<ui::Id> targets{id(4), id(5)};
+    FocusKeysState& s = focus_state_prepare(ui.ctx());
+    s.registered = {id(1), id(2), id(3)};
+    store_focus_targets(ui.ctx(), targets);
+    EXPECT_EQ(s.registered, targets);
+    store_focus_targets(ui.ctx(), {});
+    EXPECT_TRUE(s.registered.empty());
+    store_focus_targets(ui.ctx(), targets);
+    s.active = true;
+    s.direction = 1;
+    EXPECT_EQ(step_focus_order(ui.ctx(), id(4)), (std::pair<bool, ui::Id>{true, id(5)}));
+  });
+}
+
 TEST(FocusScript, IsKeptUntilTaken) {
   Harness h;
   h.frame([](ui::Ui& ui) { focus_keys_set_script(ui.ctx(), {{1, 2, 3, 4, 5, 6}}); });

@@ -159,6 +159,10 @@ void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids) {
   s.registered.insert(s.registered.end(), ids.begin(), ids.end());
 }
 
+void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids) {
+  ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id()).registered.assign(ids.begin(), ids.end());
+}
+
 void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records) {
   focus_state_prepare(ctx).script = std::move(records);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -122,6 +123,9 @@ void paint_focus_ring(ui::Ui& ui, const ui::Response& response, ui::Rect rect, f
 void focus_defer_begin(ui::Context& ctx);
 std::vector<ui::Id> focus_defer_end(ui::Context& ctx);
 void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids);
+// Replaces the Tab order kept in the GUI's temporary memory (the focus record,
+// made empty when there is none) with a copy of the ids.
+void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids);
 
 void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records);
 std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx);

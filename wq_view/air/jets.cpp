@@ -322,15 +322,15 @@ std::vector<FighterEntry> wing_list(const Wings& wings, const sim::Match& m, con
     w.owner = unit.owner;
     const bool near = dist2(w.position, w.target) < 324.0f;
     const auto& job = fighter->job.value;
-    if (std::holds_alternative<sim::WingJob::Patrol>(job) || std::holds_alternative<sim::WingJob::Return>(job)) {
+    if (std::holds_alternative<sim::FighterJob::Patrol>(job) || std::holds_alternative<sim::FighterJob::Return>(job)) {
       w.mode = MODE_HOME;
-    } else if (const auto* support = std::get_if<sim::WingJob::Support>(&job)) {
+    } else if (const auto* support = std::get_if<sim::FighterJob::Support>(&job)) {
       w.key = {support->attack, unit.owner};
       w.mode = near && wings.axes.contains(w.key) ? MODE_LANE : MODE_FOLLOW;
-    } else if (std::holds_alternative<sim::WingJob::Engage>(job)) {
+    } else if (std::holds_alternative<sim::FighterJob::Engage>(job)) {
       w.mode = MODE_DUEL;
       if (const auto p = wings.duels.find(w.id); p != wings.duels.end()) w.partner = p->second;
-    } else if (std::holds_alternative<sim::WingJob::Intercept>(job)) {
+    } else if (std::holds_alternative<sim::FighterJob::Intercept>(job)) {
       w.mode = near ? MODE_INTERCEPT : MODE_FOLLOW;
     } else {
       w.mode = near ? MODE_SWEEP : MODE_FOLLOW;

@@ -272,9 +272,9 @@ void advance_wings(Wings& wings, const sim::Match& m, f32 now, std::span<const s
     const auto* fighter = unit.data.get_if<sim::UnitData::Fighter>();
     if (!unit.alive || fighter == nullptr) continue;
     const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
-    if (std::holds_alternative<sim::WingJob::Engage>(fighter->job.value)) {
+    if (std::holds_alternative<sim::FighterJob::Engage>(fighter->job.value)) {
       engaging.push_back({id, {static_cast<f32>(fighter->x), static_cast<f32>(fighter->y)}, unit.owner});
-    } else if (const auto* support = std::get_if<sim::WingJob::Support>(&fighter->job.value)) {
+    } else if (const auto* support = std::get_if<sim::FighterJob::Support>(&fighter->job.value)) {
       const auto [group, made] = groups.try_emplace({support->attack, unit.owner});
       if (made) group->second.target = {static_cast<f32>(fighter->tx), static_cast<f32>(fighter->ty)};
       group->second.ids.push_back(id);

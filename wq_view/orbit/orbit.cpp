@@ -468,12 +468,12 @@ std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps
   return out;
 }
 
-std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match) {
-  std::map<u32, sim::WanderburgStatus> out;
+std::map<u32, sim::WanderburgCard> wanderburgs_by_id(const sim::Match& match) {
+  std::map<u32, sim::WanderburgCard> out;
   for (usize slot = 0; slot < match.units.size(); ++slot) {
     const sim::Unit& u = match.units[slot];
     if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
-    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(match, static_cast<u32>(slot)))
+    if (std::optional<sim::WanderburgCard> st = sim::wanderburg_state(match, static_cast<u32>(slot)))
       out.insert_or_assign(sim::unit_id_of(match, slot), std::move(*st));
   }
   return out;

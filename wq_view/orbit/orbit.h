@@ -166,7 +166,7 @@ struct OrbitState {
   std::map<StrikeKey, sim::Sweep> seen;  // the match's strikes as of the last step
   std::vector<Afterglow> afterglows;
   std::map<u32, u32> duel_shots;  // Wanderburg id → tick of its last duel shot
-  std::map<u32, sim::WanderburgStatus> sieges;  // rebuilt every step
+  std::map<u32, sim::WanderburgCard> sieges;  // rebuilt every step
   std::vector<Handover> handovers;
   std::map<u32, Charge> charges;  // rebuilt every step
   std::vector<Wreck> wrecks;  // at most 16
@@ -315,7 +315,7 @@ void orbit_census(const OrbitState& orbit, std::vector<std::pair<std::string, u6
 // kept.
 std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps);
 // The state of every live Wanderburg that has one, by unit id.
-std::map<u32, sim::WanderburgStatus> wanderburgs_by_id(const sim::Match& match);
+std::map<u32, sim::WanderburgCard> wanderburgs_by_id(const sim::Match& match);
 // The newest of the ended strikes that the Wanderburg in `slot` fired (an
 // unfinished path, from its gun, the Wanderburg live and its firer's) and
 // younger than 20 ticks with the frame's share of a tick (0 to 1); of equal

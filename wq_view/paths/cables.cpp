@@ -38,7 +38,7 @@ struct Cable {
 
 }  // namespace
 
-std::vector<u32> cable_stops(const sim::Match& m, const sim::Trench& link) {
+std::vector<u32> cable_stops(const sim::Match& m, const sim::PostLink& link) {
   const sim::TileMap& map = *m.map;
   std::vector<u32> stops{link.a};
   const f64 span = sim::tile_distance(map, link.a, link.b);
@@ -63,7 +63,7 @@ void draw_cable_lines(const sim::Match& m, const std::function<f32(f32, f32)>& g
   const auto centre = [&](u32 t) {
     return std::array<f32, 2>{static_cast<f32>(t % map.width) + 0.5f, static_cast<f32>(t / map.width) + 0.5f};
   };
-  for (const sim::Trench& link : m.trenches) {
+  for (const sim::PostLink& link : m.trenches) {
     if (!link.cable) continue;
     const std::vector<u32> stops = cable_stops(m, link);
     const auto [ax, az] = centre(link.a);

@@ -11,14 +11,14 @@
 
 namespace wq::sim {
 struct Match;
-struct Trench;
+struct PostLink;
 }
 
 namespace wq::view {
 
 // The stations and the pylons between them: the start, the route tiles nearest 30
 // and 60 tiles from it while the end lies farther, then the end; no tile twice in a row.
-std::vector<u32> cable_stops(const sim::Match& match, const sim::Trench& link);
+std::vector<u32> cable_stops(const sim::Match& match, const sim::PostLink& link);
 
 // Every cable link of the match: pylons (`Mesh::Pylon` in detailed models, else
 // `Mesh::Mast`) reaching up to the cable, the cable's five pieces and the gondola.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <utility>
 
+#include "wq_base/panic.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
@@ -330,6 +334,67 @@ std::optional<u16> next_placed_realm(const sim::Match& m, u32 skip) {
 
 std::optional<u16> placed_realm_other_than(const sim::Match& m, u16 realm, u32 skip) {
   return nth_seated_realm(m, skip, [realm](u16 r) { return r != realm; });
+}
+
+std::optional<u32> ready_silo_with_stock(const sim::Match& m, u32 tick, u32 warheads) {
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    if (!u.alive || u.kind != sim::UnitKind::MissileSilo || !ready_at_tick(u, tick)) continue;
+    const auto stock = m.ready_rounds.find(u.tile);
+    if ((stock == m.ready_rounds.end() ? 0 : stock->second) >= warheads) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<u16> realm_blocked_with(const sim::Match& m, u16 realm, u32 skip) {
+  const auto blocked = [&m, realm](u16 r) {
+    const auto& pairs = m.diplomacy->blocked_pairs;
+    return pairs.contains({realm, r}) || pairs.contains({r, realm});
+  };
+  return nth_seated_realm(m, skip, [&](u16 r) { return r != realm && realm != 0 && r != 0 && blocked(r); });
+}
+
+std::optional<AirStation> busiest_air_station(const sim::Match& m) {
+  std::map<u32, AirStation> groups;
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.kind != sim::UnitKind::Fighter) continue;
+    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
+    const auto* job = f != nullptr ? std::get_if<sim::FighterJob::Support>(&f->job.value) : nullptr;
+    if (job == nullptr) continue;
+    const auto [at, fresh] = groups.try_emplace(job->attack, AirStation{.attack = job->attack, .x = f->tx, .y = f->ty});
+    at->second.wings += 1;
+  }
+  std::optional<AirStation> best;
+  for (const auto& [attack, group] : groups) {
+    if (!best || group.wings >= best->wings) best = group;
+  }
+  return best;
+}
+
+std::optional<SweepSeen> next_sweep_of(std::span<const sim::Event> events, u16 owner, usize& next) {
+  for (; next < events.size(); ++next) {
+    const auto* s = events[next].get_if<sim::events::SweepStarted>();
+    if (s == nullptr || s->owner != owner) continue;
+    ++next;
+    return SweepSeen{.tiles = s->tiles, .victim = s->victim, .total = s->total};
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> best_listed_tile(std::span<const sim::TileSet> sets, usize i,
+                                    const std::function<bool(u32 candidate, u32 best)>& better,
+                                    std::optional<u32> found) {
+  if (found || i >= sets.size()) return found;
+  std::optional<u32> best;
+  for (const u32 t : sets[i]) {
+    if (!best || better(t, *best)) best = t;
+  }
+  return best;
+}
+
+ui::Rgba realm_colour_of(const sim::Match& m, u16 realm) {
+  WQ_ASSERT(realm < m.players.size(), "the colour of a realm outside the match");
+  return ui::realm_colour(m.players[realm]);
 }
 
 std::optional<u32> widest_running_attack(const sim::Match& m) {

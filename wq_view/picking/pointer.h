@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/tile_set.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {
 
@@ -105,6 +108,40 @@ std::optional<u16> placed_realm_other_than(const sim::Match& match, u16 realm, u
 std::optional<u32> widest_running_attack(const sim::Match& match);
 // The start phase is over and the local realm is seated and has not surrendered.
 bool local_realm_in_play(const sim::Match& match, std::optional<u16> local);
+
+// The first live Missile Silo, in unit order, ready at the tick that holds at
+// least `warheads` stored warheads.
+std::optional<u32> ready_silo_with_stock(const sim::Match& match, u32 tick, u32 warheads);
+// After `skip` of them, the next placed, living realm other than `realm` whose
+// pair with it is blocked either way.
+std::optional<u16> realm_blocked_with(const sim::Match& match, u16 realm, u32 skip);
+// The attack with the most wings on station for it (the larger attack id of
+// equals): the attack, its wings and the target point of its first wing.
+struct AirStation {
+  u32 attack = 0;
+  u32 wings = 0;
+  f64 x = 0, y = 0;
+  friend bool operator==(const AirStation&, const AirStation&) = default;
+};
+std::optional<AirStation> busiest_air_station(const sim::Match& match);
+// From `next` on, the first sweep that realm `owner` started: its tile count,
+// victim and planned kill; `next` moves past it (to the end when there is none).
+struct SweepSeen {
+  u32 tiles = 0;
+  u16 victim = 0;
+  f64 total = 0;
+  friend bool operator==(const SweepSeen&, const SweepSeen&) = default;
+};
+std::optional<SweepSeen> next_sweep_of(std::span<const sim::Event> events, u16 owner, usize& next);
+// A step of the capture run's searches over tile sets: a tile found before
+// stays; otherwise the tile of set `i` that `better` ranks highest (the first
+// of equals in ascending order), none when there is no such set or it is empty.
+std::optional<u32> best_listed_tile(std::span<const sim::TileSet> sets, usize i,
+                                    const std::function<bool(u32 candidate, u32 best)>& better,
+                                    std::optional<u32> found);
+
+// The drawing colour of the realm, which must be one of the match's.
+ui::Rgba realm_colour_of(const sim::Match& match, u16 realm);
 
 // The troops of a's running attacks against b.
 f64 troops_sent_against(const sim::Match& match, u16 a, u16 b);

@@ -342,9 +342,9 @@ TEST(FlagMapSteps, TrenchLinesMarkTheirTilesWhenDugAndWhenCut) {
   FlagMap fm = new_flag_map(m);
   (void)take_flag_uploads(fm, m, 96);
   const u32 a = 10 * 128 + 60, b = 10 * 128 + 70, across = 30 * 128 + 100;
-  sim::Trench trench{.tiles = {}, .a = a, .b = b, .owner_a = 1, .owner_b = 1, .crossed = 9, .cable = false};
+  sim::PostLink trench{.tiles = {}, .a = a, .b = b, .owner_a = 1, .owner_b = 1, .crossed = 9, .cable = false};
   for (u32 t = a + 1; t < b; ++t) trench.tiles.push_back(t);
-  sim::Trench cable{.tiles = {across + 1}, .a = across, .b = across + 2, .owner_a = 1, .owner_b = 1, .crossed = 1,
+  sim::PostLink cable{.tiles = {across + 1}, .a = across, .b = across + 2, .owner_a = 1, .owner_b = 1, .crossed = 1,
                     .cable = true};
   sim::set_post_links(m, {trench, cable});
   step_flag_map(fm, m, {}, {});

@@ -203,6 +203,82 @@ TEST(UnitLookups, BuildingsByNameLeadersAndRealms) {
   EXPECT_FALSE(local_realm_in_play(m, std::nullopt));
 }
 
+// The ready silo holding enough warheads, the next realm blocked with one,
+// and a realm's colour.
+TEST(UnitLookups, StockedSilosAndBlockedRealms) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(60, 10), 4);
+  UnitData::Structure cooling;
+  cooling.cooldown_until = 100;
+  const u32 early = put_unit(m, 1, UnitKind::MissileSilo, at(m, 5, 5), cooling);
+  const u32 ready = put_structure(m, 2, UnitKind::MissileSilo, at(m, 15, 5));
+  m.ready_rounds[at(m, 5, 5)] = 3;
+  m.ready_rounds[at(m, 15, 5)] = 1;
+  struct Case {
+    u32 tick, warheads;
+    std::optional<u32> silo;
+  };
+  const Case cases[] = {{99, 1, ready}, {100, 1, early}, {100, 2, early}, {99, 2, std::nullopt}, {100, 4, std::nullopt},
+                        {100, 0, early}};
+  for (const Case& c : cases) EXPECT_EQ(ready_silo_with_stock(m, c.tick, c.warheads), c.silo) << c.tick << " " << c.warheads;
+  m.units[early].alive = false;
+  EXPECT_EQ(ready_silo_with_stock(m, 100, 1), ready);
+
+  m.diplomacy->blocked_pairs[{1, 3}] = 0;
+  m.diplomacy->blocked_pairs[{4, 1}] = 0;
+  EXPECT_EQ(realm_blocked_with(m, 1, 0), 3);
+  EXPECT_EQ(realm_blocked_with(m, 1, 1), 4) << "blocked either way";
+  EXPECT_FALSE(realm_blocked_with(m, 1, 2));
+  EXPECT_EQ(realm_blocked_with(m, 3, 0), 1);
+  EXPECT_FALSE(realm_blocked_with(m, 2, 0));
+  m.players[3].alive = false;
+  EXPECT_EQ(realm_blocked_with(m, 1, 0), 4);
+
+  EXPECT_EQ(realm_colour_of(m, 2), ui::realm_colour(m.players[2]));
+}
+
+// The attack most wings are on station for (the larger id of equals), the
+// sweeps a realm started one after another, and a search step over tile sets.
+TEST(AttackQueries, AirStationsSweepsAndListedTiles) {
+  sim::Match m = open_match();
+  EXPECT_FALSE(busiest_air_station(m));
+  const auto wing = [&m](u32 attack, f64 tx, f64 ty) {
+    UnitData::Fighter f;
+    f.job = sim::FighterJob::Support{attack};
+    f.tx = tx;
+    f.ty = ty;
+    return put_unit(m, 1, UnitKind::Fighter, at(m, 1, 1), f);
+  };
+  wing(4, 1.0, 2.0);
+  wing(7, 3.0, 4.0);
+  wing(4, 9.0, 9.0);
+  const u32 gone = wing(7, 5.0, 6.0);
+  EXPECT_EQ(busiest_air_station(m), (AirStation{.attack = 7, .wings = 2, .x = 3.0, .y = 4.0}));
+  m.units[gone].alive = false;
+  EXPECT_EQ(busiest_air_station(m), (AirStation{.attack = 4, .wings = 2, .x = 1.0, .y = 2.0}));
+
+  const std::vector<sim::Event> events{
+      sim::events::SweepStarted{.owner = 2, .victim = 1, .tiles = 3, .total = 5.0},
+      sim::events::SweepStarted{.owner = 1, .victim = 2, .tiles = 4, .total = 6.0},
+      sim::events::Refused{.player = 1, .reason = "no"},
+      sim::events::SweepStarted{.owner = 1, .victim = 3, .tiles = 8, .total = 9.0},
+  };
+  usize next = 0;
+  EXPECT_EQ(next_sweep_of(events, 1, next), (SweepSeen{.tiles = 4, .victim = 2, .total = 6.0}));
+  EXPECT_EQ(next_sweep_of(events, 1, next), (SweepSeen{.tiles = 8, .victim = 3, .total = 9.0}));
+  EXPECT_EQ(next_sweep_of(events, 1, next), std::nullopt);
+  EXPECT_EQ(next, events.size());
+
+  std::vector<sim::TileSet> sets(2);
+  for (u32 t : {9u, 3u, 6u, 12u}) sets[1].insert(t);
+  const auto lower_third = [](u32 a, u32 b) { return a % 3 < b % 3; };  // every tile ties: the first stays
+  const auto larger = [](u32 a, u32 b) { return a > b; };
+  EXPECT_EQ(best_listed_tile(sets, 1, larger, std::nullopt), 12u);
+  EXPECT_EQ(best_listed_tile(sets, 1, lower_third, std::nullopt), 3u);
+  EXPECT_EQ(best_listed_tile(sets, 1, larger, 5u), 5u) << "a tile found before stays";
+  EXPECT_EQ(best_listed_tile(sets, 0, larger, std::nullopt), std::nullopt) << "an empty set";
+  EXPECT_EQ(best_listed_tile(sets, 2, larger, std::nullopt), std::nullopt) << "no such set";
+}
+
 TEST(AttackQueries, TheWidestRunningAttackIsTheLastOfEquals) {
   sim::Match m = sim::testing::war_match(sim::testing::open_map(20, 10), 3);
   const auto add = [&](u32 id, u16 target, f64 troops, std::initializer_list<u32> front, bool finished = false) {

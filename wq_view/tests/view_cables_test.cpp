@@ -28,8 +28,8 @@ class CableTest : public ::testing::Test {
   std::vector<render::WorldLine> lines;
 
   // A cable along row 50 from column `from` to column `to`, its route the tiles between.
-  sim::Trench link(u32 from, u32 to) {
-    sim::Trench t{.a = 50 * VIEW_CABLES_W + from, .b = 50 * VIEW_CABLES_W + to, .cable = true};
+  sim::PostLink link(u32 from, u32 to) {
+    sim::PostLink t{.a = 50 * VIEW_CABLES_W + from, .b = 50 * VIEW_CABLES_W + to, .cable = true};
     for (u32 x = from + 1; x < to; ++x) t.tiles.push_back(50 * VIEW_CABLES_W + x);
     return t;
   }
@@ -52,7 +52,7 @@ TEST_F(CableTest, PylonsStandThirtyAndSixtyTilesAlongLongLinks) {
     EXPECT_EQ(cable_stops(m, link(10, c.to)), want) << "to column " << c.to;
   }
   // The route's best tile for 30 and for 60 is the same one: a single pylon between.
-  sim::Trench bent = link(10, 90);
+  sim::PostLink bent = link(10, 90);
   bent.tiles = {50 * VIEW_CABLES_W + 55};
   EXPECT_EQ(cable_stops(m, bent), (std::vector<u32>{50 * VIEW_CABLES_W + 10, 50 * VIEW_CABLES_W + 55, 50 * VIEW_CABLES_W + 90}));
 }

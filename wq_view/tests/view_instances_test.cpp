@@ -541,6 +541,48 @@ TEST_F(InstancesTest, SiloRingsReplaceTheirNeighboursAndLiveThreeAndAHalfSeconds
   EXPECT_TRUE(one.empty()) << "35 ticks";
 }
 
+// A tile stroke runs its head from the first tile to the second in 0.7 s with
+// two lines of tail behind it and a start flash in its first quarter; it is
+// drawn only while young and never dropped here.
+TEST_F(InstancesTest, TileStrokesRunTheirHeadAcrossInSevenTenthsOfASecond) {
+  const sim::Match m = hand_built_match(64, 48, 2);
+  const auto flat = [](f32, f32) { return 0.0f; };
+  const std::vector<TileStroke> strokes{{.from_tile = 2 * 64 + 2, .to_tile = 2 * 64 + 12, .time = 0.0f, .tick = 100}};
+  struct Case {
+    const char* name;
+    f32 now;
+    u32 tick;
+    f32 fraction;
+    bool real_time, effects;
+    usize lines, instances;
+    f32 head_x;  // of the first line's end
+  };
+  const Case cases[] = {
+      {"just fired, with its flash", 0.0f, 0, 0.0f, true, true, 2, 2, 2.5f},
+      {"no effects: no flash", 0.0f, 0, 0.0f, true, false, 2, 1, 2.5f},
+      {"half way", 0.35f, 0, 0.0f, true, true, 2, 1, 7.5f},
+      {"too old", 0.7f, 0, 0.0f, true, true, 0, 0, 0.0f},
+      {"not yet", -0.1f, 0, 0.0f, true, true, 0, 0, 0.0f},
+      {"by the ticks: three and a half ticks in", 0.0f, 103, 0.5f, false, true, 2, 1, 7.5f},
+      {"by the ticks: seven ticks in", 0.0f, 107, 0.0f, false, true, 0, 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    std::vector<render::WorldLine> lines;
+    std::vector<Instance> inst;
+    draw_tile_strokes(strokes, m, c.now, c.tick, c.fraction, c.real_time, 1.0f, c.effects, flat, lines, inst);
+    ASSERT_EQ(lines.size(), c.lines) << c.name;
+    ASSERT_EQ(inst.size(), c.instances) << c.name;
+    if (lines.empty()) continue;
+    EXPECT_NEAR(lines[0].to.x, c.head_x, 1e-4f) << c.name;
+    EXPECT_NEAR(lines[1].to.y - lines[0].to.y, 0.12f, 1e-5f) << c.name;
+    EXPECT_EQ(inst[0].mesh, static_cast<u32>(Mesh::Blast)) << c.name;
+    if (inst.size() > 1) {
+      EXPECT_EQ(inst[1].mesh, static_cast<u32>(Mesh::Flash)) << c.name;
+      EXPECT_LT(inst[1].colour[3], 0.0f) << c.name << ": a glow";
+    }
+  }
+}
+
 TEST_F(InstancesTest, SupplyHubLabelsLiveTwoSecondsAndNameTheViewersSide) {
   sim::Match m = hand_built_match(64, 48, 2);
   m.tick = 100;
@@ -771,7 +813,7 @@ sim::Match orbit_match() {
   for (u32 x = 30; x < 50; ++x) strike.path.push_back(34 * w + x);
   m.space->orbital_strikes.push_back(strike);
   // A Seilbahn cable between two posts of realm 1, 50 tiles long.
-  sim::Trench cable{.a = 52 * w + 20, .b = 52 * w + 70, .cable = true};
+  sim::PostLink cable{.a = 52 * w + 20, .b = 52 * w + 70, .cable = true};
   for (u32 x = 21; x < 70; ++x) cable.tiles.push_back(52 * w + x);
   place(m, UnitKind::DefensePost, cable.a, 1, sim::UnitData::Structure{.level = 1});
   place(m, UnitKind::DefensePost, cable.b, 1, sim::UnitData::Structure{.level = 1});

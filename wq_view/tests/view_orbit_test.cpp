@@ -649,7 +649,7 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
 
   // Realm 2 leans on it from the east (its land there): n = round(4 × 1) + 2 arcs of 12 segments.
   for (u32 x = 40; x < 50; ++x) sim::testing::give_tile(m, tile(x, 30), 2);
-  sim::WanderburgStatus st;
+  sim::WanderburgCard st;
   st.lean = 5.0;
   st.entries = {{.lean = 5.0, .realm = 2}};
   o.sieges[burg] = st;

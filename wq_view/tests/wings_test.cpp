@@ -45,7 +45,7 @@ struct AirWar {
     m.attacks.push_back(a);
   }
   // A wing at `at` with its target and home tile; its unit id.
-  u32 wing(u16 owner, sim::WingJob job, Vec2 at, Vec2 target, u32 home = 0) {
+  u32 wing(u16 owner, sim::FighterJob job, Vec2 at, Vec2 target, u32 home = 0) {
     sim::Unit u;
     u.kind = sim::UnitKind::Fighter;
     u.owner = owner;
@@ -182,7 +182,7 @@ TEST(WingMissiles, FromSamFireAtFlightsAndSatellites) {
 
 TEST(WingMissiles, AHomingMissileLeadsTheJetNearTheShot) {
   AirWar war;
-  const u32 id = war.wing(1, sim::WingJob::Intercept{}, {120, 80}, {180, 80});
+  const u32 id = war.wing(1, sim::FighterJob::Intercept{}, {120, 80}, {180, 80});
   war.frame();
   const Jet before = war.jet(id);
   war.frame({sam_at(80 * WINGS_W + 150, {121, 80}, true, sim::SamAim::Flight{}), downed_at({121, 80})}, true);
@@ -255,7 +255,7 @@ TEST(WingAxes, SupportingWingsFlyLanesAcrossTheFront) {
   std::vector<u32> ids;
   auto support = [&](u32 n) {
     for (u32 i = 0; i < n; ++i)
-      ids.push_back(war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {60, 80}, {100.5f, 80.5f}));
+      ids.push_back(war.wing(1, sim::FighterJob::Support{WINGS_ATTACK}, {60, 80}, {100.5f, 80.5f}));
   };
   support(2);
   war.frame();
@@ -304,7 +304,7 @@ TEST(WingAxes, SupportingWingsFlyLanesAcrossTheFront) {
 
 TEST(WingAxes, FrontPointsNearTheAnchorAreKept) {
   AirWar war;
-  war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {60, 80}, {100.5f, 80.5f});
+  war.wing(1, sim::FighterJob::Support{WINGS_ATTACK}, {60, 80}, {100.5f, 80.5f});
   war.frame();
   gather_axis_fronts(war.wings, [](u16 enemy, u16 realm, std::vector<Vec2>& points) {
     EXPECT_EQ(enemy, 2);
@@ -318,9 +318,9 @@ TEST(WingAxes, FrontPointsNearTheAnchorAreKept) {
 
 TEST(WingDuels, PairTheNearestEnemiesAtWar) {
   AirWar war;
-  const u32 a = war.wing(1, sim::WingJob::Engage{}, {100, 80}, {100, 80});
-  const u32 b = war.wing(2, sim::WingJob::Engage{}, {110, 80}, {100, 80});
-  const u32 c = war.wing(2, sim::WingJob::Engage{}, {105, 80}, {100, 80});
+  const u32 a = war.wing(1, sim::FighterJob::Engage{}, {100, 80}, {100, 80});
+  const u32 b = war.wing(2, sim::FighterJob::Engage{}, {110, 80}, {100, 80});
+  const u32 c = war.wing(2, sim::FighterJob::Engage{}, {105, 80}, {100, 80});
   war.frame();
   EXPECT_EQ(war.wings.duels, (std::map<u32, u32>{{a, c}, {c, a}}));
   EXPECT_FALSE(war.wings.duels.contains(b));
@@ -338,8 +338,8 @@ TEST(WingDuels, PairTheNearestEnemiesAtWar) {
 
 TEST(WingDuels, TheAttackerAndEvaderSwapEverySevenSeconds) {
   AirWar war;
-  const u32 a = war.wing(1, sim::WingJob::Engage{}, {100, 80}, {100, 80});
-  const u32 b = war.wing(2, sim::WingJob::Engage{}, {106, 80}, {100, 80});
+  const u32 a = war.wing(1, sim::FighterJob::Engage{}, {100, 80}, {100, 80});
+  const u32 b = war.wing(2, sim::FighterJob::Engage{}, {106, 80}, {100, 80});
   war.frame();
   war.run(2.0f);
   // Within 7 s each jet chases the other's tail at least once: its strike is the partner.
@@ -358,18 +358,18 @@ TEST(WingDuels, TheAttackerAndEvaderSwapEverySevenSeconds) {
 TEST(JetFlight, ModesByJobAndDistance) {
   struct Case {
     const char* what;
-    sim::WingJob job;
+    sim::FighterJob job;
     Vec2 at;
     u32 state;
   };
   const Case cases[] = {
-      {"support 17 tiles off with an axis", sim::WingJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, JET_LANE},
-      {"support 18 tiles off", sim::WingJob::Support{WINGS_ATTACK}, {82.5f, 80.5f}, JET_FOLLOW},
-      {"support of an attack without an axis", sim::WingJob::Support{99}, {95, 80}, JET_FOLLOW},
-      {"intercept near", sim::WingJob::Intercept{}, {95, 80.5f}, JET_INTERCEPT},
-      {"sweep near", sim::WingJob::Sweep{2}, {95, 80.5f}, JET_CIRCLE},
-      {"sweep far", sim::WingJob::Sweep{2}, {50, 80.5f}, JET_FOLLOW},
-      {"return near home", sim::WingJob::Return{}, {30, 80.5f}, JET_APPROACH},
+      {"support 17 tiles off with an axis", sim::FighterJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, JET_LANE},
+      {"support 18 tiles off", sim::FighterJob::Support{WINGS_ATTACK}, {82.5f, 80.5f}, JET_FOLLOW},
+      {"support of an attack without an axis", sim::FighterJob::Support{99}, {95, 80}, JET_FOLLOW},
+      {"intercept near", sim::FighterJob::Intercept{}, {95, 80.5f}, JET_INTERCEPT},
+      {"sweep near", sim::FighterJob::Sweep{2}, {95, 80.5f}, JET_CIRCLE},
+      {"sweep far", sim::FighterJob::Sweep{2}, {50, 80.5f}, JET_FOLLOW},
+      {"return near home", sim::FighterJob::Return{}, {30, 80.5f}, JET_APPROACH},
   };
   for (const Case& c : cases) {
     AirWar war;
@@ -381,7 +381,7 @@ TEST(JetFlight, ModesByJobAndDistance) {
 
 TEST(JetFlight, ALaneJetStartsAtItsSlotLowOnTheFirstStraight) {
   AirWar war;
-  const u32 id = war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
+  const u32 id = war.wing(1, sim::FighterJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
   // The first pass, with no time gone: the jet is placed and does not move yet.
   advance_wings(war.wings, war.m, war.now, {});
   const WingAxis& axis = war.wings.axes.at({WINGS_ATTACK, 1});
@@ -404,7 +404,7 @@ TEST(JetFlight, ALaneJetStartsAtItsSlotLowOnTheFirstStraight) {
 
 TEST(JetFlight, ALoiteringWingIsCircledUntilItSpeedsUp) {
   AirWar war;
-  const u32 id = war.wing(1, sim::WingJob::Intercept{}, {50, 50}, {150, 50});
+  const u32 id = war.wing(1, sim::FighterJob::Intercept{}, {50, 50}, {150, 50});
   war.run(10);
   EXPECT_EQ(war.jet(id).state, JET_CIRCLE);
   EXPECT_NEAR(distance(war.jet(id).position, {50, 50}), 9, 2.5f);
@@ -423,7 +423,7 @@ TEST(JetFlight, ALoiteringWingIsCircledUntilItSpeedsUp) {
 
 TEST(JetFlight, AJetFarFromItsWingJumpsOntoIt) {
   AirWar war;
-  const u32 id = war.wing(1, sim::WingJob::Sweep{2}, {20, 50}, {22, 50});
+  const u32 id = war.wing(1, sim::FighterJob::Sweep{2}, {20, 50}, {22, 50});
   war.run(1);
   ASSERT_EQ(war.jet(id).state, JET_CIRCLE);
   war.fighter(id).x = 195;  // more than 150 tiles from the circling jet
@@ -436,7 +436,7 @@ TEST(JetFlight, AJetFarFromItsWingJumpsOntoIt) {
 TEST(JetFlight, LandingRollsOutAndOutlivesItsWingBriefly) {
   AirWar war;
   const u32 home = 80 * WINGS_W + 10;
-  const u32 id = war.wing(1, sim::WingJob::Return{}, {40, 80.5f}, {10.5f, 80.5f}, home);
+  const u32 id = war.wing(1, sim::FighterJob::Return{}, {40, 80.5f}, {10.5f, 80.5f}, home);
   f32 touched = -1;
   for (u32 i = 0; i < 120 && touched < 0; ++i) {
     war.frame();
@@ -454,7 +454,7 @@ TEST(JetFlight, LandingRollsOutAndOutlivesItsWingBriefly) {
   EXPECT_FALSE(war.wings.jets.contains(id));
 
   // A wing that vanishes in the air takes its jet at once.
-  const u32 other = war.wing(1, sim::WingJob::Intercept{}, {100, 100}, {150, 100});
+  const u32 other = war.wing(1, sim::FighterJob::Intercept{}, {100, 100}, {150, 100});
   war.frame();
   war.m.units.back().alive = false;
   war.frame();
@@ -464,11 +464,11 @@ TEST(JetFlight, LandingRollsOutAndOutlivesItsWingBriefly) {
 TEST(JetFlight, TheSameSkyTwice) {
   auto fly = [] {
     AirWar war;
-    war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
-    war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {84.5f, 70.5f}, {100.5f, 80.5f});
-    war.wing(1, sim::WingJob::Engage{}, {100, 100}, {100, 100});
-    war.wing(2, sim::WingJob::Engage{}, {108, 100}, {100, 100});
-    war.wing(2, sim::WingJob::Return{}, {150, 60}, {170.5f, 60.5f}, 60 * WINGS_W + 170);
+    war.wing(1, sim::FighterJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
+    war.wing(1, sim::FighterJob::Support{WINGS_ATTACK}, {84.5f, 70.5f}, {100.5f, 80.5f});
+    war.wing(1, sim::FighterJob::Engage{}, {100, 100}, {100, 100});
+    war.wing(2, sim::FighterJob::Engage{}, {108, 100}, {100, 100});
+    war.wing(2, sim::FighterJob::Return{}, {150, 60}, {170.5f, 60.5f}, 60 * WINGS_W + 170);
     for (u32 i = 0; i < 100; ++i) {
       std::vector<sim::Event> events;
       if (i == 40) events = {sam_at(60 * WINGS_W + 160, {100, 100}, true, sim::SamAim::Flight{}), downed_at({100, 100})};

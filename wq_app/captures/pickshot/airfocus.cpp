@@ -66,8 +66,8 @@ bool wing_sweeps(const sim::Unit &u, u16 realm, u16 target) {
   const sim::UnitData::Fighter *f = u.data.get_if<sim::UnitData::Fighter>();
   if (!f)
     return false;
-  const sim::WingJob::Sweep *s =
-      std::get_if<sim::WingJob::Sweep>(&f->job.value);
+  const sim::FighterJob::Sweep *s =
+      std::get_if<sim::FighterJob::Sweep>(&f->job.value);
   return s && s->target == target;
 }
 

@@ -420,7 +420,7 @@ PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
 std::optional<std::pair<f32, f32>> circling_sweep(const sim::Match& m, u16 seat, bool near_only) {
   for (const sim::Unit& u : m.units) {
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (!u.alive || u.owner != seat || !f || !std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) continue;
+    if (!u.alive || u.owner != seat || !f || !std::holds_alternative<sim::FighterJob::Sweep>(f->job.value)) continue;
     const f64 dx = f->x - f->tx, dy = f->y - f->ty;
     if (!near_only || dx * dx + dy * dy < 144.0) return std::pair{static_cast<f32>(f->tx), static_cast<f32>(f->ty)};
   }

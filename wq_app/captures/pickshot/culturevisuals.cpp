@@ -181,7 +181,7 @@ PickshotFrame lake_cable(std::string_view state, f32 px, f32 pz, Rig& rig, u16 m
   give_pick(rig, me, pair->a, PickKind::Seilbahn);
   order_and_tick(rig, me, sim::Action::AimCable{pair->a, pair->b});
   run_ticks(rig, CABLE_TICKS);
-  const auto cable = std::ranges::find_if(m.trenches, [](const sim::Trench& t) { return t.cable; });
+  const auto cable = std::ranges::find_if(m.trenches, [](const sim::PostLink& t) { return t.cable; });
   if (!rig.check(cable != m.trenches.end(), "actual water cable")) return failed();
   if (!rig.check(std::ranges::any_of(cable->tiles, [&](u32 t) { return !m.map->is_land(t); }),
                  "lake fixture crosses water"))
@@ -202,7 +202,7 @@ PickshotFrame lake_cable(std::string_view state, f32 px, f32 pz, Rig& rig, u16 m
       });
     };
     for (u32 i = 0; i < CABLE_TICKS && !rig.fault && !cut(); ++i) run_ticks(rig, 1);
-    if (!rig.check(std::ranges::none_of(m.trenches, [](const sim::Trench& t) { return t.cable; }),
+    if (!rig.check(std::ranges::none_of(m.trenches, [](const sim::PostLink& t) { return t.cable; }),
                    "assertion failed: !rig.session.game.trenches.iter().any(|t| t.cable)"))
       return failed();
   }

@@ -136,7 +136,7 @@ std::optional<SceneFocus> stage_chain(std::string_view state, f32 px, f32 pz, Ri
                          front_distance(m, *rival, me, end), near,
                          slot ? realm_display_name(m, m.units[*slot].owner) : std::string("nobody")));
   } else if (state == "trench-hover") {
-    const auto dug = std::ranges::find_if(m.trenches, [end](const sim::Trench& t) { return t.a == end || t.b == end; });
+    const auto dug = std::ranges::find_if(m.trenches, [end](const sim::PostLink& t) { return t.a == end || t.b == end; });
     if (dug != m.trenches.end() && !dug->tiles.empty())
       rig.line(fmt::format("a trench tile for --hover-tile: {}", tile_pair(m, dug->tiles[dug->tiles.size() / 2])));
   } else {
@@ -214,7 +214,7 @@ std::optional<SceneFocus> stage_water_gap(f32 px, f32 pz, Rig& rig, u16 me) {
   }
   for (const u32 t : posts) order_and_tick(rig, realm, sim::Action::PickUpgrade{t, sim::PickKind::Bastion});
   run_ticks(rig, TRENCH_SETTLE_TICKS);
-  const bool linked = std::ranges::any_of(m.trenches, [&](const sim::Trench& t) {
+  const bool linked = std::ranges::any_of(m.trenches, [&](const sim::PostLink& t) {
     return (t.a == a && t.b == b) || (t.a == b && t.b == a);
   });
   rig.line(fmt::format("{}'s posts at {} and {}, water between: linked {}; a third at {}: {} trenches",

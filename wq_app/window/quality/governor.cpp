@@ -95,7 +95,7 @@ void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing)
   w.heat_reading = thermal_at(w.thermal_script, match_time);
   const ThermalReading reading = w.heat_reading.value_or(ThermalReading{});
   const LadderStep old = g.current();
-  const std::optional<GovernorDecision> d = g.step(match_time, since, w.frame.fps, reading, timing);
+  const std::optional<GovernorDecision> d = g.governor_step(match_time, since, w.frame.fps, reading, timing);
   if (!d) return;
   const std::string text = describe_decision(*d);
   if (const auto* down = std::get_if<governor_decision::Down>(&*d)) {

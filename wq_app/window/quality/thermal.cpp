@@ -35,7 +35,7 @@ ThermalDryRun dry_run_thermal_script(f32 start_scale, u32 start_cap, f32 floor_s
     const LadderStep& here = run.governor.current();
     const f32 gpu_ms = gpu_factor * 55.0f * here.scale * here.scale;
     const f32 fps = std::min(1000.0f / std::max(gpu_ms, 6.0f), here.frame_cap == 0 ? 1000.0f : static_cast<f32>(here.frame_cap));
-    const std::optional<GovernorDecision> d = run.governor.step(t, 0.5, fps, reading, FrameTiming{6.0f, gpu_ms});
+    const std::optional<GovernorDecision> d = run.governor.governor_step(t, 0.5, fps, reading, FrameTiming{6.0f, gpu_ms});
     if (!d) continue;
     const bool nothing_left = std::holds_alternative<governor_decision::NothingLeft>(*d);
     if (nothing_left && std::ranges::any_of(run.lines, [](const std::string& l) {

@@ -57,7 +57,7 @@ void ThermalGovernor::clear() {
   warned = false;
 }
 
-std::optional<GovernorDecision> ThermalGovernor::step(f64 now, f64 dt, f32 fps, const ThermalReading& reading,
+std::optional<GovernorDecision> ThermalGovernor::governor_step(f64 now, f64 dt, f32 fps, const ThermalReading& reading,
                                                       std::optional<FrameTiming> timing) {
   if (!(dt > 0)) return std::nullopt;
   if (dt >= STALL) {

@@ -87,7 +87,7 @@ struct ThermalGovernor {
   // The clocks stopped while the governor does not run.
   void clear();
   // One measurement: at most one decision.
-  std::optional<GovernorDecision> step(f64 now, f64 dt, f32 fps, const ThermalReading& reading,
+  std::optional<GovernorDecision> governor_step(f64 now, f64 dt, f32 fps, const ThermalReading& reading,
                                        std::optional<FrameTiming> timing);
 };
 

@@ -373,7 +373,7 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.early_grace = s.starting_protection;
   c.cultures = s.cultures;
   c.deal3 = s.deal3;
-  c.strength = static_cast<sim::Strength>(s.strength);
+  c.strength = static_cast<sim::OutsiderStrength>(s.strength);
   c.res = static_cast<sim::Resolution>(s.resolution);
   c.difficulty = static_cast<sim::Difficulty>(s.difficulty);
   c.ai_own = s.ai_own;
