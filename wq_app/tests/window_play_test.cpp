@@ -708,7 +708,7 @@ TEST_F(WindowPlay, AClickKeepsOrLetsGoOfTheArmedTool) {
   mm.players[me()].gold = 1e12;
   // The City goes on the buildable tile the HUD finds near the click.
   const hud::ToolClick placed = hud::tool_click_order(m(), me(), static_cast<u8>(hud::AimMode::Build), city.argument, start);
-  ASSERT_TRUE(placed.has_order());
+  ASSERT_TRUE(std::holds_alternative<sim::Action>(placed.result));
   const sim::Action city_order = std::get<sim::Action>(placed.result);
   struct Case {
     const char* what;

@@ -196,7 +196,7 @@ f32 updates_sheet_width(const UpdatesSheetShape& shape) {
 void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close, const BodyContent& contents) {
   const f32 width = std::max(updates_sheet_width(shape), 0.0f);
   fixed_width_column(ui, width, false, [&](ui::Ui& column) {
-    if (const std::optional<ui::Response> button = sheet_title_bar(column, UPDATES_SHEET_TITLE, true, shape.touch, s);
+    if (const std::optional<ui::Response> button = sheet_title_bar(column, UPDATES_SHEET_TITLE, true, shape.touch, shape.scale);
         button && button->clicked())
       close = true;
     if (!shape.no_separator) {

@@ -200,7 +200,7 @@ void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view sub
                         const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
   // The title row's close button is the end panel's to act on, not the body's.
   bool close = false;
-  sheet_title_bar(ui, SheetHead{.width = SUMMARY_ROW_WIDTH, .title = title, .close = close});
+  sheet_head_row(ui, SheetHead{.width = SUMMARY_ROW_WIDTH, .title = title, .close = close});
   subtitle_and_invaders(ui, subtitle, scale, m);
   end_chronicle(ui, scale, m, in, hud, actions);
 }
