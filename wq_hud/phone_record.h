@@ -8,7 +8,7 @@
 namespace wq::hud {
 
 // The phone HUD's rectangles of one frame, in points.
-struct PhoneHudLayout {
+struct PhoneLayout {
   bool power_on = false;  // the culture power button is shown
   ui::Rect power;
   f32 scale = 1;
@@ -20,7 +20,7 @@ struct PhoneHudLayout {
   ui::Rect bottom_bar;
   ui::Rect drawer_area;
   ui::Rect middle;  // free between the strip and the bottom pieces
-  friend bool operator==(const PhoneHudLayout&, const PhoneHudLayout&) = default;
+  friend bool operator==(const PhoneLayout&, const PhoneLayout&) = default;
 };
 
 // One thing that may cover the phone screen.
@@ -41,15 +41,16 @@ inline constexpr u8 DRAWER_BUILD = 0;
 inline constexpr u8 DRAWER_ARMS = 1;
 inline constexpr u8 DRAWER_CLOSED = 2;
 
-// A touch element of the touch layouts, the phone HUD's and the war board's: a
-// guide anchor, by which the lesson guidance finds controls.
-struct TouchElement {
+// A guide anchor: one control of the touch layouts (the phone HUD's and the war
+// board's) by which the lesson guidance finds it: a code, an index, two values
+// and the control's rectangle.
+struct GuideAnchor {
   u8 code = 0;
   u8 index = 0;
   u16 value16 = 0;
   u32 value32 = 0;
   ui::Rect rect;
-  friend bool operator==(const TouchElement&, const TouchElement&) = default;
+  friend bool operator==(const GuideAnchor&, const GuideAnchor&) = default;
 };
 
 }  // namespace wq::hud
