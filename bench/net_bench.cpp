@@ -64,13 +64,13 @@ BENCHMARK(BM_DecodeCompactTurn);
 void link_throughput(benchmark::State& state, bool full_turns) {
   auto relay = test_relay::TestRelay::start({}).value();
   auto link = wq::net::start_relay_link(relay->address());
-  link->send(wq::net::client_msg_text(wq::net::ClientHello{4, "", "bench", "0000000", std::nullopt, ""}));
+  link->send_text(wq::net::client_msg_text(wq::net::ClientHello{4, "", "bench", "0000000", std::nullopt, ""}));
   usize seen = 0;
   auto take = [&](usize want) {
     const auto deadline = wq::net::LinkClock::now() + 30s;
     while (seen < want && wq::net::LinkClock::now() < deadline) {
-      link->wait(10ms);
-      for (auto& e : link->drain())
+      link->wait_for_events(10ms);
+      for (auto& e : link->take_events())
         if (std::holds_alternative<wq::net::Message>(e)) ++seen;
     }
   };

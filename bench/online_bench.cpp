@@ -188,8 +188,8 @@ std::optional<net::ServerMsg> next_message(net::RelayLink& link, std::vector<net
       if (auto* m = std::get_if<net::Message>(&e)) return std::move(m->msg);
       if (std::holds_alternative<net::Closed>(e)) return std::nullopt;
     }
-    link.wait(std::chrono::milliseconds(20));
-    pending = link.drain();
+    link.wait_for_events(std::chrono::milliseconds(20));
+    pending = link.take_events();
   }
   return std::nullopt;
 }
@@ -212,16 +212,16 @@ void BM_TurnRoundTrip(benchmark::State& state) {
   auto relay = test_relay::TestRelay::start(config).value();
   auto link = net::start_relay_link(relay->address());
   std::vector<net::LinkEvent> pending;
-  link->send(net::client_msg_text(net::ClientHello{4, "benchkey", "bench", "0000000", std::nullopt, ""}));
-  link->send(net::client_msg_text(net::client::CreateLobby{"bench", true, std::nullopt, 2}));
-  link->send(net::client_msg_text(net::client::StartMatch{}));
+  link->send_text(net::client_msg_text(net::ClientHello{4, "benchkey", "bench", "0000000", std::nullopt, ""}));
+  link->send_text(net::client_msg_text(net::client::CreateLobby{"bench", true, std::nullopt, 2}));
+  link->send_text(net::client_msg_text(net::client::StartMatch{}));
   // The hello, the lobby, the welcome and the start.
   for (int i = 0; i < 4; ++i)
     if (!next_message(*link, pending)) return state.SkipWithError("the relay did not start the match");
   const std::string order = net::client_msg_text(net::client::Action{json::parse_tree(R"({"SetTroopRatio":{"ratio":0.35}})").value()});
   for (auto _ : state) {
     const auto sent = std::chrono::steady_clock::now();
-    link->send(order);
+    link->send_text(order);
     std::optional<net::ServerMsg> back;
     do back = next_message(*link, pending);
     while (back && !(std::holds_alternative<net::Turn>(*back) && !std::get<net::Turn>(*back).actions.empty()));

@@ -691,7 +691,7 @@ struct Hud {
   // candidates of the last frame, the sheet (0 realm, 1 war board, 2 goals, 255
   // none), the bottom bar's drawer (0 build, 1 arms, 2 closed), the share drawer,
   // the overlay's rectangle, and the cards put away until another is selected.
-  std::optional<PhoneLayout> phone_hud_layout;
+  std::optional<PhoneHudLayout> phone_hud_layout;
   // The phone's air-focus line: the summary it showed, refilled at most every
   // 10 ticks while the focus runs, at once when the realm, the target or the
   // focus itself changes.

@@ -8,7 +8,7 @@
 namespace wq::hud {
 
 // The phone HUD's rectangles of one frame, in points.
-struct PhoneLayout {
+struct PhoneHudLayout {
   bool power_on = false;  // the culture power button is shown
   ui::Rect power;
   f32 scale = 1;
@@ -20,7 +20,7 @@ struct PhoneLayout {
   ui::Rect bottom_bar;
   ui::Rect drawer_area;
   ui::Rect middle;  // free between the strip and the bottom pieces
-  friend bool operator==(const PhoneLayout&, const PhoneLayout&) = default;
+  friend bool operator==(const PhoneHudLayout&, const PhoneHudLayout&) = default;
 };
 
 // One thing that may cover the phone screen.

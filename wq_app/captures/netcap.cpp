@@ -631,7 +631,7 @@ Result<void> netcap_run(const Options& o, const std::filesystem::path& path) {
     if (std::holds_alternative<st::Failed>(r.client->status)) break;
     if (std::holds_alternative<st::Ended>(r.client->status) && client_done(c)) break;
     if (c.link)
-      c.link->wait(std::chrono::milliseconds(5));
+      c.link->wait_for_events(std::chrono::milliseconds(5));
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

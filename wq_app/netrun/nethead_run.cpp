@@ -471,7 +471,7 @@ Result<int> run_headless_client(const Options& o) {
       if (!turns_left && !back_to_lobby(run)) run.stop = true;
     }
     if (!worked && !run.stop) {
-      if (run.client.link) run.client.link->wait(std::chrono::milliseconds(5));
+      if (run.client.link) run.client.link->wait_for_events(std::chrono::milliseconds(5));
       else std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -82,7 +82,7 @@ class Probe {
                       known_.empty() ? std::string("none") : fmt::format("{}", fmt::join(known_, ", "))));
     else
       say("relay before 1.0.6: no version, no features");
-    link_.send(net::client_msg_text(net::ClientMsg(net::client::ListLobbies{})));
+    link_.send_text(net::client_msg_text(net::ClientMsg(net::client::ListLobbies{})));
     return std::nullopt;
   }
 
@@ -130,13 +130,13 @@ class Probe {
 int run_net_probe(const ProbeRun& run, const net::LinkMaker& make_link,
                   const std::function<void(std::string_view)>& print) {
   std::unique_ptr<net::RelayLink> link = make_link(run.url);
-  link->send(net::client_msg_text(net::ClientMsg(run.hello)));
+  link->send_text(net::client_msg_text(net::ClientMsg(run.hello)));
   Probe probe(run, print, *link);
   const auto deadline = Clock::now() + run.deadline;
   std::optional<int> code;
   while (!code && Clock::now() < deadline) {
-    link->wait(std::min<Clock::duration>(WAIT, deadline - Clock::now()));
-    for (const net::LinkEvent& event : link->drain()) {
+    link->wait_for_events(std::min<Clock::duration>(WAIT, deadline - Clock::now()));
+    for (const net::LinkEvent& event : link->take_events()) {
       code = probe.on_event(event);
       if (code) break;
     }
@@ -145,7 +145,7 @@ int run_net_probe(const ProbeRun& run, const net::LinkMaker& make_link,
     print("probe: no answer in 20 s");
     code = EXIT_FAILED;
   }
-  link->close(CLOSE_GRACE);
+  link->close_link_within(CLOSE_GRACE);
   return *code;
 }
 

@@ -111,7 +111,7 @@ TEST_F(OnlineRelayRules, AClientWritingPastALimitIsRemoved) {
     test_relay::RelayConfig config = rules();
     config.*c.limit = c.value;
     auto [alice, bob] = two_playing(config);
-    for (const std::string& text : c.texts) bob->client.link->send(text);
+    for (const std::string& text : c.texts) bob->client.link->send_text(text);
     ASSERT_TRUE(play([&, bob = bob] { return failure(*bob).has_value(); })) << c.what;
     EXPECT_EQ(failure(*bob), "The server removed you for sending too much.") << c.what;
     EXPECT_EQ(failure(*alice), std::nullopt) << c.what;

@@ -425,7 +425,7 @@ TEST_F(WindowStoryPhone, TheLinesPanelFollowsThePhoneLayout) {
   hud::story::story_sample_items(w().hud.story, "line", true, true);
   steps(3);
   ASSERT_TRUE(w().hud.phone_hud_layout);
-  const hud::PhoneLayout& l = *w().hud.phone_hud_layout;
+  const hud::PhoneHudLayout& l = *w().hud.phone_hud_layout;
   const std::optional<ui::Rect> panel = ui::find_named_rect(ui::anchor_rects(*w().gui), "story_panel");
   ASSERT_TRUE(panel);
   EXPECT_NEAR(panel->min.x, l.inner.min.x, 0.5f);

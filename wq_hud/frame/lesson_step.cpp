@@ -173,7 +173,7 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
     // story keeps to the screen inset as that layout insets it.
     PhoneStoryRects ph;
     if (hud.phone_hud_layout) {
-      const PhoneLayout& l = *hud.phone_hud_layout;
+      const PhoneHudLayout& l = *hud.phone_hud_layout;
       ph = {l.power_on, l.power, l.inner, l.top_bar, l.strip, l.minimap, l.bottom_bar, l.drawer_area};
     } else {
       const f32 s = layout.scale;

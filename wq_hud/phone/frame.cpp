@@ -22,8 +22,8 @@
 
 namespace wq::hud {
 
-PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim) {
-  PhoneLayout l;
+PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim) {
+  PhoneHudLayout l;
   l.power_on = power_on;
   l.scale = s;
   l.screen = screen;
@@ -47,7 +47,7 @@ PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_a
 PhonePanelLayout phone_panel_layout(ui::Rect content, std::optional<f32> touch_scale, bool power_available,
                                     bool cable_aim) {
   const f32 s = touch_scale.value_or(1.0f);
-  const PhoneLayout l = phone_hud_layout(content, s, power_available, cable_aim);
+  const PhoneHudLayout l = phone_hud_layout(content, s, power_available, cable_aim);
   return PhonePanelLayout{.top = l.strip.max.y, .scale = s, .cards_top = l.middle.min.y, .cards_bottom = l.middle.max.y};
 }
 
@@ -119,7 +119,7 @@ std::optional<PhoneOverlay> apply_one_overlay(Hud& hud, std::span<const PhoneOve
   return top;
 }
 
-ui::Rect overlay_rect(const PhoneLayout& l, bool narrow) {
+ui::Rect overlay_rect(const PhoneHudLayout& l, bool narrow) {
   const f32 s = l.scale;
   const f32 width = l.screen.width();
   f32 w = std::min({std::clamp(0.46f * width, 340 * s, 420 * s), 0.5f * width, l.inner.width()});
@@ -205,7 +205,7 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   const sim::Match& match = *input.match;
   const f32 s = hud.touch_scale.value_or(1.0f);
   const bool power = local && phone_power_shown(match, *local);
-  const PhoneLayout layout = phone_hud_layout(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
+  const PhoneHudLayout layout = phone_hud_layout(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
   hud.phone_hud_layout = layout;
   hud.element_list.clear();
   // The pause menu offers the orbit view once the realm knows Satellites.

@@ -25,7 +25,7 @@ struct HudInput;
 struct PhonePanelLayout;
 
 // Cuts the screen at scale `s`; `cable_aim` grows the bottom bar 20 s upward.
-PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim);
+PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim);
 
 // The phone layout's panel record of this frame, for the HUD frame: the cards'
 // room between the strip and the bottom pieces, and the panels' top edge (the
@@ -39,7 +39,7 @@ std::vector<PhoneOverlay> overlay_candidates(const Hud& hud, const HudInput& inp
 // Returns the top overlay (also kept in the HUD).
 std::optional<PhoneOverlay> apply_one_overlay(Hud& hud, std::span<const PhoneOverlay> candidates, HudActions& actions);
 // The overlay's rectangle: right-aligned under the top bar down to the bottom of `inner`.
-ui::Rect overlay_rect(const PhoneLayout& layout, bool narrow);
+ui::Rect overlay_rect(const PhoneHudLayout& layout, bool narrow);
 
 // The top bar's codes.
 struct TopBarCode {

@@ -651,14 +651,14 @@ TEST(PhoneHudCut, TheRegionsOfAnEightHundredByFourHundredScreen) {
        {{164, 116}, {776, 172}}, {{164, 8}, {776, 108}}, {{24, 112}, {776, 112}}},
   };
   for (const Case& c : cases) {
-    const PhoneLayout l = phone_hud_layout(c.screen, c.s, c.power, c.cable);
+    const PhoneHudLayout l = phone_hud_layout(c.screen, c.s, c.power, c.cable);
     EXPECT_EQ(l.bottom_bar, c.bar) << c.what;
     EXPECT_EQ(l.drawer_area, c.drawer) << c.what;
     EXPECT_EQ(l.middle, c.middle) << c.what;
     EXPECT_EQ(l.minimap, (Rect{{24 * c.s, c.screen.max.y - 88 * c.s}, {156 * c.s, c.screen.max.y - 8 * c.s}})) << c.what;
   }
   // Nothing else is clamped: on a screen too narrow for the slot the bar is an empty rectangle.
-  const PhoneLayout narrow = phone_hud_layout({{0, 0}, {250, 400}}, 1, true, false);
+  const PhoneHudLayout narrow = phone_hud_layout({{0, 0}, {250, 400}}, 1, true, false);
   EXPECT_LT(narrow.bottom_bar.max.x, narrow.bottom_bar.min.x);
   EXPECT_EQ(narrow.power, (Rect{{162, 304}, {226, 392}}));
 }

@@ -38,7 +38,7 @@ using ui::Rect;
 
 TEST(PhoneLayout, PiecesOfTheScreen) {
   const Rect screen{{0, 0}, {914, 411}};
-  const PhoneLayout l = phone_hud_layout(screen, 1, false, false);
+  const PhoneHudLayout l = phone_hud_layout(screen, 1, false, false);
   EXPECT_EQ(l.inner, (Rect{{24, 8}, {890, 403}}));
   EXPECT_EQ(l.top_bar, (Rect{{24, 8}, {890, 52}}));
   EXPECT_EQ(l.strip, (Rect{{24, 60}, {890, 104}}));
@@ -58,7 +58,7 @@ TEST(PhoneLayout, PiecesOfTheScreen) {
       {"both", true, true, 802, 327, 307},
   };
   for (const Case& c : cases) {
-    const PhoneLayout k = phone_hud_layout(screen, 1, c.power, c.cable);
+    const PhoneHudLayout k = phone_hud_layout(screen, 1, c.power, c.cable);
     EXPECT_FLOAT_EQ(k.bottom_bar.max.x, c.bar_right) << c.what;
     EXPECT_FLOAT_EQ(k.drawer_area.max.x, c.bar_right) << c.what;
     EXPECT_FLOAT_EQ(k.bottom_bar.min.y, c.bar_top) << c.what;
@@ -81,7 +81,7 @@ TEST(PhoneLayout, TheOverlayRectangle) {
       {914, true, 280},   // a narrowed unit card
   };
   for (const Case& c : cases) {
-    const PhoneLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false, false);
+    const PhoneHudLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false, false);
     const Rect r = overlay_rect(l, c.narrow);
     EXPECT_FLOAT_EQ(r.width(), c.sheet_width) << c.width;
     EXPECT_FLOAT_EQ(r.max.x, l.inner.max.x);

@@ -1268,7 +1268,7 @@ class SpawnStripHarness : public ::testing::Test {
     in_.local_realm = 1;
     hud_.touch_scale = 1.0f;
     hud_.layout_class = 2;
-    PhoneLayout layout;
+    PhoneHudLayout layout;
     layout.scale = 1;
     layout.strip = ui::Rect::from_min_max({24, 60}, {890, 120});
     hud_.phone_hud_layout = layout;

@@ -327,7 +327,7 @@ TEST(StoryLessonStep, ThePhoneStoryKeepsToThePhoneHudsRectangles) {
     });
     return ui::find_named_rect(named, "story_panel").value_or(ui::Rect{}).max.y;
   };
-  const PhoneLayout l = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false, false);
+  const PhoneHudLayout l = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false, false);
   EXPECT_LE(panel_bottom(true), l.bottom_bar.min.y) << "the panel stands above the phone's bottom bar";
   EXPECT_GT(panel_bottom(false), l.bottom_bar.min.y) << "without the phone HUD's layout only the screen inset holds";
 }

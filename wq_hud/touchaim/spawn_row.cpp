@@ -124,7 +124,7 @@ void spawn_strip_phone(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   if (!in.match || !hud.phone_hud_layout) return;
   const sim::Match& m = *in.match;
   if (!m.spawn_phase || m.start_gate_state) return;
-  const PhoneLayout& layout = *hud.phone_hud_layout;
+  const PhoneHudLayout& layout = *hud.phone_hud_layout;
   const f32 s = layout.scale;
   const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
   const bool placed = local && m.players[*local].start.has_value();

@@ -451,7 +451,7 @@ void war_board_rows(ui::Ui& ui, Board& b) {
 // The board's body in its phone window: the head in the touch layouts, then
 // the rows in their scroll area "war_board_scroll"; records the height the body
 // needed under "warboard" so that the window sizes itself, and returns it.
-f32 war_board_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
+f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
   const f32 top = ui.available_rect_before_wrap().min.y;
   if (b.touch) war_board(ui, b);
   const f32 room = panel_body_room(ui, sheet);
@@ -556,7 +556,7 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
     const ui::Rect sheet = *hud.sheet_rect;
     const PanelWindowOutput out =
         hud_panel_window(ctx, "warboard", sheet, "War board", hud.touch_scale.value_or(1), false, true,
-                         [&](ui::Ui& ui) { war_board_body(ui, b, sheet); });
+                         [&](ui::Ui& ui) { war_board_window_body(ui, b, sheet); });
     if (out.close_rect) anchor(b, ANCHOR_CLOSE, *out.close_rect);
     rect = out.frame_rect;
   } else {

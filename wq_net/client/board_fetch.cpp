@@ -64,13 +64,13 @@ void board_fetch(ChannelSender<BoardAnswer> sender, std::string server, std::str
   // The build's own tag and version, as the online client's hello says them.
   hello.build = std::string(platform::build_tag());
   hello.version = platform::short_version(platform::game_version());
-  link->send(client_msg_text(hello));
+  link->send_text(client_msg_text(hello));
 
   bool hello_seen = false;
   std::optional<BoardAnswer> answer;
   while (!answer) {
     const i64 pass_ms = ms_since(start);
-    for (LinkEvent& e : link->drain()) {
+    for (LinkEvent& e : link->take_events()) {
       if (auto* m = std::get_if<Message>(&e)) {
         switch (kind_of(m->msg)) {
           case ServerKind::Hello: {
@@ -82,7 +82,7 @@ void board_fetch(ChannelSender<BoardAnswer> sender, std::string server, std::str
               answer = board_answer::NotOnServer{};
               break;
             }
-            link->send(client_msg_text(client::Board{}));
+            link->send_text(client_msg_text(client::Board{}));
             hello_seen = true;
             reference_ms = pass_ms;
             break;
@@ -113,9 +113,9 @@ void board_fetch(ChannelSender<BoardAnswer> sender, std::string server, std::str
       answer = board_answer::Failed{"the server did not answer"};
       break;
     }
-    link->wait(FETCH_WAIT);
+    link->wait_for_events(FETCH_WAIT);
   }
-  link->close(CLOSE_GRACE);
+  link->close_link_within(CLOSE_GRACE);
   link.reset();
   (void)sender.send(std::move(*answer));
 }

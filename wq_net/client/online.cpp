@@ -100,19 +100,19 @@ void connect_relay(OnlineClient& c) {
   std::unique_ptr<net::RelayLink> link = c.link_maker(c.target.server);
   const net::ClientHello hello{hello_protocol(c), c.target.key, c.target.name,
                                c.target.build,    resume_from,  platform::short_version(platform::game_version())};
-  if (link) link->send(net::client_msg_text(hello));
+  if (link) link->send_text(net::client_msg_text(hello));
   c.link = std::move(link);
 }
 
 void close_link(OnlineClient& c, std::chrono::nanoseconds grace) {
-  if (std::unique_ptr<net::RelayLink> link = std::move(c.link)) link->close(grace);
+  if (std::unique_ptr<net::RelayLink> link = std::move(c.link)) link->close_link_within(grace);
   forget_link(c);
 }
 
 bool sits_in_lobby(const OnlineClient& c) { return c.lobby || (c.hello && c.hello->lobby); }
 
 void leave_and_close(OnlineClient& c, std::chrono::nanoseconds grace) {
-  if (c.connected && sits_in_lobby(c) && c.link) c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
+  if (c.connected && sits_in_lobby(c) && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, grace);
 }
@@ -199,7 +199,7 @@ void flush_outgoing(OnlineClient& c, u64 now) {
   const LockstepStatus status = c.lockstep ? lockstep_status(*c.lockstep) : LockstepStatus{};
   std::vector<std::string> texts = flush_uplink(c.sender, now, status);
   if (!c.link) return;
-  for (std::string& text : texts) c.link->send(std::move(text));
+  for (std::string& text : texts) c.link->send_text(std::move(text));
 }
 
 void fail_session(OnlineClient& c, std::string text, std::vector<SessionEvent>& events) {

@@ -319,7 +319,7 @@ void handle_server_message(OnlineClient& c, net::ServerMsg msg, u64 now, f64 age
 std::vector<SessionEvent> poll_relay_events(OnlineClient& c, u64 now) {
   std::vector<SessionEvent> events;
   std::vector<net::TimedEvent> drained;
-  if (c.link) drained = c.link->drain_timed();
+  if (c.link) drained = c.link->take_timed_events();
   const net::LinkClock::time_point instant = net::LinkClock::now();
   for (net::TimedEvent& timed : drained) {
     if (c.state == ClientState::Closed) break;
@@ -341,7 +341,7 @@ std::vector<SessionEvent> poll_relay_events(OnlineClient& c, u64 now) {
     if (quiet > limit && c.link) {
       std::unique_ptr<net::RelayLink> link = std::move(c.link);
       log::warn(ONLINE_MESSAGES_LOG, "nothing from the relay for {} ms: dialling again", quiet);
-      link->close(std::chrono::nanoseconds(0));
+      link->close_link_within(std::chrono::nanoseconds(0));
       handle_connection_lost(c, net::Closed{true, std::nullopt, "silent"}, now, events);
     }
   }

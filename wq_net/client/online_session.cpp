@@ -429,7 +429,7 @@ void leave_online_match(OnlineSession& s, std::chrono::nanoseconds grace) {
 void close_online_session(OnlineSession& s, std::chrono::nanoseconds grace) {
   OnlineClient& c = s.client;
   if (!c.lockstep && c.connected && sits_in_lobby(c) && c.link)
-    c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
+    c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, grace);
   if (!status_is_final(s.status)) s.status = session_status::Ended{std::string(LEFT_MATCH_TEXT)};
@@ -441,7 +441,7 @@ void resume_online_session(OnlineSession& s, u64 now_ms) {
   const u64 away_ms = since(now_ms, *c.suspended_at);
   c.suspended_at.reset();
   c.last_message = now_ms;
-  if (c.link) c.link->set_idle(false);
+  if (c.link) c.link->set_background(false);
   const bool dropped = std::exchange(c.parked, false);
   if (c.state == ClientState::Closed) return;
   if (!dropped) {

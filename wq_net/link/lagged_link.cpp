@@ -28,11 +28,11 @@ void LaggedLink::netem_link_pump() {
     netem_.set_profile(netem::lag_profile(key), now);
   }
   while (!outgoing_.empty() && outgoing_.front().first <= now) {
-    inner_->send(std::move(outgoing_.front().second));
+    inner_->send_text(std::move(outgoing_.front().second));
     outgoing_.pop_front();
   }
   if (closed_) return;
-  for (LinkEvent& e : inner_->drain()) {
+  for (LinkEvent& e : inner_->take_events()) {
     if (std::holds_alternative<Closed>(e)) closed_ = true;
     // What comes in does not count against the bandwidth down.
     incoming_.emplace_back(netem_.delivery_time(now, 0, netem::Direction::Down), std::move(e));
@@ -40,14 +40,14 @@ void LaggedLink::netem_link_pump() {
   }
 }
 
-void LaggedLink::send(std::string text) {
+void LaggedLink::send_text(std::string text) {
   const u64 due = netem_.delivery_time(now_ms(), text.size(), netem::Direction::Up);
   outgoing_.emplace_back(due, std::move(text));
   // A text of no delay goes out at once.
   netem_link_pump();
 }
 
-std::vector<LinkEvent> LaggedLink::drain() {
+std::vector<LinkEvent> LaggedLink::take_events() {
   netem_link_pump();
   const u64 now = now_ms();
   std::vector<LinkEvent> out;
@@ -65,12 +65,12 @@ std::vector<TimedEvent> link_received_records(std::vector<LinkEvent> released) {
   return out;
 }
 
-std::vector<TimedEvent> LaggedLink::drain_timed() { return link_received_records(drain()); }
+std::vector<TimedEvent> LaggedLink::take_timed_events() { return link_received_records(take_events()); }
 
-void LaggedLink::wait(std::chrono::nanoseconds timeout) {
+void LaggedLink::wait_for_events(std::chrono::nanoseconds timeout) {
   netem_link_pump();
   if (outgoing_.empty() && incoming_.empty()) {
-    inner_->wait(timeout);
+    inner_->wait_for_events(timeout);
     return;
   }
   u64 due = UINT64_MAX;
@@ -81,12 +81,12 @@ void LaggedLink::wait(std::chrono::nanoseconds timeout) {
   std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(std::chrono::milliseconds(due - now), timeout));
 }
 
-void LaggedLink::close(std::chrono::nanoseconds grace) {
+void LaggedLink::close_link_within(std::chrono::nanoseconds grace) {
   while (!outgoing_.empty()) {
-    inner_->send(std::move(outgoing_.front().second));
+    inner_->send_text(std::move(outgoing_.front().second));
     outgoing_.pop_front();
   }
-  inner_->close(grace);
+  inner_->close_link_within(grace);
 }
 
 std::unique_ptr<RelayLink> open_lagged_link(const std::shared_ptr<LagControl>& control, u64 seed,

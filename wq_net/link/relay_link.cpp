@@ -34,22 +34,22 @@ class SocketLink final : public RelayLink {
     commands_.send(detail::CloseLink{});
   }
 
-  void send(std::string text) override { commands_.send(detail::SendText{std::move(text)}); }
+  void send_text(std::string text) override { commands_.send(detail::SendText{std::move(text)}); }
 
-  std::vector<LinkEvent> drain() override {
+  std::vector<LinkEvent> take_events() override {
     std::vector<LinkEvent> out;
-    for (auto& t : drain_timed()) out.push_back(std::move(t.event));
+    for (auto& t : take_timed_events()) out.push_back(std::move(t.event));
     return out;
   }
 
-  std::vector<TimedEvent> drain_timed() override {
+  std::vector<TimedEvent> take_timed_events() override {
     std::vector<TimedEvent> out(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
     pending_.clear();
     while (auto t = events_.try_receive().item) out.push_back(std::move(*t));
     return out;
   }
 
-  void wait(std::chrono::nanoseconds timeout) override {
+  void wait_for_events(std::chrono::nanoseconds timeout) override {
     if (!pending_.empty()) return;
     const auto now = LinkClock::now();
     std::optional<LinkClock::time_point> deadline;
@@ -63,7 +63,7 @@ class SocketLink final : public RelayLink {
     }
   }
 
-  void close(std::chrono::nanoseconds grace) override {
+  void close_link_within(std::chrono::nanoseconds grace) override {
     commands_.send(detail::CloseLink{});
     if (!flags_) return;  // no thread
     const auto deadline = LinkClock::now() + grace;
@@ -71,8 +71,8 @@ class SocketLink final : public RelayLink {
       std::this_thread::sleep_for(CLOSE_POLL);
   }
 
-  void set_idle(bool idle) override {
-    if (flags_) flags_->idle.store(idle, std::memory_order_relaxed);
+  void set_background(bool background) override {
+    if (flags_) flags_->idle.store(background, std::memory_order_relaxed);
   }
 
   // A link whose thread could not start: its one event says so.

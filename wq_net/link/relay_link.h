@@ -101,19 +101,18 @@ class RelayLink {
   // Queues a text, sent as one websocket text message; never blocks. Texts go out
   // in the order given, those given before `Opened` right after the handshake.
   // Dropped without notice once closing has begun or the thread has ended.
-  virtual void send(std::string text) = 0;
+  virtual void send_text(std::string text) = 0;
   // Every event that can be taken now, in order; never blocks.
-  virtual std::vector<LinkEvent> drain() = 0;
-  virtual std::vector<TimedEvent> drain_timed() = 0;
+  virtual std::vector<LinkEvent> take_events() = 0;
+  virtual std::vector<TimedEvent> take_timed_events() = 0;
   // Returns once an event can be drained or the timeout has passed (at once when
   // one is waiting; after the whole timeout when the thread has ended).
-  virtual void wait(std::chrono::nanoseconds timeout) = 0;
+  virtual void wait_for_events(std::chrono::nanoseconds timeout) = 0;
   // Asks the thread to close, then waits at most `grace` for it to finish. The
   // link can still be drained afterwards.
-  virtual void close(std::chrono::nanoseconds grace) = 0;
-  // The idle flag of the thread: lengthens the pause between empty rounds (the
-  // background of a suspended game).
-  virtual void set_idle(bool idle) = 0;
+  virtual void close_link_within(std::chrono::nanoseconds grace) = 0;
+  // The background flag (the idle one of the thread): lengthens the pause between empty rounds.
+  virtual void set_background(bool background) = 0;
 };
 
 // Opens a link for an address; the session keeps one and calls it for every

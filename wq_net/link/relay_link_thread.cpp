@@ -78,7 +78,7 @@ std::shared_ptr<ssl::context> tls_context(std::string& error) {
 
 // ---------------------------------------------------------------- texts
 
-std::string link_error_text(const beast::error_code& ec) {
+std::string relay_error_text(const beast::error_code& ec) {
   if (ec == beast::error::timeout || ec == asio::error::timed_out || ec == asio::error::would_block)
     return "the server did not answer in time";
   return ec.message();
@@ -128,7 +128,7 @@ class LinkRun {
     auto hs = run_op([&](auto h) { tls.async_handshake(ssl::stream_base::client, std::move(h)); });
     if (hs) {
       const bool untrusted = SSL_get_verify_result(tls.native_handle()) != X509_V_OK;
-      return fail(link_error_text(hs), untrusted);
+      return fail(relay_error_text(hs), untrusted);
     }
     open_and_run(ws, *target);
   }
@@ -189,7 +189,7 @@ class LinkRun {
     websocket::response_type answer;
     auto ec = run_op([&](auto h) { ws.async_handshake(answer, t.host_header, t.target, std::move(h)); });
     if (ec == websocket::error::upgrade_declined) return fail(fmt::format("the server answered {}", answer.result_int()));
-    if (ec) return fail(link_error_text(ec));
+    if (ec) return fail(relay_error_text(ec));
     deliver(Opened{});
     rounds(ws);
   }
@@ -278,7 +278,7 @@ class LinkRun {
 
   void check_writes() {
     if (ended_) return;
-    if (write_error_) return end(closing_since_ ? std::string() : link_error_text(*write_error_));
+    if (write_error_) return end(closing_since_ ? std::string() : relay_error_text(*write_error_));
     if (writing_ && LinkClock::now() - write_began_ > STALL_LIMIT)
       end("the server stopped taking what this game sends");
   }
@@ -310,7 +310,7 @@ class LinkRun {
     if (r.ec == websocket::error::closed) return end("");
     if (r.ec) {
       read_failed_ = true;
-      return end(closing_since_ ? std::string() : link_error_text(r.ec));
+      return end(closing_since_ ? std::string() : relay_error_text(r.ec));
     }
     if (r.text) {
       const auto data = buffer_.cdata();

@@ -71,8 +71,8 @@ class RelayLinkTest : public ::testing::Test {
     std::vector<LinkEvent> out;
     const auto deadline = LinkClock::now() + timeout;
     while (out.size() < count && LinkClock::now() < deadline) {
-      link.wait(Ms(20));
-      for (auto& e : link.drain()) {
+      link.wait_for_events(Ms(20));
+      for (auto& e : link.take_events()) {
         const bool closed = std::holds_alternative<Closed>(e);
         out.push_back(std::move(e));
         if (closed) return out;
@@ -89,7 +89,7 @@ class RelayLinkTest : public ::testing::Test {
   // relay's hello answer are taken.
   static std::unique_ptr<RelayLink> open_link(test_relay::TestRelay& relay) {
     auto link = start_relay_link(relay.address());
-    link->send(client_msg_text(test_hello()));
+    link->send_text(client_msg_text(test_hello()));
     auto events = collect(*link, 2);
     if (events.size() != 2 || !std::holds_alternative<Opened>(events[0]) ||
         !std::holds_alternative<Message>(events[1]))

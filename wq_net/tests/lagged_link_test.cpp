@@ -24,8 +24,8 @@ TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
   auto control = std::make_shared<wq::net::LagControl>(0);
   auto link = wq::net::lagged_link_maker(control, 5)(relay->address());
   const auto sent = wq::net::LinkClock::now();
-  link->send(wq::net::client_msg_text(wq::net::testing::test_hello()));
-  link->send(wq::net::client_msg_text(wq::net::client::Ping{7}));
+  link->send_text(wq::net::client_msg_text(wq::net::testing::test_hello()));
+  link->send_text(wq::net::client_msg_text(wq::net::client::Ping{7}));
   auto events = collect(*link, 3);
   ASSERT_EQ(events.size(), 3u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Opened");
@@ -33,7 +33,7 @@ TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
   EXPECT_GE(LinkClock::now() - sent, 24ms);
   ASSERT_EQ(relay->texts(0).size(), 2u);  // in the order sent
   EXPECT_EQ(relay->texts(0)[1], R"({"type":"ping","nonce":7})");
-  EXPECT_TRUE(link->drain_timed().empty());
+  EXPECT_TRUE(link->take_timed_events().empty());
 }
 
 TEST(LinkReceivedRecords, OneRecordPerReleasedEventInOrderWithNoArrival) {
@@ -56,14 +56,14 @@ TEST_F(LaggedLinkTest, TheOwnersLagKeyIsTakenAtTheNextOperation) {
   EXPECT_FALSE(link.emulator().outage_planned());
   control->set_key(1);
   EXPECT_EQ(link.emulator().profile().name, "germany");
-  link.drain();
+  link.take_events();
   EXPECT_EQ(link.emulator().profile().name, "us");
   ASSERT_TRUE(link.emulator().outage_planned());
   EXPECT_GE(link.emulator().outage_start(), 22500u);
   const u64 start = link.emulator().outage_start();
-  link.drain();  // the same key again changes nothing
+  link.take_events();  // the same key again changes nothing
   EXPECT_EQ(link.emulator().outage_start(), start);
-  link.close(1s);
+  link.close_link_within(1s);
 }
 
 // A profile of no delay: the text reaches the relay with no later operation
@@ -73,10 +73,10 @@ TEST_F(LaggedLinkTest, ATextOfNoDelayLeavesAtOnce) {
   LaggedLink link(wq::net::start_relay_link(relay->address()), std::make_shared<wq::net::LagControl>(0), 3,
                   netem::LagProfile{.name = "none"});
   const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
-  link.send(hello);
+  link.send_text(hello);
   ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));
   EXPECT_EQ(relay->texts(0).front(), hello);
-  link.close(1s);
+  link.close_link_within(1s);
 }
 
 // A text still held when the link closes goes out before the close.
@@ -84,8 +84,8 @@ TEST_F(LaggedLinkTest, CloseHandsOverTheHeldTexts) {
   auto relay = start_relay(false);
   auto link = wq::net::lagged_link_maker(std::make_shared<wq::net::LagControl>(2), 1)(relay->address());
   const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
-  link->send(hello);
-  link->close(2s);
+  link->send_text(hello);
+  link->close_link_within(2s);
   ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));
   EXPECT_EQ(relay->texts(0).front(), hello);
   ASSERT_TRUE(relay->wait_for_end(0, 5s));

@@ -31,8 +31,8 @@ struct Peer {
     const auto deadline = LinkClock::now() + timeout;
     while (!done()) {
       if (LinkClock::now() >= deadline || closed) return done();
-      link->wait(20ms);
-      for (LinkEvent& e : link->drain()) {
+      link->wait_for_events(20ms);
+      for (LinkEvent& e : link->take_events()) {
         if (auto* m = std::get_if<Message>(&e)) got.push_back(std::move(m->msg));
         if (auto* c = std::get_if<Closed>(&e)) closed = *c;
       }
@@ -50,7 +50,7 @@ struct Peer {
   bool has() const {
     return !all<R>().empty();
   }
-  void send(const ClientMsg& m) { link->send(client_msg_text(m)); }
+  void send(const ClientMsg& m) { link->send_text(client_msg_text(m)); }
 };
 
 ClientHello hello_of(usize i, std::optional<u32> resume_from = std::nullopt) {
@@ -116,7 +116,7 @@ class RelayLimits : public RelayLinkTest {
 // turns, each within it, in their order.
 TEST_F(RelayLimits, AnOverlongTextIsKickedAndABusyTurnIsSpreadOverTurns) {
   std::vector<Peer> peers = lobby_of(3, true);
-  peers[2].link->send(big_order(5 << 20));
+  peers[2].link->send_text(big_order(5 << 20));
   ASSERT_TRUE(peers[2].until([&] { return peers[2].closed.has_value(); }, 20s));
   std::vector<std::string> kicks;
   for (const ServerMsg& m : peers[2].got)
@@ -124,7 +124,7 @@ TEST_F(RelayLimits, AnOverlongTextIsKickedAndABusyTurnIsSpreadOverTurns) {
   EXPECT_EQ(kicks, std::vector<std::string>{"kick_reason.too_much_data"});
 
   // Three orders of 1.5 MiB: two fit one turn, the third waits for the next.
-  for (char fill : {'a', 'b', 'c'}) peers[1].link->send(big_order(3 << 19, fill));
+  for (char fill : {'a', 'b', 'c'}) peers[1].link->send_text(big_order(3 << 19, fill));
   taken(1, 2 + 3);  // the hello, the join and the three orders
   relay_->emit_turns(3);
   for (usize i = 0; i < 2; ++i) {
@@ -144,7 +144,7 @@ TEST_F(RelayLimits, AnOverlongTextIsKickedAndABusyTurnIsSpreadOverTurns) {
 // orders than one message holds, in several ranges within the limit.
 TEST_F(RelayLimits, ACatchUpPastTheLimitComesInSeveralRanges) {
   std::vector<Peer> peers = lobby_of(2, true);
-  for (int i = 0; i < 6; ++i) peers[1].link->send(big_order(1 << 20, static_cast<char>('a' + i)));
+  for (int i = 0; i < 6; ++i) peers[1].link->send_text(big_order(1 << 20, static_cast<char>('a' + i)));
   taken(1, 2 + 6);
   relay_->emit_turns(4);
   ASSERT_TRUE(peers[0].until([&] { return peers[0].all<Turn>().size() >= 4; }, 20s));

@@ -38,9 +38,9 @@ TEST_F(RelayLinkSlow, ServerThatStopsReadingEndsTheLink) {
   // Keep sending until the link gives up; the socket's buffers fill within a second.
   while (wq::net::LinkClock::now() - t0 < 30s &&
          (events.empty() || !std::holds_alternative<wq::net::Closed>(events.back()))) {
-    if (wq::net::LinkClock::now() - t0 < 2s) link->send(chunk);
-    link->wait(20ms);
-    for (auto& e : link->drain()) events.push_back(std::move(e));
+    if (wq::net::LinkClock::now() - t0 < 2s) link->send_text(chunk);
+    link->wait_for_events(20ms);
+    for (auto& e : link->take_events()) events.push_back(std::move(e));
   }
   ASSERT_EQ(events.size(), 1u) << debug(events);
   EXPECT_EQ(std::get<Closed>(events[0]), (Closed{true, std::nullopt, "the server stopped taking what this game sends"}));

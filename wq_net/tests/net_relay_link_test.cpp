@@ -28,9 +28,9 @@ TEST_P(RelayLinkBoth, OpensSaysHelloAndLeaves) {
   auto link = wq::net::relay_link_maker()(relay->address());
   // Texts given before the connection is open go out right after it, in order.
   const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
-  link->send(hello);
-  link->send(wq::net::client_msg_text(wq::net::client::Chat{"one"}));
-  link->send(wq::net::client_msg_text(wq::net::client::Ping{7}));
+  link->send_text(hello);
+  link->send_text(wq::net::client_msg_text(wq::net::client::Chat{"one"}));
+  link->send_text(wq::net::client_msg_text(wq::net::client::Ping{7}));
   auto events = collect(*link, 3);
   ASSERT_EQ(events.size(), 3u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Opened");
@@ -111,7 +111,7 @@ TEST_F(RelayLinkTest, KickComesAsErrorThenClose) {
   auto link = wq::net::start_relay_link(relay->address());
   auto hello = wq::net::testing::test_hello();
   hello.protocol = 3;
-  link->send(wq::net::client_msg_text(hello));
+  link->send_text(wq::net::client_msg_text(hello));
   auto events = collect_until_closed(*link);
   ASSERT_EQ(events.size(), 3u) << debug(events);
   EXPECT_EQ(link_event_debug(events[1]),
@@ -234,9 +234,9 @@ TEST_F(RelayLinkTest, DroppedConnectionEndsTheLinkWithTheLayersWords) {
 TEST_F(RelayLinkTest, TextsAfterCloseAreNeverWritten) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
-  link->send("before");
-  link->close(2s);
-  link->send("after");
+  link->send_text("before");
+  link->close_link_within(2s);
+  link->send_text("after");
   auto events = collect_until_closed(*link);
   ASSERT_TRUE(relay->wait_for_end(0, 5s));
   EXPECT_EQ(relay->texts(0), (std::vector<std::string>{client_msg_text(test_hello()), "before"}));
@@ -249,12 +249,12 @@ TEST_F(RelayLinkTest, TextsAfterCloseAreNeverWritten) {
 TEST_F(RelayLinkTest, IdleLinkStillCarriesTexts) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
-  link->set_idle(true);
-  link->send(wq::net::client_msg_text(wq::net::client::Ping{9}));
+  link->set_background(true);
+  link->send_text(wq::net::client_msg_text(wq::net::client::Ping{9}));
   auto events = collect(*link, 1);
   ASSERT_EQ(events.size(), 1u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Message(Pong(Pong { nonce: 9 }))");
-  link->set_idle(false);
+  link->set_background(false);
 }
 
 // ---------------------------------------------------------------- the handle
@@ -262,11 +262,11 @@ TEST_F(RelayLinkTest, IdleLinkStillCarriesTexts) {
 TEST_F(RelayLinkTest, WaitReturnsAtOnceWhileAnEventIsPending) {
   auto relay = start_relay(false);
   auto link = wq::net::start_relay_link(relay->address());
-  link->wait(5s);  // returns with the first event taken into pending
+  link->wait_for_events(5s);  // returns with the first event taken into pending
   const auto t0 = wq::net::LinkClock::now();
-  link->wait(5s);
+  link->wait_for_events(5s);
   EXPECT_LT(LinkClock::now() - t0, 1s);
-  auto events = link->drain();
+  auto events = link->take_events();
   ASSERT_FALSE(events.empty());
   EXPECT_TRUE(std::holds_alternative<Opened>(events[0]));
 }
@@ -275,13 +275,13 @@ TEST_F(RelayLinkTest, DrainGivesThePendingEventThenTheOthersInOrder) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
   for (u64 n = 1; n <= 3; ++n) relay->send_text(0, fmt::format(R"({{"type":"ping","nonce":{}}})", n));
-  link->wait(5s);
+  link->wait_for_events(5s);
   ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));
   std::vector<wq::net::LinkEvent> events;
   for (int i = 0; i < 100 && events.size() < 3; ++i) {
-    auto more = link->drain();
+    auto more = link->take_events();
     events.insert(events.end(), more.begin(), more.end());
-    if (events.size() < 3) link->wait(50ms);
+    if (events.size() < 3) link->wait_for_events(50ms);
   }
   ASSERT_EQ(events.size(), 3u) << debug(events);
   for (u64 n = 1; n <= 3; ++n)
@@ -292,13 +292,13 @@ TEST_F(RelayLinkTest, AfterTheEndSendIsDroppedAndWaitSleepsItsTimeout) {
   auto link = wq::net::start_relay_link("ws://");
   auto events = collect_until_closed(*link);
   ASSERT_EQ(events.size(), 1u);
-  link->close(1s);  // the thread has finished
-  link->send("nobody reads this");
+  link->close_link_within(1s);  // the thread has finished
+  link->send_text("nobody reads this");
   for (auto timeout : {20ms, 200ms}) {
     const auto t0 = wq::net::LinkClock::now();
-    link->wait(timeout);
+    link->wait_for_events(timeout);
     EXPECT_GE(LinkClock::now() - t0, timeout);
-    EXPECT_TRUE(link->drain().empty());
+    EXPECT_TRUE(link->take_events().empty());
   }
 }
 
@@ -307,7 +307,7 @@ TEST_F(RelayLinkTest, CloseWaitsForTheThreadOrItsGrace) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
   auto t0 = wq::net::LinkClock::now();
-  link->close(2s);
+  link->close_link_within(2s);
   EXPECT_LT(LinkClock::now() - t0, 1500ms);
   EXPECT_TRUE(std::holds_alternative<Closed>(collect_until_closed(*link).back()));
 
@@ -316,7 +316,7 @@ TEST_F(RelayLinkTest, CloseWaitsForTheThreadOrItsGrace) {
   auto stuck = wq::net::start_relay_link(silent->address());
   ASSERT_TRUE(silent->wait_for_connection(0, 5s));
   t0 = wq::net::LinkClock::now();
-  stuck->close(300ms);
+  stuck->close_link_within(300ms);
   const auto waited = wq::net::LinkClock::now() - t0;
   EXPECT_GE(waited, 300ms);
   EXPECT_LT(waited, 2s);
@@ -332,22 +332,22 @@ TEST_F(RelayLinkTest, ThreadThatCannotStart) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
   const auto t0 = wq::net::LinkClock::now();
-  link->close(5s);
+  link->close_link_within(5s);
   EXPECT_LT(LinkClock::now() - t0, 1s);
-  auto events = link->drain_timed();
+  auto events = link->take_timed_events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::get<Closed>(events[0].event), (Closed{false, std::nullopt, "could not start a thread"}));
   EXPECT_TRUE(events[0].arrival.has_value());
-  link->send("dropped");
-  EXPECT_TRUE(link->drain().empty());
+  link->send_text("dropped");
+  EXPECT_TRUE(link->take_events().empty());
 }
 
 TEST_F(RelayLinkTest, EventsCarryTheirArrival) {
   auto relay = start_relay(false);
   const auto t0 = wq::net::LinkClock::now();
   auto link = wq::net::start_relay_link(relay->address());
-  link->wait(5s);
-  auto events = link->drain_timed();
+  link->wait_for_events(5s);
+  auto events = link->take_timed_events();
   ASSERT_FALSE(events.empty());
   ASSERT_TRUE(events[0].arrival);
   EXPECT_GE(*events[0].arrival, t0);
