@@ -132,7 +132,7 @@ namespace wq::hud {
 // and what the finale was started with (the named nations' colours, the
 // medals, the seconds the bunker was held, whether the player's own song is
 // set); ended once the film has run out or was left.
-struct EndSceneInputs {
+struct FinaleFacts {
   std::vector<std::array<u8, 3>> nation_colours;
   u64 medals = 1;
   u32 seconds_held = 0;
@@ -141,7 +141,7 @@ struct EndSceneInputs {
 struct Cutscene {
   campaign::CutscenePlayer player;
   std::array<std::string, 6> epitaph{};
-  EndSceneInputs inputs;
+  FinaleFacts inputs;
   bool ended = false;
 };
 

@@ -148,11 +148,11 @@ struct OnlineStatus {
 
 // Per target realm: the ticks until the local realm's jam of it starts (flag
 // clear) or ends (flag set).
-struct JamEntry {
+struct JamTimer {
   bool jammed = false;
   u32 ticks = 0;
   u16 realm = 0;
-  friend bool operator==(const JamEntry&, const JamEntry&) = default;
+  friend bool operator==(const JamTimer&, const JamTimer&) = default;
 };
 
 // A screen rectangle of a tappable control of this frame's touch layout.
@@ -425,8 +425,8 @@ struct Hud {
   std::optional<HudNotice> notice;
 
   // ---- selection, orders and sliders
-  std::vector<JamEntry> own_jam_timer_list;  // the local realm's own jams, by target realm
-  std::vector<JamEntry> other_jam_list;  // everybody else's, the own targets left out
+  std::vector<JamTimer> own_jam_timer_list;  // the local realm's own jams, by target realm
+  std::vector<JamTimer> other_jam_list;  // everybody else's, the own targets left out
   // The jams that the local realm's orders began: target realm to end tick.
   std::map<u16, u32> own_jams;
   // The static drawn over a jammed realm's panels: its picture, made on the
@@ -716,7 +716,7 @@ struct Hud {
   std::optional<ui::Rect> goals_rect;
   std::optional<ui::Rect> chat_row_rect;
   std::string chat_text;  // the match chat's line being typed
-  std::vector<TouchElement> element_list;
+  std::vector<GuideAnchor> element_list;
   // A phone sheet's close control or swipe asked to put the top overlay away.
   bool dismiss_request = false;
   // ATTACK held: when the press began (HUD clock), and whether the hold was said.

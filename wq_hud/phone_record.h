@@ -41,15 +41,16 @@ inline constexpr u8 DRAWER_BUILD = 0;
 inline constexpr u8 DRAWER_ARMS = 1;
 inline constexpr u8 DRAWER_CLOSED = 2;
 
-// A touch element of the touch layouts, the phone HUD's and the war board's: a
-// guide anchor, by which the lesson guidance finds controls.
-struct TouchElement {
+// A guide anchor: one control of the touch layouts (the phone HUD's and the war
+// board's) by which the lesson guidance finds it: a code, an index, two values
+// and the control's rectangle.
+struct GuideAnchor {
   u8 code = 0;
   u8 index = 0;
   u16 value16 = 0;
   u32 value32 = 0;
   ui::Rect rect;
-  friend bool operator==(const TouchElement&, const TouchElement&) = default;
+  friend bool operator==(const GuideAnchor&, const GuideAnchor&) = default;
 };
 
 }  // namespace wq::hud

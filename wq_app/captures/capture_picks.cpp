@@ -1,11 +1,13 @@
 #include "wq_app/captures/capture_picks.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_sim/game/unit.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::app {
 
@@ -48,6 +50,18 @@ std::optional<std::string_view> bomber_scene_name(std::string_view text) {
 
 std::optional<std::string_view> pause_scene_name(std::string_view text) {
   return one_of(text, {"paused", "resuming", "pause-vote", "pause-asked", "menu-online"});
+}
+
+std::vector<std::array<u8, 4>> golden_palette(u16 first, u16 last) {
+  // Each channel in whole bytes, cut toward zero.
+  const auto byte_of = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+  constexpr u8 NATION = 2;
+  std::vector<std::array<u8, 4>> out;
+  for (u32 i = first; i <= last; ++i) {
+    const ui::Rgba c = ui::realm_palette_colour(static_cast<u16>(i), NATION);
+    out.push_back({byte_of(c[0]), byte_of(c[1]), byte_of(c[2]), 255});
+  }
+  return out;
 }
 
 }  // namespace wq::app

@@ -2,6 +2,7 @@
 // the staging names it takes as they stand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "wq_app/captures/capture_picks.h"
@@ -62,6 +63,19 @@ TEST(CapturePicks, StagingNamesAreTakenExactly) {
       EXPECT_EQ(pause_scene_name(c.text)->data(), c.text.data()) << "the caller's own bytes";
     }
   }
+}
+
+// Six colours by the golden angle: hues 137.508, 275.016, 52.524, 190.032,
+// 327.54 and 105.048 degrees; indices 1 and 2 in the first band of saturation
+// and lightness, 3 to 5 in the darker second, 6 in the paler third.
+TEST(CapturePicks, GoldenPalette) {
+  using Colour = std::array<u8, 4>;
+  const std::vector<Colour> six{{31, 223, 87, 255},  {143, 31, 223, 255}, {179, 158, 14, 255},
+                                {14, 151, 179, 255}, {179, 14, 103, 255}, {128, 216, 99, 255}};
+  EXPECT_EQ(golden_palette(1, 6), six);
+  EXPECT_EQ(golden_palette(4, 4), std::vector<Colour>{six[3]}) << "one index, alone";
+  EXPECT_TRUE(golden_palette(7, 6).empty()) << "the first index above the last";
+  EXPECT_EQ(golden_palette(65535, 65535).size(), 1u) << "the last index of all ends the walk";
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ void show_end_scene(WindowState& w) {
     return;
   }
   const hud::campaign::CampaignRun& run = *w.hud.mission_run;
-  hud::EndSceneInputs inputs;
+  hud::FinaleFacts inputs;
   inputs.medals = hud::campaign::count_medals(run);
   inputs.nation_colours = hud::campaign::nation_colours(w.session->match);
   const u32 tick = w.session->match.tick;

@@ -85,7 +85,7 @@ std::optional<ui::Rect> find_touch_button(const hud::Hud& hud, TouchButton butto
   for (const hud::TouchZone& z : hud.touch_zones)
     if ((z.kind & 0xFF) == code && (!fielded || z.kind >> 8 == field)) return z.rect;
   // The phone HUD's elements carry it by its width.
-  for (const hud::TouchElement& e : hud.element_list) {
+  for (const hud::GuideAnchor& e : hud.element_list) {
     if (e.code != code) continue;
     if (!fielded) return e.rect;
     const u64 value = button == TouchButton::CallOff                                ? e.value32

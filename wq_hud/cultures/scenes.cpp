@@ -24,7 +24,7 @@ struct Figure {
     canvas.art_polygon(art, colour);
   }
   void kite(ui::Pos2 a, ui::Pos2 b, f32 w, ui::Color32 colour) const { art_kite(canvas, at(a), at(b), w * f, colour); }
-  void polyline(ui::Pos2 p0, ui::Pos2 p1, ui::Pos2 p2, f32 width, ui::Color32 colour) const {
+  void figure_polyline(ui::Pos2 p0, ui::Pos2 p1, ui::Pos2 p2, f32 width, ui::Color32 colour) const {
     canvas.art_segment(at(p0), at(p1), width * f, colour);
     canvas.art_segment(at(p1), at(p2), width * f, colour);
   }
@@ -283,16 +283,16 @@ void paint_crane(ArtCanvas& c, f32 x, f32 y, f32 left, f32 right) {
 
 void paint_hussar(ArtCanvas& c, f32 x, f32 y, f32 f, ui::Color32 dark, ui::Color32 light, bool detailed) {
   const Figure g{c, x, y, f};
-  g.polyline({7, -9}, {11, -5}, {13, -0.5F}, 2.6F, dark);
-  g.polyline({-7, -9}, {-10, -4}, {-8, 0}, 2.6F, dark);
+  g.figure_polyline({7, -9}, {11, -5}, {13, -0.5F}, 2.6F, dark);
+  g.figure_polyline({-7, -9}, {-10, -4}, {-8, 0}, 2.6F, dark);
   g.kite({-10.5F, -14}, {-24, -8}, 2.6F, dark);
   g.kite({-10.5F, -14}, {-22.5F, -13.5F}, 2.0F, dark);
   g.polygon({{-11, -14}, {-5, -17}, {6, -17}, {11, -13.5F}, {10, -9}, {3, -7.5F}, {-6, -7.5F}, {-11, -10}}, dark);
   g.polygon({{6, -16}, {11, -26}, {16.5F, -24.5F}, {12.5F, -11}}, dark);
   g.polygon({{11, -26}, {17.5F, -28.5F}, {24, -21}, {22.5F, -18.5F}, {15.5F, -20.5F}}, dark);
   if (detailed) g.polygon({{14.5F, -27.5F}, {15.5F, -31}, {17.5F, -28.5F}}, dark);
-  g.polyline({9, -9}, {15, -6.5F}, {19.5F, -1}, 3, dark);
-  g.polyline({-9, -9}, {-14, -5.5F}, {-19.5F, -1}, 3, dark);
+  g.figure_polyline({9, -9}, {15, -6.5F}, {19.5F, -1}, 3, dark);
+  g.figure_polyline({-9, -9}, {-14, -5.5F}, {-19.5F, -1}, 3, dark);
   const int n = detailed ? 7 : 5;
   for (int i = 0; i < n; ++i) {
     const f32 t = static_cast<f32>(i) / static_cast<f32>(n - 1);

@@ -12,7 +12,7 @@ void copy_frame_state(Hud& hud, const HudInput& input) {
   hud.touch_chip.reset();
 }
 
-void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, Hud& hud) {
+void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 local, Hud& hud) {
   // A jam of the realm's own that the match no longer holds with the same end
   // (it ran out, or another realm's jam replaced it) is dropped.
   prune_jam_notices(match, hud.own_jams);

@@ -17,7 +17,7 @@ void copy_frame_state(Hud& hud, const HudInput& input);
 void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local);
 // The local realm's jam timers per target realm, after its own jams that the
 // match no longer confirms are dropped (the war board's chips read them).
-void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, Hud& hud);
+void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 local, Hud& hud);
 // Step 7: the GUI's pointer (touch layout off) or the touch aim point, times the zoom.
 std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gui_pointer, f32 zoom);
 // Step 8: the touch layout's shade rectangles, in HUD points before the zoom.

@@ -55,13 +55,13 @@ std::vector<usize> order_by_key_b(std::span<const KeyedPointB> entries) {
   });
 }
 
-void order_jam_entries(std::vector<JamEntry>& entries) {
+void order_jam_entries(std::vector<JamTimer>& entries) {
   if (entries.size() <= PASS_INSERTION_LIMIT) {
     for (usize i = 1; i < entries.size(); ++i)
       for (usize j = i; j > 0 && entries[j].ticks < entries[j - 1].ticks; --j) std::swap(entries[j], entries[j - 1]);
     return;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const JamEntry& a, const JamEntry& b) { return a.ticks < b.ticks; });
+  std::stable_sort(entries.begin(), entries.end(), [](const JamTimer& a, const JamTimer& b) { return a.ticks < b.ticks; });
 }
 
 std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects) {

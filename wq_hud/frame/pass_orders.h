@@ -23,7 +23,7 @@ class Context;
 
 namespace wq::hud {
 
-struct JamEntry;
+struct JamTimer;
 
 struct WeightedRealm {
   f64 key = 0;
@@ -72,7 +72,7 @@ std::vector<usize> order_by_key_a(std::span<const KeyedPointA> entries);
 // Indices by key, lowest first, in the total order of floats.
 std::vector<usize> order_by_key_b(std::span<const KeyedPointB> entries);
 // The jam panel's entries by their ticks, lowest first.
-void order_jam_entries(std::vector<JamEntry>& entries);
+void order_jam_entries(std::vector<JamTimer>& entries);
 
 // Each present rectangle, 7 taller at its bottom.
 std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects);

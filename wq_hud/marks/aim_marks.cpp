@@ -80,7 +80,7 @@ ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile)
   const u16 target = tile && *tile < match.tile_owner.size() ? match.tile_owner[*tile] : 0;
   const std::optional<JamTarget> t = jam_prompt_line(match, realm, target);
   if (!t) return {"Choose a realm to jam  \u00b7  Esc cancels", LIME};
-  if (t->accepted) return {t->text, GREEN};
+  if (t->can_jam) return {t->text, GREEN};
   return esc_cancels(t->text, RED);
 }
 

@@ -35,7 +35,7 @@ PointerLine pointer_line_of(ChipLine chip);
 // is nobody or no seated, living realm; else the line and whether the jam holds.
 struct JamTarget {
   std::string text;
-  bool accepted = false;
+  bool can_jam = false;
 };
 std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target);
 // The propaganda aim's chip over the tile (none: off the map).

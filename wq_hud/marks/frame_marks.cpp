@@ -52,10 +52,10 @@ void draw_wave_route(ui::Painter& p, const RouteLine& line, Color32 colour, f32 
             {2 * s, Color32::from_rgba_premultiplied(11, 13, 18, 160)});
 }
 
-std::vector<TimerTag> jam_tags(std::span<const JamEntry> own, std::span<const JamEntry> others,
+std::vector<TimerTag> jam_tags(std::span<const JamTimer> own, std::span<const JamTimer> others,
                                std::span<const RealmAnchor> anchors, ui::Rect visible) {
   std::vector<TimerTag> out;
-  auto add = [&](const JamEntry& e, bool mine) {
+  auto add = [&](const JamTimer& e, bool mine) {
     const auto anchor = std::find_if(anchors.begin(), anchors.end(), [&](const RealmAnchor& a) { return a.realm == e.realm; });
     if (anchor == anchors.end()) return;
     const ui::Pos2 at{anchor->x, anchor->y - 40};
@@ -71,8 +71,8 @@ std::vector<TimerTag> jam_tags(std::span<const JamEntry> own, std::span<const Ja
     tag.colour = !mine ? MARK_PURPLE : e.jammed ? MARK_GREEN : MARK_ORANGE;
     out.push_back(std::move(tag));
   };
-  for (const JamEntry& e : own) add(e, true);
-  for (const JamEntry& e : others) add(e, false);
+  for (const JamTimer& e : own) add(e, true);
+  for (const JamTimer& e : others) add(e, false);
   return out;
 }
 

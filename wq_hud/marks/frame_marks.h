@@ -36,7 +36,7 @@ struct TimerTag {
 };
 // The jam tags: the local realm's jams, then everybody else's, each over its
 // realm's first anchor, kept when within 40 of the visible area.
-std::vector<TimerTag> jam_tags(std::span<const JamEntry> own, std::span<const JamEntry> others,
+std::vector<TimerTag> jam_tags(std::span<const JamTimer> own, std::span<const JamTimer> others,
                                std::span<const RealmAnchor> anchors, ui::Rect visible);
 void draw_timer_tag(ui::Painter& p, const TimerTag& tag);
 

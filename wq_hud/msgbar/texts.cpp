@@ -35,7 +35,7 @@ struct RunsOf {
   std::vector<ColouredRun> operator()(const msg::NukesAtYou& b) const {
     std::vector<std::string> names;
     for (const msg::Launcher& l : b.launchers) names.push_back(l.name);
-    return light(fmt::format("{} nukes launched at you · {}", b.count, msgbar_join_names(names)));
+    return light(fmt::format("{} nukes launched at you · {}", b.count, names_phrase(names)));
   }
   std::vector<ColouredRun> operator()(const msg::HitByNuke& b) const {
     const std::string head = fmt::format("{} from {} hit you", hit_kind_name(b.nuke), b.realm);
@@ -57,7 +57,7 @@ struct RunsOf {
     }
     std::vector<std::string> names;
     for (const msg::Attacker& a : b.attackers) names.push_back(a.name);
-    return light(fmt::format("{} attack you with {} troops", msgbar_join_names(names), figure));
+    return light(fmt::format("{} attack you with {} troops", names_phrase(names), figure));
   }
   std::vector<ColouredRun> operator()(const msg::Note& b) const { return light(b.text); }
   std::vector<ColouredRun> operator()(const msg::LandingBoats& b) const {
@@ -85,7 +85,7 @@ std::string with_article(std::string_view word) {
   return fmt::format("{} {}", vowel ? "an" : "a", word);
 }
 
-std::string msgbar_join_names(std::span<const std::string> names) {
+std::string names_phrase(std::span<const std::string> names) {
   switch (names.size()) {
     case 0: return {};
     case 1: return names[0];

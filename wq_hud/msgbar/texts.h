@@ -26,7 +26,7 @@ struct ColouredRun {
 // "an {word}" before a vowel (AEIOUaeiou), else "a {word}".
 std::string with_article(std::string_view word);
 // The bar's short list of names: "", "A", "A and B", "A, B and {n} more".
-std::string msgbar_join_names(std::span<const std::string> names);
+std::string names_phrase(std::span<const std::string> names);
 // "{launcher} launched {count} nukes at {target}", or with one nuke its kind
 // with its article; the target is "you" when none is given.
 std::string launch_line_text(std::string_view launcher, u32 count, u8 nuke, std::optional<std::string_view> target);

@@ -234,9 +234,9 @@ void threat_go_row(ui::Ui& ui, const std::string& label, ui::Color32 colour, Hud
 
 }  // namespace
 
-void propaganda_beam_row(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match& match) {
+void propaganda_beam_row(ui::Ui& ui, const std::vector<JamTimer>& beams, const sim::Match& match) {
   ui.horizontal([&](ui::Ui& row) {
-    for (const JamEntry& beam : beams) {
+    for (const JamTimer& beam : beams) {
       const std::string_view name = beam.realm < match.players.size() ? std::string_view(match.players[beam.realm].name) : "?";
       ui::hover_text(ui::section_heading(row, realm_jam_label(beam, name), beam.jammed ? PANEL_GREEN : ui::AMBER),
                      beam.jammed ? BEAM_LANDED_HOVER : BEAM_COMING_HOVER);
@@ -564,7 +564,7 @@ std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& m
   return rows;
 }
 
-std::string realm_jam_label(const JamEntry& beam, std::string_view realm) {
+std::string realm_jam_label(const JamTimer& beam, std::string_view realm) {
   if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, game::format_clock(beam.ticks));
   return fmt::format("{} jammed in {}", realm, game::format_clock(beam.ticks));
 }

@@ -209,10 +209,10 @@ std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& mat
 std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& match,
                                                              const std::vector<WanderburgThreat>& threats, f32 clock);
 // "{realm} jammed · {time}" for a landed beam, "{realm} jammed in {time}" for one on its way.
-std::string realm_jam_label(const JamEntry& beam, std::string_view realm);
+std::string realm_jam_label(const JamTimer& beam, std::string_view realm);
 // One heading per beam of the local realm's propaganda satellites, green once
 // landed and amber on its way, with the hover that says what it means.
-void propaganda_beam_row(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match& match);
+void propaganda_beam_row(ui::Ui& ui, const std::vector<JamTimer>& beams, const sim::Match& match);
 
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
 

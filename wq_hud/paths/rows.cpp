@@ -81,6 +81,12 @@ StatRow bastion_row(const sim::Match& m, u16 realm) {
 
 StatRow stat_row_zero_to_one(std::string_view label) { return {std::string(label), "0", "1"}; }
 
+// A row whose label and "before" figure are fixed and whose "after" figure is
+// worked out: the paths that add something where there was none.
+StatRow stat_row_from_fixed(std::string_view label, std::string_view before, std::string after) {
+  return {std::string(label), std::string(before), std::move(after)};
+}
+
 }  // namespace
 
 std::string path_effect_text(PickKind kind) {
@@ -156,9 +162,9 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
     }
     case PickKind::Scorched:
       if (scorched_as_bastion(m, realm)) return bastion_row(m, realm);
-      return {"Blast when an enemy takes a post", "none", fmt::format("{} tiles in {}", sim::CHARGE_INNER,
+      return stat_row_from_fixed("Blast when an enemy takes a post", "none", fmt::format("{} tiles in {}", sim::CHARGE_INNER,
                                                                  secs((fort ? sim::SCORCHED_FUSE_TICKS_MARK_TWO : sim::SCORCHED_FUSE_TICKS) /
-                                                                      sim::TICKS_A_SECOND))};
+                                                                      sim::TICKS_A_SECOND)));
     case PickKind::Radar:
       return {"SAM reach at level 1", whole_number(sim::sam_level_reach(1, false)),
               whole_number(sim::sam_level_reach(1, true))};
@@ -175,7 +181,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       }
       return {"People a city holds", times(1), times(1 + sim::GARRISON_PEOPLE_PERCENT / 100)};
     case PickKind::Exchange:
-      return {"Gold/s per City level", "0", whole_number(sim::EXCHANGE_GOLD_A_LEVEL * sim::TICKS_A_SECOND)};
+      return stat_row_from_fixed("Gold/s per City level", "0", whole_number(sim::EXCHANGE_GOLD_A_LEVEL * sim::TICKS_A_SECOND));
     case PickKind::Shelter:
       return {fmt::format("Deaths and fallout from bombs within {} tiles", sim::SHELTER_REACH), fine_percent(100), fine_percent(50)};
     case PickKind::FreePort:
@@ -198,24 +204,26 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       if (heritage_strong(kind, m, realm)) return {"Air support", times(1.5), times(2.63)};
       return {"Air support", times(1), forward_strip_factor_text()};
     case PickKind::Airlift:
-      return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::format_clock(1200)), "none",
-              fmt::format("{} tiles", whole_number(200))};
+      return stat_row_from_fixed(
+          fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::format_clock(1200)), "none",
+          fmt::format("{} tiles", whole_number(200)));
     case PickKind::FastReload: return {"Time to make a warhead", fine_percent(100), fine_percent(80)};
     case PickKind::HardenedSilo: return stat_row_zero_to_one("Bombs a silo survives");
     case PickKind::DeepMagazine: return {"Warheads stored a level", "4", "8"};
     case PickKind::FreightHub: return {"Rail links a factory", "2", "4"};
     case PickKind::ArmsWorks:
-      return {"Troops a train carries", "0", fmt::format("{}K", ui::format_trimmed_number(sim::arms_train_troops(m, realm) / 1000))};
+      return stat_row_from_fixed("Troops a train carries", "0",
+                                 fmt::format("{}K", ui::format_trimmed_number(sim::arms_train_troops(m, realm) / 1000)));
     case PickKind::Foundry: return {"Price of builds nearby", fine_percent(100), fine_percent(85)};
     case PickKind::Observatory: return {"Time to learn a watched project", fine_percent(100), fine_percent(75)};
     case PickKind::PatentOffice: return {"Gold back a project", fine_percent(0), fine_percent(25)};
-    case PickKind::SalvageYard: return {"Lab ticks a captured level", "0", "150"};
-    case PickKind::Pyramid: return {"City levels that raise people", "0", "6"};
-    case PickKind::Seilbahn: return {"Cable cars across water", "0", "3"};
-    case PickKind::WingedArmoury: return {"Crates a Hussar charge", "none", "12"};
-    case PickKind::TriremePens: return {"Extra landing boats at sea", "0", "2"};
-    case PickKind::BomberWing: return {"Bomber sorties", "none", fmt::format("every {}", secs(60))};
-    case PickKind::ParadeSquare: return {"Bombs in a Parade", "0", "3"};
+    case PickKind::SalvageYard: return stat_row_from_fixed("Lab ticks a captured level", "0", "150");
+    case PickKind::Pyramid: return stat_row_from_fixed("City levels that raise people", "0", "6");
+    case PickKind::Seilbahn: return stat_row_from_fixed("Cable cars across water", "0", "3");
+    case PickKind::WingedArmoury: return stat_row_from_fixed("Crates a Hussar charge", "none", "12");
+    case PickKind::TriremePens: return stat_row_from_fixed("Extra landing boats at sea", "0", "2");
+    case PickKind::BomberWing: return stat_row_from_fixed("Bomber sorties", "none", fmt::format("every {}", secs(60)));
+    case PickKind::ParadeSquare: return stat_row_from_fixed("Bombs in a Parade", "0", "3");
   }
   return {};
 }

@@ -842,7 +842,7 @@ void phone_drawer(PhonePieces& p) {
   }
 }
 
-DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets) {
+DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targets) {
   DrawerTaps taps;
   ui::Ui area = ui.child_ui_with_id(row.rect, ui::Layout::left_to_right(ui::Align::Min), ui.id().with("drawer_row"));
   area.set_clip_rect(row.rect.intersect(ui.clip_rect()));
@@ -850,7 +850,7 @@ DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<TouchEl
   return taps;
 }
 
-void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets, DrawerTaps& taps) {
+void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targets, DrawerTaps& taps) {
   const ui::Id id = ui::Id::make("phone_drawer_row").with(static_cast<u64>(row.kind == 0 ? 1 : 0));
   const f32 s = row.scale;
   // A finger that scrolled the row is not a tap on the cell it lifts from.

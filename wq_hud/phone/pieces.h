@@ -133,12 +133,12 @@ std::vector<ui::Shape> edge_fade_shapes(ui::Rect rect, ui::Color32 colour, f32 l
 void paint_edge_fades(ui::Painter& painter, ui::Rect rect, ui::Color32 colour, f32 left, f32 right, bool scaled, f32 s);
 
 // The row in a child area of its strip: `drawer_row`, and its taps.
-DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets);
+DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targets);
 // The row's cells in a sideways scroll area that keeps one offset per content.
 // Every cell, scrolled out of sight or not, appends its guide anchor (code 30,
 // its place in the row) to `targets`; a press that travelled (a scroll) taps
 // nothing.
-void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets, DrawerTaps& taps);
+void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targets, DrawerTaps& taps);
 // The kinds a build drawer offers, in its order.
 inline constexpr sim::UnitKind PHONE_BUILD_KINDS[] = {
     sim::UnitKind::City,        sim::UnitKind::Factory,     sim::UnitKind::Port,    sim::UnitKind::DefensePost,

@@ -64,7 +64,7 @@ ToggleTap toggle_row(ui::Ui& ui, std::string_view label, bool on, f32 s) {
   return {sheet_row_tapped(ui, r), rect};
 }
 
-void chat_line(ui::Ui& ui, std::vector<TouchElement>& elements, std::string& text, f32 s, f32 width, HudActions& actions) {
+void chat_line(ui::Ui& ui, std::vector<GuideAnchor>& elements, std::string& text, f32 s, f32 width, HudActions& actions) {
   const ui::Rect clip = ui.clip_rect();
   bool send = false;
   const ui::Response field = ui::text_field(ui, text,

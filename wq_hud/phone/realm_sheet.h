@@ -43,7 +43,7 @@ struct ToggleTap {
 ToggleTap toggle_row(ui::Ui& ui, std::string_view label, bool on, f32 s);
 
 // The chat field with its "Send"; a sent line becomes an `Emote` order.
-void chat_line(ui::Ui& ui, std::vector<TouchElement>& elements, std::string& text, f32 s, f32 width, HudActions& actions);
+void chat_line(ui::Ui& ui, std::vector<GuideAnchor>& elements, std::string& text, f32 s, f32 width, HudActions& actions);
 // The line to send: the typed text trimmed at both ends, which empties it;
 // nothing (and the text kept) when only blanks are left.
 std::optional<std::string> take_chat_send(std::string& text);

@@ -88,6 +88,15 @@ ui::Rect state_chip(ui::Painter& painter, f32 right, f32 y, f32 s, u8 icon, std:
   return chip;
 }
 
+ui::Rect paint_text_pill(ui::Painter& painter, f32 right, f32 y, f32 s, std::string_view text, ui::Color32 text_colour,
+                         ui::Color32 fill, ui::Color32 outline, f32 padding) {
+  const auto g = painter.layout_no_wrap(std::string(text), ui::display_font(12 * s), text_colour);
+  const ui::Rect pill{{right - (2 * padding * s + g->size().x), y - 8.5f * s}, {right, y + 8.5f * s}};
+  painter.rect(pill, card_round(pill.height() / 2), fill, {std::max(s, 1.0f), outline});
+  painter.galley({pill.min.x + padding * s, y - g->size().y / 2}, g, text_colour);
+  return pill;
+}
+
 void draw_icon27_centred(ui::Painter& painter, ui::Pos2 centre, f32 size, ui::Color32 colour) {
   card_icon(painter, centre, size, 27, colour);
 }

@@ -26,6 +26,11 @@ std::vector<ui::Pos2> rounded_outline(ui::Rect rect, f32 r);
 // A pill ending at `right`, centred on y, with an optional icon (255 none); its rectangle.
 ui::Rect state_chip(ui::Painter& painter, f32 right, f32 y, f32 s, u8 icon, std::string_view text, ui::Color32 text_colour,
                     ui::Color32 fill, ui::Color32 border);
+// A fully rounded pill ending at `right`, centred on y, 17 x s high: the text
+// in the display font at 12 x s, `padding` x s on either side of it, the fill,
+// then an outline max(s, 1) wide; its rectangle.
+ui::Rect paint_text_pill(ui::Painter& painter, f32 right, f32 y, f32 s, std::string_view text, ui::Color32 text_colour,
+                         ui::Color32 fill, ui::Color32 outline, f32 padding);
 // The lock icon in a square of `size` centred on the point.
 void draw_icon27_centred(ui::Painter& painter, ui::Pos2 centre, f32 size, ui::Color32 colour);
 // The card's pulse at `now`: 0.5 + 0.5 sin(pi now).

@@ -544,6 +544,36 @@ TEST_F(CampaignPage, ThePhonePanelNarrowAndWide) {
   EXPECT_EQ(hud_.menu_page, 4);
 }
 
+TEST_F(CampaignPage, TheCampaignCardKeepsItsHeaderWide) {
+  // Wide, the header takes what the two buttons leave; narrow, it keeps 160
+  // points and the buttons run past the row's end.
+  for (const f32 width : {900.0f, 200.0f}) {
+    bool open = false;
+    const auto draw = [&](ui::Ui& ui) {
+      ui::Ui card = ui.child_ui(ui::Rect{{0, 0}, {width, 300}}, ui::Layout::top_down());
+      campaign_card_row(card, 1, {}, open, actions_);
+    };
+    h_->frame(draw);
+    const ui::WidgetReport* title = find("Campaign: Rur Idorevi di Vazovadidu");
+    const ui::WidgetReport* opener = find("Open");
+    const ui::WidgetReport* next = find("Continue");
+    ASSERT_TRUE(title && opener && next) << width;
+    EXPECT_GE(opener->rect.min.x, 160.0f) << width;
+    EXPECT_LT(opener->rect.min.x, next->rect.min.x) << "Open, then the next-chapter entry";
+    if (width > 600) {
+      EXPECT_LE(next->rect.max.x, width + 1) << "the row fits a wide card";
+    }
+    const ui::Pos2 at = opener->rect.center();
+    h_->move(at);
+    h_->frame(draw);
+    h_->press(at);
+    h_->frame(draw);
+    h_->release(at);
+    h_->frame(draw);
+    EXPECT_TRUE(open) << width;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud::campaign
 

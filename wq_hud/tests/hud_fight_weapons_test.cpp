@@ -68,7 +68,7 @@ class FightWeaponsDrawn : public ::testing::Test {
   sim::Match m_ = test_support::three_named_realms();
   u32 fight_ = 0, other_fight_ = 0;
   u32 laser_ = 0;
-  std::vector<JamEntry> jammed_;
+  std::vector<JamTimer> jammed_;
   std::vector<ui::Rect> hits_;
   HudActions actions_;
 };
@@ -78,7 +78,7 @@ TEST_F(FightWeaponsDrawn, WhenTheJamButtonShows) {
   struct Case {
     std::string_view name;
     u16 other;
-    std::vector<JamEntry> jammed;
+    std::vector<JamTimer> jammed;
     bool shown;
   };
   const Case cases[] = {

@@ -329,13 +329,13 @@ TEST(HudOpening, ADestroyedSatelliteIsNoLongerTracked) {
   const u32 slot = sim::testing::put_structure(m, 1, sim::UnitKind::City, sim::testing::at(m, 5, 5));
   Hud hud = fresh();
   hud.tracked_satellites = {{slot, sim::unit_id_of(m, slot)}, {slot + 7, 99}};
-  hud.own_jam_timer_list = {JamEntry{}};
+  hud.own_jam_timer_list = {JamTimer{}};
   rebuild_jam_list(hud, m, u16{1});
   EXPECT_EQ(hud.tracked_satellites.size(), 1u);
   m.units[slot].alive = false;
   rebuild_jam_list(hud, m, u16{1});
   EXPECT_TRUE(hud.tracked_satellites.empty());
-  hud.own_jam_timer_list = {JamEntry{}};
+  hud.own_jam_timer_list = {JamTimer{}};
   rebuild_jam_list(hud, m, u16{200});
   EXPECT_TRUE(hud.own_jam_timer_list.empty()) << "a local realm past the realm count";
 }

@@ -188,7 +188,7 @@ TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {
     EXPECT_FLOAT_EQ(go->rect.width(), 60) << c.name;
     EXPECT_FLOAT_EQ(go->rect.height(), c.touch_scale ? 44 * *c.touch_scale : 24) << c.name << ": the board's button height";
     if (c.anchors == 0) continue;
-    const TouchElement& e = hud.element_list.back();
+    const GuideAnchor& e = hud.element_list.back();
     EXPECT_EQ(e.code, ANCHOR_ROW_BUTTON) << c.name;
     EXPECT_EQ(e.value16, 1) << c.name;
     EXPECT_EQ(e.rect, h.report(ui::WidgetType::Button, "Go")->rect) << c.name;

@@ -380,10 +380,10 @@ TEST(MsgBarTexts, EveryBodyKind) {
 
 TEST(MsgBarTexts, Pieces) {
   const std::vector<std::string> none, one{"A"}, two{"A", "B"}, five{"A", "B", "C", "D", "E"};
-  EXPECT_EQ(msgbar_join_names(none), "");
-  EXPECT_EQ(msgbar_join_names(one), "A");
-  EXPECT_EQ(msgbar_join_names(two), "A and B");
-  EXPECT_EQ(msgbar_join_names(five), "A, B and 3 more");
+  EXPECT_EQ(names_phrase(none), "");
+  EXPECT_EQ(names_phrase(one), "A");
+  EXPECT_EQ(names_phrase(two), "A and B");
+  EXPECT_EQ(names_phrase(five), "A, B and 3 more");
   EXPECT_EQ(with_article("apple"), "an apple");
   EXPECT_EQ(with_article("Unit"), "an Unit");
   EXPECT_EQ(with_article("MIRV"), "a MIRV");

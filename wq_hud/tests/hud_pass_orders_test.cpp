@@ -51,14 +51,14 @@ TEST(PassOrders, KeysLowestFirst) {
   const std::vector<KeyedPointB> b{{0, 0, 0.0f}, {0, 0, -0.0f}, {0, 0, KEY_NAN}, {0, 0, -KEY_NAN}, {0, 0, -1}};
   EXPECT_EQ(order_by_key_b(b), (std::vector<usize>{3, 4, 1, 0, 2})) << "-NaN, -1, -0, +0, NaN";
   EXPECT_TRUE(order_by_key_b({}).empty());
-  std::vector<JamEntry> jams{{true, 30, 1}, {false, 10, 2}, {true, 30, 3}, {false, 5, 4}};
+  std::vector<JamTimer> jams{{true, 30, 1}, {false, 10, 2}, {true, 30, 3}, {false, 5, 4}};
   order_jam_entries(jams);
-  EXPECT_EQ(jams, (std::vector<JamEntry>{{false, 5, 4}, {false, 10, 2}, {true, 30, 1}, {true, 30, 3}}));
-  std::vector<JamEntry> long_list;
+  EXPECT_EQ(jams, (std::vector<JamTimer>{{false, 5, 4}, {false, 10, 2}, {true, 30, 1}, {true, 30, 3}}));
+  std::vector<JamTimer> long_list;
   for (u32 i = 0; i < 25; ++i) long_list.push_back({false, (25 - i) / 2, static_cast<u16>(i)});
   order_jam_entries(long_list);
   for (usize i = 1; i < long_list.size(); ++i) {
-    const JamEntry &x = long_list[i - 1], &y = long_list[i];
+    const JamTimer &x = long_list[i - 1], &y = long_list[i];
     EXPECT_TRUE(x.ticks < y.ticks || (x.ticks == y.ticks && x.realm < y.realm)) << "stable past twenty, at " << i;
   }
 }

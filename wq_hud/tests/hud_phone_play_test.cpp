@@ -618,7 +618,7 @@ TEST_F(PhonePlayHarness, AFoldedCardLeavesItsChipAndATapBringsTheCardBack) {
   frame();
   frame();
   ASSERT_TRUE(has(WidgetType::Button, "Your leader"));
-  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == 35; }));
+  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const GuideAnchor& e) { return e.code == 35; }));
   tap(WidgetType::Button, "Your leader", 1);
   EXPECT_FALSE(hud_.dismissed_unit);
   EXPECT_FALSE(has(WidgetType::Button, "Your leader"));
@@ -628,7 +628,7 @@ TEST_F(PhonePlayHarness, AFoldedCardLeavesItsChipAndATapBringsTheCardBack) {
   frame();
   frame();
   EXPECT_FALSE(has(WidgetType::Button, "Your leader"));
-  EXPECT_FALSE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == 35; }));
+  EXPECT_FALSE(std::ranges::any_of(hud_.element_list, [](const GuideAnchor& e) { return e.code == 35; }));
 }
 
 // ---- the phone HUD's cut of the screen, held against its edge cases

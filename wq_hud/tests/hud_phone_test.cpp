@@ -975,7 +975,7 @@ TEST(PhoneDrawerRow, CellsTargetsTapsAndOffsets) {
     for (usize i = 0; i < weapons; ++i) row.weapons.push_back({fmt::format("W{}", i), 10, false, std::nullopt});
     return row;
   };
-  std::vector<TouchElement> targets;
+  std::vector<GuideAnchor> targets;
   DrawerTaps taps;
   auto frame = [&](const DrawerRow& row) {
     targets.clear();

@@ -346,7 +346,7 @@ TEST(WarBoardRows, AnAttackOnTheRealm) {
   // Led by the attacker's hussars and about to be jammed by the realm's beam.
   m.players[2].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::GreatRaid, .ends = 1300,
                                                .aim = {.variant = 1, .a = a.id}};
-  const std::vector<JamEntry> jams{{false, 45, 2}};
+  const std::vector<JamTimer> jams{{false, 45, 2}};
   row = incoming_war_row(m, a, jams);
   ASSERT_EQ(row.chips.size(), 2u);
   EXPECT_EQ(row.chips[0], (RowChip{"HUSSARS", board_colour::RED}));
@@ -580,29 +580,29 @@ TEST(WarBoardJams, TheTimerLists) {
   // Two crafts on their way to Uri: one entry, the nearer start.
   m.space->beam_assignments.push_back({.satellite = 0, .due = 1090, .owner = 2, .victim = 3});
   m.space->beam_assignments.push_back({.satellite = 1, .due = 1040, .owner = 1, .victim = 3});
-  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 40, 3}}));
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamTimer>{{false, 40, 3}}));
   // A landing whose tick has passed while the jam is not yet in force.
   m.space->beam_assignments.push_back({.satellite = 2, .due = 990, .owner = 3, .victim = 2});
-  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {false, 40, 3}}));
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamTimer>{{false, 0, 2}, {false, 40, 3}}));
   // Jammed wins over a craft on its way.
   m.jam_ends[3] = 1100;
-  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {true, 100, 3}}));
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamTimer>{{false, 0, 2}, {true, 100, 3}}));
 
   // Bern's own: its landing on Uri, and its jam of Uri while the match holds the same end.
   std::map<u32, Hud::JamStart> cache;
-  EXPECT_EQ(own_jam_timers(m, 1, cache, {{3, 1100}}), (std::vector<JamEntry>{{true, 100, 3}}));
-  const std::vector<JamEntry> own = own_jam_timers(m, 1, cache, {{3, 1200}});
-  EXPECT_EQ(own, (std::vector<JamEntry>{{false, 40, 3}}));
+  EXPECT_EQ(own_jam_timers(m, 1, cache, {{3, 1100}}), (std::vector<JamTimer>{{true, 100, 3}}));
+  const std::vector<JamTimer> own = own_jam_timers(m, 1, cache, {{3, 1200}});
+  EXPECT_EQ(own, (std::vector<JamTimer>{{false, 40, 3}}));
   // Its targets stand only in its own list.
-  EXPECT_EQ(other_jam_timers(m, own), (std::vector<JamEntry>{{false, 0, 2}}));
+  EXPECT_EQ(other_jam_timers(m, own), (std::vector<JamTimer>{{false, 0, 2}}));
 
   // The frame drops an own jam that the match no longer confirms.
   Hud hud = new_hud({}, {}, false);
   hud.own_jams = {{3, 1200}, {2, 1500}};
   rebuild_jam_list(hud, m, u16{1});
   EXPECT_TRUE(hud.own_jams.empty());
-  EXPECT_EQ(hud.own_jam_timer_list, (std::vector<JamEntry>{{false, 40, 3}}));
-  EXPECT_EQ(hud.other_jam_list, (std::vector<JamEntry>{{false, 0, 2}}));
+  EXPECT_EQ(hud.own_jam_timer_list, (std::vector<JamTimer>{{false, 40, 3}}));
+  EXPECT_EQ(hud.other_jam_list, (std::vector<JamTimer>{{false, 0, 2}}));
 }
 
 // A craft's reckoned flight is kept for 19 ticks, for the same realm, unless it
@@ -731,7 +731,7 @@ class WarBoardDrawn : public ::testing::Test {
   // The guide anchors of one kind: (16-bit key, 32-bit key).
   std::vector<std::pair<u16, u32>> anchors(u8 kind) const {
     std::vector<std::pair<u16, u32>> out;
-    for (const TouchElement& e : hud_.element_list)
+    for (const GuideAnchor& e : hud_.element_list)
       if (e.code == kind) out.emplace_back(e.value16, e.value32);
     return out;
   }

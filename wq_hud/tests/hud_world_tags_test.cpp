@@ -309,7 +309,7 @@ TEST(FrameMarks, JamTagsReadTheirTimersAndFills) {
   const ui::Rect visible{{0, 0}, {1280, 720}};
   struct Case {
     std::string_view name;
-    JamEntry entry;
+    JamTimer entry;
     bool own;
     std::optional<std::string> time;  // none: no tag
     std::string_view label;
@@ -328,7 +328,7 @@ TEST(FrameMarks, JamTagsReadTheirTimersAndFills) {
       {"no anchor", {true, 50, 9}, true, std::nullopt, "", std::nullopt, {}},
   };
   for (const Case& c : cases) {
-    const std::vector<JamEntry> list{c.entry};
+    const std::vector<JamTimer> list{c.entry};
     const std::vector<TimerTag> tags = c.own ? jam_tags(list, {}, anchors, visible) : jam_tags({}, list, anchors, visible);
     ASSERT_EQ(tags.size(), c.time ? 1u : 0u) << c.name;
     if (tags.empty()) continue;
@@ -339,7 +339,7 @@ TEST(FrameMarks, JamTagsReadTheirTimersAndFills) {
     EXPECT_EQ(tags[0].height, 28) << c.name;
   }
   // The own list comes first.
-  const std::vector<JamEntry> own{{true, 10, 2}}, others{{false, 10, 3}};
+  const std::vector<JamTimer> own{{true, 10, 2}}, others{{false, 10, 3}};
   const std::vector<TimerTag> both = jam_tags(others, own, anchors, visible);
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(both[0].at.x, 600);

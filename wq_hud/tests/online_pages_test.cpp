@@ -227,12 +227,12 @@ TEST(LobbyPageRules, ColumnsStatusWordsAndTheCreateButton) {
 
   net::CreateLobbyForm form;
   form.name = "   ";
-  EXPECT_FALSE(create_button_lit(form));
+  EXPECT_FALSE(can_create(form));
   form.mode = 1;
-  EXPECT_TRUE(create_button_lit(form)) << "another mode names the lobby itself";
+  EXPECT_TRUE(can_create(form)) << "another mode names the lobby itself";
   form.mode = 0;
   form.name = "Mine";
-  EXPECT_TRUE(create_button_lit(form));
+  EXPECT_TRUE(can_create(form));
 
   form.name.clear();
   open_create_page(form, "bob");

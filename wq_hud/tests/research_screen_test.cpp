@@ -683,6 +683,28 @@ TEST(ResearchCard, TheStartChipAtThePulsesLowPoint) {
   EXPECT_TRUE(std::find(high.begin(), high.end(), 65) != high.end());
 }
 
+TEST(ResearchCard, TheTextPill) {
+  // The pill ends at the right edge given, as wide as the text and its padding
+  // on both sides, 17 x s high round the centre line.
+  struct Case {
+    f32 s, padding;
+  };
+  for (const Case c : {Case{1, 7}, Case{2, 3}}) {
+    ui::testing::Harness h({1280, 720});
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("pill")};
+      ui::Painter p = ctx.layer_painter(layer);
+      const f32 text_width = p.layout_no_wrap("Start", ui::display_font(12 * c.s), ui::WHITE)->size().x;
+      const ui::Rect pill = paint_text_pill(p, 300, 40, c.s, "Start", ui::WHITE, ui::BLACK, ui::WHITE, c.padding);
+      EXPECT_FLOAT_EQ(pill.max.x, 300);
+      EXPECT_FLOAT_EQ(pill.width(), 2 * c.padding * c.s + text_width);
+      EXPECT_FLOAT_EQ(pill.min.y, 40 - 8.5f * c.s);
+      EXPECT_FLOAT_EQ(pill.max.y, 40 + 8.5f * c.s);
+      EXPECT_TRUE(screen_has(screen_texts_of(ctx, layer), "Start"));
+    });
+  }
+}
+
 TEST(ResearchCard, TheRoundedOutline) {
   const std::vector<ui::Pos2> o = rounded_outline(ui::Rect{{0, 0}, {100, 50}}, 10);
   ASSERT_EQ(o.size(), 25u);

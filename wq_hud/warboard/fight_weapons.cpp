@@ -58,7 +58,7 @@ ui::ButtonSpec weapon_button(const FightWeapons& in, std::string label, ui::Butt
 
 void jam_button(ui::Ui& ui, const FightWeapons& in) {
   if (in.other == 0 || !owns_propaganda_craft(in.match, in.local)) return;
-  if (std::any_of(in.jammed.begin(), in.jammed.end(), [&](const JamEntry& e) { return e.realm == in.other; })) return;
+  if (std::any_of(in.jammed.begin(), in.jammed.end(), [&](const JamTimer& e) { return e.realm == in.other; })) return;
   const auto order = sim::free_propaganda_craft(in.match, in.local, in.other);
   if (!order) return;
   const ui::Response r = ui::lit_button(ui, weapon_button(in, "Jam", ui::ButtonKind::Plain));

@@ -22,7 +22,7 @@ struct FightWeapons {
   u16 local = 0;
   u32 fight = 0;       // the attack's id, the laser's target
   u16 other = 0;       // the realm on the other side; 0 for none
-  std::span<const JamEntry> jammed;  // the realms the player's propaganda already goes for
+  std::span<const JamTimer> jammed;  // the realms the player's propaganda already goes for
   f32 width = 0;       // each button's width
   f32 height = 24;
   std::vector<ui::Rect>* hits = nullptr;  // the buttons wholly inside the visible area

@@ -20,26 +20,26 @@ class TimerMap {
  public:
   void jam_in(u16 realm, u32 ticks) {
     const auto it = entries_.find(realm);
-    if (it == entries_.end() || it->second.jammed) entries_[realm] = JamEntry{false, ticks, realm};
+    if (it == entries_.end() || it->second.jammed) entries_[realm] = JamTimer{false, ticks, realm};
     else it->second.ticks = std::min(it->second.ticks, ticks);
   }
-  void jammed(u16 realm, u32 ticks) { entries_[realm] = JamEntry{true, ticks, realm}; }
-  std::vector<JamEntry> list() const {
-    std::vector<JamEntry> out;
+  void jammed(u16 realm, u32 ticks) { entries_[realm] = JamTimer{true, ticks, realm}; }
+  std::vector<JamTimer> list() const {
+    std::vector<JamTimer> out;
     out.reserve(entries_.size());
     for (const auto& [realm, e] : entries_) out.push_back(e);
     return out;
   }
 
  private:
-  std::map<u16, JamEntry> entries_;
+  std::map<u16, JamTimer> entries_;
 };
 
 u32 ticks_left_until(u32 at, u32 now) { return at > now ? at - now : 0; }
 
 }  // namespace
 
-std::string jam_label(const JamEntry& timer) {
+std::string jam_label(const JamTimer& timer) {
   const std::string clock = game::format_mm_ss(seconds_rounded_up(timer.ticks));
   return timer.jammed ? fmt::format("JAMMED {}", clock) : fmt::format("JAM IN {}", clock);
 }
@@ -61,7 +61,7 @@ std::optional<u32> flight_entry_cached(std::map<u32, Hud::JamStart>& cache, cons
   return start;
 }
 
-std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::map<u32, Hud::JamStart>& cache,
+std::vector<JamTimer> own_jam_timers(const sim::Match& match, u16 local, std::map<u32, Hud::JamStart>& cache,
                                      const std::map<u16, u32>& own_jams) {
   TimerMap timers;
   const u32 now = match.tick;
@@ -84,15 +84,15 @@ std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::ma
   return timers.list();
 }
 
-std::vector<JamEntry> other_jam_timers(const sim::Match& match, std::span<const JamEntry> exclude) {
+std::vector<JamTimer> other_jam_timers(const sim::Match& match, std::span<const JamTimer> exclude) {
   TimerMap timers;
   const u32 now = match.tick;
   for (const sim::BeamWarning& b : match.space->beam_assignments) timers.jam_in(b.victim, ticks_left_until(b.due, now));
   for (const auto& [realm, end] : match.jam_ends)
     if (end > now) timers.jammed(realm, end - now);
-  std::vector<JamEntry> out = timers.list();
-  std::erase_if(out, [&](const JamEntry& e) {
-    return std::any_of(exclude.begin(), exclude.end(), [&](const JamEntry& x) { return x.realm == e.realm; });
+  std::vector<JamTimer> out = timers.list();
+  std::erase_if(out, [&](const JamTimer& e) {
+    return std::any_of(exclude.begin(), exclude.end(), [&](const JamTimer& x) { return x.realm == e.realm; });
   });
   return out;
 }

@@ -20,7 +20,7 @@ struct Match;
 namespace wq::hud {
 
 // "JAMMED 0:09" while the realm is jammed, else "JAM IN 0:05".
-std::string jam_label(const JamEntry& timer);
+std::string jam_label(const JamTimer& timer);
 
 // The tick at which the craft (a unit id) begins its jam of the realm: its
 // announced landing, else the answer reckoned less than 20 ticks ago for the
@@ -32,11 +32,11 @@ std::optional<u32> flight_entry_cached(std::map<u32, Hud::JamStart>& cache, cons
 // The local realm's jams: its crafts aimed at a realm (by their estimated
 // start), its announced landings, and the jams its own orders began that the
 // match still holds with the same end.
-std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::map<u32, Hud::JamStart>& cache,
+std::vector<JamTimer> own_jam_timers(const sim::Match& match, u16 local, std::map<u32, Hud::JamStart>& cache,
                                      const std::map<u16, u32>& own_jams);
 // Every announced landing and every running jam, less the realms listed in
 // `exclude`.
-std::vector<JamEntry> other_jam_timers(const sim::Match& match, std::span<const JamEntry> exclude);
+std::vector<JamTimer> other_jam_timers(const sim::Match& match, std::span<const JamTimer> exclude);
 
 // The veil of a jammed realm (JamVeil, input.h); none when the realm is not
 // jammed. The window asks it for the local realm every frame and hands it to

@@ -28,8 +28,8 @@ namespace {
 
 u8 channel(f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); }
 
-const JamEntry* jam_of(std::span<const JamEntry> jams, u16 realm) {
-  for (const JamEntry& j : jams)
+const JamTimer* jam_of(std::span<const JamTimer> jams, u16 realm) {
+  for (const JamTimer& j : jams)
     if (j.realm == realm) return &j;
   return nullptr;
 }
@@ -90,7 +90,7 @@ std::optional<u32> mourning_ticks(const sim::Match& match, u16 target) {
   return e->mourning_until - match.tick;
 }
 
-WarRow incoming_war_row(const sim::Match& match, const sim::AttackState& a, std::span<const JamEntry> jams) {
+WarRow incoming_war_row(const sim::Match& match, const sim::AttackState& a, std::span<const JamTimer> jams) {
   const u16 r = a.attacker;
   const sim::Realm& realm = match.players[r];
   WarRow row;
@@ -109,7 +109,7 @@ WarRow incoming_war_row(const sim::Match& match, const sim::AttackState& a, std:
   if (dazed && hussars) row.note = fmt::format("{}, {}: your posts do not count", *dazed, HUSSARS_UNIT);
   else if (hussars) row.note = fmt::format("{}: your defence posts do not count against it", HUSSARS_UNIT);
   else if (dazed) row.note = *dazed;
-  if (const JamEntry* jam = jam_of(jams, r)) {
+  if (const JamTimer* jam = jam_of(jams, r)) {
     const std::string label = jam_label(*jam);
     row.chips.push_back({label, c::GREEN});
     add_note(row.note, label);
@@ -126,7 +126,7 @@ std::string own_pace_word(const sim::Match& match, const sim::AttackState& a, st
   return std::string(view_word);
 }
 
-WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a, std::span<const JamEntry> jams,
+WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a, std::span<const JamTimer> jams,
                    std::string_view pace, f32 time) {
   const u16 t = a.target;
   WarRow row;
@@ -166,7 +166,7 @@ WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a
                      sim::LEADER_PROTECTED_LOSS_SCALE, clock));
   }
   if (const std::optional<std::string> dazed = dazed_label(match, local)) chip(*dazed, c::RED);
-  if (const JamEntry* jam = jam_of(jams, t)) chip(jam_label(*jam), c::GREEN);
+  if (const JamTimer* jam = jam_of(jams, t)) chip(jam_label(*jam), c::GREEN);
   if (a.retreating) {
     chip("RETREATING", c::GREY, std::nullopt, false);
   } else if (!pace.empty()) {

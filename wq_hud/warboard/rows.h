@@ -78,10 +78,10 @@ std::optional<u32> mourning_ticks(const sim::Match& match, u16 target);
 
 // The row of attack `a` on the local realm; `jams` are the local realm's own
 // jam timers.
-WarRow incoming_war_row(const sim::Match& match, const sim::AttackState& a, std::span<const JamEntry> jams);
+WarRow incoming_war_row(const sim::Match& match, const sim::AttackState& a, std::span<const JamTimer> jams);
 // The row of the local realm's attack `a`: `pace` is its pace word (empty when
 // none), `time` the HUD clock for the beam's pulse.
-WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a, std::span<const JamEntry> jams,
+WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a, std::span<const JamTimer> jams,
                    std::string_view pace, f32 time);
 // The pace word of an own attack: "WAITING · hull rolling" while its Wanderburg
 // still rolls toward a front it has not got, else the view's word.

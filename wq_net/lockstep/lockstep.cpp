@@ -95,7 +95,7 @@ void lockstep_on_server_message(Lockstep& ls, const net::ServerMsg& msg, f64 age
     }
     case ServerKind::TurnRange: {
       const net::ServerTurnRange& range = std::get<net::ServerTurnRange>(msg);
-      net::TurnRangeWalk walk(range);
+      net::TurnRangeWalk walk = net::expand_turn_range(range);
       // Only the window can be stored: the walk passes over what lies below it
       // and stops where it ends, so a span of 2^32 turns costs only the window.
       walk.skip_to(ls.next_turn);

@@ -4,8 +4,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 
+#include "wq_net/wire/server_codec.h"
 #include "wq_net/wire/server_msg.h"
 
 namespace {
@@ -257,12 +259,66 @@ TEST(ServerRecords, Board) {
   check(cases);
 }
 
+// Each record's own reader, called on the value of its message or field: the
+// same record as the envelope reads, and the same refusals in its own words.
+TEST(ServerRecords, EachReaderTakesItsValueAlone) {
+  struct ReaderCase {
+    std::function<std::string(json::Value&&)> reader;
+    std::string value;
+    std::string want;  // the record's debug form, or "error: " and the reader's text
+  };
+  const auto as = [](auto read) {
+    return [read](json::Value&& v) {
+      auto r = read(std::move(v));
+      return r ? std::string("ok") : "error: " + r.error().message;
+    };
+  };
+  const ReaderCase cases[] = {
+      {as(read_turn), R"([5,[]])", "ok"},
+      {as(read_turn), R"([5])", "error: invalid length 1, expected struct Turn with 2 elements"},
+      {as(read_stamped_action), R"([2])", "error: invalid length 1, expected struct StampedAction with 2 elements"},
+      {as(read_server_turn_range), R"([10,14,[],null])",
+       "error: invalid length 4, expected struct ServerTurnRange with 5 elements"},
+      {as(read_state_snapshot), R"([1,"zstd"])", "error: invalid length 2, expected struct StateSnapshot with 3 elements"},
+      {as(read_server_desync), R"([1,null,[],2])", "error: invalid length 4, expected struct ServerDesync with 5 elements"},
+      {as(read_server_end), R"(["won"])", "error: invalid length 1, expected struct ServerEnd with 2 elements"},
+      {as(read_server_lobbies), R"([])", "error: invalid length 0, expected struct ServerLobbies with 1 element"},
+      {as(read_lobby_info), R"([1,"a","b",1,2,"world","waiting",false,true])", "ok"},
+      {as(read_lobby_info), R"([1,"a","b",1,2,"world","waiting",false])",
+       "error: invalid length 8, expected struct LobbyInfo with 13 elements"},
+      {as(read_lobby_member), R"([2,"Bo"])", "error: invalid length 2, expected struct LobbyMember with 3 elements"},
+      {as(read_lobby_settings), R"({"map":"world","extra":{"z":1}})", "ok"},
+      {as(read_lobby_settings), R"(["world"])", "error: invalid length 1, expected struct LobbySettings with 2 elements"},
+      {as(read_server_left), R"([])", "error: invalid length 0, expected struct ServerLeft with 1 element"},
+      {as(read_server_chat), R"([2,"Bo"])", "error: invalid length 2, expected struct ServerChat with 3 elements"},
+      {as(read_match_settings), R"(["world",5,50])", "error: invalid length 3, expected struct MatchSettings with 4 elements"},
+      {as(read_player_slot), R"({"player":3,"name":"Cy"})", "ok"},
+      {as(read_player_slot), R"([3])", "error: invalid length 1, expected struct PlayerSlot with 2 elements"},
+      {as(read_server_welcome), R"([1,["world",5,100,null],[]])",
+       "error: invalid length 3, expected struct ServerWelcome with 4 elements"},
+      {as(read_server_start), R"([[[3,"Cy"]]])", "ok"},
+      {as(read_server_start), R"(7)", "error: invalid type: integer `7`, expected struct ServerStart"},
+  };
+  for (const ReaderCase& c : cases) {
+    auto v = json::parse_buffered(c.value);
+    ASSERT_TRUE(v) << c.value;
+    EXPECT_EQ(c.reader(std::move(*v)), c.want) << c.value;
+  }
+  // A nested record goes through its own reader: the welcome's settings keep
+  // `extra` as a tree, as the settings' reader makes it.
+  auto welcome = json::parse_buffered(R"([1,["world",5,100,{"z":1,"a":2}],[[1,"Ada"]],57])");
+  ASSERT_TRUE(welcome);
+  const auto read = read_server_welcome(std::move(*welcome));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->settings, *read_match_settings(std::move(*json::parse_buffered(R"(["world",5,100,{"a":2,"z":1}])"))));
+}
+
 TEST(TurnRangeWalk, GivesEveryTurnOfTheSpan) {
   auto turn = [](u32 n, u16 player) { return wq::net::Turn{n, {{player, json::Value("AutoExpand")}}}; };
   // The numbers of the walk, with a * for those that carry the listed actions.
   auto walk = [](const wq::net::ServerTurnRange& r) {
     std::string out;
-    wq::net::TurnRangeWalk w(r);
+    wq::net::TurnRangeWalk w = wq::net::expand_turn_range(r);
     while (auto t = w.next()) out += std::to_string(t->number) + (t->actions.empty() ? " " : "* ");
     return out;
   };

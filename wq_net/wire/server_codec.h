@@ -89,6 +89,30 @@ json::Result<ServerNet> read_server_net(json::Value&& v);
 // One entry of `links`: an array of exactly three values, never an object.
 json::Result<LinkReport> read_link_triple(json::Value&& v);
 
+// The readers of the turn stream's records.
+json::Result<Turn> read_turn(json::Value&& v);
+json::Result<StampedAction> read_stamped_action(json::Value&& v);
+json::Result<ServerTurnRange> read_server_turn_range(json::Value&& v);
+json::Result<StateSnapshot> read_state_snapshot(json::Value&& v);
+json::Result<ServerDesync> read_server_desync(json::Value&& v);
+json::Result<ServerEnd> read_server_end(json::Value&& v);
+
+// The readers of the lobby records; `extra` is kept as it came, not looked into.
+json::Result<ServerLobbies> read_server_lobbies(json::Value&& v);
+json::Result<LobbyInfo> read_lobby_info(json::Value&& v);
+json::Result<LobbyState> read_lobby_state(json::Value&& v);
+json::Result<LobbyMember> read_lobby_member(json::Value&& v);
+json::Result<LobbySettings> read_lobby_settings(json::Value&& v);
+json::Result<ServerLeft> read_server_left(json::Value&& v);
+json::Result<ServerChat> read_server_chat(json::Value&& v);
+
+// The readers of the welcome and start records; nothing is checked between
+// fields while reading (the seat list is checked when the match begins).
+json::Result<ServerWelcome> read_server_welcome(json::Value&& v);
+json::Result<MatchSettings> read_match_settings(json::Value&& v);
+json::Result<PlayerSlot> read_player_slot(json::Value&& v);
+json::Result<ServerStart> read_server_start(json::Value&& v);
+
 }  // namespace wq::net
 
 // The link triple: [player, round trip, quality].
@@ -150,15 +174,29 @@ WQ_NET_RECORD(ServerBoard, "struct ServerBoard", F(rows), D(you), F(names))
 #undef F
 #undef WQ_NET_RECORD
 
-template <>
-struct wq::json::Codec<wq::net::StampedAction>
-    : wq::net::codec::TreeFieldsCodec<wq::net::StampedAction, &wq::net::StampedAction::action> {};
-template <>
-struct wq::json::Codec<wq::net::LobbySettings>
-    : wq::net::codec::TreeFieldsCodec<wq::net::LobbySettings, &wq::net::LobbySettings::extra> {};
-template <>
-struct wq::json::Codec<wq::net::MatchSettings>
-    : wq::net::codec::TreeFieldsCodec<wq::net::MatchSettings, &wq::net::MatchSettings::extra> {};
+namespace wq::net::codec {
+// The records whose fields of any JSON value become trees once read.
+using StampedActionFields = TreeFieldsCodec<StampedAction, &StampedAction::action>;
+using LobbySettingsFields = TreeFieldsCodec<LobbySettings, &LobbySettings::extra>;
+using MatchSettingsFields = TreeFieldsCodec<MatchSettings, &MatchSettings::extra>;
+}  // namespace wq::net::codec
+
+// A record nested in another (a turn's actions, a range's turns, the lobby
+// list, the welcome's settings and seats) goes through its record's reader.
+#define WQ_NET_READER(T, Base, reader)                                                        \
+  template <>                                                                                \
+  struct wq::json::Codec<wq::net::T> : Base {                                                \
+    static Result<wq::net::T> read(Value&& v, Route) { return wq::net::reader(std::move(v)); } \
+  };
+WQ_NET_READER(StampedAction, wq::net::codec::StampedActionFields, read_stamped_action)
+WQ_NET_READER(Turn, RecordCodec<wq::net::Turn>, read_turn)
+WQ_NET_READER(StateSnapshot, RecordCodec<wq::net::StateSnapshot>, read_state_snapshot)
+WQ_NET_READER(LobbyInfo, RecordCodec<wq::net::LobbyInfo>, read_lobby_info)
+WQ_NET_READER(LobbyMember, RecordCodec<wq::net::LobbyMember>, read_lobby_member)
+WQ_NET_READER(LobbySettings, wq::net::codec::LobbySettingsFields, read_lobby_settings)
+WQ_NET_READER(MatchSettings, wq::net::codec::MatchSettingsFields, read_match_settings)
+WQ_NET_READER(PlayerSlot, RecordCodec<wq::net::PlayerSlot>, read_player_slot)
+#undef WQ_NET_READER
 
 // The hello's `limits` field goes through its record's reader.
 template <>

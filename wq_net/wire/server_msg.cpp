@@ -82,6 +82,78 @@ json::Result<LinkReport> read_link_triple(json::Value&& v) {
   return out;
 }
 
+// ---------------------------------------------------------------- turn stream records
+
+json::Result<Turn> read_turn(json::Value&& v) { return json::read_record<Turn>(std::move(v), json::Route::Buffered); }
+
+json::Result<StampedAction> read_stamped_action(json::Value&& v) {
+  return codec::StampedActionFields::read(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerTurnRange> read_server_turn_range(json::Value&& v) {
+  return json::read_record<ServerTurnRange>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<StateSnapshot> read_state_snapshot(json::Value&& v) {
+  return json::read_record<StateSnapshot>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerDesync> read_server_desync(json::Value&& v) {
+  return json::read_record<ServerDesync>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerEnd> read_server_end(json::Value&& v) {
+  return json::read_record<ServerEnd>(std::move(v), json::Route::Buffered);
+}
+
+// ---------------------------------------------------------------- lobby records
+
+json::Result<ServerLobbies> read_server_lobbies(json::Value&& v) {
+  return json::read_record<ServerLobbies>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<LobbyInfo> read_lobby_info(json::Value&& v) {
+  return json::read_record<LobbyInfo>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<LobbyState> read_lobby_state(json::Value&& v) {
+  return json::read_record<LobbyState>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<LobbyMember> read_lobby_member(json::Value&& v) {
+  return json::read_record<LobbyMember>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<LobbySettings> read_lobby_settings(json::Value&& v) {
+  return codec::LobbySettingsFields::read(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerLeft> read_server_left(json::Value&& v) {
+  return json::read_record<ServerLeft>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerChat> read_server_chat(json::Value&& v) {
+  return json::read_record<ServerChat>(std::move(v), json::Route::Buffered);
+}
+
+// ---------------------------------------------------------------- welcome and start records
+
+json::Result<ServerWelcome> read_server_welcome(json::Value&& v) {
+  return json::read_record<ServerWelcome>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<MatchSettings> read_match_settings(json::Value&& v) {
+  return codec::MatchSettingsFields::read(std::move(v), json::Route::Buffered);
+}
+
+json::Result<PlayerSlot> read_player_slot(json::Value&& v) {
+  return json::read_record<PlayerSlot>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerStart> read_server_start(json::Value&& v) {
+  return json::read_record<ServerStart>(std::move(v), json::Route::Buffered);
+}
+
 namespace {
 
 constexpr std::string_view ENVELOPE = "internally tagged enum ServerMsg";
@@ -113,16 +185,16 @@ json::Result<ServerMsg> read_record(ServerKind kind, json::Value&& content) {
   using K = ServerKind;
   switch (kind) {
     case K::Hello: return delivered<K::Hello>(read_server_hello(std::move(content)));
-    case K::Lobbies: return record<K::Lobbies, ServerLobbies>(std::move(content));
-    case K::Lobby: return record<K::Lobby, LobbyState>(std::move(content));
-    case K::Left: return record<K::Left, ServerLeft>(std::move(content));
-    case K::Chat: return record<K::Chat, ServerChat>(std::move(content));
-    case K::Welcome: return record<K::Welcome, ServerWelcome>(std::move(content));
-    case K::Start: return record<K::Start, ServerStart>(std::move(content));
-    case K::Turn: return record<K::Turn, Turn>(std::move(content));
-    case K::TurnRange: return record<K::TurnRange, ServerTurnRange>(std::move(content));
-    case K::Desync: return record<K::Desync, ServerDesync>(std::move(content));
-    case K::End: return record<K::End, ServerEnd>(std::move(content));
+    case K::Lobbies: return delivered<K::Lobbies>(read_server_lobbies(std::move(content)));
+    case K::Lobby: return delivered<K::Lobby>(read_lobby_state(std::move(content)));
+    case K::Left: return delivered<K::Left>(read_server_left(std::move(content)));
+    case K::Chat: return delivered<K::Chat>(read_server_chat(std::move(content)));
+    case K::Welcome: return delivered<K::Welcome>(read_server_welcome(std::move(content)));
+    case K::Start: return delivered<K::Start>(read_server_start(std::move(content)));
+    case K::Turn: return delivered<K::Turn>(read_turn(std::move(content)));
+    case K::TurnRange: return delivered<K::TurnRange>(read_server_turn_range(std::move(content)));
+    case K::Desync: return delivered<K::Desync>(read_server_desync(std::move(content)));
+    case K::End: return delivered<K::End>(read_server_end(std::move(content)));
     case K::Ping: return delivered<K::Ping>(read_ping(std::move(content)));
     case K::Pong: return delivered<K::Pong>(read_pong(std::move(content)));
     case K::Net: return delivered<K::Net>(read_server_net(std::move(content)));
@@ -280,6 +352,8 @@ Result<ServerMsg> decode_server_text(TurnCursor& cursor, std::string_view text) 
 }
 
 // ---------------------------------------------------------------- helpers
+
+TurnRangeWalk expand_turn_range(const ServerTurnRange& range) { return TurnRangeWalk(range); }
 
 TurnRangeWalk::TurnRangeWalk(const ServerTurnRange& range) : range_(&range), number_(range.first) {
   remaining_ = range.last >= range.first ? u64{range.last} - range.first + 1 : 0;

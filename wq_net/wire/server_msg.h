@@ -344,6 +344,11 @@ class TurnRangeWalk {
   usize listed_ = 0;    // the listed turn next in line
 };
 
+// The turns of a range, one for every number from `first` to `last`, as a walk
+// over the range (which must outlive it): a hostile relay's span of 2^32 turns
+// is never made whole, only walked as far as the caller takes it.
+TurnRangeWalk expand_turn_range(const ServerTurnRange& range);
+
 // The relay's protocol number in a text that begins "server speaks " followed
 // by digits; none otherwise or above 65535.
 std::optional<u16> server_protocol_in_text(std::string_view text);

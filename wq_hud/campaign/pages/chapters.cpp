@@ -64,6 +64,12 @@ void use_chapter_list(std::optional<std::vector<Chapter>> chapters) {
   chapter_override() = std::move(chapters);
 }
 
+ChapterState chapter_state(usize index, const game::MissionRecord* record, const game::MissionRecord* previous) {
+  if (record && record->done) return ChapterDone{record->best_ticks, record->medals.size()};
+  if (index == 0 || (previous && previous->done)) return ChapterOpen{record ? record->tries : 0};
+  return ChapterLocked{static_cast<u32>(index)};
+}
+
 std::vector<ChapterState> chapter_states(const MissionMap& missions) {
   const std::span<const Chapter> chapters = campaign_chapters();
   std::vector<ChapterState> out;
@@ -72,18 +78,7 @@ std::vector<ChapterState> chapter_states(const MissionMap& missions) {
     const auto it = missions.find(chapters[j].mission);
     return it == missions.end() ? nullptr : &it->second;
   };
-  for (usize j = 0; j < chapters.size(); ++j) {
-    const game::MissionRecord* r = record(j);
-    if (r && r->done) {
-      out.emplace_back(ChapterDone{r->best_ticks, r->medals.size()});
-      continue;
-    }
-    const game::MissionRecord* previous = j == 0 ? nullptr : record(j - 1);
-    if (j == 0 || (previous && previous->done))
-      out.emplace_back(ChapterOpen{r ? r->tries : 0});
-    else
-      out.emplace_back(ChapterLocked{static_cast<u32>(j)});
-  }
+  for (usize j = 0; j < chapters.size(); ++j) out.push_back(chapter_state(j, record(j), j == 0 ? nullptr : record(j - 1)));
   return out;
 }
 

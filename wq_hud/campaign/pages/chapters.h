@@ -60,6 +60,11 @@ std::span<const Chapter> campaign_chapters();
 // Puts a list in place of the compiled one (tests); none brings it back.
 void use_chapter_list(std::optional<std::vector<Chapter>> chapters);
 
+// One chapter's state by the page's rule: done when its record says so (with
+// its best time and medals); open when it is the first chapter or the one
+// before it is done (with its tries); else locked behind the one before it.
+ChapterState chapter_state(usize index, const game::MissionRecord* record, const game::MissionRecord* previous);
+// The state of every chapter, in chapter order.
 std::vector<ChapterState> chapter_states(const MissionMap& missions);
 std::optional<usize> first_open_chapter(const MissionMap& missions);
 // A chapter of that mission exists and is not locked.

@@ -202,7 +202,7 @@ bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::strin
   return enabled && button.clicked();
 }
 
-void campaign_continue_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions) {
+void next_chapter_card(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions) {
   const std::optional<usize> next = first_open_chapter(missions);
   const std::string line = next_chapter_line(missions);
   if (campaign_continue_button(ui, next.has_value(), line, next ? 3 : 0, s) && next)
@@ -217,7 +217,7 @@ void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const ui::Response back = ui::kind_button(ui, campaign_text("campaign.back"), std::nullopt, 0, s, 84 * s);
   if (back.clicked()) hud.menu_page = 1;
   const MissionMap missions = state.progress->missions;
-  campaign_continue_row(ui, missions, s, actions);
+  next_chapter_card(ui, missions, s, actions);
 }
 
 void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
@@ -275,13 +275,33 @@ void campaign_open_button(ui::Ui& ui, f32 spacing, f32 s, bool& open, const Miss
   ui.horizontal([&](ui::Ui& row) {
     campaign_row_spacing(row, spacing);
     if (campaign_open_clicked(row, s)) open = true;
-    campaign_continue_row(row, missions, s, actions);
+    next_chapter_card(row, missions, s, actions);
+  });
+}
+
+void campaign_card_row(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions) {
+  // The right column's two buttons at this scale: "Continue" with the next
+  // chapter's line, and "Open".
+  const std::string line = next_chapter_line(missions);
+  const ui::ButtonSpec next{.scale = s, .label = std::string(campaign_text("campaign.continue")), .second_line = line};
+  const ui::ButtonSpec opener{.scale = s, .label = std::string(campaign_text("campaign.open"))};
+  const f32 c = std::max({160 * s, 24.0f, ui::button_width(ui.ctx(), next)});
+  const f32 o = std::max({96 * s, 24.0f, ui::button_width(ui.ctx(), opener)});
+  // The header never narrows below 160 x s, even when the buttons then overflow.
+  const f32 header = std::max(160 * s, ui.available_width() - c - o - 2 * (10 * s) - 4 * s);
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Rect room = row.available_rect_before_wrap();
+    ui::Ui column = row.child_ui(ui::Rect{room.min, {room.min.x + header, room.max.y}}, ui::Layout::top_down(ui::Align::Min));
+    campaign_card_header(column, s);
+    const ui::Rect used = column.min_rect();
+    row.advance_cursor_after_rect(ui::Rect{used.min, {used.min.x + header, used.max.y}});
+    campaign_open_button(row, 10 * s, s, open, missions, actions);
   });
 }
 
 void campaign_open_row(ui::Ui& row, const MissionMap& missions, f32 s, HudActions& actions, bool& open) {
   campaign_row_spacing(row, 10 * s);
-  campaign_continue_row(row, missions, s, actions);
+  next_chapter_card(row, missions, s, actions);
   if (campaign_open_clicked(row, s)) open = true;
 }
 

@@ -91,7 +91,7 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
 // wide; greyed and never clicked when not enabled. True when pressed.
 bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s);
 // The page's "Continue" entry: the next chapter's line; a click on an open chapter starts it.
-void campaign_continue_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions);
+void next_chapter_card(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions);
 // The page frame's column width: min(clamp(0.72 w, 560, 1100), w - 24).
 f32 campaign_column_width(f32 available);
 // The footer: Back (the Singleplayer page) and the next-chapter card; in the
@@ -109,6 +109,10 @@ void campaign_open_button(ui::Ui& ui, f32 spacing, f32 s, bool& open, const Miss
 // The card's row of the next-chapter entry and then "Open" (at least 96 x s
 // wide), 10 x s apart; `open` is set by a click on "Open".
 void campaign_open_row(ui::Ui& row, const MissionMap& missions, f32 s, HudActions& actions, bool& open);
+// The whole campaign card in the width available: the header column, at least
+// 160 x s wide and leaving room for the right column's "Continue" (at least 160
+// x s) and "Open" (at least 96 x s) with their gaps; then the right column.
+void campaign_card_row(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions);
 // The phone panel's content: from 560 x s wide one row of the next-chapter
 // card and "Open"; narrower, the card's header over its right column.
 void phone_campaign_body(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions);

@@ -22,7 +22,7 @@ namespace wq::hud::campaign {
 // The film's seven segments: the title over the map (6 s), the bunker (122 s),
 // black (3 s), the epitaph (its reading time), the credits (4 s), the election
 // (18 s) and the closing line (1.5 s).
-Cutscene build_end_scene(EndSceneInputs inputs);
+Cutscene build_end_scene(FinaleFacts inputs);
 
 // The stage: the largest 16:9 rectangle centred in the available one (raised
 // to at least 1 x 1), and its scale max(height / 900, 0.3).

@@ -172,7 +172,7 @@ void bunker_bowl(const BunkerStage& st, f32 t) {
   st.path({{0.36f, 0.584f}, {0.356f, 0.606f}, {0.362f, 0.626f}}, 0.003f, hex_stored(0x5A5A5A, 90));
 }
 
-void bunker_war_table(const BunkerStage& st, const CutsceneView& v, const EndSceneInputs& facts) {
+void bunker_war_table(const BunkerStage& st, const CutsceneView& v, const FinaleFacts& facts) {
   st.polygon({{0.5f, 0.625f}, {0.53f, 0.585f}, {1.32f, 0.585f}, {1.35f, 0.625f}}, hex_rgb(0x7A5434));
   st.rect(0.5f, 0.625f, 1.35f, 0.655f, hex_rgb(0x462E1E));
   st.line(0.53f, 0.655f, 0.53f, 0.84f, 0.016f, hex_rgb(0x462E1E));
@@ -641,7 +641,7 @@ void paint_marshal_hat(const StageView& view, f32 x, f32 y, f32 size, f32 height
 }
 
 void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const CutsceneView& view,
-                      const EndSceneInputs& facts) {
+                      const FinaleFacts& facts) {
   const BunkerStage st{{&p, stage.center(), cutscene_camera(view.zoom, view.drift_level), stage.height(), view.zoom}, p};
   const f32 t = view.g;
   const f32 m = view.drift_level * 1.7777778f;

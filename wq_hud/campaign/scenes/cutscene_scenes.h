@@ -61,7 +61,7 @@ struct MarshalPose {
 MarshalPose marshal_pose(const CutsceneView& view, ui::Pos2 knob);
 
 void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const CutsceneView& view,
-                      const EndSceneInputs& facts);
+                      const FinaleFacts& facts);
 void draw_election_scene(ui::Painter& p, ui::Rect screen, ui::Rect stage, const CutsceneView& view);
 
 }  // namespace wq::hud::campaign

@@ -148,7 +148,7 @@ std::array<usize, 6> epitaph_typewriter(const EpilogueTexts& lines, f32 t) {
   return shown;
 }
 
-Cutscene build_end_scene(EndSceneInputs inputs) {
+Cutscene build_end_scene(FinaleFacts inputs) {
   Cutscene scene;
   scene.epitaph = epilogue_texts(inputs.medals, inputs.seconds_held);
   const f32 reading = epilogue_reading_time(scene.epitaph).first;

@@ -493,7 +493,7 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, hud, form); });
   if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) {
     phone_gap(ui, 8 * s);
-    ui::touch_label(ui, HEAVY_LOBBY_TEXT, true, s);
+    heavy_lobby_note(ui, true, s);
   }
 }
 
@@ -917,7 +917,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   PhonePageBar bar{.label = create ? "Cancel" : "Leave the server", .min_width = create ? 110.0f : 150.0f,
                    .danger = !create, .pressed = &left};
   bar.right = [&](ui::Ui& row) {
-    if (create) create_form_controls(row, s, create_button_lit(form), create_pressed);
+    if (create) create_form_controls(row, s, can_create(form), create_pressed);
     else lobby_list_controls(row, s, create_pressed, code_pressed);
   };
   show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,

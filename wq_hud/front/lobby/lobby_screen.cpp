@@ -518,7 +518,7 @@ std::vector<f32> lobby_list_columns(f32 width, bool with_mode) {
   return columns;
 }
 
-bool create_button_lit(const net::CreateLobbyForm& form) {
+bool can_create(const net::CreateLobbyForm& form) {
   return form.mode != game::MODE_CLASSIC || !trim(form.name).empty();
 }
 

@@ -87,7 +87,7 @@ std::string lobby_map_text(std::string_view map, std::span<const std::string> lo
 std::vector<f32> lobby_list_columns(f32 width, bool with_mode);
 
 // The create page's button is lit outside Classic or with a lobby name.
-bool create_button_lit(const net::CreateLobbyForm& form);
+bool can_create(const net::CreateLobbyForm& form);
 
 // Opens the create page: an empty name becomes the default lobby name.
 void open_create_page(net::CreateLobbyForm& form, std::string_view player_name);

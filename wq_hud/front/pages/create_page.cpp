@@ -123,6 +123,8 @@ u16 shown_max_players(u16 stored, u16 cap) { return std::clamp<u16>(stored, 2, c
 
 bool heavy_note_due(u8 device_profile, bool switched) { return device_profile > 1 && switched; }
 
+void heavy_lobby_note(ui::Ui& ui, bool touch, f32 scale) { ui::touch_label(ui, HEAVY_LOBBY_TEXT, touch, scale); }
+
 f32 create_body_height(f32 width, bool tall, bool note) { return match_panel_height(width, tall, note); }
 
 void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::Rect body) {
@@ -165,7 +167,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   create_row_cell(ui, r.cells[3], 3, [&](ui::Ui& row) { create_players_row(row, form, cap); });
   if (note && r.extra) {
     ui::Ui n = ui.child_ui(*r.extra, ui::Layout::top_down(ui::Align::Min));
-    ui::touch_label(n, HEAVY_LOBBY_TEXT, false, 1);
+    heavy_lobby_note(n, false, 1);
   }
 }
 
@@ -187,7 +189,7 @@ namespace {
 // The create page's "Create lobby" button: lit when the form can open a lobby;
 // whether it was clicked while lit.
 bool open_lobby_button(ui::Ui& right, const net::CreateLobbyForm& form, f32 footer_h) {
-  const bool lit = create_button_lit(form);
+  const bool lit = can_create(form);
   const ui::ButtonSpec open{.label = "Create lobby",
                             .size = ui::button_size::Fixed{200, footer_h},
                             .kind = lit ? ui::ButtonKind::Primary : ui::ButtonKind::Muted};

@@ -27,6 +27,9 @@ std::optional<std::string> mode_players_text(u8 mode);
 u16 shown_max_players(u16 stored, u16 cap);
 // The heavy-map note shows only on a phone profile (above 1) after a switch.
 bool heavy_note_due(u8 device_profile, bool switched);
+// The note that the last lobby was heavy for a phone (HEAVY_LOBBY_TEXT), as a
+// touch label in the room it is given.
+void heavy_lobby_note(ui::Ui& ui, bool touch, f32 scale);
 
 // The create request of the form with the player's saved set-up fitted to the
 // form's mode; appended as a `Lobby` action.

@@ -450,6 +450,26 @@ void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState
   leave_lobby_controls(row, view, lobby, net, actions);
 }
 
+// The title row: the lobby's name large, then its chips: who finds it, the
+// password, and the mode it was opened with.
+void room_title_row(ui::Ui& ui, const net::LobbyState& lobby) {
+  ui.horizontal([&](ui::Ui& row) {
+    room_text(row, net::strip_control_chars(lobby.name, ROOM_NAME_CHARS), 34, ui::LIGHT_TEXT, true);
+    row.add_space(12);
+    ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = lobby.is_public ? "PUBLIC" : "PRIVATE"});
+    if (lobby.locked) ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = "PASSWORD"});
+    ui::hover_text(ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = lobby_mode_name(lobby_mode_index(lobby))}),
+                   "The mode is set when the lobby is opened.");
+  });
+}
+
+// The head of the match column: "THE MATCH" and who sets the match.
+void match_summary_caption(ui::Ui& col, bool is_host, std::string_view host) {
+  ui::dim_caption_label(col, "THE MATCH", false, 1);
+  col.add_space(8);
+  ui::touch_label(col, match_set_by_text(is_host, host), false, 1);
+}
+
 }  // namespace
 
 bool add_row_needs_two_lines(ui::Ui& ui, u8 next_lag, f32 width) { return width < add_row_width(ui, next_lag); }
@@ -635,14 +655,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
 
   // The title row.
   ui::Ui area = ui.child_ui({{left, full.min.y + 16}, {left + width, foot.min.y - 16}}, ui::Layout::top_down(ui::Align::Min));
-  area.horizontal([&](ui::Ui& row) {
-    room_text(row, net::strip_control_chars(lobby.name, ROOM_NAME_CHARS), 34, ui::LIGHT_TEXT, true);
-    row.add_space(12);
-    ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = lobby.is_public ? "PUBLIC" : "PRIVATE"});
-    if (lobby.locked) ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = "PASSWORD"});
-    ui::hover_text(ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = lobby_mode_name(lobby_mode_index(lobby))}),
-                   "The mode is set when the lobby is opened.");
-  });
+  room_title_row(area, lobby);
   area.add_space(8);
 
   // The panel box and its two columns.
@@ -674,9 +687,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
 
   const ui::Rect right{{inner.min.x + column_w + 24, inner.min.y}, inner.max};
   ui::Ui col = ui.child_ui(right, ui::Layout::top_down(ui::Align::Min));
-  ui::dim_caption_label(col, "THE MATCH", false, 1);
-  col.add_space(8);
-  ui::touch_label(col, match_set_by_text(is_host, room_host_name(lobby)), false, 1);
+  match_summary_caption(col, is_host, room_host_name(lobby));
   col.add_space(8);
   const ui::Rect scroll{{right.min.x, col.available_rect_before_wrap().min.y}, right.max};
   ui::vertical_scroll_area(col, scroll, col.id().with("lobby_right"), [&](ui::Ui& s) {

@@ -220,13 +220,17 @@ void online_form_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net, 
   });
 }
 
-void online_server_block(ui::Ui& card, LobbyUiState& net) {
-  ui::dim_caption_label(card, advanced_label(net.form.form.server, false), false, 1);
-  card.add_space(4);
+void advanced_server_grid(ui::Ui& card, LobbyUiState& net) {
   ui::Ui grid = card.child_ui_with_id(card.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
                                       card.id().with("online_advanced"));
   server_form_row(grid, net);
   card.advance_cursor_after_rect(grid.min_rect());
+}
+
+void online_server_block(ui::Ui& card, LobbyUiState& net) {
+  ui::dim_caption_label(card, advanced_label(net.form.form.server, false), false, 1);
+  card.add_space(4);
+  advanced_server_grid(card, net);
 }
 
 void online_server_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net) {

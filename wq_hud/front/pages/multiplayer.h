@@ -64,7 +64,10 @@ void server_field(ui::Ui& row, std::string& server);
 void default_server_button(ui::Ui& ui, std::string& server);
 // "Back" (Esc) on the left, "Continue" on the right, the version note beside it.
 void online_form_buttons(ui::Ui& row, MultiplayerFlags& flags, LobbyUiState& net);
-// The desktop server block: the "Advanced" caption, then the server row in its grid "online_advanced".
+// The Advanced section's grid ("online_advanced"): its one row, the form's
+// server row (the "SERVER" caption and the server field).
+void advanced_server_grid(ui::Ui& card, LobbyUiState& net);
+// The desktop server block: the "Advanced" caption, then the server row in its grid.
 void online_server_block(ui::Ui& card, LobbyUiState& net);
 // The advanced card's body: the server block at the panel's width less its margins.
 void online_server_panel(ui::Ui& card, f32 width, f32 margin, LobbyUiState& net);
