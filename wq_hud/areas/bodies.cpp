@@ -199,7 +199,7 @@ void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close,
   const f32 width = std::max(updates_sheet_width(shape), 0.0f);
   const f32 s = shape.touch ? shape.scale : 1.0f;
   fixed_width_column(ui, width, false, [&](ui::Ui& column) {
-    if (const std::optional<ui::Response> button = sheet_title_bar(column, UPDATES_SHEET_TITLE, true, shape.touch, shape.scale);
+    if (const std::optional<ui::Response> button = sheet_title_bar(column, UPDATES_SHEET_TITLE, true, shape.touch, s);
         button && button->clicked())
       close = true;
     if (!shape.no_separator) {

@@ -495,7 +495,7 @@ ui::Vec2 count_badge_size(ui::Ui& ui, u64 count, f32 s) {
   return {std::max(8 * s + text_width(ui, std::to_string(count), ui::display_font(12 * s)), 16 * s), 16 * s};
 }
 
-void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<TouchElement>& elements,
+void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<GuideAnchor>& elements,
                      std::vector<u8>& taps) {
   const f32 side = std::min(rect.width(), rect.height());
   ui::Ui dial = ui.child_ui_with_id(ui::Rect::from_center_size(rect.center(), {side, side}),
@@ -508,7 +508,7 @@ void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<Touc
   if (r.clicked()) taps.push_back(CODE_NORTH_UP);
 }
 
-bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<TouchElement>& elements,
+bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<GuideAnchor>& elements,
                        std::vector<u8>& taps) {
   const ButtonTap tap = bar_button(ui, rect, ui::Id::make("phone_bottom_bar").with(CODE_HOME), "HOME", false);
   elements.push_back({CODE_HOME, 0, 0, 0, rect});

@@ -63,12 +63,12 @@ inline constexpr u8 CODE_NORTH_UP = 9;
 ui::Vec2 count_badge_size(ui::Ui& ui, u64 count, f32 s);
 // The compass button in `rect`: the dial turned by the camera's yaw, "North
 // up" in the widget log and its hover text; its element, and its tap code on a tap.
-void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<TouchElement>& elements,
+void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<GuideAnchor>& elements,
                      std::vector<u8>& taps);
 // The HOME button in `rect` (its label shown with `label`): its element, its
 // hover text and, on a tap, its code. True in the frame in which a long press
 // on it completes; that press is no tap.
-bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<TouchElement>& elements,
+bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<GuideAnchor>& elements,
                        std::vector<u8>& taps);
 void phone_bottom_bar(PhonePieces& p);
 // The bar's face while the attack row is open, drawn in the bar's content rectangle.

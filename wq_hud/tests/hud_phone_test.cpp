@@ -886,7 +886,7 @@ TEST_F(PhoneHarness, HomeAndTheCompassMoveTheCamera) {
   EXPECT_EQ(moves(), (std::vector<bool>{false}));
   tap(ui::WidgetType::Button, "North up");
   EXPECT_EQ(moves(), (std::vector<bool>{true}));
-  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == CODE_NORTH_UP; }));
+  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const GuideAnchor& e) { return e.code == CODE_NORTH_UP; }));
 
   const ui::WidgetReport* home = h_.report(ui::WidgetType::Button, "HOME");
   ASSERT_TRUE(home);

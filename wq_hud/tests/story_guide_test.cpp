@@ -21,7 +21,7 @@ const ui::Rect B{{100, 10}, {140, 30}};
 const ui::Rect C{{200, 10}, {240, 30}};
 
 GuideSpot spot_at(ui::Rect r, std::optional<std::string> hint = std::nullopt) { return {r, std::move(hint), 0}; }
-TouchElement element(u8 code, ui::Rect r, u8 index = 0, u16 v16 = 0, u32 v32 = 0) { return {{code, index, v16, v32}, r}; }
+GuideAnchor element(u8 code, ui::Rect r, u8 index = 0, u16 v16 = 0, u32 v32 = 0) { return {{code, index, v16, v32}, r}; }
 
 TEST(StoryGuide, DesktopLooksTheNameUpInThePanelsThenTheWidgets) {
   GuideScene scene;
@@ -59,7 +59,7 @@ TEST(StoryGuide, PhoneFindsTheControlOrWhatOpensIt) {
   struct Case {
     const char* what;
     GuideTarget target;
-    std::vector<TouchElement> elements;
+    std::vector<GuideAnchor> elements;
     std::vector<DockTileRect> tiles;
     ui::PanelRects hud;
     GuideSpot want;

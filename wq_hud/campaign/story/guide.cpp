@@ -93,7 +93,7 @@ GuideSpot guide_prerequisite_hint(const GuideTarget& target, const GuideScene& s
     return r ? found(*r) : GuideSpot{};
   }
   const bool realm_sheet_button =
-      std::any_of(scene.elements.begin(), scene.elements.end(), [](const TouchElement& e) { return e.key.code == 21; });
+      std::any_of(scene.elements.begin(), scene.elements.end(), [](const GuideAnchor& e) { return e.key.code == 21; });
   if (const std::optional<ui::Rect> r = by_name(); r && !realm_sheet_button) return found(*r);
   for (const HintRule& rule : hint_rules(target)) {
     if (rule.key.code == DOCK_TILE_CODE) {
@@ -101,7 +101,7 @@ GuideSpot guide_prerequisite_hint(const GuideTarget& target, const GuideScene& s
         if (t.kind == rule.key.index) return found(t.rect, rule.hint);
       continue;
     }
-    for (const TouchElement& e : scene.elements)
+    for (const GuideAnchor& e : scene.elements)
       if (element_matches(rule.key, e.key)) return found(e.rect, rule.hint);
   }
   const bool requests = std::holds_alternative<game::guide::Control>(target) &&

@@ -25,7 +25,7 @@ struct GuideSpot {
   friend bool operator==(const GuideSpot&, const GuideSpot&) = default;
 };
 
-struct TouchElement {
+struct GuideAnchor {
   game::guide::ElementKey key;
   ui::Rect rect;
 };
@@ -42,7 +42,7 @@ struct GuideScene {
   std::optional<WorldSpot> world_spot;
   ui::PanelRects panel_rects;
   ui::PanelRects hud_rects;
-  std::vector<TouchElement> elements;
+  std::vector<GuideAnchor> elements;
   std::vector<DockTileRect> dock_tiles;
   bool phone = false;
 };
