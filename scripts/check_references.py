@@ -10,7 +10,8 @@ issues are written against instead of saying what the code does:
 
 C and C++ sources are read token by token, so identifiers (a ButtonSpec, a
 variable called after the word) are not comments and pass; scripts, CMake files
-and the README are read by their comments and quoted strings, or whole.
+and the README and the unreached allow list are read by their comments and
+quoted strings, or whole.
 
 Usage: check_references.py [--root DIR]. Exit 0 when the tree is clean, 1 with
 the offences on standard output.
@@ -25,7 +26,7 @@ import sys
 CPP_SUFFIXES = (".h", ".cpp", ".hpp", ".inc", ".cc")
 SCRIPT_SUFFIXES = (".py", ".sh", ".cmake", ".js")
 SCRIPT_NAMES = {"CMakeLists.txt"}
-WHOLE_NAMES = {"README.md"}
+WHOLE_NAMES = {"README.md", "unreached_allow.txt"}
 SKIP_DIRS = {".git", "build", "node_modules"}
 # The check and its tests quote what they look for.
 OWN_FILES = {"scripts/check_references.py", "scripts/tests/check_references_test.py"}

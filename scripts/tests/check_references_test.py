@@ -32,6 +32,8 @@ class CheckReferences(unittest.TestCase):
             ("a script's comment", "a.sh", "x=1  # Part 3.1\n", [1]),
             ("a script's variable", "a.sh", "for " + WORD + " in a b; do echo $" + WORD + "; done\n", []),
             ("a CMake comment", "CMakeLists.txt", "add_test(NAME x)  # 13.110: x\n", [1]),
+            ("an allow line's caller by number", "unreached_allow.txt",
+             "wq::a  its Part names no caller (Used by: none)\nwq::b  its Part names no caller (Used by: Parts 3.1, 4.2)\n", [2]),
             ("a file the check does not read", "a.json", '{"' + WORD + '": 1}\n', []),
         ]
         for what, name, text, lines in cases:
