@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "wq_hud/research/now_panel.h"
 #include "wq_hud/research/path_rows.h"
 #include "wq_hud/research/phone_header.h"
+#include "wq_hud/research/road_tile.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/sheet.h"
 #include "wq_hud/research/tiles.h"
@@ -713,6 +715,111 @@ TEST(ResearchCard, TheRoundedOutline) {
   EXPECT_NEAR(o[0].y, 0, 1e-4);
   EXPECT_NEAR(o[5].x, 100, 1e-4);
   EXPECT_NEAR(o[5].y, 10, 1e-4);
+}
+
+// ---- the phone road's tile
+
+ProjectTile road_tile(ProjectState state) {
+  ProjectTile tile;
+  tile.project = 0;
+  tile.state = state;
+  tile.name = "Enrichment";
+  return tile;
+}
+
+std::vector<std::string> road_tile_texts(const ProjectTile& tile, f64 time = 0) {
+  return screen_painted([&](ui::Painter& p) { paint_road_tile(p, ui::Rect{{100, 100}, {300, 142}}, 1, tile, false, time, false); });
+}
+
+TEST(RoadTile, TheStateBadges) {
+  // What each state writes at the right end of the paths row.
+  struct Case {
+    const char* what;
+    ProjectTile tile;
+    const char* badge;
+  };
+  const auto with = [](ProjectState state, auto&& edit) {
+    ProjectTile tile = road_tile(state);
+    edit(tile);
+    return tile;
+  };
+  const auto same = [](ProjectTile&) {};
+  const std::vector<Case> cases{
+      {"running with no ticks left", with(ProjectState::Running, [](ProjectTile& t) { t.time_left = 0; }), "0:00"},
+      {"running with one tick left", with(ProjectState::Running, [](ProjectTile& t) { t.time_left = 1; }), "0:01"},
+      {"running with ten ticks left", with(ProjectState::Running, [](ProjectTile& t) { t.time_left = 10; }), "0:01"},
+      {"running with 600 ticks left", with(ProjectState::Running, [](ProjectTile& t) { t.time_left = 600; }), "1:00"},
+      {"queued third", with(ProjectState::Queued, [](ProjectTile& t) { t.queued = true, t.queue_place = 3; }), "3"},
+      {"queued without its flag", with(ProjectState::Queued, [](ProjectTile& t) { t.queue_place = 3; }), "1"},
+      {"open", with(ProjectState::Open, same), "Start"},
+      {"blocked by the lab", with(ProjectState::Blocked, [](ProjectTile& t) { t.shortage = Shortage::NoLab; }), "no lab"},
+      {"blocked by gold", with(ProjectState::Blocked, [](ProjectTile& t) { t.shortage = Shortage::Gold; }), "short"},
+      {"known and fresh", with(ProjectState::Known, [](ProjectTile& t) { t.fresh = true; }), "NEW"},
+      {"locked behind a first project of its own", with(ProjectState::Locked, [](ProjectTile& t) { t.own_first = true; }), "1"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> texts = road_tile_texts(c.tile);
+    EXPECT_TRUE(screen_has(texts, c.badge)) << c.what;
+    EXPECT_TRUE(screen_has(texts, "Enrichment")) << c.what;
+  }
+  EXPECT_FALSE(screen_has(road_tile_texts(road_tile(ProjectState::Known)), "NEW")) << "a project known for a while";
+}
+
+TEST(RoadTile, ThermonuclearIsShortenedOnlyBesideTheFeeTag) {
+  ProjectTile tile = road_tile(ProjectState::Open);
+  tile.name = "Thermonuclear";
+  EXPECT_TRUE(screen_has(road_tile_texts(tile), "Thermonuclear"));
+  tile.fee_note = true;
+  tile.fee = 0.5;
+  tile.fee_colour = ui::GOLD;
+  const std::vector<std::string> tagged = road_tile_texts(tile);
+  EXPECT_TRUE(screen_has(tagged, "Thermo"));
+  EXPECT_FALSE(screen_has(tagged, "Thermonuclear"));
+}
+
+TEST(RoadTile, TheOutlinesOfHeritageAndOfTheRunningHalo) {
+  struct Outlines {
+    std::vector<ui::Color32> polygon_strokes;
+    std::vector<ui::Stroke> rect_strokes;
+    usize tile_outlines = 0;  // strokes around the tile's own rectangle
+  };
+  const auto outlines = [](const ProjectTile& tile) {
+    ui::testing::Harness h({1280, 720});
+    Outlines out;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("road")};
+      ui::Painter p = ctx.layer_painter(layer);
+      paint_road_tile(p, ui::Rect{{100, 100}, {300, 142}}, 1, tile, false, 0, false);
+      for (const auto& c : ctx.graphics().list(layer)) {
+        if (const auto* path = std::get_if<ui::PathShape>(&c.shape); path && path->closed && path->points.size() == 8)
+          out.polygon_strokes.push_back(path->stroke.color);
+        if (const auto* r = std::get_if<ui::RectShape>(&c.shape); r && r->stroke.width > 0) {
+          out.rect_strokes.push_back(r->stroke);
+          if (r->rect == ui::Rect{{100, 100}, {300, 142}}) ++out.tile_outlines;
+        }
+      }
+    });
+    return out;
+  };
+  // A locked Heritage tile: the cut-cornered card outlined in the culture's
+  // colour at 45 %, and no state outline beside it.
+  ProjectTile heritage = road_tile(ProjectState::Locked);
+  heritage.culture = 3;
+  heritage.culture_colour = ui::Color32::from_rgb(200, 100, 0);
+  const Outlines locked = outlines(heritage);
+  ASSERT_EQ(locked.polygon_strokes.size(), 1u);
+  EXPECT_EQ(locked.polygon_strokes[0].a, 115);
+  EXPECT_EQ(locked.polygon_strokes[0].r, static_cast<u8>(std::round(200 * 115 / 255.0)));
+  EXPECT_EQ(locked.tile_outlines, 0u) << "no line outline around a Heritage tile";
+  EXPECT_EQ(outlines(road_tile(ProjectState::Locked)).tile_outlines, 1u) << "another locked tile has its line outline";
+  heritage.state = ProjectState::Open;
+  EXPECT_EQ(outlines(heritage).polygon_strokes.at(0).a, 255) << "an open Heritage tile's outline is the culture's colour";
+  // A running tile: the halo 4 wide in white at 15 %, then the line in white at 60 %.
+  const Outlines running = outlines(road_tile(ProjectState::Running));
+  ASSERT_GE(running.rect_strokes.size(), 2u);
+  EXPECT_FLOAT_EQ(running.rect_strokes[0].width, 4);
+  EXPECT_EQ(running.rect_strokes[0].color.a, 38);
+  EXPECT_EQ(running.rect_strokes[1].color.a, 153);
 }
 
 }  // namespace
