@@ -213,7 +213,7 @@ Result<void> wait_step(std::string_view what, CaptureFrontEnd& host, CaptureFron
   const SteadyClock::time_point deadline = SteadyClock::now() + WAIT_LIMIT;
   while (!holds()) {
     if (SteadyClock::now() > deadline)
-      return fail(fmt::format("mpcap: waited 30 s for {}: {}", what, quoted_list(mpcap_client_states(fronts))));
+      return fail(fmt::format("mpcap: no {} in 30 s: {}", what, quoted_list(mpcap_client_states(fronts))));
     pump_capture_clients(fronts, tests, clock.now_ms());
     std::this_thread::sleep_for(POLL);
   }
@@ -225,7 +225,7 @@ Result<void> wait_test_clients(std::string_view what, std::vector<net::OnlineCli
                                const std::function<bool()>& holds) {
   const SteadyClock::time_point deadline = SteadyClock::now() + WAIT_LIMIT;
   while (!holds()) {
-    if (SteadyClock::now() > deadline) return fail(fmt::format("mpcap: waited 30 s for {}: []", what));
+    if (SteadyClock::now() > deadline) return fail(fmt::format("mpcap: no {} in 30 s: []", what));
     pump_capture_clients({}, tests, clock.now_ms());
     std::this_thread::sleep_for(POLL);
   }
