@@ -12,7 +12,9 @@
 
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_view/backdrop/overlay.h"
 #include "wq_view/backdrop/random.h"
+#include "wq_view/backdrop/render_frame.h"
 #include "wq_view/tests/backdrop_fixtures.h"
 
 namespace wq::view::backdrop {
@@ -205,6 +207,43 @@ TEST(BackdropDriver, FramesAndFailedNextScenes) {
   EXPECT_EQ(b.state, SceneState::NotStarted);
   backdrop_reset(b);
   EXPECT_EQ(b.state, SceneState::NotStarted);
+}
+
+// A Still scene is one picture: on every machine, frame after frame, its clock
+// (the shaders' clock, with the shore's surf and the glints on it), its world
+// and its camera stay at the moment it was built at, and the next scene is
+// never built.
+TEST(BackdropDriver, AStillSceneHoldsItsMoment) {
+  for (const u8 machine : {u8{0}, u8{1}, u8{2}, u8{3}}) {
+    SCOPED_TRACE(machine);
+    Rig rig;
+    rig.build = [](u64 scene, u32 seed) { return Result<BuiltScene>(BuiltScene{stand_in(scene, seed), 12}); };
+    Backdrop b = rig.make(0, 4, game::BackdropMode::Still);
+    backdrop_update(b, home_page(machine), 0.016f);
+    backdrop_update(b, home_page(machine), 0.016f);
+    ASSERT_EQ(b.state, SceneState::Ready);
+    b.drawn = true;
+    backdrop_update(b, home_page(machine), 0.016f);
+    ASSERT_TRUE(b.view);
+    const BackdropWorld world = *b.world;
+    const render::Camera camera = *b.view;
+    const u32 frame_tick = backdrop_frame_tick(b.world_time, b.world->tick);
+    // Two minutes of frames, the fade-in among them.
+    for (int i = 0; i < 1200; ++i) backdrop_update(b, home_page(machine), 0.1f);
+    EXPECT_EQ(b.fade_in, 1.0f);
+    EXPECT_EQ(b.world_time, 12.0f);
+    EXPECT_EQ(backdrop_frame(b).time, 12.0f);
+    EXPECT_EQ(backdrop_frame_tick(b.world_time, b.world->tick), frame_tick);
+    EXPECT_TRUE(*b.world == world);
+    ASSERT_TRUE(b.view);
+    EXPECT_EQ(b.view->target.x, camera.target.x);
+    EXPECT_EQ(b.view->target.z, camera.target.z);
+    EXPECT_EQ(b.view->distance, camera.distance);
+    EXPECT_EQ(b.view->yaw, camera.yaw);
+    EXPECT_EQ(b.view->pitch, camera.pitch);
+    EXPECT_FALSE(b.next_scene);
+    EXPECT_EQ(rig.builds.size(), 1u);
+  }
 }
 
 TEST(BackdropPacing, TheRows) {
