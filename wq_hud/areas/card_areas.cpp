@@ -91,9 +91,7 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
-  const f32 height = structure_card_host(ctx, structure_card_place(ctx, hud),
-                                         [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
-  store_card_height(hud.structure_card_height, height);
+  structure_card_host(ctx, hud, [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
 }
 
 std::optional<ui::Rect> phone_unit_sheet(const Hud& hud, u32 slot) {
@@ -109,7 +107,7 @@ void structure_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 s
   if (family == CardFamily::None || !sheet) return;
   const bool own = in.local_realm && *in.local_realm == m.units[slot].owner;
   const StructureCardPlace place{.docked = true, .rect = *sheet, .scale = hud.touch_scale.value_or(1.0f)};
-  structure_card_host(ctx, place, [&](ui::Ui& body) { card_contents(body, family, hud, in, slot, own, actions); });
+  structure_card_area(ctx, place, [&](ui::Ui& body) { card_contents(body, family, hud, in, slot, own, actions); });
   // Its grip's swipe puts the sheet away (the phone HUD takes the request).
   if (take_panel_close(ctx)) hud.dismiss_request = true;
 }
@@ -129,7 +127,7 @@ StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) 
   return place;
 }
 
-f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content) {
+f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content) {
   if (place.docked) {
     hud_panel_window(ctx, "structure", place.rect, std::nullopt, place.scale, true, true, content);
     return 0;
@@ -139,6 +137,12 @@ f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const
   ui::anchored_panel(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {place.x, -place.y},
                      [&](ui::Ui& ui) { card_scroll_body(ui, place.room, measured, content); });
   return measured;
+}
+
+f32 structure_card_host(ui::Context& ctx, Hud& hud, const std::function<void(ui::Ui&)>& content) {
+  const f32 height = structure_card_area(ctx, structure_card_place(ctx, hud), content);
+  store_card_height(hud.structure_card_height, height);
+  return height;
 }
 
 std::array<f32, 3> share_widths(const std::array<std::optional<f32>, 3>& wants, f32 available) {

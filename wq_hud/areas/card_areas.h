@@ -52,7 +52,10 @@ StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud);
 // Shows the card at its place: docked, the panel window "structure" (untitled,
 // scrolled, compact rows) that reports height 0; floating, the amber HUD area
 // "structure" whose body scrolls within the room, returning the height it took.
-f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content);
+f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content);
+// The card at the place the HUD gives it (`structure_card_place`); the height it
+// took, which the HUD remembers when it moved by more than 4 points.
+f32 structure_card_host(ui::Context& ctx, Hud& hud, const std::function<void(ui::Ui&)>& content);
 
 // The widths of up to three panels side by side in `available`, 8 apart: a
 // panel without a want gets 0; the others, the smallest want first, get their

@@ -12,7 +12,7 @@ void ship_owner_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_
 
 void unit_owner_row(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, const sim::Unit& unit) {
   const auto [word, colour] = relation_of(match, viewer, unit.owner);
-  ui.horizontal([&](ui::Ui& row) { relation_title_row(row, match, unit.owner, word, colour); });
+  ui.horizontal([&](ui::Ui& row) { owner_title_row(row, match, unit, word, colour); });
 }
 
 }  // namespace wq::hud

@@ -32,6 +32,11 @@ void relation_title_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::str
   ui::section_heading(ui, word, tone);
 }
 
+void owner_title_row(ui::Ui& ui, const sim::Match& match, const sim::Unit& unit, std::string_view word,
+                     ui::Color32 tone) {
+  relation_title_row(ui, match, unit.owner, word, tone);
+}
+
 void relation_word(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, u16 realm) {
   const auto [word, tone] = relation_of(match, viewer, realm);
   ui.horizontal([&](ui::Ui& row) { relation_title_row(row, match, realm, word, tone); });

@@ -393,7 +393,7 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
     f32 height = -1;
     h.frame_ctx([&](ui::Context& ctx) {
       got = structure_card_place(ctx, hud);
-      height = structure_card_host(ctx, got, [](ui::Ui& ui) { ui.add_space(40); });
+      height = structure_card_area(ctx, got, [](ui::Ui& ui) { ui.add_space(40); });
     });
     EXPECT_EQ(got.docked, c.want.docked) << c.name;
     EXPECT_EQ(got.rect, c.want.rect) << c.name;
@@ -404,6 +404,27 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
     if (c.want.docked) EXPECT_EQ(height, 0) << c.name;  // a docked card reports no height
     else EXPECT_GT(height, 0) << c.name;
   }
+}
+
+// The host draws the card where the HUD puts it and keeps the height it took:
+// the floating card's, then 0 once the phone sheet docks it.
+TEST(StructureCard, TheHostKeepsTheHeightTheCardTook) {
+  ui::testing::Harness h{ui::Vec2{320, 180}};
+  Hud hud;
+  hud.columns.card_baseline = 150;
+  hud.columns.card_room = 100;
+  const auto draw = [&] {
+    f32 height = -1;
+    h.frame_ctx([&](ui::Context& ctx) { height = structure_card_host(ctx, hud, [](ui::Ui& ui) { ui.add_space(40); }); });
+    return height;
+  };
+  const f32 floating = draw();
+  EXPECT_GT(floating, 0);
+  EXPECT_EQ(hud.structure_card_height, floating);
+  hud.layout_class = 2;
+  hud.sheet_rect = ui::Rect{{0, 100}, {320, 180}};
+  EXPECT_EQ(draw(), 0);
+  EXPECT_EQ(hud.structure_card_height, 0);
 }
 
 // The realm card ("card") and the floating structure card ("structure") are
@@ -428,7 +449,7 @@ TEST(StructureCard, TheCardPanelsFloatWithTheAmberStrip) {
        }},
       {"structure",
        [](ui::Context& ctx, Hud& hud) {
-         structure_card_host(ctx, structure_card_place(ctx, hud), [](ui::Ui& ui) { ui.add_space(40); });
+         structure_card_host(ctx, hud, [](ui::Ui& ui) { ui.add_space(40); });
        }},
   };
   for (const Case& c : cases) {

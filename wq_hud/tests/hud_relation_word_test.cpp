@@ -6,6 +6,9 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/testing/attack_fixtures.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {
 namespace {
@@ -53,6 +56,21 @@ TEST(RelationWord, HowAnotherRealmStandsToTheViewer) {
     EXPECT_EQ(word, c.word) << c.name;
     EXPECT_EQ(tone, c.tone) << c.name;
   }
+}
+
+// The title line names the realm the row is for: the given realm, or the
+// owner of the given unit; the word follows as its own tag.
+TEST(RelationWord, TheTitleLineNamesTheRealmOrTheUnitsOwner) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 bunker = sim::testing::put_unit(m, 2, sim::UnitKind::City, 50 * 300 + 50, {});
+  ui::testing::Harness h;
+  h.frame([&](ui::Ui& ui) { owner_title_row(ui, m, m.units[bunker], "your ally", ui::ALERT_RED); });
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, "Zug's"));
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, "your ally"));
+  EXPECT_FALSE(h.report(ui::WidgetType::Label, "Bern's"));
+  h.frame([&](ui::Ui& ui) { relation_title_row(ui, m, 1, "at war with you", ui::ALERT_RED); });
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, "Bern's"));
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, "at war with you"));
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
     EXPECT_TRUE(focus_state_prepare(ctx).registered.empty());  // empty groups add no Tab stop
 
     // Sixty-five groups, each closed with its second widget focused.
-    FocusKeysState& s = focus_state_prepare(ctx);
+    FocusState& s = focus_state_prepare(ctx);
     for (u64 g = 0; g < 65; ++g) {
       s.groups.push_back(FocusGroupState{focus_group_id(g), {entry(g * 10 + 1, {}), entry(g * 10 + 2, {})}});
       focus_group_close(ctx, focus_group_id(g), ui::Id::from_value(g * 10 + 2));

@@ -42,7 +42,7 @@ TEST(FocusOrderStep, NeighboursInTheOrderWithoutWrapping) {
   for (const Case& c : cases) {
     Harness h;
     h.frame([&](ui::Ui& ui) {
-      FocusKeysState& s = focus_state_prepare(ui.ctx());
+      FocusState& s = focus_state_prepare(ui.ctx());
       s.active = true;
       s.direction = c.direction;
       s.registered = {id(7), id(3), id(7)};
@@ -308,7 +308,7 @@ TEST(FocusTargets, StoredTargetsReplaceTheOrder) {
   Harness h;
   h.frame([&](ui::Ui& ui) {
     const std::vector<ui::Id> targets{id(4), id(5)};
-    FocusKeysState& s = focus_state_prepare(ui.ctx());
+    FocusState& s = focus_state_prepare(ui.ctx());
     s.registered = {id(1), id(2), id(3)};
     store_focus_targets(ui.ctx(), targets);
     EXPECT_EQ(s.registered, targets);

@@ -12,12 +12,12 @@ namespace {
 constexpr std::string_view GROUP_KEY = "wq_app::ui_focus_group";
 
 ui::Id focus_group_push(ui::Context& ctx, ui::Id id) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   if (s.active) s.groups.push_back(FocusGroupState{id, {}});
   return id;
 }
 
-void remember(FocusKeysState& s, ui::Id group, ui::Id widget) {
+void remember(FocusState& s, ui::Id group, ui::Id widget) {
   std::erase_if(s.remembered, [&](const std::pair<ui::Id, ui::Id>& p) { return p.first == group; });
   s.remembered.emplace_back(group, widget);
   while (s.remembered.size() > FOCUS_GROUPS_REMEMBERED) s.remembered.erase(s.remembered.begin());
@@ -64,7 +64,7 @@ ui::Id focus_arrow_target(std::span<const FocusEntry> entries, usize i, u8 arrow
 }
 
 ui::Id focus_group_close(ui::Context& ctx, ui::Id group, ui::Id focused) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   if (!s.active || s.groups.empty() || group.is_null() || s.groups.back().id != group) return ui::Id::null();
   const std::vector<FocusEntry> entries = std::move(s.groups.back().entries);
   s.groups.pop_back();

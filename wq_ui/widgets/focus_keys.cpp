@@ -75,7 +75,7 @@ PointerClicks pointer_clicks(const ui::Context& ctx) {
 
 void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 arrow) {
   ctx.data().insert_temp<u64>(focus_frame_id(), frame);
-  FocusKeysState& s = ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id());
+  FocusState& s = ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id());
   if (mode_change != 2) s.keyboard_mode = mode_change == 1;
   s.active = false;
   s.stepped = false;
@@ -88,13 +88,13 @@ void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 a
 
 std::optional<u64> focus_state_get(const ui::Context& ctx) { return ctx.data().get_temp<u64>(focus_frame_id()); }
 
-FocusKeysState& focus_state_prepare(ui::Context& ctx) {
+FocusState& focus_state_prepare(ui::Context& ctx) {
   const u64 frame = ctx.frame_nr();
   if (focus_state_get(ctx) != frame) {
     const FocusKeys keys = focus_keys_read(ctx, ctx.text_edit_focused());
     focus_state_reset(ctx, frame, keys.tab, keys.mode_change, keys.arrow);
   }
-  return ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id());
+  return ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id());
 }
 
 void focus_keys_enable(ui::Context& ctx) {
@@ -105,7 +105,7 @@ void focus_keys_enable(ui::Context& ctx) {
 bool keyboard_mode_get(ui::Context& ctx) { return focus_state_prepare(ctx).keyboard_mode; }
 
 bool focus_register(ui::Context& ctx, bool focusable, const ui::Response& response, ui::Rect rect, bool preferred) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   if (s.active && focusable) {
     if (!s.groups.empty()) {
       s.groups.back().entries.push_back(FocusEntry{response.id(), rect, preferred});
@@ -134,7 +134,7 @@ void paint_focus_ring(ui::Ui& ui, const ui::Response& response, ui::Rect rect, f
     const FocusRing ring = focus_ring_geometry(rect, radius, scaled, scale);
     ui.painter().add(ui::rect_stroke_outside(ring.rect, ui::CornerRadius::same(ring.corner_radius), ui::Stroke{ring.width, FOCUS_RING_COLOUR}));
   }
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   if (focused && s.target == response.id()) {
     s.target = ui::Id::null();
     const f32 m = scaled ? 28 * scale : 28;
@@ -143,24 +143,24 @@ void paint_focus_ring(ui::Ui& ui, const ui::Response& response, ui::Rect rect, f
 }
 
 void focus_defer_begin(ui::Context& ctx) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   if (s.active && !s.pending) s.pending.emplace();
 }
 
 std::vector<ui::Id> focus_defer_end(ui::Context& ctx) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   std::vector<ui::Id> out = s.pending.value_or(std::vector<ui::Id>{});
   s.pending.reset();
   return out;
 }
 
 void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   s.registered.insert(s.registered.end(), ids.begin(), ids.end());
 }
 
 void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids) {
-  ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id()).registered.assign(ids.begin(), ids.end());
+  ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id()).registered.assign(ids.begin(), ids.end());
 }
 
 void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records) {
@@ -178,7 +178,7 @@ std::vector<ui::Id> unique_focus_ids(std::vector<ui::Id> ids) {
 }
 
 std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused) {
-  FocusKeysState& s = focus_state_prepare(ctx);
+  FocusState& s = focus_state_prepare(ctx);
   if (!s.active || s.stepped || s.direction == 2) return {false, ui::Id::null()};
   // The registered ids and the pending ones after them, each at its first place.
   std::vector<ui::Id> list = std::exchange(s.registered, {});

@@ -31,7 +31,7 @@ struct FocusGroupState {
 using FocusScriptRecord = std::array<u8, 6>;
 
 // Kept in the GUI's temporary memory under `focus_state_id()`.
-struct FocusKeysState {
+struct FocusState {
   std::vector<ui::Id> registered;                         // this frame's Tab order
   std::vector<FocusGroupState> groups;                    // open focus groups, innermost last
   std::vector<std::pair<ui::Id, ui::Id>> remembered;      // (group, widget), oldest first, at most 64
@@ -94,7 +94,7 @@ void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 a
 // The frame in which the state was last prepared.
 std::optional<u64> focus_state_get(const ui::Context& ctx);
 // Prepares the state once per frame (at the first focus call) and returns it.
-FocusKeysState& focus_state_prepare(ui::Context& ctx);
+FocusState& focus_state_prepare(ui::Context& ctx);
 
 // The menu frame's start: focus keys are in use in this frame, and the GUI's
 // own Tab moves are stopped for it.

@@ -17,7 +17,7 @@ struct UpdateSection;
 
 // The touch "Check now": a kind button of `kind`, at least 120 × `scale` wide,
 // in an area disabled unless `enabled`.
-ui::Response check_now_area(ui::Ui& ui, bool enabled, u8 kind, f32 scale);
+ui::Response check_now_button(ui::Ui& ui, bool enabled, u8 kind, f32 scale);
 // The switch and "Check now" (which starts a check unless one runs).
 SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout);
 
