@@ -299,14 +299,31 @@ bool target_land_filter(const sim::Match& m, u16 realm, u8 mode, u32 tile) {
   return owner == 0;
 }
 
-std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& m, const LandSearch& search,
-                                                       std::optional<std::pair<f32, u32>> best, u32 tile) {
-  if (!target_land_filter(m, search.realm, search.mode, tile)) return best;
+namespace {
+
+// Keeps the tile when it lies strictly nearer the search point than the best so
+// far, so the earlier of equals stays.
+std::optional<std::pair<f32, u32>> keep_nearer(const sim::Match& m, const LandSearch& search,
+                                               std::optional<std::pair<f32, u32>> best, u32 tile) {
   const f32 dx = static_cast<f32>(m.map->x_of(tile)) + 0.5f - search.x,
             dy = static_cast<f32>(m.map->y_of(tile)) + 0.5f - search.y;
   const f32 d = dx * dx + dy * dy;
   if (!best || d < best->first) best = std::pair{d, tile};
   return best;
+}
+
+}  // namespace
+
+std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& m, const LandSearch& search,
+                                                       std::optional<std::pair<f32, u32>> best, u32 tile) {
+  if (!target_land_filter(m, search.realm, search.mode, tile)) return best;
+  return keep_nearer(m, search, best, tile);
+}
+
+std::optional<std::pair<f32, u32>> nearest_land_not_ours(const sim::Match& m, const LandSearch& search,
+                                                         std::optional<std::pair<f32, u32>> best, u32 tile) {
+  if (!m.map->is_land(tile) || m.tile_owner[tile] == search.realm) return best;
+  return keep_nearer(m, search, best, tile);
 }
 
 bool post_covers_tiles(const sim::Match& m, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,

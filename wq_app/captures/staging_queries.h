@@ -131,6 +131,10 @@ struct LandSearch {
 };
 std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& match, const LandSearch& search,
                                                        std::optional<std::pair<f32, u32>> best, u32 tile);
+// The same step with its own test: any land whose owner is not the search's
+// realm (the mode is not read).
+std::optional<std::pair<f32, u32>> nearest_land_not_ours(const sim::Match& match, const LandSearch& search,
+                                                         std::optional<std::pair<f32, u32>> best, u32 tile);
 // A live Defense Post of the realm, not on an excluded tile, whose reach at
 // its level covers one of the tiles.
 bool post_covers_tiles(const sim::Match& match, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,

@@ -369,6 +369,21 @@ void folder_safe_text(std::string_view text, std::string& out) {
   }
 }
 
+std::u16string wide_text(std::string_view text) {
+  std::u16string out;
+  for (const char32_t c : decode_utf8(text)) {
+    if (c > 0xFFFF) {
+      const char32_t v = c - 0x10000;
+      out += static_cast<char16_t>(0xD800 + (v >> 10));
+      out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  out += u'\0';
+  return out;
+}
+
 std::string bundle_tag(std::string_view commit, MapBundle bundle) {
   std::string tag;
   folder_safe_text(commit, tag);

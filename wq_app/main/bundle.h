@@ -51,6 +51,10 @@ u64 bundle_fingerprint(MapBundle bundle);
 // "-" and "." stay, every other code point (and every ill-formed UTF-8 part)
 // becomes one "_".
 void folder_safe_text(std::string_view text, std::string& out);
+// The text in UTF-16 code units (a code point past U+FFFF as a surrogate pair;
+// an ill-formed UTF-8 part as U+FFFD), ended by one unit 0: the form a wide
+// file-system call takes.
+std::u16string wide_text(std::string_view text);
 // The folder-safe commit id, "-" and the low 32 bits of the fingerprint in
 // hexadecimal: "a605901-1f2e3d4c".
 std::string bundle_tag(std::string_view commit, MapBundle bundle);

@@ -147,6 +147,20 @@ TEST(BundleIdentity, TagStampAndFingerprint) {
   EXPECT_EQ(bundle_fingerprint(MapBundle{}), FNV64_OFFSET_BASIS);
 }
 
+TEST(BundleIdentity, WideTextEndsInOneZeroUnit) {
+  const struct {
+    std::string text;
+    std::u16string wide;
+  } cases[] = {
+      {"", std::u16string(1, u'\0')},
+      {"maps", std::u16string(u"maps") + u'\0'},
+      {"\xC3\xBC", std::u16string{0x00FC, 0}},                  // two bytes, one unit
+      {"\xF0\x9D\x84\x9E", std::u16string{0xD834, 0xDD1E, 0}},  // U+1D11E: a surrogate pair
+      {"a\xFF" "b", std::u16string{u'a', 0xFFFD, u'b', 0}},       // a broken byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(wide_text(c.text), c.wide) << c.text;
+}
+
 TEST(BundleUnpack, FirstStartUnpacksSecondFindsItCurrent) {
   TempDir dir;
   TestBundle b(small_maps());

@@ -815,6 +815,26 @@ TEST(CaptureSceneSupport, SceneQueries) {
 
 }
 
+TEST(CaptureSceneSupport, NearestLandNotOursTakesAnyOtherOwner) {
+  // Tiles 0..5 of the first row around (4, 0.5): tiles 3 and 4 lie 0.25 away,
+  // tiles 2 and 5 2.25 away.
+  sim::Match m = land_match(20, 20, 3);
+  m.players[2].kind = sim::RealmKind::Tribe;
+  give_tile(m, 2, 2);
+  give_tile(m, 3, 1);
+  give_tile(m, 4, 1);
+  const auto search = [&] {
+    std::optional<std::pair<f32, u32>> best;
+    for (u32 t = 0; t < 6; ++t) best = nearest_land_not_ours(m, LandSearch{1, 1, 4.0f, 0.5f}, best, t);
+    return best;
+  };
+  EXPECT_EQ(search(), (std::pair<f32, u32>{2.25f, 2})) << "a tribe's land counts; the earlier of equals";
+  give_tile(m, 2, 1);
+  EXPECT_EQ(search(), (std::pair<f32, u32>{2.25f, 5})) << "unowned land counts, the realm's own does not";
+  for (u32 t = 0; t < 6; ++t) give_tile(m, t, 1);
+  EXPECT_EQ(search(), std::nullopt) << "all of it the realm's";
+}
+
 TEST(CaptureSceneSupport, TheFreeSpotNearTheCentreKeepsAwayFromEveryStart) {
   // Starts at (10, 40) and (70, 40): the middle (40, 40) lies 30 from both.
   sim::Match m = land_match(80, 80, 3);
