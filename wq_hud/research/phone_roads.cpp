@@ -246,11 +246,16 @@ void phone_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const Phone
     const ui::Color32 ink = state == ProjectState::Known ? ui::GOLD : state == ProjectState::Locked ? RCARD_DIM_ICON : ui::LIGHT_TEXT;
     roads_icon(painter, disc, 16 * s, project_icon_ids(content.project), ink);
   }
-  // The name over the state line; a card on the culture road leaves its marker room at the right.
-  const f32 left = x0 + 36 * s, right = x1 - (on_road ? 24 : 8) * s;
-  auto name = ui::fit_text_to_width(painter.ctx(), content.name, std::max(13 * s, 12.0f), 11, 10.5f, right - left, true,
+  // The name over the state line, from 38 s in, 4 s clear of the emblem disc,
+  // to 4 s short of the right edge (a card on the culture road leaves its
+  // marker room there): the half point more than the badge row's edge that
+  // the 12-point floor of the smallest page asks for "Thermonuclear" to stay
+  // whole. It shrinks from 13 s to 12 s, the display font first.
+  const f32 left = x0 + 38 * s, right = x1 - (on_road ? 24 : 4) * s;
+  auto name = ui::fit_text_to_width(painter.ctx(), content.name, 13 * s, 12 * s, 12 * s, right - left, true,
                                     state == ProjectState::Locked ? ui::DIM_TEXT : ui::LIGHT_TEXT);
-  painter.galley({left, y0 + 12 * s - name->size().y / 2}, name, ui::LIGHT_TEXT);
+  const f32 name_y = std::max(y0 + 11 * s, y0 + name->size().y / 2 + 0.5f * s);
+  painter.galley({left, name_y - name->size().y / 2}, name, ui::LIGHT_TEXT);
   const f32 line_y = y0 + 26 * s;
   f32 line_x = left;
   if (state == ProjectState::Locked) {

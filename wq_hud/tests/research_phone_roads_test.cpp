@@ -249,6 +249,47 @@ TEST(PhoneRoadsPainted, TheFlashLivesOnePointOneSeconds) {
 // The page title and "YOUR ROAD" under it stay inside the header band and clear
 // of the road labels, also on a small phone where the page's texts reach their
 // floor size (the page's own text scope, as the HUD runs it).
+// A card's name keeps whole on the smallest page: on the 640 x 360 page,
+// whose texts never go below 12 points, "Thermonuclear" and every other
+// project's name (Heritage takes its culture's, which may be longer) is
+// painted uncut inside its card, clear of the emblem disc.
+TEST(PhoneRoadsPainted, EveryCardKeepsItsWholeNameOnTheSmallestPage) {
+  const sim::Match m = research_match({.cultures = true, .culture = Culture::Egypt});
+  const ui::Vec2 pages[] = {{640, 360}, {800, 360}, {914, 411}};
+  for (const ui::Vec2 size : pages) {
+    const ui::Rect page{{0, 0}, {size.x, size.y}};
+    const f32 s = phone_research_layout(page, 1).s;
+    ui::testing::Harness h(size);
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    for (u8 project = 0; project < 16; ++project) {
+      if (project == static_cast<u8>(TechId::Heritage)) continue;
+      PhoneCardContent content = research_card_content(m, ROADS_REALM, project, 3, false);
+      content.name = std::string(short_project_name(content.name));
+      const ui::Rect card = ui::Rect::from_min_size({20, 20}, {150 * s, 38 * s});
+      std::vector<std::pair<std::string, ui::Rect>> texts;
+      // The first frames bake the fonts at their sizes; the texts are read after.
+      for (int frame = 0; frame < 3; ++frame)
+        h.frame_ctx([&](ui::Context& ctx) {
+          phone_research_page_area(ui::Area(ui::Id::make("phone_research_page")).fixed_pos(page.min), ctx, page, 1,
+                                   [&](ui::Ui& ui) {
+                                     ui::Painter p = ui.painter();
+                                     phone_research_card(p, card, s, content, false, 0, false);
+                                   });
+          texts.clear();
+          for (const ui::LayerId layer : ctx.graphics().layer_ids())
+            for (const auto& clipped : ctx.graphics().list(layer))
+              if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape))
+                texts.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
+        });
+      const auto name = std::ranges::find(texts, content.name, &std::pair<std::string, ui::Rect>::first);
+      ASSERT_NE(name, texts.end()) << content.name << " at " << size.x << " x " << size.y;
+      EXPECT_LE(name->second.max.x, card.max.x) << content.name << " at " << size.x;
+      EXPECT_GE(name->second.min.x, card.min.x + 34 * s) << content.name << " at " << size.x;
+      EXPECT_GE(name->second.min.y, card.min.y) << content.name << " at " << size.x;
+    }
+  }
+}
+
 TEST(PhoneRoadsPage, TheTitleStaysInTheHeaderBandClearOfTheRoadLabels) {
   struct Case {
     const char* what;
