@@ -64,9 +64,9 @@ bool tapped_away_from(const ui::Context& ctx, ui::Rect sheet) {
 
 // The realm took its place on the map: it stands there now, or the match
 // opened with its start (every realm with a start that had not withdrawn is
-// put down when the spawn phase ends).
+// put down when the spawn phase ends). A beaten realm loses its seat and
+// keeps its start.
 bool placed_on_map(const sim::Match& match, const sim::Realm& r) {
-  if (!r.seated) return false;
   return r.alive || (!match.spawn_phase && r.start && !r.withdrawn);
 }
 
@@ -75,8 +75,8 @@ bool placed_on_map(const sim::Match& match, const sim::Realm& r) {
 std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapter_goal) {
   const usize standing = sim::standings_realm_view(match).size();
   // Fallen are the realms that took their place on the map and no longer
-  // stand: beaten (a beaten realm keeps its seat), surrendered or out with
-  // their leader. The outsiders are counted by nobody.
+  // stand: beaten, surrendered or out with their leader. The outsiders are
+  // counted by nobody.
   usize placed = 0;
   for (usize id = 1; id < match.players.size(); ++id)
     if (!match.players[id].outsider && placed_on_map(match, match.players[id])) ++placed;

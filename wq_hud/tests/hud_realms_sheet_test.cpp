@@ -84,13 +84,15 @@ TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
        50.0, "3 realms standing \u00b7 0 fallen \u00b7 50% of the land wins"},
       {"one surrendered", [](sim::Match& m) { m.players[2].surrendered_at = 5; }, std::nullopt,
        "2 realms standing \u00b7 1 fallen \u00b7 80% of the land wins"},
-      // A beaten realm keeps its seat and its start; it is no longer alive.
+      // A beaten realm loses its seat and keeps its start; one taken over
+      // by its conqueror can still be alive.
       {"two beaten",
        [](sim::Match& m) {
          for (const u16 r : {2, 3}) {
            m.players[r].start = r * 10;
-           m.players[r].alive = false;
+           m.players[r].seated = false;
          }
+         m.players[3].alive = false;
        },
        std::nullopt, "1 realms standing \u00b7 2 fallen \u00b7 80% of the land wins"},
       {"one never put down: no start", [](sim::Match& m) { m.players[2].alive = false; }, std::nullopt,
