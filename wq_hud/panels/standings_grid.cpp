@@ -83,7 +83,7 @@ void highlight_and_close(HudActions& actions, Hud& hud, u16 id) {
 bool has_sides_or_teams(const sim::Match& match) { return match_has_sides(match); }
 
 // The row's buttons ("Go", "Jam") are compact, 24 points high on the desktop.
-ui::ButtonSpec row_button(std::string label) {
+ui::ButtonSpec realm_row_button(std::string label) {
   return ui::ButtonSpec{.label = std::move(label), .size = ui::button_size::Compact{24}};
 }
 
@@ -91,7 +91,7 @@ ui::ButtonSpec row_button(std::string label) {
 // claim when that is more (a finger's height in the touch layouts), so that
 // they stand on their row and not half under the next one.
 f32 realm_row_height(ui::Ui& ui) {
-  const ui::ButtonMetrics go = ui::button_metrics(ui.painter(), ui.ctx(), row_button("Go"));
+  const ui::ButtonMetrics go = ui::button_metrics(ui.painter(), ui.ctx(), realm_row_button("Go"));
   return std::max(STANDINGS_GRID_ROW_HEIGHT, go.alloc_size.y);
 }
 
@@ -204,7 +204,7 @@ void standings_allies_cell(ui::Ui& ui, const sim::Match& match, u16 id, const si
 
 void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match& match, HudActions& actions, u16 id,
                            Hud& hud, const HudInput& input) {
-  if (ui::lit_button(ui, row_button("Go")).clicked()) {
+  if (ui::lit_button(ui, realm_row_button("Go")).clicked()) {
     const u32 width = match.map ? match.map->width : 0;
     if (realm.start && width > 0)
       actions.emplace_back(hud_action::LookAt{static_cast<f32>(*realm.start % width), static_cast<f32>(*realm.start / width)});
@@ -213,7 +213,7 @@ void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match
   const std::optional<u16> local = input.local_realm;
   if (!local || *local == id || !owns_propaganda_satellite(match, *local)) return;
   const auto order = sim::free_propaganda_craft(match, *local, id);
-  ui::ButtonSpec jam = row_button("Jam");
+  ui::ButtonSpec jam = realm_row_button("Jam");
   if (!order) {
     const std::string why = capitalize_first(order.error());
     jam.kind = ui::ButtonKind::Muted;
