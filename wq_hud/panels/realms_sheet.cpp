@@ -62,14 +62,25 @@ bool tapped_away_from(const ui::Context& ctx, ui::Rect sheet) {
   return !layer || layer->order == ui::Order::Background;
 }
 
+// The realm took its place on the map: it stands there now, or the match
+// opened with its start (every realm with a start that had not withdrawn is
+// put down when the spawn phase ends). A beaten realm loses its seat and
+// keeps its start.
+bool placed_on_map(const sim::Match& match, const sim::Realm& r) {
+  return r.alive || (!match.spawn_phase && r.start && !r.withdrawn);
+}
+
 }  // namespace
 
 std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapter_goal) {
   const usize standing = sim::standings_realm_view(match).size();
-  usize alive = 0;
+  // Fallen are the realms that took their place on the map and no longer
+  // stand: beaten, surrendered or out with their leader. The outsiders are
+  // counted by nobody.
+  usize placed = 0;
   for (usize id = 1; id < match.players.size(); ++id)
-    if (match.players[id].alive && !match.players[id].outsider) ++alive;
-  const usize fallen = alive > standing ? alive - standing : 0;
+    if (!match.players[id].outsider && placed_on_map(match, match.players[id])) ++placed;
+  const usize fallen = placed > standing ? placed - standing : 0;
   // A sided match is won by the side's share it plays to (60 against the AI and 95 between teams unless set).
   f64 goal = match_has_sides(match) ? game::side_winning_share(match) : match.settings.win_percent;
   if (chapter_goal) goal = *chapter_goal;

@@ -30,8 +30,9 @@ inline constexpr std::string_view ONLY_YOURS = "Only yours";
 inline constexpr std::string_view EMBARGO_EVERYONE = "Embargo everyone";
 inline constexpr std::string_view LIFT_ALL_EMBARGOES = "Lift all embargoes";
 
-// "{standing} realms standing · {fallen} fallen · {goal}"; a goal above 100
-// (a chapter's own) reads "the chapter's goals win".
+// "{standing} realms standing · {fallen} fallen · {goal}": fallen are the
+// realms placed on the map (the outsiders left out) that no longer stand; a
+// goal above 100 (a chapter's own) reads "the chapter's goals win".
 std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapter_goal = std::nullopt);
 
 // The realm's planes: ready at its airports and in the air.

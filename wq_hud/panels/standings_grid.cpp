@@ -82,6 +82,19 @@ void highlight_and_close(HudActions& actions, Hud& hud, u16 id) {
 
 bool has_sides_or_teams(const sim::Match& match) { return match_has_sides(match); }
 
+// The row's buttons ("Go", "Jam") are compact, 24 points high on the desktop.
+ui::ButtonSpec realm_row_button(std::string label) {
+  return ui::ButtonSpec{.label = std::move(label), .size = ui::button_size::Compact{24}};
+}
+
+// A realm row is as tall as its tallest cell: 28 points, or what its buttons
+// claim when that is more (a finger's height in the touch layouts), so that
+// they stand on their row and not half under the next one.
+f32 realm_row_height(ui::Ui& ui) {
+  const ui::ButtonMetrics go = ui::button_metrics(ui.painter(), ui.ctx(), realm_row_button("Go"));
+  return std::max(STANDINGS_GRID_ROW_HEIGHT, go.alloc_size.y);
+}
+
 }  // namespace
 
 f32 standings_grid_width() {
@@ -191,8 +204,7 @@ void standings_allies_cell(ui::Ui& ui, const sim::Match& match, u16 id, const si
 
 void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match& match, HudActions& actions, u16 id,
                            Hud& hud, const HudInput& input) {
-  const ui::ButtonSpec go{.label = "Go", .size = ui::button_size::Compact{24}};
-  if (ui::lit_button(ui, go).clicked()) {
+  if (ui::lit_button(ui, realm_row_button("Go")).clicked()) {
     const u32 width = match.map ? match.map->width : 0;
     if (realm.start && width > 0)
       actions.emplace_back(hud_action::LookAt{static_cast<f32>(*realm.start % width), static_cast<f32>(*realm.start / width)});
@@ -201,7 +213,7 @@ void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match
   const std::optional<u16> local = input.local_realm;
   if (!local || *local == id || !owns_propaganda_satellite(match, *local)) return;
   const auto order = sim::free_propaganda_craft(match, *local, id);
-  ui::ButtonSpec jam{.label = "Jam", .size = ui::button_size::Compact{24}};
+  ui::ButtonSpec jam = realm_row_button("Jam");
   if (!order) {
     const std::string why = capitalize_first(order.error());
     jam.kind = ui::ButtonKind::Muted;
@@ -236,6 +248,7 @@ void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<
   const bool bands = has_sides_or_teams(match);
   if (bands) rows = team_sorted_realms(match, std::move(rows));
   const std::optional<u16> local = input.local_realm;
+  const f32 row_height = realm_row_height(ui);
   bool first = true, prev_team = false;
   u8 prev = 0;
   for (const u16 id : rows) {
@@ -260,7 +273,7 @@ void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<
     prev_team = realm.in_team;
     prev = realm.team;
 
-    const std::array<ui::Rect, 9> cells = grid.row(STANDINGS_GRID_ROW_HEIGHT);
+    const std::array<ui::Rect, 9> cells = grid.row(row_height);
     if (!grid.visible(cells)) continue;
     {
       ui::Ui c = cell_ui(ui, cells[0]);

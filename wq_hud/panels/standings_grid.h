@@ -36,7 +36,7 @@ inline constexpr std::array<std::string_view, 9> STANDINGS_HEADERS{"#",      "RE
                                                                    "GOLD",   "TO YOU", "ALLIES", ""};
 inline constexpr std::array<f32, 9> STANDINGS_COLUMNS{30, 190, 70, 80, 60, 80, 170, 70, 120};
 inline constexpr f32 STANDINGS_GRID_HEADER_HEIGHT = 18;
-inline constexpr f32 STANDINGS_GRID_ROW_HEIGHT = 28;
+inline constexpr f32 STANDINGS_GRID_ROW_HEIGHT = 28;  // at least; taller when its buttons claim more
 inline constexpr f32 STANDINGS_GRID_BAND_HEIGHT = 22;
 // The table's width: its columns and the gaps between them.
 f32 standings_grid_width();

@@ -84,6 +84,42 @@ TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
        50.0, "3 realms standing \u00b7 0 fallen \u00b7 50% of the land wins"},
       {"one surrendered", [](sim::Match& m) { m.players[2].surrendered_at = 5; }, std::nullopt,
        "2 realms standing \u00b7 1 fallen \u00b7 80% of the land wins"},
+      // A beaten realm loses its seat and keeps its start; one taken over
+      // by its conqueror can still be alive.
+      {"two beaten",
+       [](sim::Match& m) {
+         for (const u16 r : {2, 3}) {
+           m.players[r].start = r * 10;
+           m.players[r].seated = false;
+         }
+         m.players[3].alive = false;
+       },
+       std::nullopt, "1 realms standing \u00b7 2 fallen \u00b7 80% of the land wins"},
+      {"one never put down: no start", [](sim::Match& m) { m.players[2].alive = false; }, std::nullopt,
+       "2 realms standing \u00b7 0 fallen \u00b7 80% of the land wins"},
+      {"one withdrew before the start",
+       [](sim::Match& m) {
+         m.players[2].start = 20;
+         m.players[2].withdrawn = true;
+         m.players[2].alive = false;
+       },
+       std::nullopt, "2 realms standing \u00b7 0 fallen \u00b7 80% of the land wins"},
+      {"a beaten outsider counts for nobody",
+       [](sim::Match& m) {
+         m.players[3].outsider = true;
+         m.players[3].start = 30;
+         m.players[3].alive = false;
+       },
+       std::nullopt, "2 realms standing \u00b7 0 fallen \u00b7 80% of the land wins"},
+      {"the spawn phase: starts chosen, nobody down yet",
+       [](sim::Match& m) {
+         m.spawn_phase = true;
+         for (const u16 r : {1, 2, 3}) {
+           m.players[r].start = r * 10;
+           m.players[r].alive = false;
+         }
+       },
+       std::nullopt, "0 realms standing \u00b7 0 fallen \u00b7 80% of the land wins"},
   };
   for (const Case& c : cases) {
     sim::Match m = sheet_match({20, 30, 10});
@@ -476,6 +512,51 @@ TEST_F(RealmsSheetDrawn, OnlyYoursFlipsAndCloseReports) {
   EXPECT_TRUE(closed_);
 }
 
+
+// Every row's buttons stand on their own row, centred on its rank and clear of
+// the next row, also where a finger's button is taller than a desktop row.
+TEST(RealmsSheetRows, TheGoButtonsSitOnTheirRows) {
+  struct Case {
+    std::string_view name;
+    std::optional<f32> touch;  // the touch layout's scale
+  };
+  const Case cases[] = {{"desktop", std::nullopt}, {"touch", 1.0f}, {"a large touch scale", 1.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ui::CellScope<bool> touch(ui::touch_layout_flag(), c.touch.has_value());
+    ui::testing::Harness h(ui::Vec2{1600, 900});
+    ui::apply_touch_timing(h.ctx(), c.touch.has_value());
+    sim::Match m = sheet_match({20, 30, 10});
+    Hud hud = new_hud({}, {}, false);
+    hud.touch_scale = c.touch;
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    HudActions actions;
+    for (int i = 0; i < 3; ++i)
+      h.frame([&](ui::Ui& ui) {
+        ui::set_ui_metrics(ui.ctx(), c.touch ? ui::UiMetrics::touch(*c.touch) : ui::UiMetrics::desktop());
+        realms_sheet(ui.ctx(), hud, in, actions);
+      });
+    std::vector<ui::Rect> go, rank;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) {
+      if (w.info.typ == ui::WidgetType::Button && w.info.label == "Go") go.push_back(w.rect);
+      if (w.info.typ == ui::WidgetType::Label && (w.info.label == "1" || w.info.label == "2" || w.info.label == "3"))
+        rank.push_back(w.rect);
+    }
+    ASSERT_EQ(go.size(), 3u);
+    ASSERT_EQ(rank.size(), 3u);
+    for (usize i = 0; i < go.size(); ++i) {
+      EXPECT_NEAR(go[i].center().y, rank[i].center().y, 0.5f) << "row " << i + 1;
+      if (i > 0) {
+        EXPECT_LE(go[i - 1].max.y, go[i].min.y) << "row " << i + 1 << " and the one before it";
+      }
+    }
+    if (c.touch) {
+      EXPECT_GE(go.front().height(), 44 * *c.touch - 0.5f) << "a finger's button";
+    }
+  }
+}
 
 // A phone's sheet is narrower than the table: in the touch layout a finger
 // dragged across the list slides the table sideways, never past its ends,
