@@ -362,6 +362,13 @@ std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points
   return out;
 }
 
+void replace_keyed_change(std::vector<KeyedChange>& changes, const KeyedChange& change) {
+  std::erase_if(changes, [&](const KeyedChange& c) {
+    return c.kind == change.kind && (change.kind != 1 || c.number == change.number);
+  });
+  changes.push_back(change);
+}
+
 Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points, const OpenMap& lists) {
   // 1. The list of the count, else of the smallest count above it, else of the largest.
   const std::vector<u8>* picked = nullptr;

@@ -9,6 +9,7 @@
 // Every coordinate and radius of the file is in tiles of the map's full grid;
 // the builders divide them for the coarser grids.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -166,6 +167,19 @@ std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor);
 
 // The indexes below `points`, in their order.
 std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points);
+
+// One entry of the lobby's list of setting changes: a kind (0 to 3), a number
+// that only kind 1 is keyed by, and its two value bytes.
+struct KeyedChange {
+  u16 kind = 0;
+  u16 number = 0;
+  std::array<u8, 2> values{};
+  friend bool operator==(const KeyedChange&, const KeyedChange&) = default;
+};
+
+// Puts `change` at the end of `changes` in place of every entry with its key:
+// the same kind, and for kind 1 also the same number.
+void replace_keyed_change(std::vector<KeyedChange>& changes, const KeyedChange& change);
 
 // A flag or whiteout section made the point set of a match: its points scaled
 // by `divisor` and, of the index list kept for `realms` (the list of that

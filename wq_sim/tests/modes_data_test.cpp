@@ -236,6 +236,25 @@ TEST(ModePointSet, TheListOfTheCountAndTheIndexesThatExist) {
   EXPECT_EQ(scale_points({{"R", {5, -5}}}, 2), (std::vector<Point>{{"R", {2, -2}}}));
 }
 
+TEST(LobbyChanges, ReplaceKeyedChangeKeepsOneEntryPerKey) {
+  const KeyedChange a{1, 4, {1, 2}}, other{2, 0, {}}, c{1, 5, {3, 4}}, e{1, 4, {5, 6}}, again{2, 0, {7, 8}};
+  struct Case {
+    const char* name;
+    std::vector<KeyedChange> list;
+    KeyedChange change;
+    std::vector<KeyedChange> after;
+  };
+  const std::vector<Case> cases = {
+      {"kind 1 is keyed by its number too", {a, other, c}, e, {other, c, e}},
+      {"the other kinds by the kind alone", {a, other, c}, again, {a, c, again}},
+      {"an empty list takes the entry", {}, e, {e}},
+  };
+  for (Case t : cases) {
+    replace_keyed_change(t.list, t.change);
+    EXPECT_EQ(t.list, t.after) << t.name;
+  }
+}
+
 ModesData alps() {
   ModesData d;
   d.flag = Flag{{41, 21}, {{"A", {10, 10}}, {"B", {-3, 5}}, {"C", {30, 30}}}, {{2, {1, 0}}, {4, {0, 1, 2, 9}}}};
