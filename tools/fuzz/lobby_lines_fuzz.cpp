@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sender = static_cast<u16>(sender % 6 + 1);  // 2..6: 6 is a stranger
 
     (void)wq::net::read_test_player_line(line);
-    (void)wq::net::parse_net_input_line(line);
+    (void)wq::net::parse_test_player_command(line);
     const std::optional<wq::net::TeamCommand> command = wq::net::parse_team_command(line);
     if (!command) continue;
     if (wq::net::parse_team_command(wq::net::team_command_text(*command)) != command) std::abort();

@@ -96,7 +96,7 @@ Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::s
       p.sides = static_cast<game::Sides>(*sides);
   }
   if (const json::Value* v = root.find("extra_win"); v && v->as_string()) {
-    const u8 goal = net::extra_win_from_word(*v->as_string());
+    const u8 goal = net::extra_win_from_name(*v->as_string());
     if (goal != 255 && !net::mode_extra_win_refusal(game::MODE_CLASSIC, goal)) p.extra_win = goal;
   }
   if (const json::Value* v = root.find("mode"); v && v->as_string()) {

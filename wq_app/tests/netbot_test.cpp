@@ -198,7 +198,7 @@ TEST(NetInput, Lines) {
       {"", std::nullopt},
       {"   ", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(net::parse_net_input_line(c.line), c.command) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(net::parse_test_player_command(c.line), c.command) << c.line;
   EXPECT_EQ(net::country_name_match(" EGYPT "), 2);
   EXPECT_EQ(net::country_name_match("france"), 255);
 }
@@ -207,7 +207,7 @@ TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
   for (const bool leave_at_end : {true, false}) {
     std::deque<std::string> lines{"pause ask", "hello", "lag egypt", "leave"};
     auto [sender, receiver] = make_channel<net::NetInput>();
-    net::read_net_input(
+    net::netbot_input_reader(
         [&]() -> std::optional<std::string> {
           if (lines.empty()) return std::nullopt;
           std::string l = lines.front();
@@ -225,7 +225,7 @@ TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
   // An input closed at once: nothing without the flag, leave with it.
   for (const bool leave_at_end : {false, true}) {
     auto [sender, receiver] = make_channel<net::NetInput>();
-    net::read_net_input([]() -> std::optional<std::string> { return std::nullopt; }, sender, leave_at_end);
+    net::netbot_input_reader([]() -> std::optional<std::string> { return std::nullopt; }, sender, leave_at_end);
     const auto first = receiver.try_receive().item;
     EXPECT_EQ(first.has_value(), leave_at_end);
   }
@@ -233,7 +233,7 @@ TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
   usize asked = 0;
   auto [sender, receiver] = make_channel<net::NetInput>();
   { auto gone = std::move(receiver); }
-  net::read_net_input(
+  net::netbot_input_reader(
       [&]() -> std::optional<std::string> { return ++asked < 5 ? std::optional<std::string>("leave") : std::nullopt; },
       sender, true);
   EXPECT_EQ(asked, 1u);

@@ -57,8 +57,8 @@ bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions
   return close;
 }
 
-void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position,
-                             ui::Context& ctx) {
+void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position,
+                        ui::Context& ctx) {
   ui::Area area = ui::Area(ui::Id::make("catching_up")).order(ui::Order::Middle).interactable(true);
   if (position)
     area.fixed_pos(*position);

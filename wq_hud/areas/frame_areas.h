@@ -46,8 +46,7 @@ struct CatchUpFigures {
 // when none were captured), at `position` when given, else in the screen's
 // centre. The window's frame during an online catch-up and the capture of the
 // phone's catch-up sheet draw it.
-void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position,
-                             ui::Context& ctx);
+void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position, ui::Context& ctx);
 
 // Stores a back request for this frame (a later one replaces it).
 void store_back_request(ui::Context& ctx, bool back);

@@ -304,7 +304,7 @@ void realm_comparison_rows(ui::Ui& ui, const sim::Match& m, bool living, std::op
   if (const std::optional<std::string> allies = allied_with_line(m, viewer, realm)) body_label(ui, *allies, ui::SKY_BLUE);
 }
 
-void realm_card_body(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions) {
+void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions) {
   const sim::Match& m = *in.match;
   if (realm >= m.players.size()) panic("the realm card names a realm outside the match");
   const sim::Realm& r = m.players[realm];

@@ -90,6 +90,6 @@ inline constexpr u32 READINGS_TICKS = 10;
 void refresh_realm_readings(Hud& hud, const sim::Match& match, u16 local);
 
 // The card's body; `realm` must name a realm of the match.
-void realm_card_body(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions);
+void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions);
 
 }  // namespace wq::hud

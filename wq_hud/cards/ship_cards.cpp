@@ -190,7 +190,7 @@ void foreign_warship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, Hu
   owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
 }
 
-void foreign_trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
+void trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   const sim::Match& m = *in.match;
   const sim::Unit& u = m.units[slot];
   ship_header(ui, hud, sim::unit_kind_name_for(m, u.owner, UnitKind::TradeShip),

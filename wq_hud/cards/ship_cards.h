@@ -44,6 +44,6 @@ void warship_port_button(ui::Ui& ui, const sim::ShipMend& mend, const sim::Match
 
 void own_warship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 void foreign_warship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
-void foreign_trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
+void trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
 }  // namespace wq::hud

@@ -105,7 +105,7 @@ std::pair<std::string, ui::Color32> gotthard_firing_line(u32 attacks) {
   return {fmt::format("Firing on {} attacks", attacks), KEEP_GREEN};
 }
 
-std::pair<std::string, ui::Color32> siege_status_line(const sim::StrongholdView& v) {
+std::pair<std::string, ui::Color32> stronghold_siege_line(const sim::StrongholdView& v) {
   const f64 ratio = siege_ratio(v);
   const u32 left = v.siege_needed > v.siege ? v.siege_needed - v.siege : 0;
   if (v.besieging_troops > 0 && ratio >= SIEGE_ODDS)
@@ -211,7 +211,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
 
   if (const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, slot);
       view && (!view->besiegers.empty() || siege_ratio(*view) > 0)) {
-    const auto [text, colour] = siege_status_line(*view);
+    const auto [text, colour] = stronghold_siege_line(*view);
     const f32 width = std::max(ui.available_width() - 12, 0.0f);
     const auto [bar, bar_response] = ui.allocate_exact_size({width, 8}, ui::Sense::hover());
     siege_bar(ui.painter(), bar, *view);

@@ -14,7 +14,7 @@ void realm_card_sheet(PhonePieces& p, u16 realm) {
   if (realm >= m.players.size()) return;
   if (living_viewer(m, p.input.local_realm, realm)) refresh_realm_readings(p.hud, m, *p.input.local_realm);
   phone_sheet(p, "card", m.players[realm].name,
-              [&](ui::Ui& body) { realm_card_body(body, p.hud, p.input, realm, p.actions); });
+              [&](ui::Ui& body) { realm_card(body, p.hud, p.input, realm, p.actions); });
 }
 
 }  // namespace wq::hud

@@ -146,8 +146,7 @@ TEST(FramedAreas, TheCatchUpWindowInTheScreensCentre) {
   const Case cases[] = {{CatchUpFigures{12, 0.5f}, "12 s of the match to run"}, {std::nullopt, "0 s of the match to run"}};
   for (const Case& c : cases) {
     ui::testing::Harness h{{800, 600}};
-    for (int i = 0; i < 3; ++i)
-      h.frame_ctx([&](ui::Context& ctx) { catch_up_window_closure(c.figures, std::nullopt, ctx); });
+    for (int i = 0; i < 3; ++i) h.frame_ctx([&](ui::Context& ctx) { catching_up_window(c.figures, std::nullopt, ctx); });
     const ui::WidgetReport* title = h.report(ui::WidgetType::Label, "Catching up");
     ASSERT_NE(title, nullptr) << c.line;
     EXPECT_NE(h.report(ui::WidgetType::Label, c.line), nullptr) << c.line;

@@ -395,7 +395,7 @@ class Diplomacy : public ::testing::Test {
           in.match = &m_;
           in.local_realm = viewer_;
           in.anim_time = time_;
-          realm_card_body(ui, hud_, in, other_, actions_);
+          realm_card(ui, hud_, in, other_, actions_);
         } else {
           diplomacy_panel(ui, hud_, m_, *viewer_, other_, time_, actions_);
         }

@@ -284,7 +284,7 @@ TEST_F(ShipDrawn, OtherRealmsShipsShowTheirOwner) {
   for (const Case& c : cases) {
     s_ = staged_sea();
     slot_ = c.kind == UnitKind::Warship && c.owner == 1 ? s_.ship : s_.put_ship(c.owner, c.kind, 25, 5);
-    draw_ = c.kind == UnitKind::Warship ? foreign_warship_card : foreign_trade_ship_card;
+    draw_ = c.kind == UnitKind::Warship ? foreign_warship_card : trade_ship_card;
     viewer_ = c.viewer;
     frames();
     EXPECT_TRUE(widget(WidgetType::Label, c.owner_line)) << c.name;
@@ -299,7 +299,7 @@ TEST_F(ShipDrawn, ATradeShipStoppedByAWarningShot) {
   auto* t = s_.m.units[slot_].data.get_if<sim::UnitData::TradeShip>();
   t->dest_owner = 1;
   t->held_until = s_.m.tick + 650;
-  draw_ = foreign_trade_ship_card;
+  draw_ = trade_ship_card;
   frames();
   const ui::WidgetReport* shot = widget(WidgetType::Label, "Stopped by a warning shot \u00b7 1:05");
   const ui::WidgetReport* bound = widget(WidgetType::Label, "Bound for R1");

@@ -141,7 +141,7 @@ TEST(StrongholdCard, TheSiegeStatusLine) {
     v.defenders = c.defenders;
     v.siege_needed = 600;
     v.siege = c.siege;
-    EXPECT_EQ(siege_status_line(v).first, c.text) << c.name;
+    EXPECT_EQ(stronghold_siege_line(v).first, c.text) << c.name;
   }
 }
 

@@ -362,8 +362,8 @@ TEST(ModeRefusals, SidesAndExtraWin) {
   for (const auto& c : goals) EXPECT_EQ(net::mode_extra_win_refusal(c.mode, c.goal), c.refusal) << int(c.mode);
   EXPECT_EQ(net::mode_from_lobby_word("neighbours"), 5);
   EXPECT_EQ(net::mode_from_lobby_word("Neighbours"), 255);
-  EXPECT_EQ(net::extra_win_from_word("monument"), 2);
-  EXPECT_EQ(net::extra_win_from_word("Off"), 255);
+  EXPECT_EQ(net::extra_win_from_name("monument"), 2);
+  EXPECT_EQ(net::extra_win_from_name("Off"), 255);
   EXPECT_EQ(net::ai_teams_from_word("own"), 1);
   EXPECT_EQ(net::ai_teams_from_word(""), 2);
 }

@@ -463,7 +463,7 @@ void poll_test_players(TestPlayers& group) {
   });
 }
 
-void remove_test_player(TestPlayers& group, u8 key) {
+void remove_test_players(TestPlayers& group, u8 key) {
   const auto it = std::ranges::find_if(group.players, [key](const auto& p) { return p->key == key; });
   if (it == group.players.end()) return;
   TestPlayer& p = **it;
@@ -472,10 +472,10 @@ void remove_test_player(TestPlayers& group, u8 key) {
   std::erase_if(group.players, [key](const auto& q) { return q->key == key; });
 }
 
-void remove_all_test_players(TestPlayers& group) {
+void stop_test_players(TestPlayers& group) {
   std::vector<u8> keys;
   for (const auto& p : group.players) keys.push_back(p->key);
-  for (u8 key : keys) remove_test_player(group, key);
+  for (u8 key : keys) remove_test_players(group, key);
 }
 
 usize wait_test_players(TestPlayers& group, std::chrono::nanoseconds timeout) {

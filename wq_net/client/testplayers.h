@@ -74,8 +74,8 @@ Result<void> spawn_test_player(TestPlayers& group, std::string_view relay, std::
 // that ended 12 s ago or more.
 void poll_test_players(TestPlayers& group);
 // Writes "leave" to the test player with that key, closes its input and drops it.
-void remove_test_player(TestPlayers& group, u8 key);
-void remove_all_test_players(TestPlayers& group);
+void remove_test_players(TestPlayers& group, u8 key);
+void stop_test_players(TestPlayers& group);
 // Waits until every test player has ended or the timeout has passed, closing
 // their inputs once half of it has; the number still running.
 usize wait_test_players(TestPlayers& group, std::chrono::nanoseconds timeout);

@@ -65,7 +65,7 @@ std::vector<TimedEvent> link_received_records(std::vector<LinkEvent> released) {
   return out;
 }
 
-std::vector<TimedEvent> LaggedLink::drain_timed() { return link_received_records(take_events()); }
+std::vector<TimedEvent> LaggedLink::take_timed_events() { return link_received_records(take_events()); }
 
 void LaggedLink::wait_for_events(std::chrono::nanoseconds timeout) {
   netem_link_pump();

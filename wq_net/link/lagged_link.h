@@ -56,13 +56,13 @@ class LaggedLink final : public RelayLink {
   // The held events that are due, in order.
   std::vector<LinkEvent> take_events() override;
   // As `drain`: the lagged link gives no arrival times.
-  std::vector<TimedEvent> drain_timed() override;
+  std::vector<TimedEvent> take_timed_events() override;
   // With nothing held, the plain link's wait; otherwise a sleep until the
   // earliest held text or event is due, or the timeout.
   void wait_for_events(std::chrono::nanoseconds timeout) override;
   // Hands every held text to the plain link at once, then closes it.
   void close_link_within(std::chrono::nanoseconds grace) override;
-  void set_idle(bool background) override { inner_->set_idle(background); }
+  void set_background(bool background) override { inner_->set_background(background); }
 
   const netem::Netem& emulator() const { return netem_; }
 

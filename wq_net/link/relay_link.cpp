@@ -38,11 +38,11 @@ class SocketLink final : public RelayLink {
 
   std::vector<LinkEvent> take_events() override {
     std::vector<LinkEvent> out;
-    for (auto& t : drain_timed()) out.push_back(std::move(t.event));
+    for (auto& t : take_timed_events()) out.push_back(std::move(t.event));
     return out;
   }
 
-  std::vector<TimedEvent> drain_timed() override {
+  std::vector<TimedEvent> take_timed_events() override {
     std::vector<TimedEvent> out(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
     pending_.clear();
     while (auto t = events_.try_receive().item) out.push_back(std::move(*t));
@@ -71,7 +71,7 @@ class SocketLink final : public RelayLink {
       std::this_thread::sleep_for(CLOSE_POLL);
   }
 
-  void set_idle(bool background) override {
+  void set_background(bool background) override {
     if (flags_) flags_->idle.store(background, std::memory_order_relaxed);
   }
 

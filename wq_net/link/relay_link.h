@@ -104,7 +104,7 @@ class RelayLink {
   virtual void send_text(std::string text) = 0;
   // Every event that can be taken now, in order; never blocks.
   virtual std::vector<LinkEvent> take_events() = 0;
-  virtual std::vector<TimedEvent> drain_timed() = 0;
+  virtual std::vector<TimedEvent> take_timed_events() = 0;
   // Returns once an event can be drained or the timeout has passed (at once when
   // one is waiting; after the whole timeout when the thread has ended).
   virtual void wait_for_events(std::chrono::nanoseconds timeout) = 0;
@@ -112,7 +112,7 @@ class RelayLink {
   // link can still be drained afterwards.
   virtual void close_link_within(std::chrono::nanoseconds grace) = 0;
   // The background flag (the idle one of the thread): lengthens the pause between empty rounds.
-  virtual void set_idle(bool background) = 0;
+  virtual void set_background(bool background) = 0;
 };
 
 // Opens a link for an address; the session keeps one and calls it for every

@@ -370,7 +370,7 @@ u8 mode_from_lobby_word(std::string_view word) {
   return 255;
 }
 
-u8 extra_win_from_word(std::string_view word) {
+u8 extra_win_from_name(std::string_view word) {
   for (usize i = 0; i < std::size(EXTRA_WIN_WORDS); ++i)
     if (word == EXTRA_WIN_WORDS[i]) return static_cast<u8>(i);
   return 255;

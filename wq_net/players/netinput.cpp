@@ -63,7 +63,7 @@ u8 country_name_match(std::string_view word) {
   return 255;
 }
 
-std::optional<NetInput> parse_net_input_line(std::string_view line) {
+std::optional<NetInput> parse_test_player_command(std::string_view line) {
   const std::vector<std::string_view> words = words_of(line);
   if (words.empty()) return std::nullopt;
   if (words[0] == "leave") return NetInput{};
@@ -88,7 +88,7 @@ NetInputReader spawn_net_input(bool leave_at_end) {
         if (!valid_utf8(line)) return std::nullopt;
         return line;
       };
-      read_net_input(next_line, sender, leave_at_end);
+      netbot_input_reader(next_line, sender, leave_at_end);
     }).detach();
   } catch (const std::system_error&) {
     // No reader: the sender is gone with the thread's closure, and the player

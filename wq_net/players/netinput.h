@@ -35,7 +35,7 @@ u8 country_name_match(std::string_view word);
 // The command of one line: "leave" (further words allowed), "lag WORD"
 // (further words allowed), or a pause word with exactly its words; none for
 // anything else. Key words match exactly, case included.
-std::optional<NetInput> parse_net_input_line(std::string_view line);
+std::optional<NetInput> parse_test_player_command(std::string_view line);
 
 // The player's end of the reader.
 struct NetInputReader {
@@ -51,9 +51,9 @@ NetInputReader spawn_net_input(bool leave_at_end);
 // and sends their commands until the input ends or the receiver is gone; then,
 // with `leave_at_end`, sends leave. The reader thread's body.
 template <class NextLine>
-void read_net_input(NextLine&& next_line, ChannelSender<NetInput>& sender, bool leave_at_end) {
+void netbot_input_reader(NextLine&& next_line, ChannelSender<NetInput>& sender, bool leave_at_end) {
   while (std::optional<std::string> line = next_line()) {
-    if (std::optional<NetInput> command = parse_net_input_line(*line))
+    if (std::optional<NetInput> command = parse_test_player_command(*line))
       if (!sender.send(*command)) return;
   }
   if (leave_at_end) sender.send(NetInput{});

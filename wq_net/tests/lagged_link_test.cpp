@@ -33,7 +33,7 @@ TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
   EXPECT_GE(LinkClock::now() - sent, 24ms);
   ASSERT_EQ(relay->texts(0).size(), 2u);  // in the order sent
   EXPECT_EQ(relay->texts(0)[1], R"({"type":"ping","nonce":7})");
-  EXPECT_TRUE(link->drain_timed().empty());
+  EXPECT_TRUE(link->take_timed_events().empty());
 }
 
 TEST(LinkReceivedRecords, OneRecordPerReleasedEventInOrderWithNoArrival) {

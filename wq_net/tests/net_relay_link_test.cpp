@@ -249,12 +249,12 @@ TEST_F(RelayLinkTest, TextsAfterCloseAreNeverWritten) {
 TEST_F(RelayLinkTest, IdleLinkStillCarriesTexts) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
-  link->set_idle(true);
+  link->set_background(true);
   link->send_text(wq::net::client_msg_text(wq::net::client::Ping{9}));
   auto events = collect(*link, 1);
   ASSERT_EQ(events.size(), 1u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Message(Pong(Pong { nonce: 9 }))");
-  link->set_idle(false);
+  link->set_background(false);
 }
 
 // ---------------------------------------------------------------- the handle
@@ -334,7 +334,7 @@ TEST_F(RelayLinkTest, ThreadThatCannotStart) {
   const auto t0 = wq::net::LinkClock::now();
   link->close_link_within(5s);
   EXPECT_LT(LinkClock::now() - t0, 1s);
-  auto events = link->drain_timed();
+  auto events = link->take_timed_events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::get<Closed>(events[0].event), (Closed{false, std::nullopt, "could not start a thread"}));
   EXPECT_TRUE(events[0].arrival.has_value());
@@ -347,7 +347,7 @@ TEST_F(RelayLinkTest, EventsCarryTheirArrival) {
   const auto t0 = wq::net::LinkClock::now();
   auto link = wq::net::start_relay_link(relay->address());
   link->wait_for_events(5s);
-  auto events = link->drain_timed();
+  auto events = link->take_timed_events();
   ASSERT_FALSE(events.empty());
   ASSERT_TRUE(events[0].arrival);
   EXPECT_GE(*events[0].arrival, t0);

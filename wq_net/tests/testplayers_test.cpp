@@ -64,7 +64,7 @@ class TestPlayersTest : public ::testing::Test {
   void TearDown() override {
     // The children end when their inputs close; then their folder goes.
     wait_test_players(group_, 4s);
-    remove_all_test_players(group_);
+    stop_test_players(group_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -106,7 +106,7 @@ TEST_F(TestPlayersTest, AtMostThreeAndTheFreedKeysAreReused) {
   EXPECT_EQ(fourth.error().message(), "A lobby takes at most 3 test players.");
   ASSERT_TRUE(until([&] { return test_player_member_ids(group_).size() == 3; }));
 
-  remove_test_player(group_, 2);
+  remove_test_players(group_, 2);
   std::vector<TestPlayerEntry> entries = test_player_entries(group_);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], (TestPlayerEntry{"Test bot 1", std::nullopt, 11, 0, 1}));
@@ -121,11 +121,11 @@ TEST_F(TestPlayersTest, AtMostThreeAndTheFreedKeysAreReused) {
   ASSERT_TRUE(until([&] { return file("input.3") == "lag germany\n"; }));
 
   // All of them told to leave, in their order; an empty list stays as it is.
-  remove_all_test_players(group_);
+  stop_test_players(group_);
   EXPECT_TRUE(group_.players.empty());
   ASSERT_TRUE(until([&] { return file("input.1") == "leave\n" && file("input.3") == "lag germany\nleave\n"; }));
-  remove_all_test_players(group_);
-  remove_test_player(group_, 1);
+  stop_test_players(group_);
+  remove_test_players(group_, 1);
   EXPECT_TRUE(group_.players.empty());
 }
 
