@@ -28,8 +28,8 @@ constexpr std::array<std::string_view, 4> RAIN_BUCKETS{"leader", "top quarter", 
 
 // ---------------------------------------------------------------- orders
 
-void order_troop_train_groups(std::vector<TroopTrainGroup>& groups) {
-  std::stable_sort(groups.begin(), groups.end(), [](const TroopTrainGroup& a, const TroopTrainGroup& b) {
+void order_troop_train_groups(std::vector<TroopTrainTally>& groups) {
+  std::stable_sort(groups.begin(), groups.end(), [](const TroopTrainTally& a, const TroopTrainTally& b) {
     return a.culture != b.culture ? a.culture < b.culture : a.heritage < b.heritage;
   });
 }

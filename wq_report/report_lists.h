@@ -88,7 +88,7 @@ struct Side {
 // ---------------------------------------------------------------- orders
 
 // Culture ascending, then without heritage before with.
-void order_troop_train_groups(std::vector<TroopTrainGroup>& groups);
+void order_troop_train_groups(std::vector<TroopTrainTally>& groups);
 // Planes descending, then realm ascending, then foe ascending.
 void order_air_on_station(std::vector<AirStationPair>& pairs);
 // Troops ascending in the IEEE total order (-0 before +0), then realm

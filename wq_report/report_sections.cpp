@@ -199,7 +199,7 @@ std::string short_troop_number(f64 x) {
   return s;
 }
 
-std::string troop_train_entry(const TroopTrainGroup& t) {
+std::string troop_train_entry(const TroopTrainTally& t) {
   const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(t.culture));
   return fmt::format("{}{} {} stop{}, {} troops, largest stop {}",
                      t.culture == 0 ? std::string_view("no culture") : sim::culture_name(t.culture),
@@ -227,10 +227,10 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
       f(mean_or_0(s.patrol_distance_sum, samples), 1), f(s.patrol_distance_max, 1), f(s.patrol_excursion_max, 1),
       f(s.patrol_past_leash_max, 1), f(percent_or_0(static_cast<f64>(s.patrol_chasing), samples), 1));
 
-  std::vector<TroopTrainGroup> lines = s.troop_trains;
+  std::vector<TroopTrainTally> lines = s.troop_trains;
   order_troop_train_groups(lines);
   std::vector<std::string> items;
-  for (const TroopTrainGroup& l : lines) items.push_back(troop_train_entry(l));
+  for (const TroopTrainTally& l : lines) items.push_back(troop_train_entry(l));
   out += fmt::format("troop trains: {}\n", items.empty() ? std::string("none") : fmt::format("{}", fmt::join(items, "; ")));
   usize listed = 0;
   for (const auto& [port, by] : m.navy->blockades) {

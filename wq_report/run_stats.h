@@ -161,13 +161,13 @@ struct Encirclement {
 };
 
 // Troop-train deliveries of one (culture, heritage) pair.
-struct TroopTrainGroup {
+struct TroopTrainTally {
   f64 troops = 0.0;
   u32 stops = 0;
   bool heritage = false;
   u8 culture = 0;
   f64 largest_stop = 0.0;
-  friend bool operator==(const TroopTrainGroup&, const TroopTrainGroup&) = default;
+  friend bool operator==(const TroopTrainTally&, const TroopTrainTally&) = default;
 };
 
 inline constexpr usize LARGEST_ENCIRCLEMENTS = 6;
@@ -348,7 +348,7 @@ struct RunStats {
   u32 nation_sams_built = 0;
   std::array<EncircledByKind, 3> encircled{};  // tribes, nations, human players
   std::vector<Encirclement> largest_pockets;         // at most six, largest first
-  std::vector<TroopTrainGroup> troop_trains;    // in order of first appearance
+  std::vector<TroopTrainTally> troop_trains;    // in order of first appearance
 
   friend bool operator==(const RunStats&, const RunStats&) = default;
 };

@@ -362,8 +362,9 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
     const sim::HeritageProject* h = sim::culture_heritage(culture);
     const bool heritage = h != nullptr && m.settings.cultures && knows_research(m, x->owner, sim::TechId::Heritage);
     const u8 c = static_cast<u8>(culture);
-    auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(),
-                             [c, heritage](const TroopTrainGroup& l) { return l.culture == c && l.heritage == heritage; });
+    auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(), [c, heritage](const TroopTrainTally& l) {
+      return l.culture == c && l.heritage == heritage;
+    });
     if (line == s.troop_trains.end()) line = s.troop_trains.insert(s.troop_trains.end(), {0.0, 0, heritage, c, 0.0});
     line->stops += 1;
     line->troops += x->troops;

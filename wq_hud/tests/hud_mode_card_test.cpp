@@ -255,9 +255,10 @@ TEST(ModeRuleTexts, OutsideThreatsCounselPeaceAndSides) {
   EXPECT_NE(peace_option_text().find("is allied for 5:00 (tribes never ally)"), std::string::npos);
   game::MatchChoices c;
   c.sides = game::Sides::Teams;
-  EXPECT_EQ(peace_notes(c), (std::vector<std::string>{"When the invaders arrive, everyone inside is allied for 5 minutes.",
-                                                       "When they arrive, everyone is allied for 5 minutes.",
-                                                       "Everyone allied for 5 minutes"}));
+  EXPECT_EQ(peace_texts(), (std::vector<std::string>{"When the invaders arrive, everyone inside is allied for 5 minutes.",
+                                                     "When they arrive, everyone is allied for 5 minutes.",
+                                                     "Everyone allied for 5 minutes"}));
+  EXPECT_EQ(peace_notes(c), peace_texts());
   c.sides = game::Sides::HumansVsAi;
   EXPECT_EQ(peace_notes(c), std::vector<std::string>{"The two sides never ally"});
 }

@@ -37,7 +37,7 @@ TEST(ReportText, TroopTrainEntriesAndTheirShortNumbers) {
       {999'999.0, "1000K"}, {500.0, "500"}, {0.5, "0"}, {2.5, "2"},
   };
   for (const auto& [x, text] : numbers) EXPECT_EQ(short_troop_number(x), text) << x;
-  const std::pair<TroopTrainGroup, const char*> entries[] = {
+  const std::pair<TroopTrainTally, const char*> entries[] = {
       {{500.0, 1, false, 0, 500.0}, "no culture 1 stop, 500 troops, largest stop 500"},
       {{12'500.0, 2, false, 2, 12'000.0}, "Poland 2 stops, 12.5K troops, largest stop 12K"},
       {{0.0, 0, false, 2, 0.0}, "Poland 0 stops, 0 troops, largest stop 0"},

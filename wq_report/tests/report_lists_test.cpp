@@ -17,7 +17,7 @@ namespace {
 using namespace testing;
 
 TEST(ReportOrders, EveryOrderKeepsTiesInTheCallersOrder) {
-  std::vector<TroopTrainGroup> groups{{1.0, 1, true, 2, 0.0}, {2.0, 1, false, 2, 0.0}, {3.0, 1, false, 0, 0.0},
+  std::vector<TroopTrainTally> groups{{1.0, 1, true, 2, 0.0}, {2.0, 1, false, 2, 0.0}, {3.0, 1, false, 0, 0.0},
                                       {4.0, 1, false, 2, 0.0}};
   order_troop_train_groups(groups);
   EXPECT_EQ(groups[0].troops, 3.0);  // no culture first
@@ -56,7 +56,7 @@ TEST(ReportOrders, EveryOrderKeepsTiesInTheCallersOrder) {
   sort_samples(many);
   EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
 
-  std::vector<TroopTrainGroup> none;
+  std::vector<TroopTrainTally> none;
   order_troop_train_groups(none);
   EXPECT_TRUE(none.empty());
 }

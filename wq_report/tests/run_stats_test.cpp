@@ -708,8 +708,8 @@ TEST(RunStatsGround, TroopTrainsGroupByCultureAndHeritage) {
          {ev::TroopsDelivered{.owner = 1, .troops = 100}, ev::TroopsDelivered{.owner = 2, .troops = 50},
           ev::TroopsDelivered{.owner = 1, .troops = 300}});
   ASSERT_EQ(s.troop_trains.size(), 2u);
-  EXPECT_EQ(s.troop_trains[0], (TroopTrainGroup{400.0, 2, false, 2, 300.0}));
-  EXPECT_EQ(s.troop_trains[1], (TroopTrainGroup{50.0, 1, false, 0, 50.0}));
+  EXPECT_EQ(s.troop_trains[0], (TroopTrainTally{400.0, 2, false, 2, 300.0}));
+  EXPECT_EQ(s.troop_trains[1], (TroopTrainTally{50.0, 1, false, 0, 50.0}));
 }
 
 }  // namespace

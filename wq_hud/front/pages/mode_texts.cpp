@@ -282,11 +282,15 @@ std::string peace_option_text() {
                      minutes_clock(5));
 }
 
-std::vector<std::string> peace_notes(const game::MatchChoices& c) {
-  if (c.sides == game::Sides::HumansVsAi) return {game::shorten_for_phone("the two sides never ally")};
+std::vector<std::string> peace_texts() {
   return {fmt::format("When the invaders arrive, everyone inside is allied for {} minutes.", 5),
           fmt::format("When they arrive, everyone is allied for {} minutes.", 5),
           fmt::format("Everyone allied for {} minutes", 5)};
+}
+
+std::vector<std::string> peace_notes(const game::MatchChoices& c) {
+  if (c.sides == game::Sides::HumansVsAi) return {game::shorten_for_phone("the two sides never ally")};
+  return peace_texts();
 }
 
 std::string teams_rule_text() {

@@ -92,6 +92,8 @@ std::vector<std::string> mode_one_liners(u8 kind, std::string_view map);
 std::vector<std::string> neighbours_rules();
 // The Peace on arrival paragraph of the Outside Threat rules.
 std::string peace_option_text();
+// The peace on arrival in three lengths, longest first, each with its 5 minutes.
+std::vector<std::string> peace_texts();
 // The notes beside PEACE ON ARRIVAL, longest first: with Humans vs AI only "The
 // two sides never ally", else the peace in three lengths.
 std::vector<std::string> peace_notes(const game::MatchChoices& c);
