@@ -21,6 +21,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include "picture_kit/picture_kit.h"
+
 #include "wq_hud/cultures/canvas.h"
 #include "wq_hud/cultures/scenes.h"
 #include "wq_ui/gui/context.h"
@@ -32,24 +34,9 @@
 namespace {
 
 using namespace wq;
-
-struct Rng {
-  u64 state;
-  u64 next() {
-    u64 z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  f32 unit() { return static_cast<f32>(next() >> 40) / static_cast<f32>(1ULL << 24); }
-};
-
-// Straight (not premultiplied) RGBA floats 0..255.
-struct Canvas {
-  u32 w = 0, h = 0;
-  std::vector<f32> px;
-  f32* at(u32 x, u32 y) { return &px[(static_cast<usize>(y) * w + x) * 4]; }
-};
+using picture_kit::Rng;
+using picture_kit::Canvas;
+using picture_kit::value_noise;
 
 // The shapes drawn in a frame of `size` pixels and read back, premultiplied.
 ui::TexturePicture draw(u32 size_x, u32 size_y, const std::vector<ui::Shape>& shapes) {
@@ -123,21 +110,6 @@ void brush(Canvas& c, u64 seed, usize dabs, f32 length, f32 width) {
       }
     }
   }
-}
-
-// A smooth value noise at a cell size, 0..1.
-f32 value_noise(u64 seed, f32 x, f32 y) {
-  auto lattice = [seed](i64 ix, i64 iy) {
-    Rng r{seed ^ (static_cast<u64>(ix) * 0x9E3779B1ULL) ^ (static_cast<u64>(iy) * 0x85EBCA77ULL << 17)};
-    return r.unit();
-  };
-  const i64 ix = static_cast<i64>(std::floor(x));
-  const i64 iy = static_cast<i64>(std::floor(y));
-  const f32 fx = x - static_cast<f32>(ix), fy = y - static_cast<f32>(iy);
-  const f32 sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  const f32 a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * sx;
-  const f32 b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * sx;
-  return a + (b - a) * sy;
 }
 
 // Paper grain (two octaves of noise, a few per cent of the value) and the

@@ -17,11 +17,15 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include "picture_kit/picture_kit.h"
+
 #include "wq_base/types.h"
 
 namespace {
 
 using namespace wq;
+using picture_kit::Rng;
+using picture_kit::value_noise;
 
 constexpr u32 WIDTH = 153;
 constexpr u32 HEIGHT = 202;
@@ -78,31 +82,6 @@ f32 curve(f32 x, f32 y, f32 ax, f32 ay, f32 bx, f32 by, f32 cx, f32 cy) {
     py = qy;
   }
   return best;
-}
-
-struct Rng {
-  u64 state;
-  u64 next() {
-    u64 z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  f32 unit() { return static_cast<f32>(next() >> 40) / static_cast<f32>(1ULL << 24); }
-};
-
-f32 value_noise(u64 seed, f32 x, f32 y) {
-  auto lattice = [seed](i64 ix, i64 iy) {
-    Rng r{seed ^ (static_cast<u64>(ix) * 0x9E3779B1ULL) ^ (static_cast<u64>(iy) * 0x85EBCA77ULL << 17)};
-    return r.unit();
-  };
-  const i64 ix = static_cast<i64>(std::floor(x));
-  const i64 iy = static_cast<i64>(std::floor(y));
-  const f32 fx = x - static_cast<f32>(ix), fy = y - static_cast<f32>(iy);
-  const f32 sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  const f32 a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * sx;
-  const f32 b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * sx;
-  return a + (b - a) * sy;
 }
 
 const Rgba SKIN = rgb(234, 184, 142);

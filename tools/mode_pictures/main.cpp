@@ -25,6 +25,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
+#include "picture_kit/picture_kit.h"
+
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
@@ -35,6 +37,9 @@
 namespace {
 
 using namespace wq;
+using picture_kit::Rng;
+using picture_kit::Canvas;
+using picture_kit::value_noise;
 using ui::Color32;
 
 constexpr u32 WIDTH = 960;
@@ -74,18 +79,6 @@ Color32 mix(Color32 a, Color32 b, f32 t) {
   };
   return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
 }
-
-struct Rng {
-  u64 state;
-  u64 next() {
-    u64 z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  f32 unit() { return static_cast<f32>(next() >> 40) / static_cast<f32>(1ULL << 24); }
-  f32 range(f32 lo, f32 hi) { return lo + (hi - lo) * unit(); }
-};
 
 // Points along curves, the ends included.
 std::vector<P> quad_curve(P a, P b, P c, int n) {
@@ -291,13 +284,6 @@ class Art {
   }
 };
 
-// Straight (not premultiplied) RGBA floats 0..255.
-struct Canvas {
-  u32 w = 0, h = 0;
-  std::vector<f32> px;
-  f32* at(u32 x, u32 y) { return &px[(static_cast<usize>(y) * w + x) * 4]; }
-};
-
 // A layer's shapes drawn and read back, premultiplied floats 0..1.
 ui::testing::Image draw(const std::vector<ui::Shape>& shapes) {
   ui::HeadlessRunner runner({static_cast<f32>(WIDTH), static_cast<f32>(HEIGHT)}, 1.0F);
@@ -359,21 +345,6 @@ void brush(Canvas& c, u64 seed, usize dabs, f32 length_px, f32 width_px, f32 sla
       }
     }
   }
-}
-
-// A smooth value noise at a cell size, 0..1.
-f32 value_noise(u64 seed, f32 x, f32 y) {
-  auto lattice = [seed](i64 ix, i64 iy) {
-    Rng r{seed ^ (static_cast<u64>(ix) * 0x9E3779B1ULL) ^ (static_cast<u64>(iy) * 0x85EBCA77ULL << 17)};
-    return r.unit();
-  };
-  const i64 ix = static_cast<i64>(std::floor(x));
-  const i64 iy = static_cast<i64>(std::floor(y));
-  const f32 fx = x - static_cast<f32>(ix), fy = y - static_cast<f32>(iy);
-  const f32 sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  const f32 a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * sx;
-  const f32 b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * sx;
-  return a + (b - a) * sy;
 }
 
 // Paper grain (two octaves of noise, a few per cent of the value) and the
