@@ -21,7 +21,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
-#include "picture_kit/picture_kit.h"
+#include "tools/picture_kit/picture_kit.h"
 
 #include "wq_hud/cultures/canvas.h"
 #include "wq_hud/cultures/scenes.h"

@@ -17,7 +17,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
-#include "picture_kit/picture_kit.h"
+#include "tools/picture_kit/picture_kit.h"
 
 #include "wq_base/types.h"
 

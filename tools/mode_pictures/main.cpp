@@ -25,7 +25,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
-#include "picture_kit/picture_kit.h"
+#include "tools/picture_kit/picture_kit.h"
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/headless.h"
