@@ -105,7 +105,7 @@ void nation_turn_cost(benchmark::State& state, Resolution resolution) {
         border += border_tiles(m, r).size();
       }
       const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - tick_start);
-      prof_tick_done(t, static_cast<u64>(nanos.count()));
+      end_tick_profile(t, static_cast<u64>(nanos.count()));
     }
     const f64 took = thread_seconds() - start;
     state.SetIterationTime(took);

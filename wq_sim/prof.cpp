@@ -109,7 +109,7 @@ void prof_scope_end(ProfScope scope) {
   detail::prof_stage_add(scope.stage_, nanos_since(scope.start_));
 }
 
-void prof_tick_done(u32 tick, u64 nanos) {
+void end_tick_profile(u32 tick, u64 nanos) {
   if (!tick_profile_on()) return;
   std::lock_guard lock(profile_lock);
   Stages snapshot = profile.current;

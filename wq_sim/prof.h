@@ -103,7 +103,7 @@ void prof_scope_end(ProfScope scope);
 
 // Closes the record of a tick that took `nanos` (the step calls it with the tick
 // counter after the tick ran). Does nothing while the switch is off.
-void prof_tick_done(u32 tick, u64 nanos);
+void end_tick_profile(u32 tick, u64 nanos);
 
 // The report of every tick profiled since the last report, which resets the
 // profile; "" while the switch is off or when no tick was profiled.

@@ -15,7 +15,7 @@ const std::vector<Event>& step_match(Match& match, std::span<const Intent> inten
   run_tick(match, intents);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
-  prof_tick_done(match.tick, static_cast<u64>(nanos));
+  end_tick_profile(match.tick, static_cast<u64>(nanos));
   return match.events;
 }
 

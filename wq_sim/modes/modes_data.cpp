@@ -348,7 +348,7 @@ ModesData read_map_modes(std::string_view text, std::string_view map, const Warn
 
 i32 grid_divisor(u32 grid) { return grid == 0 ? 1 : grid == 1 ? 2 : 4; }
 
-std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor) {
+std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divisor) {
   std::vector<Point> out;
   out.reserve(points.size());
   for (const Point& p : points) out.push_back(Point{p.name, Position{p.at.x / divisor, p.at.y / divisor}});
@@ -379,7 +379,7 @@ Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points,
   }
   // 2–4. The scaled points and the indexes of those that exist.
   Starts s;
-  for (const Point& p : scale_points(points, divisor)) s.points.push_back(StartPoint{p.at.x, p.at.y, p.name});
+  for (const Point& p : scale_named_points(points, divisor)) s.points.push_back(StartPoint{p.at.x, p.at.y, p.name});
   if (picked) s.open = valid_point_indexes(*picked, points.size());
   return s;
 }

@@ -163,7 +163,7 @@ ModesData read_map_modes(std::string_view text, std::string_view map, const Warn
 i32 grid_divisor(u32 grid);
 
 // The points with their coordinates divided by `divisor`, truncating toward zero.
-std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor);
+std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divisor);
 
 // The indexes below `points`, in their order.
 std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points);

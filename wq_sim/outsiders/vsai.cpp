@@ -164,7 +164,7 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
   for (const WaveEntry& entry : plan) {
     const u16 nation = entry.nation;
     if (nation >= match.players.size() || !vsai_in_play(match.players[nation]) || vsai_jammed(match, nation)) continue;
-    const f64 share = wave_share(match, nation);
+    const f64 share = wave_surplus_share(match, nation);
     if (!(share > 0.0)) continue;
     const f64 kept = match.players[nation].attack_ratio;
     std::optional<Action> order = wave_order(match, entry);
@@ -266,7 +266,7 @@ std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 n
   return out;
 }
 
-f64 wave_share(const Match& match, u16 nation) {
+f64 wave_surplus_share(const Match& match, u16 nation) {
   const f64 troops = match.players[nation].troops;
   const f64 line = WAVE_READINESS * realm_troop_cap(match, nation);
   if (troops <= line || troops < 1.0) return 0.0;

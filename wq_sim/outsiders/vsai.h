@@ -35,7 +35,7 @@ void vs_ai_wave_step(Match& match, std::vector<Intent>& orders);
 // (the lower id among equals); humans in their start grace are left out.
 std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 nation);
 // The share of the nation's troops above its readiness line, in [0, 1).
-f64 wave_share(const Match& match, u16 nation);
+f64 wave_surplus_share(const Match& match, u16 nation);
 // The two realms stand on the two sides of a humans-versus-AI match.
 bool opposite_vs_ai_sides(const Match& match, u16 a, u16 b);
 

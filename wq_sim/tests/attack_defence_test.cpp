@@ -29,7 +29,7 @@ struct Field {
     claim_rect(m, 2, 0, 0, 99, 19);
     tile = at(m, 50, 10);
   }
-  TileDefence defence() const { return defence_at_tile(m, 2, tile, build_post_list(m)); }
+  TileDefence defence() const { return defence_cover(m, 2, tile, build_post_list(m)); }
 };
 
 TEST(AttackDefence, PostsCountUpToThree) {
@@ -39,7 +39,7 @@ TEST(AttackDefence, PostsCountUpToThree) {
   EXPECT_EQ(f.defence().count, 3u);
   EXPECT_EQ(defence_count_at(f.m, 2, f.tile), 3u);
   // Another realm's posts do not defend R2.
-  EXPECT_EQ(defence_at_tile(f.m, 1, f.tile, build_post_list(f.m)).count, 0u);
+  EXPECT_EQ(defence_cover(f.m, 1, f.tile, build_post_list(f.m)).count, 0u);
 }
 
 TEST(AttackDefence, ReachEdges) {
@@ -80,14 +80,14 @@ TEST(AttackDefence, AListedPostReachesAsFarAsItsOwnersResearchAllows) {
   const u32 post = put_post(m, 2, at(m, 100, 10), 3);
   const PostList list = build_post_list(m);
   for (const auto& [x, want] : {std::pair{168u, 1u}, std::pair{169u, 0u}, std::pair{32u, 1u}, std::pair{31u, 0u}}) {
-    EXPECT_EQ(defence_at_tile(m, 2, at(m, x, 10), list).count, want) << x;
+    EXPECT_EQ(defence_cover(m, 2, at(m, x, 10), list).count, want) << x;
     EXPECT_EQ(defence_count_at(m, 2, at(m, x, 10)), want) << x;
   }
   // Taken after the list was made, it covers for its captor as far as the captor's research allows.
   m.units[post].owner = 1;
-  EXPECT_EQ(defence_at_tile(m, 1, at(m, 146, 10), list).count, 1u);
-  EXPECT_EQ(defence_at_tile(m, 1, at(m, 147, 10), list).count, 0u);
-  EXPECT_EQ(defence_at_tile(m, 2, at(m, 146, 10), list).count, 0u);
+  EXPECT_EQ(defence_cover(m, 1, at(m, 146, 10), list).count, 1u);
+  EXPECT_EQ(defence_cover(m, 1, at(m, 147, 10), list).count, 0u);
+  EXPECT_EQ(defence_cover(m, 2, at(m, 146, 10), list).count, 0u);
 }
 
 // The walk that lists the posts also tells whether a live Stronghold stands.
@@ -125,7 +125,7 @@ TEST(AttackDefence, AnOlderListFollowsTheWanderburgsOfNow) {
   const u32 near = put_wanderburg(f.m, 1, f.tile);
   const PostList list = build_post_list(f.m);
   const auto both = [&](u32 want, const char* what) {
-    EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list).count, want) << what;
+    EXPECT_EQ(defence_cover(f.m, 2, f.tile, list).count, want) << what;
     EXPECT_EQ(defence_count_at(f.m, 2, f.tile), want) << what;
   };
   both(0, "only R2's first Wanderburg counts, and it is far");
@@ -238,10 +238,10 @@ TEST(AttackDefence, FiguresOfACapturedPostAreNotItsCaptors) {
   const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
   f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   const PostList list = build_post_list(f.m);
-  EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list), (TileDefence{1, 7.0, 4.0}));
+  EXPECT_EQ(defence_cover(f.m, 2, f.tile, list), (TileDefence{1, 7.0, 4.0}));
   f.m.units[post].owner = 1;
-  EXPECT_EQ(defence_at_tile(f.m, 1, f.tile, list), (TileDefence{1, 5.0, 3.0}));
-  EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list).count, 0u);
+  EXPECT_EQ(defence_cover(f.m, 1, f.tile, list), (TileDefence{1, 5.0, 3.0}));
+  EXPECT_EQ(defence_cover(f.m, 2, f.tile, list).count, 0u);
 }
 
 TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
@@ -269,7 +269,7 @@ TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
   const auto same_everywhere = [&] {
     for (u32 y = 0; y < 20; y += 3) {
       for (u32 x = 0; x < 100; x += 3) {
-        ASSERT_EQ(defence_at_tile(f.m, 2, at(f.m, x, y), list, own), defence_at_tile(f.m, 2, at(f.m, x, y), list))
+        ASSERT_EQ(defence_cover(f.m, 2, at(f.m, x, y), list, own), defence_cover(f.m, 2, at(f.m, x, y), list))
             << x << "," << y;
       }
     }

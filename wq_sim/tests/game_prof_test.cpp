@@ -23,7 +23,7 @@ class TickProfileTest : public ::testing::Test {
 };
 
 TEST_F(TickProfileTest, OffGivesNothing) {
-  prof_tick_done(1, 5'000'000);
+  end_tick_profile(1, 5'000'000);
   EXPECT_EQ(tick_profile_report(), "");
   set_tick_profile(true);
   EXPECT_EQ(tick_profile_report(), "");  // nothing was recorded while it was off
@@ -39,10 +39,10 @@ TEST_F(TickProfileTest, ReportOfTwoTicks) {
   detail::prof_stage_add(static_cast<u8>(TickStage::Attacks), 3'000'000);
   detail::prof_stage_add(static_cast<u8>(TickStage::TribesTurns), 1'000'000);
   detail::prof_stage_add(static_cast<u8>(TickStage::Attacks), 1'000'000);
-  prof_tick_done(10, 8'000'000);
+  end_tick_profile(10, 8'000'000);
   detail::prof_stage_add(static_cast<u8>(TickStage::TribesTurns), 2'500'000);
   detail::prof_stage_add(static_cast<u8>(TickStage::Blockades), 1'500'000);
-  prof_tick_done(11, 6'000'000);
+  end_tick_profile(11, 6'000'000);
 
   const std::string want =
       "rules by stage, 2 ticks: 7.000 ms a tick, the dearest 8.0 ms (tick 10)\n"
@@ -58,7 +58,7 @@ TEST_F(TickProfileTest, SingleTickAndEqualTotalsKeepStageOrder) {
   set_tick_profile(true);
   detail::prof_stage_add(static_cast<u8>(TickStage::Trenches), 250'000);
   detail::prof_stage_add(static_cast<u8>(TickStage::Naval), 250'000);
-  prof_tick_done(3, 1'000'000);
+  end_tick_profile(3, 1'000'000);
   const std::string want =
       "rules by stage, 1 ticks: 1.000 ms a tick, the dearest 1.0 ms (tick 3)\n"
       "stage                    total ms   ms/tick    max ms      %    dearest\n"
@@ -70,9 +70,9 @@ TEST_F(TickProfileTest, SingleTickAndEqualTotalsKeepStageOrder) {
 TEST_F(TickProfileTest, EquallySlowTicksKeepTheEarlier) {
   set_tick_profile(true);
   detail::prof_stage_add(static_cast<u8>(TickStage::Economy), 100);
-  prof_tick_done(4, 2'000'000);
+  end_tick_profile(4, 2'000'000);
   detail::prof_stage_add(static_cast<u8>(TickStage::Economy), 900);
-  prof_tick_done(5, 2'000'000);
+  end_tick_profile(5, 2'000'000);
   const std::string report = tick_profile_report();
   EXPECT_NE(report.find("(tick 4)\n"), std::string::npos) << report;
 }
@@ -83,7 +83,7 @@ TEST_F(TickProfileTest, ScopesMadeWhileOffAddNothing) {
   ProfScope late = prof_scope(TickStage::Picks);
   prof_scope_end(early);
   prof_scope_end(late);
-  prof_tick_done(1, 1'000'000'000);
+  end_tick_profile(1, 1'000'000'000);
   const std::string report = tick_profile_report();
   EXPECT_EQ(report.find("research"), std::string::npos) << report;
   EXPECT_NE(report.find("rules by stage, 1 ticks:"), std::string::npos) << report;

@@ -232,8 +232,8 @@ TEST(ModePointSet, TheListOfTheCountAndTheIndexesThatExist) {
 
   EXPECT_EQ(valid_point_indexes({0, 5, 2, 9}, 5), (std::vector<u8>{0, 2}));
   EXPECT_TRUE(valid_point_indexes({0, 5, 2, 9}, 0).empty());
-  EXPECT_EQ(scale_points({{"Q", {-7, 9}}, {"R", {5, -5}}}, 4), (std::vector<Point>{{"Q", {-1, 2}}, {"R", {1, -1}}}));
-  EXPECT_EQ(scale_points({{"R", {5, -5}}}, 2), (std::vector<Point>{{"R", {2, -2}}}));
+  EXPECT_EQ(scale_named_points({{"Q", {-7, 9}}, {"R", {5, -5}}}, 4), (std::vector<Point>{{"Q", {-1, 2}}, {"R", {1, -1}}}));
+  EXPECT_EQ(scale_named_points({{"R", {5, -5}}}, 2), (std::vector<Point>{{"R", {2, -2}}}));
 }
 
 TEST(LobbyChanges, ReplaceKeyedChangeKeepsOneEntryPerKey) {
@@ -296,7 +296,7 @@ TEST(ModeStarts, EachModeTakesItsPlacesScaledToTheGrid) {
   bare.whiteout = Whiteout{{1, 1}, 5, {}, {}};
   EXPECT_EQ(mode_places_by_detail(bare, Mode::Whiteout, 2, 0), std::nullopt);
   EXPECT_EQ(mode_places_by_detail(bare, Mode::TourDeSuisse, 2, 0), std::nullopt);
-  EXPECT_EQ(scale_points({{"P", {-3, 5}}}, 2), (std::vector<Point>{{"P", {-1, 2}}}));
+  EXPECT_EQ(scale_named_points({{"P", {-3, 5}}}, 2), (std::vector<Point>{{"P", {-1, 2}}}));
   // Sixteenth detail divides the storm's centre and radius by 4, rounding down.
   ModesData storm;
   storm.whiteout = Whiteout{{400, 203}, 30, {{"N", {8, 9}}}, {}};

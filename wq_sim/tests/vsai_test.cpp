@@ -63,7 +63,7 @@ TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
   // Two humans with equal troops: the lower id; then the nation's own ratio back.
   const std::vector<Intent> orders = step_at(m, 1000);
   ASSERT_EQ(orders.size(), 3u);
-  const f64 share = wave_share(m, 3);
+  const f64 share = wave_surplus_share(m, 3);
   EXPECT_GT(share, 0.99);
   EXPECT_EQ(orders[0], (Intent{3, Action(Action::SetAttackRatio{share})}));
   const auto* attack = orders[1].action.get_if<Action::Attack>();
@@ -122,9 +122,9 @@ TEST(VersusAiWaves, AWaveWithoutAReadyNationIsSkipped) {
   EXPECT_TRUE(m.events.empty());
   EXPECT_EQ(m.modes->vs_ai_state.next_wave, 1800u);
   EXPECT_EQ(m.modes->vs_ai_state.waves_sent, 0u);
-  EXPECT_EQ(wave_share(m, 3), 0.0);
+  EXPECT_EQ(wave_surplus_share(m, 3), 0.0);
   m.players[3].troops = 0.5;
-  EXPECT_EQ(wave_share(m, 3), 0.0);
+  EXPECT_EQ(wave_surplus_share(m, 3), 0.0);
 }
 
 TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {

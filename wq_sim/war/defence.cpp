@@ -40,7 +40,7 @@ bool under_construction(const Unit& u) {
   return s != nullptr && s->pending != 0;
 }
 
-// The realm's first live Wanderburg in unit order, as `defence_at_tile` finds it.
+// The realm's first live Wanderburg in unit order, as `defence_cover` finds it.
 const Unit* defence_first_wanderburg(const Match& match, u16 realm) {
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
@@ -213,8 +213,8 @@ bool reduit_running(const Match& match, u16 realm) {
   return item && item->kind == ItemKind::Reduit && item->ends > match.tick;
 }
 
-TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts) {
-  return defence_at_tile(match, realm, tile, posts, posts.posts);
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts) {
+  return defence_cover(match, realm, tile, posts, posts.posts);
 }
 
 std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostList& posts, u16 realm) {
@@ -226,7 +226,7 @@ std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostLi
   return entries;
 }
 
-TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts,
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts,
                             std::span<const PostList::Entry> entries) {
   const bool fortress = wanderburg_covers(match, posts, realm, tile);
   u32 count = fortress ? 1 : 0;

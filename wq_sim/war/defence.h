@@ -68,16 +68,16 @@ struct TileDefence {
   f64 slower = 3.0;
   friend bool operator==(const TileDefence&, const TileDefence&) = default;
 };
-TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts);
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts);
 // The same, walking only the given entries of the list (in list order) where
 // it walks the listed posts.
-TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts,
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts,
                             std::span<const PostList::Entry> entries);
 
 // The listed entries whose unit is a live Defense Post of the realm now, in
 // list order: only these can cover a tile for the realm until one of its
 // units changes hands to it. While an attack on the realm takes its land no
-// post comes to it, so `defence_at_tile` over these entries answers as over
+// post comes to it, so `defence_cover` over these entries answers as over
 // the whole list.
 std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostList& posts, u16 realm);
 
