@@ -75,8 +75,13 @@ std::string update_check_status(const UpdateSection& section) {
 }
 
 ui::Response check_now_button(ui::Ui& ui, bool enabled, u8 kind, f32 scale) {
+  if (!enabled) ui.disable();
+  return ui::kind_button(ui, "Check now", std::nullopt, kind, scale, 120);
+}
+
+ui::Response check_now_area(ui::Ui& ui, bool enabled, u8 kind, f32 scale) {
   ui::Response r;
-  ui.add_enabled_ui(enabled, [&](ui::Ui& area) { r = ui::kind_button(area, "Check now", std::nullopt, kind, scale, 120); });
+  ui.scope([&](ui::Ui& area) { r = check_now_button(area, enabled, kind, scale); });
   return r;
 }
 
@@ -93,7 +98,7 @@ SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout) 
     const bool busy = checking(section);
     bool clicked = false;
     if (touch) {
-      clicked = check_now_button(line, !busy, 0, layout.scale).clicked();
+      clicked = check_now_area(line, !busy, 0, layout.scale).clicked();
     } else {
       const ui::ButtonSpec spec{.label = "Check now", .size = ui::button_size::Standard{},
                                 .kind = busy ? ui::ButtonKind::Muted : ui::ButtonKind::Plain};

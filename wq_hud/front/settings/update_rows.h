@@ -15,9 +15,12 @@ namespace wq::hud {
 struct Hud;
 struct UpdateSection;
 
-// The touch "Check now": a kind button of `kind`, at least 120 × `scale` wide,
-// in an area disabled unless `enabled`.
+// The touch "Check now" drawn into `ui`: a kind button of `kind`, at least 120
+// × `scale` wide; `ui` is disabled first unless `enabled`.
 ui::Response check_now_button(ui::Ui& ui, bool enabled, u8 kind, f32 scale);
+// The same button in a child area of its own, so that disabling it leaves the
+// rest of the row enabled.
+ui::Response check_now_area(ui::Ui& ui, bool enabled, u8 kind, f32 scale);
 // The switch and "Check now" (which starts a check unless one runs).
 SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout);
 
