@@ -225,12 +225,12 @@ std::optional<usize> button_grid(ui::Ui& ui, f32 s, std::span<const GridButton> 
     ui.horizontal([&](ui::Ui& row) {
       for (usize i = first; i < std::min(buttons.size(), first + columns); ++i) {
         if (i > first) row.add_space(gap);
-        const ui::ButtonSpec spec{.scale = s,
+        const ui::ButtonSpec face{.scale = s,
                                   .label = buttons[i].label,
                                   .second_line = buttons[i].detail,
                                   .size = ui::button_size::Fixed{button, 48 * s},
                                   .kind = buttons[i].kind};
-        if (ui::lit_button(row, spec).clicked()) hit = i;
+        if (ui::lit_button(row, face).clicked()) hit = i;
       }
     });
   }

@@ -36,13 +36,13 @@ void chip_grid_row(ui::Ui& ui, f32 spacing, std::span<const GridChip> items, f32
   chip_row_spacing(ui, spacing);
   for (usize i = 0; i < items.size(); ++i) {
     const GridChip& item = items[i];
-    ui::ChipSpec spec{.scale = scale, .font_size = 15 * scale, .padding = 12 * scale};
-    spec.selected = item.lit ? 1 : 0;
-    spec.lock = item.lock;
-    spec.label = item.text;
-    const ui::Vec2 natural = ui::measure_themed_button(ui.painter(), spec);
-    spec.fixed_size = std::pair{std::max({natural.x, width, 48 * scale}), natural.y};
-    if (ui::lit_chip(ui, spec).clicked()) chosen = row * per_row + i;
+    ui::ChipSpec chip{.scale = scale, .font_size = 15 * scale, .padding = 12 * scale};
+    chip.selected = item.lit ? 1 : 0;
+    chip.lock = item.lock;
+    chip.label = item.text;
+    const ui::Vec2 natural = ui::measure_themed_button(ui.painter(), chip);
+    chip.fixed_size = std::pair{std::max({natural.x, width, 48 * scale}), natural.y};
+    if (ui::lit_chip(ui, chip).clicked()) chosen = row * per_row + i;
   }
 }
 

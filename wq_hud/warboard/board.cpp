@@ -477,8 +477,8 @@ f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
 
 void go_button(ui::Ui& ui, Hud& hud, f32 width, u32 tile_x, u32 tile_y, HudActions& actions) {
   const f32 height = hud.touch_scale ? std::max(44 * *hud.touch_scale, 24.0f) : 24.0f;
-  const ui::ButtonSpec spec{.label = "Go", .size = ui::button_size::Fixed{width, height}};
-  const ui::Response r = ui::lit_button(ui, spec);
+  const ui::ButtonSpec go{.label = "Go", .size = ui::button_size::Fixed{width, height}};
+  const ui::Response r = ui::lit_button(ui, go);
   // The touch layouts' guide finds the button by its running number while it shows whole.
   const ui::Rect visible = ui.clip_rect().expand(0.5f);
   if (hud.touch_scale && visible.contains(r.rect().min) && visible.contains(r.rect().max)) {
