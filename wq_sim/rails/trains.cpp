@@ -382,4 +382,12 @@ void trains_phase(Match& match) {
   ride(match);
 }
 
+std::optional<u32> winged_armoury_tile(const Match& match, u16 realm) {
+  if (!pick_in_version(match.settings, PickKind::WingedArmoury)) return std::nullopt;
+  for (u32 tile : picks_of(match, realm, PickKind::WingedArmoury)) {
+    if (part3_pick_live(match, tile, PickKind::WingedArmoury)) return tile;
+  }
+  return std::nullopt;
+}
+
 }  // namespace wq::sim

@@ -7,6 +7,7 @@
 // to the station's owner instead, and a Winged Armoury train carries a crate to
 // its realm's Cities.
 
+#include <optional>
 #include <span>
 
 #include "wq_base/types.h"
@@ -41,6 +42,10 @@ void remap_rails(Match& match, std::span<const u32> remap);
 // one) and one more with a live Freight Hub; 0 while it is going up or when no
 // Factory stands there. Each bay sends one train per departure.
 u32 factory_bays(const Match& match, u32 tile);
+
+// The realm's first building carrying a Winged Armoury that is in force, in the
+// order of its path list; none while the heritage layer is switched off.
+std::optional<u32> winged_armoury_tile(const Match& match, u16 realm);
 
 // The ticks between two departures of one train bay of the realm, on average:
 // 15 for each bay of all its Factories, and 150 (a bay sends a train in a tick

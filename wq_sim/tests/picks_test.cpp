@@ -1,4 +1,5 @@
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/rails/trains.h"
 
 #include <array>
 #include <span>
@@ -310,6 +311,14 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   const std::vector<std::vector<u32>> armouries = picks_by_realm(m, PickKind::WingedArmoury, 1);
   EXPECT_EQ(armouries[1], (std::vector<u32>{at(m, 2, 14)}));
   EXPECT_EQ(armouries[2], (std::vector<u32>{at(m, 54, 2)}));
+  // The realm's first Winged Armoury in force, by its path list; none for a
+  // realm without one, and none while the heritage layer is off.
+  EXPECT_EQ(winged_armoury_tile(m, 1), std::optional<u32>{at(m, 2, 14)});
+  EXPECT_EQ(winged_armoury_tile(m, 2), std::optional<u32>{at(m, 54, 2)});
+  EXPECT_EQ(winged_armoury_tile(m, 3), std::nullopt);
+  m.settings.part3_off.heritage = true;
+  EXPECT_EQ(winged_armoury_tile(m, 1), std::nullopt);
+  m.settings.part3_off.heritage = false;
   EXPECT_EQ(foundry_tiles(m, index, 2), (std::vector<u32>{at(m, 47, 8)}));
   EXPECT_EQ(count_running_picks(m, index, 1, PickKind::Garrison), 5u);
   EXPECT_EQ(pyramid_bonus(m, index, 1), 2 * 250'000.0 * 0.5);
