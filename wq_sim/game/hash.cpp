@@ -471,7 +471,7 @@ void settings_words(const Match& m, Sink& s) {
   }
   if (st.vs_ai) {
     s.word(0x0000564149000000);
-    hash_waves(m.modes->vs_ai_state, s);
+    hash_vs_ai(m.modes->vs_ai_state, s);
   }
   if (st.starts) hash_starts(*st.starts, s);
   if (m.flag) {
@@ -485,7 +485,7 @@ void settings_words(const Match& m, Sink& s) {
 
   if (!st.outsiders) return;
   const Outsiders& outsiders = *st.outsiders;
-  hash_outsiders(outsiders, s);
+  hash_outsiders_config(outsiders, s);
   for (const LiveOutsider& o : m.modes->outsider_state)
     if (o.warned) {
       s.word(o.realm | u64{0x4F555457} << 32);
@@ -673,7 +673,7 @@ void hash_breach_record(const Breach& b, Sink& s) {
 }
 
 template <class Sink>
-void hash_waves(const VsAiState& v, Sink& s) {
+void hash_vs_ai(const VsAiState& v, Sink& s) {
   s.word(v.waves_sent | u64{v.next_wave} << 32);
   if (!v.plan) return;
   s.word(v.plan->launch_at | u64{0x57415645} << 32);
@@ -734,7 +734,7 @@ void hash_starts(const Starts& st, Sink& s) {
 }
 
 template <class Sink>
-void hash_outsiders(const Outsiders& o, Sink& s) {
+void hash_outsiders_config(const Outsiders& o, Sink& s) {
   auto rings = [&s](const std::vector<std::vector<Position>>& list) {
     for (const auto& ring : list) {
       s.word(ring.size());
@@ -1151,10 +1151,10 @@ u64 match_state_hash(const Match& match) {
   template void hash_attack_front<Sink>(const AttackState&, Sink&);         \
   template void hash_peace<Sink>(const Peace&, Sink&);                      \
   template void hash_breach_record<Sink>(const Breach&, Sink&);             \
-  template void hash_waves<Sink>(const VsAiState&, Sink&);                  \
+  template void hash_vs_ai<Sink>(const VsAiState&, Sink&);                  \
   template void hash_flag_state<Sink>(const std::map<u16, u32>&, Sink&);    \
   template void hash_starts<Sink>(const Starts&, Sink&);                    \
-  template void hash_outsiders<Sink>(const Outsiders&, Sink&);
+  template void hash_outsiders_config<Sink>(const Outsiders&, Sink&);
 WQ_HASH_SINK_INSTANTIATE(HashState)
 WQ_HASH_SINK_INSTANTIATE(WordLog)
 

@@ -65,13 +65,13 @@ void hash_peace(const Peace& peace, Sink& sink);
 template <class Sink>
 void hash_breach_record(const Breach& breach, Sink& sink);
 template <class Sink>
-void hash_waves(const VsAiState& state, Sink& sink);
+void hash_vs_ai(const VsAiState& state, Sink& sink);
 template <class Sink>
 void hash_flag_state(const std::map<u16, u32>& state, Sink& sink);
 template <class Sink>
 void hash_starts(const Starts& starts, Sink& sink);
 template <class Sink>
-void hash_outsiders(const Outsiders& outsiders, Sink& sink);
+void hash_outsiders_config(const Outsiders& outsiders, Sink& sink);
 
 #define WQ_HASH_SINK_EXTERN(Sink)                                                  \
   extern template void write_match_state<Sink>(const Match&, Sink&);               \
@@ -81,10 +81,10 @@ void hash_outsiders(const Outsiders& outsiders, Sink& sink);
   extern template void hash_attack_front<Sink>(const AttackState&, Sink&);       \
   extern template void hash_peace<Sink>(const Peace&, Sink&);                      \
   extern template void hash_breach_record<Sink>(const Breach&, Sink&);             \
-  extern template void hash_waves<Sink>(const VsAiState&, Sink&);                  \
+  extern template void hash_vs_ai<Sink>(const VsAiState&, Sink&);                  \
   extern template void hash_flag_state<Sink>(const std::map<u16, u32>&, Sink&);    \
   extern template void hash_starts<Sink>(const Starts&, Sink&);                    \
-  extern template void hash_outsiders<Sink>(const Outsiders&, Sink&);
+  extern template void hash_outsiders_config<Sink>(const Outsiders&, Sink&);
 WQ_HASH_SINK_EXTERN(HashState)
 WQ_HASH_SINK_EXTERN(WordLog)
 #undef WQ_HASH_SINK_EXTERN

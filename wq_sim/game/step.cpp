@@ -15,8 +15,10 @@ const std::vector<Event>& step_match(Match& match, std::span<const Intent> inten
   run_tick(match, intents);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
-  end_tick_profile(match.tick, static_cast<u64>(nanos));
+  prof_tick_done(match.tick, static_cast<u64>(nanos));
   return match.events;
 }
+
+void prof_tick_done(u32 tick, u64 nanos) { end_tick_profile(tick, nanos); }
 
 }  // namespace wq::sim

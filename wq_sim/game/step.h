@@ -18,4 +18,8 @@ namespace wq::sim {
 // duration goes to the profile, never into the match.
 const std::vector<Event>& step_match(Match& match, std::span<const Intent> intents);
 
+// Closes the profile's record of the tick just run (`end_tick_profile`): the tick
+// counter after the tick and its duration. Nothing while the profile is off.
+void prof_tick_done(u32 tick, u64 nanos);
+
 }  // namespace wq::sim

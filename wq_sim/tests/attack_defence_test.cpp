@@ -29,7 +29,7 @@ struct Field {
     claim_rect(m, 2, 0, 0, 99, 19);
     tile = at(m, 50, 10);
   }
-  TileDefence defence() const { return defence_cover(m, 2, tile, build_post_list(m)); }
+  TileDefence defence() const { return defence_at_tile(m, 2, tile, build_post_list(m)); }
 };
 
 TEST(AttackDefence, PostsCountUpToThree) {
@@ -269,7 +269,7 @@ TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
   const auto same_everywhere = [&] {
     for (u32 y = 0; y < 20; y += 3) {
       for (u32 x = 0; x < 100; x += 3) {
-        ASSERT_EQ(defence_cover(f.m, 2, at(f.m, x, y), list, own), defence_cover(f.m, 2, at(f.m, x, y), list))
+        ASSERT_EQ(defence_at_tile(f.m, 2, at(f.m, x, y), list, own), defence_cover(f.m, 2, at(f.m, x, y), list))
             << x << "," << y;
       }
     }

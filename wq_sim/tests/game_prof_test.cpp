@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/step.h"
 #include "wq_sim/prof.h"
 
 namespace wq::sim {
@@ -87,6 +88,16 @@ TEST_F(TickProfileTest, ScopesMadeWhileOffAddNothing) {
   const std::string report = tick_profile_report();
   EXPECT_EQ(report.find("research"), std::string::npos) << report;
   EXPECT_NE(report.find("rules by stage, 1 ticks:"), std::string::npos) << report;
+}
+
+TEST_F(TickProfileTest, TheStepsCloseOfATickIsTheProfilesOwn) {
+  prof_tick_done(7, 3'000'000);  // off: nothing kept
+  set_tick_profile(true);
+  detail::prof_stage_add(static_cast<u8>(TickStage::Economy), 1'000'000);
+  prof_tick_done(8, 3'000'000);
+  const std::string report = tick_profile_report();
+  EXPECT_NE(report.find("rules by stage, 1 ticks: 3.000 ms a tick, the dearest 3.0 ms (tick 8)\n"), std::string::npos)
+      << report;
 }
 
 TEST(TickStageNames, AsTheReportShowsThem) {

@@ -275,7 +275,7 @@ TEST(HashBlocks, OutsidersIslandAndDrop) {
   const Words want = {1 | tag(0x4F555453), 2 | 0x4F55545301000000,
                       0, 0, 0, 2ull << 16 | 0x4F55545303000000, 6 | 5ull << 32, 7, 8,
                       0, 0, 6000, 3 | 0x4F55545305000000, 4ull << 32 | 5};
-  EXPECT_EQ(block_words([&](WordLog& s) { hash_outsiders(o, s); }), want);
+  EXPECT_EQ(block_words([&](WordLog& s) { hash_outsiders_config(o, s); }), want);
 }
 
 }  // namespace

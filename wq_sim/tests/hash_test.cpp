@@ -729,11 +729,11 @@ TEST(HashBlocks, ScenarioState) {
 
 TEST(HashBlocks, VersusAiWaves) {
   VsAiState v{.next_wave = 1200, .waves_sent = 2, .plan = std::nullopt};
-  EXPECT_EQ(block_words([&](WordLog& s) { hash_waves(v, s); }), (Words{2 | 1200ull << 32}));
+  EXPECT_EQ(block_words([&](WordLog& s) { hash_vs_ai(v, s); }), (Words{2 | 1200ull << 32}));
   v.plan = Wave{.launch_at = 3,
                 .entries = {WaveEntry{.through = 0, .via = 1, .nation = 2, .target = 3},
                             WaveEntry{.through = 1, .via = 4, .nation = 5, .target = 6}}};
-  EXPECT_EQ(block_words([&](WordLog& s) { hash_waves(v, s); }),
+  EXPECT_EQ(block_words([&](WordLog& s) { hash_vs_ai(v, s); }),
             (Words{2 | 1200ull << 32, 3 | 0x57415645ull << 32, 2, 3 | 2ull << 32, 6 | 5ull << 32,
                    4 | 5ull << 16 | 0x54485255ull << 32}));
 }

@@ -226,7 +226,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
     const Realm& target = m.players[t];
     rec.defender_troops = target.troops * (attack_jammed(m, t) ? JAMMED_TROOP_SHARE : 1.0);
     defender_share = outsider_defence_ratio(m, t, rec.defender_troops).ratio;
-    defence = defence_cover(m, t, tile, data.posts, target_posts);
+    defence = defence_at_tile(m, t, tile, data.posts, target_posts);
     rec.defender_tiles = target.tiles;
     rec.defender_kind = static_cast<u8>(target.kind);
     rec.defender_state = target.traitor_until > m.tick ? DEFENDER_MARKED : DEFENDER_PLAIN;

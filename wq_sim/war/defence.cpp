@@ -217,6 +217,15 @@ TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostLis
   return defence_cover(match, realm, tile, posts, posts.posts);
 }
 
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts) {
+  return defence_cover(match, realm, tile, posts);
+}
+
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts,
+                            std::span<const PostList::Entry> entries) {
+  return defence_cover(match, realm, tile, posts, entries);
+}
+
 std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostList& posts, u16 realm) {
   std::vector<PostList::Entry> entries;
   for (const PostList::Entry& e : posts.posts) {

@@ -73,6 +73,11 @@ TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostLis
 // it walks the listed posts.
 TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts,
                             std::span<const PostList::Entry> entries);
+// The attack step's and the landing's question, what defends the realm's tile
+// against them: `defence_cover` over the stage's post list (or the given entries).
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts);
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts,
+                            std::span<const PostList::Entry> entries);
 
 // The listed entries whose unit is a live Defense Post of the realm now, in
 // list order: only these can cover a tile for the realm until one of its

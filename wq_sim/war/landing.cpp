@@ -99,7 +99,7 @@ Seizure seize_landing(Match& match, u16 a, u16 v, u32 tile, f64 troops, bool uni
     TileDefence defence;
     if (v != 0) {
       const Realm& victim = match.players[v];
-      defence = defence_cover(match, v, t, posts);
+      defence = defence_at_tile(match, v, t, posts);
       rec.defender_troops = victim.troops;
       rec.defender_tiles = victim.tiles;
       rec.defender_kind = static_cast<u8>(victim.kind);
