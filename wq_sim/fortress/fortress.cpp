@@ -427,13 +427,7 @@ bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, 
   const PairContext context = pair_entries(ready, realm, victim);
   for (AttackState& a : match.attacks) {
     if (a.finished || a.attacker != realm || a.target != victim) continue;
-    std::vector<u32> again;
-    for (u32 t : a.front) {
-      if (match.tile_owner[t] == victim && std::binary_search(breach.tiles.begin(), breach.tiles.end(), t)) {
-        again.push_back(t);
-      }
-    }
-    for (u32 t : again) queue_attack_tile(match, a, t, context);
+    breach_front_tiles(match, a, breach.tiles, context);
   }
   return true;
 }

@@ -305,9 +305,9 @@ void remove_stronghold(Match& match, u32 slot, u16 by, u8 why) {
   const u32 tile = u.tile;
   const KeepKind kind = keep->keep;
   match.events.push_back(
-      events::StrongholdFell{.owner = owner, .keep = kind, .tile = tile, .by = by, .why = KeepFallCause::from_code(why)});
+      events::StrongholdFell{.owner = owner, .keep = kind, .tile = tile, .by = by, .why = FellWhy::from_code(why)});
   // A Leader sheltering in a fallen Bunker flees through its tunnel or dies.
-  if (kind == KeepKind::Bunker) bunker_fell(match, owner, tile, KeepFallCause::from_code(why), by);
+  if (kind == KeepKind::Bunker) bunker_fell(match, owner, tile, FellWhy::from_code(why), by);
 }
 
 bool hit_stronghold(Match& match, u32 slot, u16 by, const KeepBlow& blow) {

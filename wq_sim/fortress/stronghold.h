@@ -74,6 +74,9 @@ std::optional<u32> stronghold_of(const Match& match, u16 realm);
 // A live Stronghold of any keep stands on the tile.
 bool stronghold_at_tile_is_active(const Match& match, u32 tile);
 
+// Why a stronghold fell, as its `StrongholdFell` event carries it.
+using FellWhy = KeepFallCause;
+
 // A Gotthard or Bunker falls: it dies, its tile loses the link, `StrongholdFell`
 // names the realm that took it (0 for nobody) and why (the code of
 // `KeepFallCause`: 0 to 3 a bomb of that kind, 4 overrun, 5 siege, 6 air

@@ -244,7 +244,7 @@ void schedule_beam(Match& match, u32 slot) {
   if (realm != nullptr) {
     const u16 r = realm->realm;
     if (r == 0 || owner == 0 || r == owner || !enemy_of(match, owner, r) || !may_be_beamed(match, r)) return;
-    if (!any_border_tile_near(match, r, sat.x, sat.y)) return;
+    if (!beam_target_allowed(match, r, sat.x, sat.y)) return;
     victim = r;
   } else {
     if (!here) return;

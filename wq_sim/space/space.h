@@ -80,8 +80,9 @@ std::vector<u32> owner_tiles_in_radius(const Match& match, u32 tile, i32 radius,
 bool any_front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles);
 // The realm's border tile whose centre lies nearest the point, within 120 tiles.
 std::optional<u32> nearest_border_tile(const Match& match, u16 realm, f64 x, f64 y);
+// A beam aimed near the point may look for a front spot of the realm: its
 // `nearest_border_tile` finds one, found without weighing them all.
-bool any_border_tile_near(const Match& match, u16 realm, f64 x, f64 y);
+bool beam_target_allowed(const Match& match, u16 realm, f64 x, f64 y);
 // The tile of the set whose centre lies nearest the point; the first on ties.
 std::optional<u32> nearest_tile_in_set(const Match& match, std::span<const u32> tiles, f64 x, f64 y);
 // Up to 65 samples of an ascending set, nearest the point across the map's

@@ -151,7 +151,7 @@ std::optional<u32> nearest_border_tile(const Match& match, u16 realm, f64 x, f64
   return best;
 }
 
-bool any_border_tile_near(const Match& match, u16 realm, f64 x, f64 y) {
+bool beam_target_allowed(const Match& match, u16 realm, f64 x, f64 y) {
   if (realm >= match.players.size()) return false;
   const TileMap& map = *match.map;
   // Rows whose centres lie more than 120 tiles above or below the point hold
@@ -294,7 +294,7 @@ std::optional<std::pair<u32, u32>> front_strike_preview(const Match& match, u16 
 }
 
 StrikeTarget beam_front_aim(const Match& match, u16 owner, u16 prey, f64 x, f64 y) {
-  if (!any_border_tile_near(match, prey, x, y)) return {};
+  if (!beam_target_allowed(match, prey, x, y)) return {};
   const std::optional<StrikeSpot> spot = best_front_strike(match, owner, x, y, 120.0, prey, false, 0.0, true);
   return spot ? as_target(*spot) : StrikeTarget{};
 }

@@ -66,6 +66,32 @@ TEST(AttackFronts, QueueOrdersByKeyThenTile) {
   EXPECT_EQ(pop_attack_tile(a), std::nullopt);
 }
 
+TEST(AttackFronts, ABreachQueuesAgainTheTargetsFrontTilesInIt) {
+  // R1 holds row 1 between R2's rows 0 and 2. The breach holds two front tiles
+  // of R2, a front tile that R1 has taken meanwhile and a tile of R1 off the
+  // front: only R2's two are queued again, once each.
+  Match m = war_match(open_map(10, 3), 2);
+  claim_rect(m, 1, 0, 1, 9, 1);
+  claim_rect(m, 2, 0, 0, 9, 0);
+  claim_rect(m, 2, 0, 2, 9, 2);
+  AttackState a = attack_of(1, 2);
+  build_plain_front(m, a);
+  claim_rect(m, 1, 3, 0, 3, 0);
+  const std::vector<std::pair<i64, u32>> before = a.queue;
+  std::vector<u32> tiles{at(m, 2, 0), at(m, 3, 0), at(m, 5, 1), at(m, 4, 2)};
+  std::sort(tiles.begin(), tiles.end());
+  breach_front_tiles(m, a, tiles, PairContext{});
+  const auto queued = [&](u32 tile) {
+    return std::count_if(a.queue.begin(), a.queue.end(), [tile](const auto& e) { return e.second == tile; }) -
+           std::count_if(before.begin(), before.end(), [tile](const auto& e) { return e.second == tile; });
+  };
+  EXPECT_EQ(a.queue.size(), before.size() + 2);
+  EXPECT_EQ(queued(at(m, 2, 0)), 1);
+  EXPECT_EQ(queued(at(m, 4, 2)), 1);
+  EXPECT_EQ(queued(at(m, 3, 0)), 0);
+  EXPECT_EQ(queued(at(m, 5, 1)), 0);
+}
+
 TEST(AttackFronts, EqualKeysLeaveInTileOrder) {
   // Two tiles with the same neighbours and height: with draws giving the same
   // remainder their keys are equal and the smaller tile comes first.

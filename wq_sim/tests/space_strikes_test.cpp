@@ -436,7 +436,7 @@ TEST_F(Strikes, QuickAnswersAgreeWithTheListsTheyStandFor) {
     for (const f64 x : {100.5 - 120.0, 100.5 - 120.01, 50.5, 150.0, 299.5}) {
       for (const f64 y : {-119.5, -119.51, 0.5, 50.0, 219.5, 219.51, 400.0}) {
         SCOPED_TRACE(::testing::Message() << realm << " from " << x << "," << y);
-        EXPECT_EQ(any_border_tile_near(m, realm, x, y), nearest_border_tile(m, realm, x, y).has_value());
+        EXPECT_EQ(beam_target_allowed(m, realm, x, y), nearest_border_tile(m, realm, x, y).has_value());
       }
     }
   }

@@ -267,6 +267,15 @@ void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const 
   queue_tile_at(match, attack, tile, match.map->x_of(tile), context);
 }
 
+void breach_front_tiles(const Match& match, AttackState& attack, std::span<const u32> tiles,
+                        const PairContext& context) {
+  std::vector<u32> again;
+  for (u32 t : attack.front) {
+    if (match.tile_owner[t] == attack.target && std::binary_search(tiles.begin(), tiles.end(), t)) again.push_back(t);
+  }
+  for (u32 t : again) queue_attack_tile(match, attack, t, context);
+}
+
 std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
   std::vector<std::pair<i64, u32>>& heap = attack.queue;
   if (heap.empty()) return std::nullopt;

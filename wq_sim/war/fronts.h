@@ -114,6 +114,12 @@ bool fortress_command_ready(const Match& match, const Breach& breach);
 // ready Wanderburg, 60 in a breach.
 void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context);
 
+// A fresh breach reaches the attack at once: each of its front tiles that the
+// target still owns and that lies in `tiles` (ascending) is queued again with
+// the context, in front order.
+void breach_front_tiles(const Match& match, AttackState& attack, std::span<const u32> tiles,
+                        const PairContext& context);
+
 // Takes the smallest (key, tile) off the queue; none when it is empty. The
 // front set is left to the caller.
 std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack);
