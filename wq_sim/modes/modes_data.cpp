@@ -355,6 +355,10 @@ std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divi
   return out;
 }
 
+std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor) {
+  return scale_named_points(points, divisor);
+}
+
 std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points) {
   std::vector<u8> out;
   for (const u8 index : indexes)
@@ -379,7 +383,7 @@ Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points,
   }
   // 2–4. The scaled points and the indexes of those that exist.
   Starts s;
-  for (const Point& p : scale_named_points(points, divisor)) s.points.push_back(StartPoint{p.at.x, p.at.y, p.name});
+  for (const Point& p : scale_points(points, divisor)) s.points.push_back(StartPoint{p.at.x, p.at.y, p.name});
   if (picked) s.open = valid_point_indexes(*picked, points.size());
   return s;
 }

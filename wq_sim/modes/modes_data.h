@@ -164,6 +164,8 @@ i32 grid_divisor(u32 grid);
 
 // The points with their coordinates divided by `divisor`, truncating toward zero.
 std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divisor);
+// The flag's and the whiteout's start points for a grid: `scale_named_points`.
+std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor);
 
 // The indexes below `points`, in their order.
 std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points);

@@ -297,6 +297,7 @@ TEST(ModeStarts, EachModeTakesItsPlacesScaledToTheGrid) {
   EXPECT_EQ(mode_places_by_detail(bare, Mode::Whiteout, 2, 0), std::nullopt);
   EXPECT_EQ(mode_places_by_detail(bare, Mode::TourDeSuisse, 2, 0), std::nullopt);
   EXPECT_EQ(scale_named_points({{"P", {-3, 5}}}, 2), (std::vector<Point>{{"P", {-1, 2}}}));
+  EXPECT_EQ(scale_points({{"P", {-3, 5}}, {"Q", {9, -8}}}, 4), (std::vector<Point>{{"P", {0, 1}}, {"Q", {2, -2}}}));
   // Sixteenth detail divides the storm's centre and radius by 4, rounding down.
   ModesData storm;
   storm.whiteout = Whiteout{{400, 203}, 30, {{"N", {8, 9}}}, {}};
