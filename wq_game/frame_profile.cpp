@@ -59,10 +59,13 @@ ScopeTimer::ScopeTimer(FrameStage stage) : stage_(static_cast<u8>(stage)) {
   if (profiling_enabled()) start_ = std::chrono::steady_clock::now();
 }
 
-ScopeTimer::~ScopeTimer() {
-  if (!start_) return;
-  const auto elapsed = std::chrono::steady_clock::now() - *start_;
-  frame_profile_add(stage_, static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+ScopeTimer::~ScopeTimer() { app_scope_timer_end(*this); }
+
+void app_scope_timer_end(const ScopeTimer& timer) {
+  if (!timer.start_) return;
+  const auto elapsed = std::chrono::steady_clock::now() - *timer.start_;
+  frame_profile_add(timer.stage_,
+                    static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
 }
 
 void frame_profile_add(u8 stage, u64 nanos) {

@@ -49,6 +49,7 @@ class ScopeTimer {
  public:
   explicit ScopeTimer(FrameStage stage);
   ~ScopeTimer();
+  friend void app_scope_timer_end(const ScopeTimer& timer);
   ScopeTimer(const ScopeTimer&) = delete;
   ScopeTimer& operator=(const ScopeTimer&) = delete;
 
@@ -56,6 +57,10 @@ class ScopeTimer {
   u8 stage_;
   std::optional<std::chrono::steady_clock::time_point> start_;
 };
+
+// Ends a timer's scope: a started timer adds its elapsed nanoseconds and one
+// hit to its stage; one made while profiling was off adds nothing.
+void app_scope_timer_end(const ScopeTimer& timer);
 
 // Adds a measured time and one hit to a stage (what ending a timer does). A
 // stage id of 32 or more is a broken invariant.

@@ -142,7 +142,7 @@ void farewell(CaptureWorld& w, const Options& o) {
 // read leaves the status as it was.
 void leaderboard(CaptureWorld& w, const Options& o) {
   std::string said;
-  std::optional<hud::BoardState> state = capture_board_view(o, said);
+  std::optional<BoardView> state = capture_board_view(o, said);
   if (!said.empty()) w.say(said);
   if (!state) return;
   board_upkeep_of(w.hud).state = std::move(*state);
@@ -240,7 +240,7 @@ hud::BoardUpkeep& board_upkeep_of(hud::Hud& hud) {
   return *hud.board;
 }
 
-std::optional<hud::BoardState> capture_board_view(const Options& o, std::string& said) {
+std::optional<BoardView> capture_board_view(const Options& o, std::string& said) {
   const auto read = [&]() -> std::optional<net::Cached> {
     if (!o.board_file) return std::nullopt;
     Result<net::Cached> board = net::read_board_cache(*o.board_file);

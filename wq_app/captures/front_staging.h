@@ -35,12 +35,15 @@ std::optional<u8> capture_front_page(const Options& options);
 // and --lobby-popover opened, and --real-look's choice kept for the panel's map.
 void stage_match_panel(hud::Hud& hud, const Options& options);
 
+// The leaderboard state that a capture stages: the HUD's board state.
+using BoardView = hud::BoardState;
+
 // The leaderboard a capture shows, by --board-state (compared exactly):
 // loading, offline, empty, not-on-server, or old with the board of
 // --board-file; without --board-state, --board-file's board as fetched; none
 // without them. A file that does not read gives none and leaves in `said`
 // "board: --board-file {} does not read: {}".
-std::optional<hud::BoardState> capture_board_view(const Options& options, std::string& said);
+std::optional<BoardView> capture_board_view(const Options& options, std::string& said);
 
 // The HUD's leaderboard upkeep, made as the window makes it when absent.
 hud::BoardUpkeep& board_upkeep_of(hud::Hud& hud);

@@ -972,7 +972,7 @@ TEST_F(WindowCampaign, TheLastChaptersEndPlaysTheClosingFilm) {
       EXPECT_TRUE(renders->contains(piece)) << piece << " is asked for as the film starts";
   }
   hud::campaign::CutscenePlayer& player = w().hud.cutscene->player;
-  for (int i = 0; i < 25; ++i) cutscene_upkeep(w(), 0.25f);
+  for (int i = 0; i < 25; ++i) step_campaign_scene(w(), 0.25f);
   ASSERT_EQ(player.current, 1u) << "the bunker";
   {
     // The bunker opens on the muffled boom of its first phrase.

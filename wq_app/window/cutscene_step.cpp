@@ -97,7 +97,7 @@ void show_end_scene(WindowState& w) {
   w.paused = true;
 }
 
-void cutscene_upkeep(WindowState& w, f32 dt) {
+void step_campaign_scene(WindowState& w, f32 dt) {
   if (!w.hud.cutscene) return;
   CutscenePlayer& player = w.hud.cutscene->player;
   const std::shared_ptr<audio::MusicSlot>& slot = w.audio.engine.music;

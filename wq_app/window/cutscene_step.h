@@ -17,7 +17,7 @@ struct WindowState;
 // Starts the film over the held match: only with a match and a campaign run.
 void show_end_scene(WindowState& w);
 // The frame's step while the film runs (the frame time clamped to 0.25 s).
-void cutscene_upkeep(WindowState& w, f32 dt);
+void step_campaign_scene(WindowState& w, f32 dt);
 // The film's notes as sound commands noted "bunker": the group byte is the
 // clip (34 Boom, 33 Static, 6 Chime, 19 Tick, 20 Tap), the flag muffles it,
 // the first number is the gain and the second the rate.

@@ -289,7 +289,7 @@ bool key_pressed(WindowState& w, u32 c) {
       return false;
     case hud::KeyKind::Command: {
       const auto cmd = static_cast<hud::KeyCommand>(row->argument);
-      if (cmd == hud::KeyCommand::Back) return on_escape(w, in_play(w));
+      if (cmd == hud::KeyCommand::Back) return window_back(w, in_play(w));
       run_command(w, cmd);
       return false;
     }
@@ -297,14 +297,14 @@ bool key_pressed(WindowState& w, u32 c) {
       if (!in_play(w)) return false;
       // With the right-click menu open the key chooses its entry instead.
       if (w.hud.click_prompt)
-        menu_key(w, *row);
+        press_bar_hotkey(w, *row);
       else
         on_tool_key(w, tool_of(row->kind), row->argument);
       return false;
   }
 }
 
-bool menu_key(WindowState& w, const hud::KeySheetRow& row) {
+bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row) {
   if (!w.hud.click_prompt || !w.session || !w.session->local_realm) return false;
   const MatchSession& s = *w.session;
   if (*s.local_realm >= s.match.players.size()) return false;
@@ -332,7 +332,7 @@ bool menu_key(WindowState& w, const hud::KeySheetRow& row) {
   return true;
 }
 
-bool on_escape(WindowState& w, bool match_view) {
+bool window_back(WindowState& w, bool match_view) {
   if (cancel_fast_forward(w)) {
     hud::push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
     return false;

@@ -19,12 +19,12 @@ bool key_pressed(WindowState& w, u32 code);
 // A key pressed while the right-click menu is open: the first enabled entry
 // that carries the key's label (a building key: the entry that builds its
 // kind) is chosen, its orders queued and the menu closed. Whether one was.
-bool menu_key(WindowState& w, const hud::KeySheetRow& row);
+bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row);
 
 // Esc: the first of cancelling a fast-forward, closing the open panel, dropping
 // the armed tool and clearing the highlighted realm; on the front page it ends
 // the run (true).
-bool on_escape(WindowState& w, bool match_view);
+bool window_back(WindowState& w, bool match_view);
 
 // A tool key: the tool armed, or disarmed when it is armed already (the build
 // and bomb tools only by their own key; another switches them).

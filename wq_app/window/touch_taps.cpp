@@ -84,8 +84,11 @@ std::string tap_tile_label(const sim::Match& m, std::optional<u32> tile) {
   return m.map->is_land(*tile) ? "open land" : "the sea";
 }
 
-view::AimVerdict tap_verdict(const WindowState& w, std::optional<u32> tile) {
+// What an armed aim would do at the screen point: the empty verdict without a match.
+view::AimVerdict aim_verdict_at_point(const WindowState& w, ui::Pos2 at) {
+  if (!w.session) return {};
   const MatchSession& s = *w.session;
+  const std::optional<u32> tile = tile_under_point(w, at);
   bool over_foreign_unit = false;
   if (tile)
     if (const auto id = view::unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
@@ -127,7 +130,7 @@ void tap_on_world(WindowState& w, ui::Pos2 at) {
   touch_aim_start(w, at);
   w.hud.target.attack_row_open = false;
   const std::optional<u32> tile = tile_under_point(w, at);
-  const view::AimVerdict verdict = tap_verdict(w, tile);
+  const view::AimVerdict verdict = aim_verdict_at_point(w, at);
   const std::string label = tap_tile_label(s.match, tile);
   const u8 kind = w.hud.aim_mode;
   if (verdict.confirm) {

@@ -334,7 +334,7 @@ void world_upkeep(WindowState& w, f32 dt) {
   keyboard_camera(w, dt);
   keep_camera_on_map(w);
   // A running campaign scene steps here, with its sounds and music.
-  cutscene_upkeep(w, dt);
+  step_campaign_scene(w, dt);
   w.camera_motion.pan_offset = {};
   ease_zoom(w, dt);
   feed_view(w);
