@@ -242,11 +242,14 @@ struct SetupMapFacts {
   std::array<std::pair<u32, u32>, 3> sizes{};  // grid width and height by detail: full, quarter, sixteenth
 };
 
+// The front end's page: 0 home, 1 single player, 2 multiplayer, 3 settings, 4 campaign.
+using MenuPage = u8;
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
   bool front_end_shown = true;
-  u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 campaign
+  MenuPage menu_page = 0;
   u16 multiplayer_page_state = 0;
   // The campaign page's cached progress, its file flag and its music slot.
   campaign::CampaignPageState campaign_page_state;  // the Multiplayer page's two flags, reset by its door

@@ -153,6 +153,9 @@ TEST_F(ChapterList, StatesFollowThePreviousChapterOnly) {
   EXPECT_FALSE(chapter_open({}, "ch2"));
   EXPECT_FALSE(chapter_open({}, "ch9"));
   EXPECT_TRUE(chapter_open(every, "ch7"));
+  EXPECT_TRUE(chapter_playable({}, "ch1")) << "the page's check: the first chapter";
+  EXPECT_FALSE(chapter_playable({}, "ch2")) << "a locked chapter";
+  EXPECT_FALSE(chapter_playable(every, "ch9")) << "no such chapter";
 }
 
 TEST(ChapterStatus, TextsOfEveryState) {

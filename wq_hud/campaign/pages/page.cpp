@@ -180,7 +180,7 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const std::span<const Chapter> chapters = campaign_chapters();
   const std::vector<ChapterState> states = chapter_states(missions);
   for (usize i = 0; i < chapters.size(); ++i) {
-    if (campaign_page_row(ui, chapters[i], states[i], s, w) && chapter_open(missions, chapters[i].mission))
+    if (campaign_page_row(ui, chapters[i], states[i], s, w) && chapter_playable(missions, chapters[i].mission))
       actions.push_back(hud_action::OpenChapter{chapters[i].mission});
     space(ui, 8 * s);
   }
