@@ -219,7 +219,7 @@ struct WarRisk {
 // A short line of the match set-up panel over the control it is about.
 // Its kind: below 2 the Settings page's rows, 2 and up the Match page's (3 a map
 // switch, 4 the recommended set-up).
-using PanelToast = ui::HintCard;
+using PanelToast = ui::ChipTip;
 
 // What a change of mode keeps for the way back to Classic: the nation and tribe
 // counts of the moment Classic was left, and a second pair used when that one
