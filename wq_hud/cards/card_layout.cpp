@@ -45,22 +45,6 @@ ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text) {
       .ui(ui);
 }
 
-bool toggle_with_hint(ui::Ui& ui, f32 s, std::string_view label, std::string_view hint, bool& value) {
-  const ui::Response toggle = ui::labelled_switch(ui, value, label, 14 * s, ui::LIGHT_TEXT, ui::SwitchState::Active);
-  body_text_scaled(ui, s, hint);
-  return toggle.changed();
-}
-
-std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
-                                std::span<const std::pair<std::string, bool>> choices) {
-  std::optional<usize> chosen;
-  ui.horizontal([&](ui::Ui& row) {
-    for (usize i = 0; i < choices.size(); ++i)
-      if (ui::choice_chip(row, choices[i].first, choices[i].second, std::nullopt, scale).clicked()) chosen = i;
-  });
-  return chosen;
-}
-
 void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title,
                        std::span<const std::string_view> lines) {
   ui::Painter& p = ui.painter();

@@ -20,14 +20,6 @@ namespace wq::hud {
 // A paragraph in the body font at 13s, pale.
 ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text);
 
-// A switch with its label (body font of 14s, light) and the hint under it as a
-// body paragraph; true when a click flipped `value` this frame.
-bool toggle_with_hint(ui::Ui& ui, f32 s, std::string_view label, std::string_view hint, bool& value);
-// The choices as one row of choice chips, each with its selected flag; the
-// index of the chip clicked this frame, if any. `scale` sizes the chips for
-// the touch layout; none keeps the desktop size.
-std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
-                                std::span<const std::pair<std::string, bool>> choices);
 
 // The title at the band's left (display font 24s, amber) and the first two of
 // `lines` right-aligned, their block centred on the band's middle.

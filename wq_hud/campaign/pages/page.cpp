@@ -7,7 +7,6 @@
 
 #include "wq_base/log.h"
 #include "wq_hud/campaign/pages/texts.h"
-#include "wq_hud/cards/card_layout.h"
 #include "wq_hud/front/settings/rows.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/label.h"
