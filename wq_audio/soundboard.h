@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "wq_audio/clip.h"
+#include "wq_audio/music_score.h"
 #include "wq_audio/uisound.h"
 #include "wq_base/types.h"
 
@@ -142,7 +143,7 @@ void add_references(const TakeMap& takes, SoundBoard& board);
 
 struct SceneCue {
   f64 time = 0;
-  std::vector<UiSoundRequest> events;
+  std::vector<UiEvent> events;
 };
 struct SceneBed {
   f64 time = 0;
@@ -172,9 +173,9 @@ struct SceneRender {
 };
 
 // An interface event: verb, its variant, the pan and the class word (site, watch, generic).
-UiSoundRequest ui_event(UiSound verb, u8 variant, f32 pan, UiSoundSource source);
+UiEvent ui_event(UiSound verb, u8 variant, f32 pan, UiSoundSource source);
 // Joins a cue less than 1e-9 s away, else appends a new cue.
-StagedScene& add_cue(StagedScene& scene, f64 time, const UiSoundRequest& event);
+StagedScene& add_cue(StagedScene& scene, f64 time, const UiEvent& event);
 StagedScene menu_scene(std::string name);
 // The eleven staged scenes in the board's order.
 std::vector<StagedScene> staged_scenes();
@@ -197,5 +198,8 @@ std::vector<f32> held_rendering(const Score& score);
 // The note of a piece's file: "{:.1} s, {} bars, {} parts".
 std::string piece_note(const Score& score);
 void add_music_stage(SoundBoard& board, std::span<const std::string> names);
+// One note token of a score ("A4:.5", "[F3 A3 C4]:1.5@.4", "r:1"), or the
+// parser's refusal; the music box rule reads the last note of its part with it.
+Result<NoteEvent> parse_note_token(std::string_view token);
 
 }  // namespace wq::audio

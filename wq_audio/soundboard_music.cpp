@@ -75,7 +75,7 @@ bool music_box_rests_off_b_flat(const Score& score, std::string& token) {
     at = end;
   }
   token = std::string(last);
-  Result<NoteEvent> event = parse_note_event(last);
+  Result<NoteEvent> event = parse_note_token(last);
   if (!event || event->pitches.empty()) return false;
   const f32 pitch = event->pitches.front();
   i64 whole = 0;
@@ -100,6 +100,8 @@ bool chorus_rises_from_off_the_beat() {
 }
 
 }  // namespace
+
+Result<NoteEvent> parse_note_token(std::string_view token) { return parse_note_event(token); }
 
 std::optional<std::pair<f32, f32>> mix_table_targets(std::string_view piece) {
   for (const MixTarget& t : MIX_TABLE)

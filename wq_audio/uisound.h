@@ -42,6 +42,8 @@ struct UiSoundRequest {
   UiSoundKind kind;
   UiSoundSource source = UiSoundSource::Site;
 };
+// The sound board's name for one interface happening of a staged scene.
+using UiEvent = UiSoundRequest;
 
 enum class UiSoundClass : u8 { Click, Light, Paced };
 

@@ -219,7 +219,7 @@ struct WarRisk {
 // A short line of the match set-up panel over the control it is about.
 // Its kind: below 2 the Settings page's rows, 2 and up the Match page's (3 a map
 // switch, 4 the recommended set-up).
-using PanelToast = ui::HintCard;
+using PanelToast = ui::ChipTip;
 
 // What a change of mode keeps for the way back to Classic: the nation and tribe
 // counts of the moment Classic was left, and a second pair used when that one
@@ -242,11 +242,14 @@ struct SetupMapFacts {
   std::array<std::pair<u32, u32>, 3> sizes{};  // grid width and height by detail: full, quarter, sixteenth
 };
 
+// The front end's page: 0 home, 1 single player, 2 multiplayer, 3 settings, 4 campaign.
+using MenuPage = u8;
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
   bool front_end_shown = true;
-  u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 campaign
+  MenuPage menu_page = 0;
   u16 multiplayer_page_state = 0;
   // The campaign page's cached progress, its file flag and its music slot.
   campaign::CampaignPageState campaign_page_state;  // the Multiplayer page's two flags, reset by its door

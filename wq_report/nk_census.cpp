@@ -518,7 +518,7 @@ std::string paid_start_sample_json(const PaidStartSample& p) {
       .str();
 }
 
-std::vector<std::string> census_lines(const NkCensusTracker& c, const Match& m, u32 planned_ticks) {
+std::vector<std::string> census_lines(const NkCensus& c, const Match& m, u32 planned_ticks) {
   // The run's end closes the intervals still open, on copies only.
   std::vector<MourningInterval> intervals = c.mourning_intervals;
   MourningSummary mourning = c.mourning;

@@ -135,6 +135,8 @@ struct NkCensusTracker {
   u64 sister_deaths = 0;
   friend bool operator==(const NkCensusTracker&, const NkCensusTracker&) = default;
 };
+// The census report's name for the same state.
+using NkCensus = NkCensusTracker;
 
 // The tracker of a run, made when the run starts: the North Korean nations so
 // far, and the gift snapshot unless the match is still placing its spawns.
@@ -144,8 +146,8 @@ NkCensusTracker new_nk_census_tracker(const sim::Match& match);
 // MIRV count. Taken between two ticks, so the first is taken before the first
 // tick and each later one right after the tick before it.
 void refresh_nk_census_tracker(NkCensusTracker& census, const sim::Match& match);
-void observe_census_tick(NkCensusTracker& census, const sim::Match& match, std::span<const sim::Event> events);
-void take_gift_snapshot(NkCensusTracker& census, const sim::Match& match);
+void observe_census_tick(NkCensus& census, const sim::Match& match, std::span<const sim::Event> events);
+void take_gift_snapshot(NkCensus& census, const sim::Match& match);
 
 // One JSON object per record kind, its keys in byte order.
 std::string kind_tally_json(const LaunchCounts& counts);
@@ -158,6 +160,6 @@ std::string paid_start_sample_json(const PaidStartSample& sample);
 
 // The two lines, "NK_S08_JSON {...}" then "NK_S08_DETAILS_JSON {...}", without
 // line feeds.
-std::vector<std::string> census_lines(const NkCensusTracker& census, const sim::Match& match, u32 planned_ticks);
+std::vector<std::string> census_lines(const NkCensus& census, const sim::Match& match, u32 planned_ticks);
 
 }  // namespace wq::report

@@ -218,6 +218,33 @@ TEST(SoundBoardMusic, PeakAndListedPieces) {
   EXPECT_FALSE(mix_table_targets("demo_band"));
 }
 
+// The note tokens the music box rule reads: a note, a chord with its
+// velocity, a rest, and tokens the parser refuses.
+TEST(SoundBoardMusic, NoteTokens) {
+  struct Case {
+    std::string_view token;
+    bool ok;
+    std::vector<f32> pitches;
+    f32 beats = 0;
+    f32 velocity = 0;
+  };
+  const Case cases[] = {{"A4:.5", true, {69}, 0.5f},
+                        {"[F3 A3 C4]:1.5@.4", true, {53, 57, 60}, 1.5f, 0.4f},
+                        {"r:1", true, {}, 1},
+                        {"A4", false, {}},
+                        {"Q4:1", false, {}}};
+  for (const Case& c : cases) {
+    const Result<NoteEvent> got = parse_note_token(c.token);
+    ASSERT_EQ(got.has_value(), c.ok) << c.token;
+    if (!c.ok) continue;
+    EXPECT_EQ(got->pitches, c.pitches) << c.token;
+    EXPECT_FLOAT_EQ(got->beats, c.beats) << c.token;
+    if (c.velocity > 0) {
+      EXPECT_FLOAT_EQ(got->velocity, c.velocity) << c.token;
+    }
+  }
+}
+
 TEST(CampaignMusic, TheAnthemsCutsAndTheTrombone) {
   for (std::string_view name : {"party_of_one", "anthem_glorious", "anthem_proud", "anthem_strained", "anthem_pathetic",
                                 "sting_propaganda", "sting_won", "sting_lost", "music_box", "music_box_daylight",

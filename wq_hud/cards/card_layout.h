@@ -20,6 +20,7 @@ namespace wq::hud {
 // A paragraph in the body font at 13s, pale.
 ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text);
 
+
 // The title at the band's left (display font 24s, amber) and the first two of
 // `lines` right-aligned, their block centred on the band's middle.
 void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title, std::span<const std::string_view> lines);

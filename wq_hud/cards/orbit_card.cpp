@@ -152,6 +152,15 @@ void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::
     actions.push_back(hud_action::Order{act::UnitOrder{.unit = unit, .order = sim::SatOrder::Hold{}}});
 }
 
+void satellite_heading_body(ui::Ui& ui, sim::SatKind kind, u32 charge, const sim::Match& match) {
+  orbit_card_title(ui, kind, charge, match);
+}
+
+void satellite_controls_body(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::SatOrder& order,
+                             HudActions& actions, u32 unit) {
+  orbit_card_buttons(ui, kind, aim_mode, order, actions, unit);
+}
+
 void orbit_card(const OrbitCardContext& c, ui::Ui& ui) {
   const sim::Match& m = c.match;
   const ui::UiMetrics metrics = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop());
@@ -171,11 +180,11 @@ void orbit_card(const OrbitCardContext& c, ui::Ui& ui) {
     ui.add_space(6);
     const auto [line, line_response] = ui.allocate_exact_size({ui.available_width(), 1}, ui::Sense::hover());
     ui.painter().rect_filled(line, ui::CornerRadius{}, ui::RIM);
-    ui.horizontal([&](ui::Ui& row) { orbit_card_title(row, s->kind, s->next_act, m); });
+    ui.horizontal([&](ui::Ui& row) { satellite_heading_body(row, s->kind, s->next_act, m); });
     orbit_label(ui, fmt::format("over {}", orbit_place(m, s->x, s->y)), ORBIT_GREY);
     orbit_label(ui, orbit_state_text(m, c.jam_start_cache, c.local, slot), ORBIT_STATE);
     const u32 unit = sim::unit_id_of(m, slot);
-    ui.horizontal([&](ui::Ui& row) { orbit_card_buttons(row, s->kind, c.aim_mode, s->order, c.actions, unit); });
+    ui.horizontal([&](ui::Ui& row) { satellite_controls_body(row, s->kind, c.aim_mode, s->order, c.actions, unit); });
   }
 }
 

@@ -49,6 +49,11 @@ void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Ma
 // The satellite's buttons for its kind and order.
 void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::SatOrder& order, HudActions& actions,
                         u32 unit);
+// The card's two rows as the satellite rows call them: the heading (kind name
+// and charge) and the controls (the buttons of its kind and order).
+void satellite_heading_body(ui::Ui& ui, sim::SatKind kind, u32 charge, const sim::Match& match);
+void satellite_controls_body(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::SatOrder& order,
+                             HudActions& actions, u32 unit);
 void orbit_card(const OrbitCardContext& context, ui::Ui& ui);
 
 }  // namespace wq::hud

@@ -17,7 +17,7 @@ u64 CultureDraw::next() {
   return z;
 }
 
-CultureChoiceState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed) {
+CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed) {
   CultureChoiceState s;
   if (deal_three) {
     std::array<u8, 6> all{1, 2, 3, 4, 5, 6};

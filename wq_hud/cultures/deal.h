@@ -16,7 +16,7 @@ struct CultureDraw {
   u64 next();
 };
 
-CultureChoiceState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed);
+CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed);
 // A culture 1 to 6 for the seat: the focused card (a Random card rolls), else
 // a card of the deal, else any of the six.
 u8 culture_for_seat(const CultureChoiceState& state, u64 seed);

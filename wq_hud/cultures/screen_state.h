@@ -69,4 +69,8 @@ struct CulturePagerOutcome {
   u8 committed = 254;  // card value to start with, 254 none
 };
 
+// The desktop screen's and the deal's names for the same two records.
+using CultureScreenState = CultureChoiceState;
+using CultureScreenResult = CulturePagerOutcome;
+
 }  // namespace wq::hud

@@ -57,8 +57,8 @@ void nuke_launched(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
     s.atom_launch_told = true;
   }
   arms::park_world_news(hud,
-                  fmt::format("{} launched {} at {}", arms::named_realm(m, e.owner).name, with_article(nuke_name(e.kind)),
-                              realm_name_or_unclaimed(m, e.target_owner)),
+                  launch_line_text(arms::named_realm(m, e.owner).name, 1, static_cast<u8>(e.kind),
+                                   realm_name_or_unclaimed(m, e.target_owner)),
                   arms::tile_middle(m, e.target), arms::INK_AMBER, turn.now, true);
 }
 
@@ -102,19 +102,22 @@ void nuke_intercepted(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
 
 }  // namespace
 
+void push_who_nuked(Hud& hud, MsgBarEntry entry, FeedPriority priority, f32 time) {
+  push_msgbar_notice(hud, std::move(entry), priority, time);
+}
+
 void note_nuke_launch(Hud& hud, const sim::Match& m, u16 owner, u8 nuke, u16 target, u32 silo, bool at_you, f32 now) {
   const std::string& name = arms::named_realm(m, owner).name;
-  const auto kind = static_cast<sim::NukeKind>(nuke);
   if (at_you) {
     const MapPoint at = arms::tile_middle(m, silo);
-    arms::bar_push(hud, m,
-             MsgBarEntry{.body = msg::NukeLaunched{name, 1, nuke},
-                         .subject = {SubjectTag::Launch, owner},
-                         .place = BarPoint{at.first, at.second},
-                         .ping_realm = owner,
-                         .lifetime = 6,
-                         .priority = 3},
-             FeedPriority::Alarm, now);
+    push_who_nuked(hud,
+                   MsgBarEntry{.body = msg::NukeLaunched{name, 1, nuke},
+                               .subject = {SubjectTag::Launch, owner},
+                               .place = BarPoint{at.first, at.second},
+                               .ping_realm = owner,
+                               .lifetime = 6,
+                               .priority = 3},
+                   FeedPriority::Alarm, message_clock(hud, m, now));
     return;
   }
   auto& list = hud.feed_state.who_nuked;
@@ -128,14 +131,14 @@ void note_nuke_launch(Hud& hud, const sim::Match& m, u16 owner, u8 nuke, u16 tar
     if (line != hud.feed.end()) {
       ++same->count;
       same->time = now;
-      same->line = fmt::format("{} launched {} nukes at {}", name, same->count, target_name);
+      same->line = launch_line_text(name, same->count, nuke, target_name);
       line->text = same->line;
       line->time = now;
       return;
     }
     list.erase(same);
   }
-  std::string text = fmt::format("{} launched {} at {}", name, with_article(nuke_name(kind)), target_name);
+  std::string text = launch_line_text(name, 1, nuke, target_name);
   list.push_back({owner, target, now, 1, text});
   push_feed_message(hud, std::move(text), arms::INK_AMBER, now, FeedPriority::Yours);
 }

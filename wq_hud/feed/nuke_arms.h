@@ -3,6 +3,7 @@
 // the list of launches at the local realm's friends.
 
 #include "wq_base/types.h"
+#include "wq_hud/feed/feed.h"
 
 namespace wq::sim {
 struct Match;
@@ -11,6 +12,10 @@ struct Match;
 namespace wq::hud {
 
 struct Hud;
+
+// Queues a launch at the local realm on the message bar, by its priority, and
+// copies its line into the message log when the HUD keeps one.
+void push_who_nuked(Hud& hud, MsgBarEntry entry, FeedPriority priority, f32 time);
 
 // A launch the local realm hears of. At it (`at_you`): the message bar's
 // incoming-nuke notice, placed at the silo. At a friend: a line "{} launched

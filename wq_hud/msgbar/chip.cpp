@@ -93,6 +93,8 @@ u32 paths_open_count(Hud& hud, const sim::Match& m, u16 realm) {
   return n;
 }
 
+u32 open_path_kinds(Hud& hud, const sim::Match& match, u16 realm) { return paths_open_count(hud, match, realm); }
+
 void open_path_choice(Hud& hud, const sim::Match& m, u16 realm, u8 kind) {
   if (hud.path_chooser && hud.path_chooser->kind == kind) return;
   const auto k = static_cast<sim::UnitKind>(kind);

@@ -38,6 +38,8 @@ std::optional<CurrentResearch> current_research(const sim::Match& match, u16 rea
 // The building kinds with a path open to the realm (cached for the tick), and
 // the first of them in the chip's order (255 for none).
 u32 paths_open_count(Hud& hud, const sim::Match& match, u16 realm);
+// The clock panel's name for the same count.
+u32 open_path_kinds(Hud& hud, const sim::Match& match, u16 realm);
 u8 first_open_path_kind(const sim::Match& match, u16 realm);
 // Points the research sheet at the paths of a building kind; a chooser already
 // open on that kind stays as it is.

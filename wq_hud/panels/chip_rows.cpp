@@ -78,7 +78,7 @@ void pause_choice_pair_row(ui::Ui& ui, f32 spacing, const PauseChoice& first, co
 }
 
 TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<std::string_view> note, u8 team_count,
-                          TeamRowPick current, std::optional<ui::HintCard>& card) {
+                          TeamRowPick current, std::optional<ui::ChipTip>& card) {
   chip_row_spacing(ui, 8);
   if (!caption.empty())
     ui::Label(ui::LayoutJob::simple_singleline(std::string(caption), ui::body_font(12),

@@ -17,7 +17,7 @@
 
 namespace wq::ui {
 class Ui;
-struct HintCard;
+struct ChipTip;
 enum class ButtonKind : u8;
 }  // namespace wq::ui
 
@@ -84,6 +84,6 @@ struct TeamRowPick {
 // when empty), then "Random" and one chip per team. Returns this frame's
 // choice, tag 2 for none; a chip with a note opens the hint card instead.
 TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<std::string_view> note, u8 team_count,
-                          TeamRowPick current, std::optional<ui::HintCard>& card);
+                          TeamRowPick current, std::optional<ui::ChipTip>& card);
 
 }  // namespace wq::hud

@@ -66,7 +66,7 @@ std::string orbit_button_label(u32 satellites) {
 }
 
 void press_research(Hud& hud, const sim::Match& match, std::optional<u16> local) {
-  const u8 kind = local && paths_open_count(hud, match, *local) != 0 ? first_open_path_kind(match, *local) : u8{255};
+  const u8 kind = local && open_path_kinds(hud, match, *local) != 0 ? first_open_path_kind(match, *local) : u8{255};
   if (kind == 255) {
     toggle(hud, CLOCK_RESEARCH);
     return;

@@ -22,7 +22,7 @@
 
 namespace wq::hud {
 
-PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim) {
+PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim) {
   PhoneHudLayout l;
   l.power_on = power_on;
   l.scale = s;

@@ -25,7 +25,7 @@ struct HudInput;
 struct PhonePanelLayout;
 
 // Cuts the screen at scale `s`; `cable_aim` grows the bottom bar 20 s upward.
-PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim);
+PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim);
 
 // The phone layout's panel record of this frame, for the HUD frame: the cards'
 // room between the strip and the bottom pieces, and the panels' top edge (the

@@ -501,7 +501,7 @@ void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<Guid
   ui::Ui dial = ui.child_ui_with_id(ui::Rect::from_center_size(rect.center(), {side, side}),
                                     ui::Layout::left_to_right(ui::Align::Min),
                                     ui::Id::make("phone_bottom_bar").with(CODE_NORTH_UP));
-  const ui::Response r = compass_button(dial, side, hud.camera_yaw);
+  const ui::Response r = compass_dial(dial, side, hud.camera_yaw);
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "North up"));
   ui::hover_text(r, "North up");
   elements.push_back({CODE_NORTH_UP, 0, 0, 0, rect});

@@ -334,7 +334,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
       const bool known = std::ranges::all_of(arrow.prerequisites, [&](u8 p) { return sim::has_research(match, realm, static_cast<sim::TechId>(p)); });
       const u32 flags = known ? arrow_flags(false, 1, roads_state_of(states, arrow.target) == 3 ? 2 : 1) : ARROW_PENDING;
       f32 fill = 1;
-      for (const SourceProgress& sp : arrow_source_progress(match, realm, project_states, arrow.prerequisites)) {
+      for (const SourceProgress& sp : road_project_states(arrow.prerequisites, project_states, match, realm)) {
         const f32 f = sp.state == ProjectState::Known ? 1.0f : sp.state == ProjectState::Running ? std::clamp(sp.progress, 0.0f, 1.0f) : 0.0f;
         fill = std::min(fill, f);
       }

@@ -27,9 +27,8 @@ struct PlanVerdict {
   friend bool operator==(const PlanVerdict&, const PlanVerdict&) = default;
 };
 
-// The warning kinds of the header's flash.
-inline constexpr u8 WARNING_GOLD = 0;
-inline constexpr u8 WARNING_LABORATORY = 1;
+// The warning kinds of the header's flash, carried as their byte.
+enum ResearchWarning : u8 { WARNING_GOLD = 0, WARNING_LABORATORY = 1 };
 // Interface sounds of the research screens.
 inline constexpr u8 SOUND_SELECT = 6;
 inline constexpr u8 SOUND_REFUSED = 8;

@@ -145,4 +145,9 @@ std::vector<SourceProgress> arrow_source_progress(const sim::Match& match, u16 r
   return out;
 }
 
+std::vector<SourceProgress> road_project_states(const std::vector<u8>& projects, const ProjectStates& states,
+                                                const sim::Match& match, u16 realm) {
+  return arrow_source_progress(match, realm, states, projects);
+}
+
 }  // namespace wq::hud::research

@@ -69,5 +69,8 @@ struct SourceProgress {
 };
 std::vector<SourceProgress> arrow_source_progress(const sim::Match& match, u16 realm, const ProjectStates& states,
                                                   const std::vector<u8>& sources);
+// The phone roads' state and progress of each of `projects`, in their order.
+std::vector<SourceProgress> road_project_states(const std::vector<u8>& projects, const ProjectStates& states,
+                                                const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud::research

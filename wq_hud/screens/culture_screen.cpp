@@ -69,7 +69,7 @@ void settle_culture_screen(CultureChoiceState& s, u8 culture, f64 now) {
   s.last_choice_mark = false;
 }
 
-CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& s, std::optional<std::string_view> extra) {
+CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std::optional<std::string_view> extra) {
   ui::Context& ctx = ui.ctx();
   CulturePagerOutcome result;
   check_index(s.focus, s, "focus");

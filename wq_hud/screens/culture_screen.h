@@ -34,7 +34,7 @@ std::string culture_card_name(u8 card);
 // (the first card when it is not dealt) shows as taken at `now`.
 void settle_culture_screen(CultureChoiceState& state, u8 culture, f64 now);
 
-CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& state,
+CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& state,
                                           std::optional<std::string_view> extra_line);
 
 }  // namespace wq::hud

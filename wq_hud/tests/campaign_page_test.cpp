@@ -56,7 +56,10 @@ TEST(CampaignTexts, LookUpByTheWholeKey) {
                         Case{"campaign.blurb7", "Hold on against everyone at once."},
                         Case{"campaign.blurb8", "?"}, Case{"campaign.nam", "?"}, Case{"campaign.name ", "?"},
                         Case{"", "?"}})
+  {
     EXPECT_EQ(campaign_text(c.key), c.text) << c.key;
+    EXPECT_EQ(page_text(c.key), c.text) << "the page row's lookup: " << c.key;
+  }
   for (usize i = 0; i < CAMPAIGN_TEXTS.size(); ++i)
     for (usize j = i + 1; j < CAMPAIGN_TEXTS.size(); ++j) EXPECT_NE(CAMPAIGN_TEXTS[i].key, CAMPAIGN_TEXTS[j].key);
 }
@@ -153,6 +156,9 @@ TEST_F(ChapterList, StatesFollowThePreviousChapterOnly) {
   EXPECT_FALSE(chapter_open({}, "ch2"));
   EXPECT_FALSE(chapter_open({}, "ch9"));
   EXPECT_TRUE(chapter_open(every, "ch7"));
+  EXPECT_TRUE(chapter_playable({}, "ch1")) << "the page's check: the first chapter";
+  EXPECT_FALSE(chapter_playable({}, "ch2")) << "a locked chapter";
+  EXPECT_FALSE(chapter_playable(every, "ch9")) << "no such chapter";
 }
 
 TEST(ChapterStatus, TextsOfEveryState) {

@@ -360,6 +360,32 @@ std::vector<const MsgBarEntry*> bar_entries(const MsgBarQueue& q) {
   return out;
 }
 
+// A launch at you goes to the bar alone, at the match clock when the HUD keeps
+// one; a launch at a friend is a line of the list instead.
+TEST_F(Feed, ALaunchAtYouIsQueuedOnTheBarAndLogged) {
+  struct Case {
+    bool match_clock;
+    f32 shown_at;
+  };
+  m_.tick = 420;
+  for (const Case& c : std::vector<Case>{{false, 5}, {true, 42}}) {
+    hud_ = new_hud({}, {}, false);
+    hud_.feed_state.match_clock = c.match_clock;
+    hud_.feed_state.message_log.emplace();
+    feed({ev::NukeLaunched{.owner = 2, .kind = sim::NukeKind::Atom, .target = 3, .target_owner = 1, .silo = 4}}, 5);
+    const auto bar = bar_entries(hud_.feed_state.msgbar);
+    ASSERT_EQ(bar.size(), 1u) << c.match_clock;
+    EXPECT_EQ(bar[0]->body, MsgBody(msg::NukeLaunched{"Bern", 1, 0}));
+    EXPECT_EQ(bar[0]->subject, (MsgSubject{SubjectTag::Launch, 2}));
+    EXPECT_EQ(bar[0]->priority, 3);
+    EXPECT_EQ(bar[0]->lifetime, 6.0f);
+    EXPECT_EQ(bar[0]->shown_at, c.shown_at) << c.match_clock;
+    const std::vector<FeedLogLine> logged{{"Bern launched an Atom Bomb at you", true, P::Alarm, true}};
+    EXPECT_EQ(*hud_.feed_state.message_log, logged);
+    EXPECT_TRUE(hud_.feed.empty());
+  }
+}
+
 TEST_F(Feed, AnIncomingSpearheadRaisesItsOwnNotice) {
   feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = 800, .spearhead = true}}, 0);
   const auto bar = bar_entries(hud_.feed_state.msgbar);

@@ -719,6 +719,7 @@ TEST_F(ChipItems, OpenPathsAndARunningProjectMakeTheWideChip) {
   m_.tick += 1;  // the count is kept for one tick
   const u32 n = paths_open_count(hud_, m_, 1);
   ASSERT_GT(n, 0u);
+  EXPECT_EQ(open_path_kinds(hud_, m_, 1), n) << "the clock panel's count";
   sim::RealmRules& rules = m_.realm_rules[1];
   rules.current = static_cast<u8>(sim::TechId::Heritage);
   const std::optional<ChipList> chip = build(0);
@@ -737,6 +738,7 @@ TEST(ChipItemsWithout, NoLabsAndNoOpenPathGiveNoChip) {
   sim::Match m = test_support::three_realms_in_a_row();
   Hud hud = new_hud({}, {}, false);
   ASSERT_EQ(paths_open_count(hud, m, 1), 0u);
+  EXPECT_EQ(open_path_kinds(hud, m, 1), 0u);
   EXPECT_FALSE(build_chip_items(hud, m, 1, 0));
 }
 

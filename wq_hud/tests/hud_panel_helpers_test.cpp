@@ -289,7 +289,7 @@ TEST_F(ChipRows, AGridRowReportsTheFlatIndexOfItsClickedChip) {
 }
 
 TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
-  std::optional<ui::HintCard> card;
+  std::optional<ui::ChipTip> card;
   TeamRowPick got;
   struct Case {
     std::string_view name;

@@ -379,17 +379,20 @@ TEST(TouchButtons, TheIconLabelGapAndTheNeedle) {
     });
     EXPECT_NEAR(width, 0.6f * d + label + c.extra, 1e-3f) << c.name;
   }
-  // At a quarter turn the red half of the needle points to the right.
-  ui::Pos2 centre, tip;
-  h.frame([&](ui::Ui& ui) {
-    centre = compass_button(ui, 44, std::numbers::pi_v<f32> / 2).rect().center();
-    for (const ui::ClippedShape& s : ui.ctx().graphics().list(ui.painter().layer_id()))
-      if (const auto* path = std::get_if<ui::PathShape>(&s.shape);
-          path && path->fill == ui::Color32::from_rgb(255, 92, 92))
-        tip = path->points.at(0);
-  });
-  EXPECT_NEAR(tip.x - centre.x, 0.72f * 22, 1e-3f);
-  EXPECT_NEAR(tip.y, centre.y, 1e-3f);
+  // At a quarter turn the red half of the needle points to the right, on the
+  // button and on the phone bar's dial alike.
+  for (const auto dial : {&compass_button, &compass_dial}) {
+    ui::Pos2 centre, tip;
+    h.frame([&](ui::Ui& ui) {
+      centre = dial(ui, 44, std::numbers::pi_v<f32> / 2).rect().center();
+      for (const ui::ClippedShape& s : ui.ctx().graphics().list(ui.painter().layer_id()))
+        if (const auto* path = std::get_if<ui::PathShape>(&s.shape);
+            path && path->fill == ui::Color32::from_rgb(255, 92, 92))
+          tip = path->points.at(0);
+    });
+    EXPECT_NEAR(tip.x - centre.x, 0.72f * 22, 1e-3f);
+    EXPECT_NEAR(tip.y, centre.y, 1e-3f);
+  }
 }
 
 TEST(TouchLongPress, FiresOncePerPressAcrossWidgets) {

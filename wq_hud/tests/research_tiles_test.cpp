@@ -152,6 +152,10 @@ TEST(ResearchTiles, TheStatesOfTheTree) {
   EXPECT_EQ(sources[0].state, ProjectState::Running);
   EXPECT_FLOAT_EQ(sources[0].progress, 0.5f);
   EXPECT_EQ(sources[1].state, ProjectState::Open);
+  // The phone roads read the same pairs in the order of the projects they give;
+  // a project missing from the states counts as Locked.
+  EXPECT_EQ(road_project_states({1, 0}, states, m, 1), (std::vector<SourceProgress>{sources[1], sources[0]}));
+  EXPECT_EQ(road_project_states({0}, {}, m, 1)[0].state, ProjectState::Locked);
 
   m.settings.part3_off.heritage = true;
   const ProjectStates without = collect_project_states(m, 1);

@@ -145,6 +145,8 @@ ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw) {
   return response;
 }
 
+ui::Response compass_dial(ui::Ui& ui, f32 side, f32 heading) { return compass_button(ui, side, heading); }
+
 ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 d, bool locked) {
   const f32 e = d / 44;
   ui::Painter& p = ui.painter();

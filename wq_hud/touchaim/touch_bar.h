@@ -60,6 +60,8 @@ inline constexpr u8 PILL_NO_ICON = 255;
 ui::Response paint_status_pill(ui::Ui& ui, u8 icon, std::string_view label, f32 min_width, f32 height, u8 style);
 ui::Response touch_menu_button(ui::Ui& ui, f32 min_width, f32 height, bool highlighted);
 ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw);
+// The phone bar's north-up dial: the compass button at the view's heading.
+ui::Response compass_dial(ui::Ui& ui, f32 side, f32 heading);
 // "Lock" or "Locked" with the lock icon, as wide either way.
 ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 height, bool locked);
 

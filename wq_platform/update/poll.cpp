@@ -284,7 +284,7 @@ std::optional<std::string> poll_endpoint(const std::optional<std::string>& overr
   return url;
 }
 
-Result<PollView> poll_request(std::string_view base, std::string_view credential, std::string_view path,
+Result<PollAnswer> poll_request(std::string_view base, std::string_view credential, std::string_view path,
                               const std::optional<std::string>& body) {
   const std::string address = fmt::format("{}/{}", base, path);
   if (!hex_digits(credential, true)) return fail("invalid voter credential");
@@ -299,7 +299,7 @@ Result<PollView> poll_request(std::string_view base, std::string_view credential
   return view;
 }
 
-bool poll_differs(const Poll& published, const PollView& answer) {
+bool poll_differs(const Poll& published, const PollAnswer& answer) {
   if (!answer.poll) return true;
   const Poll& p = *answer.poll;
   return p.id != published.id || p.question != published.question || p.options != published.options;

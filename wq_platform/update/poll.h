@@ -57,6 +57,8 @@ struct PollView {
   bool new_ballot = false;         // this very request recorded the ballot
   friend bool operator==(const PollView&, const PollView&) = default;
 };
+// The vote card's name for the checked answer of the service.
+using PollAnswer = PollView;
 
 // The acceptance check of an answer (the network's, the cache's, the
 // sample's): "invalid community poll response" when a rule breaks.
@@ -99,11 +101,11 @@ std::optional<std::string> poll_endpoint(const std::optional<std::string>& overr
 // ("invalid voter credential", "request is too large", "community votes
 // require HTTPS", "the poll endpoint redirected", the fetch client's, the JSON
 // reader's, "invalid community poll response").
-Result<PollView> poll_request(std::string_view base, std::string_view credential, std::string_view path,
-                              const std::optional<std::string>& body);
+Result<PollAnswer> poll_request(std::string_view base, std::string_view credential, std::string_view path,
+                                const std::optional<std::string>& body);
 
 // Whether the answer's poll is not the published one (id, question, options).
-bool poll_differs(const Poll& published, const PollView& answer);
+bool poll_differs(const Poll& published, const PollAnswer& answer);
 
 // A vote: the poll and the chosen option.
 struct Ballot {

@@ -14,18 +14,21 @@ namespace {
 
 using testing::Harness;
 
-using RowFn = std::function<std::pair<u8, u8>(Ui&, std::span<const Choice>, u8, std::optional<HintCard>&)>;
+using RowFn = std::function<std::pair<u8, u8>(Ui&, std::span<const Choice>, u8, std::optional<ChipTip>&)>;
 
-const RowFn PAIR = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
+const RowFn PAIR = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<ChipTip>& h) {
   return choice_row_pair(ui, c, o, h);
 };
-const RowFn BYTE = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
+const RowFn STEADY = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<ChipTip>& h) {
+  return steady_chip_row(ui, c, o, h);
+};
+const RowFn BYTE = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<ChipTip>& h) {
   return std::pair<u8, u8>{choice_row_byte(ui, c, o, h), 0};
 };
-const RowFn FLAG = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
+const RowFn FLAG = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<ChipTip>& h) {
   return std::pair<u8, u8>{choice_row_flag(ui, c, o, h), 0};
 };
-const RowFn CARDS = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<HintCard>& h) {
+const RowFn CARDS = [](Ui& ui, std::span<const Choice> c, u8 o, std::optional<ChipTip>& h) {
   return std::pair<u8, u8>{choice_row_cards(ui, c, o, h), 0};
 };
 
@@ -35,7 +38,7 @@ class ChipRow : public ::testing::Test {
   std::vector<Choice> choices{{.label = "Off", .value = {0, 0}, .lit = true},
                               {.label = "Hegemony", .value = {1, 4}},
                               {.label = "Monument", .note = "Coming in a later version", .value = {2, 0}}};
-  std::optional<HintCard> card;
+  std::optional<ChipTip> card;
   std::pair<u8, u8> result{0, 0};
   RowFn row = BYTE;
   u8 owner = 1;
@@ -72,6 +75,7 @@ TEST_F(ChipRow, AClickGivesTheChoicesValueByRowType) {
   };
   const Case cases[] = {
       {"pair", PAIR, "Hegemony", {1, 4}, {255, 0}},
+      {"steady (the sides row)", STEADY, "Hegemony", {1, 4}, {255, 0}},
       {"byte", BYTE, "Hegemony", {1, 0}, {255, 0}},
       {"flag", FLAG, "Off", {0, 0}, {2, 0}},
       {"cards", CARDS, "Hegemony", {1, 0}, {2, 0}},

@@ -205,18 +205,18 @@ TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
     // Sixty-five groups, each closed with its second widget focused.
     FocusState& s = focus_state_prepare(ctx);
     for (u64 g = 0; g < 65; ++g) {
-      s.groups.push_back(FocusGroupState{focus_group_id(g), {entry(g * 10 + 1, {}), entry(g * 10 + 2, {})}});
+      s.groups.push_back(FocusGroup{focus_group_id(g), {entry(g * 10 + 1, {}), entry(g * 10 + 2, {})}});
       focus_group_close(ctx, focus_group_id(g), ui::Id::from_value(g * 10 + 2));
     }
     EXPECT_EQ(s.remembered.size(), FOCUS_GROUPS_REMEMBERED);
     EXPECT_EQ(s.remembered.front().first, focus_group_id(1));
     // The forgotten first group is entered at its first widget again.
     s.registered.clear();
-    s.groups.push_back(FocusGroupState{focus_group_id(0), {entry(1, {}), entry(2, {})}});
+    s.groups.push_back(FocusGroup{focus_group_id(0), {entry(1, {}), entry(2, {})}});
     focus_group_close(ctx, focus_group_id(0), ui::Id::null());
     EXPECT_EQ(s.registered, (std::vector<ui::Id>{ui::Id::from_value(1)}));
     s.registered.clear();
-    s.groups.push_back(FocusGroupState{focus_group_id(3), {entry(31, {}), entry(32, {})}});
+    s.groups.push_back(FocusGroup{focus_group_id(3), {entry(31, {}), entry(32, {})}});
     focus_group_close(ctx, focus_group_id(3), ui::Id::null());
     EXPECT_EQ(s.registered, (std::vector<ui::Id>{ui::Id::from_value(32)}));
   });

@@ -204,6 +204,33 @@ TEST_F(SmallLabels, CaptionJobsAndLadderLabels) {
   EXPECT_NE(h.report(ui::WidgetType::Label, "Troops"), nullptr);
 }
 
+// Both names of the dim caption add the caption job as one label, in the touch
+// size and the desktop size alike.
+TEST_F(SmallLabels, DimCaptionsAddTheCaptionJob) {
+  struct Case {
+    bool touch;
+    f32 scale;
+    ui::FontId font;
+  };
+  for (const Case& c : {Case{true, 2, body_font(24)}, Case{false, 2, body_font(11)}}) {
+    for (const auto add : {&dim_caption, &dim_caption_label}) {
+      ui::FontId font;
+      ui::Color32 colour;
+      h.settle([&](ui::Ui& ui) {
+        add(ui, "NOTE", c.touch, c.scale);
+        for (const ui::ClippedShape& s : shapes())
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) {
+            font = font_of(*t->galley);
+            colour = t->galley->job->sections.at(0).format.color;
+          }
+      });
+      EXPECT_EQ(font, c.font) << c.touch;
+      EXPECT_EQ(colour, DIM_TEXT) << c.touch;
+      EXPECT_NE(h.report(ui::WidgetType::Label, "NOTE"), nullptr) << c.touch;
+    }
+  }
+}
+
 TEST_F(SmallLabels, TagPills) {
   ui::Vec2 text, desk, touch;
   Rect painted;

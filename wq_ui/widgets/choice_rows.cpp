@@ -17,7 +17,7 @@ constexpr f64 TEAM_WIN_SHARE = 75;
 
 // The rows share one walk; `fixed` is the hover text of the second chip.
 std::optional<std::pair<u8, u8>> run_row(ui::Ui& ui, std::span<const Choice> choices, u8 owner,
-                                         std::optional<HintCard>& card, std::optional<std::string> fixed) {
+                                         std::optional<ChipTip>& card, std::optional<std::string> fixed) {
   const f64 t = ui.ctx().input().time;
   std::optional<std::pair<u8, u8>> result;
   for (usize i = 0; i < choices.size(); ++i) {
@@ -31,7 +31,7 @@ std::optional<std::pair<u8, u8>> run_row(ui::Ui& ui, std::span<const Choice> cho
         if (card && card->kind == owner) card.reset();
         result = c.value;
       } else {
-        card = HintCard{*c.note, t + HINT_CARD_SECONDS, r.rect(), !c.note_is_info, owner};
+        card = ChipTip{*c.note, t + HINT_CARD_SECONDS, r.rect(), !c.note_is_info, owner};
       }
     }
     if (c.note && card && card->kind == owner && card->text == *c.note) card->anchor = r.rect();
@@ -58,21 +58,25 @@ ui::Response steady_chip(ui::Ui& ui, std::string_view label, bool lit, std::opti
   return r;
 }
 
-std::pair<u8, u8> choice_row_pair(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card) {
+std::pair<u8, u8> choice_row_pair(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card) {
   return run_row(ui, choices, owner, card, teams_hover_text()).value_or(std::pair<u8, u8>{255, 0});
 }
 
-u8 choice_row_byte(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card) {
+std::pair<u8, u8> steady_chip_row(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card) {
+  return choice_row_pair(ui, choices, owner, card);
+}
+
+u8 choice_row_byte(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card) {
   const auto v = run_row(ui, choices, owner, card, std::nullopt);
   return v ? v->first : 255;
 }
 
-u8 choice_row_flag(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card) {
+u8 choice_row_flag(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card) {
   const auto v = run_row(ui, choices, owner, card, std::nullopt);
   return v ? v->first : 2;
 }
 
-u8 choice_row_cards(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card) {
+u8 choice_row_cards(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card) {
   const auto v = run_row(ui, choices, owner, card, std::string(CARDS_HOVER_TEXT));
   return v ? v->first : 2;
 }

@@ -21,7 +21,7 @@ class Response;
 // The short line a set-up page shows over the control it is about. Shown while
 // present and before `until` (interface seconds); `anchor` is where it sits
 // (none: not placed yet); `kind` tags the row or strip that opened it.
-struct HintCard {
+struct ChipTip {
   std::string text;
   f64 until = 0;
   std::optional<ui::Rect> anchor;
@@ -51,9 +51,11 @@ ui::Response steady_chip(ui::Ui& ui, std::string_view label, bool lit, std::opti
 
 // The chosen value, or the row's no-choice value: (255, _) for the pair row,
 // 255 for the byte row, 2 for the flag and cards rows.
-std::pair<u8, u8> choice_row_pair(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
-u8 choice_row_byte(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
-u8 choice_row_flag(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
-u8 choice_row_cards(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<HintCard>& card);
+std::pair<u8, u8> choice_row_pair(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card);
+u8 choice_row_byte(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card);
+// The desktop match panel's sides row: the pair row of steady chips.
+std::pair<u8, u8> steady_chip_row(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card);
+u8 choice_row_flag(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card);
+u8 choice_row_cards(ui::Ui& ui, std::span<const Choice> choices, u8 owner, std::optional<ChipTip>& card);
 
 }  // namespace wq::ui

@@ -13,7 +13,7 @@ constexpr std::string_view GROUP_KEY = "wq_app::ui_focus_group";
 
 ui::Id focus_group_push(ui::Context& ctx, ui::Id id) {
   FocusState& s = focus_state_prepare(ctx);
-  if (s.active) s.groups.push_back(FocusGroupState{id, {}});
+  if (s.active) s.groups.push_back(FocusGroup{id, {}});
   return id;
 }
 

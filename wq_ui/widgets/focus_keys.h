@@ -23,7 +23,7 @@ struct FocusEntry {
   friend bool operator==(const FocusEntry&, const FocusEntry&) = default;
 };
 
-struct FocusGroupState {
+struct FocusGroup {
   ui::Id id;
   std::vector<FocusEntry> entries;
 };
@@ -33,7 +33,7 @@ using FocusScriptRecord = std::array<u8, 6>;
 // Kept in the GUI's temporary memory under `focus_state_id()`.
 struct FocusState {
   std::vector<ui::Id> registered;                         // this frame's Tab order
-  std::vector<FocusGroupState> groups;                    // open focus groups, innermost last
+  std::vector<FocusGroup> groups;                    // open focus groups, innermost last
   std::vector<std::pair<ui::Id, ui::Id>> remembered;      // (group, widget), oldest first, at most 64
   std::vector<FocusScriptRecord> script;                  // parked by the capture run
   std::optional<std::vector<ui::Id>> pending;             // present while deferring: joins the order after it

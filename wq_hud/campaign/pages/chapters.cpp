@@ -97,6 +97,8 @@ bool chapter_open(const MissionMap& missions, std::string_view mission) {
   return false;
 }
 
+bool chapter_playable(const MissionMap& missions, std::string_view mission) { return chapter_open(missions, mission); }
+
 std::string no_campaign_mission(std::string_view mission) {
   return fmt::format("no campaign mission \"{}\"", mission);
 }

@@ -69,6 +69,8 @@ std::vector<ChapterState> chapter_states(const MissionMap& missions);
 std::optional<usize> first_open_chapter(const MissionMap& missions);
 // A chapter of that mission exists and is not locked.
 bool chapter_open(const MissionMap& missions, std::string_view mission);
+// The page's check before it starts a chapter: the same answer.
+bool chapter_playable(const MissionMap& missions, std::string_view mission);
 // The refusal of a chapter that no mission of the build is: no campaign mission "ID".
 std::string no_campaign_mission(std::string_view mission);
 // "Chapter {n}: {title}" for the first open chapter, else "All chapters done".

@@ -92,13 +92,10 @@ std::optional<std::string> folder_open_line(const CampaignPageState& state) {
 
 void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed speed, CampaignPageState& state,
                       bool touch, f64 now) {
-  ui::dim_caption_label(ui, campaign_text("campaign.options"), touch, s);
+  ui::dim_caption(ui, campaign_text("campaign.options"), touch, s);
   space(ui, 4 * s);
   bool skip = skip_tutorials;
-  const ui::Response toggle =
-      ui::labelled_switch(ui, skip, campaign_text("campaign.skip"), 14 * s, ui::LIGHT_TEXT, ui::SwitchState::Active);
-  body_text(ui, std::string(campaign_text("campaign.skip_said")), s);
-  if (toggle.changed()) {
+  if (toggle_with_hint(ui, s, campaign_text("campaign.skip"), campaign_text("campaign.skip_said"), skip)) {
     cached(state).skip_tutorials = skip;
     campaign_page_save(state);
   }
@@ -110,17 +107,13 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   std::vector<PageTab> tabs;
   for (const game::StorySpeed choice : SPEEDS)
     tabs.push_back({static_cast<u8>(choice), std::string(campaign_text(speed_key(choice)))});
-  const std::vector<PageTabEntry> chips = page_tab_entries(tabs, static_cast<u8>(speed));
-  ui.horizontal([&](ui::Ui& row) {
-    for (usize i = 0; i < chips.size(); ++i) {
-      const std::optional<f32> scale = touch ? std::optional<f32>(s) : std::nullopt;
-      if (ui::choice_chip(row, chips[i].text, chips[i].selected, std::nullopt, scale).clicked() &&
-          SPEEDS[i] != cached(state).story_speed) {
-        cached(state).story_speed = SPEEDS[i];
-        campaign_page_save(state);
-      }
-    }
-  });
+  std::vector<std::pair<std::string, bool>> chips;
+  for (const PageTabEntry& e : page_tab_entries(tabs, static_cast<u8>(speed))) chips.emplace_back(e.text, e.selected);
+  const std::optional<usize> picked = choice_row(ui, touch ? std::optional<f32>(s) : std::nullopt, chips);
+  if (picked && *picked < SPEEDS.size() && SPEEDS[*picked] != cached(state).story_speed) {
+    cached(state).story_speed = SPEEDS[*picked];
+    campaign_page_save(state);
+  }
   space(ui, 4 * s);
   body_text(ui, std::string(campaign_text("campaign.speed_said")), s);
   space(ui, 10 * s);
@@ -180,7 +173,7 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const std::span<const Chapter> chapters = campaign_chapters();
   const std::vector<ChapterState> states = chapter_states(missions);
   for (usize i = 0; i < chapters.size(); ++i) {
-    if (campaign_page_row(ui, chapters[i], states[i], s, w) && chapter_open(missions, chapters[i].mission))
+    if (campaign_page_row(ui, chapters[i], states[i], s, w) && chapter_playable(missions, chapters[i].mission))
       actions.push_back(hud_action::OpenChapter{chapters[i].mission});
     space(ui, 8 * s);
   }
@@ -192,7 +185,7 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
 
 bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s) {
   const ui::Response button = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
-                                  return ui::kind_button(inner, campaign_text("campaign.continue"), detail, kind, s,
+                                  return ui::kind_button(inner, page_text("campaign.continue"), detail, kind, s,
                                                          150 * s);
                                 }).inner;
   // The button's second line, filed in the widget-info log beside it.

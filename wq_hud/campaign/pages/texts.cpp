@@ -15,6 +15,8 @@ std::string_view campaign_text(std::string_view key) {
   return "?";
 }
 
+std::string_view page_text(std::string_view key) { return campaign_text(key); }
+
 std::string fill_template(std::string_view text, const TemplatePairs& pairs) {
   std::string out(text);
   for (const auto& [key, value] : pairs) {

@@ -71,6 +71,8 @@ inline constexpr std::array<CampaignText, 47> CAMPAIGN_TEXTS = {{
 
 // The text of `key` (whole key, byte for byte); "?" for a key not in the table.
 std::string_view campaign_text(std::string_view key);
+// The page row's lookup of its button label: the same table.
+std::string_view page_text(std::string_view key);
 
 using TemplatePairs = std::vector<std::pair<std::string, std::string>>;
 // The template with every "{key}" of each pair, in pair order, replaced by its

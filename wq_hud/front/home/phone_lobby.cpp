@@ -647,7 +647,7 @@ void new_test_player_row(ui::Ui& row, f32 s, bool may_add, HudActions& actions, 
 
 void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUiState& net, HudActions& actions) {
   phone_gap(ui, 10 * s);
-  ui::dim_caption_label(ui, "Test players", true, s);
+  ui::dim_caption(ui, "Test players", true, s);
   phone_gap(ui, 4 * s);
   phone_text(ui,
              "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "

@@ -134,7 +134,7 @@ ui::Choice noted_choice(std::string label, bool lit, u8 value, std::optional<std
 // A rules row's options drawn as its chips, each with the row's hover text when
 // it has one; the chosen value, or 255.
 u8 option_chips(ui::Ui& ui, const std::vector<RowOption<u8>>& options, u8 owner,
-                std::optional<ui::HintCard>& card, std::optional<std::string> hover = std::nullopt) {
+                std::optional<ui::ChipTip>& card, std::optional<std::string> hover = std::nullopt) {
   std::vector<ui::Choice> chips;
   for (const RowOption<u8>& o : options) {
     ui::Choice chip = noted_choice(o.label, o.selected, o.value, o.refusal);
@@ -579,7 +579,7 @@ void sides_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f)
     chips.push_back(std::move(chip));
   }
   const auto [sides, teams] =
-      grouped_row(r, "setup_sides", [&] { return ui::choice_row_pair(r, chips, TAG_SIDES, hud.panel_toast); });
+      grouped_row(r, "setup_sides", [&] { return ui::steady_chip_row(r, chips, TAG_SIDES, hud.panel_toast); });
   if (sides != 255) {
     c.sides = static_cast<game::Sides>(sides);
     c.teams = teams;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/focus_groups.h"
@@ -12,6 +13,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/slider.h"
+#include "wq_ui/widgets/switches.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
@@ -212,6 +214,22 @@ std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, 
     settings_caption(ui, touch, layout.scale, head.control_x, std::max(row.min_rect().max.y, head.top), caption.text,
                      CAPTION_COLOUR);
   return answer;
+}
+
+bool toggle_with_hint(ui::Ui& ui, f32 s, std::string_view label, std::string_view hint, bool& value) {
+  const ui::Response toggle = ui::labelled_switch(ui, value, label, 14 * s, ui::LIGHT_TEXT, ui::SwitchState::Active);
+  ui::Label(ui::LayoutJob::simple(std::string(hint), ui::body_font(13 * s), ui::SOFT_OUTLINE, ui.available_width())).ui(ui);
+  return toggle.changed();
+}
+
+std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
+                                std::span<const std::pair<std::string, bool>> choices) {
+  std::optional<usize> chosen;
+  ui.horizontal([&](ui::Ui& row) {
+    for (usize i = 0; i < choices.size(); ++i)
+      if (ui::choice_chip(row, choices[i].first, choices[i].second, std::nullopt, scale).clicked()) chosen = i;
+  });
+  return chosen;
 }
 
 bool settings_slider_row(ui::Ui& ui, const RowLayout& layout, std::string_view label, f32& value) {

@@ -5,6 +5,7 @@
 // under a row. The bound values belong to the caller; no row keeps state.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,14 @@ std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, 
                                            const RowCaption& caption, const std::vector<ChoiceOption>& options);
 
 // A volume slider in percent bound to a value in 0..1; whether it changed.
+// A switch with its label (body font of 14s, light) and the hint under it as a
+// body paragraph; true when a click flipped `value` this frame.
+bool toggle_with_hint(ui::Ui& ui, f32 s, std::string_view label, std::string_view hint, bool& value);
+// The choices as one row of choice chips, each with its selected flag; the
+// index of the chip clicked this frame, if any. `scale` sizes the chips for
+// the touch layout; none keeps the desktop size.
+std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
+                                std::span<const std::pair<std::string, bool>> choices);
 bool settings_slider_row(ui::Ui& ui, const RowLayout& layout, std::string_view label, f32& value);
 
 // The percent a volume shows: the value x 100 rounded, 0..100 (0 for NaN).
