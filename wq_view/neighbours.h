@@ -129,8 +129,10 @@ struct NeighbourArrow {
 // The labels (`MapLabel`: `large` a major label, `mountain` the closed
 // mountains) and arrows of a frame: map points when collected, screen points
 // once projected.
+// The neighbours layer's name for the label it places.
+using NeighbourLabel = MapLabel;
 struct NeighbourMarks {
-  std::vector<MapLabel> labels;
+  std::vector<NeighbourLabel> labels;
   std::vector<NeighbourArrow> arrows;
   friend bool operator==(const NeighbourMarks&, const NeighbourMarks&) = default;
 };

@@ -125,6 +125,11 @@ void push_refill_sparks(std::vector<Instance>& out, u32 id, f32 t, f32 q,
 
 }  // namespace
 
+void draw_walk_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 unit_scale,
+                    std::vector<Instance>& out) {
+  push_tread_dust(ground_y, size, walk, tick, alpha, unit_scale, out);
+}
+
 void push_tread_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 puff_scale,
                      std::vector<Instance>& out) {
   const f32 a = clamp01(alpha);
@@ -381,7 +386,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
         }
     }
 
-    if (walk != o.walks.end()) push_tread_dust(h, q, walk->second, tick, a1, s, out);
+    if (walk != o.walks.end()) draw_walk_dust(h, q, walk->second, tick, a1, s, out);
 
     if (reloading)
       for (u32 i = 0; i < 2; ++i)
@@ -528,7 +533,7 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& o, const sim::M
     const Walk& w = walk->second;
     const WanderburgPose p = wanderburg_pose(o, m, ground, slot, unit_scale, f);
     std::vector<Instance> dust;
-    push_tread_dust(p.h, p.scale, w, m.tick, f, unit_scale, dust);
+    draw_walk_dust(p.h, p.scale, w, m.tick, f, unit_scale, dust);
     const f32 stir = walk_stir(w, m.tick, f);
     const f32 sway = std::sin(2.2f * w.clock) * stir * 0.025f, pitch = std::cos(1.7f * w.clock) * stir * 0.02f;
     const std::string motion =

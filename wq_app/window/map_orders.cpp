@@ -78,14 +78,8 @@ bool realm_acts(const sim::Match& m, std::optional<u16> realm) {
   return (r.seated || r.alive) && !r.surrendered_at;
 }
 
-// A land tile beside one of the realm's.
-bool touches_realm(const sim::Match& m, u32 tile, u16 realm) {
-  const sim::TileMap& map = *m.map;
-  const u32 x = tile % map.width, z = tile / map.width;
-  auto owned = [&](u32 t) { return m.tile_owner[t] == realm; };
-  return (x > 0 && owned(tile - 1)) || (x + 1 < map.width && owned(tile + 1)) || (z > 0 && owned(tile - map.width)) ||
-         (z + 1 < map.height && owned(tile + map.width));
-}
+// A tile beside one of the realm's.
+bool touches_realm(const sim::Match& m, u32 tile, u16 realm) { return sim::tile_touches_realm(m, realm, tile); }
 
 std::optional<u32> leader_of(const sim::Match& m, u16 realm) {
   for (usize slot = 0; slot < m.units.size(); ++slot) {

@@ -165,7 +165,7 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
       victim = v;
       const std::string text = fmt::format("A gift for {} from Greece \u00b7 {}",
                                            v < m.players.size() ? m.players[v].name : std::string("?"),
-                                           game::format_mm_ss(s));
+                                           minutes_seconds(s));
       own_text = others_text = victim_text = text;
       break;
     }
@@ -406,7 +406,7 @@ std::optional<CultureEventLine> leaders_and_more(const Words& w, const sim::Even
   if (const auto* e = event.get_if<ev::LeaderDied>()) {
     if (!w.own(e->owner) && !w.own(e->by) && !event_concerns_viewer(m, w.local, e->owner)) return std::nullopt;
     const std::string cause = leader_death_cause(w, *e);
-    const std::string takes_over = game::format_mm_ss(SISTER_TAKES_OVER_SECONDS);
+    const std::string takes_over = minutes_seconds(SISTER_TAKES_OVER_SECONDS);
     if (w.own(e->owner))
       return CultureEventLine{
           e->sister ? fmt::format("The Sister is dead, {}: your realm has fallen", cause)
@@ -503,6 +503,8 @@ bool event_concerns_viewer(const sim::Match& m, std::optional<u16> local, u16 re
   return std::find(standings.begin(), standings.begin() + static_cast<std::ptrdiff_t>(n), realm) !=
          standings.begin() + static_cast<std::ptrdiff_t>(n);
 }
+
+std::string minutes_seconds(u32 seconds) { return game::format_mm_ss(seconds); }
 
 std::optional<CultureEventLine> culture_event_message(const sim::Match& m, std::optional<u16> local,
                                                    const sim::Event& event, bool with_culture, u16 culture_realm) {

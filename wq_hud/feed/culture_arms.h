@@ -38,6 +38,10 @@ std::optional<CultureEventLine> culture_event_message(const sim::Match& match, s
 // at war or allied with it; without one, the first eight of the standings.
 bool event_concerns_viewer(const sim::Match& match, std::optional<u16> local, u16 realm);
 
+// The clocks of the culture messages and marks: whole minutes, a colon and
+// the seconds in two digits (30 gives "0:30").
+std::string minutes_seconds(u32 seconds);
+
 // Whether the event was of this arm's kinds.
 bool culture_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
 

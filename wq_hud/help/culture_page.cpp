@@ -180,7 +180,7 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
     help_row(ui, card->unique_name.empty() ? std::string_view("Unique") : card->unique_name, unique);
   // The road: the culture's research steps, Heritage in the culture's tint.
   ui.add_space(8 * s);
-  ui::dim_caption_label(ui, "Your road", m.touch, s);
+  ui::dim_caption(ui, "Your road", m.touch, s);
   {
     ui::LayoutJob road;
     road.wrap.max_width = std::max(ui.available_width(), 24.0f);

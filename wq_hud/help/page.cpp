@@ -55,7 +55,7 @@ void generic_sections(ui::Ui& ui, u8 topic, std::optional<std::string_view> targ
   for (const HelpSection& section : help_page_sections(topic, touch)) {
     if (section.heading) {
       if (!first) ui.add_space(p.u);
-      ui::dim_caption_label(ui, *section.heading, p.m.touch, p.m.s);
+      ui::dim_caption(ui, *section.heading, p.m.touch, p.m.s);
     }
     first = false;
     for (const HelpRow& row : section.rows) {

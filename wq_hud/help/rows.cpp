@@ -83,14 +83,14 @@ ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view te
   if (ui::touch_layout_flag()) {
     return ui
         .vertical([&](ui::Ui& block) {
-          ui::dim_caption_label(block, label, phone, scale);
+          ui::dim_caption(block, label, phone, scale);
           help_wrapped(block, worded(text), phone ? 15 * scale : 13, HELP_BODY);
         })
         .response;
   }
   return ui
       .horizontal([&](ui::Ui& row) {
-        const ui::Response c = ui::dim_caption_label(row, label, phone, scale);
+        const ui::Response c = ui::dim_caption(row, label, phone, scale);
         if (const f32 pad = LABEL_COLUMN - c.rect().width(); pad > 0) row.add_space(pad);
         help_wrapped(row, std::string(text), 13, HELP_BODY);
       })

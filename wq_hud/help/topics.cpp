@@ -53,35 +53,35 @@ u8 drop_other_layout(u8 topic, bool touch) {
 
 }  // namespace
 
-bool is_culture_topic(u8 topic) { return topic <= 6; }
+bool is_culture_topic(HelpTopic topic) { return topic <= 6; }
 
-std::string_view help_topic_title(u8 topic) {
+std::string_view help_topic_title(HelpTopic topic) {
   if (is_culture_topic(topic)) return sim::culture_name(topic);
   if (topic >= 7 && topic <= 25) return NAMED[topic - 7].title;
   return {};
 }
 
-std::string_view help_topic_blurb(u8 topic) {
+std::string_view help_topic_blurb(HelpTopic topic) {
   if (topic >= 7 && topic <= 25) return NAMED[topic - 7].blurb;
   if (const sim::CultureCard* card = topic != 0 ? sim::culture_by_id(topic) : nullptr) return card->tagline;
   return {};
 }
 
-ui::IconKind help_topic_icon(u8 topic) {
+ui::IconKind help_topic_icon(HelpTopic topic) {
   if (topic >= 7 && topic <= 25) return NAMED[topic - 7].icon;
   return I::Cards;
 }
 
-u8 help_topic_group(u8 topic) { return is_culture_topic(topic) ? 19 : static_cast<u8>(topic - 7); }
+u8 help_topic_group(HelpTopic topic) { return is_culture_topic(topic) ? 19 : static_cast<u8>(topic - 7); }
 
-std::vector<u8> help_index_topics(bool touch) {
-  std::vector<u8> out;
-  for (u8 t = help_topic::FRONTS; t <= help_topic::WHY_NOT; ++t) out.push_back(t);
+std::vector<HelpTopic> help_index_topics(bool touch) {
+  std::vector<HelpTopic> out;
+  for (HelpTopic t = help_topic::FRONTS; t <= help_topic::WHY_NOT; ++t) out.push_back(t);
   out.push_back(touch ? help_topic::TOUCH_SCREEN : help_topic::MOUSE_AND_KEYS);
   return out;
 }
 
-bool help_topic_has_row(u8 topic, std::string_view title, bool touch) {
+bool help_topic_has_row(HelpTopic topic, std::string_view title, bool touch) {
   if (is_culture_topic(topic)) {
     const sim::CultureCard* card = sim::culture_by_id(topic);
     return card != nullptr && (title == card->name || title == item_kind_name(card->item_kind));
@@ -98,7 +98,7 @@ bool help_topic_has_row(u8 topic, std::string_view title, bool touch) {
   return false;
 }
 
-u8 topic_for_name(std::string_view name, bool touch) {
+HelpTopic topic_for_name(std::string_view name, bool touch) {
   for (u8 id = 1; id <= 6; ++id)
     if (help_topic_has_row(id, name, touch)) return id;
   for (u8 t = help_topic::FRONTS; t <= help_topic::WHY_NOT; ++t)

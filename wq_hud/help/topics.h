@@ -9,7 +9,9 @@
 
 namespace wq::hud {
 
-inline constexpr u8 HELP_INDEX = 255;
+// A page of the help, one byte: a culture's number, a named page or the index.
+using HelpTopic = u8;
+inline constexpr HelpTopic HELP_INDEX = 255;
 namespace help_topic {
 inline constexpr u8 FRONTS = 7;
 inline constexpr u8 ATTACK_SHARE = 8;
@@ -32,18 +34,18 @@ inline constexpr u8 MOUSE_AND_KEYS = 24;
 inline constexpr u8 TOUCH_SCREEN = 25;
 }  // namespace help_topic
 
-bool is_culture_topic(u8 topic);
+bool is_culture_topic(HelpTopic topic);
 // The title on a topic's card and header: a culture page shows the culture's name.
-std::string_view help_topic_title(u8 topic);
+std::string_view help_topic_title(HelpTopic topic);
 // The one line under the title on the index card; empty for a culture page.
-std::string_view help_topic_blurb(u8 topic);
-ui::IconKind help_topic_icon(u8 topic);
+std::string_view help_topic_blurb(HelpTopic topic);
+ui::IconKind help_topic_icon(HelpTopic topic);
 // The index of a named topic; every culture page shares group 19.
-u8 help_topic_group(u8 topic);
+u8 help_topic_group(HelpTopic topic);
 
 // The cards of the index: the named topics, with "Mouse and keys" on the
 // desktop or "The touch screen" on touch.
-std::vector<u8> help_index_topics(bool touch);
+std::vector<HelpTopic> help_index_topics(bool touch);
 
 // The seven mode cards of the Modes page by mode index; 5 is not playable yet.
 inline constexpr std::string_view HELP_MODE_NAMES[7] = {"Classic",        "Doomsday",          "Whiteout",
@@ -52,10 +54,10 @@ inline constexpr std::string_view HELP_MODE_NAMES[7] = {"Classic",        "Dooms
 inline constexpr bool help_mode_available(u8 mode) { return mode != 5; }
 
 // Whether the topic's page holds a row of that title (byte for byte).
-bool help_topic_has_row(u8 topic, std::string_view title, bool touch);
+bool help_topic_has_row(HelpTopic topic, std::string_view title, bool touch);
 // The topic whose page holds an entry of that name, else a title or culture
 // name matched loosely; HELP_INDEX when nothing matches. The keys page is
 // never the answer on touch, nor the touch page on the desktop.
-u8 topic_for_name(std::string_view name, bool touch);
+HelpTopic topic_for_name(std::string_view name, bool touch);
 
 }  // namespace wq::hud

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/feed/culture_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/help_lists.h"
@@ -174,7 +175,7 @@ std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match
 
 std::string culture_mark_label(const sim::Match& match, const CultureMark& mark) {
   const u32 s = static_cast<u32>(std::max(std::ceil(mark.seconds), 0.0f));
-  const std::string time = game::format_mm_ss(s);
+  const std::string time = minutes_seconds(s);
   if (mark.item == 3) return fmt::format("HORSE \u00b7 {}", time);
   u32 bombs = 2;
   if (mark.realm < match.players.size()) {

@@ -52,7 +52,7 @@ std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool o
   return out;
 }
 
-PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseChoice> items) {
+PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseItem> items) {
   PauseChoiceState state{.scale = s};
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing.y = thirty_seconds(4 * s);

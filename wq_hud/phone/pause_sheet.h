@@ -41,7 +41,9 @@ struct PauseMenuLayout {
   u8 chosen = 255;
   std::vector<std::pair<u8, ui::Rect>> rects;
 };
-PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseChoice> items);
+// One entry of the menu as the layout takes it: the pause menu's choice.
+using PauseItem = PauseChoice;
+PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseItem> items);
 
 // What a chosen kind does; returns whether the menu closes.
 bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions);

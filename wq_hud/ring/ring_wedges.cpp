@@ -263,20 +263,13 @@ void own_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& 
   }
 }
 
-bool touches_realm(const sim::Match& m, u16 p, u32 t) {
-  const sim::TileMap& map = *m.map;
-  const u32 x = t % map.width, y = t / map.width;
-  return (x > 0 && m.tile_owner[t - 1] == p) || (x + 1 < map.width && m.tile_owner[t + 1] == p) ||
-         (y > 0 && m.tile_owner[t - map.width] == p) || (y + 1 < map.height && m.tile_owner[t + map.width] == p);
-}
-
 // Attack and landing boat at another realm's tile.
 void push_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
   const u16 r = m.tile_owner[t];
   const sim::Realm& me = m.players[p];
   const f64 share = me.troops * me.attack_ratio;
   // Over land: a tile beside ours, or any tile of a realm whose land borders ours.
-  const bool border = touches_realm(m, p, t) || sim::shares_border(m, p, r);
+  const bool border = sim::tile_touches_realm(m, p, t) || sim::shares_border(m, p, r);
   out.push_back({.label = "Attack",
                  .detail = border ? fmt::format("{} at your {:.0f}% share", game::format_compact_number(share),
                                                 me.attack_ratio * 100)

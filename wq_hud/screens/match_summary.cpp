@@ -187,7 +187,7 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
   // The land race's chart and its samples are not kept yet: the section stands on its moments.
   if (best.empty()) return;
   ui.add_space(8);
-  ui::dim_caption_label(ui, "The chronicle", touch, s);
+  ui::dim_caption(ui, "The chronicle", touch, s);
   for (const ChronicleEntry& moment : best) chronicle_row(ui, moment.tick / 10, moment, scale, in, actions);
   if (in.local_realm)
     if (const std::optional<ChronicleEntry> own = best_moment_of(chronicle, *in.local_realm))

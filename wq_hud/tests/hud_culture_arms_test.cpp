@@ -48,6 +48,13 @@ struct CultureCase {
   std::optional<CultureEventLine> want;  // colour 0: not compared
 };
 
+// The messages' clock: minutes, a colon, two digits of seconds.
+TEST(CultureEventMessage, ClocksReadMinutesAndTwoDigitSeconds) {
+  const std::pair<u32, std::string_view> cases[] = {{0, "0:00"}, {30, "0:30"}, {61, "1:01"}, {600, "10:00"}, {3599, "59:59"},
+                                                    {3600, "60:00"}};
+  for (const auto& [seconds, want] : cases) EXPECT_EQ(minutes_seconds(seconds), want) << seconds;
+}
+
 TEST(CultureEventMessage, EachEventItsLine) {
   const sim::Match m = culture_match();
   const u32 nobody_tile = 5;  // unowned after clearing below

@@ -80,7 +80,8 @@ TEST(HelpTopics, WhichPageHoldsAnEntry) {
   EXPECT_TRUE(help_topic_has_row(t::CULTURES, "Cultures", false));
   EXPECT_FALSE(help_topic_has_row(t::FRONTS, "Cultures", false));
 
-  const std::vector<u8> desk = help_index_topics(false), touch = help_index_topics(true);
+  const std::vector<HelpTopic> desk = help_index_topics(false), touch = help_index_topics(true);
+  static_assert(sizeof(HelpTopic) == 1, "a help topic is stored in one byte");
   ASSERT_EQ(desk.size(), 18u);
   EXPECT_EQ(desk.back(), t::MOUSE_AND_KEYS);
   EXPECT_EQ(touch.back(), t::TOUCH_SCREEN);

@@ -1239,7 +1239,8 @@ class PhoneLayoutHelpers : public ::testing::Test {
 };
 
 TEST_F(PhoneLayoutHelpers, ThePauseMenusRowsPairTheShortEntries) {
-  const std::vector<PauseChoice> items{{4, "How to play"}, {5, "How this mode works"}, {8, "Surrender"}, {6, "Orbit"}};
+  const std::vector<PauseItem> items{{4, "How to play"}, {5, "How this mode works"}, {8, "Surrender"}, {6, "Orbit"}};
+  static_assert(std::is_same_v<PauseItem, PauseChoice>, "the layout lays out the menu's own choices");
   PauseMenuLayout laid;
   const auto body = [&](ui::Ui& ui) { laid = pause_menu_layout(ui, 1, items); };
   column(body);

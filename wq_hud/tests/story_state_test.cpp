@@ -29,6 +29,20 @@ TEST(StoryQueue, OnlyLinesAreHeldAsRemarks) {
   EXPECT_EQ(s, StoryState{}) << "nothing held, no cue queued";
 }
 
+// The advisor's queue is the remark queue: lines wait, six at most, without a
+// cue; anything but a line is dropped.
+TEST(StoryQueue, AdvisorLinesWaitAsRemarksWithoutCues) {
+  StoryState s;
+  push_advisor_line(s, game::cards::Poster{"p"});
+  EXPECT_EQ(s, StoryState{});
+  for (int i = 0; i < 8; ++i) push_advisor_line(s, spoken(std::to_string(i)));
+  ASSERT_EQ(s.remarks.size(), 6u);
+  EXPECT_EQ(std::get<Line>(s.remarks.front()).text, "2");
+  EXPECT_EQ(s.remarks_dropped, 2u);
+  EXPECT_TRUE(s.cues.empty());
+  EXPECT_TRUE(s.entries.empty()) << "a pushed line waits; it is not on the story queue";
+}
+
 TEST(StoryQueue, ReleasingRemarksQueuesThemInOrderAsBlockingEntries) {
   StoryState s;
   story_release_remarks(s);

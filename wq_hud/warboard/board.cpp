@@ -177,7 +177,7 @@ void war_board_header_controls(ui::Ui& ui, Board& b) {
 }
 
 void war_board(ui::Ui& ui, Board& b) {
-  if (b.hud.layout_class != 2) ui::dim_caption_label(ui, "War board", b.touch, b.hud.touch_scale.value_or(1));
+  if (b.hud.layout_class != 2) ui::dim_caption(ui, "War board", b.touch, b.hud.touch_scale.value_or(1));
   const auto [on_you, yours] = war_board_counts(b.lists);
   const usize n = b.lists.threats.size() + b.lists.on_me.size();
   ui.horizontal([&](ui::Ui& row) {

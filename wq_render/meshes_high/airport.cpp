@@ -60,6 +60,8 @@ void add_runway(MeshBuilder& b, f32 z, f32 length) {
 
 }  // namespace
 
+void add_parked_plane(MeshBuilder& b, const Transform& t) { add_parked_jet(b, t); }
+
 void build_airport_large_mesh(MeshBuilder& b) {
   add_runway(b, 0.85f, 3.0f);
   add_runway(b, 0.4f, 2.5f);
@@ -97,7 +99,8 @@ void build_airport_large_mesh(MeshBuilder& b) {
     face_panel(b, {h.x, 0.13f, -0.75f}, {0, 0, 1}, 0.26f, 0.18f, AIRPORT_DARK * 1.6f);
   }
   // Two airliners at the piers, noses toward the terminal, and a small plane on the apron.
-  for (const f32 x : {-0.75f, 0.15f}) add_parked_jet(b, Transform::yaw(-90 * AIRPORT_DEG).moved_to({x, 0.03f, -0.35f}));
+  for (const f32 x : {-0.75f, 0.15f})
+    add_parked_plane(b, Transform::yaw(-90 * AIRPORT_DEG).moved_to({x, 0.03f, -0.35f}));
   const Transform small = Transform::yaw(0.6f).moved_to({1, 0, -0.45f});
   add_cylinder(b, small * Transform::axis_x({-0.16f, 0.11f, 0}), 0.035f, 0.32f, 6, WHITE, 0, WHITE, 0);
   add_cone(b, small * Transform::axis_x({0.16f, 0.11f, 0}), 0.035f, 0.06f, 6, WHITE, 0);

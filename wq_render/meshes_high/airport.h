@@ -9,5 +9,8 @@ namespace wq::render {
 // a control tower, three vaulted hangars, two parked airliners, a small plane, a windsock and two
 // fuel tanks.
 void build_airport_large_mesh(MeshBuilder& b);
+// A parked airliner of the large airport, placed by the transform with its nose
+// along the transform's +x: `add_parked_jet`.
+void add_parked_plane(MeshBuilder& b, const Transform& t);
 
 }  // namespace wq::render

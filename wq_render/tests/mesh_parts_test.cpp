@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_render/meshes.h"
+#include "wq_render/meshes_high/airport.h"
 #include "wq_render/meshes_high/building_parts.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_render/tests/mesh_test_util.h"
@@ -127,6 +128,12 @@ TEST(MeshSharedParts, ParkedJetInItsFrame) {
   const auto tb = bounds(turned);
   EXPECT_NEAR(tb.max.z, 1.38f, 1e-5f);  // the nose now points along +z
   EXPECT_NEAR(tb.min.x, 2 - 0.36f, 1e-5f);
+  // The large airport's parked airliner is this jet, placed the same way.
+  const auto plane = built([&](MeshBuilder& b) { add_parked_plane(b, placed); }, true);
+  ASSERT_EQ(plane.size(), turned.size());
+  const auto pb = bounds(plane);
+  EXPECT_EQ(pb.min, tb.min);
+  EXPECT_EQ(pb.max, tb.max);
 }
 
 TEST(MeshSharedParts, JettyPostsAndBollards) {

@@ -11,6 +11,7 @@
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks/picks_index.h"
+#include "wq_sim/research.h"
 
 namespace wq::sim {
 
@@ -52,7 +53,7 @@ struct RealmUnits {
   u16 realm;
   const RealmUnitTally* tally;
 
-  u32 lab_levels() const { return tally != nullptr ? tally->lab_levels : lab_level_count(match, realm); }
+  u32 lab_levels() const { return tally != nullptr ? tally->lab_levels : realm_lab_levels(match, realm); }
   f64 price(UnitKind kind, u32 tile, bool upgrade) const {
     return tally != nullptr ? discounted_build_price(match, *tally, kind, tile, upgrade)
                             : discounted_build_price(match, realm, kind, tile, upgrade);
@@ -155,14 +156,6 @@ bool too_close_to_structure(const Match& match, u32 tile) {
     if (too_close_to_tile(map, u.tile, tile)) return true;
   }
   return false;
-}
-
-u32 lab_level_count(const Match& match, u16 realm) {
-  u32 count = 0;
-  for (const Unit& u : match.units) {
-    if (u.alive && u.owner == realm && u.kind == UnitKind::Laboratory) count += held_lab_levels(u);
-  }
-  return count;
 }
 
 std::string_view lab_cap_refusal(const Match& match, u16 realm) {

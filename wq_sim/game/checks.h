@@ -55,7 +55,5 @@ std::optional<u32> find_build_spot(const Match& match, u16 realm, UnitKind kind,
 // The unit is the Defense Post of a Supply Hub (an airhead's post).
 bool is_supply_hub(const Match& match, const Unit& unit);
 
-// The sum over the realm's live Laboratories of level + pending, each at least 1.
-u32 lab_level_count(const Match& match, u16 realm);
 
 }  // namespace wq::sim

@@ -39,7 +39,7 @@ u32 held_lab_levels(const Unit& lab);
 
 // One realm's live units and held levels of every kind, counted in one walk
 // over the units. It answers as `paid_levels`, `count_realm_units`,
-// `build_price`, `realm_troop_cap`, `count_labs` and `lab_level_count` do for
+// `build_price`, `realm_troop_cap`, `count_labs` and `realm_lab_levels` do for
 // as long as no unit is added, lost, taken or raised: a bot's turn, which only
 // reads the match, makes one and asks it many times.
 struct RealmUnitTally {

@@ -105,7 +105,7 @@ TEST(Prices, OneTallyOfARealmAnswersAsTheWalksPerKind) {
       }
       EXPECT_EQ(realm_troop_cap(m, tally), realm_troop_cap(m, realm)) << realm;
       EXPECT_EQ(tally.labs, count_labs(m, realm)) << realm;
-      EXPECT_EQ(tally.lab_levels, lab_level_count(m, realm)) << realm;
+      EXPECT_EQ(tally.lab_levels, realm_lab_levels(m, realm)) << realm;
       // The listed slots are those a walk over the unit list stops at for the
       // realm's live units (the dead City left out), in slot order.
       std::vector<u32> walked;

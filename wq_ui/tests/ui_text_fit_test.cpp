@@ -192,6 +192,21 @@ TEST_F(SmallLabels, CaptionJobsAndLadderLabels) {
   const ui::LayoutJob desk = dim_caption_job("NOTE", false, 2);
   EXPECT_EQ(desk.sections[0].format.font_id, body_font(11));
   EXPECT_EQ(desk.sections[0].format.extra_letter_spacing, 1);
+  // Both names of the caption widget add the same dim label.
+  for (const bool on_touch : {false, true}) {
+    ui::Response named, labelled;
+    std::vector<ui::FontId> fonts;
+    h.settle([&](ui::Ui& ui) {
+      named = dim_caption(ui, "NOTE", on_touch, 2);
+      labelled = dim_caption_label(ui, "NOTE", on_touch, 2);
+      fonts.clear();
+      for (const ui::ClippedShape& c : shapes())
+        if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) fonts.push_back(font_of(*t->galley));
+    });
+    EXPECT_EQ(named.rect().size(), labelled.rect().size()) << on_touch;
+    const ui::FontId caption = body_font(on_touch ? 24 : 11);
+    EXPECT_EQ(fonts, (std::vector<ui::FontId>{caption, caption})) << on_touch;
+  }
   // The ladder label snaps 13 to the ladder under a text scale.
   ui::FontId font;
   h.settle([&](ui::Ui& ui) {

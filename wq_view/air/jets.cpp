@@ -70,8 +70,8 @@ void follow_step(Jet& jet, const FighterEntry& w, const Flight& f) {
 void rejoin_step(Jet& jet, const FighterEntry& w, const Flight& f) {
   const Vec2 shown_before = jet.shown_position;
   const f32 shown_heading = jet.shown_heading;
-  steer_wing_jet(jet, w.position, std::max(jet.wing_speed, 30.0f) * 1.2f, 2.0f, jet.height_offset + 7.5f, 1.2f, f.dt,
-                 f.ground);
+  fly_toward(jet, w.position, std::max(jet.wing_speed, 30.0f) * 1.2f, 2.0f, jet.height_offset + 7.5f, 1.2f, f.dt,
+             f.ground);
   jet.blend += f.dt / 1.2f;
   if (jet.blend >= 1.0f) {
     jet.state = JET_FOLLOW;
@@ -92,7 +92,7 @@ void rejoin_step(Jet& jet, const FighterEntry& w, const Flight& f) {
 void circle_step(Jet& jet, Vec2 centre, const Flight& f) {
   const f32 lead = lowbias32(jet.id ^ 0x10) % 2 == 0 ? 0.8f : -0.8f;
   const Vec2 aim = along(centre, bearing(centre, jet.position) + lead, 9.0f);
-  steer_wing_jet(jet, aim, 16.0f, 2.0f, jet.height_offset + 7.5f, 1.5f, f.dt, f.ground);
+  fly_toward(jet, aim, 16.0f, 2.0f, jet.height_offset + 7.5f, 1.5f, f.dt, f.ground);
 }
 
 // Mode 0, and mode 5 far from home: follow, rejoin or circle a loitering wing.
@@ -128,7 +128,7 @@ void landing_step(Jet& jet, const Flight& f) {
     const f32 d = std::sqrt(dist2(jet.position, jet.approach_point));
     const f32 share = std::clamp((d - 2.0f) / std::max(jet.approach_length - 2.0f, 1.0f), 0.0f, 1.0f);
     const f32 g = 0.25f + (jet.approach_height - 0.25f) * share;
-    steer_wing_jet(jet, jet.approach_point, 13.0f, jet.timer + 1.8f, g, 6.0f, dt, f.ground);
+    fly_toward(jet, jet.approach_point, 13.0f, jet.timer + 1.8f, g, 6.0f, dt, f.ground);
     jet.altitude = ground_at(f.ground, jet.position) + g;
     const f32 after = std::sqrt(dist2(jet.position, jet.approach_point));
     const f32 off = std::abs(wrap_angle(bearing(jet.position, jet.approach_point) - jet.heading));
@@ -173,7 +173,7 @@ void home_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
 
 void intercept_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   enter(jet, JET_INTERCEPT);
-  steer_wing_jet(jet, w.target, 26.0f, 1.8f, jet.height_offset + 5.5f, 1.6f, f.dt, f.ground);
+  fly_toward(jet, w.target, 26.0f, 1.8f, jet.height_offset + 5.5f, 1.6f, f.dt, f.ground);
   const f32 dx = w.target.x - jet.position.x, dz = w.target.z - jet.position.z;
   if (dx * dx + dz * dz < 100.0f && dx * std::cos(jet.heading) + dz * std::sin(jet.heading) > 0) {
     jet.strike = {w.target.x, ground_at(f.ground, w.target) + 5.0f, w.target.z};
@@ -200,7 +200,7 @@ void duel_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
   const Vec2 orbit = along(jet.duel_centre, bearing(jet.duel_centre, jet.position) + lead, 11.0f);
   const auto other = w.partner ? f.jets_before.find(*w.partner) : f.jets_before.end();
   if (other == f.jets_before.end()) {
-    steer_wing_jet(jet, orbit, 18.0f, 2.42f, jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
+    fly_toward(jet, orbit, 18.0f, 2.42f, jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
     return;
   }
   const WingPose& foe = other->second;
@@ -212,10 +212,10 @@ void duel_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
                         (foe.position.z - jet.position.z) * std::sin(jet.heading)) /
                        d;
     const f32 speed = facing <= 0.3f ? 19.8f : 18.0f * (1.0f + 0.3f * std::clamp((d - 7.0f) / 10.0f, -1.0f, 1.0f));
-    steer_wing_jet(jet, {0.2f * orbit.x + 0.8f * tail.x, 0.2f * orbit.z + 0.8f * tail.z}, speed, 2.2f,
-                   jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
+    fly_toward(jet, {0.2f * orbit.x + 0.8f * tail.x, 0.2f * orbit.z + 0.8f * tail.z}, speed, 2.2f,
+               jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
   } else {
-    steer_wing_jet(jet, orbit, 18.0f, 2.42f, jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
+    fly_toward(jet, orbit, 18.0f, 2.42f, jet.height_offset + 6.5f, 1.5f, f.dt, f.ground);
   }
   if (dist2(jet.position, foe.position) < 196.0f &&
       std::abs(wrap_angle(bearing(jet.position, foe.position) - jet.heading)) < 0.45f) {
@@ -253,7 +253,7 @@ void lane_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
                         : 23.0f;
   const bool low = s < jet.lane.length || s > perimeter - 14.0f;
   const f32 cruise = low ? 0.2f * jet.height_offset + 2.6f : jet.height_offset + 7.5f;
-  steer_wing_jet(jet, racetrack_point(jet.lane, s + 8.0f), speed, 2.1f, cruise, 2.4f, f.dt, f.ground);
+  fly_toward(jet, racetrack_point(jet.lane, s + 8.0f), speed, 2.1f, cruise, 2.4f, f.dt, f.ground);
 
   // Strafing the front on the first straight, low over the ground.
   if (!(s < jet.lane.length) || jet.altitude - ground_at(f.ground, jet.position) >= 4.68f) return;
@@ -360,6 +360,11 @@ void steer_wing_jet(Jet& jet, Vec2 target, f32 speed, f32 turn_rate, f32 cruise,
   jet.pitch += k * (std::clamp(rise / std::max(dt * jet.speed, 0.01f), -0.5f, 0.5f) - jet.pitch);
   jet.shown_position = jet.position;
   jet.shown_heading = jet.heading;
+}
+
+void fly_toward(Jet& jet, Vec2 target, f32 speed, f32 turn_rate, f32 height_offset, f32 climb, f32 dt,
+                const WingGround& ground) {
+  steer_wing_jet(jet, target, speed, turn_rate, height_offset, climb, dt, ground);
 }
 
 f32 racetrack_perimeter(const WingLane& lane) { return 2 * lane.length + JETS_TAU * lane.radius; }

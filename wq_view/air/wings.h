@@ -192,6 +192,10 @@ void fly_jets(Wings& wings, const WingGround& ground, const sim::Match& match, c
 // program.
 void steer_wing_jet(Jet& jet, Vec2 target, f32 speed, f32 turn_rate, f32 cruise, f32 climb, f32 dt,
                     const WingGround& ground);
+// The flight modes' steering call: `steer_wing_jet` towards the target with the
+// height offset as its cruise height.
+void fly_toward(Jet& jet, Vec2 target, f32 speed, f32 turn_rate, f32 height_offset, f32 climb, f32 dt,
+                const WingGround& ground);
 
 // A lane's racetrack: its length, the world point at a distance along it, and
 // the distance of a point's projection on it.

@@ -461,8 +461,8 @@ void orbit_census(const OrbitState& o, std::vector<std::pair<std::string, u64>>&
 
 // ---- what the orbit layer keeps for a frame
 
-std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps) {
-  std::map<StrikeKey, sim::Sweep> out;
+std::map<SweepKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps) {
+  std::map<SweepKey, sim::Sweep> out;
   for (const sim::Sweep& s : sweeps)
     if (!s.path.empty()) out.insert_or_assign(strike_key(s), s);
   return out;
@@ -479,8 +479,8 @@ std::map<u32, sim::WanderburgCard> wanderburgs_by_id(const sim::Match& match) {
   return out;
 }
 
-const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
-                                      f32 fraction) {
+const RecentStrike* newest_recent_strike(std::span<const RecentStrike> recent, const sim::Match& match, u32 slot,
+                                         f32 fraction) {
   if (slot >= match.units.size()) return nullptr;
   const sim::Unit& u = match.units[slot];
   const f32 f = std::clamp(fraction, 0.0f, 1.0f);
@@ -495,7 +495,7 @@ const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const s
   return best;
 }
 
-void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age) {
+void drop_old_strikes(std::vector<RecentStrike>& recent, u32 tick, u32 max_age) {
   std::erase_if(recent, [&](const Afterglow& g) { return tick - g.tick > max_age; });
 }
 

@@ -260,6 +260,10 @@ void draw_wanderburgs(const OrbitState& orbit, const sim::Match& match, const Or
 // towards driving or standing); nothing at level 0.
 void push_tread_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 puff_scale,
                      std::vector<render::Instance>& out);
+// The Wanderburg layer's dust call: `push_tread_dust` at the pose's ground height
+// and scale.
+void draw_walk_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 unit_scale,
+                    std::vector<render::Instance>& out);
 
 // A glowing beam along a polyline: four layers of translucent balls, a dark-red
 // sheath round a nearly white core. `taper` swells it over its first 15 %, else it
@@ -312,19 +316,22 @@ void orbit_census(const OrbitState& orbit, std::vector<std::pair<std::string, u6
 
 // Every sweep of the list with a path, by its key (owner, victim, from high,
 // last tile, path length); of two sweeps with one key the later in the list is
-// kept.
-std::map<StrikeKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps);
+// kept. The view's orderings call the same key a sweep key.
+using SweepKey = StrikeKey;
+std::map<SweepKey, sim::Sweep> sweeps_by_key(std::span<const sim::Sweep> sweeps);
 // The state of every live Wanderburg that has one, by unit id.
 std::map<u32, sim::WanderburgCard> wanderburgs_by_id(const sim::Match& match);
 // The newest of the ended strikes that the Wanderburg in `slot` fired (an
 // unfinished path, from its gun, the Wanderburg live and its firer's) and
 // younger than 20 ticks with the frame's share of a tick (0 to 1); of equal
 // stamps the later one. None when no strike qualifies.
-const Afterglow* newest_recent_strike(std::span<const Afterglow> recent, const sim::Match& match, u32 slot,
-                                      f32 fraction);
+// The overlays' helpers call an ended strike with its stamp a recent strike.
+using RecentStrike = Afterglow;
+const RecentStrike* newest_recent_strike(std::span<const RecentStrike> recent, const sim::Match& match, u32 slot,
+                                         f32 fraction);
 // Drops the ended strikes stamped more than `max_age` ticks ago (a stamp ahead of
 // the tick counts as old); the others keep their order.
-void drop_old_strikes(std::vector<Afterglow>& recent, u32 tick, u32 max_age);
+void drop_old_strikes(std::vector<RecentStrike>& recent, u32 tick, u32 max_age);
 // Where a shot at a satellite shown at `at` starts: the centre of the shooting
 // realm's live SAM Launcher of level 2 or more nearest to it (the earlier in
 // the unit list on a tie), else `at` itself.

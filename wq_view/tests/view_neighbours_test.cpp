@@ -319,7 +319,8 @@ TEST(NeighbourMarksCollect, LabelsAndArrowsOfTheRealmsStillToCome) {
   NeighbourMarks marks = collect_neighbour_marks(v, m);
   ASSERT_EQ(marks.labels.size(), 2u);
   EXPECT_EQ(marks.labels[0], (MapLabel{{3, 4}, 50, 0, 1, 1})) << "the mountains first";
-  EXPECT_EQ(marks.labels[1], (MapLabel{{1, 1}, 10, 2, 1, 0}));
+  EXPECT_EQ(marks.labels[1], (NeighbourLabel{{1, 1}, 10, 2, 1, 0}));
+  static_assert(std::is_same_v<NeighbourLabel, MapLabel>, "the neighbour labels are placed as map labels");
   EXPECT_TRUE(marks.arrows.empty()) << "no arrow before the warning";
 
   m.modes->outsider_state[0].warned = true;

@@ -332,6 +332,16 @@ TEST(TreadDust, PuffsBehindTheTreadsFadeWithAgeAndTheStop) {
   out.clear();
   push_tread_dust(5.0f, 2.0f, w, 106, 0.0f, 3.0f, out);
   EXPECT_TRUE(out.empty());
+  // The Wanderburg layer's call draws the same puffs.
+  std::vector<Instance> drawn;
+  out.clear();
+  push_tread_dust(5.0f, 2.0f, w, 101, 0.0f, 3.0f, out);
+  draw_walk_dust(5.0f, 2.0f, w, 101, 0.0f, 3.0f, drawn);
+  ASSERT_EQ(drawn.size(), out.size());
+  EXPECT_EQ(drawn[0].position.x, out[0].position.x);
+  EXPECT_EQ(drawn[0].position.z, out[0].position.z);
+  EXPECT_EQ(drawn[0].scale, out[0].scale);
+  EXPECT_EQ(drawn[0].colour, out[0].colour);
 }
 
 // A walking Wanderburg leaves a puff a tick for seven ticks, its treads roll with

@@ -100,10 +100,10 @@ TEST_F(OverlaySelections, TheNewestEndedStrikeOfAWanderburg) {
   const u32 burg = wanderburg(tile(5, 5), 1);
   const u32 other = wanderburg(tile(9, 9), 1);
   m.tick = 100;
-  const std::vector<Afterglow> recent{glow(burg, 90, tile(20, 3)), glow(other, 99, tile(21, 3)),
-                                      glow(burg, 95, tile(22, 3)), glow(burg, 95, tile(23, 3)),
-                                      glow(burg, 80, tile(24, 3))};
-  const Afterglow* best = newest_recent_strike(recent, m, burg, 0.5f);
+  const std::vector<RecentStrike> recent{glow(burg, 90, tile(20, 3)), glow(other, 99, tile(21, 3)),
+                                         glow(burg, 95, tile(22, 3)), glow(burg, 95, tile(23, 3)),
+                                         glow(burg, 80, tile(24, 3))};
+  const RecentStrike* best = newest_recent_strike(recent, m, burg, 0.5f);
   ASSERT_NE(best, nullptr);
   EXPECT_EQ(best->strike.path.back(), tile(23, 3)) << "of equal stamps the later; another gun's is not its";
 
@@ -171,9 +171,10 @@ TEST(OverlaySelectionsByKey, SweepsByKeyAndWanderburgsById) {
   };
   const std::vector<sim::Sweep> sweeps{sweep(1, {5, 6, 7}, 1), sweep(1, {}, 2), sweep(3, {9}, 3),
                                        sweep(1, {4, 6, 7}, 4)};
-  const std::map<StrikeKey, sim::Sweep> keyed = sweeps_by_key(sweeps);
+  const std::map<SweepKey, sim::Sweep> keyed = sweeps_by_key(sweeps);
   ASSERT_EQ(keyed.size(), 2u) << "the empty path has no key; two paths share one";
-  EXPECT_EQ(keyed.begin()->first, (StrikeKey{1, 2, 0, 7, 3}));
+  EXPECT_EQ(keyed.begin()->first, (SweepKey{1, 2, 0, 7, 3}));
+  static_assert(std::is_same_v<SweepKey, StrikeKey>, "the sweep key is the strike key the orbit state keeps");
   EXPECT_EQ(keyed.begin()->second.killed, 4) << "the later sweep of a key is kept";
   EXPECT_EQ(std::next(keyed.begin())->second.killed, 3);
   EXPECT_TRUE(sweeps_by_key({}).empty());

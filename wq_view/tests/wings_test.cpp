@@ -115,8 +115,23 @@ TEST(WingSteering, EdgeCases) {
     EXPECT_FLOAT_EQ(j.position.x, 21);
     EXPECT_EQ(j.shown_position, j.position);
   }
+  {
+    // The flight modes' call is the same step, the offset taken as the cruise height.
+    Jet a{.position = {10, 10}, .altitude = 2, .heading = 0.3f, .speed = 10};
+    Jet b = a;
+    steer_wing_jet(a, {0, 30}, 14, 1.5f, 6, 1.2f, 0.2f, valley);
+    fly_toward(b, {0, 30}, 14, 1.5f, 6, 1.2f, 0.2f, valley);
+    EXPECT_EQ(b.position, a.position);
+    EXPECT_EQ(b.heading, a.heading);
+    EXPECT_EQ(b.speed, a.speed);
+    EXPECT_EQ(b.altitude, a.altitude);
+    EXPECT_EQ(b.bank, a.bank);
+    EXPECT_EQ(b.pitch, a.pitch);
+    EXPECT_NE(b.altitude, 2.0f);
+  }
   Jet j;
   EXPECT_DEATH(steer_wing_jet(j, {1, 1}, 10, -1, 8, 1, 0.1f, wings_flat), "negative turn rate");
+  EXPECT_DEATH(fly_toward(j, {1, 1}, 10, 1, 8, 1, -0.1f, wings_flat), "negative turn rate");
 }
 
 TEST(WingLanes, RacetrackPointsProjectBackOntoTheirDistance) {

@@ -91,9 +91,11 @@ Line advisor_line(std::span<const game::CastEntry> cast, std::string text) {
 
 void reset_advisor(StoryState& story) { story = StoryState{}; }
 
+void push_advisor_line(StoryState& advisor, StoryItem line) { story_hold_remark(advisor, std::move(line), std::nullopt); }
+
 bool advisor_not_yet(StoryState& story, std::span<const game::CastEntry> cast) {
   if (!remarks_idle(story)) return false;
-  story_hold_remark(story, advisor_line(cast, std::string(NOT_YET)), std::nullopt);
+  push_advisor_line(story, advisor_line(cast, std::string(NOT_YET)));
   return true;
 }
 

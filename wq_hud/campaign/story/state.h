@@ -121,6 +121,9 @@ inline constexpr std::string_view NOT_YET = "Not yet, Excellency.";
 
 // A line of the advisor: named from the cast when it lists the advisor's key.
 Line advisor_line(std::span<const game::CastEntry> cast, std::string text);
+// Queues an advisor line as a side remark with no cue of its own: the oldest
+// beyond six are dropped and counted; any other item is dropped at once.
+void push_advisor_line(StoryState& advisor, StoryItem line);
 // The advisor's answer to a tool or project that is not open yet, held as a
 // remark only while the remarks are idle. True when it was queued.
 bool advisor_not_yet(StoryState& story, std::span<const game::CastEntry> cast = {});
