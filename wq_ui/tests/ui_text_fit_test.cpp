@@ -204,6 +204,17 @@ TEST_F(SmallLabels, CaptionJobsAndLadderLabels) {
   EXPECT_NE(h.report(ui::WidgetType::Label, "Troops"), nullptr);
 }
 
+TEST_F(SmallLabels, TheDimCaptionIsTheCaptionsLabel) {
+  ui::Vec2 caption, label;
+  h.settle([&](ui::Ui& ui) {
+    caption = dim_caption(ui, "OPEN LOBBIES", true, 2).rect().size();
+    label = dim_caption_label(ui, "OPEN LOBBIES", true, 2).rect().size();
+  });
+  EXPECT_EQ(caption, label);
+  EXPECT_GT(caption.x, 0);
+  EXPECT_NE(h.report(ui::WidgetType::Label, "OPEN LOBBIES"), nullptr);
+}
+
 TEST_F(SmallLabels, TagPills) {
   ui::Vec2 text, desk, touch;
   Rect painted;

@@ -37,6 +37,10 @@ ui::Response dim_caption_label(ui::Ui& ui, std::string_view text, bool touch, f3
   return ui::Label(dim_caption_job(text, touch, scale)).ui(ui);
 }
 
+ui::Response dim_caption(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
+  return dim_caption_label(ui, text, touch, scale);
+}
+
 f32 tag_width(ui::Context& ctx, std::string_view text) {
   return ctx.layout_no_wrap(std::string(text), display_font(11), LIGHT_TEXT)->size().x + 16;
 }
