@@ -205,7 +205,7 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
   const u32 need = sim::warheads_needed(m, bomb);
   u16 arming = player;
   u32 aim = tile;
-  if (!sim::check_nuke_target(m, player, bomb, tile) && !sim::neighbours_land(m, tile))
+  if (!sim::check_nuke_target(m, player, bomb, tile) && !sim::neighbours_land_refusal(m, tile))
     if (const auto other = other_bomb_aim(m, bomb, need)) std::tie(arming, aim) = *other;
   take_hud_player(w, arming);
   const sim::TileMap& map = *m.map;
