@@ -564,7 +564,11 @@ std::string accented_hits(std::span<const std::string_view> durations, u32& stat
   return out;
 }
 
-std::string party_drum_bar(u8 line, u32 bar, u32& state) {
+std::string bar_keys_text(u32 bar) { return party_comp_bar(bar); }
+std::string bar_bass_text(u32 bar) { return party_bass_bar(bar); }
+std::string bar_pad_text(u32 bar) { return party_pad_bar(bar); }
+
+std::string percussion_bar(u8 line, u32 bar, u32& state) {
   if (line == 7) {
     if (bar == 14 || bar == 16 || bar == 18) return "x:1.75 x:.75 x:1 x:.5";
     if (bar == 20) return "x:1.75 x:.75 x:.5 r:1";
@@ -588,7 +592,7 @@ std::string party_drum_bar(u8 line, u32 bar, u32& state) {
 std::string party_drum_part(Instrument instrument) {
   const u8 line = instrument == I::Kick ? 7 : instrument == I::Snap ? 8 : 9;
   u32 state = 45991;
-  return party_bars([&](u32 bar) { return party_drum_bar(line, bar, state); }, 5, 20);
+  return party_bars([&](u32 bar) { return percussion_bar(line, bar, state); }, 5, 20);
 }
 
 std::string party_bars(const std::function<std::string(u32)>& bar, u32 first, u32 last) {
@@ -612,11 +616,11 @@ Score party_of_one() {
     p.start_bar = start;
     return p;
   };
-  part(party_bars(party_comp_bar, 1, 4), 0, I::Epiano, 0.8f).strum_ms = 25;
-  part(party_bars(party_comp_bar, 5, 20), 4, I::Epiano, 0.8f);
-  part(party_bars(party_comp_bar, 21, 23), 20, I::Epiano, 0.8f).strum_ms = 25;
+  part(party_bars(bar_keys_text, 1, 4), 0, I::Epiano, 0.8f).strum_ms = 25;
+  part(party_bars(bar_keys_text, 5, 20), 4, I::Epiano, 0.8f);
+  part(party_bars(bar_keys_text, 21, 23), 20, I::Epiano, 0.8f).strum_ms = 25;
   part(party_comp_bar(24), 23, I::Epiano, 0.8f).strum_ms = 60;
-  part(party_bars(party_bass_bar, 1, 24), 0, I::Bass, 0.8f);
+  part(party_bars(bar_bass_text, 1, 24), 0, I::Bass, 0.8f);
   part(std::string(PARTY_VERSE), 4, I::HumMm, 0.9f).formant_scale = 1.15f;
   part(std::string(PARTY_CHORUS), 12, I::HumOo, 0.9f).formant_scale = 1.25f;
   part(std::string(PARTY_CHORUS), 12, I::HumOo, 0.225f).transpose = -12;
@@ -624,8 +628,8 @@ Score party_of_one() {
   part(party_drum_part(I::Kick), 4, I::Kick, 0.7f);
   part(party_drum_part(I::Snap), 4, I::Snap, 0.35f).pan = 0.15f;
   part(party_drum_part(I::Hihat), 4, I::Hihat, 0.25f).pan = -0.25f;
-  part(party_bars(party_pad_bar, 13, 20), 12, I::Pad, 0.3f);
-  part(party_bars(party_pad_bar, 21, 24), 20, I::Pad, 0.3f).tone = 700;
+  part(party_bars(bar_pad_text, 13, 20), 12, I::Pad, 0.3f);
+  part(party_bars(bar_pad_text, 21, 24), 20, I::Pad, 0.3f).tone = 700;
   part(party_bars([](u32) { return crackle_bar(); }, 1, 22), 0, I::Crackle, 11.5f);
   part("x:4 | x:4", 22, I::Hiss, 11.5f);
   return s;

@@ -123,11 +123,13 @@ std::string pick_line_text(u8 pick, const std::pair<u32, u32>& counts) {
                             : fmt::format("{} {} ({} reserved)", name, counts.first, counts.second);
 }
 
-std::vector<std::string> pick_count_lines(const PickTally& tally) {
+std::vector<std::string> pick_tally_entries(const PickTally& tally) {
   std::vector<std::string> out;
   for (const auto& [pick, counts] : tally) out.push_back(pick_line_text(pick, counts));
   return out;
 }
+
+std::vector<std::string> pick_count_lines(const PickTally& tally) { return pick_tally_entries(tally); }
 
 std::vector<Side> match_sides(const Match& m) {
   const sim::Settings& s = m.settings;

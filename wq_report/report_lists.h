@@ -121,6 +121,8 @@ std::vector<std::string> mirv_rain_entry(std::span<const MirvRain> rains, const 
 // while some of its realms still wait for it.
 std::string pick_line_text(u8 pick, const std::pair<u32, u32>& counts);
 // The tally's entries in path order, each as `pick_line_text` writes it.
+std::vector<std::string> pick_tally_entries(const PickTally& tally);
+// The same lines under the name the headless run's list helpers give them.
 std::vector<std::string> pick_count_lines(const PickTally& tally);
 // The teams (two in a Humans vs AI match, else the settings' count) with the
 // tiles of their members, then, in a Humans vs AI match or beside a team list,

@@ -205,7 +205,7 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
   const u32 need = sim::warheads_needed(m, bomb);
   u16 arming = player;
   u32 aim = tile;
-  if (!sim::check_nuke_target(m, player, bomb, tile) && !sim::neighbours_land(m, tile))
+  if (!sim::check_nuke_target(m, player, bomb, tile) && !sim::neighbours_land_refusal(m, tile))
     if (const auto other = other_bomb_aim(m, bomb, need)) std::tie(arming, aim) = *other;
   take_hud_player(w, arming);
   const sim::TileMap& map = *m.map;
@@ -248,8 +248,8 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
   std::optional<u32> foreign_hull;
   if (!bomb) {
     const std::optional<u32> id =
-        fortress_under_pointer(w.match(), w.view(), w.camera, scale.screen.first, scale.screen.second, player,
-                               pointer.x * scale.interface_scale, pointer.y * scale.interface_scale);
+        wanderburg_under_cursor(w, scale.screen.first, scale.screen.second, player, pointer.x * scale.interface_scale,
+                                pointer.y * scale.interface_scale);
     if (id) {
       const sim::UnitSlot slot = sim::unit_slot_index(w.match(), *id);
       if (slot.found && w.match().units[slot.slot].owner != player) foreign_hull = *id;
@@ -328,9 +328,20 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
   bomb_run(w, o, player, *bomb, tile);
 }
 
+std::optional<render::GroundPoint> pick_ground_point(const CaptureWorld& w, u32 width, u32 height, f32 pixel_x,
+                                                     f32 pixel_y) {
+  return ground_under_pointer(w.view(), w.camera, width, height, 1.0f, pixel_x, pixel_y);
+}
+
+std::optional<u32> wanderburg_under_cursor(const CaptureWorld& w, u32 width, u32 height, std::optional<u16> player,
+                                           f32 pixel_x, f32 pixel_y) {
+  return fortress_under_pointer(w.match(), w.view(), w.camera, width, height, player, pixel_x, pixel_y);
+}
+
 std::optional<u32> pointer_tile(const CaptureWorld& w, const CaptureInterfaceScale& scale, ui::Pos2 pointer) {
-  const std::optional<render::GroundPoint> g = ground_under_pointer(
-      w.view(), w.camera, scale.screen.first, scale.screen.second, scale.interface_scale, pointer.x, pointer.y);
+  const std::optional<render::GroundPoint> g =
+      pick_ground_point(w, scale.screen.first, scale.screen.second, pointer.x * scale.interface_scale,
+                        pointer.y * scale.interface_scale);
   if (!g) return std::nullopt;
   const i32 x = sat_cast<i32>(std::floor(g->x)), z = sat_cast<i32>(std::floor(g->z));
   return tile_on_map(w.match(), TileXY{x, z});

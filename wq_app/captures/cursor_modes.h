@@ -19,6 +19,13 @@
 
 namespace wq::app {
 
+// The ground point (x, z in tiles) under a pixel of the interface's screen.
+std::optional<render::GroundPoint> pick_ground_point(const CaptureWorld& world, u32 width, u32 height, f32 pixel_x,
+                                                     f32 pixel_y);
+// The Wanderburg drawn under the pointer (in pixels) as the HUD player sees it.
+std::optional<u32> wanderburg_under_cursor(const CaptureWorld& world, u32 width, u32 height, std::optional<u16> player,
+                                           f32 pixel_x, f32 pixel_y);
+
 // The tile under the pointer (interface points, times the interface scale for
 // the pixel over the interface's screen); none off the ground or the map.
 std::optional<u32> pointer_tile(const CaptureWorld& world, const CaptureInterfaceScale& scale, ui::Pos2 pointer);

@@ -345,6 +345,11 @@ std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const
   return plan;
 }
 
+void stage_touch_states(const std::vector<std::string>& names, CaptureWorld& w, const render::Camera& camera,
+                        ui::RawInput& input, u32 width, u32 height, std::optional<ui::Pos2> reticle) {
+  apply_touch_states(names, w, camera, input, width, height, reticle);
+}
+
 void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::RawInput& input,
                              std::optional<ui::Pos2> reticle) {
   // 1. The touch layout's states; the phone's air chip over the tile its
@@ -353,7 +358,7 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
     if (o.picks_demo == std::optional<std::string>("air-phone-chip") && w.hud.hovered_tile)
       if (const std::optional<ui::Pos2> anchor = pointer_from_interface(std::nullopt, o, w, scale.points))
         reticle = anchor;
-    apply_touch_states(o.touch_state, w, w.camera, input, scale.points.first, scale.points.second, reticle);
+    stage_touch_states(o.touch_state, w, w.camera, input, scale.points.first, scale.points.second, reticle);
   }
   feed_sample(w, o);
   message_bar(w, o);

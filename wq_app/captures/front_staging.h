@@ -64,6 +64,11 @@ void stage_match_clocks(sim::Match& match, std::string_view word);
 // Reveal 2): every human loaded, then every human's culture. Wait plays none.
 std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans, u64 seed);
 
+// The touch states of `--touch-state`, staged for the front-end pass as
+// `apply_touch_states` sets them, with its own lines.
+void stage_touch_states(const std::vector<std::string>& names, CaptureWorld& world, const render::Camera& camera,
+                        ui::RawInput& input, u32 width, u32 height, std::optional<ui::Pos2> reticle);
+
 // In the touch layout the touch states (over `input`, the next pass's, with the
 // reticle); then the feed's sample line, the culture screen, the front page
 // with its update check ("update check: {}") and its menu backdrop, the screens of `--capture-screen`

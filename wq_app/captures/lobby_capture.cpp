@@ -127,6 +127,17 @@ Result<void> connect_front_end(const Options& o, const CaptureClock& clock, Capt
   return {};
 }
 
+// The scripted player of the lobby steps is this front end.
+using LobbyClient = CaptureFrontEnd;
+
+LobbyClient new_lobby_client(const render::GpuHandles& g, const Options& o, const HudSetup& setup, std::string_view name) {
+  return new_capture_front_end(g, o, setup, name);
+}
+
+Result<void> connect_lobby_client(const Options& o, const CaptureClock& clock, LobbyClient& client) {
+  return connect_front_end(o, clock, client);
+}
+
 Result<void> capture_front_end_page(const render::GpuHandles& g, CaptureFrontEnd& fe, const std::filesystem::path& path) {
   WQ_TRY(page_frame(fe.view, g, fe.hud, {}, std::nullopt, nullptr));
   WQ_TRY(page_frame(fe.view, g, fe.hud, {}, path, nullptr));
@@ -392,6 +403,10 @@ std::filesystem::path capture_step_path(const std::filesystem::path& stem, std::
   return p;
 }
 
+std::filesystem::path lobby_shot_name(const std::filesystem::path& stem, std::string_view label) {
+  return capture_step_path(stem, label);
+}
+
 f32 front_end_scale(u32 width, u32 height) {
   if (width == 0 || height == 0) return 1.0f;
   const f32 s = std::min(static_cast<f32>(width) / 1600.0f, static_cast<f32>(height) / 900.0f);
@@ -443,11 +458,11 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   stem.replace_extension();
   const CaptureClock clock;
   const HudSetup setup = capture_front_end_settings(o, g);
-  CaptureFrontEnd host = new_capture_front_end(g, o, setup, HOST_NAME);
-  CaptureFrontEnd member = new_capture_front_end(g, o, setup, MEMBER_NAME);
+  LobbyClient host = new_lobby_client(g, o, setup, HOST_NAME);
+  LobbyClient member = new_lobby_client(g, o, setup, MEMBER_NAME);
   const u8 mode = static_cast<u8>(setup.choices.mode);
   auto capture = [&](CaptureFrontEnd& fe, std::string_view step) -> Result<void> {
-    const std::filesystem::path file = capture_step_path(stem, step);
+    const std::filesystem::path file = lobby_shot_name(stem, step);
     WQ_CHECK(capture_front_end_page(g, fe, file));
     mpcap_line(fmt::format("mpcap: wrote {}", file.string()));
     return {};
@@ -486,7 +501,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
                              [&] { return tests[0].lobby && tests[0].lobby->members.size() == 2; }));
   // 10-11. The host connects and browses.
   mpcap_steps::Waits steps{host, member, tests, clock};
-  WQ_CHECK(connect_front_end(o, clock, host));
+  WQ_CHECK(connect_lobby_client(o, clock, host));
   WQ_CHECK(steps.wait_host_list());
   WQ_CHECK(capture(host, "browser"));
   // 12. The list emptied for one picture.
@@ -529,7 +544,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   mpcap_line(fmt::format("mpcap: {}'s lobby is {}", host.name, lobby_of(host) ? lobby_of(host)->code : ""));
   const std::string code = lobby_of(host) ? lobby_of(host)->code : std::string();
   // 16. The member connects and browses.
-  WQ_CHECK(connect_front_end(o, clock, member));
+  WQ_CHECK(connect_lobby_client(o, clock, member));
   WQ_CHECK(steps.wait_member_list());
   // 17. The member joins, the host adds a test player from Egypt.
   lobby_command_when_online(member, hud::lobby_action::Join{code, std::nullopt, std::nullopt}, clock.now_ms());
@@ -544,7 +559,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   pump_capture_for(host, member, tests, clock, 600);
   WQ_CHECK(capture_both("host", "member"));
   // 20. Typing into the chat on the game's keyboard.
-  const std::filesystem::path typing = capture_step_path(stem, "typing");
+  const std::filesystem::path typing = lobby_shot_name(stem, "typing");
   WQ_CHECK(capture_typing(g, host, typing));
   mpcap_line(fmt::format("mpcap: wrote {}", typing.string()));
   // 21. The host changes the map, the difficulty, the deal, the length and the grace.

@@ -27,6 +27,8 @@ Result<void> check_mp_pages_relay(const std::optional<std::string>& relay);
 
 // stem + "_" + step + ".png".
 std::filesystem::path capture_step_path(const std::filesystem::path& stem, std::string_view step);
+// The picture of a lobby step: the same "{stem}_{label}.png".
+std::filesystem::path lobby_shot_name(const std::filesystem::path& stem, std::string_view label);
 
 // A front end's scale at the capture size: min(width / 1600, height / 900), at
 // most 3; 1 when that is not above 1 (or a side is 0).

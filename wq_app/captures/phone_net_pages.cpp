@@ -67,9 +67,9 @@ Result<void> typing_picture(PageView& view, const render::GpuHandles& gpu, hud::
   const ui::Id field_id = ui::Id::make(field);
   // The focus goes only to a field the last frame drew: the first of the three
   // frames draws the staged page, the request follows it.
-  WQ_TRY(page_frame(view, gpu, hud, {}, std::nullopt, &kb));
+  WQ_TRY(front_end_frame(view, gpu, hud, {}, std::nullopt, &kb));
   view.ui->request_focus(field_id);
-  for (int i = 0; i < 2; ++i) WQ_TRY(page_frame(view, gpu, hud, {}, std::nullopt, &kb));
+  for (int i = 0; i < 2; ++i) WQ_TRY(front_end_frame(view, gpu, hud, {}, std::nullopt, &kb));
   const ui::Rect screen{{0, 0}, {static_cast<f32>(view.width) / view.scale, static_cast<f32>(view.height) / view.scale}};
   const ui::Pos2 g = ui::game_key_centre(ui::game_keyboard_rect(screen), U'g');
   std::vector<ui::Event> taps;
@@ -77,9 +77,9 @@ Result<void> typing_picture(PageView& view, const render::GpuHandles& gpu, hud::
     taps.push_back(ui::event::PointerButton{g, ui::PointerButton::Primary, true, {}});
     taps.push_back(ui::event::PointerButton{g, ui::PointerButton::Primary, false, {}});
   }
-  WQ_TRY(page_frame(view, gpu, hud, std::move(taps), std::nullopt, &kb));
-  for (int i = 0; i < 2; ++i) WQ_TRY(page_frame(view, gpu, hud, {}, std::nullopt, &kb));
-  WQ_TRY(page_frame(view, gpu, hud, {}, path, &kb));
+  WQ_TRY(front_end_frame(view, gpu, hud, std::move(taps), std::nullopt, &kb));
+  for (int i = 0; i < 2; ++i) WQ_TRY(front_end_frame(view, gpu, hud, {}, std::nullopt, &kb));
+  WQ_TRY(front_end_frame(view, gpu, hud, {}, path, &kb));
   const std::string& text = page == NET_PAGE_CHAT ? hud.net->chat_entry : hud.net->form.form.name;
   out(fmt::format("net pages: wrote {}; {} {} focus, lifted {:.0f} points, holds {:?}", path.string(), field,
                   kb.has_focus ? "has" : "lost", kb.lift, text));
@@ -87,7 +87,7 @@ Result<void> typing_picture(PageView& view, const render::GpuHandles& gpu, hud::
   hud.game_keyboard = old_flag;
   view.ui->surrender_focus(field_id);
   kb.lift = 0;
-  WQ_TRY(page_frame(view, gpu, hud, {}, std::nullopt, &kb));
+  WQ_TRY(front_end_frame(view, gpu, hud, {}, std::nullopt, &kb));
   return {};
 }
 
@@ -189,6 +189,13 @@ Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& g, 
   return actions;
 }
 
+Result<hud::HudActions> front_end_frame(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud,
+                                        std::vector<ui::Event> events,
+                                        const std::optional<std::filesystem::path>& png_path,
+                                        ui::GameKeyboard* keyboard) {
+  return page_frame(view, gpu, hud, std::move(events), png_path, keyboard);
+}
+
 void encode_capture_frame(const render::CaptureTarget& target, ui::GuiRenderer& renderer, const ui::FullOutput& out,
                           const render::GpuHandles& g) {
   gpu::CommandEncoder encoder = g.device.create_command_encoder("capture frame");
@@ -207,19 +214,19 @@ void encode_capture_frame(const render::CaptureTarget& target, ui::GuiRenderer& 
 Result<void> type_page_keys(PageView& view, const render::GpuHandles& g, hud::Hud& hud) {
   if (view.typed_keys.empty()) return {};
   if (const std::optional<ui::Id> id = view.ui->focused_id()) view.ui->surrender_focus(*id);
-  WQ_TRY(page_frame(view, g, hud, {}, std::nullopt, nullptr));
+  WQ_TRY(front_end_frame(view, g, hud, {}, std::nullopt, nullptr));
   for (const cli::KeyPress& k : view.typed_keys) {
     const std::vector<ui::Event> keys = capture_key_events(k);
-    WQ_TRY(page_frame(view, g, hud, keys, std::nullopt, nullptr));
+    WQ_TRY(front_end_frame(view, g, hud, keys, std::nullopt, nullptr));
   }
-  WQ_TRY(page_frame(view, g, hud, {}, std::nullopt, nullptr));
+  WQ_TRY(front_end_frame(view, g, hud, {}, std::nullopt, nullptr));
   return {};
 }
 
 Result<void> capture_page(PageView& view, const render::GpuHandles& g, hud::Hud& hud, const std::filesystem::path& path) {
-  WQ_TRY(page_frame(view, g, hud, {}, std::nullopt, nullptr));
+  WQ_TRY(front_end_frame(view, g, hud, {}, std::nullopt, nullptr));
   WQ_CHECK(type_page_keys(view, g, hud));
-  WQ_TRY(page_frame(view, g, hud, {}, path, nullptr));
+  WQ_TRY(front_end_frame(view, g, hud, {}, path, nullptr));
   return {};
 }
 
@@ -283,10 +290,10 @@ Result<void> phone_net_capture(const Options& o, const std::filesystem::path& pa
   for (usize page = 0; page < NET_PAGES.size(); ++page) {
     stage_net_page(hud, page);
     hud::select_match_panel_page(hud, section, popover);
-    for (int i = 0; i < 4; ++i) WQ_TRY(page_frame(view, g, hud, {}, std::nullopt, nullptr));
-    for (const cli::KeyPress& k : o.keys) WQ_TRY(page_frame(view, g, hud, capture_key_events(k), std::nullopt, nullptr));
+    for (int i = 0; i < 4; ++i) WQ_TRY(front_end_frame(view, g, hud, {}, std::nullopt, nullptr));
+    for (const cli::KeyPress& k : o.keys) WQ_TRY(front_end_frame(view, g, hud, capture_key_events(k), std::nullopt, nullptr));
     const std::filesystem::path file = page_path(stem, NET_PAGES[page]);
-    WQ_TRY(page_frame(view, g, hud, {}, file, nullptr));
+    WQ_TRY(front_end_frame(view, g, hud, {}, file, nullptr));
     out(fmt::format("net pages: wrote {}", file.string()));
   }
   WQ_CHECK(typing_picture(view, g, hud, NET_PAGE_CHAT, "typing_chat", "lobby_chat", page_path(stem, "typing_chat"), out));

@@ -74,6 +74,11 @@ PageView new_page_view(const render::GpuHandles& gpu, u32 width, u32 height, f32
 Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud,
                                    std::vector<ui::Event> events, const std::optional<std::filesystem::path>& png_path,
                                    ui::GameKeyboard* keyboard);
+// A frame of the phone's online pages: the same frame of the front end.
+Result<hud::HudActions> front_end_frame(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud,
+                                        std::vector<ui::Event> events,
+                                        const std::optional<std::filesystem::path>& png_path,
+                                        ui::GameKeyboard* keyboard);
 // Records one offscreen frame: the interface's buffers uploaded, drawn over the
 // target cleared to the page colour in the pass "net page", copied into the
 // readback buffer and submitted; the caller reads the picture back.

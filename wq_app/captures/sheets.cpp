@@ -65,6 +65,8 @@ f32 emblem_sheet_scale(const Options& o) {
   return o.phone ? phone_pixel_scale(*o.phone) : 1.0f;
 }
 
+void draw_emblem_sheet(ui::Context& ctx) { hud::badge_sheet(ctx); }
+
 std::optional<std::pair<f32, f32>> catch_up_figures(std::string_view word) {
   if (ascii_iequals(word, "catching-up")) return std::pair{0.38f, 187.0f};
   if (ascii_iequals(word, "catchup")) return std::pair{0.40f, 180.0f};
@@ -141,7 +143,7 @@ Result<bool> early_capture(const render::GpuHandles& g, const Options& o, const 
   }
   if (ascii_iequals(word, "emblems")) {
     const render::CaptureTarget target =
-        standalone_gui_frame(g, w, h, emblem_sheet_scale(o), "emblem sheet", [](ui::Context& ctx) { hud::badge_sheet(ctx); });
+        standalone_gui_frame(g, w, h, emblem_sheet_scale(o), "emblem sheet", [](ui::Context& ctx) { draw_emblem_sheet(ctx); });
     WQ_CHECK(render::read_capture(target, g, path));
     out(fmt::format("captured the emblem sheet to {} ({}x{})", path.string(), target.width, target.height));
     return true;

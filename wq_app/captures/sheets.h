@@ -39,6 +39,9 @@ f32 sheet_interface_scale(const Options& options);
 // instead (at least 0.75).
 f32 emblem_sheet_scale(const Options& options);
 
+// The painter of the emblem sheet: the invaders' badge sheet over the screen.
+void draw_emblem_sheet(ui::Context& ctx);
+
 // The catch-up sheet's figures of a `--capture-screen` word (any case):
 // catching-up 0.38 and 187 s, catchup 0.40 and 180 s; none for any other word.
 std::optional<std::pair<f32, f32>> catch_up_figures(std::string_view word);

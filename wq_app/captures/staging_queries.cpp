@@ -335,11 +335,16 @@ bool post_covers_tiles(const sim::Match& m, u16 realm, std::span<const u32> excl
   return std::ranges::any_of(tiles, [&](u32 t) { return grid_distance(*m.map, u.tile, t) <= reach; });
 }
 
+bool post_covers_front(const sim::Match& m, const sim::Unit& post, u16 realm, std::span<const u32> excluded,
+                       std::span<const u32> front) {
+  return post_covers_tiles(m, realm, excluded, front, post);
+}
+
 std::vector<std::string> post_cover_labels(const sim::Match& m, u16 realm, std::span<const u32> excluded,
                                            std::span<const u32> front) {
   std::vector<std::string> out;
   for (const sim::Unit& u : m.units)
-    if (post_covers_tiles(m, realm, excluded, front, u))
+    if (post_covers_front(m, u, realm, excluded, front))
       out.push_back(fmt::format("({},{})", m.map->x_of(u.tile), m.map->y_of(u.tile)));
   return out;
 }

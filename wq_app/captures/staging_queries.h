@@ -139,6 +139,9 @@ std::optional<std::pair<f32, u32>> nearest_land_not_ours(const sim::Match& match
 // its level covers one of the tiles.
 bool post_covers_tiles(const sim::Match& match, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,
                        const sim::Unit& unit);
+// The same test of one post over a front, as the front's post labels ask it.
+bool post_covers_front(const sim::Match& match, const sim::Unit& post, u16 realm, std::span<const u32> excluded,
+                       std::span<const u32> front);
 // "({},{})" for each such post of the realm over the front, in unit order.
 std::vector<std::string> post_cover_labels(const sim::Match& match, u16 realm, std::span<const u32> excluded,
                                            std::span<const u32> front);

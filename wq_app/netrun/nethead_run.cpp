@@ -376,9 +376,9 @@ bool take_net_input(NetheadRunHeadlessRun& run) {
   for (;;) {
     auto taken = run.reader->commands.try_receive();
     if (!taken.item) return taken.why == ChannelEmpty::Disconnected && run.reader->leave_at_end;
-    const net::NetInput& in = *taken.item;
-    if (in.kind == net::NetInput::Kind::Leave) return true;
-    if (in.kind == net::NetInput::Kind::Lag) {
+    const net::TestPlayerCommand& in = *taken.item;
+    if (in.kind == net::TestPlayerCommand::Kind::Leave) return true;
+    if (in.kind == net::TestPlayerCommand::Kind::Lag) {
       say(fmt::format("net: now {}", net::lag_description(in.lag)));
       if (run.lag) run.lag->set_key(in.lag);
       continue;

@@ -16,6 +16,7 @@
 
 #include <ranges>
 
+#include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/cursor_modes.h"
@@ -503,6 +504,11 @@ TEST(PickshotKit, TicksOfResearchAndPicks) {
   top_up_gold(r.match, 1);
   top_up_gold(r.match, 2);
   EXPECT_EQ(r.match.players[1].gold, 80'000'000.0);
+  EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR);
+  r.match.players[2].gold = 10.0;
+  ensure_gold_floor(r.match, 1);
+  ensure_gold_floor(r.match, 2);
+  EXPECT_EQ(r.match.players[1].gold, 80'000'000.0) << "the special scenes' floor keeps more gold";
   EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR);
 }
 
@@ -1979,7 +1985,7 @@ TEST(PickshotKit, TheWarningWatchFrames) {
   EXPECT_FALSE(warning_frame_ready(late, 3, m));
   m.units[merchant].owner = 1;
   EXPECT_TRUE(warning_frame_ready(w, 5, m)) << "taken";
-  EXPECT_TRUE(warning_frame_ready(late, 3, m)) << "taken";
+  EXPECT_TRUE(warning_shot_frame_ready(late, 3, m)) << "taken, asked as the strip asks";
 }
 
 TEST(MessageDemos, TribesAndFinishedProjects) {

@@ -20,6 +20,7 @@
 #include "wq_app/captures/cultureshot.h"
 #include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/framing.h"
+#include "wq_app/captures/front_staging.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/option_words.h"
@@ -579,6 +580,12 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   EXPECT_EQ(post_cover_labels(m, 1, {}, front), std::vector<std::string>{"(2,30)"});
   const u32 skip[] = {tile_at(m, 2, 30)};
   EXPECT_TRUE(post_cover_labels(m, 1, skip, front).empty());
+  const sim::Unit& near_post = m.units[m.units.size() - 3];
+  const sim::Unit& rival_post = m.units.back();
+  EXPECT_TRUE(post_covers_front(m, near_post, 1, {}, front));
+  EXPECT_FALSE(post_covers_front(m, near_post, 1, skip, front)) << "a skipped post";
+  EXPECT_FALSE(post_covers_front(m, rival_post, 1, {}, front)) << "another realm's post";
+  EXPECT_FALSE(post_covers_front(m, m.units[m.units.size() - 2], 1, {}, front)) << "out of reach";
   EXPECT_EQ(active_attack_ids(m, 1), std::vector<u32>{});
 }
 
@@ -1412,7 +1419,7 @@ struct TouchWorld {
     w.view().selected = sim::unit_id_of(m(), slot);
   }
   void apply(std::vector<std::string> names) {
-    apply_touch_states(names, w, w.camera, input, 1280, 720, std::nullopt);
+    stage_touch_states(names, w, w.camera, input, 1280, 720, std::nullopt);
   }
 };
 

@@ -170,15 +170,15 @@ TEST(NetBot, AnAskWaitsUntilThePauseRulesTakeIt) {
   }
 }
 
-TEST(NetInput, Lines) {
-  const net::NetInput leave{};
-  const auto lag = [](u8 l) { return net::NetInput{net::NetInput::Kind::Lag, l, {}}; };
+TEST(TestPlayerCommand, Lines) {
+  const net::TestPlayerCommand leave{};
+  const auto lag = [](u8 l) { return net::TestPlayerCommand{net::TestPlayerCommand::Kind::Lag, l, {}}; };
   const auto pause = [](net::PauseWordKind k, u8 arg) {
-    return net::NetInput{net::NetInput::Kind::Pause, 0, {k, arg}};
+    return net::TestPlayerCommand{net::TestPlayerCommand::Kind::Pause, 0, {k, arg}};
   };
   const struct {
     std::string_view line;
-    std::optional<net::NetInput> command;
+    std::optional<net::TestPlayerCommand> command;
   } cases[] = {
       {"leave", leave},
       {"leave now", leave},
@@ -203,10 +203,10 @@ TEST(NetInput, Lines) {
   EXPECT_EQ(net::country_name_match("france"), 255);
 }
 
-TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
+TEST(TestPlayerCommand, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
   for (const bool leave_at_end : {true, false}) {
     std::deque<std::string> lines{"pause ask", "hello", "lag egypt", "leave"};
-    auto [sender, receiver] = make_channel<net::NetInput>();
+    auto [sender, receiver] = make_channel<net::TestPlayerCommand>();
     net::netbot_input_reader(
         [&]() -> std::optional<std::string> {
           if (lines.empty()) return std::nullopt;
@@ -215,23 +215,23 @@ TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
           return l;
         },
         sender, leave_at_end);
-    std::vector<net::NetInput::Kind> kinds;
+    std::vector<net::TestPlayerCommand::Kind> kinds;
     while (auto item = receiver.try_receive().item) kinds.push_back(item->kind);
-    std::vector<net::NetInput::Kind> want{net::NetInput::Kind::Pause, net::NetInput::Kind::Lag,
-                                          net::NetInput::Kind::Leave};
-    if (leave_at_end) want.push_back(net::NetInput::Kind::Leave);
+    std::vector<net::TestPlayerCommand::Kind> want{net::TestPlayerCommand::Kind::Pause, net::TestPlayerCommand::Kind::Lag,
+                                          net::TestPlayerCommand::Kind::Leave};
+    if (leave_at_end) want.push_back(net::TestPlayerCommand::Kind::Leave);
     EXPECT_EQ(kinds, want);
   }
   // An input closed at once: nothing without the flag, leave with it.
   for (const bool leave_at_end : {false, true}) {
-    auto [sender, receiver] = make_channel<net::NetInput>();
+    auto [sender, receiver] = make_channel<net::TestPlayerCommand>();
     net::netbot_input_reader([]() -> std::optional<std::string> { return std::nullopt; }, sender, leave_at_end);
     const auto first = receiver.try_receive().item;
     EXPECT_EQ(first.has_value(), leave_at_end);
   }
   // A receiver that is gone ends the reader at its first command.
   usize asked = 0;
-  auto [sender, receiver] = make_channel<net::NetInput>();
+  auto [sender, receiver] = make_channel<net::TestPlayerCommand>();
   { auto gone = std::move(receiver); }
   net::netbot_input_reader(
       [&]() -> std::optional<std::string> { return ++asked < 5 ? std::optional<std::string>("leave") : std::nullopt; },

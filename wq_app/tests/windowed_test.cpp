@@ -228,6 +228,7 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
 // changes to and a test host's lobby.
 TEST(LobbyCapture, PicturesScaleNewMapAndTestHost) {
   EXPECT_EQ(capture_step_path("shots/mp", "host"), std::filesystem::path("shots/mp_host.png"));
+  EXPECT_EQ(lobby_shot_name("shots/mp", "host"), std::filesystem::path("shots/mp_host.png"));
   const std::tuple<u32, u32, f32> scales[] = {{3200, 1800, 2.0f}, {6400, 3600, 3.0f}, {1280, 720, 1.0f}, {0, 900, 1.0f}};
   for (const auto& [w, h, s] : scales) EXPECT_EQ(front_end_scale(w, h), s) << w << "x" << h;
   const std::tuple<u8, std::string_view, std::string_view> maps[] = {

@@ -315,12 +315,20 @@ TEST(CampaignMusic, TheClosingSongsChartBassCompAndDrums) {
   EXPECT_EQ(party_pad_bar(24), "[F3 A3 D4 E4]:4");
   for (u32 bar = 1; bar <= 3; ++bar) EXPECT_EQ(party_bass_bar(bar), "r:4") << bar;
   EXPECT_DEATH(party_comp_bar(25), "internal error: entered unreachable code: the chart.s bar 25");
+  // The song's runs of bars ask the chart's bar texts, which are these voices.
+  for (u32 bar = 1; bar <= 24; ++bar) {
+    EXPECT_EQ(bar_keys_text(bar), party_comp_bar(bar)) << bar;
+    EXPECT_EQ(bar_bass_text(bar), party_bass_bar(bar)) << bar;
+    EXPECT_EQ(bar_pad_text(bar), party_pad_bar(bar)) << bar;
+  }
+  EXPECT_NE(bar_keys_text(4), bar_bass_text(4));
+  EXPECT_NE(bar_pad_text(4), bar_keys_text(4));
 
   u32 state = 45991;
-  EXPECT_EQ(party_drum_bar(7, 13, state), "x:1.75 x:.75 x:1.5");
-  EXPECT_EQ(party_drum_bar(8, 12, state), "r:1 x:2 x:.25 x:.25@.35 x:.25@.35 x:.25@.35");
+  EXPECT_EQ(percussion_bar(7, 13, state), "x:1.75 x:.75 x:1.5");
+  EXPECT_EQ(percussion_bar(8, 12, state), "r:1 x:2 x:.25 x:.25@.35 x:.25@.35 x:.25@.35");
   EXPECT_EQ(state, 45991u);
-  const std::string hats = party_drum_bar(9, 13, state);
+  const std::string hats = percussion_bar(9, 13, state);
   EXPECT_NE(state, 45991u);
   const Result<NoteEvent> bar13 = parse_note_event("x:.5");
   ASSERT_TRUE(bar13);

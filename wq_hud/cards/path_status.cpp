@@ -7,6 +7,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/lists/list_builders.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -86,14 +87,13 @@ std::vector<std::string> path_status_lines(const sim::Match& m, u32 slot) {
 }
 
 std::vector<WatchedProject> observatory_projects(const sim::Match& m, u16 realm) {
-  const sim::ObservatoryLinks links = sim::enrichment_pick_scan(m);
-  const auto seen = links.find(realm);
-  if (seen == links.end()) return {};
+  const std::vector<std::pair<u8, u16>> seen = sim::observatory_watch(m, realm);
+  if (seen.empty()) return {};
   const u32 known = realm < m.realm_rules.size() ? m.realm_rules[realm].research : 0;
   const sim::Culture culture = sim::realm_culture(m, realm);
   const bool heritage = !m.settings.part3_off.heritage && sim::culture_heritage(culture) != nullptr;
   std::map<u8, std::vector<std::string>> by_project;
-  for (const auto& [project, other] : seen->second) {
+  for (const auto& [project, other] : seen) {
     if ((known >> project & 1u) != 0) continue;
     if (project == static_cast<u8>(sim::TechId::Heritage) && !heritage) continue;
     by_project[project].push_back(other < m.players.size() ? m.players[other].name : std::string());

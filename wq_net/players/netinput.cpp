@@ -63,22 +63,22 @@ u8 country_name_match(std::string_view word) {
   return 255;
 }
 
-std::optional<NetInput> parse_test_player_command(std::string_view line) {
+std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line) {
   const std::vector<std::string_view> words = words_of(line);
   if (words.empty()) return std::nullopt;
-  if (words[0] == "leave") return NetInput{};
+  if (words[0] == "leave") return TestPlayerCommand{};
   if (words[0] == "lag") {
     if (words.size() < 2) return std::nullopt;
     const u8 lag = country_name_match(words[1]);
     if (lag == 255) return std::nullopt;
-    return NetInput{NetInput::Kind::Lag, lag, {}};
+    return TestPlayerCommand{TestPlayerCommand::Kind::Lag, lag, {}};
   }
-  if (const std::optional<PauseWord> word = read_pause_word(line)) return NetInput{NetInput::Kind::Pause, 0, *word};
+  if (const std::optional<PauseWord> word = read_pause_word(line)) return TestPlayerCommand{TestPlayerCommand::Kind::Pause, 0, *word};
   return std::nullopt;
 }
 
 NetInputReader spawn_net_input(bool leave_at_end) {
-  auto [sender, receiver] = make_channel<NetInput>();
+  auto [sender, receiver] = make_channel<TestPlayerCommand>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
       const auto next_line = []() -> std::optional<std::string> {

@@ -16,12 +16,12 @@
 
 namespace wq::net {
 
-struct NetInput {
+struct TestPlayerCommand {
   enum class Kind : u8 { Leave, Lag, Pause };
   Kind kind = Kind::Leave;
   u8 lag = 0;  // Lag: 0 Germany, 1 the US, 2 Egypt
   PauseWord word;
-  friend bool operator==(const NetInput&, const NetInput&) = default;
+  friend bool operator==(const TestPlayerCommand&, const TestPlayerCommand&) = default;
 };
 
 // A line as a pause word: "pause ask", "pause yes", "pause no", "pause resume",
@@ -35,11 +35,11 @@ u8 country_name_match(std::string_view word);
 // The command of one line: "leave" (further words allowed), "lag WORD"
 // (further words allowed), or a pause word with exactly its words; none for
 // anything else. Key words match exactly, case included.
-std::optional<NetInput> parse_test_player_command(std::string_view line);
+std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line);
 
 // The player's end of the reader.
 struct NetInputReader {
-  ChannelReceiver<NetInput> commands;
+  ChannelReceiver<TestPlayerCommand> commands;
   bool leave_at_end = false;
 };
 
@@ -51,12 +51,12 @@ NetInputReader spawn_net_input(bool leave_at_end);
 // and sends their commands until the input ends or the receiver is gone; then,
 // with `leave_at_end`, sends leave. The reader thread's body.
 template <class NextLine>
-void netbot_input_reader(NextLine&& next_line, ChannelSender<NetInput>& sender, bool leave_at_end) {
+void netbot_input_reader(NextLine&& next_line, ChannelSender<TestPlayerCommand>& sender, bool leave_at_end) {
   while (std::optional<std::string> line = next_line()) {
-    if (std::optional<NetInput> command = parse_test_player_command(*line))
+    if (std::optional<TestPlayerCommand> command = parse_test_player_command(*line))
       if (!sender.send(*command)) return;
   }
-  if (leave_at_end) sender.send(NetInput{});
+  if (leave_at_end) sender.send(TestPlayerCommand{});
 }
 
 }  // namespace wq::net

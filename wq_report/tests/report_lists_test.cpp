@@ -90,9 +90,10 @@ TEST(ReportEntries, EntriesOfTheReportsLists) {
   PickTally picks;
   picks[static_cast<u8>(sim::PickKind::Shelter)] = {2, 0};
   picks[static_cast<u8>(sim::PickKind::Bastion)] = {1, 1};
-  EXPECT_EQ(pick_count_lines(picks), (std::vector<std::string>{"Bastion 1 (1 reserved)", "Shelter 2"}));
+  EXPECT_EQ(pick_tally_entries(picks), (std::vector<std::string>{"Bastion 1 (1 reserved)", "Shelter 2"}));
+  EXPECT_EQ(pick_count_lines(picks), pick_tally_entries(picks));
   EXPECT_EQ(pick_line_text(255, {3, 0}), "? 3");  // a byte that names no path
-  EXPECT_TRUE(pick_count_lines({}).empty());
+  EXPECT_TRUE(pick_tally_entries({}).empty());
 }
 
 TEST(ReportEntries, MatchSidesAndTheRealmsOnNoSide) {

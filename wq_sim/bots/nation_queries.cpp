@@ -607,12 +607,16 @@ std::vector<BotPosture> bot_postures(const Match& match, u16 realm) {
   return out;
 }
 
-std::vector<u16> paired_realms(const Match& match, u16 realm) {
+std::vector<std::pair<u8, u16>> observatory_watch(const Match& match, u16 realm) {
   const ObservatoryLinks links = enrichment_pick_scan(match);
   const auto it = links.find(realm);
   if (it == links.end()) return {};
+  return {it->second.begin(), it->second.end()};
+}
+
+std::vector<u16> paired_realms(const Match& match, u16 realm) {
   std::set<u16> realms;
-  for (const auto& link : it->second) realms.insert(link.second);
+  for (const auto& link : observatory_watch(match, realm)) realms.insert(link.second);
   return {realms.begin(), realms.end()};
 }
 

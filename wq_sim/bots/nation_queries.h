@@ -141,6 +141,9 @@ inline constexpr u32 NO_OUTLOOK = 255;
 std::pair<u32, f64> nuke_outlook(const Match& match, u16 realm);
 // The foreign realms whose labs R's Observatories learn from, ascending.
 std::vector<u16> paired_realms(const Match& match, u16 realm);
+// The (project, foreign realm) pairs that the realm's Observatories watch, in
+// project order, then realm; empty when it watches nothing.
+std::vector<std::pair<u8, u16>> observatory_watch(const Match& match, u16 realm);
 // Every tenth turn of a nation: (tick + 3 realm) mod 100 = 0.
 bool nation_turn_due(const Match& match, u16 realm, u32 tick);
 

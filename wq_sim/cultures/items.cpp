@@ -228,7 +228,7 @@ std::optional<std::string_view> check_parade_launch(const Match& match, u16 real
   const auto* s = match.units[silo].data.get_if<UnitData::Structure>();
   if (s != nullptr && s->pending != 0) return "still being built";
   if (tile >= match.map->tile_count()) return "bad target";
-  if (const Refusal no = neighbours_land(match, tile)) return no;
+  if (const Refusal no = neighbours_land_refusal(match, tile)) return no;
   const u16 owner = match.tile_owner[tile];
   if (owner == realm) return "that is your own land";
   if (same_team(match, realm, owner)) return "that is your teammate's land";

@@ -44,7 +44,7 @@ void free_reload(Match& match, Unit& silo, u32 slot_end) {
 
 }  // namespace
 
-std::optional<std::string_view> neighbours_land(const Match& match, u32 tile) {
+std::optional<std::string_view> neighbours_land_refusal(const Match& match, u32 tile) {
   if (match.settings.mode != Mode::Neighbours || !tile_closed(match, tile)) return std::nullopt;
   const auto& hills = match.closed_mountains;
   return std::binary_search(hills.begin(), hills.end(), tile) ? "closed mountains" : "the neighbours' land";
@@ -127,7 +127,7 @@ LaunchCheck launch_check(const Match& match, u16 realm, NukeKind kind, u32 tile,
     return refuse("needs research");
   }
   if (tile >= match.map->tile_count()) return refuse("bad target");
-  if (const auto no = neighbours_land(match, tile)) return refuse(*no);
+  if (const auto no = neighbours_land_refusal(match, tile)) return refuse(*no);
   const u16 owner = match.tile_owner[tile];
   if (owner != 0 && peace_holds(match) && realms_allied(match, owner, realm)) return refuse("not during the peace");
   const f64 price = nuke_price(match, realm, kind);

@@ -74,7 +74,7 @@ Refusal apply_nuke_order(Match& match, u16 realm, NukeKind kind, u32 tile);
 // it, the launch is announced, and an alliance with the target's owner ends.
 void fly_from_silo(Match& match, u16 realm, NukeKind kind, u32 tile, const LaunchPlan& plan);
 // In a Neighbours match, why the neighbours' closed land may not be struck.
-Refusal neighbours_land(const Match& match, u32 tile);
+Refusal neighbours_land_refusal(const Match& match, u32 tile);
 // The `AbortNuke` order; `unit` is the warhead's slot.
 Refusal abort_nuke(Match& match, u16 realm, u32 unit);
 

@@ -101,6 +101,12 @@ std::array<u8, 3> kind_picks_in_match(const Match& match, UnitKind kind) {
   return kind_picks(kind, match.settings.part3_off);
 }
 
+std::optional<PickKind> kind_first_path(const Match& match, UnitKind kind) {
+  const u8 first = kind_picks_in_match(match, kind)[0];
+  if (first == NO_BYTE) return std::nullopt;
+  return static_cast<PickKind>(first);
+}
+
 std::array<u8, 3> all_kind_picks(UnitKind kind) { return kind_picks(kind, Part3Off{}); }
 
 std::optional<u8> building_slot(UnitKind kind) {

@@ -56,6 +56,9 @@ PickDef pick_def_in_match(const Match& match, PickKind pick);
 // NO_BYTE for a kind without paths or whose paths are switched off.
 std::array<u8, 3> kind_picks(UnitKind kind, const Part3Off& off);
 std::array<u8, 3> kind_picks_in_match(const Match& match, UnitKind kind);
+// The first of them under the match's rules; none for a kind without paths or
+// whose paths the match switches off.
+std::optional<PickKind> kind_first_path(const Match& match, UnitKind kind);
 std::array<u8, 3> all_kind_picks(UnitKind kind);
 
 // The slot (0 to 7) of a building kind with paths in a realm's choice bytes.

@@ -73,9 +73,12 @@ TEST(PickPaths, PricesResearchAndSwitches) {
 
   EXPECT_EQ(pick_def_in_match(m, PickKind::FreightHub).research, 3);
   EXPECT_EQ(kind_picks_in_match(m, UnitKind::Factory), (std::array<u8, 3>{18, 19, 20}));
+  EXPECT_EQ(kind_first_path(m, UnitKind::Factory), static_cast<PickKind>(18));
+  EXPECT_EQ(kind_first_path(m, UnitKind::Train), std::nullopt) << "a kind without paths";
   m.settings.part3_off.factory_lab = true;
   EXPECT_EQ(pick_def_in_match(m, PickKind::FreightHub).research, NOT_IN_VERSION);
   EXPECT_EQ(kind_picks_in_match(m, UnitKind::Laboratory)[0], NO_BYTE);
+  EXPECT_EQ(kind_first_path(m, UnitKind::Laboratory), std::nullopt) << "switched off by the match";
   EXPECT_EQ(pick_def_in_match(m, PickKind::Pyramid).research, 14);
   m.settings.part3_off.heritage = true;
   EXPECT_EQ(pick_def_in_match(m, PickKind::Pyramid).research, NOT_IN_VERSION);

@@ -314,6 +314,9 @@ TEST(Research, ObservatoriesSeeAsFarUpAndDownAsAcross) {
     if (cases[i].seen) in_reach.insert(static_cast<u16>(2 + i));
   }
   EXPECT_EQ(teachers, in_reach);
+  const std::vector<std::pair<u8, u16>> watched = observatory_watch(m, 1);
+  EXPECT_EQ(watched, (std::vector<std::pair<u8, u16>>(links.at(1).begin(), links.at(1).end())));
+  EXPECT_TRUE(observatory_watch(m, 2).empty()) << "a realm whose Observatory sees nothing";
 }
 
 // Every realm's set as a look at every pair of labs gives it.

@@ -85,7 +85,7 @@ void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {
   rig.match.settings.instant_build = false;
 }
 
-PickshotFrame staged_at(u32 width, u32 tile, f32 distance) {
+SceneOutcome staged_at(u32 width, u32 tile, f32 distance) {
   const auto [x, z] = audio::tile_centre(width, tile);
   return {FrameKind::Staged, {x, z, distance}};
 }

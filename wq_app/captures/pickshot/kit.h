@@ -97,9 +97,11 @@ struct PickshotFrame {
   SceneFocus focus;
   friend bool operator==(const PickshotFrame&, const PickshotFrame&) = default;
 };
-inline PickshotFrame not_mine() { return {}; }
-inline PickshotFrame failed() { return {FrameKind::Failed, {}}; }
-PickshotFrame staged_at(u32 width, u32 tile, f32 distance);
+// The three-way answer of a scene module is the same record.
+using SceneOutcome = PickshotFrame;
+inline SceneOutcome not_mine() { return {}; }
+inline SceneOutcome failed() { return {FrameKind::Failed, {}}; }
+SceneOutcome staged_at(u32 width, u32 tile, f32 distance);
 
 // The gold a staged realm is floored at.
 inline constexpr f64 GOLD_FLOOR = 50'000'000.0;

@@ -141,8 +141,7 @@ void apply_research_state(const ResearchStateSpec& ask, Rig& rig, u16 me) {
     using K = sim::UnitKind;
     for (const K kind : {K::City, K::Factory, K::Port, K::Airport, K::DefensePost, K::SamLauncher, K::MissileSilo,
                          K::Laboratory})
-      if (const u8 first = sim::kind_picks_in_match(m, kind)[0]; first != sim::NO_BYTE)
-        choose_path(rig, me, static_cast<sim::PickKind>(first));
+      if (const std::optional<sim::PickKind> first = sim::kind_first_path(m, kind)) choose_path(rig, me, *first);
   } else if (ask.kind == Reserve) {
     choose_path(rig, me, sim::PickKind::Airlift);
   }

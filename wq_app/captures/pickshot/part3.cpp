@@ -10,6 +10,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/paths/pick_helpers.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -141,9 +142,8 @@ void watched_rival_project(Rig& rig, u16 me, Placement lab) {
   const TechId watched = *unknown;
   learn_project(rig, *rival, watched);
   if (!rig.check(!part3_knows(m, me, watched), "viewer still lacks the watched project")) return;
-  const sim::ObservatoryLinks links = sim::enrichment_pick_scan(m);
-  const auto seen = links.find(me);
-  rig.check(seen != links.end() && seen->second.contains({static_cast<u8>(watched), *rival}),
+  const std::vector<std::pair<u8, u16>> seen = sim::observatory_watch(m, me);
+  rig.check(std::ranges::find(seen, std::pair<u8, u16>{static_cast<u8>(watched), *rival}) != seen.end(),
             "real nearby watched project");
 }
 

@@ -282,7 +282,7 @@ bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 
   sim::Match& m = rig.match;
   const std::optional<u16> rival = nearest_rival(m, me, px, pz);
   if (!rig.check(rival.has_value(), "live rival for bomber focus")) return false;
-  top_up_gold(m, *rival);
+  ensure_gold_floor(m, *rival);
   if (state != "bomber-why-war") order_and_tick(rig, me, sim::Action::Embargo{*rival, true});
   const bool sortie = state == "bomber-card" || state == "bomber-feed";
   if (state == "bomber-why-contested" && !contest_the_wing(rig, me, *rival, tile)) return false;
@@ -552,7 +552,7 @@ PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
   const std::optional<u32> start = m.players[*rival].start;
   if (!rig.check(start.has_value(), "the rival's start tile")) return failed();
   const u8 before = sim::realm_pick_choice(m, *rival, UnitKind::City);
-  top_up_gold(m, *rival);
+  ensure_gold_floor(m, *rival);
   const auto [sx, sy] = centre_of(m, *start);
   const PickshotFrame outcome = stage_specials("pyramid-card", sx, sy, rig, *rival);
   if (!rig.check(outcome.kind == FrameKind::Staged, "the rival's Pyramid staged")) return failed();
@@ -579,6 +579,8 @@ PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
 }
 
 }  // namespace
+
+void ensure_gold_floor(sim::Match& match, u16 realm) { top_up_gold(match, realm); }
 
 std::optional<u16> egyptian_rival(const sim::Match& match, u16 me) {
   for (u16 r = 0; r < match.players.size(); ++r) {
@@ -620,7 +622,7 @@ std::optional<std::pair<u32, u32>> post_pair(const sim::TileMap& map, std::span<
 
 std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, UnitKind kind, PickKind pick, bool live) {
   sim::Match& m = rig.match;
-  top_up_gold(m, owner);
+  ensure_gold_floor(m, owner);
   const sim::HeritageProject* h = sim::culture_heritage(m.players.at(owner).culture);
   if (!rig.check(h != nullptr, "the owner's culture has a Heritage record")) return std::nullopt;
   learn_project(rig, owner, h->opens_after);

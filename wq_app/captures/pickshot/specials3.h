@@ -39,6 +39,8 @@ std::vector<std::string_view> specials_state_names();
 std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, sim::UnitKind kind, sim::PickKind pick,
                                         bool live);
 
+// The realm's gold raised to the staging floor (kept when above it).
+void ensure_gold_floor(sim::Match& match, u16 realm);
 // The first realm, in realm order, that is not `me`, seated and alive, not a
 // tribe, not a friend of `me`, and Egyptian.
 std::optional<u16> egyptian_rival(const sim::Match& match, u16 me);

@@ -337,7 +337,7 @@ void join_code_password_row(ui::Ui& row, JoinCodeFrame& f) {
 
 void join_code_panel(ui::Ui& card, JoinCodeFrame& f) {
   const f32 s = f.s;
-  ui::dim_caption_label(card, "Join by code", true, s);
+  ui::dim_caption(card, "Join by code", true, s);
   phone_gap(card, 4 * s);
   f.paste_width = touch_button_width(card, "Paste", s, 72 * s);
   f.join_width = touch_button_width(card, "Join", s, (f.prompt ? 96 : 160) * s);
