@@ -353,6 +353,19 @@ TEST_F(PhoneMenu, TheScrolledTitlePageWithTheVoteCard) {
   EXPECT_EQ(first->rect.min.y, last->rect.min.y) << "one row";
   EXPECT_GT(version->rect.min.y, last->rect.max.y);
 
+  // Four cards of one width 12 points apart; the version line ends where the
+  // last card does.
+  const f32 p = 1.2f;  // layout class 1 at scale 1
+  const std::string_view cards[] = {DOOR_SINGLE, DOOR_MULTI, DOOR_CANTONS, DOOR_SETTINGS};
+  for (usize k = 1; k < 4; ++k) {
+    const ui::WidgetReport* a = m.widget(WidgetType::Button, cards[k - 1]);
+    const ui::WidgetReport* b = m.widget(WidgetType::Button, cards[k]);
+    ASSERT_TRUE(a && b) << cards[k];
+    EXPECT_NEAR(b->rect.min.x - a->rect.max.x, 12 * p, 0.01) << cards[k];
+    EXPECT_NEAR(b->rect.width(), a->rect.width(), 0.01) << cards[k];
+  }
+  EXPECT_NEAR(version->rect.max.x, last->rect.max.x, 0.5);
+
   m.click(DOOR_CANTONS);
   EXPECT_TRUE(m.widget(WidgetType::Label, CANTONS_SOON));
   EXPECT_EQ(m.hud_.menu_page, 0);
@@ -362,6 +375,30 @@ TEST_F(PhoneMenu, TheScrolledTitlePageWithTheVoteCard) {
   m.click(DOOR_MULTI);
   EXPECT_EQ(m.hud_.menu_page, 2);
   EXPECT_FALSE(m.hud_.net->form.advanced_open);
+}
+
+// On a screen too short for the page as it stands the title page scrolls in
+// one column, the cards filling its width; with the vote card the column and
+// its row of cards keep 12 points clear of the scroll bar.
+TEST_F(PhoneMenu, TheVoteCardNarrowsTheScrolledCardsRow) {
+  const f32 p = 1.2f;  // layout class 1 at scale 1
+  f32 right[2] = {0, 0};
+  for (const bool vote : {false, true}) {
+    SCOPED_TRACE(vote ? "with the vote" : "without");
+    MenuHarness& m = open({1280, 200}, 1, 1);
+    if (vote) {
+      m.hud_.poll.view = platform::preview_poll_view(false, false);
+      m.hud_.poll.next_refresh = 1e9;
+    }
+    m.frames(3);
+    const ui::WidgetReport* first = m.widget(WidgetType::Button, DOOR_SINGLE);
+    const ui::WidgetReport* last = m.widget(WidgetType::Button, DOOR_SETTINGS);
+    ASSERT_TRUE(first && last);
+    EXPECT_NEAR(last->rect.max.x - first->rect.min.x, 4 * first->rect.width() + 36 * p, 0.05);
+    EXPECT_EQ(m.shows("COMMUNITY VOTE"), vote);
+    right[vote ? 1 : 0] = last->rect.max.x;
+  }
+  EXPECT_NEAR(right[0] - right[1], 12 * p, 0.05);
 }
 
 TEST_F(PhoneMenu, SingleplayerPresetLineAndLowHeadingBand) {
