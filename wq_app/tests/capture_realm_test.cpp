@@ -1201,6 +1201,41 @@ TEST(SpecialsScenes, ABorderCaptureNeedsTheOwnersHeritage) {
   EXPECT_EQ(r.ticks, 0u);
 }
 
+// The capture staged for real: realm 2's City on the border, fitted with its
+// Pyramid, taken by realm 1's attack; the pick waits under its tarp, or comes
+// into force for the captor.
+TEST(SpecialsScenes, ABorderCaptureTakesTheBuildingWithItsPick) {
+  for (const bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "under its tarp");
+    sim::Match m = two_realms(40, 12, 20);
+    m.settings.win_percent = 200.0;  // no land win while the realms grow
+    m.settings.cultures = true;
+    m.players[2].culture = sim::Culture::Egypt;
+    m.players[1].start = tile_at(m, 5, 6);
+    m.players[2].start = tile_at(m, 30, 6);
+    m.players[1].troops = 5'000'000.0;
+    TickingRig r(std::move(m));
+    const std::optional<u32> site =
+        stage_border_capture(r.rig, 1, 2, sim::UnitKind::City, sim::PickKind::Pyramid, live);
+    ASSERT_TRUE(site) << r.rig.fault.value_or("");
+    EXPECT_EQ(r.rig.fault, std::nullopt);
+    EXPECT_EQ(r.match.map->x_of(*site), 20u) << "on the owner's side of the old border";
+    const std::optional<u32> slot = slot_on_tile(r.match, *site);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(r.match.units[*slot].kind, sim::UnitKind::City);
+    EXPECT_EQ(r.match.units[*slot].owner, 1);
+    const sim::PickEntry* pick = sim::pick_on(r.match, *site);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->kind, sim::PickKind::Pyramid);
+    if (live) {
+      EXPECT_TRUE(sim::part3_pick_live(r.match, *site, sim::PickKind::Pyramid));
+    } else {
+      EXPECT_TRUE(pick->tarp);
+      EXPECT_LT(r.match.tick, pick->active_at);
+    }
+  }
+}
+
 TEST(SpecialsScenes, BomberAndSeilbahnNames) {
   // "bomber-why" and every longer name of it are the Bomber Wing's, staged on
   // the USA's Airport; a name sharing only "bomber-wh" is not the module's.
