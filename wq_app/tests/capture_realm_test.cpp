@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <ranges>
+#include <set>
 
 #include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_picks.h"
@@ -768,6 +769,156 @@ TEST(PickshotKit, AirSearchesAndPlacements) {
   EXPECT_EQ(r.match.units[*first].data.get_if<sim::UnitData::Structure>()->level, 2u);
 }
 
+// ---- the Airlift states' choices
+
+TEST(AirliftStates, TheFirstUnfriendlyRealm) {
+  struct Case {
+    const char* what;
+    void (*change)(sim::Match&);
+    u16 seat;
+    std::optional<u16> found;
+  };
+  const Case cases[] = {
+      {"the first other realm", [](sim::Match&) {}, 1, 2},
+      {"never the seat itself", [](sim::Match&) {}, 2, 1},
+      {"an ally passed over", [](sim::Match& m) { sim::testing::ally(m, 1, 2); }, 1, 3},
+      {"a teammate passed over", [](sim::Match& m) {
+         for (const u16 r : {u16{1}, u16{2}}) {
+           m.players[r].in_team = true;
+           m.players[r].team = 4;
+         }
+       }, 1, 3},
+      {"a realm out of its seat passed over", [](sim::Match& m) { m.players[2].seated = false; }, 1, 3},
+      {"a dead realm passed over", [](sim::Match& m) { m.players[2].alive = false; }, 1, 3},
+      {"every other realm a friend", [](sim::Match& m) {
+         sim::testing::ally(m, 1, 2);
+         sim::testing::ally(m, 1, 3);
+       }, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(4, 4, 3);
+    c.change(m);
+    EXPECT_EQ(first_unfriendly_realm(m, c.seat), c.found) << c.what;
+  }
+}
+
+TEST(AirliftStates, TheBoxOwnersAfterTheListedOnes) {
+  struct Case {
+    std::set<u16> owners;
+    u16 seat;
+    std::vector<u16> excluded, list;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3, 5}, 2, {5}, {1, 3}},
+      {{0, 2}, 2, {}, {}},
+      {{4, 7, 9}, 1, {9, 4}, {7}},
+      {{}, 1, {}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(box_owner_list(c.owners, c.seat, c.excluded), c.list) << ::testing::PrintToString(c.owners);
+}
+
+// The rival whose drop may come onto the seat's land: the first of the list
+// whose Airports may take the Airlift path and whose search answers.
+TEST(AirliftStates, TheIncomingDropsSource) {
+  const sim::Match base = gap_strip(39);
+  const std::optional<StrikeAnswer> answer = strike_target_search(base, 1, 2, 60.5f, 1.5f, false, 60);
+  ASSERT_TRUE(answer);
+  const std::optional<u8> slot = sim::building_slot(sim::UnitKind::Airport);
+  ASSERT_TRUE(slot);
+  struct Case {
+    const char* what;
+    std::vector<u16> realms;
+    std::optional<u8> fixed;  // realm 1's fixed path for its Airports
+    bool found;
+  };
+  const Case cases[] = {
+      {"the seat is no source of its own", {2, 1}, std::nullopt, true},
+      {"the Airlift path fixed", {1}, static_cast<u8>(sim::PickKind::Airlift), true},
+      {"another path fixed", {1}, static_cast<u8>(sim::PickKind::Bastion), false},
+      {"nobody listed", {}, std::nullopt, false},
+      {"only the seat", {2}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = base;
+    if (c.fixed) m.realm_rules[1].picks[*slot] = *c.fixed;
+    const std::optional<StrikeAnswer> got = incoming_airlift_source(m, c.realms, 2, 60.5f, 1.5f);
+    EXPECT_EQ(got, c.found ? answer : std::nullopt) << c.what;
+  }
+}
+
+// The first tile of the list that realm 1's Airlift of a million troops may
+// land on.
+TEST(AirliftStates, TheFirstAcceptedDrop) {
+  sim::Match m = sim::testing::arms_match(300, 60, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 99, 59);
+  sim::testing::claim_rect(m, 2, 100, 0, 199, 59);
+  sim::testing::fit(m, sim::testing::put_structure(m, 1, sim::UnitKind::Airport, tile_at(m, 99, 30)),
+                    sim::PickKind::Airlift);
+  m.players[1].troops = 2'000'000.0;
+  m.tick = 1000;
+  const u32 own = tile_at(m, 50, 30), free = tile_at(m, 250, 30), foe = tile_at(m, 120, 30),
+            further = tile_at(m, 130, 30);
+  ASSERT_FALSE(sim::check_airlift(m, 1, foe, 1'000'000.0).refusal);
+  struct Case {
+    std::vector<u32> tiles;
+    std::optional<u32> drop;
+  };
+  const Case cases[] = {
+      {{own, free, foe, further}, foe},
+      {{further, foe}, further},
+      {{own, free}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(first_accepted_drop(m, c.tiles, 1), c.drop) << ::testing::PrintToString(c.tiles);
+  EXPECT_EQ(first_accepted_drop(m, std::vector<u32>{foe}, 2), std::nullopt) << "realm 2 has no Airlift airport";
+}
+
+// ---- the staged pushes
+
+// A rig whose ticks keep the orders given and leave the events a test puts in.
+struct EventsRig {
+  sim::Match match;
+  std::vector<sim::Intent> pending, given;
+  std::vector<sim::Event> events;  // the events of every tick
+  hud::Hud hud;
+  Said said;
+  Rig rig{match, pending, hud, [this] {
+            given.insert(given.end(), pending.begin(), pending.end());
+            pending.clear();
+            ++match.tick;
+            match.events = events;
+          },
+          said.say()};
+  explicit EventsRig(sim::Match m) : match(std::move(m)) {}
+};
+
+// A push sets the attacker's troops, orders the ratio and then the attack a
+// tick each, and tells the running attacks on the tile's owner and the last
+// tick's refusals of the attacker.
+TEST(PickshotKit, APushAtATile) {
+  EventsRig r(two_realms(20, 4, 10));
+  r.match.players[1].troops = 5.0;
+  r.match.attacks.push_back(sim::AttackState{.id = 1, .attacker = 1, .target = 2});
+  r.match.attacks.push_back(sim::AttackState{.id = 2, .attacker = 1, .target = 2, .finished = true});
+  r.match.attacks.push_back(sim::AttackState{.id = 3, .attacker = 2, .target = 1});
+  const u32 tile = tile_at(r.match, 12, 2);
+  push_attack(r.rig, 1, tile, 700'000.0, 0.5);
+  EXPECT_EQ(r.match.players[1].troops, 700'000.0) << "set, not added";
+  EXPECT_EQ(r.given, (std::vector<sim::Intent>{{1, sim::Action{sim::Action::SetAttackRatio{0.5}}},
+                                               {1, sim::Action{sim::Action::Attack{tile}}}}));
+  EXPECT_EQ(r.match.tick, 2u);
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("R1 pushes at R2: 1 attacks"));
+
+  EventsRig refused(two_realms(20, 4, 10));
+  refused.events = {sim::events::Refused{1, "not enough troops"}, sim::events::Refused{2, "not yours"},
+                    sim::events::Refused{1, "peace holds"}};
+  push_attack(refused.rig, 1, tile_at(refused.match, 3, 1), 10.0, 0.9);
+  EXPECT_THAT(refused.said.lines,
+              ::testing::ElementsAre("R1 pushes at R1: 0 attacks, refused: [\"not enough troops\", \"peace holds\"]"));
+}
+
 TEST(PickshotKit, TheWarningWatch) {
   sim::Match m = hand_built_match(8, 8, 2);
   using sim::UnitData;
@@ -1043,6 +1194,52 @@ TEST(SpecialsScenes, NamesAndMissingPieces) {
   EXPECT_THAT(plain.said.lines, ::testing::ElementsAre("--picks-demo port-greece: the seat has no culture with a "
                                                        "Heritage card; give --cultures on --culture NAME"));
   EXPECT_EQ(plain.rig.fault, std::optional<std::string>("the seat's culture has a Heritage record"));
+}
+
+// A special building taken over the border: the owner must have a culture
+// with a Heritage card, else the run stops before any tick.
+TEST(SpecialsScenes, ABorderCaptureNeedsTheOwnersHeritage) {
+  CountingRig r(sam_strip(20, 10));
+  r.match.players[2].gold = 0;
+  EXPECT_EQ(stage_border_capture(r.rig, 1, 2, sim::UnitKind::Port, sim::PickKind::TriremePens, false), std::nullopt);
+  EXPECT_EQ(r.rig.fault, std::optional<std::string>("the owner's culture has a Heritage record"));
+  EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR) << "the owner's gold comes first";
+  EXPECT_EQ(r.ticks, 0u);
+}
+
+// The capture staged for real: realm 2's City on the border, fitted with its
+// Pyramid, taken by realm 1's attack; the pick waits under its tarp, or comes
+// into force for the captor.
+TEST(SpecialsScenes, ABorderCaptureTakesTheBuildingWithItsPick) {
+  for (const bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "under its tarp");
+    sim::Match m = two_realms(40, 12, 20);
+    m.settings.win_percent = 200.0;  // no land win while the realms grow
+    m.settings.cultures = true;
+    m.players[2].culture = sim::Culture::Egypt;
+    m.players[1].start = tile_at(m, 5, 6);
+    m.players[2].start = tile_at(m, 30, 6);
+    m.players[1].troops = 5'000'000.0;
+    TickingRig r(std::move(m));
+    const std::optional<u32> site =
+        stage_border_capture(r.rig, 1, 2, sim::UnitKind::City, sim::PickKind::Pyramid, live);
+    ASSERT_TRUE(site) << r.rig.fault.value_or("");
+    EXPECT_EQ(r.rig.fault, std::nullopt);
+    EXPECT_EQ(r.match.map->x_of(*site), 20u) << "on the owner's side of the old border";
+    const std::optional<u32> slot = slot_on_tile(r.match, *site);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(r.match.units[*slot].kind, sim::UnitKind::City);
+    EXPECT_EQ(r.match.units[*slot].owner, 1);
+    const sim::PickEntry* pick = sim::pick_on(r.match, *site);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->kind, sim::PickKind::Pyramid);
+    if (live) {
+      EXPECT_TRUE(sim::part3_pick_live(r.match, *site, sim::PickKind::Pyramid));
+    } else {
+      EXPECT_TRUE(pick->tarp);
+      EXPECT_LT(r.match.tick, pick->active_at);
+    }
+  }
 }
 
 TEST(SpecialsScenes, BomberAndSeilbahnNames) {

@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_base/testing/log_capture.h"
 #include "wq_app/window/demos.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/touch_script.h"
@@ -26,6 +27,7 @@
 #include "wq_render/camera.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/touch_timing.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -422,6 +424,34 @@ TEST_F(TouchTapsInTheWindow, TheAttackPreviewUnderThePointer) {
   w().session->local_realm.reset();
   EXPECT_FALSE(pointer_attack_preview(w(), *at, false, 0.0f)) << "no local realm";
   w().session->local_realm = local;
+}
+
+// The touch demo brings the camera over a tile: its target becomes the tile's
+// centre on the ground, the log says where, and the answer is where the tile's
+// centre now stands on the screen: the middle of it.
+TEST_F(TouchTapsInTheWindow, TheCameraBroughtOverATile) {
+  const MatchSession& s = *w().session;
+  const sim::TileMap& map = *s.match.map;
+  const u32 width = 960, height = 540;
+  for (const u32 tile : {home_, static_cast<u32>(map.tile_count() - 1)}) {
+    SCOPED_TRACE(tile);
+    render::Camera camera = w().camera;
+    camera.target = {0, 0, 0};
+    const f32 cx = static_cast<f32>(map.x_of(tile)) + 0.5f, cz = static_cast<f32>(map.y_of(tile)) + 0.5f;
+    test_support::LogCapture log;
+    const std::optional<ui::Pos2> at = carry_camera_over(s, camera, width, height, tile);
+    const auto ground = view::ground_height_at(s.view, cx, cz);
+    EXPECT_EQ(camera.target.x, ground.x);
+    EXPECT_EQ(camera.target.y, ground.y);
+    EXPECT_EQ(camera.target.z, ground.z);
+    EXPECT_FLOAT_EQ(camera.target.x, cx);
+    EXPECT_FLOAT_EQ(camera.target.z, cz);
+    EXPECT_THAT(log.text(), ::testing::HasSubstr(fmt::format("touch demo: the camera brought over {:.0f},{:.0f}", cx, cz)));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at, tile_centre_point(s, camera, width, height, tile));
+    EXPECT_NEAR(at->x, width / 2.0f, 1.0f);
+    EXPECT_NEAR(at->y, height / 2.0f, 1.0f);
+  }
 }
 
 TEST_F(TouchTapsInTheWindow, OpenLandSentAtOnceSaysHoldAttackOnItsTag) {

@@ -20,6 +20,7 @@
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/update/poll.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
@@ -318,6 +319,86 @@ TEST_F(PhoneMenu, HomeCardsInARowWithTheTitleAndVersion) {
   EXPECT_TRUE(m.widget(WidgetType::Label, CANTONS_SOON));
   m.click(DOOR_SETTINGS);
   EXPECT_EQ(m.hud_.menu_page, 3);
+}
+
+// With a community vote the touch title page is one scrolling column: the
+// title, the Updates button, the cards in a row, the vote card and the version
+// line last. Its cards act as on the page
+// without the vote: Cantons shows "Coming soon" and stays home, Multiplayer
+// opens its page with the Advanced part closed.
+TEST_F(PhoneMenu, TheScrolledTitlePageWithTheVoteCard) {
+  MenuHarness& m = open({1280, 720}, 1, 1);
+  m.hud_.poll.view = platform::preview_poll_view(false, false);
+  m.hud_.poll.next_refresh = 1e9;  // no refresh of its own in this test
+  m.hud_.net = std::make_shared<LobbyUiState>();
+  m.hud_.net->form.form.server = "ws://relay/";
+  m.hud_.net->form.advanced_open = true;
+  m.h_.runner().set_time_step(0.25);
+  m.frames(3);
+  const std::vector<std::string> texts = m.texts();
+  const auto place = [&](std::string_view text) {
+    return std::ranges::find(texts, text) - texts.begin();
+  };
+  for (const std::string_view text : {"VELMORA", "Updates", "Singleplayer", "Settings", "COMMUNITY VOTE"})
+    EXPECT_LT(place(text), static_cast<std::ptrdiff_t>(texts.size())) << text << " in " << ::testing::PrintToString(texts);
+  EXPECT_LT(place("VELMORA"), place("Updates"));
+  EXPECT_LT(place("Updates"), place("Singleplayer"));
+  EXPECT_LT(place("Settings"), place("COMMUNITY VOTE"));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), VERSION);
+  const ui::WidgetReport* first = m.widget(WidgetType::Button, DOOR_SINGLE);
+  const ui::WidgetReport* last = m.widget(WidgetType::Button, DOOR_SETTINGS);
+  const ui::WidgetReport* version = m.widget(WidgetType::Label, VERSION);
+  ASSERT_TRUE(first && last && version);
+  EXPECT_EQ(first->rect.min.y, last->rect.min.y) << "one row";
+  EXPECT_GT(version->rect.min.y, last->rect.max.y);
+
+  // Four cards of one width 12 points apart; the version line ends where the
+  // last card does.
+  const f32 p = 1.2f;  // layout class 1 at scale 1
+  const std::string_view cards[] = {DOOR_SINGLE, DOOR_MULTI, DOOR_CANTONS, DOOR_SETTINGS};
+  for (usize k = 1; k < 4; ++k) {
+    const ui::WidgetReport* a = m.widget(WidgetType::Button, cards[k - 1]);
+    const ui::WidgetReport* b = m.widget(WidgetType::Button, cards[k]);
+    ASSERT_TRUE(a && b) << cards[k];
+    EXPECT_NEAR(b->rect.min.x - a->rect.max.x, 12 * p, 0.01) << cards[k];
+    EXPECT_NEAR(b->rect.width(), a->rect.width(), 0.01) << cards[k];
+  }
+  EXPECT_NEAR(version->rect.max.x, last->rect.max.x, 0.5);
+
+  m.click(DOOR_CANTONS);
+  EXPECT_TRUE(m.widget(WidgetType::Label, CANTONS_SOON));
+  EXPECT_EQ(m.hud_.menu_page, 0);
+  EXPECT_NEAR(m.hud_.cantons_toast_until - m.h_.runner().time(), 4.0 - 0.25, 1e-9);
+  m.frames(16);
+  EXPECT_FALSE(m.widget(WidgetType::Label, CANTONS_SOON)) << "gone after 4 seconds";
+  m.click(DOOR_MULTI);
+  EXPECT_EQ(m.hud_.menu_page, 2);
+  EXPECT_FALSE(m.hud_.net->form.advanced_open);
+}
+
+// On a screen too short for the page as it stands the title page scrolls in
+// one column, the cards filling its width; with the vote card the column and
+// its row of cards keep 12 points clear of the scroll bar.
+TEST_F(PhoneMenu, TheVoteCardNarrowsTheScrolledCardsRow) {
+  const f32 p = 1.2f;  // layout class 1 at scale 1
+  f32 right[2] = {0, 0};
+  for (const bool vote : {false, true}) {
+    SCOPED_TRACE(vote ? "with the vote" : "without");
+    MenuHarness& m = open({1280, 200}, 1, 1);
+    if (vote) {
+      m.hud_.poll.view = platform::preview_poll_view(false, false);
+      m.hud_.poll.next_refresh = 1e9;
+    }
+    m.frames(3);
+    const ui::WidgetReport* first = m.widget(WidgetType::Button, DOOR_SINGLE);
+    const ui::WidgetReport* last = m.widget(WidgetType::Button, DOOR_SETTINGS);
+    ASSERT_TRUE(first && last);
+    EXPECT_NEAR(last->rect.max.x - first->rect.min.x, 4 * first->rect.width() + 36 * p, 0.05);
+    EXPECT_EQ(m.shows("COMMUNITY VOTE"), vote);
+    right[vote ? 1 : 0] = last->rect.max.x;
+  }
+  EXPECT_NEAR(right[0] - right[1], 12 * p, 0.05);
 }
 
 TEST_F(PhoneMenu, SingleplayerPresetLineAndLowHeadingBand) {

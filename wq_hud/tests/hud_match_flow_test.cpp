@@ -632,5 +632,41 @@ TEST(EndScreenTexts, AnInvadersOutcome) {
   EXPECT_EQ(invader_outcome(m, 3), "0.0%");
 }
 
+// The invaders' row on the end card: for each in the list's order a 28-point
+// badge, its outcome beside it in 12 points (13 times the touch scale), then
+// 8 points before the next.
+TEST(EndScreenTexts, TheInvadersEmblems) {
+  sim::Match m = test_support::three_named_realms();
+  for (const u16 r : {u16{2}, u16{3}}) {
+    m.players[r].outsider = true;
+    m.modes->outsider_state.push_back(sim::LiveOutsider{.realm = r});
+  }
+  m.modes->outsider_state.back().arrived = true;
+  const std::vector<std::pair<u16, InvaderBadge>> emblems{{3, InvaderBadge::Aliens}, {2, InvaderBadge::Atlantis}};
+  f32 plain_height = 0;
+  for (const std::optional<f32> scale : {std::optional<f32>{}, std::optional<f32>{1.5f}}) {
+    SCOPED_TRACE(scale ? "touch" : "plain");
+    ui::testing::Harness h({600, 200});
+    f32 left = 0;
+    h.frame([&](ui::Ui& ui) {
+      left = ui.available_rect_before_wrap().min.x;
+      ui.horizontal([&](ui::Ui& row) { invader_emblems(row, emblems, m, scale); });
+    });
+    std::vector<const ui::WidgetReport*> labels;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label) labels.push_back(&w);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->info.label, "33.3%");
+    EXPECT_EQ(labels[1]->info.label, "never came");
+    EXPECT_GE(labels[0]->rect.min.x, left + 28);
+    EXPECT_GE(labels[1]->rect.min.x, labels[0]->rect.max.x + 8 + 28);
+    if (!scale) plain_height = labels[0]->rect.height();
+    else EXPECT_GT(labels[0]->rect.height(), plain_height);
+  }
+  ui::testing::Harness none({600, 200});
+  none.frame([&](ui::Ui& ui) { invader_emblems(ui, {}, m, std::nullopt); });
+  EXPECT_TRUE(none.last().platform_output.widgets.empty());
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -18,6 +18,7 @@
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/multiplayer.h"
 #include "wq_hud/screens/net_banner.h"
+#include "wq_net/client/netform.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/check.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -303,6 +304,44 @@ TEST(MultiplayerForm, ContinueDropsTheVersionNoteOnANarrowRowAndStillPresses) {
     h.release(at);
     h.frame(body);
     EXPECT_TRUE(pressed) << c.width;
+  }
+}
+
+// The server row's button puts the game's own server back into the field, on
+// a click or from the keyboard, 4 points below what stands above it; without
+// either the field keeps what was typed.
+TEST(MultiplayerForm, TheDefaultServerButtonPutsTheServerBack) {
+  for (const bool by_key : {false, true}) {
+    SCOPED_TRACE(by_key ? "by key" : "by click");
+    ui::testing::Harness h({640, 120});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::string server = "ws://mine:9000/";
+    f32 top = 0;
+    auto body = [&](ui::Ui& ui) {
+      top = ui.available_rect_before_wrap().min.y;
+      default_server_button(ui, server);
+    };
+    h.frame(body);
+    h.frame(body);
+    const ui::WidgetReport* button = h.report(WidgetType::Button, "Use the Velmora server");
+    ASSERT_TRUE(button);
+    EXPECT_FLOAT_EQ(button->rect.min.y - top, 4);
+    EXPECT_EQ(server, "ws://mine:9000/");
+    if (by_key) {
+      h.key(ui::keys::TAB);
+      h.frame(body);
+      h.key(ui::keys::ENTER);
+      h.frame(body);
+    } else {
+      const ui::Pos2 at = button->rect.center();
+      h.move(at);
+      h.frame(body);
+      h.press(at);
+      h.frame(body);
+      h.release(at);
+      h.frame(body);
+    }
+    EXPECT_EQ(server, std::string(net::DEFAULT_SERVER));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/scenario_seats.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/testing/drawn_realms.h"
@@ -382,6 +383,84 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     peace_on_arrival(m, arrived);
     EXPECT_EQ(*m.diplomacy->peace, first) << c.name;
   }
+}
+
+// Where an outsider's boat lands: the first foreign shore that a search over
+// the sea from its own shore meets, a human's shore before a nation's met
+// earlier; shores it may not land on are passed over and the search goes on.
+TEST(OutsiderBoats, TheLandingIsTheFirstForeignShoreOverTheSea) {
+  // Outsider e at the west; human a's shore lies one step further over the
+  // sea than nation b's.
+  Match base = drawn_realms({"e~~~~~a", "e~~~~~.", "e~~~~b."}, 5);
+  make_outsider(base, 5);
+  base.players[2].kind = RealmKind::Nation;
+  refresh_map_after_terrain_change(base);
+  const u32 human = at(base, 6, 0), nation = at(base, 5, 2);
+  const auto close = [](Match& m, u32 t) {
+    m.closed_on = 1;
+    m.closed_mask.resize(m.map->tile_count());
+    m.closed_mask[t] = 1;
+  };
+  const auto guard = [](Match& m, u32 t) {
+    Unit u;
+    u.kind = UnitKind::Stronghold;
+    u.owner = m.tile_owner[t];
+    u.alive = true;
+    u.data = UnitData::Stronghold{};
+    m.units.push_back(u);
+    m.tile_unit[t] = static_cast<u32>(m.units.size());
+  };
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+    std::optional<u32> landing;
+  } cases[] = {
+      {"the human's shore first", [](Match&) {}, human},
+      {"no human: the first met", [](Match& m) { m.players[1].kind = RealmKind::Nation; }, nation},
+      {"the human spared", [](Match& m) { m.modes->outsider_state[0].spared.push_back({1, 5000}); }, nation},
+      {"the human out of play", [](Match& m) { m.players[1].alive = false; }, nation},
+      {"the nation an outsider too", [](Match& m) {
+         m.players[1].kind = RealmKind::Nation;
+         m.players[2].outsider = true;
+       }, human},
+      {"both spared", [](Match& m) {
+         m.modes->outsider_state[0].spared = {{1, 5000}, {2, 5000}};
+       }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match m = base;
+    c.change(m);
+    EXPECT_EQ(find_landing_tile(m, 5), c.landing);
+  }
+  // A shore that is closed, inside a wild circle or under a stronghold is no
+  // landing: the nation's shore met first is passed over for the next one.
+  const struct {
+    const char* what;
+    void (*change)(Match&, u32);
+  } blocked[] = {
+      {"closed", close},
+      {"wild", [](Match& m, u32 t) {
+         m.scenario_state = ScenarioState{};
+         m.scenario_state->wild.push_back({.x = static_cast<i32>(t % m.map->width),
+                                           .y = static_cast<i32>(t / m.map->width), .radius = 0});
+       }},
+      {"under a stronghold", guard},
+  };
+  for (const auto& b : blocked) {
+    SCOPED_TRACE(b.what);
+    Match m = base;
+    m.players[1].kind = RealmKind::Nation;
+    b.change(m, nation);
+    EXPECT_EQ(find_landing_tile(m, 5), human);
+  }
+  // No shore of its own, or no such realm: no landing.
+  Match inland = drawn_realms({"eea~~b", "eea~~b"}, 5);
+  make_outsider(inland, 5);
+  refresh_map_after_terrain_change(inland);
+  EXPECT_EQ(find_landing_tile(inland, 5), std::nullopt);
+  EXPECT_EQ(find_landing_tile(inland, 1), at(inland, 5, 0)) << "a realm with a shore of its own";
+  EXPECT_EQ(find_landing_tile(inland, 9), std::nullopt);
 }
 
 TEST(OutsiderBoats, LostBoatsMarkTheirTargetFor1200Ticks) {

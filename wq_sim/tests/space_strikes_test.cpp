@@ -379,6 +379,95 @@ TEST_F(Strikes, TheFrontStrikePreviewOfAStagedScene) {
   EXPECT_EQ(front_strike_preview(m, 1, 90.5, 50.5, true), std::nullopt) << "too little to kill for the realm";
 }
 
+// A beam sent against a realm aims at the best front of that realm within 120
+// tiles, and only while the point lies within 120 tiles of the realm's border.
+TEST_F(Strikes, ABeamAgainstARealmAimsAtItsNearestFront) {
+  const struct {
+    const char* what;
+    u16 attacker, target;
+    u32 front_x;
+    u16 prey;
+    f64 x;
+    bool aims;
+  } cases[] = {
+      {"its attack on the beam's owner", 2, 1, 100, 2, 90.5, true},
+      {"the prey's border beyond 120 tiles", 2, 1, 100, 3, 60.5, false},
+      {"its attack on a third realm", 2, 3, 200, 2, 90.5, true},
+      {"the prey's front beyond 120 tiles", 2, 3, 200, 2, 60.5, false},
+      {"another realm's attack", 3, 1, 100, 2, 90.5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match s = m;
+    s.attacks.push_back(AttackState{.troops = 5000.0, .id = 4, .attacker = c.attacker, .target = c.target});
+    s.attacks.back().front.insert(at(s, c.front_x, 50));
+    const StrikeTarget aim = beam_front_aim(s, 1, c.prey, c.x, 50.5);
+    if (!c.aims) {
+      EXPECT_EQ(aim.kind, TARGET_NONE);
+      continue;
+    }
+    EXPECT_EQ(aim, (StrikeTarget{.kind = TARGET_FRONT, .attack = 4, .tile = at(s, c.front_x, 50), .foe = 2, .side = 1}));
+  }
+}
+
+// What a satellite is about to strike and when: an announced beam first, then
+// an announced laser strike, else the realm its order names and the tick its
+// flight there would bring it in.
+TEST_F(Strikes, WhatASatelliteIsAimingAt) {
+  m.attacks.push_back(AttackState{.troops = 5000.0, .id = 4, .attacker = 2, .target = 1});
+  m.attacks.back().front.insert(at(m, 100, 50));
+  m.attacks.push_back(AttackState{.troops = 5000.0, .id = 6, .attacker = 2, .target = 1, .finished = true});
+  m.attacks.back().front.insert(at(m, 100, 60));
+  tile_owner_change(m, at(m, 150, 60), 0);
+  const u32 laser = put_satellite(m, 1, SatKind::Laser, 150.5, 50.5, SatOrder::Tile{at(m, 150, 50)});
+  const u32 beam = put_satellite(m, 1, SatKind::Beam, 150.5, 50.5, SatOrder::Tile{at(m, 150, 50)});
+  // Right over the tile: one flight step, then the strike's or the beam's lead.
+  EXPECT_EQ(satellite_target_of(m, laser), (std::pair<u16, u32>{2, m.tick + 1 + STRIKE_LEAD}));
+  EXPECT_EQ(satellite_target_of(m, beam), (std::pair<u16, u32>{2, m.tick + 1 + BEAM_LEAD}));
+
+  const struct {
+    const char* what;
+    SatOrder order;
+    std::optional<u16> realm;
+  } orders[] = {
+      {"a realm", SatOrder::Realm{3}, 3},
+      {"an unfinished front", SatOrder::Front{4}, 2},
+      {"a finished front", SatOrder::Front{6}, std::nullopt},
+      {"a front that is gone", SatOrder::Front{9}, std::nullopt},
+      {"a tile nobody holds", SatOrder::Tile{at(m, 150, 60)}, std::nullopt},
+      {"a tile off the map", SatOrder::Tile{300 * 100}, std::nullopt},
+      {"holding", SatOrder::Hold{}, std::nullopt},
+      {"automatic", SatOrder::Auto{}, std::nullopt},
+  };
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.what);
+    Match s = m;
+    s.units[laser].data.get_if<UnitData::Satellite>()->order = o.order;
+    const auto target = satellite_target_of(s, laser);
+    if (!o.realm) {
+      EXPECT_EQ(target, std::nullopt);
+      continue;
+    }
+    const std::optional<u32> entry = flight_entry_of(s, laser, o.order);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(target, (std::pair<u16, u32>{*o.realm, *entry}));
+  }
+
+  // Announced strikes come before the order, a beam's before a laser's.
+  Match s = m;
+  s.space->satellite_aims.push_back(StrikeWarning{.satellite = laser, .due = 1077, .owner = 1, .victim = 3});
+  EXPECT_EQ(satellite_target_of(s, laser), (std::pair<u16, u32>{3, 1077}));
+  s.space->beam_assignments.push_back(BeamWarning{.satellite = laser, .due = 1099, .owner = 1, .victim = 2});
+  EXPECT_EQ(satellite_target_of(s, laser), (std::pair<u16, u32>{2, 1099}));
+  EXPECT_EQ(satellite_target_of(s, beam), (std::pair<u16, u32>{2, m.tick + 1 + BEAM_LEAD})) << "another satellite's";
+
+  // A satellite shot down, or a unit that is no satellite, aims at nothing.
+  s.units[laser].alive = false;
+  EXPECT_EQ(satellite_target_of(s, laser), std::nullopt);
+  const u32 pad = put_structure(s, 1, UnitKind::LaunchPad, at(s, 10, 10));
+  EXPECT_EQ(satellite_target_of(s, pad), std::nullopt);
+}
+
 TEST_F(Strikes, SidesOnAFront) {
   AttackState a{.troops = 100.0, .id = 4, .attacker = 2, .target = 3};
   const u32 none = u32{SIDE_NONE} << 24;

@@ -522,6 +522,34 @@ TEST_F(Flag, LeaderAndHoldLevel) {
   EXPECT_EQ(flag_held_sorted(m), (std::vector<std::pair<u16, u32>>{{2, 2250}}));
 }
 
+// The nation bots read whether the Pass is under siege: any siege progress
+// counts, even one ebbing away; a fallen Pass or a match without a flag is none.
+TEST_F(Flag, ThePassIsBesiegedWhileItsSiegeRuns) {
+  EXPECT_FALSE(flag_pass_besieged(m));
+  auto& keep = *m.units[placed.pass].data.get_if<UnitData::Stronghold>();
+  keep.siege = 5;
+  EXPECT_TRUE(flag_pass_besieged(m));
+  // A siege that begins in the clocks.
+  keep.siege = 0;
+  AttackState q;
+  q.id = 1;
+  q.attacker = 2;
+  q.target = 3;
+  q.front = {at(m, 67, 30)};
+  q.troops = 2.0 * stronghold_defenders(m, {.radius = 12.0, .min_tiles = 100.0}, 3, flag_tile());
+  m.attacks.push_back(q);
+  while (collect<events::PassSiegeStarted>(m).empty() && m.tick < 20) {
+    EXPECT_FALSE(flag_pass_besieged(m));
+    tick_clocks();
+  }
+  EXPECT_TRUE(flag_pass_besieged(m));
+  Match fallen = m;
+  fallen.units[placed.pass].alive = false;
+  EXPECT_FALSE(flag_pass_besieged(fallen));
+  Match no_flag = testing::war_match(testing::open_map(120, 60), 2);
+  EXPECT_FALSE(flag_pass_besieged(no_flag));
+}
+
 TEST(FlagTarget, FiveContendersRaiseIt) {
   Match m = testing::war_match(testing::open_map(40, 20), 4);
   m.players.push_back(m.players[1]);

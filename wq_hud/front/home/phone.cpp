@@ -321,10 +321,17 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, H
   const auto [button, br] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
   updates_info_button(body, hud, button, true, f);
   body.add_space(space_q(12 * f));
+  // Four cards 12 points apart fill the column's width (less the vote card's
+  // margin), at the layout's card height.
   const f32 y = body.available_rect_before_wrap().min.y;
-  std::array<ui::Rect, 4> rects = layout.card_rects;
-  const f32 shift = y - rects[0].min.y;
-  for (ui::Rect& r : rects) r = ui::Rect{{r.min.x, r.min.y + shift}, {r.max.x, r.max.y + shift}};
+  const f32 x0 = body.max_rect().min.x;
+  const f32 card_w = std::max((width - 36 * p) / 4, 0.0f);
+  const f32 card_h = layout.card_rects[0].height();
+  std::array<ui::Rect, 4> rects;
+  for (usize k = 0; k < rects.size(); ++k) {
+    const f32 left = x0 + static_cast<f32>(k) * (card_w + 12 * p);
+    rects[k] = ui::Rect{{left, y}, {left + card_w, y + card_h}};
+  }
   mode_cards_row(body, rects, hud, f, layout.compact, now);
   body.advance_cursor_after_rect(rects[3]);
   body.add_space(space_q(4 * f));
