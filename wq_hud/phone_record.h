@@ -22,6 +22,8 @@ struct PhoneHudLayout {
   ui::Rect middle;  // free between the strip and the bottom pieces
   friend bool operator==(const PhoneHudLayout&, const PhoneHudLayout&) = default;
 };
+// The phone HUD's layout of the frame, as the pieces drawn in it read it.
+using PhoneLayout = PhoneHudLayout;
 
 // One thing that may cover the phone screen.
 enum class OverlayTag : u8 { Menu = 0, Settings = 1, Explain = 2, Realms = 3, UnitCard = 4, RealmCard = 5, Sheet = 6 };

@@ -599,7 +599,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   open_section(o, host);
   WQ_CHECK(capture(host, "host_warn"));
   // 28. Everyone leaves.
-  net::stop_test_players(host.test_players);
+  net::remove_all_test_players(host.test_players);
   constexpr auto grace = std::chrono::milliseconds(300);
   for (CaptureFrontEnd* fe : {&host, &member})
     if (fe->client) net::leave_online_match(*fe->client, grace);

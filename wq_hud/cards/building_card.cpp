@@ -326,7 +326,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
   if (in.own) {
     if (u.kind == UnitKind::LaunchPad) {
       const ui::UiMetrics metrics = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop());
-      ui::dim_caption_label(ui, "Launch", metrics.is_touch, metrics.interact_height / 44);
+      ui::dim_caption(ui, "Launch", metrics.is_touch, metrics.interact_height / 44);
       satellite_launch_rows(ui, m, u.owner, in.actions);
     }
     ui.horizontal([&](ui::Ui& row) { level_up_row(row, m, in.slot, in.actions, hud, in.demolish_unit); });

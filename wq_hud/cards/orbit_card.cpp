@@ -155,7 +155,7 @@ void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::
 void orbit_card(const OrbitCardContext& c, ui::Ui& ui) {
   const sim::Match& m = c.match;
   const ui::UiMetrics metrics = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop());
-  ui::dim_caption_label(ui, "Orbit", metrics.is_touch, metrics.interact_height / 44);
+  ui::dim_caption(ui, "Orbit", metrics.is_touch, metrics.interact_height / 44);
   if (c.satellites.empty()) {
     ui.add_space(4);
     const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(

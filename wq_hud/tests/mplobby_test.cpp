@@ -364,6 +364,8 @@ TEST(ModeRefusals, SidesAndExtraWin) {
   EXPECT_EQ(net::mode_from_lobby_word("Neighbours"), 255);
   EXPECT_EQ(net::extra_win_from_name("monument"), 2);
   EXPECT_EQ(net::extra_win_from_name("Off"), 255);
+  for (std::string_view word : {"off", "hegemony", "monument", "Off", ""})
+    EXPECT_EQ(net::extra_win_from_word(word), net::extra_win_from_name(word)) << word;
   EXPECT_EQ(net::ai_teams_from_word("own"), 1);
   EXPECT_EQ(net::ai_teams_from_word(""), 2);
 }

@@ -33,6 +33,10 @@ inline constexpr ui::Color32 BADGE_TEXT = ui::Color32::from_rgb(18, 20, 28);
 // by the scale), else 11 (spaced by 1), dim; no width limit.
 ui::LayoutJob dim_caption_job(std::string_view text, bool touch, f32 scale);
 ui::Response dim_caption_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale);
+// The caption as the cards, the diplomacy panels and the lobby pages add it.
+inline ui::Response dim_caption(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
+  return dim_caption_label(ui, text, touch, scale);
+}
 
 // The width of a text on one line in the display font of 11, plus 16.
 f32 tag_width(ui::Context& ctx, std::string_view text);

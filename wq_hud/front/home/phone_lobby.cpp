@@ -1072,7 +1072,7 @@ bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {
   else
     ui.painter().polygon({{chevron.x - 2.5f * s, chevron.y - 5 * s}, {chevron.x + 3 * s, chevron.y}, {chevron.x - 2.5f * s, chevron.y + 5 * s}},
                          ui::TRANSPARENT, stroke);
-  const std::string label = advanced_label(server, open);
+  const std::string label = advanced_caption(server, open);
   ui::LayoutJob job = ui::LayoutJob::simple(label, ui::body_font(15 * s), c, std::max(rect.width() - 44 * s - 12 * s, 40.0f));
   const auto galley = ui.ctx().layout(std::move(job));
   ui.painter().galley({rect.min.x + 36 * s, rect.center().y - galley->size().y / 2}, galley, c);
