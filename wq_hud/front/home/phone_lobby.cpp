@@ -902,6 +902,11 @@ void create_form_controls(ui::Ui& row, f32 s, bool lit, bool& create_pressed) {
   if (ui::kind_button(row, "Create lobby", std::nullopt, lit ? 4 : 5, s, 160).clicked() && lit) create_pressed = true;
 }
 
+// The create page's footer button: those controls.
+void create_lobby_button(ui::Ui& row, f32 s, bool allowed, bool& create_pressed) {
+  create_form_controls(row, s, allowed, create_pressed);
+}
+
 void lobby_list_controls(ui::Ui& row, f32 s, bool& create_pressed, bool& code_pressed) {
   if (ui::kind_button(row, "Create lobby", std::nullopt, 4, s, 160).clicked()) create_pressed = true;
   if (phone_plain_button(row, "Join by code", s, 120).clicked()) code_pressed = true;
@@ -917,7 +922,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   PhonePageBar bar{.label = create ? "Cancel" : "Leave the server", .min_width = create ? 110.0f : 150.0f,
                    .danger = !create, .pressed = &left};
   bar.right = [&](ui::Ui& row) {
-    if (create) create_form_controls(row, s, can_create(form), create_pressed);
+    if (create) create_lobby_button(row, s, can_create(form), create_pressed);
     else lobby_list_controls(row, s, create_pressed, code_pressed);
   };
   show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,
