@@ -555,7 +555,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
     s.difficulty = 2;
     s.deal3 = true;
     s.match_minutes = 20;
-    s.starting_protection = false;
+    s.early_grace_on = false;
   }
   WQ_CHECK(steps.wait_member_sees_change(new_map));
   pump_capture_for(host, member, tests, clock, 300);

@@ -267,7 +267,7 @@ std::vector<game::LobbySetup> allowed_setups() {
             s.sides = sides;
             s.team_count = sides == 1 ? teams : 0;
             s.ai_own = sides == 1 && (mode == 2 || variant == 1);
-            s.infinite_gold = s.instant_build = s.instant_research = s.starting_protection = s.no_nukes = o.flags;
+            s.infinite_gold = s.instant_build = s.instant_research = s.early_grace_on = s.no_nukes = o.flags;
             s.cultures = o.cultures;
             s.deal3 = o.deal3;
             s.difficulty = o.difficulty;

@@ -330,7 +330,7 @@ net::LobbySettings lobby_settings_from_setup(const game::LobbySetup& s, std::spa
       extra.set("peace_on_arrival", s.peace_on_arrival && s.sides != 2);
     }
   }
-  extra.set("start_grace", s.starting_protection);
+  extra.set("start_grace", s.early_grace_on);
   extra.set("cultures", s.cultures);
   extra.set("deal3", s.cultures && s.deal3);
   if (s.no_nukes) {
@@ -409,7 +409,7 @@ Result<game::LobbySetup> setup_from_lobby_settings(const net::LobbySettings& set
   s.infinite_gold = e.infinite_gold;
   s.instant_build = e.instant_build;
   s.instant_research = e.instant_research;
-  s.starting_protection = e.start_grace;
+  s.early_grace_on = e.start_grace;
   s.cultures = e.cultures;
   s.deal3 = e.deal3;
   s.strength = e.strength;

@@ -370,7 +370,7 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.instant_build = s.instant_build;
   c.instant_research = s.instant_research;
   c.no_nukes = s.no_nukes;
-  c.early_grace = s.starting_protection;
+  c.early_grace = s.early_grace_on;
   c.cultures = s.cultures;
   c.deal3 = s.deal3;
   c.strength = static_cast<sim::OutsiderStrength>(s.strength);
