@@ -33,5 +33,7 @@ struct ReleaseNotesState {
   bool auto_present = false;   // the notes may open by themselves and celebrate
   bool celebrate = false;      // a confetti burst is due or running
 };
+// The release notes as the Updates sheet reads them.
+using NewsState = ReleaseNotesState;
 
 }  // namespace wq::hud

@@ -570,7 +570,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
     s.difficulty = 2;
     s.deal3 = true;
     s.match_minutes = 20;
-    s.starting_protection = false;
+    s.early_grace_on = false;
   }
   WQ_CHECK(steps.wait_member_sees_change(new_map));
   pump_capture_for(host, member, tests, clock, 300);
@@ -614,7 +614,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   open_section(o, host);
   WQ_CHECK(capture(host, "host_warn"));
   // 28. Everyone leaves.
-  net::stop_test_players(host.test_players);
+  net::remove_all_test_players(host.test_players);
   constexpr auto grace = std::chrono::milliseconds(300);
   for (CaptureFrontEnd* fe : {&host, &member})
     if (fe->client) net::leave_online_match(*fe->client, grace);

@@ -113,7 +113,7 @@ SheetFrame gui_capture_frame(const Options& o, const render::GpuHandles& g, GuiS
 
 std::function<void(ui::Context&)> catch_up_sheet(f32 fraction, f32 seconds) {
   const hud::CatchUpFigures figures{std::max(seconds, 0.0f), fraction};
-  return [figures](ui::Context& ctx) { hud::catching_up_window(figures, std::nullopt, ctx); };
+  return [figures](ui::Context& ctx) { hud::capture_catch_up_closure(figures, ctx); };
 }
 
 SheetFrame capture_catch_up_frame(const render::GpuHandles& g, const Options& o, std::optional<f32> ppp,

@@ -36,7 +36,7 @@ void remember_net_form(const NetFormPage& page, const std::optional<std::filesys
   net::write_net_form(tidy, *file);
 }
 
-Result<net::NetTarget> net_settings_from_options(const net::NetForm& form, const Options& options,
+Result<net::OnlineSettings> net_settings_from_options(const net::NetForm& form, const Options& options,
                                                  bool command_line_lobby) {
   const net::NetForm tidy = tidy_net_form(form);
   if (tidy.name.empty()) return fail(std::string(TYPE_YOUR_NAME));

@@ -48,7 +48,7 @@ void remember_net_form(const NetFormPage& page, const std::optional<std::filesys
 // The lobby to join or open and the start rule come from the command line with
 // --net-form or for the --relay start (`command_line_lobby`); otherwise the
 // player chooses a lobby on the lobby screen.
-Result<net::NetTarget> net_settings_from_options(const net::NetForm& form, const Options& options,
+Result<net::OnlineSettings> net_settings_from_options(const net::NetForm& form, const Options& options,
                                                  bool command_line_lobby = false);
 
 // The online client started on the plain link, wrapped in a new session.

@@ -198,7 +198,10 @@ TEST(TestPlayerCommand, Lines) {
       {"", std::nullopt},
       {"   ", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(net::parse_test_player_command(c.line), c.command) << c.line;
+  for (const auto& c : cases) {
+    EXPECT_EQ(net::parse_test_player_command(c.line), c.command) << c.line;
+    EXPECT_EQ(net::parse_net_input_line(c.line), c.command) << c.line;
+  }
   EXPECT_EQ(net::country_name_match(" EGYPT "), 2);
   EXPECT_EQ(net::country_name_match("france"), 255);
 }

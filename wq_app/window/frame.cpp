@@ -279,7 +279,7 @@ ui::PlatformOutput run_light_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
   const LightFrameView light = light_frame_view(w);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
-    hud::catching_up_window(hud::CatchUpFigures{light.seconds_left, light.fraction}, std::nullopt, ctx);
+    hud::catch_up_window_closure(hud::CatchUpFigures{light.seconds_left, light.fraction}, ctx);
   });
   const ui::GuiFrame frame = ui::plan_gui_frame(out);
   w.gui_painter->update_textures(w.gpu.queue, out);

@@ -477,7 +477,7 @@ void leave_match(WindowState& w, bool goodbye) {
     net::leave_online_match(run->session, grace);
   else
     net::close_online_session(run->session, grace);
-  net::stop_test_players(run->test_players);
+  net::remove_all_test_players(run->test_players);
   hud::LobbyUiState& net = net_screens(w.hud);
   net.lobby = net::LobbyRecord{};
   net.password_prompt.reset();

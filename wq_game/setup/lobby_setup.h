@@ -46,7 +46,7 @@ struct LobbySetup {
   bool instant_build = false;
   bool instant_research = false;
   bool no_nukes = false;               // no missile silos
-  bool starting_protection = false;    // an early grace period
+  bool early_grace_on = false;         // starting protection: an early grace period
   bool cultures = false;
   bool deal3 = false;                  // with cultures: three cultures dealt instead of all six
   u8 strength = 0;                     // Outside Threat's invaders: 0 scaled, 1 brutal

@@ -26,6 +26,8 @@ std::string invader_rule_line(std::string_view event, std::string_view place);
 std::string region_name(std::string_view map);
 // "The world fell to the invaders" on the world map; else "{region} fell to its neighbours".
 std::string outsider_victory_line(std::string_view map);
+// The end text of an Outside Threat match that no realm survived.
+inline std::string fell_text(std::string_view map) { return outsider_victory_line(map); }
 // "SIEGE {ratio}:1 · {m:ss}" with the ratio to one decimal, "SIEGE 99+:1 · {m:ss}" from 99.95.
 std::string siege_text(f32 ratio, u32 seconds);
 // A place: 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th, 0th.

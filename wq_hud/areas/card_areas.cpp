@@ -39,7 +39,7 @@ void card_contents(ui::Ui& body, CardFamily family, Hud& hud, const HudInput& in
     case CardFamily::Leader: leader_card(body, hud, in, slot, actions); return;
     case CardFamily::OwnWarship: own_warship_card(body, hud, in, slot, actions); return;
     case CardFamily::OtherWarship: foreign_warship_card(body, hud, in, slot, actions); return;
-    case CardFamily::TradeShip: trade_ship_card(body, hud, in, slot, actions); return;
+    case CardFamily::TradeShip: foreign_trade_ship_card(body, hud, in, slot, actions); return;
     case CardFamily::Stronghold: stronghold_card(body, hud, in, slot, stronghold_figures(m, slot), actions); return;
     case CardFamily::StrongholdShort: pass_card(body, hud, in, slot, actions); return;
     case CardFamily::Airport: airport_card(body, hud, in, slot, actions); return;
@@ -65,7 +65,7 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   const f32 max_height = std::max(room - 2 * margin_y, 24.0f);
   f32 measured = 0;
   ui::anchored_panel(ctx, "card", ui::Align2::left_top(), {12, top}, [&](ui::Ui& ui) {
-    player_card_body(ui, max_height, measured, [&](ui::Ui& inner) { realm_card(inner, hud, in, realm, actions); });
+    player_card_body(ui, max_height, measured, [&](ui::Ui& inner) { realm_card_body(inner, hud, in, realm, actions); });
   });
   store_card_height(hud.realm_card_height, measured);
 }

@@ -67,6 +67,18 @@ void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optio
   hud_window(area, ctx, figures ? figures->seconds_left : 0.0f, figures ? figures->fraction : 0.0f);
 }
 
+void catch_up_window(const std::optional<CatchUpFigures>& record, ui::Context& ctx) {
+  if (record) catching_up_window(record, std::nullopt, ctx);
+}
+
+void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx) {
+  catch_up_window(figures, ctx);
+}
+
+void capture_catch_up_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx) {
+  catching_up_window(figures, std::nullopt, ctx);
+}
+
 void store_back_request(ui::Context& ctx, bool back) { ctx.data().insert_temp(back_request_id(), back); }
 
 std::optional<bool> take_back_request(ui::Context& ctx) {

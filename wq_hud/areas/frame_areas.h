@@ -47,6 +47,14 @@ struct CatchUpFigures {
 // centre. The window's frame during an online catch-up and the capture of the
 // phone's catch-up sheet draw it.
 void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position, ui::Context& ctx);
+// The catch-up window when there is a catch-up record, nothing otherwise.
+void catch_up_window(const std::optional<CatchUpFigures>& record, ui::Context& ctx);
+// The window's frame during an online catch-up: the catch-up window of the
+// captured figures (nothing without them).
+void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx);
+// The capture frame's catch-up pass: the catch-up window of the captured
+// figures, 0 and 0 without them.
+void capture_catch_up_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx);
 
 // Stores a back request for this frame (a later one replaces it).
 void store_back_request(ui::Context& ctx, bool back);

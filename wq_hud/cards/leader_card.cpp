@@ -169,7 +169,7 @@ void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions&
     bunker_row(ui, f.in_bunker, f.sister, f.bunker, actions);
     ui::touch_hint_text(ui, f.sister ? "Click your land to walk her there." : "Click your land to walk him there.");
   } else {
-    unit_owner_row(ui, m, in.local_realm, u);
+    unit_owner_heading(ui, m, in.local_realm, u);
     owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }

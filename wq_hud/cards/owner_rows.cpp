@@ -15,4 +15,16 @@ void unit_owner_row(ui::Ui& ui, const sim::Match& match, std::optional<u16> view
   ui.horizontal([&](ui::Ui& row) { owner_title_row(row, match, unit, word, colour); });
 }
 
+void realm_owner_heading(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 colour) {
+  ship_owner_row(ui, match, realm, word, colour);
+}
+
+void unit_owner_heading(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, const sim::Unit& unit) {
+  unit_owner_row(ui, match, viewer, unit);
+}
+
+void stronghold_owner_heading(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, const sim::Unit& unit) {
+  unit_owner_row(ui, match, viewer, unit);
+}
+
 }  // namespace wq::hud

@@ -186,7 +186,7 @@ void foreign_warship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, Hu
               "Another realm's warship: its hull, guard and guns are public.", chips, "Warship", actions);
   warship_body(ui, m, slot);
   const auto [word, colour] = relation_of(m, in.local_realm, u.owner);
-  ship_owner_row(ui, m, u.owner, word, colour);
+  realm_owner_heading(ui, m, u.owner, word, colour);
   owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
 }
 
@@ -200,7 +200,7 @@ void trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActi
   const std::vector<std::string> lines = trade_ship_lines(m, u.data);
   for (usize i = 0; i < lines.size(); ++i) ui::ladder_label(ui, lines[i], i == 0 && held ? ui::GOLD : ui::DIM_TEXT);
   const auto [word, colour] = relation_of(m, in.local_realm, u.owner);
-  ship_owner_row(ui, m, u.owner, word, colour);
+  realm_owner_heading(ui, m, u.owner, word, colour);
   owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
 }
 

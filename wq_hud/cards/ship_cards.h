@@ -45,5 +45,9 @@ void warship_port_button(ui::Ui& ui, const sim::ShipMend& mend, const sim::Match
 void own_warship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 void foreign_warship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 void trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
+// Another realm's trade ship in the card areas: the trade ship card.
+inline void foreign_trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions) {
+  trade_ship_card(ui, hud, input, slot, actions);
+}
 
 }  // namespace wq::hud

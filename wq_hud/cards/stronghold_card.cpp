@@ -180,7 +180,7 @@ void bunker_card_body(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, u32 hi
     const std::optional<u32> leader = sim::leader_unit_of(m, u.owner);
     leader_buttons(ui, leader, sim::leader_inside(m, u.owner), moved, actions, hud.aim_mode);
   } else {
-    unit_owner_row(ui, m, in.local_realm, u);
+    stronghold_owner_heading(ui, m, in.local_realm, u);
     owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }
@@ -211,7 +211,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
 
   if (const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, slot);
       view && (!view->besiegers.empty() || siege_ratio(*view) > 0)) {
-    const auto [text, colour] = stronghold_siege_line(*view);
+    const auto [text, colour] = siege_status_line(*view);
     const f32 width = std::max(ui.available_width() - 12, 0.0f);
     const auto [bar, bar_response] = ui.allocate_exact_size({width, 8}, ui::Sense::hover());
     siege_bar(ui.painter(), bar, *view);
@@ -224,7 +224,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
   }
 
   if (!(in.local_realm && *in.local_realm == u.owner)) {
-    unit_owner_row(ui, m, in.local_realm, u);
+    stronghold_owner_heading(ui, m, in.local_realm, u);
     owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }

@@ -35,6 +35,10 @@ std::pair<std::string, ui::Color32> gotthard_firing_line(u32 attacks);
 
 // The siege's state in a line, and its colour.
 std::pair<std::string, ui::Color32> stronghold_siege_line(const sim::StrongholdView& view);
+// The stronghold card's siege line: that line.
+inline std::pair<std::string, ui::Color32> siege_status_line(const sim::StrongholdView& view) {
+  return stronghold_siege_line(view);
+}
 // The siege's progress toward the fall as a bar in the rectangle.
 void siege_bar(ui::Painter& painter, ui::Rect rect, const sim::StrongholdView& view);
 

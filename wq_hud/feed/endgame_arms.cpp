@@ -36,7 +36,7 @@ std::string_view win_suffix(u8 reason) {
 
 void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::GameOver& e) {
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
-    push_feed_message(hud, game::outsider_victory_line(m.map->name), arms::INK_RED, turn.now, FeedPriority::Yours);
+    push_feed_message(hud, game::fell_text(m.map->name), arms::INK_RED, turn.now, FeedPriority::Yours);
     return;
   }
   if (m.settings.mode == sim::Mode::Neighbours) {

@@ -199,7 +199,7 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
 
   if (!outsider && (allied || r.same_team)) {
     ui.horizontal([&](ui::Ui& row) {
-      ui::dim_caption_label(row, "Give", touch_layout(hud), hud.touch_scale.value_or(1.0f));
+      ui::dim_caption(row, "Give", touch_layout(hud), hud.touch_scale.value_or(1.0f));
       for (const f32 share : GIFT_SHARES) {
         const std::string label = fmt::format("{}%", static_cast<int>(std::lround(share * 100)));
         const bool selected = std::abs(hud.give_share - share) < 0.001f;

@@ -197,7 +197,7 @@ void alliance_request_row(ui::Ui& ui, Hud& hud, const AllianceRequestRow& row, H
 }
 
 void requests_caption(ui::Ui& ui, std::span<const IncomingRequest> list, bool hint_off) {
-  ui::dim_caption_label(ui, fmt::format("Alliance asks \u00b7 {}", list.size()), ui::touch_layout_flag(),
+  ui::dim_caption(ui, fmt::format("Alliance asks \u00b7 {}", list.size()), ui::touch_layout_flag(),
                         ui::ui_text_scale());
   if (!hint_off) ui::touch_hint_text(ui, "Y accepts the first, Shift+Y declines it");
 }
@@ -233,7 +233,7 @@ void request_box(ui::Context& ctx, Hud& hud, const HudInput& in, u16 realm, f32 
     name_width = std::min(std::max(*stored + (right - 12 - left) - w, 150.0f), max_name);
   ctx.data().insert_temp(name_id, name_width);
 
-  const ui::Rect rect = ui::anchored_panel_with(
+  const ui::Rect rect = hud_float_panel(
       ctx, REQ_BOX_ID, ui::Align2::center_top(), {x, top - screen.min.y}, ui::Order::Middle, REQ_BOX_ACCENT, [&](ui::Ui& ui) {
         if (list.size() == 1) {
           if (!touch) ui::touch_hint_text(ui, "Y accepts, Shift+Y declines");

@@ -37,7 +37,7 @@ struct PhonePieces {
   const HudInput& input;
   std::optional<u16> local;
   HudActions& actions;
-  const PhoneHudLayout& layout;
+  const PhoneLayout& layout;
 };
 
 // What the top bar hands back: its codes, a tap on Goals, its pause-and-speed group.

@@ -633,7 +633,7 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // The mode's one line beside its title (Classic's too, running to the band's end).
   const std::string goal =
       c.mode == sim::Mode::Neighbours
-          ? game::replace_first_n(neighbours_summary(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ",
+          ? game::replace_first_n(mode_card_facts(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ",
                                   " players · ", 1)
           : mode_players_summary(mode, c.map);
   const f32 from = band.min.x + title->size().x + 12 * s;

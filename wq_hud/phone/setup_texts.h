@@ -97,6 +97,10 @@ std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, 
 // minutes up to the bell ("1–8 · 25 min"; the world's invaders come in three
 // steps, so 20 minutes after the arrival there, else 10).
 std::string neighbours_summary(std::string_view map, u8 arrival);
+// The facts line of the Outside Threat card on the phone pages: that line.
+inline std::string mode_card_facts(std::string_view map, u8 arrival_minutes) {
+  return neighbours_summary(map, arrival_minutes);
+}
 
 // The pieces of the YOUR TEAM line, one per team and then who plays on no team:
 // "Red: you + 2 nations", "Blue: 3 nations", "tribes on no team". The player is

@@ -6,6 +6,7 @@
 
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/hud_rects.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -96,7 +97,7 @@ std::optional<ui::Rect> net_line_panel(ui::Context& ctx, const Hud& hud, const s
   if (view.links.empty()) return std::nullopt;
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const f32 top = hud.top_right_stack.max.y + NET_PANEL_GAP;
-  return ui::anchored_panel_with(ctx, "net_lines", ui::Align2::right_top(), {-NET_PANEL_EDGE, top - screen.min.y},
+  return hud_float_panel(ctx, "net_lines", ui::Align2::right_top(), {-NET_PANEL_EDGE, top - screen.min.y},
                           ui::Order::Middle, ui::SKY_BLUE, [&](ui::Ui& ui) {
                             net_line_chips(ui, view.links, match, view.waiting_for_turns);
                           });

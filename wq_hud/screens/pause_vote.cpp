@@ -8,6 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/hud_rects.h"
 #include "wq_hud/screens/pause_plate.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -310,7 +311,7 @@ void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std:
   // waits until the menu is put away instead of covering it.
   if (plate && !hud.pause_open) {
     bool resume = false;
-    ui::anchored_panel_with(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
+    hud_float_panel(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
                             [&](ui::Ui& ui) {
                               pause_plate_body(ui, [&](ui::Ui& column) {
                                 pause_plate(column, plate->title, std::nullopt, plate->lines, plate->resume, resume);
@@ -330,7 +331,7 @@ f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::op
   const std::optional<VoteCardWords> card = vote_card_words(*view, match, local, marks, false);
   if (!card) return top;
   const auto* vote = std::get_if<ps::Voting>(&view->state);
-  const ui::Rect rect = ui::anchored_panel_with(
+  const ui::Rect rect = hud_float_panel(
       ctx, "pausevote", ui::Align2::center_top(), {0, top - screen.min.y}, ui::Order::Foreground, ui::AMBER,
       [&](ui::Ui& ui) {
         std::vector<std::string> lines = card->lines;

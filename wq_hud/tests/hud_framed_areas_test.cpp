@@ -138,6 +138,34 @@ TEST(FramedAreaBoxes, OnlyTheFirstSpawnStripFormListsItsRectangle) {
   }
 }
 
+// The window's catch-up frame and the small panel helper draw the window only
+// for a catch-up record; the capture frame's pass draws it with 0 and 0 without one.
+TEST(FramedAreas, TheCatchUpClosuresDrawTheWindowForTheirFigures) {
+  using Draw = void (*)(const std::optional<CatchUpFigures>&, ui::Context&);
+  struct Case {
+    const char* name;
+    Draw draw;
+    std::optional<CatchUpFigures> figures;
+    const char* line;  // none: no window
+  };
+  const Case cases[] = {
+      {"frame, figures", catch_up_window_closure, CatchUpFigures{12, 0.5f}, "12 s of the match to run"},
+      {"frame, none", catch_up_window_closure, std::nullopt, nullptr},
+      {"helper, figures", catch_up_window, CatchUpFigures{75, 0.2f}, "1:15 of the match to run"},
+      {"helper, none", catch_up_window, std::nullopt, nullptr},
+      {"capture, figures", capture_catch_up_closure, CatchUpFigures{12, 0.5f}, "12 s of the match to run"},
+      {"capture, none", capture_catch_up_closure, std::nullopt, "0 s of the match to run"},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{800, 600}};
+    for (int i = 0; i < 3; ++i) h.frame_ctx([&](ui::Context& ctx) { c.draw(c.figures, ctx); });
+    EXPECT_EQ(h.report(ui::WidgetType::Label, "Catching up") != nullptr, c.line != nullptr) << c.name;
+    if (c.line) {
+      EXPECT_NE(h.report(ui::WidgetType::Label, c.line), nullptr) << c.name;
+    }
+  }
+}
+
 TEST(FramedAreas, TheCatchUpWindowInTheScreensCentre) {
   struct Case {
     std::optional<CatchUpFigures> figures;

@@ -153,6 +153,9 @@ TEST(ModeTexts, OneLinersAndStripTexts) {
   EXPECT_EQ(*mode_blurb(6, "switzerlandneighbours"), banner_hover_text(6));
   EXPECT_EQ(banner_hover_text(0), "The normal game.");
   for (u8 b = 1; b < 6; ++b) EXPECT_EQ(*mode_blurb(b, "europe"), banner_hover_text(b)) << int(b);
+  // The mode strip's one-liner by its index is that line.
+  EXPECT_FALSE(mode_one_liner(0, "europe"));
+  for (u8 b = 1; b < 7; ++b) EXPECT_EQ(mode_one_liner(b, "world"), mode_blurb(b, "world")) << int(b);
   EXPECT_EQ(banner_title(5), "Natural disasters");
   EXPECT_EQ(banner_title(6), "Outside Threat");
 }
@@ -215,6 +218,7 @@ TEST(ModeTexts, FellAndRegionTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(game::region_name(c.map), c.region) << c.map;
     EXPECT_EQ(game::outsider_victory_line(c.map), c.fell) << c.map;
+    EXPECT_EQ(game::fell_text(c.map), c.fell) << c.map;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "wq_hud/cards/owner_rows.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/land_war_record.h"
@@ -71,6 +72,34 @@ TEST(RelationWord, TheTitleLineNamesTheRealmOrTheUnitsOwner) {
   h.frame([&](ui::Ui& ui) { relation_title_row(ui, m, 1, "at war with you", ui::ALERT_RED); });
   EXPECT_TRUE(h.report(ui::WidgetType::Label, "Bern's"));
   EXPECT_TRUE(h.report(ui::WidgetType::Label, "at war with you"));
+}
+
+// The owner headings of the cards: the ship cards name the realm they are
+// handed with their word; the leader and stronghold cards name the unit's owner
+// with the word of how it stands to the viewer.
+TEST(RelationWord, TheOwnerHeadingsNameTheOwnerAndTheWord) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 unit = sim::testing::put_unit(m, 2, sim::UnitKind::City, 50 * 300 + 50, {});
+  struct Case {
+    std::string_view name;
+    std::function<void(ui::Ui&)> draw;
+    std::string_view owner, other, word;
+  };
+  const Case cases[] = {
+      {"realm", [&](ui::Ui& ui) { realm_owner_heading(ui, m, 1, "your team", ui::SKY_BLUE); }, "Bern's", "Zug's",
+       "your team"},
+      {"unit", [&](ui::Ui& ui) { unit_owner_heading(ui, m, std::nullopt, m.units[unit]); }, "Zug's", "Bern's",
+       "not allied"},
+      {"stronghold", [&](ui::Ui& ui) { stronghold_owner_heading(ui, m, 2, m.units[unit]); }, "Zug's", "Bern's",
+       "yours"},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h;
+    h.frame(c.draw);
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, c.owner)) << c.name;
+    EXPECT_FALSE(h.report(ui::WidgetType::Label, c.other)) << c.name;
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, c.word)) << c.name;
+  }
 }
 
 }  // namespace

@@ -284,7 +284,10 @@ TEST_F(ShipDrawn, OtherRealmsShipsShowTheirOwner) {
   for (const Case& c : cases) {
     s_ = staged_sea();
     slot_ = c.kind == UnitKind::Warship && c.owner == 1 ? s_.ship : s_.put_ship(c.owner, c.kind, 25, 5);
-    draw_ = c.kind == UnitKind::Warship ? foreign_warship_card : trade_ship_card;
+    // Another realm's trade ship through the card areas' own name for it.
+    draw_ = c.kind == UnitKind::Warship ? foreign_warship_card
+            : c.owner != c.viewer       ? foreign_trade_ship_card
+                                        : trade_ship_card;
     viewer_ = c.viewer;
     frames();
     EXPECT_TRUE(widget(WidgetType::Label, c.owner_line)) << c.name;

@@ -142,6 +142,7 @@ TEST(StrongholdCard, TheSiegeStatusLine) {
     v.siege_needed = 600;
     v.siege = c.siege;
     EXPECT_EQ(stronghold_siege_line(v).first, c.text) << c.name;
+    EXPECT_EQ(siege_status_line(v), stronghold_siege_line(v)) << c.name;
   }
 }
 

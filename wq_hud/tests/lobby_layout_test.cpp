@@ -88,7 +88,10 @@ TEST(AdvancedCaption, NamesAServerOtherThanTheDefault) {
       {long_address, false, "Advanced \u00b7 server " + long_address},
       {long_address + "x", false, "Advanced \u00b7 server " + long_address + "\u2026"},
   };
-  for (const auto& c : cases) EXPECT_EQ(advanced_label(c.server, c.plain), c.caption) << c.server;
+  for (const auto& c : cases) {
+    EXPECT_EQ(advanced_label(c.server, c.plain), c.caption) << c.server;
+    EXPECT_EQ(advanced_caption(c.server, c.plain), c.caption) << c.server;
+  }
 }
 
 TEST(UpdateLine, DueForANewerLobbyThatTheOfferReaches) {

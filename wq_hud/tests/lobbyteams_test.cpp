@@ -55,7 +55,7 @@ TEST(LobbyTeams, LightenForPhone) {
   light.mode = 0;
   light.sides = 0;
   light.extra_win = 0;
-  light.starting_protection = true;
+  light.early_grace_on = true;
   light.strength = 0;
   light.arrival_minute = 15;
   EXPECT_EQ(s, light);  // the team count and cultures are left as they were

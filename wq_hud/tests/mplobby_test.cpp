@@ -267,7 +267,7 @@ std::vector<game::LobbySetup> allowed_setups() {
             s.sides = sides;
             s.team_count = sides == 1 ? teams : 0;
             s.ai_own = sides == 1 && (mode == 2 || variant == 1);
-            s.infinite_gold = s.instant_build = s.instant_research = s.starting_protection = s.no_nukes = o.flags;
+            s.infinite_gold = s.instant_build = s.instant_research = s.early_grace_on = s.no_nukes = o.flags;
             s.cultures = o.cultures;
             s.deal3 = o.deal3;
             s.difficulty = o.difficulty;
@@ -364,6 +364,8 @@ TEST(ModeRefusals, SidesAndExtraWin) {
   EXPECT_EQ(net::mode_from_lobby_word("Neighbours"), 255);
   EXPECT_EQ(net::extra_win_from_name("monument"), 2);
   EXPECT_EQ(net::extra_win_from_name("Off"), 255);
+  for (std::string_view word : {"off", "hegemony", "monument", "Off", ""})
+    EXPECT_EQ(net::extra_win_from_word(word), net::extra_win_from_name(word)) << word;
   EXPECT_EQ(net::ai_teams_from_word("own"), 1);
   EXPECT_EQ(net::ai_teams_from_word(""), 2);
 }

@@ -734,6 +734,9 @@ TEST(PhoneNeighboursSummary, PlayersAndTheMinutesToTheBell) {
   EXPECT_EQ(neighbours_summary("europe", 5), "1\u20138 \u00b7 15 min");
   EXPECT_EQ(neighbours_summary("world", 15), "1\u20138 \u00b7 35 min");
   EXPECT_EQ(neighbours_summary("world", 20), "1\u20138 \u00b7 40 min");
+  // The mode texts' facts line of the Outside Threat card is that line.
+  EXPECT_EQ(mode_card_facts("world", 15), "1\u20138 \u00b7 35 min");
+  EXPECT_EQ(mode_card_facts("europe", 5), "1\u20138 \u00b7 15 min");
 }
 
 // The lobby's Match pane: Outside Threat's summary beside its title.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/hud_rects.h"
 #include "wq_hud/prompts/air_balance_bar.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
@@ -469,7 +470,7 @@ f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
   scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), 0,
                 [&](ui::Ui& rows) { war_board_rows(rows, b); });
   const f32 used = ui.min_rect().max.y - top;
-  record_body_need(b.ctx, "warboard", used);
+  report_body_need(b.ctx, "warboard", used);
   return used;
 }
 
@@ -580,7 +581,7 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
     rect = out.frame_rect;
   } else {
     const ui::Rect screen = ui::hud_screen_rect(ctx);
-    rect = ui::anchored_panel_with(ctx, "warboard", ui::Align2::right_top(), {-12, place.top - screen.min.y},
+    rect = hud_float_panel(ctx, "warboard", ui::Align2::right_top(), {-12, place.top - screen.min.y},
                                    ui::Order::Middle, accent, [&](ui::Ui& ui) {
                                      ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
                                      const ui::Pos2 at = ui.available_rect_before_wrap().min;

@@ -46,6 +46,8 @@ f32 panel_body_room(const ui::Ui& body, ui::Rect given);
 
 // What an unscrolled body of the window `id` measured for itself this frame.
 void record_body_need(ui::Context& ctx, std::string_view id, f32 height);
+// The same, as a body drawn with the window's scrolling off reports its height.
+inline void report_body_need(ui::Context& ctx, std::string_view id, f32 height) { record_body_need(ctx, id, height); }
 // Takes the panel close flag: whether a panel window asked to close its sheet
 // since the flag was last taken.
 bool take_panel_close(ui::Context& ctx);

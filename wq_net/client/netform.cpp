@@ -59,8 +59,8 @@ bool is_white(char32_t c) {
 bool is_default_server(std::string_view address) {
   // Both sides in the stored form, so that "relay:7000" and "wss://relay:7000/" agree.
   if (without_trailing_slashes(trim(address)).empty()) return without_trailing_slashes(trim(DEFAULT_SERVER)).empty();
-  const std::string typed = normalise_server_address(address);
-  const std::string builtin = normalise_server_address(DEFAULT_SERVER);
+  const std::string typed = normalize_server_url(address);
+  const std::string builtin = normalize_server_url(DEFAULT_SERVER);
   return ascii_iequals(without_trailing_slashes(typed), without_trailing_slashes(builtin));
 }
 
@@ -82,7 +82,7 @@ std::string normalise_server_address(std::string_view typed) {
 
 NetForm default_server_url(const NetForm& form) {
   NetForm out;
-  out.server = is_default_server(form.server) ? std::string(DEFAULT_SERVER) : normalise_server_address(form.server);
+  out.server = is_default_server(form.server) ? std::string(DEFAULT_SERVER) : normalize_server_url(form.server);
   out.name = std::string(trim(form.name));
   out.key = form.key;
   return out;

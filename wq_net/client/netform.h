@@ -39,6 +39,8 @@ bool is_default_server(std::string_view address);
 // A typed address trimmed of white space; empty stays empty, one with "://"
 // anywhere is kept, any other gets "wss://" in front.
 std::string normalise_server_address(std::string_view typed);
+// The same, as the Multiplayer form and the net file normalise the typed server.
+inline std::string normalize_server_url(std::string_view typed) { return normalise_server_address(typed); }
 
 // The texts that are saved and used: the default server when the typed one
 // names it, else the typed one normalised; the name trimmed; the key as it is.

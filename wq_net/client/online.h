@@ -119,6 +119,8 @@ struct NetTarget {
   bool any_turn_length = false;  // take turns of 1 to 1000 ms, not only 100
   bool back_to_lobby = false;    // stay in the lobby after a match
 };
+// The start record as the Multiplayer form and the command line fill it.
+using OnlineSettings = NetTarget;
 
 // ---------------------------------------------------------------- what the owner is told
 

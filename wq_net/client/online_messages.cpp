@@ -319,7 +319,7 @@ void handle_server_message(OnlineClient& c, net::ServerMsg msg, u64 now, f64 age
 std::vector<SessionEvent> poll_relay_events(OnlineClient& c, u64 now) {
   std::vector<SessionEvent> events;
   std::vector<net::TimedEvent> drained;
-  if (c.link) drained = c.link->take_timed_events();
+  if (c.link) drained = c.link->drain_timed();
   const net::LinkClock::time_point instant = net::LinkClock::now();
   for (net::TimedEvent& timed : drained) {
     if (c.state == ClientState::Closed) break;

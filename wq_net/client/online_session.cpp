@@ -441,7 +441,7 @@ void resume_online_session(OnlineSession& s, u64 now_ms) {
   const u64 away_ms = since(now_ms, *c.suspended_at);
   c.suspended_at.reset();
   c.last_message = now_ms;
-  if (c.link) c.link->set_background(false);
+  if (c.link) c.link->set_idle(false);
   const bool dropped = std::exchange(c.parked, false);
   if (c.state == ClientState::Closed) return;
   if (!dropped) {

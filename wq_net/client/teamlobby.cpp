@@ -311,7 +311,7 @@ std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r
 
 void lobby_teams_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSession& s,
                         const TestPlayers& test_players, u64 now) {
-  r.test_players = test_player_entries(test_players);
+  r.test_players = test_player_rows(test_players);
   std::vector<TeamCommand> received;
   for (const TeamCommandLine& line : std::exchange(s.team_commands, {}))
     if (auto command = unpack_team_command(line.command, line.from)) received.push_back(*command);

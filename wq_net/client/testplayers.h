@@ -76,6 +76,10 @@ void poll_test_players(TestPlayers& group);
 // Writes "leave" to the test player with that key, closes its input and drops it.
 void remove_test_players(TestPlayers& group, u8 key);
 void stop_test_players(TestPlayers& group);
+// The same two as the lobby's actions, the end of a match, the window's close
+// and the lobby capture ask for them: one test player by its key, and all.
+inline void remove_test_player(TestPlayers& group, u8 key) { remove_test_players(group, key); }
+inline void remove_all_test_players(TestPlayers& group) { stop_test_players(group); }
 // Waits until every test player has ended or the timeout has passed, closing
 // their inputs once half of it has; the number still running.
 usize wait_test_players(TestPlayers& group, std::chrono::nanoseconds timeout);
@@ -84,6 +88,9 @@ usize wait_test_players(TestPlayers& group, std::chrono::nanoseconds timeout);
 bool set_test_player_lag(TestPlayers& group, u8 key, u8 lag);
 
 std::vector<TestPlayerEntry> test_player_entries(const TestPlayers& group);
+// The same list as the lobby screens show it, one row per test player.
+using TestPlayerRow = TestPlayerEntry;
+inline std::vector<TestPlayerRow> test_player_rows(const TestPlayers& group) { return test_player_entries(group); }
 // The member ids that running test players reported, in list order.
 std::vector<u16> test_player_member_ids(const TestPlayers& group);
 

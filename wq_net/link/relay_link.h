@@ -113,6 +113,11 @@ class RelayLink {
   virtual void close_link_within(std::chrono::nanoseconds grace) = 0;
   // The background flag (the idle one of the thread): lengthens the pause between empty rounds.
   virtual void set_background(bool background) = 0;
+
+  // The same two as the online session asks for them: the events with their
+  // arrival times, and the idle flag.
+  std::vector<TimedEvent> drain_timed() { return take_timed_events(); }
+  void set_idle(bool idle) { set_background(idle); }
 };
 
 // Opens a link for an address; the session keeps one and calls it for every

@@ -315,7 +315,7 @@ class LinkRun {
     if (r.text) {
       const auto data = buffer_.cdata();
       std::string_view text(static_cast<const char*>(data.data()), data.size());
-      auto msg = decode_server_text(cursor_, text);
+      auto msg = read_server_text(cursor_, text);
       if (msg) {
         deliver(Message{std::move(*msg)});
       } else {

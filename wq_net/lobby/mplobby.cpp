@@ -159,9 +159,10 @@ const std::vector<KeyReader>& key_readers() {
        [](const Value& v, LobbyExtra& e) { return set_if(word_index(DIFFICULTY_WORDS, v), e.difficulty, "difficulty"); }},
       {"disabled", read_disabled},
       {"extra_win", [](const Value& v, LobbyExtra& e) -> KeyResult {
-         auto goal = word_index(EXTRA_WIN_WORDS, v);
+         const std::string* s = v.as_string();
+         const u8 goal = s ? extra_win_from_word(*s) : 255;
          if (goal == 2) return game::shorten_for_phone(*mode_extra_win_refusal(game::MODE_CLASSIC, 2));
-         return set_if(goal ? std::optional<bool>(*goal == 1) : std::nullopt, e.hegemony, "extra_win");
+         return set_if(goal < 2 ? std::optional<bool>(goal == 1) : std::nullopt, e.hegemony, "extra_win");
        }},
       {"hegemony", [](const Value& v, LobbyExtra& e) { return set_bool(v, e.hegemony, "hegemony"); }},
       {"infinite_gold", [](const Value& v, LobbyExtra& e) { return set_bool(v, e.infinite_gold, "infinite_gold"); }},
@@ -329,7 +330,7 @@ net::LobbySettings lobby_settings_from_setup(const game::LobbySetup& s, std::spa
       extra.set("peace_on_arrival", s.peace_on_arrival && s.sides != 2);
     }
   }
-  extra.set("start_grace", s.starting_protection);
+  extra.set("start_grace", s.early_grace_on);
   extra.set("cultures", s.cultures);
   extra.set("deal3", s.cultures && s.deal3);
   if (s.no_nukes) {
@@ -408,7 +409,7 @@ Result<game::LobbySetup> setup_from_lobby_settings(const net::LobbySettings& set
   s.infinite_gold = e.infinite_gold;
   s.instant_build = e.instant_build;
   s.instant_research = e.instant_research;
-  s.starting_protection = e.start_grace;
+  s.early_grace_on = e.start_grace;
   s.cultures = e.cultures;
   s.deal3 = e.deal3;
   s.strength = e.strength;

@@ -95,6 +95,8 @@ std::optional<std::string_view> mode_extra_win_refusal(u8 mode, u8 extra_win);
 u8 mode_from_lobby_word(std::string_view word);
 // "off" 0, "hegemony" 1, "monument" 2; 255 for any other text.
 u8 extra_win_from_name(std::string_view word);
+// The same reading as the lobby settings' "extra_win" word asks for it.
+inline u8 extra_win_from_word(std::string_view word) { return extra_win_from_name(word); }
 // "joins" 0, "own" 1; 2 for any other text.
 u8 ai_teams_from_word(std::string_view word);
 

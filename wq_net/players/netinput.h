@@ -36,6 +36,10 @@ u8 country_name_match(std::string_view word);
 // (further words allowed), or a pause word with exactly its words; none for
 // anything else. Key words match exactly, case included.
 std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line);
+// The same reading, as the reader thread asks for each line.
+inline std::optional<TestPlayerCommand> parse_net_input_line(std::string_view line) {
+  return parse_test_player_command(line);
+}
 
 // The player's end of the reader.
 struct NetInputReader {
@@ -53,7 +57,7 @@ NetInputReader spawn_net_input(bool leave_at_end);
 template <class NextLine>
 void netbot_input_reader(NextLine&& next_line, ChannelSender<TestPlayerCommand>& sender, bool leave_at_end) {
   while (std::optional<std::string> line = next_line()) {
-    if (std::optional<TestPlayerCommand> command = parse_test_player_command(*line))
+    if (std::optional<TestPlayerCommand> command = parse_net_input_line(*line))
       if (!sender.send(*command)) return;
   }
   if (leave_at_end) sender.send(TestPlayerCommand{});

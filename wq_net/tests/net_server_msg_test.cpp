@@ -164,6 +164,20 @@ TEST(CompactTurn, NeedsAWelcomeOrAFullTurnFirst) {
   EXPECT_EQ(decoded(cursor, "{"), "error: an empty turn out of step: turn 11 was due");
 }
 
+// The link thread's reading moves the same cursor: the welcome-less refusal,
+// then a full turn and the compact one after it.
+TEST(CompactTurn, TheLinkThreadsReadingKeepsTheCursor) {
+  wq::net::TurnCursor cursor;
+  const auto refused = wq::net::read_server_text(cursor, "A");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "an empty turn before the welcome");
+  ASSERT_TRUE(wq::net::read_server_text(cursor, R"({"type":"turn","number":9,"actions":[]})"));
+  EXPECT_EQ(cursor, (TurnCursor{true, 10}));
+  const auto next = wq::net::read_server_text(cursor, "K");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(wq::net::server_msg_debug(*next), "Turn(Turn { number: 10, actions: [] })");
+}
+
 TEST(CompactTurn, FollowsTheWelcomeAndEveryTurn) {
   wq::net::TurnCursor cursor;
   const std::string welcome =

@@ -74,7 +74,10 @@ TEST(ServerAddress, ATypedAddressIsTrimmedAndGivenTheSecureScheme) {
       {"://", "://"},
       {"\u00a0relay:7000\u2003", "wss://relay:7000"},
   };
-  for (const auto& c : cases) EXPECT_EQ(normalise_server_address(c.typed), c.stored) << c.typed;
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalise_server_address(c.typed), c.stored) << c.typed;
+    EXPECT_EQ(normalize_server_url(c.typed), c.stored) << c.typed;
+  }
   // The default-server check reads both sides in the stored form.
   EXPECT_TRUE(is_default_server("  "));
   EXPECT_FALSE(is_default_server("relay:7000"));

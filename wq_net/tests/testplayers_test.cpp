@@ -129,6 +129,23 @@ TEST_F(TestPlayersTest, AtMostThreeAndTheFreedKeysAreReused) {
   EXPECT_TRUE(group_.players.empty());
 }
 
+// The lobby's actions remove one test player by its key, and every one on leaving.
+TEST_F(TestPlayersTest, TheLobbyRemovesOneByItsKeyOrAll) {
+  ::setenv("TP_MODE", "wait", 1);
+  for (u8 lag : {0, 1, 2}) spawn(lag);
+  ASSERT_TRUE(until([&] { return test_player_member_ids(group_).size() == 3; }));
+  remove_test_player(group_, 1);
+  const std::vector<TestPlayerEntry> entries = test_player_entries(group_);
+  EXPECT_EQ(test_player_rows(group_), entries) << "the lobby screens' rows are the entries";
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "Test bot 2");
+  EXPECT_EQ(entries[1].name, "Test bot 3");
+  ASSERT_TRUE(until([&] { return file("input.1") == "leave\n"; }));
+  remove_all_test_players(group_);
+  EXPECT_TRUE(group_.players.empty());
+  ASSERT_TRUE(until([&] { return file("input.2") == "leave\n" && file("input.3") == "leave\n"; }));
+}
+
 TEST_F(TestPlayersTest, AnEndedChildSaysWhyAndFreesItsPlace) {
   const struct {
     const char* mode;

@@ -299,6 +299,10 @@ inline constexpr std::string_view COMPACT_TURNS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabc
 // Reads one text frame. Changes nothing but the cursor, and leaves it as it was
 // when the frame is refused.
 Result<ServerMsg> decode_server_text(TurnCursor& cursor, std::string_view text);
+// The same reading, as the link thread asks for every text message.
+inline Result<ServerMsg> read_server_text(TurnCursor& cursor, std::string_view text) {
+  return decode_server_text(cursor, text);
+}
 
 // The JSON step alone (no cursor, no compact frames); the error keeps its kind
 // and position. Arrays and objects nest at most 127 levels; a deeper text is

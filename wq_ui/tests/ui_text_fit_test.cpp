@@ -184,6 +184,19 @@ TEST_F(SmallLabels, RoundGlyphButtonInTheTouchMetrics) {
   EXPECT_TRUE(r.sense().clicks);
 }
 
+// The caption that the cards and the lobby pages add is one label of its text
+// in the caption's font.
+TEST_F(SmallLabels, TheCaptionIsOneLabelInTheCaptionsFont) {
+  ui::FontId font;
+  h.settle([&](ui::Ui& ui) {
+    dim_caption(ui, "NOTE", false, 1);
+    for (const ui::ClippedShape& c : shapes())
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) font = font_of(*t->galley);
+  });
+  EXPECT_NE(h.report(ui::WidgetType::Label, "NOTE"), nullptr);
+  EXPECT_EQ(font, body_font(11));
+}
+
 TEST_F(SmallLabels, CaptionJobsAndLadderLabels) {
   const ui::LayoutJob touch = dim_caption_job("NOTE", true, 2);
   EXPECT_EQ(touch.sections[0].format.font_id, body_font(24));

@@ -329,7 +329,7 @@ UpdatesSheetShape updates_sheet_shape(const ui::Context& ctx, bool touch, f32 s)
 }  // namespace
 
 ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, bool touch, f32 s, f32 k,
-                                 ReleaseNotesState& state, f32 height_limit) {
+                                 NewsState& state, f32 height_limit) {
   const ui::Response r = frame.interact(sheet, frame.id().with("sheet"), ui::Sense::click());
   const f32 margin = touch ? 20 * k : 24;
   const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(touch ? 14 * k : 14));

@@ -62,7 +62,7 @@ void update_notes_body(ui::Ui& ui, ReleaseNotesState& state, bool touch, f32 s);
 // control (a click sets `close`), the rule on the desktop and the notes' scroll
 // area. `s` scales the touch layout, `k` is the sheet's factor.
 ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, bool touch, f32 s, f32 k,
-                                 ReleaseNotesState& state, f32 height_limit);
+                                 NewsState& state, f32 height_limit);
 void update_notes_status_row(ui::Ui& ui, std::string_view status, bool touch, f32 s, ReleaseNotesState& state);
 void older_release_body(ui::Ui& ui, const platform::Entry& entry, bool touch, f32 s);
 // The notes' scroll area "update_notes_scroll", at most `height_limit` high.

@@ -902,6 +902,11 @@ void create_form_controls(ui::Ui& row, f32 s, bool lit, bool& create_pressed) {
   if (ui::kind_button(row, "Create lobby", std::nullopt, lit ? 4 : 5, s, 160).clicked() && lit) create_pressed = true;
 }
 
+// The create page's footer button: those controls.
+void create_lobby_button(ui::Ui& row, f32 s, bool allowed, bool& create_pressed) {
+  create_form_controls(row, s, allowed, create_pressed);
+}
+
 void lobby_list_controls(ui::Ui& row, f32 s, bool& create_pressed, bool& code_pressed) {
   if (ui::kind_button(row, "Create lobby", std::nullopt, 4, s, 160).clicked()) create_pressed = true;
   if (phone_plain_button(row, "Join by code", s, 120).clicked()) code_pressed = true;
@@ -917,7 +922,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   PhonePageBar bar{.label = create ? "Cancel" : "Leave the server", .min_width = create ? 110.0f : 150.0f,
                    .danger = !create, .pressed = &left};
   bar.right = [&](ui::Ui& row) {
-    if (create) create_form_controls(row, s, can_create(form), create_pressed);
+    if (create) create_lobby_button(row, s, can_create(form), create_pressed);
     else lobby_list_controls(row, s, create_pressed, code_pressed);
   };
   show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,
@@ -1072,7 +1077,7 @@ bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {
   else
     ui.painter().polygon({{chevron.x - 2.5f * s, chevron.y - 5 * s}, {chevron.x + 3 * s, chevron.y}, {chevron.x - 2.5f * s, chevron.y + 5 * s}},
                          ui::TRANSPARENT, stroke);
-  const std::string label = advanced_label(server, open);
+  const std::string label = advanced_caption(server, open);
   ui::LayoutJob job = ui::LayoutJob::simple(label, ui::body_font(15 * s), c, std::max(rect.width() - 44 * s - 12 * s, 40.0f));
   const auto galley = ui.ctx().layout(std::move(job));
   ui.painter().galley({rect.min.x + 36 * s, rect.center().y - galley->size().y / 2}, galley, c);

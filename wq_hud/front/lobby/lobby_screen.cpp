@@ -184,14 +184,14 @@ namespace {
 void open_lobbies_header(ui::Ui& ui, usize count) {
   ui.horizontal([&](ui::Ui& row) {
     lobby_text(row, fmt::format("{}", count), 22, ui::LIGHT_TEXT, true);
-    ui::dim_caption_label(row, "Open lobbies", false, 1);
+    ui::dim_caption(row, "Open lobbies", false, 1);
     lobby_text(row, "· the list is live", 12, ui::SOFT_OUTLINE);
   });
 }
 
 void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState& net, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
-    ui::dim_caption_label(row, "Password", false, 1);
+    ui::dim_caption(row, "Password", false, 1);
     std::string& typed = net.password_prompt->second;
     const ui::Response field = ui::text_field(
         row, typed, ui::TextFieldSpec{.id = row.id().with("lobby_prompt").with(lobby.id), .hint = "password",
@@ -327,7 +327,7 @@ void lobby_list_table(ui::Ui& ui, Hud& hud, ui::Rect area, const net::SessionVie
 
 void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
   ui.horizontal([&](ui::Ui& row) {
-    ui::dim_caption_label(row, "JOIN BY CODE", false, 1);
+    ui::dim_caption(row, "JOIN BY CODE", false, 1);
     row.add_space(8);
     const ui::Response code = ui::text_field(
         row, net.join_code, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
@@ -550,7 +550,7 @@ void match_waiting_card(ui::Ui& ui, const WaitingCard& card) {
   }
   const WaitingCardLobby& lobby = *card.lobby;
   const net::LobbyNotes notes = net::lobby_fill_note(lobby.own, lobby.members);
-  ui::dim_caption_label(ui, "In the match", false, 1);
+  ui::dim_caption(ui, "In the match", false, 1);
   ui.add_space(4);
   for (usize i = 0; i < std::min(lobby.members.size(), notes.names.size()); ++i) {
     const bool own = lobby.members[i].id == lobby.own;

@@ -114,7 +114,7 @@ void apply_lobby_action(net::LobbyRecord& r, net::OnlineSession& s, net::TestPla
           else
             net::request_join_lobby(c, v.code, v.password);
         } else if constexpr (std::is_same_v<T, a::Leave>) {
-          net::stop_test_players(test_players);
+          net::remove_all_test_players(test_players);
           r.host_settings_edit.reset();
           r.published_settings.reset();
           r.create_setup.reset();
@@ -138,7 +138,7 @@ void apply_lobby_action(net::LobbyRecord& r, net::OnlineSession& s, net::TestPla
             net::set_notice(s, started.error().message());
           }
         } else if constexpr (std::is_same_v<T, a::RemoveTestPlayer>) {
-          net::remove_test_players(test_players, v.key);
+          net::remove_test_player(test_players, v.key);
         } else if constexpr (std::is_same_v<T, a::SetTestPlayerLag>) {
           net::set_test_player_lag(test_players, v.key, v.lag);
         } else if constexpr (std::is_same_v<T, a::MovePlayer>) {

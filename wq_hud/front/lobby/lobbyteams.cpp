@@ -49,7 +49,7 @@ bool lighten_for_phone(u8 tier, game::LobbySetup& s, const MapWeight& weight) {
   s.mode = 0;
   s.sides = 0;
   s.extra_win = 0;
-  s.starting_protection = true;
+  s.early_grace_on = true;
   s.strength = 0;
   s.arrival_minute = 15;
   return true;

@@ -65,6 +65,9 @@ f32 match_panel_height(f32 width, bool tall, bool extra);
 // "Advanced" while the section is open or for the default server, else
 // "Advanced · server {address}" with the trimmed address cut to 48 characters and "…".
 std::string advanced_label(std::string_view server, bool open);
+// The caption of the Multiplayer form's Advanced section: the label above,
+// plain while `plain` is set.
+inline std::string advanced_caption(std::string_view server, bool plain) { return advanced_label(server, plain); }
 
 // The newer-version line of a listed lobby is due: with the lobby's version,
 // only when it is newer than this game's and the offered version is not older

@@ -100,7 +100,7 @@ std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect car
                          ui::LIGHT_TEXT);
   const f32 t = text.min.y + title->size().y;
   const f32 line = ctx.layout_no_wrap("Ag", ui::body_font(touch ? 15 * s : 13), ui::LIGHT_TEXT)->size().y;
-  const std::string description = mode_blurb(banner_of_mode(mode), c.map).value_or("The normal game.");
+  const std::string description = mode_one_liner(banner_of_mode(mode), c.map).value_or("The normal game.");
   hero_text(ui, "title", text.min, title, ui::LIGHT_TEXT);
 
   std::optional<ui::Rect> button;

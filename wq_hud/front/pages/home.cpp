@@ -107,7 +107,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
       calm)
     hud.menu_page = 3;
   ui.add_space(12);
-  quit_card(ui, door_rect(ui, door), hud, now);
+  quit_door(ui, door_rect(ui, door), hud, now);
   if (release) {
     ui.add_space(12);
     const ui::Rect rect = door_rect(ui, {std::min(ui.available_width(), std::max(door.x, banner_size.x)), banner_size.y});

@@ -42,6 +42,8 @@ bool title_door_clicked(ui::Ui& ui, ui::Rect rect, std::string_view title, std::
                         ui::IconKind icon, bool enabled);
 // The Quit door: a click while no farewell runs starts it at `now`.
 void quit_card(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now);
+// The home page's Quit door: that card.
+inline void quit_door(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now) { quit_card(ui, rect, hud, now); }
 
 // The page, for one frame; `now` is the window's clock of the farewell.
 void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, bool poll_shown, f32 now);

@@ -110,7 +110,7 @@ const TeamEntry* entry_of(const std::optional<LobbyTeamView>& teams, u16 member)
 void players_header(ui::Ui& ui, const PanelInput& in, LobbyUiState& net, bool& shuffle) {
   ui.horizontal([&](ui::Ui& row) {
     room_text(row, fmt::format("{} / {}", in.lobby.members.size(), in.lobby.max_players), 22, ui::LIGHT_TEXT, true);
-    ui::dim_caption_label(row, "PLAYERS", false, 1);
+    ui::dim_caption(row, "PLAYERS", false, 1);
     if (!in.teams) return;
     const bool locked_out = in.teams->teams_locked && !in.teams->is_host;
     ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
@@ -215,7 +215,7 @@ void test_players_section(ui::Ui& ui, const PanelInput& in, LobbyUiState& net, f
                           HudActions& actions) {
   const std::vector<net::TestPlayerEntry>& entries = net.lobby.test_players;
   const auto caption = [&](ui::Ui& row) {
-    ui::hover_text(ui::dim_caption_label(row, "TEST PLAYERS", false, 1),
+    ui::hover_text(ui::dim_caption(row, "TEST PLAYERS", false, 1),
                    "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
                    "connection you choose.");
   };
@@ -370,7 +370,7 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.instant_build = s.instant_build;
   c.instant_research = s.instant_research;
   c.no_nukes = s.no_nukes;
-  c.early_grace = s.starting_protection;
+  c.early_grace = s.early_grace_on;
   c.cultures = s.cultures;
   c.deal3 = s.deal3;
   c.strength = static_cast<sim::OutsiderStrength>(s.strength);
@@ -465,7 +465,7 @@ void room_title_row(ui::Ui& ui, const net::LobbyState& lobby) {
 
 // The head of the match column: "THE MATCH" and who sets the match.
 void match_summary_caption(ui::Ui& col, bool is_host, std::string_view host) {
-  ui::dim_caption_label(col, "THE MATCH", false, 1);
+  ui::dim_caption(col, "THE MATCH", false, 1);
   col.add_space(8);
   ui::touch_label(col, match_set_by_text(is_host, host), false, 1);
 }
@@ -586,7 +586,7 @@ namespace {
 
 // "LOBBY CODE" with the note of who can find the lobby on the same line.
 void lobby_code_caption_row(ui::Ui& row, const std::string& note) {
-  ui::dim_caption_label(row, "LOBBY CODE", false, 1);
+  ui::dim_caption(row, "LOBBY CODE", false, 1);
   row.add_space(4);
   touch_note_label(row, note);
 }
@@ -621,7 +621,7 @@ void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, c
   if (lobby_code_note_beside(ui.available_width(), note_job->size().x, caption->size().x, ui.spacing().item_spacing.x)) {
     ui.horizontal([&](ui::Ui& row) { lobby_code_caption_row(row, note); });
   } else {
-    ui::dim_caption_label(ui, "LOBBY CODE", false, 1);
+    ui::dim_caption(ui, "LOBBY CODE", false, 1);
     ui.add_space(4);
     ui::touch_label(ui, note, false, 1);
   }
@@ -674,7 +674,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   bool send = false;
   {
     ui::Ui col = ui.child_ui(chat, ui::Layout::top_down(ui::Align::Min));
-    ui::dim_caption_label(col, "CHAT", false, 1);
+    ui::dim_caption(col, "CHAT", false, 1);
     const f32 lines_top = chat.min.y + 20;
     chat_lines_area(col, {{chat.min.x, lines_top}, {chat.max.x, lines_top + CHAT_LINES_HEIGHT}}, chat_lines_without_commands(view.chat),
                     lobby, test_ids);

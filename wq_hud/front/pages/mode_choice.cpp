@@ -120,7 +120,7 @@ game::LobbySetup lobby_setup_of(const game::MatchChoices& c) {
   s.instant_build = c.instant_build;
   s.instant_research = c.instant_research;
   s.no_nukes = c.no_nukes;
-  s.starting_protection = c.early_grace;
+  s.early_grace_on = c.early_grace;
   s.cultures = c.cultures;
   s.deal3 = c.deal3;
   s.strength = static_cast<u8>(c.strength);

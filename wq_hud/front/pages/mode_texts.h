@@ -62,6 +62,10 @@ u32 classic_auto_minutes(std::string_view map, u32 nations, u32 available);
 
 // The one-line description of banner `banner` on the map; none for Classic.
 std::optional<std::string> mode_blurb(u8 banner, std::string_view map);
+// The same line by the mode strip's index (0 classic … 6 neighbours).
+inline std::optional<std::string> mode_one_liner(u8 mode_index, std::string_view map) {
+  return mode_blurb(mode_index, map);
+}
 
 // The title of a banner: "Classic" … "Tour de Suisse", "Natural disasters",
 // "Outside Threat".

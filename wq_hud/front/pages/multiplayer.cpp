@@ -228,7 +228,7 @@ void advanced_server_grid(ui::Ui& card, LobbyUiState& net) {
 }
 
 void online_server_block(ui::Ui& card, LobbyUiState& net) {
-  ui::dim_caption_label(card, advanced_label(net.form.form.server, false), false, 1);
+  ui::dim_caption_label(card, advanced_caption(net.form.form.server, false), false, 1);
   card.add_space(4);
   advanced_server_grid(card, net);
 }

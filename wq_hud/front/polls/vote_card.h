@@ -21,6 +21,10 @@ void community_vote_card(ui::Ui& ui, PollState& state, bool phone, f32 scale, bo
 // The card's framed panel, `width` wide; nothing unless a poll is shown, the
 // home page is up and no farewell plays.
 void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale);
+// The home page's framed community poll: that panel.
+inline void hud_hint_gate(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
+  vote_card_panel(ui, hud, width, phone, scale);
+}
 
 // The content of the desktop scroll area "community_poll_pc_scroll": the panel
 // 10 narrower than the scroll area, clear of its bar.
