@@ -121,7 +121,7 @@ void BM_ApplyGameKeyboard64Events(benchmark::State& state) {
   for (auto _ : state) {
     ui::GameKeyboard kb;
     std::vector<ui::Event> events = frame;
-    ui::onscreen_keyboard_input(kb, events, screen);
+    ui::apply_game_keyboard(kb, events, screen);
     benchmark::DoNotOptimize(events.data());
   }
 }

@@ -170,7 +170,7 @@ Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& g, 
   raw.events = std::move(events);
   const ui::Rect screen{{0, 0}, {static_cast<f32>(view.width) / view.scale, static_cast<f32>(view.height) / view.scale}};
   if (kb) {
-    ui::onscreen_keyboard_input(*kb, raw.events, screen);
+    ui::apply_game_keyboard(*kb, raw.events, screen);
     ui::lift_interface(*view.ui, kb->applied_lift, kb->lift);
   }
   hud::HudActions actions;

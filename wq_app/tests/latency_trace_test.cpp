@@ -84,7 +84,7 @@ TEST(LatencyTrace, ASentOrderIsNotedWithItsUnitIds) {
   m.unit_id_base = 90;
   const Action fleet = Action::SendFleet{{0, 2, 7}, 5};
   net::LatencyTrace t;
-  record_input_latency(t, fleet, m, 1000);
+  trace_sent_order(t, fleet, m, 1000);
   ASSERT_EQ(t.notes.size(), 1u);
   EXPECT_EQ(t.notes[0].order, (Action::SendFleet{{40, 90, 0xFFFFFFFFu}, 5}));
   EXPECT_EQ(t.notes[0].input_ms, 1000u);
@@ -96,7 +96,7 @@ TEST(LatencyTrace, ASentOrderIsNotedWithItsUnitIds) {
   EXPECT_THAT(lines[0], HasSubstr(R"("action":"fleet","at_ms":1250,"elapsed_ms":250,)"));
   EXPECT_THAT(lines[0], HasSubstr(R"("input_ms":1000,"input_sampled":true,"phase":"queued")"));
   // An order of no traced category leaves no note.
-  record_input_latency(t, Action::Attack{1}, m, 1300);
+  trace_sent_order(t, Action::Attack{1}, m, 1300);
   EXPECT_TRUE(t.notes.empty());
 }
 

@@ -374,9 +374,9 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   w().session.reset();
   press(SDL_SCANCODE_F1);
   EXPECT_EQ(w().hud.open_sheet, 4);
-  EXPECT_FALSE(window_back(w(), false));
+  EXPECT_FALSE(on_escape(w(), false));
   EXPECT_EQ(w().hud.open_sheet, 0);
-  EXPECT_TRUE(window_back(w(), false));
+  EXPECT_TRUE(on_escape(w(), false));
 }
 
 // Back on the research screen: a project's sheet first, then the screen, and

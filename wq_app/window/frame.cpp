@@ -200,7 +200,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   const bool keyboard = w.game_keyboard && w.gui->text_edit_focused();
   if (keyboard) {
     const std::string clipboard = clipboard_text();
-    ui::onscreen_keyboard_input(w.keyboard, raw.events, w.gui->screen_rect(), clipboard);
+    ui::apply_game_keyboard(w.keyboard, raw.events, w.gui->screen_rect(), clipboard);
   } else {
     // A press begun on the keyboard before it went away is forgotten: the next
     // keyboard starts with no key held.

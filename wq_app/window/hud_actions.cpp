@@ -233,7 +233,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             hud::campaign::cutscene_skip(w.hud.cutscene->player);
             return false;
           }
-          return window_back(w, session != nullptr && !w.hud.front_end_shown);
+          return on_escape(w, session != nullptr && !w.hud.front_end_shown);
         } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
           if (session && session->local_realm) select_all_warships(w);
         } else if constexpr (std::is_same_v<A, ha::Lobby>) {

@@ -289,7 +289,7 @@ bool key_pressed(WindowState& w, u32 c) {
       return false;
     case hud::KeyKind::Command: {
       const auto cmd = static_cast<hud::KeyCommand>(row->argument);
-      if (cmd == hud::KeyCommand::Back) return window_back(w, in_play(w));
+      if (cmd == hud::KeyCommand::Back) return on_escape(w, in_play(w));
       run_command(w, cmd);
       return false;
     }
@@ -332,7 +332,7 @@ bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row) {
   return true;
 }
 
-bool window_back(WindowState& w, bool match_view) {
+bool on_escape(WindowState& w, bool match_view) {
   if (cancel_fast_forward(w)) {
     hud::push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
     return false;

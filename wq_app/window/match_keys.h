@@ -24,7 +24,7 @@ bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row);
 // Esc: the first of cancelling a fast-forward, closing the open panel, dropping
 // the armed tool and clearing the highlighted realm; on the front page it ends
 // the run (true).
-bool window_back(WindowState& w, bool match_view);
+bool on_escape(WindowState& w, bool match_view);
 
 // A tool key: the tool armed, or disarmed when it is armed already (the build
 // and bomb tools only by their own key; another switches them).

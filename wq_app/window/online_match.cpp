@@ -351,7 +351,7 @@ void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
   net.view = net::session_view(w.online->session, w.frame.now_ms);
 }
 
-void record_input_latency(net::LatencyTrace& trace, const sim::Action& order, const sim::Match& match, u64 now) {
+void trace_sent_order(net::LatencyTrace& trace, const sim::Action& order, const sim::Match& match, u64 now) {
   std::vector<sim::Action> wire{order};
   net::unit_refs_to_ids(wire, match);
   net::note_order_input(trace, wire.front(), now);
@@ -362,7 +362,7 @@ void trace_new_orders(WindowState& w, usize from, u64 now_ms) {
   const MatchSession& s = *w.session;
   for (usize i = from; i < s.pending.size(); ++i)
     if (s.pending[i].player == *s.local_realm)
-      record_input_latency(w.online->session.client.sender.trace, s.pending[i].action, s.match, now_ms);
+      trace_sent_order(w.online->session.client.sender.trace, s.pending[i].action, s.match, now_ms);
 }
 
 void take_script_plays(std::vector<sim::Intent>& pending, u16 realm, std::vector<net::ScriptPlay> plays) {

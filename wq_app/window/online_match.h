@@ -167,10 +167,10 @@ void leave_online_to_lobby_or_menu(WindowState& w);
 // The order, its unit references turned into the unit ids that the relay will
 // carry (a slot past the match's units names none), noted in the latency trace
 // as the player's input at `now`.
-void record_input_latency(net::LatencyTrace& trace, const sim::Action& order, const sim::Match& match, u64 now);
+void trace_sent_order(net::LatencyTrace& trace, const sim::Action& order, const sim::Match& match, u64 now);
 // Online, with a match: each order of the local realm appended to the
 // session's pending orders from position `from` on goes through
-// `record_input_latency` at `now_ms`; the orders stay pending for the next advance.
+// `trace_sent_order` at `now_ms`; the orders stay pending for the next advance.
 void trace_new_orders(WindowState& w, usize from, u64 now_ms);
 
 // The grace a leaving client gives its link.

@@ -23,6 +23,8 @@ struct TestPlayerCommand {
   PauseWord word;
   friend bool operator==(const TestPlayerCommand&, const TestPlayerCommand&) = default;
 };
+// The command as the reader's channel carries it.
+using NetInput = TestPlayerCommand;
 
 // A line as a pause word: "pause ask", "pause yes", "pause no", "pause resume",
 // "pause answer yes|no|none"; none for any other line.
@@ -43,7 +45,7 @@ inline std::optional<TestPlayerCommand> parse_net_input_line(std::string_view li
 
 // The player's end of the reader.
 struct NetInputReader {
-  ChannelReceiver<TestPlayerCommand> commands;
+  ChannelReceiver<NetInput> commands;
   bool leave_at_end = false;
 };
 

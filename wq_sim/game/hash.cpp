@@ -471,7 +471,7 @@ void settings_words(const Match& m, Sink& s) {
   }
   if (st.vs_ai) {
     s.word(0x0000564149000000);
-    hash_vs_ai(m.modes->vs_ai_state, s);
+    hash_waves(m.modes->vs_ai_state, s);
   }
   if (st.starts) hash_starts(*st.starts, s);
   if (m.flag) {
@@ -485,7 +485,7 @@ void settings_words(const Match& m, Sink& s) {
 
   if (!st.outsiders) return;
   const Outsiders& outsiders = *st.outsiders;
-  hash_outsiders_config(outsiders, s);
+  hash_outsiders(outsiders, s);
   for (const LiveOutsider& o : m.modes->outsider_state)
     if (o.warned) {
       s.word(o.realm | u64{0x4F555457} << 32);

@@ -73,6 +73,17 @@ void hash_starts(const Starts& starts, Sink& sink);
 template <class Sink>
 void hash_outsiders_config(const Outsiders& outsiders, Sink& sink);
 
+// The wave section and the outsiders section as the settings' services name
+// them: the versus-AI block and the outsiders configuration block.
+template <class Sink>
+void hash_waves(const VsAiState& state, Sink& sink) {
+  hash_vs_ai(state, sink);
+}
+template <class Sink>
+void hash_outsiders(const Outsiders& outsiders, Sink& sink) {
+  hash_outsiders_config(outsiders, sink);
+}
+
 #define WQ_HASH_SINK_EXTERN(Sink)                                                  \
   extern template void write_match_state<Sink>(const Match&, Sink&);               \
   extern template void hash_bytes<Sink>(std::string_view, Sink&);                  \

@@ -146,7 +146,7 @@ TEST(GameKeyboard, TapsBecomeTextAndKeys) {
       events.push_back(press(at, true));
       events.push_back(press(at, false));
     }
-    onscreen_keyboard_input(kb, events, SCREEN);
+    apply_game_keyboard(kb, events, SCREEN);
     EXPECT_EQ(typed(events), c.text) << c.name;
     EXPECT_EQ(kb.shift, c.shift_after) << c.name;
     EXPECT_EQ(events.size(), c.text.size()) << c.name;
@@ -155,21 +155,21 @@ TEST(GameKeyboard, TapsBecomeTextAndKeys) {
   }
   GameKeyboard symbols;
   std::vector<Event> events{press(shift, true), press(shift, false), press(page, true), press(page, false)};
-  onscreen_keyboard_input(symbols, events, SCREEN);
+  apply_game_keyboard(symbols, events, SCREEN);
   EXPECT_TRUE(symbols.symbols);
   EXPECT_FALSE(symbols.shift);
 
   // A slide off the key types nothing and both events are taken.
   GameKeyboard slide;
   std::vector<Event> slid{press(char_at('g'), true), event::PointerMoved{char_at('h')}, press(char_at('h'), false)};
-  onscreen_keyboard_input(slide, slid, SCREEN);
+  apply_game_keyboard(slide, slid, SCREEN);
   EXPECT_TRUE(slid.empty());
 
   // Outside the band the press and its release pass unchanged, before the typed text.
   GameKeyboard out;
   std::vector<Event> mixed{press(char_at('g'), true), press(char_at('g'), false), press(outside, true),
                            press(outside, false)};
-  onscreen_keyboard_input(out, mixed, SCREEN);
+  apply_game_keyboard(out, mixed, SCREEN);
   ASSERT_EQ(mixed.size(), 3u);
   EXPECT_EQ(std::get<event::PointerButton>(mixed[0]).pos, outside);
   EXPECT_FALSE(std::get<event::PointerButton>(mixed[1]).pressed);
@@ -182,7 +182,7 @@ TEST(GameKeyboard, TapsBecomeTextAndKeys) {
   const Pos2 paste = centre_of({KeyboardKeyKind::Paste, 0});
   std::vector<Event> special{press(del, true), press(del, false), press(done, true), press(done, false),
                              press(paste, true), press(paste, false)};
-  onscreen_keyboard_input(keys, special, SCREEN, "Ann");
+  apply_game_keyboard(keys, special, SCREEN, "Ann");
   ASSERT_EQ(special.size(), 5u);
   EXPECT_EQ(std::get<event::Key>(special[0]).key, "Backspace");
   EXPECT_EQ(std::get<event::Key>(special[2]).key, "Enter");

@@ -108,7 +108,7 @@ Pos2 game_key_centre(Rect band, char32_t ch) {
   return Pos2{0, 0};
 }
 
-void onscreen_keyboard_input(GameKeyboard& kb, std::vector<Event>& events, Rect screen, std::string_view clipboard) {
+void apply_game_keyboard(GameKeyboard& kb, std::vector<Event>& events, Rect screen, std::string_view clipboard) {
   const Rect band = game_keyboard_rect(screen);
   std::vector<Event> passed;
   std::vector<Event> typed;

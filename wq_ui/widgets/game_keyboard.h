@@ -52,7 +52,7 @@ struct GameKeyboard {
 // keyboard consumes are dropped; the keys released where they were pressed
 // append their text and key events after the events that passed through.
 // Paste types `clipboard` (nothing when it is empty).
-void onscreen_keyboard_input(GameKeyboard& keyboard, std::vector<Event>& events, Rect screen,
+void apply_game_keyboard(GameKeyboard& keyboard, std::vector<Event>& events, Rect screen,
                              std::string_view clipboard = {});
 
 // The lift for a focused field of `top`..`bottom` (page points, unshifted by
