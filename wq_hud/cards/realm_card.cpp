@@ -101,7 +101,7 @@ void panel_close_closure(ui::Ui& ui, HudActions& actions) {
   if (ui::close_button(ui, 26).clicked()) actions.push_back(hud_action::HighlightRealm{false, 0});
 }
 
-void realm_card_title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
+void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const ui::Rgba c = ui::realm_colour(r);
     const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
@@ -148,7 +148,7 @@ std::vector<CardRow> realm_card_status_items(const sim::Match& m, std::string_vi
   return chips;
 }
 
-void realm_card_status_chips(ui::Ui& ui, bool living, std::string_view kind, const sim::Match& m, u16 realm) {
+void realm_card_status_row(ui::Ui& ui, bool living, std::string_view kind, const sim::Match& m, u16 realm) {
   if (!realm_card_status_shown(m, realm, living)) return;
   const std::vector<CardRow> items = realm_card_status_items(m, kind, realm, living);
   ui.horizontal([&](ui::Ui& row) {
@@ -191,7 +191,7 @@ std::string war_lure_text(u32 lures) {
                                 ((lures & LURE_GUN) ? RING_GUN_REACHES : 0));
 }
 
-void realm_card_mood_heading(ui::Ui& ui, f64 opinion) {
+void realm_card_mood_row(ui::Ui& ui, f64 opinion) {
   ui.horizontal([&](ui::Ui& row) { heading_row(row, mood_heading_texts(opinion)); });
 }
 
@@ -199,7 +199,7 @@ std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks) {
   return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", game::format_clock(grace_ticks)), ui::DIM_TEXT}};
 }
 
-void realm_card_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }
+void bot_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }
 
 std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& t) {
   std::string kept = war_lure_text(t.lures);
@@ -220,7 +220,7 @@ std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& t) {
           {fmt::format("{} \u00b7 decides {}s", status, decide_seconds), LEVEL_COLOURS[level]}};
 }
 
-void realm_card_threat_row(ui::Ui& ui, const BotPlan& plan) { heading_and_line(ui, bot_threat_texts(plan)); }
+void bot_threat_row(ui::Ui& ui, const BotPlan& plan) { heading_and_line(ui, bot_threat_texts(plan)); }
 
 std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
   const u8 level = level_of(p.level);
@@ -237,7 +237,7 @@ std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
 }
 
 // The army line sits below the heading, not beside it.
-void realm_card_posture_row(ui::Ui& ui, const WarRisk& risk) {
+void war_risk_row(ui::Ui& ui, const WarRisk& risk) {
   const auto [heading, line] = war_risk_texts(risk);
   heading_row(ui, heading);
   body_label(ui, line.text, line.colour);
@@ -312,8 +312,8 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
 
   const std::string_view kind = realm_kind_word(m, realm);
 
-  realm_card_title_row(ui, r, actions);
-  realm_card_status_chips(ui, living, kind, m, realm);
+  realm_card_header(ui, r, actions);
+  realm_card_status_row(ui, living, kind, m, realm);
   if (const std::optional<std::string> dazed = dazed_line(m, realm)) body_label(ui, *dazed, RC_DAZED_GREEN);
   realm_comparison_rows(ui, m, living, in.local_realm, realm, kind);
   if (!living)
@@ -330,16 +330,16 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   if (!living) return;
 
   const u16 viewer = *in.local_realm;
-  realm_card_mood_heading(ui, sim::feeling_of(m, realm, viewer));
+  realm_card_mood_row(ui, sim::feeling_of(m, realm, viewer));
   const auto plan = std::find_if(hud.bot_plans.begin(), hud.bot_plans.end(), [&](const BotPlan& t) { return t.realm == realm; });
   if (plan != hud.bot_plans.end()) {
     if (plan->grace_ticks != 0)
-      realm_card_grace_row(ui, plan->grace_ticks);
+      bot_grace_row(ui, plan->grace_ticks);
     else
-      realm_card_threat_row(ui, *plan);
+      bot_threat_row(ui, *plan);
   }
   const auto risk = std::find_if(hud.war_risks.begin(), hud.war_risks.end(), [&](const WarRisk& p) { return p.realm == realm; });
-  if (risk != hud.war_risks.end()) realm_card_posture_row(ui, *risk);
+  if (risk != hud.war_risks.end()) war_risk_row(ui, *risk);
   diplomacy_panel(ui, hud, m, viewer, realm, in.anim_time, actions);
 }
 

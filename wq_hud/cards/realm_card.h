@@ -48,7 +48,7 @@ std::string_view realm_kind_word(const sim::Match& match, u16 realm);
 bool living_viewer(const sim::Match& match, std::optional<u16> viewer, u16 realm);
 // The card's rows, each one horizontal row, in the card's order.
 // The colour swatch, the name and the close button.
-void realm_card_title_row(ui::Ui& ui, const sim::Realm& realm, HudActions& actions);
+void realm_card_header(ui::Ui& ui, const sim::Realm& realm, HudActions& actions);
 // The close cross of a realm panel: a click stops the map highlighting a realm.
 void panel_close_closure(ui::Ui& ui, HudActions& actions);
 // Whether the status row is drawn: always without a living viewer, else only for
@@ -58,7 +58,7 @@ bool realm_card_status_shown(const sim::Match& match, u16 realm, bool living);
 // TRAITOR and the ASAT shield's clock.
 std::vector<CardRow> realm_card_status_items(const sim::Match& match, std::string_view kind, u16 realm, bool living);
 // The items, then the realm's jam headings; nothing when the row is left out.
-void realm_card_status_chips(ui::Ui& ui, bool living, std::string_view kind, const sim::Match& match, u16 realm);
+void realm_card_status_row(ui::Ui& ui, bool living, std::string_view kind, const sim::Match& match, u16 realm);
 // An icon of the icon painter and a text beside it, both in one colour.
 void icon_figure(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view text);
 // Land share, troops and gold.
@@ -69,18 +69,18 @@ void realm_comparison_rows(ui::Ui& ui, const sim::Match& match, bool living, std
                            std::string_view kind);
 // "HOSTILE -40", "WARY +0", "FRIENDLY +21", and the heading that shows it.
 CardRow mood_heading_texts(f64 opinion);
-void realm_card_mood_heading(ui::Ui& ui, f64 opinion);
+void realm_card_mood_row(ui::Ui& ui, f64 opinion);
 // The lures toward war of a packed lure code (bit 0 its ring on your land, bit
 // 1 your Wanderburg near it weak, bit 2 its gun reaches yours), each part led by " · ".
 std::string war_lure_text(u32 lures);
 // A bot's plan in its start grace, else its threat: the heading and the line beside it.
 std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks);
-void realm_card_grace_row(ui::Ui& ui, u32 grace_ticks);
+void bot_grace_row(ui::Ui& ui, u32 grace_ticks);
 std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& plan);
-void realm_card_threat_row(ui::Ui& ui, const BotPlan& plan);
+void bot_threat_row(ui::Ui& ui, const BotPlan& plan);
 // The posture heading (with its hover of factors) and the army line.
 std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& risk);
-void realm_card_posture_row(ui::Ui& ui, const WarRisk& risk);
+void war_risk_row(ui::Ui& ui, const WarRisk& risk);
 // "Allied with {}"; none without allies.
 std::optional<std::string> allied_with_line(const sim::Match& match, std::optional<u16> viewer, u16 realm);
 

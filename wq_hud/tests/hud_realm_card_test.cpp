@@ -272,7 +272,7 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
     if (c.jam_end) j.jam_ends[2] = *c.jam_end;
     if (c.law_end) j.martial_law_ends[2] = *c.law_end;
     if (c.shield_end) j.space->realm_marks[2] = *c.shield_end;
-    h.frame([&](ui::Ui& ui) { realm_card_status_chips(ui, true, "Nation", j, 2); });
+    h.frame([&](ui::Ui& ui) { realm_card_status_row(ui, true, "Nation", j, 2); });
     std::vector<std::string> texts;
     for (const ui::WidgetReport& w : h.last().platform_output.widgets) texts.push_back(w.info.label);
     EXPECT_EQ(texts, c.texts) << c.name;
