@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "wq_game/setup/match_setup.h"
-#include "wq_hud/front/home/phone.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/screens/culture_pager.h"
@@ -104,11 +103,6 @@ bool culture_screen_driver(ui::Context& ctx, Hud& hud, HudActions& actions) {
   if (!hud.culture_screen) return false;
   culture_screen_host(ctx, hud, std::nullopt, actions, culture_clock_seed());
   return true;
-}
-
-void setup_panel_host(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
-                      HudActions& actions) {
-  match_settings_panel(ui, hud, setup, editable, lobby, actions);
 }
 
 }  // namespace wq::hud

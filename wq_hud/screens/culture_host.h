@@ -10,9 +10,6 @@
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
 
-namespace wq::game {
-struct MatchChoices;
-}
 namespace wq::ui {
 class Context;
 class Ui;
@@ -44,11 +41,5 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
 // The front end's call while the HUD holds an open screen: draws it with the
 // wall clock's seed and answers true (the pages are not drawn under it).
 bool culture_screen_driver(ui::Context& ctx, Hud& hud, HudActions& actions);
-
-// How the lobby screens show the match set-up panel: the set-up brought back
-// within its mode's rules, then the desktop match panel or, on the touch
-// layouts, the compact set-up panel (the front end's match settings panel).
-void setup_panel_host(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
-                      HudActions& actions);
 
 }  // namespace wq::hud

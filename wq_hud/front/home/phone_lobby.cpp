@@ -29,7 +29,6 @@
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_host.h"
-#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/settings/rows.h"
 #include "wq_hud/phone/setup_panel.h"
