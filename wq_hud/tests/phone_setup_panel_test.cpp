@@ -14,6 +14,7 @@
 #include "wq_hud/front/home/body.h"
 #include "wq_hud/front/home/frame.h"
 #include "wq_hud/front/home/home_cards.h"
+#include "wq_hud/front/home/phone.h"
 #include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_picture.h"
@@ -855,6 +856,23 @@ TEST_F(PhoneSetupPanel, WhiteoutKeepsTheAiOnItsOwn) {
   EXPECT_FALSE(setup_.ai_own);
   ASSERT_TRUE(hud_.panel_toast);
   EXPECT_EQ(hud_.panel_toast->text, game::shorten_for_phone("In Whiteout the AI is always on its own"));
+}
+
+// The lobby screens' host of the set-up panel brings the set-up within its
+// mode's rules before either form draws it: an arrival of 12 minutes becomes
+// 15, 20 stays, on the desktop layout and the touch one alike.
+TEST_F(PhoneSetupPanel, TheLobbyHostSettlesTheSetUpInEitherForm) {
+  struct Case {
+    u8 layout;
+    u32 arrival;
+    u32 want;
+  };
+  for (const Case& c : {Case{0, 12, 15}, Case{0, 20, 20}, Case{2, 12, 15}, Case{2, 20, 20}}) {
+    hud_.layout_class = c.layout;
+    setup_.arrival = c.arrival;
+    h_->frame([&](ui::Ui& ui) { setup_panel_host(ui, hud_, setup_, true, true, actions_); });
+    EXPECT_EQ(setup_.arrival, c.want) << "layout " << int(c.layout) << ", arrival " << int(c.arrival);
+  }
 }
 
 }  // namespace

@@ -174,6 +174,11 @@ void match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& choices, boo
   else desktop_setup_panel(ui, hud, choices, editable, lobby, actions);
 }
 
+void setup_panel_host(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
+                      HudActions& actions) {
+  match_settings_panel(ui, hud, setup, editable, lobby, actions);
+}
+
 f32 scroll_plate(ui::Ui& ui, ui::Rect plate, f32 width, Hud& hud, f32 p) {
   return scroll_plate(ui, plate, width, SETTINGS_PLATE, [&](ui::Ui& inner, const ui::Style& saved) {
     settings_plate_body(inner, saved, plate, width, hud, p);

@@ -92,6 +92,11 @@ void phone_settings_body(ui::Ui& ui, Hud& hud, f32 p);
 // set-up.
 void match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& choices, bool editable, bool lobby,
                           HudActions& actions);
+// How the lobby screens show the match set-up panel: the set-up brought back
+// within its mode's rules, then the desktop match panel or, on the touch
+// layouts, the compact set-up panel (through the match settings panel).
+void setup_panel_host(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
+                      HudActions& actions);
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
 // The button a page prepared ("Recommended setup"), drawn at the page's size for it.
 ui::Response page_button_body(ui::Ui& ui, const ui::ButtonSpec& spec, ui::Vec2 size);

@@ -1272,7 +1272,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   const game::MatchChoices before = choices;
   HudActions scratch;
   ui::Ui body = col.child_ui(col.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min));
-  match_settings_panel(body, hud, choices, asks, true, asks ? actions : scratch);
+  setup_panel_host(body, hud, choices, asks, true, asks ? actions : scratch);
   if (!asks || choices == before) return;
   // The edit becomes the settings the host asks for, as the desktop room's panel does.
   *net.lobby.host_settings_edit = setup_with_choices(setup, choices);
