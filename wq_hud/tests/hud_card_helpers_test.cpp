@@ -143,12 +143,7 @@ TEST_F(CardLayoutDrawn, TheStepperClampsAValueAboveItsMaximum) {
 template <class Body>
 void tap(ui::testing::Harness& h, ui::Pos2 at, Body&& body) {
   h.frame(body);
-  h.move(at);
-  h.frame(body);
-  h.press(at);
-  h.frame(body);
-  h.release(at);
-  h.frame(body);
+  h.click(at, body);
 }
 
 TEST_F(CardLayoutDrawn, ASwitchRowFlipsOnATapUnlessDisabled) {

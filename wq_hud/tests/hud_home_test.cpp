@@ -304,12 +304,7 @@ TEST(LabelledSwitch, OnlyAnActiveSwitchFlips) {
     EXPECT_EQ(r->info.selected, std::optional<bool>(c.selected));
     EXPECT_EQ(r->rect.height(), 24.0f);
     const ui::Pos2 at = r->rect.center();
-    h.move(at);
-    h.frame(body);
-    h.press(at);
-    h.frame(body);
-    h.release(at);
-    h.frame(body);
+    h.click(at, body);
     EXPECT_EQ(value, !c.flips);
     EXPECT_EQ(changed, c.flips);
   }

@@ -356,12 +356,7 @@ TEST(SettingsRows, DimmedAndLockedSwitchesIgnoreClicks) {
     EXPECT_EQ(r->info.selected, std::optional<bool>(c.selected));
     EXPECT_EQ(r->info.enabled, c.flips);
     const ui::Pos2 at = r->rect.center();
-    h.move(at);
-    h.frame(body);
-    h.press(at);
-    h.frame(body);
-    h.release(at);
-    h.frame(body);
+    h.click(at, body);
     EXPECT_EQ(value, !c.flips);
     EXPECT_EQ(changed, c.flips);
   }
@@ -388,12 +383,7 @@ TEST(SettingsRows, AnOptionGridEvensItsRowsAndWidensItsCells) {
   EXPECT_FLOAT_EQ(rect("C").min.y - rect("A").min.y, 56);
   EXPECT_FLOAT_EQ(rect("E").min.y - rect("C").min.y, 56);
   const ui::Pos2 at = rect("D").center();
-  h.move(at);
-  h.frame(body);
-  h.press(at);
-  h.frame(body);
-  h.release(at);
-  h.frame(body);
+  h.click(at, body);
   EXPECT_EQ(answer, (std::pair<bool, usize>{true, 3}));
 }
 
@@ -448,12 +438,7 @@ TEST(SettingsRows, EveryChangedItemOfTheGridIsReportedAndACaptionWrapsAtLeast40W
   };
   h.frame(body);
   const ui::Pos2 at = h.report(WidgetType::Checkbox, "b1")->rect.center();
-  h.move(at);
-  h.frame(body);
-  h.press(at);
-  h.frame(body);
-  h.release(at);
-  h.frame(body);
+  h.click(at, body);
   EXPECT_EQ(changed, (std::vector<usize>{1}));
   EXPECT_TRUE(values[1]);
   h.frame(body);

@@ -297,12 +297,7 @@ TEST(MultiplayerForm, ContinueDropsTheVersionNoteOnANarrowRowAndStillPresses) {
     const ui::WidgetReport* go = h.report(WidgetType::Button, "Continue");
     ASSERT_TRUE(go) << c.width;
     const ui::Pos2 at = go->rect.center();
-    h.move(at);
-    h.frame(body);
-    h.press(at);
-    h.frame(body);
-    h.release(at);
-    h.frame(body);
+    h.click(at, body);
     EXPECT_TRUE(pressed) << c.width;
   }
 }
@@ -334,12 +329,7 @@ TEST(MultiplayerForm, TheDefaultServerButtonPutsTheServerBack) {
       h.frame(body);
     } else {
       const ui::Pos2 at = button->rect.center();
-      h.move(at);
-      h.frame(body);
-      h.press(at);
-      h.frame(body);
-      h.release(at);
-      h.frame(body);
+      h.click(at, body);
     }
     EXPECT_EQ(server, std::string(net::DEFAULT_SERVER));
   }

@@ -48,6 +48,16 @@ class Harness {
   void move(Pos2 p) { runner_.push_event(event::PointerMoved{p}); }
   void press(Pos2 p, PointerButton b = PointerButton::Primary) { runner_.push_event(event::PointerButton{p, b, true, {}}); }
   void release(Pos2 p, PointerButton b = PointerButton::Primary) { runner_.push_event(event::PointerButton{p, b, false, {}}); }
+  // A primary click at p, as a player makes it: the pointer comes over the
+  // point for one frame, then presses and releases, a frame after each.
+  void click(Pos2 p, const std::function<void(Ui&)>& body) {
+    move(p);
+    frame(body);
+    press(p);
+    frame(body);
+    release(p);
+    frame(body);
+  }
   void key(const char* name, Modifiers m = {}) {
     runner_.push_key(name, true, m);
     runner_.push_key(name, false, m);

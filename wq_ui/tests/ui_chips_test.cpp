@@ -126,12 +126,7 @@ TEST(Chips, OnlyTheChipStyleTakesClicksAndTagsAreUpperCase) {
   ASSERT_TRUE(chip);
   ASSERT_TRUE(h.report(WidgetType::Label, "CAN CONTINUE"));
   const Pos2 at = chip->rect.center();
-  h.move(at);
-  h.frame(body);
-  h.press(at);
-  h.frame(body);
-  h.release(at);
-  h.frame(body);
+  h.click(at, body);
   EXPECT_TRUE(clicked);
 }
 
