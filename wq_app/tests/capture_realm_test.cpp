@@ -877,28 +877,30 @@ TEST(AirliftStates, TheFirstAcceptedDrop) {
 
 // ---- the staged pushes
 
-// A rig whose ticks keep the orders given and leave the events a test puts in.
-struct EventsRig {
+// A rig that keeps every order its ticks took; its ticks leave the match's
+// events as the test put them.
+struct RecordingRig {
   sim::Match match;
   std::vector<sim::Intent> pending, given;
-  std::vector<sim::Event> events;  // the events of every tick
   hud::Hud hud;
   Said said;
   Rig rig{match, pending, hud, [this] {
             given.insert(given.end(), pending.begin(), pending.end());
             pending.clear();
             ++match.tick;
-            match.events = events;
           },
           said.say()};
-  explicit EventsRig(sim::Match m) : match(std::move(m)) {}
+  explicit RecordingRig(sim::Match m) : match(std::move(m)) {}
+  bool gave(u16 realm, const sim::Action& a) const {
+    return std::ranges::any_of(given, [&](const sim::Intent& i) { return i.player == realm && i.action == a; });
+  }
 };
 
 // A push sets the attacker's troops, orders the ratio and then the attack a
 // tick each, and tells the running attacks on the tile's owner and the last
 // tick's refusals of the attacker.
 TEST(PickshotKit, APushAtATile) {
-  EventsRig r(two_realms(20, 4, 10));
+  RecordingRig r(two_realms(20, 4, 10));
   r.match.players[1].troops = 5.0;
   r.match.attacks.push_back(sim::AttackState{.id = 1, .attacker = 1, .target = 2});
   r.match.attacks.push_back(sim::AttackState{.id = 2, .attacker = 1, .target = 2, .finished = true});
@@ -911,9 +913,9 @@ TEST(PickshotKit, APushAtATile) {
   EXPECT_EQ(r.match.tick, 2u);
   EXPECT_THAT(r.said.lines, ::testing::ElementsAre("R1 pushes at R2: 1 attacks"));
 
-  EventsRig refused(two_realms(20, 4, 10));
-  refused.events = {sim::events::Refused{1, "not enough troops"}, sim::events::Refused{2, "not yours"},
-                    sim::events::Refused{1, "peace holds"}};
+  RecordingRig refused(two_realms(20, 4, 10));
+  refused.match.events = {sim::events::Refused{1, "not enough troops"}, sim::events::Refused{2, "not yours"},
+                          sim::events::Refused{1, "peace holds"}};
   push_attack(refused.rig, 1, tile_at(refused.match, 3, 1), 10.0, 0.9);
   EXPECT_THAT(refused.said.lines,
               ::testing::ElementsAre("R1 pushes at R1: 0 attacks, refused: [\"not enough troops\", \"peace holds\"]"));
@@ -2490,24 +2492,6 @@ TEST(MessageDemos, TheResearchChipOfTheBar) {
 }
 
 // ---- the diplomacy scenes
-
-// A rig that keeps every order its ticks took.
-struct RecordingRig {
-  sim::Match match;
-  std::vector<sim::Intent> pending, given;
-  hud::Hud hud;
-  Said said;
-  Rig rig{match, pending, hud, [this] {
-            given.insert(given.end(), pending.begin(), pending.end());
-            pending.clear();
-            ++match.tick;
-          },
-          said.say()};
-  explicit RecordingRig(sim::Match m) : match(std::move(m)) {}
-  bool gave(u16 realm, const sim::Action& a) const {
-    return std::ranges::any_of(given, [&](const sim::Intent& i) { return i.player == realm && i.action == a; });
-  }
-};
 
 // Nations 1 to n on a strip, each starting at column 3 × (id − 1) with no land
 // but the seat's, which holds columns 0 and 1.
