@@ -10,19 +10,14 @@
 
 namespace wq::hud::research {
 
-namespace {
-constexpr ui::Color32 NEW_FILL = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 NEW_INK = ui::Color32::from_rgb(18, 20, 28);
-}  // namespace
-
 f32 paint_new_badge(ui::Painter& painter, f32 x, f32 y, f32 text_size, f32 s) {
-  auto text = painter.layout_no_wrap(std::string(NEW_BADGE_TEXT), ui::display_font(0.85f * text_size), NEW_INK);
+  auto text = painter.layout_no_wrap(std::string(NEW_BADGE_TEXT), ui::display_font(0.85f * text_size), NEW_BADGE_INK);
   const f32 w = text->size().x + 10 * s;
   const f32 h = text->size().y + 3 * s;
   const ui::Rect pill{{x, y - h / 2}, {x + w, y + h / 2}};
   const auto radius = static_cast<u8>(std::clamp(std::round(h / 2), 0.0f, 255.0f));
-  painter.rect_filled(pill, ui::CornerRadius::same(radius), NEW_FILL);
-  painter.galley(pill.center() - text->size() / 2, text, NEW_INK);
+  painter.rect_filled(pill, ui::CornerRadius::same(radius), NEW_BADGE_FILL);
+  painter.galley(pill.center() - text->size() / 2, text, NEW_BADGE_INK);
   return w;
 }
 

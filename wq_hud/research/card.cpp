@@ -26,18 +26,19 @@ namespace wq::hud::research {
 
 namespace {
 
-constexpr ui::Color32 CARD_KNOWN = ui::Color32::from_rgb(24, 30, 46);
-constexpr ui::Color32 CARD_LOCKED = ui::Color32::from_rgb(20, 24, 34);
-constexpr ui::Color32 CARD_OTHER = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 CARD_FOCUS = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 CARD_DISC = ui::Color32::from_rgb(14, 18, 32);
 constexpr ui::Color32 CARD_PALE = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 CARD_DIM_ICON = ui::Color32::from_rgb(86, 98, 126);
-constexpr ui::Color32 CARD_CHIP_RED = ui::Color32::from_rgb(58, 26, 32);
 constexpr ui::Color32 CARD_HALO = ui::Color32::from_rgba_premultiplied(36, 36, 37, 38);
 constexpr ui::Color32 CARD_RUNNING_BORDER = ui::Color32::from_rgba_premultiplied(145, 146, 149, 153);
 constexpr ui::Color32 CARD_LOCKED_BORDER = ui::Color32::from_rgba_premultiplied(35, 41, 55, 153);
 constexpr ui::Color32 CARD_LOCKED_TEXT = ui::Color32::from_rgba_premultiplied(98, 102, 111, 128);
+
+// The colour at 45 %: each channel times 115/255 at alpha 115.
+ui::Color32 card_faded(ui::Color32 c) {
+  const auto k = [](u8 v) { return static_cast<u8>(std::round(static_cast<f32>(v) * 115.0f / 255.0f)); };
+  return ui::Color32::from_rgba_premultiplied(k(c.r), k(c.g), k(c.b), 115);
+}
+
+}  // namespace
 
 ui::CornerRadius card_round(f32 r) { return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f))); }
 
@@ -46,15 +47,7 @@ void card_icon(ui::Painter& p, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 c
   ui::draw_icon(p, ui::Rect::from_center_size(centre, {side, side}), static_cast<ui::IconKind>(icon), colour);
 }
 
-// The colour at 45 %: each channel times 115/255 at alpha 115.
-ui::Color32 card_faded(ui::Color32 c) {
-  const auto k = [](u8 v) { return static_cast<u8>(std::round(static_cast<f32>(v) * 115.0f / 255.0f)); };
-  return ui::Color32::from_rgba_premultiplied(k(c.r), k(c.g), k(c.b), 115);
-}
-
 u8 card_alpha(f32 a) { return static_cast<u8>(std::clamp(a, 0.0f, 255.0f)); }
-
-}  // namespace
 
 std::vector<ui::Pos2> rounded_outline(ui::Rect rect, f32 r) {
   const std::array<ui::Pos2, 4> centres{ui::Pos2{rect.max.x - r, rect.min.y + r}, ui::Pos2{rect.max.x - r, rect.max.y - r},

@@ -11,6 +11,7 @@
 #include "wq_base/types.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/shapes.h"
 
 namespace wq::ui {
 class Painter;
@@ -35,6 +36,22 @@ ui::Rect paint_text_pill(ui::Painter& painter, f32 right, f32 y, f32 s, std::str
 void draw_icon27_centred(ui::Painter& painter, ui::Pos2 centre, f32 size, ui::Color32 colour);
 // The card's pulse at `now`: 0.5 + 0.5 sin(pi now).
 f32 card_pulse(f64 now);
+
+// The research cards' fills by state, their emblem disc, the dim icon ink and
+// the red chip's fill, shared by the desktop card and the road tile.
+inline constexpr ui::Color32 CARD_KNOWN = ui::Color32::from_rgb(24, 30, 46);
+inline constexpr ui::Color32 CARD_LOCKED = ui::Color32::from_rgb(20, 24, 34);
+inline constexpr ui::Color32 CARD_OTHER = ui::Color32::from_rgb(30, 37, 54);
+inline constexpr ui::Color32 CARD_FOCUS = ui::Color32::from_rgb(46, 56, 80);
+inline constexpr ui::Color32 CARD_DISC = ui::Color32::from_rgb(14, 18, 32);
+inline constexpr ui::Color32 CARD_DIM_ICON = ui::Color32::from_rgb(86, 98, 126);
+inline constexpr ui::Color32 CARD_CHIP_RED = ui::Color32::from_rgb(58, 26, 32);
+// A corner radius of r rounded to whole points, within 0..255.
+ui::CornerRadius card_round(f32 r);
+// Icon number `icon` (none from 49 on) in a square of `side` centred on the point.
+void card_icon(ui::Painter& painter, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 colour);
+// An opacity a clamped to 0..255.
+u8 card_alpha(f32 a);
 void paint_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTile& tile, f64 now);
 
 }  // namespace wq::hud::research

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -27,26 +26,10 @@ namespace wq::hud::research {
 
 namespace {
 
-constexpr ui::Color32 ROAD_TILE_KNOWN = ui::Color32::from_rgb(24, 30, 46);
-constexpr ui::Color32 ROAD_TILE_LOCKED = ui::Color32::from_rgb(20, 24, 34);
-constexpr ui::Color32 ROAD_TILE_OTHER = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 ROAD_TILE_HIGHLIGHT = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 ROAD_TILE_DISC = ui::Color32::from_rgb(14, 18, 32);
-constexpr ui::Color32 ROAD_TILE_DIM_ICON = ui::Color32::from_rgb(86, 98, 126);
-constexpr ui::Color32 ROAD_TILE_RED_FILL = ui::Color32::from_rgb(58, 26, 32);
-constexpr ui::Color32 ROAD_TILE_NEW_FILL = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 ROAD_TILE_NEW_TEXT = ui::Color32::from_rgb(18, 20, 28);
 
 // N % of a colour's opacity, on the 0..255 scale.
 ui::Color32 road_tile_percent(ui::Color32 c, f32 percent) {
   return ui::rgba_premultiplied(c, static_cast<u8>(std::round(percent * 255.0f / 100.0f)));
-}
-u8 road_tile_opacity(f32 a) { return static_cast<u8>(std::clamp(a, 0.0f, 255.0f)); }
-ui::CornerRadius road_tile_round(f32 r) { return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f))); }
-
-void road_tile_icon(ui::Painter& p, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 colour) {
-  if (icon >= 49) return;
-  ui::draw_icon(p, ui::Rect::from_center_size(centre, {side, side}), static_cast<ui::IconKind>(icon), colour);
 }
 
 }  // namespace
@@ -59,20 +42,20 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
   const bool heritage = tile.culture != 255;
   const bool lit = highlighted || tile.focus;
   const bool locked = tile.state == ProjectState::Locked;
-  const f32 pulse = static_cast<f32>(std::sin(time * std::numbers::pi) * 0.5 + 0.5);
+  const f32 pulse = card_pulse(time);
   // The fill by state.
-  ui::Color32 fill = tile.state == ProjectState::Known ? ROAD_TILE_KNOWN : locked ? ROAD_TILE_LOCKED : lit ? ROAD_TILE_HIGHLIGHT : ROAD_TILE_OTHER;
+  ui::Color32 fill = tile.state == ProjectState::Known ? CARD_KNOWN : locked ? CARD_LOCKED : lit ? CARD_FOCUS : CARD_OTHER;
   if (lit && (tile.state == ProjectState::Known || locked)) fill = ui::lerp_colour(fill, ui::LIGHT_TEXT, 0.08f);
   // The running halo.
   if (tile.state == ProjectState::Running)
-    painter.rect_stroke(rect.expand(2 * s), road_tile_round(10 * s), {4 * s, road_tile_percent(ui::LIGHT_TEXT, 15)});
+    painter.rect_stroke(rect.expand(2 * s), card_round(10 * s), {4 * s, road_tile_percent(ui::LIGHT_TEXT, 15)});
   // The body and its state outline.
   if (heritage) {
     const f32 c = 6 * s;
     std::vector<ui::Pos2> cut{{x0 + c, y0}, {x1 - c, y0}, {x1, y0 + c}, {x1, y1 - c}, {x1 - c, y1}, {x0 + c, y1}, {x0, y1 - c}, {x0, y0 + c}};
     painter.polygon(std::move(cut), fill, {1.5f * s, locked ? road_tile_percent(tile.culture_colour, 45) : tile.culture_colour});
   } else {
-    const ui::CornerRadius round = road_tile_round(8 * s);
+    const ui::CornerRadius round = card_round(8 * s);
     painter.rect_filled(rect, round, fill);
     const f32 thin = std::max(s, 1.0f);
     switch (tile.state) {
@@ -90,7 +73,7 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
   }
   // The emblem disc, with the running ring.
   const ui::Pos2 centre{x0 + (compact ? 12 : 19) * s, (y0 + y1) / 2};
-  painter.circle_filled(centre, (compact ? 9 : 15) * s, ROAD_TILE_DISC);
+  painter.circle_filled(centre, (compact ? 9 : 15) * s, CARD_DISC);
   if (tile.state == ProjectState::Running) {
     const f32 ring = (compact ? 9 : 17) * s;
     painter.circle_stroke(centre, ring, {1.5f * s, ui::RIM});
@@ -108,8 +91,8 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
     ui::paint_culture_sigil(shapes, ui::Rect::from_center_size(centre, {side, side}), tile.culture, ink);
     painter.extend(std::move(shapes));
   } else {
-    const ui::Color32 ink = tile.state == ProjectState::Known ? ui::GOLD : locked ? ROAD_TILE_DIM_ICON : ui::LIGHT_TEXT;
-    road_tile_icon(painter, centre, side, project_icon_ids(tile.project), ink);
+    const ui::Color32 ink = tile.state == ProjectState::Known ? ui::GOLD : locked ? CARD_DIM_ICON : ui::LIGHT_TEXT;
+    card_icon(painter, centre, side, project_icon_ids(tile.project), ink);
   }
   // The fee tag, then the title.
   f32 title_right = right;
@@ -134,8 +117,8 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
     const std::optional<u8> icon = kind_icon_ids(tile.paths[i].kind);
     if (!icon) continue;
     const u8 status = tile.paths[i].status;
-    road_tile_icon(painter, {left + static_cast<f32>(i) * 16 * s + 6.5f * s, row}, 13 * s, *icon,
-              status == 2 ? ui::GOLD : status == 1 ? pulsing : ROAD_TILE_DIM_ICON);
+    card_icon(painter, {left + static_cast<f32>(i) * 16 * s + 6.5f * s, row}, 13 * s, *icon,
+              status == 2 ? ui::GOLD : status == 1 ? pulsing : CARD_DIM_ICON);
   }
   const f32 paths_end = left + static_cast<f32>(tile.paths.size()) * 16 * s;
   // The state badge.
@@ -144,14 +127,14 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
   switch (tile.state) {
     case ProjectState::Known: {
       if (tile.fresh) {
-        const auto g = painter.layout_no_wrap(std::string(NEW_BADGE_TEXT), ui::display_font(12 * s), ROAD_TILE_NEW_TEXT);
+        const auto g = painter.layout_no_wrap(std::string(NEW_BADGE_TEXT), ui::display_font(12 * s), NEW_BADGE_INK);
         badge = ui::Rect{{right - (g->size().x + 10 * s), row - 8.5f * s}, {right, row + 8.5f * s}};
-        painter.rect_filled(badge, road_tile_round(badge.height() / 2), ROAD_TILE_NEW_FILL);
-        painter.galley(badge.center() - g->size() / 2, g, ROAD_TILE_NEW_TEXT);
+        painter.rect_filled(badge, card_round(badge.height() / 2), NEW_BADGE_FILL);
+        painter.galley(badge.center() - g->size() / 2, g, NEW_BADGE_INK);
       } else {
         const ui::Pos2 at{right - 8.5f * s, row};
-        painter.circle_filled(at, 8.5f * s, ROAD_TILE_DISC);
-        road_tile_icon(painter, at, 14 * s, 35, ui::GOLD);
+        painter.circle_filled(at, 8.5f * s, CARD_DISC);
+        card_icon(painter, at, 14 * s, 35, ui::GOLD);
         badge = ui::Rect::from_center_size(at, {17 * s, 17 * s});
       }
       break;
@@ -173,15 +156,15 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
     }
     case ProjectState::Open: {
       const ui::Rect pill = paint_text_pill(painter, right, row, s, "Start", ui::SKY_BLUE, ui::DEEP_BLUE,
-                                            ui::rgba_premultiplied(ui::SKY_BLUE, road_tile_opacity(105 * pulse + 150)), padding);
+                                            ui::rgba_premultiplied(ui::SKY_BLUE, card_alpha(105 * pulse + 150)), padding);
       const ui::Rect glow = pill.expand(1.5f * s);
-      painter.rect_stroke(glow, road_tile_round(glow.height() / 2), {2 * s, ui::rgba_premultiplied(ui::SKY_BLUE, road_tile_opacity(45 * pulse + 20))});
+      painter.rect_stroke(glow, card_round(glow.height() / 2), {2 * s, ui::rgba_premultiplied(ui::SKY_BLUE, card_alpha(45 * pulse + 20))});
       badge = pill.expand(3.5f * s);
       break;
     }
     case ProjectState::Blocked: {
       badge = paint_text_pill(painter, right, row, s, tile.shortage == Shortage::NoLab ? "no lab" : "short", ui::WARNING_RED,
-                              ROAD_TILE_RED_FILL, ui::WARNING_RED, padding);
+                              CARD_CHIP_RED, ui::WARNING_RED, padding);
       break;
     }
     case ProjectState::Locked: {
@@ -190,10 +173,10 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
       const f32 width = (n + 1) * 16 * s + 6 * s + (tile.own_first ? one->size().x + 4 * s : 0);
       const f32 l = right - width;
       badge = ui::Rect{{l, row - 8.5f * s}, {right, row + 8.5f * s}};
-      painter.rect(badge, road_tile_round(badge.height() / 2), ROAD_TILE_DISC, {std::max(s, 1.0f), road_tile_percent(ui::RIM, 60)});
+      painter.rect(badge, card_round(badge.height() / 2), CARD_DISC, {std::max(s, 1.0f), road_tile_percent(ui::RIM, 60)});
       draw_icon27_centred(painter, {l + 11 * s, row - 0.5f * s}, 10.8f * s, ui::DIM_TEXT);
       for (usize k = 0; k < tile.missing.size(); ++k)
-        road_tile_icon(painter, {l + 27 * s + static_cast<f32>(k) * 16 * s, row}, 12 * s, project_icon_ids(tile.missing[k]), ui::DIM_TEXT);
+        card_icon(painter, {l + 27 * s + static_cast<f32>(k) * 16 * s, row}, 12 * s, project_icon_ids(tile.missing[k]), ui::DIM_TEXT);
       if (tile.own_first) painter.galley({l + 19 * s + n * 16 * s, row - one->size().y / 2}, one, ui::DIM_TEXT);
       break;
     }
