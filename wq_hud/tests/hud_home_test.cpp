@@ -285,6 +285,38 @@ TEST(TitleDoor, ALockedDoorAnswersClicksButTakesNoFocus) {
   EXPECT_FALSE(h.ctx().focused_id());
 }
 
+// A phone row of four doors is narrower than a long title at 16 points: the
+// title steps down to fit inside the door's margins, and is cut only when even
+// 7 points will not fit.
+TEST(TitleDoor, ATouchDoorsTitleFitsItsWidth) {
+  struct Case {
+    f32 width;
+    f32 size;  // the title's size, 0: below 16 and at least 7
+    bool elided;
+  };
+  const Case cases[] = {{200, 16, false}, {70, 0, false}, {30, 7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    ui::testing::Harness h({400, 300});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    const ui::Rect rect = ui::Rect::from_min_size({20, 20}, {c.width, 110});
+    const ui::DoorSpec spec{.title = "Singleplayer", .subtitle = "One world", .icon = ui::IconKind::Grid, .open = 1};
+    h.frame([&](ui::Ui& ui) { ui::title_door(ui, rect, spec, true, 1, false, false); });
+    const ui::TextShape* title = nullptr;
+    for (const ui::LayerId layer : h.ctx().graphics().layer_ids())
+      for (const ui::ClippedShape& shape : h.ctx().graphics().list(layer))
+        if (const auto* t = std::get_if<ui::TextShape>(&shape.shape); t && t->galley->text().starts_with("S"))
+          title = t;
+    ASSERT_TRUE(title);
+    const f32 size = title->galley->job->sections[0].format.font_id.size;
+    if (c.size > 0) EXPECT_FLOAT_EQ(size, c.size);
+    else EXPECT_TRUE(size < 16 && size >= 7) << size;
+    EXPECT_EQ(title->galley->text().ends_with("\u2026"), c.elided) << title->galley->text();
+    EXPECT_GE(title->pos.x, rect.min.x + 8 - 0.01f);
+    EXPECT_LE(title->pos.x + title->galley->size().x, rect.max.x - 8 + 0.01f);
+  }
+}
+
 TEST(LabelledSwitch, OnlyAnActiveSwitchFlips) {
   struct Case {
     ui::SwitchState state;

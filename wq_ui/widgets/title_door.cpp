@@ -29,6 +29,20 @@ u8 from_linear(f64 x) {
   return static_cast<u8>(std::clamp(std::round(s * 255.0), 0.0, 255.0));
 }
 
+// A phone's row of four doors can be narrower than a long title at 16 points:
+// the title then steps down until it fits within the door's margins, to 7 x
+// the scale at the least, and is cut with "…" only below that.
+std::shared_ptr<const Galley> fit_door_title(Context& ctx, std::string_view text, std::shared_ptr<const Galley> title,
+                                             f32 room, f32 scale, Color32 colour) {
+  f32 size = 16 * scale;
+  while (title->size().x > room && size > 7 * scale) {
+    size = std::max(7 * scale, size - 0.5f * scale);
+    title = ctx.layout_no_wrap(std::string(text), display_font(size), colour);
+  }
+  if (title->size().x > room) title = elided_line_galley(ctx, text, display_font(size), room);
+  return title;
+}
+
 }  // namespace
 
 Color32 blend_linear(Color32 a, Color32 b, f32 t) {
@@ -92,7 +106,9 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
     const f32 icon_top = rect.min.y + (compact ? 8 : 12) * scale;
     draw_icon(p, Rect::from_min_size({cx - side / 2, icon_top}, {side, side}), spec.icon, look.icon);
     const f32 title_top = icon_top + side + 4 * scale;
-    p.galley({cx - title->size().x / 2, title_top}, title, look.title);
+    title = fit_door_title(ctx, spec.title, std::move(title), std::max(1.0f, rect.width() - 16 * scale), scale,
+                           look.title);
+    p.galley_with_override({cx - title->size().x / 2, title_top}, title, look.title);
     const f32 below = title_top + title->size().y + 2 * scale;
     const f32 room = std::max(1.0f, rect.width() - 16 * scale);
     if (open) {
