@@ -124,6 +124,10 @@ bool primary_clicked(const ui::Context& ctx) {
   return ctx.input().pointer.button_released(ui::PointerButton::Primary);
 }
 
+bool enter_pressed(const ui::Context& ctx) { return ctx.input().key_pressed(ui::keys::ENTER); }
+
+bool no_keyboard_focus(const ui::Context& ctx) { return !ctx.focused_id().has_value(); }
+
 std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("none"); }
 
 void progress_indicator_info(const ui::Response& response) {

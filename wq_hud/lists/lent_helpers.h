@@ -117,6 +117,9 @@ std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or
 bool pointer_down(const ui::Context& ctx);
 bool pointer_released(const ui::Context& ctx);
 bool primary_clicked(const ui::Context& ctx);
+// This frame's keyboard: Enter pressed; no widget holding the keyboard focus.
+bool enter_pressed(const ui::Context& ctx);
+bool no_keyboard_focus(const ui::Context& ctx);
 
 // The number in decimal, "none" when there is none (the online player's report).
 std::string optional_number_text(std::optional<u32> n);

@@ -4,6 +4,7 @@
 
 #include "wq_base/text.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
@@ -23,7 +24,7 @@ ChatRowRects chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& a
                         .text_size = touch ? 15 * scale : 13,
                         .tall_text_size = touch ? 15 * scale : 15,
                         .max_chars = std::numeric_limits<usize>::max()});
-    if (field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) send = true;
+    if (field.lost_focus() && enter_pressed(row.ctx())) send = true;
     const ui::Response button = ui::lit_button(row, {.label = "Send"});
     if (button.clicked()) send = true;
     rects = {field.rect(), button.rect()};

@@ -5,6 +5,7 @@
 #include "wq_hud/cards/drag_bar.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_sim/game/match.h"
@@ -74,7 +75,7 @@ void chat_line(ui::Ui& ui, std::vector<GuideAnchor>& elements, std::string& text
                                              .text_size = 15 * s,
                                              .tall_text_size = 15 * s,
                                              .max_chars = 64});
-  if (field.lost_focus() && ui.ctx().input().key_pressed(ui::keys::ENTER)) send = true;
+  if (field.lost_focus() && enter_pressed(ui.ctx())) send = true;
   const ui::Response button = ui::lit_button(ui, {.scale = s, .label = "Send"});
   if (button.clicked()) send = true;
   if (wholly_inside(field.rect(), clip)) elements.push_back({SHEET_CHAT_FIELD, 0, 0, 0, field.rect()});

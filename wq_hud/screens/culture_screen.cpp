@@ -10,6 +10,7 @@
 #include "wq_hud/cultures/fan.h"
 #include "wq_hud/cultures/helpers.h"
 #include "wq_hud/cultures/layout.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
@@ -108,7 +109,7 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
     }
   }
   // 6. Enter takes the focused card while no widget holds the keyboard focus.
-  const bool widget_focus = ctx.focused_id().has_value();
+  const bool widget_focus = !no_keyboard_focus(ctx);
   if (!widget_focus && !clicked && keys.enter) clicked = s.focus;
   // 7. Take.
   if (clicked && !s.taken) {

@@ -483,6 +483,38 @@ TEST(LentHelpers, ThisFramesPointerButtons) {
   }
 }
 
+TEST(LentHelpers, ThisFramesEnterAndKeyboardFocus) {
+  // Each frame's keys and focus, then what the two helpers read in that frame.
+  struct Case {
+    const char* name;
+    const char* key;  // pressed and let go this frame, or none
+    bool focus;       // a widget holds the keyboard focus
+    bool enter, free;
+  };
+  const Case cases[] = {
+      {"nothing pressed", nullptr, false, false, true},
+      {"Enter", ui::keys::ENTER, false, true, true},
+      {"Space is not Enter", ui::keys::SPACE, false, false, true},
+      {"Enter while a widget holds the focus", ui::keys::ENTER, true, true, false},
+  };
+  ui::testing::Harness h{ui::Vec2{200, 100}};
+  const ui::Id field = ui::Id::make("focused_field");
+  for (const Case& c : cases) {
+    if (c.key) h.key(c.key);
+    bool enter = false, free = false;
+    h.frame_ctx([&](ui::Context& ctx) {
+      if (c.focus)
+        ctx.request_focus(field);
+      else
+        ctx.surrender_focus(field);
+      enter = enter_pressed(ctx);
+      free = no_keyboard_focus(ctx);
+    });
+    EXPECT_EQ(enter, c.enter) << c.name;
+    EXPECT_EQ(free, c.free) << c.name;
+  }
+}
+
 TEST(LentFixedTexts, Conversions) {
   EXPECT_EQ(clock_mark_texts({5, 0, 10, 25}), (std::array<std::string, 4>{"5:00", "0:00", "10:00", "25:00"}));
   EXPECT_EQ(clock_mark_texts({65, 7, 12, 27}), (std::array<std::string, 4>{"65:00", "7:00", "12:00", "27:00"}))

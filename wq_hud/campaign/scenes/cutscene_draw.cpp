@@ -5,6 +5,7 @@
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/campaign/scenes/cutscene_scenes.h"
 #include "wq_hud/campaign/story/speaker.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -232,7 +233,7 @@ void draw_cutscene(ui::Context& ctx, Cutscene& scene, f32 dt, bool phone) {
       player.esc_fired = false;
     }
   }
-  bool go_on = in.key_pressed(ui::keys::ENTER) || in.key_pressed(ui::keys::SPACE);
+  bool go_on = enter_pressed(ctx) || in.key_pressed(ui::keys::SPACE);
   const ui::Rect screen = ctx.screen_rect();
   ui::Area(ui::Id::make("cutscene"))
       .order(ui::Order::Foreground)

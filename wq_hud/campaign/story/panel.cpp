@@ -13,6 +13,7 @@
 #include "wq_hud/campaign/story/place.h"
 #include "wq_hud/campaign/story/speaker.h"
 #include "wq_hud/campaign/story/text_job.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -289,7 +290,7 @@ void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& la
   f.blocking = front.blocking;
   if (front.blocking) {
     const ui::InputState& in = ctx.input();
-    if (in.key_pressed(ui::keys::SPACE) || in.key_pressed(ui::keys::ENTER)) f.out.go_on = true;
+    if (in.key_pressed(ui::keys::SPACE) || enter_pressed(ctx)) f.out.go_on = true;
     if (!layout.touch) {
       if (in.key_down(ui::keys::ESCAPE)) {
         story.esc_held += dt;

@@ -9,6 +9,7 @@
 #include "wq_hud/front/pages/multiplayer.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/labels.h"
@@ -54,7 +55,7 @@ void multiplayer_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
     multiplayer_title_page(ui, hud, phone_page_scale(hud.touch_scale, hud.layout_class), flags);
   else
     desktop_page(ui, hud, flags);
-  if (ui.ctx().input().key_pressed(ui::keys::ENTER) && !focus_on_screen(ui.ctx())) flags.connect = true;
+  if (enter_pressed(ui.ctx()) && !focus_on_screen(ui.ctx())) flags.connect = true;
   if (flags.leave) {
     hud.menu_page = 0;
     if (hud.net) {

@@ -31,6 +31,7 @@
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/client/netstatus.h"
@@ -180,7 +181,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
       field.request_focus();
       row.ctx().data().insert_temp(seen, true);
     }
-    if (field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) flags.join = true;
+    if (field.lost_focus() && enter_pressed(row.ctx())) flags.join = true;
     if (paste) phone_fixed_button(row, "Paste", paste_w - 8 * s, s, ui::ButtonKind::Plain);
     if (phone_fixed_button(row, "Join", join_w, s, ui::ButtonKind::Gold)) flags.join = true;
     if (phone_fixed_button(row, "Cancel", cancel_w, s, ui::ButtonKind::Plain)) flags.cancel = true;
@@ -302,7 +303,7 @@ void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
   const ui::Response pass = ui::text_field(row, f.lobby.join_password,
                                            {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
                                             .width = width, .max_chars = 32, .masked = true});
-  if (pass.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) f.join = true;
+  if (pass.lost_focus() && enter_pressed(row.ctx())) f.join = true;
   if (f.paste) phone_fixed_button(row, "Paste", f.paste_width, f.s, ui::ButtonKind::Plain);
 }
 
@@ -322,7 +323,7 @@ void join_code_row(ui::Ui& row, JoinCodeFrame& f, bool one_row) {
   const ui::Response code = ui::text_field(row, f.lobby.join_code,
                                            {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
                                             .text_size = 16, .tall_text_size = 16, .max_chars = 12});
-  if (code.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) f.join = true;
+  if (code.lost_focus() && enter_pressed(row.ctx())) f.join = true;
   if (f.paste) phone_fixed_button(row, "Paste", f.paste_width, s, ui::ButtonKind::Plain);
   const f32 slot = f.paste ? f.paste_width + 8 * s : 0;
   if (one_row) join_code_password_field(row, f, std::max(row.available_width() - f.join_width - 8 * s - slot, 120 * s));
@@ -823,7 +824,7 @@ void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& s
   const ui::Response field = ui::text_field(
       ui, entry, {.id = ui::Id::make("lobby_chat"), .hint = "say something",
                   .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f), .max_chars = limit});
-  if (field.lost_focus() && ui.ctx().input().key_pressed(ui::keys::ENTER)) {
+  if (field.lost_focus() && enter_pressed(ui.ctx())) {
     send = true;
     field.request_focus();
   }

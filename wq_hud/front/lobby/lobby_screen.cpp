@@ -14,6 +14,7 @@
 #include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/version_texts.h"
@@ -198,7 +199,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
                                       .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
                                       .masked = true});
     paste_button(row, net.capture);
-    const bool enter = field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER);
+    const bool enter = field.lost_focus() && enter_pressed(row.ctx());
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
     const bool cancel = ui::lit_button(row, {.label = "Cancel"}).clicked();
     if (join) push_join(actions, lobby_action::Join{{}, typed, lobby.id});
@@ -338,7 +339,7 @@ void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
                                  .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
                                  .masked = true});
     paste_button(row, net.capture);
-    const bool enter = row.ctx().input().key_pressed(ui::keys::ENTER);
+    const bool enter = enter_pressed(row.ctx());
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;
     const bool any = !normalise_lobby_code(net.join_code).empty();
     row.add_enabled_ui(any, [&](ui::Ui& b) {

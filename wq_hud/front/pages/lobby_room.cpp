@@ -17,6 +17,7 @@
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_net/client/netstatus.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
@@ -347,7 +348,7 @@ void chat_input_row(ui::Ui& ui, usize limit, std::string& entry, bool& send) {
     const ui::Response field = ui::text_field(
         row, entry, {.id = field_id, .hint = "say something", .width = std::max(120.0f, row.available_width() - send_w - 8),
                      .text_size = 13, .tall_text_size = 15, .max_chars = limit});
-    if (field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) {
+    if (field.lost_focus() && enter_pressed(row.ctx())) {
       send = true;
       field.request_focus();
     }
