@@ -91,7 +91,16 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
+  if (family == CardFamily::Building) {
+    generic_structure_card(ctx, hud, in, *slot, own, actions);
+    return;
+  }
   structure_card_host(ctx, hud, [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
+}
+
+f32 generic_structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, bool own, HudActions& actions) {
+  return structure_card_host(ctx, hud,
+                             [&](ui::Ui& body) { card_contents(body, CardFamily::Building, hud, in, slot, own, actions); });
 }
 
 std::optional<ui::Rect> phone_unit_sheet(const Hud& hud, u32 slot) {

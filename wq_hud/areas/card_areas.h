@@ -27,6 +27,10 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
 // The selected thing's card; a satellite of the player's own opens the orbit
 // sheet instead, a selection past the unit list or on a dead slot shows none.
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The building card of a structure whose kind has no card family of its own,
+// at the place the HUD gives the selected thing's card (`structure_card_host`);
+// the height it took (0 docked in the phone sheet).
+f32 generic_structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, bool own, HudActions& actions);
 // The phone's sheet while it shows the unit's card (the unit card on top of the
 // phone's overlays), else none.
 std::optional<ui::Rect> phone_unit_sheet(const Hud& hud, u32 slot);

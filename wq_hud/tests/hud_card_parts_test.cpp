@@ -406,6 +406,48 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
   }
 }
 
+// A structure without a card family of its own gets the building card at the
+// selected thing's place: the same card, listed and measured, as the frame's
+// structure card step draws for it.
+TEST(StructureCard, AStructureWithoutAFamilyGetsTheBuildingCard) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 40));
+  ASSERT_EQ(card_family(m, city, u16{1}), CardFamily::Building);
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  in.selected_unit = city;
+  struct Drawn {
+    f32 height = -1;
+    f32 stored = -1;
+    std::optional<ui::Rect> listed;
+  };
+  const auto draw = [&](const std::function<f32(ui::Context&, Hud&, HudActions&)>& card) {
+    ui::testing::Harness card_h{ui::Vec2{800, 600}};
+    Hud hud;
+    HudActions actions;
+    Drawn d;
+    card_h.frame_ctx([&](ui::Context& ctx) {
+      d.height = card(ctx, hud, actions);
+      d.listed = ui::find_named_rect(ui::anchor_rects(ctx), "structure");
+    });
+    d.stored = hud.structure_card_height;
+    return d;
+  };
+  const Drawn generic = draw([&](ui::Context& ctx, Hud& hud, HudActions& actions) {
+    return generic_structure_card(ctx, hud, in, city, true, actions);
+  });
+  const Drawn framed = draw([&](ui::Context& ctx, Hud& hud, HudActions& actions) {
+    structure_card(ctx, hud, in, actions);
+    return hud.structure_card_height;
+  });
+  ASSERT_TRUE(generic.listed.has_value());
+  EXPECT_GT(generic.height, 40) << "more than an empty card's frame";
+  EXPECT_EQ(generic.stored, generic.height);
+  EXPECT_EQ(framed.stored, generic.height) << "the frame's step draws this card for a city";
+  EXPECT_EQ(framed.listed, generic.listed);
+}
+
 // The host draws the card where the HUD puts it and keeps the height it took:
 // the floating card's, then 0 once the phone sheet docks it.
 TEST(StructureCard, TheHostKeepsTheHeightTheCardTook) {
