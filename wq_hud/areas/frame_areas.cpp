@@ -1,6 +1,7 @@
 #include "wq_hud/areas/frame_areas.h"
 
 #include "wq_hud/areas/framed.h"
+#include "wq_hud/cards/compact_text.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/research/lanes.h"
@@ -24,6 +25,13 @@ ui::Id back_request_id() { return ui::Id::make("hud_back_request"); }
 bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
                           HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state) {
   return research::show_research_screen(ctx, match, local, state, sounds, out);
+}
+
+bool research_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {
+  if (!input.match) return true;
+  return with_compact_text([&] {
+    return research_screen_area(ctx, *input.match, input.local_realm, hud.hover_sounds, out, hud.research);
+  });
 }
 
 bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {

@@ -31,6 +31,11 @@ struct HudInput;
 bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
                           HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state);
 
+// The desktop's research sheet: the research screen's area over the match, in
+// the compact text ladder, for the HUD's local realm and screen state; true
+// when it asks to close (always without a match or a local realm).
+bool research_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out);
+
 // The touch layouts' research page: closes at once without a local realm; else
 // drops a Heritage focus the realm cannot have and a stale stop confirmation,
 // runs the phone research screen in "phone_research_page" over the screen and

@@ -712,10 +712,7 @@ void research_sheet(Frame& f) {
   if (f.hud.open_sheet != RESEARCH_SHEET) return;
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
   const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
-                                : with_compact_text([&] {
-                                    return research_screen_area(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
-                                                                f.hud.research);
-                                  });
+                                : research_window(f.ctx, f.hud, f.in, f.actions);
   if (close) f.hud.open_sheet = 0;
 }
 

@@ -514,6 +514,42 @@ TEST(BackRequest, ClosesThePauseMenuAndResumes) {
   }
 }
 
+// The desktop's research sheet is the research screen's area for the HUD's
+// local realm, not the touch layouts' page; a spectator's closes at once.
+TEST(ResearchScreenArea, TheDesktopSheetIsTheScreensArea) {
+  const sim::Match m = test_support::three_named_realms();
+  struct Case {
+    const char* name;
+    std::optional<u16> local;
+    bool close;
+    bool screen;
+  };
+  const Case cases[] = {
+      {"the local realm's screen", u16{1}, false, true},
+      {"a spectator sees none", std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1280, 720}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud;
+    HudInput in;
+    in.match = &m;
+    in.local_realm = c.local;
+    HudActions actions;
+    bool close = !c.close;
+    usize screen = 0, page = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        close = research_window(ctx, hud, in, actions);
+        screen = ctx.graphics().list({ui::Order::Middle, ui::Id::make("research_screen")}).size();
+        page = ctx.graphics().list({ui::Order::Middle, ui::Id::make("phone_research_page")}).size();
+      });
+    EXPECT_EQ(close, c.close) << c.name;
+    EXPECT_EQ(screen > 0, c.screen) << c.name;
+    EXPECT_EQ(page, 0u) << c.name;
+  }
+}
+
 TEST(ResearchScreenArea, ASpectatorNeverSeesIt) {
   const sim::Match m = test_support::three_named_realms();
   ui::testing::Harness h{{1280, 720}};
