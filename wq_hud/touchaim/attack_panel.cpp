@@ -54,9 +54,9 @@ AttackPanelPlace attack_panel_place(f32 free, bool by_sea, f32 k, bool fits) {
 
 ui::Pos2 share_chip_anchor_at(f32 left, f32 bottom) { return {left, bottom + 8}; }
 
-std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 left,
-                                           f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
-                                           HudActions& actions) {
+std::optional<ui::Rect> touch_target_row(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 left,
+                                         f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
+                                         HudActions& actions) {
   TargetState& t = hud.target;
   const ui::PointerState& pointer = ctx.input().pointer;
   if (pointer.button_pressed(ui::PointerButton::Primary)) hud.bar_press_at = in.anim_time;

@@ -36,9 +36,9 @@ AttackPanelPlace attack_panel_place(f32 free, bool by_sea, f32 k, bool fits);
 // outside the row, the ATTACK chip with its share panel and the target's card
 // puts it away. Its rectangle when drawn (none without a row to draw). An aim
 // no longer armed closes the row.
-std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const HudInput& input, f32 k, f32 left,
-                                           f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
-                                           HudActions& actions);
+std::optional<ui::Rect> touch_target_row(ui::Context& ctx, Hud& hud, const HudInput& input, f32 k, f32 left,
+                                         f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
+                                         HudActions& actions);
 
 // The chip's anchor on the bar's bottom line: 8 points under it (the chip's
 // bottom stands 8 points above its anchor).

@@ -449,7 +449,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   bar_regions_and_taps(ctx, hud, tool_regions, taps, codes);
 
   // The attack row while an aim is open, else the armed panel, both right of the ATTACK chip.
-  const std::optional<ui::Rect> attack_row = touch_attack_panel(
+  const std::optional<ui::Rect> attack_row = touch_target_row(
       ctx, hud, in, k, left, bottom, tools, attack_drawing ? *attack_drawing : AttackRowDrawing{}, actions);
   if (!attack_row && (reason || hint)) {
     const std::optional<ArmedToolRow> row = armed_tool_row(kind);
