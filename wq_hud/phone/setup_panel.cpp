@@ -577,7 +577,7 @@ void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 s = ctx.scale;
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
-  const std::vector<std::string> maps = setup_maps(hud, static_cast<u8>(c.mode));
+  const std::vector<std::string> maps = map_choice_list(hud, static_cast<u8>(c.mode));
   const MapPaneColumns cols = map_pane_columns(rect.width(), rect.height(), maps.size(), s);
   const std::vector<ui::Rect> cells = map_pane_cells(cols, rect.min, s, maps.size());
   phone_map_grid(ui, ctx, maps, cells);
@@ -645,7 +645,7 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   ui.interact(ui::Rect{band.min, {end, band.max.y}}, ui.id().with("phone_mode_locked"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
       .on_hover_text(HERO_LOCKED_TEXT);
-  const std::vector<std::string> maps = setup_maps(hud, mode);
+  const std::vector<std::string> maps = map_choice_list(hud, mode);
   const std::vector<ui::Rect> cells = three_column_grid({rect.min.x, band.max.y + 6 * s}, rect.width(), s, maps.size());
   phone_map_grid(ui, ctx, maps, cells);
   f32 bottom = band.max.y + 6 * s;
@@ -1410,7 +1410,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const ui::BoxStyle frame{.stroke = {1.5f, ui::RIM}, .fill = ui::PANEL_FILL, .corner_radius = 14 * s};
   ui::paint_panel_box(frame, ui.painter(), pane_rect);
   // 14-16: the pane, scrolled when it needs more room.
-  const usize maps = setup_maps(hud, static_cast<u8>(c.mode)).size();
+  const usize maps = map_choice_list(hud, static_cast<u8>(c.mode)).size();
   const f32 v = phone_pane_content_height(ui, ctx, open, inner, size, maps);
   const bool scrolls = v > inner.height() + 0.5f;
   ui.ctx().data().insert_temp<bool>(ui::Id::make("phone_pane_scrolls"), scrolls);

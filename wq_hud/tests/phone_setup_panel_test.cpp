@@ -684,7 +684,7 @@ TEST_F(PhoneSetupPanel, TheTwoRunLineAndTheNoteGalley) {
 TEST_F(PhoneSetupPanel, TheMatchPanesNotesUnderTheGrid) {
   lobby_ = true;
   setup_.mode = sim::Mode::Whiteout;
-  const std::vector<std::string> maps = setup_maps(hud_, static_cast<u8>(sim::Mode::Whiteout));
+  const std::vector<std::string> maps = map_choice_list(hud_, static_cast<u8>(sim::Mode::Whiteout));
   ASSERT_FALSE(maps.empty());
   setup_.map = maps.front();
   setup_.res = sim::Resolution::Quarter;
@@ -755,9 +755,9 @@ TEST_F(PhoneSetupPanel, TheMatchPaneSumsUpOutsideThreat) {
 // installed map, whatever its name; only Classic plays on those.
 TEST_F(PhoneSetupPanel, AMapOfItsOwnFollowsTheBuiltInMaps) {
   hud_.map_folders = {"aaland", "world", "europe", "switzerland"};
-  EXPECT_EQ(setup_maps(hud_, static_cast<u8>(sim::Mode::Classic)),
+  EXPECT_EQ(map_choice_list(hud_, static_cast<u8>(sim::Mode::Classic)),
             (std::vector<std::string>{"europe", "switzerland", "world", "aaland"}));
-  EXPECT_EQ(setup_maps(hud_, static_cast<u8>(sim::Mode::Whiteout)), (std::vector<std::string>{"switzerland"}));
+  EXPECT_EQ(map_choice_list(hud_, static_cast<u8>(sim::Mode::Whiteout)), (std::vector<std::string>{"switzerland"}));
 }
 
 // Grid cells: a cell spanning two columns covers them and the gap between.
@@ -808,7 +808,7 @@ TEST_F(PhoneSetupPanel, TheStartPlanOfTheModesWithPlacesAndItsTwoTexts) {
   setup_.mode = sim::Mode::Classic;
   EXPECT_FALSE(start_plan_for_setup(setup_, 1));
   setup_.mode = sim::Mode::Whiteout;
-  const std::vector<std::string> maps = setup_maps(hud_, static_cast<u8>(sim::Mode::Whiteout));
+  const std::vector<std::string> maps = map_choice_list(hud_, static_cast<u8>(sim::Mode::Whiteout));
   ASSERT_FALSE(maps.empty());
   setup_.map = maps.front();
   EXPECT_EQ(start_plan_for_setup(setup_, 1), mode_places_data(setup_, 1));

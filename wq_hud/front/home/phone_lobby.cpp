@@ -449,7 +449,7 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   // page's whole map list (its MAPS row names the maps left out, as the room's
   // does) and shows the chosen map's picture.
   const game::LobbySetup fitted =
-      fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
+      fit_setup_to_mode(lobby_setup_of(hud.match_choices), map_choice_list(hud, form.mode), form.mode, nullptr);
   const game::MatchChoices shown = match_choices_of_setup(fitted);
   const std::vector<std::string> listed = page_map_list(hud);
   const HeroCardInput input{.maps = listed, .thumb = hero_card_thumb(ui.ctx(), hud, shown.map), .players = 1, .scale = s};

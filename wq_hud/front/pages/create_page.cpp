@@ -137,7 +137,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   create_caption_at(ui, r.column.head, "MODE");
   create_mode_strip(ui, r.column.first_block, hud, form, net.create_how_open);
 
-  const std::vector<std::string> maps = setup_maps(hud, form.mode);
+  const std::vector<std::string> maps = map_choice_list(hud, form.mode);
   const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
   const game::MatchChoices shown = match_choices_of_setup(fitted);
   // The card reads the page's whole map list (its MAPS row names the maps left
@@ -177,7 +177,7 @@ void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions
   // The lobby's first match: the player's saved set-up, fitted to the form's mode.
   const net::CreateLobbyForm& form = net.lobby.create_form;
   const game::LobbySetup setup =
-      fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
+      fit_setup_to_mode(lobby_setup_of(hud.match_choices), map_choice_list(hud, form.mode), form.mode, nullptr);
   net::NewLobby request = build_create_request(net.lobby.create_form, trim(net.form.form.name), setup,
                                                lobby_player_cap(has_limits, max_members));
   net.lobby.create_setup = setup;

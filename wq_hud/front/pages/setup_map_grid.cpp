@@ -116,7 +116,7 @@ std::optional<std::string> setup_heavy_map_warning(Hud& hud, const game::MatchCh
 void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
                        u32 nation_cap, HudActions& actions) {
   ui::Context& ctx = ui.ctx();
-  const std::vector<std::string> maps = setup_maps(hud, static_cast<u8>(c.mode));
+  const std::vector<std::string> maps = map_choice_list(hud, static_cast<u8>(c.mode));
   std::vector<const MapThumbnail*> records;
   records.reserve(maps.size());
   for (const std::string& m : maps) records.push_back(&map_thumbnail(ctx, hud, m));

@@ -368,12 +368,12 @@ void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, 
   }
 }
 
-std::vector<std::string> setup_maps(const Hud& hud, u8 mode) {
+std::vector<std::string> map_choice_list(const Hud& hud, u8 mode) {
   return game::maps_for_mode(game::setup_map_list(hud.map_folders), mode);
 }
 
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& c) {
-  const usize maps = setup_maps(hud, mode_of(c)).size();
+  const usize maps = map_choice_list(hud, mode_of(c)).size();
   return LayoutOptions{static_cast<u32>(std::max<usize>(1, (maps + 4) / 5)), mode_of(c),
                        c.sides == game::Sides::Teams, c.cultures};
 }

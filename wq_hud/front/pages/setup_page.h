@@ -79,7 +79,7 @@ void sync_panel_key(Hud& hud, std::string_view key);
 
 // The installed maps that offer the mode: the built-in ones in their list order,
 // then the others as they were found.
-std::vector<std::string> setup_maps(const Hud& hud, u8 mode);
+std::vector<std::string> map_choice_list(const Hud& hud, u8 mode);
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& choices);
 
 // One tab of the panel's strip: its title and, while another page is open,
