@@ -2,6 +2,7 @@
 
 #include "wq_app/captures/sheets.h"
 #include "wq_audio/music_file.h"
+#include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_platform/platform.h"
 
@@ -10,7 +11,7 @@ namespace wq::app {
 SheetFrame capture_cutscene_frame(const render::GpuHandles& g, const Options& o, std::optional<f32> ppp,
                                   hud::Cutscene& scene, bool phone) {
   return gui_capture_frame(o, g, ppp ? GuiScale::Given : GuiScale::PhoneAndTouch, ppp.value_or(1.0f),
-                           [&](ui::Context& ctx) { hud::campaign::draw_cutscene(ctx, scene, 0, phone); });
+                           [&](ui::Context& ctx) { hud::capture_cutscene_closure(scene, phone, ctx); });
 }
 
 Result<void> capture_cutscene(const render::GpuHandles& g, const Options& o, const std::filesystem::path& path,

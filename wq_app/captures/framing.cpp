@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/window/key_counts.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/run_stats.h"
@@ -29,32 +31,22 @@ void aim_camera(CaptureWorld& w, f32 x, f32 z, f32 distance) {
 }
 
 // `--focus-kind air`: the attack with the most live fighter wings on station
-// over it (the first of equals in attack order), its count and its first
-// wing in unit order.
+// over it (the greatest attack id of equals), its count and its first wing in
+// unit order.
 bool air_focus(CaptureWorld& w, f32 distance) {
-  const sim::Match& m = w.match();
-  std::map<u32, std::pair<u32, const sim::Unit*>> wings;  // attack id: (wings, first wing)
-  for (const sim::Unit& u : m.units) {
+  std::vector<KeyedPoint> wings;  // attack id and place of each wing on station
+  for (const sim::Unit& u : w.match().units) {
     const sim::FighterJob::Support* job = report::on_station_job(u);
     if (job == nullptr) continue;
-    auto& [count, first] = wings[job->attack];
-    if (count++ == 0) first = &u;
+    const auto& f = *u.data.get_if<sim::UnitData::Fighter>();
+    wings.push_back({job->attack, f.x, f.y});
   }
-  const sim::AttackState* best = nullptr;
-  u32 most = 0;
-  const sim::Unit* wing = nullptr;
-  for (const sim::AttackState& a : m.attacks) {
-    const auto it = wings.find(a.id);
-    if (it == wings.end() || it->second.first <= most) continue;
-    best = &a;
-    most = it->second.first;
-    wing = it->second.second;
-  }
-  if (best == nullptr) return false;
-  const auto* f = wing->data.get_if<sim::UnitData::Fighter>();
-  const f32 x = static_cast<f32>(f->x), z = static_cast<f32>(f->y);
+  const std::optional<hud::CountedEntry> busiest = most_frequent_key(wings);
+  if (!busiest) return false;
+  const f32 x = static_cast<f32>(busiest->record.x), z = static_cast<f32>(busiest->record.y);
   aim_camera(w, x, z, distance);
-  w.say(fmt::format("focused on attack {}, {} wings on station at ({:.0f},{:.0f})", best->id, most, x, z));
+  w.say(fmt::format("focused on attack {}, {} wings on station at ({:.0f},{:.0f})", busiest->key, busiest->record.count,
+                    x, z));
   w.framed_attacker.reset();
   return true;
 }

@@ -73,6 +73,15 @@ std::optional<std::pair<f32, f32>> catch_up_figures(std::string_view word) {
   return std::nullopt;
 }
 
+ui::FullOutput capture_ui_pass(ui::Context& ctx, u32 width, u32 height, f32 pixels_per_point,
+                               const std::function<void(ui::Context&)>& closure) {
+  ui::RawInput raw;
+  raw.screen_size_px = {static_cast<f32>(width), static_cast<f32>(height)};
+  raw.native_pixels_per_point = pixels_per_point;
+  raw.time = 0.0;
+  return ctx.run(std::move(raw), closure);
+}
+
 render::CaptureTarget standalone_gui_frame(const render::GpuHandles& g, u32 width, u32 height, f32 ppp,
                                            std::string_view label, const std::function<void(ui::Context&)>& closure) {
   render::CaptureTarget target = render::capture_target(g.device, width, height);
@@ -81,11 +90,7 @@ render::CaptureTarget standalone_gui_frame(const render::GpuHandles& g, u32 widt
   ui::GuiRenderer painter(g.device, target.color.format());
   ui::FullOutput out;
   for (int pass = 0; pass < 2; ++pass) {
-    ui::RawInput raw;
-    raw.screen_size_px = {static_cast<f32>(target.width), static_cast<f32>(target.height)};
-    raw.native_pixels_per_point = ppp;
-    raw.time = 0.0;
-    out = ctx.run(std::move(raw), closure);
+    out = capture_ui_pass(ctx, target.width, target.height, ppp, closure);
     painter.update_textures(g.queue, out);
   }
   painter.update_buffers(g.queue, ui::plan_gui_frame(out));

@@ -19,6 +19,7 @@
 
 namespace wq::ui {
 class Context;
+struct FullOutput;
 }
 namespace wq::hud {
 struct Cutscene;
@@ -50,6 +51,12 @@ struct SheetFrame {
   render::CaptureTarget target;
   f32 pixels_per_point = 1;
 };
+
+// One pass of the GUI over a capture frame of `width` by `height` pixels at
+// `pixels_per_point`, at time 0 and with no input: the closure draws the frame
+// into the root ui.
+ui::FullOutput capture_ui_pass(ui::Context& ctx, u32 width, u32 height, f32 pixels_per_point,
+                               const std::function<void(ui::Context&)>& closure);
 
 // One GUI-only frame of `width` by `height` pixels at `pixels_per_point`: a GUI
 // context with the program's fonts and a GUI renderer of its own, the closure

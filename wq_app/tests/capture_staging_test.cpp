@@ -4,6 +4,7 @@
 // the helpers' selections and texts, over small hand-built matches.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/window/key_counts.h"
 #include "wq_app/window/world.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/cultures/layout.h"
@@ -214,6 +216,31 @@ TEST(CaptureInterfaceStaging, TheResearchDoubleClickOrdersTheChain) {
   EXPECT_EQ(none.error().message(), "--research-double: no project Warp Drive; give a project's name");
 }
 
+// The air focus frames the key the most wings on station carry, at the place
+// of the first of them.
+TEST(CaptureFraming, TheKeyTheMostRecordsCarry) {
+  struct Case {
+    const char* name;
+    std::vector<KeyedPoint> records;
+    std::optional<std::array<f64, 4>> kept;  // key, count, x, y
+  };
+  const Case cases[] = {
+      {"none", {}, std::nullopt},
+      {"one", {{5, 1, 2}}, std::array<f64, 4>{5, 1, 1, 2}},
+      {"the most, at its first record", {{9, 1, 1}, {3, 2, 2}, {3, 6, 6}}, std::array<f64, 4>{3, 2, 2, 2}},
+      {"equal counts: the greater key", {{9, 1, 1}, {3, 2, 2}, {3, 6, 6}, {9, 5, 5}}, std::array<f64, 4>{9, 2, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<hud::CountedEntry> kept = most_frequent_key(c.records);
+    ASSERT_EQ(kept.has_value(), c.kept.has_value()) << c.name;
+    if (!kept) continue;
+    EXPECT_EQ((std::array<f64, 4>{static_cast<f64>(kept->key), static_cast<f64>(kept->record.count), kept->record.x,
+                                  kept->record.y}),
+              *c.kept)
+        << c.name;
+  }
+}
+
 TEST(CaptureSheets, ScaleRulesAndFigures) {
   EXPECT_FLOAT_EQ(capture_1600_scale(3200, 1800), 1.35f);
   EXPECT_FLOAT_EQ(capture_1600_scale(1600, 900), 1.0f);
@@ -238,6 +265,20 @@ TEST(CaptureSheets, ScaleRulesAndFigures) {
   EXPECT_EQ(catch_up_figures("CATCHUP"), (std::pair{0.40f, 180.0f}));
   EXPECT_EQ(catch_up_figures("catching-up"), (std::pair{0.38f, 187.0f}));
   EXPECT_EQ(catch_up_figures("catch-up"), std::nullopt) << "eight letters: no sheet";
+
+  // One pass of a sheet: the closure draws once over the frame's size in points.
+  ui::Context ctx;
+  int runs = 0;
+  ui::Rect seen;
+  const ui::FullOutput out =
+      capture_ui_pass(ctx, 800, 400, 2.0f, [&](ui::Context& c) {
+        ++runs;
+        seen = c.screen_rect();
+      });
+  EXPECT_EQ(runs, 1);
+  EXPECT_FLOAT_EQ(seen.width(), 400);
+  EXPECT_FLOAT_EQ(seen.height(), 200);
+  EXPECT_FLOAT_EQ(out.pixels_per_point, 2.0f);
 }
 
 TEST(CaptureHudPass, PassesAndTheirInput) {

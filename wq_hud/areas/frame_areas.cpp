@@ -1,6 +1,7 @@
 #include "wq_hud/areas/frame_areas.h"
 
 #include "wq_hud/areas/framed.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/cards/compact_text.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -85,6 +86,10 @@ void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::C
 
 void capture_catch_up_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx) {
   catching_up_window(figures, std::nullopt, ctx);
+}
+
+void capture_cutscene_closure(Cutscene& scene, bool phone, ui::Context& ctx) {
+  campaign::draw_cutscene(ctx, scene, 0, phone);
 }
 
 void store_back_request(ui::Context& ctx, bool back) { ctx.data().insert_temp(back_request_id(), back); }

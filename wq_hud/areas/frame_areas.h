@@ -1,7 +1,7 @@
 #pragma once
-// Three small pieces the frame drivers call directly: the area the research
-// screen is drawn in over the match, the online catch-up window, and the
-// one-shot back request that closes the open menu or phone sheet.
+// Small pieces the frame drivers call directly: the area the research screen
+// is drawn in over the match, the online catch-up window, the capture frame's
+// passes, and the one-shot back request that closes the open menu or phone sheet.
 
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@ class Context;
 
 namespace wq::hud {
 
+struct Cutscene;
 struct Hud;
 struct HudInput;
 
@@ -60,6 +61,9 @@ void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::C
 // The capture frame's catch-up pass: the catch-up window of the captured
 // figures, 0 and 0 without them.
 void capture_catch_up_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx);
+// The capture frame's cutscene pass: the film as it stands, not run on (no time
+// passes), in the phone layout when `phone` is set.
+void capture_cutscene_closure(Cutscene& scene, bool phone, ui::Context& ctx);
 
 // Stores a back request for this frame (a later one replaces it).
 void store_back_request(ui::Context& ctx, bool back);

@@ -103,6 +103,13 @@ void chronicle_moment_pass(Hud& hud, const sim::Match& m, std::span<const sim::E
   }
 }
 
+std::vector<RealmTallyRow> realm_tally_list(std::map<u16, std::pair<std::string, u32>> tally) {
+  std::vector<RealmTallyRow> rows;
+  rows.reserve(tally.size());
+  realm_tally_rows(std::move(tally), rows);
+  return rows;
+}
+
 void fallen_realms_rollup(Hud& hud, std::optional<u16> local, f32 now) {
   FeedState& s = hud.feed_state;
   if (!s.world_deaths_start || now - *s.world_deaths_start < DIGEST_SECONDS) return;
@@ -125,9 +132,7 @@ void fallen_realms_rollup(Hud& hud, std::optional<u16> local, f32 now) {
       parts.push_back(fmt::format("you took {}", yours->second.second));
       by_realm.erase(yours);
     }
-  std::vector<ConquerorTally> tally;
-  tally.reserve(by_realm.size());
-  realm_tally_rows(std::move(by_realm), tally);
+  std::vector<ConquerorTally> tally = realm_tally_list(std::move(by_realm));
   conqueror_tally_order(tally);
   if (!tally.empty()) parts.push_back(fmt::format("{} took {}", tally.front().name, tally.front().count));
   const std::string head = n == 1 ? std::string("1 realm fell") : fmt::format("{} realms fell", n);

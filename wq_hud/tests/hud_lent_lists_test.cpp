@@ -17,6 +17,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_hud/campaign/pages/epilogue.h"
 #include "wq_hud/feed/map_messages.h"
+#include "wq_hud/feed/rollups.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/count_labels.h"
@@ -280,8 +281,10 @@ TEST(LentHelpers, MostCountedAndTallies) {
   std::map<u16, std::pair<std::string, u32>> tally;
   tally[7] = {"Seven", 1};
   tally[2] = {"Two", 5};
-  realm_tally_rows(std::move(tally), rows);
+  realm_tally_rows(tally, rows);
   EXPECT_EQ(rows, (std::vector<RealmTallyRow>{{"Two", 2, 5}, {"Seven", 7, 1}})) << "by realm id, whatever the counting order";
+  EXPECT_EQ(realm_tally_list(std::move(tally)), rows) << "the list holds every entry once";
+  EXPECT_TRUE(realm_tally_list({}).empty());
 }
 
 TEST(LentHelpers, AimRecordsMatchOnlyWhenTheyCount) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_base/utf8.h"
+#include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/campaign/scenes/cutscene_scenes.h"
 #include "wq_hud/campaign/scenes/scene_paint.h"
@@ -391,6 +392,18 @@ TEST_F(CutsceneFrame, OnThePhoneEscapeRestsAndTheButtonsSkip) {
   frame(0.1f, true);
   EXPECT_TRUE(shows("Leave"));
   EXPECT_FALSE(shows("Skip"));
+}
+
+// The capture's pass draws the film where it stands: no time passes, and the
+// flag chooses the phone's buttons or the desktop's hint.
+TEST_F(CutsceneFrame, TheCapturePassShowsTheFilmWithoutRunningIt) {
+  film::cutscene_enter(scene_.player, 1, 30);
+  for (const bool phone : {true, false}) {
+    for (int i = 0; i < 3; ++i) h_.frame_ctx([&](ui::Context& ctx) { capture_cutscene_closure(scene_, phone, ctx); });
+    EXPECT_EQ(scene_.player.current, 1u) << phone;
+    EXPECT_DOUBLE_EQ(scene_.player.time, 30) << phone;
+    EXPECT_EQ(shows("Skip"), phone);
+  }
 }
 
 TEST_F(CutsceneFrame, AClickCompletesACardThenContinueLeavesIt) {

@@ -9,6 +9,7 @@
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_hud/warboard/jam_timers.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -64,13 +65,9 @@ bool wing_supports_attack(const sim::Match& match, u32 attack, u16 realm) {
   return false;
 }
 
-bool hussars_lead(const sim::Match& match, u16 realm, u32 attack) {
-  if (realm >= match.players.size()) return false;
-  const std::optional<sim::CultureItem>& item = match.players[realm].item_running;
-  // The raid's aim is one of the match's attacks (the item target's second kind).
-  return item && item->kind == sim::ItemKind::GreatRaid && item->ends > match.tick && item->aim.variant == 1 &&
-         item->aim.a == attack;
-}
+bool beam_on_front(const sim::Match& match, u32 attack, u16 realm) { return wing_supports_attack(match, attack, realm); }
+
+bool hussars_lead(const sim::Match& match, u16 realm, u32 attack) { return sim::great_raid_on_attack(match, realm, attack); }
 
 std::optional<u32> breach_ticks(const sim::Match& match, u16 realm, u16 target) {
   std::optional<u32> most;
@@ -143,7 +140,7 @@ WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a
   }
   const u32 age = match.tick > a.started_at ? match.tick - a.started_at : 0;
   row.detail = sent_ago(age);
-  const bool beam = wing_supports_attack(match, a.id, local);
+  const bool beam = beam_on_front(match, a.id, local);
   row.figure_colour = beam ? pulse_colour(time) : c::WHITE;
   auto chip = [&](std::string text, ui::Color32 colour, std::optional<std::string> note = std::nullopt,
                   bool display = true) {

@@ -68,7 +68,10 @@ ui::Color32 marker_colour(const sim::Match& match, u16 realm);
 // Whether a realm other than `realm`, neither its ally nor of its team, has a
 // laser aimed at the attack's front.
 bool wing_supports_attack(const sim::Match& match, u32 attack, u16 realm);
-// Whether the realm's Winged Hussars lead the attack now.
+// The same question asked of the front of one of the realm's own pushes.
+bool beam_on_front(const sim::Match& match, u32 attack, u16 realm);
+// Whether the realm's Winged Hussars lead the attack now: its running raid
+// item marks that attack.
 bool hussars_lead(const sim::Match& match, u16 realm, u32 attack);
 // The most ticks left of the realm's live breaches against the target.
 std::optional<u32> breach_ticks(const sim::Match& match, u16 realm, u16 target);
