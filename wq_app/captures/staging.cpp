@@ -302,7 +302,7 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   // 12. The interface context: the program's fonts, the keys of `--keys` and
   // the built-in "excuse_me" picture.
   ui::install_fonts(ctx, ui::FontSources::standard(game::assets_dir()));
-  ui::focus_keys_set_script(ctx, focus_keys_of(o.keys));
+  ui::set_focus_list(ctx, focus_keys_of(o.keys));
   if (!hud.beam_picture) hud.beam_picture = load_excuse_me_texture(ctx);
   // 13. A double-click on a research card.
   if (o.research_double && w.hud_player) {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
@@ -57,7 +58,7 @@ u32 bombs_ready(const sim::Match& match, u16 attacker, sim::NukeKind kind) {
   u32 bombs = 0;
   for (const sim::Unit& u : match.units) {
     if (!u.alive || u.kind != sim::UnitKind::MissileSilo || u.owner != attacker) continue;
-    const u32 slots = sim::silo_ready(match, u) ? 1 : 0;
+    const u32 slots = sim::structure_ready_slots(u, match.tick);
     bombs += cost == 0 ? slots : std::min(slots, sim::ready_rounds_at(match, u.tile) / cost);
   }
   return bombs;

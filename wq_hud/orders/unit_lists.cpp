@@ -1,7 +1,6 @@
 #include "wq_hud/orders/unit_lists.h"
 
-#include <algorithm>
-
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {
@@ -51,12 +50,6 @@ std::vector<u32> warship_slots(std::span<const u32> slots, const sim::Match& mat
   return out;
 }
 
-u32 structure_ready_count(const sim::Unit& unit, u32 tick) {
-  const auto* s = unit.data.get_if<sim::UnitData::Structure>();
-  if (s == nullptr || tick < s->cooldown_until) return 0;
-  const u32 running = static_cast<u32>(std::count_if(s->reloads.begin(), s->reloads.end(), [&](u32 r) { return r > tick; }));
-  const u32 charges = std::max<u32>(s->level, 1);
-  return running >= charges ? 0 : charges - running;
-}
+u32 structure_ready_count(const sim::Unit& unit, u32 tick) { return sim::structure_ready_slots(unit, tick); }
 
 }  // namespace wq::hud

@@ -29,8 +29,8 @@ std::vector<u32> slot_unit_ids(std::span<const u32> slots, const sim::Match& mat
 // their order, duplicates kept.
 std::vector<u32> warship_slots_for_ids(std::span<const u32> ids, const sim::Match& match, u16 realm);
 std::vector<u32> warship_slots(std::span<const u32> slots, const sim::Match& match, u16 realm);
-// The charges of a structure ready at `tick`: 0 for anything but a structure
-// and while it cools down; else its level (at least 1) less the reloads still running.
+// The charges of a structure ready at `tick`: its loaded missiles
+// (`sim::structure_ready_slots`).
 u32 structure_ready_count(const sim::Unit& unit, u32 tick);
 
 }  // namespace wq::hud

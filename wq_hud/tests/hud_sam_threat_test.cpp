@@ -78,6 +78,34 @@ TEST(SamThreatEstimate, ChipsOfAFlight) {
   }
 }
 
+// A silo counts its loaded missiles, up to what its store pays for, as bombs.
+TEST(SamThreatEstimate, ASiloGivesItsLoadedMissilesAsBombs) {
+  struct Case {
+    const char* name;
+    u32 level, stock;
+    std::vector<u32> reloads;  // ticks from now at which its reloads end
+    std::string chip;
+  };
+  const Case cases[] = {
+      {"a level-3 silo with all three loaded", 3, 10, {},
+       "no ready SAMs in reach \u00b7 3 bombs vs 0 SAM shots \u00b7 at least 3 through, 3.0 expected"},
+      {"two of its three still reloading", 3, 10, {40, 60}, "no ready SAMs in reach"},
+      {"a store of two pays for two of three", 3, 2, {},
+       "no ready SAMs in reach \u00b7 2 bombs vs 0 SAM shots \u00b7 at least 2 through, 2.0 expected"},
+  };
+  for (const Case& c : cases) {
+    SamRange r(300);
+    r.silos(1, c.stock);
+    auto* s = r.m.units.back().data.get_if<sim::UnitData::Structure>();
+    ASSERT_NE(s, nullptr);
+    s->level = c.level;
+    for (u32 d : c.reloads) s->reloads.push_back(r.m.tick + d);
+    const SamThreatEstimate e = r.aim(NukeKind::Atom, 290);
+    ASSERT_TRUE(std::holds_alternative<AcceptedLaunch>(e.verdict)) << c.name << ": " << std::get<std::string>(e.verdict);
+    EXPECT_EQ(e.chip, c.chip) << c.name;
+  }
+}
+
 TEST(SamThreatEstimate, SplitPointAndDiscs) {
   SamRange r(200);
   r.silos(1);

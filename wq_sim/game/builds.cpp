@@ -216,6 +216,14 @@ void rearm_structure(Unit& unit, u32 now, u32 delay, u32 extra) {
   }
 }
 
+u32 structure_ready_slots(const Unit& unit, u32 tick) {
+  const auto* s = unit.data.get_if<UnitData::Structure>();
+  if (s == nullptr || tick < s->cooldown_until) return 0;
+  const u32 running = static_cast<u32>(std::count_if(s->reloads.begin(), s->reloads.end(), [&](u32 r) { return r > tick; }));
+  const u32 slots = std::max<u32>(s->level, 1);
+  return running >= slots ? 0 : slots - running;
+}
+
 u8 affordable_kind(const Match& match, u16 realm, u8 kind, f64 gold) {
   if (kind == NO_KIND || kind >= UNIT_KIND_COUNT) return NO_KIND;
   const auto k = static_cast<UnitKind>(kind);

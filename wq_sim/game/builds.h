@@ -34,6 +34,10 @@ f64 population_growth(const Match& match, u16 realm);
 // One more reload of a silo or SAM running from `now` for `delay` ticks; a full
 // magazine (level + `extra` reloads) puts it on cooldown.
 void rearm_structure(Unit& unit, u32 now, u32 delay, u32 extra);
+// The missiles a silo or SAM has loaded at `tick`: its level (at least 1) less
+// its reloads still running, never below 0; 0 while it cools down and for a
+// unit that is no structure.
+u32 structure_ready_slots(const Unit& unit, u32 tick);
 // The kind when it is allowed in the match and the gold covers its price, else
 // NO_KIND.
 inline constexpr u8 NO_KIND = 0xFF;

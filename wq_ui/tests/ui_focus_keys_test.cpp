@@ -333,5 +333,22 @@ TEST(FocusScript, IsKeptUntilTaken) {
   EXPECT_EQ(taken, (std::vector<FocusScriptRecord>{{1, 2, 3, 4, 5, 6}}));
 }
 
+// The capture run's list goes in through the focus state of the pass: a second
+// list in the same pass replaces the first without preparing the state again,
+// so what the pass has filed so far stays.
+TEST(FocusScript, ASecondListInOnePassReplacesTheFirstOnly) {
+  Harness h;
+  std::vector<FocusScriptRecord> taken;
+  h.frame([&](ui::Ui& ui) {
+    const std::vector<FocusScriptRecord> first{{1, 2, 3, 4, 5, 6}}, second{{7, 8, 9, 10, 11, 12}, {0, 0, 0, 0, 0, 1}};
+    set_focus_list(ui.ctx(), first);
+    focus_state_prepare(ui.ctx()).registered.push_back(ui::Id::from_value(5));
+    set_focus_list(ui.ctx(), second);
+    EXPECT_EQ(focus_state_prepare(ui.ctx()).registered.size(), 1u) << "the state was prepared once in the pass";
+    taken = focus_keys_take_script(ui.ctx());
+  });
+  EXPECT_EQ(taken, (std::vector<FocusScriptRecord>{{7, 8, 9, 10, 11, 12}, {0, 0, 0, 0, 0, 1}}));
+}
+
 }  // namespace
 }  // namespace wq::ui

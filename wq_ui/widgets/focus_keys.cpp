@@ -167,6 +167,10 @@ void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> reco
   focus_state_prepare(ctx).script = std::move(records);
 }
 
+void set_focus_list(ui::Context& ctx, std::span<const FocusScriptRecord> entries) {
+  focus_keys_set_script(ctx, {entries.begin(), entries.end()});
+}
+
 std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx) { return std::exchange(focus_state_prepare(ctx).script, {}); }
 
 std::vector<ui::Id> unique_focus_ids(std::vector<ui::Id> ids) {

@@ -128,6 +128,8 @@ void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids);
 void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids);
 
 void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records);
+// The capture run's records, put in once after its fonts: `focus_keys_set_script`.
+void set_focus_list(ui::Context& ctx, std::span<const FocusScriptRecord> entries);
 std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx);
 
 // The Tab step of the menu frame: the target of this frame's Tab key over the
