@@ -705,6 +705,11 @@ std::optional<std::pair<u8, u8>> team_chooser_row(ui::Ui& ui, bool touch, f32 s,
   return chosen;
 }
 
+std::optional<std::pair<u8, u8>> team_picker_row(ui::Ui& ui, bool compact, f32 scale, usize team_count, bool numbered,
+                                                 u8 team, std::optional<std::string_view> hint) {
+  return team_chooser_row(ui, compact, scale, team_count, numbered, team, hint);
+}
+
 namespace {
 
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,

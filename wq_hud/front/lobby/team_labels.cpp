@@ -2,7 +2,6 @@
 
 #include "wq_game/texts/team_rows.h"
 #include "wq_game/texts/teamsides.h"
-#include "wq_hud/front/home/phone_lobby.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -73,11 +72,6 @@ void team_choice_items(std::span<const std::pair<u8, u8>> pairs, std::pair<u8, u
     }
     out.push_back(std::move(item));
   }
-}
-
-std::optional<std::pair<u8, u8>> team_picker_row(ui::Ui& ui, bool compact, f32 scale, usize team_count, bool numbered,
-                                                 u8 team, std::optional<std::string_view> hint) {
-  return team_chooser_row(ui, compact, scale, team_count, numbered, team, hint);
 }
 
 }  // namespace wq::hud

@@ -79,12 +79,4 @@ void team_choice_items(std::span<const std::pair<u8, u8>> pairs, std::pair<u8, u
                        const std::optional<std::string>& lock, bool teams_on, std::pair<f32, f32> sizes,
                        std::vector<TeamChoiceItem>& out);
 
-// The lobby's team picker row, the phone players list's side chooser: "Random",
-// then one chip per team (at most four), 8 × `scale` apart, the touch chips
-// when `compact`; the current choice is `numbered` and `team`, and `hint`,
-// when given, greys the row and says why. The choice clicked this frame:
-// (1, team), or (0, 0) for "Random"; none when the chosen chip is clicked again.
-std::optional<std::pair<u8, u8>> team_picker_row(ui::Ui& ui, bool compact, f32 scale, usize team_count, bool numbered,
-                                                 u8 team, std::optional<std::string_view> hint);
-
 }  // namespace wq::hud
