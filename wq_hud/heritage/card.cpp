@@ -48,6 +48,11 @@ ui::Color32 heritage_culture_colour(u8 culture) {
   return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
 }
 
+std::shared_ptr<const ui::Galley> single_line_text(const ui::Painter& painter, std::string_view text,
+                                                   const ui::FontId& font, ui::Color32 colour, f32 width) {
+  return phone::layout_row_ellipsized(painter, text, font, colour, width);
+}
+
 ui::Response paint_heritage_path_card(ui::Ui& ui, const HeritagePathOffer& o, f32 width, f32 s, bool selected,
                                       bool enabled) {
   const bool refused = o.status == HeritagePathStatus::Refused;
@@ -81,12 +86,12 @@ ui::Response paint_heritage_path_card(ui::Ui& ui, const HeritagePathOffer& o, f3
   const f32 left = rect.min.x + 50 * s;
   const f32 column = std::max(rect.max.x - left - 8 * s, 1.0f);
   const ui::Color32 name_colour = refused ? ui::DIM_TEXT : ui::LIGHT_TEXT;
-  p.galley({left, rect.min.y + 7 * s}, phone::layout_row_ellipsized(p, name, ui::display_font(16 * s), name_colour, column), name_colour);
-  p.galley({left, rect.min.y + 29 * s}, phone::layout_row_ellipsized(p, o.effect, ui::body_font(12 * s), ui::SOFT_OUTLINE, column),
+  p.galley({left, rect.min.y + 7 * s}, single_line_text(p, name, ui::display_font(16 * s), name_colour, column), name_colour);
+  p.galley({left, rect.min.y + 29 * s}, single_line_text(p, o.effect, ui::body_font(12 * s), ui::SOFT_OUTLINE, column),
            ui::SOFT_OUTLINE);
   const ui::Color32 status_colour = refused ? ui::DIM_TEXT : soft;
   p.galley({left, rect.min.y + 49 * s},
-           phone::layout_row_ellipsized(p, heritage_card_status(o), ui::body_font(12 * s), status_colour, column), status_colour);
+           single_line_text(p, heritage_card_status(o), ui::body_font(12 * s), status_colour, column), status_colour);
   if (o.status == HeritagePathStatus::NeedsHeritage) {
     ui::draw_icon(p, ui::Rect::from_center_size({sigil.center().x, rect.max.y - 14 * s}, {14 * s, 14 * s}),
                   ui::IconKind::Lock, ui::DIM_TEXT);

@@ -27,6 +27,10 @@ inline constexpr f32 HERITAGE_CARD_HEIGHT = 70;
 
 // The culture's colour, amber for none.
 ui::Color32 heritage_culture_colour(u8 culture);
+// One line of `text` in `font` and `colour`, cut with "…" when it is wider
+// than `width`: each line of the card's text column.
+std::shared_ptr<const ui::Galley> single_line_text(const ui::Painter& painter, std::string_view text,
+                                                   const ui::FontId& font, ui::Color32 colour, f32 width);
 // Paints the card `width` wide and 70 × `scale` high; it takes clicks only when
 // `enabled` and the offer is open or waits for the research. A chosen path's
 // notes (another culture's building, not counting) follow below it.

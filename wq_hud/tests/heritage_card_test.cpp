@@ -25,6 +25,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/culture_art.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -190,6 +191,25 @@ TEST(HeritageCardPainted, TheCardsLines) {
     }
     EXPECT_FLOAT_EQ(rect.height(), 70 * c.scale);
   }
+}
+
+// The column's lines keep the colour they are given (the card's name greys
+// when refused), whole when they fit, else one row cut with "…" inside the width.
+TEST(HeritageCardPainted, ALineKeepsItsColourAndIsCutToItsWidth) {
+  ui::testing::Harness h({1280, 720});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Color32 grey = ui::Color32::from_rgb(132, 142, 166);
+  h.frame([&](ui::Ui& ui) {
+    const ui::FontId font = ui::body_font(12);
+    const auto whole = single_line_text(ui.painter(), "Seilbahn", font, grey, 200);
+    EXPECT_EQ(whole->text(), "Seilbahn");
+    EXPECT_EQ(whole->job->sections[0].format.color, grey);
+    const auto cut = single_line_text(ui.painter(), "this building has had its path and its one change", font, grey, 80);
+    EXPECT_EQ(cut->rows.size(), 1u);
+    EXPECT_TRUE(cut->text().ends_with("…")) << cut->text();
+    EXPECT_LE(cut->rect.width(), 80.0f);
+    EXPECT_EQ(cut->job->sections[0].format.color, grey);
+  });
 }
 
 TEST(HeritageCardPainted, ARefusedCardGreysItsCulturesPicture) {

@@ -19,6 +19,8 @@
 #include "wq_hud/front/pages/rule_rows.h"
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -323,6 +325,41 @@ TEST_F(ModeCard, RulesCardOfEveryMode) {
         return l.find("If no realm is left, Switzerland fell.") != std::string::npos;
       }));
     }
+  }
+}
+
+// The body alone: the rules without the card's picture, name or "Back"; the
+// section that the options name is outlined in gold, and no other.
+TEST_F(ModeCard, TheRulesBodyMarksTheNamedSection) {
+  struct Case {
+    const char* name;
+    u8 mode;
+    std::optional<std::string> marked;
+    bool outlined;
+  };
+  const Case cases[] = {
+      {"Whiteout", 2, std::nullopt, false},
+      {"Outside Threat, SIDES marked", 5, "SIDES", true},
+      {"Outside Threat, an unknown title", 5, "Sides", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const u8 banner = banner_of_mode(c.mode);
+    usize gold = 0;
+    for (int i = 0; i < 2; ++i)
+      h_->frame([&](ui::Ui& ui) {
+        ui::Ui col = ui.child_ui(ui::Rect{{0, 0}, {440, 4000}}, ui::Layout::top_down());
+        mode_rules_body(col, banner, {.marked = c.marked});
+        gold = 0;
+        for (const auto& clipped : ui.ctx().graphics().list(col.layer_id()))
+          if (const auto* r = std::get_if<ui::RectShape>(&clipped.shape); r && r->stroke.color == ui::GOLD) ++gold;
+      });
+    const RulesBody body = mode_rule_lines(banner);
+    ASSERT_FALSE(body.paragraphs.empty());
+    for (const std::string& rule : body.paragraphs) EXPECT_TRUE(has_label(rule)) << rule;
+    EXPECT_FALSE(has_label(banner_title(banner)));
+    EXPECT_FALSE(h_->report(WidgetType::Button, RULES_BACK));
+    EXPECT_EQ(gold, c.outlined ? 1u : 0u);
   }
 }
 

@@ -496,7 +496,7 @@ TEST_F(SetupPage, TheLobbysTeamsCardChoosesTheAisSide) {
   setup.sides = 1;
   setup.team_count = 2;
   auto host_frames = [&](int n) {
-    for (int i = 0; i < n; ++i) h_->frame([&](ui::Ui& ui) { setup_host_body(ui, 1100, hud_, setup, true, actions_); });
+    for (int i = 0; i < n; ++i) h_->frame([&](ui::Ui& ui) { lobby_match_panel(ui, 1100, hud_, setup, true, actions_); });
   };
   auto host_click = [&](std::string_view label) {
     const ui::WidgetReport* w = widget(WidgetType::SelectableLabel, label);

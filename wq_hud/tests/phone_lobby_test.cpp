@@ -236,6 +236,56 @@ TEST(PhoneLobbyRules, SideChipHoverTexts) {
   for (const Case& c : cases) EXPECT_EQ(side_chip_hover(c.chip, c.hint, c.all_fit, c.touch), c.hover) << c.what;
 }
 
+// The picker row: "Random" and one chip per team, the current choice marked;
+// a click on another chip gives that choice, on the chosen one nothing, and
+// with a hint the row is greyed and takes no click.
+TEST(PhoneLobbyRules, ThePickerRowGivesTheChoiceClicked) {
+  struct Case {
+    const char* name;
+    usize teams;
+    bool numbered;
+    u8 team;
+    std::optional<std::string_view> hint;
+    std::vector<std::string> labels;
+    std::string_view chosen;
+    std::string_view clicked;
+    std::optional<std::pair<u8, u8>> gives;
+  };
+  const Case cases[] = {
+      {"two teams, Blue clicked", 2, false, 0, std::nullopt, {"Random", "Red", "Blue"}, "Random", "Blue",
+       std::pair<u8, u8>{1, 1}},
+      {"Random clicked", 3, true, 2, std::nullopt, {"Random", "Red", "Blue", "Green"}, "Green", "Random",
+       std::pair<u8, u8>{0, 0}},
+      {"the chosen chip again", 2, true, 0, std::nullopt, {"Random", "Red", "Blue"}, "Red", "Red", std::nullopt},
+      {"at most four teams", 6, true, 3, std::nullopt, {"Random", "Red", "Blue", "Green", "Purple"}, "Purple",
+       "Red", std::pair<u8, u8>{1, 0}},
+      {"a hint greys the row", 2, false, 0, "Only the host moves players", {"Random", "Red", "Blue"}, "Random",
+       "Blue", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::testing::Harness h{{600, 200}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::optional<std::pair<u8, u8>> got;
+    const auto body = [&](ui::Ui& ui) {
+      if (auto picked = team_picker_row(ui, true, 1, c.teams, c.numbered, c.team, c.hint)) got = picked;
+    };
+    h.frame(body);
+    std::vector<std::string> labels;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) {
+      if (w.info.typ != ui::WidgetType::SelectableLabel) continue;
+      labels.push_back(w.info.label);
+      EXPECT_EQ(w.info.selected, w.info.label == c.chosen) << w.info.label;
+      EXPECT_EQ(w.info.enabled, !c.hint) << w.info.label;
+    }
+    EXPECT_EQ(labels, c.labels);
+    const ui::WidgetReport* target = h.report(ui::WidgetType::SelectableLabel, c.clicked);
+    ASSERT_TRUE(target);
+    h.click(target->rect.center(), body);
+    EXPECT_EQ(got, c.gives);
+  }
+}
+
 TEST(PhoneLobbyRules, TheCodeNoteGoesBesideTheCaptionOnlyWhenItFits) {
   EXPECT_TRUE(lobby_code_note_beside(300, 200, 80, 8));   // 200 + 16 + 80 + 4 = 300
   EXPECT_FALSE(lobby_code_note_beside(299, 200, 80, 8));

@@ -686,6 +686,8 @@ void paint_marker_pill(ui::Ui& ui, ui::Rect pill, std::string_view text, u8 kind
   ui::lit_chip(at, marker_chip(text, kind, s));
 }
 
+}  // namespace
+
 std::optional<std::pair<u8, u8>> team_chooser_row(ui::Ui& ui, bool touch, f32 s, usize team_count, bool numbered,
                                                   u8 team, std::optional<std::string_view> hint) {
   const usize count = std::clamp<usize>(team_count, 1, 4);
@@ -703,6 +705,13 @@ std::optional<std::pair<u8, u8>> team_chooser_row(ui::Ui& ui, bool touch, f32 s,
   if (chosen && side[chosen->first == 1 ? chosen->second + 1u : 0].selected) return std::nullopt;
   return chosen;
 }
+
+std::optional<std::pair<u8, u8>> team_picker_row(ui::Ui& ui, bool compact, f32 scale, usize team_count, bool numbered,
+                                                 u8 team, std::optional<std::string_view> hint) {
+  return team_chooser_row(ui, compact, scale, team_count, numbered, team, hint);
+}
+
+namespace {
 
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
                        const std::vector<u16>& bots, bool tests, LobbyUiState& net, PlayersRequests& out,
@@ -771,7 +780,7 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
       const std::optional<std::string_view> hint =
           !movable && teams->teams_locked ? std::optional<std::string_view>(NO_TEAMS_LOCK) : std::nullopt;
       if (const std::optional<std::pair<u8, u8>> chosen =
-              team_chooser_row(ui, true, s, teams->team_count, entry->shown.numbered, entry->shown.team, hint))
+              team_picker_row(ui, true, s, teams->team_count, entry->shown.numbered, entry->shown.team, hint))
         out.move = std::pair{m.id, chosen->first == 1 ? net::TeamWish{true, chosen->second} : net::TeamWish{}};
       phone_gap(ui, 4 * s);
     }
@@ -908,7 +917,8 @@ void create_lobby_button(ui::Ui& row, f32 s, bool allowed, bool& create_pressed)
   create_form_controls(row, s, allowed, create_pressed);
 }
 
-void lobby_list_controls(ui::Ui& row, f32 s, bool& create_pressed, bool& code_pressed) {
+// The lobby list's footer buttons, after "Leave the server".
+void browser_footer_buttons(ui::Ui& row, f32 s, bool& create_pressed, bool& code_pressed) {
   if (ui::kind_button(row, "Create lobby", std::nullopt, 4, s, 160).clicked()) create_pressed = true;
   if (phone_plain_button(row, "Join by code", s, 120).clicked()) code_pressed = true;
 }
@@ -924,7 +934,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
                    .danger = !create, .pressed = &left};
   bar.right = [&](ui::Ui& row) {
     if (create) create_lobby_button(row, s, can_create(form), create_pressed);
-    else lobby_list_controls(row, s, create_pressed, code_pressed);
+    else browser_footer_buttons(row, s, create_pressed, code_pressed);
   };
   show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,
                   [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_lobby_page_body(body, rect, p, hud, view, actions); });

@@ -201,6 +201,16 @@ std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby);
 // for; everyone else reads the lobby's).
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,
                           HudActions& actions);
+// A member's side chooser: "Random", then one chip per team (at most four),
+// `8 × s` apart in one row; greyed with `hint` as the hover
+// text while the viewer may not move the member. The chip tapped this frame as
+// (1, team) or (0, 0) for "Random"; none when the chosen chip is tapped again.
+std::optional<std::pair<u8, u8>> team_chooser_row(ui::Ui& ui, bool touch, f32 s, usize team_count, bool numbered,
+                                                  u8 team, std::optional<std::string_view> hint);
+// The lobby's team picker row: that chooser, its touch chips when `compact`;
+// the phone players list picks a member's side through it.
+std::optional<std::pair<u8, u8>> team_picker_row(ui::Ui& ui, bool compact, f32 scale, usize team_count, bool numbered,
+                                                 u8 team, std::optional<std::string_view> hint);
 // One chip of a member's side chooser: kind 1 a team (its 0-based index),
 // any other kind not a team (such as "Random").
 struct SideChip {

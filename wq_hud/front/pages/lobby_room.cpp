@@ -388,7 +388,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
                          HudActions& actions) {
   LobbyUiState& net = *hud.net;
   if (is_host && net.lobby.host_settings_edit) {
-    setup_host_body(ui, width, hud, *net.lobby.host_settings_edit, true, actions);
+    lobby_match_panel(ui, width, hud, *net.lobby.host_settings_edit, true, actions);
     return;
   }
   const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
@@ -401,7 +401,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
     ui.add_space(8);
   }
   game::LobbySetup shown = *read;
-  setup_host_body(ui, width, hud, shown, false, actions);
+  lobby_match_panel(ui, width, hud, shown, false, actions);
 }
 
 // ---- the bar

@@ -66,6 +66,32 @@ void rules_card_body(ui::Ui& ui, const std::function<void(ui::Ui&)>& first, cons
   ui.advance_cursor_after_rect(column.min_rect());
 }
 
+void mode_rules_body(ui::Ui& part, u8 banner, const RulesCardOptions& o) {
+  const bool scaled = o.compact || o.scale != 1.0f;
+  part.add_space(spacing_of(12, o.scale));
+  const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
+  const RulesBody body = mode_rule_lines(banner);
+  auto numbered = [&](const std::vector<std::string>& lines) {
+    for (usize i = 0; i < lines.size(); ++i) {
+      numbered_rule_row(part, i + 1, lines[i], scaled, o.scale);
+      part.add_space(spacing_of(4, o.scale));
+    }
+  };
+  numbered(body.paragraphs);
+  for (const RulesSection& section : body.sections) {
+    part.add_space(spacing_of(8, o.scale));
+    const ui::Response title = ui::dim_caption_label(part, section.title, scaled, o.scale);
+    if (o.marked && *o.marked == section.title) {
+      const ui::Rect mark = title.rect().expand(3).intersect(part.clip_rect());
+      part.painter().rect_stroke(mark, ui::CornerRadius::same(3), {1, ui::GOLD});
+      part.scroll_to_rect(mark);
+    }
+    wrapped_label(part, section.text, text_font, ui::LIGHT_TEXT);
+    for (const std::string& line : section.plain) wrapped_label(part, line, text_font, ui::SOFT_OUTLINE);
+    numbered(section.numbered);
+  }
+}
+
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& o) {
   const bool scaled = o.compact || o.scale != 1.0f;
   const u8 banner = banner_of_mode(mode);
@@ -81,30 +107,7 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
     if (const std::optional<std::string> blurb = mode_blurb(banner, map))
       wrapped_label(part, *blurb, ui::body_font(scaled ? 16 * o.scale : 15), ui::SOFT_OUTLINE);
   };
-  const auto rules = [&](ui::Ui& part) {
-    part.add_space(spacing_of(12, o.scale));
-    const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
-    const RulesBody body = mode_rule_lines(banner);
-    auto numbered = [&](const std::vector<std::string>& lines) {
-      for (usize i = 0; i < lines.size(); ++i) {
-        numbered_rule_row(part, i + 1, lines[i], scaled, o.scale);
-        part.add_space(spacing_of(4, o.scale));
-      }
-    };
-    numbered(body.paragraphs);
-    for (const RulesSection& section : body.sections) {
-      part.add_space(spacing_of(8, o.scale));
-      const ui::Response title = ui::dim_caption_label(part, section.title, scaled, o.scale);
-      if (o.marked && *o.marked == section.title) {
-        const ui::Rect mark = title.rect().expand(3).intersect(part.clip_rect());
-        part.painter().rect_stroke(mark, ui::CornerRadius::same(3), {1, ui::GOLD});
-        part.scroll_to_rect(mark);
-      }
-      wrapped_label(part, section.text, text_font, ui::LIGHT_TEXT);
-      for (const std::string& line : section.plain) wrapped_label(part, line, text_font, ui::SOFT_OUTLINE);
-      numbered(section.numbered);
-    }
-  };
+  const auto rules = [&](ui::Ui& part) { mode_rules_body(part, banner, o); };
   rules_card_body(ui, head, rules);
   ui.add_space(spacing_of(12, o.scale));
   ui::ButtonSpec back{.label = std::string(RULES_BACK)};

@@ -26,6 +26,10 @@ struct RulesCardOptions {
 // Draws the card of `mode` (0 to 5) on `map` into the ui, top down; true when
 // "Back" was pressed this frame.
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
+// The card's rules under its head: the numbered rules of the mode's banner
+// (`banner_of_mode`), then its titled sections (Outside Threat), the title
+// that `options.marked` names outlined and scrolled into view.
+void mode_rules_body(ui::Ui& ui, u8 banner, const RulesCardOptions& options);
 // The card's body in two parts: the first in a child area, then the second in
 // a child area as wide as the room the first left.
 void rules_card_body(ui::Ui& ui, const std::function<void(ui::Ui&)>& first, const std::function<void(ui::Ui&)>& second);

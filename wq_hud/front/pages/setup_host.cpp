@@ -78,8 +78,8 @@ void setup_host_body(ui::Ui& ui, f32 desired_width, Hud& hud, game::MatchChoices
   });
 }
 
-bool setup_host_body(ui::Ui& ui, f32 desired_width, Hud& hud, game::LobbySetup& setup, bool editable,
-                     HudActions& actions) {
+bool lobby_match_panel(ui::Ui& ui, f32 desired_width, Hud& hud, game::LobbySetup& setup, bool editable,
+                       HudActions& actions) {
   settle_setup_choices(setup);
   game::MatchChoices choices = match_choices_of_setup(setup);
   const game::MatchChoices before = choices;

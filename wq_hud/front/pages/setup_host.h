@@ -33,10 +33,11 @@ inline constexpr std::string_view SETTINGS_PLATE = "settings_body";
 // width when that is less, editable or read only, on `choices` in place.
 void setup_host_body(ui::Ui& ui, f32 width, Hud& hud, game::MatchChoices& choices, bool editable, bool lobby,
                      HudActions& actions);
-// The same for a lobby's set-up; true when the player changed it (which then
+// The lobby room's match panel: the same host for a lobby's set-up, first
+// settled within its mode's rules; true when the player changed it (which then
 // holds the change). The extra win keeps its kind when the panel only turns it
 // on or off.
-bool setup_host_body(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
+bool lobby_match_panel(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
 
 // The lobby set-up a panel's edited choices make of `setup`: the set-up's name
 // stays, and so does its extra win's kind when the choices only keep it on or off.
