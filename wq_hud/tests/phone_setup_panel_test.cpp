@@ -19,6 +19,7 @@
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_picture.h"
 #include "wq_hud/front/pages/mode_texts.h"
+#include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_map_grid.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/hud.h"
@@ -797,6 +798,33 @@ TEST(PhoneGridRects, CellsByColumnRowAndSpan) {
   ASSERT_EQ(map.size(), 10u);
   EXPECT_EQ(map[5].min, (ui::Pos2{5 + cols.cell_width + 7, 5 + cols.cell_height + 7}));
   EXPECT_EQ(map[9].min.y, 5 + 2 * (cols.cell_height + 7));
+}
+
+TEST_F(PhoneSetupPanel, ThePhoneSetupPageSettlesItsSetUpBeforeDrawingIt) {
+  hud_.map_folders = PHONE_SETUP_MAPS;
+  struct Case {
+    std::string_view name;
+    u8 mode;
+    bool check_map;
+    u8 arrival;
+    std::string map, arrival_after;
+  } cases[] = {
+      {"an arrival of 12 minutes", 0, false, 12, "europe", "15"},
+      {"an arrival of 20 minutes", 0, false, 20, "europe", "20"},
+      {"a map the mode does not offer, checked", 4, true, 10, "switzerland", "10"},
+      {"the same map, unchecked", 4, false, 10, "europe", "10"},
+  };
+  for (const Case& c : cases) {
+    game::LobbySetup s;
+    s.mode = c.mode;
+    s.map = "europe";
+    s.arrival_minute = c.arrival;
+    bool edited = true;
+    h_->frame([&](ui::Ui& ui) { edited = phone_setup_page(ui, hud_, s, c.check_map, false, true, actions_); });
+    EXPECT_FALSE(edited) << c.name << ": a read-only page changes nothing";
+    EXPECT_EQ(s.map, c.map) << c.name;
+    EXPECT_EQ(std::to_string(s.arrival_minute), c.arrival_after) << c.name;
+  }
 }
 
 }  // namespace
