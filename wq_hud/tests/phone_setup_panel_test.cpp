@@ -19,7 +19,6 @@
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_picture.h"
 #include "wq_hud/front/pages/mode_texts.h"
-#include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_map_grid.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/hud.h"
@@ -804,26 +803,24 @@ TEST_F(PhoneSetupPanel, ThePhoneSetupPageSettlesItsSetUpBeforeDrawingIt) {
   hud_.map_folders = PHONE_SETUP_MAPS;
   struct Case {
     std::string_view name;
-    u8 mode;
+    sim::Mode mode;
     bool check_map;
-    u8 arrival;
-    std::string map, arrival_after;
+    u32 arrival;
+    std::string map;
+    u32 arrival_after;
   } cases[] = {
-      {"an arrival of 12 minutes", 0, false, 12, "europe", "15"},
-      {"an arrival of 20 minutes", 0, false, 20, "europe", "20"},
-      {"a map the mode does not offer, checked", 4, true, 10, "switzerland", "10"},
-      {"the same map, unchecked", 4, false, 10, "europe", "10"},
+      {"an arrival of 12 minutes", sim::Mode::Classic, false, 12, "europe", 15},
+      {"an arrival of 20 minutes", sim::Mode::Classic, false, 20, "europe", 20},
+      {"a map the mode does not offer, checked", sim::Mode::TourDeSuisse, true, 10, "switzerland", 10},
+      {"the same map, unchecked", sim::Mode::TourDeSuisse, false, 10, "europe", 10},
   };
   for (const Case& c : cases) {
-    game::LobbySetup s;
-    s.mode = c.mode;
-    s.map = "europe";
-    s.arrival_minute = c.arrival;
-    bool edited = true;
-    h_->frame([&](ui::Ui& ui) { edited = phone_setup_page(ui, hud_, s, c.check_map, false, true, actions_); });
-    EXPECT_FALSE(edited) << c.name << ": a read-only page changes nothing";
-    EXPECT_EQ(s.map, c.map) << c.name;
-    EXPECT_EQ(std::to_string(s.arrival_minute), c.arrival_after) << c.name;
+    setup_.mode = c.mode;
+    setup_.map = "europe";
+    setup_.arrival = c.arrival;
+    h_->frame([&](ui::Ui& ui) { phone_setup_page(ui, hud_, setup_, c.check_map, false, false, actions_); });
+    EXPECT_EQ(setup_.map, c.map) << c.name;
+    EXPECT_EQ(setup_.arrival, c.arrival_after) << c.name;
   }
 }
 

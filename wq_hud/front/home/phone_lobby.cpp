@@ -1267,9 +1267,15 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
     }
     setup = *read;
   }
+  settle_setup_choices(setup);
+  game::MatchChoices choices = match_choices_of_setup(setup);
+  const game::MatchChoices before = choices;
+  HudActions scratch;
   ui::Ui body = col.child_ui(col.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min));
+  setup_panel_host(body, hud, choices, asks, true, asks ? actions : scratch);
+  if (!asks || choices == before) return;
   // The edit becomes the settings the host asks for, as the desktop room's panel does.
-  if (phone_setup_page(body, hud, setup, false, asks, true, actions)) *net.lobby.host_settings_edit = setup;
+  *net.lobby.host_settings_edit = setup_with_choices(setup, choices);
 }
 
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const LobbyUiState& net,

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "wq_game/setup/lobby_setup.h"
-#include "wq_game/setup/mode_rules.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_hud/front/pages/lobby_room.h"
@@ -14,7 +13,6 @@
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/phone/setup_panel.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/memory.h"
@@ -87,19 +85,6 @@ bool setup_host_body(ui::Ui& ui, f32 desired_width, Hud& hud, game::LobbySetup& 
   const game::MatchChoices before = choices;
   HudActions scratch;
   setup_host_body(ui, desired_width, hud, choices, editable, true, editable ? actions : scratch);
-  if (!editable || choices == before) return false;
-  setup = setup_with_choices(setup, choices);
-  return true;
-}
-
-bool phone_setup_page(ui::Ui& ui, Hud& hud, game::LobbySetup& setup, bool check_map, bool editable, bool lobby,
-                      HudActions& actions) {
-  if (check_map) game::repair_map_for_mode(setup, hud.map_folders);
-  settle_setup_choices(setup);
-  game::MatchChoices choices = match_choices_of_setup(setup);
-  const game::MatchChoices before = choices;
-  HudActions scratch;
-  phone_match_settings_panel(ui, hud, choices, editable, lobby, editable ? actions : scratch);
   if (!editable || choices == before) return false;
   setup = setup_with_choices(setup, choices);
   return true;

@@ -37,11 +37,6 @@ void setup_host_body(ui::Ui& ui, f32 width, Hud& hud, game::MatchChoices& choice
 // holds the change). The extra win keeps its kind when the panel only turns it
 // on or off.
 bool setup_host_body(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
-// The touch layouts' set-up panel over a lobby's set-up, the set-up settled
-// first (and, with `check_map`, its map made one that offers its mode among the
-// HUD's maps); true when the player changed it (which then holds the change).
-bool phone_setup_page(ui::Ui& ui, Hud& hud, game::LobbySetup& setup, bool check_map, bool editable, bool lobby,
-                      HudActions& actions);
 
 // The lobby set-up a panel's edited choices make of `setup`: the set-up's name
 // stays, and so does its extra win's kind when the choices only keep it on or off.
