@@ -97,6 +97,21 @@ TEST(ModeBanner, MapListAndRepair) {
   EXPECT_EQ(game::other_map_keys(keys), (std::vector<std::string>{"Switzerland", "atlantis", "atlantis"}));
   EXPECT_EQ(game::setup_map_list(keys), (std::vector<std::string>{"switzerland", "usa", "Switzerland", "atlantis"}));
 
+  // The choices follow the set-up's mode over the set-up's map list; the map it
+  // holds now is not among the inputs.
+  const std::pair<u8, std::vector<std::string>> choices[] = {
+      {0, {"europe", "greece", "switzerland", "world", "atlantis"}},
+      {2, {"greece", "switzerland"}},
+      {4, {"switzerland"}},
+      {5, {"world"}},
+  };
+  for (const auto& [mode, want] : choices) {
+    game::LobbySetup s;
+    s.mode = mode;
+    s.map = "usa";
+    EXPECT_EQ(game::map_choice_list(s, installed), want) << int(mode);
+  }
+
   struct Case {
     u8 mode;
     std::string map;

@@ -100,8 +100,12 @@ std::vector<std::string> maps_for_mode(std::span<const std::string> maps, u8 mod
   return out;
 }
 
+std::vector<std::string> map_choice_list(const LobbySetup& setup, std::span<const std::string> installed) {
+  return maps_for_mode(setup_map_list(installed), setup.mode);
+}
+
 std::optional<MapSwitch> repair_map_for_mode(LobbySetup& setup, std::span<const std::string> installed) {
-  const std::vector<std::string> offered = maps_for_mode(setup_map_list(installed), setup.mode);
+  const std::vector<std::string> offered = map_choice_list(setup, installed);
   if (offered.empty() || std::ranges::find(offered, setup.map) != offered.end()) return std::nullopt;
   const std::string_view preferred = preferred_map(setup.mode);
   const bool has_preferred = std::ranges::find(offered, preferred) != offered.end();

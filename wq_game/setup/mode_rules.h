@@ -79,6 +79,10 @@ bool map_offers_invaders(std::string_view map);
 // only those whose mode data holds its section.
 std::vector<std::string> maps_for_mode(std::span<const std::string> maps, u8 mode);
 
+// The maps a set-up may choose from: the set-up's map list of the installed
+// maps, less those that do not offer the set-up's mode.
+std::vector<std::string> map_choice_list(const LobbySetup& setup, std::span<const std::string> installed);
+
 struct MapSwitch {
   std::string from;
   std::string to;

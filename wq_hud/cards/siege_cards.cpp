@@ -68,15 +68,20 @@ std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optio
   ArrivalCardData d;
   d.seconds = whole_seconds_up(remaining);
   d.share = std::min(1.0f, static_cast<f32>(remaining) / static_cast<f32>(ARRIVAL_SHARE_TICKS));
-  // The second realm of every entry, repeats kept; one naming no realm of the match is left out.
-  std::vector<u16> arriving;
-  for (const sim::WaveEntry& e : plan->entries) arriving.push_back(e.nation);
-  d.arriving = realm_names_of(m, arriving);
+  // A realm that names no realm of the match is left out of the names.
+  d.arriving = realm_names_of(m, arrival_list_realms(*plan));
   d.wave = arrival_wave_names(m, plan->launch_at);
   d.colour = SIEGE_CARD_LIGHT;
   if (local && *local < m.players.size() && m.players[*local].in_team && m.settings.vs_ai)
     d.colour = m.players[*local].team != 0 ? SIEGE_CARD_GREEN : SIEGE_CARD_RED;
   return d;
+}
+
+std::vector<u16> arrival_list_realms(const sim::Wave& arrival) {
+  std::vector<u16> out;
+  out.reserve(arrival.entries.size());
+  for (const sim::WaveEntry& e : arrival.entries) out.push_back(e.nation);
+  return out;
 }
 
 std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tick) {

@@ -12,6 +12,7 @@
 
 namespace wq::sim {
 struct Match;
+struct Wave;
 }
 namespace wq::ui {
 class Context;
@@ -44,6 +45,9 @@ bool besieger_present(const std::vector<std::pair<u16, f64>>& besiegers, u16 rea
 std::string pass_title(const sim::Match& match, u16 realm);
 // None without an arrival record.
 std::optional<ArrivalCardData> arrival_card_data(const sim::Match& match, std::optional<u16> local);
+// The second realm of every entry of the arrival record, in entry order,
+// repeats kept.
+std::vector<u16> arrival_list_realms(const sim::Wave& arrival);
 // The distinct first realms of the marked entries when the record's arrival is at `arrival_tick`.
 std::vector<std::string> arrival_wave_names(const sim::Match& match, u32 arrival_tick);
 // The band the message bar's own placement takes (`msgbar_band`) with its top

@@ -70,8 +70,9 @@ std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choic
                                                                         std::span<const std::string> installed) {
   if (choice == 5) return std::nullopt;
   // The map list reads only the mode: the rest of the set-up picks nothing here.
-  const u8 mode = choice > 5 ? 5 : choice;
-  return std::pair{choice, game::maps_for_mode(game::setup_map_list(installed), mode)};
+  game::LobbySetup setup;
+  setup.mode = choice > 5 ? 5 : choice;
+  return std::pair{choice, game::map_choice_list(setup, installed)};
 }
 
 std::optional<NukeFlight> flight_target_of(const sim::Match& match, const sim::Unit& unit) {

@@ -84,6 +84,12 @@ TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<st
     ui::Label(ui::LayoutJob::simple_singleline(std::string(caption), ui::body_font(12),
                                                note ? CAPTION_GREY : CAPTION_LIGHT))
         .ui(ui);
+  return team_chips(ui, 8, team_count, current, note, card);
+}
+
+TeamRowPick team_chips(ui::Ui& ui, f32 spacing, u8 team_count, TeamRowPick current,
+                       std::optional<std::string_view> note, std::optional<ui::ChipTip>& card) {
+  chip_row_spacing(ui, spacing);
   std::vector<ui::Choice> chips = own_team_chips(TeamPick{current.tag == 1, current.team}, team_count);
   if (current.tag == 2)
     for (ui::Choice& c : chips) c.lit = false;

@@ -1474,14 +1474,25 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   ui.advance_cursor_after_rect(avail);
 }
 
-void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editable, bool lobby, HudActions& actions) {
+void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool check_map, bool editable, bool lobby,
+                     HudActions& actions) {
+  if (check_map) {
+    game::LobbySetup s = lobby_setup_of(c);
+    if (game::repair_map_for_mode(s, hud.map_folders)) c.map = s.map;
+  }
   settle_match_choices(c);
   phone_panel_shell(ui, hud, c, editable, lobby, actions);
 }
 
+void phone_setup_page(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool check_map, bool editable, bool lobby,
+                      HudActions& actions) {
+  normalise_setup(ui, hud, c, check_map, editable, lobby, actions);
+}
+
 void phone_match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
                                 HudActions& actions) {
-  normalise_setup(ui, hud, c, editable, lobby, actions);
+  // The mode strip keeps the map in line with the mode itself.
+  phone_setup_page(ui, hud, c, false, editable, lobby, actions);
 }
 
 }  // namespace wq::hud

@@ -122,11 +122,16 @@ void phone_setup_pane(ui::Ui& ui, PhonePaneContext& ctx, u8 pane, ui::Rect rect)
 void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
                        HudActions& actions);
 
-// The set-up brought in line with its mode (refused sides free for all, a
-// refused extra win off, the own team only with teams and below the count, an
-// arrival of 5, 10, 15 or 20, no peace between humans and the AI), then the panel.
-void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
+// The set-up brought in line with its mode (with `check_map`, first its map
+// made one that offers its mode among the HUD's maps; then refused sides free
+// for all, a refused extra win off, the own team only with teams and below the
+// count, an arrival of 5, 10, 15 or 20, no peace between humans and the AI),
+// then the panel.
+void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool check_map, bool editable, bool lobby,
                      HudActions& actions);
+// The phone set-up page over the set-up: that normaliser.
+void phone_setup_page(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool check_map, bool editable, bool lobby,
+                      HudActions& actions);
 // The touch form of the match set-up panel.
 void phone_match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
                                 HudActions& actions);

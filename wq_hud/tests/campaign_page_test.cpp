@@ -484,7 +484,11 @@ TEST_F(CampaignPage, InTheTouchLayoutsThePhoneFrameHoldsThePage) {
     const std::vector<std::string> t = texts();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.front(), "Campaign");
-    EXPECT_NE(std::find(t.begin(), t.end(), "Chapters"), t.end());
+    // The page frame's body holds the whole page content: the header, the
+    // chapters' caption and the options, in the desktop page's order.
+    const auto header = std::find(t.begin(), t.end(), EMPTY_PAGE[1]);
+    ASSERT_NE(header, t.end());
+    EXPECT_TRUE(std::equal(EMPTY_PAGE.begin() + 1, EMPTY_PAGE.begin() + 13, header));
     EXPECT_FALSE(find("Open"));
     const f32 p = layout == 1 ? 1.2f : 1.0f;
     for (const char* in_bar : {"Back", "Continue"}) {

@@ -462,6 +462,9 @@ TEST_F(PhoneMenu, SettingsPageAndBack) {
   m.hud_.menu_page = 3;
   m.frames(3);
   EXPECT_TRUE(m.widget(WidgetType::Label, "Settings"));
+  // The page's body is the settings panel in its card.
+  EXPECT_TRUE(m.widget(WidgetType::Label, "GRAPHICS"));
+  EXPECT_TRUE(m.widget(WidgetType::Label, "SOUND"));
   m.click("Back");
   EXPECT_EQ(m.hud_.menu_page, 0);
 }

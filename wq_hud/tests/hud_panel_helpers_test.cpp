@@ -319,6 +319,33 @@ TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
   EXPECT_EQ(got, (TeamRowPick{0, 0}));
 }
 
+TEST_F(ChipRows, TheTeamChipsLightTheCurrentChoiceAtTheirSpacing) {
+  std::optional<ui::ChipTip> card;
+  struct Case {
+    std::string_view name;
+    u8 teams;
+    TeamRowPick current;
+    std::vector<std::string> chips;
+    std::optional<std::string> lit;
+  } cases[] = {
+      {"a team chosen", 3, {1, 2}, {"Random", "Red", "Blue", "Green"}, "Green"},
+      {"random chosen", 2, {0, 0}, {"Random", "Red", "Blue"}, "Random"},
+      {"nothing chosen", 4, {2, 0}, {"Random", "Red", "Blue", "Green", "Purple"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    frame([&](ui::Ui& row) { team_chips(row, 12, c.teams, c.current, std::nullopt, card); });
+    EXPECT_EQ(buttons(), c.chips) << c.name;
+    std::optional<std::string> lit;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::SelectableLabel && w.info.selected == true) lit = w.info.label;
+    EXPECT_EQ(lit, c.lit) << c.name;
+    const ui::WidgetReport* first = h_.report(ui::WidgetType::SelectableLabel, "Random");
+    const ui::WidgetReport* second = h_.report(ui::WidgetType::SelectableLabel, "Red");
+    ASSERT_TRUE(first && second) << c.name;
+    EXPECT_NEAR(second->rect.min.x - first->rect.max.x, 12.0f, 0.01f) << c.name;
+  }
+}
+
 TEST_F(ChipRows, PauseChoiceButtonsToneNoteRectanglesAndClick) {
   struct Look {
     u8 kind;

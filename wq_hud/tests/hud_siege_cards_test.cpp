@@ -142,6 +142,8 @@ TEST(SiegeCards, TheArrivalCountdownAndItsNames) {
     EXPECT_EQ(d->colour, SIEGE_LIGHT) << c.name;
   }
   EXPECT_TRUE(arrival_wave_names(m, 1'000).empty());
+  // The list keeps every entry's second realm, one the match does not hold too.
+  EXPECT_EQ(arrival_list_realms(*m.modes->vs_ai_state.plan), (std::vector<u16>{2, 2, 4, 9}));
 
   struct Colour {
     std::string_view name;

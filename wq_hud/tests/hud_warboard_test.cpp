@@ -327,6 +327,32 @@ TEST(WarBoardCounter, AirFocusCountsThePlanesOfAirportsFreeForTheFocus) {
   }
 }
 
+// An airport in reach always counts as one; its planes count only while it can
+// send a wing: not grounded and holding a whole wing of 10.
+TEST(WarBoardCounter, AirFocusCountsThePlanesOfAirportsReadyToSendAWing) {
+  struct Case {
+    std::string_view name;
+    u32 stock;
+    u8 grounded;
+    u32 planes;
+  };
+  const Case cases[] = {
+      {"a whole wing waiting", 10, 0, 10},
+      {"less than a wing", 9, 0, 0},
+      {"grounded", 40, 1, 0},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.players[1].air_focus = 2;
+    sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 98);
+    m.air->airport_hangars[98].stock = c.stock;
+    m.air->airport_hangars[98].grounded = c.grounded;
+    const AirFocusSummary s = air_focus_summary(m, 1);
+    EXPECT_EQ(s.airports, 1u) << c.name;
+    EXPECT_EQ(s.planes_at_airports, c.planes) << c.name;
+  }
+}
+
 // ---- the rows
 
 TEST(WarBoardRows, AnAttackOnTheRealm) {

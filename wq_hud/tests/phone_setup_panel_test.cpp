@@ -799,6 +799,31 @@ TEST(PhoneGridRects, CellsByColumnRowAndSpan) {
   EXPECT_EQ(map[9].min.y, 5 + 2 * (cols.cell_height + 7));
 }
 
+TEST_F(PhoneSetupPanel, ThePhoneSetupPageSettlesItsSetUpBeforeDrawingIt) {
+  hud_.map_folders = PHONE_SETUP_MAPS;
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    bool check_map;
+    u32 arrival;
+    std::string map;
+    u32 arrival_after;
+  } cases[] = {
+      {"an arrival of 12 minutes", sim::Mode::Classic, false, 12, "europe", 15},
+      {"an arrival of 20 minutes", sim::Mode::Classic, false, 20, "europe", 20},
+      {"a map the mode does not offer, checked", sim::Mode::TourDeSuisse, true, 10, "switzerland", 10},
+      {"the same map, unchecked", sim::Mode::TourDeSuisse, false, 10, "europe", 10},
+  };
+  for (const Case& c : cases) {
+    setup_.mode = c.mode;
+    setup_.map = "europe";
+    setup_.arrival = c.arrival;
+    h_->frame([&](ui::Ui& ui) { phone_setup_page(ui, hud_, setup_, c.check_map, false, false, actions_); });
+    EXPECT_EQ(setup_.map, c.map) << c.name;
+    EXPECT_EQ(setup_.arrival, c.arrival_after) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud
 

@@ -183,6 +183,8 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   });
 }
 
+void campaign_page_content(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) { campaign_page_body(ui, hud, s, actions); }
+
 bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s) {
   const ui::Response button = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
                                   return ui::kind_button(inner, page_text("campaign.continue"), detail, kind, s,

@@ -87,6 +87,8 @@ std::string music_status_line(const MusicSlotView& music);
 std::optional<std::string> folder_open_line(const CampaignPageState& state);
 // The page body: header, chapters, options.
 void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
+// The page's content inside the phone page frame's body: the page body.
+void campaign_page_content(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
 // The "Continue" button with its optional second line, at least 150 x scale
 // wide; greyed and never clicked when not enabled. True when pressed.
 bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s);

@@ -131,7 +131,7 @@ void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, HudAct
   const f32 width = phone_body_width(body.width(), p);
   ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
                            ui::Layout::top_down(ui::Align::Min));
-  campaign::campaign_page_body(col, hud, p, actions);
+  campaign::campaign_page_content(col, hud, p, actions);
   col.add_space(space_q(4 * p));
   ui.advance_cursor_after_rect(col.min_rect());
 }
@@ -190,7 +190,7 @@ void settings_plate_body(ui::Ui& ui, const ui::Style& saved, ui::Rect plate, f32
   const ui::Rect room = ui.available_rect_before_wrap();
   ui::Ui column = ui.child_ui(ui::Rect{room.min, {room.min.x + std::min(width, plate.width()), room.max.y}},
                               ui::Layout::top_down(ui::Align::Min));
-  phone_settings_body(column, hud, p);
+  phone_settings_page_body(column, hud, p);
   ui.advance_cursor_after_rect(column.min_rect());
 }
 
@@ -207,6 +207,8 @@ void phone_settings_body(ui::Ui& ui, Hud& hud, f32 p) {
   });
   ui.add_space(space_q(4 * p));
 }
+
+void phone_settings_page_body(ui::Ui& ui, Hud& hud, f32 p) { phone_settings_body(ui, hud, p); }
 
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
   sync_panel_key(hud, "page 1");

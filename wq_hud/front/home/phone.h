@@ -84,6 +84,8 @@ void settings_plate_body(ui::Ui& ui, const ui::Style& saved, ui::Rect plate, f32
 // The settings page's body: the settings panel in a panel box over the
 // available width, at phone scale `p`.
 void phone_settings_body(ui::Ui& ui, Hud& hud, f32 p);
+// The body that the settings page's scroll area runs: that body.
+void phone_settings_page_body(ui::Ui& ui, Hud& hud, f32 p);
 
 // The match set-up panel at the cursor, editing `choices` in place once they
 // are brought within their mode's rules: the touch panel on layout classes 1

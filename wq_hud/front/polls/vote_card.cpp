@@ -200,6 +200,6 @@ void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
   ui.advance_cursor_after_rect(framed.rect());
 }
 
-void poll_scroll_body(ui::Ui& ui, Hud& hud, f32 scroll_width) { vote_card_panel(ui, hud, scroll_width - 10, false, 1); }
+void poll_scroll_body(ui::Ui& ui, Hud& hud, f32 scroll_width) { hud_hint_gate(ui, hud, scroll_width - 10, false, 1); }
 
 }  // namespace wq::hud
