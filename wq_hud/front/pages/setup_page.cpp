@@ -369,7 +369,9 @@ void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, 
 }
 
 std::vector<std::string> map_choice_list(const Hud& hud, u8 mode) {
-  return game::maps_for_mode(game::setup_map_list(hud.map_folders), mode);
+  game::LobbySetup setup;
+  setup.mode = mode;
+  return game::map_choice_list(setup, hud.map_folders);
 }
 
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& c) {
