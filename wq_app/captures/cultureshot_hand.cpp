@@ -114,7 +114,7 @@ void hand_burst_at(CaptureWorld& w, u16 seat, const DropPoint& at) {
     w.say(fmt::format("the drop was refused: {}", hud.notice ? hud.notice->text : std::string()));
     return;
   }
-  hud::start_hand_burst(hud.hand, at.at, at.at, BURST_CLOCK, static_cast<u8>(card->item_kind),
+  hud::start_view_tween(hud.hand, at.at, at.at, BURST_CLOCK, static_cast<u8>(card->item_kind),
                         static_cast<u8>(m.players[seat].culture));
   const sim::Realm& realm = m.players[seat];
   hud.culture_digest.had_local_realm = true;

@@ -77,6 +77,11 @@ void start_hand_burst(HandState& hand, std::optional<ui::Pos2> target, std::opti
   hand.burst_culture = culture;
 }
 
+void start_view_tween(HandState& hand, std::optional<ui::Pos2> from, std::optional<ui::Pos2> to, f32 start,
+                      u8 item_kind, u8 culture) {
+  start_hand_burst(hand, to, from, start, item_kind, culture);
+}
+
 void return_hand_card(Hud& hud, std::optional<ui::Pos2> from, f32 now) {
   hud.hand.drag = HandDrag{};
   if (from) {

@@ -65,6 +65,9 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
 // pending until the item's event arrives. Any drag of the hand ends.
 void start_hand_burst(HandState& hand, std::optional<ui::Pos2> target, std::optional<ui::Pos2> source, f32 now,
                       u8 item_kind, u8 culture);
+// The same start as the view's tween of a played card: from `from` to `to`.
+void start_view_tween(HandState& hand, std::optional<ui::Pos2> from, std::optional<ui::Pos2> to, f32 start,
+                      u8 item_kind, u8 culture);
 // A refused drop: the card flies back from the point, the aim is put away.
 void return_hand_card(Hud& hud, std::optional<ui::Pos2> from, f32 now);
 

@@ -432,6 +432,22 @@ TEST_F(CardHandFrame, APlayedCardIsOutOfTheFanUntilTheTickTakesIt) {
   EXPECT_EQ(frame({}).visible, 2u) << "after 4 s";
 }
 
+// The view's tween of a played card is the hand's burst: it flies from `from`
+// (the burst's source) to `to` (its target), the drag and the return stopped.
+TEST_F(CardHandFrame, TheViewTweenStartsTheBurstFromItsSourceToItsTarget) {
+  hud_.hand.return_from = ui::Pos2{1, 1};
+  hud_.hand.burst_text = "old";
+  start_view_tween(hud_.hand, ui::Pos2{10, 20}, ui::Pos2{300, 400}, now_, 2, 3);
+  EXPECT_EQ(hud_.hand.burst_source, (ui::Pos2{10, 20}));
+  EXPECT_EQ(hud_.hand.burst_target, (ui::Pos2{300, 400}));
+  EXPECT_EQ(hud_.hand.burst_start, now_);
+  EXPECT_EQ(hud_.hand.burst_item, 2);
+  EXPECT_EQ(hud_.hand.burst_culture, 3);
+  EXPECT_TRUE(hud_.hand.burst_card_out);
+  EXPECT_FALSE(hud_.hand.return_from);
+  EXPECT_TRUE(hud_.hand.burst_text.empty());
+}
+
 TEST_F(CardHandFrame, WithoutCulturesTheHandIsAbsentAndCleared) {
   frame({top_card()});
   ASSERT_TRUE(hud_.hand.seen);
