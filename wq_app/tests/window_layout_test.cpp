@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "wq_ui/gui/context.h"
 
 namespace wq::app {
@@ -103,6 +106,28 @@ TEST(GuiZoom, SetOnlyOnAChangeAndNeverForAZeroSize) {
   apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, game::UiSize::Normal, false);
   apply_gui_zoom(ctx, 1.0f, 0, 0, std::nullopt, LayoutClass::Desktop, game::UiSize::Normal, false);
   EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.35f);
+}
+
+TEST(GuiZoom, ForASurfaceOfAnotherSizeThanTheWindow) {
+  struct Case {
+    f32 ppp, scale;
+    std::pair<u32, u32> surface, inner;
+    std::optional<f32> zoom;
+  };
+  const Case cases[] = {
+      {2.0f, 1.0f, {1600, 900}, {1600, 900}, std::nullopt},  // the window's own size
+      {2.0f, 1.0f, {800, 450}, {1600, 900}, 0.5f},           // half the side, landscape
+      {2.0f, 3.0f, {540, 1200}, {1080, 2400}, 1.5f},         // portrait: the height is the longer side
+      {2.0f, 3.0f, {540, 2400}, {1080, 2400}, 3.0f},         // the longer side kept: the scale factor alone
+      {0.0f, 2.0f, {400, 300}, {800, 600}, 1.0f},            // the pixels per point at least 0.1
+  };
+  for (const Case& c : cases) {
+    const std::optional<f32> zoom = gui_zoom_for_surface(c.ppp, c.scale, c.surface, c.inner);
+    ASSERT_EQ(zoom.has_value(), c.zoom.has_value()) << c.surface.first << "x" << c.surface.second;
+    if (zoom) {
+      EXPECT_NEAR(*zoom, *c.zoom, 1e-5) << c.surface.first << "x" << c.surface.second;
+    }
+  }
 }
 
 }  // namespace

@@ -97,4 +97,15 @@ void apply_gui_zoom(ui::Context& ctx, f32 scale_factor, u32 w, u32 h, const std:
   if (std::abs(zoom - ctx.zoom_factor()) > 0.0001f) ctx.set_zoom_factor(zoom);
 }
 
+std::optional<f32> gui_zoom_for_surface(f32 pixels_per_point, f32 scale_factor, std::pair<u32, u32> surface,
+                                        std::pair<u32, u32> inner) {
+  if (surface == inner) return std::nullopt;
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  const bool wide = inner.first >= inner.second;
+  const u32 longer = wide ? inner.first : inner.second;
+  const u32 side = wide ? surface.first : surface.second;
+  const f32 scaled = side != longer && longer != 0 ? ppp * (static_cast<f32>(side) / static_cast<f32>(longer)) : ppp;
+  return scaled * scale_factor / ppp;
+}
+
 }  // namespace wq::app

@@ -4,6 +4,7 @@
 // the desktop interface zoom, and the GUI's pixels per point for a window.
 
 #include <optional>
+#include <utility>
 #include <string_view>
 
 #include "wq_app/cli/options.h"
@@ -62,5 +63,13 @@ std::optional<f32> wanted_pixels_per_point(f32 scale_factor, u32 w, u32 h, const
 // with nothing of the world on them (the front end).
 void apply_gui_zoom(ui::Context& ctx, f32 scale_factor, u32 w, u32 h, const std::optional<PhoneScreen>& phone,
                     LayoutClass c, game::UiSize size, bool interface_only);
+
+// The viewport zoom of the GUI for a GPU surface that is not the window's inner
+// size (a phone layout's scaled surface): the pixels per point (at least 0.1),
+// times the surface's side over the window's longer side (the surface side
+// taken along that longer side), times the window's scale factor, over the
+// pixels per point again. None when the surface has the window's size.
+std::optional<f32> gui_zoom_for_surface(f32 pixels_per_point, f32 scale_factor, std::pair<u32, u32> surface,
+                                        std::pair<u32, u32> inner);
 
 }  // namespace wq::app
