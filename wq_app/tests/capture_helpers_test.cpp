@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +166,38 @@ TEST_F(ShowcaseOverlay, TheCaptionAndALabelUnderEveryStructureInSight) {
                                   {6, 114.5f, 30.5f, sim::UnitKind::DefensePost}};
   EXPECT_EQ(texts(true, labels),
             (std::vector<std::string>{"GRAPHICS: HIGH", "City · level 8", "Defense Post · level 6"}));
+}
+
+// The showcase's and the capture run's session: realm 1 is the local realm
+// only when the settings seat a human; a roster the map cannot hold is refused.
+class BuiltSession : public render::test::GpuTest {};
+
+TEST_F(BuiltSession, TheLocalRealmFollowsTheSeatedHumans) {
+  const auto map = [] {
+    auto m = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});
+    EXPECT_TRUE(m);
+    return std::make_shared<const sim::TileMap>(std::move(*m));
+  }();
+  struct Case {
+    const char* name;
+    std::vector<std::string> humans;
+    u32 bots;
+    std::optional<std::optional<u16>> local;  // none: refused
+  };
+  const Case cases[] = {
+      {"one human", {"Showcase"}, 0, std::optional<u16>(1)},
+      {"no human", {}, 2, std::optional<u16>()},
+      {"more bots than realms", {"Showcase"}, 100000, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Settings settings = showcase_settings();
+    settings.humans = c.humans;
+    settings.bots = c.bots;
+    auto session = build_match_session(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb, map, settings);
+    ASSERT_EQ(session.has_value(), c.local.has_value()) << c.name;
+    if (!session) continue;
+    EXPECT_EQ((*session)->local_realm, *c.local) << c.name;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/campaign/pages/run.h"
+#include "wq_render/renderer.h"
+#include "wq_sim/game/construct.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/step.h"
 
@@ -27,6 +29,15 @@ std::unique_ptr<MatchSession> new_match_session(render::Renderer renderer, sim::
                                                 std::optional<u16> local_realm) {
   view::View view = view::new_view(std::move(renderer), match);
   return std::make_unique<MatchSession>(std::move(match), std::move(view), local_realm);
+}
+
+Result<std::unique_ptr<MatchSession>> build_match_session(const render::GpuHandles& gpu,
+                                                          render::gpu::TextureFormat format,
+                                                          std::shared_ptr<const sim::TileMap> map, sim::Settings settings) {
+  render::Renderer renderer = render::create_renderer(gpu, format);
+  const bool seated = !settings.humans.empty();
+  sim::Match match = WQ_TRY(sim::build_match(std::move(map), std::move(settings)));
+  return new_match_session(std::move(renderer), std::move(match), seated ? std::optional<u16>(1) : std::nullopt);
 }
 
 u32 tick_number(const sim::Match& match) { return match.tick + match.gate_turns; }

@@ -21,6 +21,7 @@
 #include "wq_app/window/screen_marks.h"
 #include "wq_app/window/sound.h"
 #include "wq_audio/sfx.h"
+#include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_game/replay.h"
 #include "wq_hud/hud.h"
@@ -185,6 +186,14 @@ struct MatchSession {
 // takes), every other field at its start value.
 std::unique_ptr<MatchSession> new_match_session(render::Renderer renderer, sim::Match match,
                                                 std::optional<u16> local_realm);
+
+// A session for the showcase and the capture run: a renderer made on the GPU
+// for surfaces of `format`, the match built from the settings, realm 1 as the
+// local realm when the settings seat a human, else none. A match the settings
+// cannot build is the failure.
+Result<std::unique_ptr<MatchSession>> build_match_session(const render::GpuHandles& gpu,
+                                                          render::gpu::TextureFormat format,
+                                                          std::shared_ptr<const sim::TileMap> map, sim::Settings settings);
 
 // The step number of the tick that ran last: the match's tick plus the steps it
 // held behind a start gate.
