@@ -19,6 +19,19 @@ using ::testing::Not;
 using namespace test_support;
 using namespace std::chrono_literals;
 
+// Kinds 8 and above, then 3 to 7, each list in the items' order; 0 to 2 in neither.
+TEST(PromptItems, SplitByKindInListOrder) {
+  const std::vector<PromptItem> items{{9}, {3}, {0}, {8}, {7}, {2}, {255}, {4}};
+  const PromptItemLists lists = split_prompt_items(items);
+  const auto places_of = [&](const std::vector<const PromptItem*>& list) {
+    std::vector<usize> at;
+    for (const PromptItem* p : list) at.push_back(static_cast<usize>(p - items.data()));
+    return at;
+  };
+  EXPECT_EQ(places_of(lists.high), (std::vector<usize>{0, 3, 6}));
+  EXPECT_EQ(places_of(lists.middle), (std::vector<usize>{1, 4, 7}));
+}
+
 class WindowRun : public WindowFixture {
  protected:
   // A small map keeps the quick match that the window starts light.

@@ -402,6 +402,17 @@ std::vector<window_event::Touch> touch_events_from_mouse(std::span<const WindowT
   return events;
 }
 
+PromptItemLists split_prompt_items(std::span<const PromptItem> items) {
+  PromptItemLists lists;
+  for (const PromptItem& item : items) {
+    if (item.kind >= 8)
+      lists.high.push_back(&item);
+    else if (item.kind >= 3)
+      lists.middle.push_back(&item);
+  }
+  return lists;
+}
+
 void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (!app.window_state) return;
   WindowState& w = *app.window_state;

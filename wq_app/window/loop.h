@@ -77,6 +77,18 @@ using WindowEvent = std::variant<window_event::Resized, window_event::CloseReque
 // the device, in their order.
 std::vector<window_event::Touch> touch_events_from_mouse(std::span<const WindowTouch> touches, u64 device);
 
+// One of the HUD's prompt items, known here by its kind byte.
+struct PromptItem {
+  u8 kind = 0;
+};
+// The prompt items in two lists of references, each in list order: those of
+// kind 8 and above, and those of kinds 3 to 7 (kinds 0 to 2 in neither).
+struct PromptItemLists {
+  std::vector<const PromptItem*> high;
+  std::vector<const PromptItem*> middle;
+};
+PromptItemLists split_prompt_items(std::span<const PromptItem> items);
+
 // The application events.
 void on_resumed(App& app, EventLoop& loop);
 void on_suspended(App& app, EventLoop& loop);
