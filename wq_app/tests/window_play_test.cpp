@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
@@ -38,6 +40,7 @@
 #include "wq_sim/research.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/flagmap.h"
 #include "wq_view/picking/screen_points.h"
@@ -48,6 +51,49 @@ namespace {
 
 using namespace test_support;
 namespace act = sim::actions;
+
+// The local realm plays on only in a match without a winner, seated and not
+// withdrawn; an id beyond the realm list is no realm.
+TEST(LocalRealmCheck, SeatedNotWithdrawnAndNoWinner) {
+  struct Case {
+    const char* name;
+    std::optional<u16> local;
+    void (*change)(sim::Match&);
+    bool plays;
+  };
+  const Case cases[] = {
+      {"seated", 1, [](sim::Match&) {}, true},
+      {"no local realm", std::nullopt, [](sim::Match&) {}, false},
+      {"beyond the realms", 3, [](sim::Match&) {}, false},
+      {"withdrawn", 1, [](sim::Match& m) { m.players[1].withdrawn = true; }, false},
+      {"not seated", 1, [](sim::Match& m) { m.players[1].seated = false; }, false},
+      {"the match won", 1, [](sim::Match& m) { m.winner = 2; }, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::hand_built_match(8, 8, 2);
+    c.change(m);
+    EXPECT_EQ(local_realm_check(m, c.local), c.plays) << c.name;
+  }
+}
+
+// The claim question is answered from the cache while realm, tile and tick
+// stay, and asked again when one of them changes.
+TEST(ClaimResultCached, AskedAgainOnlyForAnotherQuestion) {
+  sim::Match m = sim::testing::hand_built_match(8, 8, 2);
+  const u32 off_map = 1000;  // no claim: the tile is not on the map
+  ClaimCache cache{.valid = true, .realm = 1, .tile = off_map, .tick = 0, .result = BoatClaim{5, 6}};
+  EXPECT_EQ(claim_result_cached(cache, m, 1, off_map), (BoatClaim{5, 6}));
+  EXPECT_EQ(claim_result_cached(cache, m, 2, off_map), std::nullopt);
+  EXPECT_EQ(cache.realm, 2);
+  cache.result = BoatClaim{5, 6};
+  m.tick = 4;
+  EXPECT_EQ(claim_result_cached(cache, m, 2, off_map), std::nullopt);
+  EXPECT_EQ(cache.tick, 4u);
+  cache.result = BoatClaim{5, 6};
+  EXPECT_EQ(claim_result_cached(cache, m, 2, off_map + 1), std::nullopt);
+  EXPECT_EQ(cache.tile, off_map + 1);
+  EXPECT_TRUE(cache.valid);
+}
 
 class WindowPlay : public WindowFixture {
  protected:

@@ -29,6 +29,12 @@ bool selected_own_warship(const WindowState& w) {
 
 bool left_drag_is_anchored(const WindowState& w) { return selected_own_warship(w); }
 
+bool local_realm_check(const sim::Match& match, std::optional<u16> local_realm) {
+  if (match.winner || !local_realm || *local_realm >= match.players.size()) return false;
+  const sim::Realm& realm = match.players[*local_realm];
+  return realm.seated && !realm.withdrawn;
+}
+
 void centre_on_realm(WindowState& w, bool face_north) {
   if (face_north) {
     w.camera.yaw = 0.0f;

@@ -34,5 +34,8 @@ bool selected_own_warship(const WindowState& w);
 // Whether a left drag aims instead of panning (besides Shift): one of the
 // realm's warships is selected.
 bool left_drag_is_anchored(const WindowState& w);
+// The local realm still plays the match: the match has no winner yet, and the
+// local realm is one of its realms, seated and not withdrawn.
+bool local_realm_check(const sim::Match& match, std::optional<u16> local_realm);
 
 }  // namespace wq::app
