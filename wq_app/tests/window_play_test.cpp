@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"

@@ -437,11 +437,4 @@ void answer_alliance_ask(WindowState& w, bool accept) {
   if (!list.empty()) queue_order(w, hud::request_answer(list.front(), accept));
 }
 
-std::optional<BoatClaim> claim_result_cached(ClaimCache& cache, sim::Match& match, u16 realm, u32 tile) {
-  if (cache.valid && cache.realm == realm && cache.tile == tile && cache.tick == match.tick) return cache.result;
-  cache = ClaimCache{.valid = true, .realm = realm, .tile = tile, .tick = match.tick,
-                     .result = realm_tile_claim_result(match, realm, tile)};
-  return cache.result;
-}
-
 }  // namespace wq::app

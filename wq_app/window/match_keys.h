@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/window/app.h"
 #include "wq_hud/keys.h"
 
@@ -37,18 +36,5 @@ void answer_alliance_ask(WindowState& w, bool accept);
 
 // The message colour of the sound key.
 inline constexpr std::array<u8, 3> KEY_MESSAGE_COLOUR{0xc4, 0xcc, 0xde};
-
-// The last claim question the window asked: whose claim on which tile at which
-// match tick, and its answer.
-struct ClaimCache {
-  bool valid = false;
-  u16 realm = 0;
-  u32 tile = 0;
-  u32 tick = 0;
-  std::optional<BoatClaim> result;
-};
-// The realm's claim on the tile (`realm_tile_claim_result`), asked again only
-// when the realm, the tile or the match's tick differ from the cached question.
-std::optional<BoatClaim> claim_result_cached(ClaimCache& cache, sim::Match& match, u16 realm, u32 tile);
 
 }  // namespace wq::app

@@ -315,6 +315,13 @@ std::optional<BoatClaim> realm_tile_claim_result(sim::Match& match, u16 realm, u
   return BoatClaim{plan.landing, plan.launch_land};
 }
 
+std::optional<BoatClaim> claim_result_cached(ClaimCache& cache, sim::Match& match, u16 realm, u32 tile) {
+  if (cache.valid && cache.realm == realm && cache.tile == tile && cache.tick == match.tick) return cache.result;
+  cache = ClaimCache{.valid = true, .realm = realm, .tile = tile, .tick = match.tick,
+                     .result = realm_tile_claim_result(match, realm, tile)};
+  return cache.result;
+}
+
 void cable_link_click(hud::Hud& hud, view::WorldMarks& overlay, const sim::Match& match, std::optional<u16> seat,
                       bool check, u32 tile) {
   if (hud.aim_mode != static_cast<u8>(hud::AimMode::Cable) || !hud.cable_anchor || !seat) return;

@@ -176,6 +176,18 @@ struct BoatClaim {
   friend bool operator==(const BoatClaim&, const BoatClaim&) = default;
 };
 std::optional<BoatClaim> realm_tile_claim_result(sim::Match& match, u16 realm, u32 tile);
+// The last claim question asked: whose claim on which tile at which
+// match tick, and its answer.
+struct ClaimCache {
+  bool valid = false;
+  u16 realm = 0;
+  u32 tile = 0;
+  u32 tick = 0;
+  std::optional<BoatClaim> result;
+};
+// The realm's claim on the tile (`realm_tile_claim_result`), asked again only
+// when the realm, the tile or the match's tick differ from the cached question.
+std::optional<BoatClaim> claim_result_cached(ClaimCache& cache, sim::Match& match, u16 realm, u32 tile);
 
 // ---- tile orders and disks
 
