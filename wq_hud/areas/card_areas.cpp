@@ -136,6 +136,19 @@ StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) 
   return place;
 }
 
+RetaliateCardPlacement retaliate_card_placement(const ui::Context& ctx, const Hud& hud) {
+  RetaliateCardPlacement place;
+  if (hud.layout_class == 2 && hud.sheet_rect) {
+    place.docked = true;
+    place.area = hud.sheet_rect;
+    place.scale = hud.phone_layout ? hud.phone_layout->scale : 1.0f;
+  }
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  place.bottom = hud.columns.card_baseline > 0 ? hud.columns.card_baseline : screen.max.y - 12;
+  place.width = std::max(hud.columns.card_room - 24, 24.0f);
+  return place;
+}
+
 f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content) {
   if (place.docked) {
     hud_panel_window(ctx, "structure", place.rect, std::nullopt, place.scale, true, true, content);

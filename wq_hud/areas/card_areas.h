@@ -53,6 +53,22 @@ struct StructureCardPlace {
 };
 StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud);
 
+// Where the retaliate card goes: docked in the HUD's panel area (the phone
+// sheet's rectangle) in the phone layout while that area is present, at the
+// phone layout's scale; its text size (12), its bottom (the card baseline, the
+// screen's bottom less 12 before the columns are placed, also when docked) and
+// its width, the card room less 24 but at least 24.
+struct RetaliateCardPlacement {
+  bool docked = false;
+  std::optional<ui::Rect> area;
+  f32 scale = 1;
+  f32 text_size = 12;
+  f32 bottom = 0;
+  f32 width = 24;
+  friend bool operator==(const RetaliateCardPlacement&, const RetaliateCardPlacement&) = default;
+};
+RetaliateCardPlacement retaliate_card_placement(const ui::Context& ctx, const Hud& hud);
+
 // Shows the card at its place: docked, the panel window "structure" (untitled,
 // scrolled, compact rows) that reports height 0; floating, the amber HUD area
 // "structure" whose body scrolls within the room, returning the height it took.

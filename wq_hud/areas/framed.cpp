@@ -210,6 +210,17 @@ ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::R
   return response;
 }
 
+ui::Rect hud_overlay_line(ui::Context& ctx, std::string_view id, ui::Pos2 pos, std::string_view text,
+                          ui::Color32 colour, f32 scale) {
+  const ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Middle).fixed_pos(pos).interactable(false);
+  ui::note_hud_layer(ctx, area.layer());
+  ui::Rect drawn;
+  area.show(ctx, [&](ui::Ui& ui) {
+    drawn = ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13 * scale), colour)).wrap(false).ui(ui).rect();
+  });
+  return drawn;
+}
+
 ui::Response phone_air_focus_order_area(const ui::Area& area, ui::Context& ctx, std::string_view label,
                                         ui::Color32 colour, f32 scale, HudActions& actions) {
   ui::Response response;

@@ -91,6 +91,12 @@ void jam_static_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect, f32 
 // to the area and never to the world below ("jam_static_block" areas).
 ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect);
 
+// One line of text in the fixed HUD area `id` at `pos`: the text in the body
+// font 13 × scale in `colour`, never broken; the line's rectangle. The area
+// takes no pointer.
+ui::Rect hud_overlay_line(ui::Context& ctx, std::string_view id, ui::Pos2 pos, std::string_view text,
+                          ui::Color32 colour, f32 scale);
+
 // The phone's air-focus chip: "{label} ×" in the caller's colour, at least
 // 64 × s wide and 44 × s high, listed under "phone_air_focus_order"; a click
 // clears the air focus. A caption wider than the area's room breaks onto

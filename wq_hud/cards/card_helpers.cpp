@@ -159,4 +159,21 @@ bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::
   return enabled && r.clicked();
 }
 
+void flatten_text_tree(const TextNode& tree, std::vector<TextPiece>& out) {
+  // The nodes still to read, the next one last.
+  std::vector<const TextNode*> pending{&tree};
+  while (!pending.empty()) {
+    const TextNode& node = *pending.back();
+    pending.pop_back();
+    switch (node.kind) {
+      case TextNode::Kind::Text: out.push_back({false, node.text}); break;
+      case TextNode::Kind::Break: out.push_back({true, {}}); break;
+      case TextNode::Kind::Group:
+        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) pending.push_back(&*child);
+        break;
+      case TextNode::Kind::Other: break;
+    }
+  }
+}
+
 }  // namespace wq::hud

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "wq_base/types.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 
@@ -17,6 +19,27 @@ class Painter;
 }
 
 namespace wq::hud {
+
+// A tree of text as a page or a lesson step holds it: a text leaf, a break
+// between lines, a group of nodes in reading order, or any other node (a
+// picture, a control), which carries no text.
+struct TextNode {
+  enum class Kind : u8 { Text, Break, Group, Other };
+  Kind kind = Kind::Other;
+  std::string text;                // a text leaf's text
+  std::vector<TextNode> children;  // a group's nodes
+  friend bool operator==(const TextNode&, const TextNode&) = default;
+};
+// One entry of a flattened tree: a text of its own, or a break.
+struct TextPiece {
+  bool is_break = false;
+  std::string text;
+  friend bool operator==(const TextPiece&, const TextPiece&) = default;
+};
+// Appends the tree's texts and breaks to `out` in reading order: a leaf as a
+// copy of its text, a break as a break, a group by its children in order;
+// other nodes add nothing.
+void flatten_text_tree(const TextNode& tree, std::vector<TextPiece>& out);
 
 // A labelled gauge bar of `width` x `height`: a fill of `fraction` (at least 6
 // wide when above 0), ten ticks, an optional gold marker kept 6 from either end,

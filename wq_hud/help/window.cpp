@@ -7,6 +7,7 @@
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/sheets/sheet_bodies.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/context.h"
@@ -239,6 +240,22 @@ void help_window(ui::Context& ctx, Hud& hud) {
     hud.open_sheet = 0;
     hud.help_topic = HELP_INDEX;
   }
+}
+
+void help_panel_window(ui::Context& ctx, Hud& hud, std::span<const ModeNote> mode_notes, f32 height) {
+  if (!hud.sheet_rect) return;
+  const f32 scale = hud.phone_layout ? hud.phone_layout->scale : 1.0f;
+  std::optional<std::string> taken;
+  if (!hud.help_target.empty()) taken = std::exchange(hud.help_target, std::string());
+  if (taken)
+    if (const u8 t = topic_for_name(*taken, ui::touch_layout_flag()); t != HELP_INDEX) hud.help_topic = t;
+  const std::optional<std::string_view> shown =
+      taken ? std::optional<std::string_view>(*taken) : std::optional<std::string_view>();
+  const PanelWindowOutput out = hud_panel_window(ctx, "help", *hud.sheet_rect, HELP_TITLE, scale, true, false,
+                                                 [&](ui::Ui& body) {
+                                                   help_cards_panel(body, hud.help_topic, shown, mode_notes, false, height);
+                                                 });
+  hud.touch_zones.push_back({HELP_PANEL_AREA, out.frame_rect});
 }
 
 }  // namespace wq::hud

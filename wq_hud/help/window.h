@@ -64,4 +64,14 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
 // The HUD's help while its open panel is the help (4): closed by its button.
 void help_window(ui::Context& ctx, Hud& hud);
 
+// The kind of the help window's entry in the HUD's area list (`touch_zones`).
+inline constexpr u64 HELP_PANEL_AREA = 34;
+// The help as the panel window "help" ("How to play") in the HUD's panel area,
+// the phone sheet's rectangle, while that area is present: a pending help
+// target is taken (and opens its topic when it names one), the cards panel is
+// drawn in the window's scrolled body with `mode_notes` and `height`, and the
+// window's box joins the HUD's area list as HELP_PANEL_AREA. At the phone
+// layout's scale, else 1.
+void help_panel_window(ui::Context& ctx, Hud& hud, std::span<const ModeNote> mode_notes, f32 height);
+
 }  // namespace wq::hud

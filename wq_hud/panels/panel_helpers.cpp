@@ -13,12 +13,14 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/memory.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
 
@@ -135,5 +137,35 @@ void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile) {
 void set_hud_notice(Hud& hud, std::string_view text, f32 now) { set_hud_notice_owned(hud, std::string(text), now); }
 
 void set_hud_notice_owned(Hud& hud, std::string text, f32 now) { hud.notice = HudNotice{std::move(text), now, true}; }
+
+ui::Rect hud_panel(ui::Ui& ui, std::string_view id, PanelSide side, f32 default_height, f32 min_height,
+                   f32 max_height, const std::function<void(ui::Ui&)>& content) {
+  const ui::Rect room = ui.max_rect();
+  const f32 height = std::max(std::min(default_height, max_height), min_height);
+  const ui::Rect region = side == PanelSide::Top ? ui::Rect{room.min, {room.max.x, room.min.y + height}}
+                                                 : ui::Rect{{room.min.x, room.max.y - height}, room.max};
+  ui::Ui panel = ui.child_ui_with_id(region, ui::Layout::top_down(ui::Align::Min), ui.id().with(id));
+  content(panel);
+  return region;
+}
+
+f32 panel_child_area(ui::Ui& ui, ui::Rect rect, std::string_view id, f32 height_limit,
+                     const std::function<void(ui::Ui&)>& content) {
+  const ui::Id area_id = ui.id().with(id);
+  const ui::Id need_id = area_id.with("need");
+  ui::Rect area = rect;
+  area.max.y = std::min(rect.max.y, rect.min.y + std::max(height_limit, 0.0f));
+  const std::optional<f32> last = ui.ctx().data().get_temp<f32>(need_id);
+  f32 used = 0;
+  if (last && *last > area.height() + 0.5f) {
+    used = ui::vertical_scroll_area(ui, area, area_id, content).content_height;
+  } else {
+    ui::Ui child = ui.child_ui_with_id(area, ui::Layout::top_down(ui::Align::Min), area_id);
+    content(child);
+    used = child.min_rect().height();
+  }
+  ui.ctx().data().insert_temp(need_id, used);
+  return used;
+}
 
 }  // namespace wq::hud

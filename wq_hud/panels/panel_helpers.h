@@ -68,6 +68,19 @@ u32 landmass_rivals(const sim::Match& match, u32 landmass, u16 realm);
 // the tick, landmass and realm it was counted for.
 void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile);
 
+// A panel region along one side of the ui's room: as wide as the room and
+// `default_height` high, kept within `min_height`..`max_height`; the content
+// runs in a child ui over the region under the id `id`. The region's rectangle.
+enum class PanelSide : u8 { Top, Bottom };
+ui::Rect hud_panel(ui::Ui& ui, std::string_view id, PanelSide side, f32 default_height, f32 min_height,
+                   f32 max_height, const std::function<void(ui::Ui&)>& content);
+
+// A child area at `rect` (no taller than `height_limit`) under the id `id`,
+// top-down: the content runs in it plainly while what it drew last frame fits,
+// and in a vertical scroll area once it did not; the content's height.
+f32 panel_child_area(ui::Ui& ui, ui::Rect rect, std::string_view id, f32 height_limit,
+                     const std::function<void(ui::Ui&)>& content);
+
 // The one-line notice after a refused or unfinished order: a new notice
 // replaces the last one (there is no queue) and shows from `now` for 2.6 s.
 inline constexpr f32 HUD_NOTICE_SECONDS = 2.6f;

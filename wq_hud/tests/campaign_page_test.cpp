@@ -19,6 +19,7 @@
 #include "wq_hud/campaign/pages/page.h"
 #include "wq_hud/campaign/pages/texts.h"
 #include "wq_hud/frame/menu.h"
+#include "wq_hud/front/home/phone.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
@@ -640,6 +641,42 @@ TEST(ChapterRowGallery, EveryChapterInEveryState) {
         EXPECT_TRUE(row_near(px(badge.x, badge.y), ui::Color32::from_rgb(0x5E, 0xE3, 0x6F), 8)) << int(n);
       }
     }
+}
+
+// A further section stands in the phone pages' card: its fill, its margins
+// at the scale, and the gap after it.
+TEST(CampaignPageSection, DrawnInThePhoneCard) {
+  constexpr int W = 320, H = 240;
+  struct Drawn {
+    f32 left = 0, top = 0, below = 0;  // the content's offsets from the section's corner, the room after it
+  };
+  std::vector<Drawn> drawn;
+  for (const f32 s : {1.0f, 2.0f}) {
+    ui::testing::Harness h({W, H});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    ui::Rect content;
+    f32 after = 0;
+    h.settle([&](ui::Ui& ui) {
+      ui.painter().rect_filled(ui.ctx().screen_rect(), {}, ui::BLACK);
+      ui::Ui at = ui.child_ui(ui::Rect::from_min_size({20, 20}, {240, 200}), ui::Layout::top_down());
+      campaign_page_section(at, s, [&](ui::Ui& inner) {
+        content = inner.allocate_exact_size({40, 30}, ui::Sense::hover()).first;
+      });
+      after = at.available_rect_before_wrap().min.y;
+    });
+    const ui::testing::Image img =
+        ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), W, H, ui::BLACK, &h.ctx().textures());
+    drawn.push_back({content.min.x - 20, content.min.y - 20, after - content.max.y});
+    // The card's fill beside the content, stretched across the width given.
+    for (const f32 x : {content.max.x + 20, 250.0f})
+      EXPECT_TRUE(row_near(img.at(static_cast<int>(x), static_cast<int>(content.center().y)),
+                           ui::Color32::from_rgb(16, 20, 32), 2))
+          << s << " at " << x;
+  }
+  // The margins (14 across, 12 down) and the gap after the card (8) follow the scale.
+  EXPECT_NEAR(drawn[1].left - drawn[0].left, 14, 1.0f);
+  EXPECT_NEAR(drawn[1].top - drawn[0].top, 12, 1.0f);
+  EXPECT_NEAR(drawn[1].below - drawn[0].below, 12 + 8, 1.0f);
 }
 
 }  // namespace

@@ -385,5 +385,35 @@ TEST_F(StepperHeld, ADisabledStepperNeverFires) {
   EXPECT_FALSE(r->info.enabled);
 }
 
+TEST(TextTree, FlattenedInReadingOrder) {
+  using K = TextNode::Kind;
+  const auto text = [](std::string t) { return TextNode{K::Text, std::move(t), {}}; };
+  const TextNode brk{K::Break, "ignored", {}};
+  const TextNode other{K::Other, "a picture's caption", {text("inside a picture")}};
+  const auto group = [](std::vector<TextNode> children) { return TextNode{K::Group, "", std::move(children)}; };
+  const TextPiece BR{true, {}};
+  struct Case {
+    const char* name;
+    TextNode tree;
+    std::vector<TextPiece> want;
+  };
+  const Case cases[] = {
+      {"a leaf alone", text("Attack"), {{false, "Attack"}}},
+      {"a break alone", brk, {BR}},
+      {"other nodes add nothing, nor do their children", other, {}},
+      {"an empty group", group({}), {}},
+      {"groups inside groups keep the order",
+       group({text("dock.attack"), group({brk, text("clock.pause"), other}), text("sheet.war")}),
+       {{false, "dock.attack"}, BR, {false, "clock.pause"}, {false, "sheet.war"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextPiece> out{{false, "before"}};
+    flatten_text_tree(c.tree, out);
+    std::vector<TextPiece> want{{false, "before"}};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    EXPECT_EQ(out, want) << c.name << ": appended after what the list held";
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -406,6 +406,37 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
   }
 }
 
+TEST(RetaliateCard, ThePlacement) {
+  ui::testing::Harness h{ui::Vec2{320, 180}};
+  struct Case {
+    std::string_view name;
+    u8 layout;
+    std::optional<ui::Rect> sheet;
+    std::optional<f32> phone_scale;
+    f32 baseline, room;
+    RetaliateCardPlacement want;
+  };
+  const ui::Rect sheet{{0, 100}, {320, 180}};
+  const Case cases[] = {
+      {"desktop floats; a card width of 40 gives 24, not 16", 0, sheet, std::nullopt, 150, 40, {false, {}, 1, 12, 150, 24}},
+      {"before the columns are placed the bottom is the screen's less 12", 0, std::nullopt, std::nullopt, 0, 300, {false, {}, 1, 12, 168, 276}},
+      {"phone with its sheet open docks at the phone scale", 2, sheet, 1.5f, 150, 100, {true, sheet, 1.5f, 12, 150, 76}},
+      {"phone docked without its panel layout keeps 1", 2, sheet, std::nullopt, 150, 100, {true, sheet, 1, 12, 150, 76}},
+      {"phone with the sheet closed floats", 2, std::nullopt, 1.5f, 150, 100, {false, {}, 1, 12, 150, 76}},
+  };
+  for (const Case& c : cases) {
+    Hud hud;
+    hud.layout_class = c.layout;
+    hud.sheet_rect = c.sheet;
+    if (c.phone_scale) hud.phone_layout = PhonePanelLayout{.scale = *c.phone_scale};
+    hud.columns.card_baseline = c.baseline;
+    hud.columns.card_room = c.room;
+    RetaliateCardPlacement got;
+    h.frame_ctx([&](ui::Context& ctx) { got = retaliate_card_placement(ctx, hud); });
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 // A structure without a card family of its own gets the building card at the
 // selected thing's place: the same card, listed and measured, as the frame's
 // structure card step draws for it.

@@ -240,6 +240,37 @@ TEST(FramedAreas, TheAirFocusChipClearsTheFocus) {
   }
 }
 
+TEST(FramedAreas, TheOverlayLineStandsAtItsPlaceOnOneLine) {
+  struct Case {
+    const char* text;
+    f32 scale;
+  };
+  std::optional<f32> one_line_height;
+  for (const Case& c : {Case{"Bern", 1}, Case{"a line far wider than the area's first frame, kept whole on one line", 1},
+                        Case{"Bern", 2}}) {
+    ui::testing::Harness h{{800, 300}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    ui::Rect rect;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        rect = hud_overlay_line(ctx, "overlay_line", {40, 60}, c.text, Color32::from_rgb(92, 196, 255), c.scale);
+      });
+    const ui::WidgetReport* line = h.report(ui::WidgetType::Label, c.text);
+    ASSERT_NE(line, nullptr) << c.text;
+    EXPECT_EQ(line->rect, rect) << c.text;
+    EXPECT_NEAR(rect.min.x, 40, 0.5) << c.text;
+    EXPECT_NEAR(rect.min.y, 60, 0.5) << c.text;
+    if (c.scale == 1) {
+      if (one_line_height) {
+        EXPECT_NEAR(rect.height(), *one_line_height, 0.5) << c.text << ": not broken";
+      }
+      one_line_height = rect.height();
+    } else {
+      EXPECT_GT(rect.height(), *one_line_height * 1.5f) << "the scale sizes the text";
+    }
+  }
+}
+
 TEST(FramedAreas, TheJamBlockTakesTheClick) {
   ui::testing::Harness h{{800, 600}};
   const ui::Rect block{{200, 200}, {300, 260}};

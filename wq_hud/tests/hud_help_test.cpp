@@ -518,6 +518,42 @@ TEST_F(HelpSheet, ATargetOpensItsPageAndIsTakenOnce) {
   EXPECT_EQ(hud_.help_topic, HELP_INDEX) << "closed, the help reopens on its index";
 }
 
+TEST_F(HelpSheet, ThePanelWindowNeedsThePanelAreaAndTakesTheTarget) {
+  const auto window_frames = [&](int n) {
+    for (int i = 0; i < n; ++i)
+      h_->frame_ctx([&](ui::Context& ctx) {
+        hud_.touch_zones.clear();
+        help_panel_window(ctx, hud_, {}, 400);
+      });
+  };
+  // Without a panel area nothing is drawn and the target waits.
+  hud_.help_target = "bombs";
+  window_frames(2);
+  EXPECT_FALSE(shows(WidgetType::Label, "How to play"));
+  EXPECT_EQ(hud_.help_target, "bombs");
+  EXPECT_TRUE(hud_.touch_zones.empty());
+
+  const ui::Rect area{{700, 200}, {1200, 880}};
+  hud_.sheet_rect = area;
+  window_frames(2);
+  EXPECT_TRUE(hud_.help_target.empty());
+  EXPECT_EQ(hud_.help_topic, t::BOMBS);
+  EXPECT_TRUE(shows(WidgetType::Label, "How to play"));
+  EXPECT_TRUE(shows(WidgetType::Button, "Back")) << "the target's page, not the index";
+  ASSERT_EQ(hud_.touch_zones.size(), 1u);
+  EXPECT_EQ(hud_.touch_zones[0].kind, HELP_PANEL_AREA);
+  const ui::Rect box = hud_.touch_zones[0].rect;
+  EXPECT_GE(box.min.x, area.min.x - 0.5f);
+  EXPECT_LE(box.max.x, area.max.x + 0.5f);
+  EXPECT_LE(box.max.y, area.max.y + 0.5f);
+
+  // A target that names no topic is taken but leaves the page.
+  hud_.help_target = "nothing of the sort";
+  window_frames(1);
+  EXPECT_TRUE(hud_.help_target.empty());
+  EXPECT_EQ(hud_.help_topic, t::BOMBS);
+}
+
 TEST_F(HelpSheet, TheCulturesPageOpensACulture) {
   hud_.help_topic = t::CULTURES;
   frames();

@@ -544,5 +544,72 @@ TEST(PickQueue, OneOrderEveryQuarterSecond) {
   EXPECT_EQ(actions.size(), 2u);
 }
 
+TEST(PanelRegions, APanelAlongItsSideAtItsClampedHeight) {
+  struct Case {
+    const char* name;
+    PanelSide side;
+    f32 default_height, min_height, max_height;
+    ui::Rect want;
+  };
+  const ui::Rect room{{20, 10}, {320, 210}};
+  const Case cases[] = {
+      {"the room's foot at exactly 60", PanelSide::Bottom, 60, 60, 60, {{20, 150}, {320, 210}}},
+      {"a head at its default", PanelSide::Top, 40, 20, 80, {{20, 10}, {320, 50}}},
+      {"a default above the most is cut to it", PanelSide::Bottom, 120, 20, 80, {{20, 130}, {320, 210}}},
+      {"a default below the least is raised to it", PanelSide::Top, 5, 20, 80, {{20, 10}, {320, 30}}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{400, 300}};
+    ui::Rect region, seen;
+    h.frame([&](ui::Ui& ui) {
+      ui::Ui inside = ui.child_ui(room, ui::Layout::top_down(ui::Align::Min));
+      region = hud_panel(inside, "panel", c.side, c.default_height, c.min_height, c.max_height,
+                         [&](ui::Ui& panel) { seen = panel.max_rect(); });
+    });
+    EXPECT_EQ(region, c.want) << c.name;
+    EXPECT_EQ(seen, c.want) << c.name << ": the content runs over the region";
+  }
+}
+
+TEST(PanelRegions, AChildAreaScrollsOnceItsContentDoesNotFit) {
+  ui::testing::Harness h{{400, 300}};
+  const ui::Rect rect{{10, 10}, {210, 110}};
+  f32 content = 60, used = 0;
+  ui::Rect first;
+  const auto wheel_down = [&] {
+    h.move(rect.center());
+    h.runner().push_event(ui::event::MouseWheel{{0, -100}, {}});
+  };
+  const auto frame = [&](f32 limit) {
+    h.frame([&](ui::Ui& ui) {
+      used = panel_child_area(ui, rect, "people", limit, [&](ui::Ui& area) {
+        first = area.allocate_exact_size({50, content}, ui::Sense::hover()).first;
+      });
+    });
+  };
+  frame(1000);
+  frame(1000);
+  EXPECT_NEAR(used, 60, 0.5);
+  EXPECT_EQ(first.min, rect.min) << "fitting content stands at the area's top";
+  content = 400;
+  frame(1000);
+  frame(1000);
+  EXPECT_NEAR(used, 400, 0.5);
+  wheel_down();
+  frame(1000);
+  frame(1000);
+  EXPECT_LT(first.min.y, rect.min.y) << "content taller than the area scrolls";
+  // The limit cuts the area shorter than its rectangle: 60 no longer fits in 40.
+  content = 60;
+  frame(40);
+  frame(40);
+  frame(40);
+  EXPECT_NEAR(used, 60, 0.5);
+  wheel_down();
+  frame(40);
+  frame(40);
+  EXPECT_LT(first.min.y, rect.min.y) << "a limit of 40 scrolls content of 60";
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -123,6 +123,39 @@ TEST(TeamLabels, LobbyTeamChoices) {
   }
 }
 
+// A lobby card's row runs its drawing in the layout it is given, at the
+// cursor, and the card goes on below the row.
+TEST(TeamLabels, TheStatLineLaysOutItsRow) {
+  struct Case {
+    const char* name;
+    ui::Layout layout;
+    bool across;
+  };
+  for (const Case& c : {Case{"a row across", ui::Layout::left_to_right(ui::Align::Min), true},
+                        Case{"a column", ui::Layout::top_down(ui::Align::Min), false}}) {
+    ui::testing::Harness h{{400, 300}};
+    ui::Rect first, second, below;
+    f32 top = 0;
+    h.frame([&](ui::Ui& ui) {
+      top = ui.available_rect_before_wrap().min.y;
+      team_stat_line(ui, c.layout, [&](ui::Ui& row) {
+        first = row.allocate_exact_size({30, 10}, ui::Sense::hover()).first;
+        second = row.allocate_exact_size({30, 10}, ui::Sense::hover()).first;
+      });
+      below = ui.allocate_exact_size({30, 10}, ui::Sense::hover()).first;
+    });
+    EXPECT_NEAR(first.min.y, top, 0.5) << c.name;
+    if (c.across) {
+      EXPECT_GE(second.min.x, first.max.x) << c.name;
+      EXPECT_EQ(second.min.y, first.min.y) << c.name;
+    } else {
+      EXPECT_GE(second.min.y, first.max.y) << c.name;
+      EXPECT_EQ(second.min.x, first.min.x) << c.name;
+    }
+    EXPECT_GE(below.min.y, std::max(first.max.y, second.max.y)) << c.name << ": the row's room is claimed";
+  }
+}
+
 TEST(TeamLabels, TeamAndSideNames) {
   const struct {
     bool versus_ai;

@@ -158,6 +158,8 @@ void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content) 
   ui.add_space(space_q(8 * p));
 }
 
+void campaign_page_section(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content) { phone_card(ui, p, content); }
+
 bool phone_single_low(f32 ui_height, f32 p) { return ui_height < 400 * p; }
 
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p) {

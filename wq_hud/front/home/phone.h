@@ -66,6 +66,8 @@ void phone_campaign_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
 void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, HudActions& actions);
 // The phone pages' card (a dark panel with a slate rim), then a gap of 8 p.
 void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content);
+// A further section of the campaign page, in the phone pages' card.
+void campaign_page_section(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content);
 // The width rule of a page body: its cards stretch over the body less 12 p,
 // at least 100.
 f32 phone_body_width(f32 body_width, f32 p);

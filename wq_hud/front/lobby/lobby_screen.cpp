@@ -1,4 +1,5 @@
 #include "wq_hud/front/lobby/lobby_screen.h"
+#include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/front/lobby/panel_layout.h"
 
 #include <algorithm>
@@ -239,7 +240,7 @@ void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vec
                                               ui::Color32::from_rgba_unmultiplied(11, 13, 19, 90));
   cell([&](ui::Ui& c) {
     // Top-aligned like the other cells: a centred run would stand as tall as a control and push the name down.
-    c.with_layout(ui::Layout::left_to_right(ui::Align::Min), [&](ui::Ui& r) {
+    team_stat_line(c, ui::Layout::left_to_right(ui::Align::Min), [&](ui::Ui& r) {
       if (lobby.locked) {
         const auto [rect, resp] = r.allocate_exact_size({16, 16}, ui::Sense::hover());
         ui::draw_icon(r.painter(), rect, ui::IconKind::Lock, ui::LIGHT_TEXT);

@@ -39,6 +39,10 @@ void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize
 
 std::string team_name_string(const sim::Match& match, usize index) { return game::team_name(match, index); }
 
+ui::Response team_stat_line(ui::Ui& ui, ui::Layout layout, const std::function<void(ui::Ui&)>& row) {
+  return ui.with_layout_dyn(layout, row);
+}
+
 ui::Response team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool plain) {
   const std::string name = team_name_string(match, team);
   return ui::section_heading(ui, plain || match.settings.vs_ai ? name : "TEAM " + name, game::team_name_colour(match, team));

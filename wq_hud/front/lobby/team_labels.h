@@ -4,6 +4,7 @@
 // against the AI, the "YOUR TEAM" chips of the singleplayer set-up and the
 // lobby's list of team choices.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "wq_base/types.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/gui/response.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/choice_rows.h"
 
 namespace wq::sim {
@@ -45,6 +47,10 @@ void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize
 // "You" or "Humans" for side 0 and "AI" for the others) when `plain` or in a
 // match against the AI, else "TEAM {name}".
 ui::Response team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool plain);
+
+// One row of a lobby card: the row's drawing run in a child laid out by
+// `layout` at the cursor, whose room is claimed; the child's response.
+ui::Response team_stat_line(ui::Ui& ui, ui::Layout layout, const std::function<void(ui::Ui&)>& row);
 
 // The colours of the humans' side and of the AI's side against the AI.
 Color32 humans_side_colour();

@@ -18,6 +18,7 @@
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_net/client/netstatus.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
@@ -639,20 +640,24 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   const ui::Rect full = ui.max_rect();
   const f32 width = room_width(full.width());
   const f32 left = full.center().x - width / 2;
-  const ui::Rect foot{{left, full.max.y - FOOT_HEIGHT}, {left + width, full.max.y}};
   const std::vector<u16> test_ids = net::test_player_ids(lobby);
   const std::optional<LobbyTeamView> teams = lobby_team_view(net.lobby, lobby);
 
-  // The bar. It is drawn first but its buttons come last in the Tab order:
-  // their focus ids are held back until the page body has registered its own.
-  ui.painter().rect_filled(foot, ui::CornerRadius::same(10), ui::PANEL_FILL);
+  // The bar, along the bottom of the room's width. It is drawn first but its
+  // buttons come last in the Tab order: their focus ids are held back until
+  // the page body has registered its own.
   std::vector<ui::Id> footer_focus;
-  {
-    ui::Ui bar = ui.child_ui(ui::Rect{{foot.min.x + 16, foot.min.y + 8}, {foot.max.x - 16, foot.max.y - 8}}, ui::Layout::left_to_right(ui::Align::Center));
-    ui::focus_defer_begin(ui.ctx());
-    room_footer(bar, view, lobby, net, actions);
-    footer_focus = ui::focus_defer_end(ui.ctx());
-  }
+  ui::Ui room = ui.child_ui({{left, full.min.y}, {left + width, full.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  const ui::Rect foot =
+      hud_panel(room, "lobby_foot", PanelSide::Bottom, FOOT_HEIGHT, FOOT_HEIGHT, FOOT_HEIGHT, [&](ui::Ui& panel) {
+        const ui::Rect region = panel.max_rect();
+        panel.painter().rect_filled(region, ui::CornerRadius::same(10), ui::PANEL_FILL);
+        ui::Ui bar = panel.child_ui(ui::Rect{{region.min.x + 16, region.min.y + 8}, {region.max.x - 16, region.max.y - 8}},
+                                    ui::Layout::left_to_right(ui::Align::Center));
+        ui::focus_defer_begin(panel.ctx());
+        room_footer(bar, view, lobby, net, actions);
+        footer_focus = ui::focus_defer_end(panel.ctx());
+      });
 
   // The title row.
   ui::Ui area = ui.child_ui({{left, full.min.y + 16}, {left + width, foot.min.y - 16}}, ui::Layout::top_down(ui::Align::Min));
