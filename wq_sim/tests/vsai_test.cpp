@@ -139,9 +139,14 @@ TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
   EXPECT_EQ(p.via, 4);
   EXPECT_EQ(p.nation, 3);
   EXPECT_EQ(p.target, 1);
+  // Its only contact is the tribe's land, and the wave attacks from there.
+  const std::vector<NeighbourEntry> contacts = coast_contacts(m, 3);
+  EXPECT_EQ(contacts, land_neighbours(m, 3));
+  ASSERT_EQ(contacts.size(), 1u);
+  EXPECT_EQ(contacts.front().owner, 4);
   const std::vector<Intent> orders = step_at(m, 900);
   ASSERT_EQ(orders.size(), 3u);
-  EXPECT_EQ(m.tile_owner[orders[1].action.get_if<Action::Attack>()->tile], 4);
+  EXPECT_EQ(orders[1].action.get_if<Action::Attack>()->tile, contacts.front().contact);
 
   // On Easy the lead answers nothing: no wave.
   Match easy = versus_match({"ccdddaa", "ccdddaa", "......."});
