@@ -1672,6 +1672,8 @@ TEST(CaptureInterfaceProbes, ThePointerFromTheStagedInterface) {
     Options o;
     o.picks_demo = c.picks_demo;
     EXPECT_EQ(pointer_from_interface(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
+    // The focus tile's pixel is that same answer, the cache kept.
+    EXPECT_EQ(focus_tile_pixel(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
   }
 }
 
