@@ -256,7 +256,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     }
   }
   if (w.session->controls.tool.kind == TOOL_JAM)
-    w.hud.aim_line = hud::pointer_line_of(hud::jam_prompt(w.match(), player, tile));
+    w.hud.aim_line = hud::beam_hover_text(w.match(), player, tile);
   const sim::TileMap& map = *w.match().map;
   if (word == "march") return march_mode(w, player, tile);
   if (word == "place") return place_mode(w, tile);
@@ -313,6 +313,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     arm(w, TOOL_LASERS, 0);
     w.view().marks.beam_aim = view::OrbitAim{tile, 1};
     w.view().marks.show_reach = true;
+    w.view().marks.laser_sources = view::laser_sources_of(w.match(), player);
     w.hud.aim_line = hud::laser_aim_prompt(w.match(), player, tile);
     w.say(fmt::format("the laser chip: {}", w.hud.aim_line->text));
     w.say(run_line(w.match(), player, tile, 1));
