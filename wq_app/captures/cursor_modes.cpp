@@ -11,6 +11,7 @@
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/realm_states.h"
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/headless/narration.h"
@@ -231,7 +232,7 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
     if (check->allied && check->target_owner < m.players.size()) state.ally = m.players[check->target_owner].name;
   }
   w.hud.bomb_aim = std::move(state);
-  const std::optional<std::string> chip = hud::sam_threat_chip(hud::sam_threat_estimate(m, arming, bomb, aim), w.view());
+  const std::optional<std::string> chip = install_scene_state(hud::sam_threat_estimate(m, arming, bomb, aim), w.view());
   if (chip) {
     w.hud.bomb_aim_note = chip;
     w.say(fmt::format("the SAM threat chip: {}", *chip));
