@@ -238,6 +238,12 @@ std::vector<u32> tiles_within(const TileMap& map, u32 centre, i32 radius) {
   return out;
 }
 
+void mark_tile_effect(const TileMap& map, u32 tile, u32 code, std::vector<u32>& marked) {
+  for_tiles_within(map, tile, static_cast<i32>(code), [&](u32 t) {
+    if (map.is_land(t)) marked.push_back(t);
+  });
+}
+
 namespace {
 f64 grid_distance(const TileMap& map, u32 a, u32 b) {
   const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)};

@@ -221,6 +221,10 @@ void for_tiles_within(const TileMap& map, u32 centre, i32 radius, Visit&& visit)
 
 // The disc's tiles in walk order.
 std::vector<u32> tiles_within(const TileMap& map, u32 centre, i32 radius);
+// Marks the land that an effect of `code` tiles round the tile reaches (a
+// breach marks 13, or 15 from a hull above level 1): appends the land tiles of
+// that disc to `marked`, in walk order.
+void mark_tile_effect(const TileMap& map, u32 tile, u32 code, std::vector<u32>& marked);
 
 struct TileAtDistance {
   f64 distance;  // det_sqrt of the squared distance

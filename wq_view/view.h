@@ -283,6 +283,7 @@ struct WorldMarks {
   AirliftOverlay airlift;  // the airlift tool's airports, flight line, SAM rings and markers
   std::optional<OrbitAim> beam_aim;  // the tile a beam is being aimed at, and whose beam
   bool show_reach = false;           // the viewer's free satellites show their reach
+  std::vector<u32> laser_sources;    // the units an aimed laser fires from (unit slots)
   // The cable tool's reach round its anchor post and its line to the hovered partner.
   std::optional<RangeRing> cable_ring;
   std::vector<OrderPath> cable_lines;

@@ -11,6 +11,7 @@
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/realm_states.h"
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/headless/narration.h"
@@ -231,7 +232,7 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
     if (check->allied && check->target_owner < m.players.size()) state.ally = m.players[check->target_owner].name;
   }
   w.hud.bomb_aim = std::move(state);
-  const std::optional<std::string> chip = hud::sam_threat_chip(hud::sam_threat_estimate(m, arming, bomb, aim), w.view());
+  const std::optional<std::string> chip = install_scene_state(hud::sam_threat_estimate(m, arming, bomb, aim), w.view());
   if (chip) {
     w.hud.bomb_aim_note = chip;
     w.say(fmt::format("the SAM threat chip: {}", *chip));
@@ -256,7 +257,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     }
   }
   if (w.session->controls.tool.kind == TOOL_JAM)
-    w.hud.aim_line = hud::pointer_line_of(hud::jam_prompt(w.match(), player, tile));
+    w.hud.aim_line = hud::beam_hover_text(w.match(), player, tile);
   const sim::TileMap& map = *w.match().map;
   if (word == "march") return march_mode(w, player, tile);
   if (word == "place") return place_mode(w, tile);
@@ -313,6 +314,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
     arm(w, TOOL_LASERS, 0);
     w.view().marks.beam_aim = view::OrbitAim{tile, 1};
     w.view().marks.show_reach = true;
+    w.view().marks.laser_sources = view::laser_sources_of(w.match(), player);
     w.hud.aim_line = hud::laser_aim_prompt(w.match(), player, tile);
     w.say(fmt::format("the laser chip: {}", w.hud.aim_line->text));
     w.say(run_line(w.match(), player, tile, 1));

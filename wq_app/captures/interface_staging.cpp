@@ -311,6 +311,11 @@ std::optional<ui::Pos2> pointer_from_interface(std::optional<ui::Pos2> pointer, 
   return tile_centre_on_screen(w, points.first, points.second, *hud.hovered_tile);
 }
 
+std::optional<ui::Pos2> focus_tile_pixel(std::optional<ui::Pos2> cache, const Options& o, const CaptureWorld& w,
+                                         std::pair<u32, u32> points) {
+  return pointer_from_interface(cache, o, w, points);
+}
+
 std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bool few) {
   const hud::CultureScreenLayout layout = hud::culture_screen_layout(
       ui::Rect{{0, 0}, {static_cast<f32>(area.first), static_cast<f32>(area.second)}}, few ? 3 : 7);

@@ -79,5 +79,10 @@ std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, cons
 // "air-focused-raid"); else none.
 std::optional<ui::Pos2> pointer_from_interface(std::optional<ui::Pos2> pointer, const Options& options,
                                                const CaptureWorld& world, std::pair<u32, u32> points);
+// The screen point of the centre of the capture's focus tile, the tile its
+// staged interface hovers: the point in `cache` when there is one, else as
+// `pointer_from_interface` projects it.
+std::optional<ui::Pos2> focus_tile_pixel(std::optional<ui::Pos2> cache, const Options& options,
+                                         const CaptureWorld& world, std::pair<u32, u32> points);
 
 }  // namespace wq::app

@@ -177,4 +177,8 @@ std::string hash_text(u64 hash) { return fmt::format("{:016x}", hash); }
 
 std::string match_hash_text(const sim::Match& m) { return hash_text(sim::match_state_hash(m)); }
 
+std::optional<std::string> install_scene_state(const hud::SamThreatEstimate& scene, view::View& view) {
+  return hud::sam_threat_chip(scene, view);
+}
+
 }  // namespace wq::app

@@ -16,6 +16,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/front/lobby/net_record.h"
+#include "wq_hud/marks/sam_threat.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_ui/gui/input.h"
 #include "wq_view/view.h"
@@ -52,6 +53,13 @@ struct MarkerRing {
 };
 std::vector<MarkerRing> marker_ring(const sim::TileMap& map, u32 tile, f32 a, f32 b, bool good);
 std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32 a, f32 b);
+
+// ---- the armed silo's launch preview
+
+// Hands the launch preview an armed silo's scene prepared (its SAM discs, a
+// MIRV's guard rings and the flight line) to the view's marks, and gives the
+// caller the SAM threat text that the report prints (none for a refused aim).
+std::optional<std::string> install_scene_state(const hud::SamThreatEstimate& scene, view::View& view);
 
 // ---- report texts
 

@@ -767,6 +767,21 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(marker_ring(*m.map, tile_at(m, 2, 3), 4, 5, true),
             (std::vector<MarkerRing>{{2.5f, 3.5f, 4, 5, {0.3686f, 0.8902f, 0.4353f, 0.55f}}}));
   EXPECT_EQ(green_marker_ring(*m.map, 0, 1, 2), marker_ring(*m.map, 0, 1, 2, true));
+  // An armed silo's launch preview goes to the view's marks, its text to the caller.
+  hud::SamThreatEstimate scene;
+  scene.discs = {{.x = 4.5f, .z = 6.5f, .reach = 70, .colour = hud::SAM_DISC_READY}};
+  scene.guards = {{8.5f, 9.5f}};
+  scene.lines = {{.from = {1, 2}, .to = {3, 4}, .colour = hud::FLIGHT_CLEAR}};
+  scene.chip = "1 SAM in range";
+  view::View shown;
+  EXPECT_EQ(install_scene_state(scene, shown), scene.chip);
+  ASSERT_EQ(shown.marks.range_rings.size(), 2u);
+  EXPECT_EQ(shown.marks.range_rings[0].radius, 70.0f);
+  EXPECT_EQ(shown.marks.range_rings[1].x, 8.5f);
+  ASSERT_EQ(shown.marks.order_paths.size(), 1u);
+  EXPECT_EQ(shown.marks.order_paths[0].to_z, 4.0f);
+  scene.chip.reset();
+  EXPECT_EQ(install_scene_state(scene, shown), std::nullopt) << "a refused aim has no text";
   const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
   EXPECT_EQ(siege_contributor_lines(m, disc),
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
@@ -1672,6 +1687,8 @@ TEST(CaptureInterfaceProbes, ThePointerFromTheStagedInterface) {
     Options o;
     o.picks_demo = c.picks_demo;
     EXPECT_EQ(pointer_from_interface(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
+    // The focus tile's pixel is that same answer, the cache kept.
+    EXPECT_EQ(focus_tile_pixel(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
   }
 }
 

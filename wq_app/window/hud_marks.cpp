@@ -105,19 +105,13 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
     }
   }
   if (!tile || !w.input.pointer_pos || m.spawn_phase) return;
-  hud::ChipLine chip;
-  if (tool.kind == TOOL_JAM)
-    chip = hud::jam_prompt(m, realm, tile);
-  else if (tool.kind == TOOL_LASERS) {
-    w.hud.aim_line = hud::laser_aim_prompt(m, realm, *tile);
-    return;
-  }
-  else if (tool.kind == TOOL_WANDERBURG_AIM)
-    chip = hud::wanderburg_aim_chip(m, realm, *tile);
-  else
-    return;
   // The aim's own line replaces the tool's plain prompt.
-  w.hud.aim_line = hud::pointer_line_of(std::move(chip));
+  if (tool.kind == TOOL_JAM)
+    w.hud.aim_line = hud::beam_hover_text(m, realm, *tile);
+  else if (tool.kind == TOOL_LASERS)
+    w.hud.aim_line = hud::laser_aim_prompt(m, realm, *tile);
+  else if (tool.kind == TOOL_WANDERBURG_AIM)
+    w.hud.aim_line = hud::pointer_line_of(hud::wanderburg_aim_chip(m, realm, *tile));
 }
 
 std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const render::Camera& camera, u32 width,

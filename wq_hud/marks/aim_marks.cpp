@@ -84,6 +84,10 @@ ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile)
   return esc_cancels(t->text, RED);
 }
 
+PointerLine beam_hover_text(const sim::Match& match, u16 realm, u32 tile) {
+  return pointer_line_of(jam_prompt(match, realm, tile));
+}
+
 std::string aim_summary(const sim::Match& match, u16 realm, u32 tile) {
   std::optional<std::string> laser;
   if (const std::optional<u32> craft = sim::laser_satellite_of(match, realm))

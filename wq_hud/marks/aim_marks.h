@@ -40,6 +40,9 @@ struct JamTarget {
 std::optional<JamTarget> jam_prompt_line(const sim::Match& match, u16 realm, u16 target);
 // The propaganda aim's chip over the tile (none: off the map).
 ChipLine jam_prompt(const sim::Match& match, u16 realm, std::optional<u32> tile);
+// The beam aiming tool's hover text: the realm's propaganda chip over the
+// tile as the line beside the pointer.
+PointerLine beam_hover_text(const sim::Match& match, u16 realm, u32 tile);
 // What the realm's guns would do about the tile: when its laser satellite fires
 // there, and whether its Wanderburg reaches it and when it burns it.
 std::string aim_summary(const sim::Match& match, u16 realm, u32 tile);

@@ -239,6 +239,9 @@ TEST_F(Picks, JamChips) {
             (ChipLine{b + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels", red}));
   sim::testing::declare_war(m_, 1, 2);
   EXPECT_EQ(jam_prompt(m_, 1, theirs), (ChipLine{b + "  \u00b7  Jam for 10 s  \u00b7  Esc cancels", green}));
+  // The beam tool's hover text is that chip beside the pointer, opaque.
+  EXPECT_EQ(beam_hover_text(m_, 1, theirs), (PointerLine{b + "  \u00b7  Jam for 10 s  \u00b7  Esc cancels", {94, 227, 111, 255}}));
+  EXPECT_EQ(beam_hover_text(m_, 1, sea), (PointerLine{"Choose a realm to jam  \u00b7  Esc cancels", {190, 255, 90, 255}}));
   m_.players[2].alive = false;
   EXPECT_EQ(jam_prompt(m_, 1, theirs).text, "Choose a realm to jam  \u00b7  Esc cancels") << "a fallen realm";
 

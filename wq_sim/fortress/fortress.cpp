@@ -396,18 +396,9 @@ bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, 
   // The breach: the land within 13 tiles (15 above level 1) of the footprint.
   const TileMap& map = *match.map;
   const auto* f = match.units[slot].data.get_if<UnitData::Fortress>();
-  const i64 r = f != nullptr && f->level >= 2 ? 15 : 13;
+  const u32 reach = f != nullptr && f->level >= 2 ? 15 : 13;
   std::vector<u32> struck;
-  for (u32 t : footprint) {
-    const i64 cx = map.x_of(t), cy = map.y_of(t);
-    for (i64 yy = std::max<i64>(cy - r, 0); yy <= std::min<i64>(cy + r, i64{map.height} - 1); ++yy) {
-      for (i64 xx = std::max<i64>(cx - r, 0); xx <= std::min<i64>(cx + r, i64{map.width} - 1); ++xx) {
-        if ((xx - cx) * (xx - cx) + (yy - cy) * (yy - cy) > r * r) continue;
-        const u32 n = static_cast<u32>(yy * i64{map.width} + xx);
-        if (map.is_land(n)) struck.push_back(n);
-      }
-    }
-  }
+  for (u32 t : footprint) mark_tile_effect(map, t, reach, struck);
   std::sort(struck.begin(), struck.end());
   struck.erase(std::unique(struck.begin(), struck.end()), struck.end());
   const u32 ends = match.tick + BREACH_TICKS;

@@ -363,7 +363,7 @@ ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const
     duel_d = d;
   });
   const auto front_plan = [&] {
-    return ShotPlan{.target = as_target(*front), .gun = false, .unit = 0, .value = front->value,
+    return ShotPlan{.target = resolve_strike_spot(*front), .gun = false, .unit = 0, .value = front->value,
                     .stance_key = front->role, .aimed = false};
   };
   if (!duel) return front ? front_plan() : ShotPlan{};

@@ -113,7 +113,7 @@ std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
   if (entry.through == 1) {
     const bool passable = via == 0 || !(via == nation || realms_are_friends(match, nation, via));
     if (passable) {
-      for (const NeighbourEntry& e : land_neighbours(match, nation)) {
+      for (const NeighbourEntry& e : coast_contacts(match, nation)) {
         if (e.owner == via) return Action(Action::Attack{e.contact});
       }
     }
@@ -179,6 +179,8 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
 }
 
 }  // namespace
+
+std::vector<NeighbourEntry> coast_contacts(const Match& match, u16 nation) { return land_neighbours(match, nation); }
 
 std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, std::optional<u16> target) {
   refresh_map_after_terrain_change(match);

@@ -64,6 +64,10 @@ std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, con
 // heaviest front weight, the first among equals; none on Easy or without humans.
 std::optional<std::pair<u16, u32>> mode_plan_lead(const Match& match, u16 nation, const std::vector<OpenHuman>& humans);
 
+// The contacts a wave's nation that came ashore attacks from: the owners of
+// the land beside its border, each with its contact tile (`land_neighbours`).
+std::vector<NeighbourEntry> coast_contacts(const Match& match, u16 nation);
+
 // The nation's best landing on a human coast that faces its own across one
 // water body within 150 tiles (on `target` alone when given), if a landing boat
 // of the nation reaches it: the human and the beach.

@@ -115,7 +115,9 @@ std::optional<StrikeSpot> best_front_strike(const Match& match, u16 realm, f64 x
 // of 60, a kill of at least 0.002 of the realm's troops; none for a realm
 // outside the match or no such spot.
 std::optional<std::pair<u32, u32>> front_strike_preview(const Match& match, u16 realm, f64 x, f64 y, bool prefer_attack);
-inline StrikeTarget as_target(const StrikeSpot& spot) {
+// A front spot as the target a strike takes: the spot's attack, front tile,
+// foe and side.
+inline StrikeTarget resolve_strike_spot(const StrikeSpot& spot) {
   return {.kind = TARGET_FRONT, .attack = spot.attack, .tile = spot.tile, .foe = spot.foe, .side = spot.side};
 }
 // A laser hunting `prey`: the best front strike on it near the point, when its
@@ -151,6 +153,10 @@ std::optional<std::pair<f64, f64>> satellite_aim_point(const Match& match, u32 s
 std::optional<u32> flight_entry_of(const Match& match, u32 slot, const SatOrder& order);
 // The realm the satellite is going to hit and when.
 std::optional<std::pair<u16, u32>> satellite_target_of(const Match& match, u32 slot);
+// The land war's timer of the realm, its claim pause (no claim of its own
+// before that tick): the stored tick and whether it still lies ahead; none
+// while the realm has none set or is outside the match.
+std::optional<std::pair<u32, bool>> realm_timer(const Match& match, u16 realm);
 
 // ---------------------------------------------------------------- satellites and orders
 

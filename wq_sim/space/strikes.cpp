@@ -215,7 +215,7 @@ void schedule_strike(Match& match, u32 slot) {
   const SatOrder::Variant& order = sat.order.value;
   if (std::holds_alternative<SatOrder::Auto>(order)) {
     if (const auto spot = best_front_strike(match, owner, sat.x, sat.y, 120.0, std::nullopt, false, 0.0, true)) {
-      target = as_target(*spot);
+      target = resolve_strike_spot(*spot);
     }
   } else if (const auto* t = std::get_if<SatOrder::Tile>(&order)) {
     if (check_strike_tile(match, owner, t->tile)) return;

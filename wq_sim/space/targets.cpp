@@ -296,7 +296,7 @@ std::optional<std::pair<u32, u32>> front_strike_preview(const Match& match, u16 
 StrikeTarget beam_front_aim(const Match& match, u16 owner, u16 prey, f64 x, f64 y) {
   if (!beam_target_allowed(match, prey, x, y)) return {};
   const std::optional<StrikeSpot> spot = best_front_strike(match, owner, x, y, 120.0, prey, false, 0.0, true);
-  return spot ? as_target(*spot) : StrikeTarget{};
+  return spot ? resolve_strike_spot(*spot) : StrikeTarget{};
 }
 
 std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget& target, bool from_high) {
@@ -349,6 +349,13 @@ std::vector<u32> attack_path_tiles(const Match& match, const StrikeTarget& targe
 std::vector<u32> strike_tiles(const Match& match, const StrikeTarget& target) {
   if (target.kind == TARGET_NONE) return {};
   return attack_path_tiles(match, target, false);
+}
+
+std::optional<std::pair<u32, bool>> realm_timer(const Match& match, u16 realm) {
+  if (realm >= match.players.size()) return std::nullopt;
+  const u32 until = match.players[realm].claim_pause_until;
+  if (until == 0) return std::nullopt;
+  return std::pair{until, match.tick < until};
 }
 
 // ---------------------------------------------------------------- flight

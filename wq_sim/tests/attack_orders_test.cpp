@@ -6,6 +6,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/war/attack.h"
 
@@ -317,15 +318,20 @@ TEST(AttackOrders, AutoExpandClaimsFreeLand) {
   EXPECT_EQ(m.attacks[0].front.size(), 8u);
   EXPECT_EQ(m.diplomacy->opinion.size(), 0u);  // Nobody holds no grudge
 
-  // Retreating a claim is free and pauses the next one for 100 ticks.
+  // Retreating a claim is free and pauses the next one for 100 ticks: the
+  // realm's timer holds the pause's end while it lies ahead.
   m.tick = 10;
+  EXPECT_EQ(realm_timer(m, 1), std::nullopt);
   ASSERT_EQ(order_retreat(m, 1, 0), std::nullopt);
   EXPECT_EQ(m.attacks[0].retreat_kind, static_cast<i32>(RetreatKind::Claim));
   EXPECT_EQ(m.attacks[0].retreat_loss, 0.0);
   EXPECT_EQ(m.players[1].claim_pause_until, 110u);
   m.tick = 109;
+  EXPECT_EQ(realm_timer(m, 1), (std::pair<u32, bool>{110, true}));
   EXPECT_EQ(order_auto_expand(m, 1), Refusal{"a claim was just called off"});
   m.tick = 110;
+  EXPECT_EQ(realm_timer(m, 1), (std::pair<u32, bool>{110, false}));
+  EXPECT_EQ(realm_timer(m, static_cast<u16>(m.players.size())), std::nullopt);
   EXPECT_EQ(order_auto_expand(m, 1), std::nullopt);
 }
 

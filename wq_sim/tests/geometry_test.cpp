@@ -128,6 +128,15 @@ TEST(DiscWalk, Collectors) {
                                                                          {1.0, 3},
                                                                          {det_sqrt(2.0), 4},
                                                                          {2.0, 6}}));
+  // An effect marks the land of its disc only, after the marks already made;
+  // discs that overlap mark a tile once each.
+  std::vector<u32> marked{99};
+  mark_tile_effect(m, 4, 1, marked);
+  EXPECT_EQ(marked, (std::vector<u32>{99, 4, 5}));
+  mark_tile_effect(m, 0, 2, marked);
+  EXPECT_EQ(marked, (std::vector<u32>{99, 4, 5, 2, 4}));
+  mark_tile_effect(m, 6, 0, marked);  // water under a zero reach marks nothing
+  EXPECT_EQ(marked.size(), 5u);
 }
 
 TEST(DiscWalk, FalloffDrawsOncePerTileBeyondTheInnerRadius) {

@@ -576,6 +576,11 @@ TEST_F(Strikes, SamplingAndBurnRuns) {
                                   .target = 1});
   const StrikeTarget front{.kind = TARGET_FRONT, .attack = 4, .tile = at(m, 100, 29), .foe = 2, .side = 1};
   EXPECT_EQ(attack_path_tiles(m, front, false), std::vector<u32>{at(m, 100, 30)});
+  // A front spot becomes that front's target: its attack, tile, foe and side
+  // (not its value or role), and burns the same run.
+  const StrikeSpot spot{.attack = 4, .tile = at(m, 100, 29), .side = 1, .value = 7.5, .role = 2, .foe = 2};
+  EXPECT_EQ(resolve_strike_spot(spot), front);
+  EXPECT_EQ(strike_tiles(m, resolve_strike_spot(spot)), std::vector<u32>{at(m, 100, 30)});
 }
 
 

@@ -2,6 +2,8 @@
 // launch's orders, and the choices behind them.
 #include "wq_sim/outsiders/vsai.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/modes_record.h"
@@ -139,9 +141,15 @@ TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
   EXPECT_EQ(p.via, 4);
   EXPECT_EQ(p.nation, 3);
   EXPECT_EQ(p.target, 1);
+  // Its contacts are the land beside its border; the wave attacks from the
+  // tribe's.
+  const std::vector<NeighbourEntry> contacts = coast_contacts(m, 3);
+  EXPECT_EQ(contacts, land_neighbours(m, 3));
+  const auto tribe = std::find_if(contacts.begin(), contacts.end(), [](const NeighbourEntry& e) { return e.owner == 4; });
+  ASSERT_NE(tribe, contacts.end());
   const std::vector<Intent> orders = step_at(m, 900);
   ASSERT_EQ(orders.size(), 3u);
-  EXPECT_EQ(m.tile_owner[orders[1].action.get_if<Action::Attack>()->tile], 4);
+  EXPECT_EQ(orders[1].action.get_if<Action::Attack>()->tile, tribe->contact);
 
   // On Easy the lead answers nothing: no wave.
   Match easy = versus_match({"ccdddaa", "ccdddaa", "......."});

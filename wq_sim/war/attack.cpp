@@ -17,6 +17,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/outsider_turn.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/war/defence.h"
 #include "wq_sim/war/fronts.h"
 
@@ -712,7 +713,7 @@ Refusal order_auto_expand(Match& m, u16 realm) {
                                         [realm](const AttackState& q) { return !q.finished && q.target == realm; });
   if (under_attack) return "under attack";
   Realm& r = m.players[realm];
-  if (m.tick < r.claim_pause_until) return "a claim was just called off";
+  if (const auto pause = realm_timer(m, realm); pause && pause->second) return "a claim was just called off";
   if (attack_jammed(m, realm)) return JAMMED;
 
   const TileMap& map = *m.map;

@@ -45,4 +45,17 @@ StrikePreview attack_front_preview(const sim::Match& m, u16 realm, u32 tile, boo
   return p;
 }
 
+std::vector<u32> laser_sources_of(const sim::Match& m, u16 realm) {
+  std::vector<u32> out;
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Satellite && sat != nullptr &&
+        sat->kind == sim::SatKind::Laser)
+      out.push_back(slot);
+  }
+  if (const std::optional<u32> fort = sim::fortress_of(m, realm)) out.push_back(*fort);
+  return out;
+}
+
 }  // namespace wq::view

@@ -28,4 +28,8 @@ struct StrikePreview {
 // otherwise a sweep tile must lie within 60 tiles of the realm's Wanderburg.
 StrikePreview attack_front_preview(const sim::Match& match, u16 realm, u32 tile, bool by_laser);
 
+// The units an aimed laser of the realm fires from: its living laser
+// satellites in unit order, then its Wanderburg; empty when it has neither.
+std::vector<u32> laser_sources_of(const sim::Match& match, u16 realm);
+
 }  // namespace wq::view

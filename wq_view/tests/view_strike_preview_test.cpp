@@ -51,6 +51,19 @@ TEST_F(StrikePreviewTest, ALaserInOrbitReachesEverywhereAndSweepsFromTheTile) {
   EXPECT_DOUBLE_EQ(p.troop_loss, 10'000.0 * 0.03);
 }
 
+TEST_F(StrikePreviewTest, ALasersSourcesAreItsLaserSatellitesThenItsWanderburg) {
+  EXPECT_TRUE(laser_sources_of(m, 1).empty());
+  const u32 hull = wanderburg(5, 5);
+  put(UnitKind::Satellite, 1, 0, 0, sim::UnitData::Satellite{.kind = sim::SatKind::Beam});  // no laser
+  const u32 first = put(UnitKind::Satellite, 1, 0, 0, sim::UnitData::Satellite{.kind = sim::SatKind::Laser});
+  put(UnitKind::Satellite, 2, 0, 0, sim::UnitData::Satellite{.kind = sim::SatKind::Laser});  // another realm's
+  const u32 downed = put(UnitKind::Satellite, 1, 0, 0, sim::UnitData::Satellite{.kind = sim::SatKind::Laser});
+  m.units[downed].alive = false;
+  const u32 second = put(UnitKind::Satellite, 1, 0, 0, sim::UnitData::Satellite{.kind = sim::SatKind::Laser});
+  EXPECT_EQ(laser_sources_of(m, 1), (std::vector<u32>{first, second, hull}));
+  EXPECT_EQ(laser_sources_of(m, 2).size(), 1u);
+}
+
 TEST_F(StrikePreviewTest, ReachComesFromTheWanderburgWithinSixtyTilesOfTheSweep) {
   // No laser and no Wanderburg: the sweep and its structures, never in reach.
   put(UnitKind::DefensePost, 2, 81, 40, sim::UnitData::Structure{.level = 1});
