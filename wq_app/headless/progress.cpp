@@ -28,6 +28,12 @@ bool SetUpProgress::stop() {
   if (!thread_.joinable()) return false;
   thread_.request_stop();
   thread_.join();
+  // A set-up that ran past `first` says where it was even when its thread was
+  // not given the processor in time to say a line of its own (a loaded machine).
+  if (!said_ && Clock::now() - start_ >= first_) {
+    said_ = true;
+    say_(fmt::format("{}: {}, {:.0f} s so far", title_, stage_, seconds()));
+  }
   return true;
 }
 

@@ -36,7 +36,8 @@ class SetUpProgress {
 
  private:
   using Clock = std::chrono::steady_clock;
-  // Ends the lines; false when they had ended already.
+  // Ends the lines, saying the stage when the set-up ran past `first` without
+  // a line yet; false when they had ended already.
   bool stop();
   f64 seconds() const;
   void tell(std::stop_token stop);

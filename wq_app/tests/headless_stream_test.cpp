@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "wq_app/headless/progress.h"
 #include "wq_app/tests/headless_fixture.h"
 
 namespace wq::app::testing {
@@ -87,6 +88,37 @@ TEST_F(HeadlessStream, ALongSetUpSaysHowItGoes) {
                                                     "[0-9]+ s so far"));
   EXPECT_THAT(said.back(), ::testing::MatchesRegex("the match is set up after [0-9]+ s"));
   EXPECT_THAT(out, Not(HasSubstr("setting up")));
+}
+
+// The lines of a set-up do not hang on their thread being given the processor:
+// one that ran past its first wait has said its stage by the time it is done,
+// one that ended sooner says nothing, even on a loaded machine.
+TEST(SetUpLines, ALongSetUpHasSaidItsStageWhenItIsDone) {
+  for (const bool long_enough : {false, true}) {
+    SCOPED_TRACE(long_enough);
+    std::mutex mutex;
+    std::vector<std::string> said;
+    const auto first = long_enough ? std::chrono::milliseconds(1) : std::chrono::hours(1);
+    const auto began = std::chrono::steady_clock::now();
+    SetUpProgress progress(
+        [&](std::string_view line) {
+          const std::lock_guard lock(mutex);
+          said.emplace_back(line);
+        },
+        first, std::chrono::hours(1));
+    progress.stage("building the match on Isle");
+    if (long_enough)
+      while (std::chrono::steady_clock::now() - began < std::chrono::milliseconds(2)) std::this_thread::yield();
+    progress.done();
+    if (!long_enough) {
+      EXPECT_THAT(said, ::testing::IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_THAT(said.front(), ::testing::MatchesRegex("setting up the match: (starting|building the match on Isle), "
+                                                      "[0-9]+ s so far"));
+    EXPECT_THAT(said.back(), ::testing::MatchesRegex("the match is set up after [0-9]+ s"));
+  }
 }
 
 }  // namespace
