@@ -19,6 +19,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::sim {
 
@@ -248,7 +249,8 @@ std::vector<Intent> bot_stage(Match& match) {
     }
     switch (realm.kind) {
       case RealmKind::Player:
-        if (realm.auto_expand && tick >= realm.claim_pause_until && !reduit_up(match, realm) && !mourning(match, r) &&
+        if (realm.auto_expand && !realm_timer(match, r).value_or(std::pair<u32, bool>{0, false}).second &&
+            !reduit_up(match, realm) && !mourning(match, r) &&
             auto_expand_due(tick, r)) {
           orders.push_back(Intent{r, Action::AutoExpand{}});
         }
