@@ -216,14 +216,14 @@ std::string nations_line(const Match& m) {
     const bool usa = r.culture == sim::Culture::Usa;
     const u32 list = static_cast<u32>(static_cast<u64>(static_cast<u32>(r.id * 2654435761u)) >> 30);
     if (!usa && (r.culture != sim::Culture::None || list != 2)) continue;
+    // The path the nation has fixed for its Airports.
+    const u8 slot = *sim::building_slot(sim::UnitKind::Airport);
+    const u8 fixed = r.id < m.realm_rules.size() ? m.realm_rules[r.id].picks[slot] : sim::NO_BYTE;
     std::string path = "no choice";
-    for (const auto& [tile, pick] : m.picks) {
-      const bool airport_path = pick.kind == sim::PickKind::HardenedHangars || pick.kind == sim::PickKind::ForwardStrip ||
-                                pick.kind == sim::PickKind::Airlift;
-      if (airport_path && tile < m.tile_owner.size() && m.tile_owner[tile] == r.id) {
-        path = std::string(sim::pick_display_name(pick.kind));
-        break;
-      }
+    if (fixed != sim::NO_BYTE) {
+      const sim::PickKind pick = static_cast<sim::PickKind>(fixed);
+      path = sim::research_code_met(m, r.id, sim::pick_def_in_match(m, pick).research) ? std::string(sim::pick_display_name(pick))
+                                                                                     : std::string("Airlift reserved");
     }
     if (!out.empty()) out += ", ";
     out += fmt::format("{}{} ({})", r.name, usa ? ", USA" : "", path);

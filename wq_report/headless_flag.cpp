@@ -52,19 +52,15 @@ std::string pass_report_lines(const PassLog& log, const Match& m) {
   std::vector<std::string> items;
   for (const auto& [realm, ticks] : clocks) items.push_back(fmt::format("{} {}", mode_check_realm_name(m, realm), tick_clock_text(ticks)));
   out += fmt::format("pass clocks: {}\n", items.empty() ? std::string("none ran") : fmt::format("{}", fmt::join(items, ", ")));
-  // The hand-overs and the first eight sieges, in the order they came; within
-  // one tick a hand-over comes first.
-  const usize sieges = std::min<usize>(log.sieges.size(), 8);
-  usize ti = 0, si = 0;
-  while (ti < log.taken.size() || si < sieges) {
-    if (si == sieges || (ti < log.taken.size() && log.taken[ti].tick <= log.sieges[si].tick)) {
-      const PassLog::Taken& t = log.taken[ti++];
-      out += fmt::format("  {} (tick {}) {} took the Pass from {}\n", tick_clock_text(t.tick), t.tick,
-                         mode_check_realm_name(m, t.to), mode_check_realm_name(m, t.from));
-    } else {
-      const PassLog::Siege& s = log.sieges[si++];
-      out += fmt::format("  {} (tick {}) {} laid a siege\n", tick_clock_text(s.tick), s.tick, mode_check_realm_name(m, s.by));
-    }
+  // Every hand-over, then the first eight sieges.
+  for (const PassLog::Taken& t : log.taken) {
+    out += fmt::format("  {} (tick {}) {} took the Pass from {}\n", tick_clock_text(t.tick), t.tick,
+                       mode_check_realm_name(m, t.to), mode_check_realm_name(m, t.from));
+  }
+  for (usize i = 0; i < std::min<usize>(log.sieges.size(), 8); ++i) {
+    const PassLog::Siege& siege = log.sieges[i];
+    out += fmt::format("  {} (tick {}) {} laid a siege\n", tick_clock_text(siege.tick), siege.tick,
+                       mode_check_realm_name(m, siege.by));
   }
   return out;
 }

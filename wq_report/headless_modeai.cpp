@@ -19,6 +19,7 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/modes/tour.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/modes/whiteout.h"
 
 namespace wq::report {
@@ -196,6 +197,60 @@ void new_attacks(ModeAiCensus& c, const Match& m, u16 hegemon, u16 leader) {
   c.max_attack_id = newest;
 }
 
+// The watch a warning of an invader opens: the census nations it concerns
+// (beside the invader's door, or, for an invader without door tiles, holding
+// one of its sites) and how near the door their posts must stand.
+DoorWatch door_watch(const Match& m, const ev::OutsidersWarned& warning) {
+  DoorWatch watch{.radius = 10, .invader = warning.who};
+  const sim::LiveOutsider* entry = sim::outsider_entry_of(m, warning.who);
+  if (entry != nullptr) watch.door_tiles = sim::outsider_home_tiles(*entry);
+  std::vector<u32> door = watch.door_tiles;
+  std::sort(door.begin(), door.end());
+  for (u16 id = 0; id < m.players.size(); ++id) {
+    if (!m.players[id].seated || !census_nation(m, id)) continue;
+    bool warned = false;
+    if (door.empty()) {
+      warned = std::any_of(warning.sites.begin(), warning.sites.end(),
+                           [&](u32 site) { return site < m.tile_owner.size() && m.tile_owner[site] == id; });
+    } else {
+      for (const u32 b : borders(m, id)) {
+        each_neighbour(m, b, [&](u32 n) { warned = warned || std::binary_search(door.begin(), door.end(), n); });
+        if (warned) break;
+      }
+    }
+    if (warned) watch.warned.push_back(id);
+  }
+  if (is_invader(m, warning.who) && m.settings.outsiders) {
+    const u8 index = m.players[warning.who].outsider_group;
+    const std::vector<sim::Outsider>& cast = m.settings.outsiders->cast;
+    if (index < cast.size()) {
+      if (const auto* l = std::get_if<sim::Entry::Landings>(&cast[index].how.value)) watch.radius = static_cast<i32>(l->r) + 10;
+      if (const auto* d = std::get_if<sim::Entry::Drop>(&cast[index].how.value)) watch.radius = static_cast<i32>(d->r) + 10;
+    }
+  }
+  return watch;
+}
+
+// The nation owns a live Defense Post with a door tile within the watch's radius.
+bool post_by_door(const Match& m, u16 nation, const DoorWatch& watch) {
+  if (watch.door_tiles.empty() || watch.radius < 0) return false;
+  std::vector<u32> door = watch.door_tiles;
+  std::sort(door.begin(), door.end());
+  const i64 w = m.map->width, h = m.map->height, r = watch.radius;
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.owner != nation || u.kind != sim::UnitKind::DefensePost) continue;
+    const i64 px = u.tile % w, py = u.tile / w;
+    for (i64 dy = -r; dy <= r; ++dy) {
+      for (i64 dx = -r; dx <= r; ++dx) {
+        const i64 x = px + dx, y = py + dy;
+        if (dx * dx + dy * dy > r * r || x < 0 || y < 0 || x >= w || y >= h) continue;
+        if (std::binary_search(door.begin(), door.end(), static_cast<u32>(y * w + x))) return true;
+      }
+    }
+  }
+  return false;
+}
+
 void take_events(ModeAiCensus& c, const Match& m, std::span<const sim::Event> events) {
   const u32 t = m.tick;
   const bool storm = sim::whiteout_storm_view(m).has_value();
@@ -270,22 +325,14 @@ void take_events(ModeAiCensus& c, const Match& m, std::span<const sim::Event> ev
       }
     } else if (const auto* ow = e.get_if<ev::OutsidersWarned>()) {
       if (m.settings.mode != Mode::Neighbours) continue;
-      // The match keeps no door tiles for its outsiders: a nation is warned when it owns a landing site.
-      DoorWatch watch{.radius = 10, .invader = ow->who};
-      for (u16 id = 0; id < m.players.size(); ++id) {
-        if (!m.players[id].seated || !census_nation(m, id)) continue;
-        const bool owns_site = std::any_of(ow->sites.begin(), ow->sites.end(),
-                                           [&](u32 site) { return site < m.tile_owner.size() && m.tile_owner[site] == id; });
-        if (owns_site) watch.warned.push_back(id);
-      }
-      c.warned_nations += static_cast<u32>(watch.warned.size());
-      c.door_watches.push_back(std::move(watch));
+      c.door_watches.push_back(door_watch(m, *ow));
+      c.warned_nations += static_cast<u32>(c.door_watches.back().warned.size());
     } else if (const auto* oa = e.get_if<ev::OutsidersArrived>()) {
       const auto watch = std::find_if(c.door_watches.begin(), c.door_watches.end(),
                                       [&](const DoorWatch& open) { return open.invader == oa->who; });
       if (watch == c.door_watches.end()) continue;
       for (const u16 nation : watch->warned) {
-        // No door tiles, so no post stands by the door.
+        if (post_by_door(m, nation, *watch)) c.posts_by_door += 1;
         if (std::fabs(m.players[nation].troop_ratio - 0.7) <= 0.05) c.sliders_at_07 += 1;
       }
       c.door_watches.erase(watch);

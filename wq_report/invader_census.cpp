@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
@@ -41,9 +42,8 @@ std::string names(const Match& m, const std::vector<u16>& realms) {
 
 // "tiles/share of the land/share of its own ground".
 std::string land_text(const Match& m, u32 tiles, usize own) {
-  const u64 land = m.map->land_tiles;  // the whole land: the neighbours' own is theirs to hold
   const f64 t = static_cast<f64>(tiles);
-  return fmt::format("{}/{}%/{}%", tiles, fmt_fixed(t * 100.0 / static_cast<f64>(land == 0 ? 1 : land), 1),
+  return fmt::format("{}/{}%/{}%", tiles, fmt_fixed(report_land_share(m, tiles), 1),
                      fmt_fixed(t * 100.0 / static_cast<f64>(own == 0 ? 1 : own), 0));
 }
 

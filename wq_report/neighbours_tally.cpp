@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_base/panic.h"
 #include "wq_report/invader_flow.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
@@ -433,10 +434,10 @@ struct TurnCheck {
   std::span<const sim::Event> events;
 };
 
-Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingTurn& turn) {
+void analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingTurn& turn) {
   const Match& m = c.m;
   const std::optional<usize> k = outsider_index(m, turn.realm);
-  if (!k || *k >= t.records.fights.size()) return {};
+  if (!k || *k >= t.records.fights.size()) return;
   Fight& f = t.records.fights[*k];
   const u16 me = turn.realm;
   // 1. What it sent, up to its own first boat landing.
@@ -445,7 +446,7 @@ Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingT
     if (const auto* b = e.get_if<ev::BoatLanded>(); b != nullptr && b->owner == me) break;
     if (const auto a = attack_of(e, me)) add_send(sent, a->first, a->second);
   }
-  if (sent.empty()) return {};
+  if (sent.empty()) return;
   // 2. Less the sends of its clock.
   Sends clock;
   if (c.receipts != nullptr) {
@@ -462,7 +463,7 @@ Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingT
   }
   if (unexplained.empty()) {
     for (const auto& [target, troops] : sent) count_sent(m, f, target, troops);
-    return {};
+    return;
   }
   // 4. The weakest neighbour as it stood when the invader chose.
   std::vector<std::tuple<u32, u16, f64>> seen = turn.neighbours;
@@ -489,7 +490,7 @@ Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingT
   }
   // 5. Its receipt.
   const Result<InvaderTurn> read = read_invader_turn(m, c.receipts, me);
-  if (!read) return fail(fmt::format("exact invader turn receipt required: {}", read.error().message()));
+  if (!read) panic(fmt::format("exact invader turn receipt required: {}", read.error().message()));
   const InvaderTurn& receipt = *read;
   const u8 mode = receipt.contacts.empty() ? 255 : receipt.rule;
   const u8 rule = receipt.humans_present ? 1 : 0;
@@ -541,7 +542,7 @@ Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingT
   }
   // 12. The first three minutes after its arrival.
   const u32 arrival = me < m.players.size() ? m.players[me].entered_at : 0;
-  if ((m.tick > arrival ? m.tick - arrival : 0) > FIRST_MINUTES) return {};
+  if ((m.tick > arrival ? m.tick - arrival : 0) > FIRST_MINUTES) return;
   f.turn_letters.push_back(letter);
   f64 all = 0.0;
   for (const auto& [target, troops] : unexplained) {
@@ -561,7 +562,6 @@ Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingT
       }
     }
   }
-  return {};
 }
 
 // ---------------------------------------------------------------- bookkeeping
@@ -576,11 +576,14 @@ void size_lists(NeighboursTally& t, usize n) {
   t.humans_at_warning.assign(n, std::nullopt);
 }
 
+// The time since the pre-step hook started the stopwatch, summed by game minute.
 void time_step(NeighboursTally& t, u32 tick) {
-  if (!t.perf_arrivals || !t.step_ms) return;
+  if (!t.step_started) return;
+  const f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - *t.step_started).count();
+  t.step_started.reset();
   const u32 m = tick == 0 ? 0 : (tick - 1) / 600;
   if (m == t.minute) {
-    t.minute_ms += *t.step_ms;
+    t.minute_ms += ms;
     t.minute_steps += 1;
     return;
   }
@@ -589,22 +592,15 @@ void time_step(NeighboursTally& t, u32 tick) {
     t.busiest_minute = t.minute;
   }
   t.minute = m;
-  t.minute_ms = *t.step_ms;
+  t.minute_ms = ms;
   t.minute_steps = 1;
-}
-
-std::string pod_invaders(const Match& m) {
-  std::vector<std::string> names;
-  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
-    if (arrives_as<sim::Entry::Drop>(cast_entry(m, k))) names.push_back(neighbours_tally_name_of(m, m.modes->outsider_state[k].realm));
-  }
-  return names.empty() ? std::string("no invader") : fmt::format("{}", fmt::join(names, ", "));
 }
 
 std::string realm_list(const std::vector<u16>& realms) { return fmt::format("[{}]", fmt::join(realms, ", ")); }
 
-// The landings of invader `k` in the step against what the match recorded.
-Result<void> check_landings(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, usize k) {
+// The landings of invader `k` in the step against what the match recorded; a
+// disagreement is a broken invariant.
+void check_landings(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, usize k) {
   const u16 realm = m.modes->outsider_state[k].realm;
   Fight& f = t.records.fights[k];
   for (const sim::Event& e : events) {
@@ -618,20 +614,20 @@ Result<void> check_landings(NeighboursTally& t, const Match& m, std::span<const 
   std::sort(recorded.begin(), recorded.end());
   recorded.erase(std::unique(recorded.begin(), recorded.end()), recorded.end());
   if (f.landed_on != recorded)
-    return fail(fmt::format("tally must see every actual landing: seen {}, recorded {}", realm_list(f.landed_on),
-                            realm_list(recorded)));
+    panic(fmt::format("assertion `left == right` failed: tally must see every actual landing\n  left: {}\n right: {}",
+                      realm_list(f.landed_on), realm_list(recorded)));
   for (const sim::Event& e : events) {
     const auto* l = e.get_if<ev::OutsidersLanded>();
     if (l == nullptr || l->who != realm) continue;
     for (usize i = 0; i < l->from.size(); ++i) {
       const auto [victim, tiles] = l->from[i];
-      if (victim == 0 || tiles == 0) return fail("a landing took no tiles of a realm it names");
-      if (i > 0 && l->from[i - 1].first >= victim) return fail("a landing names its realms out of order");
+      if (victim == 0 || tiles == 0)
+        panic("assertion failed: from.iter().all(|&(victim, tiles)| victim != wq_sim::NOBODY && tiles > 0)");
+      if (i > 0 && l->from[i - 1].first >= victim) panic("assertion failed: from.windows(2).all(|pair| pair[0].0 < pair[1].0)");
       if (!std::binary_search(f.landed_on.begin(), f.landed_on.end(), victim))
-        return fail("a landing names a realm the invader never landed on");
+        panic("assertion failed: from.iter().all(|r| self.fights[k].landed_on.contains(&r.0))");
     }
   }
-  return {};
 }
 
 void follow_invader(NeighboursTally& t, const Match& m, const Receipts* receipts, std::span<const sim::Event> events,
@@ -825,6 +821,12 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
                      fmt_fixed(report_land_share(m, biggest->tiles), 1));
 }
 
+// The map's sea bytes under an island that has not risen yet.
+u64 hidden_sea_bytes(const Match& m) {
+  return static_cast<u64>(std::count_if(m.risen_tiles.begin(), m.risen_tiles.end(),
+                                        [](const sim::TileChange& c) { return (c.former & sim::LAND_BIT) == 0; }));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -893,6 +895,14 @@ std::string neighbours_setup_text(const Match& m) {
                        names.size(), names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", ")),
                        seated.empty() ? std::string("none") : fmt::format("{}", fmt::join(seated, ", ")));
   }
+  // The island: refused by the map, its realm comes with no ground; else the
+  // sea it hides while it waits to rise.
+  if (m.island_refusal) {
+    out += fmt::format("the island: {}; its realm comes with no ground\n", *m.island_refusal);
+  } else if (const u64 hidden = hidden_sea_bytes(m); hidden > 0) {
+    out += fmt::format("the island stands closed from 0:00, {} bytes of the map's sea hidden under it until it rises\n",
+                       group_thousands(hidden));
+  }
   return out;
 }
 
@@ -931,6 +941,7 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
 void playtest_probe(NeighboursTally& t, Match& m) {
   t.turns_due.clear();
   t.pending_turns.clear();
+  t.step_started.reset();
   if (m.modes->outsider_state.empty()) return;
   if (!t.receipts) {
     sim::set_outsider_log(m, true);
@@ -951,11 +962,12 @@ void playtest_probe(NeighboursTally& t, Match& m) {
     turn.neighbours = attach_troops(m, sim::neighbours_list_for(m, o.realm));
     t.pending_turns.push_back(std::move(turn));
   }
+  t.step_started = std::chrono::steady_clock::now();
 }
 
-Result<void> neighbours_headless_run(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, std::string& out) {
+void neighbours_headless_run(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, std::string& out) {
   const usize n = m.modes->outsider_state.size();
-  if (n == 0) return {};
+  if (n == 0) return;
   const u32 tick = m.tick;
   // The receipts of the step: those written since the step before (the log
   // only grows, each receipt stamped with the tick that wrote it).
@@ -974,15 +986,12 @@ Result<void> neighbours_headless_run(NeighboursTally& t, const Match& m, std::sp
   const std::vector<PendingTurn> pending = std::move(t.pending_turns);
   t.pending_turns.clear();
   // A turn's receipt is read only when the turn sent troops its clock does not
-  // explain; a receipt that cannot be read ends the run with its own sentence.
-  for (const PendingTurn& turn : pending) WQ_CHECK(analyse_turn(t, TurnCheck{m, receipts, events}, turn));
-  if (const Result<void> seen = observe_drops(t.lunar_cohort, m, receipts, events); !seen) {
-    return fail(fmt::format("{} at tick {}: complete exact Lunar drop cohort required: {}", pod_invaders(m), tick,
-                            seen.error().message()));
-  }
+  // explain; a receipt that cannot be read stops the program with its own sentence.
+  for (const PendingTurn& turn : pending) analyse_turn(t, TurnCheck{m, receipts, events}, turn);
+  if (const Result<void> seen = observe_drops(t.lunar_cohort, m, receipts, events); !seen)
+    panic(fmt::format("complete exact Lunar drop cohort required: {}", seen.error().message()));
   for (usize k = 0; k < n; ++k) {
-    if (const Result<void> landed = check_landings(t, m, events, k); !landed)
-      return fail(fmt::format("{} at tick {}: {}", neighbours_tally_name_of(m, m.modes->outsider_state[k].realm), tick, landed.error().message()));
+    check_landings(t, m, events, k);
     follow_invader(t, m, receipts, events, k);
   }
   peaks(t, m);
@@ -1015,7 +1024,6 @@ Result<void> neighbours_headless_run(NeighboursTally& t, const Match& m, std::sp
     f.planes = std::max(f.planes, planes_of(m, r->id));
   }
   if (tick % 600 == 0) minute_lines(t, m, out);
-  return {};
 }
 
 Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) {
@@ -1088,8 +1096,9 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   } else {
     const std::string_view how = kind == 1 ? "at the bell" : kind == 3 ? "with no rival side left" : "by land";
     end_word = kind == 1 ? "bell" : kind == 3 ? "noneleft" : "land";
-    out += fmt::format("neighbours: the end at {}: {} won {} with {}{}\n", now, neighbours_tally_name_of(m, *m.winner), how,
-                       winning_land_text(m), note);
+    out += fmt::format("neighbours: the end at {}: {} won {} with {}% of the land{}\n", now,
+                       neighbours_tally_name_of(m, *m.winner), how,
+                       fmt_fixed(*m.winner < m.players.size() ? sim::realm_land_percent(m, *m.winner).percent : 0.0, 1), note);
   }
   bool any_human = false, human_alive = false;
   for (const sim::Realm& r : m.players) {
@@ -1133,8 +1142,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
                      fmt_fixed(t.busiest_ms, 2), t.busiest_minute, t.landings, t.landed_tiles, t.water, t.closed, t.pass,
                      t.not_theirs, human_at, t.island_early, t.mountains_owned, closed, bar_win ? 1 : 0, fragments,
                      t.boats_sent, t.boats_landed, t.boats_sunk, t.boats_at_humans, t.boats_most_at_sea, t.coasts_skipped);
-  const u32 drop_end = t.lunar_cohort.end_tick.value_or(m.tick);
-  for (const std::string& line : WQ_TRY(invader_drop_lines(t.lunar_cohort, m, drop_end))) out += line + "\n";
+  for (const std::string& line : WQ_TRY(invader_drop_lines(t.lunar_cohort, m, end_tick))) out += line + "\n";
   for (usize k = 0; k < n; ++k) {
     const sim::Realm* r = realm_of(m, m.modes->outsider_state[k].realm);
     const std::string_view end = r != nullptr && r->outsider && !r->seated ? "not_come" : kind == 1 && over ? "bell" : "standing";

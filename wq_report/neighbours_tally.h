@@ -1,8 +1,9 @@
 #pragma once
 // The neighbours tally of a headless run with outsiders: before every step it
-// notes which invaders have a turn due and what they saw; after every step it
-// checks the invaders' receipts against the step's events (a missing or wrong
-// receipt ends the run), keeps the invasion's counts and narrates it line by
+// notes which invaders have a turn due and what they saw, and starts the step's
+// stopwatch; after every step it checks the invaders' receipts against the
+// step's events (a missing or wrong receipt stops the program as a broken
+// invariant), keeps the invasion's counts and narrates it line by
 // line (warnings, arrivals and kits, boats, bombs, landings, realms put out,
 // idle turns, a standing every game minute); at the end it prints the
 // invasion's closing account and census lines. It only reads the match.
@@ -11,6 +12,7 @@
 // with other screens (`outsider_arrival_lines`, `invader_census_items`) sit here
 // too, callable without a run.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -54,10 +56,11 @@ struct FirstLanding {
 };
 
 struct NeighboursTally {
-  // -- timing: the run hands over the step's wall time; it is summed by game
-  // minute only when the arrival's timing line is asked for, so that no other
-  // line depends on the clock.
+  // -- timing: the run hands over the step's wall time for the arrival's
+  // timing line; the stopwatch runs from the pre-step hook to the observation
+  // step, and its times are summed by game minute for the busiest minute.
   std::optional<f64> step_ms;
+  std::optional<std::chrono::steady_clock::time_point> step_started;
   bool perf_arrivals = false;
   u32 minute = 0;
   f64 minute_ms = 0.0;
@@ -132,14 +135,14 @@ std::vector<std::string> invader_census_items(const sim::Match& match, std::span
 
 // ---------------------------------------------------------------- the run
 
-// Before a step: keeps the receipts from the first step on, and notes the
-// invaders whose turn falls due in it.
+// Before a step: keeps the receipts from the first step on, notes the
+// invaders whose turn falls due in it and starts the step's stopwatch.
 void playtest_probe(NeighboursTally& tally, sim::Match& match);
 // After a step: the checks, counts and narration of the step, appended to
-// `out`. Fails, naming the invader, the tick and the check, when a receipt is
-// missing or wrong or the events and the match disagree on a landing.
-Result<void> neighbours_headless_run(NeighboursTally& tally, const sim::Match& match, std::span<const sim::Event> events,
-                                std::string& out);
+// `out`. A receipt missing or wrong, or events and match that disagree on a
+// landing, stop the program with the check's sentence.
+void neighbours_headless_run(NeighboursTally& tally, const sim::Match& match, std::span<const sim::Event> events,
+                             std::string& out);
 // The closing account, census lines and one census pair per invader not yet
 // printed; "" without outsiders.
 Result<std::string> neighbours_final_report(NeighboursTally& tally, const sim::Match& match);

@@ -7,6 +7,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_report/mode_checks.h"
+#include "wq_sim/endgame.h"
 #include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
@@ -119,7 +120,7 @@ std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& m, const 
   return out;
 }
 
-f64 report_land(const sim::Match& m) { return static_cast<f64>(std::max<u64>(m.map->land_tiles, 1)); }
+f64 report_land(const sim::Match& m) { return static_cast<f64>(std::max<u32>(sim::land_total(m), 1)); }
 
 f64 report_land_share(const sim::Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / report_land(m); }
 

@@ -40,9 +40,9 @@ std::vector<std::string> seat_place_items(const sim::Match& match, const std::ve
 std::vector<std::string> realm_kind_items(const sim::Match& match, const std::vector<u16>& realms);
 // (value, realm, the realm's troops) per (realm, value), in order.
 std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& match, const std::vector<std::pair<u16, u32>>& values);
-// The land the reports' shares are of: the map's whole land, at least 1. The
-// neighbours' own land is counted: the invaders hold it once they come, so
-// their shares of anything less would add up to more than the map.
+// The land the reports' shares are of, the land a realm's share of the match
+// counts against: the map's land, less in the Neighbours mode the land the mode
+// holds back, at least 1.
 f64 report_land(const sim::Match& match);
 // A tile count in percent of that land: every share of one report is of the same land.
 f64 report_land_share(const sim::Match& match, u64 tiles);
@@ -58,7 +58,7 @@ WinShare winning_land_share(const sim::Match& match);
 // "{:.1}% of the land", with " (team {})" when it is the team's.
 std::string winning_land_text(const sim::Match& match);
 
-// "{name}={:.1}": each realm's tiles as a percentage of the map's land.
+// "{name}={:.1}": each realm's tiles as a percentage of that land.
 std::vector<std::string> invader_share_items(const sim::Match& match, const std::vector<std::pair<u16, u64>>& tiles);
 
 }  // namespace wq::report

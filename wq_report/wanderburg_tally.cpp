@@ -292,7 +292,7 @@ void upkeep_live(WanderburgTally& tally, const Match& m, HullRecord& h, const Un
   if (f.claim.taken_from != 0 && state) {
     const u32 since = h.captures.empty() ? now : h.captures.back().tick;
     RetakeWatch& watch = tally.retakes[{f.claim.taken_from, u.owner, since}];
-    const f64 share = disc_ratio(state->entries, f.claim.taken_from);
+    const f64 share = disc_ratio(*state, f.claim.taken_from);
     if (share == share) watch.largest_share = std::max(watch.largest_share, share);
   }
   // Doomed.
@@ -622,13 +622,6 @@ bool settle_hull_arrivals(std::map<std::pair<u32, u16>, PendingArrival>& pending
     return true;
   }
   return false;
-}
-
-f64 disc_ratio(std::span<const sim::DiscEntry> entries, u16 realm) {
-  f64 total = 0.0;
-  for (const sim::DiscEntry& e : entries) total += e.pressure;
-  const auto it = std::find_if(entries.begin(), entries.end(), [&](const sim::DiscEntry& e) { return e.realm == realm; });
-  return (it == entries.end() ? 0.0 : it->pressure) / total;
 }
 
 u32 hull_ready_tick(const Match& m, u32 slot) {

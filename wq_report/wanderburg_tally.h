@@ -240,10 +240,8 @@ std::set<u32> untracked_hull_ids(std::span<const sim::Unit> units, const std::se
 // `forced_back` when forced back). False when nothing was left to settle.
 bool settle_hull_arrivals(std::map<std::pair<u32, u16>, PendingArrival>& pending, u32 hull, bool forced_back,
                           u32 now, std::array<u32, 3>& arrivals, std::array<u32, 3>& forced);
-// A realm's share of what leans on a Wanderburg's disc: the pressure of its
-// first entry over the total pressure (0 over the total without an entry, so
-// not a number when nothing presses).
-f64 disc_ratio(std::span<const sim::DiscEntry> entries, u16 realm);
+// A realm's odds in a Wanderburg's disc tally (the simulation's own reading).
+using sim::disc_ratio;
 // The tick from which the Wanderburg waits for nothing: the latest of its yard
 // time and its two hold marks; 0 for a unit without a Wanderburg's state.
 u32 hull_ready_tick(const sim::Match& match, u32 slot);

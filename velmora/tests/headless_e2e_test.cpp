@@ -671,7 +671,7 @@ TEST(VelmoraPlaytest, BothExperimentsAndTheHudLogPrintTheSameTwice) {
                                        "    t=  63 attack troops ",
                                        "  posts 0: attack of 150K ended after 6.3s, took 5974 tiles (100% of the defender)",
                                        "    posts at [(",
-                                       "  posts 3: attack of 150K ", "== Experiment 2: scripted human on switzerland (16x)",
+                                       "  posts 3: attack of 150K ", "== Experiment 2: scripted human on switzerland (4x)",
                                        "  spawned at (", "     61s: tiles ", "  hash ", "  wrote 600 tick hashes to p.txt",
                                        "air idle: ", "  realm deaths told: ", "  sounds started, by clip: ",
                                        "  hud log for Tester (seat 1) over 1.0 minutes", "  lines pushed: ",

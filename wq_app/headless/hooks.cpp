@@ -9,12 +9,10 @@ namespace wq::app {
 
 void neighbours_setup_text(const Print& print, const sim::Match& match) { print(report::neighbours_setup_text(match)); }
 
-Result<void> neighbours_headless_run(const Print& print, NeighboursCheck& check, const sim::Match& match,
-                                     StepEvents events) {
+void neighbours_headless_run(const Print& print, NeighboursCheck& check, const sim::Match& match, StepEvents events) {
   std::string lines;
-  const Result<void> seen = report::neighbours_headless_run(check, match, events, lines);
-  print(lines);
-  return seen;
+  report::neighbours_headless_run(check, match, events, lines);
+  if (!lines.empty()) print(lines);
 }
 
 Result<void> neighbours_report(const Print& print, NeighboursCheck& check, const sim::Match& match) {

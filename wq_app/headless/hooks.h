@@ -97,10 +97,9 @@ using report::tally_space_events;
 using report::update_airlift_tally;
 using report::note_snow_events;
 using report::note_pass_events;
-// The invasion's lines of the step. Fails, naming the invader, the tick and
-// the check, when a receipt is missing or wrong.
-Result<void> neighbours_headless_run(const Print& print, NeighboursCheck& check, const sim::Match& match,
-                                     StepEvents events);
+// The invasion's lines of the step; a receipt missing or wrong stops the
+// program with the check's sentence.
+void neighbours_headless_run(const Print& print, NeighboursCheck& check, const sim::Match& match, StepEvents events);
 using report::note_stage_wins;
 using report::note_doomsday_events;
 using report::mode_ai_census_tick;

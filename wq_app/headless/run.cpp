@@ -492,7 +492,7 @@ Result<bool> step(HeadlessRun& run) {
   update_airlift_tally(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
   note_snow_events(run.whiteout, match, events);
-  WQ_CHECK(neighbours_headless_run(run.dev_print(), run.neighbours, match, events));
+  neighbours_headless_run(run.dev_print(), run.neighbours, match, events);
   note_stage_wins(run.tour, match, events);
   note_doomsday_events(run.doomsday, match, events);
   mode_ai_census_tick(run.modeai, match, events);

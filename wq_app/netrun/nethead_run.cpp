@@ -271,7 +271,7 @@ Result<bool> play_turns(NetheadRunHeadlessRun& run, u64 now) {
     if (!turn) break;
     worked = true;
     if (!c.lockstep->last_turn_paused) {
-      WQ_CHECK(neighbours_headless_run(print_lines, g.neighbours, g.match, g.match.events));
+      neighbours_headless_run(print_lines, g.neighbours, g.match, g.match.events);
       report::air_idle_step(g.air_idle, g.match, report::air_roster(g.match));
     }
     print_new_pause_events(run);

@@ -25,6 +25,8 @@ namespace wq::app {
 inline constexpr u16 PLAYTEST_TESTER = 1;
 // The match's tick counter in seconds.
 inline f64 playtest_seconds(const sim::Match& match) { return static_cast<f64>(match.tick) / 10.0; }
+// The tester's share of the land that shares are measured against.
+f64 tester_land_percent(const sim::Match& match);
 
 // The first land tile held by `owner` (0: free land) beside one of the border
 // tiles, walked in order with each tile's neighbours left, right, up, down.

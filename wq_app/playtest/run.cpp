@@ -94,7 +94,7 @@ void final_report(PlaytestMatch& run) {
                    : fmt::format("no winner at {:.0f}s", playtest_seconds(match));
   const std::string tester = t.dead ? fmt::format("the tester fell at {:.0f}s after {} waves left", t.death_time, t.waves_lived_through)
                                     : fmt::format("the tester stands with {:.1f}% after {} waves",
-                                                  report::report_land_share(match, match.players[PLAYTEST_TESTER].tiles), t.waves_lived_through);
+                                                  tester_land_percent(match), t.waves_lived_through);
   std::vector<std::string> land;
   for (const auto& [tick, sum] : t.nations_land)
     land.push_back(fmt::format("{}:{:.1f}%", tick / 600, static_cast<f64>(sum) * 100.0 / static_cast<f64>(std::max<u32>(match.map->land_tiles, 1))));
@@ -126,7 +126,7 @@ Result<void> closing(PlaytestMatch& run) {
   const f64 lived = t.dead ? t.death_time : playtest_seconds(match);
   const std::string_view fate = t.dead ? "eliminated" : "alive at the end";
   if (o.cautious)
-    print(fmt::format("  cautious: {} at {:.0f}s, {:.2f}% of the land\n", fate, lived, report::report_land_share(match, match.players[PLAYTEST_TESTER].tiles)));
+    print(fmt::format("  cautious: {} at {:.0f}s, {:.2f}% of the land\n", fate, lived, tester_land_percent(match)));
   if (o.playtest_policy)
     print(fmt::format("  {} policy: {} asked, {} accepted, lived {:.0f}s ({})\n", *o.playtest_policy, t.asked, t.accepted, lived, fate));
   print(refusals_line(t.refusals) + "\n");
@@ -135,7 +135,7 @@ Result<void> closing(PlaytestMatch& run) {
   print(fmt::format("  final rank {} of {}; leader {} with {:.1f}%\n",
                     place == standings.end() ? 0 : place - standings.begin() + 1, standings.size(),
                     standings.empty() ? std::string("nobody") : match.players[standings.front()].name,
-                    standings.empty() ? 0.0 : report::report_land_share(match, match.players[standings.front()].tiles)));
+                    standings.empty() ? 0.0 : sim::realm_land_percent(match, standings.front()).percent));
   return {};
 }
 
@@ -193,7 +193,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
     if (!outsiders || match.winner) return true;
     playtest_probe(run.neighbours, match);
     const std::vector<sim::Event> events = sim::step_match(match, {});
-    WQ_CHECK(neighbours_headless_run(print, run.neighbours, match, events));
+    neighbours_headless_run(print, run.neighbours, match, events);
     if (o.hash_log) tally.hash_lines.push_back(fmt::format("{} {:016x}", match.tick, sim::match_state_hash(match)));
     return false;
   }
@@ -202,7 +202,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
   for (sim::Intent& i : tester_orders(print, match, tally, run.script, t)) orders.push_back(std::move(i));
   playtest_probe(run.neighbours, match);
   const std::vector<sim::Event> events = sim::step_match(match, orders);
-  WQ_CHECK(neighbours_headless_run(print, run.neighbours, match, events));
+  neighbours_headless_run(print, run.neighbours, match, events);
   if (o.hash_log) tally.hash_lines.push_back(fmt::format("{} {:016x}", match.tick, sim::match_state_hash(match)));
   report::air_idle_step(run.air_idle, match, report::air_roster(match));
   air_idle_probe(print, run.air_idle);
@@ -253,9 +253,7 @@ Result<void> playtest_experiments(const Options& options, const HeadlessEnv& env
   env.print("== Experiment 1: defense posts (synthetic island, attacker 300k vs defender 60k)\n");
   WQ_CHECK(defense_post_trial(env.print, 0));
   WQ_CHECK(defense_post_trial(env.print, 3));
-  // The title names the grid only when it is a reduced one.
-  constexpr std::array<std::string_view, 3> GRIDS{"", " (4x)", " (16x)"};
-  env.print(fmt::format("\n== Experiment 2: scripted human on {}{}\n", options.map, GRIDS[static_cast<usize>(options.res)]));
+  env.print(fmt::format("\n== Experiment 2: scripted human on {} (4x)\n", options.map));
   return playtest_run(options, env);
 }
 

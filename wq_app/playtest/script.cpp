@@ -218,7 +218,7 @@ void vs_ai_tallies(const Print& print, const sim::Match& match, PlaytestTally& t
     if (me.alive) ++tally.waves_lived_through;
     tally.pending_wave.reset();
     print(fmt::format("  {:>5.0f}s: WAVE {} left; the tester holds {} tiles ({:.1f}%)\n", playtest_seconds(match), tally.waves_left,
-                      me.tiles, report::report_land_share(match, me.tiles)));
+                      me.tiles, tester_land_percent(match)));
   }
   if (match.tick % 1200 == 0) {
     u64 sum = 0;
@@ -229,6 +229,8 @@ void vs_ai_tallies(const Print& print, const sim::Match& match, PlaytestTally& t
 }
 
 }  // namespace
+
+f64 tester_land_percent(const sim::Match& match) { return sim::realm_land_percent(match, PLAYTEST_TESTER).percent; }
 
 std::vector<sim::Intent> tester_orders(const Print& print, const sim::Match& match, PlaytestTally& tally,
                                        const TesterScript& script, u32 t) {
@@ -310,7 +312,7 @@ std::string tester_status_line(const sim::Match& match) {
     structures.push_back(sim::count_realm_units(match, PLAYTEST_TESTER, k));
   return fmt::format("  {:>5.0f}s: tiles {:>6} ({:.2f}%)  troops {:>7} / {:>7}  workers {:>7}  gold {:>8}  incoming {:>6}  "
                      "structures [{}]",
-                     playtest_seconds(match), me.tiles, report::report_land_share(match, me.tiles), compact(me.troops),
+                     playtest_seconds(match), me.tiles, tester_land_percent(match), compact(me.troops),
                      compact(sim::realm_troop_cap(match, PLAYTEST_TESTER)), compact(me.workers), compact(me.gold), compact(incoming),
                      fmt::join(structures, ", "));
 }

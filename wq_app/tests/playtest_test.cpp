@@ -198,6 +198,25 @@ TEST(PlaytestScript, DefendingWhileOutnumberedCallsEveryPushBackAndOrdersNoAttac
   EXPECT_EQ(out, "      0s: no longer outnumbered · lived through 0.5s of it, 0 asked, 0 accepted so far\n");
 }
 
+// The tester's share is measured against the land that shares count: in the
+// neighbours mode the map's land less the neighbours' reserve.
+TEST(PlaytestStatus, TheTesterShareLeavesOutTheNeighboursReserve) {
+  SmallMatch m = SmallMatch::make();
+  const u32 w = m.match.map->width;
+  m.own(1, {6 * w + 10, 6 * w + 11});
+  const f64 land = m.match.map->land_tiles;
+  m.match.land_reserve = static_cast<u32>(land) / 2;
+  const struct {
+    sim::Mode mode;
+    f64 divisor;
+  } cases[] = {{sim::Mode::Classic, land}, {sim::Mode::Neighbours, land - m.match.land_reserve}};
+  for (const auto& c : cases) {
+    m.match.settings.mode = c.mode;
+    EXPECT_DOUBLE_EQ(tester_land_percent(m.match), 200.0 / c.divisor);
+    EXPECT_THAT(tester_status_line(m.match), HasSubstr(fmt::format("tiles      2 ({:.2f}%)", 200.0 / c.divisor)));
+  }
+}
+
 class PlaytestRun : public HeadlessFixture {
  protected:
   PlaytestRun() { write_map("isle", 160, 100, {{"Orlan", {60, 50}}, {"Bastia", {100, 50}}}); }

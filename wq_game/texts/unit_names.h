@@ -2,24 +2,18 @@
 // The display names of the unit kinds, as reports, refusals and the interface
 // print them ("SAM Launcher", "Cargo Plane", "Wanderburg").
 
-#include <array>
 #include <optional>
 #include <string_view>
 
+#include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 
 namespace wq::game {
 
-// One name per `UnitKind`, in kind order.
-inline constexpr std::array<std::string_view, sim::UNIT_KIND_COUNT> unit_kind_names{
-    "City",        "Port",        "Defense Post", "Missile Silo", "SAM Launcher",   "Factory",
-    "Airport",     "Train",       "Cargo Plane",  "Warship",      "Transport",      "Trade Ship",
-    "Nuke",        "Shell",       "Fighter Wing", "Reactor",      "Laboratory",     "Launch Pad",
-    "Wanderburg",  "Satellite",   "Warhead Convoy", "Stronghold", "Supreme Leader"};
-
-constexpr std::string_view unit_kind_display_name(sim::UnitKind kind) {
-  return unit_kind_names[static_cast<usize>(kind)];
-}
+// The table and its lookup live beside the unit record, where the simulation
+// and the reports read them too.
+using sim::unit_kind_display_name;
+using sim::unit_kind_names;
 
 // The kind whose display name or identifier name ("MissileSilo") equals the text
 // when both are cut to their letters and digits and lower-cased ("Missile Silo",

@@ -200,9 +200,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
   const u16 retaker = f->claim.taken_from;
   if (retaker == 0 || f->stunned_until <= m.tick) return std::nullopt;
   f64 odds = 0;
-  if (const std::optional<sim::WanderburgCard> s = sim::wanderburg_state(m, slot))
-    if (const std::optional<sim::DiscEntry> e = sim::disc_attacker(*s, retaker); e && s->own > 0)
-      odds = e->pressure / s->own;
+  if (const std::optional<sim::WanderburgCard> s = sim::wanderburg_state(m, slot); s && s->own > 0) odds = sim::disc_ratio(*s, retaker);
   return retake_line(m, local, owner, retaker, odds, f->stunned_until - m.tick);
 }
 

@@ -792,6 +792,7 @@ TEST(RunStart, TheEndCardsPickBecomesAnAction) {
     EXPECT_EQ(campaign_outcome_step(run, story), c.action) << c.what;
     EXPECT_EQ(run.phase, c.phase) << c.what;
     EXPECT_FALSE(story.answer) << "the answer is taken";
+    EXPECT_TRUE(run.end_choices.empty()) << c.what << ": a pick takes the choices away";
   }
   // A lost chapter's Retry names it.
   CampaignRun lost = start_campaign_run(won_chapter(100), false, true, std::nullopt);
@@ -816,6 +817,29 @@ TEST(RunStart, ADecidedHoldOutLeavesOnceItsStoryIsRead) {
   story.entries.clear();
   EXPECT_EQ(campaign_outcome_step(run, story), CampaignAction{action::LeaveMatch{}});
   EXPECT_EQ(run.phase, 5);
+  EXPECT_EQ(campaign_outcome_step(run, story), std::nullopt) << "it leaves once";
+}
+
+// A pending pick is taken before a finale leaves, and still counts once it has
+// left.
+TEST(RunStart, APickIsTakenBeforeTheFinaleLeavesAndAfter) {
+  Mission m = won_chapter(100);
+  m.last_stand = true;
+  CampaignRun run = start_campaign_run(m, false, false, std::nullopt);
+  StoryState story;
+  sim::Match match = staged_match();
+  match.players[1].alive = false;
+  campaign_run_tick(run, match, {}, story);
+  story.entries.clear();
+  story.answer = 0;
+  EXPECT_EQ(campaign_outcome_step(run, story), std::nullopt) << "the finale's card offers nothing to pick";
+  EXPECT_FALSE(story.answer) << "the pick is taken";
+  EXPECT_EQ(run.phase, 1);
+  EXPECT_EQ(campaign_outcome_step(run, story), CampaignAction{action::LeaveMatch{}});
+  run.end_choices = {{EndChoice::Retry, {}}, {EndChoice::Leave, {}}};
+  story.answer = 1;
+  EXPECT_EQ(campaign_outcome_step(run, story), CampaignAction{action::OpenCampaign{}});
+  EXPECT_TRUE(run.end_choices.empty());
 }
 
 // The HUD frame's end choice: the window's scene step for the run's pick; the

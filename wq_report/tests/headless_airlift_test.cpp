@@ -2,10 +2,14 @@
 // medians and the census lines.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "wq_report/headless_airlift.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/picks/picks.h"
 
 namespace wq::report {
 namespace {
@@ -36,6 +40,29 @@ TEST(AirliftCensus, WithoutAnyDrop) {
             "near drops 0, ended: taken 0, bombed 0, under snow 0, linked 0, fell 0, standing 0; most hubs one realm "
             "held 0; pockets alive past 5:00 0");
   EXPECT_TRUE(line_starting(text, "airlift census nations on the air road and the USA: ").size() > 0);
+}
+
+// The nations on the air road: the USA's, and those without a culture whose
+// pick list is the air one (realms 1 and 6 here); each with its Airport path.
+TEST(AirliftCensus, TheNationsOnTheAirRoadWithTheirAirportPaths) {
+  Match m = small_match(6);
+  for (u16 r = 1; r <= 6; ++r) {
+    m.players[r].kind = sim::RealmKind::Nation;
+    m.players[r].name = fmt::format("N{}", r);
+  }
+  m.players[2].culture = sim::Culture::Egypt;  // list 0, and a culture: never
+  m.players[6].culture = sim::Culture::Egypt;  // list 2, but a culture other than the USA's
+  m.players[3].culture = sim::Culture::Usa;
+  const u8 slot = *sim::building_slot(UnitKind::Airport);
+  m.realm_rules[3].picks[slot] = static_cast<u8>(sim::PickKind::HardenedHangars);
+  m.realm_rules[3].research |= 1u << static_cast<u32>(sim::TechId::Aviation);
+  EXPECT_EQ(line_starting(text_of(print_airlift_census, AirliftTally{}, m), "airlift census nations on the air road and the USA: "),
+            "airlift census nations on the air road and the USA: N1 (no choice), N3, USA (Hardened Hangars)");
+  // A fixed path whose research is not held yet is reserved.
+  m.realm_rules[1].picks[slot] = static_cast<u8>(sim::PickKind::Airlift);
+  m.realm_rules[3].research = 0;
+  EXPECT_EQ(line_starting(text_of(print_airlift_census, AirliftTally{}, m), "airlift census nations on the air road and the USA: "),
+            "airlift census nations on the air road and the USA: N1 (Airlift reserved), N3, USA (Airlift reserved)");
 }
 
 TEST(AirliftCensus, DropsLandGoHomeAreCutAndRaiseAirheads) {

@@ -91,6 +91,43 @@ TEST(ModeAiCensus, HumansHitByWavesAndTheLegsThroughANeighbour) {
   EXPECT_EQ(c.wave_through_neighbour, std::set<u16>{1}) << "after 10:00 no wave counts";
 }
 
+// A warning of an invader that comes through a door warns the nations beside
+// the door; at its arrival a post of theirs near the door and the troop slider
+// at 0.7 are counted. An invader with no door tiles warns the owners of its sites.
+TEST(ModeAiCensus, TheNationsBesideTheDoorAreWarnedAndJudgedAtTheArrival) {
+  Match m = two_blocks();
+  m.settings.mode = Mode::Neighbours;
+  m.players[3].outsider = true;
+  m.players[3].kind = RealmKind::Nation;
+  sim::LiveOutsider door;
+  door.realm = 3;
+  for (u32 y = 10; y < 12; ++y) door.home_tiles.push_back(tile_xy(m, 3, y));  // just below realm 1's column 3
+  m.modes->outsider_state.push_back(door);
+  place(m, UnitKind::DefensePost, 1, tile_xy(m, 3, 1));
+  m.players[1].troop_ratio = 0.7;
+  m.players[2].troop_ratio = 0.3;
+  ModeAiCensus c;
+  mode_ai_census_tick(c, m, std::vector<Event>{ev::OutsidersWarned{.who = 3, .sites = {tile_xy(m, 15, 5)}}});
+  ASSERT_EQ(c.door_watches.size(), 1u);
+  EXPECT_EQ(c.door_watches[0].warned, std::vector<u16>{1}) << "realm 2 owns the site but not the door's side";
+  EXPECT_EQ(c.door_watches[0].radius, 10);
+  EXPECT_EQ(c.warned_nations, 1u);
+  mode_ai_census_tick(c, m, std::vector<Event>{ev::OutsidersArrived{.who = 3}});
+  EXPECT_EQ(c.posts_by_door, 1u) << "the post at row 1 lies 9 tiles from the door's row 10";
+  EXPECT_EQ(c.sliders_at_07, 1u);
+  EXPECT_TRUE(c.door_watches.empty());
+
+  // No door tiles: the owners of the sites are warned, and a landing's radius adds its own.
+  m.modes->outsider_state[0].home_tiles.clear();
+  sim::Outsiders outsiders;
+  outsiders.cast.push_back(sim::Outsider{.name = "Sea Folk", .how = sim::Entry::Landings{2, 6}});
+  m.settings.outsiders = outsiders;
+  mode_ai_census_tick(c, m, std::vector<Event>{ev::OutsidersWarned{.who = 3, .sites = {tile_xy(m, 15, 5)}}});
+  ASSERT_EQ(c.door_watches.size(), 1u);
+  EXPECT_EQ(c.door_watches[0].warned, std::vector<u16>{2});
+  EXPECT_EQ(c.door_watches[0].radius, 16);
+}
+
 std::string mode_lines(const ModeAiCensus& c, const Match& m) {
   const std::string text = text_of(print_mode_ai_report, c, m);
   return text.substr(text.find("mode ai: "));

@@ -77,25 +77,24 @@ TEST(ModeChecks, PassLines) {
                                "pass: the Wardens fell at 5:00 to R1\n"
                                "pass clocks: R2 2:00, R1 1:00, R3 1:00\n"
                                "  5:00 (tick 3000) R1 took the Pass from Wardens\n"
+                               "  6:00 (tick 3600) Wardens took the Pass from R1\n"
+                               "  6:00 (tick 3600) R2 took the Pass from Wardens\n"
                                "  5:00 (tick 3000) R1 laid a siege\n"))
       << text;
-  EXPECT_TRUE(text.ends_with("  5:00 (tick 3000) R3 laid a siege\n"
-                             "  6:00 (tick 3600) Wardens took the Pass from R1\n"
-                             "  6:00 (tick 3600) R2 took the Pass from Wardens\n"))
-      << text;
+  EXPECT_TRUE(text.ends_with("  5:00 (tick 3000) R3 laid a siege\n")) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 3 + 8);
 }
 
-// The hand-overs and the sieges read in the order they came.
-TEST(ModeChecks, PassEventsInTimeOrder) {
+// Every hand-over comes before the sieges, whatever their ticks.
+TEST(ModeChecks, PassHandOversComeBeforeTheSieges) {
   Match m = flag_match(4);
   m.players[1].name = "Zug";
   PassLog log;
   log.sieges = {{1430, 1}, {1800, 2}};
   log.taken = {{1620, 5, 1}};
   const std::string text = text_of(print_pass_report, log, m);
-  EXPECT_TRUE(text.ends_with("  2:23 (tick 1430) Zug laid a siege\n"
-                             "  2:42 (tick 1620) Zug took the Pass from Wardens\n"
+  EXPECT_TRUE(text.ends_with("  2:42 (tick 1620) Zug took the Pass from Wardens\n"
+                             "  2:23 (tick 1430) Zug laid a siege\n"
                              "  3:00 (tick 1800) R2 laid a siege\n"))
       << text;
 }

@@ -61,16 +61,14 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::string observe(NeighboursTally& t, const Match& m, std::vector<Event> events) {
   std::string out;
-  const Result<void> seen = neighbours_headless_run(t, m, events, out);
-  EXPECT_TRUE(seen.has_value()) << seen.error().message();
+  neighbours_headless_run(t, m, events, out);
   return out;
 }
 
-std::string error_of(NeighboursTally& t, const Match& m, std::vector<Event> events) {
-  std::string out;
-  const Result<void> seen = neighbours_headless_run(t, m, events, out);
-  return seen ? std::string() : seen.error().message();
-}
+// A check that fails stops the program as a broken invariant, with its sentence.
+#define EXPECT_TALLY_STOPS(tally, match, sentence, ...)                                                        \
+  EXPECT_EXIT(observe(tally, match, std::vector<Event>__VA_ARGS__), ::testing::ExitedWithCode(101),              \
+              ::testing::HasSubstr(sentence))
 
 TEST(NeighboursTally, AMatchWithoutOutsidersKeepsNothing) {
   Match m = small_match(3, 600);
@@ -121,6 +119,18 @@ TEST(NeighboursTally, SetUpLinesTellWhoComesAndWhoSitsOut) {
     EXPECT_EQ(outsider_arrival_lines(one, false), std::vector<std::string>{c.line});
   }
   EXPECT_EQ(outsider_arrival_lines(invaded_match(), true).front().substr(0, 10), "Sea Folk: ");
+
+  // The island's line: refused by the map, or the sea it hides until it rises.
+  Match refused = invaded_match(sim::Entry::Island{});
+  refused.island_refusal = "This map cannot hold Atlantis";
+  EXPECT_THAT(neighbours_setup_text(refused),
+              HasSubstr("\nthe island: This map cannot hold Atlantis; its realm comes with no ground\n"));
+  Match waiting = invaded_match(sim::Entry::Island{});
+  for (u32 t = 0; t < 1500; ++t) waiting.risen_tiles.push_back({t, sim::OCEAN_BIT});
+  waiting.risen_tiles.push_back({1500, sim::LAND_BIT});
+  EXPECT_THAT(neighbours_setup_text(waiting),
+              HasSubstr("\nthe island stands closed from 0:00, 1,500 bytes of the map's sea hidden under it until it rises\n"));
+  EXPECT_THAT(neighbours_setup_text(invaded_match(sim::Entry::Island{})), Not(HasSubstr("the island")));
 }
 
 TEST(NeighboursTally, TheHookNotesTurnsEveryFiftyTicksFromTheArrival) {
@@ -258,15 +268,15 @@ TEST(NeighboursTally, ALandingCountsItsTilesAndChecksTheRealmsItNames) {
     std::string error;
   };
   const std::vector<Bad> table{
-      {{1, 2}, {{1, 2}}, "Sea Folk at tick 3010: tally must see every actual landing: seen [1], recorded [1, 2]"},
-      {{1}, {{1, 0}}, "Sea Folk at tick 3010: a landing took no tiles of a realm it names"},
-      {{1, 2}, {{2, 1}, {1, 1}}, "Sea Folk at tick 3010: a landing names its realms out of order"},
+      {{1, 2}, {{1, 2}}, "tally must see every actual landing\n  left: [1]\n right: [1, 2]"},
+      {{1}, {{1, 0}}, "assertion failed: from.iter().all(|&(victim, tiles)| victim != wq_sim::NOBODY && tiles > 0)"},
+      {{1, 2}, {{2, 1}, {1, 1}}, "assertion failed: from.windows(2).all(|pair| pair[0].0 < pair[1].0)"},
   };
   for (const Bad& bad : table) {
     Match other = m;
     other.modes->outsider_state[0].struck = bad.recorded;
     NeighboursTally fresh;
-    EXPECT_EQ(error_of(fresh, other, {ev::OutsidersLanded{.who = 4, .site = a, .tiles = {a}, .from = bad.from}}), bad.error);
+    EXPECT_TALLY_STOPS(fresh, other, bad.error, {ev::OutsidersLanded{.who = 4, .site = a, .tiles = {a}, .from = bad.from}});
   }
 }
 
@@ -314,8 +324,8 @@ TEST(NeighboursTally, ATurnThatSendsWithoutAReceiptEndsTheRun) {
   EXPECT_FALSE(t.records.fights[0].first);
   // Troops sent with no receipt kept.
   t.pending_turns.push_back(PendingTurn{.neighbours = {{3, 1, 100.0}}, .plan = TurnPlan{1, {{1, 3}}}, .realm = 4});
-  EXPECT_EQ(error_of(t, m, {ev::AttackStarted{.attacker = 4, .target = 1, .troops = 5'000.0}}),
-            "exact invader turn receipt required: missing exact invader turn");
+  EXPECT_TALLY_STOPS(t, m, "exact invader turn receipt required: missing exact invader turn",
+                     {ev::AttackStarted{.attacker = 4, .target = 1, .troops = 5'000.0}});
 }
 
 // A turn's receipt is read for the troops its clock does not explain, and
@@ -345,7 +355,11 @@ TEST(NeighboursTally, OnlyATurnWithUnexplainedTroopsReadsItsReceipt) {
     NeighboursTally t;
     t.receipts = true;
     t.pending_turns.push_back(PendingTurn{.neighbours = {{3, 1, 100.0}}, .plan = TurnPlan{1, {{1, 3}}}, .realm = 4});
-    EXPECT_EQ(error_of(t, m, c.events), c.error) << c.what;
+    if (c.error.empty()) {
+      observe(t, m, c.events);
+    } else {
+      EXPECT_TALLY_STOPS(t, m, c.error, (c.events)) << c.what;
+    }
   }
 }
 
@@ -355,24 +369,24 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
   m.players[4].alive = true;
   m.players[4].tiles = 100;
   m.tick = 3000;
-  // Half the land is the neighbours' own: the shares stay shares of the whole map.
+  // Half the land is the neighbours' own: the shares are of the other half.
   m.land_reserve = 5'000;
   NeighboursTally t;
   // Every whole minute: the outsiders' lines and the standing of the rest.
   EXPECT_EQ(observe(t, m, {}),
-            "5:00: Sea Folk 50,000 troops, 100 tiles (1.0%), 0 planes in the air, 0 bombs launched, borders none\n"
+            "5:00: Sea Folk 50,000 troops, 100 tiles (2.0%), 0 planes in the air, 0 bombs launched, borders none\n"
             "5:00: the strongest realm, Old Town: 0 troops; the biggest, Old Town: 0 tiles (0.0%)\n");
   const std::string report = *neighbours_final_report(t, m);
   const std::vector<std::string_view> prefixes{
-      "neighbours: Sea Folk standing: 100 tiles (1% of the land; 0 of its island's 0), 50,000 troops; at its most 100 tiles (1.0%) at 5:00",
+      "neighbours: Sea Folk standing: 100 tiles (2% of the land; 0 of its island's 0), 50,000 troops; at its most 100 tiles (2.0%) at 5:00",
       "neighbours: the island's landing boats: 0 sent, 0 landed, 0 sunk, 0 at humans, at most 0 at sea at once, 0 coasts skipped",
       "neighbours: the biggest realm, ",
-      "neighbours: together at their most 100 tiles (1.0%) at 5:00; realms put out by them 0, by others 0; turns 0, jammed 0, idle 0",
+      "neighbours: together at their most 100 tiles (2.0%) at 5:00; realms put out by them 0, by others 0; turns 0, jammed 0, idle 0",
       "neighbours: not decided at 5:00; land wins open at 7:00",
       "neighbours: the waiting land before the arrivals: 0 bombs or warheads aimed at it",
       "neighbours aim census: source_observed=0 source_rows=0 receipt_missing=0 ",
-      "neighbours census: end=none winner=- minute=5.00 peak=1.0 Sea Folk=1.0 put_out=0 standing=3 ",
-      "invasion census: Sea_Folk=came:4.00,peak:1.00@5.00,out:-,put_out:0 busiest_ms=0.00@0 ",
+      "neighbours census: end=none winner=- minute=5.00 peak=2.0 Sea Folk=2.0 put_out=0 standing=3 ",
+      "invasion census: Sea_Folk=came:4.00,peak:2.00@5.00,out:-,put_out:0 busiest_ms=0.00@0 ",
       "invader: Sea_Folk came=4:00 end=standing@5:00 ",
       "invader flow: Sea_Folk ",
       "invaders match: end=none@5:00 minute=5.00 fell=0 human=alive",
@@ -384,6 +398,51 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
     ++at;
   }
   EXPECT_EQ(at, prefixes.size()) << report;
+  EXPECT_THAT(report, HasSubstr(" land=100/2.0%/10000% most=100/2.0%/10000%@5:00 "));
+
+  // A win by land names the winner's share of the same land.
+  m.winner = 1;
+  m.end_reason = 0;
+  m.players[1].tiles = 500;
+  NeighboursTally won;
+  observe(won, m, {});
+  EXPECT_THAT(*neighbours_final_report(won, m), HasSubstr("neighbours: the end at 5:00: Old Town won by land with 10.0% of the land; "));
+}
+
+// The stopwatch runs from the hook before a step to the observation after it,
+// and its times are summed by game minute: a step the hook did not start is not
+// timed, and a new minute closes the one before.
+TEST(NeighboursTally, TheStepsAreTimedFromTheHookAndSummedByMinute) {
+  Match m = invaded_match();
+  NeighboursTally t;
+  m.tick = 5;
+  observe(t, m, {});
+  EXPECT_EQ(t.minute_steps, 0u) << "no hook, no time";
+  for (const u32 tick : {10u, 11u}) {
+    m.tick = tick - 1;
+    playtest_probe(t, m);
+    ASSERT_TRUE(t.step_started);
+    m.tick = tick;
+    observe(t, m, {});
+    EXPECT_FALSE(t.step_started);
+  }
+  EXPECT_EQ(t.minute, 0u);
+  EXPECT_EQ(t.minute_steps, 2u);
+  const f64 first_minute = t.minute_ms / 2.0;
+  m.tick = 600;
+  playtest_probe(t, m);
+  m.tick = 601;
+  observe(t, m, {});
+  EXPECT_EQ(t.minute, 1u);
+  EXPECT_EQ(t.minute_steps, 1u);
+  EXPECT_EQ(t.busiest_minute, 0u);
+  EXPECT_EQ(t.busiest_ms, first_minute);
+
+  // Without outsiders the hook starts no stopwatch.
+  Match plain = small_match(2, 100);
+  NeighboursTally none;
+  playtest_probe(none, plain);
+  EXPECT_FALSE(none.step_started);
 }
 
 // Puts the tile under fallout until `end`, with its record in the fallout

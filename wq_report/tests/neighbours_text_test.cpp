@@ -57,13 +57,17 @@ TEST(NeighboursText, RealmItemsAndCheckpoints) {
   EXPECT_EQ(attach_troops(m, {{1, 40}}), (std::vector<std::tuple<u32, u16, f64>>{{40, 1, 12.5}}));
   const f64 land = m.map->land_tiles;
   EXPECT_EQ(invader_share_items(m, {{1, static_cast<u64>(land / 4)}}).front().substr(0, 12), "Great Lakes=");
-  // The neighbours' held-back land is still land: their shares are of the whole
-  // map, so that the invaders' shares never add up to more than it.
+  // In the Neighbours mode the land the mode holds back is left out of the
+  // counted land; held back past the map's land, every share divides by 1.
   m.settings.mode = sim::Mode::Neighbours;
   m.land_reserve = m.map->land_tiles / 2;
   const u64 half = m.map->land_tiles / 2;
-  const std::string want = "Great Lakes=" + fmt_fixed(static_cast<f64>(half) * 100.0 / land, 1);
+  const std::string want =
+      "Great Lakes=" + fmt_fixed(static_cast<f64>(half) * 100.0 / static_cast<f64>(m.map->land_tiles - m.land_reserve), 1);
   EXPECT_EQ(invader_share_items(m, {{1, half}}), std::vector<std::string>{want});
+  m.land_reserve = m.map->land_tiles + 5;
+  EXPECT_EQ(report_land(m), 1.0);
+  EXPECT_EQ(invader_share_items(m, {{1, 3}}), std::vector<std::string>{"Great Lakes=300.0"});
 }
 
 TEST(NeighboursText, TheWinningShareIsTheTeamsWhenATeamWon) {
@@ -81,10 +85,11 @@ TEST(NeighboursText, TheWinningShareIsTheTeamsWhenATeamWon) {
   m.players[3].team = 1;
   EXPECT_EQ(winning_land_text(m), share(60) + "% of the land (team 0)");
   EXPECT_EQ(winning_land_share(m).team, std::optional<u8>(0));
-  // In Outside Threat the neighbours' land counts too.
+  // In the Neighbours mode the neighbours' land is left out.
   m.settings.mode = sim::Mode::Neighbours;
   m.land_reserve = m.map->land_tiles / 2;
-  EXPECT_EQ(winning_land_text(m), share(60) + "% of the land (team 0)");
+  EXPECT_EQ(winning_land_text(m), fmt_fixed(60.0 * 100.0 / static_cast<f64>(m.map->land_tiles - m.land_reserve), 1) +
+                                      "% of the land (team 0)");
 }
 
 TEST(NeighboursText, LandWinsOpenThreeMinutesAfterTheLastArrival) {

@@ -16,6 +16,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
 
 namespace wq::report {
@@ -326,9 +327,9 @@ TEST(ReportLines, TheSectionsComeInTheirOrder) {
   EXPECT_EQ(again, block);
 }
 
-TEST(ReportLines, TheLandSharesAreOfTheWholeLandAlsoBesideTheNeighboursOwnLand) {
-  // Realm 1 holds half the land; in the Neighbours match that half is its own
-  // reserved land, which the win share leaves out.
+TEST(ReportLines, TheLandSharesAreOfTheLandAWinCountsAgainst) {
+  // Realm 1 holds half the land; in the Neighbours match the land the mode
+  // holds back (a quarter here) is left out of the land the shares are of.
   for (const bool neighbours : {false, true}) {
     Match m = small_match(3);
     const u32 land = m.map->land_tiles;
@@ -336,16 +337,17 @@ TEST(ReportLines, TheLandSharesAreOfTheWholeLandAlsoBesideTheNeighboursOwnLand) 
     for (u16 r = 1; r <= 3; ++r) m.players[r].tiles = tiles[r];
     if (neighbours) {
       m.settings.mode = sim::Mode::Neighbours;
-      m.land_reserve = tiles[1];
+      m.land_reserve = land / 4;
     }
-    const auto share = [&](u16 r) { return fmt_fixed(static_cast<f64>(tiles[r]) * 100.0 / land, 2); };
+    const f64 counted = static_cast<f64>(land - (neighbours ? land / 4 : 0));
+    const auto share = [&](u16 r) { return fmt_fixed(static_cast<f64>(tiles[r]) * 100.0 / counted, 2); };
     std::string block;
     append_world_lines(block, m, RunStats{});
     EXPECT_EQ(line_starting(block, "land held: "), fmt::format("land held: R1 {}%, R2 {}%, R3 {}%", share(1), share(2), share(3)))
         << neighbours;
     EXPECT_NE(line_starting(block, "  R1 ").find(fmt::format(" {}%  troops", share(1))), std::string::npos)
         << line_starting(block, "  R1 ");
-    EXPECT_LE(report_land_share(m, tiles[1]) + report_land_share(m, tiles[2]) + report_land_share(m, tiles[3]), 100.0);
+    EXPECT_EQ(report_land_share(m, tiles[1]), sim::realm_land_percent(m, 1).percent) << neighbours;
   }
 }
 

@@ -287,13 +287,16 @@ TEST(WanderburgTracking, ArrivalsSettleAfterFiveMinutesOrWhenForcedBack) {
   }
 }
 
-TEST(WanderburgTracking, DiscRatioReadsTheRealmsFirstEntry) {
-  const std::vector<sim::DiscEntry> entries{{.pressure = 30.0, .realm = 2}, {.pressure = 10.0, .realm = 3},
-                                            {.pressure = 60.0, .realm = 2}};
-  EXPECT_EQ(disc_ratio(entries, 2), 0.3);
-  EXPECT_EQ(disc_ratio(entries, 4), 0.0);
-  const f64 none = disc_ratio({}, 2);
-  EXPECT_NE(none, none) << "nothing presses: not a number";
+// The realm's first entry over the owner's strength in the disc.
+TEST(WanderburgTracking, DiscRatioReadsTheRealmsFirstEntryAgainstTheOwnersStrength) {
+  sim::WanderburgCard card;
+  card.entries = {{.pressure = 30.0, .realm = 2}, {.pressure = 10.0, .realm = 3}, {.pressure = 60.0, .realm = 2}};
+  card.own = 20.0;
+  EXPECT_EQ(disc_ratio(card, 2), 1.5);
+  EXPECT_EQ(disc_ratio(card, 4), 0.0);
+  card.own = 0.0;
+  const f64 none = disc_ratio(card, 4);
+  EXPECT_NE(none, none) << "no strength to measure against: not a number";
 }
 
 // ---------------------------------------------------------------- lines

@@ -8,6 +8,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -247,7 +248,7 @@ std::optional<u32> landing_target(Match& match, u16 a) {
     candidates.push_back(q);
   }
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](u16 x, u16 y) { return (x == first_target) > (y == first_target); });
+                   [&](u16 x, u16 y) { return realm_id_order_with_first(first_target, x, y); });
   const u32 grace = match.settings.early_grace_ticks;
   for (u16 m : candidates) {
     const Realm& target = match.players[m];

@@ -257,5 +257,9 @@ bool enemy_border_near(const Match& match, u16 realm, u32 tile);
 // The pressures on it over its owner's strength there.
 f64 disc_odds(const WanderburgCard& status);
 std::optional<DiscEntry> disc_attacker(const WanderburgCard& status, u16 realm);
+// A realm's odds on the Wanderburg: the pressure of its first entry over the
+// owner's strength there (0 over it without an entry; not a number when the
+// strength is 0).
+f64 disc_ratio(const WanderburgCard& status, u16 realm);
 
 }  // namespace wq::sim

@@ -281,4 +281,9 @@ std::optional<DiscEntry> disc_attacker(const WanderburgCard& status, u16 realm) 
   return std::nullopt;
 }
 
+f64 disc_ratio(const WanderburgCard& status, u16 realm) {
+  const std::optional<DiscEntry> entry = disc_attacker(status, realm);
+  return (entry ? entry->pressure : 0.0) / status.own;
+}
+
 }  // namespace wq::sim

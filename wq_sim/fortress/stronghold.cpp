@@ -8,6 +8,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/economy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -483,8 +484,7 @@ std::vector<u16> eligible_realms(const Match& match) {
 
 std::vector<u16> ranked_realms(const Match& match) {
   std::vector<u16> out = eligible_realms(match);
-  std::stable_sort(out.begin(), out.end(),
-                   [&](u16 a, u16 b) { return match.players[a].tiles > match.players[b].tiles; });
+  std::stable_sort(out.begin(), out.end(), [&](u16 a, u16 b) { return realm_land_order(match, a, b); });
   return out;
 }
 

@@ -223,16 +223,6 @@ void put_data(std::string& out, const UnitData::Shell& d) {
 
 }  // namespace
 
-std::string_view unit_kind_display_name(UnitKind kind) {
-  constexpr std::array<std::string_view, UNIT_KIND_COUNT> names{
-      "City",          "Port",        "Defense Post", "Missile Silo", "SAM Launcher", "Factory",
-      "Airport",       "Train",       "Cargo Plane",  "Warship",      "Transport",    "Trade Ship",
-      "Nuke",          "Shell",       "Fighter Wing", "Reactor",      "Laboratory",   "Launch Pad",
-      "Wanderburg",    "Satellite",   "Warhead Convoy", "Stronghold", "Supreme Leader"};
-  auto i = static_cast<usize>(kind);
-  return i < names.size() ? names[i] : std::string_view("?");
-}
-
 std::string debug_text(const UnitData& data) {
   std::string out;
   std::visit([&out](const auto& d) { put_data(out, d); }, data.value);

@@ -78,6 +78,11 @@ bool realm_land_order(const Match& match, u16 a, u16 b) {
   return ta != tb ? ta > tb : a < b;
 }
 
+bool realm_id_order_with_first(std::optional<u16> first, u16 a, u16 b) {
+  if (first && (a == *first) != (b == *first)) return a == *first;
+  return a < b;
+}
+
 void economy_phase(Match& match) {
   const usize count = match.players.size();
   const u32 tick = match.tick;

@@ -4,6 +4,7 @@
 // ratio and pays the workers, and the income a minute that the nations, the HUD
 // and the headless report read.
 
+#include <optional>
 #include <span>
 
 #include "wq_base/types.h"
@@ -40,5 +41,6 @@ void economy_phase(Match& match);
 // Realm id orders shared by the sorts: by land (more tiles first, then the
 // lower id), and ascending with one chosen realm first.
 bool realm_land_order(const Match& match, u16 a, u16 b);
+bool realm_id_order_with_first(std::optional<u16> first, u16 a, u16 b);
 
 }  // namespace wq::sim

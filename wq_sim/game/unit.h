@@ -4,6 +4,7 @@
 // A unit's id is not stored: it follows from the unit's slot through the match's
 // id slot map (`unit_id_of`, `unit_slot_index` in match.h).
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,19 @@
 
 namespace wq::sim {
 
-// "Defense Post", "Wanderburg": the name the player reads.
-std::string_view unit_kind_display_name(UnitKind kind);
+// The name the player reads for each kind, in kind order ("Defense Post",
+// "SAM Launcher", "Wanderburg"); no two are the same.
+inline constexpr std::array<std::string_view, UNIT_KIND_COUNT> unit_kind_names{
+    "City",       "Port",      "Defense Post",   "Missile Silo", "SAM Launcher",  "Factory",
+    "Airport",    "Train",     "Cargo Plane",    "Warship",      "Transport",     "Trade Ship",
+    "Nuke",       "Shell",     "Fighter Wing",   "Reactor",      "Laboratory",    "Launch Pad",
+    "Wanderburg", "Satellite", "Warhead Convoy", "Stronghold",   "Supreme Leader"};
+
+// The kind's row of `unit_kind_names` ("?" for a byte that is no kind).
+constexpr std::string_view unit_kind_display_name(UnitKind kind) {
+  const auto i = static_cast<usize>(kind);
+  return i < unit_kind_names.size() ? unit_kind_names[i] : std::string_view("?");
+}
 
 // The building kinds: City to Airport and Reactor to LaunchPad. They and
 // Strongholds are the kinds linked from the match's `tile_unit`.

@@ -387,6 +387,18 @@ TEST(RealmOrders, LandThenId) {
   EXPECT_EQ(ranked, (std::vector<u16>{5, 7, 3}));
 }
 
+TEST(RealmOrders, AscendingWithTheChosenRealmFirst) {
+  const struct {
+    std::optional<u16> first;
+    std::vector<u16> sorted;
+  } cases[] = {{9, {9, 1, 2, 4}}, {std::nullopt, {1, 2, 4, 9}}, {7, {1, 2, 4, 9}}};
+  for (const auto& c : cases) {
+    std::vector<u16> ids{4, 1, 9, 2};
+    std::sort(ids.begin(), ids.end(), [&c](u16 a, u16 b) { return realm_id_order_with_first(c.first, a, b); });
+    EXPECT_EQ(ids, c.sorted);
+  }
+}
+
 TEST(Economy, CapsExchangeAndInfiniteGold) {
   Match m = hand_built_match(120, 60, 2);
   give_land(m, 1, 50);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,18 @@ TEST(RealmCulture, ByIdAndPastTheList) {
   EXPECT_EQ(realm_culture(m, 1), Culture::None);
   EXPECT_EQ(realm_culture(m, 3), Culture::None);
   EXPECT_EQ(realm_culture(m, 65535), Culture::None);
+}
+
+// Keyed by display name, the kinds list in an order of their own, every name once.
+TEST(UnitKinds, DisplayNamesAreDistinctAndSortByTheirBytes) {
+  EXPECT_EQ(unit_kind_display_name(UnitKind::City), "City");
+  std::set<std::string_view> names;
+  for (u8 k = 0; k < UNIT_KIND_COUNT; ++k) names.insert(unit_kind_display_name(static_cast<UnitKind>(k)));
+  const std::vector<std::string_view> want{
+      "Airport",   "Cargo Plane",  "City",      "Defense Post", "Factory",    "Fighter Wing",   "Laboratory", "Launch Pad",
+      "Missile Silo", "Nuke",      "Port",      "Reactor",      "SAM Launcher", "Satellite",    "Shell",      "Stronghold",
+      "Supreme Leader", "Trade Ship", "Train", "Transport",    "Wanderburg", "Warhead Convoy", "Warship"};
+  EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()), want);
 }
 
 TEST(UnitKinds, DisplayNamesAndTileLinks) {

@@ -431,20 +431,23 @@ std::optional<CampaignAction> campaign_outcome_step(CampaignRun& run, StoryState
     }
     return std::nullopt;
   }
-  if (run.phase != 0 && run.phase != 1) return std::nullopt;
-  if (run.mission.last_stand) {
-    if (!story.entries.empty()) return std::nullopt;
+  if (run.phase != 0 && run.phase != 1 && run.phase != 5) return std::nullopt;
+  if (const std::optional<u32> picked = std::exchange(story.answer, std::nullopt)) {
+    // A pick takes the card's choices away, whatever it picked.
+    const std::vector<EndChoice> choices = std::exchange(run.end_choices, {});
+    if (*picked >= choices.size()) return std::nullopt;
+    switch (choices[*picked].kind) {
+      case EndChoice::Go: return action::GoToChapter{choices[*picked].next};
+      case EndChoice::KeepPlaying: run.phase = 6; return std::nullopt;
+      case EndChoice::Retry: return action::Retry{run.mission.id};
+      case EndChoice::Leave: return action::OpenCampaign{};
+    }
+    return std::nullopt;
+  }
+  // The finale leaves the match once its last line has been read.
+  if (run.phase != 5 && run.mission.last_stand && story.entries.empty()) {
     run.phase = 5;
     return action::LeaveMatch{};
-  }
-  if (!story.answer) return std::nullopt;
-  const u32 picked = *std::exchange(story.answer, std::nullopt);
-  if (picked >= run.end_choices.size()) return std::nullopt;
-  switch (run.end_choices[picked].kind) {
-    case EndChoice::Go: return action::GoToChapter{run.end_choices[picked].next};
-    case EndChoice::KeepPlaying: run.phase = 6; return std::nullopt;
-    case EndChoice::Retry: return action::Retry{run.mission.id};
-    case EndChoice::Leave: return action::OpenCampaign{};
   }
   return std::nullopt;
 }
