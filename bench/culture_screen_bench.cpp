@@ -23,8 +23,8 @@ void BM_CultureScreenFrame(benchmark::State& state) {
   ui::HeadlessRunner runner({1600, 900}, 1);
   hud::CultureChoiceState s = hud::deal_cultures(254, three, 0, false);
   const ui::Rect screen = ui::Rect::from_min_size({0, 0}, {1600, 900});
-  const usize middle = s.cards.size() / 2;
-  runner.push_event(ui::event::PointerMoved{hud::culture_screen_layout(screen, s.cards.size()).slots[middle].rect.center()});
+  const usize middle = s.deal.size() / 2;
+  runner.push_event(ui::event::PointerMoved{hud::culture_screen_layout(screen, s.deal.size()).slots[middle].rect.center()});
   auto frame = [&](ui::Context& ctx) {
     ui::Ui ui(ctx, ui::LayerId{ui::Order::Middle, ui::Id::make("culture_screen")}, ui::Id::make("culture_screen"),
               ctx.screen_rect());
@@ -41,7 +41,7 @@ void BM_CultureScreenHoverSweep(benchmark::State& state) {
   ui::HeadlessRunner runner({1600, 900}, 1);
   hud::CultureChoiceState s = hud::deal_cultures(254, false, 0, false);
   const std::vector<hud::CardSlot> slots =
-      hud::culture_screen_layout(ui::Rect::from_min_size({0, 0}, {1600, 900}), s.cards.size()).slots;
+      hud::culture_screen_layout(ui::Rect::from_min_size({0, 0}, {1600, 900}), s.deal.size()).slots;
   auto frame = [&](ui::Context& ctx) {
     ui::Ui ui(ctx, ui::LayerId{ui::Order::Middle, ui::Id::make("culture_screen")}, ui::Id::make("culture_screen"),
               ctx.screen_rect());

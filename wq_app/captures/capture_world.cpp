@@ -5,11 +5,24 @@
 #include <fmt/format.h>
 
 #include "wq_app/window/start.h"
+#include "wq_app/window/worldrenderer.h"
+#include "wq_sim/setup/settings.h"
 #include "wq_base/numeric.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
+
+Result<std::unique_ptr<MatchSession>> build_capture_world(const render::GpuHandles& gpu, render::gpu::TextureFormat format,
+                                                         sim::TileMap map, sim::Settings settings) {
+  sim::Match match =
+      WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+  const RendererThreadInput input{.gpu = gpu,
+                                  .surface_format = format,
+                                  .pipeline_cache = std::nullopt,
+                                  .settings = render_settings(game::GraphicsChoices{})};
+  return new_match_session(renderer_thread_main(input), std::move(match), std::nullopt);
+}
 
 std::pair<u32, u32> capture_size(const Options& o) { return o.phone ? phone_pixels(*o.phone) : o.size; }
 

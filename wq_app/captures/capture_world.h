@@ -90,6 +90,12 @@ struct CaptureWorld {
   const view::View& view() const { return session->view; }
 };
 
+// A capture's world made from a map and settings alone: the renderer for the
+// colour format (the default graphics), the match built from them and the view
+// around both; the match's refusal of the settings is its error.
+Result<std::unique_ptr<MatchSession>> build_capture_world(const render::GpuHandles& gpu, render::gpu::TextureFormat format,
+                                                         sim::TileMap map, sim::Settings settings);
+
 // The capture size: `--size`, or with `--phone WxH@D` round(W × D) by round(H × D).
 std::pair<u32, u32> capture_size(const Options& options);
 // The capture size refused before anything is drawn when a side is larger than

@@ -95,7 +95,8 @@ void hand_held_preview(CaptureWorld& w, const CaptureInterfaceScale& scale, u16 
                            .labels = labels,
                            .pointer = render::ScreenPoint{at.at.x * k, at.at.y * k},
                            .tile = at.tile,
-                           .front_attack = own_attack_near(w.match(), w.view().attack_fronts, seat, at.tile)};
+                           .front_attack = own_attack_near(w.match(), w.view().attack_fronts, seat, at.tile),
+                           .pixels_per_point = k};
   aim_preview_under_pointer(w.hud, w.match(), in);
 }
 

@@ -430,7 +430,7 @@ void item_preview_at_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale
   for (const hud::FrontLabel& l : w.session->screen.front_labels)
     labels.push_back({l.x * k, l.y * k, l.attacker, l.target});
   const std::optional<u16> seat = w.session->local_realm;
-  AimPreviewInput in{.seat = seat, .labels = labels, .tile = tile};
+  AimPreviewInput in{.seat = seat, .labels = labels, .tile = tile, .pixels_per_point = k};
   if (tile) in.pointer = render::ScreenPoint{pointer->x * k, pointer->y * k};
   if (tile && seat) in.front_attack = own_attack_near(w.match(), w.view().attack_fronts, *seat, *tile);
   aim_preview_under_pointer(w.hud, w.match(), in);

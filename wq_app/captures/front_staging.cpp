@@ -68,7 +68,7 @@ void culture_screen(CaptureWorld& w, const Options& o) {
   w.hud.map_folders = game::list_map_folders();
   const u8 choice = o.culture ? static_cast<u8>(*o.culture) : hud::NO_CARD;
   hud::CultureChoiceState hand = hud::deal_cultures(choice, o.deal3, o.seed, false);
-  if (o.hover_card && *o.hover_card < hand.cards.size()) {
+  if (o.hover_card && *o.hover_card < hand.deal.size()) {
     const usize card = static_cast<usize>(*o.hover_card);
     hand.hovered = card;
     if (card < hand.lift.size()) hand.lift[card] = 0.22f;

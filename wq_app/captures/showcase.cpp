@@ -304,13 +304,9 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
   // 2. The map.
   Result<sim::TileMap> map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});
   if (!map) panic(fmt::format("showcase map: {}", map.error().chained()));
-  // 3. The match and the world.
-  sim::Match built = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), showcase_settings()));
-  RendererThreadInput input{.gpu = gpu,
-                            .surface_format = gpu::TextureFormat::Rgba8UnormSrgb,
-                            .pipeline_cache = std::nullopt,
-                            .settings = render_settings(game::GraphicsChoices{})};
-  std::unique_ptr<MatchSession> session = new_match_session(renderer_thread_main(input), std::move(built), std::nullopt);
+  // 3. The match and the world, in the capture target's colour format.
+  std::unique_ptr<MatchSession> session =
+      WQ_TRY(build_capture_world(gpu, gpu::TextureFormat::Rgba8UnormSrgb, std::move(*map), showcase_settings()));
   sim::Match& m = session->match;
   // 4. Smooth shading, the latitudes and the two realms' colours.
   render::Renderer& r = session->view.gpu();

@@ -6,6 +6,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
@@ -118,10 +119,28 @@ std::optional<u32> culture_item_target(const sim::Match& match, std::span<const 
 
 void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in) {
   hud.item_aim.reset();
+  hud.hand.target_preview.reset();
   if (hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem) || !in.seat || !in.pointer || !in.tile) return;
   if (*in.tile >= match.map->tile_count()) return;
   const std::optional<u32> attack = culture_item_target(match, in.labels, *in.seat, *in.pointer, in.front_attack);
   hud.item_aim = hud::item_aim_marks(match, *in.seat, hud.chosen_silo, *in.tile, attack, false);
+  // What the dragged card snaps to, by what the item aims at.
+  const sim::CultureCard* card = *in.seat < match.players.size() ? sim::culture_by_id(match.players[*in.seat].culture)
+                                                                   : nullptr;
+  if (card == nullptr) return;
+  const f32 k = std::max(in.pixels_per_point, 0.1f);
+  hud::HandTargetPreview preview{.point = {in.pointer->x / k, in.pointer->y / k}, .legal = hud.item_aim->valid};
+  std::optional<u32> target_tile;
+  if (card->item_aim == 1) preview.has_target = hud.item_aim->attack.has_value();
+  if (card->item_aim == 2 && hud.item_aim->silo && *hud.item_aim->silo < match.units.size())
+    target_tile = match.units[*hud.item_aim->silo].tile;
+  if (card->item_aim == 3) target_tile = *in.tile;
+  if (target_tile && in.tile_point)
+    if (const std::optional<ui::Pos2> at = in.tile_point(*target_tile)) {
+      preview.point = *at;
+      preview.has_target = true;
+    }
+  hud.hand.target_preview = preview;
 }
 
 u8 hud_back_target(const hud::Hud& hud, bool tool_armed) {

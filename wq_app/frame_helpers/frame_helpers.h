@@ -5,12 +5,14 @@
 // the back key closes first, and the incoming nuclear strikes worth a warning.
 // All of them read the match and change nothing.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
+#include "wq_ui/gui/geometry.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/picking/pointer.h"
@@ -80,12 +82,18 @@ struct AimPreviewInput {
   std::optional<render::ScreenPoint> pointer;  // in pixels; none off the map
   std::optional<u32> tile;                     // the tile under the pointer
   std::optional<u32> front_attack;             // the seat's attack whose front is within reach of it
+  f32 pixels_per_point = 1;
+  // A tile centre's place on the screen in GUI points (none behind the camera);
+  // without it the hand's card does not snap to a tile or silo target.
+  std::function<std::optional<ui::Pos2>(u32)> tile_point;
 };
 
 // The armed culture item's aim under the pointer: the HUD's aim preview
-// (`item_aim`) is cleared, then, while the item is armed with a seat, a pointer
-// and a tile, set to the marks of a click there against `culture_item_target`. The
-// silo and aim places it names are drawn by the HUD's culture effects layer.
+// (`item_aim`) and the hand's target preview are cleared, then, while the item
+// is armed with a seat, a pointer and a tile, set to the marks of a click there
+// against `culture_item_target`, and the target the dragged card snaps to: the
+// attack at the pointer, the marked silo's tile or the aimed tile. The silo and
+// aim places it names are drawn by the HUD's culture effects layer.
 void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in);
 
 // What the back key closes first: 0 the path choice overlay, 1 the mode's

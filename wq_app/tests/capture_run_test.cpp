@@ -167,7 +167,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.notes = w.hud.release_notes;
         r.poll = w.hud.poll;
         r.update_url_locked = w.hud.update_url_locked;
-        r.online_hand = w.hud.culture_screen && w.hud.culture_screen->in_match;
+        r.online_hand = w.hud.culture_screen && w.hud.culture_screen->timed;
         r.beam_picture = w.hud.beam_picture.has_value();
         r.hand = w.hud.hand;
         r.second_tap_hints = w.hud.second_tap_hints;

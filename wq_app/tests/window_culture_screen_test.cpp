@@ -86,8 +86,8 @@ TEST_F(WindowCultureScreen, ArrowKeysAndEnterTakeTheFocusedCard) {
   tap(SDL_SCANCODE_RIGHT);
   tap(SDL_SCANCODE_RETURN);
   ASSERT_TRUE(w().hud.culture_screen);
-  ASSERT_TRUE(w().hud.culture_screen->taken);
-  EXPECT_EQ(*w().hud.culture_screen->taken, 1u);
+  ASSERT_TRUE(w().hud.culture_screen->chosen);
+  EXPECT_EQ(w().hud.culture_screen->chosen->first, 1u);
   until_started();
   ASSERT_TRUE(w().session);
   EXPECT_EQ(w().hud.culture_choice, 5);

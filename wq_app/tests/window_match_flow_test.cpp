@@ -224,7 +224,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   steps(1);
   EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", game::format_clock(sim::start_gate_remaining(m())))));
   ASSERT_TRUE(w().hud.culture_screen);
-  const std::vector<u8> deal = w().hud.culture_screen->cards;
+  const std::vector<u8> deal = w().hud.culture_screen->deal;
   EXPECT_FALSE(shot(dir / "window_gate_culture.png").rgba.empty());
 
   // The clock runs out: the picker settles the player's culture from its own

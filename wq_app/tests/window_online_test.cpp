@@ -451,7 +451,7 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
       << log_.text();
   steps(1);
   ASSERT_TRUE(w().hud.culture_screen);
-  EXPECT_EQ(w().hud.culture_screen->cards, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
+  EXPECT_EQ(w().hud.culture_screen->deal, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
   EXPECT_FALSE(w().hud.gate_deals_three);
 
   // The first card (Egypt) taken on the screen with Right and Enter.
@@ -462,7 +462,7 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
     steps(1);
   }
   ASSERT_TRUE(w().hud.culture_screen);
-  ASSERT_TRUE(w().hud.culture_screen->taken) << "the card is taken";
+  ASSERT_TRUE(w().hud.culture_screen->chosen) << "the card is taken";
   EXPECT_TRUE(shows("Chosen")) << ::testing::PrintToString(labels());
   const u16 me = *w().session->local_realm;
   ASSERT_TRUE(pump([&] { return host_match_->players[me].culture == sim::Culture::Egypt; }, 1)) << log_.text();
@@ -518,9 +518,9 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   EXPECT_TRUE(w().hud.feed_state.chronicle_samples.empty());
   EXPECT_FALSE(shows(leads));
   ASSERT_TRUE(w().hud.culture_screen);
-  EXPECT_EQ(w().hud.culture_screen->cards.size(), 3u) << "three of the six";
+  EXPECT_EQ(w().hud.culture_screen->deal.size(), 3u) << "three of the six";
   EXPECT_TRUE(w().hud.gate_deals_three);
-  EXPECT_FALSE(w().hud.culture_screen->taken) << "nothing taken in the new match";
+  EXPECT_FALSE(w().hud.culture_screen->chosen) << "nothing taken in the new match";
   ASSERT_TRUE(pump([&] { return window_hash_log().size() > first_log.size(); }, 1)) << log_.text();
   const std::string both = window_hash_log();
   EXPECT_TRUE(both.starts_with(first_log)) << "the first match's lines are kept";

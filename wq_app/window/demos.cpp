@@ -53,7 +53,7 @@ std::string_view open_panel_name(u8 sheet) {
 
 // Selects a card of the culture screen by its index, on the desktop fan and on the pager alike.
 void select_culture_card(hud::CultureChoiceState& s, usize card) {
-  if (card >= s.cards.size()) return;
+  if (card >= s.deal.size()) return;
   s.focus = card;
   hud::CulturePagerOutcome ignored;
   hud::pager_select(s, card, ignored);

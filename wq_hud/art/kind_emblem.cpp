@@ -10,7 +10,7 @@ namespace {
 
 // The culture's colour as its record holds it; amber for a culture without one.
 std::array<u8, 3> emblem_culture_rgb(u8 culture) {
-  const sim::CultureCard* card = sim::culture_card(culture);
+  const sim::CultureCard* card = sim::culture_by_id(culture);
   return card != nullptr ? card->colour : std::array<u8, 3>{255, 179, 71};
 }
 

@@ -111,7 +111,7 @@ void silo_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) 
     const std::string compact = game::format_compact_number(price);
     ui::Color32 colour = ui::LIGHT_TEXT;
     if (price < sim::nuke_price(m, 0, sim::NukeKind::Atom)) {
-      const sim::CultureCard* card = sim::culture_card(sim::realm_culture(m, u.owner));
+      const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(m, u.owner));
       const ui::Color32 c =
           card != nullptr ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : ui::AMBER;
       colour = ui::lerp_colour(c, ui::Color32::from_rgb(255, 255, 255), 0.32f);

@@ -8,7 +8,7 @@
 
 namespace wq::hud {
 
-u64 CultureDraw::next() {
+u64 culture_draw(u64& state) {
   u64 z = state + 0x9E3779B97F4A7C15ULL;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
@@ -21,19 +21,19 @@ CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool
   CultureChoiceState s;
   if (deal_three) {
     std::array<u8, 6> all{1, 2, 3, 4, 5, 6};
-    CultureDraw draw{seed};
-    for (usize i = 5; i >= 1; --i) std::swap(all[i], all[draw.next() % (i + 1)]);
-    s.cards.assign(all.begin(), all.begin() + 3);
+    u64 draw = seed;
+    for (usize i = 5; i >= 1; --i) std::swap(all[i], all[culture_draw(draw) % (i + 1)]);
+    s.deal.assign(all.begin(), all.begin() + 3);
   } else {
-    s.cards = {1, 2, 3, 4, 5, 6, RANDOM_CARD};
+    s.deal = {1, 2, 3, 4, 5, 6, RANDOM_CARD};
   }
   if (last_choice != NO_CARD) {
-    const auto it = std::find(s.cards.begin(), s.cards.end(), last_choice);
-    if (it != s.cards.end()) s.focus = static_cast<usize>(it - s.cards.begin());
+    const auto it = std::find(s.deal.begin(), s.deal.end(), last_choice);
+    if (it != s.deal.end()) s.focus = static_cast<usize>(it - s.deal.begin());
   }
-  s.last_choice_mark = s.focus.has_value();
-  s.in_match = timed;
-  const usize n = s.cards.size();
+  s.from_last_choice = s.focus.has_value();
+  s.timed = timed;
+  const usize n = s.deal.size();
   s.lift.assign(n, 0.0F);
   s.lean.assign(n, {0.0F, 0.0F});
   s.sweep.assign(n, 2.0F);
@@ -52,19 +52,19 @@ CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool
 }
 
 u8 culture_for_seat(const CultureChoiceState& state, u64 seed) {
-  CultureDraw draw{seed};
-  const u64 z = draw.next();
+  u64 draw = seed;
+  const u64 z = culture_draw(draw);
   const u8 any = static_cast<u8>(z % 6 + 1);
   if (state.focus) {
     // The deal builds the focus inside its list; anything else is a broken state.
-    if (*state.focus >= state.cards.size()) panic("the culture screen's focus lies outside its deal");
-    const u8 card = state.cards[*state.focus];
+    if (*state.focus >= state.deal.size()) panic("the culture screen's focus lies outside its deal");
+    const u8 card = state.deal[*state.focus];
     return card == RANDOM_CARD ? any : card;
   }
   std::vector<u8> cultures;
-  for (u8 card : state.cards)
+  for (u8 card : state.deal)
     if (card != RANDOM_CARD) cultures.push_back(card);
-  const bool random_offered = cultures.size() != state.cards.size();
+  const bool random_offered = cultures.size() != state.deal.size();
   if (!cultures.empty() && !random_offered) return cultures[z % cultures.size()];
   return any;
 }

@@ -9,12 +9,10 @@
 
 namespace wq::hud {
 
-// The deal's generator: each draw adds the step to the last draw's value and
-// mixes it; the value is also the next state.
-struct CultureDraw {
-  u64 state = 0;
-  u64 next();
-};
+// The deal's generator: one draw adds the step to the state (the last draw's
+// value, or the seed before the first) and mixes it; the value is also the
+// next state.
+u64 culture_draw(u64& state);
 
 CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed);
 // A culture 1 to 6 for the seat: the focused card (a Random card rolls), else

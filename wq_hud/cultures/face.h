@@ -57,11 +57,11 @@ struct CardFaceTexts {
   u8 max_charges = 0;
 };
 
-struct CultureRuleItem {
+struct CultureInfoRow {
   std::string_view label;
   u8 glyph = 0;
   std::string text;
-  friend bool operator==(const CultureRuleItem&, const CultureRuleItem&) = default;
+  friend bool operator==(const CultureInfoRow&, const CultureInfoRow&) = default;
 };
 
 // ("Random", "Let the dice choose") for the Random card, else the record's

@@ -57,7 +57,7 @@ std::vector<usize> fan_paint_order(const std::vector<f32>& lift) {
 
 bool update_fan(CultureChoiceState& s, const CultureScreenLayout& l, const FanFrame& f) {
   const FanEasing k = fan_easing(f.dt);
-  const usize n = s.cards.size();
+  const usize n = s.deal.size();
   bool moving = f.now - s.opened_at.value_or(f.now) < DEAL_IN_SECONDS + DEAL_IN_GAP * static_cast<f64>(n);
   for (usize i = 0; i < n; ++i) {
     const bool selected = f.active && f.selected == i;
@@ -85,7 +85,7 @@ bool update_fan(CultureChoiceState& s, const CultureScreenLayout& l, const FanFr
   }
   const f32 strength = f.active ? 1.0F : 0.0F;
   if (f.active && f.selected && *f.selected < n) {
-    const ui::Color32 a = card_accent(s.cards[*f.selected]);
+    const ui::Color32 a = card_accent(s.deal[*f.selected]);
     const std::array<f32, 3> target{static_cast<f32>(a.r), static_cast<f32>(a.g), static_cast<f32>(a.b)};
     const f32 x = l.slots[*f.selected].rect.center().x;
     if (s.flash_alpha < 0.02F) {
@@ -118,7 +118,7 @@ void paint_fan(ui::Painter& painter, const CultureChoiceState& s, const CultureS
   const auto title = ctx.layout_no_wrap("CHOOSE YOUR CULTURE", ui::display_font(34), ui::AMBER);
   painter.galley({cx - title->size().x / 2, ty - title->size().y / 2}, title, ui::AMBER);
   const std::string sub =
-      s.cards.size() == 3
+      s.deal.size() == 3
           ? "3 random cultures. Each has a passive, an item, a unique, a weakness and its own research project; "
             "everyone sees which you take."
           : "Each has a passive, an item, a unique, a weakness and its own research project; everyone sees which you "
@@ -131,7 +131,7 @@ void paint_fan(ui::Painter& painter, const CultureChoiceState& s, const CultureS
     const f32 a = deal_in(since, i);
     if (a <= 0) continue;
     const CardSlot& slot = l.slots[i];
-    const u8 card = s.cards[i];
+    const u8 card = s.deal[i];
     const ui::Color32 accent = card_accent(card);
     const ui::Color32 tint = card_tint(accent);
     const f32 lift = cube_out(s.lift[i]);
@@ -140,10 +140,10 @@ void paint_fan(ui::Painter& painter, const CultureChoiceState& s, const CultureS
     const f32 w = r.width(), h = r.height();
     const f32 rho = 13 * sc * std::clamp(w / 300, 0.7F, 1.3F);
     const f32 u = s.content_scale * std::max(w / 300, 0.66F * sc);
-    const bool chosen = s.taken && *s.taken == i;
+    const bool chosen = s.chosen && s.chosen->first == i;
     const bool focused = s.focus == i;
-    const bool highlighted = chosen || (s.last_choice_mark && focused);
-    const bool badge = s.last_choice_mark && !s.taken && focused;
+    const bool highlighted = chosen || (s.from_last_choice && focused);
+    const bool badge = s.from_last_choice && !s.chosen && focused;
     std::vector<ui::Shape> shapes;
     const f32 g = std::max(highlighted ? 1.0F : 0.0F, lift);
     if (g > 0.01F) {
@@ -210,7 +210,7 @@ void paint_fan(ui::Painter& painter, const CultureChoiceState& s, const CultureS
                         .roll = (1 - lift) * slot.angle,
                         .viewer_distance = 1100};
     painter.extend(tilt_shapes(std::move(shapes), tilt, a));
-    if (f.focus_ring && focused && !s.hovered && !s.taken)
+    if (f.focus_ring && focused && !s.hovered && !s.chosen)
       painter.add(ui::RectShape{r.translate({0, dy}).expand(2), ui::CornerRadius::same(ui::CornerRadius::clamp_round(rho + 2)),
                                 ui::TRANSPARENT, ui::Stroke{2, ui::LIGHT_TEXT}, ui::StrokeKind::Outside});
   }

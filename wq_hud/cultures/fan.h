@@ -16,7 +16,8 @@ class Painter;
 
 namespace wq::hud {
 
-struct CultureChoiceState;
+struct CultureScreenState;
+using CultureChoiceState = CultureScreenState;
 struct CultureScreenLayout;
 
 struct FanFrame {

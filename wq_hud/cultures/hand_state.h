@@ -21,6 +21,16 @@ struct HandDrag {
 
 enum class BurstLabel : u8 { None, Pending, Text };
 
+// The culture aim's target under the pointer, kept by the window's aiming of
+// the item on the map: whether the aim has a target to snap to, its screen
+// point (GUI points) and whether a play there would stand.
+struct HandTargetPreview {
+  bool has_target = false;
+  ui::Pos2 point;
+  bool legal = false;
+  friend bool operator==(const HandTargetPreview&, const HandTargetPreview&) = default;
+};
+
 // The phone layout's dock as the hand sees it: whether it keeps the hand a
 // slot, and the slot.
 struct PhoneDockLayout {
@@ -47,6 +57,7 @@ struct HandState {
   f32 return_start = 0;
   std::optional<f32> fly_in_start;  // a new card flying in
   HandDrag drag;
+  std::optional<HandTargetPreview> target_preview;  // filled by the window's aim
   std::optional<ui::Pos2> last_pointer;
   bool seen = false;
   u8 last_charges = 0;

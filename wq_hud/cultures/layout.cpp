@@ -170,9 +170,9 @@ void fit_card_contents(ui::Context& ctx, CultureChoiceState& state, ui::Vec2 slo
   f32 slack = 0;
   for (;;) {
     const f32 title = std::max(22 * base * q, 12.5F);
-    name = std::max(fit_name_factor(ctx, state.cards, title, inner_w), 0.5F);
+    name = std::max(fit_name_factor(ctx, state.deal, title, inner_w), 0.5F);
     f32 tallest = 0;
-    for (u8 card : state.cards) {
+    for (u8 card : state.deal) {
       std::vector<ui::Shape> scratch;
       const ui::Color32 accent = card_accent(card);
       const CardFaceStyle style{.unit = base * q, .title_scale = name, .accent = accent, .text_colour = card_tint(accent)};

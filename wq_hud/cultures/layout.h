@@ -17,7 +17,8 @@ class Context;
 
 namespace wq::hud {
 
-struct CultureChoiceState;
+struct CultureScreenState;
+using CultureChoiceState = CultureScreenState;
 
 struct CardSlot {
   ui::Rect rect;  // before any turn

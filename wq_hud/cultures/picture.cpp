@@ -116,8 +116,9 @@ void paint_card_picture(std::vector<ui::Shape>& shapes, ui::Context& ctx, ui::Re
     paint_culture_art(shapes, r, culture, anim.corner_radius, anim.highlight);
   }
   const f32 t = static_cast<f32>(anim.time);
-  // A band too narrow or too low for its inset has no room for particles.
-  const bool room = gsize.x > 0 && gsize.y > 0;
+  // A band narrower than its two insets leaves the embers no room to keep to:
+  // North Korea's band then has no particles.
+  const bool room = culture != 6 || gsize.x >= 0;
   for (u32 i = 0; room && i < count; ++i) {
     const auto [r0, r1, r2, r3] = particle_numbers(i);
     auto cycle = [&](f32 period) {

@@ -13,14 +13,16 @@
 
 namespace wq::hud {
 
-struct CultureChoiceState {
+// The choice screens' record between frames. The first fields are the desktop
+// screen's, in their order; the pager's row follows. Card index i names the
+// same card in every per-card list.
+struct CultureScreenState {
   std::optional<usize> focus;          // the card the keyboard points at (desktop)
   std::optional<f64> opened_at;        // UI clock at the first frame
   std::optional<f64> last_frame_at;    // UI clock at the previous frame
   std::optional<usize> hovered;        // the card under the pointer after the last frame
-  std::optional<usize> taken;  // the card taken with Choose or a click
-  f64 taken_at = 0;            // UI clock when `taken` was set
-  std::vector<u8> cards;               // 1 to 6 a culture, 255 the Random card
+  std::optional<std::pair<usize, f64>> chosen;  // the card taken and the UI clock when it was taken
+  std::vector<u8> deal;                // 1 to 6 a culture, 255 the Random card
   std::vector<f32> lift;               // 0 to 1, how far each card is raised
   std::vector<std::array<f32, 2>> lean;  // the pointer's offset on each card, -1 to 1
   std::vector<f32> sweep;              // light sweep progress; 1 or more: none
@@ -37,9 +39,9 @@ struct CultureChoiceState {
   f32 flash_alpha = 0;
   f32 flash_x = 0;
   f32 slack = 0;
-  bool last_choice_mark = false;  // the selected card is the culture chosen last time
-  bool in_match = false;          // chosen inside a running match: never committed by the screen
-  bool committed = false;         // the taken culture has been reported for starting
+  bool from_last_choice = false;  // the focus (pager: the selection) is the seat's last choice, not moved since
+  bool timed = false;             // runs against the start gate's clock: never confirmed by the screen
+  bool confirmed = false;         // the taken card has been confirmed (reported for starting)
 
   // The pager's row: the card tapped, the eased selection and the shine of
   // each card, where the row rests, its spring, and the backdrop's tint.
@@ -57,20 +59,26 @@ struct CultureChoiceState {
   bool quiet = false;                  // a move by a tap or key: its arrival is not reported
   std::array<f32, 3> tint{};           // 0 to 255 a channel
   f32 tint_amount = 0;
+
+  // The card taken, when one is.
+  std::optional<usize> chosen_card() const {
+    return chosen ? std::optional<usize>(chosen->first) : std::nullopt;
+  }
 };
 
-struct CulturePagerOutcome {
-  std::optional<usize> first_event;    // desktop: the pointer came onto a new card this frame
+// What one frame of a choice screen reports.
+struct CultureScreenResult {
+  std::optional<usize> hover_card;     // desktop: the pointer came onto a new card this frame
   std::optional<usize> settled;        // pager: the row came to rest on a new card
   std::optional<usize> front_changed;  // pager: another card came to the front while moving
   std::optional<usize> tapped;         // pager: a card was selected by a tap or an arrow key
   bool leave = false;
-  u8 chosen = 254;     // card value taken this frame, 254 none
-  u8 committed = 254;  // card value to start with, 254 none
+  u8 taken = 254;      // card value taken this frame, 254 none
+  u8 confirmed = 254;  // card value confirmed (to start with) this frame, 254 none
 };
 
-// The desktop screen's and the deal's names for the same two records.
-using CultureScreenState = CultureChoiceState;
-using CultureScreenResult = CulturePagerOutcome;
+// The pager's names for the same two records.
+using CultureChoiceState = CultureScreenState;
+using CulturePagerOutcome = CultureScreenResult;
 
 }  // namespace wq::hud

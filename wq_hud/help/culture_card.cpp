@@ -123,7 +123,7 @@ ui::Response culture_card_header(ui::Ui& ui, f32 tile, const sim::CultureCard& c
       .response;
 }
 
-ui::Response culture_rows(ui::Ui& ui, const CultureRuleItem& row, f32 touch_scale, ui::Color32 f,
+ui::Response culture_rows(ui::Ui& ui, const CultureInfoRow& row, f32 touch_scale, ui::Color32 f,
                           const HelpTouch& touch) {
   const f32 size = touch.size(13, 13);
   const std::string text = card_wording(touch, row.text);

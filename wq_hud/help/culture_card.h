@@ -16,7 +16,7 @@ struct CultureCard;
 
 namespace wq::hud {
 
-struct CultureRuleItem;
+struct CultureInfoRow;
 
 // The caller's touch record.
 struct HelpTouch {
@@ -47,7 +47,7 @@ ui::Response culture_card_header(ui::Ui& ui, f32 tile, const sim::CultureCard& c
 void culture_card_titles(ui::Ui& ui, f32 width, f32 touch_scale, const sim::CultureCard& card,
                          const HelpTouch& touch, ui::Color32 f);
 // One of the five rows: the kind's glyph and the label, then the text.
-ui::Response culture_rows(ui::Ui& ui, const CultureRuleItem& row, f32 touch_scale, ui::Color32 f,
+ui::Response culture_rows(ui::Ui& ui, const CultureInfoRow& row, f32 touch_scale, ui::Color32 f,
                           const HelpTouch& touch);
 
 // The header's tile size: 48 points, 40 × the scale in the touch layout.

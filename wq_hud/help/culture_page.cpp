@@ -170,7 +170,7 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   if (target && *target == card->name) outline_help_target(ui, header.rect());
   ui.add_space(8 * s);
   const std::string_view item = item_kind_name(card->item_kind);
-  for (const CultureRuleItem& row : culture_item_text(culture)) {
+  for (const CultureInfoRow& row : culture_item_text(culture)) {
     const ui::Response r = culture_rows(ui, row, s, colours.f, touch);
     if (target && *target == item && row.label == "ITEM") outline_help_target(ui, r.rect());
   }

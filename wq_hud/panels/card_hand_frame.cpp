@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/shapes.h"
@@ -14,13 +15,15 @@
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_hud/research/screen.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/widgets/focus_keys.h"
-#include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/panels.h"
@@ -57,8 +60,35 @@ u64 visible_cards(const HandState& h, u8 charges, f32 now) {
   return static_cast<u64>(std::max<i64>(v, 0));
 }
 
+// Two rectangles overlap; edges that touch count.
+bool rects_touch(const ui::Rect& a, const ui::Rect& b) {
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
 bool inside_any(std::span<const ui::Rect> rects, ui::Pos2 at) {
   return std::ranges::any_of(rects, [at](const ui::Rect& r) { return r.contains(at); });
+}
+
+// The hand's tooltip over the lifted card, its right-bottom corner at the
+// hand's right edge, 8 points above the lifted card's top.
+void show_hand_tip(ui::Context& ctx, const HandLayout& l, const HandCardPose& fan, const CulturePowerState& state) {
+  const f32 lift = l.docked ? 8 * l.scale : 26 * l.scale;
+  const f32 grown = l.docked ? 1.0f : 1.34f;
+  const ui::Pos2 at{l.hand.max.x, (fan.centre.y - lift) - grown * l.card_size.y / 2 - 8};
+  const std::string text = culture_hand_card(state);
+  ui::Area(ui::Id::make("culture_hand_tip"))
+      .order(ui::Order::Tooltip)
+      .fixed_pos(at)
+      .pivot(ui::Align2{ui::Align::Max, ui::Align::Max})
+      .interactable(false)
+      .max_width(300)
+      .show(ctx, [&](ui::Ui& ui) {
+        ui::Frame::popup(ctx.style()).show(ui, [&](ui::Ui& inner) {
+          ui::Label(ui::LayoutJob::simple(text, ui::body_font(12), ui::PLACEHOLDER,
+                                          std::numeric_limits<f32>::infinity()))
+              .ui(inner);
+        });
+      });
 }
 
 }  // namespace
@@ -100,8 +130,11 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
     return {};
   }
   const HandLayout l = hand_layout(hud, screen, state->max_charges);
+  // An open sheet of the phone layout over the hand hides it and takes no input from it.
+  if (hud.layout_class == 2 && hud.sheet_rect && rects_touch(*hud.sheet_rect, l.hand)) return {};
   const f32 pan =
       std::clamp(((l.hand.min.x + l.hand.max.x) / 2 / std::max(screen.width(), 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
+  const bool touch = hud.touch_scale.has_value();
 
   // The charges: a new one flies in, a taken one ends the played card's gap.
   if (h.seen && state->charges > h.last_charges) {
@@ -128,9 +161,11 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
 
   if (pointer.pressed && !replay && at && under && h.drag.kind == HandDragKind::Idle)
     h.drag = HandDrag{HandDragKind::Pressed, *at, *under};
+  // A finger moves farther than a mouse before its press becomes a drag.
+  const f32 threshold = touch ? 10 * *hud.touch_scale : HAND_DRAG_THRESHOLD;
   if (h.drag.kind == HandDragKind::Pressed && at && state->phase == ItemPhase::Ready) {
     const f32 dx = at->x - h.drag.press.x, dy = at->y - h.drag.press.y;
-    if (std::sqrt(dx * dx + dy * dy) > HAND_DRAG_THRESHOLD) {
+    if (std::sqrt(dx * dx + dy * dy) > threshold) {
       h.drag.kind = HandDragKind::Dragging;
       hud.aim_mode = CULTURE_AIM;
       hud.chosen_silo.reset();
@@ -138,20 +173,27 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
     }
   }
   if (pointer.released && pointer.pos) {
-    const bool over_interface = inside_any(interface, *pointer.pos) || l.hand.contains(*pointer.pos);
+    const bool over_interface = inside_any(interface, *pointer.pos) || l.hand.contains(*pointer.pos) ||
+                                (touch && pointer.over_layer);
     const HandDrag was = h.drag;
     h.drag = HandDrag{};
     if (was.kind == HandDragKind::Pressed) {
-      const u8 aim_before = hud.aim_mode;
-      const std::optional<HudAction> order = arm_culture_item(hud, match, realm, now);
-      if (order) {
-        actions.push_back(*order);
-        start_hand_burst(h, std::nullopt, std::nullopt, now, static_cast<u8>(state->card->item_kind),
-                         static_cast<u8>(match.players[realm].culture));
-      } else if (aim_before == CULTURE_AIM && hud.aim_mode != CULTURE_AIM) {
+      if (touch && hud.aim_mode == CULTURE_AIM) {
+        // A finger's tap on the card of an aimed item puts the aim away.
+        put_aim_away(hud);
         push_hand_sound(actions, HAND_SOUND_PUT_BACK, 0, pan);
-      } else if (aim_before != CULTURE_AIM && hud.aim_mode == CULTURE_AIM) {
-        push_hand_sound(actions, HAND_SOUND_LIFT, 0, pan);
+      } else {
+        const u8 aim_before = hud.aim_mode;
+        const std::optional<HudAction> order = arm_culture_item(hud, match, realm, now);
+        if (order) {
+          actions.push_back(*order);
+          start_hand_burst(h, std::nullopt, std::nullopt, now, static_cast<u8>(state->card->item_kind),
+                           static_cast<u8>(match.players[realm].culture));
+        } else if (!touch && aim_before == CULTURE_AIM && hud.aim_mode != CULTURE_AIM) {
+          push_hand_sound(actions, HAND_SOUND_PUT_BACK, 0, pan);
+        } else if (aim_before != CULTURE_AIM && hud.aim_mode == CULTURE_AIM) {
+          push_hand_sound(actions, HAND_SOUND_LIFT, 0, pan);
+        }
       }
     } else if (was.kind == HandDragKind::Dragging) {
       if (over_interface) {
@@ -160,7 +202,6 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
       } else {
         // The window aims the item at the tile under the point, and starts the
         // burst there or puts the card back.
-        h.drag = was;
         actions.push_back(hud_action::TapAt{pointer.pos->x, pointer.pos->y});
       }
     }
@@ -174,7 +215,6 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
     step.hover_from_pointer = hover.has_value();
     if (!hover && hud.aim_mode == CULTURE_AIM && visible > 0) hover = visible - 1;
   }
-  if (step.hover_from_pointer && hover != h.hover) push_hand_sound(actions, HAND_SOUND_HOVER, 1, pan);
   h.hover = hover;
 
   // The end of the flights.
@@ -199,8 +239,13 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const u16 realm = *input.local_realm;
   const ui::PointerState& p = ctx.input().pointer;
   const ui::PointerClicks clicks = ui::pointer_clicks(ctx);
-  HandPointer pointer{p.hover_pos ? p.hover_pos : p.interact_pos, clicks.primary_pressed, clicks.primary_released,
-                      clicks.secondary_pressed};
+  const bool touch = hud.touch_scale.has_value();
+  // The pointer: where it hovers, else (touch) where the finger last was.
+  HandPointer pointer{p.hover_pos ? p.hover_pos : touch ? p.interact_pos : std::nullopt, clicks.primary_pressed,
+                      clicks.primary_released, clicks.secondary_pressed};
+  if (touch && pointer.pos)
+    if (const std::optional<ui::LayerId> layer = ctx.layer_id_at(*pointer.pos))
+      pointer.over_layer = layer->order != ui::Order::Background;
   std::vector<ui::Rect> interface;
   for (const ui::NamedRect& r : ui::anchor_rects(ctx)) interface.push_back(r.rect);
   const ui::Rect screen = ctx.screen_rect();
@@ -225,8 +270,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   }
   box = box.expand(2).intersect(screen);
   const ui::LayerId cards{ui::Order::Middle, ui::Id::make("culture_hand_cards")};
-  const ui::Response area =
-      ctx.interact(cards, screen, box, ui::Id::make("culture_hand"), ui::Sense::click_and_drag(), true);
+  (void)ctx.interact(cards, screen, box, ui::Id::make("culture_hand"), ui::Sense::click_and_drag(), true);
 
   const u8 culture = static_cast<u8>(match.players[realm].culture);
   const ui::Color32 tint = hand_culture_tint(culture);
@@ -236,6 +280,14 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const ui::LayerId fly{ui::Order::Foreground, ui::Id::make("culture_hand_fly")};
   ui::Painter over = ctx.layer_painter(fly);
   HandState& hs = hud.hand;
+
+  // A card the pointer lifts sounds once and shows the hand's tooltip.
+  if (step.hover_from_pointer && step.hover && *step.hover < step.visible) {
+    const HandCardPose pose = fan_pose(l, step.visible, *step.hover, false);
+    research::queue_ui_sound(ctx, hud.hover_sounds, 1, ui::Id::make("culture_hand").with(*step.hover).value(),
+                             pose.centre.x, actions);
+    show_hand_tip(ctx, l, pose, *state);
+  }
 
   // The cards of the fan, the hovered one last so that it lies on top.
   const f32 base = state->phase == ItemPhase::Ready ? 1.0f : state->phase == ItemPhase::Running ? 0.62f : 0.5f;
@@ -310,6 +362,15 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
     }
   }
 
+  // The phone dock's count of the cards held.
+  if (l.docked && step.visible > 0) {
+    const ui::Pos2 at{l.hand.max.x - 3 * sc, l.hand.min.y + 3 * sc};
+    painter.circle_filled(at, 11 * sc, ui::Color32{16, 20, 32, 255});
+    painter.circle_stroke(at, 11 * sc, ui::Stroke{1.5f, tint});
+    painter.text(at, ui::Align2::center_center(), std::to_string(step.visible), ui::display_font(12 * sc),
+                 HAND_LABEL_WHITE);
+  }
+
   // The dial of a running item above the hand.
   if (state->phase == ItemPhase::Running) {
     const ui::Pos2 at{l.docked ? l.hand.center().x : l.hand.max.x - 0.62f * w, l.hand.min.y - 16 * sc};
@@ -320,13 +381,23 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
                  HAND_LABEL_WHITE);
   }
 
-  // The card dragged over the map.
+  // The card dragged over the map: on a target it snaps there between two
+  // pulsing rings; elsewhere it hangs above the pointer, faded and framed in
+  // red where a play would not stand.
   if (hs.drag.kind == HandDragKind::Dragging && pointer.pos) {
     const bool over_panel = inside_any(interface, *pointer.pos);
-    const bool legal = !over_panel && hud.item_aim && hud.item_aim->valid;
-    const f32 held = std::max(0.6f * h + 10, ui::touch_layout_flag() ? 70.0f * ui::ui_text_scale() : 0.0f);
+    const std::optional<HandTargetPreview>& preview = hs.target_preview;
+    const bool snapped = !over_panel && preview && preview->has_target;
+    const bool legal = !over_panel && preview && preview->legal;
+    if (snapped) {
+      const f32 pulse = std::sin(now * 5) * 0.5f + 0.5f;
+      over.circle_stroke(preview->point, 22 + 4 * pulse, ui::Stroke{3, ui::rgba_premultiplied(tint, 230)});
+      over.circle_stroke(preview->point, 30 + 6 * pulse, ui::Stroke{1.5f, ui::rgba_premultiplied(tint, 120)});
+    }
+    const f32 held = touch ? std::max(0.6f * h + 10, 70 * *hud.touch_scale) : 0.6f * h + 10;
     CardPlacement place;
-    place.centre = {pointer.pos->x, pointer.pos->y - held};
+    place.centre = snapped ? ui::Pos2{preview->point.x, preview->point.y - 0.75f * h}
+                           : ui::Pos2{pointer.pos->x, pointer.pos->y - held};
     place.rotation = -0.06f;
     place.scale = 1.08f;
     place.opacity = legal ? 1.0f : 0.72f;
@@ -370,7 +441,6 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
                   burst_tint.gamma_multiply(at->fade));
       }
   }
-  if (step.hover_from_pointer) ui::hover_text_owned(area, culture_hand_card(*state));
   if (hud.hand.drag.kind != HandDragKind::Idle || hud.hand.fly_in_start || hud.hand.return_from ||
       hud.hand.burst_label != BurstLabel::None)
     ctx.request_repaint();

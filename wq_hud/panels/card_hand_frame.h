@@ -45,6 +45,7 @@ struct HandPointer {
   bool pressed = false;  // the primary button went down this frame
   bool released = false;
   bool secondary_pressed = false;
+  bool over_layer = false;  // a GUI layer other than the background lies under the pointer
 };
 
 struct HandStep {

@@ -8,12 +8,14 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/art.h"
 #include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/helpers.h"
 #include "wq_hud/cultures/shapes.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/culture_art.h"
+#include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 
@@ -58,16 +60,8 @@ void hand_card_back(std::vector<ui::Shape>& out, ui::Rect card, f32 u, ui::Color
   }
   const f32 w = card.width();
   out.push_back(ui::CircleShape{card.center(), 0.26f * w, hand_lerp(c, 0.6f), {}});
-  const ui::Rect mark = ui::Rect::from_center_size(card.center(), {0.34f * w, 0.34f * w});
-  if (!ui::paint_sigil_picture(out, ui::culture_pictures(), culture, mark, t)) {
-    // Without a sigil the culture's mark is a diamond in the tint.
-    const ui::Pos2 m = mark.center();
-    const f32 h = mark.width() / 2;
-    out.push_back(ui::PathShape{{{m.x, m.y - h}, {m.x + h * 0.7f, m.y}, {m.x, m.y + h}, {m.x - h * 0.7f, m.y}},
-                                true,
-                                t,
-                                {}});
-  }
+  // The culture's emblem: its sigil picture where one can be shown, else its vector sigil.
+  ui::paint_culture_sigil(out, ui::Rect::from_center_size(card.center(), {0.34f * w, 0.34f * w}), culture, t);
   out.push_back(hand_outline(inner, 3 * u, ui::Stroke{u, hand_alpha(t, 160)}));
   out.push_back(hand_outline(card, r, ui::Stroke{1.4f * u, t}));
 }
@@ -91,17 +85,19 @@ void hand_card_face(ui::Painter& painter, std::vector<ui::Shape>& out, ui::Rect 
   paint_culture_art(out, ui::Rect{card.min, {card.max.x, art_bottom}}, culture, r, h);
   out.push_back(ui::LineSegmentShape{{ui::Pos2{card.min.x + r, art_bottom}, ui::Pos2{card.max.x - r, art_bottom}},
                                      ui::Stroke{u, hand_alpha(t, 140)}});
-  const sim::CultureCard* cc = sim::culture_card(culture);
+  const sim::CultureCard* cc = sim::culture_by_id(culture);
   const f32 room = card.max.y - art_bottom;
   if (cc != nullptr) {
     const std::string name(item_kind_name(cc->item_kind));
     if (compact) {
+      // The item's name as the hand's card title, shrunk until it fits the room.
+      const usize index = static_cast<usize>(culture) - 1;
       f32 size = 12 * u;
       const f32 least = std::max(8 * u, ui::ui_min_text_size());
-      auto g = painter.layout(name, ui::display_font(size), HAND_TEXT, card.width() - 6 * u);
+      auto g = heritage_title_galley(painter.ctx(), index, size, card, u);
       while (g->size().y > room - 4 * u && size > least) {
         size -= 0.5f * u;
-        g = painter.layout(name, ui::display_font(size), HAND_TEXT, card.width() - 6 * u);
+        g = heritage_title_galley(painter.ctx(), index, size, card, u);
       }
       if (g->size().y <= room)
         out.push_back(ui::TextShape{{card.center().x - g->size().x / 2,
@@ -128,7 +124,7 @@ void hand_card_face(ui::Painter& painter, std::vector<ui::Shape>& out, ui::Rect 
 }  // namespace
 
 ui::Color32 hand_culture_colour(u8 culture) {
-  const sim::CultureCard* card = sim::culture_card(culture);
+  const sim::CultureCard* card = sim::culture_by_id(culture);
   return card != nullptr ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : HAND_AMBER;
 }
 ui::Color32 hand_culture_tint(u8 culture) {

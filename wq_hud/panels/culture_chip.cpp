@@ -223,7 +223,7 @@ void culture_chip_body(ui::Ui& row, const sim::Match& m, u16 realm, const sim::C
 std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return std::nullopt;
   const u8 culture = static_cast<u8>(m.players[realm].culture);
-  const sim::CultureCard* card = sim::culture_card(culture);
+  const sim::CultureCard* card = sim::culture_by_id(culture);
   if (culture == 0 || !card) return std::nullopt;
   std::optional<std::string> page;
   ui.horizontal([&](ui::Ui& row) { culture_chip_body(row, m, realm, *card, page); });

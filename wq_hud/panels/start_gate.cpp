@@ -320,7 +320,7 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   }
   if (chosen) {
     const u8 culture = hud.culture_choice != 255 ? hud.culture_choice : realm_has;
-    if (!screen.taken) settle_culture_screen(screen, culture, static_cast<f64>(in.anim_time));
+    if (!screen.chosen) settle_culture_screen(screen, culture, static_cast<f64>(in.anim_time));
     header = gate_choosing_header(touch, remaining);
   }
   const std::vector<GateRow> chips = gate_rows_chosen(m);

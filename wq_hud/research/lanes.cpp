@@ -145,7 +145,7 @@ std::optional<LaneHeader> heritage_lane_line(const sim::Match& match, u16 realm)
 std::optional<CultureRoad> culture_road(std::optional<u16> realm, const sim::Match& match) {
   if (!realm || !match.settings.cultures) return std::nullopt;
   const sim::Culture culture = sim::realm_culture(match, *realm);
-  if (sim::culture_card(culture) == nullptr) return std::nullopt;
+  if (sim::culture_by_id(culture) == nullptr) return std::nullopt;
   const u32 own = sim::own_research_count(match, *realm);
   const bool heritage_on = heritage_in_match(match, culture);
   CultureRoad road{.steps = {}, .culture = static_cast<u8>(culture)};
@@ -242,7 +242,7 @@ std::vector<u8> project_family(u8 project, u8 culture) {
 }
 
 ui::Color32 culture_colour(u8 culture) {
-  const sim::CultureCard* card = sim::culture_card(culture);
+  const sim::CultureCard* card = sim::culture_by_id(culture);
   if (card == nullptr) return ui::AMBER;
   return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
 }

@@ -92,9 +92,11 @@ f32 control_pan(f32 x, f32 w) { return std::clamp(0.8f * (x / std::max(w, 1.0f) 
 
 void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, const ui::Response& response, f32 x,
                     HudActions& out) {
-  if (!response.hovered()) return;
+  if (response.hovered()) queue_ui_sound(ctx, memory, kind, response.id().value(), x, out);
+}
+
+void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, u64 token, f32 x, HudActions& out) {
   const u64 pass = ctx.frame_nr();
-  const u64 token = response.id().value();
   const auto [entry, fresh] = memory.last.try_emplace(kind);
   const HoverSoundMemory::Last before = entry->second;
   entry->second = {token, pass};

@@ -54,6 +54,8 @@ f32 control_pan(f32 x, f32 w);
 // once, and a widget that skipped a pass sounds again.
 void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, const ui::Response& response, f32 x,
                     HudActions& out);
+// The same for a hovered thing known by its key alone (a card of the hand).
+void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 kind, u64 key, f32 x, HudActions& out);
 // The advance of each character of the text, laid out one at a time.
 std::vector<f32> letter_widths(ui::Painter& painter, std::string_view text, const ui::FontId& font);
 // Letter by letter with `spacing` between letters, vertically centred on the

@@ -546,7 +546,7 @@ std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars) {
   std::optional<std::string> text = culture_uniques_text(culture);
   if (!text) return std::nullopt;
   if (char_count(*text) <= max_chars) return text;
-  const sim::CultureCard* card = sim::culture_card(culture);
+  const sim::CultureCard* card = sim::culture_by_id(culture);
   if (card == nullptr) return std::nullopt;
   const std::array<u8, 2> kinds = sim::culture_unique_kinds(*card);
   std::string joined;

@@ -37,8 +37,8 @@ u64 culture_clock_seed() {
 }
 
 u8 culture_clock_draw(u64 seed) {
-  CultureDraw draw{seed};
-  return static_cast<u8>(draw.next() % 6 + 1);
+  u64 draw = seed;
+  return static_cast<u8>(culture_draw(draw) % 6 + 1);
 }
 
 f32 culture_card_pan(usize index, usize cards) {
@@ -68,8 +68,8 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
   const bool pager = hud.layout_class == 1 || hud.layout_class == 2;
   const CulturePagerOutcome r =
       pager ? phone_culture_pager(ui, state, extra, culture_pager_scale(hud)) : culture_choice_screen(ui, state, extra);
-  const usize n = state.cards.size();
-  const std::pair<std::optional<usize>, u8> events[] = {{r.first_event, CARD_HOVER_SOUND},
+  const usize n = state.deal.size();
+  const std::pair<std::optional<usize>, u8> events[] = {{r.hover_card, CARD_HOVER_SOUND},
                                                         {r.settled, CARD_SETTLED_SOUND},
                                                         {r.front_changed, CARD_FRONT_SOUND},
                                                         {r.tapped, CARD_TAPPED_SOUND}};
@@ -77,13 +77,13 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
   // events always concern one of its cards.
   for (const auto& [card, sound] : events)
     if (card && (sound != CARD_HOVER_SOUND || *card < n)) push_card_sound(actions, sound, culture_card_pan(*card, n));
-  if (r.chosen != NO_CARD) {
-    hud.match_choices.culture = r.chosen;
+  if (r.taken != NO_CARD) {
+    hud.match_choices.culture = r.taken;
     actions.push_back(hud_action::SaveCulturePick{});
-    if (state.in_match) hud.culture_choice = r.chosen == RANDOM_CARD ? culture_clock_draw(seed) : r.chosen;
+    if (state.timed) hud.culture_choice = r.taken == RANDOM_CARD ? culture_clock_draw(seed) : r.taken;
   }
-  if (r.committed != NO_CARD) {
-    hud.match_choices.culture = r.committed;
+  if (r.confirmed != NO_CARD) {
+    hud.match_choices.culture = r.confirmed;
     actions.push_back(hud_action::ApplyLobbySettings{game::match_setup_of(hud.match_choices, hud.graphics)});
     return;  // the screen closes
   }
@@ -91,8 +91,8 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
     hud.culture_screen = std::move(state);
     return;
   }
-  if (!state.in_match) return;  // closes with no culture
-  if (state.taken) {
+  if (!state.timed) return;  // closes with no culture
+  if (state.chosen) {
     hud.culture_screen = std::move(state);
     return;
   }

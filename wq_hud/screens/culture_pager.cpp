@@ -23,7 +23,7 @@ f32 ease_toward(f32 value, f32 goal, f32 k) { return value + (goal - value) * k;
 
 // The pager's per-card lists follow the deal (a record built elsewhere may lack them).
 void size_card_lists(CultureChoiceState& s) {
-  const usize n = s.cards.size();
+  const usize n = s.deal.size();
   if (s.highlight.size() != n) s.highlight.resize(n, 0.0F);
   if (s.reveal.size() != n) s.reveal.resize(n, 2.0F);
 }
@@ -96,14 +96,14 @@ usize pager_front_card(f32 scroll, usize count) {
 
 void pager_jump_to_card(CultureChoiceState& s, usize n) {
   size_card_lists(s);
-  const usize k = s.cards.empty() ? 0 : std::min(n, s.cards.size() - 1);
+  const usize k = s.deal.empty() ? 0 : std::min(n, s.deal.size() - 1);
   s.selected = k;
-  s.last_choice_mark = false;
+  s.from_last_choice = false;
   s.settled_card = s.front_card = k;
   s.scroll = s.target = static_cast<f32>(k);
   s.velocity = s.drag_velocity = 0;
   s.dragging = s.snapping = s.quiet = false;
-  if (k < s.cards.size()) {
+  if (k < s.deal.size()) {
     s.highlight[k] = 1.0F;
     s.reveal[k] = 2.0F;
   }
@@ -116,7 +116,7 @@ void pager_drag_started(CultureChoiceState& s) {
 }
 
 void pager_dragged(CultureChoiceState& s, f32 movement, f32 sp, f32 dt) {
-  const f32 last = static_cast<f32>(s.cards.size()) - 1;
+  const f32 last = static_cast<f32>(s.deal.size()) - 1;
   f32 d = -movement / std::max(sp, 1e-3F);
   // Past either end the row follows the finger at 30%.
   if ((d < 0 && s.scroll <= 0) || (d > 0 && s.scroll >= last)) d *= 0.3F;
@@ -128,13 +128,13 @@ void pager_drag_stopped(CultureChoiceState& s) {
   s.dragging = false;
   s.velocity = std::clamp(s.drag_velocity, -12.0F, 12.0F);
   const f32 fling = std::clamp(s.scroll + s.velocity * 0.22F, s.scroll - 3, s.scroll + 3);
-  const f32 last = static_cast<f32>(s.cards.size()) - 1;
+  const f32 last = static_cast<f32>(s.deal.size()) - 1;
   s.target = std::clamp(std::round(fling), 0.0F, std::max(last, 0.0F));
   s.snapping = true;
 }
 
 std::optional<usize> pager_card_at(const CultureChoiceState& s, const PagerLayout& l, ui::Pos2 p) {
-  for (usize i : pager_tap_order(s.cards.size(), s.scroll)) {
+  for (usize i : pager_tap_order(s.deal.size(), s.scroll)) {
     const f32 d = static_cast<f32>(i) - s.scroll;
     if (std::abs(d) >= PAGER_BAND) continue;
     const PagerPlacement at = pager_card_placement(d, l.spacing);
@@ -148,10 +148,10 @@ std::optional<usize> pager_card_at(const CultureChoiceState& s, const PagerLayou
 void pager_select(CultureChoiceState& s, usize k, CulturePagerOutcome& out) {
   size_card_lists(s);
   s.selected = k;
-  s.last_choice_mark = false;
+  s.from_last_choice = false;
   s.reveal[k] = 0;
   out.tapped = k;
-  if (k != pager_front_card(s.scroll, s.cards.size()) || s.snapping) {
+  if (k != pager_front_card(s.scroll, s.deal.size()) || s.snapping) {
     s.dragging = false;
     s.target = static_cast<f32>(k);
     s.snapping = s.quiet = true;
@@ -159,7 +159,7 @@ void pager_select(CultureChoiceState& s, usize k, CulturePagerOutcome& out) {
 }
 
 void pager_update_front(CultureChoiceState& s, CulturePagerOutcome& out) {
-  const usize front = pager_front_card(s.scroll, s.cards.size());
+  const usize front = pager_front_card(s.scroll, s.deal.size());
   if (front != s.front_card && (s.dragging || s.snapping)) out.front_changed = front;
   s.front_card = front;
 }
@@ -194,7 +194,7 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   if (!s.opened_at) s.opened_at = now;
   const f32 dt = s.last_frame_at ? std::clamp(static_cast<f32>(now - *s.last_frame_at), 0.0F, 0.5F) : 0.0F;
   s.last_frame_at = now;
-  const usize n = s.cards.size();
+  const usize n = s.deal.size();
   if (n == 0) return out;
   size_card_lists(s);
   // 2. Layout and the row's area.
@@ -202,7 +202,7 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   const ui::Response row = ui.interact(l.column, ui::Id::make("culture_pager"), ui::Sense::click_and_drag());
   // 3. Input, while no card is taken.
   bool choose = false;
-  if (!s.taken) {
+  if (!s.chosen) {
     if (row.drag_started()) pager_drag_started(s);
     if (row.dragged() && s.dragging) pager_dragged(s, row.drag_delta().x, l.spacing, dt);
     if (row.drag_stopped() && s.dragging) pager_drag_stopped(s);
@@ -219,19 +219,19 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   pager_update_front(s, out);
   pager_spring(s, dt, out);
   // 6. Coming to rest away from the selected card drops the selection.
-  if (!s.taken && !s.snapping && s.selected && *s.selected != pager_front_card(s.scroll, n)) {
+  if (!s.chosen && !s.snapping && s.selected && *s.selected != pager_front_card(s.scroll, n)) {
     s.selected.reset();
-    s.last_choice_mark = false;
+    s.from_last_choice = false;
   }
   // 7. The per-card values.
   const f32 k_fast = 1 - std::exp(-dt / 0.05F);
   for (usize i = 0; i < n; ++i) {
-    const bool lit = s.selected == i || (s.taken && *s.taken == i);
+    const bool lit = s.selected == i || (s.chosen && s.chosen->first == i);
     s.highlight[i] = ease_toward(s.highlight[i], lit ? 1.0F : 0.0F, k_fast);
     if (s.reveal[i] < 1) s.reveal[i] += dt / 0.55F;
   }
   // 8. The tint follows the front card.
-  const ui::Color32 goal = card_accent(s.cards[pager_front_card(s.scroll, n)]);
+  const ui::Color32 goal = card_accent(s.deal[pager_front_card(s.scroll, n)]);
   const std::array<f32, 3> goal_rgb{static_cast<f32>(goal.r), static_cast<f32>(goal.g), static_cast<f32>(goal.b)};
   if (s.tint_amount < 0.02F) s.tint = goal_rgb;
   const f32 k_slow = 1 - std::exp(-dt / 0.45F);
@@ -243,16 +243,15 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   pager_side_panel(ui, s, l, scale);
   pager_bottom_bar(ui, s, l, note, scale, out.leave, choose);
   // 10. The choice.
-  if (choose && !s.taken && s.selected) {
-    s.taken = *s.selected;
-    s.taken_at = now;
-    s.last_choice_mark = false;
-    out.chosen = s.cards[*s.selected];
+  if (choose && !s.chosen && s.selected) {
+    s.chosen = {{*s.selected, now}};
+    s.from_last_choice = false;
+    out.taken = s.deal[*s.selected];
   }
   // 11. The commit, outside a match.
-  if (s.taken && !s.in_match && !s.committed && now - s.taken_at >= CONFIRM_DELAY) {
-    s.committed = true;
-    out.committed = s.cards[*s.taken];
+  if (s.chosen && !s.timed && !s.confirmed && now - s.chosen->second >= CONFIRM_DELAY) {
+    s.confirmed = true;
+    out.confirmed = s.deal[s.chosen->first];
   }
   // The seat's draw on leaving reads the focus: it follows the selection.
   s.focus = s.selected;
@@ -260,11 +259,11 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   bool rest = std::abs(1 - s.tint_amount) <= 0.004F && !s.snapping && now - *s.opened_at >= 0.56;
   for (usize c = 0; c < 3; ++c) rest = rest && std::abs(s.tint[c] - goal_rgb[c]) <= 0.5F;
   for (usize i = 0; i < n && rest; ++i) {
-    const bool lit = s.selected == i || (s.taken && *s.taken == i);
+    const bool lit = s.selected == i || (s.chosen && s.chosen->first == i);
     rest = s.reveal[i] >= 1 && std::abs(s.highlight[i] - (lit ? 1.0F : 0.0F)) <= 0.004F;
   }
   // Inside a match a take is never committed here: it does not keep the page busy.
-  if (s.dragging || !rest || (s.taken && !s.committed && !s.in_match)) ctx.request_repaint();
+  if (s.dragging || !rest || (s.chosen && !s.confirmed && !s.timed)) ctx.request_repaint();
   else ctx.request_repaint_after(IDLE_FRAME);
   return out;
 }

@@ -214,7 +214,7 @@ void paint_pager_cards(ui::Painter& painter, const CultureChoiceState& s, const 
       ui::Rect{{l.column.min.x, l.offered.min.y}, {l.column.max.x, l.bottom_bar.min.y}}.intersect(painter.clip_rect()));
   const f32 u = std::clamp(l.card_width / (190 * scale), 1.0F, 1.5F) * scale;
   const f64 elapsed = now - s.opened_at.value_or(now);
-  for (usize i : pager_paint_order(s.cards.size(), s.scroll)) {
+  for (usize i : pager_paint_order(s.deal.size(), s.scroll)) {
     const f32 d = static_cast<f32>(i) - s.scroll;
     const f32 e = std::abs(d);
     const f32 a = entrance_ease(static_cast<f32>((elapsed - 0.06 * std::round(e)) / 0.38));
@@ -227,14 +227,14 @@ void paint_pager_cards(ui::Painter& painter, const CultureChoiceState& s, const 
                           l.centre.y + 70 * scale * (1 - a) - 0.03F * h * (at.scale * l.card_height)};
     std::vector<ui::Shape> shapes;
     build_card(shapes, ctx,
-               CardInputs{.card = s.cards[i],
+               CardInputs{.card = s.deal[i],
                           .rect = ui::Rect::from_center_size(centre, size),
                           .u = u,
                           .s = scale,
                           .h = h,
                           .e = e,
                           .reveal = i < s.reveal.size() ? s.reveal[i] : 2.0F,
-                          .badge = s.last_choice_mark && s.selected == i,
+                          .badge = s.from_last_choice && s.selected == i,
                           .now = now});
     cards.extend(std::move(shapes));
   }

@@ -50,8 +50,8 @@ ui::Response line_label(ui::Ui& ui, std::string text, ui::FontId font, ui::Color
 
 // The card the panel and the status line speak of: the selected one, else the taken one.
 std::optional<usize> shown_card(const CultureChoiceState& s) {
-  if (s.selected && *s.selected < s.cards.size()) return s.selected;
-  if (s.taken && *s.taken < s.cards.size()) return *s.taken;
+  if (s.selected && *s.selected < s.deal.size()) return s.selected;
+  if (s.chosen && s.chosen->first < s.deal.size()) return s.chosen->first;
   return std::nullopt;
 }
 
@@ -65,10 +65,10 @@ void culture_title_row(ui::Ui& ui, const std::string& name, const std::string& m
   });
 }
 
-void culture_rules_body(ui::Ui& ui, const std::vector<CultureRuleItem>& items, u8 culture, f32 s, ui::Color32 c2,
+void culture_rules_body(ui::Ui& ui, const std::vector<CultureInfoRow>& items, u8 culture, f32 s, ui::Color32 c2,
                         std::string_view description) {
   ui.allocate_space({std::max(ui.available_width() - 4 * s, 80.0F), 0});
-  for (const CultureRuleItem& item : items)
+  for (const CultureInfoRow& item : items)
     if (item.glyph != PANEL_RESEARCH_KIND) paint_culture_rule(ui, culture, item, s, c2);
   if (!description.empty()) wrapping_label(ui, std::string(description), ui::body_font(13 * s), DESCRIPTION);
 }
@@ -97,16 +97,16 @@ void pager_choose_button(ui::Ui& ui, ui::Rect rect, std::string label, bool enab
 }  // namespace
 
 std::string pager_choose_label(const CultureChoiceState& s) {
-  if (s.selected && *s.selected < s.cards.size() && !s.taken)
-    return fmt::format("Choose {}", culture_card_name(s.cards[*s.selected]));
+  if (s.selected && *s.selected < s.deal.size() && !s.chosen)
+    return fmt::format("Choose {}", culture_card_name(s.deal[*s.selected]));
   return "Choose";
 }
 
 std::string pager_status_text(const CultureChoiceState& s) {
-  if (s.taken && *s.taken < s.cards.size())
-    return fmt::format("{} taken.", culture_card_name(s.cards[*s.taken]));
-  if (s.selected && *s.selected < s.cards.size())
-    return fmt::format("{} selected. Tap Choose to take it.", culture_card_name(s.cards[*s.selected]));
+  if (s.chosen && s.chosen->first < s.deal.size())
+    return fmt::format("{} taken.", culture_card_name(s.deal[s.chosen->first]));
+  if (s.selected && *s.selected < s.deal.size())
+    return fmt::format("{} selected. Tap Choose to take it.", culture_card_name(s.deal[*s.selected]));
   return "Swipe through the cards and tap one to select it.";
 }
 
@@ -114,7 +114,7 @@ void pager_side_panel(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
   const ui::Rect panel = l.side_panel;
   if (panel.width() <= 28 * sc || panel.height() <= 20 * sc) return;
   const std::optional<usize> shown = shown_card(s);
-  const ui::Color32 k = shown ? card_accent(s.cards[*shown]) : NO_CARD_COLOUR;
+  const ui::Color32 k = shown ? card_accent(s.deal[*shown]) : NO_CARD_COLOUR;
   const ui::Color32 c2 = card_tint(k);
   // 1. The panel; 2. its content area.
   ui.painter().rect(panel, pager_radius(10 * sc), panel_toward(PANEL_BASE, k, 0.1F), {1.5F, ui::rgba_premultiplied(k, 160)});
@@ -132,13 +132,13 @@ void pager_side_panel(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
                    ui::body_font(15 * sc), ui::SOFT_OUTLINE);
     body.add_space(pager_space(6 * sc));
     wrapping_label(body,
-                   s.in_match ? "Each has a passive, an item, a unique and a weakness; everyone sees which you take."
+                   s.timed ? "Each has a passive, an item, a unique and a weakness; everyone sees which you take."
                               : "Each has a passive, an item, a unique and a weakness.",
                    ui::body_font(13 * sc), ui::SOFT_OUTLINE);
     return;
   }
   // 4. The selected culture.
-  const u8 culture = s.cards[*shown];
+  const u8 culture = s.deal[*shown];
   const auto [name, motto] = culture_card_caption(culture);
   ui::Context& ctx = ui.ctx();
   const f32 row_width = ctx.layout_no_wrap(name, ui::display_font(16 * sc), FACE_WHITE)->size().x + 12 * sc +
@@ -153,8 +153,8 @@ void pager_side_panel(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
   if (record != nullptr && !record->tagline.empty())
     wrapping_label(body, std::string(record->tagline), ui::display_font(12 * sc), c2);
   body.add_space(pager_space(2 * sc));
-  const std::vector<CultureRuleItem> items = phone_culture_rules(culture);
-  for (const CultureRuleItem& item : items)
+  const std::vector<CultureInfoRow> items = phone_culture_rules(culture);
+  for (const CultureInfoRow& item : items)
     if (item.glyph == PANEL_RESEARCH_KIND) paint_culture_rule(body, culture, item, sc, c2);
   // 5. The other rules scroll in what is left.
   const ui::Rect rest = body.available_rect_before_wrap();
@@ -175,12 +175,12 @@ void pager_bottom_bar(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
   const f32 top = bar.min.y + 8 * sc;
   const f32 bottom = bar.max.y - 8 * sc;
   // 6. The left button.
-  const std::string back(culture_back_label(s.in_match, s.taken.has_value()));
+  const std::string back(culture_back_label(s.timed, s.chosen.has_value()));
   const f32 back_w = std::max(ctx.layout_no_wrap(back, ui::body_font(15 * sc), FACE_WHITE)->size().x + 36 * sc, 96 * sc);
   const ui::Rect back_rect{{l.offered.min.x + 24 * sc, top}, {l.offered.min.x + 24 * sc + back_w, bottom}};
-  pager_back_button(ui, back_rect, back, !(s.in_match && s.taken), sc, leave);
+  pager_back_button(ui, back_rect, back, !(s.timed && s.chosen), sc, leave);
   // 7. Choose.
-  const bool can_choose = s.selected && !s.taken;
+  const bool can_choose = s.selected && !s.chosen;
   const std::string label = pager_choose_label(s);
   const ui::ButtonMetrics m =
       ui::button_metrics(painter, ctx, ui::ButtonSpec{.scale = sc, .label = label, .kind = ui::ButtonKind::Primary});

@@ -47,17 +47,17 @@ std::string heritage_research_body(u8 culture, const sim::HeritageProject& herit
 
 }  // namespace
 
-std::vector<CultureRuleItem> phone_culture_rules(u8 culture) {
-  std::vector<CultureRuleItem> items = culture_item_text(culture);
+std::vector<CultureInfoRow> phone_culture_rules(u8 culture) {
+  std::vector<CultureInfoRow> items = culture_item_text(culture);
   const sim::HeritageProject* heritage = culture == RANDOM_CARD ? nullptr : sim::culture_heritage(static_cast<sim::Culture>(culture));
-  for (CultureRuleItem& item : items) {
+  for (CultureInfoRow& item : items) {
     if (item.glyph != RESEARCH_KIND) continue;
     item.text = heritage == nullptr ? research::culture_project_line(culture) : heritage_research_body(culture, *heritage);
   }
   return items;
 }
 
-void paint_culture_rule(ui::Ui& ui, u8 culture, const CultureRuleItem& item, f32 s, ui::Color32 tint) {
+void paint_culture_rule(ui::Ui& ui, u8 culture, const CultureInfoRow& item, f32 s, ui::Color32 tint) {
   ui::Context& ctx = ui.ctx();
   // 1. The title row.
   const auto [row, response] = ui.allocate_exact_size({ui.available_width(), 18 * s}, ui::Sense::hover());

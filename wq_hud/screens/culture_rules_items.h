@@ -15,13 +15,13 @@ class Ui;
 
 namespace wq::hud {
 
-struct CultureRuleItem;
+struct CultureInfoRow;
 
 // The items of the culture (255 the Random card), the research item rewritten.
-std::vector<CultureRuleItem> phone_culture_rules(u8 culture);
+std::vector<CultureInfoRow> phone_culture_rules(u8 culture);
 // One item: a title row with its glyph (and, for the item, its charge dots),
 // then the body as a wrapping label. The research item's rectangle is kept in
 // the GUI's memory under "culture_research".
-void paint_culture_rule(ui::Ui& ui, u8 culture, const CultureRuleItem& item, f32 scale, ui::Color32 tint);
+void paint_culture_rule(ui::Ui& ui, u8 culture, const CultureInfoRow& item, f32 scale, ui::Color32 tint);
 
 }  // namespace wq::hud

@@ -69,8 +69,8 @@ f32 heading_height(const std::vector<HeadingLine>& lines) {
   return h;
 }
 
-const std::vector<CultureRuleItem>& hint_rows() {
-  static const std::vector<CultureRuleItem> rows{
+const std::vector<CultureInfoRow>& hint_rows() {
+  static const std::vector<CultureInfoRow> rows{
       {"PASSIVE", 0, "Always on, all match."},
       {"ITEM", 3, "You use it when you choose; its charges come back."},
       {"UNIQUE", 1, "Something only this culture has."},
@@ -81,7 +81,7 @@ const std::vector<CultureRuleItem>& hint_rows() {
 
 }  // namespace
 
-std::vector<CultureRuleItem> culture_item_text(u8 culture) {
+std::vector<CultureInfoRow> culture_item_text(u8 culture) {
   if (culture == RANDOM_CARD)
     return {{"PASSIVE", 0, "One of the six, drawn when the match begins."},
             {"ITEM", 3, "The drawn culture's item."},
@@ -168,7 +168,7 @@ void paint_rules_panel(ui::Painter& painter, ui::Rect panel, const std::vector<u
     y += l.galley->size().y + 4;
     wh = std::max(wh, l.galley->size().x);
   }
-  const std::vector<CultureRuleItem> rows = v ? culture_item_text(*v) : hint_rows();
+  const std::vector<CultureInfoRow> rows = v ? culture_item_text(*v) : hint_rows();
   f32 x = hx + wh + 24;
   const usize r = rows.size();
   const f32 total = (panel.max.x - 12) - x - 24 * static_cast<f32>(r - 1);
@@ -179,7 +179,7 @@ void paint_rules_panel(ui::Painter& painter, ui::Rect panel, const std::vector<u
                                          : nullptr;
   std::vector<std::shared_ptr<const ui::Galley>> labels;
   std::vector<f32> least, weight;
-  for (const CultureRuleItem& row : rows) {
+  for (const CultureInfoRow& row : rows) {
     labels.push_back(ctx.layout(ui::dim_caption_job(row.label, false, 1)));
     f32 header = labels.back()->size().x + 28;
     if (charges && row.glyph == 3) header += charges->size().x + static_cast<f32>(most) * 10.8F + 12;
@@ -189,7 +189,7 @@ void paint_rules_panel(ui::Painter& painter, ui::Rect panel, const std::vector<u
   const std::vector<f32> widths = share_column_widths(least, weight, total);
   std::vector<ui::Shape> shapes;
   for (usize i = 0; i < r; ++i) {
-    const CultureRuleItem& row = rows[i];
+    const CultureInfoRow& row = rows[i];
     paint_glyph(shapes, ui::Rect{{x, iy0}, {x + 20, iy0 + 20}}, row.glyph, ui::LIGHT_TEXT);
     const auto& label = labels[i];
     shapes.push_back(ui::TextShape{{x + 28, iy0 + 10 - label->size().y / 2}, label, ui::DIM_TEXT, {}, 1, 0, 1});

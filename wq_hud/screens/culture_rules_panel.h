@@ -17,11 +17,11 @@ class Painter;
 
 namespace wq::hud {
 
-struct CultureRuleItem;
+struct CultureInfoRow;
 
 // The panel's five rows of a culture or of the Random card: PASSIVE, ITEM,
 // UNIQUE, WEAKNESS, RESEARCH.
-std::vector<CultureRuleItem> culture_item_text(u8 culture);
+std::vector<CultureInfoRow> culture_item_text(u8 culture);
 
 // The value the panel explains: the shown card's value, else the Random card
 // when the deal holds it, else none.

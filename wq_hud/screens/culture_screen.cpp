@@ -29,7 +29,7 @@ constexpr f64 IDLE_REPAINT = 0.033;
 constexpr std::string_view KEYS_HINT = "Left and Right move, Enter takes";
 
 void check_index(const std::optional<usize>& i, const CultureChoiceState& s, std::string_view what) {
-  if (i && *i >= s.cards.size()) panic(fmt::format("the culture screen's {} lies outside its deal", what));
+  if (i && *i >= s.deal.size()) panic(fmt::format("the culture screen's {} lies outside its deal", what));
 }
 
 }  // namespace
@@ -40,14 +40,14 @@ std::string culture_card_name(u8 card) {
 }
 
 std::string culture_footer_message(const CultureChoiceState& s) {
-  if (s.taken) return fmt::format("{} taken.", culture_card_name(s.cards[*s.taken]));
+  if (s.chosen) return fmt::format("{} taken.", culture_card_name(s.deal[s.chosen->first]));
   if (s.focus) {
-    const std::string name = culture_card_name(s.cards[*s.focus]);
-    if (s.in_match) return fmt::format("Click a card, or Enter for {}. With none taken in time, {}.", name, name);
+    const std::string name = culture_card_name(s.deal[*s.focus]);
+    if (s.timed) return fmt::format("Click a card, or Enter for {}. With none taken in time, {}.", name, name);
     return fmt::format("Click a card to begin, or Enter for {}.", name);
   }
-  if (!s.in_match) return "Click a card to begin.";
-  if (std::find(s.cards.begin(), s.cards.end(), RANDOM_CARD) != s.cards.end())
+  if (!s.timed) return "Click a card to begin.";
+  if (std::find(s.deal.begin(), s.deal.end(), RANDOM_CARD) != s.deal.end())
     return "Click a card. With none taken in time, Random.";
   return "Click a card. With none taken in time, one of these at random.";
 }
@@ -57,17 +57,16 @@ std::vector<std::string> culture_footer_lines(const CultureChoiceState& s, std::
   if (extra) return {message, std::string(*extra)};
   while (!message.empty() && message.back() == '.') message.pop_back();
   message += " \u00b7 ";
-  message += s.in_match ? "The host turns cultures off" : "Turn cultures off in the lobby or in Settings";
+  message += s.timed ? "The host turns cultures off" : "Turn cultures off in the lobby or in Settings";
   return {message};
 }
 
 void settle_culture_screen(CultureChoiceState& s, u8 culture, f64 now) {
-  const auto it = std::find(s.cards.begin(), s.cards.end(), culture);
-  const usize at = it == s.cards.end() ? 0 : static_cast<usize>(it - s.cards.begin());
+  const auto it = std::find(s.deal.begin(), s.deal.end(), culture);
+  const usize at = it == s.deal.end() ? 0 : static_cast<usize>(it - s.deal.begin());
   s.focus = at;
-  s.taken = at;
-  s.taken_at = now;
-  s.last_choice_mark = false;
+  s.chosen = {{at, now}};
+  s.from_last_choice = false;
 }
 
 CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std::optional<std::string_view> extra) {
@@ -75,7 +74,7 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
   CulturePagerOutcome result;
   check_index(s.focus, s, "focus");
   check_index(s.hovered, s, "hovered card");
-  if (s.taken) check_index(*s.taken, s, "chosen card");
+  if (s.chosen) check_index(s.chosen->first, s, "chosen card");
   // 1. Clock.
   const f64 now = ctx.input().time;
   if (!s.opened_at) s.opened_at = now;
@@ -83,13 +82,13 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
   s.last_frame_at = now;
   // 2. Layout and, for a new card size, the content fit.
   const ui::Rect screen = ui.max_rect();
-  const CultureScreenLayout l = culture_screen_layout(screen, s.cards.size());
+  const CultureScreenLayout l = culture_screen_layout(screen, s.deal.size());
   if (s.measured_size != rounded_card_size(l.slots[0].rect.size())) fit_card_contents(ctx, s, l.slots[0].rect.size());
   // 3. Hover.
   const ui::PointerState& pointer = ctx.input().pointer;
   std::optional<usize> hit;
-  if (!s.taken && pointer.hover_pos) hit = card_at_point(l.slots, *pointer.hover_pos, s.hovered);
-  if (hit && hit != s.hovered) result.first_event = hit;
+  if (!s.chosen && pointer.hover_pos) hit = card_at_point(l.slots, *pointer.hover_pos, s.hovered);
+  if (hit && hit != s.hovered) result.hover_card = hit;
   s.hovered = hit;
   if (s.hovered) ctx.output().cursor_icon = ui::CursorIcon::PointingHand;
   // 4. Click.
@@ -98,45 +97,44 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
     clicked = card_at_point(l.slots, *pointer.interact_pos, s.hovered);
   // 5. Arrow keys.
   const ui::CultureKeys keys = ui::culture_keys(ctx);
-  const usize n = s.cards.size();
-  if (!s.taken && n > 0) {
+  const usize n = s.deal.size();
+  if (!s.chosen && n > 0) {
     if (keys.right) {
       s.focus = s.focus ? (*s.focus + 1) % n : 0;
-      s.last_choice_mark = false;
+      s.from_last_choice = false;
     } else if (keys.left) {
       s.focus = s.focus ? (*s.focus + n - 1) % n : n - 1;
-      s.last_choice_mark = false;
+      s.from_last_choice = false;
     }
   }
   // 6. Enter takes the focused card while no widget holds the keyboard focus.
   const bool widget_focus = !no_keyboard_focus(ctx);
   if (!widget_focus && !clicked && keys.enter) clicked = s.focus;
   // 7. Take.
-  if (clicked && !s.taken) {
-    s.taken = *clicked;
-    s.taken_at = now;
+  if (clicked && !s.chosen) {
+    s.chosen = {{*clicked, now}};
     s.focus = *clicked;
-    s.last_choice_mark = false;
-    result.chosen = s.cards[*clicked];
+    s.from_last_choice = false;
+    result.taken = s.deal[*clicked];
   }
   // 8. Selection.
-  const std::optional<usize> selected = s.hovered ? s.hovered : s.taken ? std::optional<usize>(*s.taken) : s.focus;
+  const std::optional<usize> selected = s.hovered ? s.hovered : s.chosen ? std::optional<usize>(s.chosen->first) : s.focus;
   const bool keyboard = ui::keyboard_mode_get(ctx);
-  const bool active = s.hovered || s.taken || (keyboard && !widget_focus && s.focus);
+  const bool active = s.hovered || s.chosen || (keyboard && !widget_focus && s.focus);
   // 9. Fan, rules panel, footer.
   const FanFrame frame{.now = now,
                        .dt = dt,
                        .selected = selected,
                        .active = active,
                        .pointer = pointer.hover_pos,
-                       .focus_ring = keyboard && !s.hovered && !widget_focus && !s.taken};
+                       .focus_ring = keyboard && !s.hovered && !widget_focus && !s.chosen};
   const bool moving = update_fan(s, l, frame);
   paint_fan(ui.painter(), s, l, frame, screen);
   const std::optional<usize> shown = active ? selected : s.focus;
-  paint_rules_panel(ui.painter(), l.rules_panel, s.cards, shown);
+  paint_rules_panel(ui.painter(), l.rules_panel, s.deal, shown);
 
   ui::Ui row = ui.child_ui_with_id(l.footer, ui::Layout::left_to_right(ui::Align::Center), ui.id().with("culture_footer"));
-  const ui::Response back = culture_back_button(row, s.in_match, s.taken.has_value(), result.leave);
+  const ui::Response back = culture_back_button(row, s.timed, s.chosen.has_value(), result.leave);
   // The button's hint names Esc: the key presses it.
   if (keys.escape) result.leave = true;
   const auto hint = ctx.layout_no_wrap(std::string(KEYS_HINT), ui::body_font(12), ui::SOFT_OUTLINE);
@@ -159,12 +157,12 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
     y += g->size().y;
   }
   // 10. Confirmation.
-  if (s.taken && !s.in_match && !s.committed && now - s.taken_at >= CONFIRM_DELAY) {
-    s.committed = true;
-    result.committed = s.cards[*s.taken];
+  if (s.chosen && !s.timed && !s.confirmed && now - s.chosen->second >= CONFIRM_DELAY) {
+    s.confirmed = true;
+    result.confirmed = s.deal[s.chosen->first];
   }
   // 11. Repaint.
-  if (moving || (s.taken && !s.committed)) ctx.request_repaint();
+  if (moving || (s.chosen && !s.confirmed)) ctx.request_repaint();
   else ctx.request_repaint_after(IDLE_REPAINT);
   return result;
 }

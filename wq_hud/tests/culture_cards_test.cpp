@@ -85,7 +85,7 @@ TEST(CultureRecords, ShortFields) {
 struct CardNumbers {
   u32 charge_ticks, item_ticks;
   u8 start_charges, max_charges, replaced_kind;
-  std::array<u8, 2> free_projects;
+  std::array<u8, 2> start_research;
   u8 item_aim;
 };
 
@@ -102,7 +102,7 @@ TEST(CultureRecords, Numbers) {
     EXPECT_EQ(c.start_charges, w.start_charges) << c.name;
     EXPECT_EQ(c.max_charges, w.max_charges) << c.name;
     EXPECT_EQ(c.replaced_kind, w.replaced_kind) << c.name;
-    EXPECT_EQ(c.free_projects, w.free_projects) << c.name;
+    EXPECT_EQ(c.start_research, w.start_research) << c.name;
     EXPECT_EQ(c.item_aim, w.item_aim) << c.name;
     EXPECT_EQ(static_cast<u8>(c.item_kind), id - 1) << c.name;
     EXPECT_EQ(c.id, id);

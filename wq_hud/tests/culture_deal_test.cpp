@@ -11,32 +11,34 @@ namespace wq::hud {
 namespace {
 
 TEST(CultureDeal, SeededHands) {
-  EXPECT_EQ(CultureDraw{0}.next(), 0xE220A8397B1DCDAFULL);
+  u64 x = 0;
+  EXPECT_EQ(culture_draw(x), 0xE220A8397B1DCDAFULL);
+  EXPECT_EQ(x, 0xE220A8397B1DCDAFULL);
   struct Case {
     u64 seed;
     std::vector<u8> deal;
   };
   const Case cases[] = {{0, {3, 5, 4}}, {1, {1, 3, 2}}, {2, {4, 3, 1}}, {12345, {5, 4, 6}}};
-  for (const Case& c : cases) EXPECT_EQ(deal_cultures(254, true, c.seed, false).cards, c.deal) << c.seed;
+  for (const Case& c : cases) EXPECT_EQ(deal_cultures(254, true, c.seed, false).deal, c.deal) << c.seed;
   for (u64 seed = 0; seed < 200; ++seed) {
-    const std::vector<u8> deal = deal_cultures(254, true, seed * 7919, false).cards;
-    EXPECT_EQ(deal, deal_cultures(254, true, seed * 7919, false).cards);
+    const std::vector<u8> deal = deal_cultures(254, true, seed * 7919, false).deal;
+    EXPECT_EQ(deal, deal_cultures(254, true, seed * 7919, false).deal);
     EXPECT_EQ(std::set<u8>(deal.begin(), deal.end()).size(), 3u) << seed;
   }
 }
 
 TEST(CultureDeal, AllSixAndTheRandomCardWhateverTheSeed) {
   for (u64 seed : {0ULL, 1ULL, 99ULL, ~0ULL})
-    EXPECT_EQ(deal_cultures(254, false, seed, true).cards, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255}));
+    EXPECT_EQ(deal_cultures(254, false, seed, true).deal, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255}));
 }
 
 TEST(CultureDeal, StartingState) {
   const CultureChoiceState s = deal_cultures(254, false, 0, true);
   EXPECT_FALSE(s.focus);
-  EXPECT_FALSE(s.last_choice_mark);
-  EXPECT_TRUE(s.in_match);
-  EXPECT_FALSE(s.committed);
-  EXPECT_FALSE(s.opened_at || s.last_frame_at || s.hovered || s.taken || s.sweep_hold || s.measured_size);
+  EXPECT_FALSE(s.from_last_choice);
+  EXPECT_TRUE(s.timed);
+  EXPECT_FALSE(s.confirmed);
+  EXPECT_FALSE(s.opened_at || s.last_frame_at || s.hovered || s.chosen || s.sweep_hold || s.measured_size);
   EXPECT_EQ(s.content_scale, 1.0F);
   EXPECT_EQ(s.name_scale, 1.0F);
   // One entry per card in every list: seven for all six and Random, three dealt.
@@ -48,9 +50,9 @@ TEST(CultureDeal, StartingState) {
     EXPECT_EQ(state.dim, std::vector<f32>(n, 0.0F));
   }
   const CulturePagerOutcome none;
-  EXPECT_EQ(none.chosen, 254);
-  EXPECT_EQ(none.committed, 254);
-  EXPECT_FALSE(none.first_event);
+  EXPECT_EQ(none.taken, 254);
+  EXPECT_EQ(none.confirmed, 254);
+  EXPECT_FALSE(none.hover_card);
 }
 
 TEST(CultureDeal, LastChoiceFocus) {
@@ -70,7 +72,7 @@ TEST(CultureDeal, LastChoiceFocus) {
   for (const Case& c : cases) {
     const CultureChoiceState s = deal_cultures(c.last, c.deal_three, 0, false);
     EXPECT_EQ(s.focus, c.focus) << int{c.last};
-    EXPECT_EQ(s.last_choice_mark, c.focus.has_value()) << int{c.last};
+    EXPECT_EQ(s.from_last_choice, c.focus.has_value()) << int{c.last};
     EXPECT_EQ(s.phone_cards[0], c.focus.value_or(0));
   }
 }

@@ -113,15 +113,15 @@ TEST(CultureFace, FaceTextsOfEveryCard) {
 }
 
 TEST(CultureFace, TheRandomCardsRulesRows) {
-  const std::vector<CultureRuleItem> rows = culture_item_text(255);
-  const std::vector<CultureRuleItem> expected{{"PASSIVE", 0, "One of the six, drawn when the match begins."},
+  const std::vector<CultureInfoRow> rows = culture_item_text(255);
+  const std::vector<CultureInfoRow> expected{{"PASSIVE", 0, "One of the six, drawn when the match begins."},
                                              {"ITEM", 3, "The drawn culture's item."},
                                              {"UNIQUE", 1, "The drawn culture's unique."},
                                              {"WEAKNESS", 2, "The drawn culture's weakness."},
                                              {"RESEARCH", 4, "Research: its culture's own project"}};
   EXPECT_EQ(rows, expected);
   for (u8 id = 1; id <= 6; ++id) {
-    const std::vector<CultureRuleItem> r = culture_item_text(id);
+    const std::vector<CultureInfoRow> r = culture_item_text(id);
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].text, sim::culture_by_id(id)->passive_text);
     for (usize i = 0; i < 5; ++i) EXPECT_EQ(r[i].label, expected[i].label);

@@ -94,7 +94,7 @@ CulturePagerOutcome run_spring(CultureChoiceState& s) {
 TEST(CulturePagerMotion, DragsPastTheEndsAreHeldBackAndSnapBack) {
   for (const bool at_end : {false, true}) {
     CultureChoiceState s = five_cards();
-    const f32 last = static_cast<f32>(s.cards.size() - 1);
+    const f32 last = static_cast<f32>(s.deal.size() - 1);
     if (at_end) pager_jump_to_card(s, 99);
     EXPECT_EQ(s.scroll, at_end ? last : 0);
     pager_drag_started(s);
@@ -180,7 +180,7 @@ TEST(CulturePagerMotion, TheSpringIsCriticallyDampedAndSubStepped) {
 
 TEST(CulturePagerMotion, JumpToACardPutsTheRowAtRest) {
   CultureChoiceState s = five_cards();
-  s.snapping = s.dragging = s.quiet = s.last_choice_mark = true;
+  s.snapping = s.dragging = s.quiet = s.from_last_choice = true;
   s.velocity = 3;
   pager_jump_to_card(s, 2);
   EXPECT_EQ(s.selected, std::optional<usize>(2));
@@ -188,7 +188,7 @@ TEST(CulturePagerMotion, JumpToACardPutsTheRowAtRest) {
   EXPECT_EQ(s.target, 2);
   EXPECT_EQ(s.front_card, 2u);
   EXPECT_EQ(s.settled_card, 2u);
-  EXPECT_FALSE(s.snapping || s.dragging || s.quiet || s.last_choice_mark);
+  EXPECT_FALSE(s.snapping || s.dragging || s.quiet || s.from_last_choice);
   EXPECT_EQ(s.highlight[2], 1.0F);
   pager_jump_to_card(s, 40);
   EXPECT_EQ(s.selected, std::optional<usize>(6));
@@ -253,7 +253,7 @@ class CulturePagerPage : public ::testing::TestWithParam<PagerSize> {
 
 TEST_P(CulturePagerPage, BrowsingSelectingAndChoosing) {
   open();
-  const std::vector<u8> cards = state().cards;  // seed 0: Switzerland, USA, Greece
+  const std::vector<u8> cards = state().deal;  // seed 0: Switzerland, USA, Greece
   ASSERT_EQ(cards, (std::vector<u8>{3, 5, 4}));
   frame();
   settle(40);
@@ -360,7 +360,7 @@ TEST_P(CulturePagerPage, InsideAMatchSkipTurnsToChosenAndNeverCommits) {
   EXPECT_NE(hud_.culture_choice, RANDOM_CARD) << "inside a match the Random card draws one of the six";
   settle(30);
   ASSERT_TRUE(hud_.culture_screen) << "never committed by the page";
-  EXPECT_FALSE(state().committed);
+  EXPECT_FALSE(state().confirmed);
   EXPECT_TRUE(shows("Random taken."));
   const ui::WidgetReport* chosen = widget(ui::WidgetType::Button, "Chosen");
   ASSERT_TRUE(chosen);
@@ -373,7 +373,7 @@ TEST_P(CulturePagerPage, TheNoteShortensTheStatusToOneLine) {
   frame(std::string("Waiting for 2 players"));
   EXPECT_TRUE(shows("Swipe through the cards and tap one to select it."));
   // Without cards the page draws nothing but keeps its clocks.
-  hud_.culture_screen->cards.clear();
+  hud_.culture_screen->deal.clear();
   frame();
   ASSERT_TRUE(hud_.culture_screen);
   EXPECT_TRUE(hud_.culture_screen->last_frame_at);
@@ -476,13 +476,13 @@ TEST(CulturePagerRoute, TouchLayoutsNeverReachTheDesktopScreen) {
 // ---- the rules items
 
 TEST(CultureRuleItems, TheResearchItemSaysWhatIsKnownAndWhatIsNeeded) {
-  const std::vector<CultureRuleItem> random = phone_culture_rules(RANDOM_CARD);
+  const std::vector<CultureInfoRow> random = phone_culture_rules(RANDOM_CARD);
   ASSERT_EQ(random.size(), 5u);
   EXPECT_EQ(random[4].label, "RESEARCH");
   EXPECT_EQ(random[4].text, "Its culture's own project comes with it.");
   EXPECT_EQ(research::culture_project_line(RANDOM_CARD), "Its culture's own project comes with it.");
   for (u8 c = 1; c <= 6; ++c) {
-    const std::vector<CultureRuleItem> items = phone_culture_rules(c);
+    const std::vector<CultureInfoRow> items = phone_culture_rules(c);
     ASSERT_EQ(items.size(), 5u) << int{c};
     const std::vector<std::string_view> titles{"PASSIVE", "ITEM", "UNIQUE", "WEAKNESS", "RESEARCH"};
     for (usize i = 0; i < 5; ++i) EXPECT_EQ(items[i].label, titles[i]);
@@ -507,7 +507,7 @@ TEST(CultureRuleItems, TheItemRowShowsTheCardFacesCharges) {
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   const ui::Color32 tint = ui::Color32::from_rgb(200, 100, 50);
   for (const u8 culture : {u8{1}, u8{2}, u8{3}, u8{4}, u8{5}, u8{6}, RANDOM_CARD}) {
-    const std::vector<CultureRuleItem> items = phone_culture_rules(culture);
+    const std::vector<CultureInfoRow> items = phone_culture_rules(culture);
     ASSERT_EQ(items[1].label, "ITEM");
     usize discs = 0, rings = 0;
     std::vector<std::string> texts;
@@ -637,7 +637,7 @@ TEST(CulturePagerPictures, AtRestMidSwipeAndChosen) {
   runner.push_key("Enter", false);
   for (int i = 0; i < 8; ++i) frame();
   ASSERT_TRUE(hud.culture_screen);
-  ASSERT_TRUE(hud.culture_screen->taken);
+  ASSERT_TRUE(hud.culture_screen->chosen);
   ui::testing::Image chosen = canvas.picture();
   ASSERT_TRUE(ui::testing::write_png(chosen, dir + "chosen.png"));
   // The taken card lifts: its border at the card's top is lit in the tint.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/cultures/art.h"
 #include "wq_hud/cultures/colours.h"
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/cultures/helpers.h"
@@ -115,6 +116,20 @@ TEST_F(PictureBand, ParticlesFadeAtTheEndsOfTheirCycles) {
     ++twinkles;
   }
   EXPECT_EQ(twinkles, 7u);
+}
+
+// A band narrower than its two insets: North Korea's embers, which keep to the
+// inner box, are left out; the other cultures' particles are still painted.
+TEST_F(PictureBand, ABandTooNarrowForItsInsetsHasNoEmbers) {
+  const ui::Rect narrow{{0, 0}, {12, 140}};
+  const auto art_shapes = [&](u8 culture) {
+    std::vector<ui::Shape> art;
+    paint_culture_art(art, narrow, culture, 6, 0);
+    return art.size();
+  };
+  band(6, 1.0, narrow);
+  EXPECT_EQ(band(6, 1.0, narrow).size(), art_shapes(6) + 1) << "the art and the rule";
+  EXPECT_EQ(band(3, 1.0, narrow).size(), art_shapes(3) + 8 + 1) << "the art, eight flakes and the rule";
 }
 
 TEST(CultureHelpers, BulletItemsStopForGoodAtTheFirstThatOverflows) {

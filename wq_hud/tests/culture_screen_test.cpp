@@ -65,7 +65,7 @@ class CultureScreen : public ::testing::Test {
     return std::nullopt;
   }
   ui::Pos2 card_centre(usize i) const {
-    return culture_screen_layout(ui::Rect::from_min_size({0, 0}, SCREEN), hud_.culture_screen->cards.size()).slots[i].rect.center();
+    return culture_screen_layout(ui::Rect::from_min_size({0, 0}, SCREEN), hud_.culture_screen->deal.size()).slots[i].rect.center();
   }
   void click(ui::Pos2 p) {
     h_.move(p);
@@ -87,7 +87,7 @@ class CultureScreen : public ::testing::Test {
 
 TEST_F(CultureScreen, TheSeedZeroDealAndTheTitles) {
   open();
-  EXPECT_EQ(hud_.culture_screen->cards, (std::vector<u8>{3, 5, 4}));
+  EXPECT_EQ(hud_.culture_screen->deal, (std::vector<u8>{3, 5, 4}));
   frame();
   EXPECT_TRUE(painted("CHOOSE YOUR CULTURE"));
   EXPECT_EQ(colour_of("CHOOSE YOUR CULTURE"), ui::Color32::from_rgb(255, 179, 71));
@@ -134,8 +134,7 @@ TEST_F(CultureScreen, FooterMessages) {
     open(c.deal_three, c.timed);
     hud_.culture_screen->focus = c.focus;
     if (c.chosen) {
-      hud_.culture_screen->taken = *c.chosen;
-      hud_.culture_screen->taken_at = h_.runner().time();
+      hud_.culture_screen->chosen = {{*c.chosen, h_.runner().time()}};
     }
     EXPECT_EQ(culture_footer_lines(*hud_.culture_screen, c.extra), c.lines);
     frame(c.extra);
@@ -204,7 +203,7 @@ TEST_F(CultureScreen, TheLastChoiceBadgeGoesWithTheFirstArrowKey) {
   EXPECT_TRUE(painted("LAST CHOICE"));
   h_.key("ArrowLeft");
   frame();
-  EXPECT_FALSE(hud_.culture_screen->last_choice_mark);
+  EXPECT_FALSE(hud_.culture_screen->from_last_choice);
   EXPECT_FALSE(painted("LAST CHOICE"));
 }
 
@@ -258,20 +257,20 @@ TEST_F(CultureScreen, TheScreenConfirmsOnceAndIgnoresASecondClick) {
   for (int i = 0; i < 4; ++i) step();
   usize taken = 0, confirmed = 0;
   for (const CulturePagerOutcome& r : results) {
-    taken += r.chosen != 254;
-    confirmed += r.committed != 254;
-    if (r.chosen != 254) {
-      EXPECT_EQ(r.chosen, 3);
+    taken += r.taken != 254;
+    confirmed += r.confirmed != 254;
+    if (r.taken != 254) {
+      EXPECT_EQ(r.taken, 3);
     }
-    if (r.committed != 254) {
-      EXPECT_EQ(r.committed, 3);
+    if (r.confirmed != 254) {
+      EXPECT_EQ(r.confirmed, 3);
     }
   }
   EXPECT_EQ(taken, 1u);
   EXPECT_EQ(confirmed, 1u);
-  EXPECT_EQ(results[3].committed, 254) << "0.2 s after the take is too early";
-  EXPECT_EQ(results[4].committed, 3) << "0.3 s after the take is the first frame past 0.22 s";
-  EXPECT_EQ(*s.taken, 0u);
+  EXPECT_EQ(results[3].confirmed, 254) << "0.2 s after the take is too early";
+  EXPECT_EQ(results[4].confirmed, 3) << "0.3 s after the take is the first frame past 0.22 s";
+  EXPECT_EQ(s.chosen->first, 0u);
 }
 
 TEST_F(CultureScreen, BackClosesWithNoCulture) {
@@ -339,11 +338,10 @@ TEST_F(CultureScreen, TheGatesClockMarksTheSettledCardAsTaken) {
   CultureChoiceState s = deal_cultures(4, true, 0, true);
   settle_culture_screen(s, 5, 12.5);
   EXPECT_EQ(s.focus, std::optional<usize>(1));
-  EXPECT_EQ(s.taken, std::optional<usize>(1));
-  EXPECT_EQ(s.taken_at, 12.5);
-  EXPECT_FALSE(s.last_choice_mark);
+  EXPECT_EQ(s.chosen, (std::optional<std::pair<usize, f64>>{{1, 12.5}}));
+  EXPECT_FALSE(s.from_last_choice);
   settle_culture_screen(s, 1, 13);  // not dealt: the first card
-  EXPECT_EQ(*s.taken, 0u);
+  EXPECT_EQ(s.chosen->first, 0u);
   hud_.culture_screen = s;
   frame();
   EXPECT_TRUE(painted("Switzerland taken \u00b7 The host turns cultures off"));
@@ -409,16 +407,16 @@ TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   start_match_choice(hud, actions);
   EXPECT_TRUE(actions.empty());
   ASSERT_TRUE(hud.culture_screen);
-  EXPECT_EQ(hud.culture_screen->cards.size(), 3u);
-  EXPECT_FALSE(hud.culture_screen->in_match);
+  EXPECT_EQ(hud.culture_screen->deal.size(), 3u);
+  EXPECT_FALSE(hud.culture_screen->timed);
   hud.culture_screen.reset();
   hud.match_choices.deal3 = false;
   hud.match_choices.culture = 6;  // remembered: North Korea has the focus
   start_match_choice(hud, actions);
   ASSERT_TRUE(hud.culture_screen);
-  EXPECT_EQ(hud.culture_screen->cards.size(), 7u);
+  EXPECT_EQ(hud.culture_screen->deal.size(), 7u);
   EXPECT_EQ(hud.culture_screen->focus, std::optional<usize>(5));
-  EXPECT_TRUE(hud.culture_screen->last_choice_mark);
+  EXPECT_TRUE(hud.culture_screen->from_last_choice);
   hud.culture_screen.reset();
   hud.match_choices.cultures = false;
   start_match_choice(hud, actions);

@@ -17,10 +17,14 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/culture_art.h"
+#include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
@@ -130,9 +134,31 @@ TEST_F(HandPainter, ANameThatDoesNotFitIsLeftOut) {
   EXPECT_EQ(texts(flat(3, p, true, low)), 0u);
 }
 
+// The back carries the culture's sigil as the toolkit paints it: the vector
+// sigil of a culture without a picture (none is current here), in the tint.
+TEST_F(HandPainter, TheBackCarriesTheCulturesSigil) {
+  ui::culture_art_forget_context();
+  CardPlacement p;
+  p.centre = {500, 500};
+  p.flip = PI;
+  const f32 w = card_hand_layout(FULL_HD, 3).card_size.x;
+  for (u8 culture : {u8{3}, u8{5}, u8{6}}) {
+    std::vector<ui::Shape> sigil;
+    ui::paint_culture_sigil(sigil, ui::Rect::from_center_size(p.centre, {0.34f * w, 0.34f * w}), culture,
+                            hand_culture_tint(culture));
+    ASSERT_FALSE(sigil.empty()) << int{culture};
+    const std::vector<ui::Shape> back = flat(culture, p);
+    // The plate, ten lattice lines and the disc, then the sigil, then the two outlines.
+    ASSERT_EQ(back.size(), 12 + sigil.size() + 2) << int{culture};
+    EXPECT_EQ(ui::testing::describe_shapes(std::span<const ui::Shape>(back).subspan(12, sigil.size())),
+              ui::testing::describe_shapes(sigil))
+        << int{culture};
+  }
+}
+
 TEST_F(HandPainter, ACardWithoutACulturePaintsInAmber) {
   EXPECT_EQ(hand_culture_colour(0), ui::Color32::from_rgb(255, 179, 71));
-  const sim::CultureCard* egypt = sim::culture_card(1);
+  const sim::CultureCard* egypt = sim::culture_by_id(1);
   ASSERT_TRUE(egypt);
   EXPECT_EQ(hand_culture_colour(1), ui::Color32::from_rgb(egypt->colour[0], egypt->colour[1], egypt->colour[2]));
   CardPlacement p;
@@ -370,6 +396,85 @@ TEST_F(HandDrawn, TheHoverCardOverTheTopCard) {
     shown = h_.report(ui::WidgetType::Label, want) != nullptr;
   }
   EXPECT_TRUE(shown);
+}
+
+// The tooltip is an area of its own over the lifted card: its right-bottom
+// corner at the hand's right edge, 8 points above the lifted card's top; the
+// lifted card sounds once, at its own place.
+TEST_F(HandDrawn, TheTooltipStandsOverTheLiftedCard) {
+  const HandLayout l = card_hand_layout({{0, 0}, {1280, 720}}, 3);
+  const HandCardPose fan = fan_pose(l, 2, 1, false);
+  h_.move(fan.centre);
+  for (int i = 0; i < 20; ++i) frame();
+  const std::optional<ui::Rect> tip = ui::remembered_area(h_.ctx(), "culture_hand_tip");
+  ASSERT_TRUE(tip);
+  EXPECT_NEAR(tip->max.x, l.hand.max.x, 1e-3);
+  EXPECT_NEAR(tip->max.y, (fan.centre.y - 26 * l.scale) - 1.34f * l.card_size.y / 2 - 8, 1e-3);
+  usize hovers = 0;
+  for (const HudAction& a : actions_)
+    if (const auto* s = std::get_if<hud_action::Sound>(&a); s && s->kind == HAND_SOUND_HOVER && s->argument == 1) ++hovers;
+  EXPECT_EQ(hovers, 1u) << "the lifted card sounds once";
+}
+
+// Docked on the phone, the hand shows how many cards it holds; an open sheet
+// over the hand hides it and takes none of its input.
+TEST_F(HandDrawn, ThePhoneDockCountsTheCardsAndASheetHidesThem) {
+  hud_.layout_class = 2;
+  hud_.touch_scale = 1.0f;
+  std::vector<std::string> texts = frame();
+  EXPECT_EQ(count(texts, "2"), 1u) << "the count badge";
+  EXPECT_EQ(count(texts, "I"), 0u) << "no key cap on the dock";
+  const HandLayout docked = hand_layout(hud_, {{0, 0}, {1280, 720}}, 3);
+  ASSERT_TRUE(docked.docked);
+  const bool seen = hud_.hand.seen;
+  hud_.sheet_rect = ui::Rect{{0, docked.hand.max.y}, {1280, 720}};  // touching the slot's bottom edge
+  actions_.clear();
+  sim::item_charges(m_.players[1]) = 3;
+  EXPECT_TRUE(frame().empty());
+  EXPECT_TRUE(actions_.empty()) << "no deal sound while hidden";
+  EXPECT_EQ(hud_.hand.seen, seen);
+  EXPECT_EQ(hud_.hand.last_charges, 2) << "the hidden hand keeps its state";
+}
+
+// A card dragged over a target snaps to it between two pulsing rings; away
+// from any target it hangs above the pointer, framed in red where a play
+// would not stand.
+TEST_F(HandDrawn, TheDraggedCardSnapsToItsTarget) {
+  const ui::Pos2 pointer{500, 400}, target{420, 330};
+  const ui::LayerId fly{ui::Order::Foreground, ui::Id::make("culture_hand_fly")};
+  struct Case {
+    const char* name;
+    std::optional<HandTargetPreview> preview;
+    usize rings;
+    bool red;
+  };
+  const Case cases[] = {
+      {"on a legal target", HandTargetPreview{true, target, true}, 2, false},
+      {"on a target where the play is refused", HandTargetPreview{true, target, false}, 2, true},
+      {"no target", std::nullopt, 0, true},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    h_.move(pointer);
+    frame();
+    hud_.aim_mode = static_cast<u8>(AimMode::CultureItem);
+    hud_.hand.drag = HandDrag{HandDragKind::Dragging, {}, 1};
+    hud_.hand.target_preview = c.preview;
+    usize rings = 0;
+    bool red = false;
+    input_.anim_time += 0.1f;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      paint_hand(ctx, hud_, input_, actions_);
+      for (const auto& clipped : ctx.graphics().list(fly)) {
+        if (const auto* circle = std::get_if<ui::CircleShape>(&clipped.shape))
+          rings += circle->center == target && circle->fill == ui::TRANSPARENT;
+        if (const auto* r = std::get_if<ui::RectShape>(&clipped.shape))
+          red = red || r->stroke.color == ui::Color32::from_rgba_premultiplied(200, 72, 72, 200);
+      }
+    });
+    EXPECT_EQ(rings, c.rings) << c.name;
+    EXPECT_EQ(red, c.red) << c.name;
+  }
 }
 
 }  // namespace

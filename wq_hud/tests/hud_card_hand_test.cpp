@@ -382,10 +382,49 @@ TEST_F(CardHandFrame, AReleaseOverTheInterfacePutsTheCardBack) {
 TEST_F(CardHandFrame, AReleaseOverTheMapAsksTheWindowToAim) {
   drag_to({300, 300});
   frame({ui::Pos2{300, 300}, false, true});
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Idle) << "the window's drop decides what follows";
   ASSERT_EQ(count_of(19), 1u);
   const auto& tap = std::get<hud_action::TapAt>(*std::ranges::find_if(actions_, [](const HudAction& a) { return a.index() == 19; }));
   EXPECT_EQ(tap.x, 300);
   EXPECT_EQ(tap.y, 300);
+}
+
+// With the touch flag a press becomes a drag only past 10 x the touch scale; a
+// finger let go over any layer but the background puts the card back; and a tap
+// on the card of an aimed item puts the aim away.
+TEST_F(CardHandFrame, AFingerDragsFartherAndDropsOnlyOnTheMap) {
+  hud_.touch_scale = 1.5f;
+  const ui::Pos2 at = top_card();
+  frame({at});
+  frame({at, true});
+  frame({ui::Pos2{at.x - 12, at.y}});
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Pressed) << "12 points is within 15";
+  frame({ui::Pos2{at.x - 16, at.y}});
+  ASSERT_EQ(hud_.hand.drag.kind, HandDragKind::Dragging);
+  HandPointer release{ui::Pos2{300, 300}, false, true};
+  release.over_layer = true;
+  frame(release);
+  EXPECT_EQ(count_of(19), 0u) << "over a layer of the interface";
+  EXPECT_EQ(sounds(), (std::vector<u8>{HAND_SOUND_LIFT, HAND_SOUND_PUT_BACK}));
+
+  actions_.clear();
+  hud_.aim_mode = static_cast<u8>(AimMode::CultureItem);
+  hud_.chosen_silo = 4;
+  frame({at, true});
+  frame({at, false, true});
+  EXPECT_EQ(hud_.aim_mode, 0) << "the tap put the aim away";
+  EXPECT_FALSE(hud_.chosen_silo);
+  EXPECT_EQ(sounds(), std::vector<u8>{HAND_SOUND_PUT_BACK});
+  EXPECT_EQ(count_of(0), 0u);
+}
+
+// The pointer over a layer means nothing without the touch flag.
+TEST_F(CardHandFrame, AMouseDropOverALayerStillAims) {
+  drag_to({300, 300});
+  HandPointer release{ui::Pos2{300, 300}, false, true};
+  release.over_layer = true;
+  frame(release);
+  EXPECT_EQ(count_of(19), 1u);
 }
 
 TEST_F(CardHandFrame, ARightClickWhileDraggingCancelsBeforeRelease) {

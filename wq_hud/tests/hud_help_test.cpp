@@ -362,7 +362,7 @@ TEST_F(HelpCard, TitlesHaveAFourthLineOnlyWithADescription) {
 
 TEST_F(HelpCard, DesktopColumnsStayFixedAndTouchRowsStack) {
   const std::string long_term(60, 'W');
-  const CultureRuleItem row{"ITEM", 3, "Click a realm to play it"};
+  const CultureInfoRow row{"ITEM", 3, "Click a realm to play it"};
   for (const bool touch : {false, true}) {
     const ui::CellScope<bool> flag(ui::touch_layout_flag(), touch);
     const HelpTouch record{touch, 1.5f};

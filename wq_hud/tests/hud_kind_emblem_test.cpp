@@ -32,7 +32,7 @@ TEST(KindEmblem, HeritagePathsInTheirCulturesColour) {
   const Case cases[] = {{sim::PickKind::Pyramid, 1},       {sim::PickKind::Seilbahn, 3},   {sim::PickKind::WingedArmoury, 2},
                         {sim::PickKind::TriremePens, 4},   {sim::PickKind::BomberWing, 5}, {sim::PickKind::ParadeSquare, 6}};
   for (const Case& c : cases) {
-    const std::array<u8, 3> rgb = sim::culture_card(c.culture)->colour;
+    const std::array<u8, 3> rgb = sim::culture_by_id(c.culture)->colour;
     // Opaque ink: the culture's colour unchanged, whatever the ink's own colour.
     EXPECT_EQ(describe_shapes(kind_emblem_shapes(rect, c.kind, ui::Color32::from_rgb(1, 2, 3))),
               describe_shapes(emblem_sigil(c.culture, rect, ui::Color32::from_rgb(rgb[0], rgb[1], rgb[2]))))

@@ -440,7 +440,7 @@ TEST_F(Diplomacy, TheCultureChipOpensItsPageInHowToPlay) {
   sim::set_realm_culture(m_, 2, sim::Culture::Poland);
   card_ = true;
   frames();
-  const std::string name(sim::culture_card(static_cast<u8>(sim::Culture::Poland))->name);
+  const std::string name(sim::culture_by_id(static_cast<u8>(sim::Culture::Poland))->name);
   click(name);
   const auto open = std::find_if(actions_.begin(), actions_.end(),
                                  [](const HudAction& a) { return std::holds_alternative<ha::OpenGlossary>(a); });
@@ -454,7 +454,7 @@ TEST(CultureChip, TouchTargetsAreATouchRowHigh) {
   sim::Match m = quiet_match();
   m.settings.cultures = true;
   sim::set_realm_culture(m, 2, sim::Culture::Poland);
-  const std::string name(sim::culture_card(static_cast<u8>(sim::Culture::Poland))->name);
+  const std::string name(sim::culture_by_id(static_cast<u8>(sim::Culture::Poland))->name);
   const std::optional<PowerLine> power = culture_power_line(m, 2);
   ASSERT_TRUE(power);
   struct Case {

@@ -811,6 +811,12 @@ TEST(CutsceneScenes, TheMarshalsSkeleton) {
       usize medals = 0;
       for (const auto& c : stage_of<ui::CircleShape>(shapes)) medals += std::abs(c.radius - medal) < 1e-3f;
       EXPECT_EQ(medals, shown) << count;
+      if (count != 0) return;
+      // Bareheaded (switch 13 clear), the hair's shine in its colour as stored.
+      usize shine = 0;
+      for (const auto& e : stage_of<ui::EllipseShape>(shapes))
+        shine += e.fill == ui::Color32::from_rgba_premultiplied(0x78, 0x71, 0x68, 120);
+      EXPECT_EQ(shine, 1u);
     });
   }
 }

@@ -75,7 +75,7 @@ TEST_F(StartGateScreen, AHumanChoosesOnTheWholeScreenAndTheOthersWatch) {
   EXPECT_EQ(got.front(), "Choose your culture · 0:45");
   EXPECT_TRUE(texts("start_gate").empty()) << "the picker replaces the match HUD";
   ASSERT_TRUE(hud_.culture_screen);
-  EXPECT_EQ(hud_.culture_screen->cards.size(), 3u);
+  EXPECT_EQ(hud_.culture_screen->deal.size(), 3u);
 
   // A player without a realm watches the card of chips.
   local_.reset();
@@ -92,7 +92,7 @@ TEST_F(StartGateScreen, InTheLastTicksThePickerChoosesByItself) {
   frame();
   frame();
   EXPECT_NE(hud_.culture_choice, 255) << "a culture was chosen for the player";
-  ASSERT_TRUE(hud_.culture_screen && hud_.culture_screen->taken);
+  ASSERT_TRUE(hud_.culture_screen && hud_.culture_screen->chosen);
   const std::vector<std::string> got = texts("start_gate_picker");
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "The others are choosing · 0:01");
@@ -102,13 +102,13 @@ TEST_F(StartGateScreen, AChosenCultureOutsideTheDealTakesTheFirstCard) {
   m_ = gated(1, 100);
   frame();
   ASSERT_TRUE(hud_.culture_screen);
-  const std::vector<u8> deal = hud_.culture_screen->cards;
+  const std::vector<u8> deal = hud_.culture_screen->deal;
   u8 other = 1;
   while (std::find(deal.begin(), deal.end(), other) != deal.end()) ++other;
   hud_.culture_choice = other;
   frame();
-  ASSERT_TRUE(hud_.culture_screen->taken);
-  EXPECT_EQ(*hud_.culture_screen->taken, 0u);
+  ASSERT_TRUE(hud_.culture_screen->chosen);
+  EXPECT_EQ(hud_.culture_screen->chosen->first, 0u);
 }
 
 TEST_F(StartGateScreen, TheRevealNamesEachCultureAndTheFeedSaysWhoWasDealtWhat) {

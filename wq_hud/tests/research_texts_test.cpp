@@ -289,7 +289,7 @@ TEST(ResearchTexts, HeritageCultureAndPathTexts) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
   // The USA's stored card lines are the texts built from its numbers.
-  const sim::CultureCard* usa = sim::culture_card(5);
+  const sim::CultureCard* usa = sim::culture_by_id(5);
   ASSERT_NE(usa, nullptr);
   EXPECT_EQ(culture_unique_text(5, ""), usa->item_text);
   EXPECT_EQ(culture_building_text(5, ""), usa->unique_text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -436,6 +437,27 @@ TEST(PortraitRivals, MoodsMoveEarsGlassesEyesAndMouths) {
     });
     EXPECT_EQ(ring.size(), mood == 0 || mood == 2 ? 1u : 0u) << int(mood);
   }
+}
+
+// The bowl's translucent colours are given as stored: their bytes are painted
+// as they stand, not multiplied by their alpha a second time.
+TEST(PortraitRivals, TheBowlsColoursAreStoredAsGiven) {
+  Court court;
+  const std::vector<ui::Shape> shapes = court.shapes("subject", {0.5, 0, 0, 0, 0});
+  const auto has_ellipse = [&](ui::Color32 fill, ui::Color32 stroke) {
+    return std::ranges::any_of(shapes, [&](const ui::Shape& s) {
+      const auto* e = std::get_if<ui::EllipseShape>(&s);
+      return e != nullptr && e->fill == fill && e->stroke.color == stroke;
+    });
+  };
+  EXPECT_TRUE(has_ellipse(ui::Color32::from_rgba_premultiplied(0x29, 0x3A, 0x45, 0x46), ui::TRANSPARENT)) << "the water";
+  EXPECT_TRUE(has_ellipse(ui::TRANSPARENT, ui::Color32::from_rgba_premultiplied(0x84, 0x94, 0xA0, 0xA0))) << "the bowl";
+  EXPECT_TRUE(has_ellipse(ui::Color32::from_rgba_premultiplied(0x63, 0x6F, 0x78, 0x78), ui::TRANSPARENT)) << "its mouth";
+  const usize rings = static_cast<usize>(std::ranges::count_if(shapes, [](const ui::Shape& s) {
+    const auto* c = std::get_if<ui::CircleShape>(&s);
+    return c != nullptr && c->stroke.color == ui::Color32::from_rgba_premultiplied(0xB4, 0xC1, 0xC8, 0xC8);
+  }));
+  EXPECT_EQ(rings, 3u) << "the air rings";
 }
 
 TEST(PortraitRivals, TheSoldiersNeverBlinkTogether) {

@@ -2,6 +2,8 @@
 // lines, the North Korea JSON lines and the culture report.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "wq_report/culture_census.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
@@ -361,6 +363,125 @@ TEST(NkCensusLines, ParadeReceiptsMakePartyLaunches) {
   EXPECT_EQ(c.launch_samples[0].matching_parade_square_sample, std::optional<bool>(true));
   EXPECT_EQ(c.launch_samples[1].matching_parade_serial_sample, std::optional<u32>(70));
   EXPECT_FALSE(c.launch_samples[2].matching_parade_serial_sample);
+}
+
+// One North Korean launch of each price class, one tick each: the counters it
+// raises, the discount it reports and what its sample keeps.
+TEST(NkCensusLines, EachPriceClassOfALaunch) {
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  struct Case {
+    const char* name;
+    sim::NukeKind kind;
+    f64 cost;  // a share of the plain atom price (the hydrogen price for Hydrogen), or the cost itself when `raw`
+    bool raw;
+    std::optional<bool> discount;
+    u64 LaunchCounts::* counter;
+  };
+  using L = LaunchCounts;
+  const Case cases[] = {
+      {"80%: discounted", sim::NukeKind::Atom, 0.8, false, true, &L::discounted_launches},
+      {"full price", sim::NukeKind::Hydrogen, 1.0, false, false, &L::full_launches},
+      {"90%: unexpected", sim::NukeKind::Atom, 0.9, false, std::nullopt, &L::unexpected_paid_launches},
+      {"negative zero is free", sim::NukeKind::Atom, -0.0, true, false, &L::free_non_party_launches},
+      {"NaN is malformed", sim::NukeKind::Atom, nan, true, std::nullopt, &L::malformed_prices},
+      {"a negative cost is malformed", sim::NukeKind::Hydrogen, -5, true, std::nullopt, &L::malformed_prices},
+  };
+  for (const Case& c : cases) {
+    Match m = culture_match();
+    NkCensusTracker census = new_nk_census_tracker(m);
+    refresh_nk_census_tracker(census, m);
+    const f64 plain = c.kind == sim::NukeKind::Atom ? census.snapshot->atom_price : census.snapshot->hydrogen_price;
+    m.tick = 1;
+    observe_census_tick(census, m,
+                        std::vector<Event>{ev::NukeLaunched{.owner = 3, .kind = c.kind, .cost = c.raw ? c.cost : c.cost * plain}});
+    EXPECT_EQ(census.counts.launches, 1u) << c.name;
+    EXPECT_EQ(census.counts.*c.counter, 1u) << c.name;
+    const bool invalid = c.counter == &L::unexpected_paid_launches || c.counter == &L::malformed_prices;
+    EXPECT_EQ(census.counts.invalid_prices, invalid ? 1u : 0u) << c.name;
+    EXPECT_EQ(census.by_kind.at(c.kind == sim::NukeKind::Atom ? "atom" : "hydrogen"), census.counts) << c.name;
+    ASSERT_EQ(census.launch_samples.size(), 1u) << c.name;
+    EXPECT_EQ(census.launch_samples[0].discount_received, c.discount) << c.name;
+    EXPECT_EQ(census.launch_samples[0].plain_base, std::optional<f64>(plain)) << c.name;
+  }
+}
+
+// The MIRV's price follows the counter through the tick, whoever fires; a
+// tick whose counter does not add up leaves its MIRVs unpriced; warheads are
+// not counted; the 49th launch is counted but not sampled.
+TEST(NkCensusLines, MirvPricesWarheadsAndTheSampleLimit) {
+  Match m = culture_match();
+  NkCensusTracker c = new_nk_census_tracker(m);
+  refresh_nk_census_tracker(c, m);
+  m.tick = 1;
+  m.mirvs_fired = 2;
+  observe_census_tick(c, m,
+                      std::vector<Event>{
+                          ev::NukeLaunched{.owner = 1, .kind = sim::NukeKind::Mirv, .cost = 10'800'000.0},
+                          ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Mirv, .cost = 10'800'000.0 * 1.6},
+                          ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Warhead, .cost = 1},
+                      });
+  EXPECT_EQ(c.mirv_lineage_failures, 0u);
+  EXPECT_EQ(c.counts.launches, 1u) << "the Greek MIRV and the warhead are not counted";
+  EXPECT_EQ(c.counts.full_launches, 1u) << "priced after the Greek MIRV raised the counter";
+  EXPECT_EQ(c.launch_samples.at(0).mirv_counter_before, std::optional<u32>(1));
+
+  // The counter says 9 after a tick that fired one: the lineage fails.
+  refresh_nk_census_tracker(c, m);
+  m.tick = 2;
+  m.mirvs_fired = 9;
+  observe_census_tick(c, m, std::vector<Event>{ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Mirv, .cost = 5e7}});
+  EXPECT_EQ(c.mirv_lineage_failures, 1u);
+  EXPECT_EQ(c.counts.unpriced_paid_launches, 1u);
+  EXPECT_FALSE(c.launch_samples.at(1).mirv_counter_before);
+  EXPECT_FALSE(c.launch_samples.at(1).plain_base);
+
+  // Without events the counter still has to match.
+  refresh_nk_census_tracker(c, m);
+  m.tick = 3;
+  m.mirvs_fired = 10;
+  observe_census_tick(c, m, {});
+  EXPECT_EQ(c.mirv_lineage_failures, 2u);
+
+  refresh_nk_census_tracker(c, m);
+  m.tick = 4;
+  const std::vector<Event> many(50, Event{ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Atom, .cost = 0}});
+  observe_census_tick(c, m, many);
+  EXPECT_EQ(c.counts.launches, 52u);
+  EXPECT_EQ(c.launch_samples.size(), NK_SAMPLE_LIMIT);
+}
+
+// A second death before the Sister closes the first mourning as an overlap;
+// a Sister one tick late closes hers as unexpected; a death without a
+// mourning clock closes at once.
+TEST(NkCensusLines, MourningOutcomes) {
+  Match m = culture_match();
+  NkCensusTracker c = new_nk_census_tracker(m);
+  m.leaders.push_back(sim::LeaderRecord{.mourning_until = 301, .realm = 3});
+  const auto observe = [&](u32 tick, std::vector<Event> events) {
+    m.tick = tick - 1;
+    refresh_nk_census_tracker(c, m);
+    m.tick = tick;
+    observe_census_tick(c, m, events);
+  };
+  observe(1, {ev::LeaderDied{.owner = 3}});
+  m.leaders[0].mourning_until = 320;
+  observe(2, {ev::LeaderDied{.owner = 3}});
+  ASSERT_EQ(c.mourning_intervals.size(), 1u);
+  EXPECT_EQ(c.mourning_intervals[0].outcome, "overlap_unresolved");
+  EXPECT_EQ(c.mourning.starts, 2u);
+  EXPECT_EQ(c.mourning.nominal_min_ticks, std::optional<u32>(300));
+  EXPECT_EQ(c.mourning.nominal_max_ticks, std::optional<u32>(318));
+  observe(321, {ev::LeaderRaised{.owner = 3, .sister = true}});
+  ASSERT_EQ(c.mourning_intervals.size(), 2u);
+  EXPECT_EQ(c.mourning_intervals[1].outcome, "sister_raised_at_unexpected_tick");
+  EXPECT_EQ(c.mourning.unresolved, 2u);
+
+  m.leaders[0].mourning_until = 0;
+  observe(400, {ev::LeaderDied{.owner = 3}});
+  ASSERT_EQ(c.mourning_intervals.size(), 3u);
+  EXPECT_EQ(c.mourning_intervals[2].outcome, "missing_until_unresolved");
+  EXPECT_FALSE(c.mourning_intervals[2].nominal_until);
+  EXPECT_EQ(c.open_mourning.size(), 0u);
 }
 
 TEST(NkCensusLines, ANationThatLosesNorthKoreaStaysInTheSet) {

@@ -31,7 +31,7 @@ struct PostList;  // war/defence.h
 
 // ---------------------------------------------------------------- the table
 
-inline constexpr u8 NO_FREE_PROJECT = 255;
+inline constexpr u8 NO_START_RESEARCH = 255;
 
 // One culture's static record.
 struct CultureCard {
@@ -57,19 +57,16 @@ struct CultureCard {
   u8 max_charges = 0;
   std::array<u8, 3> colour{};
   u8 replaced_kind = NO_BYTE;  // the UnitKind shown under `unique_name`
-  std::array<u8, 2> free_projects{NO_FREE_PROJECT, NO_FREE_PROJECT};
+  std::array<u8, 2> start_research{NO_START_RESEARCH, NO_START_RESEARCH};
   u8 id = 0;
   ItemKind item_kind = ItemKind::Rations;
-  u8 item_aim = 0;  // 0 nothing, 1 an attack, 2 a silo, 3 or 4 a tile
+  u8 item_aim = 0;  // 0 nothing, 1 an attack, 2 a silo, 3 a tile
   u8 in_game = 1;
 };
 
 // The record of culture 1 to 6; none for any other id.
 const CultureCard* culture_by_id(u8 id);
 inline const CultureCard* culture_by_id(Culture c) { return culture_by_id(static_cast<u8>(c)); }
-// The lookup's former name, for callers on branches that still use it.
-inline const CultureCard* culture_card(u8 id) { return culture_by_id(id); }
-inline const CultureCard* culture_card(Culture c) { return culture_by_id(c); }
 // Whether the culture is in play: its record's `in_game` byte, 0 for an id
 // outside 1 to 6.
 u8 culture_in_game(u8 id);

@@ -38,7 +38,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .max_charges = 3,
         .colour = {217, 184, 74},
         .replaced_kind = kind(UnitKind::City),
-        .free_projects = {NO_FREE_PROJECT, NO_FREE_PROJECT},
+        .start_research = {NO_START_RESEARCH, NO_START_RESEARCH},
         .id = 1,
         .item_kind = ItemKind::Rations,
         .item_aim = 0,
@@ -64,7 +64,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .max_charges = 3,
         .colour = {196, 48, 74},
         .replaced_kind = kind(UnitKind::DefensePost),
-        .free_projects = {table_tech(TechId::Logistics), NO_FREE_PROJECT},
+        .start_research = {table_tech(TechId::Logistics), NO_START_RESEARCH},
         .id = 2,
         .item_kind = ItemKind::GreatRaid,
         .item_aim = 1,
@@ -90,7 +90,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {110, 127, 144},
-        .free_projects = {table_tech(TechId::Engineering), NO_FREE_PROJECT},
+        .start_research = {table_tech(TechId::Engineering), NO_START_RESEARCH},
         .id = 3,
         .item_kind = ItemKind::Reduit,
         .item_aim = 0,
@@ -118,7 +118,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {18, 110, 110},
-        .free_projects = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
+        .start_research = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
         .id = 4,
         .item_kind = ItemKind::TrojanHorse,
         .item_aim = 3,
@@ -144,7 +144,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {60, 92, 176},
-        .free_projects = {table_tech(TechId::Aviation), NO_FREE_PROJECT},
+        .start_research = {table_tech(TechId::Aviation), NO_START_RESEARCH},
         .id = 5,
         .item_kind = ItemKind::FreedomDelivery,
         .item_aim = 3,
@@ -175,7 +175,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 1,
         .max_charges = 1,
         .colour = {232, 116, 42},
-        .free_projects = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
+        .start_research = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
         .id = 6,
         .item_kind = ItemKind::Doomsday,
         .item_aim = 2,
@@ -211,14 +211,14 @@ u32 item_seconds(u8 culture) {
   return card != nullptr ? card->item_ticks / TICKS_A_SECOND : 0;
 }
 
-std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.free_projects; }
+std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.start_research; }
 
 u32 culture_unique_mask(u8 id) {
   const CultureCard* c = culture_by_id(id);
   if (c == nullptr) return 0;
   u32 mask = 0;
-  if (c->free_projects[0] < 254) mask |= 1u << c->free_projects[0];
-  if (c->free_projects[1] != 255) mask |= 1u << c->free_projects[1];
+  if (c->start_research[0] < 254) mask |= 1u << c->start_research[0];
+  if (c->start_research[1] != 255) mask |= 1u << c->start_research[1];
   return mask;
 }
 
@@ -237,7 +237,7 @@ void set_realm_culture(Match& match, u16 realm, Culture culture) {
   item_charges(r) = c->start_charges;
   next_charge_at(r) = match.spawn_phase ? 0 : match.tick + c->charge_ticks;
   if (realm < match.realm_rules.size()) {
-    for (u8 p : c->free_projects) {
+    for (u8 p : c->start_research) {
       if (p < 254) match.realm_rules[realm].research |= 1u << p;
     }
   }

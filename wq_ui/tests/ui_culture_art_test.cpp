@@ -35,7 +35,7 @@ TEST(CulturePictures, TableAgainstTheEmbeddedHeaders) {
     const char* kinds[] = {"_card", "_card_600", "_sigil_256", "_sigil_128", "_sigil_64"};
     EXPECT_EQ(p.path, std::string("assets/cultures/") + name + kinds[i % 5] + ".png");
     EXPECT_EQ(p.culture, culture);
-    EXPECT_EQ(p.sigil, i % 5 >= 2);
+    EXPECT_EQ(p.kind, i % 5 >= 2 ? PictureKind::Sigil : PictureKind::Card);
     const std::span<const u8> b = p.bytes;
     ASSERT_GE(b.size(), 33u) << p.path;
     EXPECT_EQ(std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8), 0) << p.path;
@@ -43,7 +43,7 @@ TEST(CulturePictures, TableAgainstTheEmbeddedHeaders) {
     EXPECT_EQ(be32(b, 16), p.width) << p.path;
     EXPECT_EQ(be32(b, 20), p.height) << p.path;
     EXPECT_EQ(b[24], 8) << "8 bits a channel: " << p.path;
-    EXPECT_EQ(b[25], p.sigil ? 6 : 2) << "sigils RGBA, cards RGB: " << p.path;
+    EXPECT_EQ(b[25], p.kind == PictureKind::Sigil ? 6 : 2) << "sigils RGBA, cards RGB: " << p.path;
     EXPECT_EQ(b[28], 0) << "not interlaced: " << p.path;
     bytes += b.size();
   }
@@ -60,11 +60,11 @@ TEST(CulturePictures, Ladders) {
     EXPECT_EQ(sigil_texture_step(c.need), c.sigil) << c.need;
     EXPECT_EQ(card_texture_step(c.need), c.card) << c.need;
   }
-  const auto narrow = pick_culture_picture(culture_pictures(), 2, true, 48);
+  const auto narrow = pick_culture_picture(culture_pictures(), 2, PictureKind::Sigil, 48);
   ASSERT_TRUE(narrow);
   EXPECT_EQ(narrow->width, 64u);
-  EXPECT_EQ(pick_culture_picture(culture_pictures(), 2, false, 5000)->width, 1200u);
-  EXPECT_FALSE(pick_culture_picture(culture_pictures(), 3, false, 100));
+  EXPECT_EQ(pick_culture_picture(culture_pictures(), 2, PictureKind::Card, 5000)->width, 1200u);
+  EXPECT_FALSE(pick_culture_picture(culture_pictures(), 3, PictureKind::Card, 100));
 }
 
 TEST(CulturePictures, CardCrops) {
@@ -190,7 +190,7 @@ TEST(CulturePictures, PaintersDecline) {
 
 TEST(CulturePictures, DamagedBytesWarnOnceThenFailQuietly) {
   static const u8 junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
-  const std::array<CulturePicture, 1> table{{{"assets/cultures/broken_card.png", junk, 1200, 1000, 2, false}}};
+  const std::array<CulturePicture, 1> table{{{"assets/cultures/broken_card.png", junk, 1200, 1000, 2, PictureKind::Card}}};
   std::vector<std::string> lines;
   log::set_filter(log::Filter::parse("warn"));
   log::set_writer([&](std::string_view line) { lines.emplace_back(line); });

@@ -163,26 +163,27 @@ TEST(CultureArt, SigilStepLadder) {
 
 // A table of stand-in records (no bytes): Poland's two sigils listed widest first, one card.
 const std::array<CulturePicture, 4> ART_TEST_TABLE{{
-    {"p_card", {}, 600, 500, 2, false},
-    {"p_256", {}, 256, 256, 2, true},
-    {"p_64", {}, 64, 64, 2, true},
-    {"p_64_again", {}, 64, 64, 2, true},
+    {"p_card", {}, 600, 500, 2, PictureKind::Card},
+    {"p_256", {}, 256, 256, 2, PictureKind::Sigil},
+    {"p_64", {}, 64, 64, 2, PictureKind::Sigil},
+    {"p_64_again", {}, 64, 64, 2, PictureKind::Sigil},
 }};
 
 TEST(CultureArt, PickingAPicture) {
   struct Case {
     u8 culture;
-    bool sigil;
+    PictureKind kind;
     u32 wanted;
     std::string_view path;  // empty: none
   };
+  constexpr PictureKind S = PictureKind::Sigil, C = PictureKind::Card;
   const Case cases[] = {
-      {2, true, 48, "p_64"},    // the narrowest wide enough; equal widths keep table order
-      {2, true, 64, "p_64"},   {2, true, 65, "p_256"}, {2, true, 1000, "p_256"},  // none that wide: the widest
-      {2, false, 150, "p_card"}, {1, true, 48, ""},    {3, false, 600, ""},
+      {2, S, 48, "p_64"},    // the narrowest wide enough; equal widths keep table order
+      {2, S, 64, "p_64"},   {2, S, 65, "p_256"}, {2, S, 1000, "p_256"},  // none that wide: the widest
+      {2, C, 150, "p_card"}, {1, S, 48, ""},    {3, C, 600, ""},
   };
   for (const Case& c : cases) {
-    const auto picked = pick_culture_picture(ART_TEST_TABLE, c.culture, c.sigil, c.wanted);
+    const auto picked = pick_culture_picture(ART_TEST_TABLE, c.culture, c.kind, c.wanted);
     EXPECT_EQ(picked ? picked->path : std::string_view{}, c.path) << int(c.culture) << " " << c.wanted;
   }
   EXPECT_EQ(culture_pictures().size(), 15u);

@@ -45,21 +45,21 @@ namespace {
 #define WQ_PICTURE_BYTES(n) std::span<const u8>(wq_culture_picture_##n, wq_culture_picture_##n##_end)
 
 const std::array<CulturePicture, 15> CULTURE_PICTURES{{
-    {"assets/cultures/poland_card.png", WQ_PICTURE_BYTES(0), 1200, 1000, 2, false},
-    {"assets/cultures/poland_card_600.png", WQ_PICTURE_BYTES(1), 600, 500, 2, false},
-    {"assets/cultures/poland_sigil_256.png", WQ_PICTURE_BYTES(2), 256, 256, 2, true},
-    {"assets/cultures/poland_sigil_128.png", WQ_PICTURE_BYTES(3), 128, 128, 2, true},
-    {"assets/cultures/poland_sigil_64.png", WQ_PICTURE_BYTES(4), 64, 64, 2, true},
-    {"assets/cultures/egypt_card.png", WQ_PICTURE_BYTES(5), 1200, 1000, 1, false},
-    {"assets/cultures/egypt_card_600.png", WQ_PICTURE_BYTES(6), 600, 500, 1, false},
-    {"assets/cultures/egypt_sigil_256.png", WQ_PICTURE_BYTES(7), 256, 256, 1, true},
-    {"assets/cultures/egypt_sigil_128.png", WQ_PICTURE_BYTES(8), 128, 128, 1, true},
-    {"assets/cultures/egypt_sigil_64.png", WQ_PICTURE_BYTES(9), 64, 64, 1, true},
-    {"assets/cultures/greece_card.png", WQ_PICTURE_BYTES(10), 1200, 1000, 4, false},
-    {"assets/cultures/greece_card_600.png", WQ_PICTURE_BYTES(11), 600, 500, 4, false},
-    {"assets/cultures/greece_sigil_256.png", WQ_PICTURE_BYTES(12), 256, 256, 4, true},
-    {"assets/cultures/greece_sigil_128.png", WQ_PICTURE_BYTES(13), 128, 128, 4, true},
-    {"assets/cultures/greece_sigil_64.png", WQ_PICTURE_BYTES(14), 64, 64, 4, true},
+    {"assets/cultures/poland_card.png", WQ_PICTURE_BYTES(0), 1200, 1000, 2, PictureKind::Card},
+    {"assets/cultures/poland_card_600.png", WQ_PICTURE_BYTES(1), 600, 500, 2, PictureKind::Card},
+    {"assets/cultures/poland_sigil_256.png", WQ_PICTURE_BYTES(2), 256, 256, 2, PictureKind::Sigil},
+    {"assets/cultures/poland_sigil_128.png", WQ_PICTURE_BYTES(3), 128, 128, 2, PictureKind::Sigil},
+    {"assets/cultures/poland_sigil_64.png", WQ_PICTURE_BYTES(4), 64, 64, 2, PictureKind::Sigil},
+    {"assets/cultures/egypt_card.png", WQ_PICTURE_BYTES(5), 1200, 1000, 1, PictureKind::Card},
+    {"assets/cultures/egypt_card_600.png", WQ_PICTURE_BYTES(6), 600, 500, 1, PictureKind::Card},
+    {"assets/cultures/egypt_sigil_256.png", WQ_PICTURE_BYTES(7), 256, 256, 1, PictureKind::Sigil},
+    {"assets/cultures/egypt_sigil_128.png", WQ_PICTURE_BYTES(8), 128, 128, 1, PictureKind::Sigil},
+    {"assets/cultures/egypt_sigil_64.png", WQ_PICTURE_BYTES(9), 64, 64, 1, PictureKind::Sigil},
+    {"assets/cultures/greece_card.png", WQ_PICTURE_BYTES(10), 1200, 1000, 4, PictureKind::Card},
+    {"assets/cultures/greece_card_600.png", WQ_PICTURE_BYTES(11), 600, 500, 4, PictureKind::Card},
+    {"assets/cultures/greece_sigil_256.png", WQ_PICTURE_BYTES(12), 256, 256, 4, PictureKind::Sigil},
+    {"assets/cultures/greece_sigil_128.png", WQ_PICTURE_BYTES(13), 128, 128, 4, PictureKind::Sigil},
+    {"assets/cultures/greece_sigil_64.png", WQ_PICTURE_BYTES(14), 64, 64, 4, PictureKind::Sigil},
 }};
 
 #undef WQ_PICTURE_BYTES
@@ -164,11 +164,11 @@ u32 card_texture_step(u32 needed_px) {
   return ladder.back();
 }
 
-std::optional<CulturePicture> pick_culture_picture(std::span<const CulturePicture> table, u8 culture, bool sigil,
+std::optional<CulturePicture> pick_culture_picture(std::span<const CulturePicture> table, u8 culture, PictureKind kind,
                                                    u32 wanted_width) {
   std::vector<CulturePicture> matching;
   for (const CulturePicture& picture : table)
-    if (picture.culture == culture && picture.sigil == sigil) matching.push_back(picture);
+    if (picture.culture == culture && picture.kind == kind) matching.push_back(picture);
   if (matching.empty()) return std::nullopt;
   std::stable_sort(matching.begin(), matching.end(),
                    [](const CulturePicture& a, const CulturePicture& b) { return a.width < b.width; });
@@ -242,9 +242,9 @@ std::optional<TexturePicture> decode_art_image(std::span<const u8> png, u32 widt
   return scaled;
 }
 
-std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const CulturePicture> table, u8 culture, bool sigil,
+std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const CulturePicture> table, u8 culture, PictureKind kind,
                                              u32 wanted_width) {
-  const std::optional<CulturePicture> picture = pick_culture_picture(table, culture, sigil, wanted_width);
+  const std::optional<CulturePicture> picture = pick_culture_picture(table, culture, kind, wanted_width);
   if (!picture || picture->width == 0) return std::nullopt;
   const u32 tw = std::min(picture->width, wanted_width);
   const f32 th_f = static_cast<f32>(picture->height) * static_cast<f32>(tw) / static_cast<f32>(picture->width);
@@ -266,7 +266,7 @@ std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const Cultu
 bool paint_sigil_picture(std::vector<Shape>& shapes, std::span<const CulturePicture> table, u8 culture, Rect rect,
                          Color32 tint) {
   const bool has_sigil =
-      std::any_of(table.begin(), table.end(), [&](const CulturePicture& p) { return p.culture == culture && p.sigil; });
+      std::any_of(table.begin(), table.end(), [&](const CulturePicture& p) { return p.culture == culture && p.kind == PictureKind::Sigil; });
   if (!has_sigil) return false;
   if (!(rect.width() >= 1.0F)) return false;
   Context* ctx = culture_art_current_context();
@@ -274,7 +274,7 @@ bool paint_sigil_picture(std::vector<Shape>& shapes, std::span<const CulturePict
 
   const f32 side_px = std::ceil(ctx->pixels_per_point() * std::max(rect.width(), rect.height()));
   const std::optional<TextureId> texture =
-      culture_art_texture(*ctx, table, culture, true, sigil_texture_step(saturate_u32(side_px)));
+      culture_art_texture(*ctx, table, culture, PictureKind::Sigil, sigil_texture_step(saturate_u32(side_px)));
   if (!texture) return false;
 
   auto mesh = std::make_shared<Mesh>();
@@ -328,7 +328,7 @@ bool paint_culture_picture(std::vector<Shape>& shapes, std::span<const CulturePi
   Context* ctx = culture_art_current_context();
   if (ctx == nullptr) return false;
   const std::optional<CulturePicture> widest =
-      pick_culture_picture(table, culture, false, std::numeric_limits<u32>::max());
+      pick_culture_picture(table, culture, PictureKind::Card, std::numeric_limits<u32>::max());
   if (!widest || widest->width == 0 || widest->height == 0) return false;
   const Rect uv = card_picture_crop(*widest, rect);
   const f32 ppp = ctx->pixels_per_point();
@@ -336,7 +336,7 @@ bool paint_culture_picture(std::vector<Shape>& shapes, std::span<const CulturePi
   const f32 by_height = rect.height() * ppp / uv.height() * static_cast<f32>(widest->width) / static_cast<f32>(widest->height);
   const f32 need = std::isnan(by_height) || !(by_height > by_width) ? by_width : by_height;
   const std::optional<TextureId> texture =
-      culture_art_texture(*ctx, table, culture, false, card_texture_step(saturate_u32(std::ceil(need))));
+      culture_art_texture(*ctx, table, culture, PictureKind::Card, card_texture_step(saturate_u32(std::ceil(need))));
   if (!texture) return false;
   shapes.push_back(textured_fan_mesh(*texture, rect, outline, uv, WHITE));
   return true;

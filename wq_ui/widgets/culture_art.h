@@ -18,18 +18,20 @@ namespace wq::ui {
 
 class Context;
 
+// What a picture is: a card landscape or a square sigil.
+enum class PictureKind : u8 { Card = 0, Sigil = 1 };
+
 // One embedded picture.
 struct CulturePicture {
   std::string_view path;      // asset path, used in the texture's name and in warnings
   std::span<const u8> bytes;  // the whole PNG file
   u32 width = 0;              // pixels, as in the PNG header
   u32 height = 0;
-  u8 culture = 0;      // 1 Egypt, 2 Poland, 4 Greece
-  bool sigil = false;  // a square sigil; otherwise a card landscape
+  u8 culture = 0;  // 1 Egypt, 2 Poland, 4 Greece
+  PictureKind kind = PictureKind::Card;
 };
 
-// The table of embedded pictures, in table order (empty until the pictures are
-// built in: every painter then answers false).
+// The table of embedded pictures, in table order.
 std::span<const CulturePicture> culture_pictures();
 
 // Makes `ctx` the calling thread's current context for the culture pictures.
@@ -44,11 +46,11 @@ void culture_art_forget_context();
 u32 sigil_texture_step(u32 needed_px);
 // The narrowest record of the culture and kind at least `wanted_width` wide,
 // else the widest; none when the table has no such record.
-std::optional<CulturePicture> pick_culture_picture(std::span<const CulturePicture> table, u8 culture, bool sigil,
+std::optional<CulturePicture> pick_culture_picture(std::span<const CulturePicture> table, u8 culture, PictureKind kind,
                                                    u32 wanted_width);
 // The GUI texture of the culture's picture at `wanted_width` pixels in `ctx`;
 // none when the picture cannot be had.
-std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const CulturePicture> table, u8 culture, bool sigil,
+std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const CulturePicture> table, u8 culture, PictureKind kind,
                                              u32 wanted_width);
 
 // Paints the culture's sigil picture into `rect`, every vertex in `tint`

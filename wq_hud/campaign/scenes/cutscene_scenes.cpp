@@ -312,7 +312,7 @@ void bunker_marshal(const BunkerStage& st, const CutsceneView& v, u64 medals) {
   const bool hat_in_hand = v.marker == 7 && v.marker_age > 0.7f;
   const bool hat_on_head = v.flags[13] && !hat_in_hand;
   if (!hat_on_head) {
-    st.ellipse(hc.x - 0.01f, hc.y - 0.026f, 0.01f, 0.004f, rgb_at_alpha(0x78, 0x71, 0x68, 120));
+    st.ellipse(hc.x - 0.01f, hc.y - 0.026f, 0.01f, 0.004f, hex_stored(0x787168, 120));
     for (const f32 sx : {-1.0f, 1.0f})
       st.path({{hc.x + sx * 0.027f, hc.y - 0.004f}, {hc.x + sx * 0.024f, hc.y - 0.02f}, {hc.x + sx * 0.016f, hc.y - 0.026f}},
               0.004f, hex_rgb(0x605042));

@@ -371,6 +371,10 @@ ui::Color32 figure_alpha(u32 hex, f32 alpha) {
   return ui::Color32::from_rgba_unmultiplied(hex >> 16 & 0xFF, hex >> 8 & 0xFF, hex & 0xFF,
                                              static_cast<u8>(std::clamp(alpha, 0.0f, 255.0f)));
 }
+// A translucent colour given as stored: its channels already times its alpha.
+constexpr ui::Color32 figure_stored(u32 hex, u8 alpha) {
+  return ui::Color32::from_rgba_premultiplied(hex >> 16 & 0xFF, hex >> 8 & 0xFF, hex & 0xFF, alpha);
+}
 f32 cycle(f32 x) { return x - std::floor(x); }
 
 void president_figure(FigurePass f) {
@@ -521,9 +525,10 @@ void goat_figure(FigurePass f) {
 void subject_figure(FigurePass f) {
   PortraitCanvas& c = f.c;
   const f32 t = static_cast<f32>(f.pose.time);
-  ellipse(c, {0.5f, 0.58f}, 0.36f, 0.34f, figure_alpha(0x293A45, 0x46));
-  ellipse_outline(c, {0.5f, 0.58f}, 0.36f, 0.34f, 0.012f, figure_alpha(0x8494A0, 0xA0));
-  ellipse(c, {0.5f, 0.25f}, 0.22f, 0.04f, figure_alpha(0x636F78, 0x78));
+  // The bowl's translucent colours are given as stored, already times their alpha.
+  ellipse(c, {0.5f, 0.58f}, 0.36f, 0.34f, figure_stored(0x293A45, 0x46));
+  ellipse_outline(c, {0.5f, 0.58f}, 0.36f, 0.34f, 0.012f, figure_stored(0x8494A0, 0xA0));
+  ellipse(c, {0.5f, 0.25f}, 0.22f, 0.04f, figure_stored(0x636F78, 0x78));
   const f32 w = 0.02f * std::sin(4 * t);
   filled(c, {{0.4f, 0.58f}, {0.26f, 0.49f + w}, {0.26f, 0.67f + w}}, figure_rgb(0xD97C29));
   ellipse(c, {0.52f, 0.58f}, 0.15f, 0.1f, figure_rgb(0xFF9230));
@@ -540,7 +545,7 @@ void subject_figure(FigurePass f) {
   else ellipse_outline(c, {0.66f, 0.62f}, 0.012f, 0.014f, 0.007f, INK);
   for (int k = 0; k < 3; ++k) {
     const f32 q = cycle(0.4f * t + static_cast<f32>(k) / 3.0f);
-    figure_ring(c, {0.7f + 0.02f * static_cast<f32>(k), 0.54f - 0.26f * q}, 0.012f + 0.01f * q, 0.005f, figure_alpha(0xB4C1C8, 0xC8));
+    figure_ring(c, {0.7f + 0.02f * static_cast<f32>(k), 0.54f - 0.26f * q}, 0.012f + 0.01f * q, 0.005f, figure_stored(0xB4C1C8, 0xC8));
   }
 }
 
