@@ -490,16 +490,13 @@ void draw_airheads(const sim::Match& m, const AirliftDrawContext& ctx, std::vect
         weight = *ctx.local == g.owner ? 1.0f : 0.5f;
       }
     }
-    const i64 cx = map.x_of(zone), cz = map.y_of(zone);
-    for (i64 z = std::max<i64>(cz - 3, 0); z <= std::min<i64>(cz + 3, i64{map.height} - 1); ++z) {
-      for (i64 x = std::max<i64>(cx - 3, 0); x <= std::min<i64>(cx + 3, i64{map.width} - 1); ++x) {
-        if ((x - cx) * (x - cx) + (z - cz) * (z - cz) > 9) continue;
-        const u32 t = static_cast<u32>(z * i64{map.width} + x);
-        if (m.tile_owner[t] != g.victim || !map.is_land(t) || airlift_live_unit_on_tile(m, t)) continue;
-        const std::array<f32, 2> p = airlift_tile_centre(map, t);
-        instances.push_back(airlift_mesh_at(Mesh::Disc, {p[0], airlift_ground_at(ctx, p[0], p[1]), p[1]}, 0,
-                                    {colour[0], colour[1], colour[2], b0 * weight}, 0.78f));
-      }
+    // The target realm's free land within 3 tiles of the zone.
+    std::vector<u32> open_land;
+    free_disc_land_of(m, zone, 3, g.victim, open_land);
+    for (const u32 t : open_land) {
+      const std::array<f32, 2> p = airlift_tile_centre(map, t);
+      instances.push_back(airlift_mesh_at(Mesh::Disc, {p[0], airlift_ground_at(ctx, p[0], p[1]), p[1]}, 0,
+                                          {colour[0], colour[1], colour[2], b0 * weight}, 0.78f));
     }
     airlift_ring_pair(instances, {c[0], airlift_ground_at(ctx, c[0], c[1]) + 0.15f, c[1]},
               {colour[0], colour[1], colour[2], 0.95f * std::max(weight, 0.6f)}, e);
