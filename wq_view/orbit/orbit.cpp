@@ -177,7 +177,7 @@ void walk_dust(OrbitState& o, const sim::Match& m) {
     }
     std::erase_if(w.dust, [&](const DustPuff& p) { return tick - p.tick > 7; });
   }
-  std::erase_if(o.walks, [&](const auto& entry) { return !live_wanderburg(m, entry.first); });
+  drop_stale_smoothing(o.walks, m, UnitKind::Fortress);
 }
 
 // The forecast a viewer sees of a Wanderburg: the full one by its owner while it
