@@ -15,7 +15,8 @@
 
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
-#include "wq_view/air/sorties.h"
+#include "wq_view/draw/dash_segment.h"
+#include "wq_view/draw/marks.h"
 #include "wq_view/draw/area_points.h"
 #include "wq_view/fronts/polyline.h"
 
@@ -76,18 +77,6 @@ std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> til
 // `mode` is 2.
 f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject, std::span<const u64> candidates,
                                bool flag, u8 mode);
-
-// A straight path from `a` to `b`, `length` long, over the sampled ground.
-struct DashPath {
-  OrderPoint a{}, b{};
-  f32 length = 0;
-  GroundHeight height;
-};
-// One dash of the path between two distances, lifted 0.3 over the higher of its
-// ends (and of 0), its colour 35 % of the way to white; false, with nothing pushed,
-// once the budget is spent.
-bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alpha, u32& budget,
-                       std::vector<render::WorldLine>& lines, f32 from, f32 to);
 
 // Ground height sources for the orbit layers: the renderer's terrain, or flat 0
 // where no heightfield is at hand (the renderer before its map).

@@ -32,8 +32,6 @@ using render::lowbias32;
 using sim::UnitKind;
 using namespace orbit_parts;
 
-u32 level_period(u32 level) { return level <= 1 ? 750 : level == 2 ? 650 : 550; }
-
 // Nine parallel lines from a to b, the middle three in `bright`.
 void push_ribbon(std::vector<render::WorldLine>& lines, Vec3 a, Vec3 b, f32 s, const Rgba4& bright) {
   const f32 dx = b.x - a.x, dz = b.z - a.z, l = std::max(std::hypot(dx, dz), 0.001f);
@@ -123,6 +121,26 @@ void push_refill_sparks(std::vector<Instance>& out, u32 id, f32 t, f32 q,
   }
 }
 
+// Sparks thrown from a Wanderburg about to fall apart: eight, each flying 0.55 s
+// from a fire point in its own direction, then thrown again from another.
+void push_damage_sparks(std::vector<Instance>& out, u32 id, f32 t, f32 q,
+                        const std::function<Vec3(f32, f32, f32)>& hull_point) {
+  const u32 unit_seed = id * 0x9E3779B9u ^ 0x5EEDu;
+  for (u32 i = 0; i < 8; ++i) {
+    const f32 clock = t / 0.55f + static_cast<f32>(i) / 8.0f;
+    const u32 cycle = static_cast<u32>(std::max(std::floor(clock), 0.0f));
+    const f32 u = view::orbit_parts::fract(clock);
+    const u32 seed = lowbias32(i ^ (cycle * 7919u) ^ unit_seed);
+    const auto [fw, up, sd] = view::orbit_parts::FIRE_POINTS[seed & 3u];
+    const Vec3 from = hull_point(fw, sd, up);
+    const f32 bearing = view::orbit_parts::TAU * static_cast<f32>((seed >> 8) & 0xFFFFu) / 65535.0f;
+    const f32 reach = (0.5f + 0.7f * static_cast<f32>(seed >> 24) / 255.0f) * u * q;
+    const f32 lift = (1.2f * u - 1.4f * u * u) * q;
+    out.push_back(world_mesh(Mesh::Blast, {from.x + reach * std::cos(bearing), from.y + lift, from.z + reach * std::sin(bearing)}, 0,
+                             {1.0f, 0.78f, 0.35f, 1.0f - u * u}, 0.045f * q));
+  }
+}
+
 }  // namespace
 
 void draw_walk_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 unit_scale,
@@ -206,8 +224,8 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     const sim::Unit& u = *burg.unit;
     const auto* fd = burg.data;
     const u32 slot = burg.slot, id = burg.id;
-    const WanderburgPose p = wanderburg_pose(o, m, ground, slot, s, alpha);
-    const f32 q = p.scale, x = p.x, z = p.z, h = std::max(p.h, 0.0f);
+    const WanderburgPose p = wanderburg_pose(o, m, ground_at, slot, s, alpha);
+    const f32 q = p.scale, x = p.x, z = p.z, h = p.h;
 
     Rgba4 c = colour(u.owner);
     const auto handover = std::find_if(o.handovers.begin(), o.handovers.end(), [&](const Handover& e) { return e.unit == id; });
@@ -232,7 +250,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     f32 ready = 0.0f;
     if (tick >= std::max(reload_until, sim::fortress_held_until(m, slot))) {
       const f32 left = static_cast<f32>(fd->next_shot > tick ? fd->next_shot - tick : 0);
-      ready = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(level_period(fd->level), 1)));
+      ready = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(sim::fortress_reload(fd->level), 1)));
     }
 
     // The glow of its ground and its 30-tile ring.
@@ -460,6 +478,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
         out.push_back(world_mesh(Mesh::Blast, {base.x, base.y + 0.12f * q, base.z}, 0, {1.0f, 0.45f, 0.12f, -(0.9f + 0.5f * f)}, 0.35f * q));
       }
     }
+    if (damage_level == 3) push_damage_sparks(out, id, t, q, hull_point);
   }
 }
 
@@ -497,7 +516,7 @@ std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Ma
     f32 heat = 0.0f;
     if (tick >= std::max(fd->stunned_until, fd->blast_cold_until) && tick >= std::max(fd->ready_at, fd->refit_until)) {
       const f32 left = static_cast<f32>(fd->next_shot > tick ? fd->next_shot - tick : 0);
-      heat = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(level_period(fd->level), 1)));
+      heat = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(sim::fortress_reload(fd->level), 1)));
     }
     std::string charging;
     if (fd->charge_from) {

@@ -84,11 +84,13 @@ ui::Response culture_back_button(ui::Ui& ui, bool timed, bool chosen, bool& leav
   return r;
 }
 
-void culture_back_row(ui::Ui& ui, bool timed, bool chosen, bool& leave) {
+ui::Response culture_back_row(ui::Ui& ui, bool timed, bool chosen, bool& leave) {
   const ui::Layout outer = ui.layout();
   const bool rtl = outer.prefer_right_to_left() || (!outer.is_horizontal() && outer.cross_align == ui::Align::Max);
+  std::optional<ui::Response> button;
   ui.with_layout(rtl ? ui::Layout::right_to_left(ui::Align::Center) : ui::Layout::left_to_right(ui::Align::Center),
-                 [&](ui::Ui& row) { culture_back_button(row, timed, chosen, leave); });
+                 [&](ui::Ui& row) { button = culture_back_button(row, timed, chosen, leave); });
+  return *button;
 }
 
 }  // namespace wq::hud

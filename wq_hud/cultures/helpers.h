@@ -76,7 +76,7 @@ void paint_centred_line(ui::Painter& painter, f32 x, f32 y, std::string_view tex
 std::string_view culture_back_label(bool timed, bool chosen);
 ui::Response culture_back_button(ui::Ui& ui, bool timed, bool chosen, bool& leave);
 // The button in a row as wide as the space, left to right unless the
-// enclosing layout prefers the other way.
-void culture_back_row(ui::Ui& ui, bool timed, bool chosen, bool& leave);
+// enclosing layout prefers the other way; the button's response.
+ui::Response culture_back_row(ui::Ui& ui, bool timed, bool chosen, bool& leave);
 
 }  // namespace wq::hud

@@ -125,8 +125,12 @@ ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Re
   return at;
 }
 
+bool mountains_chip_allowed(const Hud& hud) {
+  return !hud.target_preview && hud.armed_item == 2 && hud.open_sheet == 0 && hud.hovered_tile.has_value();
+}
+
 void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& m) {
-  if (hud.aim_mode != 0 || hud.armed_item != 2 || hud.open_sheet != 0 || !hud.hovered_tile) return;
+  if (!mountains_chip_allowed(hud)) return;
   if (!sim::is_neighbours_mountain(m, *hud.hovered_tile)) return;
   const std::optional<ui::Pos2> pointer = hud_pointer_pos(hud, ctx);
   if (!pointer) return;

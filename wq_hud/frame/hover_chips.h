@@ -33,6 +33,9 @@ void show_trench_chip(ui::Context& ctx, const Hud& hud, const HudInput& in);
 // The top-left corner of the mountains chip of that size beside the pointer
 // (pointer × zoom + (18, 14)), moved left and up to stay 4 inside the screen.
 ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Rect screen);
+// Whether the HUD lets the mountains chip show: no attack preview in hand, no
+// armed build-bar item, no open sheet, and a tile under the pointer.
+bool mountains_chip_allowed(const Hud& hud);
 // "MOUNTAINS" and the rule of the closed range while the pointer rests on one
 // of its tiles and nothing is aimed, armed or open.
 void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& match);

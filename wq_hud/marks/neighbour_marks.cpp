@@ -19,6 +19,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_view/draw/realm_colour.h"
+#include "wq_view/overlay_order.h"
 
 namespace wq::hud {
 
@@ -66,9 +67,9 @@ std::string neighbour_label_text(const sim::Match& m, const view::MapLabel& labe
     const u32 left = record->arrival_tick > m.tick ? record->arrival_tick - m.tick : 0;
     const u32 seconds = left / 10 + (left % 10 != 0 ? 1 : 0);
     if (kind && *kind == 2) return game::format_mm_ss(seconds);
-    return fmt::format("{} \u00b7 {}", name, game::format_mm_ss(seconds));
+    return view::label_with_clock(name, true, seconds);
   }
-  return name;
+  return view::label_with_clock(name, false, 0);
 }
 
 f32 neighbour_label_size(f32 clip_height, f32 camera_distance, u32 area, bool major, f32 scale) {

@@ -12,6 +12,7 @@
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/colours.h"
 #include "wq_hud/cultures/face.h"
+#include "wq_hud/cultures/helpers.h"
 #include "wq_hud/cultures/shapes.h"
 #include "wq_hud/research/texts.h"
 #include "wq_ui/gui/context.h"
@@ -28,10 +29,7 @@ namespace wq::hud {
 
 namespace {
 
-struct HeadingLine {
-  std::shared_ptr<const ui::Galley> galley;
-  ui::Color32 colour;
-};
+using HeadingLine = CardTextLine;
 
 usize panel_char_count(std::string_view s) {
   usize n = 0;
@@ -39,27 +37,26 @@ usize panel_char_count(std::string_view s) {
   return n;
 }
 
+// The panel's heading is a card text block: with the hint, the hint over the
+// pointed card's caption; else the card's name big and its description under
+// it; the tagline between them.
 std::vector<HeadingLine> rules_heading_lines(ui::Context& ctx, bool hint, std::optional<u8> v, ui::Color32 tint,
                                              f32 wrap) {
-  std::vector<HeadingLine> out;
+  if (!hint && !v) return {};
   const CultureCard* record = v && *v != RANDOM_CARD ? culture_by_id(*v) : nullptr;
+  CardTextInput in{.accent = tint};
   if (hint) {
-    out.push_back({layout_text_galley(ctx, "Point at a card to read its rules.", ui::body_font(13), ui::LIGHT_TEXT, wrap),
-                   ui::LIGHT_TEXT});
-    if (v) out.push_back({layout_line_galley(ctx, culture_card_caption(*v).first, ui::body_font(11), tint), tint});
-  } else if (v) {
-    out.push_back({layout_text_galley(ctx, upper_title(*v), ui::display_font(16), ui::LIGHT_TEXT, wrap), ui::LIGHT_TEXT});
+    in.heading = "Point at a card to read its rules.";
+    in.sub_line = v.has_value();
+    if (v) in.name = culture_card_caption(*v).first;
+  } else {
+    in.name = upper_title(*v);
+    in.footer = *v == RANDOM_CARD ? std::string("Take it if you would rather find out than choose.")
+                : record != nullptr ? std::string(record->description)
+                                    : std::string();
   }
-  if (record != nullptr && !record->tagline.empty())
-    out.push_back({layout_line_galley(ctx, std::string(record->tagline), ui::body_font(11), tint), tint});
-  if (!hint && v) {
-    const std::string below = *v == RANDOM_CARD ? std::string("Take it if you would rather find out than choose.")
-                              : record != nullptr ? std::string(record->description)
-                                                  : std::string();
-    if (!below.empty())
-      out.push_back({layout_text_galley(ctx, below, ui::body_font(12), ui::SOFT_OUTLINE, wrap), ui::SOFT_OUTLINE});
-  }
-  return out;
+  if (record != nullptr) in.note = std::string(record->tagline);
+  return culture_card_text(ctx, in, wrap);
 }
 
 f32 heading_height(const std::vector<HeadingLine>& lines) {

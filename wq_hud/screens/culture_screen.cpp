@@ -134,7 +134,7 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
   paint_rules_panel(ui.painter(), l.rules_panel, s.deal, shown);
 
   ui::Ui row = ui.child_ui_with_id(l.footer, ui::Layout::left_to_right(ui::Align::Center), ui.id().with("culture_footer"));
-  const ui::Response back = culture_back_button(row, s.timed, s.chosen.has_value(), result.leave);
+  const ui::Response back = culture_back_row(row, s.timed, s.chosen.has_value(), result.leave);
   // The button's hint names Esc: the key presses it.
   if (keys.escape) result.leave = true;
   const auto hint = ctx.layout_no_wrap(std::string(KEYS_HINT), ui::body_font(12), ui::SOFT_OUTLINE);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/hover_chips.h"
+#include "wq_hud/hud.h"
 
 #include <string>
 #include <vector>
@@ -169,6 +170,30 @@ TEST(NeighbourMarkTexts, TheMountainsChipStaysInsideTheScreen) {
   EXPECT_EQ(mountains_chip_corner({100, 100}, 2, size, screen), (ui::Pos2{218, 214})) << "the pointer times the zoom";
   // Near the bottom-right corner: pushed up and left to end 4 inside.
   EXPECT_EQ(mountains_chip_corner({790, 590}, 1, size, screen), (ui::Pos2{496, 556}));
+}
+
+// The chip waits while an attack preview is in hand, an item is armed or a
+// sheet is open, and needs a tile under the pointer.
+TEST(NeighbourMarkTexts, TheMountainsChipWaitsForAFreePointer) {
+  struct Case {
+    const char* what;
+    bool preview;
+    u8 armed, sheet;
+    bool tile, shown;
+  };
+  for (const Case& c : {Case{"a free pointer over a tile", false, 2, 0, true, true},
+                        Case{"an attack preview in hand", true, 2, 0, true, false},
+                        Case{"an armed build item", false, 0, 0, true, false},
+                        Case{"an open sheet", false, 2, 3, true, false},
+                        Case{"no tile under the pointer", false, 2, 0, false, false}}) {
+    Hud hud;
+    if (c.preview) hud.target_preview.emplace();
+    hud.armed_item = c.armed;
+    hud.open_sheet = c.sheet;
+    if (c.tile) hud.hovered_tile = 7;
+    hud.aim_mode = 4;  // an aim on its own does not hide it
+    EXPECT_EQ(mountains_chip_allowed(hud), c.shown) << c.what;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "wq_view/air/flight_poses.h"
 #include "wq_view/draw/area_points.h"
 #include "wq_view/draw/disc_queries.h"
+#include "wq_view/draw/dash_segment.h"
 
 namespace wq::view {
 
@@ -97,14 +98,14 @@ struct AirliftBudget {
   u32 instances = 0, lines = 0;
 };
 
-// The SAM's shot as a short bright streak along its way and a glowing head.
-void airlift_flak_tracer(Vec3 from, Vec3 to, f32 f, f32 size, std::vector<Instance>& instances, std::vector<WorldLine>& lines) {
+// The SAM's shot at progress f: a streak from 0.2 behind to f and a glowing head.
+void flak_tracer(Vec3 from, Vec3 to, f32 f, f32 size, std::vector<Instance>& instances, std::vector<WorldLine>& lines) {
   const auto at = [&](f32 k) {
     return Vec3{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k, from.z + (to.z - from.z) * k};
   };
-  const Vec3 head = at(f), tail = at(std::max(f - 0.25f, 0.0f));
-  lines.push_back({tail, head, {1.0f, 0.86f, 0.55f, 0.9f}});
-  instances.push_back(airlift_mesh_at(Mesh::Flash, head, 0, {1.0f, 0.8f, 0.45f, -1.6f}, 0.5f * size));
+  const Vec3 head = at(f), tail = at(std::max(0.0f, f - 0.2f));
+  lines.push_back({tail, head, {1.0f, 0.9f, 0.7f, 0.9f}});
+  instances.push_back(airlift_mesh_at(Mesh::Flash, head, 0, {1.0f, 0.8f, 0.4f, -1.6f}, 0.6f * size));
 }
 
 }  // namespace
@@ -370,7 +371,7 @@ std::pair<u64, u64> draw_airlift_flight(const sim::Match& m, const AirliftDrawCo
       const f32 age = t - static_cast<f32>(c->tick);
       const f32 fr = age / 6.0f, g = age - 6.0f;
       if (fr >= 0.0f && fr < 1.0f && shown && budget.instances > 0 && budget.lines > 0) {
-        airlift_flak_tracer({c->x, ground(c->x, c->z) + 0.6f * S, c->z},
+        flak_tracer({c->x, ground(c->x, c->z) + 0.6f * S, c->z},
                     {plane.x, ground(plane.x, plane.z) + pose->height * S + 0.6f * K, plane.z}, fr, S, instances, lines);
         --budget.instances;
         --budget.lines;
@@ -431,15 +432,10 @@ std::pair<u64, u64> draw_airlift_flight(const sim::Match& m, const AirliftDrawCo
     const f32 vx = b[0] - from[0], vz = b[1] - from[1];
     const f32 len = std::sqrt(vx * vx + vz * vz);
     if ((b[0] - a[0]) * vx + (b[1] - a[1]) * vz > 0.0f && len > 0.5f) {
-      const std::array<f32, 4> lit{colour[0] + 0.35f * (1.0f - colour[0]), colour[1] + 0.35f * (1.0f - colour[1]),
-                                   colour[2] + 0.35f * (1.0f - colour[2]), 1.0f};
+      const DashPath route{.a = {from[0], from[1]}, .b = {b[0], b[1]}, .length = len, .height = ground};
+      const std::array<f32, 3> rgb{colour[0], colour[1], colour[2]};
       const auto segment = [&](f32 s0, f32 s1, f32 alpha) {
-        if (budget.lines == 0) return false;
-        --budget.lines;
-        const f32 k0 = std::min(s0 / len, 1.0f), k1 = std::min(s1 / len, 1.0f);
-        const f32 x0 = from[0] + vx * k0, z0 = from[1] + vz * k0, x1 = from[0] + vx * k1, z1 = from[1] + vz * k1;
-        lines.push_back({{x0, ground(x0, z0) + 0.3f, z0}, {x1, ground(x1, z1) + 0.3f, z1}, {lit[0], lit[1], lit[2], alpha}});
-        return true;
+        return push_dash_segment(route, rgb, alpha, budget.lines, lines, s0, s1);
       };
       if (lv >= 1) {
         segment(0.0f, len, 0.8f);
@@ -494,16 +490,13 @@ void draw_airheads(const sim::Match& m, const AirliftDrawContext& ctx, std::vect
         weight = *ctx.local == g.owner ? 1.0f : 0.5f;
       }
     }
-    const i64 cx = map.x_of(zone), cz = map.y_of(zone);
-    for (i64 z = std::max<i64>(cz - 3, 0); z <= std::min<i64>(cz + 3, i64{map.height} - 1); ++z) {
-      for (i64 x = std::max<i64>(cx - 3, 0); x <= std::min<i64>(cx + 3, i64{map.width} - 1); ++x) {
-        if ((x - cx) * (x - cx) + (z - cz) * (z - cz) > 9) continue;
-        const u32 t = static_cast<u32>(z * i64{map.width} + x);
-        if (m.tile_owner[t] != g.victim || !map.is_land(t) || airlift_live_unit_on_tile(m, t)) continue;
-        const std::array<f32, 2> p = airlift_tile_centre(map, t);
-        instances.push_back(airlift_mesh_at(Mesh::Disc, {p[0], airlift_ground_at(ctx, p[0], p[1]), p[1]}, 0,
-                                    {colour[0], colour[1], colour[2], b0 * weight}, 0.78f));
-      }
+    // The target realm's free land within 3 tiles of the zone.
+    std::vector<u32> open_land;
+    free_disc_land_of(m, zone, 3, g.victim, open_land);
+    for (const u32 t : open_land) {
+      const std::array<f32, 2> p = airlift_tile_centre(map, t);
+      instances.push_back(airlift_mesh_at(Mesh::Disc, {p[0], airlift_ground_at(ctx, p[0], p[1]), p[1]}, 0,
+                                          {colour[0], colour[1], colour[2], b0 * weight}, 0.78f));
     }
     airlift_ring_pair(instances, {c[0], airlift_ground_at(ctx, c[0], c[1]) + 0.15f, c[1]},
               {colour[0], colour[1], colour[2], 0.95f * std::max(weight, 0.6f)}, e);

@@ -361,12 +361,12 @@ InterceptProbe probe_first_intercept(std::span<const InterceptShot> shots, f32 t
 }
 
 std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match& match, u16 a, u16 b) {
-  if (!viewer) return {1.0f, 0.3608f, 0.3608f, 1.0f, 1.0f};
-  std::array<f32, 3> c{1.0f, 0.3608f, 0.3608f};
+  if (!viewer) return {OTHER[0], OTHER[1], OTHER[2], 1.0f, 1.0f};
+  std::array<f32, 3> c = OTHER;
   if (a == *viewer)
-    c = {0.3686f, 0.8902f, 0.4353f};
+    c = OWN;
   else if (sim::realms_are_friends(match, *viewer, a))
-    c = {0.3608f, 0.7686f, 1.0f};
+    c = FRIEND;
   const bool strong = (a != 0 && sim::realms_are_friends(match, *viewer, a)) ||
                       (b != 0 && sim::realms_are_friends(match, *viewer, b));
   return {c[0], c[1], c[2], 1.0f, strong ? 1.0f : 0.55f};

@@ -97,11 +97,7 @@ void circle_step(Jet& jet, Vec2 centre, const Flight& f) {
 
 // Mode 0, and mode 5 far from home: follow, rejoin or circle a loitering wing.
 void follow_mode(Jet& jet, const FighterEntry& w, const Flight& f) {
-  if (jet.state != JET_CIRCLE && jet.wing_speed < 3.0f && jet.timer > 0.5f) {
-    if (jet.state == JET_FOLLOW) jet.speed = std::max(jet.wing_speed, 20.0f);
-    jet.timer = 0;
-    jet.state = JET_CIRCLE;
-  }
+  if (jet.state != JET_CIRCLE && jet.wing_speed < 3.0f && jet.timer > 0.5f) enter(jet, JET_CIRCLE);
   if (jet.state == JET_CIRCLE && jet.wing_speed <= 8.0f) {
     circle_step(jet, w.position, f);
     return;

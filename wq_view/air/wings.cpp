@@ -125,7 +125,10 @@ void update_axis(Wings& wings, const sim::Match& m, std::pair<u32, u16> key, con
   const auto [attack_id, realm] = key;
   const sim::AttackState* attack = nullptr;
   for (const sim::AttackState& a : m.attacks)
-    if (a.id == attack_id && !a.finished) attack = &a;
+    if (a.id == attack_id && !a.finished) {
+      attack = &a;
+      break;
+    }
   if (attack == nullptr) {
     wings.axes.erase(key);
     return;
@@ -316,7 +319,8 @@ void gather_axis_fronts(Wings& wings, const AxisFronts& fronts) {
 
 void front_points_between(const FrontLayer& layer, u16 enemy, u16 realm, std::vector<Vec2>& points) {
   for (const FrontSquad& s : layer.squads)
-    if (s.realm == enemy && s.enemy == realm && s.state != SQUAD_LEAVING) points.push_back(s.position);
+    if (s.realm == enemy && s.enemy == realm && s.kind == SQUAD_ARTILLERY && s.state != SQUAD_LEAVING)
+      points.push_back(s.position);
 }
 
 void wing_census(const Wings& wings, std::vector<std::pair<std::string, u64>>& out) {

@@ -170,7 +170,8 @@ void advance_wings(Wings& wings, const sim::Match& match, f32 now, std::span<con
 using AxisFronts = std::function<void(u16 enemy, u16 realm, std::vector<Vec2>& points)>;
 // Refreshes every axis's front points near its anchor (at most 48).
 void gather_axis_fronts(Wings& wings, const AxisFronts& fronts);
-// The fronts layer's points for an axis: fighting squads of `enemy` facing `realm`.
+// The fronts layer's points for an axis: the guns (artillery squads) of `enemy`
+// facing `realm` that are not leaving.
 void front_points_between(const FrontLayer& layer, u16 enemy, u16 realm, std::vector<Vec2>& points);
 
 // ("wing wrecks", ...) six counts for the view's census.

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "wq_base/panic.h"
 #include "wq_render/meshes.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
@@ -94,6 +97,7 @@ std::optional<TruckPlace> truck_place(const FrontConvoy& c, u64 j, f32 now) {
   const f32 n = static_cast<f32>(c.trucks);
   const f32 g = c.spacing;
   const f32 L = c.route_lengths.empty() ? 0.0f : c.route_lengths.back();
+  if (!(L >= 0.0f)) panic(fmt::format("a convoy's road is {} long", L));
   const f32 jf = static_cast<f32>(j);
   f32 d = std::max(now - c.start_time, 0.0f) * 0.8f + (n - 1.0f) * g - jf * g;
   if (c.mode == CONVOY_SUPPLY) d = std::min(d, L - jf * g);

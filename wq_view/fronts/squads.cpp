@@ -11,6 +11,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/fronts/orders.h"
 #include "wq_view/fronts/steps.h"
 
 namespace wq::view {
@@ -203,17 +204,7 @@ void move_squads(FrontLayer& layer, const sim::Match& m) {
   for (usize i = 0; i < layer.squads.size(); ++i) {
     if (fights(layer.squads[i])) order.push_back(i);
   }
-  auto total = [](f32 v) {
-    i32 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits ^ static_cast<i32>(static_cast<u32>(bits >> 31) >> 1);
-  };
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    const FrontSquad& qa = layer.squads[a];
-    const FrontSquad& qb = layer.squads[b];
-    if (qa.realm != qb.realm) return qa.realm < qb.realm;
-    return total(qa.position.x) < total(qb.position.x);
-  });
+  order_squads_by_realm(layer.squads, order);
   const f32 near = 1.6f * s;
   for (usize oi = 0; oi < order.size(); ++oi) {
     const FrontSquad& qi = layer.squads[order[oi]];

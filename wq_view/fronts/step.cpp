@@ -17,6 +17,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/space/space.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/fronts/orders.h"
 #include "wq_view/fronts/prune_rules.h"
 #include "wq_view/fronts/steps.h"
 
@@ -301,7 +302,7 @@ void fill_window(FrontLayer& layer, const sim::Match& m, const std::map<u32, std
   layer.window_w = layer.window_h = static_cast<i32>(2 * half + 1);
   layer.window_cells.resize(static_cast<usize>(layer.window_w) * static_cast<usize>(layer.window_h), 0);
   const u32 width = m.map->width;
-  std::vector<std::pair<i64, i64>> buckets;
+  std::vector<GridCell> buckets;
   for (usize k = 0; k < layer.visible.size(); ++k) {
     VisibleAttack& va = layer.visible[k];
     const sim::AttackState* attack = nullptr;
@@ -329,11 +330,11 @@ void fill_window(FrontLayer& layer, const sim::Match& m, const std::map<u32, std
       const f32 ez = static_cast<f32>(z) + 0.5f - layer.focus_z;
       if (ex * ex + ez * ez <= r * r) {
         va.tiles.push_back(t);
-        buckets.emplace_back(static_cast<i64>(std::floor(static_cast<f32>(x) / layer.spacing)),
-                             static_cast<i64>(std::floor(static_cast<f32>(z) / layer.spacing)));
+        buckets.emplace_back(sat_i32(std::floor(static_cast<f32>(x) / layer.spacing)),
+                             sat_i32(std::floor(static_cast<f32>(z) / layer.spacing)));
       }
     }
-    std::sort(buckets.begin(), buckets.end());
+    order_grid_cells(buckets);
     va.buckets = static_cast<u64>(std::unique(buckets.begin(), buckets.end()) - buckets.begin());
     w.visible_pairs.insert(step_unordered(va.attacker, va.target));
   }

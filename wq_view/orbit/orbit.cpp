@@ -38,11 +38,11 @@ u32 id_of(const sim::Match& m, usize slot) { return sim::unit_id_of(m, static_ca
 
 bool live_of(const sim::Unit& u, UnitKind kind) { return u.alive && u.kind == kind; }
 
-// The first live Wanderburg of the realm (on the tile, when one is given).
-std::optional<u32> wanderburg_of(const sim::Match& m, u16 realm, std::optional<u32> tile) {
+// The first live Wanderburg of the realm standing on the tile.
+std::optional<u32> wanderburg_on(const sim::Match& m, u16 realm, u32 tile) {
   for (usize s = 0; s < m.units.size(); ++s) {
     const sim::Unit& u = m.units[s];
-    if (live_of(u, UnitKind::Fortress) && u.owner == realm && (!tile || u.tile == *tile)) return id_of(m, s);
+    if (live_of(u, UnitKind::Fortress) && u.owner == realm && u.tile == tile) return id_of(m, s);
   }
   return std::nullopt;
 }
@@ -63,7 +63,8 @@ void add_wreck(OrbitState& o, const sim::Match& m, u32 tile) {
     if (const auto b = o.burgs.find(*best); b != o.burgs.end()) w.at = b->second;
     const auto h = o.hulls.find(*best);
     w.hull = h != o.hulls.end() ? h->second : 0.0f;
-    w.turret = w.hull;
+    const auto t = o.turrets.find(*best);
+    w.turret = t != o.turrets.end() ? t->second : w.hull;
   }
   if (o.wrecks.size() >= MOST_WRECKS) o.wrecks.erase(o.wrecks.begin());
   o.wrecks.push_back(w);
@@ -112,13 +113,13 @@ void take_event(OrbitState& o, const sim::Match& m, f32 time, const sim::Event& 
       o.beams.push_back({colour(beamed->owner), from, view::orbit_parts::centre_of(map, spot), time, tick});
   } else if (const auto* taken = e.get_if<ev::UnitCaptured>()) {
     if (taken->kind != UnitKind::Fortress) return;
-    if (const std::optional<u32> id = wanderburg_of(m, taken->to, taken->tile)) {
+    if (const std::optional<u32> id = wanderburg_on(m, taken->to, taken->tile)) {
       std::erase_if(o.handovers, [&](const Handover& h) { return h.unit == *id; });
       o.handovers.push_back({colour(taken->from), *id, tick});
     }
   } else if (const auto* hit = e.get_if<ev::FortressHit>()) {
     if (!std::holds_alternative<sim::FortressHitCause::Gun>(hit->cause.value)) return;
-    if (const std::optional<u32> id = wanderburg_of(m, hit->by, std::nullopt)) o.duel_shots[*id] = tick;
+    if (const std::optional<u32> slot = sim::fortress_of(m, hit->by)) o.duel_shots[id_of(m, *slot)] = tick;
   } else if (const auto* wrecked = e.get_if<ev::FortressWrecked>()) {
     add_wreck(o, m, wrecked->tile);
   } else if (const auto* gone = e.get_if<ev::FortressDestroyed>()) {
@@ -176,7 +177,7 @@ void walk_dust(OrbitState& o, const sim::Match& m) {
     }
     std::erase_if(w.dust, [&](const DustPuff& p) { return tick - p.tick > 7; });
   }
-  std::erase_if(o.walks, [&](const auto& entry) { return !live_wanderburg(m, entry.first); });
+  drop_stale_smoothing(o.walks, m, UnitKind::Fortress);
 }
 
 // The forecast a viewer sees of a Wanderburg: the full one by its owner while it
@@ -184,7 +185,7 @@ void walk_dust(OrbitState& o, const sim::Match& m) {
 std::optional<sim::FortressBrief> seen_forecast(const OrbitState& o, const sim::Match& m, u32 slot) {
   const sim::Unit& u = m.units[slot];
   const auto* f = u.data.get_if<sim::UnitData::Fortress>();
-  if (o.viewer && *o.viewer == u.owner && f != nullptr && !f->hold) {
+  if (o.viewer && *o.viewer == u.owner && (f == nullptr || !f->hold)) {
     if (const std::optional<sim::FortressForecast> full = sim::fortress_forecast(m, slot)) return full->brief;
     return std::nullopt;
   }
@@ -233,11 +234,7 @@ std::pair<XY, u32> strike_head(const sim::Match& m, const sim::Sweep& s, f32 age
   const u32 n = static_cast<u32>(s.path.size());
   if (n == 0) return {{0, 0}, 0};
   const f32 i = std::min(std::max(age, 0.0f) * static_cast<f32>(n) / 60.0f, static_cast<f32>(n - 1));
-  const u32 l = std::min(static_cast<u32>(i), n - 1);
-  const f32 k = i - static_cast<f32>(l);
-  const XY a = view::orbit_parts::centre_of(*m.map, s.path[l]),
-           b = view::orbit_parts::centre_of(*m.map, s.path[std::min(l + 1, n - 1)]);
-  return {{a.first + (b.first - a.first) * k, a.second + (b.second - a.second) * k}, l};
+  return {orbit_parts::path_point(*m.map, s.path, i), std::min(static_cast<u32>(i), n - 1)};
 }
 
 void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<const sim::Event> events,

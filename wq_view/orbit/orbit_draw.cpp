@@ -164,8 +164,6 @@ void draw_own_reach(OrbitDrawDraw& d) {
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 1.2f));
 }
 
-// Each laser strike announced and not yet fired: the path it will burn as a band,
-// ringed at its start and round the struck realm's structures within 3 tiles.
 // The propaganda jams still running: rings round up to three front tiles of
 // each jammed realm, shrinking over the jam's last 150 ticks.
 void draw_jams(OrbitDrawDraw& d, const OrbitColour& colour) {
@@ -190,6 +188,8 @@ void draw_jams(OrbitDrawDraw& d, const OrbitColour& colour) {
   }
 }
 
+// Each laser strike announced and not yet fired: the path it will burn as a band,
+// ringed at its start and round the struck realm's structures within 3 tiles.
 void draw_announced_strikes(OrbitDrawDraw& d) {
   for (const sim::StrikeWarning& w : d.m.space->satellite_aims) {
     if (w.fired || w.path.empty()) continue;
@@ -478,7 +478,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
         gun_scale = p.scale;
         const f32 ch = std::cos(p.hull), sh = std::sin(p.hull), ct = std::cos(p.turret), st = std::sin(p.turret);
         const f32 cp = std::cos(p.barrel), sp = std::sin(p.barrel);
-        const Vec3 mount{p.x - 0.35f * p.scale * ch + 0.1f * p.scale * ct, std::max(p.h, 0.0f) + 2.45f * p.scale,
+        const Vec3 mount{p.x - 0.35f * p.scale * ch + 0.1f * p.scale * ct, p.h + 1.85f * p.scale + 0.6f * p.scale,
                          p.z - 0.35f * p.scale * sh + 0.1f * p.scale * st};
         const f32 reach = (1.5f - p.recoil) * p.scale;
         source = {mount.x + reach * cp * ct, mount.y + reach * sp, mount.z + reach * cp * st};
@@ -555,7 +555,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
     const f32 u = clamp01((big_g - birth) / 0.6f);
     const f32 theta = TAU * r(h2 ^ 1u), radius = u * (6.0f * r(h2 ^ 2u) + 2.0f);
     const f32 lift = 4.0f * (1.0f - u) * u * (3.0f * r(h2 ^ 3u) + 2.0f);
-    const auto [px, pz] = strike_head(m, strike, at * 60.0f / fn).first;
+    const auto [px, pz] = path_point(map, strike.path, at);
     out.push_back(world_mesh(Mesh::Blast, {px + radius * std::cos(theta), ground(px, pz) + 0.3f + lift, pz + radius * std::sin(theta)}, 0,
                              {1.0f, 0.78f - 0.45f * u, 0.22f - 0.18f * u, 0.98f * (1.0f - u * u)}, 0.24f - 0.1f * u));
   }

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "wq_sim/game/unit.h"
@@ -38,6 +39,17 @@ inline Rgba4 light(const Rgba4& c, f32 a) { return {0.5f + 0.5f * c[0], 0.5f + 0
 
 inline XY centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
+}
+
+// The point at a fractional index of a path of tiles: the centre of the tile at
+// its whole part blended toward the next one (the last at the end) by the rest.
+inline XY path_point(const sim::TileMap& map, std::span<const u32> path, f32 index) {
+  const u32 n = static_cast<u32>(path.size());
+  if (n == 0) return {0, 0};
+  const u32 l = std::min(static_cast<u32>(std::max(index, 0.0f)), n - 1);
+  const f32 k = index - static_cast<f32>(l);
+  const XY a = centre_of(map, path[l]), b = centre_of(map, path[std::min(l + 1, n - 1)]);
+  return {a.first + (b.first - a.first) * k, a.second + (b.second - a.second) * k};
 }
 
 inline render::Instance tilted(render::Instance i, f32 pitch, f32 roll) {

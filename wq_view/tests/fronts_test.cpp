@@ -383,6 +383,12 @@ TEST(FrontFrame, TrucksStopOrDriveOffAtTheEndOfTheirRoad) {
   EXPECT_EQ(one->heading, 0.0f);
   c.mode = CONVOY_MARCH;
   EXPECT_FALSE(truck_place(c, 0, 2)) << "its road is 0 long";
+  // A road of negative or no length is a broken invariant.
+  for (const f32 broken : {-1.0f, std::numeric_limits<f32>::quiet_NaN()}) {
+    c.route_lengths = {0, broken};
+    c.route = {{0, 0}, {1, 0}};
+    EXPECT_DEATH(truck_place(c, 0, 2), "a convoy's road is");
+  }
 }
 
 struct FrontDrawn {

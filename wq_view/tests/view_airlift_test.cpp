@@ -207,7 +207,18 @@ TEST_F(AirliftViewTest, ACutShowsAsTracerAndSmokeOrAsAWhiteFlashOnLowEffects) {
   fly(6000);
   advance(1000, {cut(1, 4000, 6000)});
   const Drawn full = draw(1003, 0);
-  EXPECT_EQ(count_of(full.instances, Mesh::Flash), 1u) << "the tracer's head";
+  ASSERT_EQ(count_of(full.instances, Mesh::Flash), 1u) << "the tracer's head";
+  const render::Instance head = all_of(full.instances, Mesh::Flash)[0];
+  EXPECT_FLOAT_EQ(head.scale, 0.6f * 2) << "0.6 S";
+  EXPECT_EQ(head.colour, (std::array<f32, 4>{1.0f, 0.8f, 0.4f, -1.6f}));
+  const auto tracer = std::find_if(full.lines.begin(), full.lines.end(), [](const render::WorldLine& l) {
+    return l.colour == std::array<f32, 4>{1.0f, 0.9f, 0.7f, 0.9f};
+  });
+  ASSERT_NE(tracer, full.lines.end()) << "the tracer's streak";
+  // Halfway (3 of 6 ticks) from the shooter: the streak runs from 0.3 to 0.5 of the way.
+  const f32 sx = 200.5f, sy = 0.6f * 2;
+  EXPECT_NEAR(tracer->from.x, sx + 0.3f * (head.position.x - sx) / 0.5f, 1e-3f);
+  EXPECT_NEAR(tracer->from.y, sy + 0.3f * (head.position.y - sy) / 0.5f, 1e-3f);
   EXPECT_EQ(all_of(full.instances, Mesh::Airlifter)[0].colour, (std::array<f32, 4>{0.2f, 0.4f, 0.8f, 1.0f}));
   ASSERT_EQ(full.labels.size(), 1u);
   EXPECT_EQ(full.labels[0].troops, 10'000.0) << "the shot has not reached the plane";
@@ -254,6 +265,18 @@ TEST_F(AirliftViewTest, TheRouteAheadFadesInSegmentsAtFullEffects) {
   EXPECT_FLOAT_EQ(d.lines[3].colour[3], 0.95f * (1.0f - 25.0f / 100.0f));
   EXPECT_FLOAT_EQ(d.lines[5].to.x, 299.5f) << "the last one runs to the target";
   EXPECT_TRUE(draw(1130, 0).lines.empty()) << "no route once landed";
+
+  // Over rising ground each dash lies 0.3 over the higher of its two ends.
+  AirliftDrawContext sloped = ctx();
+  sloped.ground = [](f32 x, f32) { return x / 100.0f - 1.0f; };
+  m_.tick = 980;
+  Drawn up;
+  const AirliftPlan plan = plan_airlift_drop(m_, plan_fields_of(m_.air->drop_records[0]));
+  draw_airlift_flight(m_, sloped, 1, plan_fields_of(m_.air->drop_records[0]), plan.no_target, plan.spots,
+                      view_.cut_marks, up.instances, up.lines, up.labels);
+  ASSERT_EQ(up.lines.size(), 1u);
+  EXPECT_FLOAT_EQ(up.lines[0].from.y, up.lines[0].to.y);
+  EXPECT_FLOAT_EQ(up.lines[0].to.y, 299.5f / 100.0f - 1.0f + 0.3f);
 }
 
 TEST_F(AirliftViewTest, DropZoneTilesAndHubMarks) {

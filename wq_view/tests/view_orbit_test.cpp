@@ -136,15 +136,22 @@ TEST_F(OrbitTest, AWreckLiesWhereItsWanderburgWasShown) {
   ASSERT_TRUE(o.burgs.contains(burg));
   ASSERT_TRUE(o.hulls.contains(burg));
   o.burgs[burg] = {30.2f, 30.4f};
+  o.turrets[burg] = 2.5f;
   m.units[burg].alive = false;
   note({ev::FortressDestroyed{.owner = 1, .by = 2, .tile = tile(30, 30)}});
   ASSERT_EQ(o.wrecks.size(), 1u);
   EXPECT_EQ(o.wrecks[0].at, (XY{30.2f, 30.4f}));
   EXPECT_FLOAT_EQ(o.wrecks[0].hull, o.hulls[burg]);
+  EXPECT_FLOAT_EQ(o.wrecks[0].turret, 2.5f) << "the turret keeps its own yaw";
+  o.turrets.erase(burg);
+  note({ev::FortressWrecked{.from = 1, .by = 2, .tile = tile(30, 30)}});
+  EXPECT_FLOAT_EQ(o.wrecks[1].turret, o.hulls[burg]) << "no turret yaw: the hull's heading";
+  o.wrecks.clear();
   // Without a dead Wanderburg on the tile: its centre, heading 0.
   note({ev::UnitDestroyed{.owner = 1, .kind = UnitKind::Fortress, .tile = tile(3, 3)}});
-  EXPECT_EQ(o.wrecks[1].at, (XY{3.5f, 3.5f}));
-  EXPECT_FLOAT_EQ(o.wrecks[1].hull, 0.0f);
+  EXPECT_EQ(o.wrecks[0].at, (XY{3.5f, 3.5f}));
+  EXPECT_FLOAT_EQ(o.wrecks[0].hull, 0.0f);
+  EXPECT_FLOAT_EQ(o.wrecks[0].turret, 0.0f);
 }
 
 TEST_F(OrbitTest, ASecondCaptureWithinFiftyOneTicksLeavesOneHandOverTheNewest) {
@@ -159,6 +166,26 @@ TEST_F(OrbitTest, ASecondCaptureWithinFiftyOneTicksLeavesOneHandOverTheNewest) {
   m.tick = 72;
   note({});
   EXPECT_TRUE(o.handovers.empty());
+}
+
+// A gun duel's hit stamps the shooter's Wanderburg (its realm's first) for ten
+// ticks; a hit of any other cause stamps nothing.
+TEST_F(OrbitTest, AGunHitStampsTheShootersWanderburgForTenTicks) {
+  wanderburg(tile(10, 10), 1);
+  const u32 shooter = wanderburg(tile(50, 10), 2);
+  wanderburg(tile(60, 10), 2);
+  m.tick = 30;
+  note({ev::FortressHit{.owner = 1, .by = 2, .cause = sim::FortressHitCause::Shell{}}});
+  EXPECT_TRUE(o.duel_shots.empty());
+  note({ev::FortressHit{.owner = 1, .by = 2, .cause = sim::FortressHitCause::Gun{}}});
+  ASSERT_EQ(o.duel_shots.size(), 1u);
+  EXPECT_EQ(o.duel_shots[shooter], 30u);
+  m.tick = 40;
+  note({});
+  EXPECT_EQ(o.duel_shots.size(), 1u);
+  m.tick = 41;
+  note({});
+  EXPECT_TRUE(o.duel_shots.empty());
 }
 
 TEST_F(OrbitTest, AStrikeShowsItsKillsEveryEightTicksAndItsTollWhenItEnds) {
@@ -440,6 +467,28 @@ TEST_F(OrbitTest, TheCensusNamesEveryListAndTheDiagnosticsReadTheWanderburgs) {
   }
 }
 
+// A charging Wanderburg firing its own strike: the charge, the heat of its lens
+// and the head of its beam, seen from its tile while nothing is shown yet.
+TEST_F(OrbitTest, TheAimLineTellsTheChargeTheLensHeatAndTheBeamsHead) {
+  m.players[1].name = "Avalon";
+  const u32 burg = wanderburg(tile(30, 40));
+  auto* f = m.units[burg].data.get_if<sim::UnitData::Fortress>();
+  f->charge_from = 10;
+  f->next_shot = 50;
+  sim::Sweep s = strike(10, 31, 0, false);  // head at 30.5 of 60 ticks: (25.58, 30.5)
+  s.gun = burg;
+  m.space->orbital_strikes.push_back(s);
+  m.tick = 25;
+  const std::vector<std::string> lines = wanderburg_aim_lines(o, m, 0.5f);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Wanderburg 0 of Avalon at (30,40): hull nan, turret nan, barrel 0.00 rad (no deeper than ", 0), 0u)
+      << lines[0];
+  EXPECT_NE(lines[0].find(" there), lens heat 0.97, charging 0.52 (fires t50); its beam's head 11.1 tiles off at 243.8"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(", the turret nan deg off it")) << lines[0];
+}
+
 TEST(LaserBeam, BallsAlongThePolylineInFourLayers) {
   std::vector<Instance> out;
   const std::array<render::Vec3, 2> same{render::Vec3{1, 2, 3}, render::Vec3{1, 2, 3}};
@@ -678,6 +727,35 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   frame();
   EXPECT_EQ(blasts - view::testing::count_of(out, Mesh::Blast), 2u * 6u)
       << "two sparks, each with its glow and four puffs";
+}
+
+// Damage by level: smoke from more fire points, flames from level 2, and above
+// 75 % eight sparks that are the same from frame to frame at one clock.
+TEST_F(OrbitFrameTest, DamageSmokesBurnsAndAboveThreeQuartersThrowsSparks) {
+  m.tick = 10;
+  const u32 burg = wanderburg(tile(30, 30));
+  auto& fd = *m.units[burg].data.get_if<sim::UnitData::Fortress>();
+  const f32 q = 1.7f * 2.0f;
+  const auto sparks = [&] {
+    return std::count_if(out.begin(), out.end(), [&](const Instance& i) {
+      return i.mesh == render::mesh_number(Mesh::Blast) && std::abs(i.scale - 0.045f * q) < 1e-6f;
+    });
+  };
+  struct Case {
+    f64 health;
+    u32 soot, sparks;
+  };
+  // Health of 40000: 25 % gone is level 0, 50 % level 1, 75 % level 2, more level 3.
+  for (const Case& c : {Case{30000, 0, 0}, Case{20000, 6, 0}, Case{10000, 9, 0}, Case{9999, 12, 8}}) {
+    fd.health = c.health;
+    frame(1.3f);
+    EXPECT_EQ(view::testing::count_of(out, Mesh::Soot), c.soot) << c.health;
+    EXPECT_EQ(sparks(), static_cast<std::ptrdiff_t>(c.sparks)) << c.health;
+  }
+  const std::vector<Instance> first = out;
+  frame(1.3f);
+  ASSERT_EQ(first.size(), out.size());
+  EXPECT_EQ(std::memcmp(first.data(), out.data(), out.size() * sizeof(Instance)), 0);
 }
 
 // The viewer's own Wanderburg shows its reach in gold with rings at its next

@@ -11,6 +11,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/fronts/orders.h"
 
 namespace wq::view {
 namespace {
@@ -46,6 +47,34 @@ TEST(OverlayOrder, AreaPointsRunRoundTheTileNearerFirstAtOneAngle) {
   expect_order<P>({P{9.5f, 20.5f - 1e-4f}, P{10.5f, 18.5f}, P{12.5f, 19.5f}, P{11.5f, 20.5f}, P{13.5f, 20.5f},
                    P{10.5f, 22.5f}, P{9.5f, 21.5f}},
                   [](std::vector<P>& p) { outline_point_order(p, 10, 20); });
+}
+
+// The front layer's squads by index: nearest a point with the lower id on a tie,
+// and by realm then x with a tie in x kept in list order; NaN after every number.
+TEST(OverlayOrder, FrontSquadsNearestFirstAndByRealm) {
+  struct Squad {
+    u32 id;
+    u16 realm;
+    Vec2 at;
+  };
+  std::vector<FrontSquad> squads;
+  for (const Squad& q : {Squad{5, 2, {3, 4}}, Squad{2, 1, {0, 5}}, Squad{9, 1, {1, 1}}, Squad{1, 2, {ViewOverlayOrderNaN, 0}},
+                         Squad{7, 2, {-3, 4}}, Squad{4, 1, {1, 0}}}) {
+    FrontSquad s;
+    s.id = q.id, s.realm = q.realm, s.position = q.at;
+    squads.push_back(s);
+  }
+  // Distances² from (0, 0): 25, 25, 2, NaN, 25, 1.
+  expect_order<usize>({5, 2, 1, 0, 4, 3}, [&](std::vector<usize>& o) { order_squads_nearest(squads, o, {0, 0}); });
+  std::vector<usize> by_realm{0, 1, 2, 3, 4, 5};
+  order_squads_by_realm(squads, by_realm);
+  EXPECT_EQ(by_realm, (std::vector<usize>{1, 2, 5, 4, 0, 3})) << "realm 1 by x (1 and 1 in list order), then realm 2";
+}
+
+TEST(OverlayOrder, GridCellsByColumnThenRow) {
+  std::vector<GridCell> cells{{2, -1}, {-3, 4}, {2, -1}, {0, 0}, {-3, -4}, {2, -5}};
+  order_grid_cells(cells);
+  EXPECT_EQ(cells, (std::vector<GridCell>{{-3, -4}, {-3, 4}, {0, 0}, {2, -5}, {2, -1}, {2, -1}}));
 }
 
 TEST(OverlayOrder, TilesHighestFirst) {

@@ -348,9 +348,11 @@ TEST_F(ViewTest, GraphicsReachTheRendererInTheirOrder) {
 
 TEST(InterceptColour, RelationsAndStrength) {
   sim::Match m = hand_built_match(32, 32, 3);
-  EXPECT_EQ(intercept_colour(std::nullopt, m, 1, 2), (std::array<f32, 5>{1.0f, 0.3608f, 0.3608f, 1.0f, 1.0f}));
-  EXPECT_EQ(intercept_colour(1, m, 1, 2), (std::array<f32, 5>{0.3686f, 0.8902f, 0.4353f, 1.0f, 1.0f}));
-  EXPECT_EQ(intercept_colour(1, m, 2, 3), (std::array<f32, 5>{1.0f, 0.3608f, 0.3608f, 1.0f, 0.55f}));
+  // Red (255, 92, 92), green (94, 227, 111), over 255.
+  const auto b = [](f32 v) { return v / 255.0f; };
+  EXPECT_EQ(intercept_colour(std::nullopt, m, 1, 2), (std::array<f32, 5>{1.0f, b(92), b(92), 1.0f, 1.0f}));
+  EXPECT_EQ(intercept_colour(1, m, 1, 2), (std::array<f32, 5>{b(94), b(227), b(111), 1.0f, 1.0f}));
+  EXPECT_EQ(intercept_colour(1, m, 2, 3), (std::array<f32, 5>{1.0f, b(92), b(92), 1.0f, 0.55f}));
 }
 
 }  // namespace

@@ -331,6 +331,29 @@ TEST(WingAxes, FrontPointsNearTheAnchorAreKept) {
   for (const Vec2 p : kept) EXPECT_LT(std::abs(p.z - 80.5f), 58);
 }
 
+// The fronts layer hands an axis the places of the enemy's guns facing the realm
+// that are not leaving: other kinds, leaving squads and other pairs give nothing.
+TEST(WingAxes, TheFrontPointsAreTheEnemysGunsFacingTheRealm) {
+  FrontLayer layer;
+  struct Squad {
+    u16 realm, enemy;
+    u8 kind;
+    u32 state;
+    f32 x;
+  };
+  for (const Squad& q : {Squad{2, 1, SQUAD_ARTILLERY, SQUAD_FIGHTING, 1}, Squad{2, 1, SQUAD_INFANTRY, SQUAD_FIGHTING, 2},
+                         Squad{2, 1, SQUAD_TANKS, SQUAD_HOLDING, 3}, Squad{2, 1, SQUAD_ARTILLERY, SQUAD_LEAVING, 4},
+                         Squad{1, 2, SQUAD_ARTILLERY, SQUAD_FIGHTING, 5}, Squad{2, 3, SQUAD_ARTILLERY, SQUAD_FIGHTING, 6},
+                         Squad{2, 1, SQUAD_ARTILLERY, SQUAD_HOLDING, 7}}) {
+    FrontSquad s;
+    s.realm = q.realm, s.enemy = q.enemy, s.kind = q.kind, s.state = q.state, s.position = {q.x, 0};
+    layer.squads.push_back(s);
+  }
+  std::vector<Vec2> points;
+  front_points_between(layer, 2, 1, points);
+  EXPECT_EQ(points, (std::vector<Vec2>{{1, 0}, {7, 0}}));
+}
+
 TEST(WingDuels, PairTheNearestEnemiesAtWar) {
   AirWar war;
   const u32 a = war.wing(1, sim::FighterJob::Engage{}, {100, 80}, {100, 80});
@@ -434,6 +457,25 @@ TEST(JetFlight, ALoiteringWingIsCircledUntilItSpeedsUp) {
     war.frame();
   }
   EXPECT_NE(war.jet(id).state, JET_CIRCLE);
+}
+
+// A rejoining jet whose wing stands still goes to circle it from where it was
+// shown, not from its hidden flight position.
+TEST(JetFlight, ARejoinThatTurnsToCirclingStartsWhereTheJetWasShown) {
+  AirWar war;
+  const u32 id = war.wing(1, sim::FighterJob::Intercept{}, {50, 50}, {150, 50});
+  war.frame();
+  Jet& jet = war.wings.jets.at(id);
+  jet.state = JET_REJOIN;
+  jet.timer = 0.6f;
+  jet.blend = 0.5f;
+  jet.wing_speed = 0;
+  jet.position = {70, 50};
+  jet.shown_position = {56, 50};
+  jet.shown_heading = 0;
+  war.frame();
+  EXPECT_EQ(war.jet(id).state, JET_CIRCLE);
+  EXPECT_LT(distance(war.jet(id).position, {56, 50}), 3) << "flown on from the shown place";
 }
 
 TEST(JetFlight, AJetFarFromItsWingJumpsOntoIt) {
