@@ -60,11 +60,6 @@ u64 visible_cards(const HandState& h, u8 charges, f32 now) {
   return static_cast<u64>(std::max<i64>(v, 0));
 }
 
-// Two rectangles overlap; edges that touch count.
-bool rects_touch(const ui::Rect& a, const ui::Rect& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 bool inside_any(std::span<const ui::Rect> rects, ui::Pos2 at) {
   return std::ranges::any_of(rects, [at](const ui::Rect& r) { return r.contains(at); });
 }
@@ -131,7 +126,7 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
   }
   const HandLayout l = hand_layout(hud, screen, state->max_charges);
   // An open sheet of the phone layout over the hand hides it and takes no input from it.
-  if (hud.layout_class == 2 && hud.sheet_rect && rects_touch(*hud.sheet_rect, l.hand)) return {};
+  if (hud.layout_class == 2 && hud.sheet_rect && hud.sheet_rect->intersects(l.hand)) return {};
   const f32 pan =
       std::clamp(((l.hand.min.x + l.hand.max.x) / 2 / std::max(screen.width(), 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
   const bool touch = hud.touch_scale.has_value();

@@ -65,6 +65,8 @@ struct Rect {
   constexpr Pos2 center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
   constexpr bool is_positive() const { return min.x < max.x && min.y < max.y; }
   constexpr bool contains(Pos2 p) const { return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y; }
+  // The two rectangles overlap; edges that only touch count.
+  constexpr bool intersects(Rect o) const { return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y; }
   constexpr Rect expand(f32 a) const { return {{min.x - a, min.y - a}, {max.x + a, max.y + a}}; }
   constexpr Rect shrink(f32 a) const { return expand(-a); }
   constexpr Rect translate(Vec2 v) const { return {min + v, max + v}; }

@@ -21,9 +21,6 @@ f32 overlap_area(ui::Rect a, ui::Rect b) {
   const ui::Rect i = a.intersect(b);
   return std::max(i.width(), 0.0f) * std::max(i.height(), 0.0f);
 }
-bool rects_touch(ui::Rect a, ui::Rect b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
 }  // namespace
 
 ui::Rect story_panel_rect(const StoryLayout& layout, f32 height) {
@@ -44,10 +41,10 @@ ui::Rect story_panel_rect(const StoryLayout& layout, f32 height) {
     bottom = top_of - 8 * s;
   }
   const ui::Rect panel{{left, bottom - height}, {right, bottom}};
-  if (!layout.spotlight || !rects_touch(panel.expand(6 * s), *layout.spotlight)) return panel;
+  if (!layout.spotlight || !panel.expand(6 * s).intersects(*layout.spotlight)) return panel;
   const f32 top = layout.phone ? layout.phone->strip.max.y + 8 * s : screen.min.y + 12 * s;
   const ui::Rect up{{left, top}, {right, top + height}};
-  if (!rects_touch(up.expand(6 * s), *layout.spotlight)) return up;
+  if (!up.expand(6 * s).intersects(*layout.spotlight)) return up;
   return overlap_area(panel, *layout.spotlight) > overlap_area(up, *layout.spotlight) ? up : panel;
 }
 
