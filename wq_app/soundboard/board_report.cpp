@@ -50,44 +50,19 @@ i16 dithered(f32 x, u32& state) {
   return static_cast<i16>(std::clamp(std::round(v), -32768.0f, 32767.0f));
 }
 
-// A file's bytes go to a temporary file made afresh beside it, which then
-// replaces the file: a full disk leaves no cut file under the file's name.
-// Only a regular file is replaced: a pipe, a device, a folder or a link in the
-// file's place is refused, never opened or replaced.
+// A file's bytes go to a temporary file made afresh beside it ("NAME.tmp"),
+// which then replaces the file: a full disk leaves no cut file under the
+// file's name. Only a regular file is replaced: a pipe, a device, a folder or
+// a link in the file's place is refused, never opened or replaced.
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
-  const auto failed = [&](int code) {
-    return fail(fmt::format("could not write {}: {}", path.string(), system_sentence(code)));
-  };
+  const auto failed = [&](const Error& e) { return fail(fmt::format("could not write {}: {}", path.string(), e.message())); };
   if (auto why = output_path_refusal(path)) return fail(fmt::format("could not write {}: {}", path.string(), *why));
   fs::path temporary = path;
   temporary += ".tmp";
-  struct stat st {};
-  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return failed(errno);
-  usize done = 0;
-  int error = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<usize>(n);
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    if (auto why = output_path_refusal(path)) {
-      ::unlink(temporary.c_str());
-      return fail(fmt::format("could not write {}: {}", path.string(), *why));
-    }
-  }
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return failed(error);
-  }
+  Result<ReplacementFile> file = open_replacement_file(path, temporary, 0644);
+  if (!file) return failed(file.error());
+  if (Result<void> w = file->write(bytes); !w) return failed(w.error());
+  if (Result<void> c = file->commit(); !c) return failed(c.error());
   return {};
 }
 

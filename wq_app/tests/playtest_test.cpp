@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "wq_app/headless/lesson_recorder.h"
 #include "wq_app/hud_driver/hud_driver.h"
 #include "wq_app/playtest/playtest.h"
@@ -305,8 +307,9 @@ TEST(HudClips, StartsCountAndTheClosestGapIsKept) {
 
 class HudDriverTest : public ::testing::Test {
  protected:
+  // Each driver holds its own log file while it lives.
   HudDriver driver(std::vector<std::string> script = {}) {
-    std::vector<std::string> args{"--headless", "--hud-log", "h.txt"};
+    std::vector<std::string> args{"--headless", "--hud-log", fmt::format("h{}.txt", ++drivers_)};
     for (std::string& s : script) {
       args.push_back("--hud-at");
       args.push_back(std::move(s));
@@ -315,6 +318,7 @@ class HudDriverTest : public ::testing::Test {
     EXPECT_TRUE(d);
     return std::move(*d);
   }
+  u32 drivers_ = 0;
 };
 
 TEST_F(HudDriverTest, TheSummaryCountsMinutesFromTheFirstObservationAndTellsTheWaits) {

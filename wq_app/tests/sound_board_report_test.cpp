@@ -232,7 +232,8 @@ TEST(SoundBoardRun, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
   const Result<bool> r = write_sound_board(board, dir.path().string(), out);
   std::fclose(out);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "could not write " + (dir / "clips" / "a.wav").string() + ": File exists");
+  EXPECT_EQ(r.error().message(), "could not write " + (dir / "clips" / "a.wav").string() + ": " +
+                                     (dir / "clips" / "a.wav.tmp").string() + " is a folder");
   EXPECT_EQ(written_text(dir / "clips" / "a.wav"), "the last run's");
   EXPECT_FALSE(std::filesystem::exists(dir / "board.txt"));
 }
