@@ -235,17 +235,6 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       keep_after_failure_(other.keep_after_failure_) {}
 
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-  if (this != &other) {
-    discard();
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    temporary_ = std::move(other.temporary_);
-    keep_after_failure_ = other.keep_after_failure_;
-  }
-  return *this;
-}
-
 ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::close_quietly() {

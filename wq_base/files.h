@@ -97,7 +97,7 @@ Result<std::FILE*> open_output_file(const std::filesystem::path& path, bool appe
 class ReplacementFile {
  public:
   ReplacementFile(ReplacementFile&& other) noexcept;
-  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) = delete;
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ~ReplacementFile();

@@ -206,7 +206,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
 
 // The end of a match that a signal stopped: no report, only the hash log
 // finished and named, so that the ticks played so far are kept whole.
-Result<void> finish_stopped(PlaytestMatch& run) {
+Result<void> finish_stopped_match(PlaytestMatch& run) {
   const sim::Match& match = *run.match;
   const Print& print = run.env.print;
   print(fmt::format("  stopped by {} at tick {} ({})\n", stop_signal_name(run.stopped_by), match.tick,
@@ -224,7 +224,7 @@ Result<void> whole_tester_match(PlaytestMatch& run) {
   for (u32 t = 0; t < run.options.ticks; ++t) {
     // A stop asked for by a signal is seen between two loop ticks.
     run.stopped_by = run.env.stop_signal ? run.env.stop_signal() : 0;
-    if (run.stopped_by != 0) return finish_stopped(run);
+    if (run.stopped_by != 0) return finish_stopped_match(run);
     if (WQ_TRY(loop_tick(run, t))) break;
   }
   return closing(run);

@@ -164,11 +164,51 @@ std::string board_summary(usize files, std::span<const audio::SoundBoardCheck> c
   return out;
 }
 
+namespace {
+
+// A file of the board that could not be replaced whole: what is at its path
+// or at its temporary name is not a file of the board's.
+Result<void> check_board_file(const fs::path& path) {
+  if (auto why = output_path_refusal(path)) return fail(fmt::format("could not write {}: {}", path.string(), *why));
+  fs::path temporary = path;
+  temporary += ".tmp";
+  if (auto why = temporary_path_refusal(temporary))
+    return fail(fmt::format("could not write {}: {}", path.string(), *why));
+  return {};
+}
+
+}  // namespace
+
+Result<void> check_board_files(const fs::path& dir, std::span<const audio::SoundBoardFile> files) {
+  std::vector<fs::path> paths;
+  for (const audio::SoundBoardFile& f : files) paths.push_back(dir / f.path);
+  for (const char* report : {"board.txt", "index.html"}) paths.push_back(dir / report);
+  for (const fs::path& path : paths) {
+    // A folder on the way that is still to be made holds nothing to look at;
+    // one whose place something else takes cannot be made.
+    for (fs::path folder = path.parent_path(); !folder.empty() && folder != dir.parent_path();
+         folder = folder.parent_path()) {
+      std::error_code ec;
+      const fs::file_status status = fs::status(folder, ec);
+      if (fs::is_directory(status)) break;
+      if (fs::exists(status))
+        return fail(fmt::format("could not make the folder {}: {} is not a folder", path.parent_path().string(),
+                                folder.string()));
+    }
+    std::error_code ec;
+    if (fs::is_directory(path.parent_path(), ec)) WQ_CHECK(check_board_file(path));
+  }
+  return {};
+}
+
 Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view folder, std::FILE* out) {
   std::vector<audio::SoundBoardRow> rows;
   rows.reserve(board.files.size());
   for (const audio::SoundBoardFile& f : board.files) rows.push_back(audio::clip_row(f));
   const fs::path dir(folder);
+  // Every file is looked at before the first is written: a file the board
+  // cannot replace ends the run with nothing of it half written.
+  WQ_CHECK(check_board_files(dir, board.files));
   for (const audio::SoundBoardFile& f : board.files) WQ_CHECK(write_rendering(dir, f));
   WQ_CHECK(make_folder(dir));
   WQ_CHECK(write_whole_file(dir / "board.txt", board_text(rows, board.checks)));
@@ -191,7 +231,8 @@ Result<void> check_sound_board_folder(std::string_view folder) {
   if (fd < 0) return fail(fmt::format("could not write in the folder {}: {}", dir.string(), system_sentence(errno)));
   ::close(fd);
   ::unlink(name.c_str());
-  return {};
+  // The two reports, whose names are known before anything is rendered.
+  return check_board_files(dir, {});
 }
 
 Result<bool> sound_board_report(std::string folder) {
