@@ -13,6 +13,7 @@
 
 #include "wq_app/headless/hash_log_file.h"
 #include "wq_app/headless/progress.h"
+#include "wq_game/replay.h"
 #include "wq_app/tests/headless_fixture.h"
 
 namespace wq::app::testing {
@@ -68,6 +69,39 @@ TEST_F(HeadlessStream, AHashLogWriteCutShortIsTakenBackToTheLastWholeLine) {
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().chained(), "writing the hash log " + log + ": File too large");
   EXPECT_EQ(read_file_text(log).size(), whole);
+}
+
+// A run holds the files it writes: a second run onto the same hash log or
+// replay is refused with a sentence, and the first one's lines stay whole.
+TEST_F(HeadlessStream, ASecondRunOntoAFileBeingWrittenIsRefused) {
+  const std::string log = path("held.txt"), replay = path("held.jsonl");
+  auto first_log = HashLogFile::open(log);
+  ASSERT_TRUE(first_log);
+  ASSERT_TRUE((*first_log)->start());
+  ASSERT_TRUE((*first_log)->add(1, 0xab));
+  ASSERT_TRUE((*first_log)->flush());
+  auto first_replay = game::write_replay_file(replay, game::ReplayHeader{});
+  ASSERT_TRUE(first_replay) << first_replay.error().chained();
+  const std::string replay_before = read_file_text(replay);
+  const struct {
+    const char* option;
+    std::string path;
+    std::string refusal;
+  } cases[] = {
+      {"--hash-log", log,
+       "--hash-log needs a regular file (or a path where one can be made), and " + log + " is being written by another run"},
+      {"--record-replay", replay, replay + " is being written by another run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    out.clear();
+    const Result<void> r =
+        headless_match(options_of({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", c.option, c.path}), env());
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().chained(), HasSubstr(c.refusal));
+  }
+  EXPECT_EQ(read_file_text(log), "1 00000000000000ab\n");
+  EXPECT_EQ(read_file_text(replay), replay_before);
 }
 
 TEST_F(HeadlessStream, AStopBetweenStepsFinishesTheFilesWithoutTheReports) {
