@@ -81,6 +81,10 @@ TEST(PlannedOutputs, APictureOfASeriesThatCannotBeWrittenIsRefusedAtTheStart) {
        needs("--window-shot", at("w_net_chat.png") + " is a FIFO")},
       {{"--window-shot", window, "--screens-demo"}, "w_help.png", "link",
        needs("--window-shot", at("w_help.png") + " is a link")},
+      {{"--window-shot", window, "--touch-match"}, "w_attack_aimed.png", "folder",
+       needs("--window-shot", at("w_attack_aimed.png") + " is a folder")},
+      {{"--window-shot", window, "--touch-demo"}, "w_ring_card.png", "fifo",
+       needs("--window-shot", at("w_ring_card.png") + " is a FIFO")},
       // A picture's own temporary name: only a folder there stops the run.
       {{"--capture", shot}, "s.png.part", "folder",
        fmt::format("--capture cannot write {}: {}.part is a folder", shot, shot)},

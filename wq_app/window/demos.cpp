@@ -4,6 +4,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_app/window/online_test_pages.h"
+#include "wq_app/window/touch_script.h"
 #include "wq_base/log.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/net_record.h"
@@ -118,6 +119,15 @@ std::vector<std::filesystem::path> demo_shot_paths(const Options& o) {
     for (const std::string_view name : PAGES_DEMO_SHOTS) add(name);
   if (o.screens_demo)
     for (const std::string_view name : SCREENS_DEMO_SHOTS) add(name);
+  // The touch scripts' shots, by the labels of their steps (the same on any
+  // screen size).
+  if (o.touch_demo || o.touch_match) {
+    const std::vector<script::TouchStep> steps =
+        o.touch_match ? script::touch_match_script()
+                      : script::touch_demo_script(static_cast<f32>(o.size.first), static_cast<f32>(o.size.second));
+    for (const script::TouchStep& step : steps)
+      if (step.action.kind == script::Act::SaveShot) out.push_back(labelled_shot_path(*o.window_shot, step.action.text));
+  }
   return out;
 }
 

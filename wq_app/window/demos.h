@@ -60,7 +60,8 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code);
 std::filesystem::path shot_path_with(const std::filesystem::path& window_shot, std::string_view name);
 // Every picture the demos the options ask for save beside `--window-shot`
 // (`shot_path_with`), in their order: the typing demo's, the chat demo's, the
-// pages demo's ten and the screens demo's two. None without a window shot.
+// pages demo's ten and the screens demo's two; then the touch script's
+// labelled shots (`labelled_shot_path`). None without a window shot.
 std::vector<std::filesystem::path> demo_shot_paths(const Options& options);
 // A labelled window shot: "{}_{}.png" of the path without its extension (the
 // last dot of its file name on; a name without a dot, one whose only dot leads
