@@ -200,6 +200,15 @@ TEST(PipelineCacheFile, MakesTheFolderAndRenamesThePartFileIntoPlace) {
   EXPECT_EQ(*saved, 5u);
   EXPECT_EQ(read_all(path), bytes);
   EXPECT_FALSE(fs::exists(dir / "roaming" / "velmora" / "gl-key.part"));
+  // A link left at the ".part" name is taken away, never written through.
+  const fs::path victim = dir / "victim.bin";
+  { std::ofstream(victim) << "victim"; }
+  fs::create_symlink(victim, dir / "roaming" / "velmora" / "gl-key.part");
+  const std::vector<u8> grown = {9, 8, 7, 6, 5, 4};
+  ASSERT_TRUE(write_pipeline_cache_file(grown, path));
+  EXPECT_EQ(read_all(path), grown);
+  EXPECT_EQ(read_all(victim), (std::vector<u8>{'v', 'i', 'c', 't', 'i', 'm'}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "roaming" / "velmora" / "gl-key.part")));
 }
 
 TEST(PipelineCacheFile, AnUnchangedCacheIsNotRewritten) {
