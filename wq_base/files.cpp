@@ -1,12 +1,14 @@
 #include "wq_base/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -34,14 +36,41 @@ std::string_view file_kind(mode_t mode) {
 
 constexpr std::string_view NEEDS_A_FILE = "needs a regular file (or a path where one can be made)";
 
+std::string in_use(const std::filesystem::path& path) {
+  return fmt::format("{} is being written by another run", path.string());
+}
+
+// Whether the regular file at PATH is held by a writer's lock of another open
+// (another run, or another open in this one). A file that cannot be opened to
+// look is not held as far as this look can tell.
+bool held_by_a_writer(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0 &&
+                    errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+// The writer's lock on an open file; false when another open holds it.
+bool take_writer_lock(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
 
 std::optional<std::string> output_path_refusal(const std::filesystem::path& path) {
   if (path.empty()) return std::string("the path given is empty");
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode)) return std::nullopt;
-    return fmt::format("{} is {}", path.string(), file_kind(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return fmt::format("{} is {}", path.string(), file_kind(st.st_mode));
+    if (held_by_a_writer(path)) return in_use(path);
+    return std::nullopt;
   }
   const int code = errno;
   if (code != ENOENT && code != ENOTDIR)
@@ -82,29 +111,183 @@ Result<void> check_output_folder(std::string_view option, const std::filesystem:
                           path.string()));
 }
 
-Result<std::FILE*> open_output_file(const std::filesystem::path& path, bool append) {
-  if (auto why = output_path_refusal(path)) return fail(*why);
+tl::expected<OutputDescriptor, OutputOpenFailure> open_output_descriptor(const std::filesystem::path& path) {
+  const auto refused = [](std::string sentence) { return tl::unexpected(OutputOpenFailure{std::move(sentence), true}); };
+  const auto system = [](int code) { return tl::unexpected(OutputOpenFailure{system_sentence(code), false}); };
+  if (auto why = output_path_refusal(path)) return refused(std::move(*why));
+  struct stat st {};
+  const bool existed = ::lstat(path.c_str(), &st) == 0;
   // O_NOFOLLOW: a link put in the path's place after the look above is refused
   // too; O_NONBLOCK: so is a FIFO, with no reader (ENXIO) or by the look below.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int code = errno;
-    if (code == ELOOP) return fail(fmt::format("{} is a link", path.string()));
-    if (code == ENXIO) return fail(fmt::format("{} is a FIFO", path.string()));
-    return fail(system_sentence(code));
+    if (code == ELOOP) return refused(fmt::format("{} is a link", path.string()));
+    if (code == ENXIO) return refused(fmt::format("{} is a FIFO", path.string()));
+    return system(code);
   }
+  const auto close_and = [fd](tl::unexpected<OutputOpenFailure> failure) {
+    ::close(fd);
+    return failure;
+  };
+  if (::fstat(fd, &st) != 0) return close_and(system(errno));
+  if (!S_ISREG(st.st_mode)) return close_and(refused(fmt::format("{} is {}", path.string(), file_kind(st.st_mode))));
+  // Held before anything is emptied: a second run onto the file leaves the
+  // first one's lines alone.
+  if (!take_writer_lock(fd)) return close_and(refused(in_use(path)));
+  if (::fcntl(fd, F_SETFL, O_APPEND) != 0) return close_and(system(errno));
+  return OutputDescriptor{fd, !existed};
+}
+
+Result<std::FILE*> open_output_file(const std::filesystem::path& path, bool append) {
+  const auto opened = open_output_descriptor(path);
+  if (!opened) return fail(opened.error().sentence);
+  const int fd = opened->fd;
   const auto refuse = [fd](std::string sentence) {
     ::close(fd);
     return fail(std::move(sentence));
   };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return refuse(system_sentence(errno));
-  if (!S_ISREG(st.st_mode)) return refuse(fmt::format("{} is {}", path.string(), file_kind(st.st_mode)));
   if (!append && ::ftruncate(fd, 0) != 0) return refuse(system_sentence(errno));
-  if (::fcntl(fd, F_SETFL, append ? O_APPEND : 0) != 0) return refuse(system_sentence(errno));
+  if (!append && ::fcntl(fd, F_SETFL, 0) != 0) return refuse(system_sentence(errno));
   std::FILE* f = ::fdopen(fd, append ? "ab" : "wb");
   if (f == nullptr) return refuse(system_sentence(errno));
   return f;
+}
+
+// ---------------------------------------------------------------- whole files
+
+std::filesystem::path part_file_path(const std::filesystem::path& path) {
+  std::filesystem::path part = path;
+  part += ".part";
+  return part;
+}
+
+std::optional<std::string> temporary_path_refusal(const std::filesystem::path& temporary) {
+  struct stat st {};
+  if (::lstat(temporary.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return fmt::format("{} is a folder", temporary.string());
+  return std::nullopt;
+}
+
+namespace {
+
+// Takes away what a run left at a temporary name: anything but a folder, or a
+// regular file that a writer holds. Nothing there is opened for writing or
+// followed. Nothing when the name is free now, else the refusal.
+std::optional<std::string> clear_temporary_name(const std::filesystem::path& path,
+                                                const std::filesystem::path& temporary) {
+  struct stat st {};
+  if (::lstat(temporary.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return fmt::format("{} is a folder", temporary.string());
+  if (S_ISREG(st.st_mode) && held_by_a_writer(temporary)) return in_use(path);
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+    return fmt::format("{} cannot be taken away: {}", temporary.string(), system_sentence(errno));
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<ReplacementFile> open_replacement_file(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                                              unsigned mode, bool keep_after_failure) {
+  // Two runs that clear the name at once may take each other's new file
+  // away: a few turns settle it, or name the other writer.
+  for (int turn = 0; turn < 8; ++turn) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd < 0) {
+      const int code = errno;
+      if (code != EEXIST) return fail(system_sentence(code));
+      if (auto why = clear_temporary_name(path, temporary)) return fail(*why);
+      continue;
+    }
+    struct stat opened {};
+    struct stat named {};
+    // Held, and still the file at the name: another run that took the name
+    // away in between makes this turn start again.
+    const bool held = take_writer_lock(fd);
+    if (::fstat(fd, &opened) != 0) {
+      const int code = errno;
+      ::close(fd);
+      return fail(system_sentence(code));
+    }
+    if (!S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      return fail(fmt::format("{} is {}", temporary.string(), file_kind(opened.st_mode)));
+    }
+    if (!held || ::lstat(temporary.c_str(), &named) != 0 || !same_file(opened, named)) {
+      ::close(fd);
+      continue;
+    }
+    if (::fcntl(fd, F_SETFL, 0) != 0) {
+      const int code = errno;
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return fail(system_sentence(code));
+    }
+    return ReplacementFile(fd, path, temporary, keep_after_failure);
+  }
+  return fail(in_use(path));
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      keep_after_failure_(other.keep_after_failure_) {}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::close_quietly() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+void ReplacementFile::discard() {
+  if (fd_ < 0) return;
+  // Taken away while it is still held, so no other run's file goes instead.
+  ::unlink(temporary_.c_str());
+  close_quietly();
+}
+
+Result<void> ReplacementFile::write(std::string_view bytes) {
+  if (fd_ < 0) return fail(fmt::format("{} is closed", temporary_.string()));
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(system_sentence(n < 0 ? errno : ENOSPC));
+    bytes.remove_prefix(static_cast<usize>(n));
+  }
+  return {};
+}
+
+Result<void> ReplacementFile::sync() {
+  if (fd_ < 0) return fail(fmt::format("{} is closed", temporary_.string()));
+  if (::fsync(fd_) != 0) return fail(system_sentence(errno));
+  return {};
+}
+
+Result<void> ReplacementFile::commit(bool to_disk) {
+  if (fd_ < 0) return fail(fmt::format("{} is closed", temporary_.string()));
+  const auto failed = [this](std::string sentence) {
+    if (keep_after_failure_)
+      close_quietly();
+    else
+      discard();
+    return fail(std::move(sentence));
+  };
+  if (to_disk && ::fsync(fd_) != 0) return failed(system_sentence(errno));
+  if (auto why = output_path_refusal(path_)) return failed(*why);
+  // Renamed while it is held, then closed: the lock goes with the file.
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return failed(system_sentence(errno));
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return fail(system_sentence(errno));
+  return {};
+}
+
+Result<void> replace_file(const std::filesystem::path& path, std::span<const u8> bytes) {
+  if (auto why = output_path_refusal(path)) return fail(*why);
+  ReplacementFile file = WQ_TRY(open_replacement_file(path, part_file_path(path)));
+  WQ_CHECK(file.write(bytes));
+  return file.commit();
 }
 
 Result<u64> regular_file_size(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ tl::expected<OpenedFile, OpenRefusal> open_regular_file(const std::filesystem::p
 // folder is missing: the run never writes over what is not a file of its own,
 // never waits on a pipe and makes no folder the player did not make. The
 // reason names the path: "x is a FIFO", "the folder y of y/x does not exist".
+// A regular file that another run holds (`open_output_descriptor`) is refused
+// too: "x is being written by another run".
 std::optional<std::string> output_path_refusal(const std::filesystem::path& path);
 
 // The refusal of OPTION's PATH as an error: "--capture needs a regular file
@@ -56,12 +59,100 @@ Result<void> check_output_path(std::string_view option, const std::filesystem::p
 // ("--sound-board needs a folder (or a path where one can be made), and x is a FIFO").
 Result<void> check_output_folder(std::string_view option, const std::filesystem::path& path);
 
-// Opens an output for writing, emptied ("wb") or at its end ("ab"), after the
-// look of `output_path_refusal`: the open itself does not block and the opened
-// file is looked at again, so a pipe, a device or a link put in the path's
-// place after the look is refused, never waited on or written. A failure is
-// the refusal or the system's sentence.
+// An output opened for writing at its end, nothing emptied yet, held by this
+// run: an exclusive lock on the open file stays until it is closed, so a
+// second run (or a second open) onto the same file is refused with
+// "PATH is being written by another run" instead of writing between its lines.
+struct OutputDescriptor {
+  int fd = -1;           // the caller closes it
+  bool created = false;  // the path named nothing before
+};
+// Why an output could not be opened: its sentence, and whether the path was
+// refused (what it names is no file for this run, or another run holds it) or
+// the system failed the open.
+struct OutputOpenFailure {
+  std::string sentence;
+  bool refused = false;
+};
+// The look of `output_path_refusal`, then the open, which itself does not
+// block (O_NONBLOCK) nor follow a link (O_NOFOLLOW), and a second look at the
+// opened file: a pipe, a device or a link put in the path's place after the
+// first look is refused, never waited on or written.
+tl::expected<OutputDescriptor, OutputOpenFailure> open_output_descriptor(const std::filesystem::path& path);
+
+// Opens an output for writing, emptied ("wb") or at its end ("ab"), through
+// `open_output_descriptor`: held by this run until it is closed, and emptied
+// only once it is held. A failure is the refusal or the system's sentence.
 Result<std::FILE*> open_output_file(const std::filesystem::path& path, bool append = false);
+
+// A file written whole under a temporary name beside its output, then renamed
+// over the output: a failed or stopped write leaves no cut file at the path.
+// The temporary file is made by this run alone, new and exclusive (O_CREAT |
+// O_EXCL | O_NOFOLLOW) in the output's folder, checked to be a regular file and
+// held by a lock while it is written. What a run left at the temporary name (a
+// file no run holds, a link, a pipe, a device node) is taken away, never
+// opened for writing or followed; a folder there, or a temporary file another
+// run is writing, is refused. Moved, never copied; closing without `commit`
+// takes the temporary file away.
+class ReplacementFile {
+ public:
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& temporary() const { return temporary_; }
+
+  // Every byte, or the system's sentence.
+  Result<void> write(std::string_view bytes);
+  Result<void> write(std::span<const u8> bytes) {
+    return write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  // What is written forced to the disk (fsync), or the system's sentence.
+  Result<void> sync();
+  // The file closed (forced to the disk first with `to_disk`), the output
+  // looked at again (`output_path_refusal`: what took the path's place while
+  // the file was written is not replaced either), then renamed over it. A
+  // failure takes the temporary file away, unless `keep_after_failure` was
+  // asked for at the open; the output stays as it was.
+  Result<void> commit(bool to_disk = false);
+  // Closes and takes the temporary file away (a file already committed stays).
+  void discard();
+
+ private:
+  friend Result<ReplacementFile> open_replacement_file(const std::filesystem::path& path,
+                                                       const std::filesystem::path& temporary, unsigned mode,
+                                                       bool keep_after_failure);
+  ReplacementFile(int fd, std::filesystem::path path, std::filesystem::path temporary, bool keep_after_failure)
+      : fd_(fd), path_(std::move(path)), temporary_(std::move(temporary)), keep_after_failure_(keep_after_failure) {}
+  void close_quietly();
+
+  int fd_ = -1;
+  std::filesystem::path path_;
+  std::filesystem::path temporary_;
+  bool keep_after_failure_ = false;
+};
+
+// "{path}.part": the temporary name of an output written whole.
+std::filesystem::path part_file_path(const std::filesystem::path& path);
+
+// Opens the temporary file `temporary` (beside `path`, in the same folder) for
+// a whole new `path`. `mode` is the new file's permission bits before the
+// umask. The refusals: "{temporary} is a folder", "{path} is being written by
+// another run", else the system's sentence.
+Result<ReplacementFile> open_replacement_file(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                                              unsigned mode = 0666, bool keep_after_failure = false);
+
+// `bytes` as the whole new content of `path`, through `part_file_path`; the
+// output's refusal (`output_path_refusal`) comes before anything is made.
+Result<void> replace_file(const std::filesystem::path& path, std::span<const u8> bytes);
+
+// Why the temporary name `temporary` of an output cannot be used, or nothing
+// when it can: only a folder there keeps a run from making its file (anything
+// else left there is taken away when the file is made).
+std::optional<std::string> temporary_path_refusal(const std::filesystem::path& temporary);
 
 // A regular file's bytes, when it holds at most `max_bytes`: a larger one is
 // refused with "{n} bytes, more than the {max} expected" before it is read,

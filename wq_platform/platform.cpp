@@ -286,9 +286,6 @@ Result<void> write_state_file(const fs::path& given, std::string_view text) {
   // A link to a regular file is written through; any other link is replaced
   // as the file it stands for would be.
   const fs::path path = state_file_target(given).value_or(given);
-  auto failed = [&](std::string_view step, int err) {
-    return fail(fmt::format("could not {} {}: {}", step, path.string(), std::generic_category().message(err)));
-  };
   if (const std::optional<std::string> why = state_file_unreadable(path))
     return fail(fmt::format("{} could not be read ({}): it is not written over", path.string(), *why));
   std::error_code ec;
@@ -301,34 +298,29 @@ Result<void> write_state_file(const fs::path& given, std::string_view text) {
   temporary += ".tmp";
 #ifndef _WIN32
   // The temporary file is made afresh: a link or a pipe left in its place is
-  // taken away, never opened.
-  struct stat st {};
-  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return failed("write", errno);
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (f == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    return failed("write", err);
-  }
+  // taken away, never opened; a failed rename leaves it beside the file.
+  Result<ReplacementFile> file = open_replacement_file(path, temporary, 0644, true);
+  if (!file) return fail(fmt::format("could not write {}: {}", path.string(), file.error().message()));
+  Result<void> w = file->write(text);
+  if (w) w = file->sync();
+  if (!w) return fail(fmt::format("could not write {}: {}", path.string(), w.error().message()));
+  if (Result<void> c = file->commit(); !c)
+    return fail(fmt::format("could not replace {}: {}", path.string(), c.error().message()));
+  return {};
 #else
+  auto failed = [&](std::string_view step, int err) {
+    return fail(fmt::format("could not {} {}: {}", step, path.string(), std::generic_category().message(err)));
+  };
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (f == nullptr) return failed("write", errno);
-#endif
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  int err = errno;
-#ifndef _WIN32
-  const bool synced = written && ::fsync(::fileno(f)) == 0;
-  if (written && !synced) err = errno;
-#else
-  const bool synced = written;
-#endif
-  if (std::fclose(f) != 0 && synced) return failed("write", errno);
-  if (!synced) return failed("write", err);
+  const int err = errno;
+  if (std::fclose(f) != 0 && written) return failed("write", errno);
+  if (!written) return failed("write", err);
   fs::rename(temporary, path, ec);
   if (ec) return fail(fmt::format("could not replace {}: {}", path.string(), ec.message()));
   return {};
+#endif
 }
 
 fs::path backup_path(const fs::path& path) {

@@ -1,10 +1,8 @@
 #include "wq_render/capture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -110,35 +108,10 @@ Result<void> write_png(const std::filesystem::path& path, u32 w, u32 h, std::spa
     return tl::unexpected(Error("the PNG encoder failed").context(saving));
   // Only a regular file (or a path where one can be made) is written: a
   // device, a pipe, a folder or a link at the path is refused, never replaced.
-  if (auto why = output_path_refusal(path)) return tl::unexpected(Error(*why).context(saving));
-  // Written under a name of its own beside the file, then renamed over it: a
-  // failed write leaves no part of a picture at the path.
-  std::filesystem::path part = path;
-  part += ".part";
-  std::ofstream out(part, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (out) out.close();
-  if (!out) {
-    const int err = errno;
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    return tl::unexpected(Error(std::strerror(err)).context(saving));
-  }
-  // Looked at again: what took the path's place while the picture was written
-  // is not replaced either.
-  if (auto why = output_path_refusal(path)) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    return tl::unexpected(Error(*why).context(saving));
-  }
-  std::error_code renamed;
-  std::filesystem::rename(part, path, renamed);
-  if (renamed) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    return tl::unexpected(Error(renamed.message()).context(saving));
-  }
-  return {};
+  // The picture goes to a file of its own made beside it ("{path}.part"),
+  // renamed over the path once whole: a failed write leaves no part of a
+  // picture at the path, and nothing at the temporary name is written through.
+  return with_context(replace_file(path, png), saving);
 }
 
 Result<void> read_capture(const CaptureTarget& target, const GpuHandles& gpu, const std::filesystem::path& path) {

@@ -43,9 +43,9 @@ Result<std::vector<u8>> read_back(const CaptureTarget& target, const GpuHandles&
 // `read_back`, then the pixels as an 8-bit RGBA PNG at `path` (its folders made first).
 Result<void> read_capture(const CaptureTarget& target, const GpuHandles& gpu, const std::filesystem::path& path);
 
-// Writes w x h RGBA pixels as a PNG file, whole or not at all (under the name
-// "{path}.part", renamed over the path once written); errors come wrapped in
-// "saving {path}".
+// Writes w x h RGBA pixels as a PNG file, whole or not at all (`replace_file`:
+// under the name "{path}.part", made afresh, renamed over the path once
+// written); errors come wrapped in "saving {path}".
 Result<void> write_png(const std::filesystem::path& path, u32 w, u32 h, std::span<const u8> pixels);
 
 }  // namespace wq::render

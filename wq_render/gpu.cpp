@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/files.h"
 #include "wq_base/log.h"
 
 namespace wq::render {
@@ -78,17 +79,12 @@ Result<u64> write_pipeline_cache_file(std::span<const u8> bytes, const std::file
   }
   std::filesystem::path part = path;
   part.replace_extension("part");
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (out) out.close();
-    if (!out) {
-      int err = errno;
-      return tl::unexpected(Error(std::strerror(err)).context(fmt::format("writing {}", part.string())));
-    }
-  }
-  std::filesystem::rename(part, path, ec);
-  if (ec) return tl::unexpected(Error(ec.message()).context(fmt::format("renaming {} to {}", part.string(), path.string())));
+  // The ".part" file is made afresh beside the cache (never written through a
+  // link or a pipe left there), then renamed over it.
+  const std::string writing = fmt::format("writing {}", part.string());
+  ReplacementFile file = WQ_TRY(with_context(open_replacement_file(path, part), writing));
+  WQ_CHECK(with_context(file.write(bytes), writing));
+  WQ_CHECK(with_context(file.commit(), fmt::format("renaming {} to {}", part.string(), path.string())));
   return bytes.size();
 }
 

@@ -41,39 +41,72 @@ std::pair<unsigned, unsigned> png_size(const fs::path& path) {
 
 // The showcase in an empty folder: every building's line in build order, the
 // blast, the ten scene pictures (High before Low) and the eight drop-plane
-// pictures, all of the asked size.
+// pictures, all of the asked size: in its own folder captures, or beside
+// --capture FILE, when no captures folder is made.
 TEST(CaptureE2E, TheShowcaseWritesItsScenesAndTheDropPlane) {
+  const struct {
+    std::vector<std::string> capture;
+    const char* prefix;  // of every picture's path
+  } cases[] = {{{}, "captures/showcase_"}, {{"--capture", "shots/mine.png"}, "shots/mine_"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    Folder dir;
+    fs::create_directories(dir.path() / "shots");
+    std::vector<std::string> args{"--showcase", "--size", "320x180"};
+    args.insert(args.end(), c.capture.begin(), c.capture.end());
+    const Outcome r = velmora(args, {}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < r.out.size();) {
+      const std::size_t end = r.out.find('\n', at);
+      lines.push_back(r.out.substr(at, end - at));
+      at = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    const auto blast =
+        std::ranges::find_if(lines, [](const std::string& l) { return l.starts_with("  blast at (212, 14): "); });
+    ASSERT_NE(blast, lines.end()) << r.out;
+    const std::vector<std::string> placed(lines.begin(), blast);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.front(), "  placed City at (52,24): wanted 1, got 1");
+    EXPECT_EQ(std::ranges::count_if(placed, [](const std::string& l) { return l.starts_with("  placed City at "); }), 6);
+    EXPECT_THAT(*blast, ContainsRegex("^  blast at \\(212, 14\\): [1-9][0-9]* fallout tiles, [1-9][0-9]* crater tiles$"));
+    std::vector<std::string> wrote(blast + 1, lines.end());
+    std::vector<std::string> want;
+    for (const char* scene : {"crater", "cities", "city_closeup", "structures", "structures_closeup"})
+      for (const char* quality : {"high", "low"}) want.push_back(fmt::format("{}{}_{}.png", c.prefix, scene, quality));
+    for (const char* quality : {"high", "low"})
+      for (const char* side : {"side", "front", "below", "above"})
+        want.push_back(fmt::format("{}airlifter_{}_{}.png", c.prefix, side, quality));
+    ASSERT_EQ(wrote.size(), want.size()) << r.out;
+    EXPECT_EQ(wrote[0], fmt::format("wrote {}crater_high.png (0 labels)", c.prefix));
+    EXPECT_EQ(wrote[2], fmt::format("wrote {}cities_high.png (6 labels)", c.prefix));
+    EXPECT_EQ(wrote[4], fmt::format("wrote {}city_closeup_high.png (2 labels)", c.prefix));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_THAT(wrote[i], ::testing::StartsWith("wrote " + want[i]));
+      EXPECT_EQ(png_size(dir.path() / want[i]), (std::pair<unsigned, unsigned>{320, 180})) << want[i];
+    }
+    EXPECT_EQ(fs::exists(dir.path() / "captures"), c.capture.empty()) << "no folder is made for pictures told where to go";
+  }
+}
+
+// The showcase's own folder is never followed through a link, and a picture
+// it cannot write is refused before anything is drawn.
+TEST(CaptureE2E, TheShowcaseLooksAtItsPicturesBeforeItStarts) {
   Folder dir;
-  const Outcome r = velmora({"--showcase", "--size", "320x180"}, {}, dir.path());
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < r.out.size();) {
-    const std::size_t end = r.out.find('\n', at);
-    lines.push_back(r.out.substr(at, end - at));
-    at = end == std::string::npos ? r.out.size() : end + 1;
-  }
-  const auto blast = std::ranges::find_if(lines, [](const std::string& l) { return l.starts_with("  blast at (212, 14): "); });
-  ASSERT_NE(blast, lines.end()) << r.out;
-  const std::vector<std::string> placed(lines.begin(), blast);
-  ASSERT_FALSE(placed.empty());
-  EXPECT_EQ(placed.front(), "  placed City at (52,24): wanted 1, got 1");
-  EXPECT_EQ(std::ranges::count_if(placed, [](const std::string& l) { return l.starts_with("  placed City at "); }), 6);
-  EXPECT_THAT(*blast, ContainsRegex("^  blast at \\(212, 14\\): [1-9][0-9]* fallout tiles, [1-9][0-9]* crater tiles$"));
-  std::vector<std::string> wrote(blast + 1, lines.end());
-  std::vector<std::string> want;
-  for (const char* scene : {"crater", "cities", "city_closeup", "structures", "structures_closeup"})
-    for (const char* quality : {"high", "low"}) want.push_back(fmt::format("captures/showcase_{}_{}.png", scene, quality));
-  for (const char* quality : {"high", "low"})
-    for (const char* side : {"side", "front", "below", "above"})
-      want.push_back(fmt::format("captures/showcase_airlifter_{}_{}.png", side, quality));
-  ASSERT_EQ(wrote.size(), want.size()) << r.out;
-  EXPECT_EQ(wrote[0], "wrote captures/showcase_crater_high.png (0 labels)");
-  EXPECT_EQ(wrote[2], "wrote captures/showcase_cities_high.png (6 labels)");
-  EXPECT_EQ(wrote[4], "wrote captures/showcase_city_closeup_high.png (2 labels)");
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_THAT(wrote[i], ::testing::StartsWith("wrote " + want[i]));
-    EXPECT_EQ(png_size(dir.path() / want[i]), (std::pair<unsigned, unsigned>{320, 180})) << want[i];
-  }
+  fs::create_directories(dir.path() / "elsewhere");
+  fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "captures");
+  const Outcome linked = velmora({"--showcase", "--size", "320x180"}, {}, dir.path());
+  EXPECT_EQ(linked.exit_code, 1);
+  EXPECT_THAT(linked.err, HasSubstr("Error: --showcase keeps its pictures in the folder captures of the working folder, "
+                                    "and captures is a link (--capture FILE puts them beside FILE)"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
+  fs::create_directories(dir.path() / "shots" / "s_structures_low.png");
+  const Outcome taken = velmora({"--showcase", "--size", "320x180", "--capture", "shots/s.png"}, {}, dir.path());
+  EXPECT_EQ(taken.exit_code, 1);
+  EXPECT_THAT(taken.err, HasSubstr("Error: --showcase needs a regular file (or a path where one can be made), and "
+                                   "shots/s_structures_low.png is a folder"));
+  EXPECT_EQ(taken.out, "") << "nothing is drawn";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "shots"), fs::directory_iterator()), 1);
 }
 
 TEST(CaptureE2E, AMatchIsPlayedFramedAndWritten) {

@@ -14,6 +14,10 @@ SheetFrame capture_cutscene_frame(const render::GpuHandles& g, const Options& o,
                            [&](ui::Context& ctx) { hud::capture_cutscene_closure(scene, phone, ctx); });
 }
 
+std::filesystem::path cutscene_moment_path(const std::filesystem::path& path, const hud::campaign::CutsceneMoment& moment) {
+  return path.parent_path() / fmt::format("{}_{}.png", path.stem().string(), hud::campaign::end_scene_capture_label(moment));
+}
+
 Result<void> capture_cutscene(const render::GpuHandles& g, const Options& o, const std::filesystem::path& path,
                               const std::function<void(std::string_view)>& out) {
   // No run stands behind the capture: no colours, the one medal of the bunker,
@@ -25,8 +29,7 @@ Result<void> capture_cutscene(const render::GpuHandles& g, const Options& o, con
     hud::Cutscene scene = hud::campaign::build_end_scene({.medals = 1, .seconds_held = 0, .own_music = own});
     hud::campaign::cutscene_seek(scene.player, *moment);
     const SheetFrame frame = capture_cutscene_frame(g, o, std::nullopt, scene, o.phone.has_value());
-    const std::filesystem::path file =
-        path.parent_path() / fmt::format("{}_{}.png", path.stem().string(), hud::campaign::end_scene_capture_label(*moment));
+    const std::filesystem::path file = cutscene_moment_path(path, *moment);
     WQ_CHECK(render::read_capture(frame.target, g, file));
     out(fmt::format("captured the bunker at {} to {} ({}x{})", item, file.string(), frame.target.width,
                     frame.target.height));

@@ -329,13 +329,10 @@ TraceFrameFacts play_trace_frame(TraceRun& r, CaptureWorld& w, const Options& o,
                          .split = split};
 }
 
+// The table whole or not at all, as the pictures are: never through a link,
+// a pipe or a device in its place.
 Result<void> write_trace_text(const std::filesystem::path& path, std::string_view text) {
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
-  if (f == nullptr) return fail(system_sentence(errno));
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int code = errno;
-  if (std::fclose(f) != 0 || !wrote) return fail(system_sentence(wrote ? errno : code));
-  return {};
+  return replace_file(path, std::span<const u8>(reinterpret_cast<const u8*>(text.data()), text.size()));
 }
 
 }  // namespace
@@ -491,6 +488,10 @@ Result<u32> run_trace_frames(const NukeTraceSpec& ask, u32 launch_tick,
   return NUKE_TRACE_FRAMES;
 }
 
+std::filesystem::path nuke_trace_table_path(const std::filesystem::path& path) {
+  return path.parent_path() / (capture_stem(path) + "_trace.tsv");
+}
+
 Result<void> run_nuke_trace(const Options& o, CaptureWorld& w, const std::filesystem::path& path) {
   TraceRun r;
   r.ask = parse_nuke_trace_word(o.nuke_trace.value_or("atom"));
@@ -578,7 +579,7 @@ Result<void> run_nuke_trace(const Options& o, CaptureWorld& w, const std::filesy
   WQ_CHECK(run_trace_frames(r.ask, r.launch_tick, play, write));
   // The table, once at the end.
   const std::string base = (path.parent_path() / capture_stem(path)).string();
-  const std::string table = base + "_trace.tsv";
+  const std::string table = nuke_trace_table_path(path).string();
   WQ_CHECK(with_context(write_trace_text(table, r.text), fmt::format("writing {}", table)));
   w.say(fmt::format("nuke trace: wrote {} and {} frames as {}_fN.png", table, r.written, base));
   return {};

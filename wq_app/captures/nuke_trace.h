@@ -122,5 +122,7 @@ Result<u32> run_trace_frames(const NukeTraceSpec& ask, u32 launch_tick,
 // with "the framed spot is off the map", or with a frame's or the table's
 // write error.
 Result<void> run_nuke_trace(const Options& options, CaptureWorld& world, const std::filesystem::path& path);
+// The trace's table beside the capture path: "{stem}_trace.tsv".
+std::filesystem::path nuke_trace_table_path(const std::filesystem::path& path);
 
 }  // namespace wq::app

@@ -1,11 +1,21 @@
 #include "wq_app/captures/outputs.h"
 
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/nuke_trace.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/captures/phone_net_pages.h"
+#include "wq_app/captures/sheets.h"
+#include "wq_app/captures/showcase.h"
+#include "wq_app/window/demos.h"
+#include "wq_base/files.h"
+#include "wq_hud/campaign/scenes/cutscene_player.h"
+#include "wq_hud/cutscene_record.h"
 #include "wq_app/settings/config.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
@@ -31,6 +41,65 @@ std::filesystem::path strip_file_path(const std::filesystem::path& path, u32 ind
 
 std::filesystem::path frame_file_path(const std::filesystem::path& path, u32 number) {
   return sibling_path(path, fmt::format("{}_f{}.png", capture_stem(path), number));
+}
+
+std::vector<PlannedOutput> planned_outputs(const Options& o) {
+  std::vector<PlannedOutput> out;
+  const auto add = [&out](std::string_view option, std::filesystem::path path) {
+    out.push_back({option, std::move(path)});
+  };
+  if (o.capture)
+    add(o.capture_screen && ascii_iequals(*o.capture_screen, "portraits") ? "--portrait-sheet" : "--capture", *o.capture);
+  if (o.window_shot) add("--window-shot", *o.window_shot);
+  if (o.showcase) {
+    std::error_code ec;
+    if (o.capture || std::filesystem::is_directory(std::filesystem::symlink_status(SHOWCASE_FOLDER, ec)))
+      for (std::filesystem::path& path : showcase_picture_paths(o)) add("--showcase", std::move(path));
+  }
+  if (o.capture) {
+    const std::filesystem::path& path = *o.capture;
+    const AnimSettings anim = anim_settings(o);
+    for (u32 i = 1; i <= anim.frames; ++i) add("--anim", frame_file_path(path, i));
+    for (u32 i = 0; i < o.backdrop_strip; ++i) add("--backdrop-strip", strip_file_path(path, i));
+    if (o.cutscene)
+      for (const std::string& item : o.cutscene_at)
+        if (const std::optional<hud::campaign::CutsceneMoment> moment = hud::campaign::read_cutscene_moment(item))
+          add("--cutscene-at", cutscene_moment_path(path, *moment));
+    if (o.nuke_trace) {
+      for (u32 i = 0; i < NUKE_TRACE_FRAMES; ++i) add("--nuke-trace", frame_file_path(path, i));
+      add("--nuke-trace", nuke_trace_table_path(path));
+    }
+    if (o.net_pages)
+      for (std::filesystem::path& page : net_pages_file_paths(path)) add("--net-pages", std::move(page));
+  }
+  for (std::filesystem::path& shot : demo_shot_paths(o)) add("--window-shot", std::move(shot));
+  return out;
+}
+
+Result<void> check_picture_path(std::string_view option, const std::filesystem::path& path) {
+  WQ_CHECK(check_output_path(option, path));
+  if (auto why = temporary_path_refusal(part_file_path(path)))
+    return fail(fmt::format("{} cannot write {}: {}", option, path.string(), *why));
+  return {};
+}
+
+std::optional<std::string> showcase_folder_refusal() {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(SHOWCASE_FOLDER, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
+  const std::string_view what = std::filesystem::is_symlink(status)        ? "a link"
+                                : std::filesystem::is_regular_file(status) ? "a file"
+                                                                           : "not a folder";
+  return fmt::format("--showcase keeps its pictures in the folder {0} of the working folder, and {0} is {1} (--capture "
+                     "FILE puts them beside FILE)",
+                     SHOWCASE_FOLDER, what);
+}
+
+Result<void> check_planned_outputs(const Options& o) {
+  if (o.showcase && !o.capture)
+    if (auto why = showcase_folder_refusal()) return fail(*why);
+  for (const PlannedOutput& planned : planned_outputs(o)) WQ_CHECK(check_picture_path(planned.option, planned.path));
+  return {};
 }
 
 std::string closing_line(const std::filesystem::path& path, const sim::Match& m) {

@@ -9,7 +9,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/cli/options.h"
@@ -25,6 +27,30 @@ std::string capture_stem(const std::filesystem::path& path);
 std::filesystem::path strip_file_path(const std::filesystem::path& path, u32 index);
 // "{}_f{}.png": an animation frame's file beside the capture, from 1.
 std::filesystem::path frame_file_path(const std::filesystem::path& path, u32 number);
+
+// A file a run will write beside the paths its options name, and the option
+// that makes the run write it.
+struct PlannedOutput {
+  std::string_view option;
+  std::filesystem::path path;
+};
+// Every file the run the options ask for will write, in the run's order: the
+// pictures the options name themselves (whose own paths `check_run_files` has
+// looked at; here for their temporary names), the showcase's eighteen, the
+// animation frames, the backdrop strip, the closing film's moments, the nuke
+// trace's frames and table, the online pages and the window demos' shots.
+// The showcase's own folder holds nothing to look at while it is missing.
+std::vector<PlannedOutput> planned_outputs(const Options& options);
+// A picture the run will write: a regular file or a path where one can be
+// made (`check_output_path`), and no folder at its temporary name
+// ("--anim cannot write x_f2.png: x_f2.png.part is a folder").
+Result<void> check_picture_path(std::string_view option, const std::filesystem::path& path);
+// The showcase's own folder, when no --capture names where its pictures go:
+// missing (it is made) or a folder; a link or anything else is refused.
+std::optional<std::string> showcase_folder_refusal();
+// Every planned output looked at before the run starts, so that a run never
+// does its work to stop at a picture it cannot write.
+Result<void> check_planned_outputs(const Options& options);
 
 // "wrote {} ({} players alive, tick {}, hash {:016x})": the path as typed, the
 // realms from 1 on that are alive, the tick counter and the state hash.

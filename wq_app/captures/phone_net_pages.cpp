@@ -99,6 +99,16 @@ std::filesystem::path page_path(const std::filesystem::path& stem, std::string_v
 
 }  // namespace
 
+std::vector<std::filesystem::path> net_pages_file_paths(const std::filesystem::path& path) {
+  std::filesystem::path stem = path;
+  stem.replace_extension();
+  std::vector<std::filesystem::path> out;
+  for (const std::string_view page : NET_PAGES) out.push_back(page_path(stem, page));
+  out.push_back(page_path(stem, "typing_chat"));
+  out.push_back(page_path(stem, "typing_name"));
+  return out;
+}
+
 void net_capture_preset(game::MatchChoices& choices) {
   choices.map = "europe";
   choices.bots = 100;

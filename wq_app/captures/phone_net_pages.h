@@ -44,6 +44,10 @@ struct NetPagesForm {
   bool phone = false;   // else a tablet
 };
 NetPagesForm net_pages_form(const Options& options);
+// The pictures of `--net-pages` beside the capture path, in the order they are
+// written: "{path without its extension}_{page}.png" for every page, then the
+// two typed ones ("_typing_chat", "_typing_name").
+std::vector<std::filesystem::path> net_pages_file_paths(const std::filesystem::path& path);
 // The online pages' captured match: Europe at quarter size, 100 bots, 12
 // nations, Easy, the early grace and cultures on.
 void net_capture_preset(game::MatchChoices& choices);

@@ -24,6 +24,9 @@ struct FullOutput;
 namespace wq::hud {
 struct Cutscene;
 }
+namespace wq::hud::campaign {
+struct CutsceneMoment;
+}
 
 namespace wq::app {
 
@@ -89,6 +92,9 @@ SheetFrame capture_catch_up_frame(const render::GpuHandles& gpu, const Options& 
 SheetFrame capture_cutscene_frame(const render::GpuHandles& gpu, const Options& options,
                                   std::optional<f32> pixels_per_point, hud::Cutscene& scene, bool phone);
 
+// The picture of one moment of the closing film: "{stem}_{label}.png" beside
+// the capture path (`end_scene_capture_label`).
+std::filesystem::path cutscene_moment_path(const std::filesystem::path& path, const hud::campaign::CutsceneMoment& moment);
 // The closing film's moments of `--cutscene-at`, one PNG each named
 // "{stem}_{label}.png" beside the capture path, a line per picture; a failed
 // write ends the capture with its error.

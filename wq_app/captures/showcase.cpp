@@ -15,6 +15,8 @@
 #include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/outputs.h"
+#include "wq_app/settings/config.h"
 #include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/worldrenderer.h"
@@ -59,6 +61,17 @@ struct BuildEntry {
   sim::UnitKind kind = sim::UnitKind::City;
   u32 level = 1;
 };
+
+// The drop plane's four sides.
+struct Viewpoint {
+  std::string_view name;
+  f32 yaw, pitch, distance;  // degrees, degrees, tiles
+};
+constexpr Viewpoint VIEWPOINTS[] = {{"side", 0, 4, 30}, {"front", 55, 20, 30}, {"below", 235, -24, 30},
+                                    {"above", 25, 55, 36}};
+
+// The five scenes, in shooting order.
+constexpr std::string_view SCENE_NAMES[] = {"crater", "cities", "city_closeup", "structures", "structures_closeup"};
 
 struct ShowcaseScene {
   std::string_view name;
@@ -113,9 +126,12 @@ void refresh_showcase_view(MatchSession& s, const render::GpuHandles& gpu) {
   if (view::refresh_atlantis_and_flags(s.view, s.match)) (void)gpu.device.poll(gpu::Maintain::Wait);
 }
 
-Result<void> write_shot(const render::GpuHandles& gpu, const render::CaptureTarget& target, const std::string& path) {
+Result<void> write_shot(const render::GpuHandles& gpu, const render::CaptureTarget& target,
+                        const std::filesystem::path& path) {
   return render::read_capture(target, gpu, path);
 }
+
+std::string_view showcase_quality_word(bool high) { return high ? "high" : "low"; }
 
 void draw_overlay_to_capture(const render::CaptureTarget& target, const render::GpuHandles& gpu,
                              ui::GuiRenderer& painter, const ui::FullOutput& out) {
@@ -241,15 +257,26 @@ void showcase_overlay(const render::GpuHandles& gpu, const render::CaptureTarget
   draw_overlay_to_capture(target, gpu, painter, out);
 }
 
+std::filesystem::path showcase_picture_path(const Options& o, std::string_view name) {
+  if (o.capture) return sibling_path(*o.capture, fmt::format("{}_{}.png", capture_stem(*o.capture), name));
+  return std::filesystem::path(SHOWCASE_FOLDER) / fmt::format("showcase_{}.png", name);
+}
+
+std::vector<std::filesystem::path> showcase_picture_paths(const Options& o) {
+  std::vector<std::filesystem::path> out;
+  for (const std::string_view scene : SCENE_NAMES)
+    for (const bool high : {true, false})
+      out.push_back(showcase_picture_path(o, fmt::format("{}_{}", scene, showcase_quality_word(high))));
+  for (const bool high : {true, false})
+    for (const Viewpoint& vp : VIEWPOINTS)
+      out.push_back(showcase_picture_path(o, fmt::format("airlifter_{}_{}", vp.name, showcase_quality_word(high))));
+  return out;
+}
+
 Result<void> showcase_airlifter_shots(const render::GpuHandles& gpu, MatchSession& session,
                                       const render::CaptureTarget& target, u32 width, u32 height,
-                                      const std::function<void(std::string_view)>& out) {
-  struct Viewpoint {
-    std::string_view name;
-    f32 yaw, pitch, distance;  // degrees, degrees, tiles
-  };
-  static constexpr Viewpoint VIEWPOINTS[] = {{"side", 0, 4, 30}, {"front", 55, 20, 30}, {"below", 235, -24, 30},
-                                             {"above", 25, 55, 36}};
+                                      const std::function<void(std::string_view)>& out,
+                                      const std::function<std::filesystem::path(std::string_view)>& picture) {
   static constexpr std::array<f32, 4> RED{0.875f, 0.125f, 0.125f, 1.0f};
   static constexpr std::array<f32, 4> BLUE{0.25f, 0.55f, 1.0f, 1.0f};
   constexpr f32 DEGREES = std::numbers::pi_v<f32> / 180.0f;
@@ -275,9 +302,11 @@ Result<void> showcase_airlifter_shots(const render::GpuHandles& gpu, MatchSessio
       camera.pitch = vp.pitch * DEGREES;
       capture_frame(target, gpu, session, camera, SHOT_SECONDS);
       showcase_overlay(gpu, target, session, camera, {}, width, height, high);
-      const std::string path = fmt::format("captures/showcase_airlifter_{}_{}.png", vp.name, high ? "high" : "low");
+      const std::string name = fmt::format("airlifter_{}_{}", vp.name, showcase_quality_word(high));
+      const std::filesystem::path path =
+          picture ? picture(name) : std::filesystem::path(SHOWCASE_FOLDER) / fmt::format("showcase_{}.png", name);
       WQ_CHECK(write_shot(gpu, target, path));
-      out(fmt::format("wrote {}", path));
+      out(fmt::format("wrote {}", path.string()));
     }
   }
   return {};
@@ -290,13 +319,17 @@ Result<void> run_showcase(const Options& o) {
 }
 
 Result<void> run_showcase(const Options& o, const std::function<void(std::string_view)>& out) {
-  // The showcase's own folder for its pictures, in the current folder: made
-  // when it is missing (a folder of the game's, not one the player named).
-  {
+  // Every picture is looked at before anything is drawn. Without --capture
+  // the showcase's own folder in the current folder takes them: made when it
+  // is missing (a folder of the game's, not one the player named), never
+  // followed when a link or anything but a folder stands there.
+  if (!o.capture) {
+    if (auto why = showcase_folder_refusal()) return fail(*why);
     std::error_code ec;
-    std::filesystem::create_directories("captures", ec);
+    std::filesystem::create_directory(SHOWCASE_FOLDER, ec);
     if (ec) return fail(fmt::format("could not make the folder captures for the showcase's pictures: {}", ec.message()));
   }
+  for (const std::filesystem::path& path : showcase_picture_paths(o)) WQ_CHECK(check_picture_path("--showcase", path));
   // 1. The GPU.
   const std::unique_ptr<CaptureGpu> opened = WQ_TRY(CaptureGpu::open());
   const render::GpuHandles& gpu = opened->gpu();
@@ -340,11 +373,11 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
   const auto [width, height] = o.size;
   const render::CaptureTarget target = render::capture_target(gpu.device, width, height);
   const std::vector<ShowcaseScene> scenes{
-      {"crater", {}, {212, 0, 20}, 58, 1.15f},
-      {"cities", city_labels, {112, 0, 26}, 84, 1.28f},
-      {"city_closeup", labels_within(city_labels, 140, 180), {160, 0, 24}, 44, 1.15f},
-      {"structures", structure_labels, {114, 0, 74}, 132, 1.22f},
-      {"structures_closeup", labels_within(structure_labels, 100, 175), {136, 0, 82}, 52, 1.10f}};
+      {SCENE_NAMES[0], {}, {212, 0, 20}, 58, 1.15f},
+      {SCENE_NAMES[1], city_labels, {112, 0, 26}, 84, 1.28f},
+      {SCENE_NAMES[2], labels_within(city_labels, 140, 180), {160, 0, 24}, 44, 1.15f},
+      {SCENE_NAMES[3], structure_labels, {114, 0, 74}, 132, 1.22f},
+      {SCENE_NAMES[4], labels_within(structure_labels, 100, 175), {136, 0, 82}, 52, 1.10f}};
 
   // 10. The view up to date, before and after one more empty tick.
   refresh_showcase_view(*session, gpu);
@@ -360,12 +393,14 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
       const render::Camera camera = shot_camera(session->view, scene.target.x, scene.target.z, scene.distance, scene.pitch);
       capture_frame(target, gpu, *session, camera, SHOT_SECONDS);
       showcase_overlay(gpu, target, *session, camera, scene.labels, width, height, high);
-      const std::string path = fmt::format("captures/showcase_{}_{}.png", scene.name, high ? "high" : "low");
+      const std::filesystem::path path =
+          showcase_picture_path(o, fmt::format("{}_{}", scene.name, showcase_quality_word(high)));
       WQ_CHECK(write_shot(gpu, target, path));
-      out(fmt::format("wrote {} ({} labels)", path, scene.labels.size()));
+      out(fmt::format("wrote {} ({} labels)", path.string(), scene.labels.size()));
     }
   // 12. The drop plane.
-  return showcase_airlifter_shots(gpu, *session, target, width, height, out);
+  return showcase_airlifter_shots(gpu, *session, target, width, height, out,
+                                  [&o](std::string_view name) { return showcase_picture_path(o, name); });
 }
 
 }  // namespace wq::app

@@ -5,6 +5,7 @@
 // every structure, then the drop plane from four sides. For reviewing the
 // structure models and the two qualities side by side; no window.
 
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -79,13 +80,28 @@ void showcase_overlay(const render::GpuHandles& gpu, const render::CaptureTarget
                       bool high);
 
 // The eight drop-plane pictures: two airlifter pairs from four sides, high
-// detail first; the first failed write ends them with its error.
+// detail first; the first failed write ends them with its error. Each goes to
+// the path `picture` gives its name ("airlifter_side_high"); without it, to
+// "captures/showcase_{name}.png".
 Result<void> showcase_airlifter_shots(const render::GpuHandles& gpu, MatchSession& session,
                                       const render::CaptureTarget& target, u32 width, u32 height,
-                                      const std::function<void(std::string_view)>& out);
+                                      const std::function<void(std::string_view)>& out,
+                                      const std::function<std::filesystem::path(std::string_view)>& picture = {});
+
+// The folder of the showcase's pictures when no `--capture` names where they
+// go: "captures" in the working folder, made when it is missing.
+inline constexpr std::string_view SHOWCASE_FOLDER = "captures";
+// Where the showcase's picture `name` ("crater_high", "airlifter_side_low")
+// goes: "captures/showcase_{name}.png", or with `--capture FILE` beside FILE as
+// "{stem}_{name}.png" (the file name without its extension, as the other
+// series of pictures beside a capture are named).
+std::filesystem::path showcase_picture_path(const Options& options, std::string_view name);
+// The eighteen pictures in the order the run writes them: the five scenes at
+// the High and the Low quality, then the drop plane's four sides at each.
+std::vector<std::filesystem::path> showcase_picture_paths(const Options& options);
 
 // The run (`--showcase`): the lines go to standard output, the files to
-// "captures/" in the working folder.
+// "captures/" in the working folder or beside `--capture FILE`.
 Result<void> run_showcase(const Options& options);
 Result<void> run_showcase(const Options& options, const std::function<void(std::string_view)>& out);
 

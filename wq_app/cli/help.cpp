@@ -168,7 +168,8 @@ constexpr Entry MAIN[] = {
     {"--headless", "no window: run a bot match, print timing and the state hash"},
     {"--playtest", "no window: a scripted human plays a match and the run prints measurements (3000 ticks unless "
                    "--ticks)"},
-    {"--showcase", "no window: every structure at several levels and the drop plane, in High and Low quality"},
+    {"--showcase", "no window: every structure at several levels and the drop plane, in High and Low quality, "
+                   "into captures/ or beside --capture FILE"},
     {"--ticks N", "ticks to simulate for the headless run or before a capture (default 3000; without it a headless "
                  "match with a bell plays to the bell)"},
     {"--report-every N", "with --headless: also print the report every N ticks"},

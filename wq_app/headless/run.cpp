@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/cli/values.h"
+#include "wq_app/headless/hash_log_file.h"
 #include "wq_app/headless/match_options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/progress.h"
@@ -34,7 +35,6 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
 #include "wq_hud/campaign/pages/chapters.h"
-#include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/handover.h"
 #include "wq_sim/bots/bots.h"
@@ -105,85 +105,6 @@ Result<std::unique_ptr<BufferedFile>> open_buffered_file(const fs::path& path, s
   std::FILE* f = WQ_TRY(with_context(open_output_file(path), fmt::format("creating the {} {}", what, path.string())));
   return std::unique_ptr<BufferedFile>(new BufferedFile(f, path, what));
 }
-
-// The hash log, written as the match runs. Its lines gather in a buffer that
-// goes to the file in one write every second of play (ten lines) and at the
-// end, so the file always ends on a whole line, and a run that is killed
-// leaves on disk every line up to its last whole second. The file is opened at
-// set-up (`open_hash_log_file`: a regular file or a new one, never a FIFO or a
-// device) and emptied only when the match is about to run, so
-// a set-up that fails keeps an old log and removes a log it made.
-class HashLogFile {
- public:
-  static constexpr u32 LINES_A_WRITE = 10;
-
-  static Result<std::unique_ptr<HashLogFile>> open(const fs::path& path) {
-    const net::HashLogFileOpen opened = WQ_TRY(net::open_hash_log_file(path));
-    return std::unique_ptr<HashLogFile>(new HashLogFile(opened.fd, path, opened.created));
-  }
-  ~HashLogFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HashLogFile(const HashLogFile&) = delete;
-  HashLogFile& operator=(const HashLogFile&) = delete;
-
-  u64 lines() const { return lines_; }
-
-  // The match is about to run: the old contents go.
-  Result<void> start() {
-    if (::ftruncate(fd_, 0) != 0) return failure(errno);
-    started_ = true;
-    return {};
-  }
-  Result<void> add(u32 step, u64 hash) {
-    fmt::format_to(std::back_inserter(buffer_), "{} {:016x}\n", step, hash);
-    ++lines_;
-    if (++waiting_ >= LINES_A_WRITE) return flush();
-    return {};
-  }
-  Result<void> flush() {
-    std::string_view rest = buffer_;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd_, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return failure(n < 0 ? errno : EIO);
-      rest.remove_prefix(static_cast<usize>(n));
-    }
-    buffer_.clear();
-    waiting_ = 0;
-    return {};
-  }
-  Result<void> finish() {
-    WQ_CHECK(flush());
-    if (::close(std::exchange(fd_, -1)) != 0) return failure(errno);
-    return {};
-  }
-  // The run failed: a log the set-up made goes, and a log the match wrote to
-  // keeps every line it had.
-  void abandon() {
-    if (started_) {
-      (void)flush();
-    } else if (created_) {
-      std::error_code ec;
-      fs::remove(path_, ec);
-    }
-  }
-
- private:
-  HashLogFile(int fd, fs::path path, bool created) : fd_(fd), path_(std::move(path)), created_(created) {}
-  tl::unexpected<Error> failure(int code) const {
-    return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the hash log {}", path_.string())));
-  }
-
-  int fd_;
-  fs::path path_;
-  bool created_;
-  bool started_ = false;
-  std::string buffer_;
-  u32 waiting_ = 0;
-  u64 lines_ = 0;
-};
-
 
 // The grid of the chosen map; a name that names no map is refused with the
 // names that do.

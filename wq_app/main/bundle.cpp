@@ -289,9 +289,8 @@ std::map<std::string, std::pair<u64, FileIdentity>, std::less<>> read_checked(co
 void write_checked(const fs::path& folder, const std::string& text) {
   const fs::path file = folder / CHECKED_FILE;
   const fs::path temporary = folder / fmt::format("{}.{}.tmp", CHECKED_FILE, ::getpid());
-  if (write_file(temporary, std::span<const u8>(reinterpret_cast<const u8*>(text.data()), text.size())))
-    ::rename(temporary.c_str(), file.c_str());
-  ::unlink(temporary.c_str());
+  if (Result<ReplacementFile> made = open_replacement_file(file, temporary, 0644); made && made->write(text))
+    (void)made->commit();
 }
 
 // The FNV-1a hash of a regular file (never through a link) and its identity

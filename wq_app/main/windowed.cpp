@@ -12,6 +12,7 @@
 #include "wq_app/captures/lobby_capture.h"
 #include "wq_app/captures/netcap.h"
 #include "wq_app/captures/phone_net_pages.h"
+#include "wq_app/captures/outputs.h"
 #include "wq_app/captures/showcase.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/headless/run.h"
@@ -159,6 +160,9 @@ RunModes builtin_run_modes() {
 Result<void> dispatch_run_mode(Options options) { return dispatch_run_mode(std::move(options), builtin_run_modes()); }
 
 Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
+  // Every picture the run will write beside the paths its options name is
+  // looked at before the run starts.
+  WQ_CHECK(check_planned_outputs(options));
   if (options.sound_board) {
     bool all_passed = WQ_TRY(modes.sound_board_report(options.sound_board->string()));
     if (!all_passed) {

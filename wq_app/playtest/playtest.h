@@ -63,7 +63,6 @@ struct PlaytestTally {
   f64 death_time = 0.0;
   bool elimination_reported = false;
 
-  std::vector<std::string> hash_lines;
   std::vector<std::string> refusals;
   u32 waves_announced = 0;
   u32 waves_left = 0;

@@ -10,7 +10,10 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/headless/hash_log_file.h"
 #include "wq_app/headless/match_options.h"
+#include "wq_app/headless/narration.h"
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/hud_driver/hud_driver.h"
 #include "wq_app/playtest/playtest.h"
 #include "wq_base/files.h"
@@ -51,18 +54,6 @@ std::optional<u32> spawn_near_middle(const sim::Match& match) {
   return std::nullopt;
 }
 
-Result<void> write_text_file(const std::filesystem::path& path, std::string_view text, std::string_view what) {
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
-  const auto failure = [&](int code) {
-    return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the {} {}", what, path.string())));
-  };
-  if (f == nullptr) return failure(errno);
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int code = errno;
-  if (std::fclose(f) != 0 || !written) return failure(written ? errno : code);
-  return {};
-}
-
 std::string_view difficulty_name(sim::Difficulty d) {
   constexpr std::string_view NAMES[] = {"Easy", "Medium", "Hard", "Impossible"};
   return NAMES[static_cast<usize>(d)];
@@ -80,6 +71,8 @@ struct PlaytestMatch {
   std::optional<HudDriver> hud;
   AirProbe air_probe;
   u32 spawn = 0;
+  std::unique_ptr<HashLogFile> hash_log;  // with --hash-log: opened when the run starts, written as it goes
+  int stopped_by = 0;                     // the signal that stopped the match, 0 while none did
 };
 
 void final_report(PlaytestMatch& run) {
@@ -113,10 +106,9 @@ Result<void> closing(PlaytestMatch& run) {
   final_report(run);
   WQ_CHECK(neighbours_report(print, run.neighbours, match));
   print(fmt::format("  hash {:016x} at tick {}\n", sim::match_state_hash(match), match.tick));
-  if (o.hash_log) {
-    const std::string text = report::with_line_break(fmt::format("{}", fmt::join(t.hash_lines, "\n")));
-    WQ_CHECK(write_text_file(*o.hash_log, text, "hash log"));
-    print(fmt::format("  wrote {} tick hashes to {}\n", t.hash_lines.size(), o.hash_log->string()));
+  if (run.hash_log) {
+    WQ_CHECK(run.hash_log->finish());
+    print(fmt::format("  wrote {} tick hashes to {}\n", run.hash_log->lines(), o.hash_log->string()));
   }
   air_probe_summary(print, run.air_probe);
   print_report(print, report::air_idle_report, run.air_idle);
@@ -177,7 +169,6 @@ Result<void> set_up_tester_match(PlaytestMatch& run) {
 
 // One loop tick; gives true when the loop ends.
 Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
-  const Options& o = run.options;
   const Print& print = run.env.print;
   sim::Match& match = *run.match;
   PlaytestTally& tally = run.tally;
@@ -194,7 +185,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
     playtest_probe(run.neighbours, match);
     const std::vector<sim::Event> events = sim::step_match(match, {});
     neighbours_headless_run(print, run.neighbours, match, events);
-    if (o.hash_log) tally.hash_lines.push_back(fmt::format("{} {:016x}", match.tick, sim::match_state_hash(match)));
+    if (run.hash_log) WQ_CHECK(run.hash_log->add(match.tick, sim::match_state_hash(match)));
     return false;
   }
   std::vector<sim::Intent> orders;
@@ -203,7 +194,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
   playtest_probe(run.neighbours, match);
   const std::vector<sim::Event> events = sim::step_match(match, orders);
   neighbours_headless_run(print, run.neighbours, match, events);
-  if (o.hash_log) tally.hash_lines.push_back(fmt::format("{} {:016x}", match.tick, sim::match_state_hash(match)));
+  if (run.hash_log) WQ_CHECK(run.hash_log->add(match.tick, sim::match_state_hash(match)));
   report::air_idle_step(run.air_idle, match, report::air_roster(match));
   air_idle_probe(print, run.air_idle);
   if (run.hud) hud_driver_observe(*run.hud, match, events);
@@ -211,6 +202,46 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
   if (outsiders && match.winner) return true;
   if (t % 600 == 599) print(tester_status_line(match) + "\n");
   return false;
+}
+
+// The end of a match that a signal stopped: no report, only the hash log
+// finished and named, so that the ticks played so far are kept whole.
+Result<void> finish_stopped_match(PlaytestMatch& run) {
+  const sim::Match& match = *run.match;
+  const Print& print = run.env.print;
+  print(fmt::format("  stopped by {} at tick {} ({})\n", stop_signal_name(run.stopped_by), match.tick,
+                    game_time(match.tick)));
+  if (run.hash_log) {
+    WQ_CHECK(run.hash_log->finish());
+    print(fmt::format("  wrote {} tick hashes to {}\n", run.hash_log->lines(), run.options.hash_log->string()));
+  }
+  return {};
+}
+
+Result<void> whole_tester_match(PlaytestMatch& run) {
+  WQ_CHECK(set_up_tester_match(run));
+  if (run.hash_log) WQ_CHECK(run.hash_log->start());
+  for (u32 t = 0; t < run.options.ticks; ++t) {
+    // A stop asked for by a signal is seen between two loop ticks.
+    run.stopped_by = run.env.stop_signal ? run.env.stop_signal() : 0;
+    if (run.stopped_by != 0) return finish_stopped_match(run);
+    if (WQ_TRY(loop_tick(run, t))) break;
+  }
+  return closing(run);
+}
+
+// A path that cannot take the hash log fails when the run starts, before
+// anything is played or printed.
+Result<std::unique_ptr<HashLogFile>> open_playtest_hash_log(const Options& options) {
+  if (!options.hash_log) return std::unique_ptr<HashLogFile>();
+  return HashLogFile::open(*options.hash_log);
+}
+
+Result<void> tester_match(const Options& options, const HeadlessEnv& env, std::unique_ptr<HashLogFile> hash_log) {
+  PlaytestMatch run{.options = options, .env = env, .hash_log = std::move(hash_log)};
+  Result<void> result = whole_tester_match(run);
+  if (!result && run.hash_log) run.hash_log->abandon();
+  return result;
 }
 
 }  // namespace
@@ -242,21 +273,34 @@ Result<std::optional<PlaytestPolicy>> playtest_policy(const std::optional<std::s
 }
 
 Result<void> playtest_run(const Options& options, const HeadlessEnv& env) {
-  PlaytestMatch run{.options = options, .env = env};
-  WQ_CHECK(set_up_tester_match(run));
-  for (u32 t = 0; t < options.ticks; ++t)
-    if (WQ_TRY(loop_tick(run, t))) break;
-  return closing(run);
+  return tester_match(options, env, WQ_TRY(open_playtest_hash_log(options)));
 }
 
 Result<void> playtest_experiments(const Options& options, const HeadlessEnv& env) {
-  env.print("== Experiment 1: defense posts (synthetic island, attacker 300k vs defender 60k)\n");
-  WQ_CHECK(defense_post_trial(env.print, 0));
-  WQ_CHECK(defense_post_trial(env.print, 3));
+  std::unique_ptr<HashLogFile> hash_log = WQ_TRY(open_playtest_hash_log(options));
+  const auto experiments = [&]() -> Result<void> {
+    env.print("== Experiment 1: defense posts (synthetic island, attacker 300k vs defender 60k)\n");
+    WQ_CHECK(defense_post_trial(env.print, 0));
+    WQ_CHECK(defense_post_trial(env.print, 3));
+    return {};
+  };
+  if (Result<void> first = experiments(); !first) {
+    if (hash_log) hash_log->abandon();
+    return first;
+  }
   env.print(fmt::format("\n== Experiment 2: scripted human on {} (4x)\n", options.map));
-  return playtest_run(options, env);
+  return tester_match(options, env, std::move(hash_log));
 }
 
-Result<void> playtest_experiments(const Options& options) { return playtest_experiments(options, standard_headless_env()); }
+Result<void> playtest_experiments(const Options& options) {
+  // SIGINT and SIGTERM stop the match between two loop ticks: the hash log
+  // keeps its whole lines and the process ends with 128 + the signal.
+  const StopSignals signals;
+  HeadlessEnv env = standard_headless_env();
+  env.stop_signal = [] { return caught_stop_signal(); };
+  Result<void> result = playtest_experiments(options, env);
+  if (const int signal = caught_stop_signal(); signal != 0 && result) end_stopped_run("wq_app::playtest", signal);
+  return result;
+}
 
 }  // namespace wq::app

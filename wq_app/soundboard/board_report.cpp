@@ -50,44 +50,19 @@ i16 dithered(f32 x, u32& state) {
   return static_cast<i16>(std::clamp(std::round(v), -32768.0f, 32767.0f));
 }
 
-// A file's bytes go to a temporary file made afresh beside it, which then
-// replaces the file: a full disk leaves no cut file under the file's name.
-// Only a regular file is replaced: a pipe, a device, a folder or a link in the
-// file's place is refused, never opened or replaced.
+// A file's bytes go to a temporary file made afresh beside it ("NAME.tmp"),
+// which then replaces the file: a full disk leaves no cut file under the
+// file's name. Only a regular file is replaced: a pipe, a device, a folder or
+// a link in the file's place is refused, never opened or replaced.
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
-  const auto failed = [&](int code) {
-    return fail(fmt::format("could not write {}: {}", path.string(), system_sentence(code)));
-  };
+  const auto failed = [&](const Error& e) { return fail(fmt::format("could not write {}: {}", path.string(), e.message())); };
   if (auto why = output_path_refusal(path)) return fail(fmt::format("could not write {}: {}", path.string(), *why));
   fs::path temporary = path;
   temporary += ".tmp";
-  struct stat st {};
-  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return failed(errno);
-  usize done = 0;
-  int error = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<usize>(n);
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    if (auto why = output_path_refusal(path)) {
-      ::unlink(temporary.c_str());
-      return fail(fmt::format("could not write {}: {}", path.string(), *why));
-    }
-  }
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return failed(error);
-  }
+  Result<ReplacementFile> file = open_replacement_file(path, temporary, 0644);
+  if (!file) return failed(file.error());
+  if (Result<void> w = file->write(bytes); !w) return failed(w.error());
+  if (Result<void> c = file->commit(); !c) return failed(c.error());
   return {};
 }
 
@@ -189,11 +164,51 @@ std::string board_summary(usize files, std::span<const audio::SoundBoardCheck> c
   return out;
 }
 
+namespace {
+
+// A file of the board that could not be replaced whole: what is at its path
+// or at its temporary name is not a file of the board's.
+Result<void> check_board_file(const fs::path& path) {
+  if (auto why = output_path_refusal(path)) return fail(fmt::format("could not write {}: {}", path.string(), *why));
+  fs::path temporary = path;
+  temporary += ".tmp";
+  if (auto why = temporary_path_refusal(temporary))
+    return fail(fmt::format("could not write {}: {}", path.string(), *why));
+  return {};
+}
+
+}  // namespace
+
+Result<void> check_board_files(const fs::path& dir, std::span<const audio::SoundBoardFile> files) {
+  std::vector<fs::path> paths;
+  for (const audio::SoundBoardFile& f : files) paths.push_back(dir / f.path);
+  for (const char* report : {"board.txt", "index.html"}) paths.push_back(dir / report);
+  for (const fs::path& path : paths) {
+    // A folder on the way that is still to be made holds nothing to look at;
+    // one whose place something else takes cannot be made.
+    for (fs::path folder = path.parent_path(); !folder.empty() && folder != dir.parent_path();
+         folder = folder.parent_path()) {
+      std::error_code ec;
+      const fs::file_status status = fs::status(folder, ec);
+      if (fs::is_directory(status)) break;
+      if (fs::exists(status))
+        return fail(fmt::format("could not make the folder {}: {} is not a folder", path.parent_path().string(),
+                                folder.string()));
+    }
+    std::error_code ec;
+    if (fs::is_directory(path.parent_path(), ec)) WQ_CHECK(check_board_file(path));
+  }
+  return {};
+}
+
 Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view folder, std::FILE* out) {
   std::vector<audio::SoundBoardRow> rows;
   rows.reserve(board.files.size());
   for (const audio::SoundBoardFile& f : board.files) rows.push_back(audio::clip_row(f));
   const fs::path dir(folder);
+  // Every file is looked at before the first is written: a file the board
+  // cannot replace ends the run with nothing of it half written.
+  WQ_CHECK(check_board_files(dir, board.files));
   for (const audio::SoundBoardFile& f : board.files) WQ_CHECK(write_rendering(dir, f));
   WQ_CHECK(make_folder(dir));
   WQ_CHECK(write_whole_file(dir / "board.txt", board_text(rows, board.checks)));
@@ -216,7 +231,8 @@ Result<void> check_sound_board_folder(std::string_view folder) {
   if (fd < 0) return fail(fmt::format("could not write in the folder {}: {}", dir.string(), system_sentence(errno)));
   ::close(fd);
   ::unlink(name.c_str());
-  return {};
+  // The two reports, whose names are known before anything is rendered.
+  return check_board_files(dir, {});
 }
 
 Result<bool> sound_board_report(std::string folder) {

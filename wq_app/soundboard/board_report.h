@@ -6,6 +6,7 @@
 // in memory and written in one go.
 
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,7 +26,13 @@ Result<bool> sound_board_report(std::string folder);
 // The folder made (with its missing ancestors) and shown to take a new file:
 // "" is refused, as is a folder that cannot be made or written in.
 Result<void> check_sound_board_folder(std::string_view folder);
-// The same over lists already made, the summary going to `out`.
+// Every file of the board in `dir`, the renderings `files` and the two
+// reports, looked at before the first is written: a path (or its ".tmp" twin)
+// that is no file of the board's is refused ("could not write x: x is a FIFO"),
+// and so is a folder on the way that is something else.
+Result<void> check_board_files(const std::filesystem::path& dir, std::span<const audio::SoundBoardFile> files);
+// The same over lists already made, the summary going to `out`; every file is
+// looked at (`check_board_files`) before the first is written.
 Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view folder, std::FILE* out);
 
 // A file's WAV bytes: the 44-byte RIFF header, then the samples as dithered

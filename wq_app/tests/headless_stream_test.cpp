@@ -4,12 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
 #include <mutex>
 #include <thread>
 
+#include "wq_app/headless/hash_log_file.h"
 #include "wq_app/headless/progress.h"
+#include "wq_game/replay.h"
 #include "wq_app/tests/headless_fixture.h"
 
 namespace wq::app::testing {
@@ -39,6 +43,65 @@ TEST_F(HeadlessStream, TheHashLogIsOnDiskUpToTheLastWholeSecondOfPlay) {
                              e));
   EXPECT_EQ(on_disk, (std::vector<usize>{10, 20, 30}));
   EXPECT_EQ(lines_of(read_file_text(log)).size(), 35u);
+}
+
+// A write the disk cuts short (here the file size limit, its signal ignored)
+// is taken back: the log still ends on its last whole line, and the run ends
+// with the cause.
+TEST_F(HeadlessStream, AHashLogWriteCutShortIsTakenBackToTheLastWholeLine) {
+  const std::string log = path("cut.txt");
+  auto file = HashLogFile::open(log);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE((*file)->start());
+  for (u32 step = 1; step <= 10; ++step) ASSERT_TRUE((*file)->add(step, step));
+  const usize whole = read_file_text(log).size();
+  ASSERT_EQ(whole, 9u * 19 + 20) << "steps 1 to 10, each with sixteen digits";
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit cut = before;
+  cut.rlim_cur = whole + 50;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+  Result<void> added;
+  for (u32 step = 11; step <= 20 && added; ++step) added = (*file)->add(step, step);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signal_before);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error().chained(), "writing the hash log " + log + ": File too large");
+  EXPECT_EQ(read_file_text(log).size(), whole);
+}
+
+// A run holds the files it writes: a second run onto the same hash log or
+// replay is refused with a sentence, and the first one's lines stay whole.
+TEST_F(HeadlessStream, ASecondRunOntoAFileBeingWrittenIsRefused) {
+  const std::string log = path("held.txt"), replay = path("held.jsonl");
+  auto first_log = HashLogFile::open(log);
+  ASSERT_TRUE(first_log);
+  ASSERT_TRUE((*first_log)->start());
+  ASSERT_TRUE((*first_log)->add(1, 0xab));
+  ASSERT_TRUE((*first_log)->flush());
+  auto first_replay = game::write_replay_file(replay, game::ReplayHeader{});
+  ASSERT_TRUE(first_replay) << first_replay.error().chained();
+  const std::string replay_before = read_file_text(replay);
+  const struct {
+    const char* option;
+    std::string path;
+    std::string refusal;
+  } cases[] = {
+      {"--hash-log", log,
+       "--hash-log needs a regular file (or a path where one can be made), and " + log + " is being written by another run"},
+      {"--record-replay", replay, replay + " is being written by another run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    out.clear();
+    const Result<void> r =
+        headless_match(options_of({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", c.option, c.path}), env());
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().chained(), HasSubstr(c.refusal));
+  }
+  EXPECT_EQ(read_file_text(log), "1 00000000000000ab\n");
+  EXPECT_EQ(read_file_text(replay), replay_before);
 }
 
 TEST_F(HeadlessStream, AStopBetweenStepsFinishesTheFilesWithoutTheReports) {

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include "wq_app/headless/lesson_recorder.h"
 #include "wq_app/hud_driver/hud_driver.h"
@@ -30,6 +33,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
 
@@ -268,11 +272,64 @@ TEST_F(PlaytestRun, FailuresComeAfterTheLinesPrintedSoFar) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "--playtest-policy: unknown policy hide (ask-allies, defend, defend-ask)");
   EXPECT_THAT(out, HasSubstr("  spawned at ("));
-  r = playtest({"--playtest", "--map", "isle", "--res", "16x", "--ticks", "5", "--hash-log",
-                (root() / "no" / "such" / "dir" / "h.txt").string()});
-  ASSERT_FALSE(r);
-  EXPECT_THAT(out, HasSubstr("  hash "));
-  EXPECT_THAT(out, Not(HasSubstr("  built: ")));
+}
+
+// The hash log is opened and looked at when the run starts, before either
+// experiment plays or prints a line; a path that cannot take it leaves
+// nothing behind.
+TEST_F(PlaytestRun, AHashLogThatCannotBeWrittenIsRefusedBeforeAnythingIsPlayed) {
+  const fs::path missing = root() / "no" / "such" / "dir" / "h.txt";
+  fs::create_directories(root() / "folder.txt");
+  const struct {
+    fs::path path;
+    std::string why;
+  } cases[] = {
+      {missing, fmt::format("the folder {} of {} does not exist", missing.parent_path().string(), missing.string())},
+      {root() / "folder.txt", (root() / "folder.txt").string() + " is a folder"},
+  };
+  for (const auto& c : cases) {
+    for (const bool both : {false, true}) {
+      out.clear();
+      const Options o =
+          options_of({"--playtest", "--map", "isle", "--res", "16x", "--ticks", "5", "--hash-log", c.path.string()});
+      const Result<void> r = both ? playtest_experiments(o, env()) : playtest_run(o, env());
+      ASSERT_FALSE(r) << c.path;
+      EXPECT_EQ(r.error().message(),
+                "--hash-log needs a regular file (or a path where one can be made), and " + c.why);
+      EXPECT_EQ(out, "") << c.path;
+    }
+  }
+  EXPECT_FALSE(fs::exists(root() / "no"));
+}
+
+// The lines reach the file as the match runs, a second at a time; a stop
+// between two loop ticks finishes the log with every tick played so far and
+// prints where the match stopped, without the final report.
+TEST_F(PlaytestRun, TheHashLogIsWrittenAsItGoesAndAStopFinishesIt) {
+  const std::string log = (root() / "p.txt").string();
+  std::vector<usize> on_disk;
+  HeadlessEnv e = env();
+  u32 asked = 0;
+  e.stop_signal = [&] {
+    on_disk.push_back(lines_of(read_file_text(log)).size());
+    return asked++ == 25 ? SIGTERM : 0;
+  };
+  out.clear();
+  ASSERT_TRUE(playtest_run(
+      options_of({"--playtest", "--map", "isle", "--res", "16x", "--bots", "2", "--ticks", "100", "--hash-log", log}),
+      e));
+  ASSERT_EQ(on_disk.size(), 26u);
+  EXPECT_EQ(on_disk[9], 0u);
+  EXPECT_EQ(on_disk[10], 10u) << "ten lines go at once";
+  EXPECT_EQ(on_disk[25], 20u);
+  const std::vector<std::string> lines = lines_of(out);
+  ASSERT_GE(lines.size(), 2u) << out;
+  EXPECT_THAT(lines[lines.size() - 2], MatchesRegex("  stopped by SIGTERM at tick [0-9]+ \\(00:0[0-9]\\)"));
+  EXPECT_EQ(lines.back(), fmt::format("  wrote 25 tick hashes to {}", log));
+  EXPECT_THAT(out, Not(HasSubstr("final rank")));
+  const std::vector<std::string> written = lines_of(read_file_text(log));
+  ASSERT_EQ(written.size(), 25u);
+  for (const std::string& line : written) EXPECT_THAT(line, MatchesRegex("[0-9]+ [0-9a-f]{16}"));
 }
 
 }  // namespace
@@ -324,8 +381,9 @@ TEST(HudClips, StartsCountAndTheClosestGapIsKept) {
 
 class HudDriverTest : public ::testing::Test {
  protected:
+  // Each driver holds its own log file while it lives.
   HudDriver driver(std::vector<std::string> script = {}) {
-    std::vector<std::string> args{"--headless", "--hud-log", "h.txt"};
+    std::vector<std::string> args{"--headless", "--hud-log", fmt::format("h{}.txt", ++drivers_)};
     for (std::string& s : script) {
       args.push_back("--hud-at");
       args.push_back(std::move(s));
@@ -334,6 +392,7 @@ class HudDriverTest : public ::testing::Test {
     EXPECT_TRUE(d);
     return std::move(*d);
   }
+  u32 drivers_ = 0;
 };
 
 TEST_F(HudDriverTest, TheSummaryCountsMinutesFromTheFirstObservationAndTellsTheWaits) {

@@ -152,7 +152,7 @@ TEST(SoundBoardRun, WritesEverythingAndTellsAFailure) {
   EXPECT_TRUE(*again);
 }
 
-TEST(SoundBoardRun, AFolderInTheWayEndsTheRunBeforeTheReports) {
+TEST(SoundBoardRun, AFolderInTheWayEndsTheRunBeforeAnyFile) {
   platform::testing::TempDir dir;
   std::ofstream(dir / "music") << "a file, not a folder";
   SoundBoard board;
@@ -161,8 +161,8 @@ TEST(SoundBoardRun, AFolderInTheWayEndsTheRunBeforeTheReports) {
   const Result<bool> r = write_sound_board(board, dir.path().string(), out);
   std::fclose(out);
   ASSERT_FALSE(r);
-  EXPECT_FALSE(r.error().message().empty());
-  EXPECT_TRUE(std::filesystem::exists(dir / "clips/a.wav"));
+  EXPECT_EQ(r.error().message(), fmt::format("could not make the folder {0}: {0} is not a folder", (dir / "music").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "clips/a.wav")) << "every file is looked at before the first is written";
   EXPECT_FALSE(std::filesystem::exists(dir / "board.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "index.html"));
 }
@@ -232,7 +232,8 @@ TEST(SoundBoardRun, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
   const Result<bool> r = write_sound_board(board, dir.path().string(), out);
   std::fclose(out);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "could not write " + (dir / "clips" / "a.wav").string() + ": File exists");
+  EXPECT_EQ(r.error().message(), "could not write " + (dir / "clips" / "a.wav").string() + ": " +
+                                     (dir / "clips" / "a.wav.tmp").string() + " is a folder");
   EXPECT_EQ(written_text(dir / "clips" / "a.wav"), "the last run's");
   EXPECT_FALSE(std::filesystem::exists(dir / "board.txt"));
 }

@@ -4,6 +4,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_app/window/online_test_pages.h"
+#include "wq_app/window/touch_script.h"
 #include "wq_base/log.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/net_record.h"
@@ -35,6 +36,14 @@ std::string field_report(const WindowState& w, ui::Id field, const std::string& 
 void start_demo_when(TimedDemo& d, bool eligible, f64 now, f64 delay) {
   if (!d.started && eligible) d.started = now + delay;
 }
+
+// The names of the demos' pictures beside the window shot.
+constexpr std::string_view TYPE_DEMO_SHOT = "typing";
+constexpr std::string_view CHAT_DEMO_SHOT = "chat";
+constexpr std::string_view PAGES_DEMO_SHOTS[] = {"title",    "single",           "single_advanced", "settings",
+                                                 "culture",  "culture_selected", "net_form",        "net_browser",
+                                                 "net_lobby", "net_chat"};
+constexpr std::string_view SCREENS_DEMO_SHOTS[] = {"orbit", "help"};
 
 void request_demo_shot(const WindowState& w, TimedDemo& d, std::string_view name) {
   if (w.options.window_shot) d.pending_shot = shot_path_with(*w.options.window_shot, name);
@@ -100,6 +109,28 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code) {
   }
 }
 
+std::vector<std::filesystem::path> demo_shot_paths(const Options& o) {
+  std::vector<std::filesystem::path> out;
+  if (!o.window_shot) return out;
+  const auto add = [&](std::string_view name) { out.push_back(shot_path_with(*o.window_shot, name)); };
+  if (o.type_demo) add(TYPE_DEMO_SHOT);
+  if (o.chat_demo) add(CHAT_DEMO_SHOT);
+  if (o.pages_demo)
+    for (const std::string_view name : PAGES_DEMO_SHOTS) add(name);
+  if (o.screens_demo)
+    for (const std::string_view name : SCREENS_DEMO_SHOTS) add(name);
+  // The touch scripts' shots, by the labels of their steps (the same on any
+  // screen size).
+  if (o.touch_demo || o.touch_match) {
+    const std::vector<script::TouchStep> steps =
+        o.touch_match ? script::touch_match_script()
+                      : script::touch_demo_script(static_cast<f32>(o.size.first), static_cast<f32>(o.size.second));
+    for (const script::TouchStep& step : steps)
+      if (step.action.kind == script::Act::SaveShot) out.push_back(labelled_shot_path(*o.window_shot, step.action.text));
+  }
+  return out;
+}
+
 std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label) {
   const std::string name = path.filename().string();
   const usize dot = name.rfind('.');
@@ -143,7 +174,7 @@ void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw) {
         }
         break;
       case 3:
-        request_demo_shot(w, d, "typing");
+        request_demo_shot(w, d, TYPE_DEMO_SHOT);
         log::info(LOG_DEMO, "type demo: {}", field_report(w, field, name));
         break;
       default:
@@ -180,7 +211,7 @@ void step_chat_demo(WindowState& w, f64 now, ui::RawInput& raw) {
         }
         break;
       case 2:
-        request_demo_shot(w, d, "chat");
+        request_demo_shot(w, d, CHAT_DEMO_SHOT);
         log::info(LOG_DEMO, "chat demo: {}", field_report(w, field, text));
         break;
       case 3:
@@ -210,13 +241,10 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
   TimedDemo& d = *w.pages_demo;
   start_demo_when(d, pages_demo_eligible(w.screens_demo.has_value(), w.away_times), now, 0.0);
   hud::Hud& hud = w.hud;
-  static constexpr std::string_view SHOTS[] = {"title",    "single",           "single_advanced", "settings",
-                                               "culture",  "culture_selected", "net_form",        "net_browser",
-                                               "net_lobby", "net_chat"};
   for (const u64 step : due_demo_steps(d, PAGES_DEMO_MARKS, now)) {
     d.next = step + 1;
     if (step % 2 == 0 && step < 19) {
-      request_demo_shot(w, d, SHOTS[step / 2]);
+      request_demo_shot(w, d, PAGES_DEMO_SHOTS[step / 2]);
       continue;
     }
     switch (step) {
@@ -280,12 +308,12 @@ void step_screens_demo(WindowState& w, f64 now, ui::RawInput&) {
     switch (step) {
       case 0: w.hud.open_sheet = 3; break;
       case 1:
-        request_demo_shot(w, d, "orbit");
+        request_demo_shot(w, d, SCREENS_DEMO_SHOTS[0]);
         line();
         break;
       case 2: w.hud.open_sheet = 4; break;
       case 3:
-        request_demo_shot(w, d, "help");
+        request_demo_shot(w, d, SCREENS_DEMO_SHOTS[1]);
         line();
         break;
       default:

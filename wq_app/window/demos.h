@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_app/cli/options.h"
 #include "wq_base/types.h"
 #include "wq_ui/gui/input.h"
 
@@ -57,6 +58,11 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code);
 
 // The picture path of a demo shot: `--window-shot` with "_" and the name before its extension.
 std::filesystem::path shot_path_with(const std::filesystem::path& window_shot, std::string_view name);
+// Every picture the demos the options ask for save beside `--window-shot`
+// (`shot_path_with`), in their order: the typing demo's, the chat demo's, the
+// pages demo's ten and the screens demo's two; then the touch script's
+// labelled shots (`labelled_shot_path`). None without a window shot.
+std::vector<std::filesystem::path> demo_shot_paths(const Options& options);
 // A labelled window shot: "{}_{}.png" of the path without its extension (the
 // last dot of its file name on; a name without a dot, one whose only dot leads
 // and ".." keep their whole name) and the label, in the path's folder.

@@ -50,25 +50,15 @@ HashLogWriter::~HashLogWriter() {
 }
 
 Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path) {
-  if (auto why = output_path_refusal(path)) return refused(*why);
-  struct stat st {};
-  const bool existed = ::lstat(path.c_str(), &st) == 0;
-  // Not blocking, not through a link: a FIFO or a link put in the path's place
-  // after the look above fails here (a FIFO with no reader) or is refused
-  // below, never waited on.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int code = errno;
-    if (code == ENXIO) return refused(fmt::format("{} is a FIFO", path.string()));
-    if (code == ELOOP) return refused(fmt::format("{} is a link", path.string()));
-    return hash_log_context(Result<HashLogFileOpen>(tl::unexpected(Error(system_sentence(code)))), path);
+  // Held from here on, not blocking, not through a link: a FIFO, a device or a
+  // link in the path's place is refused, never waited on, and a second run
+  // onto the file is refused while this one writes it.
+  const auto opened = open_output_descriptor(path);
+  if (!opened) {
+    if (opened.error().refused) return refused(opened.error().sentence);
+    return hash_log_context(Result<HashLogFileOpen>(fail(opened.error().sentence)), path);
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return refused(fmt::format("{} is not a regular file", path.string()));
-  }
-  ::fcntl(fd, F_SETFL, O_APPEND);
-  return HashLogFileOpen{fd, !existed};
+  return HashLogFileOpen{opened->fd, opened->created};
 }
 
 Result<HashLogWriter> create_hash_log(const std::filesystem::path& path) {

@@ -109,16 +109,10 @@ Result<void> write_release_notes(const fs::path& path, const Feed& feed) {
   fs::path temporary = path;
   temporary.replace_extension(fmt::format("{}.tmp", ::getpid()));
   const std::string text = json::to_text(feed);
-  {
-    std::FILE* f = std::fopen(temporary.c_str(), "wbe");
-    if (f == nullptr) return fail(system_sentence(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int error = errno;
-    if (std::fclose(f) != 0 || !written) return fail(system_sentence(written ? errno : error));
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) return fail(ec.message());
-  return {};
+  // Made afresh beside the cache, never through a link left at its name.
+  ReplacementFile file = WQ_TRY(open_replacement_file(path, temporary, 0644));
+  WQ_CHECK(file.write(text));
+  return file.commit();
 }
 
 std::optional<Feed> read_release_notes_cache(const fs::path& path) {

@@ -259,15 +259,11 @@ Result<void> save_poll_cache(const fs::path& path, std::string_view voter, std::
   const std::string text = json::to_text(SavedPoll{sha256_hex(voter), std::string(endpoint), view});
   fs::path temporary = path;
   temporary.replace_extension(fmt::format("{}.tmp", ::getpid()));
-  std::FILE* f = std::fopen(temporary.c_str(), "wbe");
-  if (f == nullptr) return fail(system_sentence(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int error = errno;
-  if (std::fclose(f) != 0 || !written) return fail(system_sentence(written ? errno : error));
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) return fail(ec.message());
-  return {};
+  // Made afresh beside the cache, never through a link left at its name; a
+  // temporary file that could not be renamed stays.
+  ReplacementFile file = WQ_TRY(open_replacement_file(path, temporary, 0644, true));
+  WQ_CHECK(file.write(text));
+  return file.commit();
 }
 
 std::optional<std::string> poll_endpoint(const std::optional<std::string>& override,

@@ -159,6 +159,24 @@ TEST(WritePng, RefusesShortPixelListsAndReportsFileErrors) {
 
   ASSERT_TRUE(write_png(dir / "fine.png", 3, 2, pixels));
   EXPECT_FALSE(fs::exists(dir / "fine.png.part"));
+  // What stands at the temporary name is never written through nor waited on:
+  // the picture is made in a file of its own and renamed into place.
+  { std::ofstream(dir / "victim.txt") << "victim"; }
+  for (const std::string_view left : {"link", "fifo"}) {
+    const fs::path planted = dir / "planted.png.part";
+    fs::remove(planted);
+    if (left == "link") {
+      fs::create_symlink(dir / "victim.txt", planted);
+    } else {
+      ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+    }
+    ASSERT_TRUE(write_png(dir / "planted.png", 3, 2, pixels)) << left;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "planted.png"))) << left;
+    EXPECT_GT(fs::file_size(dir / "planted.png"), 0u) << left;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(planted))) << left;
+    std::ifstream victim(dir / "victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "victim") << left;
+  }
   // A picture written again is replaced whole.
   std::vector<u8> other(4 * 4 * 4, 10);
   ASSERT_TRUE(write_png(dir / "fine.png", 4, 4, other));
@@ -182,6 +200,15 @@ TEST(PipelineCacheFile, MakesTheFolderAndRenamesThePartFileIntoPlace) {
   EXPECT_EQ(*saved, 5u);
   EXPECT_EQ(read_all(path), bytes);
   EXPECT_FALSE(fs::exists(dir / "roaming" / "velmora" / "gl-key.part"));
+  // A link left at the ".part" name is taken away, never written through.
+  const fs::path victim = dir / "victim.bin";
+  { std::ofstream(victim) << "victim"; }
+  fs::create_symlink(victim, dir / "roaming" / "velmora" / "gl-key.part");
+  const std::vector<u8> grown = {9, 8, 7, 6, 5, 4};
+  ASSERT_TRUE(write_pipeline_cache_file(grown, path));
+  EXPECT_EQ(read_all(path), grown);
+  EXPECT_EQ(read_all(victim), (std::vector<u8>{'v', 'i', 'c', 't', 'i', 'm'}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "roaming" / "velmora" / "gl-key.part")));
 }
 
 TEST(PipelineCacheFile, AnUnchangedCacheIsNotRewritten) {
