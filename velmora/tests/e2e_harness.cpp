@@ -151,13 +151,27 @@ void Running::say(const std::string& line) {
 
 std::string Running::out() const { return read_text(out_); }
 
-bool Running::wait_for_out(const std::string& text, std::chrono::milliseconds timeout) const {
+namespace {
+
+bool wait_for_text(const fs::path& file, const std::string& text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (out().find(text) == std::string::npos) {
+  while (read_text(file).find(text) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+}  // namespace
+
+bool Running::wait_for_out(const std::string& text, std::chrono::milliseconds timeout) const {
+  return wait_for_text(out_, text, timeout);
+}
+
+std::string Running::err() const { return read_text(err_); }
+
+bool Running::wait_for_err(const std::string& text, std::chrono::milliseconds timeout) const {
+  return wait_for_text(err_, text, timeout);
 }
 
 Outcome Running::wait() {

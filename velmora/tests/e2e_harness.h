@@ -78,6 +78,9 @@ class Running {
   std::string out() const;
   // Waits until its output holds `text`; false when the time ran out first.
   bool wait_for_out(const std::string& text, std::chrono::milliseconds timeout) const;
+  // The same for its standard error (where the log goes).
+  std::string err() const;
+  bool wait_for_err(const std::string& text, std::chrono::milliseconds timeout) const;
   // Closes its standard input and waits for its end.
   Outcome wait();
   // The same, but a program still running after `limit` is killed (its exit

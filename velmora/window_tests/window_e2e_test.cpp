@@ -1,11 +1,13 @@
 // The real executable with a real window, on a virtual X server.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -241,6 +243,55 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   EXPECT_EQ(png->at(418, doors[2].first + doors[2].second / 2), (std::array<int, 3>{20, 24, 34}));
   // Nothing of the menu right of the column's cards, in the open area.
   EXPECT_EQ(png->at(700, 350), menu);
+}
+
+// The size of the game's window on the display, as the X server has it
+// ("WxH"), read with xdotool; "" when there is no such window.
+std::string window_geometry(const VirtualDisplay& x, const Folder& dir) {
+  Running look("/usr/bin/xdotool", {"search", "--name", "^Velmora$", "getwindowgeometry"}, {{"DISPLAY", x.display()}},
+               dir.path());
+  const std::string out = look.wait(std::chrono::seconds(10)).out;
+  const usize at = out.find("Geometry: ");
+  return at == std::string::npos ? std::string() : out.substr(at + 10, out.find('\n', at) - at - 10);
+}
+
+// Full screen with no window manager on the display to carry it out: the
+// window covers the screen itself, and the frame is laid out for that size;
+// F11 gives back the 1600 x 900 window, and the next F11 the whole screen.
+TEST(WindowE2E, AFullScreenStartCoversTheScreenWithoutAWindowManager) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  Running game(VELMORA_EXE, {"--backdrop", "off"}, on_display(x, dir), dir.path());
+  ASSERT_TRUE(game.started());
+  // The game runs until it is stopped, also when a check below gives up.
+  struct Stop {
+    Running& game;
+    ~Stop() { game.kill(); }
+  } stop{game};
+  const auto wait = std::chrono::seconds(60);
+  const std::string whole = "surface: 1280x1024 for a 1280x1024 screen";
+  ASSERT_TRUE(game.wait_for_err(whole, wait)) << game.err();
+  EXPECT_THAT(game.err(), HasSubstr("window: full screen (Settings' Fullscreen"));
+  EXPECT_EQ(window_geometry(x, dir), "1280x1024");
+  const auto f11 = [&] {
+    Running key("/usr/bin/xdotool", {"search", "--name", "^Velmora$", "key", "--window", "%1", "F11"},
+                {{"DISPLAY", x.display()}}, dir.path());
+    EXPECT_EQ(key.wait(std::chrono::seconds(10)).exit_code, 0);
+  };
+  f11();
+  ASSERT_TRUE(game.wait_for_err("surface: 1600x900 for a 1600x900 screen", wait)) << game.err();
+  EXPECT_EQ(window_geometry(x, dir), "1600x900");
+  f11();
+  ASSERT_TRUE(game.wait_for_err("window: full screen\n", wait)) << game.err();
+  const auto whole_again = [&] {
+    const std::string err = game.err();
+    return err.find(whole, err.find("window: full screen\n")) != std::string::npos;
+  };
+  for (const auto until = std::chrono::steady_clock::now() + wait; !whole_again() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(whole_again()) << game.err();
+  EXPECT_EQ(window_geometry(x, dir), "1280x1024");
 }
 
 // The type demo on the game's keyboard: the Multiplayer page's name field

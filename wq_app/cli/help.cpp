@@ -158,7 +158,8 @@ constexpr Entry MAIN[] = {
     {"--touch", "the touch interface on a PC: the left mouse button is a finger; the right button or Z held gives two "
                 "fingers mirrored about the press (moving out pinches, moving around twists)"},
     {"--phone WxH@D", "draw the game as a phone of W by H points at D pixels a point (e.g. 914x411@2.6), in a window "
-                      "or a capture; brings --touch"},
+                      "or a capture; brings --touch. The phone layout is landscape: an upright size (360x740) is "
+                      "laid out turned (740x360)"},
     {"--game-keyboard", "type in text fields with the game's own keyboard"},
     {"--mute", "no sound at all; the key that toggles sound cannot turn it back on"},
     {"--prof", "turn the stopwatch's lanes on (the frame and tick profiles), the same as JX_PROF=1; in the window, a "

@@ -39,11 +39,14 @@ struct PointXY {
   friend bool operator==(const PointXY&, const PointXY&) = default;
 };
 
-// A phone of `width` by `height` points at `density` pixels a point.
+// A phone of `width` by `height` points at `density` pixels a point. The
+// phone layout is landscape: a size given upright is kept turned, its longer
+// side as the width, and `turned` says so.
 struct PhoneScreen {
   f32 width = 0;
   f32 height = 0;
   f32 density = 0;
+  bool turned = false;
   friend bool operator==(const PhoneScreen&, const PhoneScreen&) = default;
 };
 

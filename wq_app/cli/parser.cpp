@@ -250,7 +250,10 @@ Result<void> set_phone(Options& o, ParseState&, std::string_view v) {
   auto d = read_f32(trim(v.substr(at + 1)));
   if (!w || !h || !d) return refuse();
   if (!(*w >= 200 && *h >= 200 && *d >= 0.5f && *d <= 6)) return refuse();
-  o.phone = PhoneScreen{*w, *h, *d};
+  // The game is played with the phone held sideways: an upright size is the
+  // same phone turned.
+  if (*h > *w) o.phone = PhoneScreen{*h, *w, *d, true};
+  else o.phone = PhoneScreen{*w, *h, *d};
   return ok();
 }
 

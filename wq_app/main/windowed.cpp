@@ -230,6 +230,10 @@ Result<void> run_main_steps(const std::vector<std::string>& argv) {
     report_exit(options.error());
     return tl::unexpected(std::move(options).error());
   }
+  if (const std::optional<PhoneScreen>& phone = options->phone; phone && phone->turned)
+    log::info(WINDOWED_LOG_TARGET, "--phone {:g}x{:g}: the phone layout is landscape, so the phone is laid out turned, {:g}x{:g}",
+              static_cast<f64>(phone->height), static_cast<f64>(phone->width), static_cast<f64>(phone->width),
+              static_cast<f64>(phone->height));
   auto result = dispatch_run_mode(std::move(*options));
   if (!result) report_exit(result.error());
   return result;

@@ -297,6 +297,27 @@ TEST(CliFrame, PlaytestTicksAndPhone) {
     EXPECT_EQ(refusal({"--phone", bad}), phone + bad);
 }
 
+// The phone layout is landscape: a phone given upright is laid out turned,
+// its longer side across, and the window and the capture take that size.
+TEST(CliFrame, AnUprightPhoneIsLaidOutTurned) {
+  struct Case {
+    const char* given;
+    PhoneScreen phone;
+    std::pair<u32, u32> size;
+  };
+  const Case cases[] = {
+      {"360x740@2", {740, 360, 2, true}, {1480, 720}},
+      {"411x914@2.6", {914, 411, 2.6f, true}, {2376, 1069}},
+      {"740x360@2", {740, 360, 2, false}, {1480, 720}},
+      {"400x400@1", {400, 400, 1, false}, {400, 400}},
+  };
+  for (const Case& c : cases) {
+    const Options o = ok({"--phone", c.given});
+    EXPECT_EQ(o.phone, c.phone) << c.given;
+    EXPECT_EQ(o.size, c.size) << c.given;
+  }
+}
+
 // The value checks of every family, with the refusal texts.
 TEST(CliOptions, ValueRefusals) {
   struct Case {

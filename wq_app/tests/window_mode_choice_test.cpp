@@ -1,7 +1,7 @@
 // The mode choice in the window, with events pushed at the widgets the last
 // interface pass reported: on the set-up page Doomsday switches Europe to the
-// Black Sea and says so under the new map's tile, its rules card opens and
-// closes, the match starts as a Doomsday match there, and Classic gives back
+// Black Sea and says so under the new map's tile, its rules card opens,
+// scrolls to its Back and closes, the match starts as a Doomsday match there, and Classic gives back
 // the counts of before; in a Whiteout match the rules card stands in for the
 // pause menu.
 #include <gmock/gmock.h>
@@ -74,7 +74,19 @@ TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
 
   click(hud::HOW_THIS_MODE_WORKS);
   EXPECT_TRUE(w().hud.how_open);
-  EXPECT_TRUE(rule_row("1", "Every realm starts with 20M gold, a silo and a SAM."));
+  const std::optional<ui::Rect> first = rule_row("1", "Every realm starts with 20M gold, a silo and a SAM.");
+  ASSERT_TRUE(first);
+  // The card stands under the hero card and runs past the window's bottom:
+  // it scrolls there, and the wheel over it brings its Back up into the window.
+  const std::optional<ui::Rect> back = widget(hud::RULES_BACK);
+  ASSERT_TRUE(back);
+  EXPECT_GT(back->max.y, 720 - hud::RULES_POPOVER_EDGE) << "the card fits: nothing to scroll";
+  push_pointer(SDL_MOUSEMOTION, first->center());
+  for (int i = 0; i < 30 && widget(hud::RULES_BACK)->max.y > 720 - hud::RULES_POPOVER_EDGE; ++i) {
+    push_wheel(-2);
+    steps(1);
+  }
+  EXPECT_LE(widget(hud::RULES_BACK)->max.y, 720 - hud::RULES_POPOVER_EDGE);
   click(hud::RULES_BACK);
   EXPECT_FALSE(w().hud.how_open);
 

@@ -105,6 +105,7 @@ struct InputState {
 struct TouchAim {
   f32 x = 0, z = 0;
   ui::Pos2 began;
+  bool for_start = false;  // held while the match waited for its start: it marks the start
 };
 
 // The map taps of the touch layout: whether a tap of this frame was used (a

@@ -50,6 +50,13 @@ void set_gl_attributes(bool share_with_current) {
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share_with_current ? 1 : 0);
 }
 
+// The full rectangle of a monitor, in the desktop's coordinates.
+std::optional<SDL_Rect> monitor_bounds(int display) {
+  SDL_Rect r;
+  if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return std::nullopt;
+  return r;
+}
+
 Result<std::shared_ptr<SdlWindow>> hidden_window() {
   return SdlWindow::create({.title = "Velmora renderer", .width = 1, .height = 1, .hidden = true});
 }
@@ -96,11 +103,21 @@ Result<std::shared_ptr<SdlWindow>> SdlWindow::create(const WindowAttributes& a) 
   if (a.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int w = static_cast<int>(std::clamp<u32>(a.width, 1, 16384));
   const int h = static_cast<int>(std::clamp<u32>(a.height, 1, 16384));
-  SDL_Window* window = SDL_CreateWindow(a.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
+  // A full-screen window is made as large as its monitor: a window system
+  // without a window manager never grows it, and SDL takes it for full screen
+  // all the same. The window it leaves full screen for keeps the size asked.
+  SDL_Rect at{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h};
+  if (a.full_screen) at = monitor_bounds(0).value_or(at);
+  SDL_Window* window = SDL_CreateWindow(a.title.c_str(), at.x, at.y, at.w, at.h, flags);
   if (window == nullptr) return fail(SDL_GetError());
+  std::shared_ptr<SdlWindow> made(new SdlWindow(window));
+  if (a.full_screen) {
+    made->windowed_ = WindowRect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
+    made->place(*made->windowed_);
+  }
   if (a.min_size)
     SDL_SetWindowMinimumSize(window, static_cast<int>(a.min_size->first), static_cast<int>(a.min_size->second));
-  return std::shared_ptr<SdlWindow>(new SdlWindow(window));
+  return made;
 }
 
 SdlWindow::~SdlWindow() { SDL_DestroyWindow(window_); }
@@ -127,8 +144,32 @@ f32 SdlWindow::scale_factor() const {
 }
 
 Result<void> SdlWindow::set_full_screen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return fail(SDL_GetError());
+  if (on == full_screen()) return {};
+  if (on) {
+    // As at its making: the window first covers its monitor, so that it does
+    // without a window manager too, and goes back to where it was.
+    WindowRect was{};
+    SDL_GetWindowPosition(window_, &was.x, &was.y);
+    SDL_GetWindowSize(window_, &was.w, &was.h);
+    if (const auto monitor = monitor_bounds(std::max(SDL_GetWindowDisplayIndex(window_), 0))) {
+      SDL_SetWindowPosition(window_, monitor->x, monitor->y);
+      SDL_SetWindowSize(window_, monitor->w, monitor->h);
+    }
+    const int refused = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    place(was);
+    if (refused != 0) return fail(SDL_GetError());
+    windowed_ = was;
+    return {};
+  }
+  if (SDL_SetWindowFullscreen(window_, 0) != 0) return fail(SDL_GetError());
+  // Without a window manager nobody else gives the window its size back.
+  if (windowed_) place(*windowed_);
   return {};
+}
+
+void SdlWindow::place(const WindowRect& r) {
+  SDL_SetWindowSize(window_, r.w, r.h);
+  SDL_SetWindowPosition(window_, r.x, r.y);
 }
 
 bool SdlWindow::full_screen() const {

@@ -66,12 +66,21 @@ class SdlWindow {
   f32 scale_factor() const;
   bool full_screen() const;
   // Borderless full screen on the window's monitor, or back to a window; SDL's
-  // text when the window system refuses.
+  // text when the window system refuses. Full screen first makes the window as
+  // large as its monitor, and back in a window it takes the place it had, so
+  // that the window's size is the one the frame is laid out for even where no
+  // window manager carries out the request.
   Result<void> set_full_screen(bool on);
 
  private:
+  struct WindowRect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
   explicit SdlWindow(SDL_Window* w) : window_(w) {}
+  // The window's size and place (in a window; in full screen, those it goes back to).
+  void place(const WindowRect& r);
   SDL_Window* window_;
+  std::optional<WindowRect> windowed_;  // where it goes back to from full screen
 };
 
 // The window system's pointer shapes, made on first use and freed with the value.

@@ -6,6 +6,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
 #include "wq_base/log.h"
+#include "wq_view/picking/target.h"
 
 namespace wq::app {
 
@@ -18,11 +19,13 @@ std::optional<ui::Pos2> aim_point_on_screen(const WindowState& w) {
   return ui::Pos2{p->x / ppp, p->y / ppp};
 }
 
+bool start_open(const sim::Match& match) { return match.spawn_phase || view::match_waiting(match); }
+
 void touch_aim_start(WindowState& w, ui::Pos2 at) {
   if (!w.session) return;
   const auto g = ground_under_pointer(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
                                       std::max(w.gui->pixels_per_point(), 0.1f), at.x, at.y);
-  if (g) w.touch_aim = TouchAim{g->x, g->z, at};
+  if (g) w.touch_aim = TouchAim{g->x, g->z, at, start_open(w.session->match)};
 }
 
 void touch_send_at_aim(WindowState& w, u8 button) {

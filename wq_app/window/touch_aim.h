@@ -11,6 +11,9 @@ namespace wq::app {
 // Where the held touch aim lies on the screen (interface points); none without
 // a match or a held aim, or when the point lies behind the camera.
 std::optional<ui::Pos2> aim_point_on_screen(const WindowState& w);
+// Whether the match still takes the starts: it waits at its start gate or is
+// in its start phase. A touch aim held then marks where the start goes.
+bool start_open(const sim::Match& match);
 // Holds the touch aim at the ground under the screen point (interface points);
 // nothing without a match or off the ground.
 void touch_aim_start(WindowState& w, ui::Pos2 at);

@@ -210,7 +210,9 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
     const hud::TargetState& t = w.hud.target;
     strip = hud::air_tag_tap(t, t.tag_takes_taps, at.x, at.y, s.match, s.local_realm);
     f.strip_hit = !std::holds_alternative<hud::air_tap::NoHit>(strip);
-    f.on_tag = w.layout.touch_layouts && w.hud.target_tag_rect && w.hud.target_tag_rect->contains(at);
+    // The card takes the taps on it while it answers them (the sent flash and
+    // the notes let them through to the map).
+    f.on_tag = w.layout.touch_layouts && t.tag_takes_taps && w.hud.target_tag_rect && w.hud.target_tag_rect->contains(at);
     f.tag_kind = tag_kind_of(t);
     if (t.tag_realm && *t.tag_realm < s.match.players.size()) f.tag_realm = s.match.players[*t.tag_realm].name;
     f.row_open = t.attack_row_open;
@@ -256,6 +258,10 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
 
 void touch_aim_upkeep(WindowState& w) {
   if (!w.layout.touch_layouts) return;
+  // The aim that marked the start goes when the start is taken: it aimed at no
+  // target, and over the player's own land it would stand as one.
+  if (w.session && w.touch_aim && w.touch_aim->for_start && !start_open(w.session->match))
+    release_touch_aim(w);
   const std::optional<ui::Pos2> p = aim_point_on_screen(w);
   w.hud.touch_aim = p ? std::optional(std::pair{p->x, p->y}) : std::nullopt;
   // The HUD's pointer on a touch screen is the reticle.

@@ -687,9 +687,11 @@ std::optional<ui::Rect> attack_preview_box(Frame& f) {
 void aim_preview(Frame& f) {
   mark(f, "27");
   if (f.touch()) {
-    // The target tag at the reticle stands in for the box there.
+    // The target tag at the reticle stands in for the box there. It keeps off
+    // the panels, not off the shade of its own card of the last frame.
     std::vector<ui::Rect> panels;
-    for (const ui::NamedRect& r : f.anchors) panels.push_back(r.rect);
+    for (const ui::NamedRect& r : f.anchors)
+      if (r.name != TARGET_TAG_SHADE) panels.push_back(r.rect);
     draw_target_tag(f.ctx, f.hud, f.in, f.in.anim_time, panels);
     return;
   }

@@ -521,7 +521,8 @@ void blink_marker(ui::Painter& p, f32 x, f32 y, bool show, f32 level, f32 time, 
   ui::draw_icon(p, ui::Rect::from_center_size({x, y}, {18, 18}), ui::IconKind::Airport, colour);
 }
 
-void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places) {
+void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places,
+                                ui::Painter* own) {
   const sim::Match& m = *in.match;
   for (usize i = 0; i < in.wanderburg_marks.size() && i < places.wanderburgs.size(); ++i) {
     if (!places.wanderburgs[i]) continue;
@@ -533,7 +534,8 @@ void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput
     if (!places.leaders[i]) continue;
     LeaderMark mark = in.leader_marks[i];
     mark.y = *places.leaders[i];
-    leader_tag(p, ctx, in, mark);
+    const bool mine = own != nullptr && in.local_realm && mark.owner == *in.local_realm;
+    leader_tag(mine ? *own : p, ctx, in, mark);
   }
 }
 

@@ -95,7 +95,10 @@ MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<cons
                             const ui::Rect& screen, std::span<const ui::Rect> kept = {});
 
 // The two layers: Wanderburgs then leaders, and units, structures and strongholds.
-void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places);
+// The player's own leader's tag goes to `own` when given (the layer of the
+// player's own label, over the map's marks).
+void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, const MapTagPlaces& places,
+                                ui::Painter* own = nullptr);
 void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, bool weapon_aim_mode,
                                     std::span<const ui::NamedRect> panels, const MapTagPlaces& places);
 

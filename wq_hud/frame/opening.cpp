@@ -51,7 +51,7 @@ ui::PanelRects shade_rects(const Hud& hud, ui::Rect content) {
     out.push_back({"shade:left", {{content.min.x, content.min.y}, {content.min.x + 2, content.max.y}}});
     out.push_back({"shade:right", {{content.max.x - 2, content.min.y}, {content.max.x, content.max.y}}});
     out.push_back({"shade:foot", {{content.min.x, content.max.y - 2}, {content.max.x, content.max.y}}});
-    if (hud.target_tag_rect) out.push_back({"shade:target_tag", *hud.target_tag_rect});
+    if (hud.target_tag_rect) out.push_back({std::string(TARGET_TAG_SHADE), *hud.target_tag_rect});
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // pointer point and the touch layout's shade rectangles.
 
 #include <optional>
+#include <string_view>
 
 #include "wq_hud/input.h"
 #include "wq_ui/widgets/panels.h"
@@ -21,6 +22,9 @@ void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 loc
 // Step 7: the GUI's pointer (touch layout off) or the touch aim point, times the zoom.
 std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gui_pointer, f32 zoom);
 // Step 8: the touch layout's shade rectangles, in HUD points before the zoom.
+// The target tag's card of the last frame is one of them, so that the labels
+// keep off it.
+inline constexpr std::string_view TARGET_TAG_SHADE = "shade:target_tag";
 ui::PanelRects shade_rects(const Hud& hud, ui::Rect content);
 
 }  // namespace wq::hud

@@ -6,6 +6,7 @@
 #include "wq_game/frame_profile.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/culture_effects.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/jam/beam_notice.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/minimap.h"
@@ -199,6 +200,7 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   *env.actions = run_hud(ctx, *env.hud, in);
   draw_pending_orders(ctx, env.pending_marks);
   draw_culture_marks(ctx, env);
+  raise_own_marks(ctx);
   lift_layers_above_finger(ctx, *env.hud);
 }
 

@@ -318,11 +318,17 @@ std::optional<std::string> air_bonus_text(f64 factor) {
   return fmt::format("AIR +{}%", static_cast<i64>(std::round((factor - 1) * 100)));
 }
 
+void raise_own_marks(ui::Context& ctx) {
+  ctx.move_to_top(OWN_MARKS_LAYER);
+  for (const char* veil : {"pause_held_dim", "start_gate_veil"}) ctx.move_to_top({ui::Order::Background, ui::Id::make(veil)});
+}
+
 std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
                                          bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
                                          std::span<const u16> realm_label_state, std::optional<ui::Rect>* own_label) {
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_overlay"), ui::Order::Background);
+  ui::Painter own_marks = ui::hud_layer_ui(ctx, OWN_MARKS_LAYER.id, OWN_MARKS_LAYER.order);
   ship_health_overlay(ctx, in, p);
   const std::vector<std::optional<ui::Rect>> fronts = place_front_labels(ctx, in, panels);
   std::vector<ui::Rect> front_rects;
@@ -340,7 +346,8 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
                           .avoid = panels,
                           .occupied = front_rects,
                           .targets = realm_label_state,
-                          .leader_mark = &leader_mark};
+                          .leader_mark = &leader_mark,
+                          .own_painter = &own_marks};
   std::optional<ui::Rect> own;
   if (!m.spawn_phase) own = own_label_room(ctx, labels);
   if (own_label) *own_label = own;
@@ -363,7 +370,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   }
   caption_groups(p, in.caption_marks);
   who_nuked_markers(p, in, panels);
-  wanderburg_and_leader_tags(p, ctx, in, tags);
+  wanderburg_and_leader_tags(p, ctx, in, tags, &own_marks);
   building_blink_rings(p, in);
   unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels, tags);
   floaters(p, in.gain_floaters, true);

@@ -12,6 +12,7 @@
 
 #include "wq_hud/input.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/layers.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::sim {
@@ -60,6 +61,14 @@ std::vector<AttackBadge> front_tag_chips(ui::Context& ctx, const sim::Match& mat
 // The attack's culture badges painted over its front label.
 void attack_bonus_chips(ui::Painter& painter, ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,
                         const ui::Rect& label);
+
+// The layer of the player's own label, troop chip and leader's tag: the HUD's
+// pass raises it over the other layers of the map's marks once they are drawn
+// (`raise_own_marks`), so that no icon or badge covers the player's own name.
+inline const ui::LayerId OWN_MARKS_LAYER{ui::Order::Background, ui::Id::make("own_marks")};
+// The own layer raised over the map's marks; the veils that dim the whole map
+// (the held online pause, the start gate) stay over it.
+void raise_own_marks(ui::Context& ctx);
 
 // The labels, tags and chips the frame places over the map for what is
 // selected and fought over; `realm_label_state` is what the realm labels take

@@ -523,7 +523,7 @@ std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const
   for (const LabelCandidate& c : label_candidates(in, screen.height())) {
     const std::optional<FittedLabel> f = fit_label(ctx, in, c, placed, screen);
     if (!f) continue;
-    draw_label(painter, ctx, in, f->at, f->style, f->layout);
+    draw_label(c.you && in.own_painter != nullptr ? *in.own_painter : painter, ctx, in, f->at, f->style, f->layout);
     placed.push_back(f->layout.union_rect);
     hits.push_back({c.realm, f->style, f->layout.union_rect});
   }

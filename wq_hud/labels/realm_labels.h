@@ -66,6 +66,9 @@ struct RealmLabelInputs {
   std::span<const ui::Rect> occupied;    // already taken by the caller
   std::span<const u16> targets;          // the realms marked as targets
   LeaderMarkPainter leader_mark = nullptr;  // none: no leader tag is painted
+  // Where the player's own label is painted, when not with the others: a layer
+  // over the map's marks, so that no icon or badge covers it.
+  ui::Painter* own_painter = nullptr;
 };
 
 // The realms that qualify for a label, in placement order; `screen_height` sets the focal length.

@@ -691,5 +691,61 @@ TEST_F(MapTags, TheOwnLabelIsPlacedFirst) {
   for (usize i = 1; i < result_.size(); ++i) EXPECT_FALSE(near(result_[i], *own)) << "label " << i << " on the own label";
 }
 
+// The player's own label, troop chip and leader's tag are painted on a layer
+// of their own, which the pass raises over every other layer of the map's
+// marks (a badge drawn after the labels, the culture marks' layer seen for the
+// first time later); the veils that dim the whole map stay over it.
+TEST_F(MapTags, TheOwnLabelAndLeaderTagStandOverTheMapsMarks) {
+  in_.local_realm = 1;
+  const u32 airport = structure(1, UnitKind::Airport, tile(60, 50));
+  const u32 leader = sim::testing::put_unit(m_, 1, UnitKind::Leader, tile(62, 50), sim::UnitData::Leader{});
+  const u32 other = sim::testing::put_unit(m_, 2, UnitKind::Leader, tile(150, 50), sim::UnitData::Leader{});
+  // The own airport's "Lv1" badge stands on the own label's name.
+  units_ = {{.slot = airport, .level = 1, .x = 640, .y = 296, .owner = 1}};
+  leaders_ = {{.slot = leader, .safe_ticks = 95, .x = 640, .y = 250, .owner = 1},
+              {.slot = other, .x = 900, .y = 250, .owner = 2}};
+  const std::vector<RealmAnchor> anchors{{640, 1, 300}};
+  in_.realm_anchors = anchors;
+  in_.unit_marks = units_;
+  in_.wanderburg_marks = burgs_;
+  in_.leader_marks = leaders_;
+  const ui::LayerId overlay{ui::Order::Background, ui::Id::make("world_overlay")};
+  const ui::LayerId later{ui::Order::Background, ui::Id::make("culture_effects")};
+  const ui::LayerId veil{ui::Order::Background, ui::Id::make("start_gate_veil")};
+  std::vector<std::string> own, rest;
+  std::vector<ui::LayerId> order;
+  const auto texts_of = [](ui::Context& ctx, ui::LayerId layer) {
+    std::vector<std::string> out;
+    for (const ui::ClippedShape& s : ctx.graphics().list(layer))
+      if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.push_back(t->galley->text());
+    return out;
+  };
+  for (int i = 0; i < 3; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      // The veil is drawn before the overlay (the start gate's panel comes
+      // first); a layer of marks seen for the first time after the overlay
+      // goes on top of it.
+      ctx.layer_painter(veil).rect_filled(ctx.screen_rect(), ui::CornerRadius::same(0), ui::Color32::from_rgb(0, 0, 0));
+      world_overlay_pass(ctx, in_, std::nullopt, false, panels_, {});
+      ui::Painter marks = ctx.layer_painter(later);
+      marks.circle_filled({640, 300}, 12, ui::Color32::from_rgb(200, 40, 40));
+      raise_own_marks(ctx);
+      own = texts_of(ctx, OWN_MARKS_LAYER);
+      rest = texts_of(ctx, overlay);
+      order = ctx.layer_order().sorted({overlay, later, OWN_MARKS_LAYER, veil});
+    });
+  const auto has = [](const std::vector<std::string>& list, std::string_view text) {
+    return std::ranges::find(list, text) != list.end();
+  };
+  EXPECT_TRUE(has(own, "Bern")) << "the own label";
+  EXPECT_TRUE(has(own, "SUPREME LEADER \u00b7 Bern"));
+  EXPECT_TRUE(has(own, "SAFE 0:10"));
+  EXPECT_FALSE(has(rest, "Bern"));
+  EXPECT_TRUE(has(rest, "Lv1")) << "the badge stays with the other marks";
+  EXPECT_TRUE(has(rest, "SUPREME LEADER \u00b7 Zug")) << "another realm's leader stays with the other marks";
+  const std::vector<ui::LayerId> bottom_up{overlay, later, OWN_MARKS_LAYER, veil};
+  EXPECT_EQ(order, bottom_up);
+}
+
 }  // namespace
 }  // namespace wq::hud

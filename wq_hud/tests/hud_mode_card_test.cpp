@@ -388,6 +388,57 @@ TEST_F(ModeCard, PopupBodyKeepsItsWidthAndBackCloses) {
   EXPECT_TRUE(close);
 }
 
+// The popover on a window too low for its card: the card keeps within the
+// window and scrolls there, so the wheel brings its last section and "Back"
+// into view (and "Back" closes it); a card that fits takes its own height.
+TEST(ModeRulesPopover, ATallCardScrollsWithinTheWindow) {
+  struct Case {
+    const char* name;
+    ui::Vec2 screen;
+    std::optional<ui::Rect> anchor;
+    u8 mode;
+    const char* map;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"over the match at 1280 x 720", {1280, 720}, std::nullopt, 5, "world", true},
+      {"under the set-up's hero card", {1280, 720}, ui::Rect{{300, 200}, {700, 320}}, 5, "switzerlandneighbours", true},
+      {"Whiteout fits a tall window", {1400, 1400}, std::nullopt, 2, "switzerland", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::testing::Harness h(c.screen);
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    ui::Rect drawn;
+    bool back = false;
+    const auto body = [&](ui::Ui& ui) {
+      back = mode_rules_popover(ui.ctx(), "rules_test", c.anchor, c.mode, c.map, &drawn) || back;
+    };
+    h.settle(body);
+    const ui::Rect screen{{0, 0}, {c.screen.x, c.screen.y}};
+    EXPECT_LE(drawn.max.y, screen.max.y - RULES_POPOVER_EDGE + 0.5f);
+    const ui::Pos2 inside = drawn.center();
+    const auto back_shown = [&] {
+      const ui::WidgetReport* b = h.report(WidgetType::Button, RULES_BACK);
+      return b && b->rect.max.y <= drawn.max.y && b->rect.min.y >= drawn.min.y;
+    };
+    EXPECT_EQ(back_shown(), !c.scrolls);
+    for (int i = 0; i < 40 && !back_shown(); ++i) {
+      h.move(inside);
+      h.runner().push_event(ui::event::MouseWheel{{0, -120}, {}});
+      h.frame(body);
+    }
+    ASSERT_TRUE(back_shown());
+    if (c.scrolls) {
+      EXPECT_GT(drawn.height(), screen.height() / 2) << "the room is the window's";
+    }
+    const ui::WidgetReport* b = h.report(WidgetType::Button, RULES_BACK);
+    ASSERT_TRUE(b);
+    h.click(b->rect.center(), body);
+    EXPECT_TRUE(back);
+  }
+}
+
 TEST_F(ModeCard, HelpListEntries) {
   struct Case {
     u8 banner;

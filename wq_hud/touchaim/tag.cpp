@@ -137,6 +137,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   t.tag_realm.reset();
   t.odds_card_shown = false;
   t.tag_takes_taps = false;
+  hud.target_tag_rect.reset();
   if (!hud.touch_scale || input.match == nullptr) return;
   const f32 s = *hud.touch_scale;
   const sim::Match& m = *input.match;
@@ -236,6 +237,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
         tag_rect.max.y = band.min.y;
       }
       t.card_rect = tag_rect;
+      hud.target_tag_rect = tag_rect;
       t.targets.push_back({HudTargetKind::Tag, std::nullopt, std::nullopt, tag_rect});
       t.odds_card_shown = std::holds_alternative<tag::Odds>(*chosen);
       t.tag_takes_taps = t.odds_card_shown || std::holds_alternative<tag::Refusal>(*chosen) ||

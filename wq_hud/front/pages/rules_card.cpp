@@ -15,6 +15,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
@@ -134,19 +135,38 @@ void mode_rules_popup_body(ui::Ui& inner, u8 mode, std::string_view map, bool& c
   inner.advance_cursor_after_rect(card.min_rect());
 }
 
+f32 rules_popover_room(ui::Rect screen, std::optional<ui::Rect> anchor) {
+  const f32 top = anchor ? anchor->max.y + 6 : screen.min.y + RULES_POPOVER_EDGE;
+  return std::max(screen.max.y - RULES_POPOVER_EDGE - top - 2 * RULES_POPOVER_MARGIN_Y, RULES_POPOVER_LEAST);
+}
+
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
                         std::string_view map, ui::Rect* drawn) {
   ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Foreground);
   if (anchor) area.fixed_pos({anchor->min.x, anchor->max.y + 6});
   else area.anchor(ui::Align2::center_center(), {0, 0});
+  // A card taller than the room below its top scrolls within that room: the
+  // wheel over it (and a finger) moves it, its bar shows in the right margin.
+  const f32 room = rules_popover_room(ctx.screen_rect(), anchor);
+  const ui::Id scroll_id = ui::Id::make(id).with("rules_scroll");
+  const std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(scroll_id);
+  const f32 height = last && last->content_height > 0 ? std::min(last->content_height, room) : room;
   bool back = false;
   const ui::Rect rect = area.show(ctx, [&](ui::Ui& ui) {
     ui::Frame frame;
-    frame.inner_margin = ui::Margin::symmetric(12, 8);
+    frame.inner_margin = ui::Margin::symmetric(12, RULES_POPOVER_MARGIN_Y);
     frame.corner_radius = ui::CornerRadius::same(10);
     frame.fill = ui::PANEL_FILL;
     frame.stroke = {1, ui::RIM};
-    frame.show(ui, [&](ui::Ui& inner) { mode_rules_popup_body(inner, mode, map, back); });
+    frame.show(ui, [&](ui::Ui& inner) {
+      const ui::Pos2 at = inner.available_rect_before_wrap().min;
+      const ui::Rect view{at, {at.x + RULES_CARD_WIDTH, at.y + height}};
+      const ui::ScrollState state = ui::vertical_scroll_area(
+          inner, view, scroll_id, [&](ui::Ui& body) { mode_rules_popup_body(body, mode, map, back); });
+      // The bar stands in the frame's margin, clear of the card's text.
+      ui::paint_scroll_bar(inner, ui::Rect{view.min, {view.max.x + 8, view.max.y}}, state, ui::DIM_TEXT);
+      if (!last || last->content_height != state.content_height) inner.ctx().request_repaint();
+    });
   }).response.rect();
   if (drawn) *drawn = rect;
   return back;

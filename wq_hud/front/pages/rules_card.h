@@ -50,8 +50,18 @@ void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color3
 // scale 1 without options; `close` is set when its "Back" was pressed.
 void mode_rules_popup_body(ui::Ui& ui, u8 mode, std::string_view map, bool& close);
 
+// The height the popover's card may take on the screen before it scrolls: from
+// 6 points under the anchor (or 12 under the screen's top, the card standing in
+// the middle) to 12 over the screen's bottom, less the frame's margins; at
+// least 120.
+inline constexpr f32 RULES_POPOVER_EDGE = 12;
+inline constexpr f32 RULES_POPOVER_MARGIN_Y = 8;
+inline constexpr f32 RULES_POPOVER_LEAST = 120;
+f32 rules_popover_room(ui::Rect screen, std::optional<ui::Rect> anchor);
+
 // The card in a floating panel under `anchor` (the hero card's button), or in
-// the middle of the screen without one; true when "Back" was pressed.
+// the middle of the screen without one; true when "Back" was pressed. A card
+// taller than its room scrolls within it.
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
                         std::string_view map,
                         ui::Rect* drawn = nullptr);
