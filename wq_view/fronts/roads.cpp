@@ -9,6 +9,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/fronts/squad_orders.h"
 #include "wq_view/fronts/roads.h"
 #include "wq_view/fronts/steps.h"
 
@@ -236,12 +237,7 @@ void march_columns(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
       continue;
     }
     files = std::min<u64>(files, 4);
-    std::stable_sort(group.begin(), group.end(), [&](usize a, usize b) {
-      const f32 da = dist2(layer.squads[a].position, head);
-      const f32 db = dist2(layer.squads[b].position, head);
-      if (da != db) return da < db;
-      return layer.squads[a].id < layer.squads[b].id;
-    });
+    column_rank_order(group, layer.squads, head.x, head.z);
     const u64 rows = (group.size() + files - 1) / files;
     const u32 id = ++layer.next_id;
     f32 longest = 0;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstring>
 #include <map>
 #include <optional>
 
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/fronts/squad_orders.h"
 #include "wq_view/fronts/steps.h"
 
 namespace wq::view {
@@ -203,17 +203,7 @@ void move_squads(FrontLayer& layer, const sim::Match& m) {
   for (usize i = 0; i < layer.squads.size(); ++i) {
     if (fights(layer.squads[i])) order.push_back(i);
   }
-  auto total = [](f32 v) {
-    i32 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits ^ static_cast<i32>(static_cast<u32>(bits >> 31) >> 1);
-  };
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    const FrontSquad& qa = layer.squads[a];
-    const FrontSquad& qb = layer.squads[b];
-    if (qa.realm != qb.realm) return qa.realm < qb.realm;
-    return total(qa.position.x) < total(qb.position.x);
-  });
+  squad_sweep_order(order, layer.squads);
   const f32 near = 1.6f * s;
   for (usize oi = 0; oi < order.size(); ++oi) {
     const FrontSquad& qi = layer.squads[order[oi]];
