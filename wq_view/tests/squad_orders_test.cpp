@@ -22,7 +22,7 @@ FrontSquad squad_at(f32 x, f32 z, u32 id, u16 realm = 1) {
   return q;
 }
 
-std::vector<usize> all_of(const std::vector<FrontSquad>& squads) {
+std::vector<usize> every_squad_of(const std::vector<FrontSquad>& squads) {
   std::vector<usize> order(squads.size());
   std::iota(order.begin(), order.end(), 0);
   return order;
@@ -46,7 +46,7 @@ TEST(SquadOrders, ColumnRanksNearestTheHeadThenBySerial) {
       {"none", {}, 0, 0, {}},
   };
   for (const Case& c : cases) {
-    std::vector<usize> column = all_of(c.squads);
+    std::vector<usize> column = every_squad_of(c.squads);
     column_rank_order(column, c.squads, c.hx, c.hz);
     EXPECT_EQ(column, c.order) << c.what;
   }
@@ -56,7 +56,7 @@ TEST(SquadOrders, TheSweepGroupsByRealmThenRunsAlongX) {
   // Two realms interleaved along x; -0 before +0 in the total order; equal keys keep the list's order.
   const std::vector<FrontSquad> squads{squad_at(4, 0, 1, 2), squad_at(1, 0, 2, 1), squad_at(3, 0, 3, 2),
                                        squad_at(0.0f, 0, 4, 1), squad_at(-0.0f, 0, 5, 1), squad_at(3, 9, 6, 2)};
-  std::vector<usize> order = all_of(squads);
+  std::vector<usize> order = every_squad_of(squads);
   squad_sweep_order(order, squads);
   EXPECT_EQ(order, (std::vector<usize>{4, 3, 1, 2, 5, 0}));
 }
