@@ -9,6 +9,7 @@
 
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/fortress/fortress_marks.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
@@ -99,7 +100,7 @@ void rearm_plating_alarms(SoundMixer& mixer, const sim::Match& match, std::span<
     for (usize i = 0; i < armed.size(); ++i)
       if (fraction >= REARM_AT[i]) armed[i] = true;
   }
-  std::erase_if(mixer.plating_alarms, [&kept](const auto& entry) { return !kept.contains(entry.first); });
+  sim::prune_wanderburg_marks(mixer.plating_alarms, kept);
 }
 
 // Whether a Wanderburg not of the player's is aiming its next shot at the player.

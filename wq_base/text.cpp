@@ -126,6 +126,8 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+std::string optional_number_text(std::optional<u32> n) { return n ? std::to_string(*n) : std::string("-"); }
+
 std::string capitalize_first(std::string_view text) {
   if (text.empty()) return {};
   usize rest = 0;

@@ -55,6 +55,9 @@ std::vector<std::string_view> comma_pieces(std::string_view text);
 
 // ---- numbers
 
+// The number in decimal digits, "-" when there is none.
+std::string optional_number_text(std::optional<u32> n);
+
 namespace detail {
 // Reads the digits of an unsigned or signed integer up to `max` (or down to
 // `min` for a "-" sign). Returns the refusal text or nothing.

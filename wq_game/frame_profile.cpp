@@ -88,6 +88,13 @@ void reset_frame_profile() {
   for (auto& h : g_hits) h.store(0, std::memory_order_relaxed);
 }
 
+std::weak_ordering stage_time_compare(const FrameProfileRow& a, const FrameProfileRow& b) { return b.nanos <=> a.nanos; }
+
+void stage_time_order(std::vector<FrameProfileRow>& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const FrameProfileRow& a, const FrameProfileRow& b) { return stage_time_compare(a, b) < 0; });
+}
+
 std::string frame_profile_text(std::string_view label) {
   if (!profiling_enabled()) return {};
   u64 sum = 0;
@@ -95,7 +102,7 @@ std::string frame_profile_text(std::string_view label) {
   std::string out = fmt::format("\n--- {} ---\n", label);
   out += fmt::format("{:<20} {:>10} {:>8} {:>10} {:>6}\n", "lane", "total ms", "hits", "ms/hit", "%");
   std::vector<FrameProfileRow> rows = frame_profile_rows();
-  std::stable_sort(rows.begin(), rows.end(), [](const FrameProfileRow& a, const FrameProfileRow& b) { return a.nanos > b.nanos; });
+  stage_time_order(rows);
   const f64 sum_ms = static_cast<f64>(sum) / 1e6;
   for (const FrameProfileRow& r : rows) {
     const f64 ms = static_cast<f64>(r.nanos) / 1e6;

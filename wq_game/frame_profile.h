@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,11 @@ struct FrameProfileRow {
 };
 // The stages with hits, in id order.
 std::vector<FrameProfileRow> frame_profile_rows();
+
+// The order the report prints the stages in: the largest total first; equal
+// totals keep the list's order (ascending stage id). A stable sort.
+std::weak_ordering stage_time_compare(const FrameProfileRow& a, const FrameProfileRow& b);
+void stage_time_order(std::vector<FrameProfileRow>& rows);
 
 // Sets every total and count to zero.
 void reset_frame_profile();

@@ -108,7 +108,6 @@ struct CampaignRun {
   std::vector<u8> held_controls;
   std::vector<u8> released_controls;
 };
-struct OnlineStartWait {};
 // The self-update as the front end holds it, built when the window is created:
 // the checker (its address, shared status and platform), the launcher of the
 // installation the game runs from, the update address when it was given (the
@@ -313,7 +312,6 @@ struct Hud {
   // The campaign chapter being played, while there is one (wq_hud/campaign/pages/run.h).
   std::shared_ptr<campaign::CampaignRun> mission_run;
   std::optional<Cutscene> cutscene;
-  std::optional<OnlineStartWait> online_start;
   UpdateSection update_section;
   // The release notes and the Updates sheet; the community poll.
   ReleaseNotesState release_notes;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_base/text.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -127,8 +128,6 @@ u8 loss_fate(sim::AirheadLossCause cause) {
   }
 }
 
-std::string optional_number(std::optional<u32> v) { return v ? std::to_string(*v) : std::string("-"); }
-
 std::string drop_line(const AirliftDrop& d, const Match& m) {
   const std::string depth = d.aimed_at_airhead ? std::string("reinforcement")
                             : d.depth          ? fmt::format("depth {}", *d.depth)
@@ -146,9 +145,9 @@ std::string drop_line(const AirliftDrop& d, const Match& m) {
     line += d.fate == AIRHEAD_STANDING ? fmt::format(", standing at the end (+{} s)", since(m.tick))
                                        : fmt::format(", {} t{} (+{} s)", END_TEXTS[d.fate], d.fate_tick, since(d.fate_tick));
     if (d.pocketed) line += fmt::format("; pocket t{} {} tiles", d.pocket_tick, d.pocket_tiles);
-    line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number(d.pocket_at[0]),
-                        optional_number(d.pocket_at[1]), optional_number(d.pocket_at[2]), optional_number(d.pocket_at[3]),
-                        optional_number(pocket_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
+    line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number_text(d.pocket_at[0]),
+                        optional_number_text(d.pocket_at[1]), optional_number_text(d.pocket_at[2]), optional_number_text(d.pocket_at[3]),
+                        optional_number_text(pocket_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
     return line;
   }
   if (d.joined) return line + fmt::format("; came down on its airhead t{} +{}K", d.joined->tick, fmt_fixed(d.joined->troops / 1000.0, 1));

@@ -5,22 +5,25 @@
 
 namespace wq::sim {
 
-bool side_size_order(const SideEntry& a, const SideEntry& b) {
-  if (a.members != b.members) return a.members > b.members;
-  if (a.kind != b.kind) return a.kind < b.kind;
-  return a.kind == 0 ? a.team < b.team : a.realm < b.realm;
+std::strong_ordering side_size_order(const SideEntry& a, const SideEntry& b) {
+  if (const std::strong_ordering c = b.members <=> a.members; c != 0) return c;
+  if (const std::strong_ordering c = a.kind <=> b.kind; c != 0) return c;
+  return a.kind == 0 ? a.team <=> b.team : a.realm <=> b.realm;
 }
 
-void sort_sides_by_size(std::vector<SideEntry>& sides) { std::stable_sort(sides.begin(), sides.end(), side_size_order); }
+void sort_sides_by_size(std::vector<SideEntry>& sides) {
+  std::stable_sort(sides.begin(), sides.end(), [](const SideEntry& a, const SideEntry& b) { return side_size_order(a, b) < 0; });
+}
 
-bool landing_spot_order(const LandingCandidate& a, const LandingCandidate& b) {
-  if (a.guarded != b.guarded) return !a.guarded;
-  if (const auto c = std::strong_order(a.score, b.score); c != 0) return c < 0;
-  return a.tile < b.tile;
+std::strong_ordering landing_spot_order(const LandingCandidate& a, const LandingCandidate& b) {
+  if (const std::strong_ordering c = a.guarded <=> b.guarded; c != 0) return c;
+  if (const std::strong_ordering c = std::strong_order(a.score, b.score); c != 0) return c;
+  return a.tile <=> b.tile;
 }
 
 void sort_landing_spots(std::vector<LandingCandidate>& candidates) {
-  std::stable_sort(candidates.begin(), candidates.end(), landing_spot_order);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const LandingCandidate& a, const LandingCandidate& b) { return landing_spot_order(a, b) < 0; });
 }
 
 }  // namespace wq::sim

@@ -3,6 +3,7 @@
 // the shores from which a Trojan Horse may come ashore (weakest unguarded
 // first). Both are total orders, so every computer of a match sorts alike.
 
+#include <compare>
 #include <span>
 #include <vector>
 
@@ -19,9 +20,9 @@ struct SideEntry {
   u32 members = 0;
   friend bool operator==(const SideEntry&, const SideEntry&) = default;
 };
-// Whether `a` comes before `b`: more members first, then teams before realms,
-// then the lower team number or realm id.
-bool side_size_order(const SideEntry& a, const SideEntry& b);
+// The three-way comparison of two sides: more members first, then teams
+// before realms, then the lower team number or realm id.
+std::strong_ordering side_size_order(const SideEntry& a, const SideEntry& b);
 // The sides in that order (stable).
 void sort_sides_by_size(std::vector<SideEntry>& sides);
 
@@ -33,9 +34,9 @@ struct LandingCandidate {
   u32 tile = 0;
   friend bool operator==(const LandingCandidate&, const LandingCandidate&) = default;
 };
-// Unguarded before guarded, then the lower score in the total order (-0.0
-// before +0.0), then the lower tile.
-bool landing_spot_order(const LandingCandidate& a, const LandingCandidate& b);
+// The three-way comparison of two shores: unguarded before guarded, then the
+// lower score in the total order (-0.0 before +0.0), then the lower tile.
+std::strong_ordering landing_spot_order(const LandingCandidate& a, const LandingCandidate& b);
 void sort_landing_spots(std::vector<LandingCandidate>& candidates);
 
 }  // namespace wq::sim

@@ -44,22 +44,6 @@ void outline_point_order(std::vector<std::array<f32, 2>>& points, u32 column, u3
   });
 }
 
-void order_squads_nearest(std::span<const FrontSquad> squads, std::vector<usize>& order, Vec2 point) {
-  const auto d2 = [&](usize i) {
-    const f32 dx = squads[i].position.x - point.x, dz = squads[i].position.z - point.z;
-    return dx * dx + dz * dz;
-  };
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    return before(total_cmp(d2(a), d2(b)), squads[a].id <=> squads[b].id);
-  });
-}
-
-void order_squads_by_realm(std::span<const FrontSquad> squads, std::vector<usize>& order) {
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    return before(squads[a].realm <=> squads[b].realm, total_cmp(squads[a].position.x, squads[b].position.x));
-  });
-}
-
 void order_grid_cells(std::vector<GridCell>& cells) {
   std::sort(cells.begin(), cells.end(), [](const GridCell& a, const GridCell& b) {
     return before(a.first <=> b.first, a.second <=> b.second);

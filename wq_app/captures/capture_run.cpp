@@ -329,9 +329,11 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   if (perf.on) {
     say_lines(w, budget_verdict(perf.report, w.match().tick, holdings_text(w.view(), w.hud, w.session->sound_mixer),
                                 process_memory()));
-    LimitsReport limits = perf_limits_report(perf.report, perf.limits);
-    say_lines(w, limits.text);
-    perf_error = limits.error;
+    // The limits report's lines (the capture run gives no fallback), and its
+    // verdict for the end of the run.
+    if (const std::optional<std::string> lines = perf_limits_text(FrameBudgetVerdict{&perf.report, perf.limits}, std::nullopt))
+      say_lines(w, *lines);
+    perf_error = perf_limits_report(perf.report, perf.limits).error;
   }
   game::print_frame_profile(fmt::format("{} ticks of {} at {}", o.ticks, o.map, resolution_word(o.res)));
   w.target = render::capture_target(w.gpu->device, w.size.first, w.size.second);

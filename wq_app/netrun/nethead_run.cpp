@@ -301,7 +301,8 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
     realm = fmt::format("{}", g->own_realm);
     const sim::Realm& r = g->match.players[g->own_realm];
     tiles = fmt::format("{}", r.tiles);
-    spawn = fmt::format("asked {} got {}", hud::optional_number_text(g->spawn_asked()), hud::optional_number_text(r.start));
+    const auto tile_or_none = [](std::optional<u32> t) { return t ? fmt::format("{}", *t) : std::string("none"); };
+    spawn = fmt::format("asked {} got {}", tile_or_none(g->spawn_asked()), tile_or_none(r.start));
     refused = g->refused;
     hash = fmt::format("{:016x}", sim::match_state_hash(g->match));
   }

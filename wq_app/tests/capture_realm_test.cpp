@@ -45,7 +45,7 @@
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/paths/pick_helpers.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_net/client/board_cache.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_sim/airlift.h"

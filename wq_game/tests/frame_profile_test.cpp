@@ -29,5 +29,13 @@ TEST(FrameProfile, EachEndedScopeAddsOneHitToItsStage) {
   EXPECT_EQ(frame_profile_rows(), std::vector<FrameProfileRow>{});
 }
 
+TEST(FrameProfile, TheLargestTotalFirstAndEqualTotalsInStageOrder) {
+  std::vector<FrameProfileRow> rows{{0, 5, 1}, {3, 90, 2}, {4, 5, 7}, {9, 40, 1}, {12, 5, 1}};
+  stage_time_order(rows);
+  std::vector<u8> stages;
+  for (const FrameProfileRow& r : rows) stages.push_back(r.stage);
+  EXPECT_EQ(stages, (std::vector<u8>{3, 9, 0, 4, 12}));
+}
+
 }  // namespace
 }  // namespace wq::game

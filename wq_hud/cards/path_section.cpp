@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/kind_emblem.h"
 #include "wq_hud/cards/card_helpers.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/cards/trench_line.h"
 #include "wq_hud/hud.h"
@@ -136,18 +137,19 @@ std::optional<StatusLine> path_status_text(const PathState& st) {
 
 PathState path_state_of(const sim::Match& m, u32 slot) {
   const sim::Unit& u = m.units[slot];
+  const paths::PathCardFacts facts = paths::path_card_facts(m, u);
   PathState st;
-  st.kind = u.kind;
-  if (const sim::LitCharge* c = sim::lit_charge_at(m, u.tile)) st.fuse = path_ticks_until(c->at, m.tick);
-  if (const sim::PickEntry* e = sim::pick_on(m, u.tile); e != nullptr && e->building == sim::unit_id_of(m, slot)) {
-    st.entry = PathState::Entry{e->kind, e->changed, e->active_at};
-    st.ticks_to_live = path_ticks_until(e->active_at, m.tick);
+  st.kind = facts.kind;
+  st.fuse = facts.fuse;
+  if (facts.entry) {
+    st.entry = PathState::Entry{facts.entry->kind, facts.entry->changed, facts.entry->active_at};
+    st.ticks_to_live = facts.ready_in;
   }
-  st.research_met = sim::pick_research_met(m, u.owner, u.kind);
-  st.camp_on_trial = sim::trial_camp_of(m, slot).has_value();
+  st.research_met = facts.research_met;
+  st.camp_on_trial = facts.trial_camp;
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
   st.under_construction = s != nullptr && s->level == 0;
-  st.mark_ii = sim::post_mark_two(m, u.tile);
+  st.mark_ii = facts.mark_two;
   return st;
 }
 

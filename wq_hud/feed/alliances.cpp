@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::hud {
@@ -27,12 +29,6 @@ constexpr std::string_view TRAITOR_TERM = "30:00";
 
 std::string party_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : std::string();
-}
-
-const sim::Alliance* pair_alliance(const sim::Match& m, u16 a, u16 b) {
-  for (const sim::Alliance& al : m.diplomacy->alliances)
-    if ((al.a == a && al.b == b) || (al.a == b && al.b == a)) return &al;
-  return nullptr;
 }
 
 // "m:ss" of the time the alliance still holds, a part second counting whole.
@@ -86,13 +82,13 @@ void event_lines(const AllianceWatch& watch, const sim::Match& m, u16 you, const
       line(fmt::format("{} sent you {}", party_name(m, d->from), gift(*d)), FeedPriority::Yours, NEWS_GREEN);
   } else if (const auto* n = e.get_if<ev::RenewalDeclined>()) {
     if (n->by == you) {
-      const sim::Alliance* al = pair_alliance(m, you, n->from);
+      const sim::Alliance* al = sim::alliance_of(m, you, n->from);
       line(al ? fmt::format("You declined {}'s renewal: the alliance ends in {}", party_name(m, n->from),
                             time_left(*al, m.tick))
               : fmt::format("You declined {}'s renewal", party_name(m, n->from)),
            FeedPriority::Chatter, NEWS_GREY);
     } else if (n->from == you) {
-      const sim::Alliance* al = pair_alliance(m, you, n->by);
+      const sim::Alliance* al = sim::alliance_of(m, you, n->by);
       line(al ? fmt::format("{} declined to renew: the alliance ends in {}", party_name(m, n->by), time_left(*al, m.tick))
               : fmt::format("{} declined to renew", party_name(m, n->by)),
            FeedPriority::Yours, NEWS_AMBER);
@@ -136,7 +132,7 @@ std::vector<AllianceNewsLine> alliance_news(AllianceWatch& watch, const sim::Mat
     if (ask_explained(events, asking, asked)) continue;
     const u16 other = asking == you ? asked : asking;
     if (other >= m.players.size() || !m.players[other].seated || !m.players[other].alive) continue;
-    if (pair_alliance(m, asking, asked)) continue;
+    if (sim::realms_allied(m, asking, asked)) continue;
     const std::string name = party_name(m, other);
     std::string text = sim::attack_between(m, asking, asked)
                            ? fmt::format("The alliance ask between you and {} ended: you are at war", name)
@@ -147,10 +143,7 @@ std::vector<AllianceNewsLine> alliance_news(AllianceWatch& watch, const sim::Mat
 
   watch.asks = std::move(asks);
   watch.allies.clear();
-  for (const sim::Alliance& al : m.diplomacy->alliances) {
-    if (al.a == you) watch.allies.push_back(al.b);
-    else if (al.b == you) watch.allies.push_back(al.a);
-  }
+  for (const sim::Alliance& al : sim::alliances_of(m, you)) watch.allies.push_back(al.a == you ? al.b : al.a);
   return out;
 }
 

@@ -84,7 +84,7 @@ void refused_arm(Pass& p, const sim::Event& e) { refusal_note_arm(p.hud, p.match
 void event_loop(Pass& p) {
   for (const sim::Event& e : p.events) {
     if (e.kind() > LAST_FED_KIND) continue;
-    const u8 map_priority = feed_map_priority(p.match, p.turn.local, e);
+    const u8 map_priority = feed_map_priority(p.turn.local, e);
     const std::optional<u8> priority =
         map_priority != NO_PRIORITY ? map_priority : event_priority(p.match, p.turn.local, e, p.facts.local_realm_died);
     if (!priority) continue;

@@ -7,6 +7,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed_record.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/match.h"
@@ -164,12 +165,8 @@ std::optional<u8> by_kind(const sim::Match& m, std::optional<u16> local, const s
 
 }  // namespace
 
-u8 feed_map_priority(const sim::Match& match, std::optional<u16> local, const sim::Event& event) {
-  if (!local) return NO_PRIORITY;
-  if (const auto* e = event.get_if<ev::TrenchDug>()) return e->owner == *local ? P_CHATTER : NO_PRIORITY;
-  if (const auto* e = event.get_if<ev::TrenchCut>()) return e->owner == *local ? P_YOURS : NO_PRIORITY;
-  const std::vector<MapMessage> told = map_messages(match, local, std::span(&event, 1), std::nullopt);
-  return told.empty() ? NO_PRIORITY : static_cast<u8>(told.front().priority);
+u8 feed_map_priority(std::optional<u16> local, const sim::Event& event) {
+  return paths::pick_event_tone(event, local).value_or(NO_PRIORITY);
 }
 
 std::optional<u8> event_priority(const sim::Match& match, std::optional<u16> local, const sim::Event& event,

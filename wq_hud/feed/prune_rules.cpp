@@ -27,10 +27,6 @@ void prune_wanderburg_flashes(std::map<u32, FortressHitFlash>& flashes, f32 now)
   std::erase_if(flashes, [&](const auto& entry) { return !(entry.second.until > now); });
 }
 
-void prune_wanderburg_marks(std::map<u32, FortressHealthMarks>& marks, const std::set<u32>& live) {
-  std::erase_if(marks, [&](const auto& entry) { return !live.contains(entry.first); });
-}
-
 void prune_wanderburg_warned(Hud& hud, const sim::Match& match, u16 local) {
   std::erase_if(hud.feed_state.wanderburg_warned, [&](u16 realm) {
     return sim::realms_are_friends(match, local, realm) || !sim::fortress_of(match, realm);

@@ -10,6 +10,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/feed_record.h"
+#include "wq_sim/fortress/fortress_marks.h"
 
 namespace wq::sim {
 struct Match;
@@ -30,8 +31,9 @@ void prune_ship_hit_times(std::map<std::pair<u32, u16>, f32>& times, f32 now);
 void prune_blockade_times(std::map<u32, f32>& times, f32 now);
 // A flash leaves once its until-time is not later than now.
 void prune_wanderburg_flashes(std::map<u32, FortressHitFlash>& flashes, f32 now);
-// Marks of Wanderburgs outside the set leave.
-void prune_wanderburg_marks(std::map<u32, FortressHealthMarks>& marks, const std::set<u32>& live);
+// Marks of Wanderburgs outside the set leave (the rule the sound effects'
+// plating alarms keep too).
+using sim::prune_wanderburg_marks;
 // Warned realms leave once they are friends of the local realm or own no Wanderburg.
 void prune_wanderburg_warned(Hud& hud, const sim::Match& match, u16 local);
 

@@ -15,6 +15,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/request_box.h"
+#include "wq_hud/screens/net_banner.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -104,7 +105,7 @@ std::vector<std::string> peace_lines(bool ended, bool phone) {
 }
 
 bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale) {
-  if (hud.online_start) return false;
+  if (hud_banner_look(hud)) return false;
   if (!hud.touch_scale && hud.pause_open) return false;
   return slot_width > 32 * scale;
 }

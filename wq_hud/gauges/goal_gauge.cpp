@@ -7,6 +7,7 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/team_rows.h"
+#include "wq_hud/orders/list_orders.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -55,7 +56,7 @@ std::string side_word(u8 team) { return std::string(game::team_colour_name(std::
 
 std::vector<SideTally> sorted_sides(const sim::Match& m) {
   std::vector<SideTally> sides = living_side_standings(m);
-  std::stable_sort(sides.begin(), sides.end(), side_tally_order);
+  side_tally_order(sides);
   return sides;
 }
 
@@ -284,12 +285,6 @@ std::optional<GoalGauge> neighbours_gauge(const sim::Match& m, u16 realm) {
 }
 
 }  // namespace
-
-bool side_tally_order(const SideTally& a, const SideTally& b) {
-  if (a.land != b.land) return a.land > b.land;
-  if (a.kind != b.kind) return a.kind == SideTally::Kind::Team;
-  return a.kind == SideTally::Kind::Team ? a.team < b.team : a.realm < b.realm;
-}
 
 std::vector<SideTally> living_side_standings(const sim::Match& m) {
   std::vector<SideTally> out;

@@ -43,9 +43,8 @@ std::optional<GoalGauge> tour_stage_gauge(const sim::Match& match, u16 realm);
 // The sides as `side_standings` counts them, of the realms still in play
 // (placed, alive and not surrendered), unsorted.
 std::vector<game::SideTally> living_side_standings(const sim::Match& match);
-// More tiles first; at equal tiles a team before a single realm, then the
-// lower team number or realm id.
-bool side_tally_order(const game::SideTally& a, const game::SideTally& b);
+// (The order the sides are read in is `side_tally_order` of
+// wq_hud/orders/list_orders.h.)
 
 // "SIEGE 2.5:1 · 0:12", "SIEGE 99+:1 · 0:12" from 99.95 on.
 std::string siege_line(f32 ratio, u32 seconds);

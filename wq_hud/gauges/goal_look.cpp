@@ -49,7 +49,8 @@ std::optional<MapLook> whiteout_look(const sim::Match& m, u16 realm) {
   const u32 minutes = sim::match_minutes_capped(m);
   if (minutes == 9) return c;
   const f32 r = static_cast<f32>(ring_radius(*storm, minutes + 1));
-  if (realm >= m.players.size()) return c;
+  // Nobody (realm 0) holds no land of its own: a spectator looks at the centre.
+  if (realm == 0 || realm >= m.players.size()) return c;
   const std::vector<u32> tiles = owned_tiles(m, realm);
   if (tiles.empty()) return c;
   std::optional<u32> best;
@@ -134,7 +135,7 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
   }
   std::vector<u16> arrived;
   for (const sim::LiveOutsider& o : records)
-    if (o.arrived && o.realm < m.players.size() && m.players[o.realm].alive) arrived.push_back(o.realm);
+    if (o.realm < m.players.size() && m.players[o.realm].seated && m.players[o.realm].alive) arrived.push_back(o.realm);
   if (arrived.empty()) return biggest_realm_piece(m);
   if (own) {
     std::vector<u32> tiles;
@@ -146,9 +147,10 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
       return look_tile_point(m, *t);
     return biggest_realm_piece(m);
   }
+  // The most tiles; at equal tiles the lower realm id.
   u16 most = arrived.front();
   for (const u16 r : arrived)
-    if (m.players[r].tiles > m.players[most].tiles) most = r;
+    if (m.players[r].tiles > m.players[most].tiles || (m.players[r].tiles == m.players[most].tiles && r < most)) most = r;
   if (const std::optional<MapLook> p = largest_piece_point(m, most)) return p;
   return biggest_realm_piece(m);
 }

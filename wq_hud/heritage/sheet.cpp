@@ -11,6 +11,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/building_queries.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/heritage/card.h"
@@ -92,9 +93,9 @@ void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, 
     return;
   }
   const f32 s = hud.touch_scale.value_or(1.0f);
-  const sim::PickEntry* entry = sim::pick_on(m, u.tile);
-  const bool has_path = entry != nullptr && sim::pick_matches_building(m, u.tile, *entry);
-  const f64 gold = m.settings.infinite_gold ? std::numeric_limits<f64>::infinity() : m.players[u.owner].gold;
+  const paths::PathCardFacts facts = paths::path_card_facts(m, u);
+  const bool has_path = facts.entry.has_value();
+  const f64 gold = facts.gold;
   const u8 pick = static_cast<u8>(offer->path);
 
   const std::optional<ui::Response> title = sheet_title_bar(ui, "Heritage", true, hud.touch_scale.has_value(), s);

@@ -5,36 +5,24 @@
 #include <vector>
 
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/modes/tour.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 
-u32 count_side_stage_wins(const sim::Match& match, const sim::Side& side) {
-  u32 n = 0;
-  for (const u16 r : match.modes->stage_winners)
-    if (r != 0 && sim::realm_side(match, r) == side) ++n;
-  return n;
-}
-
 std::optional<sim::Side> side_result(const sim::Match& match) {
-  // The sides in order of their first win, each with its count.
-  std::vector<std::pair<sim::Side, u32>> sides;
-  for (const u16 r : match.modes->stage_winners) {
-    if (r == 0) continue;
-    const sim::Side side = sim::realm_side(match, r);
-    auto it = std::find_if(sides.begin(), sides.end(), [&](const auto& s) { return s.first == side; });
-    if (it == sides.end()) sides.emplace_back(side, 1);
-    else ++it->second;
-  }
+  // The sides by their stage wins, most first; the leaders are those level with the first.
+  const std::vector<sim::SideWins> sides = sim::teams_and_solos(match);
   if (sides.empty()) return std::nullopt;
-  u32 most = 0;
-  for (const auto& s : sides) most = std::max(most, s.second);
+  const auto leads = [&](const sim::Side& side) {
+    return std::ranges::any_of(sides, [&](const sim::SideWins& w) { return w.wins == sides.front().wins && w.side == side; });
+  };
   const std::vector<u16>& winners = match.modes->stage_winners;
   for (auto it = winners.rbegin(); it != winners.rend(); ++it) {
     if (*it == 0) continue;
     const sim::Side side = sim::realm_side(match, *it);
-    if (count_side_stage_wins(match, side) == most) return side;
+    if (leads(side)) return side;
   }
   return std::nullopt;
 }

@@ -16,8 +16,6 @@ namespace wq::hud {
 
 // The side that leads the tour; none before any stage has a winner.
 std::optional<sim::Side> side_result(const sim::Match& match);
-// The side's entries in the stage-winner list.
-u32 count_side_stage_wins(const sim::Match& match, const sim::Side& side);
 // A shirt of height `size` centred at (x, y): two sleeves and the body, filled and
 // outlined (no outline when its colour is all zero), the number on it when shown.
 void jersey_badge(ui::Painter& painter, f32 x, f32 y, f32 size, Color32 fill, Color32 outline, bool show_number,

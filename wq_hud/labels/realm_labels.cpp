@@ -9,6 +9,7 @@
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/prompts/realm_queries.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -18,8 +19,10 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/modes/tour.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/shapes.h"
 #include "wq_ui/widgets/culture_art.h"
 #include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -39,6 +42,15 @@ constexpr Color32 PILL_EDGE = Color32::from_rgba_premultiplied(52, 61, 83, 230);
 constexpr Color32 SIGIL_DISC = Color32::from_rgba_premultiplied(12, 14, 19, 175);
 constexpr Color32 JERSEY_EDGE = Color32::from_rgba_premultiplied(14, 16, 22, 200);
 constexpr f32 FAR_VIEW = 900;
+
+constexpr Color32 LABEL_WHITE = Color32::from_rgb(255, 255, 255);
+
+// The culture's colour from its card; amber without one.
+Color32 sigil_culture_colour(sim::Culture culture) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  if (card == nullptr) return Color32::from_rgb(255, 179, 71);
+  return Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
+}
 
 f32 half_round(f32 v) { return std::round(v * 2) / 2; }
 f32 half_ceil(f32 v) { return std::ceil(v * 2) / 2; }
@@ -202,7 +214,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
       outlined_text(p, at, realm.name, ui::display_font(np), dim_if(ui::LIGHT_TEXT, dimmed));
       const f32 w = l.name->width() / 2 + 4, uy = c.y + 0.66f * np;
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {6, LABEL_SHADOW});
-      p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, ui::LIGHT_TEXT, 0.10f), dimmed)});
+      p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, LABEL_WHITE, 0.10f), dimmed)});
     } else {
       const Color32 colour = c.fought ? ui::ALERT_RED : c.friends ? ui::SKY_BLUE : ui::LIGHT_TEXT;
       shadowed_name(p, l, dim_if(colour, dimmed));
@@ -214,7 +226,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
       ui::culture_art_context(ctx);
       p.circle_filled(centre, 0.68f * k, SIGIL_DISC);
       std::vector<ui::Shape> shapes;
-      const Color32 tone = ui::lerp_colour(Color32::from_rgb(255, 179, 71), ui::LIGHT_TEXT, 0.32f);
+      const Color32 tone = ui::lerp_colour(sigil_culture_colour(realm.culture), LABEL_WHITE, 0.32f);
       ui::paint_culture_sigil(shapes, ui::Rect::from_center_size(centre, {k, k}), static_cast<u8>(realm.culture), tone);
       p.extend(std::move(shapes));
     }
@@ -236,7 +248,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
     if (c.team) {
       team_tag(p, pill, match, c.team_number);
     } else if (c.friends) {
-      p.rect_stroke(pill.expand(2), ui::CornerRadius::same(std::round(h / 2 + 2)), {2, ui::SKY_BLUE});
+      p.add(ui::rect_stroke_outside(pill.expand(2), ui::CornerRadius::same(std::round(h / 2 + 2)), {2, ui::SKY_BLUE}));
       auto g = ctx.layout_no_wrap("ALLY", ui::display_font(11), ui::INK_FILL);
       const ui::Vec2 t = g->size();
       const ui::Rect tag{{pill.max.x + 6, pill.center().y - (t.y + 3) / 2},
@@ -254,7 +266,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
       const ui::Rect q = l.pill ? *l.pill : *l.name;
       const f32 z = std::max(1.2f * q.height(), 16.0f);
       jersey_badge(p, q.min.x - 5 - 0.475f * z, q.center().y, z, ui::GOLD, JERSEY_EDGE, true,
-                   count_side_stage_wins(match, *leader));
+                   static_cast<u32>(sim::count_team_or_realm_members(match, *leader)));
     }
   }
   // 9. the target reticle
@@ -291,24 +303,6 @@ bool label_inside(const ui::Rect& u, const ui::Rect& s) {
 }
 
 }  // namespace
-
-std::optional<f32> own_label_clear_of_panels(const LabelCandidate& c, const ui::Rect& u,
-                                             std::span<const ui::NamedRect> avoid, const ui::Rect& screen) {
-  f32 y = c.y;
-  ui::Rect at = u;
-  for (u32 rise = 0; rise <= OWN_LABEL_RISES; ++rise) {
-    const auto hit = std::find_if(avoid.begin(), avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, at); });
-    if (hit == avoid.end()) {
-      if (rise == 0 || at.min.y < screen.min.y || at.max.y > screen.max.y) return std::nullopt;
-      return y;
-    }
-    // Up over a panel below the anchor, down under one above it.
-    const f32 shift = hit->rect.center().y > c.y ? hit->rect.min.y - 1 - at.max.y : hit->rect.max.y + 1 - at.min.y;
-    y += shift;
-    at = at.translate({0, shift});
-  }
-  return std::nullopt;
-}
 
 LabelSizes label_sizes(f32 radius, bool you) {
   LabelSizes s;
@@ -395,7 +389,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
     if (top.size() > 12) top.resize(12);
   }
   auto has = [](const std::vector<u16>& list, u16 id) { return std::find(list.begin(), list.end(), id) != list.end(); };
-  const bool sided = m.settings.vs_ai || !m.settings.team_of.empty();
+  const bool sided = m.settings.vs_ai || m.settings.teams > 0;
   const std::vector<u32> fighters = realm_fighter_counts(m);
   std::vector<LabelCandidate> out;
   for (const RealmAnchor& a : in.anchors) {
@@ -485,21 +479,14 @@ std::optional<FittedLabel> fit_label(ui::Context& ctx, const RealmLabelInputs& i
     styles.push_back(LabelStyle::Dot);
   }
   for (const LabelStyle style : styles) {
-    LabelCandidate at_place = c;
     LabelLayout l = lay_out(ctx, in.match, c, style);
-    // The player's own label stands clear of the panel it would run under.
-    if (c.you)
-      if (const std::optional<f32> y = own_label_clear_of_panels(c, l.union_rect, in.avoid, screen)) {
-        at_place.y = *y;
-        l = lay_out(ctx, in.match, at_place, style);
-      }
     const ui::Rect& u = l.union_rect;
     const bool clear = std::none_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return collides_with_gap(r, u); });
     const bool on_screen = label_inside(u, screen);
     const bool off_panels =
         std::none_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, u); });
     if (!off_panels || (!forced && (!clear || !on_screen))) continue;
-    return FittedLabel{at_place, style, std::move(l)};
+    return FittedLabel{c, style, std::move(l)};
   }
   return std::nullopt;
 }

@@ -99,13 +99,6 @@ void team_tag(ui::Painter& painter, ui::Rect pill, const sim::Match& match, u8 t
 
 // The leader tag of a realm at the match's tick, with its value (ticks).
 std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm);
-// The height the player's own label moves its anchor to so that its union
-// rectangle `u` (laid out at the anchor) touches no panel: raised over a panel
-// below the anchor, lowered under one above it, at most twice, and kept on the
-// screen. None when `u` already keeps off every panel or no such height is found.
-inline constexpr u32 OWN_LABEL_RISES = 2;
-std::optional<f32> own_label_clear_of_panels(const LabelCandidate& c, const ui::Rect& u,
-                                             std::span<const ui::NamedRect> avoid, const ui::Rect& screen);
 // A label's base, name and second sizes for its projected radius.
 struct LabelSizes {
   f32 base = 12, name = 12, second = 12;

@@ -128,8 +128,6 @@ bool enter_pressed(const ui::Context& ctx) { return ctx.input().key_pressed(ui::
 
 bool no_keyboard_focus(const ui::Context& ctx) { return !ctx.focused_id().has_value(); }
 
-std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("none"); }
-
 void progress_indicator_info(const ui::Response& response) {
   response.widget_info(ui::WidgetInfo{.typ = ui::WidgetType::ProgressIndicator, .enabled = true});
 }

@@ -121,8 +121,7 @@ bool primary_clicked(const ui::Context& ctx);
 bool enter_pressed(const ui::Context& ctx);
 bool no_keyboard_focus(const ui::Context& ctx);
 
-// The number in decimal, "none" when there is none (the online player's report).
-std::string optional_number_text(std::optional<u32> n);
+// (`optional_number_text`, the number or "-", is wq_base/text.h's.)
 
 // Reports a progress bar's response as an enabled progress indicator without a
 // label or value.

@@ -9,6 +9,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/kind_emblem.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -56,6 +57,13 @@ Color32 owner_colour(const sim::Match& m, u16 owner) {
   return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
 }
 
+// The cables wear the Swiss culture's colour; amber when its card is missing.
+Color32 pick_cable_colour() {
+  const sim::CultureCard* swiss = sim::culture_by_id(u8{3});
+  if (swiss == nullptr) return ui::AMBER;
+  return Color32::from_rgb(swiss->colour[0], swiss->colour[1], swiss->colour[2]);
+}
+
 void marker_body(ui::Painter& p, const sim::Match& m, const PickMarker& mk, f32 R, f32 s, f32 a, bool red_body) {
   const ui::Pos2 at = mk.at;
   const sim::PickKind pick = static_cast<sim::PickKind>(mk.pick);
@@ -97,8 +105,7 @@ const PickMarker* marker_on(std::span<const PickMarker> markers, u32 tile) {
 }
 
 void post_links(ui::Painter& p, const sim::Match& m, std::span<const PickMarker> markers, f32 R, f32 a) {
-  // The cables wear the Swiss culture's colour (amber until the culture cards come).
-  const Color32 cable = Color32::from_rgb(255, 179, 71);
+  const Color32 cable = pick_cable_colour();
   for (const sim::PostLink& link : m.trenches) {
     const PickMarker* ea = marker_on(markers, link.a);
     const PickMarker* eb = marker_on(markers, link.b);
@@ -158,7 +165,7 @@ f32 pick_marker_alpha(f32 camera_distance) {
   return std::min(2 * f, 1.0f);
 }
 
-std::string sheltered_chip_text(f64 amount) {
+std::string shelter_saved_text(f64 amount) {
   if (amount >= 1) return fmt::format("SHELTERED \u00b7 {} saved", game::format_compact_number(amount));
   return "SHELTERED";
 }
@@ -168,7 +175,7 @@ std::string pick_floater_text(const PickFloater& f) {
     case 0: return "Battery \u2212" + game::format_compact_number(f.amount);
     case 1: return "MINES \u2212" + game::format_compact_number(f.amount);
     case 2: return "Defused";
-    case 3: return sheltered_chip_text(f.amount);
+    case 3: return shelter_saved_text(f.amount);
     case 4: return "CRACKED";
     case 5: return "MENDED";
     case 6: return fmt::format("SAM -{}%", f.value);

@@ -64,10 +64,10 @@ std::string short_name(sim::TechId tech, sim::Culture culture) {
 
 bool has_labs(const sim::Match& m, u16 realm) { return sim::count_realm_units(m, realm, sim::UnitKind::Laboratory) > 0; }
 
-// A one-row text in one colour, cut at whole words to the width.
+// A one-row text in one colour, cut with "…" at the width (at least 1).
 std::shared_ptr<const ui::Galley> chip_text(ui::Context& ctx, std::string text, Color32 colour, f32 width) {
   const ColouredRun run{std::move(text), colour};
-  return fitted_runs(ctx, std::span(&run, 1), ui::body_font(13), std::max(1.0f, width), 1);
+  return ctx.layout(coloured_runs_job(std::span(&run, 1), ui::body_font(13), std::max(1.0f, width), 1));
 }
 
 void icon_at(ui::Painter& p, f32 x, f32 cy, ui::IconKind kind, Color32 ink) {

@@ -127,10 +127,10 @@ std::optional<BarPoint> msgbar_line(ui::Ui& ui, const MsgBarEntry& e, std::optio
     p.galley({right - tag->size().x, cy - tag->size().y / 2}, tag, grey);
     right -= tag->size().x + 4;
   }
-  // Cut at whole words, as the phone's bar cuts them.
-  const auto text = fitted_runs(ctx, runs, ui::body_font(15), std::max(1.0f, right - (x0 + 33)), f.content);
+  // One row, cut with "…" at the room left.
+  const auto text = ctx.layout(coloured_runs_job(runs, ui::body_font(15), std::max(1.0f, right - (x0 + 33)), f.content));
   p.galley({x0 + 33, cy - text->size().y / 2}, text, BAR_LIGHT);
-  const bool cut = text->text() != full;
+  const bool cut = text->elided;
 
   bool clicked = target && region->clicked();
   if (target) {

@@ -5,6 +5,8 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/front/lobby/lobby_screen.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 
@@ -103,8 +105,9 @@ void place_message_bar(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Re
     if (r.name == "arrival_toast" || r.name == "peace_toast" || r.name == "wave_toast") avoid.push_back(r.rect);
   if (input.replay_playing)
     if (const auto r = ui::remembered_area(ctx, "replay_bar")) avoid.push_back(*r);
-  // The online start wait is the only text of the net banner.
-  if (hud.online_start)
+  // The net banner stands while the online session has a status text to show.
+  if (hud.net && hud.net->view &&
+      session_status_text(hud.net->view->status, hud.net->view->server, hud.net->view->made_ms))
     if (const auto r = ui::remembered_area(ctx, "net_banner")) avoid.push_back(*r);
   std::vector<ui::Rect> obstacles;
   for (const ui::NamedRect& r : named)

@@ -2,78 +2,93 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 
 namespace wq::hud {
 
 namespace {
 
-bool float_total_less(f32 a, f32 b) { return std::strong_order(a, b) < 0; }
-
 f64 front_distance2(const FrontEntry& f, f64 px, f64 py) { return (f.x - px) * (f.x - px) + (f.y - py) * (f.y - py); }
+
+// Ordinary less-than as a three-way answer: neither less nor greater is equal.
+std::weak_ordering plain_compare(f64 a, f64 b) {
+  if (a < b) return std::weak_ordering::less;
+  if (b < a) return std::weak_ordering::greater;
+  return std::weak_ordering::equivalent;
+}
+
+// Flag first: a set flag before a clear one.
+std::strong_ordering flag_first(bool a, bool b) { return b <=> a; }
+
+template <class T, class Compare>
+void stable_by(std::vector<T>& list, Compare compare) {
+  std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
+}
 
 }  // namespace
 
+std::weak_ordering fronts_nearest_compare(const FrontEntry& a, const FrontEntry& b, f64 px, f64 py) {
+  return plain_compare(front_distance2(a, px, py), front_distance2(b, px, py));
+}
+
 void fronts_nearest_first(std::vector<FrontEntry>& fronts, f64 px, f64 py) {
-  std::stable_sort(fronts.begin(), fronts.end(), [&](const FrontEntry& a, const FrontEntry& b) {
-    return front_distance2(a, px, py) < front_distance2(b, px, py);
-  });
+  stable_by(fronts, [&](const FrontEntry& a, const FrontEntry& b) { return fronts_nearest_compare(a, b, px, py); });
+}
+
+std::weak_ordering fronts_farthest_compare(const FrontEntry& a, const FrontEntry& b, f64 px, f64 py) {
+  return plain_compare(front_distance2(b, px, py), front_distance2(a, px, py));
 }
 
 void fronts_farthest_first(std::vector<FrontEntry>& fronts, f64 px, f64 py) {
-  std::stable_sort(fronts.begin(), fronts.end(), [&](const FrontEntry& a, const FrontEntry& b) {
-    return front_distance2(a, px, py) > front_distance2(b, px, py);
-  });
+  stable_by(fronts, [&](const FrontEntry& a, const FrontEntry& b) { return fronts_farthest_compare(a, b, px, py); });
 }
 
-void pick_spot_order(std::vector<u32>& tiles, u32 given, f32 px, f32 py, u32 map_width) {
+std::strong_ordering pick_spot_compare(u32 a, u32 b, u32 given, f32 px, f32 py, u32 map_width) {
   const u32 w = std::max<u32>(map_width, 1);
   auto distance2 = [&](u32 t) {
     const f32 dx = static_cast<f32>(t % w) + 0.5f - px, dy = static_cast<f32>(t / w) + 0.5f - py;
     return dx * dx + dy * dy;
   };
-  std::stable_sort(tiles.begin(), tiles.end(), [&](u32 a, u32 b) {
-    if ((a == given) != (b == given)) return a == given;
-    const std::strong_ordering d = std::strong_order(distance2(a), distance2(b));
-    if (d != 0) return d < 0;
-    return a < b;
-  });
+  if (const std::strong_ordering c = flag_first(a == given, b == given); c != 0) return c;
+  if (const std::strong_ordering c = std::strong_order(distance2(a), distance2(b)); c != 0) return c;
+  return a <=> b;
 }
 
-void wanderburg_threat_order(std::vector<WanderburgThreatEntry>& threats) {
-  std::stable_sort(threats.begin(), threats.end(), [](const WanderburgThreatEntry& a, const WanderburgThreatEntry& b) {
-    if ((a.marching != 0) != (b.marching != 0)) return a.marching != 0;
-    if ((a.charging != 0) != (b.charging != 0)) return a.charging != 0;
-    if ((a.ready != 0) != (b.ready != 0)) return a.ready != 0;
-    return a.ticks < b.ticks;
-  });
+void pick_spot_order(std::vector<u32>& tiles, u32 given, f32 px, f32 py, u32 map_width) {
+  stable_by(tiles, [&](u32 a, u32 b) { return pick_spot_compare(a, b, given, px, py, map_width); });
 }
 
-void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> squads, f32 hx, f32 hy) {
-  auto distance2 = [&](usize i) {
-    const f32 dx = squads[i].x - hx, dy = squads[i].y - hy;
-    return dx * dx + dy * dy;
-  };
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    const std::strong_ordering d = std::strong_order(distance2(a), distance2(b));
-    if (d != 0) return d < 0;
-    return squads[a].serial < squads[b].serial;
-  });
+std::weak_ordering wanderburg_threat_compare(const WanderburgThreatEntry& a, const WanderburgThreatEntry& b) {
+  if (const std::strong_ordering c = flag_first(a.marching != 0, b.marching != 0); c != 0) return c;
+  if (const std::strong_ordering c = flag_first(a.charging != 0, b.charging != 0); c != 0) return c;
+  if (const std::strong_ordering c = flag_first(a.ready != 0, b.ready != 0); c != 0) return c;
+  return a.ticks <=> b.ticks;
 }
 
-void satellite_strike_order(std::vector<StrikeEntry>& strikes) {
-  std::stable_sort(strikes.begin(), strikes.end(),
-                   [](const StrikeEntry& a, const StrikeEntry& b) { return a.seconds < b.seconds; });
+void wanderburg_threat_order(std::vector<WanderburgThreatEntry>& threats) { stable_by(threats, wanderburg_threat_compare); }
+
+std::strong_ordering side_tally_compare(const game::SideTally& a, const game::SideTally& b) {
+  using Kind = game::SideTally::Kind;
+  if (const std::strong_ordering c = b.land <=> a.land; c != 0) return c;
+  if (const std::strong_ordering c = flag_first(a.kind == Kind::Team, b.kind == Kind::Team); c != 0) return c;
+  return a.kind == Kind::Team ? a.team <=> b.team : a.realm <=> b.realm;
 }
 
-void conqueror_tally_order(std::vector<ConquerorTally>& tally) {
-  std::stable_sort(tally.begin(), tally.end(), [](const ConquerorTally& a, const ConquerorTally& b) {
-    if (a.count != b.count) return a.count > b.count;
-    return a.realm < b.realm;
-  });
+void side_tally_order(std::vector<game::SideTally>& sides) { stable_by(sides, side_tally_compare); }
+
+std::weak_ordering satellite_strike_compare(const StrikeEntry& a, const StrikeEntry& b) { return a.seconds <=> b.seconds; }
+
+void satellite_strike_order(std::vector<StrikeEntry>& strikes) { stable_by(strikes, satellite_strike_compare); }
+
+std::strong_ordering conqueror_tally_compare(const ConquerorTally& a, const ConquerorTally& b) {
+  if (const std::strong_ordering c = b.count <=> a.count; c != 0) return c;
+  return a.realm <=> b.realm;
 }
 
-void frame_times_ascending(std::vector<f32>& samples) { std::stable_sort(samples.begin(), samples.end(), float_total_less); }
+void conqueror_tally_order(std::vector<ConquerorTally>& tally) { stable_by(tally, conqueror_tally_compare); }
+
+std::strong_ordering frame_time_compare(f32 a, f32 b) { return std::strong_order(a, b); }
+
+void frame_times_ascending(std::vector<f32>& samples) { stable_by(samples, frame_time_compare); }
 
 std::optional<MinuteFigures> minute_figures(std::vector<f32> samples) {
   if (samples.empty()) return std::nullopt;

@@ -1,16 +1,21 @@
 #pragma once
 // The fixed orders of the lists that the HUD, the capture scenes and the
-// reports sort before they show, cut or walk them. Every order is a stable
-// sort: elements that compare equal keep the order their list was built in.
-// Float keys compare either plainly or in the IEEE total order (-0 before +0,
-// a positive NaN after +infinity), as each order says.
+// reports sort before they show, cut or walk them. Each order is a three-way
+// comparison of two elements and the stable sort of a whole list by it:
+// elements that compare equal keep the order their list was built in. Float
+// keys compare either plainly or in the IEEE total order (-0 before +0, a
+// positive NaN after +infinity), as each order says. The orders of the front
+// view's squads and their speed samples are the view's (wq_view/fronts/
+// squad_orders.h), the frame profile's is the profile's (wq_game/frame_profile.h).
 
+#include <compare>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/lists/lent_helpers.h"
 
 namespace wq::hud {
@@ -21,11 +26,17 @@ struct FrontEntry {
   f64 x = 0, y = 0;
   friend bool operator==(const FrontEntry&, const FrontEntry&) = default;
 };
+// By the squared distance of the front point from (px, py), nearest first
+// (ordinary comparison: two keys neither less nor greater are equal).
+std::weak_ordering fronts_nearest_compare(const FrontEntry& a, const FrontEntry& b, f64 px, f64 py);
 void fronts_nearest_first(std::vector<FrontEntry>& fronts, f64 px, f64 py);
+// The same key, farthest first; ties are not reversed.
+std::weak_ordering fronts_farthest_compare(const FrontEntry& a, const FrontEntry& b, f64 px, f64 py);
 void fronts_farthest_first(std::vector<FrontEntry>& fronts, f64 px, f64 py);
 
 // Pick spots: the given tile first, then by the squared distance of the tile's
 // centre from the point (f32, total order), then by tile.
+std::strong_ordering pick_spot_compare(u32 a, u32 b, u32 given, f32 px, f32 py, u32 map_width);
 void pick_spot_order(std::vector<u32>& tiles, u32 given, f32 px, f32 py, u32 map_width);
 
 struct WanderburgThreatEntry {
@@ -35,17 +46,13 @@ struct WanderburgThreatEntry {
   friend bool operator==(const WanderburgThreatEntry&, const WanderburgThreatEntry&) = default;
 };
 // Marching first, then charging, then ready, then the fewest ticks.
+std::weak_ordering wanderburg_threat_compare(const WanderburgThreatEntry& a, const WanderburgThreatEntry& b);
 void wanderburg_threat_order(std::vector<WanderburgThreatEntry>& threats);
 
-// A squad of the world's front view as its orderings read it.
-struct SquadPoint {
-  f32 x = 0, y = 0;
-  u32 serial = 0;
-  u16 owner = 0;
-};
-// Indices into the squads of a group that forms a column: nearest the column's
-// head (hx, hy) first (squared distance in the total order), then by serial.
-void column_rank_order(std::vector<usize>& order, std::span<const SquadPoint> squads, f32 hx, f32 hy);
+// The land standings of the sides: more tiles first; at equal tiles every
+// team before every single realm, teams by number, realms by id.
+std::strong_ordering side_tally_compare(const game::SideTally& a, const game::SideTally& b);
+void side_tally_order(std::vector<game::SideTally>& sides);
 
 // Strikes by the seconds until they arrive, soonest first.
 struct StrikeEntry {
@@ -53,14 +60,17 @@ struct StrikeEntry {
   u32 unit = 0;  // not a key
   friend bool operator==(const StrikeEntry&, const StrikeEntry&) = default;
 };
+std::weak_ordering satellite_strike_compare(const StrikeEntry& a, const StrikeEntry& b);
 void satellite_strike_order(std::vector<StrikeEntry>& strikes);
 
 // A conqueror's row of the per-realm tally: its name, realm id and realms taken.
 using ConquerorTally = RealmTallyRow;
 // The most realms taken first, then the lower realm id.
+std::strong_ordering conqueror_tally_compare(const ConquerorTally& a, const ConquerorTally& b);
 void conqueror_tally_order(std::vector<ConquerorTally>& tally);
 
 // Ascending in the total order.
+std::strong_ordering frame_time_compare(f32 a, f32 b);
 void frame_times_ascending(std::vector<f32>& samples);
 // The minute report's figures: the median, the 95th percentile and the slowest frame.
 struct MinuteFigures {

@@ -17,7 +17,6 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
-#include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/words.h"
@@ -44,6 +43,32 @@ bool touch_layout(const Hud& hud) { return hud.layout_class == 1 || hud.layout_c
 
 void push_diplo_order(HudActions& actions, const DiploButton& b) {
   if (b.action) actions.push_back(hud_action::Order{*b.action});
+}
+
+// In the touch layouts a control of the panel that lies inside the region's
+// clip rectangle (half a point of slack) joins the HUD's controls.
+void note_touch_control(ui::Ui& ui, Hud& hud, const ui::Rect& rect) {
+  if (!touch_layout(hud)) return;
+  const ui::Rect clip = ui.clip_rect();
+  constexpr f32 SLACK = 0.5f;
+  if (rect.min.x >= clip.min.x - SLACK && rect.min.y >= clip.min.y - SLACK && rect.max.x <= clip.max.x + SLACK &&
+      rect.max.y <= clip.max.y + SLACK)
+    hud.touch_zones.push_back({DIPLO_CONTROL_KIND, rect});
+}
+
+// A share chip of the gift row: a compact button of the metrics' chip size
+// (24 without metrics), in the selected style when it is the stored share.
+bool share_chip(ui::Ui& row, Hud& hud, f32 share) {
+  const std::string label = fmt::format("{}%", static_cast<int>(std::lround(share * 100)));
+  const bool selected = std::abs(hud.give_share - share) < 0.001f;
+  const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(row.ctx());
+  const f32 size = metrics ? metrics->small_button_size : 24.0f;
+  const ui::Response chip = ui::lit_button(
+      row, {.label = label, .size = ui::button_size::Compact{size}, .kind = selected ? ui::ButtonKind::Gold : ui::ButtonKind::Plain});
+  // Reported as a choice with its state, as the chips of a row are.
+  chip.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, row.is_enabled(), selected, label));
+  note_touch_control(row, hud, chip.rect());
+  return chip.clicked();
 }
 
 }  // namespace
@@ -155,14 +180,7 @@ bool diplo_button(ui::Ui& ui, Hud& hud, const DiploButton& b, bool danger) {
   const ui::Response r = ui.add_enabled_ui(b.enabled, [&](ui::Ui& inner) {
     return ui::lit_button(inner, {.label = b.label, .size = ui::button_size::Standard{}, .kind = kind});
   }).inner;
-  if (touch_layout(hud)) {
-    const ui::Rect clip = ui.clip_rect();
-    const ui::Rect rect = r.rect();
-    constexpr f32 SLACK = 0.5f;
-    if (rect.min.x >= clip.min.x - SLACK && rect.min.y >= clip.min.y - SLACK && rect.max.x <= clip.max.x + SLACK &&
-        rect.max.y <= clip.max.y + SLACK)
-      hud.touch_zones.push_back({DIPLO_CONTROL_KIND, rect});
-  }
+  note_touch_control(ui, hud, r.rect());
   record_hud_anchor(ui.ctx(), fmt::format("diplo.{}", b.label), r.rect());
   return r.clicked() && b.enabled;
 }
@@ -200,13 +218,8 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
   if (!outsider && (allied || r.same_team)) {
     ui.horizontal([&](ui::Ui& row) {
       ui::dim_caption(row, "Give", touch_layout(hud), hud.touch_scale.value_or(1.0f));
-      for (const f32 share : GIFT_SHARES) {
-        const std::string label = fmt::format("{}%", static_cast<int>(std::lround(share * 100)));
-        const bool selected = std::abs(hud.give_share - share) < 0.001f;
-        const ui::Response chip = ui::lit_chip(row, {.style = ui::ChipStyle::Chip, .selected = u8(selected ? 1 : 0), .label = label});
-        if (touch_layout(hud)) hud.touch_zones.push_back({DIPLO_CONTROL_KIND, chip.rect()});
-        if (chip.clicked()) hud.give_share = share;
-      }
+      for (const f32 share : GIFT_SHARES)
+        if (share_chip(row, hud, share)) hud.give_share = share;
     });
     ui.horizontal([&](ui::Ui& row) {
       for (const DiploButton& b : gift_buttons(m, viewer, other, hud.give_share))

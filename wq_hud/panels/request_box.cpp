@@ -22,7 +22,6 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
-#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -64,38 +63,31 @@ void request_sort_asks(std::vector<IncomingRequest>& asks) {
     for (usize j = i; j > 0 && request_before(asks[j], asks[j - 1]); --j) std::swap(asks[j], asks[j - 1]);
 }
 
-// The request line in the body font of 12 on one row: its own words in grey,
-// then the troop comparison in its colour after a space; each is cut at a
-// whole word with "…"; a comparison with no room for a word of its own, or
-// after a cut ask, is left out.
-struct RequestLine {
-  std::shared_ptr<const ui::Galley> said;
-  std::shared_ptr<const ui::Galley> troops;  // none when left out
-  f32 gap = 0;                               // between the two
-};
+// One row cut with "…" at the width (break anywhere), in the sections' colours.
+std::shared_ptr<const ui::Galley> cut_row(ui::Context& ctx, std::span<const std::pair<std::string, ui::Color32>> parts,
+                                          const ui::FontId& font, f32 width) {
+  ui::LayoutJob job;
+  for (const auto& [text, colour] : parts) job.append(text, 0, ui::TextFormat::simple(font, colour));
+  job.wrap.max_rows = 1;
+  job.wrap.break_anywhere = true;
+  job.wrap.overflow_character = U'\u2026';
+  job.wrap.max_width = width;
+  return ctx.layout(std::move(job));
+}
 
-RequestLine request_line(ui::Context& ctx, const AllianceRequestRow& row) {
-  const ui::FontId font = ui::body_font(12);
+// The request line in the body font of 12 on one row: its own words in grey,
+// then " · troops" and the troop comparison in its colour, the whole cut with
+// "…" at the row's width less 12.
+std::shared_ptr<const ui::Galley> request_line(ui::Context& ctx, const AllianceRequestRow& row) {
   const IncomingRequest& e = row.request;
-  const f32 width = std::max(row.width - 12, 1.0f);
-  RequestLine out;
-  out.said = ui::ellipsize_text(ctx,
-                                e.kind == RequestKind::Alliance
-                                    ? std::string("wants an alliance")
-                                    : fmt::format("wants to renew \u00b7 yours ends in {}", game::format_clock(e.ticks_left)),
-                                font, REQ_LINE_GREY, width, 1);
-  const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops);
-  if (!c || out.said->rows.size() > 1 || out.said->text().ends_with("\u2026")) return out;
-  out.gap = ctx.layout_no_wrap(" ", font, REQ_LINE_GREY)->size().x;
-  const f32 room = width - out.said->size().x - out.gap;
-  const ui::Color32 colour = ui::Color32::from_rgba_unmultiplied(c->colour[0], c->colour[1], c->colour[2], c->colour[3]);
-  if (room < 1) return out;
-  std::shared_ptr<const ui::Galley> troops =
-      ui::ellipsize_text(ctx, fmt::format("\u00b7 troops {}", c->words), font, colour, room, 1);
-  // "· troops" with no word of the comparison says nothing.
-  const bool worded = std::ranges::count(troops->text(), ' ') >= 2;
-  if (worded && troops->rows.size() == 1 && troops->size().x <= room + 0.5f) out.troops = std::move(troops);
-  return out;
+  std::vector<std::pair<std::string, ui::Color32>> parts{
+      {e.kind == RequestKind::Alliance ? std::string("wants an alliance")
+                                       : fmt::format("wants to renew \u00b7 yours ends in {}", game::format_clock(e.ticks_left)),
+       REQ_LINE_GREY}};
+  if (const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops))
+    parts.emplace_back(fmt::format(" \u00b7 troops {}", c->words),
+                       ui::Color32::from_rgba_unmultiplied(c->colour[0], c->colour[1], c->colour[2], c->colour[3]));
+  return cut_row(ctx, parts, ui::body_font(12), std::max(row.width - 12, 1.0f));
 }
 
 void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
@@ -108,18 +100,14 @@ void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
     p.circle_filled({cell.min.x + 4, cell.min.y + 10}, 4,
                     ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])));
   }
-  const std::shared_ptr<const ui::Galley> name_galley = ui::ellipsize_text(
-      ui.ctx(), asker.name, ui::display_font(16), ui::realm_label_colour(asker), std::max(row.width - 12, 1.0f), 1);
+  const std::pair<std::string, ui::Color32> name{asker.name, ui::realm_label_colour(asker)};
+  const std::shared_ptr<const ui::Galley> name_galley =
+      cut_row(ui.ctx(), std::span(&name, 1), ui::display_font(16), std::max(row.width - 12, 1.0f));
   p.galley({cell.min.x + 12, cell.min.y}, name_galley, ui::LIGHT_TEXT);
-  const RequestLine line = request_line(ui.ctx(), row);
-  const f32 y = cell.max.y - line.said->size().y;
-  p.galley({cell.min.x + 12, y}, line.said, REQ_LINE_GREY);
-  std::string said = fmt::format("{} \u2014 {}", name_galley->text(), line.said->text());
-  if (line.troops) {
-    p.galley({cell.min.x + 12 + line.said->size().x + line.gap, y}, line.troops, REQ_LINE_GREY);
-    said += " " + line.troops->text();
-  }
-  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, said));
+  const std::shared_ptr<const ui::Galley> line = request_line(ui.ctx(), row);
+  p.galley({cell.min.x + 12, cell.max.y - line->size().y}, line, REQ_LINE_GREY);
+  response.widget_info(
+      ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} \u2014 {}", name_galley->text(), line->text())));
 }
 
 void request_countdown_cell(ui::Ui& ui, u32 ticks) {

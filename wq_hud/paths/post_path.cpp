@@ -43,7 +43,7 @@ bool affords(const sim::Match& m, u16 realm, f64 total) { return m.settings.infi
 
 }  // namespace
 
-std::string post_price_text(std::string_view label, sim::PickKind pick, f64 total) {
+std::string path_price_text(std::string_view label, sim::PickKind pick, f64 total) {
   return fmt::format("{} + {} \u00B7 {}", label, pick_name(pick), game::format_compact_number(total));
 }
 
@@ -58,7 +58,7 @@ std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& m, std:
   if (hud.touch_scale)
     return ChipText{fmt::format("{} is fitted {} after the post is up", pick_name(pick), fmt::format("{} s", FITTING_SECONDS)),
                     colour};
-  std::string text = can_pay ? post_price_text("Post", pick, total)
+  std::string text = can_pay ? path_price_text("Post", pick, total)
                              : post_path_shortfall_text("Post", post, pick, total);
   if (!m.settings.instant_build) text += fmt::format(" \u00B7 {}s", BUILD_SECONDS);
   if (can_pay && hover.placeable && hud.hint_count <= HINT_SHOWS)

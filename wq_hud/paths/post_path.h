@@ -44,7 +44,7 @@ struct ChipText {
 bool post_path_applies(const Hud& hud, const sim::Match& match, std::optional<u16> realm, u8 build_kind, bool post_pick);
 
 // "{} + {} · {}": the building's label, the path's name and the total.
-std::string post_price_text(std::string_view label, sim::PickKind pick, f64 total);
+std::string path_price_text(std::string_view label, sim::PickKind pick, f64 total);
 std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& match, std::optional<u16> realm, u8 build_kind,
                                        const BuildHoverState& hover);
 // The path order that follows the post's `Build` order; none when the path does not apply.

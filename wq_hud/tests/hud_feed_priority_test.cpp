@@ -74,16 +74,15 @@ TEST(FeedPriority, RulesByKind) {
   EXPECT_EQ(event_priority(m, 1, ev::UnitCaptured{.kind = UnitKind::Fortress, .from = 1, .to = 2}, true), DROPPED);
 }
 
-TEST(FeedPriority, TheMapMessagesFirst) {
-  sim::Match m = test_support::three_named_realms();
-  EXPECT_EQ(feed_map_priority(m, 1, ev::CrateDelivered{.owner = 1, .crates = 10}), 1);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::CrateDelivered{.owner = 1, .crates = 11}), NO_PRIORITY);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), 3);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::ChargeBlown{.tile = 5, .old = 1, .captor = 2}), 2);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::TrenchDug{.owner = 1}), 1);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::TrenchCut{.owner = 1}), 2);
-  EXPECT_EQ(feed_map_priority(m, 1, ev::ChargeBlown{.tile = 5, .old = 2, .captor = 3}), NO_PRIORITY);
-  EXPECT_EQ(feed_map_priority(m, std::nullopt, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), NO_PRIORITY);
+TEST(FeedPriority, ThePicksModuleAnswersFirst) {
+  EXPECT_EQ(feed_map_priority(1, ev::CrateDelivered{.owner = 1, .crates = 10}), 1);
+  EXPECT_EQ(feed_map_priority(1, ev::CrateDelivered{.owner = 1, .crates = 11}), NO_PRIORITY);
+  EXPECT_EQ(feed_map_priority(1, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), 3);
+  EXPECT_EQ(feed_map_priority(1, ev::ChargeBlown{.tile = 5, .old = 1, .captor = 2}), 2);
+  EXPECT_EQ(feed_map_priority(1, ev::TrenchDug{.owner = 1}), 1);
+  EXPECT_EQ(feed_map_priority(1, ev::TrenchCut{.owner = 1}), 2);
+  EXPECT_EQ(feed_map_priority(1, ev::ChargeBlown{.tile = 5, .old = 2, .captor = 3}), NO_PRIORITY);
+  EXPECT_EQ(feed_map_priority(std::nullopt, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), NO_PRIORITY);
 }
 
 }  // namespace

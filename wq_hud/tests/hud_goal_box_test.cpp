@@ -123,6 +123,34 @@ TEST(GoalLook, TheNeighboursSpots) {
   EXPECT_EQ(look_hint_text(m, 1), "Look at where the next invader arrives.");
 }
 
+// Once every outsider came, the look goes to those in play (placed and alive,
+// whatever their record's arrived mark): the one with the most land for a
+// spectator, at equal land the lower realm id.
+TEST(GoalLook, OnceEveryOutsiderCameTheOnesInPlay) {
+  sim::Match m = test_support::three_named_realms();
+  m.settings.mode = sim::Mode::Neighbours;
+  m.settings.outsiders = sim::Outsiders{};
+  for (const u16 r : {u16{3}, u16{2}}) {
+    m.players[r].outsider = true;
+    m.modes->outsider_state.push_back(sim::LiveOutsider{.realm = r, .arrival_tick = 0});
+  }
+  EXPECT_EQ(goal_look_target(m, 0), (MapLook{149.5f, 49.5f})) << "realms 2 and 3 hold as much: realm 2";
+  m.players[2].seated = false;
+  EXPECT_EQ(goal_look_target(m, 0), (MapLook{249.5f, 49.5f})) << "an outsider not placed is not in play";
+  // With an own point: the nearest tile of those in play.
+  EXPECT_EQ(goal_look_target(m, 1), (MapLook{200.5f, 49.5f}));
+}
+
+TEST(GoalLook, ASpectatorInTheSnowLooksAtTheCentre) {
+  sim::Match m = test_support::three_named_realms();
+  m.settings.mode = sim::Mode::Whiteout;
+  m.settings.starts = sim::Starts{};
+  m.settings.starts->objective = sim::Position{150, 50};
+  m.settings.starts->ring_r = 40;
+  m.tick = 100;
+  EXPECT_EQ(goal_look_target(m, 0), (MapLook{150.5f, 50.5f}));
+}
+
 // ---- the stages strip
 
 sim::Match tour_with_teams() {

@@ -3,6 +3,7 @@
 // and the order of the side tallies.
 
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/orders/list_orders.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ TEST(GoalGauge, SideTallyOrderAndSiegeLine) {
                                   {SideTally::Kind::Solo, 0, 4, 40},
                                   {SideTally::Kind::Team, 0, 0, 10},
                                   {SideTally::Kind::Team, 0, 0, 50}};
-  std::stable_sort(sides.begin(), sides.end(), side_tally_order);
+  side_tally_order(sides);
   EXPECT_EQ(sides[0].land, 50u);
   EXPECT_EQ(sides[1].kind, SideTally::Kind::Team);  // equal land: a team first
   EXPECT_EQ(sides[2].realm, 4u);                     // then the lower realm id

@@ -10,6 +10,7 @@
 #include "wq_hud/labels/realm_labels.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -20,6 +21,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -213,52 +215,29 @@ TEST_F(RealmLabels, YourLabelIsForcedButNeverOverAPanel) {
   EXPECT_TRUE(run().empty()) << "an anchor inside a panel has no label, not even yours";
 }
 
-// The player's own label stands clear of a panel it would run under: raised
-// over a bar below its anchor, lowered under one above it; another realm's
-// label is not moved, and no move takes a label off the screen.
-TEST_F(RealmLabels, YourLabelStandsClearOfTheBars) {
+// The player's own label is never moved off its anchor: a panel that its Full
+// label would touch makes it try the smaller styles, and with none that keeps
+// off the panel it has no label; a panel beside it leaves it as it is.
+TEST_F(RealmLabels, YourLabelTriesSmallerStylesBesideAPanel) {
   local_ = 1;
   m_.players[1].tiles = 400;
-  m_.players[2].tiles = 400;
   const ui::Rect full = measure(1, LabelStyle::Full);  // at (200, 300)
-  struct Case {
-    const char* what;
-    u16 realm;
-    ui::Pos2 anchor;
-    ui::Rect panel;
-    std::optional<f32> shift;  // of the label from its place; none: no label that size or none at all
-  };
+  anchors_ = {{200, 1, 300}};
   const ui::Rect below{{0, full.max.y - 4}, {1280, SCREEN_H}};
-  const ui::Rect above{{0, 0}, {1280, full.min.y + 4}};
-  const Case cases[] = {
-      {"a bar under your label's lower half", 1, {200, 300}, below, full.max.y - 4 - 1 - full.max.y},
-      {"a bar over your label's upper half", 1, {200, 300}, above, full.min.y + 4 + 1 - full.min.y},
-      {"a panel beside your label", 1, {200, 300}, ui::Rect{{full.max.x + 1, 0}, {1280, SCREEN_H}}, 0.0f},
-      {"a bar too near the top for the raised label", 1, {200, 30}, ui::Rect{{0, 32}, {1280, SCREEN_H}}, std::nullopt},
-      {"another realm's label over a bar just under its anchor", 2, {200, 300}, ui::Rect{{0, 301}, {1280, SCREEN_H}},
-       std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    anchors_ = {{c.anchor.x, c.realm, c.anchor.y}};
-    avoid_ = {{"phone_bar", c.panel}};
-    const std::vector<LabelHit> hits = run();
-    for (const LabelHit& h : hits) {
-      const bool meets = h.rect.min.x <= c.panel.max.x && h.rect.max.x >= c.panel.min.x &&
-                         h.rect.min.y <= c.panel.max.y && h.rect.max.y >= c.panel.min.y;
-      EXPECT_FALSE(meets) << "no label runs under a panel";
-      EXPECT_GE(h.rect.min.y, 0.0f);
-    }
-    if (c.shift) {
-      ASSERT_EQ(hits.size(), 1u);
-      EXPECT_EQ(hits[0].style, LabelStyle::Full);
-      const ui::Rect placed = full.translate({c.anchor.x - 200, c.anchor.y - 300 + *c.shift});
-      EXPECT_NEAR(hits[0].rect.min.y, placed.min.y, 0.01f);
-      EXPECT_NEAR(hits[0].rect.max.y, placed.max.y, 0.01f);
-      EXPECT_NEAR(hits[0].rect.min.x, placed.min.x, 0.01f);
-    } else {
-      EXPECT_FALSE(!hits.empty() && hits[0].style == LabelStyle::Full) << "a Full label stays only where it fits";
-    }
+  const ui::Rect beside{{full.max.x + 1, 0}, {1280, SCREEN_H}};
+  avoid_ = {{"phone_bar", beside}};
+  std::vector<LabelHit> hits = run();
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].style, LabelStyle::Full);
+  EXPECT_EQ(hits[0].rect, full) << "in its place";
+  avoid_ = {{"phone_bar", below}};
+  hits = run();
+  for (const LabelHit& h : hits) {
+    EXPECT_NE(h.style, LabelStyle::Full) << "the Full label touches the bar";
+    EXPECT_FALSE(h.rect.min.x <= below.max.x && h.rect.max.x >= below.min.x && h.rect.min.y <= below.max.y &&
+                 h.rect.max.y >= below.min.y)
+        << "no label runs under a panel";
+    EXPECT_GE(h.rect.max.y, 300.0f) << "not raised over the bar";
   }
 }
 
@@ -452,14 +431,46 @@ TEST_F(RealmLabels, TheLeaderTagsMourningTheSisterAndTheEndOfTheLine) {
   }
 }
 
+// The culture sigil beside a name takes its culture's colour moved 32 % toward
+// white; an ally's pill wears a ring wholly outside it.
+TEST_F(RealmLabels, TheSigilInItsCulturesColourAndTheAllysRing) {
+  local_ = 1;
+  for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
+  m_.settings.cultures = true;
+  m_.players[2].culture = sim::Culture::Switzerland;
+  sim::testing::ally(m_, 1, 3);
+  const sim::CultureCard* swiss = sim::culture_by_id(sim::Culture::Switzerland);
+  ASSERT_TRUE(swiss);
+  const Color32 tone =
+      ui::lerp_colour(Color32::from_rgb(swiss->colour[0], swiss->colour[1], swiss->colour[2]), Color32::from_rgb(255, 255, 255), 0.32f);
+  bool sigil = false, ring = false;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("labels")});
+      realm_labels(p, ctx, inputs());
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("labels")})) {
+        if (const auto* path = std::get_if<ui::PathShape>(&s.shape))
+          sigil = sigil || path->fill == tone || path->stroke.color == tone;
+        if (const auto* c = std::get_if<ui::CircleShape>(&s.shape)) sigil = sigil || c->fill == tone || c->stroke.color == tone;
+        if (const auto* r = std::get_if<ui::RectShape>(&s.shape))
+          ring = ring || (r->stroke.color == Color32::from_rgb(92, 196, 255) && r->stroke_kind == ui::StrokeKind::Outside);
+      }
+    });
+  EXPECT_TRUE(sigil) << "the Swiss sigil's tone";
+  EXPECT_TRUE(ring) << "the ally's ring outside its pill";
+}
+
 TEST_F(RealmLabels, ATeammatesTeamTagAndAnAllysTag) {
   local_ = 1;
   for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
-  m_.settings.team_of = {0, 1, 0};
   for (const u16 r : {u16{1}, u16{3}}) {
     m_.players[r].in_team = true;
     m_.players[r].team = 1;
   }
+  m_.settings.team_of = {0, 1, 0};
+  run();
+  EXPECT_FALSE(colour_of("Blue")) << "explicit seats alone make no team match";
+  m_.settings.teams = 2;
   const ui::Rect teammate = measure(3, LabelStyle::Chip);
   run();
   EXPECT_EQ(colour_of("Blue"), Color32::from_rgb(18, 20, 28)) << "the team's name tag in ink";

@@ -2,6 +2,8 @@
 // their orderings, tie-breaks and the exact texts their rows produce.
 #include <gtest/gtest.h>
 
+#include "wq_base/text.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -426,7 +428,7 @@ TEST(LentHelpers, TheMenusKeptFreeRectangles) {
   }
   EXPECT_EQ(optional_number_text(0), "0");
   EXPECT_EQ(optional_number_text(4294967295u), "4294967295");
-  EXPECT_EQ(optional_number_text(std::nullopt), "none");
+  EXPECT_EQ(optional_number_text(std::nullopt), "-");
 }
 
 TEST(LentHelpers, ThePointerOrWhereItLastWas) {

@@ -169,13 +169,15 @@ TEST(ModeTexts, OneLinersByKindAndMap) {
     std::string_view first_starts;
   };
   for (const Case& c : {Case{0, "world", 0, ""}, Case{7, "world", 0, ""}, Case{1, "world", 3, "Every realm starts"},
-                        Case{6, "world", 3, "Atlantis rises"}, Case{6, "switzerlandneighbours", 3, "Their land stays dark"}}) {
-    const std::vector<std::string> lines = mode_one_liners(c.kind, c.map);
+                        Case{6, "world", 3, "Atlantis rises"}, Case{6, "World", 3, "Atlantis rises"},
+                        Case{6, "switzerlandneighbours", 3, "Their land stays dark"}}) {
+    const std::span<const std::string> lines = mode_one_liners(c.kind, c.map);
     ASSERT_EQ(lines.size(), c.lines) << int(c.kind) << " " << c.map;
     if (c.lines > 0) {
       EXPECT_TRUE(lines.front().starts_with(c.first_starts)) << lines.front();
     }
   }
+  EXPECT_EQ(mode_one_liners(6, "world").data(), mode_one_liners(6, "world").data()) << "built once";
   EXPECT_EQ(mode_one_liners(6, "world")[2],
             "No win by land until 3:00 after the Lunar Reich drops. SIDES decides who wins: the most land at the bell, "
             "10:00 after the Lunar Reich drops (80% ends Free for all early). If no realm is left, the world fell.");

@@ -878,6 +878,20 @@ TEST_F(MsgBarHarness, PlacedByWhatTheHudRecordedBefore) {
   }
 }
 
+// A line too long for its room is cut with "…" on one row, mid-word when the
+// room ends there; the line still reports its whole text.
+TEST_F(MsgBarHarness, ALongLineIsCutOnOneRowAndItsHoverHoldsItAll) {
+  m_.players[2].name = "Appenzell-Ausserrhoden-Innerrhoden";
+  recorded_ = {{"realm", {{12, 12}, {352, 180}}}, {"clock", {{760, 12}, {1268, 90}}}};
+  attacked(3200);
+  settle();
+  const std::string full = "Appenzell-Ausserrhoden-Innerrhoden attacks you with 3.2K troops";
+  ASSERT_FALSE(galleys_.empty());
+  EXPECT_TRUE(galleys_.front().ends_with("\u2026")) << galleys_.front();
+  EXPECT_NE(galleys_.front(), full);
+  EXPECT_EQ(labels(ui::WidgetType::Label), std::vector<std::string>{full});
+}
+
 TEST(MsgBarWindow, OneLineBelow800PointsTwoFrom800) {
   for (const auto& [height, lines] : {std::pair{799.0f, 1u}, std::pair{800.0f, 2u}}) {
     ui::testing::Harness h{ui::Vec2{1280, height}};

@@ -61,29 +61,6 @@ TEST(ListOrders, WanderburgThreats) {
   EXPECT_EQ(units, (std::vector<u32>{3, 1, 5, 4, 6, 2}));
 }
 
-TEST(ListOrders, ColumnRanks) {
-  struct Case {
-    const char* what;
-    std::vector<SquadPoint> squads;
-    f32 hx, hy;
-    std::vector<usize> order;
-  };
-  const Case cases[] = {
-      {"nearest the head first, equal distances by serial",
-       {{5, 0, 3, 2}, {1, 0, 9, 1}, {-0.0f, 0, 4, 2}, {0.0f, 0, 1, 2}, {3, 0, 2, 1}}, 0, 0, {3, 2, 1, 4, 0}},
-      {"the head ahead of the group", {{0, 0, 1, 1}, {0, 4, 2, 1}, {0, 8, 3, 1}}, 0, 10, {2, 1, 0}},
-      {"a squad on the far side of the head at the same distance", {{2, 5, 7, 1}, {-2, 5, 6, 1}}, 0, 5, {1, 0}},
-      {"one squad", {{9, 9, 1, 1}}, 0, 0, {0}},
-      {"none", {}, 0, 0, {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<usize> column(c.squads.size());
-    std::iota(column.begin(), column.end(), 0);
-    column_rank_order(column, c.squads, c.hx, c.hy);
-    EXPECT_EQ(column, c.order) << c.what;
-  }
-}
-
 TEST(ListOrders, StrikesAndConquerors) {
   std::vector<StrikeEntry> strikes{{30, 1}, {5, 2}, {30, 3}};
   satellite_strike_order(strikes);

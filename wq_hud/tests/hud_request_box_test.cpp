@@ -176,10 +176,11 @@ TEST(RequestBox, TwoAsksAndARenewal) {
   run.frame(m);
   std::vector<std::string> labels = run.labels();
   ASSERT_EQ(labels.size(), 13u);
-  // The renewal's line is longer than the name column: its comparison finds
-  // no room for a word of its own and is left out.
+  // The renewal's line is longer than the name column: it is cut with "…"
+  // inside its comparison.
   const std::string renewal = labels[10];
-  EXPECT_EQ(renewal, "Glarus \u2014 wants to renew \u00b7 yours ends in 1:00");
+  EXPECT_TRUE(renewal.starts_with("Glarus \u2014 wants to renew \u00b7 yours ends in 1:00 \u00b7 troops ")) << renewal;
+  EXPECT_TRUE(renewal.ends_with("\u2026")) << renewal;
   labels[10] = "the renewal";
   const std::vector<std::string> want = {
       "Alliance asks \u00b7 3", "Y accepts the first, Shift+Y declines it",
@@ -312,6 +313,15 @@ struct RowRun {
         return t->galley->job->sections.empty() ? t->fallback_color : t->galley->job->sections[0].format.color;
     return std::nullopt;
   }
+  // The colour of a painted section whose own text is `text`, none when none is.
+  std::optional<ui::Color32> section_colour(std::string_view text) const {
+    for (const ui::Shape& s : shapes)
+      if (const auto* t = std::get_if<ui::TextShape>(&s))
+        for (const ui::LayoutSection& sec : t->galley->job->sections)
+          if (std::string_view(t->galley->job->text).substr(sec.byte_begin, sec.byte_end - sec.byte_begin) == text)
+            return sec.format.color;
+    return std::nullopt;
+  }
   // The widths of the 4-point bars in a fill colour.
   std::vector<f32> bars(ui::Color32 fill) const {
     std::vector<f32> out;
@@ -378,11 +388,11 @@ TEST(AllianceRequestRow, TextsTimeBoxAndBar) {
       EXPECT_TRUE(run.bars(track).empty()) << c.name;
     }
     // The request line: its own words in grey, the comparison in its colour.
-    EXPECT_EQ(run.text_colour(c.request.kind == RK::Alliance ? "wants an alliance" : c.labels[0].substr(8)),
+    EXPECT_EQ(run.section_colour(c.request.kind == RK::Alliance ? "wants an alliance" : c.labels[0].substr(8)),
               ui::Color32::from_rgb(196, 204, 222))
         << c.name;
     if (c.asker_troops > 0) {
-      EXPECT_EQ(run.text_colour("\u00b7 troops twice yours"), red) << "twice yours is hostile";
+      EXPECT_EQ(run.section_colour(" \u00b7 troops twice yours"), red) << "twice yours is hostile";
     }
     // The asker's dot: radius 4, 4 right of and 10 below the row's corner.
     const auto dot = std::find_if(run.shapes.begin(), run.shapes.end(),
@@ -393,32 +403,29 @@ TEST(AllianceRequestRow, TextsTimeBoxAndBar) {
   }
 }
 
-// A narrow row (a phone's card) cuts the request line at whole words: the
-// comparison loses its last words, then goes, before the ask's own words do.
-TEST(AllianceRequestRow, ANarrowRowCutsTheLineAtWholeWords) {
-  struct Case {
-    f32 width;
-    std::string label;
-  };
-  const Case cases[] = {
-      {400, "Zug \u2014 wants an alliance \u00b7 troops fewer than yours"},
-      {215, "Zug \u2014 wants an alliance \u00b7 troops fewer than\u2026"},
-      {120, "Zug \u2014 wants an alliance"},
-      {80, "Zug \u2014 wants an\u2026"},
-  };
-  for (const Case& c : cases) {
+// A narrow row cuts its name and its request line, each on one row, with "…"
+// at the row's width less 12; nothing it paints runs past the name column.
+TEST(AllianceRequestRow, ANarrowRowCutsItsLinesWithAnEllipsis) {
+  for (const f32 width : {400.0f, 215.0f, 120.0f, 80.0f}) {
     sim::Match m = asking_match(1000);
     m.players[2].troops = 800;
     RowRun run;
-    run.row = {.width = c.width, .realm = &m.players[2], .request = {RK::Alliance, 2, 600}, .local_troops = 1000};
+    run.row = {.width = width, .realm = &m.players[2], .request = {RK::Alliance, 2, 600}, .local_troops = 1000};
     run.last_frame();
     run.last_frame();
     ASSERT_FALSE(run.labels().empty());
-    EXPECT_EQ(run.labels()[0], c.label) << c.width;
+    const std::string full = "Zug \u2014 wants an alliance \u00b7 troops fewer than yours";
+    const std::string label = run.labels()[0];
+    if (width == 400.0f) {
+      EXPECT_EQ(label, full);
+    } else {
+      EXPECT_TRUE(label.ends_with("\u2026")) << label << " at " << width;
+      EXPECT_TRUE(full.starts_with(label.substr(0, label.size() - 3))) << label;
+    }
     for (const ui::Shape& s : run.shapes) {
       // The texts that start in the name column (the buttons stand beside it).
-      if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->pos.x < c.width) {
-        EXPECT_LE(t->pos.x + t->galley->size().x, c.width + 0.5f) << t->galley->text() << " at " << c.width;
+      if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->pos.x < width) {
+        EXPECT_LE(t->pos.x + t->galley->size().x, width + 0.5f) << t->galley->text() << " at " << width;
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/frame/toasts.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/tests/three_realms.h"
@@ -202,7 +203,11 @@ TEST(Toasts, WhenNoneShows) {
   EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the pause menu without touch";
   hud.touch_scale = 1.0f;
   EXPECT_TRUE(toasts_allowed(hud, 600, 1)) << "the touch layout keeps them";
-  hud.online_start = OnlineStartWait{};
+  hud.net = std::make_shared<LobbyUiState>();
+  hud.net->view = net::SessionView{};
+  hud.net->view->status = net::session_status::Playing{};
+  EXPECT_TRUE(toasts_allowed(hud, 600, 1)) << "an online match under way";
+  hud.net->view->status = net::session_status::Starting{};
   EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the online start wait";
 }
 

@@ -10,6 +10,7 @@
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -372,6 +373,28 @@ TEST_F(PickOverlayFrame, LinksUpTo100MarkersAndBadgesBeyond) {
   EXPECT_EQ(count_lines(run()), 2u) << "one trench: its tan line and the dark line over it";
   in_.pick_markers = markers;
   EXPECT_EQ(count_lines(run()), 0u) << "101 markers: small badges, no links";
+}
+
+TEST_F(PickOverlayFrame, ACableWearsTheSwissCulturesColour) {
+  std::vector<PickMarker> markers{{.tile = 0, .at = {200, 300}, .owner = 1}, {.tile = 1, .at = {400, 300}, .owner = 1}};
+  sim::PostLink cable;
+  cable.a = 0;
+  cable.b = 1;
+  cable.cable = true;
+  m_.trenches.push_back(cable);
+  in_.pick_markers = markers;
+  const sim::CultureCard* swiss = sim::culture_by_id(u8{3});
+  ASSERT_TRUE(swiss);
+  const Color32 want = Color32::from_rgba_unmultiplied(swiss->colour[0], swiss->colour[1], swiss->colour[2], 242);
+  std::vector<Color32> lines;
+  for (const ui::ClippedShape& s : run())
+    if (const auto* line = std::get_if<ui::LineSegmentShape>(&s.shape);
+        line && line->points[0] == markers[0].at && line->points[1] == markers[1].at) {
+      EXPECT_EQ(line->stroke.width, 1.0f) << "max(0.1 R, 1) points";
+      lines.push_back(line->stroke.color);
+    }
+  ASSERT_EQ(lines.size(), 1u) << "one line from post to post";
+  EXPECT_EQ(lines[0], want);
 }
 
 TEST_F(PickOverlayFrame, TheBubbleOverALitFuse) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "wq_hud/paths/pick_helpers.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"

@@ -154,7 +154,7 @@ TEST(PostPath, ThePhonesPostButton) {
   EXPECT_FALSE(post_path_label(poor.hud, poor.match, u16{1}, POST_KIND, {.tile = POST_TILE}));
   const PostStaged plain = post_staged({.plain_posts = true, .touch = true});
   EXPECT_FALSE(post_path_label(plain.hud, plain.match, u16{1}, POST_KIND, {.tile = POST_TILE}));
-  EXPECT_EQ(post_price_text("Post", PickKind::Battery, 87'000), "Post + Battery \u00B7 87K");
+  EXPECT_EQ(path_price_text("Post", PickKind::Battery, 87'000), "Post + Battery \u00B7 87K");
 }
 
 // The click prompt over a staged post: the text painted beside the pointer on

@@ -11,7 +11,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/chip.h"
-#include "wq_hud/paths/pick_helpers.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/touchaim/aim_prompt.h"

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_view/fronts/squad_orders.h"
+
 namespace wq::view {
 namespace {
 
@@ -121,8 +123,7 @@ void front_audit_step(FrontTrace& t, f32 clock, u32 tick, const std::vector<Trac
 
 std::string front_trace_summary(const FrontTrace& t) {
   std::vector<f32> sorted = t.speeds;
-  // IEEE total order: a stray NaN sorts last instead of breaking the sort.
-  std::ranges::sort(sorted, [](f32 a, f32 b) { return std::strong_order(a, b) < 0; });
+  speed_samples_ascending(sorted);
   std::string worst;
   if (t.worst_jump)
     worst = fmt::format("; worst jump: squad {} (kind {}) {:.2f} tiles in {:.3f} s", t.worst_jump->squad,

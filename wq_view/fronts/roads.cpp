@@ -9,7 +9,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/layer.h"
-#include "wq_view/fronts/orders.h"
+#include "wq_view/fronts/squad_orders.h"
 #include "wq_view/fronts/roads.h"
 #include "wq_view/fronts/steps.h"
 
@@ -237,7 +237,7 @@ void march_columns(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
       continue;
     }
     files = std::min<u64>(files, 4);
-    order_squads_nearest(layer.squads, group, head);
+    column_rank_order(group, layer.squads, head.x, head.z);
     const u64 rows = (group.size() + files - 1) / files;
     const u32 id = ++layer.next_id;
     f32 longest = 0;

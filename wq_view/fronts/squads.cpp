@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstring>
 #include <map>
 #include <optional>
 
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/layer.h"
-#include "wq_view/fronts/orders.h"
+#include "wq_view/fronts/squad_orders.h"
 #include "wq_view/fronts/steps.h"
 
 namespace wq::view {
@@ -204,7 +203,7 @@ void move_squads(FrontLayer& layer, const sim::Match& m) {
   for (usize i = 0; i < layer.squads.size(); ++i) {
     if (fights(layer.squads[i])) order.push_back(i);
   }
-  order_squads_by_realm(layer.squads, order);
+  squad_sweep_order(order, layer.squads);
   const f32 near = 1.6f * s;
   for (usize oi = 0; oi < order.size(); ++oi) {
     const FrontSquad& qi = layer.squads[order[oi]];

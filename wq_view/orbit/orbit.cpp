@@ -224,7 +224,7 @@ StrikeKey strike_key(const sim::Sweep& s) {
   return {s.owner, s.victim, s.from_high ? 1 : 0, s.path.empty() ? 0 : s.path.back(), static_cast<u32>(s.path.size())};
 }
 
-void prune_trail_marks(std::map<StrikeKey, f64>& marks, std::span<const sim::Sweep> strikes) {
+void prune_trail_marks(std::map<TrailKey, f64>& marks, std::span<const sim::Sweep> strikes) {
   std::erase_if(marks, [&](const auto& entry) {
     return std::none_of(strikes.begin(), strikes.end(), [&](const sim::Sweep& s) { return strike_key(s) == entry.first; });
   });

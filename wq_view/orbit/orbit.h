@@ -131,10 +131,12 @@ struct Charge {
 // (owner, victim, from_high, end tile, tile count): one strike across ticks.
 using StrikeKey = std::tuple<u16, u16, u8, u32, u32>;
 StrikeKey strike_key(const sim::Sweep& strike);
+// The key of the orbit overlay's trail marks: a strike's key.
+using TrailKey = StrikeKey;
 // Drops the marks (a strike's kills already shown, by its key) of every key
 // that no live strike yields any more: a strike that ended, or whose path grew
 // or turned to another last tile since the mark was laid.
-void prune_trail_marks(std::map<StrikeKey, f64>& marks, std::span<const sim::Sweep> strikes);
+void prune_trail_marks(std::map<TrailKey, f64>& marks, std::span<const sim::Sweep> strikes);
 
 // The viewer's pending beam aim: the tile, and whose beam (mode 1 a laser
 // satellite's, 0 the Wanderburg's gun).
@@ -160,7 +162,7 @@ struct OrbitState {
   std::map<u32, XY> sats;     // satellite id → its shown place
   std::map<u32, XY> burgs;    // Wanderburg id → its shown place
   std::map<u32, Walk> walks;  // Wanderburg id → how it walks
-  std::map<StrikeKey, f64> told;  // kills of each live strike already shown
+  std::map<TrailKey, f64> told;  // kills of each live strike already shown
   std::vector<Toll> tolls;
   std::vector<Casualty> casualties;
   std::map<StrikeKey, sim::Sweep> seen;  // the match's strikes as of the last step

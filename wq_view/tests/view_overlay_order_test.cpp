@@ -11,7 +11,9 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/orders.h"
+#include "wq_view/fronts/squad_orders.h"
 
 namespace wq::view {
 namespace {
@@ -65,9 +67,9 @@ TEST(OverlayOrder, FrontSquadsNearestFirstAndByRealm) {
     squads.push_back(s);
   }
   // Distances² from (0, 0): 25, 25, 2, NaN, 25, 1.
-  expect_order<usize>({5, 2, 1, 0, 4, 3}, [&](std::vector<usize>& o) { order_squads_nearest(squads, o, {0, 0}); });
+  expect_order<usize>({5, 2, 1, 0, 4, 3}, [&](std::vector<usize>& o) { column_rank_order(o, squads, 0, 0); });
   std::vector<usize> by_realm{0, 1, 2, 3, 4, 5};
-  order_squads_by_realm(squads, by_realm);
+  squad_sweep_order(by_realm, squads);
   EXPECT_EQ(by_realm, (std::vector<usize>{1, 2, 5, 4, 0, 3})) << "realm 1 by x (1 and 1 in list order), then realm 2";
 }
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/hud.h"
-#include "wq_hud/paths/pick_helpers.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"

@@ -1,6 +1,7 @@
 #include "wq_hud/front/pages/mode_texts.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <span>
 
@@ -300,54 +301,66 @@ std::string teams_rule_text() {
                      "all AI nations team up against you; tribes stay on no side");
 }
 
-std::vector<std::string> mode_one_liners(u8 kind, std::string_view map) {
-  switch (kind) {
-    case 1:
-      return {fmt::format("Every realm starts with {} gold, a silo and a SAM.", doomsday_gold()),
-              fmt::format("Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and "
-                          "reactors breed twice as fast. An atom bomb needs no warhead; the silo reloads in {} "
-                          "s; fallout clears in {} s.",
-                          sim::SILO_RELOAD_TICKS / sim::TICKS_A_SECOND,
-                          sim::DOOMSDAY_FALLOUT_TICKS / sim::TICKS_A_SECOND),
-              fmt::format("No launches in the last {} s; at the bell the biggest realm wins ({}% land still "
-                          "ends it early).",
-                          sim::DOOMSDAY_LAST_LAUNCH_TICKS / sim::TICKS_A_SECOND, MODE_WIN)};
-    case 2:
-      return {fmt::format("Every {} s the snow advances one ring toward the centre; the next ring is drawn "
-                          "as a dotted line 20 s ahead.",
-                          snow_step_seconds()),
-              "Land under snow belongs to nobody for the rest of the match; troops, buildings, warships, trade "
-              "ships and landing boats on it are lost.",
-              "A realm with no land outside the snow is out; last realm standing wins (bell at 10:00: biggest "
-              "in the last circle)."};
-    case 3:
-      return {"The Pass is a keep in the middle; bombs cannot break it; it changes owner after enemies besiege "
-              "it 2:1 for 20 seconds.",
-              "Every second you own it adds to your clock; your clock never resets but stops while the Pass is "
-              "under siege.",
-              "First clock to 5:00 wins (6:00 with 5 or 6 players); at the 30:00 bell the longest clock wins."};
-    case 4:
-      return {"Five named places, lit one after another for 2:00 each, in an order shown from the start.",
-              "At a stage's bell, the realm owning the most tiles in the lit circle takes the stage.",
-              "First to three stages wins; after stage five the route starts again; at the eighth stage's bell "
-              "the most stages win."};
-    case 5:
-      return {"Every 2:00 a disaster hits a red circle shown 45 s ahead: a meteor burns the land, a plague takes "
-              "a third of the troops in it.",
-              "It aims at the biggest realm, and the plate says who.",
-              "The tenth hits the three biggest at once; then the biggest realm wins (80% land still ends it "
-              "early)."};
-    case 6: {
-      const ThreatCard& card = map == "world" ? world_threat_card() : switzerland_threat_card();
-      return {card.lede, card.body, card.rule};
-    }
-    default: return {};
-  }
+namespace {
+
+using OneLiners = std::array<std::string, 3>;
+
+// The three lines of kinds 1 to 5, built once.
+const std::array<OneLiners, 5>& fixed_one_liners() {
+  static const std::array<OneLiners, 5> sets{{
+      {fmt::format("Every realm starts with {} gold, a silo and a SAM.", doomsday_gold()),
+       fmt::format("Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and "
+                   "reactors breed twice as fast. An atom bomb needs no warhead; the silo reloads in {} "
+                   "s; fallout clears in {} s.",
+                   sim::SILO_RELOAD_TICKS / sim::TICKS_A_SECOND, sim::DOOMSDAY_FALLOUT_TICKS / sim::TICKS_A_SECOND),
+       fmt::format("No launches in the last {} s; at the bell the biggest realm wins ({}% land still "
+                   "ends it early).",
+                   sim::DOOMSDAY_LAST_LAUNCH_TICKS / sim::TICKS_A_SECOND, MODE_WIN)},
+      {fmt::format("Every {} s the snow advances one ring toward the centre; the next ring is drawn "
+                   "as a dotted line 20 s ahead.",
+                   snow_step_seconds()),
+       "Land under snow belongs to nobody for the rest of the match; troops, buildings, warships, trade "
+       "ships and landing boats on it are lost.",
+       "A realm with no land outside the snow is out; last realm standing wins (bell at 10:00: biggest "
+       "in the last circle)."},
+      {"The Pass is a keep in the middle; bombs cannot break it; it changes owner after enemies besiege "
+       "it 2:1 for 20 seconds.",
+       "Every second you own it adds to your clock; your clock never resets but stops while the Pass is "
+       "under siege.",
+       "First clock to 5:00 wins (6:00 with 5 or 6 players); at the 30:00 bell the longest clock wins."},
+      {"Five named places, lit one after another for 2:00 each, in an order shown from the start.",
+       "At a stage's bell, the realm owning the most tiles in the lit circle takes the stage.",
+       "First to three stages wins; after stage five the route starts again; at the eighth stage's bell "
+       "the most stages win."},
+      {"Every 2:00 a disaster hits a red circle shown 45 s ahead: a meteor burns the land, a plague takes "
+       "a third of the troops in it.",
+       "It aims at the biggest realm, and the plate says who.",
+       "The tenth hits the three biggest at once; then the biggest realm wins (80% land still ends it "
+       "early)."},
+  }};
+  return sets;
+}
+
+// Outside Threat's two sets, each built once from its card.
+const OneLiners& threat_one_liners(bool world) {
+  static const OneLiners world_set{world_threat_card().lede, world_threat_card().body, world_threat_card().rule};
+  static const OneLiners other_set{switzerland_threat_card().lede, switzerland_threat_card().body,
+                                   switzerland_threat_card().rule};
+  return world ? world_set : other_set;
+}
+
+}  // namespace
+
+std::span<const std::string> mode_one_liners(u8 kind, std::string_view map) {
+  if (kind >= 1 && kind <= 5) return fixed_one_liners()[kind - 1];
+  if (kind == 6) return threat_one_liners(on_world(map));
+  return {};
 }
 
 RulesBody mode_rule_lines(u8 banner) {
   RulesBody b;
-  b.paragraphs = mode_one_liners(banner, "");
+  const std::span<const std::string> lines = mode_one_liners(banner, "");
+  b.paragraphs.assign(lines.begin(), lines.end());
   switch (banner) {
     case 6: {
       const std::span<const u8> counts = game::mode_lobby_rules(game::MODE_OUTSIDE_THREAT).team_counts;
@@ -369,7 +382,7 @@ RulesBody mode_rule_lines(u8 banner) {
           {"On the World",
            std::string(*mode_blurb(6, "world")),
            {},
-           mode_one_liners(6, "world")});
+           std::vector<std::string>(mode_one_liners(6, "world").begin(), mode_one_liners(6, "world").end())});
       const std::vector<std::string> counsel = neighbours_rules();
       if (!counsel.empty())
         b.sections.push_back(

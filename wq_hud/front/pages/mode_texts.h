@@ -89,9 +89,9 @@ struct RulesBody {
 };
 RulesBody mode_rule_lines(u8 banner);
 // The three one-line rules of a mode kind (1 to 6) on a map: Outside Threat
-// (6) has a set for the world map and one for the neighbours' maps; any other
-// kind has none.
-std::vector<std::string> mode_one_liners(u8 kind, std::string_view map);
+// (6) has a set for the world map (by the map's key) and one for the
+// neighbours' maps; any other kind has none. The sets are built once.
+std::span<const std::string> mode_one_liners(u8 kind, std::string_view map);
 // The nine lines under "What beats them" on the Outside Threat rules.
 std::vector<std::string> neighbours_rules();
 // The Peace on arrival paragraph of the Outside Threat rules.

@@ -7,6 +7,7 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hover.h"
@@ -194,7 +195,8 @@ std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, 
   style.spacing.item_spacing = {8 * layout.g(), 8 * layout.g()};
   row.set_style(std::make_shared<const ui::Style>(std::move(style)));
   std::pair<bool, usize> answer{false, 0};
-  const std::optional<f32> scale = touch ? std::optional<f32>(layout.scale) : std::nullopt;
+  // The focus keys move between this row's options.
+  const ui::Id group = ui::focus_group_begin(ui.ctx(), label);
   if (touch) {
     // The touch layout offers the options as a grid of large buttons.
     std::vector<OptionEntry> entries;
@@ -203,11 +205,12 @@ std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, 
     answer = option_grid(row, layout.scale, entries);
   } else {
     for (usize i = 0; i < options.size(); ++i) {
-      ui::Response chip = ui::choice_chip(row, options[i].label, options[i].selected, std::nullopt, scale);
+      ui::Response chip = ui::steady_chip(row, options[i].label, options[i].selected, std::nullopt);
       if (caption.kind == CaptionKind::Hint) chip = ui::hover_text(chip, caption.text);
       if (chip.clicked() && !answer.first) answer = {true, i};
     }
   }
+  ui::focus_keys_step(ui.ctx(), group);
   const f32 bottom = std::max({row.min_rect().max.y, head.top, head.top + layout.row_height});
   ui.advance_cursor_after_rect(ui::Rect{{x, head.top}, {x + avail, bottom}});
   if (caption.kind == CaptionKind::Below || (caption.kind == CaptionKind::Hint && touch))

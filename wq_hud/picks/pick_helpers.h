@@ -37,6 +37,7 @@ struct PathCardFacts {
 };
 
 PathCardFacts path_card_facts(const sim::Match& match, const sim::Unit& unit);
+
 // The realm's live buildings of the kind that could still take a path (0 before its research).
 u32 open_path_slots(const sim::Match& match, u16 realm, sim::UnitKind kind);
 // The feed's weight of a path event (1, 2 or 3), or none for the feed's own.

@@ -1,4 +1,4 @@
-#include "wq_hud/paths/pick_helpers.h"
+#include "wq_hud/picks/pick_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +23,12 @@ namespace {
 constexpr ui::Color32 BADGE_GOLD = ui::Color32::from_rgb(255, 205, 82);
 constexpr ui::Color32 BADGE_INK = ui::Color32::from_rgb(18, 20, 28);
 
-u32 facts_ticks_left(u32 at, u32 now) { return at > now ? at - now : 0; }
-
 bool tone_research(sim::TechId t) {
   using T = sim::TechId;
   return t == T::Heritage || t == T::Thermonuclear || t == T::JetAge || t == T::Fortification || t == T::Engineering;
 }
+
+u32 facts_ticks_left(u32 at, u32 now) { return at > now ? at - now : 0; }
 
 }  // namespace
 
