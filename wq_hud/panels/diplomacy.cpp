@@ -216,12 +216,12 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
   }
 
   if (!outsider && (allied || r.same_team)) {
-    ui.horizontal([&](ui::Ui& row) {
+    ui.horizontal_wrapped([&](ui::Ui& row) {
       ui::dim_caption(row, "Give", touch_layout(hud), hud.touch_scale.value_or(1.0f));
       for (const f32 share : GIFT_SHARES)
         if (share_chip(row, hud, share)) hud.give_share = share;
     });
-    ui.horizontal([&](ui::Ui& row) {
+    ui.horizontal_wrapped([&](ui::Ui& row) {
       for (const DiploButton& b : gift_buttons(m, viewer, other, hud.give_share))
         if (diplo_button(row, hud, b, false)) push_diplo_order(actions, b);
     });

@@ -396,6 +396,9 @@ class Diplomacy : public ::testing::Test {
           in.local_realm = viewer_;
           in.anim_time = time_;
           realm_card(ui, hud_, in, other_, actions_);
+        } else if (width_) {
+          ui::Ui narrow = ui.child_ui(ui::Rect::from_min_size({0, 0}, {*width_, 720}), ui::Layout::top_down());
+          diplomacy_panel(narrow, hud_, m_, *viewer_, other_, time_, actions_);
         } else {
           diplomacy_panel(ui, hud_, m_, *viewer_, other_, time_, actions_);
         }
@@ -430,6 +433,7 @@ class Diplomacy : public ::testing::Test {
   u16 other_ = 2;
   f32 time_ = 100;
   bool card_ = false;
+  std::optional<f32> width_;  // the panel in a column this wide
   HudActions actions_;
 };
 
@@ -619,6 +623,29 @@ TEST_F(Diplomacy, GiftsAtTheChosenShare) {
   hud_.give_share = 0.252f;
   frames();
   EXPECT_EQ(widget(WidgetType::SelectableLabel, "25%")->info.selected, false);
+}
+
+// The share chips and the two gift buttons stand in rows that wrap: in a
+// narrow panel the gold button goes under the troops button, and the chips
+// stay inside the panel.
+TEST_F(Diplomacy, TheGiftRowsWrapInANarrowPanel) {
+  ally_until(m_, 1, 2, 0, 12'000);
+  m_.players[1].troops = 80'000;
+  m_.players[1].gold = 400'000;
+  for (const f32 width : {1000.0f, 160.0f}) {
+    width_ = width;
+    frames();
+    const ui::WidgetReport* troops = widget(WidgetType::Button, "Send 20K troops");
+    const ui::WidgetReport* gold = widget(WidgetType::Button, "Send 100K gold");
+    ASSERT_TRUE(troops && gold) << width;
+    if (width > 500) {
+      EXPECT_FLOAT_EQ(gold->rect.min.y, troops->rect.min.y) << "one row when there is room";
+    } else {
+      EXPECT_GT(gold->rect.min.y, troops->rect.min.y) << "the second button wraps under the first";
+      EXPECT_LE(gold->rect.max.x, width + 0.5f);
+      EXPECT_LE(widget(WidgetType::SelectableLabel, "50%")->rect.max.x, width + 0.5f);
+    }
+  }
 }
 
 TEST_F(Diplomacy, TheBreakWantsASecondClickWithinFourSeconds) {

@@ -168,6 +168,22 @@ Ui Ui::child_ui_with_id(Rect max_rect, Layout layout, Id id) {
 }
 
 Response Ui::with_layout_dyn(Layout layout, const std::function<void(Ui&)>& add_contents) {
+  if (layout_.wraps() && layout == layout_) {
+    // A scope inside a wrapping run goes on with the run: its widgets take
+    // their places in the run's rows, and the run goes on after them.
+    Ui child = child_ui(max_rect_, layout);
+    child.cursor_ = cursor_;
+    child.row_top_ = row_top_;
+    child.row_bottom_ = row_bottom_;
+    add_contents(child);
+    cursor_ = child.cursor_;
+    row_top_ = child.row_top_;
+    row_bottom_ = child.row_bottom_;
+    const bool placed = child.min_rect_.min.x <= child.min_rect_.max.x;
+    if (placed) min_rect_ = min_rect_.union_with(child.min_rect_);
+    const Rect used = placed ? child.min_rect_ : Rect{cursor_, cursor_};
+    return interact(used, child.id(), Sense::hover());
+  }
   Rect room = available_rect_before_wrap();
   if (layout.is_horizontal() && !layout.wraps() && !layout_.is_horizontal()) {
     // A row in a column: as high as an interactive widget; taller contents make it taller.

@@ -497,8 +497,8 @@ TEST(Layout, SpaceGrowsWhatTheRunCovers) {
 // A wrapping row starts a new row when the next widget does not fit in what is
 // left of the width; a widget wider than the row starts a row of its own; the
 // rows stand one under the other with the spacing, each as high as an
-// interactive widget or its tallest widget; what comes after the row in the
-// column goes below all its rows.
+// interactive widget or its tallest widget; a scope inside the row goes on
+// with it; what comes after the row in the column goes below all its rows.
 TEST(Layout, AWrappingRowBreaksWhereTheNextWidgetDoesNotFit) {
   struct Case {
     const char* name;
@@ -544,8 +544,16 @@ TEST(Layout, AWrappingRowBreaksWhereTheNextWidgetDoesNotFit) {
     Rect claimed, after;
     h.frame([&](Ui& ui) {
       const Layout row = c.right_to_left ? Layout::right_to_left_wrapped() : Layout::left_to_right_wrapped();
+      // Every other widget in a scope of its own (as a disabled or styled
+      // widget is): the scope goes on with the run.
       claimed = ui.with_layout(row, [&](Ui& r) {
-                    for (Vec2 w : c.widgets) placed.push_back(r.allocate_space(w).second);
+                    for (usize i = 0; i < c.widgets.size(); ++i) {
+                      if (i % 2 == 0) {
+                        placed.push_back(r.allocate_space(c.widgets[i]).second);
+                      } else {
+                        r.add_enabled_ui(false, [&](Ui& inner) { placed.push_back(inner.allocate_space(c.widgets[i]).second); });
+                      }
+                    }
                   }).response.rect();
       after = ui.allocate_space({10, 10}).second;
     });
