@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -576,6 +577,14 @@ TEST_F(OneTick, OrbitEmbargoAndAirliftLines) {
        {ev::BeamWarned{.owner = 2, .victim = 1, .unit = 50, .at = TICK + 95}},
        1,
        {{"Bern is tuning in to you \u00b7 jammed in 9s; send your attacks now", INK_RED, P::Alarm, std::nullopt}}},
+      {"a jam coming at you lands on your border nearest the craft",
+       [](MachineArms& t) {
+         t.m_.space->beam_assignments.push_back(
+             {.satellite = 50, .due = TICK + 95, .tile = burg_tile(50, 50), .owner = 2, .victim = 1});
+       },
+       {ev::BeamWarned{.owner = 2, .victim = 1, .unit = 50, .at = TICK + 95}},
+       1,
+       {{"Bern is tuning in to you \u00b7 jammed in 9s; send your attacks now", INK_RED, P::Alarm, centre_of(99, 50)}}},
       {"your craft tuning in",
        {},
        {ev::BeamWarned{.owner = 1, .victim = 2, .unit = 50, .at = TICK - 3}},
@@ -633,6 +642,17 @@ TEST_F(OneTick, OrbitEmbargoAndAirliftLines) {
        std::nullopt,
        {}},
   });
+}
+
+// The local realm's own beams book the jam they began with the end the match
+// holds for it (the tick itself while the match has none); beams on it book nothing.
+TEST_F(MachineArms, YourBeamsBookTheJamsTheyBegan) {
+  m_.jam_ends[2] = TICK + 600;
+  feed({ev::Beamed{.owner = 1, .victim = 2}, ev::Beamed{.owner = 1, .victim = 3}, ev::Beamed{.owner = 2, .victim = 1}});
+  EXPECT_EQ(hud_.own_jams, (std::map<u16, u32>{{2, TICK + 600}, {3, TICK}}));
+  m_.jam_ends[3] = TICK + 50;
+  feed({ev::Beamed{.owner = 1, .victim = 3}}, 50, std::nullopt);
+  EXPECT_EQ(hud_.own_jams.at(3), TICK) << "a spectator books nothing";
 }
 
 // The laser run told against you waits in the bar until the laser fires.
