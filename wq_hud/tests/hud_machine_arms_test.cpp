@@ -853,15 +853,48 @@ TEST_F(MachineArms, AnAllyRollsUnannouncedAndADeadRealmForgetsTheWarnings) {
   EXPECT_TRUE(hud_.hull_marks.empty());
 }
 
+// A far Wanderburg is marked only while the match's fortress orders hold a
+// running breach of its own against the local realm; a near one also when its
+// forecast aims at the local realm.
+TEST_F(MachineArms, AFarHullIsMarkedWhileItsBreachOnYouRuns) {
+  struct Order {
+    const char* name;
+    sim::Breach breach;  // the far Wanderburg is slot 0, Uri's
+    bool marked;
+  };
+  const std::vector<Order> cases{
+      {"its running breach on you", {.unit = 0, .ends = TICK + 1, .realm = 3, .victim = 1}, true},
+      {"a breach at its end tick", {.unit = 0, .ends = TICK, .realm = 3, .victim = 1}, false},
+      {"its breach on another realm", {.unit = 0, .ends = TICK + 100, .realm = 3, .victim = 2}, false},
+      {"another Wanderburg's breach on you", {.unit = 7, .ends = TICK + 100, .realm = 3, .victim = 1}, false},
+      {"a breach in another realm's name", {.unit = 0, .ends = TICK + 100, .realm = 2, .victim = 1}, false},
+  };
+  for (const Order& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_.units.clear();
+    m_.space->breaches = {c.breach};
+    hud_ = new_hud({}, {}, false);
+    const u32 uri = put_fortress(3, burg_tile(250, 50), 40'000);  // 150 tiles off the border
+    hull(uri).aim = std::pair{burg_tile(60, 50), TICK + 100};     // an aim alone is no order
+    feed({});
+    ASSERT_EQ(hud_.hull_marks.size(), c.marked ? 1u : 0u);
+    if (c.marked) {
+      EXPECT_TRUE(hud_.hull_marks[0].aimed);
+      EXPECT_EQ(hud_.hull_marks[0].owner, 3);
+    }
+  }
+}
+
 // Every hull the feed marks gives the realm panel its threat row, in the
 // marks' order, with what the match shows of its gun: a sweep of its gun over
 // the realm's land burns it.
 TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
   const u32 bern = put_fortress(2, burg_tile(150, 50), 40'000);
   const u32 uri = put_fortress(3, burg_tile(250, 50), 40'000);
-  hull(bern).aim = std::pair{burg_tile(50, 50), 0u};
-  hull(uri).aim = std::pair{burg_tile(60, 50), 0u};
-  hull(put_fortress(3, burg_tile(260, 60), 40'000)).aim = std::pair{burg_tile(250, 50), 0u};  // aimed at its own: no row
+  const u32 other = put_fortress(3, burg_tile(260, 60), 40'000);
+  m_.space->breaches = {{.unit = bern, .ends = TICK + 100, .realm = 2, .victim = 1},
+                        {.unit = uri, .ends = TICK + 100, .realm = 3, .victim = 1},
+                        {.unit = other, .ends = TICK + 100, .realm = 3, .victim = 2}};  // on another realm: no row
   m_.space->orbital_strikes.push_back({.owner = 3, .victim = 1, .gun = uri});
   feed({});
   ASSERT_EQ(hud_.hull_marks.size(), 2u);
