@@ -15,8 +15,7 @@ const sim::Realm& named_realm(const sim::Match& match, u16 id) {
 MapPoint tile_middle(const sim::Match& match, u32 tile) { return tile_centre(match.map->width, tile); }
 
 void bar_push(Hud& hud, const sim::Match& match, MsgBarEntry entry, FeedPriority urgency, f32 now) {
-  const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(match.tick) / 10.0) : now;
-  push_msgbar_notice(hud, std::move(entry), urgency, clock);
+  push_msgbar_notice(hud, std::move(entry), urgency, message_clock(hud, match, now));
 }
 
 void park_world_news(Hud& hud, std::string text, std::optional<MapPoint> place, u32 colour, f32 now, bool urgent) {

@@ -36,11 +36,11 @@ inline constexpr u8 P_ALARM = static_cast<u8>(FeedPriority::Alarm);
 const sim::Realm& named_realm(const sim::Match& match, u16 id);
 // The centre of a tile in tile units.
 MapPoint tile_middle(const sim::Match& match, u32 tile);
-// Parks a line in the world-news queue (`urgent`: let through first, never
-// stale) and lets one line through when its turn has come.
 // Hands a message to the message bar on its clock, logging its text while the
 // transcript is on.
 void bar_push(Hud& hud, const sim::Match& match, MsgBarEntry entry, FeedPriority urgency, f32 now);
+// Parks a line in the world-news queue (`urgent`: let through first, never
+// stale) and lets one line through when its turn has come.
 void park_world_news(Hud& hud, std::string text, std::optional<MapPoint> place, u32 colour, f32 now, bool urgent);
 
 }  // namespace wq::hud::arms

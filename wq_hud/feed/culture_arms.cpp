@@ -464,7 +464,8 @@ std::optional<CultureEventLine> leaders_and_more(const Words& w, const sim::Even
   return std::nullopt;
 }
 
-// The realm an event of the family is about; none for other kinds.
+}  // namespace
+
 std::optional<u16> culture_event_realm(const sim::Event& e) {
   if (const auto* x = e.get_if<ev::ItemUsed>()) return x->player;
   if (const auto* x = e.get_if<ev::ItemEnded>()) return x->player;
@@ -489,8 +490,6 @@ std::optional<u16> culture_event_realm(const sim::Event& e) {
   if (const auto* x = e.get_if<ev::AirfieldRaised>()) return x->owner;
   return std::nullopt;
 }
-
-}  // namespace
 
 bool event_concerns_viewer(const sim::Match& m, std::optional<u16> local, u16 realm) {
   if (local) {

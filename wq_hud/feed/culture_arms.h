@@ -34,6 +34,9 @@ struct CultureEventLine {
 // `with_culture` is set.
 std::optional<CultureEventLine> culture_event_message(const sim::Match& match, std::optional<u16> local,
                                                    const sim::Event& event, bool with_culture, u16 culture_realm);
+// The realm an event of this family is about (the one named with its culture
+// the first time); none for events of other kinds.
+std::optional<u16> culture_event_realm(const sim::Event& event);
 // News about the realm reaches the local player: itself, a neighbour, a realm
 // at war or allied with it; without one, the first eight of the standings.
 bool event_concerns_viewer(const sim::Match& match, std::optional<u16> local, u16 realm);

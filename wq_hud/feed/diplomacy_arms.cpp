@@ -101,7 +101,7 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
     return true;
   }
   if (event.get_if<ev::AllianceBroken>()) {
-    // told by the alliance lines after the loop
+    // told by the diplomacy lines before the loop
     return true;
   }
   if (const auto* e = event.get_if<ev::Emote>()) {

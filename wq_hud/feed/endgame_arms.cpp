@@ -48,7 +48,7 @@ void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::Ga
     const bool human = e.winner < m.players.size() && m.players[e.winner].kind == sim::RealmKind::Player;
     who = human ? "The humans win" : "The AI wins";
   } else {
-    who = fmt::format("{} wins", arms::named_realm(m, e.winner).name);
+    who = fmt::format("{} wins", realm_name_or_unclaimed(m, e.winner));
   }
   push_feed_message(hud, fmt::format("{} the game{}", who, win_suffix(m.end_reason)), arms::INK_GOLD, turn.now,
                     FeedPriority::Yours);
@@ -59,10 +59,10 @@ void surrendered(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
     post_feed_message(hud, arms::P_YOURS, "You surrendered · your land goes back to nobody", arms::INK_WHITE, turn.now);
     return;
   }
-  const std::string& name = arms::named_realm(m, e.player).name;
+  const std::string name = realm_name_or_unclaimed(m, e.player);
   std::string text = e.gold_to != 0
                          ? fmt::format("{} surrendered · its gold to {} · its land is free for the taking", name,
-                                       arms::named_realm(m, e.gold_to).name)
+                                       realm_name_or_unclaimed(m, e.gold_to))
                          : fmt::format("{} surrendered · its land is free for the taking", name);
   post_feed_message(hud, arms::P_WORLD, std::move(text), arms::INK_WHITE, turn.now);
 }
@@ -74,13 +74,13 @@ void last_stand(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::L
                        fmt::format("Last Stand · {} under arms · no growth or gold for {} s", troops, STAND_HOLD_SECONDS),
                        arms::INK_RED, turn.now);
   else
-    post_feed_message(hud, arms::P_WORLD, fmt::format("{} makes its Last Stand with {}", arms::named_realm(m, e.player).name, troops),
+    post_feed_message(hud, arms::P_WORLD, fmt::format("{} makes its Last Stand with {}", realm_name_or_unclaimed(m, e.player), troops),
                        arms::INK_RED, turn.now);
 }
 
 void bell_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::BellWarning& e) {
   const u32 minutes = e.ticks_left / 600;
-  const std::string leads = e.leader != 0 ? fmt::format(" · {} leads", arms::named_realm(m, e.leader).name) : std::string();
+  const std::string leads = e.leader != 0 ? fmt::format(" · {} leads", realm_name_or_unclaimed(m, e.leader)) : std::string();
   post_feed_message(hud, arms::P_WORLD, fmt::format("The bell in {} {}{}", minutes, minutes == 1 ? "minute" : "minutes", leads),
                      arms::INK_GOLD, turn.now);
 }
@@ -92,7 +92,7 @@ void hegemony_held(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
     post_feed_message(hud, arms::P_YOURS, fmt::format("You are the hegemon · hold it {} to win", clock), arms::INK_RED, turn.now);
   else
     post_feed_message(hud, arms::P_WORLD,
-                       fmt::format("{} is the hegemon · wins in {} unless it is cut down", arms::named_realm(m, e.player).name,
+                       fmt::format("{} is the hegemon · wins in {} unless it is cut down", realm_name_or_unclaimed(m, e.player),
                                   clock),
                       arms::INK_RED, turn.now);
 }
@@ -133,7 +133,7 @@ bool endgame_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event
   }
   if (const auto* e = event.get_if<ev::HegemonyLost>()) {
     post_feed_message(hud, turn.local == e->player ? arms::P_YOURS : arms::P_WORLD,
-                       fmt::format("{} is no longer the hegemon", arms::named_realm(m, e->player).name), arms::INK_WHITE, turn.now);
+                       fmt::format("{} is no longer the hegemon", realm_name_or_unclaimed(m, e->player)), arms::INK_WHITE, turn.now);
     return true;
   }
   return false;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
@@ -11,6 +13,7 @@
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space/space.h"
 
 namespace wq::hud {
@@ -47,22 +50,19 @@ void laser_run_notice(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
                     .place = BarPoint{at.first, at.second},
                     .lifetime = LASER_NOTICE_SECONDS,
                     .priority = 2};
-  const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : turn.now;
-  push_msgbar_notice(hud, std::move(entry), FeedPriority::Alarm, clock);
+  push_msgbar_notice(hud, std::move(entry), FeedPriority::Alarm, message_clock(hud, m, turn.now));
 }
 
 // Where a jam that is coming lands: the first front tile of the victim near
-// the craft's aimed tile, or that tile.
+// the tile the craft's pending beam is aimed at, or that tile; nothing when the
+// match holds no pending beam of that craft.
 std::optional<MapPoint> jam_place(const sim::Match& m, const ev::BeamWarned& e) {
-  if (e.unit >= m.units.size()) return std::nullopt;
-  const auto* craft = m.units[e.unit].data.get_if<sim::UnitData::Satellite>();
-  if (craft == nullptr) return std::nullopt;
-  const auto* aimed = std::get_if<sim::SatOrder::Tile>(&craft->order.value);
-  if (aimed == nullptr) return std::nullopt;
-  const u32 w = m.map->width;
-  const std::vector<u32> front = sim::front_geometry(m, e.victim, static_cast<f64>(aimed->tile % w) + 0.5,
-                                                     static_cast<f64>(aimed->tile / w) + 0.5);
-  return arms::centre(m, front.empty() ? aimed->tile : front.front());
+  const auto& pending = m.space->beam_assignments;
+  const auto aim = std::ranges::find(pending, e.unit, &sim::BeamWarning::satellite);
+  if (aim == pending.end()) return std::nullopt;
+  const MapPoint at = arms::centre(m, aim->tile);
+  const std::vector<u32> front = sim::front_geometry(m, e.victim, at.first, at.second);
+  return front.empty() ? at : arms::centre(m, front.front());
 }
 
 void beam_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::BeamWarned& e) {

@@ -40,8 +40,7 @@ struct Pass {
 // ---- the passes before the event loop.
 // The message bar ages on the bar's clock: the match's when the feed runs on it.
 void message_bar_upkeep(Pass& p) {
-  const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(p.match.tick) / 10.0) : p.turn.now;
-  msgbar_advance(p.hud.feed_state.msgbar, now, p.match.tick);
+  msgbar_advance(p.hud.feed_state.msgbar, message_clock(p.hud, p.match, p.turn.now), p.match.tick);
 }
 // The cable tool ends when the order it waited on came back refused.
 void cable_refusal_check(Pass& p) { cable_refusal_pass(p.hud, *p.turn.local, p.events); }
@@ -84,7 +83,7 @@ void refused_arm(Pass& p, const sim::Event& e) { refusal_note_arm(p.hud, p.match
 void event_loop(Pass& p) {
   for (const sim::Event& e : p.events) {
     if (e.kind() > LAST_FED_KIND) continue;
-    const u8 map_priority = feed_map_priority(p.turn.local, e);
+    const u8 map_priority = feed_map_priority(e, p.turn.local);
     const std::optional<u8> priority =
         map_priority != NO_PRIORITY ? map_priority : event_priority(p.match, p.turn.local, e, p.facts.local_realm_died);
     if (!priority) continue;
@@ -173,16 +172,9 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
                     std::span<const sim::Event> events, f32 now) {
   run_event_feed(hud, match, local_realm, events, now);
+  // The full-screen notice of a beam landing on the local realm starts from the
+  // same events (the HUD frame paints it).
   note_beam_notice(hud, match, local_realm, events, now);
-  // The jams that the local realm's own beams began, with the end the match
-  // holds for them (the war board counts them down).
-  if (!local_realm) return;
-  for (const sim::Event& e : events) {
-    const auto* beamed = e.get_if<sim::events::Beamed>();
-    if (!beamed || beamed->owner != *local_realm || beamed->victim == *local_realm) continue;
-    const auto end = match.jam_ends.find(beamed->victim);
-    hud.own_jams[beamed->victim] = end != match.jam_ends.end() ? end->second : match.tick;
-  }
 }
 
 }  // namespace wq::hud

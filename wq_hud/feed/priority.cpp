@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "wq_hud/feed/feed.h"
-#include "wq_hud/feed/map_messages.h"
+#include "wq_hud/feed/culture_arms.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/picks/pick_helpers.h"
 #include "wq_sim/event.h"
@@ -159,13 +159,18 @@ std::optional<u8> by_kind(const sim::Match& m, std::optional<u16> local, const s
   }
   if (const auto* e = event.get_if<ev::MerchantHeld>())
     return is_you(e->owner) || is_you(e->by) ? std::optional<u8>(P_YOURS) : std::nullopt;
+  // The cultures' events take the priority of the line they give (255 for none).
+  if (const std::optional<u16> realm = culture_event_realm(event)) {
+    const std::optional<CultureEventLine> line = culture_event_message(m, local, event, false, *realm);
+    return line ? line->priority : NO_PRIORITY;
+  }
   // The land war's kinds, and every other kind: the arm decides (255).
   return land_war_priority(m, local, event);
 }
 
 }  // namespace
 
-u8 feed_map_priority(std::optional<u16> local, const sim::Event& event) {
+u8 feed_map_priority(const sim::Event& event, std::optional<u16> local) {
   return paths::pick_event_tone(event, local).value_or(NO_PRIORITY);
 }
 

@@ -14,10 +14,10 @@ class Event;
 
 namespace wq::hud {
 
-// The picks module's answer for the kinds the map-message pass words (the
-// research, fuse, charge, path, cable, trench, crate and bomber events); 255
-// when the local realm is not concerned or the kind is none of these.
-u8 feed_map_priority(std::optional<u16> local, const sim::Event& event);
+// The picks module's first answer: the weight it gives the events of research,
+// forts, paths, cables, trenches, the armoury and the bombers by the local
+// realm's part in them; 255 when it gives none.
+u8 feed_map_priority(const sim::Event& event, std::optional<u16> local);
 
 // The priority by the event's kind (255: none, the arm decides); nothing when
 // the event is dropped. `local_died`: the local realm died this tick.

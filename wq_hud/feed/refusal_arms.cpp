@@ -8,6 +8,8 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/art/invader_badges.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
@@ -31,10 +33,12 @@ constexpr std::string_view START_GRACE = "they are in their start grace";
 constexpr u32 FOCUS_NOTICE_TICKS = 600;
 
 
-// The match has an outsider realm that arrives as an invader.
+// Some outsider realm of the match is of an invader kind (it rises as an
+// island, lands or drops); the neighbours behind their doors are not.
 bool match_has_invaders(const sim::Match& m) {
-  if (!m.settings.outsiders || m.settings.outsiders->cast.empty()) return false;
-  return std::ranges::any_of(m.players, [](const sim::Realm& r) { return r.outsider && r.seated; });
+  for (u16 r = 0; r < m.players.size(); ++r)
+    if (invader_badge_of(m, r)) return true;
+  return false;
 }
 
 struct NoteAndLine {
@@ -101,11 +105,7 @@ void cable_refusal_pass(Hud& hud, u16 local, std::span<const sim::Event> events)
   for (const sim::Event& e : events)
     if (const auto* r = e.get_if<ev::Refused>(); r && r->player == local) {
       // The tool ends as Esc ends it: no anchor, and the hover back to its rest.
-      hud.aim_mode = static_cast<u8>(AimMode::NoAim);
-      hud.cable_anchor.reset();
-      hud.cable_anchor_unit.reset();
-      hud.cable_needs_pick = false;
-      hud.cable_preview.state = 2;
+      leave_cable_mode(hud);
       return;
     }
 }

@@ -37,8 +37,7 @@ void boat_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
                     .about_realm = e.owner,
                     .lifetime = BOAT_NOTICE_SECONDS,
                     .priority = 2};
-  const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : turn.now;
-  push_msgbar_notice(hud, std::move(entry), FeedPriority::Alarm, clock);
+  push_msgbar_notice(hud, std::move(entry), FeedPriority::Alarm, message_clock(hud, m, turn.now));
 }
 
 // The Supply Hub of that owner on that tile, as the simulation looks it up.

@@ -138,11 +138,13 @@ void fall_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn) {
   calm();
 }
 
-// The Wanderburg is ordered against the local realm: its aim lies on the local realm's land.
-bool aimed_at(const sim::Match& m, const sim::UnitData::Fortress& hull, u16 local) {
-  if (!hull.aim) return false;
-  const u32 tile = hull.aim->first;
-  return tile < m.tile_owner.size() && m.tile_owner[tile] == local;
+// The Wanderburg is ordered against the local realm: the match's fortress
+// orders (the breaches its shots opened) hold a running one of this Wanderburg
+// and its owner against the local realm.
+bool aimed_at(const sim::Match& m, const sim::Unit& u, u16 local) {
+  return std::ranges::any_of(m.space->breaches, [&](const sim::Breach& b) {
+    return b.unit == u.index && b.realm == u.owner && b.victim == local && m.tick < b.ends;
+  });
 }
 
 HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<sim::FortressBrief>& brief, u16 local,
@@ -258,7 +260,7 @@ void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> l
     } else if (d > APPROACH_TILES) {
       f.wanderburg_warned.erase(u.owner);
     }
-    const bool aimed = aimed_at(m, *hull, you);
+    const bool aimed = aimed_at(m, u, you);
     if (!aimed && d > MARK_TILES) continue;
     const std::optional<sim::FortressBrief> brief = sim::fortress_forecast_brief(m, slot);
     if (!aimed && !(brief && brief->plan.target.foe == you)) continue;

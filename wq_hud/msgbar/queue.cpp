@@ -208,7 +208,9 @@ void msgbar_queue_update(MsgBarQueue& queue) {
 }
 
 void msgbar_advance(MsgBarQueue& queue, f32 now, u32 tick) {
-  const f32 dt = queue.clock_set ? std::max(now - queue.last_clock, 0.0f) : 0.0f;
+  // A clock that went back, or one that is not a number, ages nothing.
+  const f32 step = now - queue.last_clock;
+  const f32 dt = queue.clock_set && step > 0.0f ? step : 0.0f;
   queue.clock_set = 1;
   queue.last_clock = now;
   queue.tick = tick;

@@ -27,7 +27,8 @@ bool msgbar_same_topic(const MsgBarEntry& existing, const MsgBarEntry& incoming,
 // push, and whether it made a new entry (false: it merged into an older one).
 std::pair<std::string, bool> msgbar_push(MsgBarQueue& queue, MsgBarEntry entry, f32 now);
 // The upkeep: ages the shown lines (not while hovered), lets go of expired
-// ones, then rebalances. A clock that goes back ages nothing.
+// ones, then rebalances. A clock that goes back, or is not a number, ages
+// nothing.
 void msgbar_advance(MsgBarQueue& queue, f32 now, u32 tick);
 // Moves messages between the waiting list and the lines.
 void msgbar_queue_update(MsgBarQueue& queue);

@@ -65,6 +65,9 @@ TEST(FeedPriority, RulesByKind) {
       {"a held merchant of yours", ev::MerchantHeld{.owner = 1, .by = 2}, 1, 2},
       {"a sweep without you", ev::SweepStarted{}, std::nullopt, DROPPED},
       {"the peace", ev::PeaceBegan{}, std::nullopt, ARM},
+      // The cultures' events take the priority of the line they give.
+      {"your airfield raised", ev::AirfieldRaised{.owner = 1, .tile = 7}, 1, 2},
+      {"another's airfield, no line", ev::AirfieldRaised{.owner = 2, .tile = 7}, 1, ARM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,15 +77,31 @@ TEST(FeedPriority, RulesByKind) {
   EXPECT_EQ(event_priority(m, 1, ev::UnitCaptured{.kind = UnitKind::Fortress, .from = 1, .to = 2}, true), DROPPED);
 }
 
-TEST(FeedPriority, ThePicksModuleAnswersFirst) {
-  EXPECT_EQ(feed_map_priority(1, ev::CrateDelivered{.owner = 1, .crates = 10}), 1);
-  EXPECT_EQ(feed_map_priority(1, ev::CrateDelivered{.owner = 1, .crates = 11}), NO_PRIORITY);
-  EXPECT_EQ(feed_map_priority(1, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), 3);
-  EXPECT_EQ(feed_map_priority(1, ev::ChargeBlown{.tile = 5, .old = 1, .captor = 2}), 2);
-  EXPECT_EQ(feed_map_priority(1, ev::TrenchDug{.owner = 1}), 1);
-  EXPECT_EQ(feed_map_priority(1, ev::TrenchCut{.owner = 1}), 2);
-  EXPECT_EQ(feed_map_priority(1, ev::ChargeBlown{.tile = 5, .old = 2, .captor = 3}), NO_PRIORITY);
-  EXPECT_EQ(feed_map_priority(std::nullopt, ev::FuseLit{.tile = 5, .old = 1, .captor = 2}), NO_PRIORITY);
+// The picks module answers first, by the local realm's part in the event.
+TEST(FeedPriority, ThePicksModuleFirst) {
+  struct Case {
+    const char* what;
+    sim::Event event;
+    std::optional<u16> local;
+    u8 want;
+  };
+  const Case cases[] = {
+      {"crates, a multiple of five", ev::CrateDelivered{.owner = 1, .crates = 10}, 1, 1},
+      {"crates, any other count", ev::CrateDelivered{.owner = 1, .crates = 11}, 1, NO_PRIORITY},
+      {"your fort lit", ev::FuseLit{.tile = 5, .old = 1, .captor = 2}, 1, 3},
+      {"a fuse out, yours whoever holds the tile", ev::FuseOut{.tile = 5, .old = 2, .captor = 1}, 1, 2},
+      {"your fort blown", ev::ChargeBlown{.tile = 5, .old = 1, .captor = 2}, 1, 2},
+      {"the fort you took blown", ev::ChargeBlown{.tile = 5, .old = 2, .captor = 1}, 1, 3},
+      {"a blast between others", ev::ChargeBlown{.tile = 5, .old = 2, .captor = 3}, 1, NO_PRIORITY},
+      {"a trench dug", ev::TrenchDug{.owner = 1}, 1, 1},
+      {"a trench cut", ev::TrenchCut{.owner = 1}, 1, 2},
+      {"another's Fortification", ev::ResearchDone{.owner = 2, .tech = sim::TechId::Fortification}, 1, 2},
+      {"your own research", ev::ResearchDone{.owner = 1, .tech = sim::TechId::Fortification}, 1, NO_PRIORITY},
+      {"a bomber at you", ev::BomberLaunched{.owner = 2, .victim = 1}, 1, 3},
+      {"a spectator", ev::FuseLit{.tile = 5, .old = 1, .captor = 2}, std::nullopt, NO_PRIORITY},
+      {"an attack is none of its business", ev::AttackStarted{.attacker = 2, .target = 1}, 1, NO_PRIORITY},
+  };
+  for (const Case& c : cases) EXPECT_EQ(feed_map_priority(c.event, c.local), c.want) << c.what;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -576,6 +577,14 @@ TEST_F(OneTick, OrbitEmbargoAndAirliftLines) {
        {ev::BeamWarned{.owner = 2, .victim = 1, .unit = 50, .at = TICK + 95}},
        1,
        {{"Bern is tuning in to you \u00b7 jammed in 9s; send your attacks now", INK_RED, P::Alarm, std::nullopt}}},
+      {"a jam coming at you lands on your border nearest the craft",
+       [](MachineArms& t) {
+         t.m_.space->beam_assignments.push_back(
+             {.satellite = 50, .due = TICK + 95, .tile = burg_tile(50, 50), .owner = 2, .victim = 1});
+       },
+       {ev::BeamWarned{.owner = 2, .victim = 1, .unit = 50, .at = TICK + 95}},
+       1,
+       {{"Bern is tuning in to you \u00b7 jammed in 9s; send your attacks now", INK_RED, P::Alarm, centre_of(99, 50)}}},
       {"your craft tuning in",
        {},
        {ev::BeamWarned{.owner = 1, .victim = 2, .unit = 50, .at = TICK - 3}},
@@ -633,6 +642,17 @@ TEST_F(OneTick, OrbitEmbargoAndAirliftLines) {
        std::nullopt,
        {}},
   });
+}
+
+// The local realm's own beams book the jam they began with the end the match
+// holds for it (the tick itself while the match has none); beams on it book nothing.
+TEST_F(MachineArms, YourBeamsBookTheJamsTheyBegan) {
+  m_.jam_ends[2] = TICK + 600;
+  feed({ev::Beamed{.owner = 1, .victim = 2}, ev::Beamed{.owner = 1, .victim = 3}, ev::Beamed{.owner = 2, .victim = 1}});
+  EXPECT_EQ(hud_.own_jams, (std::map<u16, u32>{{2, TICK + 600}, {3, TICK}}));
+  m_.jam_ends[3] = TICK + 50;
+  feed({ev::Beamed{.owner = 1, .victim = 3}}, 50, std::nullopt);
+  EXPECT_EQ(hud_.own_jams.at(3), TICK) << "a spectator books nothing";
 }
 
 // The laser run told against you waits in the bar until the laser fires.
@@ -833,15 +853,48 @@ TEST_F(MachineArms, AnAllyRollsUnannouncedAndADeadRealmForgetsTheWarnings) {
   EXPECT_TRUE(hud_.hull_marks.empty());
 }
 
+// A far Wanderburg is marked only while the match's fortress orders hold a
+// running breach of its own against the local realm; a near one also when its
+// forecast aims at the local realm.
+TEST_F(MachineArms, AFarHullIsMarkedWhileItsBreachOnYouRuns) {
+  struct Order {
+    const char* name;
+    sim::Breach breach;  // the far Wanderburg is slot 0, Uri's
+    bool marked;
+  };
+  const std::vector<Order> cases{
+      {"its running breach on you", {.unit = 0, .ends = TICK + 1, .realm = 3, .victim = 1}, true},
+      {"a breach at its end tick", {.unit = 0, .ends = TICK, .realm = 3, .victim = 1}, false},
+      {"its breach on another realm", {.unit = 0, .ends = TICK + 100, .realm = 3, .victim = 2}, false},
+      {"another Wanderburg's breach on you", {.unit = 7, .ends = TICK + 100, .realm = 3, .victim = 1}, false},
+      {"a breach in another realm's name", {.unit = 0, .ends = TICK + 100, .realm = 2, .victim = 1}, false},
+  };
+  for (const Order& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_.units.clear();
+    m_.space->breaches = {c.breach};
+    hud_ = new_hud({}, {}, false);
+    const u32 uri = put_fortress(3, burg_tile(250, 50), 40'000);  // 150 tiles off the border
+    hull(uri).aim = std::pair{burg_tile(60, 50), TICK + 100};     // an aim alone is no order
+    feed({});
+    ASSERT_EQ(hud_.hull_marks.size(), c.marked ? 1u : 0u);
+    if (c.marked) {
+      EXPECT_TRUE(hud_.hull_marks[0].aimed);
+      EXPECT_EQ(hud_.hull_marks[0].owner, 3);
+    }
+  }
+}
+
 // Every hull the feed marks gives the realm panel its threat row, in the
 // marks' order, with what the match shows of its gun: a sweep of its gun over
 // the realm's land burns it.
 TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
   const u32 bern = put_fortress(2, burg_tile(150, 50), 40'000);
   const u32 uri = put_fortress(3, burg_tile(250, 50), 40'000);
-  hull(bern).aim = std::pair{burg_tile(50, 50), 0u};
-  hull(uri).aim = std::pair{burg_tile(60, 50), 0u};
-  hull(put_fortress(3, burg_tile(260, 60), 40'000)).aim = std::pair{burg_tile(250, 50), 0u};  // aimed at its own: no row
+  const u32 other = put_fortress(3, burg_tile(260, 60), 40'000);
+  m_.space->breaches = {{.unit = bern, .ends = TICK + 100, .realm = 2, .victim = 1},
+                        {.unit = uri, .ends = TICK + 100, .realm = 3, .victim = 1},
+                        {.unit = other, .ends = TICK + 100, .realm = 3, .victim = 2}};  // on another realm: no row
   m_.space->orbital_strikes.push_back({.owner = 3, .victim = 1, .gun = uri});
   feed({});
   ASSERT_EQ(hud_.hull_marks.size(), 2u);

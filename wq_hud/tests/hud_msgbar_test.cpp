@@ -284,6 +284,7 @@ TEST(MsgBarQueue, AgeingByTheBarClock) {
       {"plain ageing past the lifetime", false, 6, 60, 0},
       {"a hovered line does not age", true, 60, 60, 1},
       {"a clock that goes back ages nothing", false, -100, 60, 1},
+      {"a clock that is not a number ages nothing", false, std::numeric_limits<f32>::quiet_NaN(), 60, 1},
       {"the laser leaves at its tick even while hovered", true, 1, 300, 0},
   };
   for (const Case& c : cases) {

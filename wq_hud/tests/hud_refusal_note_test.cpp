@@ -88,12 +88,21 @@ TEST_F(RefusalNote, TheNoteAndTheLineOfEachRefusal) {
       {"the neighbours' land with invaders",
        [](sim::Match& m) {
          m.settings.outsiders.emplace();
-         m.settings.outsiders->cast.emplace_back();
+         m.settings.outsiders->cast.push_back(sim::Outsider{.how = sim::Entry::Island{}});
          m.players[3].outsider = true;
          m.players[3].seated = true;
        },
        "the neighbours' land cannot be taken yet", "the invaders' land cannot be taken yet",
        "the invaders' land cannot be taken yet"},
+      {"the neighbours' land with outsiders behind their doors",
+       [](sim::Match& m) {
+         m.settings.outsiders.emplace();
+         m.settings.outsiders->cast.push_back(sim::Outsider{.how = sim::Entry::Door{}});
+         m.players[3].outsider = true;
+         m.players[3].seated = true;
+       },
+       "the neighbours' land cannot be taken yet", "the neighbours' land cannot be taken yet",
+       "the neighbours' land cannot be taken yet"},
       {"the culture already chosen", none, "your culture is already chosen", std::nullopt, std::nullopt},
   };
   for (const NoteCase& c : cases) {
@@ -169,8 +178,11 @@ TEST_F(RefusalNote, TheCableToolEndsOnItsRefusal) {
     hud_.cable_anchor = 40;
     hud_.cable_anchor_unit = 3;
     hud_.cable_needs_pick = c.waiting;
+    hud_.cable_preview.state = 0;
     hud_event_feed(hud_, m_, c.local, std::vector<sim::Event>{ev::Refused{c.refused, "not enough gold"}}, 8);
     EXPECT_EQ(hud_.aim_mode == static_cast<u8>(AimMode::Cable), !c.ends);
+    EXPECT_EQ(hud_.cable_needs_pick, c.waiting && !c.ends);
+    EXPECT_EQ(hud_.cable_preview.state, c.ends ? 2 : 0) << "the hover comes back to its rest";
     EXPECT_EQ(hud_.cable_anchor.has_value(), !c.ends);
     EXPECT_EQ(hud_.cable_anchor_unit.has_value(), !c.ends);
   }

@@ -432,6 +432,7 @@ TEST_F(WorldArms, HowTheMatchEnded) {
       {"the Pass", reason(sim::WinReason::Flag), 1, {"Zug wins the game holding the Pass", ARM_GOLD}},
       {"the snow", reason(sim::WinReason::LastStanding), 1, {"Zug wins the game as the last outside the snow", ARM_GOLD}},
       {"stages", reason(sim::WinReason::Stages), 1, {"Zug wins the game with three stages", ARM_GOLD}},
+      {"realm 0 is written as the land", reason(sim::WinReason::Land), 0, {"unclaimed land wins the game", ARM_GOLD}},
       {"the AI at the bell", vs_ai(sim::WinReason::Bell), 2, {"The AI wins the game at the bell", ARM_GOLD}},
       {"the humans by hegemony", vs_ai(sim::WinReason::Hegemony), 1, {"The humans win the game by hegemony", ARM_GOLD}},
       {"a winner outside the list is the AI's", vs_ai(sim::WinReason::Land), 40, {"The AI wins the game", ARM_GOLD}},
