@@ -29,6 +29,14 @@ void set_refusal_caption(Hud& hud, std::string_view text, f32 now) {
   hud.refusal_caption = RefusalCaption{std::string(text), now, true};
 }
 
+void leave_cable_mode(Hud& hud) {
+  if (hud.aim_mode == static_cast<u8>(AimMode::Cable)) hud.aim_mode = static_cast<u8>(AimMode::NoAim);
+  hud.cable_anchor.reset();
+  hud.cable_anchor_unit.reset();
+  hud.cable_needs_pick = false;
+  hud.cable_preview.state = 2;
+}
+
 void clear_hud_match_lists(Hud& hud) {
   FeedState& f = hud.feed_state;
   f.attack_ends_batched.clear();

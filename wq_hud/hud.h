@@ -798,6 +798,8 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 // Empties the per-match batches and tables; the message list, the world news
 // and the chronicle stay.
 void clear_hud_match_lists(Hud& hud);
+// Lets the cable tool go: no anchor, no pick wanted, the preview at rest.
+void leave_cable_mode(Hud& hud);
 // The reset the window runs when it starts a new match: the per-match lists and
 // tweens, the message list and the chronicle too (the world news queue stays).
 void reset_hud_for_match(Hud& hud);

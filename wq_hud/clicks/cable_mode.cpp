@@ -57,14 +57,6 @@ void hide(view::WorldMarks& marks) {
 
 }  // namespace
 
-void leave_cable_mode(Hud& hud) {
-  if (hud.aim_mode == CABLE_MODE) hud.aim_mode = static_cast<u8>(AimMode::NoAim);
-  hud.cable_anchor.reset();
-  hud.cable_anchor_unit.reset();
-  hud.cable_needs_pick = false;
-  hud.cable_preview.state = 2;
-}
-
 void cable_button(ui::Ui& ui, Hud& hud, const sim::Match& match, std::optional<u32> selected_unit) {
   if (!selected_unit || *selected_unit >= match.units.size()) return;
   const sim::Unit& post = match.units[*selected_unit];

@@ -37,8 +37,8 @@ void cable_button(ui::Ui& ui, Hud& hud, const sim::Match& match, std::optional<u
 // Arms the tool on the tile, or lets it go when it is armed there already;
 // whether the tile lacks the Seilbahn path.
 bool toggle_cable_anchor(Hud& hud, const sim::Match& match, u32 tile);
-// Lets the tool go.
-void leave_cable_mode(Hud& hud);
+// Letting the tool go is `leave_cable_mode` (hud.h): the feed's refusal pass
+// lets it go too.
 
 // The per-frame upkeep while armed: checks the anchor, fills the preview and
 // shows the reach ring and the line to the hovered partner (or hides them).

@@ -9,7 +9,6 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/invader_badges.h"
-#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
