@@ -1352,9 +1352,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const MapThumbnail& thumb = map_thumbnail(ui.ctx(), hud, c.map);
   const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
   const u32 limit = setup_nation_cap(hud, c);
-  u32 humans = 1;
-  if (lobby && hud.net && hud.net->view && hud.net->view->lobby)
-    humans = std::max<u32>(1, static_cast<u32>(hud.net->view->lobby->members.size()));
+  const u32 humans = setup_humans(hud, lobby);
   // 5: the AI counts within the mode's caps.
   if (editable) clamp_opponents(c, humans, limit);
   // 6-7: the panes and the rail.
