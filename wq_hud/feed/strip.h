@@ -23,8 +23,8 @@ namespace wq::hud {
 // A message shows this long after its time.
 inline constexpr f32 FEED_LIFE_SECONDS = 12.0f;
 
-// How much of a row shows: its box (gone over the last half second) and its
-// text, stripe and buttons (fading between 2.5 s and 0.5 s before expiry).
+// How much of a row shows: its text, stripe and buttons fade between 2.5 s and
+// 0.5 s before expiry, and its box with them; a row faded out is not drawn.
 struct FeedRowFade {
   f32 fill = 0;
   f32 text = 0;
