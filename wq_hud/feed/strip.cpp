@@ -108,7 +108,8 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
   const bool any_place = std::ranges::any_of(in.messages, [](const FeedMessage& m) { return m.place.has_value(); });
   const ui::Area area = ui::Area(ui::Id::make("dispatches"))
                             .order(ui::Order::Middle)
-                            .anchor(ui::Align2::right_top(), {-12, in.top})
+                            .anchor(in.left ? ui::Align2::left_top() : ui::Align2::right_top(),
+                                    {in.left ? *in.left : -in.right, in.top})
                             .interactable(any_place);
   // The rows' own rectangle (the area answers none unless it is interactable).
   ui::Rect drawn = ui::Rect::nothing();

@@ -56,6 +56,8 @@ struct FeedStripInputs {
   f32 room = 0;                   // the height from the strip's top down
   f32 top = 0;                    // the strip's top
   HudActions* actions = nullptr;
+  f32 right = 12;                 // from the screen's right edge to the strip's
+  std::optional<f32> left;        // set: the strip stands this far in from the screen's left edge instead
 };
 // Draws the strip; its rectangle.
 ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in);
