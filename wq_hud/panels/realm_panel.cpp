@@ -1,5 +1,6 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/count_chips.h"
+#include "wq_hud/lists/wrap_row.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/prompts/realm_queries.h"
@@ -353,16 +354,32 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
   });
 }
 
-void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
+// The chips in one row; in the phone layout a row that goes on under itself
+// where the sheet ends, so that no chip is cut.
+void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop, bool wrap) {
   const f32 icon = desktop ? 28.0f : 30.0f;
   const f32 margin = desktop ? 8.0f : 11.0f;
-  ui.horizontal([&](ui::Ui& row) {
-    set_item_spacing_x(row, desktop ? 5 : 6);
+  const f32 gap = desktop ? 5 : 6;
+  const auto chip_change = [](const EconomyChip& chip) {
+    std::optional<ui::StatChange> change;
+    if (chip.note) change = ui::StatChange{*chip.note, chip.note_colour};
+    return change;
+  };
+  if (wrap) {
+    WrapRow row(ui, gap, gap);
     for (const EconomyChip& chip : economy_chips(match, realm)) {
-      std::optional<ui::StatChange> change;
-      if (chip.note) change = ui::StatChange{*chip.note, chip.note_colour};
+      const std::optional<ui::StatChange> change = chip_change(chip);
+      ui::Ui& line = row.line_for(ui::stat_chip_width(ui, icon, margin, chip.value, change));
+      ui::hover_text_owned(ui::stat_chip(line, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, change),
+                           chip.hover);
+    }
+    return;
+  }
+  ui.horizontal([&](ui::Ui& row) {
+    set_item_spacing_x(row, gap);
+    for (const EconomyChip& chip : economy_chips(match, realm)) {
       const ui::Response r =
-          ui::stat_chip(row, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, change);
+          ui::stat_chip(row, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, chip_change(chip));
       ui::hover_text_owned(r, chip.hover);
     }
   });
@@ -738,7 +755,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const bool playing = r.seated && !r.surrendered_at;
   const f64 out = troops_out(match, id);
   const f64 enemy = troops_against(match, id);
-  economy_row(ui, match, id, desktop);
+  economy_row(ui, match, id, desktop, hud.layout_class == 2);
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
   if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))
