@@ -45,7 +45,9 @@ Ui::Ui(Context& ctx, Painter painter, Id id, Rect max_rect, Layout layout, std::
       style_(std::move(style)),
       enabled_(enabled),
       visible_(visible),
-      cursor_(start_cursor(max_rect, layout)) {
+      cursor_(start_cursor(max_rect, layout)),
+      row_top_(max_rect.min.y),
+      row_bottom_(max_rect.min.y) {
   if (!visible_) painter_.set_opacity(0);
 }
 
@@ -61,6 +63,10 @@ Rect Ui::min_rect() const {
 }
 
 Rect Ui::available_rect_before_wrap() const {
+  if (layout_.wraps()) {
+    if (layout_.main_dir == Direction::LeftToRight) return {{cursor_.x, row_top_}, max_rect_.max};
+    return {{max_rect_.min.x, row_top_}, {cursor_.x, max_rect_.max.y}};
+  }
   switch (layout_.main_dir) {
     case Direction::TopDown: return {{max_rect_.min.x, cursor_.y}, max_rect_.max};
     case Direction::BottomUp: return {max_rect_.min, {max_rect_.max.x, cursor_.y}};
@@ -73,7 +79,21 @@ Rect Ui::available_rect_before_wrap() const {
 std::pair<Id, Rect> Ui::allocate_space(Vec2 desired) {
   desired = {std::max(0.0f, desired.x), std::max(0.0f, desired.y)};
   Rect r;
-  if (layout_.is_horizontal()) {
+  if (layout_.wraps()) {
+    const bool ltr = layout_.main_dir == Direction::LeftToRight;
+    const f32 row_start = ltr ? max_rect_.min.x : max_rect_.max.x;
+    const bool fits = ltr ? cursor_.x + desired.x <= max_rect_.max.x : cursor_.x - desired.x >= max_rect_.min.x;
+    if (!fits && cursor_.x != row_start) {
+      row_top_ = row_bottom_ + style_->spacing.item_spacing.y;
+      row_bottom_ = row_top_;
+      cursor_.x = row_start;
+    }
+    const f32 row_h = std::max(style_->spacing.interact_size.y, desired.y);
+    const f32 h = layout_.cross_justify ? row_h : desired.y;
+    const f32 y = align_in(row_top_, row_top_ + row_h, h, layout_.cross_align);
+    const f32 x = ltr ? cursor_.x : cursor_.x - desired.x;
+    r = Rect::from_min_size({x, y}, {desired.x, h});
+  } else if (layout_.is_horizontal()) {
     const f32 row_h = std::max(max_rect_.height(), desired.y);
     const f32 h = layout_.cross_justify ? row_h : desired.y;
     const f32 y = align_in(max_rect_.min.y, max_rect_.min.y + row_h, h, layout_.cross_align);
@@ -116,6 +136,7 @@ void Ui::advance_cursor_after_rect(Rect rect) {
     case Direction::LeftToRight: cursor_.x = std::max(cursor_.x, rect.max.x + gap.x); break;
     case Direction::RightToLeft: cursor_.x = std::min(cursor_.x, rect.min.x - gap.x); break;
   }
+  if (layout_.wraps()) row_bottom_ = std::max({row_bottom_, rect.max.y, row_top_ + style_->spacing.interact_size.y});
   min_rect_ = min_rect_.union_with(rect);
 }
 
@@ -148,7 +169,7 @@ Ui Ui::child_ui_with_id(Rect max_rect, Layout layout, Id id) {
 
 Response Ui::with_layout_dyn(Layout layout, const std::function<void(Ui&)>& add_contents) {
   Rect room = available_rect_before_wrap();
-  if (layout.is_horizontal() && !layout_.is_horizontal()) {
+  if (layout.is_horizontal() && !layout.wraps() && !layout_.is_horizontal()) {
     // A row in a column: as high as an interactive widget; taller contents make it taller.
     const f32 row = style_->spacing.interact_size.y;
     if (layout_.main_dir == Direction::TopDown) {

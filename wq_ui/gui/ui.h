@@ -26,10 +26,22 @@ struct Layout {
   Align cross_align = Align::Min;
   // Widgets take the whole width (or height) across the run.
   bool cross_justify = false;
+  // A horizontal run that starts a new row below when the next widget does not
+  // fit in what is left of the width (a widget wider than the whole row still
+  // starts a row of its own). Each row is as high as an interactive widget or
+  // its tallest widget, and widgets sit in their row by the cross alignment.
+  bool main_wrap = false;
 
   static constexpr Layout top_down(Align cross = Align::Min) { return {Direction::TopDown, cross, false}; }
   static constexpr Layout left_to_right(Align cross = Align::Center) { return {Direction::LeftToRight, cross, false}; }
   static constexpr Layout right_to_left(Align cross = Align::Center) { return {Direction::RightToLeft, cross, false}; }
+  static constexpr Layout left_to_right_wrapped(Align cross = Align::Center) {
+    return {Direction::LeftToRight, cross, false, true};
+  }
+  static constexpr Layout right_to_left_wrapped(Align cross = Align::Center) {
+    return {Direction::RightToLeft, cross, false, true};
+  }
+  constexpr bool wraps() const { return main_wrap && is_horizontal(); }
   constexpr bool is_horizontal() const { return main_dir == Direction::LeftToRight || main_dir == Direction::RightToLeft; }
   constexpr bool prefer_right_to_left() const { return main_dir == Direction::RightToLeft; }
   friend constexpr bool operator==(Layout, Layout) = default;
@@ -114,6 +126,13 @@ class Ui {
   auto horizontal(F&& add_contents) {
     return with_layout(Layout::left_to_right(Align::Center), std::forward<F>(add_contents));
   }
+  // A left-to-right row that wraps onto further rows (right to left when this
+  // ui's layout prefers it).
+  template <class F>
+  auto horizontal_wrapped(F&& add_contents) {
+    const Layout row = layout_.prefer_right_to_left() ? Layout::right_to_left_wrapped() : Layout::left_to_right_wrapped();
+    return with_layout(row, std::forward<F>(add_contents));
+  }
   template <class F>
   auto vertical(F&& add_contents) {
     return with_layout(Layout::top_down(Align::Min), std::forward<F>(add_contents));
@@ -167,6 +186,8 @@ class Ui {
   bool enabled_ = true;
   bool visible_ = true;
   Pos2 cursor_;                    // where the next widget starts along the main direction
+  f32 row_top_ = 0;                // a wrapping run: the top of its current row
+  f32 row_bottom_ = 0;             // and the lowest edge placed in that row
   Rect min_rect_ = Rect::nothing();  // what has been placed
   u64 auto_id_ = 0;
 };
