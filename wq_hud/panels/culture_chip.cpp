@@ -1,7 +1,5 @@
 #include "wq_hud/panels/culture_chip.h"
 
-#include "wq_hud/lists/wrap_row.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -169,23 +167,20 @@ void culture_chip_sigil(ui::Painter& painter, const ui::Rect& rect, u8 culture, 
   painter.extend(std::move(shapes));
 }
 
-void culture_chip_body(WrapRow& row, const sim::Match& m, u16 realm, const sim::CultureCard& card,
+void culture_chip_body(ui::Ui& row, const sim::Match& m, u16 realm, const sim::CultureCard& card,
                        std::optional<std::string>& page) {
   const u8 culture = static_cast<u8>(m.players[realm].culture);
   const ui::Color32 colour = culture_colour(&card);
   const ui::Color32 chip = ui::lerp_colour(colour, CHIP_WHITE, 0.32f);
-  ui::Ui& first = row.line_for(0);
-  // In the touch layout the targets are at least a touch row square.
-  const std::optional<f32> touch = touch_row_height(first);
-  const f32 gap = first.spacing().item_spacing.x;
   {
-    auto name = first.painter().layout_no_wrap(std::string(card.name), ui::display_font(11), chip);
+    ui::Painter& p = row.painter();
+    auto name = p.layout_no_wrap(std::string(card.name), ui::display_font(11), chip);
     const ui::Vec2 size{name->size().x + 32, 22};
-    // The chip stays 22 high in the middle of its touch target.
+    // In the touch layout the target is at least a touch row square; the chip
+    // stays 22 high in its middle.
+    const std::optional<f32> touch = touch_row_height(row);
     const ui::Vec2 space = touch ? ui::Vec2{std::max(size.x, *touch), std::max(*touch, size.y)} : size;
-    ui::Ui& line = row.line_for(space.x);
-    ui::Painter& p = line.painter();
-    auto [target, response] = line.allocate_exact_size(space, ui::Sense::click());
+    auto [target, response] = row.allocate_exact_size(space, ui::Sense::click());
     const ui::Rect rect = ui::Rect::from_center_size(target.center(), size);
     p.rect(rect, ui::CornerRadius::same(6), ui::Color32::from_rgba_unmultiplied(colour.r, colour.g, colour.b, 46),
            {1, chip});
@@ -195,38 +190,34 @@ void culture_chip_body(WrapRow& row, const sim::Match& m, u16 realm, const sim::
     response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card.name)));
     ui::hover_text_owned(response, culture_chip_hover(m, culture, card));
     if (response.clicked()) page = std::string(card.name);
-  }
-  if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
-    // The pips and the line keep together.
-    const std::optional<CulturePowerState> state = culture_power_state(m, realm);
-    const f32 pips = state ? static_cast<f32>(state->max_charges) * 11 + 2 + gap : 0.0f;
-    auto text = first.painter().layout_no_wrap(power->text, ui::body_font(13), power->colour);
-    const f32 text_w = touch ? std::max(text->size().x, *touch) : text->size().x;
-    ui::Ui& line = row.line_for(pips + text_w);
-    if (state) paint_charge_pips(line, state->charges, state->max_charges, chip);
-    if (touch) {
-      const ui::Vec2 room{text_w, std::max(text->size().y, *touch)};
-      const auto [spot, r] = line.allocate_exact_size(room, ui::Sense::click());
-      line.painter().galley(spot.center() - text->size() / 2, text, power->colour);
-      r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, power->text));
-      ui::hover_text(r, "Tap for its page in How to play");
-      if (r.clicked()) page = power->page;
-    } else {
-      const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(power->text, ui::body_font(13), power->colour))
-                                 .sense(ui::Sense::click())
-                                 .ui(line);
-      ui::hover_text(r, "Click for its page in How to play");
-      if (r.clicked()) page = power->page;
+    if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
+      if (const std::optional<CulturePowerState> state = culture_power_state(m, realm))
+        paint_charge_pips(row, state->charges, state->max_charges, chip);
+      if (touch) {
+        auto text = p.layout_no_wrap(power->text, ui::body_font(13), power->colour);
+        const ui::Vec2 room{std::max(text->size().x, *touch), std::max(text->size().y, *touch)};
+        const auto [spot, r] = row.allocate_exact_size(room, ui::Sense::click());
+        p.galley(spot.center() - text->size() / 2, text, power->colour);
+        r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, power->text));
+        ui::hover_text(r, "Tap for its page in How to play");
+        if (r.clicked()) page = power->page;
+      } else {
+        const ui::Response r =
+            ui::Label(ui::LayoutJob::simple_singleline(power->text, ui::body_font(13), power->colour))
+                .sense(ui::Sense::click())
+                .ui(row);
+        ui::hover_text(r, "Click for its page in How to play");
+        if (r.clicked()) page = power->page;
+      }
+    }
+    if (gotthard_lost(m, realm))
+      ui::Label(ui::LayoutJob::simple_singleline("Gotthard lost", ui::body_font(12), ui::ALERT_RED)).ui(row);
+    if (const std::optional<LeaderLine> line = leader_line(m, realm)) {
+      const ui::Response r =
+          ui::Label(ui::LayoutJob::simple_singleline(line->label, ui::body_font(12), line->colour)).ui(row);
+      ui::hover_text_owned(r, line->hover);
     }
   }
-  const auto short_label = [&](const std::string& text, ui::Color32 ink) {
-    const ui::LayoutJob job = ui::LayoutJob::simple_singleline(text, ui::body_font(12), ink);
-    const f32 w = first.painter().layout_no_wrap(text, ui::body_font(12), ink)->size().x;
-    return ui::Label(job).ui(row.line_for(w));
-  };
-  if (gotthard_lost(m, realm)) short_label("Gotthard lost", ui::ALERT_RED);
-  if (const std::optional<LeaderLine> line = leader_line(m, realm))
-    ui::hover_text_owned(short_label(line->label, line->colour), line->hover);
 }
 
 std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u16 realm) {
@@ -235,8 +226,7 @@ std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u
   const sim::CultureCard* card = sim::culture_card(culture);
   if (culture == 0 || !card) return std::nullopt;
   std::optional<std::string> page;
-  WrapRow row(ui, ui.spacing().item_spacing.x, ui.spacing().item_spacing.y);
-  culture_chip_body(row, m, realm, *card, page);
+  ui.horizontal_wrapped([&](ui::Ui& row) { culture_chip_body(row, m, realm, *card, page); });
   return page;
 }
 

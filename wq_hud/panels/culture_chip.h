@@ -23,8 +23,6 @@ struct Rect;
 
 namespace wq::hud {
 
-class WrapRow;
-
 // While the realm mourns its dead leader (until his Sister rises), or while his
 // Sister leads it; none for a living Leader, protected or not.
 struct LeaderStateTag {
@@ -69,10 +67,9 @@ void culture_chip_sigil(ui::Painter& painter, const ui::Rect& square, u8 culture
 std::string culture_chip_hover(const sim::Match& match, u8 culture, const sim::CultureCard& card);
 
 // The chip's row body: the culture's chip (emblem and name with its hover
-// card), its power's pips and line, "Gotthard lost" and the leader's line, in a
-// row that goes on under itself where the room ends; a click on the chip or
-// the power line writes the page of How to play it asks for.
-void culture_chip_body(WrapRow& row, const sim::Match& match, u16 realm, const sim::CultureCard& card,
+// card), its power's pips and line, "Gotthard lost" and the leader's line; a
+// click on the chip or the power line writes the page of How to play it asks for.
+void culture_chip_body(ui::Ui& row, const sim::Match& match, u16 realm, const sim::CultureCard& card,
                        std::optional<std::string>& page);
 // The realm's culture chip in a row of its own; the page of How to play a click
 // asks for. Draws nothing for a realm without a culture.

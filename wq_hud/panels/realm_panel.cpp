@@ -1,6 +1,5 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/count_chips.h"
-#include "wq_hud/lists/wrap_row.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/prompts/realm_queries.h"
@@ -359,30 +358,20 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
 void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop, bool wrap) {
   const f32 icon = desktop ? 28.0f : 30.0f;
   const f32 margin = desktop ? 8.0f : 11.0f;
-  const f32 gap = desktop ? 5 : 6;
-  const auto chip_change = [](const EconomyChip& chip) {
-    std::optional<ui::StatChange> change;
-    if (chip.note) change = ui::StatChange{*chip.note, chip.note_colour};
-    return change;
-  };
-  if (wrap) {
-    WrapRow row(ui, gap, gap);
+  const auto chips = [&](ui::Ui& row) {
+    set_item_spacing_x(row, desktop ? 5 : 6);
     for (const EconomyChip& chip : economy_chips(match, realm)) {
-      const std::optional<ui::StatChange> change = chip_change(chip);
-      ui::Ui& line = row.line_for(ui::stat_chip_width(ui, icon, margin, chip.value, change));
-      ui::hover_text_owned(ui::stat_chip(line, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, change),
-                           chip.hover);
-    }
-    return;
-  }
-  ui.horizontal([&](ui::Ui& row) {
-    set_item_spacing_x(row, gap);
-    for (const EconomyChip& chip : economy_chips(match, realm)) {
+      std::optional<ui::StatChange> change;
+      if (chip.note) change = ui::StatChange{*chip.note, chip.note_colour};
       const ui::Response r =
-          ui::stat_chip(row, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, chip_change(chip));
+          ui::stat_chip(row, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, change);
       ui::hover_text_owned(r, chip.hover);
     }
-  });
+  };
+  if (wrap)
+    ui.horizontal_wrapped(chips);
+  else
+    ui.horizontal(chips);
 }
 
 // The phone HUD's line of the goal gauge over the header, outside Classic.

@@ -164,45 +164,21 @@ std::string zero_digits(std::string_view value) {
   return out;
 }
 
-namespace {
-
-// The chip's value measured on its zero digits, and its change's text and width.
-struct StatChipMeasure {
-  f32 value_width = 0;
-  bool up = false;
-  std::shared_ptr<const Galley> change_text;
-  f32 change_width = 0;
-};
-
-StatChipMeasure measure_stat_chip(Painter& p, std::string_view value, Color32 value_colour,
-                                  const std::optional<StatChange>& change) {
-  StatChipMeasure m;
-  m.value_width = p.layout_no_wrap(zero_digits(value), display_font(16), value_colour)->size().x;
-  if (change) {
-    const auto [marked, rest] = strip_up_marks(change->text);
-    m.up = marked;
-    m.change_text = p.layout_no_wrap(std::string(rest), body_font(std::max(15.0f, ui_min_text_size())), change->colour);
-    m.change_width = m.change_text->size().x + 6 + (m.up ? 12 : 0);
-  }
-  return m;
-}
-
-}  // namespace
-
-f32 stat_chip_width(Ui& ui, f32 left, f32 trail, std::string_view value, const std::optional<StatChange>& change) {
-  const StatChipMeasure m = measure_stat_chip(ui.painter(), value, LIGHT_TEXT, change);
-  return trail + left + m.value_width + m.change_width;
-}
-
 Response stat_chip(Ui& ui, f32 left, f32 trail, IconKind icon, Color32 icon_colour, std::string_view value,
                    Color32 value_colour, std::optional<StatChange> change, std::optional<f32> height) {
   Painter& p = ui.painter();
   const auto shown = p.layout_no_wrap(std::string(value), display_font(16), value_colour);
-  const StatChipMeasure measure = measure_stat_chip(p, value, value_colour, change);
-  const f32 value_width = measure.value_width;
-  const bool up = measure.up;
-  const std::shared_ptr<const Galley> change_text = measure.change_text;
-  const Vec2 size{trail + left + value_width + measure.change_width, height.value_or(30)};
+  const f32 value_width = p.layout_no_wrap(zero_digits(value), display_font(16), value_colour)->size().x;
+  bool up = false;
+  std::shared_ptr<const Galley> change_text;
+  f32 change_width = 0;
+  if (change) {
+    const auto [marked, rest] = strip_up_marks(change->text);
+    up = marked;
+    change_text = p.layout_no_wrap(std::string(rest), body_font(std::max(15.0f, ui_min_text_size())), change->colour);
+    change_width = change_text->size().x + 6 + (up ? 12 : 0);
+  }
+  const Vec2 size{trail + left + value_width + change_width, height.value_or(30)};
   auto [rect, response] = ui.allocate_exact_size(size, Sense::hover());
   p.rect_filled(rect, CornerRadius::same(8), STAT_CHIP_FILL);
   p.rect_stroke(rect, CornerRadius::same(8), Stroke{1, STAT_CHIP_RIM});

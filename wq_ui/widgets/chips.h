@@ -88,7 +88,5 @@ std::string zero_digits(std::string_view value);
 Response stat_chip(Ui& ui, f32 left, f32 trail, IconKind icon, Color32 icon_colour, std::string_view value,
                    Color32 value_colour, std::optional<StatChange> change = std::nullopt,
                    std::optional<f32> height = std::nullopt);
-// The width `stat_chip` takes for the value and the change, before it is drawn.
-f32 stat_chip_width(Ui& ui, f32 left, f32 trail, std::string_view value, const std::optional<StatChange>& change);
 
 }  // namespace wq::ui
