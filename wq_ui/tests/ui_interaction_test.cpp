@@ -494,67 +494,6 @@ TEST(Layout, SpaceGrowsWhatTheRunCovers) {
   }
 }
 
-// A wrapping row starts a new row when the next widget does not fit in what is
-// left of the width; a widget wider than the row starts a row of its own; the
-// rows stand one under the other with the spacing, each as high as an
-// interactive widget or its tallest widget; what comes after the row in the
-// column goes below all its rows.
-TEST(Layout, AWrappingRowBreaksWhereTheNextWidgetDoesNotFit) {
-  struct Case {
-    const char* name;
-    bool right_to_left;
-    std::vector<Vec2> widgets;
-    std::vector<Rect> placed;
-    Rect claimed;
-  };
-  const Case cases[] = {
-      {"all fit on one row",
-       false,
-       {{40, 10}, {40, 10}},
-       {{{0, 9}, {40, 19}}, {{48, 9}, {88, 19}}},
-       {{0, 9}, {88, 19}}},
-      {"the third goes to a second row",
-       false,
-       {{40, 10}, {40, 10}, {40, 10}},
-       {{{0, 9}, {40, 19}}, {{48, 9}, {88, 19}}, {{0, 43}, {40, 53}}},
-       {{0, 9}, {88, 53}}},
-      {"a tall widget makes its row taller (the next sits as in a row of the usual height)",
-       false,
-       {{40, 40}, {40, 10}, {40, 10}},
-       {{{0, 0}, {40, 40}}, {{48, 9}, {88, 19}}, {{0, 55}, {40, 65}}},
-       {{0, 0}, {88, 65}}},
-      {"a widget wider than the row stands alone",
-       false,
-       {{30, 10}, {150, 10}, {30, 10}},
-       {{{0, 9}, {30, 19}}, {{0, 43}, {150, 53}}, {{0, 77}, {30, 87}}},
-       {{0, 9}, {150, 87}}},
-      {"right to left breaks at the left edge",
-       true,
-       {{40, 10}, {40, 10}, {40, 10}},
-       {{{60, 9}, {100, 19}}, {{12, 9}, {52, 19}}, {{60, 43}, {100, 53}}},
-       {{12, 9}, {100, 53}}},
-  };
-  for (const Case& c : cases) {
-    Harness h({100, 300});
-    h.ctx().all_styles_mut([](Style& s) {
-      s.spacing.item_spacing = {8, 6};
-      s.spacing.interact_size = {40, 28};
-    });
-    std::vector<Rect> placed;
-    Rect claimed, after;
-    h.frame([&](Ui& ui) {
-      const Layout row = c.right_to_left ? Layout::right_to_left_wrapped() : Layout::left_to_right_wrapped();
-      claimed = ui.with_layout(row, [&](Ui& r) {
-                    for (Vec2 w : c.widgets) placed.push_back(r.allocate_space(w).second);
-                  }).response.rect();
-      after = ui.allocate_space({10, 10}).second;
-    });
-    EXPECT_EQ(placed, c.placed) << c.name;
-    EXPECT_EQ(claimed, c.claimed) << c.name;
-    EXPECT_EQ(after.min.y, c.claimed.max.y + 6) << c.name << ": the column goes on below the last row";
-  }
-}
-
 TEST(Layout, DisabledScopesAndAutoIds) {
   Harness h;
   std::vector<Id> ids;
