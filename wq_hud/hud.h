@@ -373,6 +373,9 @@ struct Hud {
   ColumnPlacement columns;
   std::optional<ui::Rect> war_board_rect;  // set while the war board is drawn
   bool war_board_shown = false;
+  // The war board found no room for its first row under the top-right stack:
+  // the stack's land chart stands aside until the board goes.
+  bool land_chart_yields = false;
   bool show_every_row = false;  // the war board shows every row until "fewer"
   // The flourish of a played culture card: from a point, from a time.
   struct CardFlourish {

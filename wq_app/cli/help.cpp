@@ -194,8 +194,8 @@ constexpr Entry MAIN[] = {
     {"--perf-limit-growth-mb N", "with a perf report: end with a non-zero exit status if committed memory grows by "
                                  "more than N MB after the first stretch"},
     {"--sweep-log FILE", "with --headless: write every laser sweep (its start, its toll each tick, its end)"},
-    {"--hash-log FILE", "with --headless or --playtest, or online with --relay: write one line per tick with the "
-                        "tick and the state hash, to compare machines"},
+    {"--hash-log FILE", "with --headless or --playtest, in the window's matches, or online with --relay: write one "
+                        "line per tick with the tick and the state hash, to compare machines"},
     {"--hud-log FILE", "with --playtest or --headless: run the interface for one seat with no window and log what it "
                        "shows"},
     {"--hud-seat N", "the seat for --hud-log (default the scripted human, or realm 1 headless) and for a capture's "

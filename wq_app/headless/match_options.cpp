@@ -76,15 +76,17 @@ u32 arrival_tick(const Options& o) {
   return static_cast<u32>(std::min<u64>(ticks, INT32_MAX));
 }
 
+void respace_invasions(sim::Outsiders& plan, u32 gap_secs) {
+  // The map's plans space the invaders by five minutes; each step becomes N seconds.
+  const u64 step = u64{10} * gap_secs;
+  for (sim::Outsider& entry : plan.cast)
+    entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
+}
+
 std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s) {
   std::optional<sim::Outsiders> plan =
       game::map_mode_plan(o.map, grid_of(o), s.mode, arrival_tick(o), o.strength == sim::OutsiderStrength::Brutal);
-  if (plan && o.invasion_gap_secs) {
-    // The map's plans space the invaders by five minutes; each step becomes N seconds.
-    const u64 step = u64{10} * *o.invasion_gap_secs;
-    for (sim::Outsider& entry : plan->cast)
-      entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
-  }
+  if (plan && o.invasion_gap_secs) respace_invasions(*plan, *o.invasion_gap_secs);
   return plan;
 }
 

@@ -43,5 +43,8 @@ u32 arrival_tick(const Options& options);
 // The invaders of a Neighbours match on the map, arriving after `--arrival-secs`,
 // `--arrival` minutes or 15 minutes; `--invasion-gap-secs` respaces the cast.
 std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s);
+// `--invasion-gap-secs N`: the later waves of a plan, spaced five minutes apart
+// by the map, come N seconds apart instead.
+void respace_invasions(sim::Outsiders& plan, u32 gap_secs);
 
 }  // namespace wq::app

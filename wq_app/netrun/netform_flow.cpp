@@ -10,6 +10,8 @@ namespace wq::app {
 namespace {
 
 constexpr std::string_view TYPE_YOUR_NAME = "Type your name.";
+// The game has no server of its own: an empty field is an address still to type.
+constexpr std::string_view TYPE_THE_SERVER = "Type the server's address: it starts with ws:// or wss://.";
 
 }  // namespace
 
@@ -49,7 +51,10 @@ Result<net::OnlineSettings> net_settings_from_options(const net::NetForm& form, 
   target.record_replay = !options.no_replay || options.record_replay.has_value();
   target.replay_file = options.record_replay;
   target.test_protocol = options.test_protocol;
-  if (const std::optional<std::string> refusal = net::check_net_form(target)) return fail(*refusal);
+  if (const std::optional<std::string> refusal = net::check_net_form(target)) {
+    if (*refusal == net::SERVER_SCHEME_REFUSAL && trim(tidy.server).empty()) return fail(std::string(TYPE_THE_SERVER));
+    return fail(*refusal);
+  }
   return target;
 }
 

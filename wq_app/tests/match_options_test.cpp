@@ -10,6 +10,7 @@
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/tests/fake_maps.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/start.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_platform/platform.h"
 
@@ -324,6 +325,75 @@ TEST(ModesCache, TheInvadersArriveOnTheOptionsClock) {
   }
   const Options classic = options_of({"--map", "arrival-alps"});
   EXPECT_EQ(outsiders_from_options(classic, settings_from_options(classic)), std::nullopt);
+}
+
+// The window's match start takes the options the headless run takes: the
+// invaders' clock and spacing, the fixed starts of the command line's map, the
+// sides and the player's team, the bots' strategies; a lobby's own choices
+// give way to the sides and the start grace the command line names.
+TEST(ModesCache, TheWindowsMatchTakesTheOptionsTheHeadlessRunTakes) {
+  FakeMaps maps;
+  maps.add("window-alps", 3);
+  maps.add_file("window-alps", "modes.json", std::string(ALPS_MODES));
+  struct Case {
+    std::vector<std::string> args;
+    bool from_lobby = false;  // the quick match starts from the lobby's choices
+  };
+  const Case cases[] = {
+      {{"--mode", "neighbours", "--arrival", "5", "--invasion-gap-secs", "60"}},
+      {{"--mode", "neighbours", "--arrival-secs", "30", "--invasion-gap-secs", "90"}, true},
+      {{"--mode", "flag", "--nations", "1"}},
+      {{"--starts", "whiteout", "--nations", "1"}},
+      {{"--teams", "2", "--team-of", "1", "--ai-teams", "own"}},
+      {{"--teams", "3", "--team-of", "2"}, true},
+      {{"--vs-ai", "--early-grace"}, true},
+      {{"--strategy", "Zug=air"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--map", "window-alps"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string line = fmt::format("{}", fmt::join(args, " "));
+    const Options o = options_of(args);
+    std::optional<LobbyPrefs> lobby;
+    if (c.from_lobby) {
+      lobby = LobbyPrefs{};
+      lobby->map = "window-alps";
+      lobby->res = o.res;
+      lobby->nations = o.nations;
+      lobby->bots = o.bots;
+      lobby->difficulty = o.difficulty;
+      lobby->early_grace = false;
+    }
+    const game::MatchSetup setup = game::match_setup_of(match_choices(o, lobby, LobbyPrefs{}), {});
+    const Result<sim::Settings> window = window_match_settings(o, setup);
+    ASSERT_TRUE(window) << line << ": " << window.error().message();
+    sim::Settings headless = settings_from_options(o);
+    headless.starts = starts_from_options(o, headless).value();
+    headless.outsiders = outsiders_from_options(o, headless);
+    EXPECT_EQ(window->outsiders, headless.outsiders) << line;
+    EXPECT_EQ(window->starts, headless.starts) << line;
+    EXPECT_EQ(window->teams, headless.teams) << line;
+    EXPECT_EQ(window->vs_ai, headless.vs_ai) << line;
+    EXPECT_EQ(window->ai_teams, headless.ai_teams) << line;
+    EXPECT_EQ(window->early_grace_ticks, headless.early_grace_ticks) << line;
+    if (!o.team_of.empty()) {
+      EXPECT_EQ(window->team_of, o.team_of) << line;
+    }
+    EXPECT_EQ(window->strategy_for, o.strategy) << line;
+    EXPECT_EQ(window->humans, std::vector<std::string>{o.name}) << line;
+  }
+  // The menus moved the match to another map: that map's own starts.
+  const Options whiteout = options_of({"--map", "window-alps", "--starts", "whiteout"});
+  game::MatchSetup elsewhere = game::match_setup_of(match_choices(whiteout, std::nullopt, LobbyPrefs{}), {});
+  elsewhere.map = "bare-window";
+  maps.add("bare-window", 3);
+  EXPECT_EQ(window_match_settings(whiteout, elsewhere).value().starts, std::nullopt);
+  // A starts file the start cannot read is the start's refusal.
+  const Options missing = options_of({"--map", "window-alps", "--starts-file", maps.path("missing.json").string()});
+  const Result<sim::Settings> refused =
+      window_match_settings(missing, game::match_setup_of(match_choices(missing, std::nullopt, LobbyPrefs{}), {}));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "--starts-file " + maps.path("missing.json").string());
 }
 
 TEST(NationsLeft, OnlyTheNeighboursModeLosesTheNationsOnTheNeighboursLand) {

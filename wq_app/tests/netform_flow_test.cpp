@@ -23,7 +23,7 @@ namespace {
 
 using wq::test_support::LogCapture;
 
-constexpr std::string_view NO_SERVER_TEXT = "The server address must start with ws:// or wss://.";
+constexpr std::string_view NO_SERVER_TEXT = "Type the server's address: it starts with ws:// or wss://.";
 
 class NetFormFlow : public HeadlessFixture {
  protected:
@@ -111,6 +111,8 @@ TEST(NetFormSettings, RefusalsComeInTheirOrder) {
       {"a name too long", {"ws://x/", std::string(25, 'n'), key40}, "Your name must be 1 to 24 letters."},
       {"a key with a space at its end", {"ws://x/", "bob", key40 + " "}, "That key cannot be right: it is too long or has spaces."},
       {"no server", {"", "bob", key40}, NO_SERVER_TEXT},
+      {"spaces for a server", {"   ", "bob", key40}, NO_SERVER_TEXT},
+      {"a bad key before no server", {"", "bob", key40 + " "}, "That key cannot be right: it is too long or has spaces."},
       {"another scheme", {"http://x/", "bob", key40}, "The server address must start with ws:// or wss://."},
   };
   for (const auto& c : cases) {

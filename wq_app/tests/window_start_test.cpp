@@ -316,6 +316,18 @@ TEST(WindowStart, AnOptionWithoutTheOneItGoesWithIsRefused) {
       {{"--spectate", "--perf-from", "300"}, ""},
       {{"--perf-from", "300"}, "--perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn"},
       {{"--perf-from", "0"}, ""},
+      {{"--quick", "--ticks", "100"},
+       "--ticks is how long a headless run or a capture plays; the window's match plays until you leave it"},
+      {{"--report-every", "10"}, "--report-every goes with --headless: the window's match prints no reports"},
+      {{"--sweep-log", "s.log"}, "--sweep-log goes with --headless: the window's match keeps no sweep log"},
+      {{"--perf-report"}, "--perf-report goes with --headless: the window's match prints no reports"},
+      {{"--advised-human"}, "--advised-human goes with --headless or --capture: the window's seat is yours to play"},
+      {{"--hud-log", "h.log"}, "--hud-log goes with --headless or --playtest: the window's interface is yours to play"},
+      {{"--teams", "2", "--team-of", "1"}, ""},
+      {{"--teams", "2", "--team-of", "1,0"},
+       "--team-of in the window names your own team alone (one number, as --team-of 1): it seats one player"},
+      {{"--hash-log", "h.log"}, ""},
+      {{"--mode", "neighbours", "--invasion-gap-secs", "60"}, ""},
   };
   for (const Case& c : cases) {
     Result<void> r = refuse_unpaired_options(window_start_options_of(c.args));

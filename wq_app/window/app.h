@@ -234,8 +234,8 @@ struct WindowState {
   // The ms clock when an online game went to the background (absent while it is
   // in front): ten seconds later its link is closed until it comes back.
   std::optional<u64> background_since_ms;
-  // The --hash-log file, made by the run's first online session and kept for
-  // the rest of the run: every online match's lines follow the last one's.
+  // The --hash-log file, made by the run's first match (its own or an online
+  // one) and kept for the rest of the run: every match's lines follow the last one's.
   std::optional<net::HashLogWriter> hash_log;
   std::optional<std::filesystem::path> net_form_path;
   u64 random_state = 1;

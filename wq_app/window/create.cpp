@@ -37,10 +37,39 @@ namespace wq::app {
 
 namespace gpu = render::gpu;
 
+namespace {
+
+// The options of a run without a window that the window's match has nothing to
+// do with, each with why.
+struct UnreadInTheWindow {
+  std::string_view option;
+  std::string_view why;
+};
+constexpr UnreadInTheWindow NOT_THE_WINDOWS[] = {
+    {"--ticks", "--ticks is how long a headless run or a capture plays; the window's match plays until you leave it"},
+    {"--report-every", "--report-every goes with --headless: the window's match prints no reports"},
+    {"--dev-report", "--dev-report goes with --headless: the window's match prints no reports"},
+    {"--sweep-log", "--sweep-log goes with --headless: the window's match keeps no sweep log"},
+    {"--perf-report", "--perf-report goes with --headless: the window's match prints no reports"},
+    {"--perf-every", "--perf-every goes with --headless or --perf-play: the window's match prints no reports"},
+    {"--perf-limit-ms", "--perf-limit-ms goes with --headless or --perf-play: it limits a measured run"},
+    {"--perf-limit-mb", "--perf-limit-mb goes with --headless or --perf-play: it limits a measured run"},
+    {"--perf-limit-growth-mb", "--perf-limit-growth-mb goes with --headless or --perf-play: it limits a measured run"},
+    {"--advised-human", "--advised-human goes with --headless or --capture: the window's seat is yours to play"},
+    {"--hud-log", "--hud-log goes with --headless or --playtest: the window's interface is yours to play"},
+};
+
+}  // namespace
+
 Result<void> refuse_unpaired_options(const Options& o) {
   // The undrawn start runs for the match that --quick (or what brings it) starts.
   if (o.perf_from > 0 && !o.quick)
     return fail("--perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn");
+  for (const UnreadInTheWindow& row : NOT_THE_WINDOWS)
+    if (o.was_named(row.option)) return fail(std::string(row.why));
+  // The window seats one player: its team is the one the list names.
+  if (o.team_of.size() > 1)
+    return fail("--team-of in the window names your own team alone (one number, as --team-of 1): it seats one player");
   return {};
 }
 

@@ -12,7 +12,10 @@
 namespace wq::app {
 
 // An option the window reads only beside another, refused when given alone:
-// --perf-from without --quick.
+// --perf-from without --quick; and the options of the runs without a window
+// that the window's match does not read (--ticks, the reports and logs of the
+// headless run, --advised-human), and a --team-of of more than the one player
+// the window seats, each refused with why.
 Result<void> refuse_unpaired_options(const Options& options);
 
 // Everything that lives with the window, or the error that ends the run:

@@ -313,7 +313,7 @@ void advance_or_drain(WindowState& w, f32 dt) {
   }
   if (!w.session) return;
   MatchSession& s = *w.session;
-  const AdvanceServices services{&w.hud, &w.audio};
+  const AdvanceServices services = offline_advance_services(w);
   s.sound_mixer.sam_sounds = w.sound.sam_sounds;
   if (match_held(w)) {
     while (s.deferred) run_deferred_tick_work(s, services);

@@ -9,6 +9,7 @@
 
 #include "wq_app/headless/match_options.h"
 #include "wq_app/headless/progress.h"
+#include "wq_app/headless/run.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_base/log.h"
 #include "wq_base/memory_purpose.h"
@@ -18,7 +19,9 @@
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/story/state.h"
 #include "wq_sim/detmath.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_view/view.h"
 
@@ -61,7 +64,7 @@ sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c
   s.difficulty = c.difficulty;
   s.infinite_gold = c.infinite_gold;
   s.teams = c.sides == game::Sides::Teams ? c.teams : 0;
-  s.ai_teams = sim::AiTeams::Join;
+  s.ai_teams = c.ai_own && c.sides == game::Sides::Teams ? sim::AiTeams::Own : sim::AiTeams::Join;
   s.team_of.clear();
   s.side_win_percent.reset();
   if (s.teams > 0) {
@@ -137,6 +140,37 @@ SetUpTimings& window_set_up_timings() {
   return timings;
 }
 
+Result<sim::Settings> window_match_settings(const Options& o, const game::MatchSetup& setup) {
+  sim::Settings s = settings_from_choices(settings_from_options(o), setup.choices);
+  s.strategy_for = o.strategy;
+  if (!o.spectate) s.humans = {setup.player_name};
+  if (o.invasion_gap_secs && s.outsiders) respace_invasions(*s.outsiders, *o.invasion_gap_secs);
+  // The fixed starts of the command line are for its map: a match the menus
+  // moved to another map takes that map's own.
+  if ((o.starts || o.starts_file) && setup.map == o.map) {
+    Options at = o;
+    at.res = setup.res;
+    s.starts = WQ_TRY(starts_from_options(at, s));
+  }
+  if (!s.starts) s.starts = game::mode_places_for(setup.map, static_cast<u32>(setup.res), s);
+  return s;
+}
+
+AdvanceServices offline_advance_services(WindowState& w) {
+  AdvanceServices services{&w.hud, &w.audio};
+  if (w.hash_log && !w.online)
+    services.after_tick = [&w](MatchSession& s, std::span<const sim::Event>) {
+      if (!w.hash_log) return;
+      const Result<void> wrote =
+          net::append_hash_log_line(*w.hash_log, step_number(s.match), sim::match_state_hash(s.match));
+      if (wrote) return;
+      log::warn(LOG_WINDOW, "the hash log {} stops: {}", w.options.hash_log ? w.options.hash_log->string() : "",
+                wrote.error().chained());
+      w.hash_log.reset();
+    };
+  return services;
+}
+
 Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // An online session starts its matches from the relay.
   if (w.online) return {};
@@ -152,10 +186,7 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   sim::TileMap map = WQ_TRY(
       with_context(sim::load_map_grid(game::map_path(setup.map), setup.res), fmt::format("loading map {}", setup.map)));
   const auto map_read = std::chrono::steady_clock::now();
-  sim::Settings settings = settings_from_choices(settings_from_options(w.options), setup.choices);
-  settings.strategy_for = w.options.strategy;
-  if (!w.options.spectate) settings.humans = {setup.player_name};
-  if (!settings.starts) settings.starts = game::mode_places_for(setup.map, static_cast<u32>(setup.res), settings);
+  sim::Settings settings = WQ_TRY(window_match_settings(w.options, setup));
   const bool seated = !settings.humans.empty();
   // The match is built before anything of the old one is let go, so that a
   // refusal leaves the old session and the renderer where they were.
@@ -171,6 +202,12 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
     const LobbyPrefs prefs = lobby_prefs_of(setup.choices, load_lobby_prefs(*path));
     if (Result<void> saved = save_lobby_prefs(prefs, *path); !saved)
       log::warn(LOG_WINDOW, "could not save {}: {}", path->string(), saved.error().chained());
+  }
+
+  // The run's hash log, made by its first match, takes each match's ticks in turn.
+  if (w.options.hash_log) {
+    if (!w.hash_log) w.hash_log = WQ_TRY(net::create_hash_log(*w.options.hash_log));
+    net::start_hash_log_match(*w.hash_log);
   }
 
   // The lobby's choices are kept by the lobby (its file comes with the lobby).
@@ -236,7 +273,7 @@ std::optional<std::pair<f32, f32>> front_tiles_centre(const sim::TileMap& map, c
 void run_undrawn_start(WindowState& w, u32 ticks) {
   if (!w.session) return;
   MatchSession& s = *w.session;
-  const AdvanceServices services{&w.hud, &w.audio};
+  const AdvanceServices services = offline_advance_services(w);
   const auto started = std::chrono::steady_clock::now();
   for (u32 k = 0; k < ticks && !s.match.winner; ++k) {
     const f32 game_seconds = static_cast<f32>(s.match.tick) * TICK_SECONDS;

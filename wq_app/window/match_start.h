@@ -30,6 +30,20 @@ game::MatchSetup quick_setup(const WindowState& w);
 // value.
 sim::Settings settings_from_choices(sim::Settings settings, const game::MatchChoices& choices);
 
+// The settings of a match the window starts from a set-up, as the headless run
+// makes them from the command line: the choices over the options' settings,
+// `--strategy`, the player's seat (none with `--spectate`), the invaders'
+// waves respaced by `--invasion-gap-secs`, and the starts of `--starts` and
+// `--starts-file` on the command line's map (a refusal of theirs is the
+// start's), else the map's own.
+Result<sim::Settings> window_match_settings(const Options& options, const game::MatchSetup& setup);
+
+// The services of the window's own match's ticks: its HUD, its sound and,
+// with `--hash-log`, the state hash after every tick written to the log as the
+// headless run writes it ("step hash"); a write that fails is said once and
+// the log stops.
+AdvanceServices offline_advance_services(WindowState& w);
+
 // The lobby file's record of a set-up's choices, over the file's other entries.
 LobbyPrefs lobby_prefs_of(const game::MatchChoices& choices, LobbyPrefs base);
 

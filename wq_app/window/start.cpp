@@ -166,9 +166,10 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.map = lobby->map;
     m.bots = lobby->bots;
     m.nations = lobby->nations;
-    m.sides = lobby->sides;
-    m.teams = lobby->teams;
-    m.early_grace = lobby->early_grace;
+    // The command line's sides and start grace apply either way, as its mode does.
+    m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : lobby->sides;
+    m.teams = o.teams != 0 ? o.teams : lobby->teams;
+    m.early_grace = o.early_grace || lobby->early_grace;
     m.strength = o.strength.value_or(lobby->strength);
     m.peace = o.peace_on_arrival || lobby->peace;
     m.res = lobby->res;
@@ -195,6 +196,10 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.arrival = o.arrival.value_or(15);
     m.arrival_secs = o.arrival_secs;
   }
+  // The player's team and the AI's side in a team match (the window seats one
+  // player: the first team of `--team-of` is theirs).
+  if (!o.team_of.empty()) m.team_pick = o.team_of.front();
+  m.ai_own = o.ai_teams == sim::AiTeams::Own;
   return m;
 }
 

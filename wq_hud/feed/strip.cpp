@@ -57,7 +57,9 @@ bool row_button(ui::Ui& ui, ui::Rect rect, ui::Id id, std::string_view label, st
 
 FeedRowFade feed_row_fade(f32 time, f32 now) {
   const f32 left = time - now + FEED_LIFE_SECONDS;
-  return {std::clamp(2 * left, 0.0f, 1.0f), std::clamp((left - 0.5f) * 0.5f, 0.0f, 1.0f)};
+  // The box goes with its words: a card never stands empty with an empty Go.
+  const f32 text = std::clamp((left - 0.5f) * 0.5f, 0.0f, 1.0f);
+  return {std::min(std::clamp(2 * left, 0.0f, 1.0f), text), text};
 }
 
 std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const FeedMessage> messages, f32 now,
@@ -106,7 +108,8 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
   const bool any_place = std::ranges::any_of(in.messages, [](const FeedMessage& m) { return m.place.has_value(); });
   const ui::Area area = ui::Area(ui::Id::make("dispatches"))
                             .order(ui::Order::Middle)
-                            .anchor(ui::Align2::right_top(), {-12, in.top})
+                            .anchor(in.left ? ui::Align2::left_top() : ui::Align2::right_top(),
+                                    {in.left ? *in.left : -in.right, in.top})
                             .interactable(any_place);
   // The rows' own rectangle (the area answers none unless it is interactable).
   ui::Rect drawn = ui::Rect::nothing();
@@ -129,12 +132,13 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
       row.galley = std::move(texts[i]);
       row.height = row.galley->size().y + 6;
       if (touch && (m.place || row.key)) row.height = std::max(row.height, *in.touch_size);
-      sizes.push_back({row.height + spacing, m.priority});
+      // A row faded out takes no room and no clicks.
+      sizes.push_back({row.fade.text > 0 ? row.height + spacing : 0.0f, m.priority});
       rows.push_back(std::move(row));
     }
     const std::vector<bool> shown = choose_feed_rows(sizes, in.room, spacing, touch);
     for (usize i = 0; i < in.messages.size(); ++i) {
-      if (!shown[i]) continue;
+      if (!shown[i] || rows[i].fade.text <= 0) continue;
       const FeedMessage& m = in.messages[i];
       const Row& row = rows[i];
       const f32 badge = m.badge == NO_BADGE ? 0 : BADGE_ROOM;

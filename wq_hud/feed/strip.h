@@ -23,8 +23,8 @@ namespace wq::hud {
 // A message shows this long after its time.
 inline constexpr f32 FEED_LIFE_SECONDS = 12.0f;
 
-// How much of a row shows: its box (gone over the last half second) and its
-// text, stripe and buttons (fading between 2.5 s and 0.5 s before expiry).
+// How much of a row shows: its text, stripe and buttons fade between 2.5 s and
+// 0.5 s before expiry, and its box with them; a row faded out is not drawn.
 struct FeedRowFade {
   f32 fill = 0;
   f32 text = 0;
@@ -56,6 +56,8 @@ struct FeedStripInputs {
   f32 room = 0;                   // the height from the strip's top down
   f32 top = 0;                    // the strip's top
   HudActions* actions = nullptr;
+  f32 right = 12;                 // from the screen's right edge to the strip's
+  std::optional<f32> left;        // set: the strip stands this far in from the screen's left edge instead
 };
 // Draws the strip; its rectangle.
 ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in);

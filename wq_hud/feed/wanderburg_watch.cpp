@@ -176,7 +176,15 @@ WanderburgThreat threat_of(const sim::Match& m, const sim::Unit& u, const HullMa
                      .gun_ready = mark.ready != 0};
   for (const sim::Sweep& sweep : m.space->orbital_strikes)
     if (!sweep.from_high && sweep.gun == u.index && sweep.victim == local) t.burning = true;
-  if (!brief) return t;
+  if (!brief) {
+    // No shot planned yet (a hull marching in from afar): the mark holds no
+    // forecast, so the row counts down to its gun's own next shot.
+    if (const std::optional<sim::FortressForecast> gun = sim::fortress_forecast(m, u.index)) {
+      t.ticks = gun->brief.fire_tick > m.tick ? gun->brief.fire_tick - m.tick : 0;
+      t.gun_ready = gun->brief.ready_now;
+    }
+    return t;
+  }
   const bool at_you = brief->plan.target.foe == local;
   t.firing = at_you && brief->charging;
   if (brief->plan.gun && brief->plan.unit < m.units.size()) {

@@ -30,6 +30,8 @@ constexpr f32 SIDE_BY_SIDE_LEFT = 384;
 constexpr f32 SIDE_BY_SIDE_ROOM = 744;
 constexpr f32 SIDE_BY_SIDE_SWAY = 6;
 constexpr f32 STRUCTURE_CARD_WIDTH = 360;
+// The least room in which the war board's frame, title and header line stand.
+constexpr f32 BOARD_HEAD_LEAST = 80;
 
 // Whether the phone sheet on top shows the war board.
 bool sheet_on_war_board(const Hud& hud) {
@@ -240,8 +242,19 @@ void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 rea
     return;
   }
   place.top = c.right_top > 0 ? c.right_top : hud.top_right_stack.max.y + 12;
-  const f32 bottom = c.right_bottom > place.top ? c.right_bottom : screen.max.y - 12;
+  // The column's bottom holds even when the stack left it no room.
+  const f32 bottom = c.right_bottom > 0 ? c.right_bottom : screen.max.y - 12;
   place.height = std::max(0.0f, bottom - place.top);
+  // A screen too short to hold even the board's header under the stack: the
+  // board stands in the left column, under the realm panel, when no card
+  // stands there and it has more room.
+  const bool cards = c.realm_card_room > 0 || c.card_room > 0;
+  if (hud.layout_class == 0 && place.height < BOARD_HEAD_LEAST && !cards && c.column_top > 0 &&
+      c.card_baseline - c.column_top > place.height) {
+    place.top = c.column_top;
+    place.height = c.card_baseline - c.column_top;
+    place.left = true;
+  }
   place.allowance = c.war_board_room > 0 ? c.war_board_room : place.height;
   war_board_panel(ctx, hud, input, realm, actions, place);
 }

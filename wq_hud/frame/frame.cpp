@@ -97,6 +97,10 @@ namespace wq::hud {
 namespace {
 
 constexpr f32 HINT_SECONDS = 5.0f;
+// The least room under the war board that takes a line of the dispatches, and
+// the width their lines take.
+constexpr f32 DISPATCH_LINE_LEAST = 30.0f;
+constexpr f32 DISPATCH_WIDTH = 330.0f;
 
 // What the frame carries from step to step.
 struct Frame {
@@ -515,7 +519,8 @@ void dispatches(Frame& f) {
   if (hud.feed.empty()) return;
   const ui::Rect screen = ui::hud_screen_rect(f.ctx);
   f32 top = hud.top_right_stack.max.y;
-  if (hud.war_board_rect) top = std::max(top, hud.war_board_rect->max.y);
+  const bool board_right = hud.war_board_rect && hud.war_board_rect->max.x > screen.center().x;
+  if (board_right) top = std::max(top, hud.war_board_rect->max.y);
   // The Orbit card stands under the stack while it is open: the dispatches
   // keep below it (its rectangle from the frame before).
   if (hud.open_sheet == ORBIT_LAYER_SHEET)
@@ -525,15 +530,39 @@ void dispatches(Frame& f) {
   // the dispatches never run down over the dock or the culture hand.
   const f32 bottom = hud.columns.right_bottom > 0 ? hud.columns.right_bottom : screen.max.y - 12;
   const f32 gap = bottom - (top + 12) < 30 ? 6.0f : 12.0f;
-  const f32 strip_top = top + gap;
+  f32 strip_top = top + gap;
+  f32 strip_bottom = bottom;
+  f32 right = 12;
+  std::optional<f32> left;
+  // No room for a line under the right column's lowest box (the board in it,
+  // else the stack): the lines stand beside that box, from its top, where the
+  // map leaves them their width; else under the left column's lowest box.
+  if (bottom - strip_top < DISPATCH_LINE_LEAST && hud.layout_class == 0) {
+    const ui::Rect beside = board_right ? *hud.war_board_rect : hud.top_right_stack;
+    const std::optional<ui::Rect> realm = ui::find_named_rect(ui::anchor_rects(f.ctx), "realm");
+    const bool over_realm = realm && beside.min.y < realm->max.y && beside.min.x - 12 - DISPATCH_WIDTH < realm->max.x;
+    f32 under_left = realm ? realm->max.y : screen.min.y;
+    if (hud.war_board_rect && !board_right) under_left = std::max(under_left, hud.war_board_rect->max.y);
+    const f32 left_bottom = hud.columns.card_baseline > 0 ? hud.columns.card_baseline : bottom;
+    if (!over_realm) {
+      strip_top = beside.min.y;
+      right = screen.max.x - beside.min.x + 12;
+    } else if (left_bottom - (under_left + 12) >= DISPATCH_LINE_LEAST) {
+      strip_top = under_left + 12;
+      strip_bottom = left_bottom;
+      left = 12;
+    }
+  }
   std::optional<f32> touch_size;
   if (f.touch() && hud.layout_class == 1) touch_size = 44 * *hud.touch_scale;
   const FeedStripInputs in{.messages = hud.feed,
                            .now = message_clock(hud, f.match, f.in.anim_time),
                            .touch_size = touch_size,
-                           .room = std::max(0.0f, bottom - strip_top),
+                           .room = std::max(0.0f, strip_bottom - strip_top),
                            .top = strip_top - screen.min.y,
-                           .actions = &f.actions};
+                           .actions = &f.actions,
+                           .right = right,
+                           .left = left};
   ui::register_anchor_rect(f.ctx, "dispatches", message_feed_strip(f.ctx, in));
 }
 

@@ -139,7 +139,10 @@ void clock_panel_body(const ClockInputs& in, ui::Ui& ui) {
   // The touch layouts keep the corner below the clock for the target tag's side slot.
   if (!hud.touch_scale) {
     standings_panel(ui, in.input, in.actions, compact, std::max({used.width(), buttons_width, in.width}));
-    if (in.input.match) land_history_chart(ui, *in.input.match, hud.feed_state.chronicle_samples);
+    // The chart gives its room to a war board that finds none between the
+    // stack and the dock.
+    if (in.input.match && !hud.land_chart_yields)
+      land_history_chart(ui, *in.input.match, hud.feed_state.chronicle_samples);
   }
 }
 

@@ -226,7 +226,7 @@ std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u
   const sim::CultureCard* card = sim::culture_by_id(culture);
   if (culture == 0 || !card) return std::nullopt;
   std::optional<std::string> page;
-  ui.horizontal([&](ui::Ui& row) { culture_chip_body(row, m, realm, *card, page); });
+  ui.horizontal_wrapped([&](ui::Ui& row) { culture_chip_body(row, m, realm, *card, page); });
   return page;
 }
 

@@ -72,8 +72,9 @@ void set_caption(Hud& hud, std::string_view text, f32 now) { set_hud_notice(hud,
 std::optional<CulturePowerState> culture_power_state(const sim::Match& match, u16 realm) {
   if (!match.settings.cultures || realm >= match.players.size()) return std::nullopt;
   const sim::Realm& r = match.players[realm];
-  // An eliminated realm's power is unavailable, whatever charges it kept.
-  if (r.seated && !r.alive) return std::nullopt;
+  // An eliminated realm's power is unavailable, whatever charges it kept: one
+  // that has lost its land, and one conquered whole, which loses its seat too.
+  if (!r.alive && (r.seated || !match.spawn_phase)) return std::nullopt;
   const sim::CultureCard* card = sim::culture_by_id(r.culture);
   if (card == nullptr) return std::nullopt;
   CulturePowerState s;

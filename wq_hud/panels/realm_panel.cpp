@@ -353,10 +353,12 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
   });
 }
 
-void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
+// The chips in one row; in the phone layout a row that goes on under itself
+// where the sheet ends, so that no chip is cut.
+void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop, bool wrap) {
   const f32 icon = desktop ? 28.0f : 30.0f;
   const f32 margin = desktop ? 8.0f : 11.0f;
-  ui.horizontal([&](ui::Ui& row) {
+  const auto chips = [&](ui::Ui& row) {
     set_item_spacing_x(row, desktop ? 5 : 6);
     for (const EconomyChip& chip : economy_chips(match, realm)) {
       std::optional<ui::StatChange> change;
@@ -365,7 +367,11 @@ void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
           ui::stat_chip(row, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, change);
       ui::hover_text_owned(r, chip.hover);
     }
-  });
+  };
+  if (wrap)
+    ui.horizontal_wrapped(chips);
+  else
+    ui.horizontal(chips);
 }
 
 // The phone HUD's line of the goal gauge over the header, outside Classic.
@@ -738,7 +744,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const bool playing = r.seated && !r.surrendered_at;
   const f64 out = troops_out(match, id);
   const f64 enemy = troops_against(match, id);
-  economy_row(ui, match, id, desktop);
+  economy_row(ui, match, id, desktop, hud.layout_class == 2);
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
   if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))

@@ -158,24 +158,31 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
   ui::Label(ui::LayoutJob::simple_singleline(ui::touch_wording(ui::touch_layout_flag(), sides_summary_text(match)).into_string(),
                                              ui::body_font(size), REALMS_DIM))
       .ui(ui);
+  // In the touch layouts a table wider than the sheet slides sideways under a
+  // finger (or a sideways wheel) as well as up and down; the rank and the
+  // name stay where they are, so that each row still says whose it is.
+  const ui::Id scroll_id = ui::Id::make(sheet_name).with("realms_scroll");
+  const f32 grid_w = standings_grid_width();
+  const bool across = ui::touch_layout_flag() && grid_w > width + 0.5f;
+  const ui::Id across_id = scroll_id.with("across");
+  f32 shift = across ? ui.ctx().data().get_temp<f32>(across_id).value_or(0) : 0.0f;
+  // The headings stand above the list, out of its scroll.
+  const ui::Pos2 head_at = ui.available_rect_before_wrap().min;
+  ui::Ui heading = ui.child_ui(ui::Rect::from_min_size(head_at, {width, STANDINGS_GRID_HEADER_HEIGHT}),
+                               ui::Layout::top_down(ui::Align::Min));
+  heading.set_clip_rect(heading.max_rect().intersect(ui.clip_rect()));
+  const ui::Rect head = realms_grid_header(heading, shift);
+  ui.advance_cursor_after_rect(ui::Rect::from_min_size(head_at, {width, head.height()}));
   const ui::Rect rest = ui.available_rect_before_wrap();
   // The list takes the room left, up to 520 points; on the desktop at least
   // 200 (its window grows to hold them), in the touch layouts never more than
   // the sheet holds, so no row spills over the minimap and the dock.
   // It shrinks to its rows once it has measured them.
-  const ui::Id scroll_id = ui::Id::make(sheet_name).with("realms_scroll");
   const f32 rows_h = ui.ctx().data().get_temp<ui::ScrollState>(scroll_id).value_or(ui::ScrollState{}).content_height;
   const f32 list_h = realms_list_view_height(rest.height(), ui::touch_layout_flag(), rows_h);
   const ui::Rect list = ui::Rect::from_min_size(rest.min, {width, list_h});
-  // In the touch layouts a table wider than the sheet slides sideways under a
-  // finger (or a sideways wheel) as well as up and down.
-  const f32 grid_w = standings_grid_width();
-  const bool across = ui::touch_layout_flag() && grid_w > width + 0.5f;
-  const ui::Id across_id = scroll_id.with("across");
-  f32 shift = 0;
   if (across) {
     ui::Context& ctx = ui.ctx();
-    shift = ctx.data().get_temp<f32>(across_id).value_or(0);
     // The list's own drag lies under the rows' one, which takes the finger
     // while the rows do not fit; either moves the table sideways.
     ui.interact(list.intersect(ui.clip_rect()), across_id.with("drag"), ui::Sense{false, true, false});
@@ -184,19 +191,14 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
         ctx.is_being_dragged(across_id.with("drag")) || ctx.is_being_dragged(scroll_id.with("finger_scroll"));
     if (dragged && p.press_origin && p.interact_pos && (*p.interact_pos - *p.press_origin).length() > ui::MAX_CLICK_DIST)
       shift -= p.delta.x;
-    if (p.hover_pos && list.contains(*p.hover_pos)) shift -= ctx.input().wheel_delta.x;
+    if (p.hover_pos && list.union_with(head).contains(*p.hover_pos)) shift -= ctx.input().wheel_delta.x;
     shift = ui::clamp_scroll(shift, grid_w, width);
     ctx.data().insert_temp(across_id, shift);
   }
   const ui::ScrollState state = ui::vertical_scroll_area(ui, list, scroll_id, [&](ui::Ui& content) {
-    if (!across) {
-      realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
-      return;
-    }
     const ui::Rect at = content.max_rect();
-    ui::Ui wide = content.child_ui(ui::Rect{{at.min.x - shift, at.min.y}, {at.min.x - shift + grid_w, at.max.y}},
-                                   ui::Layout::top_down(ui::Align::Min));
-    const ui::Rect grid = realms_grid_body(wide, match, sim::standings_realm_view(match), input, hud, actions);
+    ui::Ui rows = content.child_ui(ui::Rect{at.min, {at.min.x + width, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
+    const ui::Rect grid = realms_grid_body(rows, match, sim::standings_realm_view(match), input, hud, actions, shift);
     content.advance_cursor_after_rect(ui::Rect::from_min_size(at.min, {width, grid.height()}));
   });
   ui::paint_scroll_bar(ui, list, state, REALMS_DIM);

@@ -61,8 +61,6 @@ ui::Color32 swatch_colour(const sim::Realm& realm) {
   return ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
 }
 
-// A horizontal group at a cell, centred vertically.
-ui::Ui cell_ui(ui::Ui& ui, const ui::Rect& cell) { return ui.child_ui(cell, ui::Layout::left_to_right(ui::Align::Center)); }
 
 ui::Response figure_label(ui::Ui& ui, std::string text, ui::Color32 colour, ui::Sense sense = ui::Sense::hover()) {
   return ui::Label(figure_text(std::move(text), colour)).sense(sense).ui(ui);
@@ -103,25 +101,43 @@ f32 standings_grid_width() {
   return width;
 }
 
-StandingsGridRows::StandingsGridRows(ui::Ui& ui, const std::array<f32, 9>& widths)
-    : ui_(ui), widths_(widths), origin_(ui.available_rect_before_wrap().min), top_(origin_.y) {}
+StandingsGridRows::StandingsGridRows(ui::Ui& ui, const std::array<f32, 9>& widths, f32 shift)
+    : ui_(ui), widths_(widths), origin_(ui.available_rect_before_wrap().min), top_(origin_.y), shift_(shift) {}
+
+f32 StandingsGridRows::frozen_right() const {
+  f32 x = origin_.x;
+  for (usize c = 0; c < STANDINGS_FROZEN_COLUMNS; ++c) x += widths_[c] + GRID_SPACING_X;
+  return x - GRID_SPACING_X / 2;
+}
 
 std::array<ui::Rect, 9> StandingsGridRows::row(f32 height) {
   f32 width = 0;
   for (usize c = 0; c < widths_.size(); ++c) width += widths_[c] + (c > 0 ? GRID_SPACING_X : 0);
   if (rows_ > 0) top_ += GRID_SPACING_Y;
-  const ui::Rect line = ui::Rect::from_min_size({origin_.x, top_}, {width, height});
+  const ui::Rect line = ui::Rect::from_min_size({origin_.x, top_}, {width - shift_, height});
   if (rows_ % 2 == 1 && line.intersect(ui_.clip_rect()).is_positive())
     ui_.painter().rect_filled(line, ui::CornerRadius::same(4), GRID_STRIPE);
   std::array<ui::Rect, 9> cells;
   f32 x = origin_.x;
   for (usize c = 0; c < widths_.size(); ++c) {
-    cells[c] = ui::Rect::from_min_size({x, top_}, {widths_[c], height});
+    const f32 left = c < STANDINGS_FROZEN_COLUMNS ? x : x - shift_;
+    cells[c] = ui::Rect::from_min_size({left, top_}, {widths_[c], height});
     x += widths_[c] + GRID_SPACING_X;
   }
   top_ += height;
   ++rows_;
   return cells;
+}
+
+ui::Ui StandingsGridRows::cell(const std::array<ui::Rect, 9>& cells, usize column) {
+  ui::Ui c = ui_.child_ui(cells[column], ui::Layout::left_to_right(ui::Align::Center));
+  // A column slid under the frozen ones is cut at their edge.
+  if (column >= STANDINGS_FROZEN_COLUMNS && shift_ > 0) {
+    ui::Rect clip = ui_.clip_rect();
+    clip.min.x = std::max(clip.min.x, frozen_right());
+    c.set_clip_rect(clip);
+  }
+  return c;
 }
 
 bool StandingsGridRows::visible(const std::array<ui::Rect, 9>& cells) const {
@@ -132,7 +148,7 @@ bool StandingsGridRows::visible(const std::array<ui::Rect, 9>& cells) const {
 ui::Rect StandingsGridRows::finish(ui::Id id) {
   f32 width = 0;
   for (usize c = 0; c < widths_.size(); ++c) width += widths_[c] + (c > 0 ? GRID_SPACING_X : 0);
-  const ui::Rect outer = ui::Rect::from_min_size(origin_, {width, top_ - origin_.y});
+  const ui::Rect outer = ui::Rect::from_min_size(origin_, {width - shift_, top_ - origin_.y});
   ui_.allocate_rect_with_id(outer, id, ui::Sense::hover());
   return outer;
 }
@@ -234,16 +250,17 @@ void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match
   hud.open_sheet = 0;
 }
 
+void standings_grid_header(StandingsGridRows& grid) {
+  const std::array<ui::Rect, 9> head = grid.row(STANDINGS_GRID_HEADER_HEIGHT);
+  for (usize c = 0; c < head.size(); ++c) {
+    ui::Ui cell = grid.cell(head, c);
+    ui::Label(ui::dim_caption_job(STANDINGS_HEADERS[c], false, 1)).ui(cell);
+  }
+}
+
 void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<const u16> standings,
                     const HudInput& input, Hud& hud, HudActions& actions) {
   ui::Ui& ui = grid.ui();
-  {
-    const std::array<ui::Rect, 9> head = grid.row(STANDINGS_GRID_HEADER_HEIGHT);
-    for (usize c = 0; c < head.size(); ++c) {
-      ui::Ui cell = cell_ui(ui, head[c]);
-      ui::Label(ui::dim_caption_job(STANDINGS_HEADERS[c], false, 1)).ui(cell);
-    }
-  }
   std::vector<u16> rows = standings_with_outsiders(match, standings);
   const bool bands = has_sides_or_teams(match);
   if (bands) rows = team_sorted_realms(match, std::move(rows));
@@ -265,7 +282,7 @@ void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<
     if (bands && realm.in_team && (first || !prev_team || prev != realm.team)) {
       const std::array<ui::Rect, 9> band = grid.row(STANDINGS_GRID_BAND_HEIGHT);
       if (grid.visible(band)) {
-        ui::Ui cell = cell_ui(ui, band[1]);
+        ui::Ui cell = grid.cell(band, 1);
         team_band_cell(cell, match, realm.team);
       }
     }
@@ -276,39 +293,39 @@ void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<
     const std::array<ui::Rect, 9> cells = grid.row(row_height);
     if (!grid.visible(cells)) continue;
     {
-      ui::Ui c = cell_ui(ui, cells[0]);
+      ui::Ui c = grid.cell(cells, 0);
       ui::Label(ui::LayoutJob::simple_singleline(rank, ui::body_font(12), GRID_DIM)).ui(c);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[1]);
+      ui::Ui c = grid.cell(cells, 1);
       standings_name_cell(c, realm, id, match, actions, hud);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[2]);
+      ui::Ui c = grid.cell(cells, 2);
       figure_label(c, fmt::format("{:.1f}%", sim::realm_land_percent(match, id).percent), GRID_LIGHT);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[3]);
+      ui::Ui c = grid.cell(cells, 3);
       figure_label(c, game::format_compact_number(standings_population(match, id)), GRID_LIGHT);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[4]);
+      ui::Ui c = grid.cell(cells, 4);
       figure_label(c, fmt::format("{}", realm_plane_count(match, id)), GRID_LIGHT);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[5]);
+      ui::Ui c = grid.cell(cells, 5);
       figure_label(c, game::format_compact_number(realm.gold), GRID_GOLD);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[6]);
+      ui::Ui c = grid.cell(cells, 6);
       standings_tags_cell(c, match, id, realm, relation, hud.marked_realms);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[7]);
+      ui::Ui c = grid.cell(cells, 7);
       standings_allies_cell(c, match, id, realm, input);
     }
     {
-      ui::Ui c = cell_ui(ui, cells[8]);
+      ui::Ui c = grid.cell(cells, 8);
       standings_action_cell(c, realm, match, actions, id, hud, input);
     }
     if (local == id) {
@@ -320,10 +337,16 @@ void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<
 }
 
 ui::Rect realms_grid_body(ui::Ui& ui, const sim::Match& match, std::span<const u16> standings, const HudInput& input,
-                          Hud& hud, HudActions& actions) {
-  StandingsGridRows grid(ui, STANDINGS_COLUMNS);
+                          Hud& hud, HudActions& actions, f32 shift) {
+  StandingsGridRows grid(ui, STANDINGS_COLUMNS, shift);
   standings_grid(grid, match, standings, input, hud, actions);
   return grid.finish(ui::Id::make("realms_grid"));
+}
+
+ui::Rect realms_grid_header(ui::Ui& ui, f32 shift) {
+  StandingsGridRows grid(ui, STANDINGS_COLUMNS, shift);
+  standings_grid_header(grid);
+  return grid.finish(ui::Id::make("realms_grid_header"));
 }
 
 }  // namespace wq::hud

@@ -1,5 +1,6 @@
 #pragma once
-// The realms window's standings table: a header of nine columns, then every
+// The realms window's standings table: a header of nine columns (drawn above
+// the list's scroll, so that it stays), then every
 // realm that still stands (and the outsiders that hold land) in the order of
 // the standings, grouped under band rows by side or team, each row with its
 // rank, name, land, population, planes, gold, what it is to the player, its
@@ -38,16 +39,22 @@ inline constexpr std::array<f32, 9> STANDINGS_COLUMNS{30, 190, 70, 80, 60, 80, 1
 inline constexpr f32 STANDINGS_GRID_HEADER_HEIGHT = 18;
 inline constexpr f32 STANDINGS_GRID_ROW_HEIGHT = 28;  // at least; taller when its buttons claim more
 inline constexpr f32 STANDINGS_GRID_BAND_HEIGHT = 22;
+// The columns that stay put while the table slides sideways: the rank and the name.
+inline constexpr usize STANDINGS_FROZEN_COLUMNS = 2;
 // The table's width: its columns and the gaps between them.
 f32 standings_grid_width();
 
 // A grid of nine fixed columns, 12 apart, its rows laid out one under the other
-// 6 apart from the cursor of `ui`, every second row striped.
+// 6 apart from the cursor of `ui`, every second row striped. Slid sideways by
+// `shift`, the columns after the frozen ones move left under them.
 class StandingsGridRows {
  public:
-  StandingsGridRows(ui::Ui& ui, const std::array<f32, 9>& widths);
+  StandingsGridRows(ui::Ui& ui, const std::array<f32, 9>& widths, f32 shift = 0);
   // The next row's nine cells, `height` high.
   std::array<ui::Rect, 9> row(f32 height);
+  // A horizontal group at one of a row's cells, centred vertically; a sliding
+  // column is cut where the frozen ones end.
+  ui::Ui cell(const std::array<ui::Rect, 9>& cells, usize column);
   // A row scrolled out of sight keeps its place and draws nothing.
   bool visible(const std::array<ui::Rect, 9>& cells) const;
   ui::Ui& ui() { return ui_; }
@@ -55,11 +62,14 @@ class StandingsGridRows {
   ui::Rect finish(ui::Id id);
 
  private:
+  f32 frozen_right() const;
+
   ui::Ui& ui_;
   std::array<f32, 9> widths_;
   ui::Pos2 origin_;
   f32 top_ = 0;
   usize rows_ = 0;
+  f32 shift_ = 0;
 };
 
 // The figure columns' text: body font 13 in `colour`.
@@ -84,13 +94,19 @@ void standings_allies_cell(ui::Ui& ui, const sim::Match& match, u16 id, const si
 void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match& match, HudActions& actions, u16 id,
                            Hud& hud, const HudInput& input);
 
-// The table's header and rows into `grid`, over the standings order.
+// The table's header row into `grid`: the nine column headings.
+void standings_grid_header(StandingsGridRows& grid);
+// The table's rows into `grid`, over the standings order.
 void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<const u16> standings,
                     const HudInput& input, Hud& hud, HudActions& actions);
 
-// The realms table: the grid "realms_grid" with the standings table in it, over
-// the standings order `standings`. Its outer rectangle.
+// The realms table's rows: the grid "realms_grid" with the standings rows in
+// it, over the standings order `standings`, slid sideways by `shift`. Its
+// outer rectangle.
 ui::Rect realms_grid_body(ui::Ui& ui, const sim::Match& match, std::span<const u16> standings, const HudInput& input,
-                          Hud& hud, HudActions& actions);
+                          Hud& hud, HudActions& actions, f32 shift = 0);
+// The table's headings, "realms_grid_header", where the list's scroll does not
+// take them; slid as the rows are. Its outer rectangle.
+ui::Rect realms_grid_header(ui::Ui& ui, f32 shift = 0);
 
 }  // namespace wq::hud

@@ -366,12 +366,26 @@ void count_stepper(ui::Ui& ui, std::string_view label, u32& value, u32 low, u32 
 // A gap along a row's layout, kept on the 1/32-point grid the text sits on.
 void phone_row_gap(ui::Ui& row, f32 points) { row.add_space(std::round(points * 32) / 32); }
 
-// One of the two AI counts: its caption and its stepper; the caption's left edge.
-f32 ai_count_row(ui::Ui& row, std::string_view caption, u32& value, u32 low, u32 high, f32 s) {
+// An AI count's caption's width, as `scaled_caption_label` sets it.
+f32 ai_caption_width(const ui::Ui& ui, f32 s, std::string_view caption) {
+  return ui.ctx().layout_no_wrap(std::string(caption), ui::body_font(13 * s), ui::SOFT_OUTLINE)->size().x;
+}
+
+// One of the two AI counts: its caption and its stepper; the caption's left
+// edge. With `caption_width` the caption takes that room, so that two counts
+// stacked one under the other line their steppers up.
+f32 ai_count_row(ui::Ui& row, std::string_view caption, u32& value, u32 low, u32 high, f32 s,
+                 std::optional<f32> caption_width = std::nullopt) {
   // The caption's left edge is where the notes under the control start.
   const f32 x = scaled_caption_label(s, row, caption);
+  if (caption_width) phone_row_gap(row, std::max(0.0f, *caption_width - ai_caption_width(row, s, caption)));
   count_stepper(row, caption, value, low, high, s);
   return x;
+}
+
+// The room of the wider of the two AI counts' captions.
+f32 ai_captions_width(const ui::Ui& ui, f32 s) {
+  return std::max(ai_caption_width(ui, s, "Nations"), ai_caption_width(ui, s, "Tribes"));
 }
 
 // AI PLAYERS: "Nations" and its stepper, 12 points, "Tribes" and its stepper,
@@ -725,15 +739,16 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_note_line(ui, tribes_note, {at.second, line}, rect.max.x, s);
     } else {
       // One under the other, each with its note at its right where there is room.
+      const f32 caption = ai_captions_width(ui, s);
       const ui::Rect first = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
         const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-        ai_count_row(r, "Nations", c.nations, b.nations_min, b.nations_max, s);
+        ai_count_row(r, "Nations", c.nations, b.nations_min, b.nations_max, s, caption);
       });
       const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
       const ui::Rect tribes = phone_panel_row(ui, phone_control_rect(grid, second), "ai_tribes", ctx.editable, s,
                                               [&](ui::Ui& r) {
         const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-        ai_count_row(r, "Tribes", c.bots, b.tribes_min, b.tribes_max, s);
+        ai_count_row(r, "Tribes", c.bots, b.tribes_min, b.tribes_max, s, caption);
       });
       // A note goes beside its stepper where it stands in two lines with no
       // word broken, else it leads the players line under the steppers.
@@ -1352,9 +1367,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const MapThumbnail& thumb = map_thumbnail(ui.ctx(), hud, c.map);
   const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
   const u32 limit = setup_nation_cap(hud, c);
-  u32 humans = 1;
-  if (lobby && hud.net && hud.net->view && hud.net->view->lobby)
-    humans = std::max<u32>(1, static_cast<u32>(hud.net->view->lobby->members.size()));
+  const u32 humans = setup_humans(hud, lobby);
   // 5: the AI counts within the mode's caps.
   if (editable) clamp_opponents(c, humans, limit);
   // 6-7: the panes and the rail.

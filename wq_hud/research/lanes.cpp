@@ -185,8 +185,10 @@ void paint_road_step(ui::Painter& painter, ui::Rect card, f32 s, bool todo, u8 s
     const auto radius = static_cast<u8>(std::clamp(std::round(4 * s), 0.0f, 255.0f));
     painter.rect(box, ui::CornerRadius::same(radius), ROAD_DISC, outline);
   } else {
+    // At the card's top left corner, clear of the emblem (a 24 s square about
+    // x0 + 28 s, y0 + 28 s): the badge's square ends where the emblem's begins.
     const f32 r = std::max(10 * s, 10.0f);
-    centre = {card.min.x + 40 * s, card.max.y - r - s};
+    centre = {card.min.x + 16 * s - r, card.min.y + 16 * s - r};
     painter.circle(centre, r, ROAD_DISC, outline);
   }
   if (todo) {

@@ -528,10 +528,16 @@ void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenSta
   }
   // 24. the sheet area for others to find
   ctx.data().insert_temp(ui::Id::make(RESEARCH_PANEL_KEY), layout.sheet);
-  // 25. YOUR ROAD, 26. BUILDINGS
+  // 25. YOUR ROAD, under the culture road's own label (clear of BUILDINGS
+  // below it), 26. BUILDINGS
   if (road) {
-    const ui::Rect r = painter.text({layout.lanes[0], layout.strip_label.y - 15 * s}, ui::Align2::left_center(),
-                                    std::string(YOUR_ROAD_LABEL), ui::display_font(11 * s), toward_white(culture_colour(road->culture)));
+    const RoadBand* band = nullptr;
+    for (const RoadBand& b : layout.roads)
+      if (b.road == 4) band = &b;
+    const ui::Pos2 at = band ? ui::Pos2{band->label.x, band->label.y + 15 * s}
+                             : ui::Pos2{layout.lanes[0], layout.strip_label.y - 15 * s};
+    const ui::Rect r = painter.text(at, ui::Align2::left_center(), std::string(YOUR_ROAD_LABEL), ui::display_font(11 * s),
+                                    toward_white(culture_colour(road->culture)));
     report(ui.interact(r, ui::Id::make("your_road"), ui::Sense::hover()), ui::WidgetType::Label, std::string(YOUR_ROAD_LABEL));
   }
   const ui::FontId strip_font = ui::display_font(11 * s);

@@ -121,6 +121,9 @@ TEST_F(CultureItem, NoStateWithoutAnItem) {
   m_.players[1].alive = false;
   EXPECT_FALSE(culture_power_state(m_, 1)) << "an eliminated realm: no power to be ready";
   EXPECT_FALSE(culture_power_line(m_, 1));
+  m_.players[1].seated = false;
+  EXPECT_FALSE(culture_power_state(m_, 1)) << "a realm conquered whole, its seat gone with its land";
+  m_.players[1].seated = true;
   m_.players[1].alive = true;
   EXPECT_TRUE(culture_power_state(m_, 1)) << "the same realm alive";
   m_.settings.cultures = false;

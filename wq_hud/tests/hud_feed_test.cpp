@@ -688,12 +688,12 @@ TEST(WhyNotKey, TheIntentGateSentencesFindTheirRows) {
 
 // ---- the message feed strip
 
-TEST(FeedStripFade, TheBoxLastsLongerThanTheText) {
+TEST(FeedStripFade, TheBoxFadesWithItsText) {
   struct Case {
     f32 left;  // seconds to expiry
     f32 fill, text;
   };
-  const std::vector<Case> cases{{12, 1, 1}, {2.5f, 1, 1}, {1, 1, 0.25f}, {0.5f, 1, 0}, {0.25f, 0.5f, 0}, {0, 0, 0}};
+  const std::vector<Case> cases{{12, 1, 1}, {2.5f, 1, 1}, {1, 0.25f, 0.25f}, {0.5f, 0, 0}, {0.25f, 0, 0}, {0, 0, 0}};
   for (const Case& c : cases) {
     const FeedRowFade f = feed_row_fade(100, 100 + FEED_LIFE_SECONDS - c.left);
     EXPECT_FLOAT_EQ(f.fill, c.fill) << c.left;
@@ -814,6 +814,25 @@ TEST_F(FeedStrip, TheLinesFadeWithAgeAndWrapEarlierBesideABadge) {
   }
 }
 
+// A card whose words have faded is gone with them: no empty box, no empty Go.
+TEST_F(FeedStrip, AFadedOutRowIsNotDrawn) {
+  struct Case {
+    f32 left;  // seconds to expiry
+    bool shown;
+  };
+  for (const Case c : {Case{1.0f, true}, Case{0.5f, false}, Case{0.25f, false}}) {
+    messages_ = {{.text = "Bern fell", .place = MapPoint{3, 4}, .time = 100}, {.text = "later", .time = 105}};
+    now_ = 100 + FEED_LIFE_SECONDS - c.left;
+    settle();
+    EXPECT_EQ(h_.report(ui::WidgetType::Label, "Bern fell") != nullptr, c.shown) << c.left;
+    EXPECT_EQ(h_.report(ui::WidgetType::Button, "Go") != nullptr, c.shown) << c.left;
+    ASSERT_TRUE(h_.report(ui::WidgetType::Label, "later")) << c.left;
+    if (!c.shown) {
+      EXPECT_NEAR(h_.report(ui::WidgetType::Label, "later")->rect.min.y, 60, 1) << "it takes the top";
+    }
+  }
+}
+
 TEST_F(FeedStrip, TheStripAnswersTheRectangleOfItsRows) {
   for (const bool place : {false, true}) {
     Hud hud = new_hud({}, {}, false);
@@ -919,7 +938,7 @@ TEST_F(FeedStrip, TheFrameShowsTheDispatchesAndExpiresOldMessages) {
   sim::Match m = test_support::three_realms_in_a_row();
   Hud hud = new_hud({}, {}, false);
   push_feed_message(hud, "old", WHITE, 0, P::Yours);
-  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 1, P::Yours);
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 2, P::Yours);
   HudInput in;
   in.match = &m;
   in.local_realm = 1;

@@ -903,12 +903,13 @@ TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
     EXPECT_EQ(hud_.wanderburg_threats[i].owner, hud_.hull_marks[i].owner);
     EXPECT_EQ(hud_.wanderburg_threats[i].x, hud_.hull_marks[i].position.first);
     EXPECT_EQ(hud_.wanderburg_threats[i].y, hud_.hull_marks[i].position.second);
-    EXPECT_EQ(hud_.wanderburg_threats[i].ticks, hud_.hull_marks[i].ticks);
   }
   EXPECT_EQ(hud_.wanderburg_threats[0].owner, 2);
   EXPECT_FALSE(hud_.wanderburg_threats[0].burning);
   EXPECT_TRUE(hud_.wanderburg_threats[1].burning);
-  EXPECT_EQ(wanderburg_threat_line(m_, hud_.wanderburg_threats[1]).first, "Uri's Wanderburg is burning you");
+  // It plans no shot of its own yet: its next one waits for a charge from its gun's next even tick.
+  EXPECT_EQ(wanderburg_threat_line(m_, hud_.wanderburg_threats[1]).first,
+            "Uri's Wanderburg is burning you \u00b7 next shot in 0:04");
   // An ally's hull is no threat; a fallen realm has none.
   sim::testing::ally(m_, 1, 2);
   feed({});
@@ -917,6 +918,44 @@ TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
   m_.players[1].alive = false;
   feed({});
   EXPECT_TRUE(hud_.wanderburg_threats.empty());
+}
+
+// A hull aimed at the realm from afar plans no shot yet: its mark holds no
+// forecast, and its row counts down to its gun's own next shot (the first of a
+// hull that has not fired) instead of reading "fires in 0:00".
+TEST_F(MachineArms, AHullWithNoShotPlannedCountsDownToItsGunsNextShot) {
+  struct Gun {
+    const char* name;
+    u32 next_shot;
+    u32 stunned_until;
+    u32 ticks;
+    bool ready;
+    std::string_view line;
+  };
+  const Gun cases[] = {
+      {"a new hull, its first shot a minute away", TICK + 600, 0, 600, false,
+       "Bern's Wanderburg \u00b7 fires in 1:00 \u00b7 about 0 troops"},
+      {"its gun ready: the charge still to run", 0, 0, 32, true, "Bern's Wanderburg \u00b7 gun ready \u00b7 about 0 troops"},
+      {"stunned longer than its reload", TICK + 100, TICK + 400, 430, false,
+       "Bern's Wanderburg \u00b7 fires in 0:43 \u00b7 about 0 troops"},
+  };
+  for (const Gun& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_.units.clear();
+    hud_ = new_hud({}, {}, false);
+    const u32 bern = put_fortress(2, burg_tile(220, 50), 40'000);
+    hull(bern).aim = std::pair{burg_tile(50, 50), 0u};
+    hull(bern).next_shot = c.next_shot;
+    hull(bern).stunned_until = c.stunned_until;
+    ASSERT_FALSE(sim::fortress_forecast_brief(m_, bern)) << "no shot planned from 170 tiles off";
+    feed({});
+    ASSERT_EQ(hud_.hull_marks.size(), 1u);
+    EXPECT_EQ(hud_.hull_marks[0].ticks, 0u) << "the mark keeps no forecast";
+    ASSERT_EQ(hud_.wanderburg_threats.size(), 1u);
+    EXPECT_EQ(hud_.wanderburg_threats[0].ticks, c.ticks);
+    EXPECT_EQ(hud_.wanderburg_threats[0].gun_ready, c.ready);
+    EXPECT_EQ(wanderburg_threat_line(m_, hud_.wanderburg_threats[0]).first, c.line);
+  }
 }
 
 TEST_F(MachineArms, HullMarksSortAimedThenModeThenReadyThenSooner) {

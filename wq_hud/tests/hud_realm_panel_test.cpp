@@ -11,6 +11,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
@@ -884,6 +885,36 @@ TEST_F(RealmPanelOnThePhone, TheGoalLineIsSetAtThePhonesScale) {
   frames();
   ASSERT_TRUE(shown(goal));
   EXPECT_GT(shown(goal)->rect.height(), at_scale * 1.5f);
+}
+
+// The own-realm sheet of a phone held sideways is narrower than the chip rows:
+// they go on under themselves, so that no chip, culture chip or power line is
+// cut at the sheet's edge.
+TEST_F(RealmPanelOnThePhone, ANarrowSheetWrapsItsChipRows) {
+  m_.settings.cultures = true;
+  sim::set_realm_culture(m_, 1, sim::Culture::Egypt);
+  m_.players[1].troops = 3000;
+  m_.players[1].gold = 42'000;
+  const ui::Rect sheet{{10, 10}, {300, 800}};
+  for (int i = 0; i < 2; ++i) {
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = local_;
+    h_.frame([&](ui::Ui& ui) {
+      ui::Ui narrow = ui.child_ui(sheet, ui::Layout::top_down());
+      realm_panel(narrow, hud_, in, actions_);
+    });
+  }
+  const std::string power = culture_power_line(m_, 1)->text;
+  usize chips = 0;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets) {
+    if (w.info.label != "42K" && w.info.label != "0" && w.info.label != power && w.info.label != "Egypt") continue;
+    ++chips;
+    EXPECT_LE(w.rect.max.x, sheet.max.x + 0.5f) << w.info.label;
+  }
+  EXPECT_GE(chips, 4u) << "the gold, the cities, the warships and the culture chip";
+  ASSERT_TRUE(shown("42K"));
+  ASSERT_TRUE(shown(power));
 }
 
 TEST_F(RealmPanelOnThePhone, ASpectatorReadsTheSameLines) {

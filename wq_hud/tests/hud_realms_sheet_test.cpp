@@ -561,8 +561,10 @@ TEST(RealmsSheetRows, TheGoButtonsSitOnTheirRows) {
 // A phone's sheet is narrower than the table: in the touch layout a finger
 // dragged across the list slides the table sideways, never past its ends,
 // whether the rows fit (the list's own drag) or scroll (the rows' drag, which
-// still moves them up); the far column's "Go" then lies in the sheet and
-// answers a tap. The desktop's table fits its sheet and never slides.
+// still moves them up); the rank and the name stay put, so every row still
+// says whose it is, and the headings stay above the rows as they scroll up;
+// the far column's "Go" then lies in the sheet and answers a tap. The
+// desktop's table fits its sheet and never slides.
 TEST(RealmsSheetSideways, AFingerSlidesAWideTableAcrossANarrowSheet) {
   struct Case {
     std::string_view name;
@@ -605,6 +607,7 @@ TEST(RealmsSheetSideways, AFingerSlidesAWideTableAcrossANarrowSheet) {
     ASSERT_TRUE(h.report(ui::WidgetType::Label, "ALLIES") && h.report(ui::WidgetType::Label, "1"));
     const ui::Rect allies0 = h.report(ui::WidgetType::Label, "ALLIES")->rect;
     const ui::Rect first0 = h.report(ui::WidgetType::Label, "1")->rect;
+    const ui::Rect realm0 = h.report(ui::WidgetType::Label, "REALM")->rect;
     // The finger goes down on a figure of the first row and moves in steps.
     ui::Pos2 at{first0.center().x + 150, first0.center().y};
     h.move(at);
@@ -623,6 +626,8 @@ TEST(RealmsSheetSideways, AFingerSlidesAWideTableAcrossANarrowSheet) {
     const f32 down = h.ctx().data().get_temp<ui::ScrollState>(ui::Id::make("realms").with("realms_scroll"))
                          .value_or(ui::ScrollState{})
                          .offset;
+    ASSERT_TRUE(h.report(ui::WidgetType::Label, "REALM"));
+    EXPECT_EQ(h.report(ui::WidgetType::Label, "REALM")->rect, realm0) << "the headings stay";
     if (c.rows_up) {
       EXPECT_GT(down, 60.0f);
       continue;
@@ -634,7 +639,10 @@ TEST(RealmsSheetSideways, AFingerSlidesAWideTableAcrossANarrowSheet) {
     const f32 slid = allies0.min.x - allies.min.x;
     const f32 most = standings_grid_width() - (sheet.width() - 40);
     EXPECT_NEAR(slid, c.slides ? most : 0.0f, 0.5f);
-    EXPECT_NEAR(first0.min.x - first.min.x, slid, 0.5f) << "the whole table slides";
+    EXPECT_NEAR(first.min.x, first0.min.x, 0.5f) << "the rank stays";
+    const ui::WidgetReport* name = h.report(ui::WidgetType::Label, "Aland");
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(sheet.contains(name->rect.min)) << "the name stays in the sheet";
     EXPECT_NEAR(first.min.y, first0.min.y, 0.5f);
     if (!c.slides) continue;
     // The far column now stands inside the sheet, and its "Go" answers a tap.

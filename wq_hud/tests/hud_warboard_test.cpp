@@ -928,12 +928,55 @@ TEST_F(WarBoardDrawn, TheRowsFitAsTallAsTheyAreDrawn) {
 
 TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
   stage();
-  const BoardPlace place{.top = 300, .height = 40, .allowance = 40};
+  const BoardPlace place{.top = 300, .height = 150, .allowance = 150};
   board_frames(place, 3);
   EXPECT_TRUE(shows("Retaliate 2.0K"));
   EXPECT_FALSE(h_.report(WidgetType::Button, "+2 more"));
   board_click(place, WidgetType::Label, "+2 more");
   EXPECT_TRUE(hud_.show_every_row);
+}
+
+// A column without room for the first row: the header offers every row, and
+// the board never runs past the column's bottom (onto the dock below it), its
+// rows scrolling in it once all are asked for.
+TEST_F(WarBoardDrawn, WithoutRoomForTheFirstRowTheBoardKeepsToItsColumn) {
+  stage();
+  const BoardPlace place{.top = 300, .height = 80, .allowance = 80};
+  board_frames(place, 3);
+  EXPECT_FALSE(shows("Retaliate 2.0K"));
+  ASSERT_TRUE(hud_.war_board_rect);
+  EXPECT_LE(hud_.war_board_rect->max.y, place.top + place.height + 0.5f);
+  EXPECT_TRUE(hud_.land_chart_yields) << "the stack's chart makes room for it";
+  board_click(place, WidgetType::Label, "+3 more");
+  EXPECT_TRUE(hud_.show_every_row);
+  board_frames(place, 2);
+  EXPECT_LE(hud_.war_board_rect->max.y, place.top + place.height + 0.5f);
+}
+
+// Through the HUD's own frame at the screen sizes a desktop player meets, the
+// board and the dispatches stay off the dock's tiles.
+TEST_F(WarBoardDrawn, NothingOfTheBoardOrTheDispatchesCoversTheDock) {
+  stage();
+  for (const ui::Vec2 size : {ui::Vec2{1600, 900}, ui::Vec2{1280, 720}, ui::Vec2{960, 540}}) {
+    ui::testing::Harness h{size};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_ = new_hud({}, {}, false);
+    push_feed_message(hud_, "Laboratory under construction", 0xFFFFFFFFu, 699, FeedPriority::Yours);
+    for (int i = 0; i < 5; ++i) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = u16{1};
+      in.front_points = fronts_;
+      in.anim_time = 700;
+      h.frame_ctx([&](ui::Context& ctx) { actions_ = run_hud(ctx, hud_, in); });
+    }
+    ASSERT_TRUE(hud_.dock_rect) << size.x;
+    ASSERT_TRUE(hud_.war_board_rect) << size.x;
+    EXPECT_FALSE(hud_.war_board_rect->intersect(*hud_.dock_rect).is_positive()) << size.x;
+    const ui::WidgetReport* line = h.report(WidgetType::Label, "Laboratory under construction");
+    ASSERT_TRUE(line) << size.x;
+    EXPECT_FALSE(line->rect.intersect(*hud_.dock_rect).is_positive()) << size.x;
+  }
 }
 
 TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "wq_base/json.h"
+#include "wq_game/setup/mode_rules.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/create_page.h"
 #include "wq_hud/front/pages/lobby_room.h"
+#include "wq_hud/front/pages/mode_texts.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -350,6 +353,40 @@ TEST(LobbyRoom, TheHostsMatchPanelKeepsTheSetUpUntilTheHostChangesIt) {
   h.click("Black Sea");
   EXPECT_EQ(h.hud_.net->lobby.host_settings_edit->map, "blacksea");
   EXPECT_TRUE(h.requests().empty()) << "the room sends nothing; the upkeep publishes";
+}
+
+// The host's match panel counts the lobby's people, as the phone's does: its
+// players line ("3 people + 5 AI") and, in a mode that caps the match, the
+// room left for the AI.
+TEST(LobbyRoom, TheMatchPanelCountsTheLobbysPeople) {
+  const struct {
+    const char* what;
+    std::vector<net::LobbyMember> members;
+    u32 want_tribes;
+    std::string_view players;
+  } cases[] = {
+      {"the host alone", {THREE[0]}, 3, "1 person + 7 AI"},
+      {"three in the lobby", THREE, 1, "3 people + 5 AI"},
+  };
+  for (const auto& c : cases) {
+    RoomHarness h;
+    game::LobbySetup setup;
+    setup.map = "switzerland";
+    setup.mode = game::MODE_DOOMSDAY;
+    setup.nations = 4;
+    setup.tribes = 4;
+    h.hud_.net->lobby.host_settings_edit = setup;
+    h.show(waiting_view(room_lobby(c.members, 1, 1)));
+    h.frames(1);
+    h.click("Settings");
+    h.frames(2);
+    const game::LobbySetup& shown = *h.hud_.net->lobby.host_settings_edit;
+    EXPECT_EQ(shown.nations, 4u) << c.what;
+    EXPECT_EQ(shown.tribes, c.want_tribes) << c.what;
+    EXPECT_EQ(setup_humans(h.hud_, true), c.members.size()) << c.what;
+    EXPECT_EQ(setup_humans(h.hud_, false), 1u) << c.what << ": the singleplayer page has one";
+    EXPECT_EQ(players_text(setup_humans(h.hud_, true), shown.nations + shown.tribes, true), c.players) << c.what;
+  }
 }
 
 TEST(LobbyRoom, TheSetUpIsBroughtWithinItsModesRulesBeforeItIsDrawn) {

@@ -313,6 +313,22 @@ TEST_F(PhoneSetupPanel, EveryControlOfEveryPaneFitsAPhone) {
     EXPECT_EQ(pluses, 2u) << screen.x << ": the Nations and the Tribes steppers' \"+\"";
     EXPECT_TRUE(std::ranges::any_of(h_->last().platform_output.widgets,
                                     [](const ui::WidgetReport& w) { return w.info.label.starts_with("Tribes "); }));
+    // Stacked one under the other, the two steppers line up.
+    {
+      std::vector<f32> fields, plus_x;
+      for (const ui::WidgetReport& w : h_->last().platform_output.widgets) {
+        if (w.info.typ == WidgetType::Slider && (w.info.label.starts_with("Nations ") || w.info.label.starts_with("Tribes ")))
+          fields.push_back(w.rect.min.x);
+        if (w.info.typ == WidgetType::Button && w.info.label == "+") plus_x.push_back(w.rect.min.x);
+      }
+      ASSERT_EQ(fields.size(), 2u) << screen.x;
+      ASSERT_EQ(plus_x.size(), 2u) << screen.x;
+      const bool side_by_side = std::abs(plus_x[0] - plus_x[1]) > 40;
+      if (!side_by_side) {
+        EXPECT_NEAR(fields[0], fields[1], 0.5f) << screen.x << ": the count fields stand one above the other";
+        EXPECT_NEAR(plus_x[0], plus_x[1], 0.5f) << screen.x;
+      }
+    }
     // The home page: a text that starts on a card ends on it (the Cantons
     // card's "Coming soon" pill too).
     hud_.menu_page = 0;

@@ -149,8 +149,12 @@ TEST(ResearchCards, TheRoadStepBadge) {
     ASSERT_FALSE(list.empty()) << c.name;
     const auto& disc = std::get<ui::CircleShape>(list[0].shape);
     EXPECT_FLOAT_EQ(disc.radius, c.radius) << c.name;
-    EXPECT_FLOAT_EQ(disc.center.x, 20 + 40 * c.s) << c.name;
-    EXPECT_FLOAT_EQ(disc.center.y, 96 - c.radius - c.s) << c.name;
+    EXPECT_FLOAT_EQ(disc.center.x, 20 + 16 * c.s - c.radius) << c.name;
+    EXPECT_FLOAT_EQ(disc.center.y, 40 + 16 * c.s - c.radius) << c.name;
+    // Clear of the card's emblem, a 24 s square about (x0 + 28 s, y0 + 28 s).
+    const ui::Rect emblem = ui::Rect::from_center_size({20 + 28 * c.s, 40 + 28 * c.s}, ui::Vec2::splat(24 * c.s));
+    const ui::Rect badge = ui::Rect::from_center_size(disc.center, ui::Vec2::splat(2 * disc.radius));
+    EXPECT_FALSE(badge.intersect(emblem).is_positive()) << c.name;
     EXPECT_EQ(disc.fill, ui::Color32::from_rgb(14, 18, 32)) << c.name;
     EXPECT_EQ(disc.stroke.color, culture_colour_light(1)) << c.name;
     std::vector<std::string> texts;

@@ -38,7 +38,6 @@ namespace {
 constexpr f32 BOARD_WIDTH = 316;
 constexpr f32 BOARD_GAP = 7;
 constexpr f32 HEADER_LINE = 18;
-constexpr f32 FLOOR = 48;
 constexpr std::string_view NO_BORDER = "No shared border to answer across.";
 
 
@@ -540,6 +539,7 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
   if (lists.empty()) {
     hud.war_board_shown = false;
     hud.war_board_rect.reset();
+    hud.land_chart_yields = false;
     return;
   }
   const ui::Color32 accent = war_board_accent(lists);
@@ -557,18 +557,30 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
       heights[i] = std::max(heights[i], last->heights[i]);
   const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ctx);
   const f32 w = metrics ? 24 + 2 * std::max(0.0f, metrics->small_text_size - 10) : 24.0f;
+  // Outside the phone's sheet the board stands above the dock and the culture
+  // hand: its frame's margins come off the column's room, and a first row that
+  // does not fit there waits under the header's "+{n} more" instead of
+  // spilling over them.
+  const bool in_sheet = hud.layout_class == 2 && hud.sheet_rect.has_value();
+  const f32 frame_room =
+      in_sheet ? place.height
+               : std::max(0.0f, place.height - 2 * ui::hud_panel_style(ctx, ui::Order::Middle, accent).margin.y - 2 -
+                                    ctx.style().spacing.item_spacing.y);
   f32 s = b.call_off_all ? b.v : HEADER_LINE;
-  RowFit fit = rows_that_fit(heights, place.height - w - (s - HEADER_LINE), hud.show_every_row, b.v);
+  RowFit fit = rows_that_fit(heights, frame_room - w - (s - HEADER_LINE), hud.show_every_row, b.v);
   if (b.touch && !b.call_off_all && (hud.show_every_row || (fit.shown < heights.size() && fit.overflow))) {
     s = b.v;
-    fit = rows_that_fit(heights, place.height - w - (s - HEADER_LINE), hud.show_every_row, b.v);
+    fit = rows_that_fit(heights, frame_room - w - (s - HEADER_LINE), hud.show_every_row, b.v);
+  }
+  if (!in_sheet && !hud.show_every_row && !first_board_row_fits(heights, frame_room - w - (s - HEADER_LINE))) {
+    fit = {0, true};
+    if (b.touch && !b.call_off_all) s = b.v;
+    if (!place.left) hud.land_chart_yields = true;
   }
   b.budget = fit.shown;
   b.hidden = heights.size() - fit.shown;
   b.header_overflow = fit.overflow;
-  // The board never grows past its allowance in the column (nor below the floor).
-  const f32 limit = std::max(place.allowance - w, FLOOR - w);
-  (void)limit;
+  // The board never grows past the column's bottom: what does not fit scrolls.
 
   ui::Rect rect;
   if (hud.layout_class == 2 && hud.sheet_rect) {
@@ -581,14 +593,19 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
     rect = out.frame_rect;
   } else {
     const ui::Rect screen = ui::hud_screen_rect(ctx);
-    rect = hud_float_panel(ctx, "warboard", ui::Align2::right_top(), {-12, place.top - screen.min.y},
+    rect = hud_float_panel(ctx, "warboard", place.left ? ui::Align2::left_top() : ui::Align2::right_top(),
+                           {place.left ? 12.0f : -12.0f, place.top - screen.min.y},
                                    ui::Order::Middle, accent, [&](ui::Ui& ui) {
                                      ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
                                      const ui::Pos2 at = ui.available_rect_before_wrap().min;
                                      ui::Ui body = ui.child_ui(ui::Rect::from_min_size(at, {BOARD_WIDTH, place.height}),
                                                                ui::Layout::top_down());
+                                     const f32 head_top = body.available_rect_before_wrap().min.y;
                                      if (b.touch) war_board(body, b);
-                                     war_board_rows(body, b);
+                                     const f32 above = body.available_rect_before_wrap().min.y - head_top;
+                                     scrolled_body(body, ui::Id::make("war_board_scroll"),
+                                                   std::max(frame_room - above, 0.0f), BOARD_WIDTH, 0,
+                                                   [&](ui::Ui& rows) { war_board_rows(rows, b); });
                                      ui.advance_cursor_after_rect(body.min_rect());
                                    });
   }

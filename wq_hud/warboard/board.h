@@ -77,6 +77,7 @@ struct BoardPlace {
   f32 top = 0;
   f32 height = 0;
   f32 allowance = 0;
+  bool left = false;  // in the left column, under the realm panel, instead of the right one
 };
 
 // Draws the board for one frame into its floating area (in the phone layout

@@ -35,6 +35,10 @@ RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all,
   return {k, bottoms[k - 1] + footer + FIT_GAP > available};
 }
 
+bool first_board_row_fits(std::span<const f32> heights, f32 available) {
+  return heights.empty() || FIT_LEAD + heights[0] + FIT_GAP <= available;
+}
+
 ColumnFit war_board_column_fit(std::span<const f32> widths, u64 count, f32 width, bool expanded, f32 trailing) {
   if (expanded || count <= 1) return {count, false};
   WQ_ASSERT(widths.size() >= std::min<u64>(count, FIT_MEASURED), "a column fit without the widths of its columns");

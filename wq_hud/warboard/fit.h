@@ -28,6 +28,9 @@ struct RowFit {
 // six at most; rows left over then need the footer (+7) under the shown ones,
 // rows being dropped from the end for it, never below one.
 RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all, f32 footer);
+// Whether the first of the rows fits the height at all (18 above it, a 7-point
+// gap under it); an empty list fits.
+bool first_board_row_fits(std::span<const f32> heights, f32 available);
 
 // The columns to show of `count` (widths of at most six measured) in `width`,
 // and whether the trailing element still does not fit after them.

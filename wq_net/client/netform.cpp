@@ -162,10 +162,8 @@ std::optional<std::string> check_net_form(const NetTarget& target) {
   if (check_display_text(target.name, 24, "the name")) return "Your name must be 1 to 24 letters.";
   if (target.key.size() > 256 || trim(target.key).size() != target.key.size())
     return "That key cannot be right: it is too long or has spaces.";
-  // An empty address gets the same sentence: the page opens its Advanced fold
-  // on the server's field while there is none (the game has no server of its own).
   if (!target.server.starts_with("ws://") && !target.server.starts_with("wss://"))
-    return "The server address must start with ws:// or wss://.";
+    return std::string(SERVER_SCHEME_REFUSAL);
   if (!subnormals_kept())
     return "This device's maths is set up differently, so an online match would fall out of step. Restart the game to "
            "try again.";

@@ -76,6 +76,8 @@ bool subnormals_kept();
 
 // The first refusal of a start record, or nothing when it may connect.
 std::optional<std::string> check_net_form(const NetTarget& target);
+// Its refusal of a server address that is not a websocket's.
+inline constexpr std::string_view SERVER_SCHEME_REFUSAL = "The server address must start with ws:// or wss://.";
 
 // A start record for the form's texts and a plan, with the fixed values of the
 // Multiplayer page (no start rule, this build's tag, no replay, the board rule

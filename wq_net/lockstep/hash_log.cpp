@@ -78,6 +78,18 @@ void start_hash_log_match(HashLogWriter& writer) {
   writer.written_ = 0;
 }
 
+Result<void> append_hash_log_line(HashLogWriter& writer, u32 step, u64 hash) {
+  if (writer.file_ == nullptr) return fail("the hash log is closed");
+  const std::string line = hash_log_line(step, hash);
+  if (std::fwrite(line.data(), 1, line.size(), writer.file_) != line.size() || std::fflush(writer.file_) != 0) {
+    const int code = errno;
+    return fail(system_sentence(code != 0 ? code : EIO));
+  }
+  // A match of the lockstep that follows writes from its own first line.
+  writer.first_.reset();
+  return {};
+}
+
 Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls) {
   if (ls == nullptr || !ls->hash_log || ls->hash_log->empty()) return {};
   if (writer.first_ != ls->hash_log->front()) {

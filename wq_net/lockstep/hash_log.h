@@ -50,6 +50,7 @@ class HashLogWriter {
   friend Result<HashLogWriter> create_hash_log(const std::filesystem::path& path);
   friend Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls);
   friend void start_hash_log_match(HashLogWriter& writer);
+  friend Result<void> append_hash_log_line(HashLogWriter& writer, u32 step, u64 hash);
   explicit HashLogWriter(std::FILE* file) : file_(file) {}
 
   std::FILE* file_ = nullptr;
@@ -63,6 +64,9 @@ class HashLogWriter {
 // A new match begins from its first turn: its lines follow those written, all
 // of them, even when its first line is the last match's first line.
 void start_hash_log_match(HashLogWriter& writer);
+// One line of a match that steps without a `Lockstep` (the window's own
+// offline match, a line a tick as the headless run writes them).
+Result<void> append_hash_log_line(HashLogWriter& writer, u32 step, u64 hash);
 
 // A hash log file opened for writing at its end, made when it is missing.
 struct HashLogFileOpen {

@@ -19,6 +19,7 @@
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/lobbyrows.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/front/pages/hero_card.h"
 #include "wq_hud/front/pages/map_thumbnail.h"
@@ -229,6 +230,11 @@ OpponentRange opponent_range(u8 mode, u32 humans, u32 cap, u32 nations, u32 trib
   r.tribes_max = TRIBES_LIMIT;
   r.note = fmt::format(" Up to {} nations and {} tribes.", cap, TRIBES_LIMIT);
   return r;
+}
+
+u32 setup_humans(const Hud& hud, bool lobby) {
+  if (!lobby || !hud.net || !hud.net->view || !hud.net->view->lobby) return 1;
+  return std::max<u32>(1, static_cast<u32>(hud.net->view->lobby->members.size()));
 }
 
 void clamp_opponents(game::MatchChoices& c, u32 humans, u32 cap) {
@@ -958,6 +964,7 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   f.editable = editable;
   f.lobby = lobby;
   f.map_listed = std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end();
+  f.humans = setup_humans(hud, lobby);
   f.nation_cap = setup_nation_cap(hud, c);
   if (editable) clamp_opponents(c, f.humans, f.nation_cap);
   panel_tabs(ui, l, hud, c, f);

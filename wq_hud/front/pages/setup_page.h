@@ -40,6 +40,9 @@ OpponentRange opponent_range(u8 mode, u32 humans, u32 nation_cap, u32 nations, u
 // Brings the opponents within the mode's player cap and the map's nation cap;
 // the shortfall under two realms goes to the nations first.
 void clamp_opponents(game::MatchChoices& choices, u32 humans, u32 nation_cap);
+// The humans the panel counts: 1, and in a lobby that is there, its members
+// (at least 1).
+u32 setup_humans(const Hud& hud, bool lobby);
 
 // A map's facts, read from its folder on first use and kept in the `Hud`.
 const SetupMapFacts& setup_map_facts(Hud& hud, std::string_view map);
