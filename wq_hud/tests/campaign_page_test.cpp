@@ -210,7 +210,7 @@ TEST(ChapterRow, AccentsHatAndColumns) {
     EXPECT_EQ(hat_stripes(h.number), h.stripes) << int(h.number);
   }
   EXPECT_EQ(lighten(ui::Color32::from_rgb(0x4E, 0x62, 0x42), 0.25f), ui::Color32::from_rgb(122, 137, 113));
-  const std::vector<ui::Pos2> visor = emblem_arc_points({100, 50}, 20, 10);
+  const std::vector<ui::Pos2> visor = arc_points({100, 50}, 20, 10);
   ASSERT_EQ(visor.size(), 13u);
   EXPECT_NEAR(visor.front().x, 120.4f, 1e-4f);
   EXPECT_NEAR(visor.front().y, 50, 1e-4f);
@@ -438,6 +438,9 @@ TEST_F(CampaignPage, ALockedRowTakesNoFocus) {
 TEST_F(CampaignPage, AnOptionChangedIsWrittenAtOnce) {
   frames(2);
   ASSERT_FALSE(fs::exists(file()));
+  // A pick of the speed in force is a pick all the same.
+  click("Normal");
+  EXPECT_EQ(file_text(file()), game::campaign_progress_text(game::CampaignProgress{}));
   click("Fast");
   game::CampaignProgress want;
   want.story_speed = game::StorySpeed::Fast;
@@ -491,6 +494,11 @@ TEST_F(CampaignPage, InTheTouchLayoutsThePhoneFrameHoldsThePage) {
     ASSERT_NE(header, t.end());
     EXPECT_TRUE(std::equal(EMPTY_PAGE.begin() + 1, EMPTY_PAGE.begin() + 13, header));
     EXPECT_FALSE(find("Open"));
+    // Both captions take the touch layout's size.
+    const ui::WidgetReport* chapters = find("Chapters");
+    const ui::WidgetReport* options = find("Options");
+    ASSERT_TRUE(chapters && options);
+    EXPECT_FLOAT_EQ(chapters->rect.height(), options->rect.height());
     const f32 p = layout == 1 ? 1.2f : 1.0f;
     for (const char* in_bar : {"Back", "Continue"}) {
       const ui::WidgetReport* w = find(in_bar);
