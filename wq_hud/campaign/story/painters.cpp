@@ -73,7 +73,7 @@ ui::Response paint_story_card(const ui::Area& area, ui::Context& ctx, StoryCardP
     ui::Painter& p = ui.painter();
     p.rect_filled(screen, {}, ui::Color32::from_rgba_premultiplied(0, 0, 0, card_backdrop_alpha(q.fade, intertitle)));
     // The canvas leaves a strip at the bottom for the hints.
-    const ui::Rect canvas{screen.min, {screen.max.x, screen.max.y - (q.view.phone ? 48 * e : 34 * s)}};
+    const ui::Rect canvas{screen.min, {screen.max.x, screen.max.y - (q.touch ? 48 * e : 34 * s)}};
     paint_card_illustration(p, canvas, q.view, q.card, q.fade, s, q.time);
     bool skip = false;
     if (!q.touch) {
