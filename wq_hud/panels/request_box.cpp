@@ -64,11 +64,12 @@ void request_sort_asks(std::vector<IncomingRequest>& asks) {
     for (usize j = i; j > 0 && request_before(asks[j], asks[j - 1]); --j) std::swap(asks[j], asks[j - 1]);
 }
 
-// The request line in the body font of 12 on one row: its own words in grey,
-// then the troop comparison in its colour after a space; each is cut at a
+// The request line in the body font of 12 on one row, after a space: its own
+// words in grey, then the troop comparison in its colour after a space; each is cut at a
 // whole word with "…"; a comparison with no room for a word of its own, or
 // after a cut ask, is left out.
 struct RequestLine {
+  f32 lead = 0;  // the space the line starts with, after the row's left edge + 12
   std::shared_ptr<const ui::Galley> said;
   std::shared_ptr<const ui::Galley> troops;  // none when left out
   f32 gap = 0;                               // between the two
@@ -77,8 +78,9 @@ struct RequestLine {
 RequestLine request_line(ui::Context& ctx, const AllianceRequestRow& row) {
   const ui::FontId font = ui::body_font(12);
   const IncomingRequest& e = row.request;
-  const f32 width = std::max(row.width - 12, 1.0f);
   RequestLine out;
+  out.lead = ctx.layout_no_wrap(" ", font, REQ_LINE_GREY)->size().x;
+  const f32 width = std::max(row.width - 12 - out.lead, 1.0f);
   out.said = ui::ellipsize_text(ctx,
                                 e.kind == RequestKind::Alliance
                                     ? std::string("wants an alliance")
@@ -113,10 +115,11 @@ void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
   p.galley({cell.min.x + 12, cell.min.y}, name_galley, ui::LIGHT_TEXT);
   const RequestLine line = request_line(ui.ctx(), row);
   const f32 y = cell.max.y - line.said->size().y;
-  p.galley({cell.min.x + 12, y}, line.said, REQ_LINE_GREY);
+  const f32 x = cell.min.x + 12 + line.lead;
+  p.galley({x, y}, line.said, REQ_LINE_GREY);
   std::string said = fmt::format("{} \u2014 {}", name_galley->text(), line.said->text());
   if (line.troops) {
-    p.galley({cell.min.x + 12 + line.said->size().x + line.gap, y}, line.troops, REQ_LINE_GREY);
+    p.galley({x + line.said->size().x + line.gap, y}, line.troops, REQ_LINE_GREY);
     said += " " + line.troops->text();
   }
   response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, said));
@@ -144,10 +147,12 @@ bool inside_clip(ui::Rect button, ui::Rect clip) {
          button.max.x <= clip.max.x + SLACK && button.max.y <= clip.max.y + SLACK;
 }
 
+// The button senses clicks under "requests.{label}.{index}" and registers its
+// rectangle under the same name.
 bool request_answer_button(ui::Ui& ui, Hud& hud, std::string_view label, bool accent, std::string anchor) {
   const ui::Response r = ui::lit_button(
       ui, {.label = std::string(label), .size = ui::button_size::Standard{},
-           .kind = accent ? ui::ButtonKind::Primary : ui::ButtonKind::Plain});
+           .kind = accent ? ui::ButtonKind::Primary : ui::ButtonKind::Plain, .id = ui::Id::make(anchor)});
   if (request_touch_layout(hud) && inside_clip(r.rect(), ui.clip_rect()))
     hud.touch_zones.push_back({REQUEST_CONTROL_KIND, r.rect()});
   record_hud_anchor(ui.ctx(), anchor, r.rect());
