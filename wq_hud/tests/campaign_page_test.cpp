@@ -505,6 +505,7 @@ TEST_F(CampaignPage, InTheTouchLayoutsThePhoneFrameHoldsThePage) {
       ASSERT_TRUE(w) << in_bar;
       EXPECT_GE(w->rect.min.y, 360 - 64 * p) << in_bar;
     }
+    EXPECT_NEAR(find("Back")->rect.width(), 84 * p, 0.01) << "Back is 84 wide at the page's scale";
     click("Back");
     EXPECT_EQ(hud_.menu_page, 1);
   }
@@ -558,6 +559,10 @@ TEST_F(CampaignPage, ThePhonePanelNarrowAndWide) {
     const ui::WidgetReport* next = find("Continue");
     ASSERT_TRUE(open && next) << c.width;
     EXPECT_EQ(open->rect.min.x < next->rect.min.x, c.title) << c.width;
+    // The least widths are the scale's: 96 for "Open", 150 for "Continue".
+    EXPECT_NEAR(open->rect.width(), 96 * 1.5f, 0.01) << c.width;
+    EXPECT_GE(next->rect.width(), 150 * 1.5f - 0.01f) << c.width;
+    EXPECT_LT(next->rect.width(), 150 * 1.5f * 1.5f) << c.width;
   }
   click("Open");
   EXPECT_EQ(hud_.menu_page, 4);

@@ -525,7 +525,7 @@ TEST(StoryCardScenes, FittedTextsTakeTheirFaceColourAndFloor) {
     for (const Case& c : cases) {
       const std::string text = "A text of some words wrapping over rows";
       const auto g = c.display ? fit_display_text(ctx, 20, 12, c.tallest, text, c.opacity, 120)
-                               : fit_body_galley(ctx, 20, 12, c.tallest, text, c.opacity, 120);
+                               : fit_body_text(ctx, 20, 12, c.tallest, text, c.opacity, 120);
       ASSERT_FALSE(g->job->sections.empty()) << c.name;
       const ui::TextFormat& f = g->job->sections.front().format;
       EXPECT_FLOAT_EQ(f.font_id.size, c.size) << c.name;

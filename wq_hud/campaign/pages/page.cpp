@@ -190,7 +190,7 @@ void campaign_page_content(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) { c
 bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s) {
   const ui::Response button = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
                                   return ui::kind_button(inner, page_text("campaign.continue"), detail, kind, s,
-                                                         150 * s);
+                                                         150);
                                 }).inner;
   // The button's second line, filed in the widget-info log beside it.
   if (detail)
@@ -211,7 +211,7 @@ f32 campaign_column_width(f32 available) { return std::min(std::clamp(0.72f * av
 void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   CampaignPageState& state = hud.campaign_page_state;
   campaign_progress_reload(state, ui.ctx().input().time);
-  const ui::Response back = ui::kind_button(ui, campaign_text("campaign.back"), std::nullopt, 0, s, 84 * s);
+  const ui::Response back = ui::kind_button(ui, campaign_text("campaign.back"), std::nullopt, 0, s, 84);
   if (back.clicked()) hud.menu_page = 1;
   const MissionMap missions = state.progress->missions;
   next_chapter_card(ui, missions, s, actions);
@@ -263,7 +263,7 @@ void campaign_row_spacing(ui::Ui& row, f32 x) {
 }
 
 bool campaign_open_clicked(ui::Ui& row, f32 s) {
-  return ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked();
+  return ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96).clicked();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "wq_base/utf8.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_hud/campaign/story/portrait.h"
 #include "wq_hud/campaign/story/text_job.h"
 #include "wq_ui/gui/painter.h"
@@ -79,15 +80,13 @@ std::string label_title(std::string_view label) {
 }
 
 namespace {
-// The first character upper-cased; a sharp s becomes "SS", whole.
+// The first character upper-cased; an upper case of several characters (a
+// sharp s's "SS") stays whole.
 std::string initial_of(std::string_view name) {
   if (name.empty()) return {};
   usize i = 0;
-  const char32_t c = next_code_point(name, i);
-  std::string out;
-  if (c == U'\u00df') return "SS";
-  append_utf8(out, upper_code_point(c));
-  return out;
+  next_code_point(name, i);
+  return game::upper_case_text(name.substr(0, i));
 }
 }  // namespace
 
