@@ -4,6 +4,7 @@
 // comp and drums) read as the note strings they are.
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -266,6 +267,86 @@ TEST(CampaignMusic, TheAnthemsCutsAndTheTrombone) {
   EXPECT_NEAR(score_length(campaign_score("sad_trombone").value()), 5.0, 1e-6);
   EXPECT_EQ(bars_of("a:1 | b:1 | c:1 | d:1", 2, 3), "b:1 | c:1");
   EXPECT_EQ(roll_bar("x", 3, ".5", 0.2f, 0.4f), "x:.5@0.20 x:.5@0.30 x:.5@0.40");
+}
+
+// The eleven scores' shapes: bars, peak, tail, length, parts and echo.
+TEST(CampaignMusic, EachScoresBarsLevelsLengthAndParts) {
+  struct Case {
+    std::string_view name;
+    usize bars;
+    f32 peak_db, tail;
+    f64 length;
+    usize parts;
+    bool echo;
+  };
+  const Case cases[] = {
+      {"party_of_one", 24, -9, 4.0f, 84.6, 16, true},   {"anthem_glorious", 11, -8, 2.2f, 26.4, 8, false},
+      {"anthem_proud", 20, -8, 2.4f, 47.5, 20, false},  {"anthem_strained", 11, -8, 2.2f, 29.0, 7, false},
+      {"anthem_pathetic", 11, -8, 1.5f, 30.6, 2, false}, {"sting_propaganda", 2, -8, 1.2f, 4.8, 6, false},
+      {"sting_won", 3, -8, 2.2f, 9.3, 8, false},         {"sting_lost", 3, -8, 2.0f, 11.1, 5, false},
+      {"music_box", 3, -14, 2.5f, 16.1, 1, false},       {"music_box_daylight", 2, -16, 2.5f, 8.5, 1, false},
+      {"sad_trombone", 1, -12, 1.0f, 5.0, 1, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Score> s = campaign_score(c.name);
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(s->tempo.size(), c.bars) << c.name;
+    EXPECT_EQ(s->peak_db, c.peak_db) << c.name;
+    EXPECT_EQ(s->tail, c.tail) << c.name;
+    EXPECT_NEAR(score_length(*s), c.length, 0.05) << c.name;
+    EXPECT_EQ(s->parts.size(), c.parts) << c.name;
+    EXPECT_EQ(!s->echo.empty(), c.echo) << c.name;
+  }
+  // Tempos that change from bar to bar run through their boundary values.
+  const struct {
+    std::string_view name;
+    std::vector<f32> bounds;
+  } tempos[] = {
+      {"anthem_strained", {104, 102.960f, 101.930f, 100.911f, 99.902f, 98.903f, 97.914f, 96.935f, 95.965f, 95.006f,
+                           94.056f, 93.115f}},
+      {"anthem_pathetic", {92.703f, 91.457f, 90.160f, 96.613f, 94.141f, 86.543f, 90.512f, 86.523f, 88.720f, 86.719f,
+                           94.173f, 91.592f}},
+      {"music_box", {84, 62.836f, 47.005f, 35.162f}},
+      {"sting_lost", {96, 85.333f, 74.667f, 64}},
+  };
+  for (const auto& t : tempos) {
+    const Score s = campaign_score(t.name).value();
+    ASSERT_EQ(s.tempo.size() + 1, t.bounds.size()) << t.name;
+    for (usize i = 0; i < s.tempo.size(); ++i) {
+      EXPECT_NEAR(s.tempo[i].first, t.bounds[i], 0.001) << t.name << " bar " << i + 1;
+      EXPECT_NEAR(s.tempo[i].second, t.bounds[i + 1], 0.001) << t.name << " bar " << i + 1;
+    }
+  }
+  EXPECT_FALSE(campaign_score("music_box_day"));
+}
+
+TEST(CampaignMusic, TheStingsAndTheProudVerseAreCutFromTheBand) {
+  const Score propaganda = campaign_score("sting_propaganda").value();
+  for (const ScorePart& p : propaganda.parts) EXPECT_EQ(split_score_voices(p.notes).size(), 2u) << p.notes;
+  EXPECT_THAT(propaganda.parts[0].notes, ::testing::EndsWith("| Bb4:1.5 r:2.5"));
+  EXPECT_THAT(propaganda.parts[2].notes, ::testing::EndsWith("| [F3 Bb3 D4]:1.5 r:2.5"));
+
+  const Score glorious = campaign_score("anthem_glorious").value();
+  const Score proud = campaign_score("anthem_proud").value();
+  // The twelfth bar on repeats bars 3 to 11 a semitone up; the drums keep their key.
+  const ScorePart& moved = proud.parts[10];
+  EXPECT_EQ(moved.instrument, Instrument::Brass);
+  EXPECT_EQ(moved.notes, bars_of(glorious.parts[0].notes, 3, 11));
+  EXPECT_EQ(moved.start_bar, 11u);
+  EXPECT_EQ(moved.transpose, 1);
+  for (const ScorePart& p : std::span(proud.parts).subspan(10)) {
+    if (p.instrument == Instrument::Crash || p.instrument == Instrument::Snare ||
+        p.instrument == Instrument::HandCymbals) {
+      EXPECT_EQ(p.transpose, 0) << p.notes;
+    }
+  }
+
+  // The music box never comes to rest on B flat; the trombone's sigh falls.
+  const ScoreBars box = parse_score_text(campaign_score("music_box")->parts[0].notes).value();
+  const NoteEvent& last = box.back().back();
+  ASSERT_FALSE(last.pitches.empty());
+  EXPECT_NE(std::fmod(last.pitches.back(), 12.0f), std::fmod(70.0f, 12.0f)) << "B flat is 70 and its octaves";
+  EXPECT_EQ(campaign_score("anthem_pathetic")->parts[0].drift_cents, -3);
 }
 
 TEST(ScoreBuilders, VoicesRangesAndSwells) {

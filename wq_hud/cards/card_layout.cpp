@@ -39,11 +39,6 @@ f32 card_layout_32nds(f32 v) { return std::round(v * 32) / 32; }
 
 }  // namespace
 
-ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text) {
-  return ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(13 * s), CARD_LAYOUT_PALE,
-                                         ui.available_width()))
-      .ui(ui);
-}
 
 void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title,
                        std::span<const std::string_view> lines) {

@@ -12,13 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "wq_hud/labels/body_text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 
 namespace wq::hud {
-
-// A paragraph in the body font at 13s, pale.
-ui::Response body_text_scaled(ui::Ui& ui, f32 s, std::string_view text);
 
 
 // The title at the band's left (display font 24s, amber) and the first two of

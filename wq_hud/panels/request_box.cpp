@@ -75,9 +75,12 @@ std::shared_ptr<const ui::Galley> cut_row(ui::Context& ctx, std::span<const std:
   return ctx.layout(std::move(job));
 }
 
-// The request line in the body font of 12 on one row: its own words in grey,
-// then " · troops" and the troop comparison in its colour, the whole cut with
-// "…" at the row's width less 12.
+// The request line starts one space in: the width of a space in its font.
+f32 request_line_lead(ui::Context& ctx) { return ctx.layout_no_wrap(" ", ui::body_font(12), REQ_LINE_GREY)->size().x; }
+
+// The request line in the body font of 12 on one row, after a space: its own
+// words in grey, then " · troops" and the troop comparison in its colour, the
+// whole cut with "…" at the row's width less 12 and the space.
 std::shared_ptr<const ui::Galley> request_line(ui::Context& ctx, const AllianceRequestRow& row) {
   const IncomingRequest& e = row.request;
   std::vector<std::pair<std::string, ui::Color32>> parts{
@@ -87,7 +90,8 @@ std::shared_ptr<const ui::Galley> request_line(ui::Context& ctx, const AllianceR
   if (const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops))
     parts.emplace_back(fmt::format(" \u00b7 troops {}", c->words),
                        ui::Color32::from_rgba_unmultiplied(c->colour[0], c->colour[1], c->colour[2], c->colour[3]));
-  return cut_row(ctx, parts, ui::body_font(12), std::max(row.width - 12, 1.0f));
+  const f32 lead = request_line_lead(ctx);
+  return cut_row(ctx, parts, ui::body_font(12), std::max(row.width - 12 - lead, 1.0f));
 }
 
 void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
@@ -105,7 +109,7 @@ void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
       cut_row(ui.ctx(), std::span(&name, 1), ui::display_font(16), std::max(row.width - 12, 1.0f));
   p.galley({cell.min.x + 12, cell.min.y}, name_galley, ui::LIGHT_TEXT);
   const std::shared_ptr<const ui::Galley> line = request_line(ui.ctx(), row);
-  p.galley({cell.min.x + 12, cell.max.y - line->size().y}, line, REQ_LINE_GREY);
+  p.galley({cell.min.x + 12 + request_line_lead(ui.ctx()), cell.max.y - line->size().y}, line, REQ_LINE_GREY);
   response.widget_info(
       ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} \u2014 {}", name_galley->text(), line->text())));
 }
@@ -132,10 +136,12 @@ bool inside_clip(ui::Rect button, ui::Rect clip) {
          button.max.x <= clip.max.x + SLACK && button.max.y <= clip.max.y + SLACK;
 }
 
+// The button senses clicks under "requests.{label}.{index}" and registers its
+// rectangle under the same name.
 bool request_answer_button(ui::Ui& ui, Hud& hud, std::string_view label, bool accent, std::string anchor) {
   const ui::Response r = ui::lit_button(
       ui, {.label = std::string(label), .size = ui::button_size::Standard{},
-           .kind = accent ? ui::ButtonKind::Primary : ui::ButtonKind::Plain});
+           .kind = accent ? ui::ButtonKind::Primary : ui::ButtonKind::Plain, .id = ui::Id::make(anchor)});
   if (request_touch_layout(hud) && inside_clip(r.rect(), ui.clip_rect()))
     hud.touch_zones.push_back({REQUEST_CONTROL_KIND, r.rect()});
   record_hud_anchor(ui.ctx(), anchor, r.rect());

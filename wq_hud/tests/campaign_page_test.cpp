@@ -210,7 +210,7 @@ TEST(ChapterRow, AccentsHatAndColumns) {
     EXPECT_EQ(hat_stripes(h.number), h.stripes) << int(h.number);
   }
   EXPECT_EQ(lighten(ui::Color32::from_rgb(0x4E, 0x62, 0x42), 0.25f), ui::Color32::from_rgb(122, 137, 113));
-  const std::vector<ui::Pos2> visor = emblem_arc_points({100, 50}, 20, 10);
+  const std::vector<ui::Pos2> visor = arc_points({100, 50}, 20, 10);
   ASSERT_EQ(visor.size(), 13u);
   EXPECT_NEAR(visor.front().x, 120.4f, 1e-4f);
   EXPECT_NEAR(visor.front().y, 50, 1e-4f);
@@ -438,6 +438,9 @@ TEST_F(CampaignPage, ALockedRowTakesNoFocus) {
 TEST_F(CampaignPage, AnOptionChangedIsWrittenAtOnce) {
   frames(2);
   ASSERT_FALSE(fs::exists(file()));
+  // A pick of the speed in force is a pick all the same.
+  click("Normal");
+  EXPECT_EQ(file_text(file()), game::campaign_progress_text(game::CampaignProgress{}));
   click("Fast");
   game::CampaignProgress want;
   want.story_speed = game::StorySpeed::Fast;
@@ -491,12 +494,18 @@ TEST_F(CampaignPage, InTheTouchLayoutsThePhoneFrameHoldsThePage) {
     ASSERT_NE(header, t.end());
     EXPECT_TRUE(std::equal(EMPTY_PAGE.begin() + 1, EMPTY_PAGE.begin() + 13, header));
     EXPECT_FALSE(find("Open"));
+    // Both captions take the touch layout's size.
+    const ui::WidgetReport* chapters = find("Chapters");
+    const ui::WidgetReport* options = find("Options");
+    ASSERT_TRUE(chapters && options);
+    EXPECT_FLOAT_EQ(chapters->rect.height(), options->rect.height());
     const f32 p = layout == 1 ? 1.2f : 1.0f;
     for (const char* in_bar : {"Back", "Continue"}) {
       const ui::WidgetReport* w = find(in_bar);
       ASSERT_TRUE(w) << in_bar;
       EXPECT_GE(w->rect.min.y, 360 - 64 * p) << in_bar;
     }
+    EXPECT_NEAR(find("Back")->rect.width(), 84 * p, 0.01) << "Back is 84 wide at the page's scale";
     click("Back");
     EXPECT_EQ(hud_.menu_page, 1);
   }
@@ -550,6 +559,10 @@ TEST_F(CampaignPage, ThePhonePanelNarrowAndWide) {
     const ui::WidgetReport* next = find("Continue");
     ASSERT_TRUE(open && next) << c.width;
     EXPECT_EQ(open->rect.min.x < next->rect.min.x, c.title) << c.width;
+    // The least widths are the scale's: 96 for "Open", 150 for "Continue".
+    EXPECT_NEAR(open->rect.width(), 96 * 1.5f, 0.01) << c.width;
+    EXPECT_GE(next->rect.width(), 150 * 1.5f - 0.01f) << c.width;
+    EXPECT_LT(next->rect.width(), 150 * 1.5f * 1.5f) << c.width;
   }
   click("Open");
   EXPECT_EQ(hud_.menu_page, 4);

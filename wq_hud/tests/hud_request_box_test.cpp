@@ -23,6 +23,8 @@
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -394,6 +396,13 @@ TEST(AllianceRequestRow, TextsTimeBoxAndBar) {
     if (c.asker_troops > 0) {
       EXPECT_EQ(run.section_colour(" \u00b7 troops twice yours"), red) << "twice yours is hostile";
     }
+    // The request line starts one space after the row's left edge + 12.
+    const f32 space = run.h.ctx().layout_no_wrap(" ", ui::body_font(12), ui::LIGHT_TEXT)->size().x;
+    ASSERT_GT(space, 0);
+    for (const ui::Shape& s : run.shapes)
+      if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->galley->text().starts_with("wants")) {
+        EXPECT_NEAR(t->pos.x, 12 + space, 0.01) << c.name;
+      }
     // The asker's dot: radius 4, 4 right of and 10 below the row's corner.
     const auto dot = std::find_if(run.shapes.begin(), run.shapes.end(),
                                   [](const ui::Shape& s) { return std::holds_alternative<ui::CircleShape>(s); });
@@ -456,6 +465,10 @@ TEST(AllianceRequestRow, ButtonsAnswerForTheAskerAndJoinTheTouchZonesInsideTheCl
     ASSERT_TRUE(pushed) << c.name;
     EXPECT_EQ(pushed->action, c.order) << c.name;
     EXPECT_TRUE(ui::find_named_rect(run.controls, fmt::format("requests.{}.1", c.button))) << c.name;
+    // The button senses its clicks under the same name.
+    const ui::WidgetReport* b = run.h.report(ui::WidgetType::Button, c.button);
+    ASSERT_TRUE(b) << c.name;
+    EXPECT_EQ(b->id, ui::Id::make(fmt::format("requests.{}.1", c.button))) << c.name;
   }
   // The touch layouts list the buttons the panel shows; the desktop none.
   sim::Match m = asking_match(1000);

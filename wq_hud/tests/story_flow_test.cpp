@@ -12,6 +12,7 @@
 #include "wq_hud/campaign/story/flow.h"
 #include "wq_hud/campaign/story/panel.h"
 #include "wq_hud/campaign/story/place.h"
+#include "wq_hud/campaign/story/portrait.h"
 #include "wq_hud/campaign/story/samples.h"
 #include "wq_hud/campaign/story/speaker.h"
 #include "wq_hud/campaign/story/spotlight.h"
@@ -41,6 +42,20 @@ TEST(StorySpeaker, ColourOfAnIdOutsideTheCastIsALightTintOfItsHash) {
     }
     EXPECT_EQ(col.a, 255) << id;
   }
+}
+
+TEST(StorySpeaker, EveryCastMemberHasItsOwnColour) {
+  struct Case {
+    const char* id;
+    u32 rgb;
+  };
+  const Case cases[] = {{"marshal", 0xF4C454},   {"agreer", 0x86D6C4},  {"herald", 0xEC8AC4},    {"general", 0xD66054},
+                        {"mama", 0xFF9282},      {"factotum", 0xD6A46C}, {"president", 0x96BEEC}, {"queen", 0xBEA0FF},
+                        {"camouflagia", 0xA6C060}, {"goat", 0xDED6BE},  {"daily_truth", 0xD6CEB8}, {"subject", 0xFFA046}};
+  for (const Case& c : cases)
+    EXPECT_EQ(speaker_colour(c.id), ui::Color32::from_rgb(u8(c.rgb >> 16), u8(c.rgb >> 8), u8(c.rgb))) << c.id;
+  // Only the exact id is the cast member's.
+  EXPECT_NE(speaker_colour("Marshal"), speaker_colour("marshal"));
 }
 
 TEST(StorySpeaker, LabelSplitsAtItsFirstComma) {
@@ -596,6 +611,19 @@ TEST(StorySamples, KeysQueueTheirItemsAndRemarks) {
     EXPECT_EQ(s.remarks.size(), c.remarks) << c.key;
     for (const StoryEntry& e : s.entries) EXPECT_TRUE(e.blocking) << c.key;
   }
+}
+
+TEST(StorySamples, TheLineAndTheCallAreSpokenByTheCast) {
+  StoryState s;
+  story_sample_items(s, "line", false, false);
+  story_sample_items(s, "call", false, false);
+  ASSERT_EQ(s.entries.size(), 2u);
+  const Line& line = std::get<Line>(s.entries[0].item);
+  const Line& call = std::get<Line>(s.entries[1].item);
+  EXPECT_TRUE(is_cast_id(line.speaker)) << line.speaker;
+  EXPECT_FALSE(line.call);
+  EXPECT_TRUE(is_cast_id(call.speaker)) << call.speaker;
+  EXPECT_TRUE(call.call);
 }
 
 TEST(StorySamples, ShowAtOnceSettlesEverything) {

@@ -108,9 +108,9 @@ struct EntryCase {
 const std::vector<EntryCase>& entry_cases() {
   static const std::vector<EntryCase> cases = {
       {"line",
-       {"Minister Vogt", "Minister of Everything", "Excellency, the nation awaits your first decree.", HINT},
+       {"The Agreer", "Minister of Agreeing", "Excellency, the nation awaits your first decree.", HINT},
        {},
-       {"Minister Vogt", "Excellency, the nation awaits your first decree."},
+       {"The Agreer", "Excellency, the nation awaits your first decree."},
        {"Skip"}},
       {"tip",
        {"Minister Vogt", "Minister of Everything", "(Click the green land to start.)", HINT},
@@ -118,9 +118,9 @@ const std::vector<EntryCase>& entry_cases() {
        {"Minister Vogt", "(Tap the green land to start.)"},
        {"Skip"}},
       {"call",
-       {"General Brandt", "Chief of Staff  \u00b7  on the phone", "The border posts report movement, Excellency.", HINT},
+       {"The General", "Chief of Staff  \u00b7  on the phone", "The border posts report movement, Excellency.", HINT},
        {},
-       {"General Brandt", "on the phone", "The border posts report movement, Excellency."},
+       {"The General", "on the phone", "The border posts report movement, Excellency."},
        {"Skip"}},
       {"intertitle", {HINT}, {}, {"Tap to go on"}, {"Skip"}},
       {"paper", {HINT}, {}, {"Tap to go on"}, {"Skip"}},
@@ -389,8 +389,10 @@ TEST(StoryPainters, CardShowsTheEscBarOnlyOnTheDesktopAndSkipOnlyOnTouch) {
   struct Case {
     bool touch;
     bool bar, skip, hint;
+    f32 strip;  // the hints' strip under the illustration
   };
-  const std::vector<Case> cases = {{false, true, false, true}, {true, false, true, false}};
+  // A touch layout without the phone's rectangles (a tablet) is a touch card all the same.
+  const std::vector<Case> cases = {{false, true, false, true, 34}, {true, false, true, false, 48}};
   const StoryItem item = game::cards::Poster{"VOTE"};
   for (const Case& c : cases) {
     ui::testing::Harness h(DESKTOP);
@@ -411,6 +413,12 @@ TEST(StoryPainters, CardShowsTheEscBarOnlyOnTheDesktopAndSkipOnlyOnTouch) {
     EXPECT_EQ(bar, c.bar) << c.touch;
     EXPECT_EQ(h.report(WidgetType::Button, "Skip") != nullptr, c.skip) << c.touch;
     EXPECT_EQ(h.report(WidgetType::Label, HINT) != nullptr, c.hint) << c.touch;
+    // The poster (its shadow and its face) stands 0.92 of the canvas high, the
+    // canvas ending above the strip.
+    bool poster = false;
+    for (const ui::RectShape& r : shapes_of<ui::RectShape>(shapes))
+      poster |= std::abs(r.rect.height() - 0.92f * (900 - c.strip)) < 0.01f;
+    EXPECT_TRUE(poster) << c.touch;
   }
 }
 
@@ -517,7 +525,7 @@ TEST(StoryCardScenes, FittedTextsTakeTheirFaceColourAndFloor) {
     for (const Case& c : cases) {
       const std::string text = "A text of some words wrapping over rows";
       const auto g = c.display ? fit_display_text(ctx, 20, 12, c.tallest, text, c.opacity, 120)
-                               : fit_body_galley(ctx, 20, 12, c.tallest, text, c.opacity, 120);
+                               : fit_body_text(ctx, 20, 12, c.tallest, text, c.opacity, 120);
       ASSERT_FALSE(g->job->sections.empty()) << c.name;
       const ui::TextFormat& f = g->job->sections.front().format;
       EXPECT_FLOAT_EQ(f.font_id.size, c.size) << c.name;

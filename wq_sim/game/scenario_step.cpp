@@ -212,10 +212,10 @@ bool cond_holds(const Cond& cond, const Match& m) {
           },
           [&](const Cond::RegionPermille& c) {
             const std::optional<RegionQuestion> q = table ? region_question(m, c) : std::nullopt;
-            return q && region_share(m, *q) >= c.pm;
+            return q && q->realm < m.players.size() && region_share(m, *q) >= c.pm;
           },
           [&](const Cond::Built& c) {
-            const std::optional<u16> r = table ? seat_realm(m, c.seat) : std::nullopt;
+            const std::optional<u16> r = table ? listed_realm(m, c.seat) : std::nullopt;
             if (!r) return false;
             u64 n = 0;
             for (const Unit& u : m.units) {

@@ -120,7 +120,9 @@ void button_widget_info(const ui::Response& response, bool enabled, std::string_
 ui::Response lit_button(ui::Ui& ui, const ButtonSpec& spec) {
   ui::Context& ctx = ui.ctx();
   const ButtonMetrics m = button_metrics(ui.painter(), ctx, spec);
-  auto [claimed, response] = ui.allocate_exact_size(m.alloc_size, ui::Sense::click());
+  const auto [automatic, room] = ui.allocate_space(m.alloc_size);
+  const ui::Rect claimed = ui::Rect::from_center_size(room.center(), m.alloc_size);
+  const ui::Response response = ui.interact(claimed, spec.id.value_or(automatic), ui::Sense::click());
   const ui::Rect rect = ui::Rect::from_center_size(claimed.center(), m.visual_size);
 
   const bool pressed = response.is_pointer_button_down_on();

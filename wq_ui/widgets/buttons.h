@@ -41,6 +41,7 @@ struct ButtonSpec {
   std::optional<std::string> second_line;
   ButtonSize size = button_size::Natural{};
   ButtonKind kind = ButtonKind::Plain;
+  std::optional<Id> id;  // the id the button senses clicks under; none: the next automatic one
 };
 
 struct ButtonMetrics {

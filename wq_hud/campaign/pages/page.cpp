@@ -9,6 +9,7 @@
 #include "wq_hud/campaign/pages/texts.h"
 #include "wq_hud/front/settings/rows.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/body_text.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
@@ -32,9 +33,6 @@ namespace {
 void text_line(ui::Ui& ui, std::string text, ui::FontId font, ui::Color32 colour) {
   ui::Label(ui::LayoutJob::simple(std::move(text), font, colour, ui.available_width())).ui(ui);
 }
-void body_text(ui::Ui& ui, std::string text, f32 s) {
-  text_line(ui, std::move(text), ui::body_font(13 * s), ui::SOFT_OUTLINE);
-}
 void space(ui::Ui& ui, f32 points) { ui.add_space(space_q(points)); }
 
 // The framed panel of the page's blocks.
@@ -57,6 +55,10 @@ std::string speed_key(game::StorySpeed speed) {
   }
 }
 
+// The line under "Open folder" until the file browser is known to have opened it.
+constexpr std::string_view FOLDER_OPENING = "Opening your file browser. If it does not open, the folder:\n{path}";
+constexpr std::string_view FOLDER_NOT_OPENED = "No file browser could open it. The folder:\n{path}";
+
 game::CampaignProgress& cached(CampaignPageState& state) {
   if (!state.progress) state.progress = game::CampaignProgress{};
   return *state.progress;
@@ -69,7 +71,7 @@ void campaign_page_header(ui::Ui& ui, f32 s) {
   space(ui, 2 * s);
   text_line(ui, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), ui::SOFT_OUTLINE);
   space(ui, 4 * s);
-  body_text(ui, std::string(campaign_text("campaign.note")), s);
+  body_text_scaled(ui, s, campaign_text("campaign.note"));
 }
 
 std::string music_status_line(const MusicSlotView& music) {
@@ -86,8 +88,8 @@ std::optional<std::string> folder_open_line(const CampaignPageState& state) {
   if (!state.folder_asked) return std::nullopt;
   const platform::OpenState open = platform::open_state(state.folder_opener);
   if (open == platform::OpenState::Opened) return std::nullopt;
-  const std::string_view key = open == platform::OpenState::Asked ? "campaign.music_opening" : "campaign.music_not_opened";
-  return fill_template(campaign_text(key), {{"path", state.folder_asked->string()}});
+  const std::string_view text = open == platform::OpenState::Asked ? FOLDER_OPENING : FOLDER_NOT_OPENED;
+  return fill_template(text, {{"path", state.folder_asked->string()}});
 }
 
 void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed speed, CampaignPageState& state,
@@ -110,12 +112,12 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   std::vector<std::pair<std::string, bool>> chips;
   for (const PageTabEntry& e : page_tab_entries(tabs, static_cast<u8>(speed))) chips.emplace_back(e.text, e.selected);
   const std::optional<usize> picked = choice_row(ui, touch ? std::optional<f32>(s) : std::nullopt, chips);
-  if (picked && *picked < SPEEDS.size() && SPEEDS[*picked] != cached(state).story_speed) {
+  if (picked && *picked < SPEEDS.size()) {
     cached(state).story_speed = SPEEDS[*picked];
     campaign_page_save(state);
   }
   space(ui, 4 * s);
-  body_text(ui, std::string(campaign_text("campaign.speed_said")), s);
+  body_text_scaled(ui, s, campaign_text("campaign.speed_said"));
   space(ui, 10 * s);
 
   if (state.persist &&
@@ -136,10 +138,10 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   }
   space(ui, 4 * s);
   if (!state.music_folder)
-    body_text(ui, std::string(campaign_text("campaign.music_no_folder")), s);
+    body_text_scaled(ui, s, campaign_text("campaign.music_no_folder"));
   else
-    body_text(ui, fill_template(campaign_text("campaign.music_folder"), {{"path", state.music_folder->string()}}), s);
-  body_text(ui, std::string(campaign_text("campaign.music_said")), s);
+    body_text_scaled(ui, s, fill_template(campaign_text("campaign.music_folder"), {{"path", state.music_folder->string()}}));
+  body_text_scaled(ui, s, campaign_text("campaign.music_said"));
   if (!touch && state.music_folder) {
     space(ui, 6 * s);
     if (ui::kind_button(ui, campaign_text("campaign.music_open"), std::nullopt, 0, s, 96).clicked()) {
@@ -153,7 +155,7 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
     // Until the file browser is known to have opened it, the folder to copy.
     if (const std::optional<std::string> line = folder_open_line(state)) {
       space(ui, 4 * s);
-      body_text(ui, *line, s);
+      body_text_scaled(ui, s, *line);
     }
   }
 }
@@ -167,7 +169,7 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const game::StorySpeed speed = state.progress->story_speed;
 
   framed(ui, s, [&](ui::Ui& inner) { campaign_page_header(inner, s); });
-  ui::dim_caption_label(ui, campaign_text("campaign.chapters"), false, s);
+  ui::dim_caption(ui, campaign_text("campaign.chapters"), hud.touch_scale.has_value(), s);
   space(ui, 4 * s);
   const f32 w = ui.available_width();
   const std::span<const Chapter> chapters = campaign_chapters();
@@ -188,7 +190,7 @@ void campaign_page_content(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) { c
 bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s) {
   const ui::Response button = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
                                   return ui::kind_button(inner, page_text("campaign.continue"), detail, kind, s,
-                                                         150 * s);
+                                                         150);
                                 }).inner;
   // The button's second line, filed in the widget-info log beside it.
   if (detail)
@@ -209,7 +211,7 @@ f32 campaign_column_width(f32 available) { return std::min(std::clamp(0.72f * av
 void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   CampaignPageState& state = hud.campaign_page_state;
   campaign_progress_reload(state, ui.ctx().input().time);
-  const ui::Response back = ui::kind_button(ui, campaign_text("campaign.back"), std::nullopt, 0, s, 84 * s);
+  const ui::Response back = ui::kind_button(ui, campaign_text("campaign.back"), std::nullopt, 0, s, 84);
   if (back.clicked()) hud.menu_page = 1;
   const MissionMap missions = state.progress->missions;
   next_chapter_card(ui, missions, s, actions);
@@ -249,7 +251,7 @@ void campaign_card_header(ui::Ui& ui, f32 s) {
   space(ui, 2 * s);
   text_line(ui, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), ui::SOFT_OUTLINE);
   space(ui, 3 * s);
-  body_text(ui, std::string(campaign_text("campaign.note")), s);
+  body_text_scaled(ui, s, campaign_text("campaign.note"));
 }
 
 namespace {
@@ -261,7 +263,7 @@ void campaign_row_spacing(ui::Ui& row, f32 x) {
 }
 
 bool campaign_open_clicked(ui::Ui& row, f32 s) {
-  return ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked();
+  return ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96).clicked();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ f32 hat_growth(u8 number);
 u32 hat_stripes(u8 number);
 // The visor under the hat: the 13 points (cx + 1.02 rx cos t, cy + 0.13 ry sin t)
 // for t = 0, 15, ... 180 degrees, the lower half of a flat ellipse.
-std::vector<ui::Pos2> emblem_arc_points(ui::Pos2 centre, f32 rx, f32 ry);
+std::vector<ui::Pos2> arc_points(ui::Pos2 centre, f32 rx, f32 ry);
 // The crown's top rim colour: lightened toward white by 25 % (locked 10 %).
 ui::Color32 lighten(ui::Color32 c, f32 share);
 

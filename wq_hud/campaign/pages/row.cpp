@@ -82,7 +82,7 @@ u32 hat_stripes(u8 number) {
   return k < 3 ? 0u : std::min<u32>(k - 2u, 4u);
 }
 
-std::vector<Pos2> emblem_arc_points(Pos2 centre, f32 rx, f32 ry) {
+std::vector<Pos2> arc_points(Pos2 centre, f32 rx, f32 ry) {
   std::vector<Pos2> out;
   out.reserve(13);
   for (int i = 0; i <= 12; ++i) {
@@ -162,7 +162,7 @@ void paint_chapter_emblem(ui::Painter& painter, ui::Rect square, u8 number, RowL
   box(ui::Rect{{c.x - 0.56f * R, yA}, {c.x + 0.56f * R, yC}}, 0, k.band);
   seg({c.x - 0.56f * R, yA}, {c.x + 0.56f * R, yA}, std::max(0.03f * R, 1.0f), k.gold);
   seg({c.x - 0.56f * R, yC}, {c.x + 0.56f * R, yC}, std::max(0.03f * R, 1.0f), k.gold);
-  fill(emblem_arc_points({c.x, yC}, 0.56f * R, R), k.visor);
+  fill(arc_points({c.x, yC}, 0.56f * R, R), k.visor);
   disc({c.x, (yA + yC) / 2}, 0.085f * R, k.gold);
   disc({c.x, (yA + yC) / 2}, 0.04f * R, k.band);
   const u8 shown = number == 0 ? 1 : number;

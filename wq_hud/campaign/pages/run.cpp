@@ -321,7 +321,7 @@ void announce(const CampaignRun& run, const GoalState& goal, StoryState& story) 
   line.label = std::string(cast_name(run.mission, AGREER_KEY, AGREER_NAME));
   line.text = goal.medal ? fmt::format("(Medal earned: {}.)", *goal.medal) : fmt::format("(Done: {})", goal.text);
   line.aside = true;
-  story::story_hold_remark(story, std::move(line), std::nullopt);
+  story::push_advisor_line(story, std::move(line));
 }
 
 // ---- lessons
@@ -745,8 +745,7 @@ std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, C
   const usize gated = orders.size();
   orders = keep_seat_allowed(std::move(orders), run, match);
   if (orders.size() != gated && story::remarks_idle(story)) {
-    story::story_hold_remark(story, story::advisor_line(run.mission.cast, std::string(REFUSAL_LINES[run.lesson.nag % 4])),
-                             std::nullopt);
+    story::push_advisor_line(story, story::advisor_line(run.mission.cast, std::string(REFUSAL_LINES[run.lesson.nag % 4])));
     ++run.lesson.nag;
   }
   return orders;

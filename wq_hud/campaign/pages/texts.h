@@ -18,7 +18,7 @@ struct CampaignText {
   std::string_view text;
 };
 
-inline constexpr std::array<CampaignText, 47> CAMPAIGN_TEXTS = {{
+inline constexpr std::array<CampaignText, 45> CAMPAIGN_TEXTS = {{
     {"campaign.title", "Campaign: Rur Idorevi di Vazovadidu"},
     {"campaign.name", "Rur Idorevi di Vazovadidu"},
     {"campaign.page", "Campaign"},
@@ -56,8 +56,6 @@ inline constexpr std::array<CampaignText, 47> CAMPAIGN_TEXTS = {{
     {"campaign.music_folder", "Music folder: {path}"},
     {"campaign.music_no_folder", "This device has no music folder."},
     {"campaign.music_open", "Open folder"},
-    {"campaign.music_opening", "Opening your file browser. If it does not open, the folder:\n{path}"},
-    {"campaign.music_not_opened", "No file browser could open it. The folder:\n{path}"},
     {"campaign.music_said",
      "To use your own song, put bunker.wav, bunker.ogg or bunker.mp3 in that folder. Help has the details."},
     {"campaign.blurb1", "Look around, claim free land and learn the controls."},

@@ -73,7 +73,7 @@ ui::Response paint_story_card(const ui::Area& area, ui::Context& ctx, StoryCardP
     ui::Painter& p = ui.painter();
     p.rect_filled(screen, {}, ui::Color32::from_rgba_premultiplied(0, 0, 0, card_backdrop_alpha(q.fade, intertitle)));
     // The canvas leaves a strip at the bottom for the hints.
-    const ui::Rect canvas{screen.min, {screen.max.x, screen.max.y - (q.view.phone ? 48 * e : 34 * s)}};
+    const ui::Rect canvas{screen.min, {screen.max.x, screen.max.y - (q.touch ? 48 * e : 34 * s)}};
     paint_card_illustration(p, canvas, q.view, q.card, q.fade, s, q.time);
     bool skip = false;
     if (!q.touch) {
@@ -205,7 +205,7 @@ ui::Response paint_story_choice(const ui::Area& area, ui::Context& ctx, StoryCho
   const f32 oh = row ? hb : static_cast<f32>(n) * hb + static_cast<f32>(n - 1) * g;
   const f32 th = std::max(region.height() - 2 * m - oh - 3 * g, 40.0f);
   const auto title_g = fit_display_text(ctx, title_first, title_least, 0.45f * th, q.title, q.fade, iw);
-  const auto body_g = fit_body_galley(ctx, body_first, body_least, 0.55f * th, q.body, q.fade, iw);
+  const auto body_g = fit_body_text(ctx, body_first, body_least, 0.55f * th, q.body, q.fade, iw);
   const f32 ch = std::min(m + title_g->size().y + g + body_g->size().y + 2 * g + oh + m, region.height());
   const ui::Rect card = ui::Rect::from_center_size(region.center(), {cw, ch});
   q.card_rect = card;

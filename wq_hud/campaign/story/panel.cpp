@@ -262,7 +262,7 @@ std::shared_ptr<const ui::Galley> fit_display_text(ui::Context& ctx, f32 start, 
   return fit_centred(ctx, start, smallest, tallest, text, at_opacity(STORY_AMBER, opacity), true, wrap);
 }
 
-std::shared_ptr<const ui::Galley> fit_body_galley(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+std::shared_ptr<const ui::Galley> fit_body_text(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
                                                   std::string_view text, f32 opacity, f32 wrap) {
   return fit_centred(ctx, start, smallest, tallest, text, at_opacity(STORY_LIGHT, opacity), false, wrap);
 }

@@ -58,7 +58,7 @@ std::vector<f32> text_widths(ui::Context& ctx, std::span<const std::string> text
 // near white, at the opacity (clamped to 0..1).
 std::shared_ptr<const ui::Galley> fit_display_text(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
                                                    std::string_view text, f32 opacity, f32 wrap);
-std::shared_ptr<const ui::Galley> fit_body_galley(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+std::shared_ptr<const ui::Galley> fit_body_text(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
                                                   std::string_view text, f32 opacity, f32 wrap);
 
 // The per-frame entry. Registers the story's rectangles among the frame's named

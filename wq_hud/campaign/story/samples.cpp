@@ -15,12 +15,13 @@ namespace {
 std::vector<std::pair<std::string_view, StoryItem>> sample_catalogue(bool touch) {
   using namespace game::cards;
   std::vector<std::pair<std::string_view, StoryItem>> out;
-  out.emplace_back("line", line_item("vogt", "Minister Vogt, Minister of Everything",
+  // The line and the call are the cast's: their badges are the speakers' portraits.
+  out.emplace_back("line", line_item("agreer", "The Agreer, Minister of Agreeing",
                                      "Excellency, the nation awaits your first decree.", false, false));
   out.emplace_back("tip", line_item("vogt", "Minister Vogt, Minister of Everything",
                                     touch ? "Tap the green land to start." : "Click the green land to start.", true,
                                     false));
-  out.emplace_back("call", line_item("brandt", "General Brandt, Chief of Staff",
+  out.emplace_back("call", line_item("general", "The General, Chief of Staff",
                                      "The border posts report movement, Excellency.", false, true));
   out.emplace_back("intertitle", Intertitle{"Meanwhile, in the capital..."});
   out.emplace_back("paper", Paper{"THE DAILY VELMORAN", "NEW LEADER SWORN IN", "Crowds cheer in the square", {}});

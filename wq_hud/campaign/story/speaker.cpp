@@ -1,9 +1,12 @@
 #include "wq_hud/campaign/story/speaker.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 
 #include "wq_base/utf8.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_hud/campaign/story/portrait.h"
 #include "wq_hud/campaign/story/text_job.h"
 #include "wq_ui/gui/painter.h"
@@ -27,7 +30,28 @@ ui::Color32 at_opacity(ui::Color32 c, f32 opacity) {
   return ui::Color32::from_rgba_premultiplied(f(c.r), f(c.g), f(c.b), f(c.a));
 }
 
+namespace {
+// The cast's own colours, in the cast's order.
+constexpr std::array<std::pair<std::string_view, u32>, 12> CAST_COLOURS{{
+    {"marshal", 0xF4C454},
+    {"agreer", 0x86D6C4},
+    {"herald", 0xEC8AC4},
+    {"general", 0xD66054},
+    {"mama", 0xFF9282},
+    {"factotum", 0xD6A46C},
+    {"president", 0x96BEEC},
+    {"queen", 0xBEA0FF},
+    {"camouflagia", 0xA6C060},
+    {"goat", 0xDED6BE},
+    {"daily_truth", 0xD6CEB8},
+    {"subject", 0xFFA046},
+}};
+}  // namespace
+
 ui::Color32 speaker_colour(std::string_view id) {
+  for (const auto& [cast, rgb] : CAST_COLOURS)
+    if (cast == id) return ui::Color32::from_rgb(static_cast<u8>(rgb >> 16), static_cast<u8>(rgb >> 8), static_cast<u8>(rgb));
+  // Anyone else: a light tint from a hash of the id.
   u32 h = 7;
   for (char ch : id) h = h * 31u + static_cast<u8>(ch);
   const f32 sector = static_cast<f32>(h % 360u) / 60.0f;
@@ -56,15 +80,13 @@ std::string label_title(std::string_view label) {
 }
 
 namespace {
-// The first character upper-cased; a sharp s becomes "SS", whole.
+// The first character upper-cased; an upper case of several characters (a
+// sharp s's "SS") stays whole.
 std::string initial_of(std::string_view name) {
   if (name.empty()) return {};
   usize i = 0;
-  const char32_t c = next_code_point(name, i);
-  std::string out;
-  if (c == U'\u00df') return "SS";
-  append_utf8(out, upper_code_point(c));
-  return out;
+  next_code_point(name, i);
+  return game::upper_case_text(name.substr(0, i));
 }
 }  // namespace
 

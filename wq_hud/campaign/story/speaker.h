@@ -23,7 +23,8 @@ inline constexpr ui::Color32 STORY_AMBER = ui::Color32::from_rgb(255, 179, 71);
 // included, times the opacity, plus 0.5, truncated.
 ui::Color32 at_opacity(ui::Color32 c, f32 opacity);
 
-// A speaker's opaque colour: a light tint from a hash of the id.
+// A speaker's opaque colour: a cast member's own, else a light tint from a
+// hash of the id.
 ui::Color32 speaker_colour(std::string_view id);
 
 // The name of a label (the part before its first comma, trimmed; the whole
