@@ -920,7 +920,7 @@ TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
   EXPECT_TRUE(hud_.wanderburg_threats.empty());
 }
 
-// A hull aimed at the realm from afar plans no shot yet: its mark holds no
+// A hull ordered against the realm from afar plans no shot yet: its mark holds no
 // forecast, and its row counts down to its gun's own next shot (the first of a
 // hull that has not fired) instead of reading "fires in 0:00".
 TEST_F(MachineArms, AHullWithNoShotPlannedCountsDownToItsGunsNextShot) {
@@ -945,6 +945,7 @@ TEST_F(MachineArms, AHullWithNoShotPlannedCountsDownToItsGunsNextShot) {
     hud_ = new_hud({}, {}, false);
     const u32 bern = put_fortress(2, burg_tile(220, 50), 40'000);
     hull(bern).aim = std::pair{burg_tile(50, 50), 0u};
+    m_.space->breaches = {{.unit = bern, .ends = TICK + 6000, .realm = 2, .victim = 1}};
     hull(bern).next_shot = c.next_shot;
     hull(bern).stunned_until = c.stunned_until;
     ASSERT_FALSE(sim::fortress_forecast_brief(m_, bern)) << "no shot planned from 170 tiles off";
