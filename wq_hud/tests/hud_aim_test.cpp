@@ -184,12 +184,12 @@ TEST(StrengthWords, TheirTroopsAgainstYours) {
   EXPECT_FALSE(their_troops_line(m, 1, 2)) << "a fallen realm compares with nobody";
 }
 
-TEST(PreviewBox, TheStrengthLineFollowsTheOddsAndTheLinkComesLast) {
+TEST(PreviewBox, TheStrengthLineFollowsTheFirstTwoLinesAndTheLinkComesLast) {
   const Comparison strength{"Their troops: half yours", {94, 227, 111, 255}};
   const PromptLines full = target_prompt_lines(attack(100, 10));
   EXPECT_EQ(texts(preview_box_lines(full, strength, std::string("link"))),
-            (std::vector<std::string>{"ATTACK \u00b7 BERN", "100 against 10",
-                                      "OVERWHELMING \u00b7 presses all 37 tiles", strength.words, "link"}));
+            (std::vector<std::string>{"ATTACK \u00b7 BERN", "100 against 10", strength.words,
+                                      "OVERWHELMING \u00b7 presses all 37 tiles", "link"}));
   const PromptLines one{{PromptLine{false, 12, "EVEN", BRIGHT_TEXT}}, BRIGHT_TEXT};
   EXPECT_EQ(texts(preview_box_lines(one, strength, std::nullopt)), (std::vector<std::string>{"EVEN", strength.words}));
 }
@@ -254,8 +254,8 @@ class AimBox : public ::testing::Test {
 TEST_F(AimBox, TheBoxHoldsThePromptAndTheStrengthLine) {
   box_texts();
   EXPECT_EQ(box_texts(), (std::vector<std::string>{"ATTACK \u00b7 Z\u00dcRICH", "240 against 110",
-                                                   "FAVOURABLE \u00b7 presses all 37 tiles",
-                                                   "Their troops: a third of yours"}))
+                                                   "Their troops: a third of yours",
+                                                   "FAVOURABLE \u00b7 presses all 37 tiles"}))
       << "and no cursor chip beside it";
 }
 
