@@ -147,7 +147,10 @@ bool cutscene(Frame& f) {
 // chooses its culture in an open gate.
 bool start_gate_screen(Frame& f) {
   mark(f, "3");
-  return start_gate_picker(f.ctx, f.hud, f.in, f.actions);
+  if (!start_gate_picker(f.ctx, f.hud, f.in, f.actions)) return false;
+  // The online banner stays over the gate, at its plain top margin.
+  draw_net_banner(f.ctx, f.hud, false, f.actions);
+  return true;
 }
 
 // ---- the opening

@@ -665,8 +665,10 @@ TEST_F(InspectWedge, TheEntryCountAddsInspectUnlessSuppressed) {
   EXPECT_EQ(build_bar_entry_count(m_, 1, away, false), build_bar(m_, 1, away).size()) << "no unit near";
 }
 
-TEST_F(InspectWedge, TheRingEndsWithItAndItsChoiceSelectsTheUnit) {
+TEST_F(InspectWedge, TheTouchRingEndsWithItAndItsChoiceSelectsTheUnit) {
   hud_.click_prompt = at(tile(150, 50));
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
   frame();
   frame();
   const auto& widgets = h_.last().platform_output.widgets;
