@@ -335,7 +335,7 @@ void minimap_upload(Frame& f) {
               pic->pixels.size(), pic->width * pic->height * 4);
   } else if (const Result<ui::TextureId> id =
                  f.ctx.textures().load(MINIMAP_TEXTURE, static_cast<u32>(pic->width), static_cast<u32>(pic->height),
-                                       pic->pixels, pic->generation);
+                                       pic->pixels, pic->generation, ui::TextureFilter::Nearest);
              !id) {
     log::warn(LOG_HUD, "{}: not uploaded", id.error().chained());
   }

@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/frame/toasts.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/tests/three_realms.h"
@@ -57,6 +58,8 @@ TEST(Toasts, TheWaveTriesItsForms) {
   // The phone layout never tries the long form; a narrow slot takes the short form with one name.
   EXPECT_EQ(wave_toast(m, GOLDEN, 2000, 1, true, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug, Uri");
   EXPECT_EQ(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug +1");
+  EXPECT_TRUE(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->wrap_first) << "no form fits: the last one wraps";
+  EXPECT_FALSE(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->wrap_first);
   m.modes->vs_ai_state.plan->launch_at = 5000;
   EXPECT_FLOAT_EQ(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->progress, 1.0f);
   m.modes->vs_ai_state.plan.reset();
@@ -202,6 +205,16 @@ TEST(Toasts, WhenNoneShows) {
   EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the pause menu without touch";
   hud.touch_scale = 1.0f;
   EXPECT_TRUE(toasts_allowed(hud, 600, 1)) << "the touch layout keeps them";
+  // Online: while the session has words for the banner, no toast.
+  hud.net = std::make_shared<LobbyUiState>();
+  net::SessionView view;
+  view.status = net::session_status::Playing{};
+  hud.net->view = view;
+  EXPECT_TRUE(toasts_allowed(hud, 600, 1)) << "playing";
+  view.status = net::session_status::Starting{};
+  hud.net->view = view;
+  EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the online start wait";
+  hud.net.reset();
   hud.online_start = OnlineStartWait{};
   EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the online start wait";
 }
