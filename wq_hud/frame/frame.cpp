@@ -659,8 +659,11 @@ ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0
 std::optional<ui::Rect> attack_preview_box(Frame& f) {
   const bool ring_open = f.hud.click_prompt.has_value();
   if (!f.hud.target_preview || f.hud.open_sheet != 0 || ring_open || !f.pointer) return std::nullopt;
+  // Their troops against yours, while both realms are in play.
   std::optional<Comparison> strength;
-  if (f.hud.hovered_realm) strength = their_troops_line(f.match, f.local, *f.hud.hovered_realm);
+  if (const std::optional<u16> r = f.hud.hovered_realm;
+      r && *r < f.match.players.size() && f.match.players[*r].seated && f.match.players[*r].alive)
+    strength = their_troops_line(f.match, f.local, *r);
   const PromptLines prompt = target_prompt_lines(*f.hud.target_preview);
   const std::vector<PromptLine> lines =
       preview_box_lines(prompt, strength, link_caption(f.match, f.local, f.hud.hovered_tile));

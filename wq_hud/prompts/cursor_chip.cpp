@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/hud.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -42,17 +43,19 @@ ui::Rect preview_box_rect(ui::Pos2 pointer, ui::Vec2 size, ui::Rect screen) {
   return {a, {a.x + size.x, a.y + size.y}};
 }
 
-std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
-                                       std::array<u8, 4> colour, u8 aim_mode,
-                                       const std::optional<std::string>& undiscounted) {
-  if (touch) return std::string(ui::touch_wording(true, text).text());
+void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u8, 4> colour) {
+  if (hud.touch_scale) {
+    hud.touch_chip = Hud::TouchChip{std::string(ui::touch_wording(true, text).text()), std::nullopt, colour, 2};
+    return;
+  }
   const auto pointer = ctx.input().pointer.hover_pos;
-  if (!pointer) return std::nullopt;
+  if (!pointer) return;
+  const std::optional<std::string>& undiscounted = hud.build_price_top;
   const f32 z = ui::hud_zoom(ctx);
   const ui::Color32 ink = ui::Color32::from_rgba_unmultiplied(colour[0], colour[1], colour[2], colour[3]);
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
   ui::LayoutJob job = ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ink);
-  if (undiscounted && aim_mode == BUILD_AIM) {
+  if (undiscounted && hud.aim_mode == BUILD_AIM) {
     ui::TextFormat struck = ui::TextFormat::simple(ui::body_font(13), ui::DIM_TEXT);
     struck.strikethrough = {1.0f, ui::DIM_TEXT};
     job.append("  " + *undiscounted, 0, struck);
@@ -63,7 +66,6 @@ std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string
   p.rect_stroke(box.shrink(0.75f), ui::CornerRadius::same(10), {1.5f, ink});
   if (!text.empty()) p.galley({box.min.x + PADDING.x, box.min.y + PADDING.y}, galley, ink);
   ui::register_anchor_rect(ctx, "pointer_chip", box);
-  return std::nullopt;
 }
 
 }  // namespace wq::hud

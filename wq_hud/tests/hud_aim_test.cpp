@@ -259,6 +259,23 @@ TEST_F(AimBox, TheBoxHoldsThePromptAndTheStrengthLine) {
       << "and no cursor chip beside it";
 }
 
+// The strength line needs both realms in play: a fallen or unseated target has none.
+TEST_F(AimBox, NoStrengthLineForATargetOutOfPlay) {
+  struct Case {
+    const char* what;
+    bool seated, alive;
+    bool line;
+  };
+  for (const Case& c : {Case{"in play", true, true, true}, Case{"fallen", true, false, false},
+                        Case{"not seated", false, true, false}}) {
+    m_.players[2].seated = c.seated;
+    m_.players[2].alive = c.alive;
+    box_texts();
+    const std::vector<std::string> texts = box_texts();
+    EXPECT_EQ(std::ranges::find(texts, "Their troops: a third of yours") != texts.end(), c.line) << c.what;
+  }
+}
+
 TEST_F(AimBox, TheBoxAndTheRealmChipStayOnScreenAndApart) {
   hud_.aim_mode = 0;  // the realm chip shows only while nothing is aimed
   const ui::Rect screen{{0, 0}, {1280, 720}};
@@ -507,7 +524,12 @@ class CursorChipDrawn : public ::testing::Test {
     ui::PaintList out;
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::set_hud_zoom(ctx, zoom);
-      touch_words_ = cursor_chip(ctx, touch_, text, {255, 179, 71, 255}, aim_mode_, undiscounted_);
+      Hud hud = new_hud({}, {}, false);
+      if (touch_) hud.touch_scale = 1.0f;
+      hud.aim_mode = aim_mode_;
+      hud.build_price_top = undiscounted_;
+      cursor_chip(ctx, hud, text, {255, 179, 71, 255});
+      chip_ = hud.touch_chip;
       out = ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")});
     });
     return out;
@@ -516,7 +538,7 @@ class CursorChipDrawn : public ::testing::Test {
   bool touch_ = false;
   u8 aim_mode_ = 0;
   std::optional<std::string> undiscounted_;
-  std::optional<std::string> touch_words_;
+  std::optional<Hud::TouchChip> chip_;
 };
 
 TEST_F(CursorChipDrawn, AZoomScalesThePointerAndTheScreenAlike) {
@@ -571,14 +593,18 @@ TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
   EXPECT_EQ(std::get<ui::RectShape>(shapes[1].shape).stroke, (ui::Stroke{1.5f, ui::Color32::from_rgb(255, 179, 71)}));
   EXPECT_EQ(std::get<ui::TextShape>(shapes[2].shape).galley->text(), "Build City");
   EXPECT_EQ(draw("").size(), 2u) << "an empty text draws the box alone";
-  EXPECT_FALSE(touch_words_);
+  EXPECT_FALSE(chip_);
 }
 
 TEST_F(CursorChipDrawn, TheTouchLayoutGivesTheTouchWordingAndDrawsNothing) {
   touch_ = true;
   h_.move({400, 300});
   EXPECT_TRUE(draw("Ctrl-click for all").empty());
-  EXPECT_EQ(touch_words_, "ALL in the attack row for all");
+  ASSERT_TRUE(chip_);
+  EXPECT_EQ(chip_->text, "ALL in the attack row for all");
+  EXPECT_FALSE(chip_->detail);
+  EXPECT_EQ(chip_->colour, (std::array<u8, 4>{255, 179, 71, 255}));
+  EXPECT_EQ(chip_->kind, 2);
 }
 
 TEST_F(AimBox, InTheTouchLayoutTheChipGoesToTheTouchBar) {
