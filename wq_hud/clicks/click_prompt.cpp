@@ -17,6 +17,7 @@
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
+#include "wq_hud/clicks/cursor_chip.h"
 #include "wq_hud/prompts/cursor_chip.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"

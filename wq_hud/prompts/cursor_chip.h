@@ -18,7 +18,6 @@ class Context;
 
 namespace wq::hud {
 
-struct Hud;
 
 // The chip's box for a galley of `text` size beside the pointer; the pointer
 // and the screen are in the chip layer's (zoomed) coordinates.
@@ -30,12 +29,5 @@ ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
 // above the pointer. Either way it never starts left of or above the screen's
 // edges plus 8. Pointer and screen are in the layer's (zoomed) coordinates.
 ui::Rect preview_box_rect(ui::Pos2 pointer, ui::Vec2 size, ui::Rect screen);
-
-// Draws the chip at the GUI's pointer (nothing without one). In the touch
-// layout it draws nothing: the touch wording of the text becomes the HUD's
-// cursor chip text (no detail, the chip's colour, kind 2) for the touch bar.
-// In the build aim (aim mode 1) the HUD's undiscounted price follows the
-// words, dim and struck through.
-void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u8, 4> colour);
 
 }  // namespace wq::hud

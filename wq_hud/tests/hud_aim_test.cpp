@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/clicks/cursor_chip.h"
 #include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
