@@ -180,7 +180,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (!local_realm || *local_realm >= match.players.size()) return;
-  std::vector<RingWedge> wedges = build_bar(match, *local_realm, *hud.click_prompt);
+  std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
   if (wedges.empty()) {
     hud.click_prompt.reset();
     return;

@@ -684,12 +684,12 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
 
 TEST_F(InspectWedge, TheEntryCountAddsInspectUnlessSuppressed) {
   const RingTarget city = at(tile(150, 50));
-  const usize wedges = build_bar(m_, 1, city).size();
+  const usize wedges = ring_wedges(m_, 1, city).size();
   ASSERT_GT(wedges, 0u);
   EXPECT_EQ(build_bar_entry_count(m_, 1, city, false), wedges + 1);
   EXPECT_EQ(build_bar_entry_count(m_, 1, city, true), wedges);
   const RingTarget away = at(tile(153, 50));
-  EXPECT_EQ(build_bar_entry_count(m_, 1, away, false), build_bar(m_, 1, away).size()) << "no unit near";
+  EXPECT_EQ(build_bar_entry_count(m_, 1, away, false), ring_wedges(m_, 1, away).size()) << "no unit near";
 }
 
 TEST_F(InspectWedge, TheTouchRingEndsWithItAndItsChoiceSelectsTheUnit) {
@@ -741,7 +741,7 @@ TEST(RingOnForeignLand, AttackNeedsATouchingTileOrASharedBorder) {
   };
   for (const Case& c : cases) {
     const u32 t = 50 * m.map->width + c.x;
-    const std::vector<RingWedge> wedges = build_bar(m, 1, RingTarget{.kind = PromptKind::Tile, .tile = t});
+    const std::vector<RingWedge> wedges = ring_wedges(m, 1, RingTarget{.kind = PromptKind::Tile, .tile = t});
     const auto attack = std::ranges::find(wedges, std::string("Attack"), &RingWedge::label);
     ASSERT_NE(attack, wedges.end()) << c.what;
     EXPECT_EQ(attack->enabled, c.enabled) << c.what;
