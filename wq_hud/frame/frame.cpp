@@ -255,12 +255,14 @@ void start_marks_and_selection(Frame& f) {
       world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms, &f.hud.own_label_rect);
 }
 
-// The jam timers over the jammed realms: the local realm's own, then everybody else's.
+// The jam timers over the jammed realms (the local realm's own, then
+// everybody else's), then the aimed lasers' countdowns.
 void jam_tags_step(Frame& f) {
-  if (f.hud.own_jam_timer_list.empty() && f.hud.other_jam_list.empty()) return;
+  if (f.hud.own_jam_timer_list.empty() && f.hud.other_jam_list.empty() && f.in.laser_aims.empty()) return;
   ui::Rect visible = ui::hud_screen_rect(f.ctx);
   if (f.zoom != 1) visible = {{visible.min.x * f.zoom, visible.min.y * f.zoom}, {visible.max.x * f.zoom, visible.max.y * f.zoom}};
-  const std::vector<TimerTag> tags = jam_tags(f.hud.own_jam_timer_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  std::vector<TimerTag> tags = jam_tags(f.hud.own_jam_timer_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  for (TimerTag& tag : laser_tags(f.in.laser_aims, visible)) tags.push_back(std::move(tag));
   if (tags.empty()) return;
   ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("jam_tags"), ui::Order::Background);
   for (const TimerTag& tag : tags) draw_timer_tag(p, tag);

@@ -69,6 +69,7 @@ struct HudPassEnv {
   const view::NeighbourMarks* neighbour_marks = nullptr;  // the neighbours' labels and arrows on the screen
   std::span<const WorldFloater> gain_floaters;
   std::span<const CaptionMark> caption_marks;
+  std::span<const LaserAim> laser_aims;
   std::span<const ShipMark> ship_marks;
   bool online_match = false;
   std::span<const u8> picks_in_flight;
