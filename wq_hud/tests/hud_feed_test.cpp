@@ -741,6 +741,16 @@ class FeedStrip : public ::testing::Test {
       rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
     });
   }
+  // One frame, and the shapes it painted on every layer, described.
+  std::vector<std::string> painted_frame() {
+    std::vector<ui::Shape> painted;
+    out_ = h_.frame_ctx([&](ui::Context& ctx) {
+      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
+      for (const ui::LayerId layer : ctx.graphics().layer_ids())
+        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
+    });
+    return ui::testing::describe_shapes(painted);
+  }
   std::vector<std::string> labels(ui::WidgetType type) const {
     std::vector<std::string> out;
     for (const ui::WidgetReport& w : out_.platform_output.widgets)
@@ -839,15 +849,9 @@ TEST_F(FeedStrip, ABadgedCardPaintsItsInvadersBadge) {
   for (const u8 badge : {u8{0}, u8{1}, u8{2}, u8{7}, NO_BADGE}) {
     messages_ = {{.text = "Aliens: 3 projects, 6 posts, 6 SAMs", .time = 9, .badge = badge}};
     settle();
-    std::vector<ui::Shape> painted;
-    out_ = h_.frame_ctx([&](ui::Context& ctx) {
-      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
-      for (const ui::LayerId layer : ctx.graphics().layer_ids())
-        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
-    });
+    const std::vector<std::string> all = painted_frame();
     const ui::WidgetReport* row = h_.report(ui::WidgetType::Label, "Aliens: 3 projects, 6 posts, 6 SAMs");
     ASSERT_TRUE(row) << int{badge};
-    const std::vector<std::string> all = ui::testing::describe_shapes(painted);
     for (u8 k = 0; k < INVADER_BADGE_COUNT; ++k) {
       const std::vector<std::string> want = ui::testing::describe_shapes(badge_shapes(
           ui::Rect::from_min_size({row->rect.min.x + 8, row->rect.center().y - 9}, ui::Vec2::splat(18)), InvaderBadge{k}));
@@ -915,13 +919,7 @@ TEST_F(FeedStrip, TheGoAndHelpButtonsWearTheChipFace) {
     now_ = c.now;
     messages_ = {{.text = "Wanderburg: not enough gold", .place = MapPoint{7.5f, 2.5f}, .time = 9}};
     settle();
-    std::vector<ui::Shape> painted;
-    out_ = h_.frame_ctx([&](ui::Context& ctx) {
-      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
-      for (const ui::LayerId layer : ctx.graphics().layer_ids())
-        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
-    });
-    const std::vector<std::string> all = ui::testing::describe_shapes(painted);
+    const std::vector<std::string> all = painted_frame();
     std::vector<std::pair<const char*, ui::Rect>> buttons;
     for (const char* label : {"Go", "?"}) {
       const ui::WidgetReport* button = h_.report(ui::WidgetType::Button, label);
