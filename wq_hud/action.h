@@ -28,7 +28,7 @@ struct Order {
 // 1: the online session marks the orders still waiting in its queue.
 struct FlushOrders {};
 // 2: the set-up page's record taken over, and a new match started from it.
-struct ApplyLobbySettings {
+struct StartMatch {
   game::MatchSetup setup;
 };
 // 3: a campaign chapter opened from the campaign page.
@@ -137,7 +137,7 @@ struct QuitToHome {};
 // inline, a variant of thirty kinds cost every translation unit that copied
 // one about two seconds of compile time.
 struct HudAction
-    : std::variant<hud_action::Order, hud_action::FlushOrders, hud_action::ApplyLobbySettings, hud_action::OpenChapter,
+    : std::variant<hud_action::Order, hud_action::FlushOrders, hud_action::StartMatch, hud_action::OpenChapter,
                    hud_action::CampaignScene, hud_action::HighlightRealm, hud_action::Select, hud_action::SetSpeed,
                    hud_action::TogglePause, hud_action::Quit, hud_action::LeaveMatch, hud_action::LookAt,
                    hud_action::PingMark, hud_action::GoOnline, hud_action::Lobby, hud_action::OpenGlossary,

@@ -172,6 +172,9 @@ struct PhonePanelLayout {
   f32 top = 0;  // the top edge of its panels
   f32 scale = 1;
   f32 cards_top = 0, cards_bottom = 0;  // the room it gives the cards
+  // The room the radial ring must fit in: under the strip, over the lesser of
+  // the bottom bar's and the corner pieces' top edges.
+  f32 ring_top = 0, ring_bottom = 0;
 };
 
 // A hostile Wanderburg that threatens the local realm, as the HUD frame lists

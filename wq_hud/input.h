@@ -66,6 +66,14 @@ struct CountdownMark {
   f32 seconds = 0;
   f32 x = 0, y = 0;
 };
+// An aimed laser satellite on the screen: the ticks until it fires, where its
+// aim lies (screen points) and its owner.
+struct LaserAim {
+  u32 ticks = 0;
+  f32 x = 0;
+  u32 owner = 0;
+  f32 y = 0;
+};
 struct CaptionMark {
   f32 x = 0, y = 0;
   f32 age = 0;  // seconds
@@ -243,6 +251,7 @@ struct HudInput {
   std::span<const FrontLabel> front_labels;
   std::span<const CountdownMark> countdown_marks;
   std::span<const CaptionMark> caption_marks;
+  std::span<const LaserAim> laser_aims;
   std::span<const WorldFloater> gain_floaters, loss_floaters;
   std::span<const LossBox> loss_boxes;
   std::span<const ShipMark> ship_marks;  // the warships on the screen, for their health bars

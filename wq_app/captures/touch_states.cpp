@@ -163,7 +163,7 @@ void finger_on_ring(CaptureWorld& w, ui::RawInput& input, u32 width, u32 height)
   const hud::Hud& hud = w.hud;
   const sim::Match& m = w.match();
   if (!hud.click_prompt || !w.hud_player || *w.hud_player >= m.players.size()) return;
-  const std::vector<hud::RingWedge> wedges = hud::build_bar(m, *w.hud_player, *hud.click_prompt);
+  const std::vector<hud::RingWedge> wedges = hud::ring_wedges(m, *w.hud_player, *hud.click_prompt);
   const auto open = std::ranges::find_if(wedges, [](const hud::RingWedge& wedge) { return wedge.enabled; });
   if (open == wedges.end()) return;
   const usize k = static_cast<usize>(open - wedges.begin());

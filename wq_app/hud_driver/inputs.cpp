@@ -142,7 +142,7 @@ void press_ring(HudDriver& d, const sim::Match& match, u32 now, const std::optio
   hud::RingTarget target;
   target.kind = hud::PromptKind::Tile;
   target.tile = *chosen;
-  const std::vector<hud::RingWedge> wedges = hud::build_bar(match, d.seat, target);
+  const std::vector<hud::RingWedge> wedges = hud::ring_wedges(match, d.seat, target);
   std::vector<std::string> texts;
   for (const hud::RingWedge& w : wedges) texts.push_back(w.enabled ? w.label : fmt::format("{} (off: {})", w.label, w.detail));
   hud_log_line(d, now, fmt::format("INPUT ring opened at ({},{}) on {} · {}", map.x_of(*chosen), map.y_of(*chosen),

@@ -1642,7 +1642,7 @@ TEST(CaptureTouchStates, AFingerOnTheRingsFirstOpenWedge) {
       EXPECT_TRUE(t.lines.empty()) << c.what;
       continue;
     }
-    const std::vector<hud::RingWedge> wedges = hud::build_bar(t.m(), 1, *t.w.hud.click_prompt);
+    const std::vector<hud::RingWedge> wedges = hud::ring_wedges(t.m(), 1, *t.w.hud.click_prompt);
     const auto open = std::ranges::find_if(wedges, [](const hud::RingWedge& w) { return w.enabled; });
     ASSERT_NE(open, wedges.end()) << c.what;
     const usize k = static_cast<usize>(open - wedges.begin());

@@ -134,7 +134,7 @@ TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
   setup.choices.no_nukes = true;
   setup.choices.instant_build = true;
   w().ui_cues.clear();
-  EXPECT_FALSE(apply(ha::ApplyLobbySettings{setup}));
+  EXPECT_FALSE(apply(ha::StartMatch{setup}));
   ASSERT_TRUE(w().session);
   const sim::Settings& s = session().match.settings;
   EXPECT_EQ(s.seed, 4242u);
@@ -155,7 +155,7 @@ TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
   // A map that cannot be loaded ends the list with the start's error; the match stays.
   const sim::Match* before = &session().match;
   setup.map = "nowhere";
-  const Result<bool> failed = apply_hud_action(w(), ha::ApplyLobbySettings{setup});
+  const Result<bool> failed = apply_hud_action(w(), ha::StartMatch{setup});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message(), "loading map nowhere");
   EXPECT_EQ(&session().match, before);

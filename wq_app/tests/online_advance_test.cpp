@@ -254,7 +254,7 @@ TEST_F(OnlineAdvance, TheReportedRealmsReplaceTheHudsList) {
   EXPECT_TRUE(w().hud.online_loaded_realms.empty());
 }
 
-TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHomePage) {
+TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheMultiplayerPage) {
   EXPECT_EQ(leave_grace(session().client), std::chrono::nanoseconds{0});
   net::OnlineClient connected;
   connected.ever_connected = true;
@@ -263,8 +263,18 @@ TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHom
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
   EXPECT_FALSE(w().online) << "a client that cannot stay in its lobby leaves the session";
   EXPECT_FALSE(w().session);
-  EXPECT_EQ(w().hud.menu_page, 0) << "from a running match";
+  EXPECT_EQ(w().hud.menu_page, 2) << "from a running match too";
   EXPECT_TRUE(w().hud.front_end_shown);
+}
+
+// The relay paces an online match: the HUD's speed and pause ask nothing of it.
+TEST_F(OnlineAdvance, SpeedAndPauseAreIgnored) {
+  w().game_speed = 1.0f;
+  w().paused = false;
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::SetSpeed{4.0f}));
+  EXPECT_EQ(w().game_speed, 1.0f);
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TogglePause{}));
+  EXPECT_FALSE(w().paused);
 }
 
 TEST_F(OnlineAdvance, ASessionThatEndsOutsideAMatchLeavesForTheFormWithItsReason) {
@@ -286,7 +296,7 @@ TEST_F(OnlineAdvance, AStartedMatchIsNotReplacedByAnOfflineOne) {
   game::MatchSetup setup;
   setup.map = "switzerland";
   const sim::Match* before = &w().session->match;
-  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::ApplyLobbySettings{setup}));
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::StartMatch{setup}));
   EXPECT_EQ(&w().session->match, before);
 }
 

@@ -1,6 +1,7 @@
 // Jams and beams in the window over a staged quick match: the player's jammed
 // realm under the static with its label and its blocked dock, and a fight on
-// the war board with its Jam and Laser buttons; a window shot of each.
+// the war board with its Jam and Laser buttons, and an aimed laser's countdown
+// tag over its aim; a window shot of each.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "wq_ui/gui/headless.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {
@@ -254,6 +256,35 @@ TEST_F(WindowJam, AFightOnTheWarBoardOffersJamAndLaser) {
   EXPECT_TRUE(widget("Jam")) << "the Jam button of the fight";
   EXPECT_TRUE(label_starting("Laser")) << "the Laser button of the fight";
   shot(render::test::picture_dir("window") / "jam_fight.png");
+}
+
+// A laser satellite of the player's aimed at a tile on the screen: its red
+// countdown tag stands over the aim; held, it has none.
+TEST_F(WindowJam, AnAimedLaserWearsItsCountdownOverItsAim) {
+  w().paused = true;
+  const u32 aim = *start_;
+  const f64 x = static_cast<f64>(aim % m().map->width) + 0.5, z = static_cast<f64>(aim / m().map->width) + 0.5;
+  const u32 sat = sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, x, z);
+  const std::optional<ui::Pos2> at = camera_over(aim, 60.0f);
+  ASSERT_TRUE(at);
+  const f32 ppp = w().gui->pixels_per_point();
+  // The tag's reddish pixels in the band 42 points over the aim.
+  const auto tag_pixels = [&](const Shot& picture) {
+    int red = 0;
+    for (int py = static_cast<int>((at->y - 56) * ppp); py <= static_cast<int>((at->y - 28) * ppp); ++py)
+      for (int px = static_cast<int>((at->x - 60) * ppp); px <= static_cast<int>((at->x + 60) * ppp); ++px) {
+        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+        const auto [r, g, b] = picture.at(px, py);
+        if (r > 200 && g < 130 && b < 130) ++red;
+      }
+    return red;
+  };
+  const Shot held = shot(render::test::picture_dir("window") / "laser_held.png");
+  m().units[sat].data.get_if<sim::UnitData::Satellite>()->order = sim::SatOrder{sim::SatOrder::Tile{aim}};
+  ASSERT_TRUE(sim::flight_entry_of(m(), sat, m().units[sat].data.get_if<sim::UnitData::Satellite>()->order));
+  const Shot aimed = shot(render::test::picture_dir("window") / "laser_aimed.png");
+  EXPECT_EQ(tag_pixels(held), 0) << "a held laser has no tag";
+  EXPECT_GT(tag_pixels(aimed), 0) << "the aimed laser's tag";
 }
 
 }  // namespace

@@ -494,7 +494,7 @@ TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
   std::vector<std::string> labels;
   const auto wedges_at = [&](hud::RingTarget target) {
     labels.clear();
-    const std::vector<hud::RingWedge> wedges = hud::build_bar(m(), me(), target);
+    const std::vector<hud::RingWedge> wedges = hud::ring_wedges(m(), me(), target);
     for (const hud::RingWedge& w : wedges) labels.push_back(w.label);
     return wedges;
   };

@@ -169,12 +169,17 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::HighlightRealm>) {
           if (session) view::set_flag_highlight(session->view, session->match, a.on, a.realm);
         } else if constexpr (std::is_same_v<A, ha::SetSpeed>) {
-          w.game_speed = a.speed;
-          w.paused = false;
-          w.paused_by_window = false;
+          // An online match runs at the relay's pace.
+          if (!w.online) {
+            w.game_speed = a.speed;
+            w.paused = false;
+            w.paused_by_window = false;
+          }
         } else if constexpr (std::is_same_v<A, ha::TogglePause>) {
-          w.paused = !w.paused;
-          w.paused_by_window = false;
+          if (!w.online) {
+            w.paused = !w.paused;
+            w.paused_by_window = false;
+          }
         } else if constexpr (std::is_same_v<A, ha::Quit>) {
           return true;
         } else if constexpr (std::is_same_v<A, ha::LeaveMatch>) {
@@ -184,12 +189,13 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           else
             leave_to_front_end(w);
         } else if constexpr (std::is_same_v<A, ha::QuitToHome>) {
-          if (w.online)
-            leave_to_menu(w);
-          else
+          if (w.online) {
+            leave_to_multiplayer_page(w);
+          } else {
             leave_to_front_end(w);
-          w.hud.menu_page = 0;
-          w.hud.multiplayer_page_state = 0;
+            w.hud.menu_page = 0;
+            w.hud.multiplayer_page_state = 0;
+          }
         } else if constexpr (std::is_same_v<A, ha::LookAt>) {
           if (session && w.camera.distance > LOOK_AT_FAR)
             focus_camera_on(w, a.x, a.z, LOOK_AT_ZOOM);
@@ -197,7 +203,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             w.camera.target = view::ground_height_at(session->view, a.x, a.z);
         } else if constexpr (std::is_same_v<A, ha::PingMark>) {
           if (session) view::push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
-        } else if constexpr (std::is_same_v<A, ha::ApplyLobbySettings>) {
+        } else if constexpr (std::is_same_v<A, ha::StartMatch>) {
           w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
           w.last_setup = a.setup;
           WQ_CHECK(start_match(w, a.setup));

@@ -7,6 +7,7 @@
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_marks.h"
+#include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/frame/lesson_step.h"
@@ -14,6 +15,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
+#include "wq_sim/space/space.h"
 #include "wq_view/fronts/layer.h"
 
 namespace wq::app {
@@ -59,6 +61,26 @@ void research_waiting_list(hud::Hud& hud, const MatchSession& s, bool online) {
     const bool research = intent.action.get_if<sim::Action::Research>() != nullptr ||
                           intent.action.get_if<sim::Action::CancelResearch>() != nullptr;
     if (research && s.local_realm && intent.player == *s.local_realm) waiting.push_back(intent.action);
+  }
+}
+
+// Every aimed laser satellite on the screen: where its aimed tile lies and the
+// ticks until it fires there (a laser that cannot reach its aim has none).
+void env_laser_aims(const MatchSession& s, const HudEnvFrame& frame, std::vector<hud::LaserAim>& aims) {
+  const sim::Match& m = s.match;
+  const f32 ppp = std::max(frame.pixels_per_point, 0.1f);
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (!u.alive || u.kind != sim::UnitKind::Satellite || sat == nullptr || sat->kind != sim::SatKind::Laser) continue;
+    const auto* aim = std::get_if<sim::SatOrder::Tile>(&sat->order.value);
+    if (aim == nullptr) continue;
+    const std::optional<u32> fires = sim::flight_entry_of(m, slot, sat->order);
+    if (!fires) continue;
+    const std::optional<render::ScreenPoint> at =
+        tile_screen_point(s.view, frame.camera, frame.width, frame.height, aim->tile);
+    if (!at) continue;
+    aims.push_back({*fires > m.tick ? *fires - m.tick : 0, at->x / ppp, u.owner, at->y / ppp});
   }
 }
 
@@ -163,6 +185,8 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.pick_markers = lists.pick_markers;
   env.pick_floaters = lists.pick_floaters;
   env.attack_pace_words = lists.pace_words;
+  env_laser_aims(s, frame, lists.laser_aims);
+  env.laser_aims = lists.laser_aims;
   env.lesson_world_spot = lesson_spot_of(hud, s, frame);
   if (s.view.minimap_width > 0)
     env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};

@@ -34,6 +34,7 @@ struct HudEnvLists {
   std::vector<hud::RealmAnchor> realm_anchors;
   std::vector<hud::PickMarker> pick_markers;
   std::vector<hud::PickFloater> pick_floaters;
+  std::vector<hud::LaserAim> laser_aims;
 };
 
 // The picture a pass is drawn for: the camera, its size in pixels, the

@@ -308,7 +308,7 @@ bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row) {
   if (!w.hud.click_prompt || !w.session || !w.session->local_realm) return false;
   const MatchSession& s = *w.session;
   if (*s.local_realm >= s.match.players.size()) return false;
-  const std::vector<hud::RingWedge> wedges = hud::build_bar(s.match, *s.local_realm, *w.hud.click_prompt);
+  const std::vector<hud::RingWedge> wedges = hud::ring_wedges(s.match, *s.local_realm, *w.hud.click_prompt);
   // A building key chooses the wedge that builds its kind; the others the
   // wedge that carries the key's label.
   const auto chosen = std::ranges::find_if(wedges, [&](const hud::RingWedge& wedge) {

@@ -483,9 +483,7 @@ void leave_match(WindowState& w, bool goodbye) {
   net.password_prompt.reset();
 }
 
-void leave_to_menu(WindowState& w) {
-  // From a running match the home page; from the lobby pages the Multiplayer page.
-  const bool had_session = w.session != nullptr;
+void leave_to_multiplayer_page(WindowState& w) {
   leave_match(w, true);
   close_match(w);
   leave_match_music(w.audio);
@@ -495,8 +493,8 @@ void leave_to_menu(WindowState& w) {
   w.frame.menu = true;
   w.paused = false;
   w.paused_by_window = false;
-  w.hud.menu_page = had_session ? 0 : 2;
-  if (!had_session) net_screens(w.hud).notice.reset();
+  w.hud.menu_page = 2;
+  net_screens(w.hud).notice.reset();
 }
 
 void leave_online_to_lobby_or_menu(WindowState& w) {
@@ -505,7 +503,7 @@ void leave_online_to_lobby_or_menu(WindowState& w) {
   // and the lobby pages show again.
   const bool stays = c.link && c.connected && c.state == net::ClientState::InLobby && c.lobby && c.match_finished;
   if (!stays) {
-    leave_to_menu(w);
+    leave_to_multiplayer_page(w);
     return;
   }
   finish_hash_log(w);

@@ -160,8 +160,9 @@ void finish_hash_log(WindowState& w);
 // The session left: with `goodbye` the relay is told; the grace is 0.5 s once
 // connected, none before.
 void leave_match(WindowState& w, bool goodbye);
-// Leave (kind 10) and Home (kind 29) while online.
-void leave_to_menu(WindowState& w);
+// Leave (kind 10) and Home (kind 29) while online: the match and the session
+// left, the front end on its multiplayer page, the online error line cleared.
+void leave_to_multiplayer_page(WindowState& w);
 void leave_online_to_lobby_or_menu(WindowState& w);
 
 // The order, its unit references turned into the unit ids that the relay will

@@ -643,7 +643,7 @@ struct Runner {
         break;
       case Act::SlideRingFirst: {
         std::vector<hud::RingWedge> wedges;
-        if (w.hud.click_prompt && seat) wedges = hud::build_bar(m, *seat, *w.hud.click_prompt);
+        if (w.hud.click_prompt && seat) wedges = hud::ring_wedges(m, *seat, *w.hud.click_prompt);
         const auto first = std::ranges::find_if(wedges, [](const hud::RingWedge& e) { return e.enabled; });
         if (first == wedges.end()) {
           log::info(LOG_WINDOW, "touch match: no ring open with a wedge to choose");

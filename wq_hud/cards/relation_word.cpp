@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/realm_relation.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
@@ -11,18 +12,12 @@
 
 namespace wq::hud {
 
-namespace {
-
-
-}  // namespace
-
 std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, std::optional<u16> viewer, u16 realm) {
   if (!viewer) return {"not allied", ui::ALERT_RED};
   if (realm == *viewer) return {"yours", ui::OK_GREEN};
-  const RealmRelation r = realm_relation(match, *viewer, realm);
-  if (r.alliance_left) return {"your ally", ui::SKY_BLUE};
-  if (r.same_team) return {"your team", ui::SKY_BLUE};
-  if (r.at_war) return {"at war with you", ui::ALERT_RED};
+  if (sim::realms_allied(match, realm, *viewer)) return {"your ally", ui::SKY_BLUE};
+  if (sim::realms_are_friends(match, realm, *viewer)) return {"your team", ui::SKY_BLUE};
+  if (sim::attack_between(match, realm, *viewer)) return {"at war with you", ui::ALERT_RED};
   return {"not allied", ui::ALERT_RED};
 }
 

@@ -17,6 +17,7 @@
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
+#include "wq_hud/clicks/cursor_chip.h"
 #include "wq_hud/prompts/cursor_chip.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
@@ -309,10 +310,8 @@ void click_prompts(ui::Context& ctx, Hud& hud, const HudInput& in) {
     return;
   }
   if (!choice.line) return;
-  if (auto words = cursor_chip(ctx, touch, choice.line->text, choice.line->colour, hud.aim_mode,
-                                hud.build_price_top)) {
-    hud.touch_chip = Hud::TouchChip{std::move(*words), std::nullopt, choice.line->colour, 2};
-  } else if (!touch) {
+  cursor_chip(ctx, hud, choice.line->text, choice.line->colour);
+  if (!touch) {
     if (const auto pointer = ctx.input().pointer.hover_pos) {
       const f32 z = ui::hud_zoom(ctx);
       ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);

@@ -10,6 +10,7 @@
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/words.h"
@@ -43,12 +44,7 @@ bool row_button(ui::Ui& ui, ui::Rect rect, ui::Id id, std::string_view label, st
                 const FeedRowFade& fade) {
   const ui::Response r = ui.interact(rect, id, ui::Sense::click());
   ui::button_widget_info(r, true, label);
-  ui::Painter& p = ui.painter();
-  const u8 lit = r.hovered() ? 58 : 34;
-  p.rect(rect, ui::CornerRadius::same(5), faded(feed_rgba(lit, lit + 6, lit + 20, 240), fade.fill),
-         {1, faded(feed_rgba(58, 68, 92), fade.text)});
-  const auto galley = p.layout(std::string(label), ui::body_font(12), faded(feed_rgba(242, 244, 248), fade.text), 1e6f);
-  p.galley(rect.center() - galley->size() * 0.5f, galley, faded(feed_rgba(242, 244, 248), fade.text));
+  ui::paint_chip_button(ui.painter(), rect, ui::chip_button_flags(r), label, fade.text, fade.fill);
   ui::hover_text(r, hover);
   return r.clicked();
 }

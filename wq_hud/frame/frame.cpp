@@ -151,7 +151,10 @@ bool cutscene(Frame& f) {
 // chooses its culture in an open gate.
 bool start_gate_screen(Frame& f) {
   mark(f, "3");
-  return start_gate_picker(f.ctx, f.hud, f.in, f.actions);
+  if (!start_gate_picker(f.ctx, f.hud, f.in, f.actions)) return false;
+  // The online banner stays over the gate, at its plain top margin.
+  draw_net_banner(f.ctx, f.hud, false, f.actions);
+  return true;
 }
 
 // ---- the opening
@@ -256,12 +259,14 @@ void start_marks_and_selection(Frame& f) {
       world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms, &f.hud.own_label_rect);
 }
 
-// The jam timers over the jammed realms: the local realm's own, then everybody else's.
+// The jam timers over the jammed realms (the local realm's own, then
+// everybody else's), then the aimed lasers' countdowns.
 void jam_tags_step(Frame& f) {
-  if (f.hud.own_jam_timer_list.empty() && f.hud.other_jam_list.empty()) return;
+  if (f.hud.own_jam_timer_list.empty() && f.hud.other_jam_list.empty() && f.in.laser_aims.empty()) return;
   ui::Rect visible = ui::hud_screen_rect(f.ctx);
   if (f.zoom != 1) visible = {{visible.min.x * f.zoom, visible.min.y * f.zoom}, {visible.max.x * f.zoom, visible.max.y * f.zoom}};
-  const std::vector<TimerTag> tags = jam_tags(f.hud.own_jam_timer_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  std::vector<TimerTag> tags = jam_tags(f.hud.own_jam_timer_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  for (TimerTag& tag : laser_tags(f.in.laser_aims, visible)) tags.push_back(std::move(tag));
   if (tags.empty()) return;
   ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("jam_tags"), ui::Order::Background);
   for (const TimerTag& tag : tags) draw_timer_tag(p, tag);
@@ -336,7 +341,7 @@ void minimap_upload(Frame& f) {
               pic->pixels.size(), pic->width * pic->height * 4);
   } else if (const Result<ui::TextureId> id =
                  f.ctx.textures().load(MINIMAP_TEXTURE, static_cast<u32>(pic->width), static_cast<u32>(pic->height),
-                                       pic->pixels, pic->generation);
+                                       pic->pixels, pic->generation, ui::TextureFilter::Nearest);
              !id) {
     log::warn(LOG_HUD, "{}: not uploaded", id.error().chained());
   }
@@ -685,8 +690,11 @@ ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0
 std::optional<ui::Rect> attack_preview_box(Frame& f) {
   const bool ring_open = f.hud.click_prompt.has_value();
   if (!f.hud.target_preview || f.hud.open_sheet != 0 || ring_open || !f.pointer) return std::nullopt;
+  // Their troops against yours, while both realms are in play.
   std::optional<Comparison> strength;
-  if (f.hud.hovered_realm) strength = their_troops_line(f.match, f.local, *f.hud.hovered_realm);
+  if (const std::optional<u16> r = f.hud.hovered_realm;
+      r && *r < f.match.players.size() && f.match.players[*r].seated && f.match.players[*r].alive)
+    strength = their_troops_line(f.match, f.local, *r);
   const PromptLines prompt = target_prompt_lines(*f.hud.target_preview);
   const std::vector<PromptLine> lines =
       preview_box_lines(prompt, strength, link_caption(f.match, f.local, f.hud.hovered_tile));

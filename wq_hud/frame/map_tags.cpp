@@ -1,4 +1,5 @@
 #include "wq_hud/frame/map_tags.h"
+#include "wq_hud/gauges/ring_gauge.h"
 
 #include <fmt/format.h>
 
@@ -459,14 +460,7 @@ void map_siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& v) {
 
 std::vector<ui::Pos2> reload_arc(ui::Pos2 centre, f32 radius, f32 share) {
   const i32 n = std::max(static_cast<i32>(std::ceil(24 * share)), 1);
-  std::vector<ui::Pos2> points;
-  points.reserve(static_cast<usize>(n) + 1);
-  constexpr f32 TURN = 6.28318530718f;
-  for (i32 i = 0; i <= n; ++i) {
-    const f32 a = TURN * share * static_cast<f32>(i) / static_cast<f32>(n);
-    points.push_back({centre.x + radius * std::sin(a), centre.y - radius * std::cos(a)});
-  }
-  return points;
+  return arc_points(centre, radius, share, static_cast<u32>(n));
 }
 
 std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMark& mark) {

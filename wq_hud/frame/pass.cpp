@@ -32,7 +32,8 @@ namespace {
 // five camera distances of the point looked at. All zero without a match.
 std::array<std::pair<f32, f32>, 4> view_footprint(const HudPassEnv& env) {
   if (!env.match) return {};
-  return screen_corner_ground_points(env.camera, env.surface_width, env.surface_height,
+  // A surface of no width or height counts as one pixel.
+  return screen_corner_ground_points(env.camera, std::max<u32>(env.surface_width, 1), std::max<u32>(env.surface_height, 1),
                                      {env.camera.target.x, env.camera.target.z}, env.camera.distance * 5);
 }
 
@@ -150,6 +151,14 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.highlighted_realm = env.highlighted_realm;
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
+  in.camera_offset = {env.camera.target.x, env.camera.target.z};
+  // The local realm's place among the realm anchors on the screen: its first entry.
+  if (env.local_realm)
+    for (const RealmAnchor& a : env.realm_anchors)
+      if (a.realm == *env.local_realm) {
+        in.local_anchor = std::pair{a.x, a.y};
+        break;
+      }
   in.lesson_world_spot = env.lesson_world_spot;
   in.view_footprint = view_footprint(env);
   if (env.match) in.marked_point = minimap_marked_point(*env.match, env.selected_unit);
@@ -172,6 +181,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.pick_floaters = env.pick_floaters;
   in.gain_floaters = env.gain_floaters;
   in.caption_marks = env.caption_marks;
+  in.laser_aims = env.laser_aims;
   in.ship_marks = env.ship_marks;
   if (env.match && env.hud) in.beam_notice = beam_notice_at(*env.hud, env.seconds);
   return in;
@@ -236,11 +246,20 @@ void capture_hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   env.actions->clear();
 }
 
+std::string_view pace_word(const view::AttackRate& rate) {
+  u64 sum = 0;
+  for (const u32 g : rate.gains) sum += g;
+  // A front of no tiles divides by zero: infinite or NaN, below neither bound.
+  const f64 pace = static_cast<f64>(sum) / (static_cast<f64>(rate.front_size) * 20.0);
+  if (pace < 0.04) return "STALLED";
+  if (pace < 0.15) return "STEADY";
+  return "FAST";
+}
+
 std::vector<PaceWord> collect_pace_words(const std::map<u32, view::AttackRate>& rates) {
-  static constexpr std::string_view PACE[] = {"STALLED", "STEADY", "FAST"};
   std::vector<PaceWord> words;
   words.reserve(rates.size());
-  for (const auto& [attack, rate] : rates) words.push_back({attack, PACE[std::min<u8>(view::rate_class(rate), 2)]});
+  for (const auto& [attack, rate] : rates) words.push_back({attack, pace_word(rate)});
   return words;
 }
 

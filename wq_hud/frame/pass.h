@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "wq_hud/input.h"
@@ -68,6 +69,7 @@ struct HudPassEnv {
   const view::NeighbourMarks* neighbour_marks = nullptr;  // the neighbours' labels and arrows on the screen
   std::span<const WorldFloater> gain_floaters;
   std::span<const CaptionMark> caption_marks;
+  std::span<const LaserAim> laser_aims;
   std::span<const ShipMark> ship_marks;
   bool online_match = false;
   std::span<const u8> picks_in_flight;
@@ -112,8 +114,10 @@ void menu_draw_pass(ui::Context& ctx, const MenuPassEnv& env);
 std::array<std::pair<f32, f32>, 4> screen_corner_ground_points(const render::Camera& camera, u32 width, u32 height,
                                                                render::GroundPoint centre, f32 radius);
 
-// Each attack's pace word, by the attacks' ids in order: "STALLED", "STEADY"
-// or "FAST" as the front's gains of the last slots go.
+// An attack's pace word: its 20 gains over 20 times its front size, "STALLED"
+// below 0.04, "STEADY" below 0.15, else "FAST" (so also a front of no tiles).
+std::string_view pace_word(const view::AttackRate& rate);
+// Each attack's pace word, by the attacks' ids in order.
 std::vector<PaceWord> collect_pace_words(const std::map<u32, view::AttackRate>& rates);
 
 }  // namespace wq::hud

@@ -32,36 +32,27 @@ std::vector<usize> pass_ordered_indices(usize n, Before before) {
 
 }  // namespace
 
-std::vector<usize> order_local_first(std::span<const WeightedRealm> entries, std::optional<u16> local) {
+std::vector<usize> order_local_first(std::span<const FrontLabel> entries, std::optional<u16> local) {
   return pass_ordered_indices(entries.size(), [&](usize x, usize y) {
-    const WeightedRealm& a = entries[x];
-    const WeightedRealm& b = entries[y];
+    const FrontLabel& a = entries[x];
+    const FrontLabel& b = entries[y];
     if (local) {
-      const bool a_own = a.realm == *local, b_own = b.realm == *local;
+      const bool a_own = a.attacker == *local, b_own = b.attacker == *local;
       if (a_own != b_own) return a_own;
     }
-    return a.key > b.key;
+    return a.troops > b.troops;
   });
 }
 
-std::vector<usize> order_by_key_a(std::span<const KeyedPointA> entries) {
+std::vector<usize> order_by_key_a(std::span<const CountdownMark> entries) {
   // A NaN key compares false both ways: no entry moves past it.
-  return pass_ordered_indices(entries.size(), [&](usize x, usize y) { return entries[x].key < entries[y].key; });
+  return pass_ordered_indices(entries.size(), [&](usize x, usize y) { return entries[x].seconds < entries[y].seconds; });
 }
 
-std::vector<usize> order_by_key_b(std::span<const KeyedPointB> entries) {
+std::vector<usize> order_by_key_b(std::span<const CaptionMark> entries) {
   return pass_ordered_indices(entries.size(), [&](usize x, usize y) {
-    return std::strong_order(entries[x].key, entries[y].key) < 0;
+    return std::strong_order(entries[x].age, entries[y].age) < 0;
   });
-}
-
-void order_jam_entries(std::vector<JamTimer>& entries) {
-  if (entries.size() <= PASS_INSERTION_LIMIT) {
-    for (usize i = 1; i < entries.size(); ++i)
-      for (usize j = i; j > 0 && entries[j].ticks < entries[j - 1].ticks; --j) std::swap(entries[j], entries[j - 1]);
-    return;
-  }
-  std::stable_sort(entries.begin(), entries.end(), [](const JamTimer& a, const JamTimer& b) { return a.ticks < b.ticks; });
 }
 
 std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects) {

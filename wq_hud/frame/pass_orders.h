@@ -23,23 +23,7 @@ class Context;
 
 namespace wq::hud {
 
-struct JamTimer;
 
-struct WeightedRealm {
-  f64 key = 0;
-  u64 extra = 0;
-  u16 realm = 0;
-};
-struct KeyedPointA {
-  u32 first = 0;
-  f32 key = 0;
-  u32 second = 0, third = 0;
-};
-struct KeyedPointB {
-  u32 first = 0, second = 0;
-  f32 key = 0;
-  u32 third = 0;
-};
 struct OptionalRect {
   u32 present = 0;
   ui::Rect rect;
@@ -65,14 +49,15 @@ struct TaggedEntry {
   friend bool operator==(const TaggedEntry&, const TaggedEntry&) = default;
 };
 
-// Indices into the entries: the local realm's first (when it is known), then the highest key.
-std::vector<usize> order_local_first(std::span<const WeightedRealm> entries, std::optional<u16> local);
-// Indices by key, lowest first; a key that compares false with its neighbour's (NaN) stays where it is.
-std::vector<usize> order_by_key_a(std::span<const KeyedPointA> entries);
-// Indices by key, lowest first, in the total order of floats.
-std::vector<usize> order_by_key_b(std::span<const KeyedPointB> entries);
-// The jam panel's entries by their ticks, lowest first.
-void order_jam_entries(std::vector<JamTimer>& entries);
+// Indices into the fronts' troop labels: the local realm's attacks first (when
+// it is known), then the most troops.
+std::vector<usize> order_local_first(std::span<const FrontLabel> entries, std::optional<u16> local);
+// Indices into the countdown marks by their seconds, lowest first; seconds that
+// compare false with a neighbour's (NaN) stay where they are.
+std::vector<usize> order_by_key_a(std::span<const CountdownMark> entries);
+// Indices into the caption marks by their age, youngest first, in the total
+// order of floats.
+std::vector<usize> order_by_key_b(std::span<const CaptionMark> entries);
 
 // Each present rectangle, 7 taller at its bottom.
 std::vector<ui::Rect> padded_rects(std::span<const OptionalRect> rects);

@@ -57,7 +57,8 @@ ui::Rect paint_toast(ui::Painter& p, ui::Context& ctx, const Toast& t, f32 centr
   f32 width = 0, height = 0;
   const f32 wrap = std::max(24.0f, slot_width - 32 * s);
   for (usize i = 0; i < t.lines.size(); ++i) {
-    auto g = i == 0 ? ctx.layout_no_wrap(t.lines[i], ui::display_font(TOASTS_SIZE * s), t.text)
+    auto g = i == 0 ? (t.wrap_first ? p.layout(t.lines[i], ui::display_font(TOASTS_SIZE * s), t.text, wrap)
+                                    : ctx.layout_no_wrap(t.lines[i], ui::display_font(TOASTS_SIZE * s), t.text))
                     : p.layout(t.lines[i], ui::body_font(13 * s), t.text, wrap);
     width = std::max(width, g->size().x);
     height += g->size().y;
@@ -105,6 +106,8 @@ std::vector<std::string> peace_lines(bool ended, bool phone) {
 }
 
 bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale) {
+  // While the online session has words for the net banner (the wait, a lost
+  // connection), the banner speaks instead.
   if (hud_banner_look(hud)) return false;
   if (!hud.touch_scale && hud.pause_open) return false;
   return slot_width > 32 * scale;
@@ -140,6 +143,8 @@ std::optional<Toast> wave_toast(const sim::Match& m, ui::Color32 colour, f32 slo
   Toast t{.fill = TOASTS_DARK, .outline = wave->colour, .text = wave->colour, .progress = wave->progress};
   const auto fits = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return measure(f) + 32 * s <= slot_width; });
   t.lines.push_back(fits != forms.end() ? *fits : forms.back());
+  // When no form fits on one line, the shortest is wrapped to the slot.
+  t.wrap_first = fits == forms.end();
   return t;
 }
 

@@ -39,13 +39,15 @@ struct Toast {
   ui::Color32 fill, outline, text;
   f32 progress = 0;
   std::optional<InvaderBadge> badge;  // the invader whose badge sits left of the line
+  bool wrap_first = false;  // the first line is wrapped at the slot's width less 32 s
 };
 
 // Measures a line in the toast's font: its width in points.
 using MeasureLine = std::function<f32(std::string_view)>;
 
-// Toasts show outside the online start wait, with the touch layout on or the
-// pause menu closed, in a slot wider than 32 x scale.
+// Toasts show while the online session gives the net banner nothing to say
+// (outside the start wait), with the touch layout on or the pause menu
+// closed, in a slot wider than 32 x scale.
 bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale);
 
 // The coming wave of the match's wave record: its nations' names, the distinct

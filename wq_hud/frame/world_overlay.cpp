@@ -9,6 +9,7 @@
 #include "wq_hud/air/health_bars.h"
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/frame/map_tags.h"
+#include "wq_hud/frame/pass_orders.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/gauges/ring_gauge.h"
 #include "wq_hud/front/pages/goals_card.h"
@@ -131,8 +132,9 @@ void start_markers(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::op
 }
 
 void caption_groups(ui::Painter& p, std::span<const CaptionMark> marks) {
-  std::vector<CaptionMark> sorted(marks.begin(), marks.end());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const CaptionMark& a, const CaptionMark& b) { return a.age < b.age; });
+  std::vector<CaptionMark> sorted;
+  sorted.reserve(marks.size());
+  for (const usize i : order_by_key_b(marks)) sorted.push_back(marks[i]);
   std::vector<bool> taken(sorted.size(), false);
   for (usize i = 0; i < sorted.size(); ++i) {
     if (taken[i]) continue;
@@ -236,15 +238,7 @@ ui::Rect front_tag_rect(ui::Context& ctx, const FrontLabel& label) {
 std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const HudInput& in,
                                                         std::span<const ui::NamedRect> panels) {
   const std::span<const FrontLabel> list = in.front_labels;
-  std::vector<usize> order(list.size());
-  for (usize i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
-    if (in.local_realm) {
-      const bool ma = list[a].attacker == *in.local_realm, mb = list[b].attacker == *in.local_realm;
-      if (ma != mb) return ma;
-    }
-    return list[a].troops > list[b].troops;
-  });
+  const std::vector<usize> order = order_local_first(list, in.local_realm);
   std::vector<std::optional<ui::Rect>> out(list.size());
   std::vector<ui::Rect> placed;
   for (const usize i : order) {
@@ -265,9 +259,9 @@ std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const 
 }
 
 std::vector<CountdownGroup> countdown_groups(ui::Context& ctx, std::span<const CountdownMark> marks) {
-  std::vector<CountdownMark> sorted(marks.begin(), marks.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CountdownMark& a, const CountdownMark& b) { return a.seconds < b.seconds; });
+  std::vector<CountdownMark> sorted;
+  sorted.reserve(marks.size());
+  for (const usize i : order_by_key_a(marks)) sorted.push_back(marks[i]);
   auto rebuild = [&](CountdownGroup& g) {
     g.text = reload_chip_text(g.count, g.seconds);
     g.box = reload_chip_rect(ctx, g.count, g.seconds, g.at);

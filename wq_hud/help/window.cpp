@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/help/rows.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/area.h"
@@ -228,15 +230,35 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
   return closed;
 }
 
+std::vector<ModeNote> help_topic_rows(Hud& hud) {
+  std::vector<ModeNote> rows;
+  for (const u8 key : {0, 1, 2, 3, 4, 6, 5}) {
+    const auto choices = mode_map_choices(key, hud.map_folders);
+    if (!choices) continue;
+    std::string note = "Maps: ";
+    for (usize i = 0; i < choices->second.size(); ++i)
+      note += (i == 0 ? "" : ", ") + setup_map_facts(hud, choices->second[i]).name;
+    rows.emplace_back(key, choices->second.empty() ? std::string() : std::move(note));
+  }
+  return rows;
+}
+
+u8 help_shown_topic(const Hud& hud) {
+  if (!hud.help_target.empty())
+    if (const u8 t = topic_for_name(hud.help_target, ui::touch_layout_flag()); t != HELP_INDEX) return t;
+  return hud.help_topic;
+}
+
 void help_window(ui::Context& ctx, Hud& hud) {
   if (hud.open_sheet != HELP_PANEL) {
     hud.help_topic = HELP_INDEX;
     return;
   }
+  const std::vector<ModeNote> rows = help_shown_topic(hud) == help_topic::MODES ? help_topic_rows(hud) : std::vector<ModeNote>{};
   std::optional<std::string> target;
   if (!hud.help_target.empty()) target = std::exchange(hud.help_target, std::string());
   const bool phone = hud.phone_layout.has_value();
-  if (show_help_sheet(ctx, target, hud.help_topic, {}, phone, hud.touch_scale.value_or(1.0f))) {
+  if (show_help_sheet(ctx, target, hud.help_topic, rows, phone, hud.touch_scale.value_or(1.0f))) {
     hud.open_sheet = 0;
     hud.help_topic = HELP_INDEX;
   }

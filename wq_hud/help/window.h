@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_hud/help/page.h"
@@ -61,7 +62,16 @@ void help_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, u8& topi
 bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
                      std::span<const ModeNote> mode_notes, bool phone, f32 scale);
 
+// The rows of the Modes topic: for the mode keys 0, 1, 2, 3, 4, 6 (key 5 has
+// none) the key and, as its note, the maps that the set-up offers for that
+// mode ("Maps: Europe, Greece").
+std::vector<ModeNote> help_topic_rows(Hud& hud);
+// The topic the help shows this frame: the pending entry's, else the one it
+// keeps.
+u8 help_shown_topic(const Hud& hud);
+
 // The HUD's help while its open panel is the help (4): closed by its button.
+// The Modes topic gets its rows.
 void help_window(ui::Context& ctx, Hud& hud);
 
 // The kind of the help window's entry in the HUD's area list (`touch_zones`).

@@ -18,6 +18,7 @@ constexpr Color32 MARK_WHITE = Color32::from_rgb(242, 244, 248);
 constexpr Color32 MARK_GREEN = Color32::from_rgb(94, 227, 111);
 constexpr Color32 MARK_ORANGE = Color32::from_rgb(255, 179, 71);
 constexpr Color32 MARK_PURPLE = Color32::from_rgb(158, 92, 224);
+constexpr Color32 MARK_RED = Color32::from_rgb(255, 92, 92);
 constexpr f32 ROUTE_HEAD = 18;
 constexpr f32 TAG_REACH = 40;
 
@@ -73,6 +74,21 @@ std::vector<TimerTag> jam_tags(std::span<const JamTimer> own, std::span<const Ja
   };
   for (const JamTimer& e : own) add(e, true);
   for (const JamTimer& e : others) add(e, false);
+  return out;
+}
+
+std::vector<TimerTag> laser_tags(std::span<const LaserAim> aims, ui::Rect visible) {
+  std::vector<TimerTag> out;
+  for (const LaserAim& aim : aims) {
+    const ui::Pos2 at{aim.x, aim.y - 42};
+    if (!near_visible(at, visible)) continue;
+    out.push_back({.at = at,
+                   .height = 26,
+                   .fill = std::min(static_cast<f32>(aim.ticks) / 120.0f, 1.0f),
+                   .time = game::format_clock(aim.ticks),
+                   .label = "LASER",
+                   .colour = MARK_RED});
+  }
   return out;
 }
 

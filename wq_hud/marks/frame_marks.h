@@ -36,6 +36,10 @@ struct TimerTag {
 };
 // The jam tags: the local realm's jams, then everybody else's, each over its
 // realm's first anchor, kept when within 40 of the visible area.
+// The laser tags: "LASER" and the time until each aimed laser fires, 42 over
+// its aim (26 + 16), red, filled by min(ticks / 120, 1), kept when within 40 of
+// the visible area.
+std::vector<TimerTag> laser_tags(std::span<const LaserAim> aims, ui::Rect visible);
 std::vector<TimerTag> jam_tags(std::span<const JamTimer> own, std::span<const JamTimer> others,
                                std::span<const RealmAnchor> anchors, ui::Rect visible);
 void draw_timer_tag(ui::Painter& p, const TimerTag& tag);

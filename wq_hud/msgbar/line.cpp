@@ -44,11 +44,6 @@ std::optional<std::string> listed_names(const MsgBody& body) {
   return out;
 }
 
-// The interaction bits of the chip face: hovered, pressed.
-u32 chip_flags(const ui::Response& r) {
-  return (r.hovered() ? ui::CHIP_HOVERED : 0u) | (r.is_pointer_button_down_on() ? ui::CHIP_PRESSED : 0u);
-}
-
 }  // namespace
 
 f32 entry_remaining(const MsgBarEntry& e, u32 tick) {
@@ -137,7 +132,7 @@ std::optional<BarPoint> msgbar_line(ui::Ui& ui, const MsgBarEntry& e, std::optio
     const ui::Rect go{{x1 - 32, cy - 13}, {x1, cy + 13}};
     const ui::Response b = ui.interact(go, ui::Id::make("msgbar_go").with(u64{i}), ui::Sense::click());
     ui::button_widget_info(b, true, "Go");
-    ui::paint_chip_button(p, go, chip_flags(b), "Go", f.content, f.panel);
+    ui::paint_chip_button(p, go, ui::chip_button_flags(b), "Go", f.content, f.panel);
     ui::hover_text(b, "Look there");
     clicked = clicked || b.clicked();
     if (std::optional<std::string> hover = line_hover(e, full, cut)) ui::hover_text_owned(*region, std::move(*hover));

@@ -1,9 +1,8 @@
 #pragma once
-// The standings: the realms ranked by the land they hold. `standings_row`
-// paints one realm's row (rank, colour dot, tag, name, crown, population and
-// land share); `standings_panel` lays out the leader, the top five and the
-// player's own row, and answers a click on a row with a highlight of that realm
-// and a look at its land.
+// The standings: the realms ranked by the land they hold. `standings_panel`
+// lays out the leader, the top five and the player's own row (each painted by
+// `standings_row`, wq_hud/standings/row.h), and answers a click on a row with a
+// highlight of that realm and a look at its land.
 
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
+#include "wq_hud/standings/row.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 
@@ -42,43 +42,6 @@ inline constexpr std::string_view HEGEMON_HOVER =
     "Hegemon: past a quarter of the goal, every nation weighs war on them.";
 inline constexpr std::string_view POPULATION_HOVER = "Total population: workers plus the whole army.";
 }  // namespace standings_text
-
-inline constexpr ui::Color32 STANDINGS_SLATE = ui::Color32::from_rgb(132, 142, 166);
-inline constexpr ui::Color32 STANDINGS_RED = ui::Color32::from_rgb(255, 92, 92);
-inline constexpr ui::Color32 STANDINGS_HOVERED = ui::Color32::from_rgb(46, 56, 80);
-
-// The tags of a row, longest first, in one colour, with the hover they share.
-struct RowTags {
-  std::vector<std::string> texts;
-  ui::Color32 colour;
-  std::string hover;
-  friend bool operator==(const RowTags&, const RowTags&) = default;
-};
-
-// What `standings_row` laid out: the tag it painted (none when none fitted),
-// the name as painted (cut with "…"), the rank column's text and the places
-// the hovers go.
-struct StandingsRowLayout {
-  std::optional<std::string> tag;
-  std::string name;
-  std::string rank;
-  std::string population;
-  std::string share;
-  ui::Rect tag_rect = ui::Rect::nothing();
-  ui::Rect crown_rect = ui::Rect::nothing();
-  ui::Rect population_rect = ui::Rect::nothing();
-  f32 name_room = 0;
-};
-
-// The row's width for the layout: the rectangle's, at least 212.
-f32 standings_row_width(ui::Rect row);
-// "{}%" with one decimal.
-std::string share_text(f64 share);
-
-// Paints one row into `row` and reports its texts to the widget-info log.
-StandingsRowLayout standings_row(ui::Ui& ui, ui::Rect row, std::optional<usize> rank, const sim::Realm& realm,
-                                 bool own, bool crown, f64 population, f64 share, const std::optional<RowTags>& tags,
-                                 bool highlight);
 
 // One row of the panel: whether the realm stands in the ranking list, its index
 // there and the realm.

@@ -8,6 +8,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/air/health_bars.h"
 #include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -220,7 +221,12 @@ void standings_allies_cell(ui::Ui& ui, const sim::Match& match, u16 id, const si
 
 void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match& match, HudActions& actions, u16 id,
                            Hud& hud, const HudInput& input) {
-  if (ui::lit_button(ui, realm_row_button("Go")).clicked()) {
+  // "Go" is a pill, lit while it is held.
+  const ui::Vec2 go_size = ui::button_metrics(ui.painter(), ui.ctx(), realm_row_button("Go")).alloc_size;
+  const ui::Response go = ui.allocate_exact_size(go_size, ui::Sense::click()).second;
+  ui::button_widget_info(go, true, "Go");
+  pill_button_face(ui.painter(), go.rect(), go, "Go", hud.touch_scale.value_or(1.0f));
+  if (go.clicked()) {
     const u32 width = match.map ? match.map->width : 0;
     if (realm.start && width > 0)
       actions.emplace_back(hud_action::LookAt{static_cast<f32>(*realm.start % width), static_cast<f32>(*realm.start / width)});

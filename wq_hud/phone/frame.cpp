@@ -48,7 +48,13 @@ PhonePanelLayout phone_panel_layout(ui::Rect content, std::optional<f32> touch_s
                                     bool cable_aim) {
   const f32 s = touch_scale.value_or(1.0f);
   const PhoneHudLayout l = phone_hud_layout(content, s, power_available, cable_aim);
-  return PhonePanelLayout{.top = l.strip.max.y, .scale = s, .cards_top = l.middle.min.y, .cards_bottom = l.middle.max.y};
+  const f32 corner_top = power_available ? l.power.min.y : l.minimap.min.y;
+  return PhonePanelLayout{.top = l.strip.max.y,
+                          .scale = s,
+                          .cards_top = l.middle.min.y,
+                          .cards_bottom = l.middle.max.y,
+                          .ring_top = l.strip.max.y,
+                          .ring_bottom = std::min(corner_top, l.bottom_bar.min.y)};
 }
 
 namespace {

@@ -19,7 +19,6 @@ constexpr f32 EDGE_MARGIN = 8;
 constexpr f32 FLIP = 34;
 constexpr ui::Vec2 OFFSET{18, 20};
 constexpr ui::Vec2 PADDING{12, 8};
-constexpr u8 BUILD_AIM = static_cast<u8>(AimMode::Build);
 }  // namespace
 
 ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen) {
@@ -40,30 +39,6 @@ ui::Rect preview_box_rect(ui::Pos2 pointer, ui::Vec2 size, ui::Rect screen) {
   a.x = std::max(a.x, screen.min.x + EDGE_MARGIN);
   a.y = std::max(a.y, screen.min.y + EDGE_MARGIN);
   return {a, {a.x + size.x, a.y + size.y}};
-}
-
-std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
-                                       std::array<u8, 4> colour, u8 aim_mode,
-                                       const std::optional<std::string>& undiscounted) {
-  if (touch) return std::string(ui::touch_wording(true, text).text());
-  const auto pointer = ctx.input().pointer.hover_pos;
-  if (!pointer) return std::nullopt;
-  const f32 z = ui::hud_zoom(ctx);
-  const ui::Color32 ink = ui::Color32::from_rgba_unmultiplied(colour[0], colour[1], colour[2], colour[3]);
-  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
-  ui::LayoutJob job = ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ink);
-  if (undiscounted && aim_mode == BUILD_AIM) {
-    ui::TextFormat struck = ui::TextFormat::simple(ui::body_font(13), ui::DIM_TEXT);
-    struck.strikethrough = {1.0f, ui::DIM_TEXT};
-    job.append("  " + *undiscounted, 0, struck);
-  }
-  const auto galley = ctx.layout(std::move(job));
-  const ui::Rect box = cursor_chip_rect({pointer->x * z, pointer->y * z}, galley->size(), ui::hud_screen_rect(ctx));
-  p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {0, ink});
-  p.rect_stroke(box.shrink(0.75f), ui::CornerRadius::same(10), {1.5f, ink});
-  if (!text.empty()) p.galley({box.min.x + PADDING.x, box.min.y + PADDING.y}, galley, ink);
-  ui::register_anchor_rect(ctx, "pointer_chip", box);
-  return std::nullopt;
 }
 
 }  // namespace wq::hud

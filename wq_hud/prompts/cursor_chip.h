@@ -18,6 +18,7 @@ class Context;
 
 namespace wq::hud {
 
+
 // The chip's box for a galley of `text` size beside the pointer; the pointer
 // and the screen are in the chip layer's (zoomed) coordinates.
 ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
@@ -28,13 +29,5 @@ ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
 // above the pointer. Either way it never starts left of or above the screen's
 // edges plus 8. Pointer and screen are in the layer's (zoomed) coordinates.
 ui::Rect preview_box_rect(ui::Pos2 pointer, ui::Vec2 size, ui::Rect screen);
-
-// Draws the chip at the GUI's pointer (nothing without one); in the touch layout
-// draws nothing and gives the touch wording of the text for the touch bar. In
-// the build aim (aim mode 1) an undiscounted price follows the words, dim and
-// struck through.
-std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
-                                       std::array<u8, 4> colour, u8 aim_mode = 0,
-                                       const std::optional<std::string>& undiscounted = std::nullopt);
 
 }  // namespace wq::hud

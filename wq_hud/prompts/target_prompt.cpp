@@ -177,8 +177,8 @@ std::vector<PromptLine> preview_box_lines(const PromptLines& prompt, const std::
                                           const std::optional<std::string>& link) {
   std::vector<PromptLine> out = prompt.lines;
   if (strength) {
-    // It follows the line that carries the odds word.
-    const usize at = std::min<usize>(3, out.size());
+    // It follows the first two lines (all of them when there are fewer).
+    const usize at = std::min<usize>(2, out.size());
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), body(strength->words, strength->colour));
   }
   if (link) out.push_back(body(*link, std::nullopt));

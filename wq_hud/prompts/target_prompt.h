@@ -127,7 +127,7 @@ std::optional<Comparison> their_troops_line(const sim::Match& match, std::option
 // of the match's.
 Comparison realm_strength_note(const sim::Match& match, std::optional<u16> local, u16 realm);
 
-// The box's lines: the prompt's, the strength line after the odds word's line
+// The box's lines: the prompt's, the strength line after the first two of them
 // (after all of them when there are fewer), the link line last.
 std::vector<PromptLine> preview_box_lines(const PromptLines& prompt, const std::optional<Comparison>& strength,
                                           const std::optional<std::string>& link);

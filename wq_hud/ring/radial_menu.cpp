@@ -180,13 +180,15 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (!local_realm || *local_realm >= match.players.size()) return;
-  std::vector<RingWedge> wedges = build_bar(match, *local_realm, *hud.click_prompt);
+  std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
   if (wedges.empty()) {
     hud.click_prompt.reset();
     return;
   }
-  if (auto inspect = inspect_entry(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
   const RingGeometry g = touch_ring_bounds(hud.touch_scale);
+  // The touch layouts' ring ends with the Inspect choice when the target offers one.
+  if (g.touch)
+    if (auto inspect = inspect_entry(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
   const f32 s = g.scale;
   // The ring is laid out over the zoomed screen; the pointer and the hit
   // rectangles come back to the real one.
@@ -227,7 +229,9 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     const ui::Pos2 at{c.x + band * std::cos(mid), c.y + band * std::sin(mid)};
     const ui::Color32 ink = w.enabled ? rgb(w.colour) : ui::DIM_TEXT;
     const f32 icon = 14 * s;
-    ui::draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10 * s}, {2 * icon, 2 * icon}), w.icon, ink);
+    ui::draw_icon(p, ui::Rect::from_center_size(at, {2 * icon, 2 * icon}), w.icon, ink);
+    // The label starts under the icon.
+    const f32 label_top = at.y + icon + 2 * s;
     const ui::Color32 text = lit ? ui::GOLD : w.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT;
     if (g.touch) {
       // Word-wrapped to the wedge's chord at the middle of the band; a word
@@ -237,12 +241,12 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
       for (const std::string& line : wrap_words(ctx, short_label(w.label), label_font, chord))
         lines += (lines.empty() ? "" : "\n") + line;
       const auto galley = p.layout(std::move(lines), label_font, text, std::numeric_limits<f32>::max());
-      const ui::Rect box = label_anchor(mid).anchor_size({at.x, at.y + 6 * s}, galley->size());
+      const ui::Rect box = label_anchor(mid).anchor_size({at.x, label_top}, galley->size());
       p.galley(box.min, galley, text);
     } else {
       const auto [first, second] = ring_label_lines(short_label(w.label));
-      p.text({at.x, at.y + 6}, ui::Align2::center_top(), first, label_font, text);
-      if (!second.empty()) p.text({at.x, at.y + 20}, ui::Align2::center_top(), second, label_font, text);
+      p.text({at.x, label_top}, ui::Align2::center_top(), first, label_font, text);
+      if (!second.empty()) p.text({at.x, label_top + 14}, ui::Align2::center_top(), second, label_font, text);
     }
     const ui::Response r =
         ui.interact(unzoomed(ui::Rect::from_center_size(at, {30 * s, 30 * s})), layer.id.with(i), ui::Sense::hover());
@@ -256,7 +260,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     for (const RingWedge& w : wedges)
       if (w.label == *hud.ring_choice) described = &w;
   if (!described && hovered) described = &wedges[*hovered];
-  if (!described) ui::draw_icon(p, ui::Rect::from_center_size(c, {12 * s, 12 * s}), ui::IconKind::Grid, ui::DIM_TEXT);
+  if (!described) ui::draw_icon(p, ui::Rect::from_center_size(c, {12 * s, 12 * s}), ui::IconKind::Close, ui::DIM_TEXT);
   if (g.touch) {
     // The touch ring's card names the choice under the finger, or says how to choose.
     std::optional<RingChoice> choice;
@@ -292,8 +296,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
   std::optional<usize> chosen;
   if (g.touch) {
     if (!pointer_down(ctx)) hud.ring_press.reset();
-    // A finger is the primary pointer: a mouse's other buttons choose nothing.
-    if (!primary_clicked(ctx) || !hovered) return;
+    if (!pointer_released(ctx) || !hovered) return;
     chosen = hovered;
   } else {
     if (!primary_clicked(ctx)) return;

@@ -462,7 +462,7 @@ std::optional<RingWedge> inspect_entry(const sim::Match& m, u16 p, const RingTar
                    .icon = ui::IconKind::Target};
 }
 
-std::vector<RingWedge> build_bar(const sim::Match& m, u16 p, const RingTarget& target) {
+std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const RingTarget& target) {
   std::vector<RingWedge> out;
   if (target.kind == PromptKind::Attack) {
     for (const sim::AttackState& a : m.attacks)
@@ -481,7 +481,7 @@ std::vector<RingWedge> build_bar(const sim::Match& m, u16 p, const RingTarget& t
 }
 
 usize build_bar_entry_count(const sim::Match& match, u16 realm, const RingTarget& target, bool no_inspect) {
-  const usize wedges = build_bar(match, realm, target).size();
+  const usize wedges = ring_wedges(match, realm, target).size();
   return wedges + (!no_inspect && inspect_entry(match, realm, target) ? 1 : 0);
 }
 

@@ -45,7 +45,7 @@ inline constexpr std::array<u8, 3> GOLD{0xff, 0xcd, 0x52};
 
 // The wedges for the realm's ring opened on `target`, in ring order. The realm
 // must be one of the match's realms.
-std::vector<RingWedge> build_bar(const sim::Match& match, u16 realm, const RingTarget& target);
+std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const RingTarget& target);
 
 // "Inspect {kind}" for another realm's structure or ship under a tile target:
 // its choice selects the unit (by slot) and sends nothing. None for a front,

@@ -84,7 +84,7 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
   }
   if (r.confirmed != NO_CARD) {
     hud.match_choices.culture = r.confirmed;
-    actions.push_back(hud_action::ApplyLobbySettings{game::match_setup_of(hud.match_choices, hud.graphics)});
+    actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
     return;  // the screen closes
   }
   if (!r.leave) {

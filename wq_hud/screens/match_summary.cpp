@@ -1,5 +1,7 @@
 #include "wq_hud/screens/match_summary.h"
 
+#include "wq_hud/standings/row.h"
+
 #include <algorithm>
 #include <compare>
 
@@ -45,30 +47,6 @@ void caption_at(ui::Painter& p, ui::Context& ctx, std::string_view text, f32 x, 
   auto galley = ctx.layout(ui::dim_caption_job(text, scale.has_value(), scale.value_or(1)));
   const ui::Vec2 size = galley->size();
   p.galley({right ? x - size.x : x, cy - size.y / 2}, galley, ui::DIM_TEXT);
-}
-
-// One row of the table: a faint band on odd rows, a gold outline on the own
-// row, the rank, the realm's colour, its name (with a gold mark past a quarter
-// of its win), its population and its share of the land.
-void standings_row(ui::Ui& ui, ui::Rect rect, usize rank, const sim::Realm& realm, bool own, bool near_win,
-                   f64 population, f64 land, bool odd) {
-  ui::Painter& p = ui.painter();
-  ui::Context& ctx = ui.ctx();
-  if (odd) p.rect_filled(rect, ui::CornerRadius::same(3), ui::Color32::from_rgba_premultiplied(10, 12, 18, 60));
-  if (own) p.rect_stroke(rect, ui::CornerRadius::same(3), {1.5f, ui::GOLD});
-  const f32 cy = rect.center().y;
-  const f32 x0 = rect.min.x;
-  const ui::FontId font = ui::body_font(12);
-  p.text({x0 + 18, cy}, ui::Align2::right_center(), std::to_string(rank + 1), font, ui::DIM_TEXT);
-  const std::array<u8, 4> c = realm_colour_rgba(realm);
-  p.circle_filled({x0 + 28, cy}, 4, ui::Color32::from_rgb(c[0], c[1], c[2]));
-  auto name = ctx.layout_no_wrap(realm.name, font, ui::LIGHT_TEXT);
-  p.galley({x0 + 38, cy - name->size().y / 2}, name, ui::LIGHT_TEXT);
-  if (near_win) p.circle_filled({x0 + 38 + name->size().x + 8, cy}, 3, ui::GOLD);
-  p.text({x0 + 296, cy}, ui::Align2::right_center(), game::format_compact_number(population), font, ui::LIGHT_TEXT);
-  p.text({x0 + 356, cy}, ui::Align2::right_center(), fmt::format("{:.1f}%", land), font, ui::LIGHT_TEXT);
-  ui::Response r = ui.interact(rect, ui.id().with("summary_row").with(static_cast<u64>(realm.id)), ui::Sense::hover());
-  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", rank + 1, realm.name)));
 }
 
 // The line under the title, the invaders' badges when there are any (4 points
@@ -171,7 +149,7 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
       const auto [rect, _r] = ui.allocate_exact_size({SUMMARY_ROW_WIDTH, SUMMARY_ROW_HEIGHT}, ui::Sense::hover());
       const bool own = in.local_realm == realm;
       standings_row(ui, rect, k, m.players[realm], own, sim::win_progress(m, realm) >= 0.25,
-                    realm_population(m, realm), sim::realm_land_percent(m, realm).percent, r % 2 == 1);
+                    realm_population(m, realm), sim::realm_land_percent(m, realm).percent, std::nullopt, r % 2 == 1);
       ++r;
     }
     ui.set_style(before);

@@ -332,7 +332,7 @@ TEST_P(CulturePagerPage, BrowsingSelectingAndChoosing) {
   for (int i = 0; i < 30 && hud_.culture_screen; ++i) {
     h_.key("Enter");  // does nothing more once taken
     frame();
-    starts += count_actions<hud_action::ApplyLobbySettings>();
+    starts += count_actions<hud_action::StartMatch>();
     EXPECT_EQ(count_actions<hud_action::SaveCulturePick>(), 0);
   }
   EXPECT_EQ(starts, 1);
@@ -365,7 +365,7 @@ TEST_P(CulturePagerPage, InsideAMatchSkipTurnsToChosenAndNeverCommits) {
   const ui::WidgetReport* chosen = widget(ui::WidgetType::Button, "Chosen");
   ASSERT_TRUE(chosen);
   EXPECT_FALSE(chosen->info.enabled);
-  EXPECT_EQ(count_actions<hud_action::ApplyLobbySettings>(), 0);
+  EXPECT_EQ(count_actions<hud_action::StartMatch>(), 0);
 }
 
 TEST_P(CulturePagerPage, TheNoteShortensTheStatusToOneLine) {

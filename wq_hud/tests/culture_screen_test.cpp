@@ -228,7 +228,7 @@ TEST_F(CultureScreen, EnterTakesTheFocusedCardAndTheMatchStartsAfterThePause) {
   frame();
   EXPECT_FALSE(hud_.culture_screen);
   ASSERT_EQ(actions_.size(), 1u);
-  const auto* start = std::get_if<hud_action::ApplyLobbySettings>(&actions_[0]);
+  const auto* start = std::get_if<hud_action::StartMatch>(&actions_[0]);
   ASSERT_TRUE(start);
   EXPECT_EQ(start->setup.culture, 5);
   EXPECT_TRUE(start->setup.cultures);
@@ -313,7 +313,7 @@ TEST_F(CultureScreen, TheTimedScreenSkipsThenShowsChosenAndNeverConfirms) {
   h_.runner().set_time_step(0.2);
   for (int i = 0; i < 3; ++i) frame();
   ASSERT_TRUE(hud_.culture_screen);
-  for (const HudAction& a : actions_) EXPECT_FALSE(std::holds_alternative<hud_action::ApplyLobbySettings>(a));
+  for (const HudAction& a : actions_) EXPECT_FALSE(std::holds_alternative<hud_action::StartMatch>(a));
   // "Chosen" pressed after a take keeps the screen for the gate to close.
   click(h_.report(ui::WidgetType::Button, "Chosen")->rect.center());
   EXPECT_TRUE(hud_.culture_screen);
@@ -422,7 +422,7 @@ TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   start_match_choice(hud, actions);
   EXPECT_FALSE(hud.culture_screen);
   ASSERT_EQ(actions.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<hud_action::ApplyLobbySettings>(actions[0]));
+  EXPECT_TRUE(std::holds_alternative<hud_action::StartMatch>(actions[0]));
 }
 
 }  // namespace

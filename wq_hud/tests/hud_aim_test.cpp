@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/clicks/cursor_chip.h"
 #include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
@@ -184,12 +185,12 @@ TEST(StrengthWords, TheirTroopsAgainstYours) {
   EXPECT_FALSE(their_troops_line(m, 1, 2)) << "a fallen realm compares with nobody";
 }
 
-TEST(PreviewBox, TheStrengthLineFollowsTheOddsAndTheLinkComesLast) {
+TEST(PreviewBox, TheStrengthLineFollowsTheFirstTwoLinesAndTheLinkComesLast) {
   const Comparison strength{"Their troops: half yours", {94, 227, 111, 255}};
   const PromptLines full = target_prompt_lines(attack(100, 10));
   EXPECT_EQ(texts(preview_box_lines(full, strength, std::string("link"))),
-            (std::vector<std::string>{"ATTACK \u00b7 BERN", "100 against 10",
-                                      "OVERWHELMING \u00b7 presses all 37 tiles", strength.words, "link"}));
+            (std::vector<std::string>{"ATTACK \u00b7 BERN", "100 against 10", strength.words,
+                                      "OVERWHELMING \u00b7 presses all 37 tiles", "link"}));
   const PromptLines one{{PromptLine{false, 12, "EVEN", BRIGHT_TEXT}}, BRIGHT_TEXT};
   EXPECT_EQ(texts(preview_box_lines(one, strength, std::nullopt)), (std::vector<std::string>{"EVEN", strength.words}));
 }
@@ -254,9 +255,26 @@ class AimBox : public ::testing::Test {
 TEST_F(AimBox, TheBoxHoldsThePromptAndTheStrengthLine) {
   box_texts();
   EXPECT_EQ(box_texts(), (std::vector<std::string>{"ATTACK \u00b7 Z\u00dcRICH", "240 against 110",
-                                                   "FAVOURABLE \u00b7 presses all 37 tiles",
-                                                   "Their troops: a third of yours"}))
+                                                   "Their troops: a third of yours",
+                                                   "FAVOURABLE \u00b7 presses all 37 tiles"}))
       << "and no cursor chip beside it";
+}
+
+// The strength line needs both realms in play: a fallen or unseated target has none.
+TEST_F(AimBox, NoStrengthLineForATargetOutOfPlay) {
+  struct Case {
+    const char* what;
+    bool seated, alive;
+    bool line;
+  };
+  for (const Case& c : {Case{"in play", true, true, true}, Case{"fallen", true, false, false},
+                        Case{"not seated", false, true, false}}) {
+    m_.players[2].seated = c.seated;
+    m_.players[2].alive = c.alive;
+    box_texts();
+    const std::vector<std::string> texts = box_texts();
+    EXPECT_EQ(std::ranges::find(texts, "Their troops: a third of yours") != texts.end(), c.line) << c.what;
+  }
 }
 
 TEST_F(AimBox, TheBoxAndTheRealmChipStayOnScreenAndApart) {
@@ -507,7 +525,12 @@ class CursorChipDrawn : public ::testing::Test {
     ui::PaintList out;
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::set_hud_zoom(ctx, zoom);
-      touch_words_ = cursor_chip(ctx, touch_, text, {255, 179, 71, 255}, aim_mode_, undiscounted_);
+      Hud hud = new_hud({}, {}, false);
+      if (touch_) hud.touch_scale = 1.0f;
+      hud.aim_mode = aim_mode_;
+      hud.build_price_top = undiscounted_;
+      cursor_chip(ctx, hud, text, {255, 179, 71, 255});
+      chip_ = hud.touch_chip;
       out = ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")});
     });
     return out;
@@ -516,7 +539,7 @@ class CursorChipDrawn : public ::testing::Test {
   bool touch_ = false;
   u8 aim_mode_ = 0;
   std::optional<std::string> undiscounted_;
-  std::optional<std::string> touch_words_;
+  std::optional<Hud::TouchChip> chip_;
 };
 
 TEST_F(CursorChipDrawn, AZoomScalesThePointerAndTheScreenAlike) {
@@ -571,14 +594,18 @@ TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
   EXPECT_EQ(std::get<ui::RectShape>(shapes[1].shape).stroke, (ui::Stroke{1.5f, ui::Color32::from_rgb(255, 179, 71)}));
   EXPECT_EQ(std::get<ui::TextShape>(shapes[2].shape).galley->text(), "Build City");
   EXPECT_EQ(draw("").size(), 2u) << "an empty text draws the box alone";
-  EXPECT_FALSE(touch_words_);
+  EXPECT_FALSE(chip_);
 }
 
 TEST_F(CursorChipDrawn, TheTouchLayoutGivesTheTouchWordingAndDrawsNothing) {
   touch_ = true;
   h_.move({400, 300});
   EXPECT_TRUE(draw("Ctrl-click for all").empty());
-  EXPECT_EQ(touch_words_, "ALL in the attack row for all");
+  ASSERT_TRUE(chip_);
+  EXPECT_EQ(chip_->text, "ALL in the attack row for all");
+  EXPECT_FALSE(chip_->detail);
+  EXPECT_EQ(chip_->colour, (std::array<u8, 4>{255, 179, 71, 255}));
+  EXPECT_EQ(chip_->kind, 2);
 }
 
 TEST_F(AimBox, InTheTouchLayoutTheChipGoesToTheTouchBar) {
@@ -657,16 +684,18 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
 
 TEST_F(InspectWedge, TheEntryCountAddsInspectUnlessSuppressed) {
   const RingTarget city = at(tile(150, 50));
-  const usize wedges = build_bar(m_, 1, city).size();
+  const usize wedges = ring_wedges(m_, 1, city).size();
   ASSERT_GT(wedges, 0u);
   EXPECT_EQ(build_bar_entry_count(m_, 1, city, false), wedges + 1);
   EXPECT_EQ(build_bar_entry_count(m_, 1, city, true), wedges);
   const RingTarget away = at(tile(153, 50));
-  EXPECT_EQ(build_bar_entry_count(m_, 1, away, false), build_bar(m_, 1, away).size()) << "no unit near";
+  EXPECT_EQ(build_bar_entry_count(m_, 1, away, false), ring_wedges(m_, 1, away).size()) << "no unit near";
 }
 
-TEST_F(InspectWedge, TheRingEndsWithItAndItsChoiceSelectsTheUnit) {
+TEST_F(InspectWedge, TheTouchRingEndsWithItAndItsChoiceSelectsTheUnit) {
   hud_.click_prompt = at(tile(150, 50));
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
   frame();
   frame();
   const auto& widgets = h_.last().platform_output.widgets;
@@ -712,7 +741,7 @@ TEST(RingOnForeignLand, AttackNeedsATouchingTileOrASharedBorder) {
   };
   for (const Case& c : cases) {
     const u32 t = 50 * m.map->width + c.x;
-    const std::vector<RingWedge> wedges = build_bar(m, 1, RingTarget{.kind = PromptKind::Tile, .tile = t});
+    const std::vector<RingWedge> wedges = ring_wedges(m, 1, RingTarget{.kind = PromptKind::Tile, .tile = t});
     const auto attack = std::ranges::find(wedges, std::string("Attack"), &RingWedge::label);
     ASSERT_NE(attack, wedges.end()) << c.what;
     EXPECT_EQ(attack->enabled, c.enabled) << c.what;

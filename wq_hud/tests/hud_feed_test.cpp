@@ -26,6 +26,7 @@
 #include "wq_ui/gui/layers.h"
 #include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -740,6 +741,16 @@ class FeedStrip : public ::testing::Test {
       rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
     });
   }
+  // One frame, and the shapes it painted on every layer, described.
+  std::vector<std::string> painted_frame() {
+    std::vector<ui::Shape> painted;
+    out_ = h_.frame_ctx([&](ui::Context& ctx) {
+      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
+      for (const ui::LayerId layer : ctx.graphics().layer_ids())
+        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
+    });
+    return ui::testing::describe_shapes(painted);
+  }
   std::vector<std::string> labels(ui::WidgetType type) const {
     std::vector<std::string> out;
     for (const ui::WidgetReport& w : out_.platform_output.widgets)
@@ -857,15 +868,9 @@ TEST_F(FeedStrip, ABadgedCardPaintsItsInvadersBadge) {
   for (const u8 badge : {u8{0}, u8{1}, u8{2}, u8{7}, NO_BADGE}) {
     messages_ = {{.text = "Aliens: 3 projects, 6 posts, 6 SAMs", .time = 9, .badge = badge}};
     settle();
-    std::vector<ui::Shape> painted;
-    out_ = h_.frame_ctx([&](ui::Context& ctx) {
-      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
-      for (const ui::LayerId layer : ctx.graphics().layer_ids())
-        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
-    });
+    const std::vector<std::string> all = painted_frame();
     const ui::WidgetReport* row = h_.report(ui::WidgetType::Label, "Aliens: 3 projects, 6 posts, 6 SAMs");
     ASSERT_TRUE(row) << int{badge};
-    const std::vector<std::string> all = ui::testing::describe_shapes(painted);
     for (u8 k = 0; k < INVADER_BADGE_COUNT; ++k) {
       const std::vector<std::string> want = ui::testing::describe_shapes(badge_shapes(
           ui::Rect::from_min_size({row->rect.min.x + 8, row->rect.center().y - 9}, ui::Vec2::splat(18)), InvaderBadge{k}));
@@ -919,6 +924,39 @@ TEST_F(FeedStrip, GoLooksThereAndMarksTheRealmItNames) {
   ASSERT_TRUE(ping);
   EXPECT_EQ(ping->realm, 2);
   EXPECT_EQ(ping->x, 3.5f);
+}
+
+// "Go" and "?" wear the shared chip face, with the row's text and fill fades
+// in that order: the row fully lit, its text half gone, its box half gone.
+TEST_F(FeedStrip, TheGoAndHelpButtonsWearTheChipFace) {
+  struct Case {
+    f32 now;
+    f32 text_fade, fill_fade;
+  };
+  const Case cases[] = {{10, 1, 1}, {19.5f, 0.5f, 1}, {20.75f, 0, 0.5f}};
+  for (const Case& c : cases) {
+    now_ = c.now;
+    messages_ = {{.text = "Wanderburg: not enough gold", .place = MapPoint{7.5f, 2.5f}, .time = 9}};
+    settle();
+    const std::vector<std::string> all = painted_frame();
+    std::vector<std::pair<const char*, ui::Rect>> buttons;
+    for (const char* label : {"Go", "?"}) {
+      const ui::WidgetReport* button = h_.report(ui::WidgetType::Button, label);
+      ASSERT_TRUE(button) << label << " at " << c.now;
+      buttons.emplace_back(label, button->rect);
+    }
+    for (const auto& [label, rect] : buttons) {
+      std::vector<ui::Shape> face;
+      const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("face")};
+      h_.frame_ctx([&](ui::Context& ctx) {
+        ui::Painter p(ctx, layer, ctx.screen_rect());
+        ui::paint_chip_button(p, rect, 0, label, c.text_fade, c.fill_fade);
+        for (const ui::ClippedShape& s : ctx.graphics().list(layer)) face.push_back(s.shape);
+      });
+      const std::vector<std::string> want = ui::testing::describe_shapes(face);
+      EXPECT_NE(std::ranges::search(all, want).begin(), all.end()) << label << " at " << c.now;
+    }
+  }
 }
 
 TEST_F(FeedStrip, TheHelpMarkOnlyBesideARefusal) {

@@ -168,15 +168,45 @@ TEST(HudDrawPass, PaceWordsByAttackInIdOrder) {
     r.front_size = front;
     return r;
   };
-  // Over the last 20 slots: below 4% of the front a slot is stalled, below 15% steady.
-  const std::map<u32, view::AttackRate> rates{
-      {9, rate(159, 200)}, {2, rate(160, 200)}, {5, rate(600, 200)}, {7, rate(0, 0)}, {3, rate(2, 1)}};
+  // Over the last 20 slots: below 4% of the front a slot is stalled, below 15%
+  // steady; a front of no tiles divides by zero and is fast, gains or none.
+  const std::map<u32, view::AttackRate> rates{{9, rate(159, 200)}, {2, rate(160, 200)}, {5, rate(600, 200)},
+                                              {7, rate(0, 0)},     {3, rate(2, 1)},     {4, rate(5, 0)}};
   std::vector<std::pair<u32, std::string_view>> got;
   for (const PaceWord& w : collect_pace_words(rates)) got.emplace_back(w.attack, w.word);
   const std::vector<std::pair<u32, std::string_view>> want{
-      {2, "STEADY"}, {3, "STEADY"}, {5, "FAST"}, {7, "STALLED"}, {9, "STALLED"}};
+      {2, "STEADY"}, {3, "STEADY"}, {4, "FAST"}, {5, "FAST"}, {7, "FAST"}, {9, "STALLED"}};
   EXPECT_EQ(got, want);
   EXPECT_TRUE(collect_pace_words({}).empty());
+}
+
+// The input's own fields: the local realm's first anchor, the point the
+// camera looks at, and a footprint that a surface of no size still gives.
+TEST(HudDrawPass, TheInputCarriesTheLocalAnchorAndTheCameraPoint) {
+  const sim::Match m = test_support::three_realms_in_a_row();
+  const std::vector<RealmAnchor> anchors{{10, 2, 20}, {30, 1, 40}, {50, 1, 60}};
+  struct Case {
+    const char* what;
+    std::optional<u16> local;
+    std::optional<std::pair<f32, f32>> anchor;
+  };
+  const Case cases[] = {
+      {"the first of its entries", u16{1}, std::pair{30.0f, 40.0f}},
+      {"a realm with no entry", u16{3}, std::nullopt},
+      {"no local realm", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    HudPassEnv env{.match = &m, .camera = render::Camera{.target = {12, 0, 34}, .distance = 40}, .local_realm = c.local};
+    env.realm_anchors = anchors;
+    const HudInput in = hud_input_of(env);
+    EXPECT_EQ(in.local_anchor, c.anchor) << c.what;
+    EXPECT_EQ(in.camera_offset, (std::pair{12.0f, 34.0f})) << c.what;
+  }
+  HudPassEnv none{.match = &m, .camera = render::Camera{.target = {12, 0, 34}, .distance = 40}, .surface_width = 0,
+                  .surface_height = 0};
+  HudPassEnv one = none;
+  one.surface_width = one.surface_height = 1;
+  EXPECT_EQ(hud_input_of(none).view_footprint, hud_input_of(one).view_footprint) << "no size counts as one pixel";
 }
 
 // ---- the metrics handed to the toolkit
@@ -321,6 +351,56 @@ TEST(HudOpening, ShadesByLayout) {
       EXPECT_EQ(shades[0].rect, (ui::Rect{{0, 0}, {400, 120}}));
       EXPECT_EQ(shades[3].rect, (ui::Rect{{0, 798}, {400, 800}}));
     }
+  }
+}
+
+// The open ring's shade in the touch layouts, at touch scale 1 on a 1280 x 800
+// screen: the ring (outer radius 104, labels 127 beside it and 40.9 above and
+// below) clamped as the ring is, then widened by 8.
+TEST(HudOpening, TheOpenRingsShade) {
+  const ui::Rect content{{0, 0}, {1280, 800}};
+  struct Case {
+    const char* what;
+    std::optional<f32> touch;
+    u8 layout;
+    ui::Pos2 centre;
+    ui::Rect stack;
+    std::optional<PhonePanelLayout> phone;
+    std::optional<ui::Rect> want;
+  };
+  const ui::Rect no_stack{{0, 12}, {0, 260}};
+  const ui::Rect stack{{1000, 12}, {1268, 260}};
+  const Case cases[] = {
+      {"tablet, in the open", 1.0f, 1, {600, 400}, no_stack, std::nullopt, ui::Rect{{361, 247.1f}, {839, 552.9f}}},
+      {"tablet, off the top-right stack (the shortest way, down)", 1.0f, 1, {1100, 150}, stack, std::nullopt,
+       ui::Rect{{810, 220.1f}, {1288, 525.9f}}},
+      // Between 108 and 396 the ring shrinks to an outer radius of 103.1.
+      {"phone, shrunk into its room", 1.0f, 2, {600, 150}, no_stack, PhonePanelLayout{.ring_top = 100, .ring_bottom = 400},
+       ui::Rect{{361.9f, 64.1f}, {838.1f, 368.1f}}},
+      // The room would take it under a tenth: it keeps half its size.
+      {"phone, at least half the ring", 1.0f, 2, {600, 150}, no_stack, PhonePanelLayout{.ring_top = 100, .ring_bottom = 200},
+       ui::Rect{{600 - 187, 152 - 100.9f}, {600 + 187, 152 + 100.9f}}},
+      {"desktop", std::nullopt, 0, {600, 400}, no_stack, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Hud hud = fresh();
+    hud.touch_scale = c.touch;
+    hud.layout_class = c.layout;
+    hud.top_right_stack = c.stack;
+    hud.phone_layout = c.phone;
+    hud.click_prompt = RingTarget{.x = c.centre.x, .y = c.centre.y};
+    const std::optional<ui::Rect> got = ring_shade(hud, content);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
+    if (got) {
+      EXPECT_NEAR(got->min.x, c.want->min.x, 1e-3) << c.what;
+      EXPECT_NEAR(got->min.y, c.want->min.y, 1e-3) << c.what;
+      EXPECT_NEAR(got->max.x, c.want->max.x, 1e-3) << c.what;
+      EXPECT_NEAR(got->max.y, c.want->max.y, 1e-3) << c.what;
+    }
+    const ui::PanelRects shades = shade_rects(hud, content);
+    ASSERT_EQ(!shades.empty() && shades.front().name == "shade:ring", got.has_value()) << c.what;
+    hud.click_prompt.reset();
+    EXPECT_FALSE(ring_shade(hud, content)) << c.what << ": a closed ring has no shade";
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_game/maps/catalogue.h"
 #include "wq_hud/cards/culture_rows.h"
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/feed/why_not.h"
@@ -25,6 +26,7 @@
 #include "wq_hud/help/topics.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/tests/tree_map_modes.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
@@ -581,6 +583,41 @@ TEST_F(HelpSheet, TheModesPageGreysWhatIsNotPlayable) {
             "on no side.");
   EXPECT_EQ(extra_win_rule_text(),
             "Classic only. Hegemony: hold the top spot for 5 minutes and you win. Monument: Coming soon.");
+}
+
+// The Modes topic gets one row per mode, in mode order (key 5 stands for no
+// mode), each noting the maps offered for it; the sheet shows the notes on the
+// mode cards, also when an entry opens the help at Modes; other topics get none.
+TEST_F(HelpSheet, TheModesTopicNotesEachModesMaps) {
+  test_support::install_tree_map_modes({"europe", "blacksea", "switzerland", "switzerlandneighbours"});
+  hud_.map_folders = {"switzerland", "europe", "blacksea", "switzerlandneighbours"};
+  const std::vector<ModeNote> rows = help_topic_rows(hud_);
+  std::vector<u8> keys;
+  for (const ModeNote& row : rows) keys.push_back(row.first);
+  EXPECT_EQ(keys, (std::vector<u8>{0, 1, 2, 3, 4, 6}));
+  ASSERT_FALSE(rows.empty());
+  // The maps in the set-up's order, by the names their manifests give.
+  const auto name = [](std::string_view map) { return game::map_display_name(map); };
+  EXPECT_EQ(rows[0].second, "Maps: " + name("blacksea") + ", " + name("europe") + ", " + name("switzerland"));
+  EXPECT_EQ(rows.back().second, "Maps: " + name("switzerlandneighbours"));
+
+  struct Case {
+    const char* what;
+    u8 topic;
+    std::string target;
+    bool notes;
+  };
+  const Case cases[] = {
+      {"the Modes page", t::MODES, "", true},
+      {"an entry naming Modes", t::BOMBS, "Modes", true},
+      {"another page", t::BOMBS, "", false},
+  };
+  for (const Case& c : cases) {
+    hud_.help_topic = c.topic;
+    hud_.help_target = c.target;
+    frames();
+    EXPECT_EQ(shows(WidgetType::Label, rows[0].second), c.notes) << c.what;
+  }
 }
 
 // The bodies of the help's scroll areas keep the area's offset unless asked

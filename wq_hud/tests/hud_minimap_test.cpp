@@ -256,6 +256,7 @@ TEST(MinimapInTheClock, TheViewsPictureIsDrawnAndClickable) {
   frames(3);
   const std::optional<ui::TextureId> id = h.ctx().textures().id_of(MINIMAP_TEXTURE);
   ASSERT_TRUE(id);
+  EXPECT_EQ(h.ctx().textures().picture(*id)->filter, ui::TextureFilter::Nearest) << "its cells crisp";
   std::optional<ui::Rect> drawn;
   for (const ui::ClippedMesh& mesh : h.last().meshes())
     if (mesh.texture == *id)

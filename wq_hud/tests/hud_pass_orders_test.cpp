@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "wq_hud/frame/pass_orders.h"
+#include "wq_hud/warboard/threats.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr f32 KEY_NAN = std::numeric_limits<f32>::quiet_NaN();
 
 TEST(PassOrders, TheLocalRealmFirstThenTheHighestKey) {
-  const std::vector<WeightedRealm> entries{{1, 0, 3}, {5, 0, 2}, {2, 0, 4}, {4, 0, 2}, {5, 0, 7}};
+  const std::vector<FrontLabel> entries{{1, 0, 0, 3}, {5, 0, 0, 2}, {2, 0, 0, 4}, {4, 0, 0, 2}, {5, 0, 0, 7}};
   struct Case {
     const char* name;
     std::optional<u16> local;
@@ -31,35 +32,37 @@ TEST(PassOrders, TheLocalRealmFirstThenTheHighestKey) {
   };
   for (const Case& c : cases) EXPECT_EQ(order_local_first(entries, c.local), c.expected) << c.name;
   // Past twenty entries the merge sort keeps the same rule and stays stable.
-  std::vector<WeightedRealm> many;
-  for (u32 i = 0; i < 30; ++i) many.push_back({static_cast<f64>(i % 4), 0, static_cast<u16>(i % 3 == 0 ? 2 : 5)});
+  std::vector<FrontLabel> many;
+  for (u32 i = 0; i < 30; ++i) many.push_back({static_cast<f64>(i % 4), 0, 0, static_cast<u16>(i % 3 == 0 ? 2 : 5)});
   const std::vector<usize> order = order_local_first(many, 2);
   ASSERT_EQ(order.size(), many.size());
   for (usize i = 1; i < order.size(); ++i) {
-    const WeightedRealm &a = many[order[i - 1]], &b = many[order[i]];
-    const bool a_own = a.realm == 2, b_own = b.realm == 2;
-    EXPECT_TRUE(a_own > b_own || (a_own == b_own && (a.key > b.key || (a.key == b.key && order[i - 1] < order[i]))))
+    const FrontLabel &a = many[order[i - 1]], &b = many[order[i]];
+    const bool a_own = a.attacker == 2, b_own = b.attacker == 2;
+    EXPECT_TRUE(a_own > b_own ||
+                (a_own == b_own && (a.troops > b.troops || (a.troops == b.troops && order[i - 1] < order[i]))))
         << i;
   }
 }
 
 TEST(PassOrders, KeysLowestFirst) {
-  const std::vector<KeyedPointA> a{{0, 3}, {0, KEY_NAN}, {0, 1}, {0, 2}};
+  const std::vector<CountdownMark> a{{0, 3}, {0, KEY_NAN}, {0, 1}, {0, 2}};
   EXPECT_EQ(order_by_key_a(a), (std::vector<usize>{0, 1, 2, 3})) << "nothing moves past the NaN";
-  const std::vector<KeyedPointA> plain{{0, 3}, {0, 1}, {0, 2}, {0, 1}};
+  const std::vector<CountdownMark> plain{{0, 3}, {0, 1}, {0, 2}, {0, 1}};
   EXPECT_EQ(order_by_key_a(plain), (std::vector<usize>{1, 3, 2, 0})) << "equal keys keep their order";
-  const std::vector<KeyedPointB> b{{0, 0, 0.0f}, {0, 0, -0.0f}, {0, 0, KEY_NAN}, {0, 0, -KEY_NAN}, {0, 0, -1}};
+  const std::vector<CaptionMark> b{{0, 0, 0.0f}, {0, 0, -0.0f}, {0, 0, KEY_NAN}, {0, 0, -KEY_NAN}, {0, 0, -1}};
   EXPECT_EQ(order_by_key_b(b), (std::vector<usize>{3, 4, 1, 0, 2})) << "-NaN, -1, -0, +0, NaN";
   EXPECT_TRUE(order_by_key_b({}).empty());
-  std::vector<JamTimer> jams{{true, 30, 1}, {false, 10, 2}, {true, 30, 3}, {false, 5, 4}};
+  std::vector<ThreatRow> jams{{"a", 0, 0, 30}, {"b", 0, 0, 10}, {"c", 0, 0, 30}, {"d", 0, 0, 5}};
   order_jam_entries(jams);
-  EXPECT_EQ(jams, (std::vector<JamTimer>{{false, 5, 4}, {false, 10, 2}, {true, 30, 1}, {true, 30, 3}}));
-  std::vector<JamTimer> long_list;
-  for (u32 i = 0; i < 25; ++i) long_list.push_back({false, (25 - i) / 2, static_cast<u16>(i)});
+  EXPECT_EQ(jams, (std::vector<ThreatRow>{{"d", 0, 0, 5}, {"b", 0, 0, 10}, {"a", 0, 0, 30}, {"c", 0, 0, 30}}));
+  std::vector<ThreatRow> long_list;
+  for (u32 i = 0; i < 25; ++i) long_list.push_back({std::to_string(i), 0, 0, (25 - i) / 2});
   order_jam_entries(long_list);
   for (usize i = 1; i < long_list.size(); ++i) {
-    const JamTimer &x = long_list[i - 1], &y = long_list[i];
-    EXPECT_TRUE(x.ticks < y.ticks || (x.ticks == y.ticks && x.realm < y.realm)) << "stable past twenty, at " << i;
+    const ThreatRow &x = long_list[i - 1], &y = long_list[i];
+    EXPECT_TRUE(x.seconds < y.seconds || (x.seconds == y.seconds && std::stoi(x.text) < std::stoi(y.text)))
+        << "stable past twenty, at " << i;
   }
 }
 

@@ -244,6 +244,37 @@ TEST_F(RealmsSheetDrawn, TheHeaderSummaryAndRows) {
   EXPECT_FALSE(shows(shown, "Jam"));  // no propaganda satellite
 }
 
+// A row's "Go" is a pill: dark while only hovered, lit with its outline while
+// the pointer holds it.
+TEST_F(RealmsSheetDrawn, GoIsAPillLitWhileHeld) {
+  run(3);
+  const ui::WidgetReport* go = h_.report(ui::WidgetType::Button, "Go");
+  ASSERT_TRUE(go);
+  const ui::Rect rect = go->rect;
+  const auto faces = [&] {
+    std::vector<ui::RectShape> out;
+    h_.frame([&](ui::Ui& ui) {
+      closed_ = realms_sheet(ui.ctx(), hud_, in_, actions_);
+      for (const ui::LayerId layer : ui.ctx().graphics().layer_ids())
+        for (const ui::ClippedShape& c : ui.ctx().graphics().list(layer))
+          if (const auto* r = std::get_if<ui::RectShape>(&c.shape); r && r->rect == rect) out.push_back(*r);
+    });
+    return out;
+  };
+  h_.move(rect.center());
+  faces();
+  const std::vector<ui::RectShape> hovered = faces();
+  ASSERT_EQ(hovered.size(), 1u) << "no outline while only hovered";
+  EXPECT_EQ(hovered[0].fill, ui::Color32::from_rgb(30, 37, 54));
+  EXPECT_EQ(hovered[0].corner_radius, ui::CornerRadius::same(8));
+  h_.press(rect.center());
+  faces();
+  const std::vector<ui::RectShape> held = faces();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].fill, ui::Color32::from_rgb(46, 56, 80));
+  EXPECT_EQ(held[1].stroke, (ui::Stroke{1.0f, ui::Color32::from_rgb(196, 204, 222)}));
+}
+
 TEST_F(RealmsSheetDrawn, TheSheetIsOneOfTheFramesHudAreas) {
   run();
   ui::take_hud_lists(h_.ctx());

@@ -177,13 +177,13 @@ class RingDrawn : public ::testing::Test {
 TEST_F(RingDrawn, AZoomKeepsTheCentreAndShrinksTheRing) {
   frame();
   frame();
-  const ui::WidgetReport* plain = labelled("Inspect City");
+  const ui::WidgetReport* plain = labelled("Attack");
   ASSERT_TRUE(plain);
   const ui::Pos2 at = plain->rect.center();
   const f32 plain_width = plain->rect.width();
   frame(1.25f);
   frame(1.25f);
-  const ui::WidgetReport* zoomed = labelled("Inspect City");
+  const ui::WidgetReport* zoomed = labelled("Attack");
   ASSERT_TRUE(zoomed);
   // The centre stays where the ring was opened; the ring is drawn smaller.
   EXPECT_NEAR(zoomed->rect.center().x - 640, (at.x - 640) / 1.25f, 0.5);
@@ -191,9 +191,24 @@ TEST_F(RingDrawn, AZoomKeepsTheCentreAndShrinksTheRing) {
   EXPECT_NEAR(zoomed->rect.width(), plain_width / 1.25f, 0.5);
 }
 
+// The desktop ring offers no Inspect choice; the touch layouts' ring ends with it.
+TEST_F(RingDrawn, OnlyTheTouchRingEndsWithInspect) {
+  for (const bool touch : {false, true}) {
+    hud_.touch_scale = touch ? std::optional<f32>(1.0f) : std::nullopt;
+    hud_.layout_class = touch ? 1 : 0;
+    frame();
+    frame();
+    const std::vector<const ui::WidgetReport*> all = wedges();
+    ASSERT_FALSE(all.empty()) << touch;
+    EXPECT_EQ(all.back()->info.label == "Inspect City", touch) << touch;
+  }
+}
+
 TEST_F(RingDrawn, ChoosingAWedgeClosesTheRingDropsTheFocusAndTheAim) {
   hud_.ring_focus = 2;
   hud_.aim_mode = 1;
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
   frame();
   frame();
   const ui::WidgetReport* inspect = labelled("Inspect City");

@@ -31,7 +31,7 @@ class RingWedges : public ::testing::Test {
   }
   template <class F>
   std::optional<RingWedge> wedge_where(u32 x, F pick) const {
-    for (const RingWedge& w : build_bar(m_, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m_, x, 50), false}))
+    for (const RingWedge& w : ring_wedges(m_, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m_, x, 50), false}))
       if (pick(w)) return w;
     return std::nullopt;
   }
@@ -208,7 +208,7 @@ TEST(RingWedgesAtSea, TheLandingBoatMakesForTheFirstCoastItsWaterReaches) {
   // Two lakes inside realm 1's land; realm 2 holds a shore of the second only.
   sim::Match m = sim::testing::drawn_realms({"aaaaaa", "a-a-ba", "aaaaaa"}, 2);
   const auto boat = [&](u32 x) {
-    for (const RingWedge& w : build_bar(m, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m, x, 1), true}))
+    for (const RingWedge& w : ring_wedges(m, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m, x, 1), true}))
       if (w.hotkey == "B") return w;
     ADD_FAILURE() << "no landing boat wedge at " << x;
     return RingWedge{};

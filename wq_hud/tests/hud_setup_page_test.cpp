@@ -679,7 +679,7 @@ TEST_F(SetupPage, StartButtonFollowsTheCulturesSwitchAndStartsWithTheChoices) {
   actions_.clear();
   click(WidgetType::Button, "Start match");
   ASSERT_EQ(actions_.size(), 1u);
-  const auto* start = std::get_if<hud_action::ApplyLobbySettings>(&actions_[0]);
+  const auto* start = std::get_if<hud_action::StartMatch>(&actions_[0]);
   ASSERT_TRUE(start);
   EXPECT_EQ(start->setup.map, "europe");
   EXPECT_EQ(start->setup.choices, before);

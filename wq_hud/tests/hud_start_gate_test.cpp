@@ -8,6 +8,7 @@
 
 #include "wq_hud/feed/gate_lines.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/start_gate.h"
 #include "wq_hud/tests/three_realms.h"
@@ -85,6 +86,21 @@ TEST_F(StartGateScreen, AHumanChoosesOnTheWholeScreenAndTheOthersWatch) {
   EXPECT_FALSE(hud_.culture_screen) << "the gate's picker is dropped";
   EXPECT_EQ(texts("start_gate"),
             (std::vector<std::string>{"The others are choosing · 0:45", "Bern", "Zug ✓ chosen", "Uri"}));
+}
+
+// An online match keeps its banner over the picker, at the plain top margin.
+TEST_F(StartGateScreen, TheOnlineBannerStaysOverThePicker) {
+  m_ = gated(1, 0);
+  hud_.net = std::make_shared<LobbyUiState>();
+  net::SessionView view;
+  view.server = "ws://relay/";
+  view.status = net::session_status::Reconnecting{1, 0, true};
+  hud_.net->view = view;
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_FALSE(texts("start_gate_picker").empty());
+  const ui::WidgetReport* banner = h_.report(ui::WidgetType::Label, "Connection lost");
+  ASSERT_TRUE(banner);
+  EXPECT_LT(banner->rect.min.y, 60) << "at the top, not lowered as under the spawn strip";
 }
 
 TEST_F(StartGateScreen, InTheLastTicksThePickerChoosesByItself) {

@@ -58,6 +58,8 @@ TEST(Toasts, TheWaveTriesItsForms) {
   // The phone layout never tries the long form; a narrow slot takes the short form with one name.
   EXPECT_EQ(wave_toast(m, GOLDEN, 2000, 1, true, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug, Uri");
   EXPECT_EQ(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug +1");
+  EXPECT_TRUE(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->wrap_first) << "no form fits: the last one wraps";
+  EXPECT_FALSE(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->wrap_first);
   m.modes->vs_ai_state.plan->launch_at = 5000;
   EXPECT_FLOAT_EQ(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->progress, 1.0f);
   m.modes->vs_ai_state.plan.reset();

@@ -442,6 +442,17 @@ TEST_F(Cards, TheGeneralTagCards) {
     const TagCard cut = target_tag_lines(ctx, tag::Refusal{fmt::format("{}", fmt::join(std::vector<std::string>(60, "word"), " "))}, 1);
     EXPECT_TRUE(cut.rows[1]->text().ends_with("\u2026")) << "two lines at most";
     EXPECT_EQ(cut.rows[1]->rows.size(), 2u);
+    // The one-row lines are cut on their row, not wrapped.
+    const std::string words = fmt::format("{}", fmt::join(std::vector<std::string>(40, "Nord"), " "));
+    const Comparison long_note{words, {255, 255, 255, 255}};
+    const TagCard realm = target_tag_lines(ctx, tag::RealmTag{words, long_note, std::nullopt, ui::Color32::from_rgb(1, 2, 3), 2}, 1);
+    const TagCard sent = target_tag_lines(ctx, tag::Sent{{words, 5, 0, false}}, 1);
+    for (const auto* row : {realm.rows[0].get(), realm.rows[1].get()}) {
+      EXPECT_EQ(row->rows.size(), 1u) << row->text();
+      EXPECT_TRUE(row->text().ends_with("\u2026")) << row->text();
+    }
+    EXPECT_EQ(sent.rows[1]->rows.size(), 2u) << "the sent card's words take two rows at most";
+    EXPECT_TRUE(sent.rows[1]->text().ends_with("\u2026"));
   });
 }
 

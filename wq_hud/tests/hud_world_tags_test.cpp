@@ -345,5 +345,35 @@ TEST(FrameMarks, JamTagsReadTheirTimersAndFills) {
   EXPECT_EQ(both[0].at.x, 600);
 }
 
+// An aimed laser's tag stands 42 over its aim, red, 26 high, its fill the
+// share of 120 ticks; kept within 40 of the visible area.
+TEST(FrameMarks, LaserTagsCountDownToTheShot) {
+  const ui::Rect visible{{0, 0}, {1280, 720}};
+  struct Case {
+    std::string_view name;
+    LaserAim aim;
+    std::optional<std::string> time;  // none: no tag
+    f32 fill;
+  };
+  const Case cases[] = {
+      {"61 ticks", {61, 400, 2, 300}, "0:07", 61.0f / 120.0f},
+      {"past its shot", {0, 400, 2, 300}, "0:00", 0.0f},
+      {"a long wait", {600, 400, 2, 300}, "1:00", 1.0f},
+      {"its tag 40 above the screen", {30, 400, 2, 2}, "0:03", 0.25f},
+      {"its tag 41 above the screen", {30, 400, 2, 1}, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TimerTag> tags = laser_tags(std::span(&c.aim, 1), visible);
+    ASSERT_EQ(tags.size(), c.time ? 1u : 0u) << c.name;
+    if (tags.empty()) continue;
+    EXPECT_EQ(tags[0].label, "LASER") << c.name;
+    EXPECT_EQ(tags[0].time, *c.time) << c.name;
+    EXPECT_EQ(tags[0].at, (ui::Pos2{c.aim.x, c.aim.y - 42})) << c.name;
+    EXPECT_FLOAT_EQ(*tags[0].fill, c.fill) << c.name;
+    EXPECT_EQ(tags[0].height, 26) << c.name;
+    EXPECT_EQ(tags[0].colour, Color32::from_rgb(255, 92, 92)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

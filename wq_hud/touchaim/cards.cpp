@@ -124,8 +124,9 @@ TagCard target_tag_lines(ui::Context& ctx, const TargetTag& tag, f32 s) {
   const ui::FontId text = ui::body_font(15 * s);
   const ui::FontId small = ui::body_font(13 * s);
   TagCard card;
+  // A head and the one-line texts keep to one row, cut with "…".
   const auto message = [&](std::string_view head, const std::string& body) {
-    card.rows.push_back(text_row(ctx, std::string(head), title, TAG_RED, W));
+    card.rows.push_back(text_row(ctx, std::string(head), title, TAG_RED, W, 1));
     card.rows.push_back(text_row(ctx, body, text, TAG_WHITE, W, 2));
     card.colour = TAG_RED;
   };
@@ -135,18 +136,19 @@ TagCard target_tag_lines(ui::Context& ctx, const TargetTag& tag, f32 s) {
     message("NOT SENT", f->text);
   } else if (const auto* sent = std::get_if<tag::Sent>(&tag)) {
     const view::AttackPreview& p = sent->preview;
-    card.rows.push_back(text_row(ctx, fmt::format("SENT {}", card_troops(p.troops)), title, TAG_GREEN, W));
-    card.rows.push_back(text_row(ctx, sent_target_words(p), text, TAG_WHITE, W));
+    card.rows.push_back(text_row(ctx, fmt::format("SENT {}", card_troops(p.troops)), title, TAG_GREEN, W, 1));
+    // The hold words are wider than one row at this font: two rows at most.
+    card.rows.push_back(text_row(ctx, sent_target_words(p), text, TAG_WHITE, W, 2));
     card.colour = TAG_GREEN;
   } else if (const auto* n = std::get_if<tag::Note>(&tag)) {
     const ui::Color32 colour = ui::Color32::from_packed(n->note.colour);
     card.rows.push_back(text_row(ctx, n->note.text, text, colour, W, 2));
     card.colour = colour;
   } else if (const auto* realm = std::get_if<tag::RealmTag>(&tag)) {
-    card.rows.push_back(text_row(ctx, realm->name, title, TAG_WHITE, W - 12 * s));
-    card.rows.push_back(text_row(ctx, realm->strength.words, small, colour_of(realm->strength.colour), W));
+    card.rows.push_back(text_row(ctx, realm->name, title, TAG_WHITE, W - 12 * s, 1));
+    card.rows.push_back(text_row(ctx, realm->strength.words, small, colour_of(realm->strength.colour), W, 1));
     if (realm->link) card.rows.push_back(text_row(ctx, *realm->link, small, TAG_WHITE, W, 2));
-    card.rows.push_back(text_row(ctx, "Tap here: their card", small, TAG_DIM, W));
+    card.rows.push_back(text_row(ctx, "Tap here: their card", small, TAG_DIM, W, 1));
     card.accent = true;
     card.accent_colour = realm->colour;
     card.colour = realm->colour;

@@ -27,11 +27,19 @@ ThreatRow at_tile(const sim::Match& m, std::string text, u32 tile, u32 ticks) {
           seconds_rounded_up(ticks)};
 }
 
-void sort_by_seconds(std::vector<ThreatRow>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const ThreatRow& a, const ThreatRow& b) { return a.seconds < b.seconds; });
-}
+constexpr usize THREAT_INSERTION_LIMIT = 20;
 
 }  // namespace
+
+void order_jam_entries(std::vector<ThreatRow>& entries) {
+  // Short lists by insertion, longer ones by a stable merge sort: equal seconds keep their order.
+  if (entries.size() <= THREAT_INSERTION_LIMIT) {
+    for (usize i = 1; i < entries.size(); ++i)
+      for (usize j = i; j > 0 && entries[j].seconds < entries[j - 1].seconds; --j) std::swap(entries[j], entries[j - 1]);
+    return;
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const ThreatRow& a, const ThreatRow& b) { return a.seconds < b.seconds; });
+}
 
 std::vector<ThreatRow> incoming_threats(const sim::Match& match, u16 realm) {
   std::vector<ThreatRow> out, boats;
@@ -99,8 +107,8 @@ std::vector<ThreatRow> incoming_threats(const sim::Match& match, u16 realm) {
                                  g.first.seconds);
     out.push_back(std::move(g.first));
   }
-  sort_by_seconds(out);
-  sort_by_seconds(boats);
+  order_jam_entries(out);
+  order_jam_entries(boats);
   for (ThreatRow& b : boats) out.push_back(std::move(b));
   return out;
 }

@@ -23,6 +23,9 @@ struct ThreatRow {
   friend bool operator==(const ThreatRow&, const ThreatRow&) = default;
 };
 
+// The rows by their seconds, soonest first; rows of equal seconds keep their order.
+void order_jam_entries(std::vector<ThreatRow>& entries);
+
 // What is on its way to the realm: bombs ("Atom Bomb from Bern · lands in
 // 12s", a realm's several warheads as one row), lasers and jams sorted by
 // seconds, soonest first, equal seconds in the order they were found; then the

@@ -142,25 +142,34 @@ GuiRenderer::GuiRenderer(const gpu::Device& device, gpu::TextureFormat target_fo
   sampler_ = device.create_sampler({.label = "gui",
                                     .mag_filter = gpu::FilterMode::Linear,
                                     .min_filter = gpu::FilterMode::Linear});
+  nearest_sampler_ = device.create_sampler({.label = "gui nearest",
+                                            .mag_filter = gpu::FilterMode::Nearest,
+                                            .min_filter = gpu::FilterMode::Nearest});
   locals_ = device.create_buffer(
       {.label = "gui locals", .size = 16, .usage = gpu::BufferUsage::Uniform | gpu::BufferUsage::CopyDst});
 }
 
-gpu::BindGroup GuiRenderer::bind_texture(const gpu::TextureView& view) const {
-  return device_.create_bind_group(
-      {.label = "gui", .layout = layout_, .entries = {{0, gpu::BufferBinding{locals_}}, {1, view}, {2, sampler_}}});
+gpu::BindGroup GuiRenderer::bind_texture(const gpu::TextureView& view, bool nearest) const {
+  return device_.create_bind_group({.label = "gui",
+                                    .layout = layout_,
+                                    .entries = {{0, gpu::BufferBinding{locals_}},
+                                                {1, view},
+                                                {2, nearest ? nearest_sampler_ : sampler_}}});
 }
 
 void GuiRenderer::update_textures(const gpu::Queue& queue, const FullOutput& output) {
   for (const TextureUpload& up : output.texture_uploads) {
     const TexturePicture& pic = *up.picture;
     gpu::Texture& tex = pictures_[up.id.value];
-    if (!tex || tex.width() != pic.width || tex.height() != pic.height) {
+    const bool nearest = pic.filter == TextureFilter::Nearest;
+    if (!tex || tex.width() != pic.width || tex.height() != pic.height || nearest_pictures_.contains(up.id.value) != nearest) {
       tex = device_.create_texture({.label = "gui picture",
                                     .size = {pic.width, pic.height, 1},
                                     .format = gpu::TextureFormat::Rgba8Unorm,
                                     .usage = gpu::TextureUsage::TextureBinding | gpu::TextureUsage::CopyDst});
-      textures_[up.id.value] = bind_texture(tex.create_view());
+      textures_[up.id.value] = bind_texture(tex.create_view(), nearest);
+      if (nearest) nearest_pictures_.insert(up.id.value);
+      else nearest_pictures_.erase(up.id.value);
     }
     queue.write_texture({.texture = tex}, pic.rgba, {.bytes_per_row = pic.width * 4}, {pic.width, pic.height, 1});
   }

@@ -10,6 +10,7 @@
 // pixels from the top-left corner of the target.
 
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -84,12 +85,13 @@ class GuiRenderer {
   u64 font_texture_version() const { return font_version_; }
 
  private:
-  render::gpu::BindGroup bind_texture(const render::gpu::TextureView& view) const;
+  render::gpu::BindGroup bind_texture(const render::gpu::TextureView& view, bool nearest = false) const;
 
   render::gpu::Device device_;
   render::gpu::BindGroupLayout layout_;
   render::gpu::RenderPipeline pipeline_;
   render::gpu::Sampler sampler_;
+  render::gpu::Sampler nearest_sampler_;  // pictures of crisp texels, clamped, no mipmaps
   render::gpu::Buffer locals_;    // screen size in pixels
   render::gpu::Buffer vertices_;  // grown on demand
   render::gpu::Buffer indices_;
@@ -97,6 +99,7 @@ class GuiRenderer {
   u64 font_version_ = 0;
   std::map<u64, render::gpu::BindGroup> textures_;  // by texture id; the font's is 0
   std::map<u64, render::gpu::Texture> pictures_;    // the store's pictures, by texture id
+  std::set<u64> nearest_pictures_;                  // those bound with the nearest sampler
   std::vector<GuiDraw> draws_;
   std::vector<u16> index_scratch_;  // indices padded to four bytes
 };

@@ -7,7 +7,7 @@
 namespace wq::ui {
 
 Result<TextureId> TextureStore::load(std::string_view name, u32 width, u32 height, std::span<const u8> rgba,
-                                     u64 version) {
+                                     u64 version, TextureFilter filter) {
   if (width == 0 || height == 0 || rgba.size() != u64{width} * height * 4)
     return fail(fmt::format("the picture \"{}\" of {}x{} has {} bytes, not {}", name, width, height, rgba.size(),
                             u64{width} * height * 4));
@@ -16,13 +16,14 @@ Result<TextureId> TextureStore::load(std::string_view name, u32 width, u32 heigh
     it = entries_.emplace(std::string(name), Entry{.id = TextureId{next_id_++}}).first;
     by_id_[it->second.id.value] = &it->second;
   } else if (it->second.version == version && it->second.picture.width == width &&
-             it->second.picture.height == height) {
+             it->second.picture.height == height && it->second.picture.filter == filter) {
     return it->second.id;
   }
   Entry& e = it->second;
   e.version = version;
   e.picture.width = width;
   e.picture.height = height;
+  e.picture.filter = filter;
   e.picture.rgba.assign(rgba.begin(), rgba.end());
   e.pending = true;
   return e.id;

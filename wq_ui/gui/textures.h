@@ -17,10 +17,15 @@
 
 namespace wq::ui {
 
+// How the renderer samples a picture: smoothed between texels, or each texel
+// a crisp square (the minimap's cells).
+enum class TextureFilter : u8 { Linear, Nearest };
+
 struct TexturePicture {
   u32 width = 0;
   u32 height = 0;
   std::vector<u8> rgba;  // width x height x 4 bytes
+  TextureFilter filter = TextureFilter::Linear;
 };
 
 // A picture for the renderer to (re)load under its id.
@@ -33,8 +38,10 @@ class TextureStore {
  public:
   // The picture under the name: a picture of another version (or a name never
   // seen) is copied and waits for the renderer. A size of 0 or a byte count
-  // other than width x height x 4 is refused and nothing changes.
-  Result<TextureId> load(std::string_view name, u32 width, u32 height, std::span<const u8> rgba, u64 version);
+  // other than width x height x 4 is refused and nothing changes. The filter
+  // is the picture's from then on.
+  Result<TextureId> load(std::string_view name, u32 width, u32 height, std::span<const u8> rgba, u64 version,
+                         TextureFilter filter = TextureFilter::Linear);
   // The id of a loaded name.
   std::optional<TextureId> id_of(std::string_view name) const;
   // The picture last loaded under the id, or null.

@@ -239,5 +239,33 @@ TEST(GuiRendererGpu, DrawsTheStoresPicturesAndTheirNewVersions) {
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 8), Color32::from_rgb(0, 255, 0), 1));
 }
 
+// A picture loaded with the nearest filter shows each texel as a crisp block;
+// the linear filter blends between texel centres.
+TEST(GuiRendererGpu, ANearestPictureKeepsItsTexelsCrisp) {
+  GpuCanvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  const std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255};  // red, green
+  struct Case {
+    TextureFilter filter;
+    bool crisp;
+  };
+  for (const Case c : {Case{TextureFilter::Linear, false}, Case{TextureFilter::Nearest, true}}) {
+    HeadlessRunner r({64, 16}, 1);
+    FullOutput out = r.run([&](Context& ctx) {
+      const Result<TextureId> id = ctx.textures().load("minimap", 2, 1, texels, 1, c.filter);
+      ASSERT_TRUE(id.has_value());
+      Mesh m;
+      m.texture = *id;
+      m.vertices = {{{0, 0}, {0, 0}, WHITE}, {{64, 0}, {1, 0}, WHITE}, {{64, 16}, {1, 1}, WHITE}, {{0, 16}, {0, 1}, WHITE}};
+      m.indices = {0, 1, 2, 0, 2, 3};
+      ctx.layer_painter(LayerId::background()).add(mesh(std::move(m)));
+    });
+    canvas.draw(out);
+    const Image img = canvas.picture();
+    // 28 lies between the centres of the two texels (16 and 48), in the red one.
+    EXPECT_EQ(ui_gpu_renderer_near(img.at(28, 8), Color32::from_rgb(255, 0, 0), 1), c.crisp) << int(c.filter);
+  }
+}
+
 }  // namespace
 }  // namespace wq::ui

@@ -30,6 +30,13 @@ TEST(TextureStore, KeepsOneIdPerNameAndHandsEachVersionOnce) {
   EXPECT_EQ(ups[0].picture->rgba, two);
   EXPECT_EQ(store.picture(a), ups[0].picture);
   EXPECT_EQ(store.picture(TextureId{99}), nullptr);
+
+  // A picture is sampled smoothly unless loaded with the nearest filter; a new
+  // filter hands the same version over again.
+  EXPECT_EQ(store.picture(a)->filter, TextureFilter::Linear);
+  EXPECT_EQ(*store.load("minimap", 3, 2, two, 1, TextureFilter::Nearest), a);
+  ASSERT_EQ(store.take_uploads().size(), 1u);
+  EXPECT_EQ(store.picture(a)->filter, TextureFilter::Nearest);
 }
 
 TEST(TextureStore, RefusesAPictureOfTheWrongSize) {

@@ -244,6 +244,10 @@ ChipButtonColours chip_button_colours(u32 flags, f32 text_fade, f32 fill_fade) {
   return c;
 }
 
+u32 chip_button_flags(const Response& response) {
+  return (response.hovered() ? CHIP_HOVERED : 0u) | (response.is_pointer_button_down_on() ? CHIP_PRESSED : 0u);
+}
+
 Rect paint_chip_button(Painter& painter, Rect rect, u32 flags, std::string_view text, f32 text_fade, f32 fill_fade) {
   const ChipButtonColours c = chip_button_colours(flags, text_fade, fill_fade);
   painter.rect_filled(rect, CornerRadius::same(6), c.fill);

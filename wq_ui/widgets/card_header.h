@@ -88,6 +88,8 @@ std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows);
 // hovered, bit 10 pressed); the rectangle the text took.
 inline constexpr u32 CHIP_HOVERED = 1u << 2;
 inline constexpr u32 CHIP_PRESSED = 1u << 10;
+// The face's flags of a response: hovered, pointer held down on it.
+u32 chip_button_flags(const Response& response);
 Rect paint_chip_button(Painter& painter, Rect rect, u32 flags, std::string_view text, f32 text_fade, f32 fill_fade);
 // The colours the face uses: fill, outline (none when idle) and text.
 struct ChipButtonColours {

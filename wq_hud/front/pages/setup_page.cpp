@@ -983,7 +983,7 @@ void start_match_choice(Hud& hud, HudActions& actions) {
         deal_cultures(hud.match_choices.culture, hud.match_choices.deal3, culture_clock_seed(), false);
     return;
   }
-  actions.push_back(hud_action::ApplyLobbySettings{game::match_setup_of(hud.match_choices, hud.graphics)});
+  actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
 }
 
 void setup_start_button(ui::Ui& ui, Hud& hud, HudActions& actions) {
