@@ -926,14 +926,16 @@ TEST_F(FeedStrip, GoLooksThereAndMarksTheRealmItNames) {
   EXPECT_EQ(ping->x, 3.5f);
 }
 
-// "Go" and "?" wear the shared chip face, with the row's text and fill fades
-// in that order: the row fully lit, its text half gone, its box half gone.
+// "Go" and "?" wear the shared chip face, with the row's fades: the row fully
+// lit, then its text and its box half gone together; once the words are gone
+// the row, its box and its buttons are gone too.
 TEST_F(FeedStrip, TheGoAndHelpButtonsWearTheChipFace) {
   struct Case {
     f32 now;
     f32 text_fade, fill_fade;
+    bool shown;
   };
-  const Case cases[] = {{10, 1, 1}, {19.5f, 0.5f, 1}, {20.75f, 0, 0.5f}};
+  const Case cases[] = {{10, 1, 1, true}, {19.5f, 0.5f, 0.5f, true}, {20.75f, 0, 0, false}};
   for (const Case& c : cases) {
     now_ = c.now;
     messages_ = {{.text = "Wanderburg: not enough gold", .place = MapPoint{7.5f, 2.5f}, .time = 9}};
@@ -942,6 +944,10 @@ TEST_F(FeedStrip, TheGoAndHelpButtonsWearTheChipFace) {
     std::vector<std::pair<const char*, ui::Rect>> buttons;
     for (const char* label : {"Go", "?"}) {
       const ui::WidgetReport* button = h_.report(ui::WidgetType::Button, label);
+      if (!c.shown) {
+        EXPECT_FALSE(button) << label << " at " << c.now;
+        continue;
+      }
       ASSERT_TRUE(button) << label << " at " << c.now;
       buttons.emplace_back(label, button->rect);
     }
