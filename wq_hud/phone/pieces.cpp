@@ -301,6 +301,8 @@ TopBarResult phone_top_bar(PhonePieces& p) {
 // ---- the strip: the standings chip, and the feed card
 
 void phone_strip_cards(PhonePieces& p) {
+  // The message bar's lines age first, so the card shows this frame's front line.
+  phone_msgbar_upkeep(p.hud, p.input);
   const f32 s = p.layout.scale;
   const sim::Match& match = *p.input.match;
   const ui::Rect strip = p.layout.strip;
@@ -331,10 +333,14 @@ void phone_strip_cards(PhonePieces& p) {
   if (match.spawn_phase || area_right - strip.min.x < 120 * s) return;
   // The message bar's front line wins over the feed while the player is in play.
   if (phone_msgbar_card(p, area_right) || p.hud.feed.empty()) return;
-  const FeedMessage& top = *std::ranges::max_element(p.hud.feed, {}, [](const FeedMessage& m) {
-    return std::pair{static_cast<u8>(m.priority), m.time};
-  });
-  const std::string text = feed_line_text(top);
+  // The feed's own pick with room for one message: the highest priority, the
+  // later message among equals.
+  std::vector<u8> priorities;
+  priorities.reserve(p.hud.feed.size());
+  for (const FeedMessage& m : p.hud.feed) priorities.push_back(static_cast<u8>(m.priority));
+  const std::vector<u8> picked = fit_by_priority(priorities, std::vector<f32>(priorities.size(), 1.0f), 1.0f);
+  const FeedMessage& top = p.hud.feed[static_cast<usize>(std::ranges::find(picked, u8{1}) - picked.begin())];
+  const std::string text = ui::touch_wording(true, feed_line_text(top)).into_string();
   const ui::FontId font = ui::body_font(15 * s);
   // The box fades in the message's last half second, the text and stripe from 2.5 s to 0.5 s before it.
   const f32 remaining = 12 - (now - top.time);
@@ -346,10 +352,10 @@ void phone_strip_cards(PhonePieces& p) {
   const bool badged = top.badge < INVADER_BADGE_COUNT;
   const f32 badge_room = badged ? 20 * s : 0;
   const f32 room = std::max(available - 22 * s - badge_room - buttons, 0.0f);
-  // Too long a message keeps its first whole words and ends with "…".
+  // The text as wide as it is on one row, at most the room; wrapped at that width.
   const ui::Color32 colour = ui::Color32::from_packed(top.colour);
-  const std::shared_ptr<const ui::Galley> shown = ui::ellipsize_text(p.ui.ctx(), text, font, colour.gamma_multiply(b), room, 1);
-  const f32 tw = std::min(shown->size().x, room);
+  const f32 tw = std::min(text_width(p.ui, text, font), room);
+  const std::shared_ptr<const ui::Galley> shown = ui::layout_wrapped_text(p.ui.ctx(), text, font, colour.gamma_multiply(b), tw);
   const f32 w = 12 * s + badge_room + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};

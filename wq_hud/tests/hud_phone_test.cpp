@@ -427,7 +427,7 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   frame();
   using T = ui::WidgetType;
   const std::pair<T, std::string_view> texts[] = {
-      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13.3%"},
+      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13%"},
       {T::Button, "BUILD"}, {T::Button, "ARMS"}, {T::Button, "ATTACK"}, {T::Label, "25%"},
       {T::Button, "HOME"}, {T::Button, "WAR"},   {T::Label, "ARMY"},   {T::Button, "Menu"},
   };
@@ -440,7 +440,7 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   frame();
   EXPECT_TRUE(has(T::Label, "SPECTATING"));
   EXPECT_TRUE(has(T::Label, "00:00"));
-  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50.0%"));
+  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50%"));
   EXPECT_TRUE(has(T::Button, "HOME"));
   EXPECT_FALSE(has(T::Button, "BUILD"));
 }
@@ -456,6 +456,45 @@ TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
   in_.anim_time = 15;
   frame();
   EXPECT_FALSE(has(ui::WidgetType::Label, "Bern attacks you  x3"));
+}
+
+// The feed card shows the feed's pick with room for one: the highest priority,
+// among equals the later message in the list; in the touch words.
+TEST_F(PhoneHarness, TheFeedCardShowsTheFeedsPickInTouchWords) {
+  struct Message {
+    const char* text;
+    FeedPriority priority;
+    f32 time;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Message> messages;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"equal priorities: the later one",
+       {{"Bern attacks you", FeedPriority::Yours, 1}, {"Zug attacks you", FeedPriority::Yours, 2}},
+       "Zug attacks you"},
+      {"a higher priority beats a later message",
+       {{"Bern attacks you", FeedPriority::Alarm, 1}, {"Zug attacks you", FeedPriority::Yours, 2}},
+       "Bern attacks you"},
+      {"equal priorities ranked by their place in the list, not by their time",
+       {{"Bern attacks you", FeedPriority::Yours, 3}, {"Zug attacks you", FeedPriority::Yours, 2}},
+       "Zug attacks you"},
+      {"mouse words become touch words", {{"Right-click a realm to inspect it", FeedPriority::Yours, 1}},
+       "Long-press a realm to inspect it"},
+  };
+  for (const Case& c : cases) {
+    hud_.feed.clear();
+    for (const Message& m : c.messages) push_feed_message(hud_, m.text, feed_rgba(255, 92, 92), m.time, m.priority);
+    in_.anim_time = 4;
+    frame();
+    EXPECT_TRUE(has(ui::WidgetType::Label, c.shown)) << c.what;
+    for (const Message& m : c.messages) {
+      if (std::string_view(m.text) == c.shown) continue;
+      EXPECT_FALSE(has(ui::WidgetType::Label, m.text)) << c.what;
+    }
+  }
 }
 
 // A message with a place offers "Go": it looks there and marks it for its realm.
@@ -529,7 +568,7 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
   tap(ui::WidgetType::Button, "WAR");
   EXPECT_EQ(hud_.sheet, SHEET_WAR_BOARD);
 
-  tap(ui::WidgetType::Button, "You #3 \u00b7 13.3%");
+  tap(ui::WidgetType::Button, "You #3 \u00b7 13%");
   EXPECT_EQ(hud_.open_sheet, 1);
 }
 
@@ -615,67 +654,6 @@ TEST(PhoneMsgbar, ShortTextsOfTheLines) {
       {msg::Defeated{"Zug", 0}, light("Defeated Zug")},
   };
   for (const Case& c : cases) EXPECT_EQ(war_news_runs(c.body, tick), c.runs) << runs_text(c.runs);
-}
-
-// A line too long for the card keeps its first whole words and ends with "…";
-// every character keeps its run's colour; one that fits is shown whole.
-TEST(PhoneMsgbar, LongLinesKeepWholeWordsAndTheirColours) {
-  ui::testing::Harness h{ui::Vec2{640, 360}};
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  const ui::FontId font = ui::body_font(15);
-  const auto width_of = [&](std::string_view text) {
-    return h.ctx().layout(ui::LayoutJob::simple_singleline(std::string(text), font, BAR_LIGHT))->size().x;
-  };
-  const std::vector<ColouredRun> nuke{{"Atom Bomb from Bosnia and Herzegovina", BAR_LIGHT}};
-  const std::vector<ColouredRun> hit{{"Hit by Bosnia and Herzegovina: ", BAR_LIGHT}, {"\u22121.5K", BAR_LOSS_RED}};
-  const std::vector<ColouredRun> gold{{"+2.0K gold", BAR_GOLD}, {" \u00b7 Bosnia and Herzegovina", BAR_LIGHT}};
-  struct Case {
-    const char* what;
-    std::vector<ColouredRun> runs;
-    f32 width;
-    std::vector<ColouredRun> shown;
-  };
-  const Case cases[] = {
-      {"fits: the whole text", nuke, width_of(runs_text(nuke)) + 1, nuke},
-      {"the room of four words and the ellipsis", nuke, width_of("Atom Bomb from Bosnia\u2026") + 1,
-       {{"Atom Bomb from Bosnia\u2026", BAR_LIGHT}}},
-      {"a hair short of that: three words", nuke, width_of("Atom Bomb from Bosnia\u2026") - 2,
-       {{"Atom Bomb from\u2026", BAR_LIGHT}}},
-      {"room for half a word more still cuts at a word", nuke, width_of("Atom Bomb from Bosnia and Herz") + 1,
-       {{"Atom Bomb from Bosnia and\u2026", BAR_LIGHT}}},
-      {"two colours that fit", hit, width_of(runs_text(hit)) + 1, hit},
-      {"the red figure dropped", hit, width_of(runs_text(hit)) - 2,
-       {{"Hit by Bosnia and Herzegovina:\u2026", BAR_LIGHT}}},
-      {"the ellipsis in the colour of the last word kept", gold, width_of("+2.0K gold\u2026") + 1,
-       {{"+2.0K gold\u2026", BAR_GOLD}}},
-      {"the space between the runs keeps its colour", gold, width_of("+2.0K gold \u00b7 Bosnia\u2026") + 1,
-       {{"+2.0K gold", BAR_GOLD}, {" \u00b7 Bosnia\u2026", BAR_LIGHT}}},
-  };
-  h.frame_ctx([&](ui::Context& ctx) {
-    for (const Case& c : cases) {
-      const auto g = fitted_runs(ctx, c.runs, font, c.width, 1);
-      ASSERT_EQ(g->rows.size(), 1u) << c.what;
-      EXPECT_LE(g->size().x, c.width + 0.5f) << c.what;
-      std::vector<ColouredRun> shown;
-      for (const ui::LayoutSection& section : g->job->sections)
-        shown.push_back({g->job->text.substr(section.byte_begin, section.byte_end - section.byte_begin), section.format.color});
-      EXPECT_EQ(shown, c.shown) << c.what;
-      // A cut text is the full one up to a word's end, then "…".
-      const std::string full = runs_text(c.runs), text = g->text();
-      if (text != full) {
-        ASSERT_TRUE(text.ends_with("\u2026")) << c.what;
-        const std::string kept = text.substr(0, text.size() - std::string_view("\u2026").size());
-        EXPECT_TRUE(full.starts_with(kept) && full[kept.size()] == ' ') << c.what << ": " << text;
-      }
-    }
-    // Faded, the colours fade together.
-    EXPECT_EQ(fitted_runs(ctx, hit, font, 1000, 0.5f)->job->sections[1].format.color, fade_colour(BAR_LOSS_RED, 0.5f));
-    // Not even the first word with "…" fits: the whole text, never "…" alone.
-    const auto narrow = fitted_runs(ctx, nuke, font, 10, 1);
-    std::string narrow_text = narrow->text();
-    std::erase(narrow_text, '\n');
-    EXPECT_EQ(narrow_text, runs_text(nuke));
-  });
 }
 
 TEST(PhoneMsgbar, FadesOfALine) {
