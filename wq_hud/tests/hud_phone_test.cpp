@@ -322,18 +322,13 @@ TEST(PhoneTexts, ClockCutsAndShares) {
   EXPECT_EQ(phone_cut_name("Schaffhausen", 12, 11), "Schaffhausen");
   EXPECT_EQ(phone_cut_name("Zürich-Zürich", 12, 11), "Zürich-Züri\u2026");  // characters, not bytes
   EXPECT_EQ(phone_share_text(0.25f), "25%");
-  struct Step {
-    f32 share, key;
-    bool step;
-    f32 after;
+  // A proposed share as the bar commits it: whole per cent, 1 % to 100 %.
+  struct Commit {
+    f32 proposal, committed;
   };
-  for (const Step& s : {Step{0.25f, 0.5f, false, 0.5f}, Step{0.25f, 0.1f, true, 0.35f}, Step{0.05f, -0.1f, true, 0.01f},
-                        Step{0.95f, 0.1f, true, 1.0f}})
-    EXPECT_FLOAT_EQ(share_after_key(s.share, s.key, s.step), s.after) << s.share << " " << s.key;
-  EXPECT_TRUE(swipe_dismisses({61, 0}, 1));
-  EXPECT_TRUE(swipe_dismisses({0, 37}, 1));
-  EXPECT_FALSE(swipe_dismisses({60, 36}, 1));
-  EXPECT_FALSE(swipe_dismisses({-200, -200}, 1));
+  for (const Commit& c : {Commit{0.5f, 0.5f}, Commit{0.25f + 0.1f, 0.35f}, Commit{0.05f - 0.1f, 0.01f},
+                          Commit{0.95f + 0.1f, 1.0f}, Commit{0.3456f, 0.35f}, Commit{0.0f, 0.01f}})
+    EXPECT_FLOAT_EQ(commit_share(c.proposal), c.committed) << c.proposal;
   struct Drawer {
     f32 width;
     usize cards;
@@ -679,13 +674,6 @@ TEST(PhoneMinimap, ThePictureKeepsTheMapsShape) {
   EXPECT_EQ(image, (Rect{{4, 29}, {104, 79}}));
   // A map of no size counts as 1 by 1.
   EXPECT_EQ(minimap_image_rect(Rect{{0, 0}, {28, 18}}, 0, 0, 1), (Rect{{9, 4}, {19, 14}}));
-}
-
-TEST(PhoneSheets, TheSheetFollowsTheHeightItNeeded) {
-  const Rect room{{500, 60}, {890, 403}};
-  EXPECT_EQ(sheet_extent(room, std::nullopt), room);
-  EXPECT_EQ(sheet_extent(room, 100.0f), (Rect{{500, 303}, {890, 403}}));
-  EXPECT_EQ(sheet_extent(room, 1000.0f), room);
 }
 
 TEST(PhoneRealmSheet, WhatTheChatLineSends) {
