@@ -24,6 +24,7 @@
 #include "wq_hud/phone/realm_sheet.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/testing/shape_lists.h"
@@ -898,6 +899,109 @@ TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {
   EXPECT_FLOAT_EQ(north->rect.width(), 44);
   EXPECT_FLOAT_EQ(north->rect.max.x, hud_.phone_hud_layout->bottom_bar.max.x - 6);
   EXPECT_FALSE(has(ui::WidgetType::Button, "WAR"));
+}
+
+// The share drawer: Done, the four presets, the steps of ten and the track
+// between them; a step or the track proposes a share that the bar commits in
+// whole per cent; on a bar too short for the steps the track takes their room.
+TEST_F(PhoneHarness, TheShareDrawersControls) {
+  frame();
+  tap(ui::WidgetType::Button, "ATTACK");
+  ASSERT_TRUE(hud_.share_drawer_open);
+  for (const char* key : {"Done", "10%", "25%", "50%", "100%", "-10", "+10"}) EXPECT_TRUE(has(ui::WidgetType::Button, key)) << key;
+  ASSERT_TRUE(has(ui::WidgetType::Slider, "Attack share"));
+  const auto ordered = [&]() -> std::optional<f64> {
+    for (const HudAction& a : actions_)
+      if (const auto* o = std::get_if<hud_action::Order>(&a))
+        if (const auto* r = std::get_if<sim::actions::SetAttackRatio>(&o->action.value)) return r->ratio;
+    return std::nullopt;
+  };
+  tap(ui::WidgetType::Button, "-10");
+  EXPECT_NEAR(ordered().value_or(-1), 0.15, 1e-6);
+  // The track's left end gives no troops at all, committed as 1 %.
+  const ui::Rect track = h_.report(ui::WidgetType::Slider, "Attack share")->rect;
+  actions_.clear();
+  const ui::Pos2 left{track.min.x + 1, track.center().y};
+  h_.move(left);
+  h_.press(left);
+  frame();
+  h_.release(left);
+  frame();
+  EXPECT_NEAR(ordered().value_or(-1), 0.01, 1e-6);
+  EXPECT_FLOAT_EQ(hud_.attack_share, 0.01f);
+
+  // A bar too short for the steps: the presets and the track only.
+  ui::testing::Harness narrow{ui::Vec2{620, 411}};
+  ui::install_fonts(narrow.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud_.share_drawer_open = true;
+  for (int i = 0; i < 2; ++i) narrow.frame([&](ui::Ui& ui) { phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_); });
+  EXPECT_TRUE(narrow.report(ui::WidgetType::Button, "100%"));
+  EXPECT_FALSE(narrow.report(ui::WidgetType::Button, "-10"));
+  EXPECT_TRUE(narrow.report(ui::WidgetType::Slider, "Attack share"));
+}
+
+// What a press outside closes, and the bar's faces in their order: a drawer on
+// a press outside it and its tabs, the share drawer on a press outside the bar;
+// a selection's tool sheet takes the bar from the share drawer, which closes.
+TEST_F(PhoneHarness, APressOutsideAndTheFacesOrder) {
+  struct Case {
+    const char* what;
+    const char* open;  // the tab tapped first
+    bool on_tab;       // the press lands on ARMS, else on the map
+    u8 drawer;
+    bool share;
+  };
+  const Case cases[] = {
+      {"the build drawer, a press on the map", "BUILD", false, DRAWER_CLOSED, false},
+      {"the build drawer, a press on ARMS", "BUILD", true, DRAWER_ARMS, false},
+      {"the share drawer, a press on the map", "ATTACK", false, DRAWER_CLOSED, false},
+  };
+  for (const Case& c : cases) {
+    hud_.drawer = DRAWER_CLOSED;
+    hud_.share_drawer_open = false;
+    frame();
+    tap(ui::WidgetType::Button, c.open);
+    ASSERT_TRUE(hud_.drawer != DRAWER_CLOSED || hud_.share_drawer_open) << c.what;
+    const ui::WidgetReport* arms = h_.report(ui::WidgetType::Button, "ARMS");
+    const ui::Pos2 at = c.on_tab && arms ? arms->rect.center() : ui::Pos2{450, 180};
+    h_.move(at);
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+    EXPECT_EQ(hud_.drawer, c.drawer) << c.what;
+    EXPECT_EQ(hud_.share_drawer_open, c.share) << c.what;
+  }
+  // A selected unit of the realm puts the tool sheet on the bar over the open share drawer.
+  hud_.share_drawer_open = true;
+  match_.units.push_back(sim::Unit{.data = sim::UnitData{sim::UnitData::Warship{}}, .index = 0, .tile = 270, .owner = 3,
+                                   .alive = true, .kind = sim::UnitKind::Warship});
+  in_.selected_unit = static_cast<u32>(match_.units.size() - 1);
+  frame();
+  EXPECT_FALSE(hud_.share_drawer_open);
+  EXPECT_FALSE(has(ui::WidgetType::Button, "Done"));
+}
+
+// WAR counts what comes at the realm (its attackers and what is on its way);
+// with nothing against it, its own fights and boats.
+TEST_F(PhoneHarness, TheWarCount) {
+  const auto war_count = [&]() -> std::string {
+    const ui::WidgetReport* war = h_.report(ui::WidgetType::Button, "WAR");
+    if (!war) return "no WAR";
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label && war->rect.contains(w.rect.center())) return w.info.label;
+    return "";
+  };
+  frame();
+  frame();
+  EXPECT_EQ(war_count(), "");
+  match_.attacks.push_back(sim::AttackState{.attacker = 3, .target = 2});
+  match_.attacks.push_back(sim::AttackState{.attacker = 3, .target = 1});
+  frame();
+  EXPECT_EQ(war_count(), "2") << "the realm's own two fights";
+  match_.attacks.push_back(sim::AttackState{.attacker = 2, .target = 3});
+  frame();
+  EXPECT_EQ(war_count(), "1") << "the one attack on the realm";
 }
 
 // The mode page: the mode's name over its rules card with its Back.
