@@ -34,6 +34,7 @@
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
+#include "wq_hud/phone/setup_texts.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/picks/pick_helpers.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -977,11 +978,6 @@ f32 commit_share(f32 proposal) { return std::clamp(std::round(proposal * 100) / 
 
 // ---- the build and arms drawer
 
-void extend_visible(std::vector<GuideAnchor>& out, std::span<const GuideAnchor> entries, ui::Rect clip) {
-  for (const GuideAnchor& e : entries)
-    if (clip.contains(e.rect.min) && clip.contains(e.rect.max)) out.push_back(e);
-}
-
 std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   const f32 s = p.layout.scale;
   const sim::Match& match = *p.input.match;
@@ -1028,10 +1024,14 @@ std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   ui.interact(panel, id.with("panel"), ui::Sense::hover());
   row.rect = ui::Rect{{panel.min.x + 8 * s, panel.min.y + 8 * s}, {panel.min.x + 8 * s + visible, panel.max.y - 8 * s}};
   row.cell = {76 * s, std::min(84 * s, row.rect.height())};
-  // Only the cards wholly in view are the guide's to find.
+  // Only the cards wholly in view (the strip grown by a point) are the guide's to find.
   std::vector<GuideAnchor> cards;
   const DrawerTaps taps = drawer_row_area(ui, row, cards);
-  extend_visible(p.hud.element_list, cards, row.rect.expand(1));
+  std::vector<PhoneDrawerEntry> entries, in_view;
+  for (const GuideAnchor& c : cards) entries.push_back({c.code, c.value32, c.value16, c.index, c.rect});
+  if (row.kind == DRAWER_BUILD) visible_build_entries(std::move(entries), row.rect.expand(1), in_view);
+  else visible_arms_entries(std::move(entries), row.rect.expand(1), in_view);
+  for (const PhoneDrawerEntry& e : in_view) p.hud.element_list.push_back({e.kind, e.small, e.mid, e.wide, e.rect});
   if (taps.build) {
     p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[*taps.build]);
     p.hud.drawer = DRAWER_CLOSED;

@@ -5,7 +5,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -95,8 +94,6 @@ void phone_share_drawer(PhonePieces& p, ui::Rect content);
 f32 commit_share(f32 proposal);
 // The build or arms drawer over the bar; its panel, none when it had no cards and closed.
 std::optional<ui::Rect> phone_drawer(PhonePieces& p);
-// Appends the entries whose rectangles lie wholly inside `clip`.
-void extend_visible(std::vector<GuideAnchor>& out, std::span<const GuideAnchor> entries, ui::Rect clip);
 
 // A build cell of the drawer: its tile and its hover text (none when empty).
 struct DrawerBuildCell {

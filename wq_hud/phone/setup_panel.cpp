@@ -278,11 +278,16 @@ std::vector<f32> natural_chip_widths(std::span<const ChipEntry<V>> items, ui::Ui
   return out;
 }
 
-// The natural widths of a row's chips and the gaps between them.
+// The natural widths of a row's chips and the gaps between them; the rows of
+// numbers and of bytes measure through their list builders.
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<ChipEntry<V>>& items, f32 s) {
+  std::vector<f32> widths;
+  if constexpr (std::is_same_v<V, std::optional<u32>>) widths = number_chip_widths(items, ui, s);
+  else if constexpr (std::is_same_v<V, u8>) widths = byte_chip_widths(items, ui, s);
+  else widths = natural_chip_widths<V>(items, ui, s);
   f32 sum = 0;
-  for (f32 w : natural_chip_widths<V>(items, ui, s)) sum += w;
+  for (f32 w : widths) sum += w;
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
 }
 
@@ -518,11 +523,9 @@ void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   HeroCardInput input = phone_hero_input(ctx, listed);
   if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, c.map).thumb_texture)
     input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+  // The card is what the mode's rules open over.
   ctx.mode_anchor = card;
-  if (const auto how = mode_hero_card(ui, card, c, input)) {
-    ctx.mode_anchor = how->first;
-    if (how->second) hud.how_open = !hud.how_open;
-  }
+  if (const auto how = mode_hero_card(ui, card, c, input); how && how->second) hud.how_open = !hud.how_open;
 }
 
 // One map tile per map in its cell, as far as there are cells; a tap makes the

@@ -982,6 +982,20 @@ TEST_F(PhoneHarness, APressOutsideAndTheFacesOrder) {
   EXPECT_FALSE(has(ui::WidgetType::Button, "Done"));
 }
 
+// A narrow drawer shows its whole cards and half of the next; the guide finds
+// only the cards wholly in view.
+TEST_F(PhoneHarness, TheDrawerGivesTheGuideTheCardsInView) {
+  ui::testing::Harness narrow{ui::Vec2{520, 411}};
+  ui::install_fonts(narrow.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud_.drawer = DRAWER_BUILD;
+  for (int i = 0; i < 2; ++i) narrow.frame([&](ui::Ui& ui) { phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_); });
+  ASSERT_EQ(hud_.drawer, DRAWER_BUILD);
+  std::vector<u8> cards;
+  for (const GuideAnchor& e : hud_.element_list)
+    if (e.code == 30) cards.push_back(e.index);
+  EXPECT_EQ(cards, (std::vector<u8>{0, 1, 2})) << "three whole cards of seven; the fourth is cut in half";
+}
+
 // WAR counts what comes at the realm (its attackers and what is on its way);
 // with nothing against it, its own fights and boats.
 TEST_F(PhoneHarness, TheWarCount) {
