@@ -778,9 +778,8 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     constexpr u8 LEVELS[] = {0, 1, 2, 3};
     const std::vector<std::pair<std::string, u8>> words = difficulty_labels(LEVELS);
-    std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "difficulty", ctx.editable, s, [&](ui::Ui& r) {
-      return phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh, true,
+      return phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, ctx.hud->panel_toast, true,
                             control.width());
     });
     if (v) c.difficulty = static_cast<sim::Difficulty>(*v);
@@ -897,9 +896,8 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
   phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
   const ui::Rect sc = phone_control_rect(grid, second);
-  std::optional<PanelToast> fresh;
   const auto [v, used] = phone_panel_row(ui, sc, "culture_choices", ctx.editable, s, [&](ui::Ui& r) {
-    return phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width());
+    return phone_chip_row(r, s, grid.h, *chips, 1, ctx.hud->panel_toast, false, sc.width());
   });
   if (v) c.deal3 = *v;
   return second.max.y;
@@ -939,9 +937,8 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
           {timed_labels[0], timed[0]},
           {timed_labels[1], timed[1]},
           {timed_labels[2], timed[2]}};
-      std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "match_length", ctx.editable, s, [&](ui::Ui& r) {
-        return phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
+        return phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, ctx.hud->panel_toast, true,
                               control.width());
       });
       if (v) c.match_minutes = *v;
@@ -960,9 +957,8 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       std::vector<ChipEntry<u8>> chips;
       for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
       const f32 span = phone_chips_natural_span(ui, chips, s);
-      std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "arrival", ctx.editable, s, [&](ui::Ui& r) {
-        return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+        return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
       });
       if (v) c.arrival = *v;
       bool any_below = false;
@@ -989,9 +985,8 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const std::vector<ChipEntry<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
       const f32 span = phone_chips_natural_span(ui, chips, s);
-      std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "strength", ctx.editable, s, [&](ui::Ui& r) {
-        return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+        return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
       });
       if (v) c.strength = *v ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
       phone_side_note(ui, control, span,
@@ -1046,9 +1041,8 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const std::vector<ChipEntry<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res));
     const f32 span = phone_chips_natural_span(ui, chips, s);
-    std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "detail", ctx.editable, s, [&](ui::Ui& r) {
-      return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+      return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
     });
     if (v) c.res = static_cast<sim::Resolution>(*v);
     const DetailNote note = detail_note(ui, ctx, control.width());
