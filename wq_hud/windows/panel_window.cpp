@@ -122,11 +122,7 @@ bool take_panel_close(ui::Context& ctx) {
 
 void paint_close_disc(ui::Painter& painter, ui::Rect square, bool highlighted) {
   if (painter.opacity() <= 0) return;
-  const f32 r = std::min(square.width(), square.height()) / 2;
-  const ui::Pos2 c = square.center();
-  painter.circle_filled(c, r, highlighted ? ui::HOVER_FILL : ui::CONTROL_FILL);
-  painter.circle_stroke(c, r - 0.75f, {1.5f, ui::RIM});
-  ui::draw_icon(painter, ui::Rect::from_center_size(c, {r, r}), ui::IconKind::Close, ui::LIGHT_TEXT);
+  ui::paint_close_glyph(painter, square, highlighted);
 }
 
 std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui::Id id, std::string_view title,
