@@ -17,6 +17,7 @@
 #include "wq_hud/msgbar/runs.h"
 #include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/goal_row.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/msgbar_card.h"
@@ -667,6 +668,60 @@ TEST(PhoneMsgbar, FadesOfALine) {
   const LineFades b = line_fades(ending, 100);
   EXPECT_NEAR(b.content, 0.25f, 1e-5);
   EXPECT_NEAR(b.panel, 1.0f, 1e-5);
+}
+
+// The goal gauge's row: caption and value on the upper line (the value smaller
+// and the caption gone when both do not fit, its clocks in amber), the bar
+// under them filled to the progress, never thinner than 4 points when above 0.
+TEST(PhoneGoalRow, TextsAndTheBar) {
+  ui::testing::Harness h{ui::Vec2{640, 360}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("goal_row")};
+  struct Drawn {
+    std::vector<const ui::TextShape*> texts;
+    std::vector<ui::Rect> bars;
+  };
+  const auto draw = [&](ui::Rect rect, std::string_view caption, std::string_view value, f32 progress) {
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter(layer);
+      phone::goal_row(p, rect, caption, value, progress, false, 1);
+    });
+    Drawn d;
+    for (const auto& c : h.ctx().graphics().list(layer)) {
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) d.texts.push_back(t);
+      if (const auto* r = std::get_if<ui::RectShape>(&c.shape); r && r->fill.a > 0) d.bars.push_back(r->rect);
+    }
+    return d;
+  };
+  const Rect wide{{10, 10}, {310, 60}};
+  struct Bar {
+    const char* what;
+    f32 progress;
+    std::optional<f32> filled;
+  };
+  for (const Bar& b : {Bar{"a hundredth: 4 points", 0.01f, 4.0f}, Bar{"half", 0.5f, 150.0f},
+                       Bar{"above one: all of it", 1.5f, 300.0f}, Bar{"below zero: none", -0.2f, std::nullopt}}) {
+    const Drawn d = draw(wide, "LAND", "12%", b.progress);
+    ASSERT_GE(d.bars.size(), 1u) << b.what;
+    EXPECT_FLOAT_EQ(d.bars[0].min.y, 10 + 0.62f * 50) << b.what << ": the track";
+    if (b.filled) {
+      ASSERT_EQ(d.bars.size(), 2u) << b.what;
+      EXPECT_FLOAT_EQ(d.bars[1].width(), *b.filled) << b.what;
+    } else {
+      EXPECT_EQ(d.bars.size(), 1u) << b.what;
+    }
+  }
+  // Wide: both texts, the value in the display font at 16; its clock in amber.
+  Drawn d = draw(wide, "BELL", "2:05 left", 0.3f);
+  ASSERT_EQ(d.texts.size(), 2u);
+  const ui::TextShape* value = d.texts[1];
+  EXPECT_FLOAT_EQ(value->galley->job->sections.front().format.font_id.size, 16);
+  EXPECT_EQ(value->galley->job->sections.front().format.color, ui::Color32::from_rgb(255, 205, 82));
+  EXPECT_FLOAT_EQ(value->pos.x + value->galley->size().x, wide.max.x) << "right-aligned";
+  // Narrow: the value smaller, the caption left out.
+  d = draw(Rect{{10, 10}, {70, 60}}, "YOUR START", "Schaffhausen", 0);
+  ASSERT_EQ(d.texts.size(), 1u);
+  EXPECT_FLOAT_EQ(d.texts[0]->galley->job->sections.front().format.font_id.size, 11);
 }
 
 TEST(PhoneMinimap, ThePictureKeepsTheMapsShape) {
