@@ -442,6 +442,20 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   EXPECT_FALSE(has(T::Button, "BUILD"));
 }
 
+// Watching, the realm sheet, the drawer and the share drawer are closed every frame.
+TEST_F(PhoneHarness, WithoutASeatTheSeatsSheetsAndDrawersClose) {
+  in_.local_realm.reset();
+  for (int i = 0; i < 2; ++i) {
+    hud_.sheet = SHEET_REALM;
+    hud_.drawer = DRAWER_BUILD;
+    hud_.share_drawer_open = true;
+    frame();
+    EXPECT_EQ(hud_.sheet, SHEET_NONE) << i;
+    EXPECT_EQ(hud_.drawer, DRAWER_CLOSED) << i;
+    EXPECT_FALSE(hud_.share_drawer_open) << i;
+  }
+}
+
 TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
   push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 1.0f, FeedPriority::Yours);
   push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 2.0f, FeedPriority::Yours);
