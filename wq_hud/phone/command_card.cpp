@@ -69,7 +69,9 @@ sim::UnitKind card_structure(u8 kind) {
 // A culture card pulled out of the hand and not let go yet.
 bool culture_card_dragged(const Hud& hud) { return hud.hand.drag.kind == HandDragKind::Dragging; }
 
-ui::CornerRadius command_card_radius(ui::Rect r) { return ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8.0f, r.height() / 2))); }
+ui::CornerRadius command_card_radius(ui::Rect r, f32 s) {
+  return ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8 * s, r.height() / 2)));
+}
 
 f32 card_text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
   return ui.painter().layout_no_wrap(text, font, TEXT)->size().x;
@@ -79,19 +81,30 @@ f32 card_text_height(ui::Ui& ui, const std::string& text, ui::FontId font) {
   return ui.painter().layout_no_wrap(text, font, TEXT)->size().y;
 }
 
-// One of the card's buttons: `style` 0 plain, 3 amber, 4 disabled.
-ui::Response card_button(ui::Ui& ui, ui::Rect r, ui::Id id, const std::string& label, u8 style, f32 s) {
+// The faces the card paints itself: the close button, the lock toggle's back and the action button.
+enum class CardFace : u8 { Plain, Locked, Act, Disabled };
+
+// One of the card's own buttons: plain (a pale rim while pressed), locked (an
+// amber rim), the enabled action (an amber rim, its label light) or disabled.
+ui::Response card_button(ui::Ui& ui, ui::Rect r, ui::Id id, const std::string& label, CardFace face, f32 s) {
   const ui::Response response = ui.interact(r, id, ui::Sense::click());
-  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, style != 4, label));
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, face != CardFace::Disabled, label));
   const bool pressed = response.is_pointer_button_down_on();
   ui::Painter& p = ui.painter();
-  const ui::CornerRadius corner = command_card_radius(r);
-  p.rect_filled(r, corner, style == 4 ? CARD_DISABLED_FILL : pressed ? BUTTON_HOVERED : BUTTON_FILL);
-  if (style == 3) p.rect_stroke_inside(r, corner, {2.0f, GOLD});
-  else if (style == 4) p.rect_stroke_inside(r, corner, {1.0f, SLATE});
+  const ui::CornerRadius corner = command_card_radius(r, s);
+  p.rect_filled(r, corner, face == CardFace::Disabled ? CARD_DISABLED_FILL : pressed ? BUTTON_HOVERED : BUTTON_FILL);
+  if (face == CardFace::Locked || face == CardFace::Act) p.rect_stroke_inside(r, corner, {2.0f, GOLD});
+  else if (face == CardFace::Disabled) p.rect_stroke_inside(r, corner, {1.0f, SLATE});
   else if (pressed) p.rect_stroke_inside(r, corner, {1.0f, HOVER_OUTLINE});
-  const ui::Color32 ink = style == 3 ? GOLD : style == 4 ? DIM_TEXT : TEXT;
+  const ui::Color32 ink = face == CardFace::Locked ? GOLD : face == CardFace::Disabled ? DIM_TEXT : TEXT;
   if (!label.empty()) p.text(r.center(), ui::Align2::center_center(), label, ui::body_font(15 * s), ink);
+  return response;
+}
+
+// A button of the card drawn by the phone button: no icon, the body font at 15 s.
+ui::Response card_phone_button(ui::Ui& ui, ui::Rect r, ui::Id id, const std::string& label, bool lit, f32 s) {
+  const ui::Response response = phone_button(ui, r, id, 255, label, lit ? 3 : 0, ui::body_font(15 * s), false, s);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
   return response;
 }
 
@@ -298,7 +311,8 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
   const bool close = tool != 0 || card_live_unit(input) || hud.select_ships_mode || culture_card_dragged(hud);
   if (close) {
     const ui::Rect r{{left, rect.min.y}, {left + (tool == CARD_CABLE ? 64 : 44) * s, rect.max.y}};
-    const ui::Response response = ui::hover_text(card_button(ui, r, id.with("close"), "", 0, s), "Put it away (Esc)");
+    const ui::Response response =
+        ui::hover_text(card_button(ui, r, id.with("close"), "", CardFace::Plain, s), "Put it away (Esc)");
     response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Put it away (Esc)"));
     ui::draw_icon(ui.painter(), ui::Rect::from_center_size(r.center(), ui::Vec2::splat(16 / 0.72f * s)), ui::IconKind::Close, TEXT);
     regions.push_back({CardTag::PutAway, r});
@@ -313,7 +327,7 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
           std::tuple{"Hold", CardTag::Hold, all_hold, "Stay put: guns only, no chasing"}}) {
       const ui::Rect r = place_right(card_button_width(ui, label, s));
       const ui::Response response =
-          ui::hover_text(card_button(ui, r, ui::Id::make("phone_fleet").with(label), label, lit ? 3 : 0, s), hover);
+          ui::hover_text(card_phone_button(ui, r, ui::Id::make("phone_fleet").with(label), label, lit, s), hover);
       regions.push_back({tag, r});
       if (response.clicked()) taps.push_back(tag);
     }
@@ -330,7 +344,7 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
                                   : std::string(sim::pick_display_name(static_cast<sim::PickKind>(hud.post_path)));
     const ui::Rect r = place_right(card_button_width(ui, label, s));
     const ui::Response response =
-        ui::hover_text(card_button(ui, r, id.with("post_path"), label, hud.plain_posts ? 0 : 3, s),
+        ui::hover_text(card_phone_button(ui, r, id.with("post_path"), label, !hud.plain_posts, s),
                        research::post_path_hint(hud.plain_posts ? 255 : hud.post_path));
     regions.push_back({CardTag::PostPath, r});
     if (response.clicked()) hud.plain_posts = !hud.plain_posts;
@@ -339,7 +353,8 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     const std::string label = hud.tool_locked ? "Locked" : "Lock";
     const f32 width = std::max(66 * s, card_text_width(ui, "Locked", ui::body_font(44 * 0.32f * s)) + 44 * s);
     const ui::Rect r = place_right(width);
-    const ui::Response response = ui::hover_text(card_button(ui, r, id.with("lock"), "", hud.tool_locked ? 3 : 0, s),
+    const ui::Response response =
+        ui::hover_text(card_button(ui, r, id.with("lock"), "", hud.tool_locked ? CardFace::Locked : CardFace::Plain, s),
                                                  "Locked: it stays armed for the next tap");
     response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
     ui::Ui face = ui.child_ui_with_id(r, ui::Layout::left_to_right(ui::Align::Center), id.with("lock_face"));
@@ -353,7 +368,7 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     const f32 width = std::max(card_button_width(ui, label, s), tool == CARD_CABLE ? 64 * s : 0.0f);
     const ui::Rect r = place_right(width);
     const ui::Response response =
-        ui::hover_text(card_button(ui, r, id.with("act"), label, enabled ? 3 : 4, s),
+        ui::hover_text(card_button(ui, r, id.with("act"), label, enabled ? CardFace::Act : CardFace::Disabled, s),
                        tool == CARD_CABLE ? "Cable ready: confirm the partner" : "Send it where the reticle is (or tap there again)");
     regions.push_back({CardTag::Act, r});
     if (enabled && response.clicked()) taps.push_back(CardTag::Act);

@@ -8,7 +8,6 @@
 #include "wq_hud/input.h"
 #include "wq_hud/phone/air_focus_line.h"
 #include "wq_hud/phone/folded_chip.h"
-#include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/phone/realm_card_sheet.h"
 #include "wq_hud/gauges/goal_look.h"
@@ -260,7 +259,6 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
     }
     apply_top_bar_codes(hud, bar.codes, match, local, actions);
   }
-  phone_msgbar_upkeep(hud, input);
   phone_strip_cards(pieces);
   if (local)
     phone_air_focus_order(ui.ctx(), hud, match, *local,

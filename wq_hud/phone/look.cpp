@@ -9,13 +9,24 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
 
 namespace wq::hud::phone {
 
-void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s) {
-  const ui::CornerRadius r = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f)));
-  ui.painter().rect_filled(rect, r, BAR_FILL);
-  ui.painter().rect_stroke(rect, r, {1.5f, SLATE});
+void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s, ui::Color32 rim, bool sheen) {
+  const ui::BoxStyle box{.stroke = {1.5f, rim},
+                         .fill = BAR_FILL,
+                         .corner_radius = 10 * s,
+                         .sheen_colour = ui::Color32::from_rgb(255, 179, 71),
+                         .sheen = sheen};
+  ui::paint_panel_box(box, ui.painter(), rect);
+}
+
+bool phone_tapped(const ui::Ui& ui, const ui::Response& response, ui::Rect rect) {
+  const ui::InputState& in = ui.ctx().input();
+  const bool released_over = response.hovered() && in.pointer.button_released(ui::PointerButton::Primary) &&
+                             in.pointer.interact_pos && rect.contains(*in.pointer.interact_pos);
+  return response.clicked() || released_over;
 }
 
 ui::Color32 glyph_colour(bool highlighted) { return highlighted ? GOLD : TEXT; }
@@ -29,32 +40,32 @@ struct PhoneButtonLook {
   bool outlined = true;
 };
 
-PhoneButtonLook phone_button_look(u8 style, bool pressed) {
-  const ui::Color32 plain_fill = pressed ? BUTTON_HOVERED : BUTTON_FILL;
+// The five styles; `lit` is the pressed state of the plain button, the hovered
+// state of the bars' button.
+PhoneButtonLook phone_button_look(u8 style, bool lit) {
+  const ui::Color32 plain_fill = lit ? BUTTON_HOVERED : BUTTON_FILL;
   switch (style) {
-    case 1: return {ui::Color32::from_rgb(22, 48, 74), {2, ui::Color32::from_rgb(92, 196, 255)}, pressed ? TEXT : ui::Color32::from_rgb(92, 196, 255)};
+    case 1: return {ui::Color32::from_rgb(22, 48, 74), {2, ui::Color32::from_rgb(92, 196, 255)}, lit ? TEXT : ui::Color32::from_rgb(92, 196, 255)};
     case 2: return {plain_fill, {1.5f, RED}, RED};
     case 3: return {plain_fill, {2, GOLD}, GOLD};
     case 4: return {ui::Color32::from_rgb(20, 24, 34), {1, SLATE}, DIM_TEXT};
-    default: return {plain_fill, {1, HOVER_OUTLINE}, TEXT, pressed};
+    default: return {plain_fill, {1, HOVER_OUTLINE}, TEXT, lit};
   }
 }
 
 constexpr u8 NO_ICON = 255;
 
-}  // namespace
+ui::CornerRadius button_corner(ui::Rect rect, f32 s) {
+  return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(std::min(8 * s, rect.height() / 2)), 0.0f, 255.0f)));
+}
 
-ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 style,
-                          ui::FontId font, bool optical_centre, f32 s) {
-  // 1. The tap area; 2–3. the body and, by style, its outline.
-  const ui::Response r = ui.interact(rect, id, ui::Sense::click());
-  const PhoneButtonLook look = phone_button_look(style, r.is_pointer_button_down_on());
-  const ui::CornerRadius corner = ui::CornerRadius::same(
-      static_cast<u8>(std::clamp(std::round(std::min(8 * s, rect.height() / 2)), 0.0f, 255.0f)));
-  ui::Painter& p = ui.painter();
+// A button's face and content: the body, its rim when drawn, then the icon part
+// and the label centred across together.
+void paint_button(ui::Painter& p, ui::Rect rect, const PhoneButtonLook& look, u8 icon, std::string_view label,
+                  ui::FontId font, bool optical_centre, f32 s) {
+  const ui::CornerRadius corner = button_corner(rect, s);
   p.rect_filled(rect, corner, look.fill);
   if (look.outlined) p.rect_stroke_inside(rect, corner, look.outline);
-  // 4–5. The content, centred across: the icon part, then the label.
   std::shared_ptr<const ui::Galley> text;
   if (!label.empty()) text = p.layout_no_wrap(std::string(label), font, look.ink);
   const f32 icon_part = icon == NO_ICON ? 0 : 22 * s + (text ? 7 * s : 0);
@@ -72,6 +83,23 @@ ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::st
       top = rect.center().y + 0.35f * font.size - (text->rows.front().rect.max.y - 0.2f * font.size);
     p.galley({start + icon_part, top}, text, look.ink);
   }
+}
+
+}  // namespace
+
+ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 style,
+                          ui::FontId font, bool optical_centre, f32 s) {
+  // 1. The tap area; 2–7. the body, its outline by style, the icon and the label.
+  const ui::Response r = ui.interact(rect, id, ui::Sense::click());
+  paint_button(ui.painter(), rect, phone_button_look(style, r.is_pointer_button_down_on()), icon, label, font,
+               optical_centre, s);
+  return r;
+}
+
+ui::Response phone_bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 state,
+                              ui::FontId font, bool with_icon, f32 s) {
+  const ui::Response r = ui.interact(rect, id, ui::Sense::click());
+  paint_button(ui.painter(), rect, phone_button_look(state, r.hovered()), with_icon ? icon : NO_ICON, label, font, false, s);
   return r;
 }
 
@@ -93,19 +121,28 @@ std::shared_ptr<const ui::Galley> layout_row_ellipsized(const ui::Painter& paint
   return painter.ctx().layout(std::move(job));
 }
 
-ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted) {
-  // The bars draw their own content over the button: its body alone, amber
-  // while highlighted.
-  const ui::Response r = phone_button(ui, rect, id, NO_ICON, "", highlighted ? 3 : 0, ui::body_font(13), false, 1);
+namespace {
+
+ButtonTap button_tap(const ui::Ui& ui, const ui::Response& r, ui::Rect rect, const std::string& label) {
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
-  ButtonTap tap{.response = r};
-  tap.hovered = r.hovered();
-  tap.held = r.is_pointer_button_down_on();
-  const ui::InputState& in = ui.ctx().input();
-  const bool released_over = tap.hovered && in.pointer.button_released(ui::PointerButton::Primary) &&
-                             in.pointer.interact_pos && rect.contains(*in.pointer.interact_pos);
-  tap.tapped = r.clicked() || released_over;
-  return tap;
+  return ButtonTap{.tapped = phone_tapped(ui, r, rect), .hovered = r.hovered(), .held = r.is_pointer_button_down_on(),
+                   .response = r};
+}
+
+}  // namespace
+
+ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted, f32 s) {
+  const ui::Response r = phone_bar_button(ui, rect, id, NO_ICON, "", highlighted ? 3 : 0, ui::body_font(13 * s), false, s);
+  return button_tap(ui, r, rect, label);
+}
+
+ButtonTap tap_area(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label) {
+  return button_tap(ui, ui.interact(rect, id, ui::Sense::click()), rect, label);
+}
+
+ButtonTap pressed_look_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, u8 style, f32 s) {
+  const ui::Response r = phone_button(ui, rect, id, NO_ICON, "", style, ui::body_font(13 * s), false, s);
+  return button_tap(ui, r, rect, label);
 }
 
 }  // namespace wq::hud::phone

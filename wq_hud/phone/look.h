@@ -33,6 +33,7 @@ inline constexpr ui::Color32 DIM_TEXT = ui::Color32::from_rgb(132, 142, 166);
 inline constexpr ui::Color32 HOVER_OUTLINE = ui::Color32::from_rgb(196, 204, 222);
 inline constexpr ui::Color32 SEPARATOR = ui::Color32::from_rgba_premultiplied(45, 53, 72, 200);
 inline constexpr ui::Color32 TRACK = ui::Color32::from_rgb(8, 10, 18);
+inline constexpr ui::Color32 DRAWER_FILL = ui::Color32::from_rgb(16, 20, 32);
 
 // The phone's own button: a rounded rectangle in one of five styles (0 plain,
 // 1 blue, 2 red, 3 amber, 4 disabled), an optional icon (255 none) and a
@@ -49,8 +50,21 @@ f32 phone_button_width(bool has_icon, f32 label_width, f32 s);
 // "…" where it is cut.
 std::shared_ptr<const ui::Galley> layout_row_ellipsized(const ui::Painter& painter, std::string_view text,
                                                         ui::FontId font, ui::Color32 colour, f32 width);
-// The bar's panel: fill, slate rim, rounded corners.
-void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s);
+// The bar's panel: the bar fill, a 1.5-point rim in `rim` (slate by default),
+// corners of 10 s; with `sheen` the amber strip along its top edge.
+void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s, ui::Color32 rim = SLATE, bool sheen = false);
+
+// A phone control is tapped on a click, or on a release of the primary button
+// over it while it is hovered.
+bool phone_tapped(const ui::Ui& ui, const ui::Response& response, ui::Rect rect);
+
+// The bars' button, lit by the finger or pointer over it: fill (30, 37, 54),
+// (46, 56, 80) while hovered, corners round(min(8 s, half its height)), and by
+// `state` 0 plain (a 1-point rim in (196, 204, 222) only while hovered), 1 blue,
+// 2 red, 3 gold (selected), 4 disabled; the icon (255 none; drawn only with
+// `with_icon`) and the label centred together.
+ui::Response phone_bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 state,
+                              ui::FontId font, bool with_icon, f32 s);
 
 struct ButtonTap {
   bool tapped = false;
@@ -58,10 +72,14 @@ struct ButtonTap {
   bool held = false;  // pressed and still down
   ui::Response response;
 };
-// A square-cornered button of the phone bars: its fill and outline (gold and
-// 2 points while highlighted), reported to the widget log under `label`.
-// Tapped on a click, or on a release over it while hovered.
-ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted);
+// A bar button whose caller paints its content: its face in state 3 while
+// highlighted, else 0; reported to the widget log under `label`.
+ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted, f32 s);
+// A control whose face its caller paints whole: the tap area alone, reported
+// to the widget log under `label`.
+ButtonTap tap_area(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label);
+// The same for a face painted by `phone_button` (the pressed look) in `style`.
+ButtonTap pressed_look_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, u8 style, f32 s);
 
 // The glyph colour of a button: gold while highlighted.
 ui::Color32 glyph_colour(bool highlighted);

@@ -179,8 +179,10 @@ bool phone_msgbar_card(PhonePieces& p, f32 area_right) {
   const f32 go_room = target ? 48 * s : 0;
   const f32 available = area_right - strip.min.x;
   const f32 room = std::max(available - 28 * s - 8 * s - count_room - go_room, 0.0f);
-  const std::shared_ptr<const ui::Galley> text = fitted_runs(ctx, runs, font, room, f.content);
-  const f32 tw = std::min(text->size().x, room);
+  // Measured on one row, then laid out again at the width it gets: cut with "…" there.
+  const f32 natural = ctx.layout(coloured_runs_job(runs, font, std::numeric_limits<f32>::infinity(), f.content))->size().x;
+  const f32 tw = std::min(natural, room);
+  const std::shared_ptr<const ui::Galley> text = ctx.layout(coloured_runs_job(runs, font, std::max(tw, 1.0f), f.content));
   const f32 w = 28 * s + tw + count_room + 8 * s + go_room;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const f32 lift = f.lift * s;

@@ -15,13 +15,16 @@
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/front/pages/goals_card.h"
+#include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/hud_rects.h"
 #include "wq_hud/input.h"
+#include "wq_hud/msgbar/chip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/panels/minimap.h"
+#include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
@@ -31,17 +34,23 @@
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
+#include "wq_hud/phone/setup_texts.h"
 #include "wq_hud/phone/texts.h"
+#include "wq_hud/picks/pick_helpers.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/touchaim/aim.h"
+#include "wq_hud/touchaim/share_rows.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/warboard/fit.h"
+#include "wq_hud/warboard/threats.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/research.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/interaction.h"
 #include "wq_ui/gui/shapes.h"
@@ -52,6 +61,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/words.h"
 
@@ -133,6 +143,48 @@ bool phone_power_shown(const sim::Match& match, u16 realm) { return culture_powe
 
 // ---- the top bar
 
+namespace {
+
+// Over the Research button: the running project's progress along its foot, the
+// reminder's orange dot while the labs stand idle, the green dot while finished
+// projects wait to be seen, and the badge of a pick waiting.
+void research_button_marks(PhonePieces& p, ui::Rect r, f32 s) {
+  ui::Painter& paint = p.ui.painter();
+  if (p.local) {
+    const sim::Match& m = *p.input.match;
+    const u16 realm = *p.local;
+    const bool running = realm < m.realm_rules.size() && m.realm_rules[realm].current != sim::NO_BYTE;
+    if (running) {
+      const sim::RealmRules& rules = m.realm_rules[realm];
+      const sim::ResearchProjectInfo& info = sim::research_project_info(static_cast<sim::TechId>(rules.current));
+      const f32 done = info.ticks > 0 ? std::min(1.0f, static_cast<f32>(rules.progress) / static_cast<f32>(info.ticks)) : 1.0f;
+      const ui::Rect track{{r.min.x + 6 * s, r.max.y - 6 * s}, {r.max.x - 6 * s, r.max.y - 3 * s}};
+      paint.rect_filled(track, ui::CornerRadius::same(0), TRACK);
+      paint.rect_filled({track.min, {track.min.x + track.width() * done, track.max.y}}, ui::CornerRadius::same(0), GOLD);
+    } else {
+      const MsgBarQueue& q = p.hud.feed_state.msgbar;
+      const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : p.input.anim_time;
+      if (q.labs_idle && now - q.labs_idle_since >= 2) paint.circle_filled({r.min.x + 8 * s, r.min.y + 7 * s}, 4.5f * s, ORANGE);
+    }
+  }
+  if (p.hud.research.fresh != 0) paint.circle_filled({r.max.x - 8 * s, r.min.y + 7 * s}, 4.5f * s, GREEN);
+  if (!p.local) return;
+  const u32 waiting = paths_open_count(p.hud, *p.input.match, *p.local);
+  if (waiting == 0) return;
+  const ui::Rect text = paths::count_badge(paint, {r.max.x - 2 * s, r.min.y + 2 * s}, 9 * s, waiting);
+  p.ui.interact(text, ui::Id::make("phone_pick_badge"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::to_string(std::min<u32>(waiting, 99))));
+}
+
+// The people figure's word while the realm does not grow.
+std::optional<std::string> not_growing_line(const sim::Match& match, u16 realm) {
+  const std::optional<GrowthStopChip> stop = growth_stop_chip(match, realm);
+  if (!stop) return std::nullopt;
+  return stop->hover + " \u00b7 Not being worn down at the moment.";
+}
+
+}  // namespace
+
 TopBarResult phone_top_bar(PhonePieces& p) {
   TopBarResult out;
   const f32 s = p.layout.scale;
@@ -142,7 +194,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   const f32 pad = 4 * s, button = 44 * s, inset = 4 * s, sep_inset = 8 * s;
   const bool offline = !p.hud.online_status.has_value();
 
-  bar_panel(p.ui, bar, s);
+  bar_panel(p.ui, bar, s, SLATE, true);
   record_hud_rect(p.ui.ctx(), "phone_strip", bar);
   const ui::Response whole = p.ui.interact(bar, id, ui::Sense::click());
   if (p.local) {
@@ -156,17 +208,24 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   f32 x = bar.max.x - pad;
   {
     const ui::Rect r = square(x);
-    const bool lit = p.hud.open_sheet == 2;
-    if (bar_button(p.ui, r, id.with("research"), "Research", lit).tapped) out.codes.push_back({CODE_RESEARCH, 0});
+    const bool researching = p.local && *p.local < match.realm_rules.size() &&
+                             match.realm_rules[*p.local].current != sim::NO_BYTE;
+    const bool lit = p.hud.open_sheet == 2 || researching;
+    const ButtonTap tap = bar_button(p.ui, r, id.with("research"), "Research", lit, s);
+    ui::hover_text(tap.response, "Research: the projects and the building paths");
+    if (tap.tapped) out.codes.push_back({CODE_RESEARCH, 0});
     ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(r.center(), {22 * s, 22 * s}), ui::IconKind::Laboratory,
                   glyph_colour(lit));
+    research_button_marks(p, r, s);
     p.hud.element_list.push_back({CODE_RESEARCH, 0, 0, 0, r});
     x = r.min.x - pad;
   }
   {
     const ui::Rect r = square(x);
     const bool open = p.hud.open_sheet == 1;
-    if (bar_button(p.ui, r, id.with("realms"), "Realms", open).tapped) out.codes.push_back({CODE_REALMS, 0});
+    const ButtonTap tap = bar_button(p.ui, r, id.with("realms"), "Realms", open, s);
+    ui::hover_text(tap.response, "Realms: everyone alive, wars and alliances");
+    if (tap.tapped) out.codes.push_back({CODE_REALMS, 0});
     const u64 attacks = p.local ? attacks_on(match, *p.local) : 0;
     const ui::Pos2 c = r.center() - ui::Vec2{attacks > 0 ? 7 * s : 0, 0};
     ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(c, {20 * s, 20 * s}), ui::IconKind::Person, glyph_colour(open));
@@ -183,7 +242,9 @@ TopBarResult phone_top_bar(PhonePieces& p) {
     const f32 w = std::max(text_width(p.ui, text, display16) + 30 * s, button);
     const ui::Rect r{{x - w, bar.min.y + inset}, {x, bar.max.y - inset}};
     const bool open = p.hud.sheet == SHEET_GOALS;
-    if (bar_button(p.ui, r, id.with("goals"), "Goals", open).tapped) out.goals_tapped = true;
+    const ButtonTap tap = bar_button(p.ui, r, id.with("goals"), "Goals", open, s);
+    ui::hover_text(tap.response, "Goals: what this chapter asks of you");
+    if (tap.tapped) out.goals_tapped = true;
     ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size({r.min.x + 13 * s, r.center().y}, {14 * s / 0.74f, 14 * s / 0.74f}),
                   ui::IconKind::Check, GOLD);
     label(p.ui, {r.min.x + 23 * s, r.center().y}, ui::Align2::left_center(), text, display16, open ? GOLD : TEXT,
@@ -198,21 +259,27 @@ TopBarResult phone_top_bar(PhonePieces& p) {
     const u8 step = phone_speed_step(p.hud.game_speed);
     const bool fast = p.hud.game_speed > 1 && !p.hud.paused;
     const std::string speed_text = fmt::format("{}x", step);
-    if (bar_button(p.ui, speed, id.with("speed"), speed_text, fast).tapped) out.codes.push_back({CODE_SPEED, step});
+    const ButtonTap speed_tap = bar_button(p.ui, speed, id.with("speed"), speed_text, fast, s);
+    ui::hover_text(speed_tap.response, "Speed: 1x, 2x, 4x (+ / -)");
+    if (speed_tap.tapped) out.codes.push_back({CODE_SPEED, step});
     p.ui.painter().text(speed.center(), ui::Align2::center_center(), speed_text, display16,
                         phone_speed_colour(p.hud.game_speed, p.hud.paused));
     p.hud.element_list.push_back({CODE_SPEED, step, 0, 0, speed});
     const ui::Rect pause = square(speed.min.x - pad);
-    if (bar_button(p.ui, pause, id.with("pause"), "Pause", p.hud.paused).tapped) out.codes.push_back({CODE_PAUSE, 0});
+    const ButtonTap pause_tap = bar_button(p.ui, pause, id.with("pause"), "Pause", p.hud.paused, s);
+    ui::hover_text(pause_tap.response, "Pause (Space)");
+    if (pause_tap.tapped) out.codes.push_back({CODE_PAUSE, 0});
     const ui::Color32 ink = glyph_colour(p.hud.paused);
     for (f32 dx : {-4 * s, 4 * s})
       p.ui.painter().rect_filled(ui::Rect::from_center_size(pause.center() + ui::Vec2{dx, 0}, {4 * s, 15 * s}),
-                                 ui::CornerRadius::same(2), ink);
+                                 ui::CornerRadius::same(static_cast<u8>(std::round(2 * s))), ink);
     p.hud.element_list.push_back({CODE_PAUSE, 0, 0, 0, pause});
     out.speed_group = ui::Rect{pause.min, speed.max};
     x = pause.min.x - pad;
   } else {
-    const std::string text = "online";
+    // The connection: the player's own latency once measured.
+    const std::optional<u32> ping = p.hud.online_status->own_ping_ms;
+    const std::string text = ping ? fmt::format("{} ms", *ping) : std::string("online");
     const f32 w = 20 * s + text_width(p.ui, text, ui::body_font(13 * s));
     const ui::Rect r{{x - w, bar.min.y + inset}, {x, bar.max.y - inset}};
     p.ui.painter().circle_filled({r.min.x + 6 * s, r.center().y}, 4 * s, GREEN);
@@ -230,7 +297,9 @@ TopBarResult phone_top_bar(PhonePieces& p) {
 
   // The left group: the menu.
   const ui::Rect menu{{bar.min.x + pad, bar.min.y + inset}, {bar.min.x + pad + button, bar.max.y - inset}};
-  if (bar_button(p.ui, menu, id.with("menu"), "Menu", p.hud.pause_open).tapped) out.codes.push_back({CODE_MENU, 0});
+  const ButtonTap menu_tap = bar_button(p.ui, menu, id.with("menu"), "Menu", p.hud.pause_open, s);
+  ui::hover_text(menu_tap.response, "Menu: pause, settings, help, leave");
+  if (menu_tap.tapped) out.codes.push_back({CODE_MENU, 0});
   for (f32 dy : {-6 * s, 0.0f, 6 * s})
     p.ui.painter().line_segment({menu.center().x - 9 * s, menu.center().y + dy}, {menu.center().x + 9 * s, menu.center().y + dy},
                                 {2 * s, glyph_colour(p.hud.pause_open)});
@@ -256,12 +325,15 @@ TopBarResult phone_top_bar(PhonePieces& p) {
          10 * s;
   ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size({left + 9 * s, mid}, {18 * s, 18 * s}), ui::IconKind::Person,
                 LIGHT_BLUE);
-  left = label(p.ui, {left + 22 * s, mid}, ui::Align2::left_center(),
-               game::format_compact_number(r.troops + r.workers + troops_out(match, realm)), display16, TEXT,
-               id.with("people"))
-             .max.x;
+  const ui::Rect people = label(p.ui, {left + 22 * s, mid}, ui::Align2::left_center(),
+                                game::format_compact_number(r.troops + r.workers + troops_out(match, realm)), display16,
+                                TEXT, id.with("people"));
+  left = people.max.x;
   // The room rule: the growth figure gives way first, then the goal and army blocks together.
   const std::optional<GrowthFigure> growth = phone_growth_figure(match, realm);
+  if (!growth)
+    if (const std::optional<std::string> why = not_growing_line(match, realm))
+      ui::hover_text_owned(p.ui.interact(people, id.with("not_growing"), ui::Sense::hover()), *why);
   const ui::FontId growth_font = ui::body_font(16 * s);
   const f32 growth_w = growth ? text_width(p.ui, growth->text, growth_font) + 6 * s : 0;
   const f32 room = right_end - left - (3 * 10 + 30 + 4) * s - 44 * s;
@@ -291,8 +363,9 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   const ui::Rect look{{left + 10 * s, bar.min.y + inset}, {left + 54 * s, bar.max.y - inset}};
   const ui::Response lr = p.ui.interact(look, id.with("look"), ui::Sense::click());
   lr.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Look at"));
+  ui::hover_text(lr, look_hint_text(match, realm));
   ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(look.center(), {20 * s, 20 * s}), ui::IconKind::Target,
-                lr.hovered() ? TEXT : DIM_TEXT);
+                lr.hovered() || lr.is_pointer_button_down_on() ? TEXT : DIM_TEXT);
   if (lr.clicked()) out.codes.push_back({CODE_LOOK_AT_GOAL, 0});
   p.hud.element_list.push_back({CODE_LOOK_AT_GOAL, 0, 0, 0, look});
   return out;
@@ -301,6 +374,8 @@ TopBarResult phone_top_bar(PhonePieces& p) {
 // ---- the strip: the standings chip, and the feed card
 
 void phone_strip_cards(PhonePieces& p) {
+  // The message bar's lines age first, so the card shows this frame's front line.
+  phone_msgbar_upkeep(p.hud, p.input);
   const f32 s = p.layout.scale;
   const sim::Match& match = *p.input.match;
   const ui::Rect strip = p.layout.strip;
@@ -314,7 +389,7 @@ void phone_strip_cards(PhonePieces& p) {
       const f32 w = std::max(28 * s + text_width(p.ui, *text, font), 44 * s);
       const ui::Rect chip{{right - w, strip.min.y + 4 * s}, {right, strip.max.y - 4 * s}};
       const bool open = p.hud.open_sheet == 1;
-      const ButtonTap chip_tap = bar_button(p.ui, chip, id, *text, open);
+      const ButtonTap chip_tap = pressed_look_button(p.ui, chip, id, *text, open ? 3 : 0, s);
       ui::hover_text(chip_tap.response, "Realms: the standings, wars and alliances");
       if (chip_tap.tapped) {
         p.hud.open_sheet = open ? 0 : 1;
@@ -331,10 +406,14 @@ void phone_strip_cards(PhonePieces& p) {
   if (match.spawn_phase || area_right - strip.min.x < 120 * s) return;
   // The message bar's front line wins over the feed while the player is in play.
   if (phone_msgbar_card(p, area_right) || p.hud.feed.empty()) return;
-  const FeedMessage& top = *std::ranges::max_element(p.hud.feed, {}, [](const FeedMessage& m) {
-    return std::pair{static_cast<u8>(m.priority), m.time};
-  });
-  const std::string text = feed_line_text(top);
+  // The feed's own pick with room for one message: the highest priority, the
+  // later message among equals.
+  std::vector<u8> priorities;
+  priorities.reserve(p.hud.feed.size());
+  for (const FeedMessage& m : p.hud.feed) priorities.push_back(static_cast<u8>(m.priority));
+  const std::vector<u8> picked = fit_by_priority(priorities, std::vector<f32>(priorities.size(), 1.0f), 1.0f);
+  const FeedMessage& top = p.hud.feed[static_cast<usize>(std::ranges::find(picked, u8{1}) - picked.begin())];
+  const std::string text = ui::touch_wording(true, feed_line_text(top)).into_string();
   const ui::FontId font = ui::body_font(15 * s);
   // The box fades in the message's last half second, the text and stripe from 2.5 s to 0.5 s before it.
   const f32 remaining = 12 - (now - top.time);
@@ -346,10 +425,10 @@ void phone_strip_cards(PhonePieces& p) {
   const bool badged = top.badge < INVADER_BADGE_COUNT;
   const f32 badge_room = badged ? 20 * s : 0;
   const f32 room = std::max(available - 22 * s - badge_room - buttons, 0.0f);
-  // Too long a message keeps its first whole words and ends with "…".
+  // The text as wide as it is on one row, at most the room; wrapped at that width.
   const ui::Color32 colour = ui::Color32::from_packed(top.colour);
-  const std::shared_ptr<const ui::Galley> shown = ui::ellipsize_text(p.ui.ctx(), text, font, colour.gamma_multiply(b), room, 1);
-  const f32 tw = std::min(shown->size().x, room);
+  const f32 tw = std::min(text_width(p.ui, text, font), room);
+  const std::shared_ptr<const ui::Galley> shown = ui::layout_wrapped_text(p.ui.ctx(), text, font, colour.gamma_multiply(b), tw);
   const f32 w = 12 * s + badge_room + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
@@ -458,7 +537,7 @@ void phone_attack_row_face(PhonePieces& p, ui::Rect bar, ui::Rect content) {
   Hud& hud = p.hud;
   TargetState& aim = hud.target;
   const f32 s = p.layout.scale;
-  p.ui.painter().rect_stroke(bar, ui::CornerRadius::same(ui::CornerRadius::clamp_round(10 * s)), {1.5f, RED});
+  (void)bar;
   remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
                        HudTargetKind::ShareOpen});
   std::vector<HudTarget> taps;
@@ -510,23 +589,117 @@ void north_up_button(ui::Ui& ui, const Hud& hud, ui::Rect rect, std::vector<Guid
 
 bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, std::vector<GuideAnchor>& elements,
                        std::vector<u8>& taps) {
-  const ButtonTap tap = bar_button(ui, rect, ui::Id::make("phone_bottom_bar").with(CODE_HOME), "HOME", false);
+  const ui::Response r = phone_button(ui, rect, ui::Id::make("phone_bottom_bar").with(CODE_HOME),
+                                      static_cast<u8>(ui::IconKind::Mountains), label ? "HOME" : "", 0,
+                                      ui::body_font(18 * s), true, s);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "HOME"));
+  ui::hover_text(r, "Centre on your realm; hold to face north");
   elements.push_back({CODE_HOME, 0, 0, 0, rect});
-  const ui::Color32 ink = glyph_colour(false);
-  const f32 x = rect.min.x + 14 * s;
-  ui::draw_icon(ui.painter(), ui::Rect::from_min_size({x, rect.center().y - 11 * s}, {22 * s, 22 * s}),
-                ui::IconKind::Mountains, ink);
-  if (label)
-    ui.painter().text({x + 29 * s, rect.center().y}, ui::Align2::left_center(), "HOME", ui::body_font(18 * s), ink);
-  ui::hover_text(tap.response, "Centre on your realm; hold to face north");
   // A long press turns the camera north once; the release that ends it is no tap.
   if (ui.ctx().input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
   const bool held = hud.long_press_latched;
-  const bool long_press = !held && long_press_in_rect(ui.ctx(), hud, tap.response);
+  const bool long_press = !held && long_press_in_rect(ui.ctx(), hud, r);
   if (long_press) hud.long_press_latched = true;
-  if (tap.tapped && !held && !long_press) taps.push_back(CODE_HOME);
+  if (phone_tapped(ui, r, rect) && !held && !long_press) taps.push_back(CODE_HOME);
   return long_press;
 }
+
+namespace {
+
+enum class BarFace : u8 { Tabs, ToolSheet, ShareDrawer, AttackRow };
+
+// ATTACK: a gold-rimmed button with the caption and the share, and its marker:
+// the red reticle (and a red rim round the button) while a target is armed,
+// else a small triangle pointing up.
+ButtonTap attack_button(PhonePieces& p, ui::Rect r, ui::Id id, bool armed, bool share_held, bool caption_on,
+                        const std::string& share_text) {
+  const f32 s = p.layout.scale;
+  const ui::Response resp = p.ui.interact(r, id, ui::Sense::click());
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "ATTACK"));
+  ui::Painter& paint = p.ui.painter();
+  const ui::CornerRadius corner =
+      ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(0.22f * r.height(), 9 * s)));
+  paint.rect_filled(r, corner, resp.hovered() ? BUTTON_HOVERED : BUTTON_FILL);
+  paint.rect_stroke_inside(r, corner, {2, GOLD});
+  const ui::FontId caption_font = ui::body_font(12 * s);
+  f32 x = r.min.x + 12 * s;
+  if (share_held) {
+    // A lesson holds the share back: the caption alone, in text colour.
+    paint.text({x, r.center().y}, ui::Align2::left_center(), "ATTACK", caption_font, TEXT);
+  } else {
+    if (caption_on) x = paint.text({x, r.center().y}, ui::Align2::left_center(), "ATTACK", caption_font, DIM_TEXT).max.x + 6 * s;
+    label(p.ui, {x, r.center().y}, ui::Align2::left_center(), share_text, ui::display_font(22 * s), TEXT, id.with("share"));
+  }
+  const ui::Pos2 c{r.max.x - 13 * s, r.center().y};
+  if (armed) {
+    paint.rect_stroke_inside(r, corner, {2, RED});
+    paint.circle_stroke(c, 4.5f * s, {1.5f * s, RED});
+    for (const ui::Vec2 d : {ui::Vec2{1, 0}, ui::Vec2{-1, 0}, ui::Vec2{0, 1}, ui::Vec2{0, -1}})
+      paint.line_segment(c + d * (2.5f * s), c + d * (7 * s), {1.5f * s, RED});
+  } else {
+    paint.add(ui::convex_polygon({{c.x - 5 * s, c.y + 3 * s}, {c.x + 5 * s, c.y + 3 * s}, {c.x, c.y - 4 * s}}, TEXT, {}));
+  }
+  ui::hover_text(resp, armed ? "The attack row: 1%, ALL, land or sea; hold for any target"
+                             : "The share of your troops each attack sends; hold for the attack row");
+  return ButtonTap{.tapped = phone_tapped(p.ui, resp, r), .hovered = resp.hovered(), .held = resp.is_pointer_button_down_on(),
+                   .response = resp};
+}
+
+// WAR: its look by what the board holds (nothing: disabled; open: gold; threats:
+// red; else plain), the label and the count badge centred together.
+ButtonTap war_button(PhonePieces& p, ui::Rect r, ui::Id id, bool war_items, bool open, bool threats, u64 count) {
+  const f32 s = p.layout.scale;
+  const ui::Response resp = p.ui.interact(r, id, ui::Sense::click());
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "WAR"));
+  ui::Painter& paint = p.ui.painter();
+  const ui::CornerRadius corner =
+      ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8 * s, r.height() / 2)));
+  const ui::Color32 fill = !war_items ? ui::Color32::from_rgb(20, 24, 34) : resp.hovered() ? BUTTON_HOVERED : BUTTON_FILL;
+  paint.rect_filled(r, corner, fill);
+  ui::Color32 ink = TEXT;
+  if (!war_items) {
+    ink = DIM_TEXT;
+    paint.rect_stroke_inside(r, corner, {1, SLATE});
+  } else if (open) {
+    ink = GOLD;
+    paint.rect_stroke_inside(r, corner, {2, GOLD});
+  } else if (threats) {
+    ink = RED;
+    paint.rect_stroke_inside(r, corner, {2, RED});
+  } else if (resp.hovered()) {
+    paint.rect_stroke_inside(r, corner, {1, HOVER_OUTLINE});
+  }
+  const ui::FontId font = ui::body_font(18 * s);
+  const f32 label_w = text_width(p.ui, "WAR", font);
+  const ui::Vec2 badge_size = count > 0 ? count_badge_size(p.ui, count, s) : ui::Vec2{0, 0};
+  const f32 x0 = r.center().x - (label_w + (count > 0 ? 8 * s + badge_size.x : 0)) / 2;
+  paint.text({x0, r.center().y}, ui::Align2::left_center(), "WAR", font, ink);
+  if (count > 0) {
+    const ui::Rect badge = ui::Rect::from_min_size({x0 + label_w + 8 * s, r.center().y - badge_size.y / 2}, badge_size);
+    const ui::CornerRadius round6 = ui::CornerRadius::same(ui::CornerRadius::clamp_round(6 * s));
+    paint.rect_filled(badge, round6, ui::Color32::from_rgb(14, 18, 32));
+    if (war_items && threats) paint.rect_stroke(badge, round6, {1, RED});
+    label(p.ui, badge.center(), ui::Align2::center_center(), std::to_string(count), ui::display_font(12 * s),
+          threats ? RED : war_items ? TEXT : DIM_TEXT, id.with("war_count"));
+  }
+  ui::hover_text(resp, "The war board: your fights, landing boats and warships, and what is coming at you");
+  return ButtonTap{.tapped = phone_tapped(p.ui, resp, r), .hovered = resp.hovered(), .held = resp.is_pointer_button_down_on(),
+                   .response = resp};
+}
+
+// BUILD or ARMS: the bars' button with its icon while icons are on, gold while its drawer is open.
+ButtonTap drawer_tab(PhonePieces& p, ui::Rect r, ui::Id id, ui::IconKind icon, const std::string& text, bool open,
+                     bool icons, std::string_view hover) {
+  const f32 s = p.layout.scale;
+  const ui::Response resp = phone_bar_button(p.ui, r, id, static_cast<u8>(icon), text, open ? 3 : 0,
+                                             ui::body_font(18 * s), icons, s);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, text));
+  ui::hover_text(resp, hover);
+  return ButtonTap{.tapped = phone_tapped(p.ui, resp, r), .hovered = resp.hovered(), .held = resp.is_pointer_button_down_on(),
+                   .response = resp};
+}
+
+}  // namespace
 
 void phone_bottom_bar(PhonePieces& p) {
   const f32 s = p.layout.scale;
@@ -534,59 +707,71 @@ void phone_bottom_bar(PhonePieces& p) {
   const ui::Id id = ui::Id::make("phone_bottom_bar");
   const ui::Rect full = p.layout.bottom_bar;
   const ui::FontId font = ui::body_font(18 * s);
-  // Watching: a short panel at the right end with HOME and the compass only.
-  const f32 watch_w = std::min((12 + 6) * s + phone_button_width(true, text_width(p.ui, "HOME", font), s) + 44 * s, full.width());
-  const ui::Rect bar = p.local ? full : ui::Rect{{full.max.x - watch_w, full.min.y}, full.max};
-  bar_panel(p.ui, bar, s);
-  record_hud_rect(p.ui.ctx(), "phone_bar", bar);
-  p.ui.interact(bar, id, ui::Sense::hover());
-  const ui::Rect content = ui::Rect::from_center_size(bar.center(), {bar.width() - 12 * s, 44 * s});
+  const ui::PointerState& pointer = p.ui.ctx().input().pointer;
+  const bool pressed = pointer.button_pressed(ui::PointerButton::Primary);
 
-  // The attack aim: ready while it is armed; the row it opened goes when it is not.
+  // 1. The press's clock, and the attack aim: ready while it is armed; the row
+  // it opened goes when it is not.
+  if (pressed) hud.bar_press_at = p.input.anim_time;
   TargetState& aim = hud.target;
   const bool ready = p.local && aim_armed(hud, p.input);
   if (!ready) aim.attack_row_open = false;
   const bool armed = ready && aim.confirm;
-  const ui::PointerState& pointer = p.ui.ctx().input().pointer;
-  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.bar_press_at = p.input.anim_time;
 
-  if (hud.share_drawer_open && p.local && !dock_control_hidden(hud, 1)) {
-    phone_share_drawer(p, content);
-    return;
+  // 2–3. The face. A tool armed anew starts locked for the warship purchase and the landing only.
+  if (hud.aim_mode != hud.tool_locked_for.first ||
+      ((hud.aim_mode == 1 || hud.aim_mode == 2) && hud.aim_kind != hud.tool_locked_for.second)) {
+    hud.tool_locked_for = {hud.aim_mode, hud.aim_kind};
+    hud.tool_locked = hud.aim_mode == 3 || hud.aim_mode == 7;
   }
-  if (aim.attack_row_open && ready) {
-    hud.drawer = DRAWER_CLOSED;
-    phone_attack_row_face(p, bar, content);
-    return;
+  BarFace face = BarFace::Tabs;
+  if (p.local) {
+    if (aim.attack_row_open && ready) face = hud.share_drawer_open ? BarFace::ShareDrawer : BarFace::AttackRow;
+    else if (command_card_shown(hud, p.input)) face = BarFace::ToolSheet;
+    else if (hud.share_drawer_open) face = BarFace::ShareDrawer;
+    if (face != BarFace::Tabs) hud.drawer = DRAWER_CLOSED;
+  }
+  if (face != BarFace::ShareDrawer) hud.share_drawer_open = false;
+
+  // 4. The panel, rimmed by its face; watching, a short panel at the right end
+  // with HOME and the compass only.
+  const f32 watch_w = std::min((12 + 6) * s + phone_button_width(true, text_width(p.ui, "HOME", font), s) + 44 * s, full.width());
+  const ui::Rect bar = p.local ? full : ui::Rect{{full.max.x - watch_w, full.min.y}, full.max};
+  const ui::Color32 rim = face == BarFace::ToolSheet ? GOLD : face == BarFace::AttackRow ? RED : SLATE;
+  bar_panel(p.ui, bar, s, rim);
+  record_hud_rect(p.ui.ctx(), "phone_bar", bar);
+  p.ui.interact(bar, id, ui::Sense::hover());
+  const f32 content_h = (hud.aim_mode == static_cast<u8>(AimMode::Cable) ? 64 : 44) * s;
+  const ui::Rect content = ui::Rect::from_center_size(bar.center(), {bar.width() - 12 * s, content_h});
+  // 16. A press outside the bar closes the share drawer.
+  const bool pressed_outside = pressed && pointer.press_origin && !bar.contains(*pointer.press_origin);
+
+  // 5. The faces other than the tab row.
+  switch (face) {
+    case BarFace::ShareDrawer:
+      phone_share_drawer(p, content);
+      if (pressed_outside) hud.share_drawer_open = false;
+      return;
+    case BarFace::AttackRow: phone_attack_row_face(p, bar, content); return;
+    case BarFace::ToolSheet: {
+      std::vector<CardRegion> regions;
+      std::vector<CardTag> taps;
+      phone_command_card(p.ui, hud, p.input, content, s, regions, taps);
+      for (const CardRegion& r : regions) hud.element_list.push_back({static_cast<u8>(r.tag), 0, 0, 0, r.rect});
+      apply_command_card_taps(hud, p.input, taps, p.actions);
+      return;
+    }
+    case BarFace::Tabs: break;
   }
   remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
                        HudTargetKind::ShareOpen});
-  // A tool armed anew starts locked for the warship purchase and the landing only.
-  if (const std::pair<u8, u8> tool{hud.aim_mode, hud.aim_kind}; tool != hud.tool_locked_for) {
-    hud.tool_locked_for = tool;
-    hud.tool_locked = tool.first == 3 || tool.first == 7;
-  }
-  if (p.local && command_card_shown(hud, p.input)) {
-    hud.drawer = DRAWER_CLOSED;
-    std::vector<CardRegion> regions;
-    std::vector<CardTag> taps;
-    phone_command_card(p.ui, hud, p.input, content, s, regions, taps);
-    for (const CardRegion& r : regions) hud.element_list.push_back({static_cast<u8>(r.tag), 0, 0, 0, r.rect});
-    apply_command_card_taps(hud, p.input, taps, p.actions);
-    return;
-  }
+
+  // 6. The tab widths, from the counts.
   const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local, p.hud.hull_marks);
   const bool share_held = dock_control_hidden(hud, 1);
-  struct Tab {
-    const char* text;
-    u8 code;
-    ui::Rect rect;
-  };
-  std::vector<Tab> tabs;
   const f32 gap = 6 * s;
   const ui::FontId share_font = ui::display_font(22 * s), caption_font = ui::body_font(12 * s);
   const std::string share_text = phone_share_text(hud.attack_share);
-  // Watching: HOME with its label and the compass.
   BarWidths w{.home = phone_button_width(true, text_width(p.ui, "HOME", font), s),
               .compass = 44 * s,
               .home_label = true,
@@ -596,7 +781,7 @@ void phone_bottom_bar(PhonePieces& p) {
   bool threats = false;
   if (p.local) {
     const sim::Match& m = *p.input.match;
-    const u64 against = attacks_on(m, *p.local);
+    const u64 against = attacks_on(m, *p.local) + incoming_threats(m, *p.local).size();
     u64 own = 0;
     for (const auto& a : m.attacks)
       if (a.attacker == *p.local && !a.finished) ++own;
@@ -612,86 +797,36 @@ void phone_bottom_bar(PhonePieces& p) {
                          .war = text_width(p.ui, "WAR", font),
                          .badge = war_count > 0 ? count_badge_size(p.ui, war_count, s).x : 0};
     w = phone_bar_widths(texts, content.width(), s);
+  }
+  const auto span = [&](f32 x0, f32 width) { return ui::Rect{{x0, content.min.y}, {x0 + width, content.max.y}}; };
+
+  // 7–8. The left group: BUILD, ARMS, ATTACK.
+  std::vector<u8> taps;
+  std::optional<ui::Rect> build_rect, arms_rect;
+  if (p.local) {
     f32 x = content.min.x;
-    for (const auto& [text, code, width] : {std::tuple{"BUILD", u8{25}, w.build}, std::tuple{"ARMS", u8{26}, w.arms},
-                                            std::tuple{"ATTACK", u8{27}, w.attack}}) {
-      tabs.push_back({text, code, {{x, content.min.y}, {x + width, content.max.y}}});
-      x += width + gap;
-    }
-  }
-  {
-    f32 x = content.max.x;
-    if (p.local) {
-      tabs.push_back({"WAR", 29, {{x - w.war, content.min.y}, {x, content.max.y}}});
-      x -= w.war + gap;
-    }
-    if (w.compass > 0) {
-      tabs.push_back({"N", 9, {{x - w.compass, content.min.y}, {x, content.max.y}}});
-      x -= w.compass + gap;
-    }
-    tabs.push_back({"HOME", 8, {{x - w.home, content.min.y}, {x, content.max.y}}});
-  }
-  // The taps of HOME and the compass, turned into camera moves after the row.
-  std::vector<u8> bar_taps;
-  for (const Tab& t : tabs) {
-    const ui::Rect r = t.rect;
-    if (t.code == CODE_NORTH_UP) {
-      north_up_button(p.ui, hud, r, hud.element_list, bar_taps);
-      continue;
-    }
-    if (t.code == CODE_HOME) {
-      if (phone_home_button(p.ui, hud, r, w.home_label, s, hud.element_list, bar_taps))
-        p.actions.push_back(hud_action::CentreCamera{true});
-      continue;
-    }
-    const bool lit = (t.code == 25 && hud.drawer == DRAWER_BUILD) || (t.code == 26 && hud.drawer == DRAWER_ARMS) ||
-                     (t.code == 29 && hud.sheet == SHEET_WAR_BOARD);
-    const ButtonTap tap = bar_button(p.ui, r, id.with(t.code), t.text, lit);
-    hud.element_list.push_back({t.code, 0, 0, 0, r});
-    ui::Color32 ink = glyph_colour(lit);
-    if (t.code == 29) ink = !war_items ? DIM_TEXT : lit ? GOLD : threats ? RED : TEXT;
-    const bool icon = (t.code == 25 || t.code == 26) && w.icons;
-    if (t.code == 27 && share_held) {
-      // A lesson holds the share back: the caption alone, in text colour.
-      p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, caption_font, TEXT);
-    } else if (t.code == 27) {
-      f32 x = r.min.x + 12 * s;
-      if (w.caption)
-        x = p.ui.painter().text({x, r.center().y}, ui::Align2::left_center(), t.text, caption_font, DIM_TEXT).max.x + 6 * s;
-      label(p.ui, {x, r.center().y}, ui::Align2::left_center(), share_text, share_font, TEXT, id.with("share"));
-      const ui::Pos2 c{r.max.x - 13 * s, r.center().y};
-      p.ui.painter().add(ui::convex_polygon({{c.x - 5 * s, c.y + 3 * s}, {c.x + 5 * s, c.y + 3 * s}, {c.x, c.y - 4 * s}}, TEXT, {}));
-    } else if (t.code == 29) {
-      const f32 label_w = text_width(p.ui, t.text, font);
-      const ui::Vec2 badge_size = war_count > 0 ? count_badge_size(p.ui, war_count, s) : ui::Vec2{0, 0};
-      const f32 badge_w = badge_size.x;
-      const f32 x0 = r.center().x - (label_w + (badge_w > 0 ? 8 * s + badge_w : 0)) / 2;
-      p.ui.painter().text({x0, r.center().y}, ui::Align2::left_center(), t.text, font, ink);
-      if (war_count > 0) {
-        const ui::Rect badge = ui::Rect::from_min_size({x0 + label_w + 8 * s, r.center().y - badge_size.y / 2}, badge_size);
-        const ui::CornerRadius round6 = ui::CornerRadius::same(static_cast<u8>(std::round(6 * s)));
-        p.ui.painter().rect_filled(badge, round6, ui::Color32::from_rgb(14, 18, 32));
-        if (war_items && threats) p.ui.painter().rect_stroke(badge, round6, {1, RED});
-        label(p.ui, badge.center(), ui::Align2::center_center(), std::to_string(war_count), ui::display_font(12 * s),
-              threats ? RED : war_items ? TEXT : DIM_TEXT, id.with("war_count"));
-      }
-    } else {
-      f32 x = r.min.x + 14 * s;
-      if (icon) {
-        const ui::IconKind kind = t.code == 25 ? ui::IconKind::City : ui::IconKind::Trefoil;
-        ui::draw_icon(p.ui.painter(), ui::Rect::from_min_size({x, r.center().y - 11 * s}, {22 * s, 22 * s}), kind, ink);
-        x += 29 * s;
-      }
-      if (icon) {
-        p.ui.painter().text({x, r.center().y}, ui::Align2::left_center(), t.text, font, ink);
-      } else {
-        p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, font, ink);
-      }
-    }
-    if (t.code == 27 && tap.held && !hud.press_started_at) hud.press_started_at = p.input.anim_time;
-    if (t.code == 27 && !tap.held) hud.press_started_at.reset();
-    if (t.code == 27 && tap.held && hud.press_started_at && p.input.anim_time - *hud.press_started_at >= 0.5f &&
-        !hud.attack_hold_said) {
+    const ui::Rect build = span(x, w.build);
+    if (drawer_tab(p, build, id.with(u8{25}), ui::IconKind::City, "BUILD", hud.drawer == DRAWER_BUILD, w.icons,
+                   "Build: your buildings, each with its price")
+            .tapped)
+      taps.push_back(25);
+    hud.element_list.push_back({25, 0, 0, 0, build});
+    build_rect = build;
+    x += w.build + gap;
+    const ui::Rect arms = span(x, w.arms);
+    if (drawer_tab(p, arms, id.with(u8{26}), ui::IconKind::Trefoil, "ARMS", hud.drawer == DRAWER_ARMS, w.icons,
+                   "Arms: landings, warships, bombs, the craft")
+            .tapped)
+      taps.push_back(26);
+    hud.element_list.push_back({26, 0, 0, 0, arms});
+    arms_rect = arms;
+    x += w.arms + gap;
+    const ui::Rect attack = span(x, w.attack);
+    const ButtonTap tap = attack_button(p, attack, id.with(u8{27}), armed, share_held, w.caption, share_text);
+    hud.element_list.push_back({27, 0, 0, 0, attack});
+    // 11. A hold opens the attack row, once per press.
+    if (!tap.held) hud.attack_hold_said = false;
+    if (tap.held && !hud.attack_hold_said && long_press_in_rect(p.ui.ctx(), hud, tap.response)) {
       hud.attack_hold_said = true;
       if (p.input.match->spawn_phase) {
       } else if (ready) {
@@ -703,10 +838,32 @@ void phone_bottom_bar(PhonePieces& p) {
         log::info(LOG_PHONE, "touch: ATTACK held with nothing to attack");
       }
     }
-    if (!tap.held && t.code == 27) hud.attack_hold_said = false;
-    if (!tap.tapped) continue;
-    switch (t.code) {
-      // Opening a drawer closes any sheet; opening the war board closes the drawer.
+    if (tap.tapped && !hud.attack_hold_said) taps.push_back(27);
+  }
+
+  // 9. The right group, leftwards: WAR, the compass, HOME.
+  std::vector<u8> bar_taps;
+  {
+    f32 x = content.max.x;
+    if (p.local) {
+      const ui::Rect war = span(x - w.war, w.war);
+      if (war_button(p, war, id.with(u8{29}), war_items, hud.sheet == SHEET_WAR_BOARD, threats, war_count).tapped &&
+          war_items)
+        taps.push_back(29);
+      hud.element_list.push_back({29, 0, 0, 0, war});
+      x -= w.war + gap;
+    }
+    if (w.compass > 0) {
+      north_up_button(p.ui, hud, span(x - w.compass, w.compass), hud.element_list, bar_taps);
+      x -= w.compass + gap;
+    }
+    // 10. A hold on HOME turns the camera north.
+    if (phone_home_button(p.ui, hud, span(x - w.home, w.home), w.home_label, s, hud.element_list, bar_taps))
+      p.actions.push_back(hud_action::CentreCamera{true});
+  }
+
+  // 13. The tab codes. Opening a drawer closes any sheet; opening the war board closes the drawer.
+  for (const u8 code : taps) switch (code) {
       case 25:
         hud.drawer = hud.drawer == DRAWER_BUILD ? DRAWER_CLOSED : DRAWER_BUILD;
         hud.sheet = SHEET_NONE;
@@ -716,7 +873,6 @@ void phone_bottom_bar(PhonePieces& p) {
         hud.sheet = SHEET_NONE;
         break;
       case 27:
-        if (hud.attack_hold_said) break;
         if (armed) {
           aim.attack_row_open = true;
           aim.row_opened_at = p.input.anim_time;
@@ -726,16 +882,21 @@ void phone_bottom_bar(PhonePieces& p) {
         }
         break;
       case 29:
-        // Nothing to show: the tap is ignored.
-        if (!war_items) break;
         hud.sheet = hud.sheet == SHEET_WAR_BOARD ? SHEET_NONE : SHEET_WAR_BOARD;
         hud.drawer = DRAWER_CLOSED;
         break;
       default: break;
     }
-  }
   for (const u8 tap : bar_taps) p.actions.push_back(hud_action::CentreCamera{tap == CODE_NORTH_UP});
-  if (p.local && hud.drawer != DRAWER_CLOSED) phone_drawer(p);
+
+  // 15–16. The drawer over the bar; a press outside it and outside BUILD and ARMS closes it.
+  if (!p.local || hud.drawer == DRAWER_CLOSED) return;
+  const std::optional<ui::Rect> drawer = phone_drawer(p);
+  if (pressed && pointer.press_origin && drawer) {
+    const ui::Pos2 at = *pointer.press_origin;
+    const bool on_tab = (build_rect && build_rect->contains(at)) || (arms_rect && arms_rect->contains(at));
+    if (!drawer->contains(at) && !on_tab) hud.drawer = DRAWER_CLOSED;
+  }
 }
 
 // ---- the share drawer
@@ -743,46 +904,81 @@ void phone_bottom_bar(PhonePieces& p) {
 void phone_share_drawer(PhonePieces& p, ui::Rect content) {
   const f32 s = p.layout.scale;
   Hud& hud = p.hud;
-  const ui::Id id = ui::Id::make("phone_share_drawer");
-  const struct {
-    const char* text;
-    f32 share;  // a preset, or a step of ten points when `step`
-    bool step;
-  } keys[] = {{"10%", 0.1f, false}, {"25%", 0.25f, false}, {"50%", 0.5f, false}, {"100%", 1.0f, false},
-              {"-10", -0.1f, true}, {"+10", 0.1f, true},   {"Done", 0, false}};
-  const f32 gap = 4 * s;
-  const usize n = std::size(keys);
-  const f32 w = (content.width() - gap * static_cast<f32>(n - 1)) / static_cast<f32>(n);
-  for (usize i = 0; i < n; ++i) {
-    const f32 x0 = content.min.x + static_cast<f32>(i) * (w + gap);
-    const ui::Rect r{{x0, content.min.y}, {x0 + w, content.max.y}};
-    const bool done = i + 1 == n;
-    const bool lit = !keys[i].step && !done && std::abs(hud.attack_share - keys[i].share) < 0.005f;
-    const ButtonTap tap = bar_button(p.ui, r, id.with(i), keys[i].text, lit || done);
-    p.ui.painter().text(r.center(), ui::Align2::center_center(), keys[i].text, ui::display_font(14 * s),
-                        glyph_colour(lit || done));
-    if (done) hud.element_list.push_back({28, 0, 0, 0, r});
-    if (!tap.tapped) continue;
-    if (done) {
-      hud.share_drawer_open = false;
-      continue;
-    }
-    // A new share is an order; the share already in force sends none.
-    const f32 v = share_after_key(hud.attack_share, keys[i].share, keys[i].step);
-    if (std::abs(v - hud.attack_share) <= 0.004f) continue;
-    hud.attack_share = v;
-    p.actions.push_back(hud_action::Order{sim::Action{sim::actions::SetAttackRatio{static_cast<f64>(v)}}});
+  std::vector<HudTarget>& targets = hud.target.targets;
+  remove_targets(hud.target, {HudTargetKind::Preset, HudTargetKind::Slider, HudTargetKind::Less, HudTargetKind::More});
+  const auto span = [&](f32 x0, f32 width) { return ui::Rect{{x0, content.min.y}, {x0 + width, content.max.y}}; };
+  const ui::FontId font = ui::body_font(15 * s);
+  // The last proposal of the pass wins: presets, then steps, then the track.
+  std::optional<f32> proposal;
+
+  // 1. Done, gold-rimmed, with its tick.
+  const ui::Rect done = span(content.min.x, 44 * s);
+  {
+    const ui::Response r = p.ui.interact(done, ui::Id::make("phone_share_done"), ui::Sense::click());
+    r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Done"));
+    const ui::CornerRadius corner = ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8 * s, done.height() / 2)));
+    p.ui.painter().rect_filled(done, corner, r.hovered() ? BUTTON_HOVERED : BUTTON_FILL);
+    p.ui.painter().rect_stroke_inside(done, corner, {2, GOLD});
+    ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(done.center(), ui::Vec2::splat(18 * s / 0.74f)),
+                  ui::IconKind::Check, TEXT);
+    ui::hover_text(r, "Done");
+    hud.element_list.push_back({28, 0, 0, 0, done});
+    if (phone_tapped(p.ui, r, done)) hud.share_drawer_open = false;
   }
+  // 2. The presets, 52 wide and 6 apart.
+  constexpr f32 PRESETS[] = {0.10f, 0.25f, 0.50f, 1.00f};
+  f32 x = done.max.x + 6 * s;
+  for (usize i = 0; i < std::size(PRESETS); ++i) {
+    const ui::Rect r = span(x, 52 * s);
+    const std::string text = fmt::format("{:.0f}%", static_cast<f64>(PRESETS[i]) * 100);
+    const ui::Response resp = phone_bar_button(p.ui, r, ui::Id::make("phone_preset").with(i), 255, text,
+                                               share_preset_lit(hud.attack_share, PRESETS[i]) ? 3 : 0, font, false, s);
+    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, text));
+    targets.push_back({HudTargetKind::Preset, std::nullopt, PRESETS[i], r});
+    if (phone_tapped(p.ui, resp, r)) proposal = PRESETS[i];
+    x += (52 + 6) * s;
+  }
+  // 3. The steps of ten at both ends of the track when there is room for them.
+  ui::Rect track{{x, content.min.y}, content.max};
+  const f32 rest = content.max.x - x;
+  if (rest >= (120 + 2 * (44 + 6)) * s) {
+    const auto step = [&](ui::Rect r, std::string_view text, f32 by, HudTargetKind kind) {
+      const ui::Response resp =
+          phone_bar_button(p.ui, r, ui::Id::make("phone_step").with(text), 255, text, 0, font, false, s);
+      resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(text)));
+      targets.push_back({kind, std::nullopt, std::nullopt, r});
+      if (phone_tapped(p.ui, resp, r)) proposal = hud.attack_share + by;
+    };
+    step(span(x, 44 * s), "-10", -0.1f, HudTargetKind::Less);
+    step(span(content.max.x - 44 * s, 44 * s), "+10", 0.1f, HudTargetKind::More);
+    track = {{x + 50 * s, content.min.y}, {content.max.x - 50 * s, content.max.y}};
+  }
+  // 4. The track, when at least 44 wide: the share follows the finger.
+  if (track.width() >= 44 * s) {
+    const ui::Response r = p.ui.interact(track, ui::Id::make("phone_share_track"), ui::Sense::click_and_drag());
+    r.widget_info(ui::WidgetInfo::slider(true, hud.attack_share, "Attack share"));
+    targets.push_back({HudTargetKind::Slider, std::nullopt, std::nullopt, track});
+    const ui::PointerState& pointer = p.ui.ctx().input().pointer;
+    const std::optional<ui::Pos2> at = pointer.interact_pos ? pointer.interact_pos
+                                       : pointer.any_down()  ? pointer.hover_pos
+                                                             : std::nullopt;
+    if ((r.clicked() || r.dragged() || r.is_pointer_button_down_on()) && at)
+      proposal = share_slider_value(at->x, track.min.x, track.max.x);
+    paint_share_slider(p.ui.painter(), track, hud.attack_share, s);
+  }
+  // 5. The bar's commit: whole per cent, 1 % to 100 %, only a change.
+  if (!proposal) return;
+  const f32 v = commit_share(*proposal);
+  if (std::abs(v - hud.attack_share) <= 0.004f) return;
+  hud.attack_share = v;
+  p.actions.push_back(hud_action::Order{sim::Action{sim::actions::SetAttackRatio{static_cast<f64>(v)}}});
 }
 
-f32 share_after_key(f32 share, f32 key, bool step) {
-  const f32 next = step ? std::round((share + key) * 100) / 100 : key;
-  return std::clamp(next, 0.01f, 1.0f);
-}
+f32 commit_share(f32 proposal) { return std::clamp(std::round(proposal * 100) / 100, 0.01f, 1.0f); }
 
 // ---- the build and arms drawer
 
-void phone_drawer(PhonePieces& p) {
+std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   const f32 s = p.layout.scale;
   const sim::Match& match = *p.input.match;
   const u16 realm = *p.local;
@@ -810,7 +1006,7 @@ void phone_drawer(PhonePieces& p) {
   const usize cells = row.build.size() + row.weapons.size();
   if (cells == 0) {
     p.hud.drawer = DRAWER_CLOSED;
-    return;
+    return std::nullopt;
   }
   const ui::Rect area = p.layout.drawer_area;
   const f32 visible = drawer_visible_width(area.width(), cells, s);
@@ -818,12 +1014,24 @@ void phone_drawer(PhonePieces& p) {
   const ui::Id id = ui::Id::make("phone_drawer");
   const ui::LayerId layer{ui::Order::Foreground, id};
   ui::Ui ui(p.ui.ctx(), layer, id, panel);
-  bar_panel(ui, panel, s);
+  const ui::BoxStyle box{.stroke = {1.5f, SLATE},
+                         .fill = DRAWER_FILL,
+                         .corner_radius = 10 * s,
+                         .sheen_colour = ui::Color32::from_rgb(255, 179, 71),
+                         .sheen = true};
+  ui::paint_panel_box(box, ui.painter(), panel);
   record_hud_rect(ui.ctx(), "phone_drawer", panel);
   ui.interact(panel, id.with("panel"), ui::Sense::hover());
   row.rect = ui::Rect{{panel.min.x + 8 * s, panel.min.y + 8 * s}, {panel.min.x + 8 * s + visible, panel.max.y - 8 * s}};
   row.cell = {76 * s, std::min(84 * s, row.rect.height())};
-  const DrawerTaps taps = drawer_row_area(ui, row, p.hud.element_list);
+  // Only the cards wholly in view (the strip grown by a point) are the guide's to find.
+  std::vector<GuideAnchor> cards;
+  const DrawerTaps taps = drawer_row_area(ui, row, cards);
+  std::vector<PhoneDrawerEntry> entries, in_view;
+  for (const GuideAnchor& c : cards) entries.push_back({c.code, c.value32, c.value16, c.index, c.rect});
+  if (row.kind == DRAWER_BUILD) visible_build_entries(std::move(entries), row.rect.expand(1), in_view);
+  else visible_arms_entries(std::move(entries), row.rect.expand(1), in_view);
+  for (const PhoneDrawerEntry& e : in_view) p.hud.element_list.push_back({e.kind, e.small, e.mid, e.wide, e.rect});
   if (taps.build) {
     p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[*taps.build]);
     p.hud.drawer = DRAWER_CLOSED;
@@ -840,6 +1048,7 @@ void phone_drawer(PhonePieces& p) {
     }
     p.hud.drawer = DRAWER_CLOSED;
   }
+  return panel;
 }
 
 DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targets) {
@@ -864,7 +1073,7 @@ void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targ
     for (usize i = 0; i < row.build.size(); ++i) {
       const DrawerBuildCell& c = row.build[i];
       const ui::Rect r = line.allocate_space(row.cell).second;
-      const ButtonTap tap = bar_button(line, r, id.with("build").with(i), c.entry.name, c.entry.armed);
+      const ButtonTap tap = tap_area(line, r, id.with("build").with(i), c.entry.name);
       build_tile_paint(line.painter(), r, tap.response, c.entry, s);
       report_tile_texts(line, r, c.entry, id.with("tile").with(i));
       if (!c.tooltip.empty())
@@ -876,13 +1085,14 @@ void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targ
       const DrawerWeaponCell& c = row.weapons[i];
       const ui::Rect r = line.allocate_space(row.cell).second;
       const usize n = row.build.size() + i;
-      const ButtonTap tap = bar_button(line, r, id.with("weapon").with(i), c.text, c.selected);
+      const ButtonTap tap = tap_area(line, r, id.with("weapon").with(i), c.text);
       if (c.arms) {
         const BuildTileEntry tile = arms_tile_entry(*c.arms);
         build_tile_paint(line.painter(), r, tap.response, tile, s);
         report_tile_texts(line, r, tile, id.with("tile").with(n));
       } else {
-        arms_tile_paint(line.painter(), r, tap.response, ui::IconKind::Warship, c.text, c.selected, s);
+        arms_tile_paint(line.painter(), r, tap.response, c.code == 11 ? ui::IconKind::Figure : ui::IconKind::Warship, c.text,
+                        c.selected, s);
       }
       targets.push_back({30, static_cast<u8>(n), 0, 0, r});
       if (tap.tapped && still) taps.weapon = i;
@@ -958,57 +1168,16 @@ void phone_goals_sheet(PhonePieces& p) {
   phone_sheet(p, "phone_goals_sheet", "Goals", [&](ui::Ui& body) { goals_card(body, goals, p.layout.scale, true); });
 }
 
-bool swipe_dismisses(ui::Vec2 offset, f32 s) { return offset.x > 60 * s || offset.y > 36 * s; }
-
 void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body, f32 body_width) {
-  const f32 s = p.layout.scale;
+  // The HUD's sheet window at the overlay's rectangle: bottom edge fixed, as tall
+  // as its content needed last frame, its title row swiped away or closed.
   const ui::Rect space = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
-  const ui::Id id = ui::Id::make(name);
-  // The sheet is as tall as its content needed last frame; the first frame spans the whole room.
-  const std::optional<f32> need = p.ui.ctx().data().get_temp<f32>(id.with("need"));
-  const ui::Rect rect = sheet_extent(space, need);
-  const ui::LayerId layer{ui::Order::Foreground, id};
-  ui::Ui ui(p.ui.ctx(), layer, id, rect);
-  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(14 * s), 0.0f, 255.0f)));
-  ui.painter().rect_filled(rect, corner, ui::Color32::from_rgb(16, 20, 32));
-  ui.painter().rect_stroke(rect, corner, {1.5f, SLATE});
-  ui.interact(rect, id.with("body"), ui::Sense::hover());
-  const ui::Rect row{rect.min + ui::Vec2{8 * s, 4 * s}, {rect.max.x - 8 * s, rect.min.y + 48 * s}};
-  const ui::Id drag_id = id.with("drag");
-  const ui::Response drag = ui.interact(row, drag_id, ui::Sense::drag());
-  ui::Vec2 offset = ui.ctx().data().get_temp<ui::Vec2>(drag_id).value_or(ui::Vec2{});
-  // The press's own frame adds nothing: its movement is the jump to where the finger came down.
-  if (drag.drag_started()) offset = {};
-  else if (drag.dragged()) offset += drag.drag_delta();
-  if (swipe_dismisses(offset, s)) {
-    p.hud.dismiss_request = true;
-    offset = {};
-  }
-  ui.ctx().data().insert_temp(drag_id, offset);
-  const ui::Color32 handle = ui::Color32::from_rgba_premultiplied(242, 244, 248, drag.dragged() ? 200 : 110);
-  ui.painter().rect_filled(ui::Rect::from_center_size({row.center().x, row.min.y + 9 * s}, {40 * s, 4 * s}),
-                           ui::CornerRadius::same(static_cast<u8>(std::round(2 * s))), handle);
-  label(ui, {row.min.x + 8 * s, row.center().y + 4 * s}, ui::Align2::left_center(), title, ui::display_font(18 * s), TEXT,
-        id.with("title"));
-  const ui::Rect close{{row.max.x - 36 * s, row.min.y + 8 * s}, {row.max.x, row.max.y}};
-  if (bar_button(ui, close, id.with("x"), "Close", false).tapped) p.hud.dismiss_request = true;
-  ui::draw_icon(ui.painter(), ui::Rect::from_center_size(close.center(), {16 * s, 16 * s}), ui::IconKind::Close, TEXT);
-  p.hud.element_list.push_back({34, 0, 0, 0, close});
-  record_hud_rect(ui.ctx(), name, rect);
-  const f32 head = row.max.y + 4 * s - rect.min.y;
-  if (!body) {
-    ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + 12 * s));
-    return;
-  }
-  const ui::Rect room{{rect.min.x + 12 * s, rect.min.y + head},
-                      {rect.max.x - 12 * s, std::max(rect.max.y - 12 * s, rect.min.y + head + 20)}};
-  const ui::ScrollState scroll = ui::vertical_scroll_area(ui, room, id.with("scroll"), scroll_body_closure(&body_width, body));
-  ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + scroll.content_height + 12 * s));
-}
-
-ui::Rect sheet_extent(ui::Rect space, std::optional<f32> need) {
-  if (!need) return space;
-  return {{space.min.x, std::max(space.max.y - *need, space.min.y)}, space.max};
+  const SheetBody none = [](ui::Ui&) {};
+  const PanelWindowOutput out = hud_panel_window(p.ui.ctx(), name, space, title, p.layout.scale, true, false,
+                                                 scroll_body_closure(&body_width, body ? body : none));
+  if (out.close_rect) p.hud.element_list.push_back({34, 0, 0, 0, *out.close_rect});
+  // Its close control or a swipe asks for the top overlay to be put away.
+  if (take_panel_close(p.ui.ctx())) p.hud.dismiss_request = true;
 }
 
 }  // namespace wq::hud

@@ -87,13 +87,13 @@ struct BarWidths {
   friend bool operator==(const BarWidths&, const BarWidths&) = default;
 };
 BarWidths phone_bar_widths(const BarTexts& texts, f32 room, f32 s);
-// The share drawer in the bar's content rectangle: presets, steps of ten, Done.
+// The share drawer in the bar's content rectangle: Done, the presets, the steps
+// of ten and the track between them; a change is committed as an order.
 void phone_share_drawer(PhonePieces& p, ui::Rect content);
-// The share after a drawer key: a preset's share, or the share moved by a step;
-// kept within 1 % and 100 %.
-f32 share_after_key(f32 share, f32 key, bool step);
-// The build or arms drawer over the bar.
-void phone_drawer(PhonePieces& p);
+// A share the drawer proposed as the bar commits it: whole per cent, 1 % to 100 %.
+f32 commit_share(f32 proposal);
+// The build or arms drawer over the bar; its panel, none when it had no cards and closed.
+std::optional<ui::Rect> phone_drawer(PhonePieces& p);
 
 // A build cell of the drawer: its tile and its hover text (none when empty).
 struct DrawerBuildCell {
@@ -148,17 +148,13 @@ inline constexpr sim::UnitKind PHONE_BUILD_KINDS[] = {
 // fit the drawer's width less 8 s each side, else the whole cards that fit and
 // half a card, so that the cut card shows the strip goes on.
 f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s);
-// A phone sheet: the panel in the overlay rectangle, its title row that a swipe
-// puts away, its close button, and the body (when given) in the room under the
-// row, scrolled, at most `body_width` wide (not a number: the room's width).
+// A phone sheet: the HUD's sheet window in the overlay rectangle, titled, with
+// its close button (a guide element) and the body (when given) scrolled, at
+// most `body_width` wide (not a number: the room's width); its close or a
+// swipe sets the HUD's dismiss request.
 using SheetBody = std::function<void(ui::Ui&)>;
 void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body = {},
                  f32 body_width = std::numeric_limits<f32>::quiet_NaN());
-// Whether a title row's drag puts the sheet away: over 60 s right or 36 s down.
-bool swipe_dismisses(ui::Vec2 offset, f32 s);
-// The sheet's rectangle in its room: as tall as the height it needed last frame
-// (from the room's bottom, no higher than the room's top), else the whole room.
-ui::Rect sheet_extent(ui::Rect space, std::optional<f32> need);
 void phone_realm_sheet(PhonePieces& p);
 void phone_goals_sheet(PhonePieces& p);
 // The goals card's rows of a chapter's goals: the text (with "{done}/{goal}"

@@ -278,11 +278,16 @@ std::vector<f32> natural_chip_widths(std::span<const ChipEntry<V>> items, ui::Ui
   return out;
 }
 
-// The natural widths of a row's chips and the gaps between them.
+// The natural widths of a row's chips and the gaps between them; the rows of
+// numbers and of bytes measure through their list builders.
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<ChipEntry<V>>& items, f32 s) {
+  std::vector<f32> widths;
+  if constexpr (std::is_same_v<V, std::optional<u32>>) widths = number_chip_widths(items, ui, s);
+  else if constexpr (std::is_same_v<V, u8>) widths = byte_chip_widths(items, ui, s);
+  else widths = natural_chip_widths<V>(items, ui, s);
   f32 sum = 0;
-  for (f32 w : natural_chip_widths<V>(items, ui, s)) sum += w;
+  for (f32 w : widths) sum += w;
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
 }
 
@@ -532,11 +537,9 @@ void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   HeroCardInput input = phone_hero_input(ctx, listed);
   if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, c.map).thumb_texture)
     input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+  // The card is what the mode's rules open over.
   ctx.mode_anchor = card;
-  if (const auto how = mode_hero_card(ui, card, c, input)) {
-    ctx.mode_anchor = how->first;
-    if (how->second) hud.how_open = !hud.how_open;
-  }
+  if (const auto how = mode_hero_card(ui, card, c, input); how && how->second) hud.how_open = !hud.how_open;
 }
 
 // One map tile per map in its cell, as far as there are cells; a tap makes the
@@ -790,9 +793,8 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     constexpr u8 LEVELS[] = {0, 1, 2, 3};
     const std::vector<std::pair<std::string, u8>> words = difficulty_labels(LEVELS);
-    std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "difficulty", ctx.editable, s, [&](ui::Ui& r) {
-      return phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh, true,
+      return phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, ctx.hud->panel_toast, true,
                             control.width());
     });
     if (v) c.difficulty = static_cast<sim::Difficulty>(*v);
@@ -909,9 +911,8 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
   phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
   const ui::Rect sc = phone_control_rect(grid, second);
-  std::optional<PanelToast> fresh;
   const auto [v, used] = phone_panel_row(ui, sc, "culture_choices", ctx.editable, s, [&](ui::Ui& r) {
-    return phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width());
+    return phone_chip_row(r, s, grid.h, *chips, 1, ctx.hud->panel_toast, false, sc.width());
   });
   if (v) c.deal3 = *v;
   return second.max.y;
@@ -951,9 +952,8 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
           {timed_labels[0], timed[0]},
           {timed_labels[1], timed[1]},
           {timed_labels[2], timed[2]}};
-      std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "match_length", ctx.editable, s, [&](ui::Ui& r) {
-        return phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
+        return phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, ctx.hud->panel_toast, true,
                               control.width());
       });
       if (v) c.match_minutes = *v;
@@ -972,9 +972,8 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       std::vector<ChipEntry<u8>> chips;
       for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
       const f32 span = phone_chips_natural_span(ui, chips, s);
-      std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "arrival", ctx.editable, s, [&](ui::Ui& r) {
-        return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+        return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
       });
       if (v) c.arrival = *v;
       bool any_below = false;
@@ -1001,9 +1000,8 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const std::vector<ChipEntry<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
       const f32 span = phone_chips_natural_span(ui, chips, s);
-      std::optional<PanelToast> fresh;
       const auto [v, used] = phone_panel_row(ui, control, "strength", ctx.editable, s, [&](ui::Ui& r) {
-        return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+        return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
       });
       if (v) c.strength = *v ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
       phone_side_note(ui, control, span,
@@ -1058,9 +1056,8 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const std::vector<ChipEntry<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res));
     const f32 span = phone_chips_natural_span(ui, chips, s);
-    std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "detail", ctx.editable, s, [&](ui::Ui& r) {
-      return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+      return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
     });
     if (v) c.res = static_cast<sim::Resolution>(*v);
     const DetailNote note = detail_note(ui, ctx, control.width());

@@ -38,13 +38,13 @@ std::string phone_cut_name(std::string_view name, usize limit, usize keep) {
 std::optional<std::string> phone_standing_text(const sim::Match& match, std::optional<u16> local) {
   const std::vector<u16> order = sim::standings_realm_view(match);
   if (order.empty()) return std::nullopt;
-  // One decimal, as the top bar's LAND figure prints the same share.
+  // The share in whole percent: the chip is the strip's shortest text.
   auto share = [&](u16 realm) { return sim::realm_land_percent(match, realm).percent; };
   if (local)
     if (auto it = std::ranges::find(order, *local); it != order.end())
-      return fmt::format("You #{} \u00b7 {:.1f}%", (it - order.begin()) + 1, share(*local));
+      return fmt::format("You #{} \u00b7 {:.0f}%", (it - order.begin()) + 1, share(*local));
   const u16 first = order.front();
-  return fmt::format("#1 {} \u00b7 {:.1f}%", phone_cut_name(match.players[first].name, 12, 11), share(first));
+  return fmt::format("#1 {} \u00b7 {:.0f}%", phone_cut_name(match.players[first].name, 12, 11), share(first));
 }
 
 std::string phone_army_text(const sim::Match& match, u16 realm) {

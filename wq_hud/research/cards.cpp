@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/research/emblem.h"
 #include "wq_hud/research/icons.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
@@ -42,6 +43,17 @@ void spaced_label(ui::Painter& painter, ui::Pos2 at, std::string_view text, cons
 
 }  // namespace
 
+namespace {
+
+// The realm's culture emblem for its Heritage project, else the project's icon.
+void emblem_or_icon(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Pos2 centre, f32 side,
+                    const ResearchNowRow& row) {
+  if (paint_heritage_emblem(painter, ui::Rect::from_center_size(centre, {side, side}), match, realm, row.project)) return;
+  column_icon(painter, centre, side, row.art_index, row.colour);
+}
+
+}  // namespace
+
 void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
                    bool icon) {
   const ui::CornerRadius corners = ui::CornerRadius::same(radius_of(14 * s));
@@ -49,7 +61,7 @@ void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view 
   painter.rect_stroke(rect, corners, {1, ui::RIM});
   const f32 font_size = std::max(11 * s, size);
   f32 x = rect.min.x + 16 * s;
-  const f32 y = rect.min.y + (size > 10 ? 20 : 18) * s;
+  const f32 y = rect.min.y + (size > 10 ? 16 : 18) * s;
   if (icon) {
     column_icon(painter, {x + font_size / 2, y}, font_size, 32, colour);
     x += font_size + 2 * s;
@@ -59,8 +71,6 @@ void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view 
 
 void research_project_card(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect rect, f32 s,
                            const ResearchNowRow& row, bool active, bool phone, f32 size) {
-  (void)match;
-  (void)realm;
   const f32 t = phone ? size : 11.5f;
   const f32 next = phone ? size : 11.0f;
   const f32 small = phone ? size : 10.5f;
@@ -77,17 +87,17 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
     case CardArt::Icon:
       column_icon(painter, art, side, row.art_index, ui::SKY_BLUE);
       break;
-    case CardArt::EmblemOrIcon: column_icon(painter, art, side, row.art_index, row.colour); break;
+    case CardArt::EmblemOrIcon: emblem_or_icon(painter, match, realm, art, side, row); break;
     case CardArt::ProgressRing: {
       painter.circle(art, 11 * s * k, RING_DISC, {2 * s, ui::RIM});
       const f64 p = std::clamp(static_cast<f64>(row.progress), 0.0, 1.0);
       const auto segments = std::max<u32>(2, static_cast<u32>(std::ceil(p * 48)));
       painter.line(collect_index_range(p, segments, art, 11 * s * k), {2 * s, ui::LIGHT_TEXT});
-      column_icon(painter, art, 12 * s * k, row.art_index, row.colour);
+      emblem_or_icon(painter, match, realm, art, 12 * s * k, row);
       break;
     }
     case CardArt::Flag:
-      // No flag art is drawn on these cards yet: the frame of one stands in.
+      // The flag's back and edge; the game's rows carry no flag picture of their own.
       painter.rect(ui::Rect::from_center_size(art, {8 * s * k * 1.25f, 8 * s * k}), ui::CornerRadius::same(1),
                    ui::Color32::from_rgb(22, 48, 74), {1, ui::SKY_BLUE});
       break;
@@ -99,8 +109,7 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
   const f32 width = std::max(text_end - text_x, 1.0f);
   ui::Context& ctx = painter.ctx();
   const f32 title_size = std::max(13 * s, t);
-  (void)next;
-  auto title = ui::fit_text_to_width(ctx, row.title, title_size, small, small, width, false, row.colour);
+  auto title = ui::fit_text_to_width(ctx, row.title, title_size, next, small, width, false, row.colour);
   if (!row.follow_up) {
     painter.galley({text_x, rect.center().y - title->size().y / 2}, title, row.colour);
   } else {

@@ -39,6 +39,7 @@ struct ResearchNowRow {
   ui::Color32 colour;
   ui::Color32 accent;
   bool marked = false;
+  u8 project = 255;  // the project the row stands for; the Heritage project shows the realm's culture emblem
   friend bool operator==(const ResearchNowRow&, const ResearchNowRow&) = default;
 };
 

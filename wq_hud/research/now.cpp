@@ -238,6 +238,7 @@ void paint_now_row(ui::Painter& painter, const sim::Match& match, u16 realm, ui:
   card.colour = row.title_colour;
   card.accent = row.accent;
   card.marked = row.emphasised;
+  card.project = row.project;
   switch (row.badge) {
     case NowBadge::Building:
       card.art = CardArt::Icon;

@@ -970,6 +970,35 @@ TEST_F(PhoneCommandCard, TheCablesWideCloseAndItsLinkGreyedUntilAFirstPost) {
   }
 }
 
+// The labels' colours: an enabled action is amber-rimmed with its label light,
+// a greyed one dim; a lit fleet button (the phone button in its amber style)
+// shows its label in gold, an unlit one light.
+TEST_F(PhoneCommandCard, TheLabelsColoursOfTheActionAndFleetButtons) {
+  const auto label_colour = [&](std::string_view text) -> std::optional<ui::Color32> {
+    for (const auto& c : h_.ctx().graphics().list(ui::LayerId{ui::Order::Background, ui::Id::make("root")}))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape); t && t->galley->text() == text && !t->galley->job->sections.empty())
+        return t->override_text_color.value_or(t->galley->job->sections.front().format.color);
+    return std::nullopt;
+  };
+  const ui::Color32 light = ui::Color32::from_rgb(242, 244, 248), dim = ui::Color32::from_rgb(132, 142, 166),
+                    gold = ui::Color32::from_rgb(255, 205, 82);
+  hud_.aim_mode = 10;
+  hud_.touch_aim = std::pair{450.0f, 200.0f};
+  hud_.target.confirm = true;
+  for (const auto& [anchor, colour] : {std::pair{std::optional<u32>{77}, light}, std::pair{std::optional<u32>{}, dim}}) {
+    hud_.cable_anchor = anchor;
+    draw();
+    EXPECT_EQ(label_colour("Link"), colour) << anchor.has_value();
+  }
+  hud_ = new_hud({}, {}, false);
+  hud_.touch_scale = 1.0f;
+  ships_ = {40};
+  in_.selected_ships = ships_;
+  match_.navy->held_ships.clear();
+  draw();
+  EXPECT_EQ(label_colour("Patrol"), gold) << "none holds: Patrol is lit";
+  EXPECT_EQ(label_colour("Hold"), light);
+}
 
 // ---- the command card's title block
 

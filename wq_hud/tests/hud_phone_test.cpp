@@ -17,6 +17,7 @@
 #include "wq_hud/msgbar/runs.h"
 #include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/goal_row.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/msgbar_card.h"
@@ -24,6 +25,7 @@
 #include "wq_hud/phone/realm_sheet.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/testing/shape_lists.h"
@@ -322,18 +324,13 @@ TEST(PhoneTexts, ClockCutsAndShares) {
   EXPECT_EQ(phone_cut_name("Schaffhausen", 12, 11), "Schaffhausen");
   EXPECT_EQ(phone_cut_name("Zürich-Zürich", 12, 11), "Zürich-Züri\u2026");  // characters, not bytes
   EXPECT_EQ(phone_share_text(0.25f), "25%");
-  struct Step {
-    f32 share, key;
-    bool step;
-    f32 after;
+  // A proposed share as the bar commits it: whole per cent, 1 % to 100 %.
+  struct Commit {
+    f32 proposal, committed;
   };
-  for (const Step& s : {Step{0.25f, 0.5f, false, 0.5f}, Step{0.25f, 0.1f, true, 0.35f}, Step{0.05f, -0.1f, true, 0.01f},
-                        Step{0.95f, 0.1f, true, 1.0f}})
-    EXPECT_FLOAT_EQ(share_after_key(s.share, s.key, s.step), s.after) << s.share << " " << s.key;
-  EXPECT_TRUE(swipe_dismisses({61, 0}, 1));
-  EXPECT_TRUE(swipe_dismisses({0, 37}, 1));
-  EXPECT_FALSE(swipe_dismisses({60, 36}, 1));
-  EXPECT_FALSE(swipe_dismisses({-200, -200}, 1));
+  for (const Commit& c : {Commit{0.5f, 0.5f}, Commit{0.25f + 0.1f, 0.35f}, Commit{0.05f - 0.1f, 0.01f},
+                          Commit{0.95f + 0.1f, 1.0f}, Commit{0.3456f, 0.35f}, Commit{0.0f, 0.01f}})
+    EXPECT_FLOAT_EQ(commit_share(c.proposal), c.committed) << c.proposal;
   struct Drawer {
     f32 width;
     usize cards;
@@ -427,7 +424,7 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   frame();
   using T = ui::WidgetType;
   const std::pair<T, std::string_view> texts[] = {
-      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13.3%"},
+      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13%"},
       {T::Button, "BUILD"}, {T::Button, "ARMS"}, {T::Button, "ATTACK"}, {T::Label, "25%"},
       {T::Button, "HOME"}, {T::Button, "WAR"},   {T::Label, "ARMY"},   {T::Button, "Menu"},
   };
@@ -440,9 +437,23 @@ TEST_F(PhoneHarness, TheBarsTexts) {
   frame();
   EXPECT_TRUE(has(T::Label, "SPECTATING"));
   EXPECT_TRUE(has(T::Label, "00:00"));
-  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50.0%"));
+  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50%"));
   EXPECT_TRUE(has(T::Button, "HOME"));
   EXPECT_FALSE(has(T::Button, "BUILD"));
+}
+
+// Watching, the realm sheet, the drawer and the share drawer are closed every frame.
+TEST_F(PhoneHarness, WithoutASeatTheSeatsSheetsAndDrawersClose) {
+  in_.local_realm.reset();
+  for (int i = 0; i < 2; ++i) {
+    hud_.sheet = SHEET_REALM;
+    hud_.drawer = DRAWER_BUILD;
+    hud_.share_drawer_open = true;
+    frame();
+    EXPECT_EQ(hud_.sheet, SHEET_NONE) << i;
+    EXPECT_EQ(hud_.drawer, DRAWER_CLOSED) << i;
+    EXPECT_FALSE(hud_.share_drawer_open) << i;
+  }
 }
 
 TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
@@ -456,6 +467,45 @@ TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
   in_.anim_time = 15;
   frame();
   EXPECT_FALSE(has(ui::WidgetType::Label, "Bern attacks you  x3"));
+}
+
+// The feed card shows the feed's pick with room for one: the highest priority,
+// among equals the later message in the list; in the touch words.
+TEST_F(PhoneHarness, TheFeedCardShowsTheFeedsPickInTouchWords) {
+  struct Message {
+    const char* text;
+    FeedPriority priority;
+    f32 time;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Message> messages;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"equal priorities: the later one",
+       {{"Bern attacks you", FeedPriority::Yours, 1}, {"Zug attacks you", FeedPriority::Yours, 2}},
+       "Zug attacks you"},
+      {"a higher priority beats a later message",
+       {{"Bern attacks you", FeedPriority::Alarm, 1}, {"Zug attacks you", FeedPriority::Yours, 2}},
+       "Bern attacks you"},
+      {"equal priorities ranked by their place in the list, not by their time",
+       {{"Bern attacks you", FeedPriority::Yours, 3}, {"Zug attacks you", FeedPriority::Yours, 2}},
+       "Zug attacks you"},
+      {"mouse words become touch words", {{"Right-click a realm to inspect it", FeedPriority::Yours, 1}},
+       "Long-press a realm to inspect it"},
+  };
+  for (const Case& c : cases) {
+    hud_.feed.clear();
+    for (const Message& m : c.messages) push_feed_message(hud_, m.text, feed_rgba(255, 92, 92), m.time, m.priority);
+    in_.anim_time = 4;
+    frame();
+    EXPECT_TRUE(has(ui::WidgetType::Label, c.shown)) << c.what;
+    for (const Message& m : c.messages) {
+      if (std::string_view(m.text) == c.shown) continue;
+      EXPECT_FALSE(has(ui::WidgetType::Label, m.text)) << c.what;
+    }
+  }
 }
 
 // A message with a place offers "Go": it looks there and marks it for its realm.
@@ -529,7 +579,7 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
   tap(ui::WidgetType::Button, "WAR");
   EXPECT_EQ(hud_.sheet, SHEET_WAR_BOARD);
 
-  tap(ui::WidgetType::Button, "You #3 \u00b7 13.3%");
+  tap(ui::WidgetType::Button, "You #3 \u00b7 13%");
   EXPECT_EQ(hud_.open_sheet, 1);
 }
 
@@ -617,67 +667,6 @@ TEST(PhoneMsgbar, ShortTextsOfTheLines) {
   for (const Case& c : cases) EXPECT_EQ(war_news_runs(c.body, tick), c.runs) << runs_text(c.runs);
 }
 
-// A line too long for the card keeps its first whole words and ends with "…";
-// every character keeps its run's colour; one that fits is shown whole.
-TEST(PhoneMsgbar, LongLinesKeepWholeWordsAndTheirColours) {
-  ui::testing::Harness h{ui::Vec2{640, 360}};
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  const ui::FontId font = ui::body_font(15);
-  const auto width_of = [&](std::string_view text) {
-    return h.ctx().layout(ui::LayoutJob::simple_singleline(std::string(text), font, BAR_LIGHT))->size().x;
-  };
-  const std::vector<ColouredRun> nuke{{"Atom Bomb from Bosnia and Herzegovina", BAR_LIGHT}};
-  const std::vector<ColouredRun> hit{{"Hit by Bosnia and Herzegovina: ", BAR_LIGHT}, {"\u22121.5K", BAR_LOSS_RED}};
-  const std::vector<ColouredRun> gold{{"+2.0K gold", BAR_GOLD}, {" \u00b7 Bosnia and Herzegovina", BAR_LIGHT}};
-  struct Case {
-    const char* what;
-    std::vector<ColouredRun> runs;
-    f32 width;
-    std::vector<ColouredRun> shown;
-  };
-  const Case cases[] = {
-      {"fits: the whole text", nuke, width_of(runs_text(nuke)) + 1, nuke},
-      {"the room of four words and the ellipsis", nuke, width_of("Atom Bomb from Bosnia\u2026") + 1,
-       {{"Atom Bomb from Bosnia\u2026", BAR_LIGHT}}},
-      {"a hair short of that: three words", nuke, width_of("Atom Bomb from Bosnia\u2026") - 2,
-       {{"Atom Bomb from\u2026", BAR_LIGHT}}},
-      {"room for half a word more still cuts at a word", nuke, width_of("Atom Bomb from Bosnia and Herz") + 1,
-       {{"Atom Bomb from Bosnia and\u2026", BAR_LIGHT}}},
-      {"two colours that fit", hit, width_of(runs_text(hit)) + 1, hit},
-      {"the red figure dropped", hit, width_of(runs_text(hit)) - 2,
-       {{"Hit by Bosnia and Herzegovina:\u2026", BAR_LIGHT}}},
-      {"the ellipsis in the colour of the last word kept", gold, width_of("+2.0K gold\u2026") + 1,
-       {{"+2.0K gold\u2026", BAR_GOLD}}},
-      {"the space between the runs keeps its colour", gold, width_of("+2.0K gold \u00b7 Bosnia\u2026") + 1,
-       {{"+2.0K gold", BAR_GOLD}, {" \u00b7 Bosnia\u2026", BAR_LIGHT}}},
-  };
-  h.frame_ctx([&](ui::Context& ctx) {
-    for (const Case& c : cases) {
-      const auto g = fitted_runs(ctx, c.runs, font, c.width, 1);
-      ASSERT_EQ(g->rows.size(), 1u) << c.what;
-      EXPECT_LE(g->size().x, c.width + 0.5f) << c.what;
-      std::vector<ColouredRun> shown;
-      for (const ui::LayoutSection& section : g->job->sections)
-        shown.push_back({g->job->text.substr(section.byte_begin, section.byte_end - section.byte_begin), section.format.color});
-      EXPECT_EQ(shown, c.shown) << c.what;
-      // A cut text is the full one up to a word's end, then "…".
-      const std::string full = runs_text(c.runs), text = g->text();
-      if (text != full) {
-        ASSERT_TRUE(text.ends_with("\u2026")) << c.what;
-        const std::string kept = text.substr(0, text.size() - std::string_view("\u2026").size());
-        EXPECT_TRUE(full.starts_with(kept) && full[kept.size()] == ' ') << c.what << ": " << text;
-      }
-    }
-    // Faded, the colours fade together.
-    EXPECT_EQ(fitted_runs(ctx, hit, font, 1000, 0.5f)->job->sections[1].format.color, fade_colour(BAR_LOSS_RED, 0.5f));
-    // Not even the first word with "…" fits: the whole text, never "…" alone.
-    const auto narrow = fitted_runs(ctx, nuke, font, 10, 1);
-    std::string narrow_text = narrow->text();
-    std::erase(narrow_text, '\n');
-    EXPECT_EQ(narrow_text, runs_text(nuke));
-  });
-}
-
 TEST(PhoneMsgbar, FadesOfALine) {
   MsgBarEntry fresh;
   fresh.state_time = 0.1f;
@@ -695,19 +684,66 @@ TEST(PhoneMsgbar, FadesOfALine) {
   EXPECT_NEAR(b.panel, 1.0f, 1e-5);
 }
 
+// The goal gauge's row: caption and value on the upper line (the value smaller
+// and the caption gone when both do not fit, its clocks in amber), the bar
+// under them filled to the progress, never thinner than 4 points when above 0.
+TEST(PhoneGoalRow, TextsAndTheBar) {
+  ui::testing::Harness h{ui::Vec2{640, 360}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("goal_row")};
+  struct Drawn {
+    std::vector<const ui::TextShape*> texts;
+    std::vector<ui::Rect> bars;
+  };
+  const auto draw = [&](ui::Rect rect, std::string_view caption, std::string_view value, f32 progress) {
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter(layer);
+      phone::goal_row(p, rect, caption, value, progress, false, 1);
+    });
+    Drawn d;
+    for (const auto& c : h.ctx().graphics().list(layer)) {
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) d.texts.push_back(t);
+      if (const auto* r = std::get_if<ui::RectShape>(&c.shape); r && r->fill.a > 0) d.bars.push_back(r->rect);
+    }
+    return d;
+  };
+  const Rect wide{{10, 10}, {310, 60}};
+  struct Bar {
+    const char* what;
+    f32 progress;
+    std::optional<f32> filled;
+  };
+  for (const Bar& b : {Bar{"a hundredth: 4 points", 0.01f, 4.0f}, Bar{"half", 0.5f, 150.0f},
+                       Bar{"above one: all of it", 1.5f, 300.0f}, Bar{"below zero: none", -0.2f, std::nullopt}}) {
+    const Drawn d = draw(wide, "LAND", "12%", b.progress);
+    ASSERT_GE(d.bars.size(), 1u) << b.what;
+    EXPECT_FLOAT_EQ(d.bars[0].min.y, 10 + 0.62f * 50) << b.what << ": the track";
+    if (b.filled) {
+      ASSERT_EQ(d.bars.size(), 2u) << b.what;
+      EXPECT_FLOAT_EQ(d.bars[1].width(), *b.filled) << b.what;
+    } else {
+      EXPECT_EQ(d.bars.size(), 1u) << b.what;
+    }
+  }
+  // Wide: both texts, the value in the display font at 16; its clock in amber.
+  Drawn d = draw(wide, "BELL", "2:05 left", 0.3f);
+  ASSERT_EQ(d.texts.size(), 2u);
+  const ui::TextShape* value = d.texts[1];
+  EXPECT_FLOAT_EQ(value->galley->job->sections.front().format.font_id.size, 16);
+  EXPECT_EQ(value->galley->job->sections.front().format.color, ui::Color32::from_rgb(255, 205, 82));
+  EXPECT_FLOAT_EQ(value->pos.x + value->galley->size().x, wide.max.x) << "right-aligned";
+  // Narrow: the value smaller, the caption left out.
+  d = draw(Rect{{10, 10}, {70, 60}}, "YOUR START", "Schaffhausen", 0);
+  ASSERT_EQ(d.texts.size(), 1u);
+  EXPECT_FLOAT_EQ(d.texts[0]->galley->job->sections.front().format.font_id.size, 11);
+}
+
 TEST(PhoneMinimap, ThePictureKeepsTheMapsShape) {
   // A map twice as wide as high in a square frame: full inner width, bands above and below.
   const Rect image = minimap_image_rect(Rect{{0, 0}, {108, 108}}, 200, 100, 1);
   EXPECT_EQ(image, (Rect{{4, 29}, {104, 79}}));
   // A map of no size counts as 1 by 1.
   EXPECT_EQ(minimap_image_rect(Rect{{0, 0}, {28, 18}}, 0, 0, 1), (Rect{{9, 4}, {19, 14}}));
-}
-
-TEST(PhoneSheets, TheSheetFollowsTheHeightItNeeded) {
-  const Rect room{{500, 60}, {890, 403}};
-  EXPECT_EQ(sheet_extent(room, std::nullopt), room);
-  EXPECT_EQ(sheet_extent(room, 100.0f), (Rect{{500, 303}, {890, 403}}));
-  EXPECT_EQ(sheet_extent(room, 1000.0f), room);
 }
 
 TEST(PhoneRealmSheet, WhatTheChatLineSends) {
@@ -932,6 +968,123 @@ TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {
   EXPECT_FLOAT_EQ(north->rect.width(), 44);
   EXPECT_FLOAT_EQ(north->rect.max.x, hud_.phone_hud_layout->bottom_bar.max.x - 6);
   EXPECT_FALSE(has(ui::WidgetType::Button, "WAR"));
+}
+
+// The share drawer: Done, the four presets, the steps of ten and the track
+// between them; a step or the track proposes a share that the bar commits in
+// whole per cent; on a bar too short for the steps the track takes their room.
+TEST_F(PhoneHarness, TheShareDrawersControls) {
+  frame();
+  tap(ui::WidgetType::Button, "ATTACK");
+  ASSERT_TRUE(hud_.share_drawer_open);
+  for (const char* key : {"Done", "10%", "25%", "50%", "100%", "-10", "+10"}) EXPECT_TRUE(has(ui::WidgetType::Button, key)) << key;
+  ASSERT_TRUE(has(ui::WidgetType::Slider, "Attack share"));
+  const auto ordered = [&]() -> std::optional<f64> {
+    for (const HudAction& a : actions_)
+      if (const auto* o = std::get_if<hud_action::Order>(&a))
+        if (const auto* r = std::get_if<sim::actions::SetAttackRatio>(&o->action.value)) return r->ratio;
+    return std::nullopt;
+  };
+  tap(ui::WidgetType::Button, "-10");
+  EXPECT_NEAR(ordered().value_or(-1), 0.15, 1e-6);
+  // The track's left end gives no troops at all, committed as 1 %.
+  const ui::Rect track = h_.report(ui::WidgetType::Slider, "Attack share")->rect;
+  actions_.clear();
+  const ui::Pos2 left{track.min.x + 1, track.center().y};
+  h_.move(left);
+  h_.press(left);
+  frame();
+  h_.release(left);
+  frame();
+  EXPECT_NEAR(ordered().value_or(-1), 0.01, 1e-6);
+  EXPECT_FLOAT_EQ(hud_.attack_share, 0.01f);
+
+  // A bar too short for the steps: the presets and the track only.
+  ui::testing::Harness narrow{ui::Vec2{620, 411}};
+  ui::install_fonts(narrow.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud_.share_drawer_open = true;
+  for (int i = 0; i < 2; ++i) narrow.frame([&](ui::Ui& ui) { phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_); });
+  EXPECT_TRUE(narrow.report(ui::WidgetType::Button, "100%"));
+  EXPECT_FALSE(narrow.report(ui::WidgetType::Button, "-10"));
+  EXPECT_TRUE(narrow.report(ui::WidgetType::Slider, "Attack share"));
+}
+
+// What a press outside closes, and the bar's faces in their order: a drawer on
+// a press outside it and its tabs, the share drawer on a press outside the bar;
+// a selection's tool sheet takes the bar from the share drawer, which closes.
+TEST_F(PhoneHarness, APressOutsideAndTheFacesOrder) {
+  struct Case {
+    const char* what;
+    const char* open;  // the tab tapped first
+    bool on_tab;       // the press lands on ARMS, else on the map
+    u8 drawer;
+    bool share;
+  };
+  const Case cases[] = {
+      {"the build drawer, a press on the map", "BUILD", false, DRAWER_CLOSED, false},
+      {"the build drawer, a press on ARMS", "BUILD", true, DRAWER_ARMS, false},
+      {"the share drawer, a press on the map", "ATTACK", false, DRAWER_CLOSED, false},
+  };
+  for (const Case& c : cases) {
+    hud_.drawer = DRAWER_CLOSED;
+    hud_.share_drawer_open = false;
+    frame();
+    tap(ui::WidgetType::Button, c.open);
+    ASSERT_TRUE(hud_.drawer != DRAWER_CLOSED || hud_.share_drawer_open) << c.what;
+    const ui::WidgetReport* arms = h_.report(ui::WidgetType::Button, "ARMS");
+    const ui::Pos2 at = c.on_tab && arms ? arms->rect.center() : ui::Pos2{450, 180};
+    h_.move(at);
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+    EXPECT_EQ(hud_.drawer, c.drawer) << c.what;
+    EXPECT_EQ(hud_.share_drawer_open, c.share) << c.what;
+  }
+  // A selected unit of the realm puts the tool sheet on the bar over the open share drawer.
+  hud_.share_drawer_open = true;
+  match_.units.push_back(sim::Unit{.data = sim::UnitData{sim::UnitData::Warship{}}, .index = 0, .tile = 270, .owner = 3,
+                                   .alive = true, .kind = sim::UnitKind::Warship});
+  in_.selected_unit = static_cast<u32>(match_.units.size() - 1);
+  frame();
+  EXPECT_FALSE(hud_.share_drawer_open);
+  EXPECT_FALSE(has(ui::WidgetType::Button, "Done"));
+}
+
+// A narrow drawer shows its whole cards and half of the next; the guide finds
+// only the cards wholly in view.
+TEST_F(PhoneHarness, TheDrawerGivesTheGuideTheCardsInView) {
+  ui::testing::Harness narrow{ui::Vec2{520, 411}};
+  ui::install_fonts(narrow.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud_.drawer = DRAWER_BUILD;
+  for (int i = 0; i < 2; ++i) narrow.frame([&](ui::Ui& ui) { phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_); });
+  ASSERT_EQ(hud_.drawer, DRAWER_BUILD);
+  std::vector<u8> cards;
+  for (const GuideAnchor& e : hud_.element_list)
+    if (e.code == 30) cards.push_back(e.index);
+  EXPECT_EQ(cards, (std::vector<u8>{0, 1, 2})) << "three whole cards of seven; the fourth is cut in half";
+}
+
+// WAR counts what comes at the realm (its attackers and what is on its way);
+// with nothing against it, its own fights and boats.
+TEST_F(PhoneHarness, TheWarCount) {
+  const auto war_count = [&]() -> std::string {
+    const ui::WidgetReport* war = h_.report(ui::WidgetType::Button, "WAR");
+    if (!war) return "no WAR";
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label && war->rect.contains(w.rect.center())) return w.info.label;
+    return "";
+  };
+  frame();
+  frame();
+  EXPECT_EQ(war_count(), "");
+  match_.attacks.push_back(sim::AttackState{.attacker = 3, .target = 2});
+  match_.attacks.push_back(sim::AttackState{.attacker = 3, .target = 1});
+  frame();
+  EXPECT_EQ(war_count(), "2") << "the realm's own two fights";
+  match_.attacks.push_back(sim::AttackState{.attacker = 2, .target = 3});
+  frame();
+  EXPECT_EQ(war_count(), "1") << "the one attack on the realm";
 }
 
 // The mode page: the mode's name over its rules card with its Back.

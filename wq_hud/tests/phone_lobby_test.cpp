@@ -672,7 +672,8 @@ TEST(PhoneLobbyPages, TheWaitingPanelListsTheSeatsAndTheTimeWaited) {
 }
 
 TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
-  PhonePagesHarness h;
+  // A page tall enough for the second card's prompt above the page's bar.
+  PhonePagesHarness h({914, 600});
   net::LobbyInfo open{.id = 11, .name = "Open one", .host = "bob", .players = 2, .max_players = 8, .map = "switzerland",
                       .same_build = true};
   net::LobbyInfo locked = open;
@@ -878,6 +879,11 @@ TEST(PhoneLobbyPages, ALobbyOfAnotherBuildSaysWhichAndNamesTheUpdate) {
     for (const std::string& text : c.shown) EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
     for (const std::string& text : c.hidden) EXPECT_FALSE(h.shows(text)) << text;
     EXPECT_EQ(h.shows("Join"), c.same_build) << "another build cannot be joined";
+    // The status chips are 22 s tall.
+    for (const char* chip : {"WAITING", "OTHER VERSION"})
+      if (const ui::WidgetReport* w = h.find(chip)) {
+        EXPECT_FLOAT_EQ(w->rect.height(), 22) << chip;
+      }
   }
 }
 

@@ -397,6 +397,32 @@ TEST_F(PhoneSetupPanel, ARefusedChipShowsItsTipForFourSeconds) {
   EXPECT_FALSE(shows(WidgetType::Label, "Coming soon"));
 }
 
+// Every chip row owns the tips of its row id: an allowed chip of the same row
+// takes the tip away, one of another row leaves it.
+TEST_F(PhoneSetupPanel, AnAllowedChipTakesAwayTheTipOfItsRowOnly) {
+  struct Case {
+    const char* what;
+    u8 pane;
+    const char* chip;
+    u8 tip_row;
+    bool tip_stays;
+  };
+  const Case cases[] = {
+      {"DIFFICULTY shares row 0 with SIDES", PANE_OPPONENTS, "Hard", 0, false},
+      {"DIFFICULTY leaves a tip of row 1", PANE_OPPONENTS, "Hard", 1, true},
+      {"MATCH LENGTH shares row 1 with EXTRA WIN", PANE_RULES, "No clock", 1, false},
+      {"DETAIL shares row 1", PANE_ADVANCED, "Quarter", 1, false},
+      {"DETAIL leaves a tip of row 0", PANE_ADVANCED, "Quarter", 0, true},
+  };
+  for (const Case& c : cases) {
+    setup_.mode = sim::Mode::Classic;
+    open(c.pane);
+    hud_.panel_toast = PanelToast{"Coming soon", 1e9, std::nullopt, true, c.tip_row};
+    tap(WidgetType::SelectableLabel, c.chip);
+    EXPECT_EQ(hud_.panel_toast.has_value(), c.tip_stays) << c.what;
+  }
+}
+
 TEST_F(PhoneSetupPanel, TheKeyboardWalksAChipRowAndChoosesAsATapDoes) {
   open(PANE_OPPONENTS);
   const auto draw = [&] {

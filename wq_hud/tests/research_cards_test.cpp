@@ -8,6 +8,7 @@
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud::research {
@@ -42,7 +43,7 @@ TEST(ResearchCards, TheBand) {
   };
   const Case cases[] = {
       {"the NOW band", 1, 10, false, 14, 118, 116},
-      {"a larger title sits lower", 1, 12, false, 14, 120, 116},
+      {"a title above size 10 sits 16 under the top", 1, 12, false, 14, 116, 116},
       {"at scale 0.5", 0.5f, 10, false, 7, 109, 108},
       {"with the icon the title moves right", 1, 10, true, 14, 118, 116 + 11 + 2},
   };
@@ -125,6 +126,32 @@ TEST(ResearchCards, TheProjectCard) {
       }
     }
     EXPECT_EQ(arc, c.arc_points) << c.name;
+  }
+}
+
+// The Heritage project's card shows the realm's culture emblem in place of the
+// project's icon, on its own and inside the progress ring; a realm without a
+// culture, and any other project, keep the icon.
+TEST(ResearchCards, TheHeritageCardShowsTheCultureEmblem) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].culture = sim::Culture::Egypt;
+  const auto shapes = [&](u8 project, CardArt art, u16 realm) {
+    ResearchNowRow row{.title = "Heritage", .art = art, .art_index = 8, .colour = ui::WHITE,
+                       .accent = ui::Color32::from_rgb(58, 68, 92), .project = project};
+    ui::testing::Harness h({400, 300});
+    std::vector<std::string> out;
+    for (const auto& s : painted(h, [&](ui::Painter& p) { research_project_card(p, m, realm, {{20, 40}, {300, 84}}, 1, row, false, true, 12); }))
+      out.push_back(ui::testing::describe_shape(s.shape));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    CardArt art;
+    u16 realm;
+  };
+  for (const Case& c : {Case{"the emblem", CardArt::EmblemOrIcon, 1}, Case{"inside the ring", CardArt::ProgressRing, 1}}) {
+    EXPECT_NE(shapes(HERITAGE, c.art, c.realm), shapes(0, c.art, c.realm)) << c.what;
+    EXPECT_EQ(shapes(HERITAGE, c.art, 2), shapes(0, c.art, 2)) << c.what << ": a realm without a culture";
   }
 }
 

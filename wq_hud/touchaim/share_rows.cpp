@@ -38,8 +38,8 @@ ui::Vec2 share_row_button_size(ui::Ui& ui, std::string label, f32 min_w, f32 h, 
   return ui::button_metrics(ui.painter(), ui.ctx(), share_row_spec(std::move(label), min_w, h, false, s)).alloc_size;
 }
 
-// The track inset at each end, the part up to the share filled, the knob with
-// the share in percent on it.
+}  // namespace
+
 void paint_share_slider(ui::Painter& p, ui::Rect rect, f32 share, f32 s) {
   const f32 left = rect.min.x + SHARE_TRACK_INSET, right = rect.max.x - SHARE_TRACK_INSET;
   const f32 mid = rect.center().y, half = 4 * s;
@@ -51,8 +51,6 @@ void paint_share_slider(ui::Painter& p, ui::Rect rect, f32 share, f32 s) {
   p.text({knob, mid}, ui::Align2::center_center(), fmt::format("{:.0f}", static_cast<f64>(share) * 100),
          ui::body_font(11 * s), SHARE_KNOB_TEXT);
 }
-
-}  // namespace
 
 bool share_preset_lit(f32 share, f32 preset) { return std::abs(share - preset) < 0.005f; }
 

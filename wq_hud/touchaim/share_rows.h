@@ -11,8 +11,9 @@
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::ui {
+class Painter;
 class Ui;
-}
+}  // namespace wq::ui
 
 namespace wq::hud {
 
@@ -28,6 +29,10 @@ bool share_preset_lit(f32 share, f32 preset);
 // The share the slider gives for a pointer at `x` over the track `left..right`
 // (the ends inset 12 points), from 0 to 1.
 f32 share_slider_value(f32 x, f32 left, f32 right);
+
+// The share slider's face in `rect`: the track inset 12 points at each end, its
+// filled part up to the share, and the knob with the share in per cent.
+void paint_share_slider(ui::Painter& p, ui::Rect rect, f32 share, f32 s);
 
 // The rows' sizes for the panel that holds them, `gap` between the items.
 ui::Vec2 share_presets_size(ui::Ui& ui, f32 w, f32 h, f32 gap);

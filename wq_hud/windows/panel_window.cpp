@@ -122,11 +122,7 @@ bool take_panel_close(ui::Context& ctx) {
 
 void paint_close_disc(ui::Painter& painter, ui::Rect square, bool highlighted) {
   if (painter.opacity() <= 0) return;
-  const f32 r = std::min(square.width(), square.height()) / 2;
-  const ui::Pos2 c = square.center();
-  painter.circle_filled(c, r, highlighted ? ui::HOVER_FILL : ui::CONTROL_FILL);
-  painter.circle_stroke(c, r - 0.75f, {1.5f, ui::RIM});
-  ui::draw_icon(painter, ui::Rect::from_center_size(c, {r, r}), ui::IconKind::Close, ui::LIGHT_TEXT);
+  ui::paint_close_glyph(painter, square, highlighted);
 }
 
 std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui::Id id, std::string_view title,
@@ -218,10 +214,12 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
     }
   }
 
-  // A swipe to the right or downward closes; its distance counts from the drag's start.
+  // A swipe to the right or downward closes; its distance counts from the drag's
+  // start. The frame the press lands in adds nothing: its movement is the jump to
+  // where the finger came down, not a swipe.
   ui::Vec2 swipe = ctx.data().get_temp<ui::Vec2>(drag_id).value_or(ui::Vec2{});
   if (grip_row.drag_started()) swipe = {};
-  if (grip_row.dragged()) {
+  else if (grip_row.dragged()) {
     ui::Vec2 moved = grip_row.drag_delta();
     if (const ui::TSTransform t = ctx.layer_transform(layer); !t.is_identity()) moved = moved * (1 / t.scaling);
     swipe += moved;

@@ -171,6 +171,51 @@ TEST(Chips, ARowWithoutTrailerCentresItsLabelAndDot) {
   }
 }
 
+// A row's trailer stands at its right end inset by the padding, and its dot is
+// painted in the dot colour at alpha 90.
+TEST(Chips, TheTrailerInsetByThePaddingAndTheFaintDot) {
+  Harness h;
+  const Rect rect = Rect::from_min_size({100, 50}, {200, 30});
+  struct Case {
+    std::string_view name;
+    std::optional<f32> padding;
+    f32 inset;
+  };
+  for (const Case& c : {Case{"the default padding", std::nullopt, 9}, Case{"a padding of 14", 14.0f, 14}}) {
+    const ChipSpec spec{.padding = c.padding, .dot = true, .dot_colour = Color32::from_rgb(255, 0, 0), .lock = ChipLock{},
+                        .label = "Classic"};
+    std::optional<Rect> icon;
+    std::optional<Color32> dot;
+    h.settle([&](Ui& ui) {
+      const LayerId layer{Order::Foreground, Id::make("chip_trailer")};
+      Painter p(ui.ctx(), layer, ui.ctx().screen_rect());
+      paint_chip_row(p, rect, spec, chip_paint(spec, false, false, 0));
+      icon.reset();
+      dot.reset();
+      const auto take = [&](Rect r) { icon = icon ? icon->union_with(r) : r; };
+      for (const ClippedShape& s : ui.ctx().graphics().take(layer)) {
+        // The first circle is the dot; what lies right of the label is the padlock.
+        if (const auto* d = std::get_if<CircleShape>(&s.shape); d && !dot) {
+          dot = d->fill;
+          continue;
+        }
+        if (const auto* d = std::get_if<CircleShape>(&s.shape); d && d->center.x > rect.center().x)
+          take(Rect::from_center_size(d->center, Vec2::splat(2 * d->radius)));
+        if (const auto* m = std::get_if<PathShape>(&s.shape))
+          for (const Pos2 q : m->points)
+            if (q.x > rect.center().x) take(Rect::from_min_size(q, {0, 0}));
+        if (const auto* r = std::get_if<RectShape>(&s.shape); r && r->rect != rect && r->rect.min.x > rect.center().x)
+          take(r->rect);
+      }
+    });
+    ASSERT_TRUE(dot) << c.name;
+    EXPECT_EQ(*dot, Color32::from_rgba_premultiplied(90, 0, 0, 90)) << c.name;
+    ASSERT_TRUE(icon) << c.name;
+    EXPECT_LE(icon->max.x, rect.max.x - c.inset + 0.5f) << c.name;
+    EXPECT_GE(icon->max.x, rect.max.x - c.inset - 3) << c.name;
+  }
+}
+
 TEST(Chips, AChipInADisabledUiIsDescribedDisabled) {
   Harness h;
   for (const bool enabled : {true, false}) {

@@ -104,17 +104,22 @@ ChipPaint paint_chip_row(Painter& p, Rect rect, const ChipSpec& spec, const Chip
     // A row without a trailer centres its dot and label as one group.
     if (spec.style != ChipStyle::Tag && !spec.lock) x = rect.center().x - (dot + galley->size().x) / 2;
     if (spec.dot) {
-      p.circle_filled({x + d / 2, rect.center().y}, d / 2, spec.dot_colour);
+      // The dot's colour at alpha 90: every channel scaled by 90/255.
+      const auto faint = [](u8 v) { return static_cast<u8>(std::round(static_cast<f32>(v) * 90.0f / 255.0f)); };
+      const Color32 c = spec.dot_colour;
+      p.circle_filled({x + d / 2, rect.center().y}, d / 2, Color32::from_rgba_premultiplied(faint(c.r), faint(c.g), faint(c.b), faint(c.a)));
       x += dot;
     }
     p.galley({x, rect.center().y - galley->size().y / 2}, galley, paint.text);
     if (spec.lock) {
+      // The trailer at the right end, inset by the padding.
+      const f32 inset = spec.padding.value_or(9 * s);
       if (spec.lock->coming_soon) {
         const f32 w = coming_soon_pill_size(p.ctx(), touch, s).x;
-        paint_tag_pill(p, rect.max.x - w - 4 * s, rect.center().y, "Coming soon", touch, s);
+        paint_tag_pill(p, rect.max.x - w - inset, rect.center().y, "Coming soon", touch, s);
       } else {
         const f32 l = touch ? 14 * s : 12;
-        draw_icon(p, Rect::from_center_size({rect.max.x - 4 * s - l / 2, rect.center().y}, {l, l}), IconKind::Lock,
+        draw_icon(p, Rect::from_center_size({rect.max.x - inset - l / 2, rect.center().y}, {l, l}), IconKind::Lock,
                   DIM_TEXT);
       }
     }

@@ -9,12 +9,12 @@
 
 namespace wq::ui {
 
-namespace {
-
 std::shared_ptr<const ui::Galley> layout_wrapped_text(ui::Context& ctx, std::string text, const ui::FontId& font,
                                                      ui::Color32 colour, f32 width) {
   return ctx.layout(ui::LayoutJob::simple(std::move(text), font, colour, std::max(width, 1.0f)));
 }
+
+namespace {
 
 bool layout_fits(const ui::Galley& g, f32 width, usize rows) {
   if (g.rows.size() > rows) return false;

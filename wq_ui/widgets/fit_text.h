@@ -3,6 +3,7 @@
 // dropped from the end and "…" after the rest when it is too long.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +16,10 @@ namespace wq::ui {
 
 class Context;
 struct Galley;
+
+// The text laid out in one font and colour, wrapped at `width` (at least 1 point).
+std::shared_ptr<const Galley> layout_wrapped_text(Context& ctx, std::string text, const FontId& font, Color32 colour,
+                                                  f32 width);
 
 // The byte ranges [first, last) of the text's words, split at spaces, tabs and
 // line breaks: the words `ellipsize_text` keeps or drops.

@@ -134,7 +134,9 @@ void phone_name_panel(ui::Ui& ui, f32 s, LobbyUiState& net) {
 }
 
 // "Use the Velmora server": the page puts the game's own server back on a click.
-ui::Response server_button(ui::Ui& ui, f32 s) { return ui::lit_button(ui, {.scale = s, .label = "Use the Velmora server"}); }
+ui::Response server_button(ui::Ui& ui, f32 s) {
+  return ui::lit_button(ui, {.scale = s, .label = "Use the Velmora server", .size = ui::button_size::MinWidth{96, 48 * s}});
+}
 
 void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   static constexpr FieldButton PASTE[] = {{"Paste", 0}};
@@ -193,11 +195,14 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
 // a locked lobby or raises the page's join flag.
 void lobby_card_actions(ui::Ui& join, f32 s, const net::LobbyInfo& lobby, bool join_shown, LobbyUiState& net,
                         CardFlags& flags) {
+  // The chips as wide as their measure at s, 22 s tall.
+  const auto chip = [&](ui::ChipSpec spec) {
+    spec.fixed_size = std::pair{ui::measure_themed_button(join.painter(), spec).x, 22 * s};
+    ui::lit_chip(join, spec);
+  };
   const std::string_view word = lobby_status_word(lobby);
-  ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0),
-                      .label = word});
-  if (!lobby.same_build)
-    ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"});
+  chip({.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0), .label = word});
+  if (!lobby.same_build) chip({.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"});
   if (join_shown && phone_fixed_button(join, "Join", 108 * s, s, ui::ButtonKind::Gold)) {
     if (lobby.locked)
       net.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
