@@ -102,9 +102,6 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ~ReplacementFile();
 
-  const std::filesystem::path& path() const { return path_; }
-  const std::filesystem::path& temporary() const { return temporary_; }
-
   // Every byte, or the system's sentence.
   Result<void> write(std::string_view bytes);
   Result<void> write(std::span<const u8> bytes) {

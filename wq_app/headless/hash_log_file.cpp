@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -12,6 +11,7 @@
 
 #include "wq_base/files.h"
 #include "wq_net/lockstep/hash_log.h"
+#include "wq_report/report_lists.h"
 
 namespace wq::app {
 
@@ -31,7 +31,8 @@ Result<void> HashLogFile::start() {
 }
 
 Result<void> HashLogFile::add(u32 step, u64 hash) {
-  fmt::format_to(std::back_inserter(buffer_), "{} {:016x}\n", step, hash);
+  // Every line of the log ends with its break, the last one as well.
+  buffer_ += report::with_line_break(fmt::format("{} {:016x}", step, hash));
   ++lines_;
   if (++waiting_ >= LINES_A_WRITE) return flush();
   return {};

@@ -7,6 +7,7 @@
 // print; none depends on the wall clock, so one command prints one text.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "wq_app/cli/options.h"
+#include "wq_app/headless/hash_log_file.h"
 #include "wq_app/headless/hooks.h"
 #include "wq_app/headless/run.h"
 #include "wq_base/error.h"
@@ -139,8 +141,10 @@ void air_probe_tick(const Print& print, AirProbe& probe, sim::Match& match, u32 
 // The five summary lines (those with something to say); none when the probe is off.
 void air_probe_summary(const Print& print, const AirProbe& probe);
 
-// Experiment 2 alone: the scripted human's match.
-Result<void> playtest_run(const Options& options, const HeadlessEnv& env);
+// Experiment 2 alone: the scripted human's match. With --hash-log it writes to
+// `hash_log` when the caller opened it already (the run mode tries the path
+// before either experiment plays), and opens the path itself otherwise.
+Result<void> playtest_run(const Options& options, const HeadlessEnv& env, std::unique_ptr<HashLogFile> hash_log = {});
 // The run mode: both experiments; the result is the second's.
 Result<void> playtest_experiments(const Options& options, const HeadlessEnv& env);
 Result<void> playtest_experiments(const Options& options);

@@ -272,8 +272,9 @@ Result<std::optional<PlaytestPolicy>> playtest_policy(const std::optional<std::s
   return fail(fmt::format("--playtest-policy: unknown policy {} (ask-allies, defend, defend-ask)", *text));
 }
 
-Result<void> playtest_run(const Options& options, const HeadlessEnv& env) {
-  return tester_match(options, env, WQ_TRY(open_playtest_hash_log(options)));
+Result<void> playtest_run(const Options& options, const HeadlessEnv& env, std::unique_ptr<HashLogFile> hash_log) {
+  if (!hash_log) hash_log = WQ_TRY(open_playtest_hash_log(options));
+  return tester_match(options, env, std::move(hash_log));
 }
 
 Result<void> playtest_experiments(const Options& options, const HeadlessEnv& env) {
@@ -289,7 +290,7 @@ Result<void> playtest_experiments(const Options& options, const HeadlessEnv& env
     return first;
   }
   env.print(fmt::format("\n== Experiment 2: scripted human on {} (4x)\n", options.map));
-  return tester_match(options, env, std::move(hash_log));
+  return playtest_run(options, env, std::move(hash_log));
 }
 
 Result<void> playtest_experiments(const Options& options) {

@@ -59,11 +59,6 @@ struct CultureScreenState {
   bool quiet = false;                  // a move by a tap or key: its arrival is not reported
   std::array<f32, 3> tint{};           // 0 to 255 a channel
   f32 tint_amount = 0;
-
-  // The card taken, when one is.
-  std::optional<usize> chosen_card() const {
-    return chosen ? std::optional<usize>(chosen->first) : std::nullopt;
-  }
 };
 
 // What one frame of a choice screen reports.

@@ -154,11 +154,10 @@ struct PhoneChipDraw {
 
 // Draws the chips from the row's left edge; the index pressed this frame, if
 // it was open. A pressed chip with a tip shows the tip instead.
-std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<const PhoneChipDraw> chips, u8 row_id,
-                                    std::optional<PanelToast>& tip, bool fill, f32 width, bool team) {
-  std::vector<f32> natural;
-  for (const PhoneChipDraw& c : chips)
-    natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value(), c.symbol_tip));
+// `natural` holds each chip's width at its size, from its row's width builder.
+std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<const PhoneChipDraw> chips,
+                                    std::vector<f32> natural, u8 row_id, std::optional<PanelToast>& tip, bool fill,
+                                    f32 width, bool team) {
   const f32 gap = 7 * s;
   // A row whose chips do not fit at their size draws them smaller (to 0.6 of
   // it) rather than cutting their words.
@@ -244,11 +243,29 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
 }
 
 template <class V>
+std::vector<f32> natural_chip_widths(std::span<const ChipEntry<V>> items, ui::Ui& ui, f32 s) {
+  std::vector<f32> out;
+  out.reserve(items.size());
+  for (const ChipEntry<V>& c : items) out.push_back(phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip));
+  return out;
+}
+
+// A row's chip widths at their size: the rows of numbers and of bytes measure
+// through their list builders.
+template <class V>
+std::vector<f32> chip_entry_widths(std::span<const ChipEntry<V>> items, ui::Ui& ui, f32 s) {
+  if constexpr (std::is_same_v<V, std::optional<u32>>) return number_chip_widths(items, ui, s);
+  else if constexpr (std::is_same_v<V, u8>) return byte_chip_widths(items, ui, s);
+  else return natural_chip_widths<V>(items, ui, s);
+}
+
+template <class V>
 std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vector<ChipEntry<V>>& items, u8 row_id,
                                 std::optional<PanelToast>& tip, bool fill, f32 width) {
   std::vector<PhoneChipDraw> draws;
   for (const ChipEntry<V>& c : items) draws.push_back({c.label, &c.tip, c.symbol_tip, c.lit, std::nullopt});
-  if (const std::optional<usize> i = phone_chip_run(row, s, height, draws, row_id, tip, fill, width, false))
+  if (const std::optional<usize> i =
+          phone_chip_run(row, s, height, draws, chip_entry_widths<V>(items, row, s), row_id, tip, fill, width, false))
     return items[*i].value;
   return std::nullopt;
 }
@@ -264,28 +281,19 @@ std::pair<u8, u8> team_chip_row(ui::Ui& row, f32 s, std::span<const ui::Choice> 
   for (const ui::Choice& chip : items)
     draws.push_back({chip.label, &NO_TIP, false, chip.lit,
                      chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
+  std::vector<f32> natural;
+  for (const ui::Choice& chip : items) natural.push_back(phone_chip_width(row, chip.label, s, false, false));
   std::optional<PanelToast> none;
-  const std::optional<usize> i = phone_chip_run(row, s, height, draws, 255, none, false, width, true);
+  const std::optional<usize> i = phone_chip_run(row, s, height, draws, std::move(natural), 255, none, false, width, true);
   if (!i) return {2, 0};
   return {items[*i].value.first == 0 ? u8{0} : u8{1}, items[*i].value.second};
-}
-
-template <class V>
-std::vector<f32> natural_chip_widths(std::span<const ChipEntry<V>> items, ui::Ui& ui, f32 s) {
-  std::vector<f32> out;
-  out.reserve(items.size());
-  for (const ChipEntry<V>& c : items) out.push_back(phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip));
-  return out;
 }
 
 // The natural widths of a row's chips and the gaps between them; the rows of
 // numbers and of bytes measure through their list builders.
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<ChipEntry<V>>& items, f32 s) {
-  std::vector<f32> widths;
-  if constexpr (std::is_same_v<V, std::optional<u32>>) widths = number_chip_widths(items, ui, s);
-  else if constexpr (std::is_same_v<V, u8>) widths = byte_chip_widths(items, ui, s);
-  else widths = natural_chip_widths<V>(items, ui, s);
+  const std::vector<f32> widths = chip_entry_widths<V>(items, ui, s);
   f32 sum = 0;
   for (f32 w : widths) sum += w;
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
