@@ -109,7 +109,8 @@ void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
     row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
                        {0, {}});
     ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
-    panel_close_closure(row, actions);
+    // The close control at the row's right end.
+    row.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& end) { panel_close_closure(end, actions); });
   });
 }
 

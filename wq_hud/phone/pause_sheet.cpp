@@ -120,7 +120,7 @@ void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::op
     ui::Ui shade(ctx, dim, dim.id, screen);
     shade.painter().rect_filled(screen, ui::CornerRadius::same(0), PHONE_PAUSE_DIM);
   }
-  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(screen, s, false, false));
+  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(screen, s, false));
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
   ui::Ui root(ctx, layer, layer.id, screen);
   PhonePieces pieces{root, hud, input, local, actions, layout};

@@ -4,6 +4,7 @@
 // its content needed, its title row and its close flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -511,6 +512,38 @@ TEST_F(PanelWindow, ItStandsOnItsBottomEdgeAsTallAsItsContentNeeded) {
       EXPECT_EQ(next.frame_rect, (ui::Rect{{20, c.second_top}, {380, 700}})) << c.what << " frame " << i + 2;
     }
   }
+}
+
+// The box is the panel box look (fill, then the border inside), and the amber
+// strip along its top edge, inset by the corner radius, lies over the body.
+TEST_F(PanelWindow, TheBoxAndItsTopStripOverTheBody) {
+  std::vector<ui::Shape> shapes;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      hud_panel_window(ctx, "look", sheet_, "War board", 1.5f, false, true, [&](ui::Ui& ui) {
+        ui.painter().rect_filled(ui.max_rect(), ui::CornerRadius::same(0), ui::Color32::from_rgb(1, 2, 3));
+      });
+      shapes.clear();
+      for (const ui::ClippedShape& c : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("look")}))
+        shapes.push_back(c.shape);
+    });
+  std::vector<ui::RectShape> rects;
+  for (const ui::Shape& shape : shapes)
+    if (const auto* r = std::get_if<ui::RectShape>(&shape)) rects.push_back(*r);
+  ASSERT_GE(rects.size(), 3u);
+  EXPECT_EQ(rects.front().rect, sheet_);
+  EXPECT_EQ(rects.front().fill, ui::Color32::from_rgb(16, 20, 32));
+  EXPECT_EQ(rects.front().corner_radius.nw, 21);
+  const auto border = std::find_if(rects.begin(), rects.end(), [](const ui::RectShape& r) { return r.stroke.width == 1.5f; });
+  ASSERT_NE(border, rects.end());
+  EXPECT_EQ(border->stroke.color, ui::Color32::from_rgb(58, 68, 92));
+  const ui::RectShape& strip = rects.back();
+  EXPECT_EQ(strip.fill, ui::Color32::from_rgba_premultiplied(160, 112, 45, 160));
+  EXPECT_EQ(strip.rect, (ui::Rect{{sheet_.min.x + 21, sheet_.min.y}, {sheet_.max.x - 21, sheet_.min.y + 2}}));
+  const auto body = std::find_if(rects.begin(), rects.end(),
+                                 [](const ui::RectShape& r) { return r.fill == ui::Color32::from_rgb(1, 2, 3); });
+  EXPECT_NE(body, rects.end()) << "the body paints under the strip";
 }
 
 TEST_F(PanelWindow, ABodyThatStopsReportingFillsTheRoomAgain) {

@@ -38,7 +38,7 @@ using ui::Rect;
 
 TEST(PhoneLayout, PiecesOfTheScreen) {
   const Rect screen{{0, 0}, {914, 411}};
-  const PhoneHudLayout l = phone_hud_layout(screen, 1, false, false);
+  const PhoneHudLayout l = phone_hud_layout(screen, 1, false);
   EXPECT_EQ(l.inner, (Rect{{24, 8}, {890, 403}}));
   EXPECT_EQ(l.top_bar, (Rect{{24, 8}, {890, 52}}));
   EXPECT_EQ(l.strip, (Rect{{24, 60}, {890, 104}}));
@@ -53,19 +53,19 @@ TEST(PhoneLayout, PiecesOfTheScreen) {
     f32 bar_right, bar_top, middle_bottom;
   };
   const Case cases[] = {
-      {"a culture power: the bar stops 88 short of the edge", true, false, 802, 347, 307},
+      {"a culture slot: the bar stops 8 short of the slot, 72 from the edge", true, false, 818, 347, 307},
       {"the cable aim: the bar 20 taller", false, true, 890, 327, 315},
-      {"both", true, true, 802, 327, 307},
+      {"both", true, true, 818, 327, 307},
   };
   for (const Case& c : cases) {
-    const PhoneHudLayout k = phone_hud_layout(screen, 1, c.power, c.cable);
+    const PhoneHudLayout k = phone_hud_layout_for(screen, 1, c.power, c.cable);
     EXPECT_FLOAT_EQ(k.bottom_bar.max.x, c.bar_right) << c.what;
     EXPECT_FLOAT_EQ(k.drawer_area.max.x, c.bar_right) << c.what;
     EXPECT_FLOAT_EQ(k.bottom_bar.min.y, c.bar_top) << c.what;
     EXPECT_FLOAT_EQ(k.middle.max.y, c.middle_bottom) << c.what;
   }
   // At scale 2 every piece doubles.
-  EXPECT_EQ(phone_hud_layout({{0, 0}, {1828, 822}}, 2, false, false).top_bar, (Rect{{48, 16}, {1780, 104}}));
+  EXPECT_EQ(phone_hud_layout({{0, 0}, {1828, 822}}, 2, false).top_bar, (Rect{{48, 16}, {1780, 104}}));
 }
 
 TEST(PhoneLayout, TheOverlayRectangle) {
@@ -81,7 +81,7 @@ TEST(PhoneLayout, TheOverlayRectangle) {
       {914, true, 280},   // a narrowed unit card
   };
   for (const Case& c : cases) {
-    const PhoneHudLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false, false);
+    const PhoneHudLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false);
     const Rect r = overlay_rect(l, c.narrow);
     EXPECT_FLOAT_EQ(r.width(), c.sheet_width) << c.width;
     EXPECT_FLOAT_EQ(r.max.x, l.inner.max.x);
