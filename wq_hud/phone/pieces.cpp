@@ -958,57 +958,16 @@ void phone_goals_sheet(PhonePieces& p) {
   phone_sheet(p, "phone_goals_sheet", "Goals", [&](ui::Ui& body) { goals_card(body, goals, p.layout.scale, true); });
 }
 
-bool swipe_dismisses(ui::Vec2 offset, f32 s) { return offset.x > 60 * s || offset.y > 36 * s; }
-
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body, f32 body_width) {
+void phone_sheet(PhonePieces& p, std::string_view name, std::optional<std::string_view> title, const SheetBody& body,
+                 f32 body_width, bool compact_rows) {
   const f32 s = p.layout.scale;
   const ui::Rect space = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
-  const ui::Id id = ui::Id::make(name);
-  // The sheet is as tall as its content needed last frame; the first frame spans the whole room.
-  const std::optional<f32> need = p.ui.ctx().data().get_temp<f32>(id.with("need"));
-  const ui::Rect rect = sheet_extent(space, need);
-  const ui::LayerId layer{ui::Order::Foreground, id};
-  ui::Ui ui(p.ui.ctx(), layer, id, rect);
-  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(14 * s), 0.0f, 255.0f)));
-  ui.painter().rect_filled(rect, corner, ui::Color32::from_rgb(16, 20, 32));
-  ui.painter().rect_stroke(rect, corner, {1.5f, SLATE});
-  ui.interact(rect, id.with("body"), ui::Sense::hover());
-  const ui::Rect row{rect.min + ui::Vec2{8 * s, 4 * s}, {rect.max.x - 8 * s, rect.min.y + 48 * s}};
-  const ui::Id drag_id = id.with("drag");
-  const ui::Response drag = ui.interact(row, drag_id, ui::Sense::drag());
-  ui::Vec2 offset = ui.ctx().data().get_temp<ui::Vec2>(drag_id).value_or(ui::Vec2{});
-  // The press's own frame adds nothing: its movement is the jump to where the finger came down.
-  if (drag.drag_started()) offset = {};
-  else if (drag.dragged()) offset += drag.drag_delta();
-  if (swipe_dismisses(offset, s)) {
-    p.hud.dismiss_request = true;
-    offset = {};
-  }
-  ui.ctx().data().insert_temp(drag_id, offset);
-  const ui::Color32 handle = ui::Color32::from_rgba_premultiplied(242, 244, 248, drag.dragged() ? 200 : 110);
-  ui.painter().rect_filled(ui::Rect::from_center_size({row.center().x, row.min.y + 9 * s}, {40 * s, 4 * s}),
-                           ui::CornerRadius::same(static_cast<u8>(std::round(2 * s))), handle);
-  label(ui, {row.min.x + 8 * s, row.center().y + 4 * s}, ui::Align2::left_center(), title, ui::display_font(18 * s), TEXT,
-        id.with("title"));
-  const ui::Rect close{{row.max.x - 36 * s, row.min.y + 8 * s}, {row.max.x, row.max.y}};
-  if (bar_button(ui, close, id.with("x"), "Close", false).tapped) p.hud.dismiss_request = true;
-  ui::draw_icon(ui.painter(), ui::Rect::from_center_size(close.center(), {16 * s, 16 * s}), ui::IconKind::Close, TEXT);
-  p.hud.element_list.push_back({34, 0, 0, 0, close});
-  record_hud_rect(ui.ctx(), name, rect);
-  const f32 head = row.max.y + 4 * s - rect.min.y;
-  if (!body) {
-    ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + 12 * s));
-    return;
-  }
-  const ui::Rect room{{rect.min.x + 12 * s, rect.min.y + head},
-                      {rect.max.x - 12 * s, std::max(rect.max.y - 12 * s, rect.min.y + head + 20)}};
-  const ui::ScrollState scroll = ui::vertical_scroll_area(ui, room, id.with("scroll"), scroll_body_closure(&body_width, body));
-  ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + scroll.content_height + 12 * s));
-}
-
-ui::Rect sheet_extent(ui::Rect space, std::optional<f32> need) {
-  if (!need) return space;
-  return {{space.min.x, std::max(space.max.y - *need, space.min.y)}, space.max};
+  // The sheet is the HUD panel window under the sheet's id: its close button or
+  // a swipe raises the panel close flag, which the HUD frame takes.
+  const PanelWindowOutput out =
+      hud_panel_window(p.ui.ctx(), name, space, title, s, true, compact_rows,
+                       scroll_body_closure(&body_width, body ? body : SheetBody([](ui::Ui&) {})));
+  if (out.close_rect) p.hud.element_list.push_back({34, 0, 0, 0, *out.close_rect});
 }
 
 }  // namespace wq::hud

@@ -762,6 +762,27 @@ TEST_F(PanelWindow, ASwipeToTheRightOrDownwardCloses) {
 }
 
 
+// A finger that comes down on the grip far from where the pointer was last
+// seen does not swipe by that jump: the drag counts from where it came down.
+TEST_F(PanelWindow, AFingerThatComesDownFarAwayDoesNotSwipeByTheJump) {
+  auto step = [&] { frame("jump", std::nullopt, false, 30); };
+  step();
+  h_.move({380, 790});
+  step();
+  const ui::Pos2 grip{100, sheet_.min.y + 1.5f + 6};
+  h_.move(grip);
+  h_.press(grip);
+  step();
+  bool closed = closed_;
+  h_.move(grip + ui::Vec2{20, 0});
+  step();
+  closed |= closed_;
+  h_.release(grip + ui::Vec2{20, 0});
+  step();
+  closed |= closed_;
+  EXPECT_FALSE(closed);
+}
+
 TEST(PanelScrollBody, TheBodyWidthNarrowsButNeverWidens) {
   struct Case {
     const char* what;

@@ -27,6 +27,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/testing/shape_lists.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/theme.h"
@@ -330,10 +331,6 @@ TEST(PhoneTexts, ClockCutsAndShares) {
   for (const Step& s : {Step{0.25f, 0.5f, false, 0.5f}, Step{0.25f, 0.1f, true, 0.35f}, Step{0.05f, -0.1f, true, 0.01f},
                         Step{0.95f, 0.1f, true, 1.0f}})
     EXPECT_FLOAT_EQ(share_after_key(s.share, s.key, s.step), s.after) << s.share << " " << s.key;
-  EXPECT_TRUE(swipe_dismisses({61, 0}, 1));
-  EXPECT_TRUE(swipe_dismisses({0, 37}, 1));
-  EXPECT_FALSE(swipe_dismisses({60, 36}, 1));
-  EXPECT_FALSE(swipe_dismisses({-200, -200}, 1));
   struct Drawer {
     f32 width;
     usize cards;
@@ -400,6 +397,8 @@ class PhoneHarness : public ::testing::Test {
   void frame() {
     h_.frame([&](ui::Ui& ui) {
       phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      // As the HUD frame does after its sheets: a panel window asked to close.
+      if (take_panel_close(ui.ctx())) hud_.dismiss_request = true;
       take_dismiss_request(hud_, actions_);
     });
   }
@@ -568,8 +567,9 @@ TEST_F(PhoneHarness, TheRealmSheetOpensFromThePlateAndASwipeClosesIt) {
   }
 }
 
-// A highlighted realm's card opens as the sheet "card" with its name; the sheet's
-// close puts it away until another realm is highlighted.
+// A highlighted realm's card opens in the panel window "card", without a title
+// row of its own: the card's close control clears the highlight, and a swipe of
+// its grip puts it away until another realm is highlighted.
 TEST_F(PhoneHarness, TheRealmCardSheet) {
   in_.highlighted_realm = 2;
   frame();
@@ -578,6 +578,23 @@ TEST_F(PhoneHarness, TheRealmCardSheet) {
   EXPECT_EQ(hud_.open_overlay->tag, OverlayTag::RealmCard);
   for (const char* text : {"Zug", "NEUTRAL", "WARY +0"}) EXPECT_TRUE(has(ui::WidgetType::Label, text)) << text;
   tap(ui::WidgetType::Button, "Close");
+  ASSERT_FALSE(actions_.empty());
+  EXPECT_FALSE(std::get<hud_action::HighlightRealm>(actions_.front()).on);
+  // The grip row across the window's top: a swipe down puts the card away.
+  ASSERT_TRUE(hud_.sheet_rect);
+  // Above the card's header, whose close control is the first row of the body.
+  const ui::WidgetReport* close = h_.report(ui::WidgetType::Button, "Close");
+  ASSERT_TRUE(close);
+  const ui::Pos2 grip{hud_.sheet_rect->center().x, close->rect.min.y - 10};
+  h_.move(grip);
+  h_.press(grip);
+  frame();
+  for (int i = 1; i <= 4; ++i) {
+    h_.move(grip + ui::Vec2{0, 12.0f * static_cast<f32>(i)});
+    frame();
+  }
+  h_.release(grip + ui::Vec2{0, 48});
+  frame();
   EXPECT_EQ(hud_.dismissed_realm_card, 2);
   EXPECT_FALSE(hud_.open_overlay);
   EXPECT_FALSE(has(ui::WidgetType::Label, "Zug"));
@@ -701,13 +718,6 @@ TEST(PhoneMinimap, ThePictureKeepsTheMapsShape) {
   EXPECT_EQ(image, (Rect{{4, 29}, {104, 79}}));
   // A map of no size counts as 1 by 1.
   EXPECT_EQ(minimap_image_rect(Rect{{0, 0}, {28, 18}}, 0, 0, 1), (Rect{{9, 4}, {19, 14}}));
-}
-
-TEST(PhoneSheets, TheSheetFollowsTheHeightItNeeded) {
-  const Rect room{{500, 60}, {890, 403}};
-  EXPECT_EQ(sheet_extent(room, std::nullopt), room);
-  EXPECT_EQ(sheet_extent(room, 100.0f), (Rect{{500, 303}, {890, 403}}));
-  EXPECT_EQ(sheet_extent(room, 1000.0f), room);
 }
 
 TEST(PhoneRealmSheet, WhatTheChatLineSends) {

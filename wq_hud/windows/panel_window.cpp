@@ -224,10 +224,13 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
     }
   }
 
-  // A swipe to the right or downward closes; its distance counts from the drag's start.
+  // A swipe to the right or downward closes; its distance counts from the drag's
+  // start. The frame the drag starts adds nothing: on a touch screen its
+  // movement is the jump to where the finger came down, no swipe.
   ui::Vec2 swipe = ctx.data().get_temp<ui::Vec2>(drag_id).value_or(ui::Vec2{});
-  if (grip_row.drag_started()) swipe = {};
-  if (grip_row.dragged()) {
+  if (grip_row.drag_started()) {
+    swipe = {};
+  } else if (grip_row.dragged()) {
     ui::Vec2 moved = grip_row.drag_delta();
     if (const ui::TSTransform t = ctx.layer_transform(layer); !t.is_identity()) moved = moved * (1 / t.scaling);
     swipe += moved;
