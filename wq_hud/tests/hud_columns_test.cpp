@@ -11,6 +11,7 @@
 #include "wq_hud/feed_record.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/phone/frame.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/fit.h"
@@ -412,6 +413,22 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
     h_.frame_ctx([&](ui::Context& ctx) { left = take_panel_close(ctx); });
     EXPECT_EQ(left, c.flag_after) << c.what;
   }
+}
+
+// The HUD holds the phone's cut of the screen only in the phone layout: it is
+// stored there each frame and absent once the layout is another.
+TEST_F(HudColumns, ThePhoneLayoutIsHeldOnlyInThePhoneClass) {
+  hud_.touch_scale = 1;
+  hud_.layout_class = 2;
+  frames(1);
+  ASSERT_TRUE(hud_.phone_hud_layout);
+  EXPECT_EQ(hud_.phone_hud_layout->screen, (ui::Rect{{0, 0}, {1280, 720}}));
+  EXPECT_EQ(*hud_.phone_hud_layout, phone_hud_layout_for(ui::Rect{{0, 0}, {1280, 720}}, 1, hud_.phone_hud_layout->power_on, false));
+  hud_.layout_class = 0;
+  hud_.touch_scale.reset();
+  frames(1);
+  EXPECT_FALSE(hud_.phone_hud_layout);
+  EXPECT_FALSE(hud_.phone_layout);
 }
 
 TEST_F(HudColumns, ThePhoneLayoutFillsTheRecordFromItsPanels) {
