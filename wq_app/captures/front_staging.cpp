@@ -332,16 +332,44 @@ void stage_match_clocks(sim::Match& m, std::string_view word) {
   }
 }
 
-std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans, u64 seed) {
+std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans,
+                                                                const sim::GateRules& rules) {
+  using sim::Culture;
+  // The first three humans; a missing one sends nothing.
+  const auto realm = [&](usize i) { return i < humans.size() ? std::optional<u16>(humans[i]) : std::nullopt; };
+  const auto push = [](std::vector<sim::Intent>& tick, std::optional<u16> who, sim::Action action) {
+    if (who) tick.push_back(sim::Intent{*who, std::move(action)});
+  };
   std::vector<std::vector<sim::Intent>> plan;
-  if (screen == 0 || humans.empty()) return plan;
-  std::vector<sim::Intent> loaded;
-  for (const u16 h : humans) loaded.push_back(sim::Intent{h, sim::Action::Loaded{}});
-  plan.push_back(std::move(loaded));
-  if (screen == 1) return plan;
-  std::vector<sim::Intent> chosen;
-  for (const u16 h : humans) chosen.push_back(sim::Intent{h, sim::Action::ChooseCulture{sim::dealt_culture(seed, h)}});
-  plan.push_back(std::move(chosen));
+  std::vector<sim::Intent> first;
+  if (screen == 0) {
+    // Two of them load; the third is still loading when the scene stops, 140 ticks before the gather ends.
+    push(first, realm(0), sim::Action::Loaded{});
+    push(first, realm(1), sim::Action::Loaded{});
+    plan.push_back(std::move(first));
+    const usize length = (rules.gather > 140 ? rules.gather - 140 : 0) + (rules.gather <= 140 ? 1 : 0);
+    plan.resize(std::max<usize>(length, plan.size()));
+    return plan;
+  }
+  for (const u16 h : humans) push(first, h, sim::Action::Loaded{});
+  plan.push_back(std::move(first));
+  std::vector<sim::Intent> second;
+  if (screen == 1) {
+    // Two of them choose; the scene stops with the others still choosing.
+    push(second, realm(1), sim::Action::ChooseCulture{Culture::Egypt});
+    push(second, realm(2), sim::Action::ChooseCulture{Culture::Poland});
+    plan.push_back(std::move(second));
+    const u32 k = rules.culture < 600 ? 80 : rules.culture - 520;
+    const u32 h = rules.culture > k ? rules.culture - k : 0;
+    plan.resize(std::max<usize>(usize{h} + 1 + (h == 0 ? 1 : 0), plan.size()));
+    return plan;
+  }
+  // Every one chooses; the scene runs into the reveal.
+  push(second, realm(0), sim::Action::ChooseCulture{Culture::Greece});
+  push(second, realm(1), sim::Action::ChooseCulture{Culture::Egypt});
+  push(second, realm(2), sim::Action::ChooseCulture{Culture::Poland});
+  plan.push_back(std::move(second));
+  plan.resize(std::max<usize>(usize{rules.culture} + 11, plan.size()));
   return plan;
 }
 
@@ -407,7 +435,9 @@ void stage_start_gate(CaptureWorld& w, const Options& o) {
   if (!screen) return;
   static constexpr std::string_view NAMES[] = {"Wait", "Culture", "Reveal"};
   sim::Match& m = w.match();
-  for (std::vector<sim::Intent>& step : start_gate_capture_script(*screen, sim::human_realms(m), m.settings.seed)) {
+  // Without rules the gather counts 200 ticks.
+  const sim::GateRules rules = m.settings.start_gate.value_or(sim::GateRules{.gather = 200});
+  for (std::vector<sim::Intent>& step : start_gate_capture_script(*screen, sim::human_realms(m), rules)) {
     for (sim::Intent& i : step) w.session->pending.push_back(std::move(i));
     capture_tick(w);
   }

@@ -61,8 +61,14 @@ std::vector<sim::Intent> staged_pending_orders(const sim::Match& match, u16 real
 void stage_match_clocks(sim::Match& match, std::string_view word);
 
 // The ticks' orders that bring a start gate to its screen (Wait 0, Culture 1,
-// Reveal 2): every human loaded, then every human's culture. Wait plays none.
-std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans, u64 seed);
+// Reveal 2) with its first three humans b, c and d, one list a tick from the
+// first: Wait loads b and c and stops 140 ticks before the gather's end; Culture
+// loads all, has c and d choose Egypt and Poland and stops 80 ticks before the
+// culture phase's end (520 ticks into a phase of 600 or more); Reveal loads all,
+// has b, c and d choose Greece, Egypt and Poland and runs 11 ticks past the
+// culture phase's length.
+std::vector<std::vector<sim::Intent>> start_gate_capture_script(u8 screen, const std::vector<u16>& humans,
+                                                                const sim::GateRules& rules);
 
 // The touch states of `--touch-state`, staged for the front-end pass as
 // `apply_touch_states` sets them, with its own lines.

@@ -324,13 +324,42 @@ TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
             (std::vector<sim::Intent>{{1, sim::Action::Build{sim::UnitKind::City, lake.units[city].tile}},
                                       {1, sim::Action::MoveWarship{0, tile_at(lake, 9, 2)}},
                                       {1, sim::Action::Research{sim::TechId::Rocketry}}}));
-  // The gate's plan: Wait plays nothing, Culture every human loaded, Reveal their cultures too.
-  EXPECT_TRUE(start_gate_capture_script(0, {1, 2}, 7).empty());
-  EXPECT_EQ(start_gate_capture_script(1, {1, 2}, 7),
-            (std::vector<std::vector<sim::Intent>>{{{1, sim::Action::Loaded{}}, {2, sim::Action::Loaded{}}}}));
-  const auto reveal = start_gate_capture_script(2, {3}, 7);
-  ASSERT_EQ(reveal.size(), 2u);
-  EXPECT_EQ(reveal[1], (std::vector<sim::Intent>{{3, sim::Action::ChooseCulture{sim::dealt_culture(7, 3)}}}));
+}
+
+// The gate's plan for each screen: the first tick's loads, the second tick's
+// cultures, and how many ticks the scene runs by the gate's rules.
+TEST(CaptureScreens, TheGatePlanByScreenAndRules) {
+  using sim::Culture;
+  using sim::Intent;
+  const auto loaded = [](u16 r) { return Intent{r, sim::Action::Loaded{}}; };
+  const auto choose = [](u16 r, Culture c) { return Intent{r, sim::Action::ChooseCulture{c}}; };
+  struct Case {
+    const char* name;
+    u8 screen;
+    sim::GateRules rules;
+    std::vector<Intent> first, second;
+    usize length;
+  };
+  const std::vector<u16> humans{3, 5, 7, 9};
+  const std::vector<Intent> all{loaded(3), loaded(5), loaded(7), loaded(9)};
+  const std::vector<Case> cases{
+      {"wait: two load, 140 ticks before the gather's end", 0, {300, 450, 100}, {loaded(3), loaded(5)}, {}, 160},
+      {"wait with a short gather: one tick", 0, {140, 450, 100}, {loaded(3), loaded(5)}, {}, 1},
+      {"culture: 80 ticks before its end", 1, {300, 450, 100}, all, {choose(5, Culture::Egypt), choose(7, Culture::Poland)}, 371},
+      {"culture of 700 ticks: 520 into it", 1, {300, 700, 100}, all, {choose(5, Culture::Egypt), choose(7, Culture::Poland)}, 521},
+      {"culture of 80 ticks: two ticks", 1, {300, 80, 100}, all, {choose(5, Culture::Egypt), choose(7, Culture::Poland)}, 2},
+      {"reveal: 11 past the culture's length", 2, {300, 450, 100}, all,
+       {choose(3, Culture::Greece), choose(5, Culture::Egypt), choose(7, Culture::Poland)}, 461},
+  };
+  for (const Case& c : cases) {
+    const auto plan = start_gate_capture_script(c.screen, humans, c.rules);
+    ASSERT_EQ(plan.size(), c.length) << c.name;
+    EXPECT_EQ(plan[0], c.first) << c.name;
+    if (plan.size() > 1) {
+      EXPECT_EQ(plan[1], c.second) << c.name;
+    }
+    for (usize i = 2; i < plan.size(); ++i) ASSERT_TRUE(plan[i].empty()) << c.name << " tick " << i + 1;
+  }
 }
 
 TEST(CaptureScreens, FrontPages) {

@@ -793,7 +793,7 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
       capture(small({"--hud", "--capture-screen", "GATE-REVEAL", "--name", "Ada", "--cultures", "on"}), out("gate.png"));
   ASSERT_TRUE(reveal.result) << reveal.result.error().chained();
   EXPECT_EQ(reveal.gate_phase, u8{2});
-  EXPECT_TRUE(reveal.contains("start gate staged (Reveal): Some(2), 30 turns left, 2 held in all"));
+  EXPECT_TRUE(reveal.contains("start gate staged (Reveal): Some(2), 20 turns left, 611 held in all"));
   const CaptureOutcome open = capture(small({"--hud", "--capture-screen", "gate-open"}), out("open.png"));
   ASSERT_TRUE(open.result);
   EXPECT_FALSE(open.contains("start gate staged"));

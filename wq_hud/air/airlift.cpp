@@ -9,6 +9,7 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/labels/realm_labels.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/airlift.h"
@@ -53,10 +54,11 @@ bool live_airlift_airport(const sim::Match& m, u16 realm, u32 tile) {
 
 u16 owner_of(const sim::Match& m, u32 tile) { return tile < m.tile_owner.size() ? m.tile_owner[tile] : u16{0}; }
 
-// The match has an outsider realm that arrives as an invader.
+// The match has an outsider realm that arrives as an invader, not a bordering neighbour.
 bool invaders_in_match(const sim::Match& m) {
-  if (!m.settings.outsiders || m.settings.outsiders->cast.empty()) return false;
-  return std::any_of(m.players.begin(), m.players.end(), [](const sim::Realm& r) { return r.outsider && r.seated; });
+  for (u16 id = 1; id < m.players.size(); ++id)
+    if (m.players[id].outsider && realm_kind_word(m, id) == "Invader") return true;
+  return false;
 }
 
 // The phone prompt's landing figure: whole millions from 10 million up to a billion.

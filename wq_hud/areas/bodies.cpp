@@ -94,15 +94,23 @@ void card_scroll_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyCon
                SCROLL_BODY_EXTRA;
 }
 
-void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu) {
-  if (!touch) {
-    fixed_width_column(ui, rules_shown ? PAUSE_AREA_RULES_WIDTH : PAUSE_AREA_WIDTH, true, menu);
+void pause_menu_host(ui::Ui& ui, std::optional<f32> limit, std::optional<f32> touch_scale, bool rules_shown,
+                     const BodyContent& menu) {
+  const f32 width = touch_scale ? 260 * *touch_scale : rules_shown ? PAUSE_AREA_RULES_WIDTH : PAUSE_AREA_WIDTH;
+  if (!limit) {
+    fixed_width_column(ui, width, true, menu);
     return;
   }
-  const f32 height = std::max(available_height, 120.0f);
-  // The pause menu keeps its own width, whatever room its window gives.
-  scroll_at_width(ui, "pause_menu_scroll", std::max(ui.available_width(), PAUSE_AREA_WIDTH), height,
-                   [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); });
+  scroll_at_width(ui, "pause_menu_scroll", width, std::max(*limit, 120.0f),
+                  [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); });
+}
+
+void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu) {
+  // The touch scale of the stored metrics (1 without them).
+  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
+  const f32 scale = m && m->is_touch ? m->interact_height / 44 : 1.0f;
+  pause_menu_host(ui, touch ? std::optional<f32>(available_height) : std::nullopt,
+                  touch ? std::optional<f32>(scale) : std::nullopt, rules_shown, menu);
 }
 
 void replay_area_body(ui::Ui& ui, const BodyContent& bar) {

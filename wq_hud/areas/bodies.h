@@ -77,8 +77,13 @@ f32 end_column_gap(const EndColumnShape& shape);
 void end_screen_lower_column(ui::Ui& ui, const EndColumnShape& shape, const BodyContent& chronicle,
                              const BodyContent& buttons);
 
-// "pause": 460 wide while the mode's rules show, else 300; in the touch layout
-// the menu scrolls within max(available height, 120).
+// The pause menu's host in the pause frame: the menu 260 x the touch scale
+// wide while the HUD is laid out for touch, else 460 while the mode's rules
+// show and 300 otherwise; with a height limit in a scroll area of at most
+// max(limit, 120).
+void pause_menu_host(ui::Ui& ui, std::optional<f32> limit, std::optional<f32> touch_scale, bool rules_shown,
+                     const BodyContent& menu);
+// "pause": the host, limited to the available height in the touch layout.
 void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu);
 
 // "replay_bar": one row as wide as the room, at least the interactive height.

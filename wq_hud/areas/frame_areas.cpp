@@ -81,7 +81,8 @@ void catch_up_window(const std::optional<CatchUpFigures>& record, ui::Context& c
 }
 
 void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx) {
-  catch_up_window(figures, ctx);
+  // No figures captured: the window shows 0 and 0.
+  catch_up_window(figures.value_or(CatchUpFigures{0, 0}), ctx);
 }
 
 void capture_catch_up_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx) {

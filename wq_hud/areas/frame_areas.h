@@ -56,7 +56,7 @@ void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optio
 // The catch-up window when there is a catch-up record, nothing otherwise.
 void catch_up_window(const std::optional<CatchUpFigures>& record, ui::Context& ctx);
 // The window's frame during an online catch-up: the catch-up window of the
-// captured figures (nothing without them).
+// captured figures, 0 and 0 without them.
 void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx);
 // The capture frame's catch-up pass: the catch-up window of the captured
 // figures, 0 and 0 without them.

@@ -14,7 +14,7 @@
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/panels/timed_log.h"
+#include "wq_hud/lists/timed_log.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/cultures/cultures.h"

@@ -137,6 +137,7 @@ void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
   ui::LayoutJob job =
       ui::LayoutJob::simple(std::string(text), ui::body_font(touch ? 13 * scale : 12), ui::SOFT_OUTLINE, box.width());
   job.wrap.max_rows = 2;
+  job.wrap.overflow_character = U'\u2026';
   auto galley = ui.ctx().layout(std::move(job));
   const ui::Pos2 at{box.center().x - galley->size().x / 2, box.center().y - galley->size().y / 2};
   ui.painter().galley(at, galley, ui::SOFT_OUTLINE);

@@ -109,20 +109,9 @@ void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
     row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
                        {0, {}});
     ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
-    panel_close_closure(row, actions);
+    // The close control at the row's right end.
+    row.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& end) { panel_close_closure(end, actions); });
   });
-}
-
-std::string_view realm_kind_word(const sim::Match& m, u16 realm) {
-  const sim::Realm& r = m.players[realm];
-  if (r.kind == sim::RealmKind::Player) return "Player";
-  if (r.kind != sim::RealmKind::Nation) return "Tribe";
-  if (!r.outsider) return "Nation";
-  const auto& outsiders = m.settings.outsiders;
-  if (outsiders && r.outsider_group < outsiders->cast.size() &&
-      !std::holds_alternative<sim::entries::Door>(outsiders->cast[r.outsider_group].how.value))
-    return "Invader";
-  return "Neighbour";
 }
 
 bool living_viewer(const sim::Match& m, std::optional<u16> viewer, u16 realm) {

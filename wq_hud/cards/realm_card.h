@@ -12,6 +12,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
+#include "wq_hud/labels/realm_labels.h"
 #include "wq_ui/gui/color.h"
 
 namespace wq::sim {
@@ -42,8 +43,6 @@ struct CardRow {
   friend bool operator==(const CardRow&, const CardRow&) = default;
 };
 
-// "Player", "Tribe", "Invader", "Neighbour" or "Nation".
-std::string_view realm_kind_word(const sim::Match& match, u16 realm);
 // A local realm, seated and alive, looking at another realm.
 bool living_viewer(const sim::Match& match, std::optional<u16> viewer, u16 realm);
 // The card's rows, each one horizontal row, in the card's order.

@@ -87,6 +87,18 @@ const std::string& stronghold_tag_line(u8 form) {
   return form == 1 ? bunker : gotthard;
 }
 
+std::string_view stronghold_title(u8 keep) {
+  switch (keep) {
+    case 1: return "The Bunker";
+    case 2: return "The Pass";
+    default: return "The Gotthard";
+  }
+}
+
+bool stronghold_siege_shown(const sim::StrongholdView& v) {
+  return v.siege != 0 || v.besieging_troops > 0 || !v.besiegers.empty();
+}
+
 std::vector<ui::StatRow> gotthard_stat_rows(const StrongholdFigures& f) {
   return {{.value = fmt::format("{}", f.charges_left),
            .hover = bomb_hits_hover(),
@@ -191,8 +203,8 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
   const sim::Unit& u = m.units[slot];
   const bool bunker = f.state == 1;
 
-  const ui::HeaderClicks clicks = ui::header_with_chips(ui, bunker ? "The Bunker" : "The Gotthard",
-                                                        stronghold_tag_line(f.state), std::nullopt, {});
+  const ui::HeaderClicks clicks = ui::header_with_chips(ui, stronghold_title(f.state), stronghold_tag_line(f.state),
+                                                        std::nullopt, {});
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
     hud.open_sheet = 4;
@@ -210,7 +222,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
   ui::ladder_label(ui, firing, firing_colour);
 
   if (const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, slot);
-      view && (!view->besiegers.empty() || siege_ratio(*view) > 0)) {
+      view && stronghold_siege_shown(*view)) {
     const auto [text, colour] = siege_status_line(*view);
     const f32 width = std::max(ui.available_width() - 12, 0.0f);
     const auto [bar, bar_response] = ui.allocate_exact_size({width, 8}, ui::Sense::hover());

@@ -28,6 +28,10 @@ struct StrongholdFigures;
 
 // The header's rules text per form (0 the Gotthard, 1 the Bunker), built once.
 const std::string& stronghold_tag_line(u8 form);
+// The card's title by the keep: "The Gotthard", "The Bunker" or "The Pass".
+std::string_view stronghold_title(u8 keep);
+// Whether the card shows the siege: it has progress, or troops besiege the keep.
+bool stronghold_siege_shown(const sim::StrongholdView& view);
 // HIT POINTS and GUNS REACH of the Gotthard.
 std::vector<ui::StatRow> gotthard_stat_rows(const StrongholdFigures& figures);
 // How many attacks its guns fire on, and its colour.

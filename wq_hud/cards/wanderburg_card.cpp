@@ -91,7 +91,8 @@ void wanderburg_gun_buttons(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress&
     if (card_order_button(row, holding ? "Release the gun" : "Hold fire", holding ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
                hover))
       order(actions, act::HoldFire{id, !holding});
-    if (!hud.scuttle_confirm &&
+    // The question, while open for this Wanderburg, stands in the button's place.
+    if (hud.scuttle_confirm != id &&
         card_order_button(row, "Scuttle", ui::ButtonKind::Danger,
                fmt::format("Blow it up rather than let it be taken: its guns go off at once, a beam it is firing too, "
                            "and it goes up after {} s, unless someone takes it first.",
@@ -297,24 +298,24 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
       ui::ladder_label(ui, disc->text, disc->colour);
   wanderburg_gun_buttons(ui, hud, f, id, fig.holding, actions);
   if (hud.scuttle_confirm == id) {
-    ui::touch_hint_text(ui, fmt::format("Scuttle it? Its guns go off now, a beam it is firing too, and it goes up in {} "
-                                        "s; whoever takes it first keeps it.",
-                                        SCUTTLE_DELAY_SECONDS));
+    ui::help_paragraph(ui, fmt::format("Scuttle it? Its guns go off now, a beam it is firing too, and it goes up in {} "
+                                       "s; whoever takes it first keeps it.",
+                                       SCUTTLE_DELAY_SECONDS));
     scuttle_confirm_buttons(ui, hud, id, actions);
   }
   if (const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(m, slot); forecast && !f.scuttle_at)
     wanderburg_aim_buttons(ui, hud, *forecast, id, actions);
   wanderburg_march_buttons(ui, m, slot, f, id, fig.steps_left, actions);
   if (ui.ctx().data().get_temp<bool>(ui::Id::make("burg_rules")).value_or(false)) {
-    ui::touch_hint_text(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass",
+    ui::help_paragraph(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass",
                                                     sim::WANDERBURG_GAIT_PER_TICK * sim::TICKS_A_SECOND / sim::WANDERBURG_STRAIGHT_STEP),
                                         "click it (or K), then left-click land (enemy land in its ring: a Spearhead); "
                                         "the click lets it go"));
-    ui::touch_hint_text(ui, fmt::format("Spearhead: {}.",
+    ui::help_paragraph(ui, fmt::format("Spearhead: {}.",
                                         fmt::format("left-click enemy land within {} tiles of it: your attack share, "
                                                     "held inside that ring and following it",
                                                     30)));
-    for (const std::string& paragraph : wanderburg_rule_paragraphs()) ui::touch_hint_text(ui, paragraph);
+    for (const std::string& paragraph : wanderburg_rule_paragraphs()) ui::help_paragraph(ui, paragraph);
     ui.add_space(6);
     wanderburg_rules_table(ui);
   }
@@ -445,11 +446,7 @@ void wanderburg_panel(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudAct
 
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   const sim::Match& m = *in.match;
-  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
-  const u32 id = sim::unit_id_of(m, slot);
   const WanderburgFigures fig = wanderburg_card_figures(m, in.local_realm, slot);
-  // The scuttle question belongs to this own, unscuttled Wanderburg only.
-  if (hud.scuttle_confirm && (*hud.scuttle_confirm != id || f.scuttle_at || !fig.yours)) hud.scuttle_confirm.reset();
   burg_header(ui, hud, m, slot, fig, actions);
   if (fig.yours)
     own_layout(ui, hud, m, slot, fig, actions);

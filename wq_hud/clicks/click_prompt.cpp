@@ -14,6 +14,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/marks/start_marks.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
@@ -53,26 +54,13 @@ std::string capitals(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> dealt_start_name(const sim::Match& match, u16 realm) {
-  if (!match.spawn_phase || !match.settings.starts) return std::nullopt;
-  const std::optional<u64> point = sim::dealt_point_of(match, realm);
-  if (!point || *point >= match.settings.starts->points.size()) return std::nullopt;
-  const std::string& name = match.settings.starts->points[*point].name;
-  if (name.empty()) return std::nullopt;
-  return name;
-}
-
 PointerLine start_phase_line(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
   const std::string seconds = fmt::format("{}{:.0f}s", SECONDS_SEPARATOR, start_phase_seconds_left(match));
   const std::string tail = hud.start_hint ? fmt::format("{}{}", SECONDS_SEPARATOR, *hud.start_hint) : std::string();
   const sim::Realm* realm = local && *local < match.players.size() ? &match.players[*local] : nullptr;
-  if (local) {
-    if (const std::optional<std::string> name = dealt_start_name(match, *local))
-      return {fmt::format("Your start: {}{}", *name, seconds), LINE_AMBER};
-  }
-  const bool dealt = match.settings.starts && !match.settings.starts->points.empty();
-  if (dealt && realm != nullptr && realm->kind == sim::RealmKind::Player)
-    return {fmt::format("Starts are dealt. Every realm begins on a pin.{}", seconds), LINE_AMBER};
+  // A dealt start is named when it has a name; else the dealt starts are told.
+  if (const std::optional<std::string> yours = your_start_text(match, local)) return {*yours + seconds, LINE_AMBER};
+  if (const std::optional<std::string> dealt = dealt_starts_hint(match, local)) return {*dealt + seconds, LINE_AMBER};
   if (hud.start_hint_refused && hud.start_hint) return {fmt::format("{}{}", *hud.start_hint, seconds), LINE_RED};
   if (realm != nullptr && realm->start) return {fmt::format("Chosen \u00b7 click land again to move{}{}", tail, seconds), LINE_AMBER};
   return {fmt::format("Click land to start your realm{}{}", tail, seconds), LINE_AMBER};

@@ -122,7 +122,7 @@ PrePassFacts event_pre_passes(Hud& hud, const sim::Match& match, std::optional<u
   if (std::any_of(events.begin(), events.end(), ends_a_fortress)) f.watched_fortress.reset();
   for (const sim::Event& e : events) keep_ground_strikes(f, match, e);
   if (local) beam_strike_summary(hud, match, *local, events, now);
-  for (const u32 tile : beam_flattened_tiles(events)) facts.flattened_tiles.insert(tile);
+  facts.flattened_tiles = flattened_tiles(events);
   for (usize i = 0; i < events.size(); ++i) {
     const auto* h = events[i].get_if<ev::FortressHit>();
     if (!h) continue;

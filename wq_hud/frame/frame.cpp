@@ -300,10 +300,13 @@ void touch_steps(Frame& f) {
   // The phone's panel rectangles of this frame; none outside the phone layout.
   if (f.phone()) {
     const bool power = f.alive && phone_power_shown(f.match, *f.local);
-    f.hud.phone_layout = phone_panel_layout(ui::hud_screen_rect(f.ctx), f.hud.touch_scale, power,
-                                            f.hud.aim_mode == static_cast<u8>(AimMode::Cable));
+    const bool cable = f.hud.aim_mode == static_cast<u8>(AimMode::Cable);
+    f.hud.phone_layout = phone_panel_layout(ui::hud_screen_rect(f.ctx), f.hud.touch_scale, power, cable);
+    // The phone HUD's regions, stored again by the phone HUD before it draws.
+    f.hud.phone_hud_layout = phone_hud_layout_for(f.ctx.screen_rect(), f.hud.touch_scale.value_or(1.0f), power, cable);
   } else {
     f.hud.phone_layout.reset();
+    f.hud.phone_hud_layout.reset();
   }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();

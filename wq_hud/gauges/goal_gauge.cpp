@@ -304,7 +304,7 @@ std::vector<SideTally> living_side_standings(const sim::Match& m) {
 
 std::string siege_line(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
 
-std::optional<std::string> assigned_start_name(const sim::Match& m, u16 realm) {
+std::optional<std::string> dealt_start_name(const sim::Match& m, u16 realm) {
   if (!m.spawn_phase || !m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
   if (realm >= m.players.size() || m.players[realm].kind != sim::RealmKind::Player) return std::nullopt;
   for (const sim::DealtPreview& d : sim::spawn_candidates_view(m))
@@ -313,7 +313,7 @@ std::optional<std::string> assigned_start_name(const sim::Match& m, u16 realm) {
 }
 
 std::optional<GoalGauge> start_gauge(const sim::Match& m, u16 realm) {
-  const std::optional<std::string> name = assigned_start_name(m, realm);
+  const std::optional<std::string> name = dealt_start_name(m, realm);
   if (!name) return std::nullopt;
   GoalGauge g;
   g.label = "YOUR START";

@@ -88,10 +88,11 @@ u8 help_index(ui::Ui& ui) {
   return clicked;
 }
 
-void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back) {
-  const ui::ButtonSpec spec{.label = std::string(HELP_BACK), .size = ui::button_size::Compact{28 * scale}};
+void help_page_header_row(ui::Ui& row, u8 topic, std::optional<f32> touch_scale, bool& back) {
+  const f32 scale = touch_scale.value_or(1.0f);
+  // The themed button in its plain tone, sized by the touch scale when there is one.
+  const ui::ButtonSpec spec{.scale = touch_scale, .label = std::string(HELP_BACK)};
   const ui::Response r = ui::lit_button(row, spec);
-  ui::button_widget_info(r, row.is_enabled(), HELP_BACK);
   back = r.clicked();
   row.add_space(std::round(8 * scale * 32) / 32);
   const f32 icon = 20 * scale;
@@ -104,7 +105,9 @@ void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back) {
 bool help_topic_header(ui::Ui& ui, u8 topic) {
   const IndexMetrics im = index_metrics(ui);
   bool back = false;
-  ui.horizontal([&](ui::Ui& row) { help_page_header_row(row, topic, im.s, back); });
+  ui.horizontal([&](ui::Ui& row) {
+    help_page_header_row(row, topic, im.phone ? std::optional<f32>(im.s) : std::nullopt, back);
+  });
   ui.add_space(std::round(8 * im.s * 32) / 32);
   return back;
 }
@@ -276,6 +279,7 @@ void help_panel_window(ui::Context& ctx, Hud& hud, std::span<const ModeNote> mod
   const PanelWindowOutput out = hud_panel_window(ctx, "help", *hud.sheet_rect, HELP_TITLE, scale, true, false,
                                                  [&](ui::Ui& body) {
                                                    help_cards_panel(body, hud.help_topic, shown, mode_notes, false, height);
+                                                   body.add_space(std::round(12 * scale * 32) / 32);
                                                  });
   hud.touch_zones.push_back({HELP_PANEL_AREA, out.frame_rect});
 }

@@ -29,8 +29,9 @@ void help_topic_cards(ui::Ui& ui, std::span<const u8> codes, ui::Vec2 size, bool
 u8 help_index(ui::Ui& ui);
 // A topic's header row; whether "Back" was clicked.
 bool help_topic_header(ui::Ui& ui, u8 topic);
-// The header's row: "Back" (sets `back` when clicked), the topic's icon and its title, at `scale`.
-void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back);
+// The header's row: "Back" (sets `back` when clicked), the topic's icon and its
+// title, at the touch scale when there is one (1 without).
+void help_page_header_row(ui::Ui& row, u8 topic, std::optional<f32> touch_scale, bool& back);
 // Whether a step from `previous` to `topic` keeps the scroll where it is.
 bool help_keeps_scroll(std::optional<u8> previous, u8 topic, std::optional<std::string_view> target);
 

@@ -112,7 +112,8 @@ std::vector<u32> bomber_wing_airports(const sim::Match& m, u16 realm) {
     const sim::Unit* u = sim::unit_on_tile(m, tile);
     if (u == nullptr || !u->alive || u->owner != realm || u->kind != sim::UnitKind::Airport) continue;
     const auto* s = u->data.get_if<sim::UnitData::Structure>();
-    if (s != nullptr && s->level == 0) continue;
+    // Still being built: it sends nothing yet.
+    if (s != nullptr && (s->pending != 0 || s->level == 0)) continue;
     if (sim::airport_fighters(m, realm, tile) >= BOMBER_WING_FIGHTERS) out.push_back(tile);
   }
   return out;

@@ -34,6 +34,19 @@
 
 namespace wq::hud {
 
+std::string_view realm_kind_word(const sim::Match& m, u16 realm) {
+  const sim::Realm& r = m.players[realm];
+  if (r.kind == sim::RealmKind::Player) return "Player";
+  if (r.kind != sim::RealmKind::Nation) return "Tribe";
+  if (!r.outsider) return "Nation";
+  const auto& outsiders = m.settings.outsiders;
+  if (outsiders && r.outsider_group < outsiders->cast.size() &&
+      !std::holds_alternative<sim::entries::Door>(outsiders->cast[r.outsider_group].how.value))
+    return "Invader";
+  return "Neighbour";
+}
+
+
 namespace {
 
 constexpr Color32 LABEL_SHADOW = Color32::from_rgba_premultiplied(0, 0, 0, 210);

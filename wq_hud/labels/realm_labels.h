@@ -24,6 +24,10 @@ class Painter;
 
 namespace wq::hud {
 
+// A realm's kind as its card names it: "Player", "Tribe", "Invader",
+// "Neighbour" or "Nation".
+std::string_view realm_kind_word(const sim::Match& match, u16 realm);
+
 enum class LabelStyle : u8 { Full, Chip, Dot };  // a lower style shows more
 
 struct LabelHit {

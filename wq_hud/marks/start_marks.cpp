@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/marks/start_zones.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/setup/starts.h"
@@ -147,10 +148,10 @@ std::optional<std::string> dealt_starts_hint(const sim::Match& m, std::optional<
 }
 
 std::optional<std::string> your_start_text(const sim::Match& m, std::optional<u16> local) {
-  if (!dealt_starts_hint(m, local)) return std::nullopt;
-  const std::optional<u64> point = sim::dealt_point_of(m, *local);
-  if (!point || *point >= m.settings.starts->points.size()) return std::nullopt;
-  return fmt::format("Your start: {}", m.settings.starts->points[*point].name);
+  if (!local) return std::nullopt;
+  const std::optional<std::string> name = dealt_start_name(m, *local);
+  if (!name || name->empty()) return std::nullopt;
+  return fmt::format("Your start: {}", *name);
 }
 
 }  // namespace wq::hud

@@ -67,7 +67,9 @@ f32 pin_halo_radius(f32 t, f32 scale);
 
 // "Starts are dealt. Every realm begins on a pin." for a player's realm in a match that deals its starts.
 std::optional<std::string> dealt_starts_hint(const sim::Match& match, std::optional<u16> local);
-// "Your start: {}" with the name of the local realm's dealt start point.
+// "Your start: {}" with the name of the local realm's dealt start point
+// (`dealt_start_name` of the goal gauges); none without a local realm or a
+// name (a point without one has none).
 std::optional<std::string> your_start_text(const sim::Match& match, std::optional<u16> local);
 
 }  // namespace wq::hud

@@ -35,10 +35,6 @@ constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
 // Ticks as whole seconds rounded up, "m:ss".
 std::string leader_clock(u32 ticks) { return game::format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
 
-// The ticks of the Leader's protection still to run, 0 once past (the record's
-// tick is the end of his protection: his first minutes, or his Sister's).
-u32 protection_ticks(const sim::Match& m, const sim::LeaderRecord& e) { return e.tick > m.tick ? e.tick - m.tick : 0; }
-
 // The ticks of the mourning still to run: the Leader has died and his Sister
 // has not risen yet.
 u32 mourning_ticks(const sim::Match& m, const sim::LeaderRecord& e) {
@@ -126,14 +122,6 @@ std::optional<LeaderLine> leader_line(const sim::Match& m, u16 realm) {
   if (!sim::leader_bunker_of(m, realm))
     return LeaderLine{"Bunker lost", "The Bunker has fallen, and it is never rebuilt.", ui::ALERT_RED};
   if (sister_leads(*e)) return LeaderLine{"Led by the Sister", "If she dies, the realm falls.", ui::AMBER};
-  // The living Leader's first minutes: safe, and his realm defends the harder.
-  if (sim::leader_protected(m, realm)) {
-    const std::string t = leader_clock(protection_ticks(m, *e));
-    return LeaderLine{fmt::format("SAFE {}", t),
-                      fmt::format("{}'s Supreme Leader lives and cannot die for {}. Until then its defence is x{}.",
-                                  m.players[realm].name, t, sim::LEADER_PROTECTED_LOSS_SCALE),
-                      ui::SOFT_OUTLINE};
-  }
   return std::nullopt;
 }
 

@@ -22,6 +22,7 @@
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -145,12 +146,14 @@ void start_gate_card(ui::Context& ctx, const GatePlacement& place, const std::st
         log_text(ctx, ui.layer_id(), st, fmt::format("state{}", i), text);
         continue;
       }
-      // The culture: a disc in its colour, then its name.
+      // The culture: its emblem in its colour from the column's middle, then its name.
       const f32 d = std::max(shape.row_height - 4 * s, row_font);
       const sim::CultureCard* c = sim::culture_by_id(row.status);
       const ui::Color32 colour = c ? ui::Color32::from_rgb(c->colour[0], c->colour[1], c->colour[2]) : ui::AMBER;
       const f32 mid = (left + right) / 2;
-      p.circle_filled({mid + d / 2, cy}, d * 0.3f, colour);
+      std::vector<ui::Shape> emblem;
+      ui::paint_culture_sigil(emblem, ui::Rect{{mid, cy - d / 2}, {mid + d, cy + d / 2}}, row.status, colour);
+      p.extend(std::move(emblem));
       const std::string culture(sim::culture_name(row.status));
       const ui::Rect named = p.text({mid + d / 2 + 8 * s, cy}, ui::Align2::left_center(), culture, font, ui::LIGHT_TEXT);
       log_text(ctx, ui.layer_id(), named, fmt::format("state{}", i), culture);

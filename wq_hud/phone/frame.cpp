@@ -21,9 +21,9 @@
 
 namespace wq::hud {
 
-PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim) {
+PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool culture_slot) {
   PhoneHudLayout l;
-  l.power_on = power_on;
+  l.power_on = culture_slot;
   l.scale = s;
   l.screen = screen;
   const ui::Pos2 m{screen.max.x - 24 * s, screen.max.y - 8 * s};
@@ -33,20 +33,35 @@ PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_a
   l.top_bar = {in, {l.inner.max.x, in.y + 44 * s}};
   l.strip = {{in.x, in.y + 52 * s}, {l.inner.max.x, in.y + 96 * s}};
   l.minimap = {{in.x, m.y - 80 * s}, {in.x + 132 * s, m.y}};
-  const f32 right = power_on ? m.x - 88 * s : m.x;
-  const f32 bar_top = m.y - (cable_aim ? 76 : 56) * s;
-  l.bottom_bar = {{in.x + 140 * s, bar_top}, {right, m.y}};
+  // The bar and the drawer end 8 s short of the culture slot, else at the inner edge.
+  const f32 right = culture_slot ? l.power.min.x - 8 * s : m.x;
+  l.bottom_bar = {{in.x + 140 * s, m.y - 56 * s}, {right, m.y}};
   l.drawer_area = {{in.x + 140 * s, m.y - 164 * s}, {right, m.y - 64 * s}};
-  const f32 p = power_on ? m.y - 88 * s : m.y - 80 * s;
-  const f32 b = std::max(std::min(p, bar_top) - 8 * s, in.y + 104 * s);
-  l.middle = {{in.x, in.y + 104 * s}, {m.x, b}};
+  // The middle ends 8 s above the highest of the minimap, the bar and the slot.
+  f32 highest = std::min(l.minimap.min.y, l.bottom_bar.min.y);
+  if (culture_slot) highest = std::min(highest, l.power.min.y);
+  const f32 top = in.y + 104 * s;
+  l.middle = {{in.x, top}, {m.x, std::max(top, highest - 8 * s)}};
+  return l;
+}
+
+void phone_layout_cable_adjust(PhoneLayout& l) {
+  const f32 s = l.scale;
+  l.bottom_bar.min.y -= 20 * s;
+  // Not clamped again: on a low screen the middle may end above its top.
+  l.middle.max.y = std::min(l.middle.max.y, l.bottom_bar.min.y - 8 * s);
+}
+
+PhoneLayout phone_hud_layout_for(ui::Rect screen, f32 s, bool culture_slot, bool cable_aim) {
+  PhoneLayout l = phone_hud_layout(screen, s, culture_slot);
+  if (cable_aim) phone_layout_cable_adjust(l);
   return l;
 }
 
 PhonePanelLayout phone_panel_layout(ui::Rect content, std::optional<f32> touch_scale, bool power_available,
                                     bool cable_aim) {
   const f32 s = touch_scale.value_or(1.0f);
-  const PhoneHudLayout l = phone_hud_layout(content, s, power_available, cable_aim);
+  const PhoneHudLayout l = phone_hud_layout_for(content, s, power_available, cable_aim);
   const f32 corner_top = power_available ? l.power.min.y : l.minimap.min.y;
   return PhonePanelLayout{.top = l.strip.max.y,
                           .scale = s,
@@ -210,7 +225,8 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   const sim::Match& match = *input.match;
   const f32 s = hud.touch_scale.value_or(1.0f);
   const bool power = local && phone_power_shown(match, *local);
-  const PhoneHudLayout layout = phone_hud_layout(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
+  const PhoneHudLayout layout =
+      phone_hud_layout_for(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
   hud.phone_hud_layout = layout;
   hud.element_list.clear();
   // The pause menu offers the orbit view once the realm knows Satellites.

@@ -24,8 +24,15 @@ struct Hud;
 struct HudInput;
 struct PhonePanelLayout;
 
-// Cuts the screen at scale `s`; `cable_aim` grows the bottom bar 20 s upward.
-PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim);
+// Cuts the screen at scale `s` into the phone HUD's regions, with the culture
+// card slot at the bottom right when `culture_slot` is set.
+PhoneLayout phone_hud_layout(ui::Rect screen, f32 s, bool culture_slot);
+// The cable aiming mode's change to a layout: the bottom bar 20 s taller, the
+// middle ending 8 s above its new top (not clamped again).
+void phone_layout_cable_adjust(PhoneLayout& layout);
+// The layout as the phone HUD and the HUD frame store it: cut, then adjusted
+// for the cable aiming mode when it is on.
+PhoneLayout phone_hud_layout_for(ui::Rect screen, f32 s, bool culture_slot, bool cable_aim);
 
 // The phone layout's panel record of this frame, for the HUD frame: the cards'
 // room between the strip and the bottom pieces, and the panels' top edge (the

@@ -38,7 +38,7 @@ void phone_mode_page(ui::Ui& ui, const ModePageInputs& in) {
 
 void phone_mode_sheet(ui::Context& ctx, Hud& hud, const sim::Match& match) {
   const f32 s = hud.touch_scale.value_or(1.0f);
-  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(ctx.screen_rect(), s, false, false));
+  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(ctx.screen_rect(), s, false));
   const ui::Rect rect = overlay_rect(layout, false);
   const ui::Id id = ui::Id::make("phone_mode_sheet");
   ui::Ui ui(ctx, {ui::Order::Foreground, id}, id, rect);

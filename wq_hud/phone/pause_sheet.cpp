@@ -120,7 +120,7 @@ void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::op
     ui::Ui shade(ctx, dim, dim.id, screen);
     shade.painter().rect_filled(screen, ui::CornerRadius::same(0), PHONE_PAUSE_DIM);
   }
-  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(screen, s, false, false));
+  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(screen, s, false));
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
   ui::Ui root(ctx, layer, layer.id, screen);
   PhonePieces pieces{root, hud, input, local, actions, layout};
@@ -139,7 +139,9 @@ void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::op
     if (kind == PAUSE_KIND_HOW_TO_PLAY) ui::register_anchor_rect(ctx, "pause.how_to_play", rect);
     if (kind == PAUSE_KIND_ORBIT) ui::register_anchor_rect(ctx, "pause.orbit", rect);
   }
-  if (state.chosen != 255 && apply_phone_pause_choice(hud, state.chosen, actions)) {
+  // Its window's close button or swipe closes the menu as "Back to the game" does.
+  const bool closed = take_panel_close(ctx);
+  if ((state.chosen != 255 && apply_phone_pause_choice(hud, state.chosen, actions)) || closed) {
     pause_menu_closed(ctx, hud, hud.game_speed, actions);
     if (!hud.help_over_pause) hud.paused = false;
   }

@@ -1168,16 +1168,16 @@ void phone_goals_sheet(PhonePieces& p) {
   phone_sheet(p, "phone_goals_sheet", "Goals", [&](ui::Ui& body) { goals_card(body, goals, p.layout.scale, true); });
 }
 
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body, f32 body_width) {
-  // The HUD's sheet window at the overlay's rectangle: bottom edge fixed, as tall
-  // as its content needed last frame, its title row swiped away or closed.
+void phone_sheet(PhonePieces& p, std::string_view name, std::optional<std::string_view> title, const SheetBody& body,
+                 f32 body_width, bool compact_rows) {
+  const f32 s = p.layout.scale;
   const ui::Rect space = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
-  const SheetBody none = [](ui::Ui&) {};
-  const PanelWindowOutput out = hud_panel_window(p.ui.ctx(), name, space, title, p.layout.scale, true, false,
-                                                 scroll_body_closure(&body_width, body ? body : none));
+  // The sheet is the HUD panel window under the sheet's id: its close button or
+  // a swipe raises the panel close flag, which the HUD frame takes.
+  const PanelWindowOutput out =
+      hud_panel_window(p.ui.ctx(), name, space, title, s, true, compact_rows,
+                       scroll_body_closure(&body_width, body ? body : SheetBody([](ui::Ui&) {})));
   if (out.close_rect) p.hud.element_list.push_back({34, 0, 0, 0, *out.close_rect});
-  // Its close control or a swipe asks for the top overlay to be put away.
-  if (take_panel_close(p.ui.ctx())) p.hud.dismiss_request = true;
 }
 
 }  // namespace wq::hud

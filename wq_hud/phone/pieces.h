@@ -148,13 +148,14 @@ inline constexpr sim::UnitKind PHONE_BUILD_KINDS[] = {
 // fit the drawer's width less 8 s each side, else the whole cards that fit and
 // half a card, so that the cut card shows the strip goes on.
 f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s);
-// A phone sheet: the HUD's sheet window in the overlay rectangle, titled, with
-// its close button (a guide element) and the body (when given) scrolled, at
-// most `body_width` wide (not a number: the room's width); its close or a
-// swipe sets the HUD's dismiss request.
+// A phone sheet: the HUD panel window under the sheet's id in the overlay
+// rectangle, titled when a title is given, with the body (when given) in its
+// scroll area at most `body_width` wide (not a number: the window's width);
+// `compact_rows` lowers the body's smallest row. Its close button enters the
+// element list as kind 34.
 using SheetBody = std::function<void(ui::Ui&)>;
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body = {},
-                 f32 body_width = std::numeric_limits<f32>::quiet_NaN());
+void phone_sheet(PhonePieces& p, std::string_view name, std::optional<std::string_view> title, const SheetBody& body = {},
+                 f32 body_width = std::numeric_limits<f32>::quiet_NaN(), bool compact_rows = false);
 void phone_realm_sheet(PhonePieces& p);
 void phone_goals_sheet(PhonePieces& p);
 // The goals card's rows of a chapter's goals: the text (with "{done}/{goal}"

@@ -1,5 +1,7 @@
 #include "wq_hud/phone/realm_card_sheet.h"
 
+#include <limits>
+
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/input.h"
 #include "wq_hud/phone/pieces.h"
@@ -13,8 +15,9 @@ void realm_card_sheet(PhonePieces& p, u16 realm) {
   const sim::Match& m = *p.input.match;
   if (realm >= m.players.size()) return;
   if (living_viewer(m, p.input.local_realm, realm)) refresh_realm_readings(p.hud, m, *p.input.local_realm);
-  phone_sheet(p, "card", m.players[realm].name,
-              [&](ui::Ui& body) { realm_card(body, p.hud, p.input, realm, p.actions); });
+  // The realm card's window has no title row: the card's header holds its close control.
+  phone_sheet(p, "card", std::nullopt, [&](ui::Ui& body) { realm_card(body, p.hud, p.input, realm, p.actions); },
+              std::numeric_limits<f32>::quiet_NaN(), true);
 }
 
 }  // namespace wq::hud

@@ -19,16 +19,12 @@ namespace {
 
 bool has_sides(const sim::Match& m) { return m.settings.vs_ai || m.settings.teams > 0; }
 
-// The land that shares count against: the match's, never 0.
-f64 land_count(const sim::Match& m) { return std::max<f64>(1.0, static_cast<f64>(sim::land_total(m))); }
-
-// A team's share of the land in percent: the tiles of the realms that stand on it.
-f64 team_share(const sim::Match& m, u8 team) {
-  const sim::Side side{sim::Side::Team{team}};
-  f64 tiles = 0;
-  for (u16 r = 1; r < m.players.size(); ++r)
-    if (sim::realm_in_side(m, r, side) && m.players[r].in_team && m.players[r].team == team) tiles += m.players[r].tiles;
-  return tiles * 100.0 / land_count(m);
+// A team's share of the land in percent: its side entry's tiles over the land
+// that shares count against; a team without an entry holds 0.
+f64 team_share(const sim::Match& m, u8 team, f64 land) {
+  for (const game::SideTally& s : game::side_standings(m))
+    if (s.kind == game::SideTally::Kind::Team && s.team == team) return static_cast<f64>(s.land) * 100.0 / land;
+  return 0.0;
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool 
 std::optional<std::string> team_win_headline(const sim::Match& m, u16 winner, bool at_the_bell) {
   if (!has_sides(m) || winner >= m.players.size() || !m.players[winner].in_team) return std::nullopt;
   const u8 team = m.players[winner].team;
-  const f64 share = std::floor(std::max(team_share(m, team), 0.0));
+  const f64 share = std::floor(std::max(team_share(m, team, sim::realm_land_percent(m, winner).divisor), 0.0));
   const u64 pct = static_cast<u64>(std::min(share, 4294967295.0));
   if (m.settings.vs_ai) {
     usize humans = 0;  // realm 0 is Nobody, no player

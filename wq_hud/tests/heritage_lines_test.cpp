@@ -172,6 +172,31 @@ TEST(HeritageLines, EachPathSaysWhatItDoesNow) {
   }
 }
 
+// The Bomber Wing airports that can send the bomber: built, with more than
+// nine fighters of their own.
+TEST(HeritageLines, TheBomberWingAirportsThatCanSend) {
+  struct Case {
+    std::string name;
+    u32 fighters;
+    u32 pending;
+    bool listed;
+  };
+  const std::vector<Case> cases{
+      {"ten fighters", 10, 0, true},
+      {"nine fighters", 9, 0, false},
+      {"still being built", 10, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Match m = heritage_match(Culture::Usa);
+    const u32 slot = heritage_building(m, 1, UnitKind::Airport, 20, PickKind::BomberWing);
+    const u32 tile = m.units[slot].tile;
+    m.air->airport_hangars[tile].stock = c.fighters;
+    m.units[slot].data.get_if<sim::UnitData::Structure>()->pending = c.pending;
+    EXPECT_EQ(bomber_wing_airports(m, 1), c.listed ? std::vector<u32>{tile} : std::vector<u32>{});
+  }
+}
+
 TEST(HeritageLines, TheClockAndFigureTexts) {
   EXPECT_EQ(bomber_in_air_text(125), "Bomber in the air: 0:13");
   EXPECT_EQ(bomber_in_air_text(0), "Bomber in the air: 0:00");

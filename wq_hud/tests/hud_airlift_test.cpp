@@ -239,6 +239,35 @@ TEST(AirliftPrompt, FormsByPreviewAndLayout) {
   }
 }
 
+// A refusal about the neighbours' land is worded for invaders only when an
+// outsider of the match arrives as one; a bordering neighbour keeps the word.
+TEST(AirliftPrompt, InvaderWordingOnlyForArrivingInvaders) {
+  struct Case {
+    const char* name;
+    std::optional<sim::Entry> how;  // the outsider's way in, none: no outsider
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no outsider", std::nullopt, "Airlift: the neighbours' land  ·  Esc cancels"},
+      {"a bordering neighbour", sim::Entry{sim::entries::Door{}}, "Airlift: the neighbours' land  ·  Esc cancels"},
+      {"an arriving invader", sim::Entry{sim::entries::Landings{.count = 1, .r = 4}},
+       "Airlift: the invaders' land  ·  Esc cancels"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::arms_match(40, 20, 3);
+    if (c.how) {
+      m.settings.outsiders = sim::Outsiders{};
+      m.settings.outsiders->cast.push_back(sim::Outsider{.name = "Them", .how = *c.how});
+      m.players[3].kind = sim::RealmKind::Nation;
+      m.players[3].outsider = true;
+      m.players[3].outsider_group = 0;
+    }
+    Hud hud = new_hud({}, {}, false);
+    hud.airlift_preview = AirliftPreview{.refusal = "the neighbours' land"};
+    EXPECT_EQ(airlift_prompt(hud, m, 1).text, c.text) << c.name;
+  }
+}
+
 TEST(AirliftPrompt, CutsTextNamesUpToThreeThenTheTotal) {
   const std::vector<SamCut> four = {{1, 0.4}, {2, 0.4}, {3, 0.4}, {4, 0.4}};
   EXPECT_EQ(airlift_cuts_text({}), "no SAM rings");

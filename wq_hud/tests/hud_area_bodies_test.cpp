@@ -250,15 +250,24 @@ TEST(CardScrollBody, ABodyNeverRunsWiderThanItsWindow) {
     ui::testing::Harness h{{c.screen_width, 720}};
     EXPECT_FLOAT_EQ(scrolled(h, 50, 300, c.unit_card).content_width, c.content_width) << c.name;
   }
-  // The touch pause menu keeps its own width in a window narrower than it.
-  ui::testing::Harness h{{250, 720}};
-  f32 width = 0;
-  for (int i = 0; i < 2; ++i)
-    h.frame([&](ui::Ui& root) {
-      pause_area_body(root, true, 400, false, small_item);
-      width = root.min_rect().width();
-    });
-  EXPECT_FLOAT_EQ(width, 300);
+  // The touch pause menu is 260 x the touch scale wide, even in a window
+  // narrower than it.
+  struct Touch {
+    const char* name;
+    std::optional<f32> metrics;  // the stored touch metrics' scale
+    f32 width;
+  };
+  for (const Touch& t : {Touch{"no metrics", std::nullopt, 260}, Touch{"touch metrics at 1.5", 1.5f, 390}}) {
+    ui::testing::Harness h{{250, 720}};
+    if (t.metrics) h.ctx().data().insert_temp(ui::ui_metrics_id(), ui::UiMetrics::touch(*t.metrics));
+    f32 width = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](ui::Ui& root) {
+        pause_area_body(root, true, 400, false, small_item);
+        width = root.min_rect().width();
+      });
+    EXPECT_FLOAT_EQ(width, t.width) << t.name;
+  }
 }
 
 TEST(CardScrollBody, TheScrollPositionIsSharedByEveryCardKind) {

@@ -109,6 +109,31 @@ class CardLayoutDrawn : public ::testing::Test {
   ui::testing::Harness h_{ui::Vec2{600, 400}};
 };
 
+// A row note: two rows at most, the cut marked with "…"; no note in under 24
+// points of room.
+TEST_F(CardLayoutDrawn, ARowNoteKeepsToTwoRowsAndItsRoom) {
+  const std::string text(300, 'a');
+  struct Case {
+    const char* name;
+    f32 room;
+    bool drawn;
+  };
+  const Case cases[] = {{"a long note in 200 points", 200, true}, {"under 24 points of room", 30, false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> painted;
+    h_.frame([&](ui::Ui& ui) {
+      ui::Ui row = ui.child_ui(ui::Rect::from_min_size({10, 10}, {c.room, 60}), ui::Layout::left_to_right(ui::Align::Center));
+      right_note(row, text, false, 1);
+      for (const ui::ClippedShape& shape : ui.ctx().graphics().list(ui.layer_id()))
+        if (const auto* t = std::get_if<ui::TextShape>(&shape.shape)) painted.push_back(t->galley->text());
+    });
+    ASSERT_EQ(painted.size(), c.drawn ? 1u : 0u) << c.name;
+    if (!c.drawn) continue;
+    EXPECT_TRUE(painted[0].ends_with("\u2026")) << c.name;
+    EXPECT_LT(painted[0].size(), text.size()) << c.name;
+  }
+}
+
 TEST_F(CardLayoutDrawn, TheHeaderShowsAtMostTwoLines) {
   struct Case {
     std::string_view name;

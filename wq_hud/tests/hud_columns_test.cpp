@@ -4,12 +4,14 @@
 // its content needed, its title row and its close flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "wq_hud/feed_record.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/phone/frame.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/fit.h"
@@ -413,6 +415,22 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
   }
 }
 
+// The HUD holds the phone's cut of the screen only in the phone layout: it is
+// stored there each frame and absent once the layout is another.
+TEST_F(HudColumns, ThePhoneLayoutIsHeldOnlyInThePhoneClass) {
+  hud_.touch_scale = 1;
+  hud_.layout_class = 2;
+  frames(1);
+  ASSERT_TRUE(hud_.phone_hud_layout);
+  EXPECT_EQ(hud_.phone_hud_layout->screen, (ui::Rect{{0, 0}, {1280, 720}}));
+  EXPECT_EQ(*hud_.phone_hud_layout, phone_hud_layout_for(ui::Rect{{0, 0}, {1280, 720}}, 1, hud_.phone_hud_layout->power_on, false));
+  hud_.layout_class = 0;
+  hud_.touch_scale.reset();
+  frames(1);
+  EXPECT_FALSE(hud_.phone_hud_layout);
+  EXPECT_FALSE(hud_.phone_layout);
+}
+
 TEST_F(HudColumns, ThePhoneLayoutFillsTheRecordFromItsPanels) {
   // The right column and the requests' limit stop at the sheet that the phone HUD opened this frame.
   struct Case {
@@ -511,6 +529,38 @@ TEST_F(PanelWindow, ItStandsOnItsBottomEdgeAsTallAsItsContentNeeded) {
       EXPECT_EQ(next.frame_rect, (ui::Rect{{20, c.second_top}, {380, 700}})) << c.what << " frame " << i + 2;
     }
   }
+}
+
+// The box is the panel box look (fill, then the border inside), and the amber
+// strip along its top edge, inset by the corner radius, lies over the body.
+TEST_F(PanelWindow, TheBoxAndItsTopStripOverTheBody) {
+  std::vector<ui::Shape> shapes;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      hud_panel_window(ctx, "look", sheet_, "War board", 1.5f, false, true, [&](ui::Ui& ui) {
+        ui.painter().rect_filled(ui.max_rect(), ui::CornerRadius::same(0), ui::Color32::from_rgb(1, 2, 3));
+      });
+      shapes.clear();
+      for (const ui::ClippedShape& c : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("look")}))
+        shapes.push_back(c.shape);
+    });
+  std::vector<ui::RectShape> rects;
+  for (const ui::Shape& shape : shapes)
+    if (const auto* r = std::get_if<ui::RectShape>(&shape)) rects.push_back(*r);
+  ASSERT_GE(rects.size(), 3u);
+  EXPECT_EQ(rects.front().rect, sheet_);
+  EXPECT_EQ(rects.front().fill, ui::Color32::from_rgb(16, 20, 32));
+  EXPECT_EQ(rects.front().corner_radius.nw, 21);
+  const auto border = std::find_if(rects.begin(), rects.end(), [](const ui::RectShape& r) { return r.stroke.width == 1.5f; });
+  ASSERT_NE(border, rects.end());
+  EXPECT_EQ(border->stroke.color, ui::Color32::from_rgb(58, 68, 92));
+  const ui::RectShape& strip = rects.back();
+  EXPECT_EQ(strip.fill, ui::Color32::from_rgba_premultiplied(160, 112, 45, 160));
+  EXPECT_EQ(strip.rect, (ui::Rect{{sheet_.min.x + 21, sheet_.min.y}, {sheet_.max.x - 21, sheet_.min.y + 2}}));
+  const auto body = std::find_if(rects.begin(), rects.end(),
+                                 [](const ui::RectShape& r) { return r.fill == ui::Color32::from_rgb(1, 2, 3); });
+  EXPECT_NE(body, rects.end()) << "the body paints under the strip";
 }
 
 TEST_F(PanelWindow, ABodyThatStopsReportingFillsTheRoomAgain) {
@@ -728,6 +778,27 @@ TEST_F(PanelWindow, ASwipeToTheRightOrDownwardCloses) {
   }
 }
 
+
+// A finger that comes down on the grip far from where the pointer was last
+// seen does not swipe by that jump: the drag counts from where it came down.
+TEST_F(PanelWindow, AFingerThatComesDownFarAwayDoesNotSwipeByTheJump) {
+  auto step = [&] { frame("jump", std::nullopt, false, 30); };
+  step();
+  h_.move({380, 790});
+  step();
+  const ui::Pos2 grip{100, sheet_.min.y + 1.5f + 6};
+  h_.move(grip);
+  h_.press(grip);
+  step();
+  bool closed = closed_;
+  h_.move(grip + ui::Vec2{20, 0});
+  step();
+  closed |= closed_;
+  h_.release(grip + ui::Vec2{20, 0});
+  step();
+  closed |= closed_;
+  EXPECT_FALSE(closed);
+}
 
 TEST(PanelScrollBody, TheBodyWidthNarrowsButNeverWidens) {
   struct Case {

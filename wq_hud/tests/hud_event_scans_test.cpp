@@ -1,6 +1,7 @@
 // The scans over a tick's events and the match's attacks.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "wq_hud/feed/event_scans.h"
@@ -26,6 +27,9 @@ TEST(EventScans, BeamFlattenedTilesInEventOrder) {
                                        ev::BeamFlattened{.tile = 3}, ev::BeamFlattened{.tile = 9}};
   EXPECT_EQ(beam_flattened_tiles(events), (std::vector<u32>{9, 3, 9}));
   EXPECT_TRUE(beam_flattened_tiles({}).empty());
+  // Their set: each tile once, ascending.
+  EXPECT_EQ(flattened_tiles(events), (std::set<u32>{3, 9}));
+  EXPECT_TRUE(flattened_tiles({}).empty());
 }
 
 TEST(EventScans, RealmsFightingTargetsFirstThenAttackers) {

@@ -138,8 +138,9 @@ TEST(FramedAreaBoxes, OnlyTheFirstSpawnStripFormListsItsRectangle) {
   }
 }
 
-// The window's catch-up frame and the small panel helper draw the window only
-// for a catch-up record; the capture frame's pass draws it with 0 and 0 without one.
+// The small panel helper draws the window only for a catch-up record; the
+// window's catch-up frame and the capture frame's pass draw it with 0 and 0
+// without one.
 TEST(FramedAreas, TheCatchUpClosuresDrawTheWindowForTheirFigures) {
   using Draw = void (*)(const std::optional<CatchUpFigures>&, ui::Context&);
   struct Case {
@@ -150,7 +151,7 @@ TEST(FramedAreas, TheCatchUpClosuresDrawTheWindowForTheirFigures) {
   };
   const Case cases[] = {
       {"frame, figures", catch_up_window_closure, CatchUpFigures{12, 0.5f}, "12 s of the match to run"},
-      {"frame, none", catch_up_window_closure, std::nullopt, nullptr},
+      {"frame, none", catch_up_window_closure, std::nullopt, "0 s of the match to run"},
       {"helper, figures", catch_up_window, CatchUpFigures{75, 0.2f}, "1:15 of the match to run"},
       {"helper, none", catch_up_window, std::nullopt, nullptr},
       {"capture, figures", capture_catch_up_closure, CatchUpFigures{12, 0.5f}, "12 s of the match to run"},

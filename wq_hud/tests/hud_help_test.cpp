@@ -276,6 +276,26 @@ class HelpCard : public ::testing::Test {
   std::unique_ptr<ui::testing::Harness> h_;
 };
 
+// A page's header row: "Back" as a themed button (a touch button at the touch
+// scale when there is one), the topic's icon square and its title.
+TEST_F(HelpCard, ThePageHeaderRowBySize) {
+  struct Case {
+    const char* what;
+    std::optional<f32> touch;
+    f32 back_height;
+  };
+  const Case cases[] = {{"desktop", std::nullopt, 32}, {"touch at 1.5", 1.5f, 72}};
+  for (const Case& c : cases) {
+    bool back = false;
+    draw([&](ui::Ui& ui) { ui.horizontal([&](ui::Ui& row) { help_page_header_row(row, t::BOMBS, c.touch, back); }); });
+    const ui::WidgetReport* button = h_->report(WidgetType::Button, "Back");
+    ASSERT_TRUE(button) << c.what;
+    EXPECT_FLOAT_EQ(button->rect.height(), c.back_height) << c.what;
+    EXPECT_TRUE(label("Bombs")) << c.what;
+    EXPECT_FALSE(back) << c.what;
+  }
+}
+
 TEST_F(HelpCard, TopicCardsOneACodeInOrderAndTheClickedCodeWritten) {
   const std::array<u8, 3> codes{t::FRONTS, 4, t::WHY_NOT};
   u8 chosen = HELP_INDEX;

@@ -644,25 +644,28 @@ TEST(PhoneHudCut, TheRegionsOfAnEightHundredByFourHundredScreen) {
   const Case cases[] = {
       {"no culture slot: the bar and the drawer reach the inner right edge", {{0, 0}, {800, 400}}, 1, false, false,
        {{164, 336}, {776, 392}}, {{164, 228}, {776, 328}}, {{24, 112}, {776, 304}}},
-      // The bottom pieces stop 24 s short of the power button (88 s from the inner edge).
+      // The bottom pieces stop 8 s short of the culture slot (72 s from the inner edge).
       {"with the culture slot the middle ends 8 above the slot", {{0, 0}, {800, 400}}, 1, true, false,
-       {{164, 336}, {688, 392}}, {{164, 228}, {688, 328}}, {{24, 112}, {776, 296}}},
+       {{164, 336}, {704, 392}}, {{164, 228}, {704, 328}}, {{24, 112}, {776, 296}}},
       {"at twice the scale", {{0, 0}, {1600, 800}}, 2, false, false, {{328, 672}, {1552, 784}}, {{328, 456}, {1552, 656}},
        {{48, 224}, {1552, 608}}},
       {"the cable aim: the bar 76 tall", {{0, 0}, {800, 400}}, 1, false, true, {{164, 316}, {776, 392}},
        {{164, 228}, {776, 328}}, {{24, 112}, {776, 304}}},
       {"a low screen: the middle has no height at its top", {{0, 0}, {800, 180}}, 1, false, false,
        {{164, 116}, {776, 172}}, {{164, 8}, {776, 108}}, {{24, 112}, {776, 112}}},
+      // The cable aim's change is not clamped again: the middle ends above its top.
+      {"a low screen in the cable aim", {{0, 0}, {800, 180}}, 1, false, true, {{164, 96}, {776, 172}},
+       {{164, 8}, {776, 108}}, {{24, 112}, {776, 88}}},
   };
   for (const Case& c : cases) {
-    const PhoneHudLayout l = phone_hud_layout(c.screen, c.s, c.power, c.cable);
+    const PhoneHudLayout l = phone_hud_layout_for(c.screen, c.s, c.power, c.cable);
     EXPECT_EQ(l.bottom_bar, c.bar) << c.what;
     EXPECT_EQ(l.drawer_area, c.drawer) << c.what;
     EXPECT_EQ(l.middle, c.middle) << c.what;
     EXPECT_EQ(l.minimap, (Rect{{24 * c.s, c.screen.max.y - 88 * c.s}, {156 * c.s, c.screen.max.y - 8 * c.s}})) << c.what;
   }
   // Nothing else is clamped: on a screen too narrow for the slot the bar is an empty rectangle.
-  const PhoneHudLayout narrow = phone_hud_layout({{0, 0}, {250, 400}}, 1, true, false);
+  const PhoneHudLayout narrow = phone_hud_layout({{0, 0}, {250, 400}}, 1, true);
   EXPECT_LT(narrow.bottom_bar.max.x, narrow.bottom_bar.min.x);
   EXPECT_EQ(narrow.power, (Rect{{162, 304}, {226, 392}}));
 }

@@ -29,6 +29,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/testing/shape_lists.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/theme.h"
@@ -40,7 +41,7 @@ using ui::Rect;
 
 TEST(PhoneLayout, PiecesOfTheScreen) {
   const Rect screen{{0, 0}, {914, 411}};
-  const PhoneHudLayout l = phone_hud_layout(screen, 1, false, false);
+  const PhoneHudLayout l = phone_hud_layout(screen, 1, false);
   EXPECT_EQ(l.inner, (Rect{{24, 8}, {890, 403}}));
   EXPECT_EQ(l.top_bar, (Rect{{24, 8}, {890, 52}}));
   EXPECT_EQ(l.strip, (Rect{{24, 60}, {890, 104}}));
@@ -55,19 +56,19 @@ TEST(PhoneLayout, PiecesOfTheScreen) {
     f32 bar_right, bar_top, middle_bottom;
   };
   const Case cases[] = {
-      {"a culture power: the bar stops 88 short of the edge", true, false, 802, 347, 307},
+      {"a culture slot: the bar stops 8 short of the slot, 72 from the edge", true, false, 818, 347, 307},
       {"the cable aim: the bar 20 taller", false, true, 890, 327, 315},
-      {"both", true, true, 802, 327, 307},
+      {"both", true, true, 818, 327, 307},
   };
   for (const Case& c : cases) {
-    const PhoneHudLayout k = phone_hud_layout(screen, 1, c.power, c.cable);
+    const PhoneHudLayout k = phone_hud_layout_for(screen, 1, c.power, c.cable);
     EXPECT_FLOAT_EQ(k.bottom_bar.max.x, c.bar_right) << c.what;
     EXPECT_FLOAT_EQ(k.drawer_area.max.x, c.bar_right) << c.what;
     EXPECT_FLOAT_EQ(k.bottom_bar.min.y, c.bar_top) << c.what;
     EXPECT_FLOAT_EQ(k.middle.max.y, c.middle_bottom) << c.what;
   }
   // At scale 2 every piece doubles.
-  EXPECT_EQ(phone_hud_layout({{0, 0}, {1828, 822}}, 2, false, false).top_bar, (Rect{{48, 16}, {1780, 104}}));
+  EXPECT_EQ(phone_hud_layout({{0, 0}, {1828, 822}}, 2, false).top_bar, (Rect{{48, 16}, {1780, 104}}));
 }
 
 TEST(PhoneLayout, TheOverlayRectangle) {
@@ -83,7 +84,7 @@ TEST(PhoneLayout, TheOverlayRectangle) {
       {914, true, 280},   // a narrowed unit card
   };
   for (const Case& c : cases) {
-    const PhoneHudLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false, false);
+    const PhoneHudLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false);
     const Rect r = overlay_rect(l, c.narrow);
     EXPECT_FLOAT_EQ(r.width(), c.sheet_width) << c.width;
     EXPECT_FLOAT_EQ(r.max.x, l.inner.max.x);
@@ -397,6 +398,8 @@ class PhoneHarness : public ::testing::Test {
   void frame() {
     h_.frame([&](ui::Ui& ui) {
       phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      // As the HUD frame does after its sheets: a panel window asked to close.
+      if (take_panel_close(ui.ctx())) hud_.dismiss_request = true;
       take_dismiss_request(hud_, actions_);
     });
   }
@@ -618,8 +621,9 @@ TEST_F(PhoneHarness, TheRealmSheetOpensFromThePlateAndASwipeClosesIt) {
   }
 }
 
-// A highlighted realm's card opens as the sheet "card" with its name; the sheet's
-// close puts it away until another realm is highlighted.
+// A highlighted realm's card opens in the panel window "card", without a title
+// row of its own: the card's close control clears the highlight, and a swipe of
+// its grip puts it away until another realm is highlighted.
 TEST_F(PhoneHarness, TheRealmCardSheet) {
   in_.highlighted_realm = 2;
   frame();
@@ -628,6 +632,23 @@ TEST_F(PhoneHarness, TheRealmCardSheet) {
   EXPECT_EQ(hud_.open_overlay->tag, OverlayTag::RealmCard);
   for (const char* text : {"Zug", "NEUTRAL", "WARY +0"}) EXPECT_TRUE(has(ui::WidgetType::Label, text)) << text;
   tap(ui::WidgetType::Button, "Close");
+  ASSERT_FALSE(actions_.empty());
+  EXPECT_FALSE(std::get<hud_action::HighlightRealm>(actions_.front()).on);
+  // The grip row across the window's top: a swipe down puts the card away.
+  ASSERT_TRUE(hud_.sheet_rect);
+  // Above the card's header, whose close control is the first row of the body.
+  const ui::WidgetReport* close = h_.report(ui::WidgetType::Button, "Close");
+  ASSERT_TRUE(close);
+  const ui::Pos2 grip{hud_.sheet_rect->center().x, close->rect.min.y - 10};
+  h_.move(grip);
+  h_.press(grip);
+  frame();
+  for (int i = 1; i <= 4; ++i) {
+    h_.move(grip + ui::Vec2{0, 12.0f * static_cast<f32>(i)});
+    frame();
+  }
+  h_.release(grip + ui::Vec2{0, 48});
+  frame();
   EXPECT_EQ(hud_.dismissed_realm_card, 2);
   EXPECT_FALSE(hud_.open_overlay);
   EXPECT_FALSE(has(ui::WidgetType::Label, "Zug"));

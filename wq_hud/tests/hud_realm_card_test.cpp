@@ -292,8 +292,7 @@ TEST(LeaderStateTag, MourningOnlyAfterTheLeadersDeath) {
   // The match stands at tick 10'000.
   const Case cases[] = {
       {"no entry", {.realm = 9}, std::nullopt, std::nullopt},
-      {"the living Leader's first minutes", {.tick = 12'770, .realm = 2}, std::nullopt, "SAFE 4:37"},
-      {"5 ticks of protection read a whole second", {.tick = 10'005, .realm = 2}, std::nullopt, "SAFE 0:01"},
+      {"the living Leader's first minutes: no line", {.tick = 12'770, .realm = 2}, std::nullopt, std::nullopt},
       {"the protection is over", {.tick = 10'000, .realm = 2}, std::nullopt, std::nullopt},
       {"mourning after his death",
        {.tick = 3'000, .mourning_until = 10'005, .realm = 2, .flag_a = true},
@@ -315,7 +314,7 @@ TEST(LeaderStateTag, MourningOnlyAfterTheLeadersDeath) {
   }
 }
 
-TEST(LeaderStateTag, TheMourningAndTheSafeTexts) {
+TEST(LeaderStateTag, TheMourningTexts) {
   sim::Match m = quiet_match();
   sim::testing::put_unit(m, 2, sim::UnitKind::Stronghold, 5, sim::UnitData::Stronghold{.keep = sim::KeepKind::Bunker});
   m.leaders.push_back({.tick = 3'000, .mourning_until = 10'005, .realm = 2, .flag_a = true});
@@ -326,11 +325,7 @@ TEST(LeaderStateTag, TheMourningAndTheSafeTexts) {
             "Zug's Supreme Leader is dead. It mourns: no new attacks, defence x0.75, no growth. His Sister takes over "
             "in 0:01.");
   EXPECT_EQ(leader_line(m, 2)->colour, ui::ALERT_RED);
-  m.leaders[0] = {.tick = 12'770, .realm = 2};
-  const std::optional<LeaderLine> safe = leader_line(m, 2);
-  ASSERT_TRUE(safe);
-  EXPECT_EQ(safe->hover, "Zug's Supreme Leader lives and cannot die for 4:37. Until then its defence is x0.75.");
-  EXPECT_EQ(safe->colour, ui::SOFT_OUTLINE);
+  EXPECT_EQ(leader_line(m, 2)->hover, tag->hover);
 }
 
 TEST(CultureChip, GotthardLostOnlyAfterTheStart) {
@@ -730,6 +725,12 @@ TEST_F(Diplomacy, TheCardOfEveryViewer) {
   ally_until(m_, 1, 2, 10'000, 13'000);
   frames();
   EXPECT_TRUE(shows("ALLY \u00b7 5:00 LEFT"));
+  // The close control stands at the header row's right end, clear of the name.
+  const ui::WidgetReport* name = widget(WidgetType::Label, "Zug");
+  const ui::WidgetReport* close = widget(WidgetType::Button, "Close");
+  ASSERT_TRUE(name && close);
+  EXPECT_GT(close->rect.min.x, name->rect.max.x + 200);
+  EXPECT_NEAR(close->rect.center().y, name->rect.center().y, 4);
   click("Close");
   ASSERT_EQ(actions_.size(), 1u);
   EXPECT_FALSE(std::get<ha::HighlightRealm>(actions_[0]).on);

@@ -161,25 +161,34 @@ TEST_F(StartMarksPainted, PinsFadeAndMarkers) {
   }
 }
 
+// The two hints by the local realm and the point the deal gives it: the
+// start's name only when the point has one, for a player's realm while a
+// match that deals its starts is in its start phase.
 TEST(StartHints, DealtStartsAndYourStart) {
   sim::Match m = test_support::three_named_realms();
+  m.spawn_phase = true;
   EXPECT_EQ(dealt_starts_hint(m, 1), std::nullopt) << "no dealt starts";
-  m.settings.starts = sim::Starts{};
-  m.settings.starts->points = {{.x = 10, .y = 10, .name = "Lake Shore"}, {.x = 150, .y = 50, .name = "High Pass"}};
+  EXPECT_EQ(your_start_text(m, 1), std::nullopt) << "no dealt starts";
   struct Case {
     std::string_view name;
     std::optional<u16> local;
-    std::optional<std::string> hint;
+    std::string point_name;  // every point's
+    sim::RealmKind kind = sim::RealmKind::Player;
+    std::optional<std::string> hint, yours;
   };
+  const std::string dealt = "Starts are dealt. Every realm begins on a pin.";
   const Case cases[] = {
-      {"a player", 1, "Starts are dealt. Every realm begins on a pin."},
-      {"a spectator", std::nullopt, std::nullopt},
+      {"a player dealt a named point", 1, "Lake Shore", sim::RealmKind::Player, dealt, "Your start: Lake Shore"},
+      {"a player dealt a point without a name", 1, "", sim::RealmKind::Player, dealt, std::nullopt},
+      {"a nation's realm", 1, "Lake Shore", sim::RealmKind::Nation, std::nullopt, std::nullopt},
+      {"a spectator", std::nullopt, "Lake Shore", sim::RealmKind::Player, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
+    m.players[1].kind = c.kind;
+    m.settings.starts = sim::Starts{};
+    for (const i32 x : {40, 80, 120}) m.settings.starts->points.push_back({.x = x, .y = 50, .name = c.point_name});
     EXPECT_EQ(dealt_starts_hint(m, c.local), c.hint) << c.name;
-    if (!c.local) {
-      EXPECT_EQ(your_start_text(m, c.local), std::nullopt) << c.name;
-    }
+    EXPECT_EQ(your_start_text(m, c.local), c.yours) << c.name;
   }
 }
 

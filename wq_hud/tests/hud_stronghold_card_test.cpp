@@ -121,6 +121,34 @@ TEST(StrongholdCard, TheGotthardsRowsAndFiringLine) {
             "to a City, and is never rebuilt.");
 }
 
+// The card shows its siege while the siege has progress or troops press the
+// keep: a siege falling back after its besiegers left still shows.
+TEST(StrongholdCard, WhenTheSiegeShowsAndTheTitles) {
+  struct Case {
+    std::string_view name;
+    u32 siege;
+    f64 troops;
+    bool besieger;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"no siege, nobody near", 0, 0, false, false},
+      {"progress left after the besiegers went", 120, 0, false, true},
+      {"troops pressing without progress", 0, 500, true, true},
+      {"a besieger listed without troops", 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    sim::StrongholdView v;
+    v.siege = c.siege;
+    v.besieging_troops = c.troops;
+    if (c.besieger) v.besiegers = {{2, c.troops}};
+    EXPECT_EQ(stronghold_siege_shown(v), c.shown) << c.name;
+  }
+  EXPECT_EQ(stronghold_title(0), "The Gotthard");
+  EXPECT_EQ(stronghold_title(1), "The Bunker");
+  EXPECT_EQ(stronghold_title(2), "The Pass");
+}
+
 TEST(StrongholdCard, TheSiegeStatusLine) {
   struct Case {
     std::string_view name;

@@ -92,6 +92,14 @@ TEST(TeamPlate, SideHeadlines) {
        },
        1, false, "YOU WIN · no nation is left"},
       {"a winner outside the realms", teams, 40, false, std::nullopt},
+      // The share is the side tally's, which counts no tribe outside Classic: 2 columns of 21.
+      {"a tribe on the team outside Classic",
+       [&](sim::Match& m) {
+         teams(m);
+         m.settings.mode = sim::Mode::Doomsday;
+         m.players[6].kind = sim::RealmKind::Tribe;
+       },
+       2, false, "TEAM Blue wins · 9% of the land together"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "wq_hud/panels/timed_log.h"
+#include "wq_hud/lists/timed_log.h"
 
 namespace wq::hud {
 namespace {

@@ -16,6 +16,7 @@
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/words.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -274,11 +275,36 @@ TEST_F(WanderburgDrawn, ScuttleAsksFirst) {
   ASSERT_EQ(orders().size(), 1u);
   EXPECT_EQ(orders()[0], (sim::Action{act::Scuttle{id()}}));
   EXPECT_FALSE(hud_.scuttle_confirm);
+  // A question open for another Wanderburg stays open and is not shown here.
+  hud_.scuttle_confirm = id() + 1;
+  frames();
+  EXPECT_TRUE(widget(WidgetType::Button, "Scuttle"));
+  EXPECT_FALSE(widget(WidgetType::Button, "Really scuttle"));
+  EXPECT_EQ(hud_.scuttle_confirm, id() + 1);
+  hud_.scuttle_confirm = id();
+  frames();
+  EXPECT_TRUE(widget(WidgetType::Button, "Really scuttle"));
+  hud_.scuttle_confirm.reset();
   // Scuttled: no gun row, the march row stays.
   s_.f().scuttle_at = NOW + 150;
   frames();
   EXPECT_FALSE(widget(WidgetType::Button, "Hold fire"));
   EXPECT_TRUE(widget(WidgetType::Button, "Go home"));
+}
+
+// The card's help paragraphs (the scuttle question, the rules) wrap to the
+// card's width instead of running past its edge.
+TEST_F(WanderburgDrawn, HelpParagraphsWrapToTheirRoom) {
+  const std::string text =
+      "Scuttle it? Its guns go off now, a beam it is firing too, and it goes up in 15 s; whoever takes it first keeps it.";
+  h_.frame([&](ui::Ui& ui) {
+    ui::Ui narrow = ui.child_ui(ui::Rect::from_min_size(ui.max_rect().min, {200, 400}), ui::Layout::top_down(ui::Align::Min));
+    ui::help_paragraph(narrow, text);
+  });
+  const ui::WidgetReport* w = widget(WidgetType::Label, text);
+  ASSERT_TRUE(w);
+  EXPECT_LT(w->rect.width(), 220) << "about the room's width, far from the line's";
+  EXPECT_GT(w->rect.height(), 30) << "more than one line";
 }
 
 TEST_F(WanderburgDrawn, AnotherRealmsCard) {

@@ -11,6 +11,8 @@
 #include "wq_hud/front/home/news.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/testing/menu_harness.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -192,6 +194,45 @@ TEST(UpdatesSheet, WordsEachStateOfTheNotes) {
     for (const std::string& t : c.shown) EXPECT_TRUE(m.shows(t)) << c.what << ": " << t;
     for (const std::string& t : c.absent) EXPECT_FALSE(m.shows(t)) << c.what << ": " << t;
     EXPECT_TRUE(m.widget(WidgetType::Button, "Close")) << c.what;
+  }
+}
+
+// The sheet's box: the panel look, its corner radius and the amber strip along
+// its top following the touch layout; the desktop sheet has no strip.
+TEST(UpdatesSheet, TheSheetsBoxByLayout) {
+  struct Case {
+    const char* what;
+    bool touch;
+    f32 k;
+    u8 radius;
+  };
+  const Case cases[] = {{"desktop", false, 1, 14}, {"touch at 1.5", true, 1.5f, 21}};
+  const ui::Rect sheet{{200, 100}, {800, 600}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1000, 700}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    ReleaseNotesState state;
+    std::vector<ui::RectShape> rects;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("updates_sheet")};
+        ui::Ui frame(ctx, layer, layer.id, sheet);
+        bool close = false;
+        updates_sheet_frame(frame, sheet, close, c.touch, c.k, c.k, state, 300);
+        rects.clear();
+        for (const ui::ClippedShape& shape : ctx.graphics().list(layer))
+          if (const auto* r = std::get_if<ui::RectShape>(&shape.shape)) rects.push_back(*r);
+      });
+    ASSERT_GE(rects.size(), 2u) << c.what;
+    EXPECT_EQ(rects[0].rect, sheet) << c.what;
+    EXPECT_EQ(rects[0].fill, ui::Color32::from_rgb(16, 20, 32)) << c.what;
+    EXPECT_EQ(rects[0].corner_radius.nw, c.radius) << c.what;
+    EXPECT_EQ(rects[1].stroke, (ui::Stroke{1.5f, ui::Color32::from_rgb(58, 68, 92)})) << c.what;
+    const bool strip = rects.size() > 2 && rects[2].fill == ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
+    EXPECT_EQ(strip, c.touch) << c.what;
+    if (strip) {
+      EXPECT_EQ(rects[2].rect, (ui::Rect{{200 + 14 * c.k, 100}, {800 - 14 * c.k, 102}})) << c.what;
+    }
   }
 }
 

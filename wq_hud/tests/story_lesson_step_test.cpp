@@ -315,7 +315,7 @@ TEST(StoryLessonStep, ThePhoneStoryKeepsToThePhoneHudsRectangles) {
     Hud hud = new_hud({}, {}, false);
     hud.layout_class = 2;
     hud.touch_scale = 1.0f;
-    if (with_layout) hud.phone_hud_layout = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false, false);
+    if (with_layout) hud.phone_hud_layout = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false);
     story_sample_items(hud.story, "line", true, true);
     HudInput in;
     HudActions actions;
@@ -327,7 +327,7 @@ TEST(StoryLessonStep, ThePhoneStoryKeepsToThePhoneHudsRectangles) {
     });
     return ui::find_named_rect(named, "story_panel").value_or(ui::Rect{}).max.y;
   };
-  const PhoneHudLayout l = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false, false);
+  const PhoneHudLayout l = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false);
   EXPECT_LE(panel_bottom(true), l.bottom_bar.min.y) << "the panel stands above the phone's bottom bar";
   EXPECT_GT(panel_bottom(false), l.bottom_bar.min.y) << "without the phone HUD's layout only the screen inset holds";
 }

@@ -466,7 +466,10 @@ f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
   const f32 top = ui.available_rect_before_wrap().min.y;
   if (b.touch) war_board(ui, b);
   const f32 room = panel_body_room(ui, sheet);
-  scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), 0,
+  // The floating bar's room follows the metrics' row height (30 without them).
+  const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ui.ctx());
+  const f32 bar_room = 10 * (metrics ? metrics->card_row_height : 30.0f) / 44;
+  scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), bar_room,
                 [&](ui::Ui& rows) { war_board_rows(rows, b); });
   const f32 used = ui.min_rect().max.y - top;
   report_body_need(b.ctx, "warboard", used);

@@ -6,9 +6,11 @@
 #include <cctype>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/warboard/laser_hint.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/space/space.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
@@ -96,7 +98,11 @@ void laser_button(ui::Ui& ui, const FightWeapons& in) {
     const std::optional<u32> entry = sim::flight_entry_of(in.match, *laser, here);
     const std::optional<u32> ticks =
         entry ? std::optional<u32>{*entry > in.match.tick ? *entry - in.match.tick : 0} : std::nullopt;
-    ui::hover_text_owned(r, laser_over_fight_hint(in.match, in.local, in.fight, ticks));
+    // The hint stands in the laser's own tooltip, one plain label.
+    if (r.enabled() && r.should_show_hover_ui()) {
+      const std::string hint = laser_over_fight_hint(in.match, in.local, in.fight, ticks);
+      ui::show_tooltip_body(ui.ctx(), r.id(), r.rect(), [&](ui::Ui& tip) { laser_fight_tooltip_body(tip, hint); });
+    }
     if (r.clicked()) in.actions.push_back(hud_action::Order{act::UnitOrder{unit, here}});
   }
 }

@@ -14,14 +14,15 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
 
 namespace {
 
-// The amber strip along the box's top edge, at alpha 160 (premultiplied).
-constexpr ui::Color32 TOP_STRIP = ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
+// The box's sheen colour: its strip runs along the top edge at alpha 160.
+constexpr ui::Color32 SHEEN = ui::Color32::from_rgb(255, 179, 71);
 constexpr f32 BORDER = 1.5f;
 constexpr f32 SMALLEST_CONTENT = 40;
 constexpr f32 SMALLEST_VIEWPORT = 20;
@@ -185,8 +186,13 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
   ui::Ui root(ctx, layer, id, window);
   root.allocate_rect(window, ui::Sense::hover());
   const f32 radius = 14 * s;
-  root.painter().rect_filled(window, ui::CornerRadius::same(radius_byte(radius)), ui::PANEL_FILL);
-  root.painter().rect_stroke_inside(window, ui::CornerRadius::same(radius_byte(radius)), {BORDER, ui::RIM});
+  // The box: fill and border; its amber strip is painted after the body, over it.
+  const ui::BoxStyle box{.stroke = {BORDER, ui::RIM},
+                         .fill = ui::PANEL_FILL,
+                         .corner_radius = radius,
+                         .sheen_colour = SHEEN,
+                         .sheen = false};
+  ui::paint_panel_box(box, root.painter(), window);
 
   const ui::Rect inner{{window.min.x + insets.side, window.min.y + insets.top},
                        {window.max.x - insets.side, window.max.y - insets.bottom}};
@@ -215,11 +221,12 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
   }
 
   // A swipe to the right or downward closes; its distance counts from the drag's
-  // start. The frame the press lands in adds nothing: its movement is the jump to
-  // where the finger came down, not a swipe.
+  // start. The frame the drag starts adds nothing: on a touch screen its
+  // movement is the jump to where the finger came down, no swipe.
   ui::Vec2 swipe = ctx.data().get_temp<ui::Vec2>(drag_id).value_or(ui::Vec2{});
-  if (grip_row.drag_started()) swipe = {};
-  else if (grip_row.dragged()) {
+  if (grip_row.drag_started()) {
+    swipe = {};
+  } else if (grip_row.dragged()) {
     ui::Vec2 moved = grip_row.drag_delta();
     if (const ui::TSTransform t = ctx.layer_transform(layer); !t.is_identity()) moved = moved * (1 / t.scaling);
     swipe += moved;
@@ -251,7 +258,7 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
   }
 
   root.painter().rect_filled(ui::Rect{{window.min.x + radius, window.min.y}, {window.max.x - radius, window.min.y + 2}},
-                             ui::CornerRadius::same(0), TOP_STRIP);
+                             ui::CornerRadius::same(0), ui::sheen_strip_colour(box.sheen_colour));
   ui::register_anchor_rect(ctx, id_text, window);
   if (close) ctx.data().insert_temp(panel_close_id(), true);
   return {close_rect, window};

@@ -1,5 +1,7 @@
 #include "wq_ui/widgets/words.h"
 
+#include <algorithm>
+
 #include <array>
 #include <clocale>
 #include <cwctype>
@@ -163,6 +165,13 @@ ui::Response touch_hint_text(ui::Ui& ui, std::string_view text) {
   const Wording w = touch_wording(touch_layout_flag(), text);
   ui::LayoutJob job = ui::LayoutJob::simple(std::string(w.text()), body_font(12), ui::Color32::from_rgb(132, 142, 166),
                                             std::numeric_limits<f32>::infinity());
+  return ui::Label(std::move(job)).ui(ui);
+}
+
+ui::Response help_paragraph(ui::Ui& ui, std::string_view text) {
+  const Wording w = touch_wording(touch_layout_flag(), text);
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(w.text()), body_font(12), ui::Color32::from_rgb(196, 204, 222),
+                                            std::max(ui.available_width(), 1.0f));
   return ui::Label(std::move(job)).ui(ui);
 }
 

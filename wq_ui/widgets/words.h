@@ -34,6 +34,9 @@ Wording touch_wording(bool touch, std::string_view text);
 
 // A dim hint label (body font of 12) in touch wording when the layout is touch.
 ui::Response touch_hint_text(ui::Ui& ui, std::string_view text);
+// A paragraph of help in touch wording: the body font of 12 (which the UI
+// scale takes up to 18), light grey, wrapped to the ui's available width.
+ui::Response help_paragraph(ui::Ui& ui, std::string_view text);
 // A light wrapping label in touch wording: body font of 13 x scale with
 // `touch`, else 12.
 ui::Response touch_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale);

@@ -20,6 +20,7 @@
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -332,10 +333,15 @@ ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, boo
                                  NewsState& state, f32 height_limit) {
   const ui::Response r = frame.interact(sheet, frame.id().with("sheet"), ui::Sense::click());
   const f32 margin = touch ? 20 * k : 24;
-  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(touch ? 14 * k : 14));
-  frame.painter().rect_filled(sheet, radius, SHEET_FILL);
-  frame.painter().rect_stroke_inside(sheet, radius, {1.5f, SHEET_BORDER});
-  if (touch) frame.painter().hline(sheet.min.x + 14 * k, sheet.max.x - 14 * k, sheet.min.y + 1, {2, ui::sheen_strip_colour(SHEET_AMBER)});
+  // The panel box look; its sheen strip only in the touch layout.
+  const ui::BoxStyle box{.stroke = {1.5f, SHEET_BORDER},
+                         .margin = {margin, margin},
+                         .fill = SHEET_FILL,
+                         .corner_radius = touch ? 14 * k : 14,
+                         .sheen_colour = SHEET_AMBER,
+                         .kind = 1,
+                         .sheen = touch};
+  ui::paint_panel_box(box, frame.painter(), sheet);
   const ui::Rect inner = sheet.shrink(margin);
   ui::Ui content_ui = frame.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
   updates_sheet_body(content_ui, updates_sheet_shape(frame.ctx(), touch, s), close,

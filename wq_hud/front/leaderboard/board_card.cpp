@@ -1,5 +1,7 @@
 #include "wq_hud/front/leaderboard/board_card.h"
 
+#include "wq_hud/windows/panel_window.h"
+
 #include "wq_hud/sheets/sheet_bodies.h"
 
 #include <algorithm>
@@ -255,15 +257,15 @@ void touch_board_sheet_content(ui::Ui& ui, f32 width, f32 s, bool& close, const 
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing = {0, 0};
   ui.set_style(style);
-  const f32 title_h = 32 * s;
-  const ui::Rect top = ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {width, title_h});
-  ui::Ui head = ui.child_ui(top, ui::Layout::left_to_right(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(BOARD_SHEET_TITLE), ui::display_font(20 * s), LEADERBOARD_AMBER))
-      .ui(head);
-  ui::Ui corner = ui.child_ui(top, ui::Layout::right_to_left(ui::Align::Center));
-  const ui::ButtonSpec spec{.label = "Close", .size = ui::button_size::Compact{28 * s}};
-  if (ui::lit_button(corner, spec).clicked()) close = true;
-  ui.advance_cursor_after_rect(top);
+  // The sheet title row at the touch sizes, also on the desktop, across the
+  // sheet's width; its close sets the flag.
+  ui::Ui column = ui.child_ui(ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {width, 0}),
+                              ui::Layout::top_down(ui::Align::Min));
+  const f32 top = column.available_rect_before_wrap().min.y;
+  if (const std::optional<ui::Response> x = sheet_title_bar(column, BOARD_SHEET_TITLE, true, true, s); x && x->clicked())
+    close = true;
+  const f32 title_h = column.min_rect().max.y - top;
+  ui.advance_cursor_after_rect(column.min_rect());
   ui.add_space(std::round(8 * s * 32) / 32);
   const f32 row = touch ? 22 * s : 28 * s;
   board_panel(ui, state, touch, s, row, touch, std::max(height_left - title_h - 8 * s, row));

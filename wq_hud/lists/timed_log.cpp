@@ -1,4 +1,4 @@
-#include "wq_hud/panels/timed_log.h"
+#include "wq_hud/lists/timed_log.h"
 
 namespace wq::hud {
 
