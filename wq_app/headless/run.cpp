@@ -133,6 +133,7 @@ class HashLogFile {
   Result<void> start() {
     if (::ftruncate(fd_, 0) != 0) return failure(errno);
     started_ = true;
+    whole_ = 0;
     return {};
   }
   Result<void> add(u32 step, u64 hash) {
@@ -146,9 +147,18 @@ class HashLogFile {
     while (!rest.empty()) {
       const ssize_t n = ::write(fd_, rest.data(), rest.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return failure(n < 0 ? errno : EIO);
+      if (n <= 0) {
+        // A full disk or the size limit took part of the lines: the log ends
+        // on the last whole line it had.
+        const int code = n < 0 ? errno : EIO;
+        if (rest.size() != buffer_.size()) (void)::ftruncate(fd_, static_cast<off_t>(whole_));
+        buffer_.clear();
+        waiting_ = 0;
+        return failure(code);
+      }
       rest.remove_prefix(static_cast<usize>(n));
     }
+    whole_ += buffer_.size();
     buffer_.clear();
     waiting_ = 0;
     return {};
@@ -182,6 +192,7 @@ class HashLogFile {
   std::string buffer_;
   u32 waiting_ = 0;
   u64 lines_ = 0;
+  u64 whole_ = 0;  // the bytes of whole lines in the file
 };
 
 

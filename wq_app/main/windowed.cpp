@@ -1,6 +1,7 @@
 #include "wq_app/main/windowed.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -125,6 +126,12 @@ bool windowless_arguments(const std::vector<std::string>& args) {
 }
 
 void prepare_process(const std::vector<std::string>& args) {
+#ifndef _WIN32
+  // A file that reaches the size limit the run was given (ulimit -f) fails
+  // its write, which the writer reports and cleans up after, instead of
+  // ending the process in the middle of a line.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   platform::set_no_console(platform::detect_no_console());
   platform::set_windowless_run(windowless_arguments(args));
   bool netbot = std::find(args.begin(), args.end(), "--netbot") != args.end();
