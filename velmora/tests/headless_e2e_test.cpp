@@ -190,6 +190,10 @@ TEST(VelmoraHeadlessFiles, AStopSignalFinishesTheFilesAndEndsWith128PlusTheSigna
 TEST(VelmoraHeadlessFiles, AFileSizeLimitEndsTheRunWithItsCauseAndWholeLines) {
   Folder dir;
   const fs::path log = dir.path() / "h.txt";
+  // The maps are unpacked first, by a run without the limit.
+  ASSERT_EQ(velmora({"--headless", "--map", "switzerland", "--res", "16x", "--bots", "2", "--ticks", "1"}, {}, dir.path())
+                .exit_code,
+            0);
   // 64 blocks of 512 bytes: the run's own log fits, 3000 lines of hashes do not.
   Running run("/bin/sh",
               {"-c", "ulimit -f 64; exec \"$0\" \"$@\"", VELMORA_EXE, "--headless", "--map", "switzerland", "--res",

@@ -279,6 +279,18 @@ TEST(VelmoraE2E, LogFolderCandidates) {
                   dir.path());
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(fs::exists(data / "logs" / "Velmora.log"));
+  // It is said where the log could not go, and where it went.
+  const std::string said = "WARN  wq_app::windowed] the log could not be written in " +
+                           (dir.path() / "plain-file" / "logs").string() + ": Not a directory; it is written to " +
+                           (data / "logs" / "Velmora.log").string() + "\n";
+  EXPECT_THAT(r.err, HasSubstr(said));
+  EXPECT_THAT(read_text(data / "logs" / "Velmora.log"), HasSubstr(said));
+  // No folder takes it: the run says it writes no log file.
+  std::ofstream(dir.path() / "other-file") << "x";
+  r = velmora({"--bots", "x"}, {{"VELMORA_ROOT", (dir.path() / "plain-file").string()},
+                                {"WQ_DATA_DIR", (dir.path() / "other-file").string()}},
+              dir.path());
+  EXPECT_THAT(r.err, HasSubstr("; no log file is written this run\n"));
 }
 
 TEST(VelmoraE2E, WatchRule) {
@@ -533,6 +545,12 @@ std::vector<Row> rows() {
                     R"("res" is "1x", not full, 4x or 16x; "bots" is -3, not a whole number from 0; "culture" is )"
                     R"("Atlantis", not the name of a culture)",
                     "Atlantis"),
+      {"no config folder", nullptr, window({"--exit-after-frames", "2"}),
+       {{"SDL_VIDEODRIVER", "offscreen"}, {"WQ_NO_BOARD", "1"}, {"HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}},
+       "", "", 0,
+       "WARN  wq_app::window] no config folder is known (HOME is not set): the settings, the lobby's choices and the "
+       "game's own replays are not saved this run\n",
+       "", nullptr},
       {"a named pipe as lobby.json",
        [](const fs::path& dir, const Shared&) {
          fs::create_directories(dir / "config" / "Velmora");
