@@ -545,6 +545,8 @@ std::vector<Row> rows() {
                     R"("res" is "1x", not full, 4x or 16x; "bots" is -3, not a whole number from 0; "culture" is )"
                     R"("Atlantis", not the name of a culture)",
                     "Atlantis"),
+      {"a line break in a path", nullptr, small_match({"--hash-log", "{dir}/a\nb.txt"}), {}, "", "", 0, "",
+       "\nwrote 5 tick hashes to \"{dir}/a\\nb.txt\"\n", nullptr},
       {"no config folder", nullptr, window({"--exit-after-frames", "2"}),
        {{"SDL_VIDEODRIVER", "offscreen"}, {"WQ_NO_BOARD", "1"}, {"HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}},
        "", "", 0,
