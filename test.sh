@@ -8,26 +8,29 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
-source scripts/build-env.sh
-start=$(date +%s)
-
 preset=release
 [ "${1:-}" = "--asan" ] && preset=asan
+# The compile slots are sized by the build's own compiles (scripts/build-env.sh).
+export WQ_BUILD=$preset
+source scripts/build-env.sh
+start=$(date +%s)
 
 det_pid=
 if [ "$preset" = release ]; then
   # The determinism check's g++ -O0 and clang++ builds compile and run their
   # matches beside the release build and its tests, with half the jobs (at
   # least one): their long batches and runs then fill the cores instead of
-  # waiting at the end. Their compilers count in the memory's slots
-  # (scripts/build-env.sh): a quarter of them at most, at least one, and the
-  # release build has the rest. Their own process group, stopped when this
-  # script ends early.
+  # waiting at the end. Their compilers have a quarter of the memory (at least
+  # one compiler), sized by their own compiles, and the release build's the
+  # rest, sized by its own (scripts/build-env.sh). Their own process group,
+  # stopped when this script ends early.
   det_jobs=$(( WQ_JOBS > 1 ? WQ_JOBS / 2 : 1 ))
-  det_compile=$(( WQ_MEM_SLOTS / 4 < det_jobs ? WQ_MEM_SLOTS / 4 : det_jobs ))
-  det_compile=$(( det_compile > 0 ? det_compile : 1 ))
-  WQ_COMPILE_JOBS=$(( WQ_MEM_SLOTS - det_compile < WQ_JOBS ? WQ_MEM_SLOTS - det_compile : WQ_JOBS ))
-  WQ_COMPILE_JOBS=$(( WQ_COMPILE_JOBS > 0 ? WQ_COMPILE_JOBS : 1 ))
+  read -r det_largest det_second <<< "$(wq_compile_sizes det)"
+  det_compile=$(wq_compile_slots $(( (WQ_AVAILABLE_MB - 1024) / 4 + 1024 )) "$det_largest" "$det_second")
+  det_compile=$(( det_compile < det_jobs ? det_compile : det_jobs ))
+  det_memory=$(( det_largest + (det_compile - 1) * det_second ))
+  WQ_COMPILE_JOBS=$(wq_compile_slots $(( WQ_AVAILABLE_MB - det_memory )) "$WQ_COMPILE_MB_LARGEST" "$WQ_COMPILE_MB")
+  WQ_COMPILE_JOBS=$(( WQ_COMPILE_JOBS < WQ_JOBS ? WQ_COMPILE_JOBS : WQ_JOBS ))
   export WQ_COMPILE_JOBS
   mkdir -p build
   # The two builds' compilers share one slot per core (scripts/compile_slot.sh):
@@ -39,7 +42,7 @@ if [ "$preset" = release ]; then
   exec 7<>"$slots"
   for ((slot = 0; slot < WQ_JOBS; slot++)); do printf x; done >&7
   export WQ_SLOT_FIFO="$PWD/$slots"
-  WQ_JOBS=$det_jobs WQ_COMPILE_JOBS=$det_compile \
+  WQ_JOBS=$det_jobs WQ_COMPILE_JOBS=$det_compile WQ_BUILD=det \
     setsid bash scripts/determinism.sh --build > build/determinism-build.log 2>&1 &
   det_pid=$!
   trap 'kill -- -"$det_pid" 2>/dev/null || true' EXIT

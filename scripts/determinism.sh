@@ -8,6 +8,8 @@
 # detcheck's must agree too, or the two no longer run the same match.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Its compile slots are sized by its own builds' compiles.
+WQ_BUILD=det
 source scripts/build-env.sh
 
 # The headless match that is compared, by its hash log and its report blocks:

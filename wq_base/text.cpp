@@ -1,5 +1,6 @@
 #include "wq_base/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -160,6 +161,31 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+std::string one_line_text(std::string_view text) {
+  const auto control = [](char c) { return static_cast<u8>(c) < 0x20 || c == 0x7f; };
+  if (std::none_of(text.begin(), text.end(), control)) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (control(c)) {
+          static constexpr char HEX[] = "0123456789abcdef";
+          out += "\\x";
+          out += HEX[static_cast<u8>(c) >> 4];
+          out += HEX[static_cast<u8>(c) & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
 }
 
 bool is_utf8(std::string_view s) {

@@ -48,6 +48,12 @@ bool ascii_iequals(std::string_view a, std::string_view b);
 std::string capitalize_first(std::string_view text);
 // Whether the bytes are well-formed UTF-8.
 bool is_utf8(std::string_view s);
+// A path or a name as one line of output shows it: unchanged when it holds no
+// control character; else in double quotes, with a line feed, a carriage
+// return and a tab written as \n, \r and \t, a quote and a backslash with a
+// backslash before them, and any other control byte as \xHH, so that the
+// line stays one line.
+std::string one_line_text(std::string_view text);
 
 // The pieces of a comma list: cut at every ",", each piece trimmed (empty
 // pieces kept).

@@ -68,6 +68,7 @@ using json::Value;
 constexpr usize BUFFER_BYTES = 8192;
 constexpr std::array<std::string_view, 3> KINDS{"header", "tick", "end"};
 constexpr const char* NOT_UTF8 = "stream did not contain valid UTF-8";
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
 
 // ---------------------------------------------------------------- the walk of the floats
@@ -510,8 +511,11 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
     return line;
   };
 
-  const std::optional<FileLine> first = WQ_TRY(next());
+  std::optional<FileLine> first = WQ_TRY(next());
   if (!first) return fail(fmt::format("{}: empty replay file", where));
+  // A text editor may have put a byte-order mark in front of the header: it
+  // marks the text as UTF-8 and is no part of the line.
+  if (first->text.starts_with(UTF8_BOM)) first->text.erase(0, UTF8_BOM.size());
   if (!is_utf8(first->text)) return at_line(Error(NOT_UTF8));
   auto head = decode_replay_line(first->text);
   if (!head) return at_line(Error(in_line_text(head.error())).context("reading the replay header"));
@@ -528,6 +532,21 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
 
   ReplayFile file;
   file.header = *header;
+  // The step of the lines so far: every tick line is for a later step than
+  // any line before it, and an end line is at least the step before it, as a
+  // recording is written. A line out of that order is none of this match's (a
+  // second recording written into the file, a line repeated or copied in).
+  u32 recorded = 0;
+  // Counts the lines from the one that stopped the read to the end of the file.
+  const auto leave_from = [&](u32 step) -> Result<ReplayFile> {
+    file.left = ReplayFile::LeftLines{number, step, recorded, 1};
+    for (;;) {
+      const std::optional<FileLine> rest = WQ_TRY(next());
+      if (!rest) break;
+      if (!blank(rest->text)) ++file.left->lines;
+    }
+    return std::move(file);
+  };
   for (;;) {
     const std::optional<FileLine> text = WQ_TRY(next());
     if (!text) break;
@@ -552,14 +571,14 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
       return at_line(Error(in_line_text(line.error())).context("reading a replay line"));
     }
     if (auto* tick = std::get_if<TickLine>(&*line)) {
-      // Two lines for one step are both applied, in the order of the file: no
-      // recorded order is dropped.
-      std::vector<sim::Intent>& orders = file.ticks[tick->tick];
-      orders.insert(orders.end(), std::make_move_iterator(tick->intents.begin()),
-                    std::make_move_iterator(tick->intents.end()));
-      file.last_tick = std::max(file.last_tick, tick->tick);
+      if (tick->tick <= recorded) return leave_from(tick->tick);
+      file.ticks[tick->tick] = std::move(tick->intents);
+      recorded = tick->tick;
+      file.last_tick = recorded;
     } else if (const auto* end = std::get_if<EndLine>(&*line)) {
-      file.last_tick = std::max(file.last_tick, end->tick);
+      if (end->tick < recorded) return leave_from(end->tick);
+      recorded = end->tick;
+      file.last_tick = recorded;
     } else {
       return fail(fmt::format("{}: a second header partway through", where));
     }
@@ -600,6 +619,13 @@ usize orders_off_the_map(const ReplayFile& file, u64 tiles) {
 }
 
 std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file) {
+  if (file.left) {
+    const ReplayFile::LeftLines& left = *file.left;
+    return fmt::format("{} line {} is for step {}, after a line for step {}: a recording is written step after step, "
+                       "so the replay plays up to the line before it, {} ticks, and leaves the {} line{} from there on",
+                       path.string(), left.line, left.step, left.after, file.last_tick, left.lines,
+                       left.lines == 1 ? "" : "s");
+  }
   if (!file.cut_line) return std::nullopt;
   return fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line before it, "
                      "{} ticks",

@@ -12,9 +12,11 @@
 //
 // A recording is written line by line, each line handed to the operating system
 // when its call returns; a failure to write names the file. A reader takes a whole file or nothing, except for a
-// last line cut off partway through its writing: the recording then plays up
-// to the line before it, and says so. Two lines for one step are both played,
-// in the order of the file. Used by the
+// last line cut off partway through its writing, and for lines that do not
+// follow in the order a recording is written (each tick line for a later step
+// than the lines before it, each end line at least at the step before it): the
+// recording then plays up to the line before, and says so. A byte-order mark
+// in front of the header is passed over. Used by the
 // headless match and, later, by the windowed game and the capture run, always
 // on the thread that steps the match.
 
@@ -91,6 +93,18 @@ struct ReplayFile {
   // stops: its last line, without a line end and ending inside its JSON. The
   // lines before it are read; none when every line is whole.
   std::optional<u32> cut_line;
+  // The line (from 1) at which the lines stop following the order in which a
+  // recording is written: a tick line for a step at or before one already
+  // recorded, an end line before it. The lines before it are read, the line
+  // and those after it (`lines`, blank ones not counted) are left.
+  struct LeftLines {
+    u32 line = 0;
+    u32 step = 0;   // the step the line is for
+    u32 after = 0;  // the step of the lines before it
+    u32 lines = 0;
+    friend bool operator==(const LeftLines&, const LeftLines&) = default;
+  };
+  std::optional<LeftLines> left;
 };
 
 // How a recording's file is made. `Replace` empties a file of that name: the
@@ -165,7 +179,9 @@ usize orders_off_the_map(const ReplayFile& file, u64 tiles);
 // What a player is told before a recording plays, the same in every run mode:
 // where a recording cut off partway through its writing stops ("{path} line
 // {n} was cut off partway through its writing: the replay plays up to the line
-// before it, {ticks} ticks"), none for a whole one; and one sentence for each
+// before it, {ticks} ticks"), or where its lines stop following one another
+// ("{path} line {n} is for step {s}, after a line for step {m}: ... leaves the
+// {k} lines from there on"), none for a whole one; and one sentence for each
 // kind of recorded order that the match built from it does not play (of realms
 // it does not have, on tiles off its map), after one that says so when the
 // header holds no grid to check the map against.

@@ -269,6 +269,49 @@ std::optional<std::string> note_unreadable_state_file(const fs::path& path, std:
   return why;
 }
 
+std::optional<std::string> state_file_not_a_file(const fs::path& path) {
+#ifndef _WIN32
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {
+    if (state_file_target(path)) return std::nullopt;
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    return ec ? std::string("is a link") : fmt::format("is a link (to {})", to.string());
+  }
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return std::string("is a folder, not a file");
+  if (S_ISFIFO(st.st_mode)) return std::string("is a named pipe, not a file");
+  if (S_ISSOCK(st.st_mode)) return std::string("is a socket, not a file");
+  return std::string("is a device, not a file");
+#else
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::string("is a folder, not a file");
+  return std::nullopt;
+#endif
+}
+
+void keep_damaged_state_file(const fs::path& path, std::string_view why, std::string_view target,
+                             std::string_view then) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(path, ec))) {
+    if (log::first_time(fmt::format("{} is a folder", path.string())))
+      log::warn(target, "{} is a folder, not a file: it is left as it is and nothing is saved there", path.string());
+    return;
+  }
+  const fs::path bad = backup_path(path);
+  // Moved as it is: a pipe is never opened, a link keeps pointing where it did.
+  fs::rename(path, bad, ec);
+  if (!ec) {
+    log::warn(target, "{} {}: it is kept as {} and {}", path.string(), why, bad.string(), then);
+    return;
+  }
+  // It stays where it is, to be read again: said once all the same.
+  if (log::first_time(fmt::format("{} is kept\n{}", path.string(), why)))
+    log::warn(target, "{} {}: it could not be kept as {} ({}) and {}", path.string(), why, bad.string(), ec.message(),
+              then);
+}
+
 std::optional<fs::path> state_file_target(const fs::path& path) {
 #ifndef _WIN32
   struct stat st {};
@@ -288,6 +331,11 @@ Result<void> write_state_file(const fs::path& given, std::string_view text) {
   const fs::path path = state_file_target(given).value_or(given);
   if (const std::optional<std::string> why = state_file_unreadable(path))
     return fail(fmt::format("{} could not be read ({}): it is not written over", path.string(), *why));
+  // A pipe, a device or a socket in the file's place is no file of this game's:
+  // the rename would put the file in its place without a word.
+  if (const std::optional<std::string> what = state_file_not_a_file(path);
+      what && !what->starts_with("is a folder") && !what->starts_with("is a link"))
+    return fail(fmt::format("{} {}: it is not written over", path.string(), *what));
   std::error_code ec;
   if (path.has_parent_path()) {
     fs::create_directories(path.parent_path(), ec);

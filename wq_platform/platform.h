@@ -81,12 +81,32 @@ std::optional<std::string> state_file_unreadable(const fs::path& path);
 // The cause when the file could not be read.
 std::optional<std::string> note_unreadable_state_file(const fs::path& path, std::string_view target);
 
+// What stands at a state file's path when it is nothing this game writes or
+// reads: "is a named pipe, not a file" (a device, a socket likewise), "is a
+// folder, not a file", or "is a link (to T)" for a link to anything but a
+// regular file; none for a regular file, a link to one, or nothing there.
+std::optional<std::string> state_file_not_a_file(const fs::path& path);
+
+// The one rule for a player's state file that is there but is not one this
+// game can use (its text damaged, its values ones the game cannot use, or
+// `state_file_not_a_file`): it is said once, under `target`, and kept. A
+// folder stays where it is ("{path} is a folder, not a file: it is left as it
+// is and nothing is saved there"); anything else is moved as it is to
+// `backup_path` (a pipe is never opened, a link keeps its target) and the
+// next save makes a new file: "{path} {why}: it is kept as {bad} and {then}",
+// or "...: it could not be kept as {bad} ({error}) and {then}". `then` says
+// what the reader starts from instead.
+void keep_damaged_state_file(const fs::path& path, std::string_view why, std::string_view target,
+                             std::string_view then);
+
 // Writes a state file whole: the missing parent folders are made, the text goes
 // to the path with ".tmp" added to its name, is flushed to the disk, and that
 // file then replaces the old one. The error of the step that failed; the old
 // file stays as it was unless the last step happened. A file that is there but
 // cannot be read is never written over ("{path} could not be read ({why}): it
-// is not written over"), nor is a temporary file opened through a link left in
+// is not written over"), nor is a pipe, a device or a socket in its place
+// ("{path} is a named pipe, not a file: it is not written over"), nor is a
+// temporary file opened through a link left in
 // its place. A link to a regular file is written through: the file it names is
 // replaced beside itself and the link stays. The writers of one folder's state
 // files, in this process and in others, take their turns on a lock of the

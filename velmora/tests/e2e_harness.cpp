@@ -181,8 +181,12 @@ Outcome Running::wait() {
 }
 
 Outcome Running::wait(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   if (input_ >= 0) ::close(std::exchange(input_, -1));
+  return wait_input_open(limit);
+}
+
+Outcome Running::wait_input_open(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   // Its end is seen without reaping it: wait() below collects it.
   while (!done_ && pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
     siginfo_t info{};

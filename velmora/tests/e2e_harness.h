@@ -86,6 +86,9 @@ class Running {
   // The same, but a program still running after `limit` is killed (its exit
   // code then reads 128 + 9).
   Outcome wait(std::chrono::milliseconds limit);
+  // The same, its standard input kept open until it has ended or is killed:
+  // a program that waits for a line of input does not end by itself.
+  Outcome wait_input_open(std::chrono::milliseconds limit);
   // Kills it at once, as a crash or a closed laptop would end it.
   void kill();
   // Sends it the signal, as a terminal's Ctrl+C (SIGINT) or a service manager

@@ -157,7 +157,7 @@ TEST(VelmoraHeadlessFiles, AStopSignalFinishesTheFilesAndEndsWith128PlusTheSigna
   const struct {
     int signal;
     const char* name;
-  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Folder dir;
@@ -182,6 +182,29 @@ TEST(VelmoraHeadlessFiles, AStopSignalFinishesTheFilesAndEndsWith128PlusTheSigna
     EXPECT_EQ(back.exit_code, 0) << back.err;
     EXPECT_EQ(read_text(again), read_text(log));
   }
+}
+
+// A run given a limit on the size of its files (ulimit -f) meets it as a
+// failed write: the run ends with the cause, and the hash log on its last
+// whole line, never killed in the middle of one.
+TEST(VelmoraHeadlessFiles, AFileSizeLimitEndsTheRunWithItsCauseAndWholeLines) {
+  Folder dir;
+  const fs::path log = dir.path() / "h.txt";
+  // The maps are unpacked first, by a run without the limit.
+  ASSERT_EQ(velmora({"--headless", "--map", "switzerland", "--res", "16x", "--bots", "2", "--ticks", "1"}, {}, dir.path())
+                .exit_code,
+            0);
+  // 64 blocks of 512 bytes: the run's own log fits, 3000 lines of hashes do not.
+  Running run("/bin/sh",
+              {"-c", "ulimit -f 64; exec \"$0\" \"$@\"", VELMORA_EXE, "--headless", "--map", "switzerland", "--res",
+               "16x", "--bots", "5", "--ticks", "3000", "--hash-log", log.string()},
+              {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+  const Outcome r = run.wait(std::chrono::seconds(120));
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("Error: writing the hash log " + log.string() + "\n\nCaused by:\n    File too large\n"));
+  const std::size_t lines = whole_hash_lines(read_text(log));
+  EXPECT_GT(lines, 100u);
+  EXPECT_LE(fs::file_size(log), 64u * 512u);
 }
 
 TEST(VelmoraHeadlessFiles, AKilledRunLeavesEveryWholeLineOfItsHashLogOnDisk) {

@@ -300,26 +300,36 @@ TEST(OnlineE2E, ADroppedConnectionComesBackAndTheLogsStayEqual) {
   EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
 }
 
-// A headless client stopped by SIGTERM or SIGINT leaves as it does at its own
-// end: the relay sees the lobby left, the summary is printed, and the process
-// ends with 128 + the signal.
+// A headless client stopped by SIGTERM, SIGINT or SIGHUP leaves as it does at
+// its own end: the relay sees the lobby left, the summary is printed, and the
+// process ends with 128 + the signal; also while it reads its words from an
+// input that stays open and says nothing.
 TEST(OnlineE2E, AClientStoppedByASignalLeavesItsLobbyAndSaysSo) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  const struct {
+    int signal;
+    const char* name;
+    bool words;
+  } cases[] = {{SIGTERM, "SIGTERM", false}, {SIGINT, "SIGINT", false}, {SIGTERM, "SIGTERM", true},
+               {SIGHUP, "SIGHUP", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.words ? " reading its words" : ""));
+    const int signal = c.signal;
     Folder dir;
     auto r = fast_relay();
     const Env env{{"VELMORA_ROOT", dir.path().string()}};
-    Running alice(VELMORA_EXE,
-                  {"--headless", "--relay", r->address(), "--name", "alice", "--create-lobby", "Test", "--lobby-map",
-                   "switzerland", "--start-at", "3"},
-                  env, dir.path());
+    std::vector<std::string> args{"--headless", "--relay",     r->address(), "--name",     "alice",
+                                  "--create-lobby", "Test", "--lobby-map",  "switzerland", "--start-at", "3"};
+    if (c.words) args.push_back("--net-words");
+    Running alice(VELMORA_EXE, args, env, dir.path());
     ASSERT_TRUE(alice.wait_for_out("net: lobby Test (code ", std::chrono::seconds(60))) << alice.out();
     const std::vector<std::string> codes = r->lobby_codes();
     ASSERT_EQ(codes.size(), 1u);
     ASSERT_EQ(r->member_ids(codes[0]).size(), 1u);
     alice.signal(signal);
-    const Outcome out = alice.wait(std::chrono::seconds(30));
+    // Its input stays open: a run that waited for a line would be killed here.
+    const Outcome out = alice.wait_input_open(std::chrono::seconds(30));
     EXPECT_EQ(out.exit_code, 128 + signal) << out.err;
-    EXPECT_THAT(out.out, HasSubstr(fmt::format("net: stopped by {}: leaving\n", signal == SIGTERM ? "SIGTERM" : "SIGINT")));
+    EXPECT_THAT(out.out, HasSubstr(fmt::format("net: stopped by {}: leaving\n", c.name)));
     EXPECT_THAT(out.out, HasSubstr("net: done at tick 0; "));
     EXPECT_THAT(out.out, HasSubstr("net: pause summary "));
     // The relay holds no seat of hers any more.

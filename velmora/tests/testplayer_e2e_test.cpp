@@ -99,7 +99,8 @@ TEST(TestPlayerE2E, TheLobbyCaptureWritesItsThirteenPictures) {
   const Outcome shut = velmora({"--capture", "mp.png", "--mp-pages", "--relay", "ws://127.0.0.1:9/"}, env, dir.path());
   EXPECT_EQ(shut.exit_code, 3) << shut.out << shut.err;
   EXPECT_THAT(shut.out, HasSubstr("mpcap: Could not reach the server at ws://127.0.0.1:9/. Check the address, or try "
-                                  "again later.\n"));
+                                  "again later.\nmpcap: the link said: could not connect to 127.0.0.1:9 (Connection "
+                                  "refused)\n"));
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
   auto r = fast_relay(20);
   const Outcome run =

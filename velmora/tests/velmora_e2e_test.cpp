@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -278,6 +279,18 @@ TEST(VelmoraE2E, LogFolderCandidates) {
                   dir.path());
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(fs::exists(data / "logs" / "Velmora.log"));
+  // It is said where the log could not go, and where it went.
+  const std::string said = "WARN  wq_app::windowed] the log could not be written in " +
+                           (dir.path() / "plain-file" / "logs").string() + ": Not a directory; it is written to " +
+                           (data / "logs" / "Velmora.log").string() + "\n";
+  EXPECT_THAT(r.err, HasSubstr(said));
+  EXPECT_THAT(read_text(data / "logs" / "Velmora.log"), HasSubstr(said));
+  // No folder takes it: the run says it writes no log file.
+  std::ofstream(dir.path() / "other-file") << "x";
+  r = velmora({"--bots", "x"}, {{"VELMORA_ROOT", (dir.path() / "plain-file").string()},
+                                {"WQ_DATA_DIR", (dir.path() / "other-file").string()}},
+              dir.path());
+  EXPECT_THAT(r.err, HasSubstr("; no log file is written this run\n"));
 }
 
 TEST(VelmoraE2E, WatchRule) {
@@ -398,10 +411,10 @@ std::vector<std::string> window(std::vector<std::string> more) {
   return more;
 }
 
-// A lobby.json whose map is no map the window can play: said once with the
-// file, kept aside, and nothing of it written back.
-Row refused_lobby_map(const char* what, const std::string& map) {
-  const std::string text = "{\"map\":\"" + map + "\",\"res\":\"16x\",\"bots\":7}";
+// A lobby.json whose map is no map the window can play, or that holds a value
+// the set-up cannot have made: said once with the file, kept aside, and
+// nothing of it written back.
+Row refused_lobby(const char* what, const std::string& text, const std::string& why, const std::string& gone) {
   return {what,
           [text](const fs::path& dir, const Shared&) { write_file(dir / "config" / "Velmora" / "lobby.json", text); },
           window({"--no-replay", "--exit-after-frames", "2"}),
@@ -409,16 +422,20 @@ Row refused_lobby_map(const char* what, const std::string& map) {
           "",
           "",
           0,
-          "WARN  wq_app::lobbyprefs] {dir}/config/Velmora/lobby.json: " +
-              (map.find('/') != std::string::npos ? "the map \"" + map + "\" is not the name of a map folder"
-                                                  : "there is no map called \"" + map + "\"") +
-              "; it is kept as {dir}/config/Velmora/lobby.json.bad and the set-up starts from the First-game preset\n",
+          "WARN  wq_app::lobbyprefs] {dir}/config/Velmora/lobby.json holds what the set-up cannot use (" + why +
+              "): it is kept as {dir}/config/Velmora/lobby.json.bad and the set-up starts from the First-game preset\n",
           "",
-          [text, map](const fs::path& dir, const Shared&, const Outcome&) {
+          [text, gone](const fs::path& dir, const Shared&, const Outcome&) {
             const fs::path lobby = dir / "config" / "Velmora" / "lobby.json";
             EXPECT_EQ(read_text(fs::path(lobby.string() + ".bad")), text);
-            EXPECT_THAT(read_text(lobby), Not(HasSubstr(map)));
+            EXPECT_THAT(read_text(lobby), Not(HasSubstr(gone)));
           }};
+}
+Row refused_lobby_map(const char* what, const std::string& map) {
+  return refused_lobby(what, "{\"map\":\"" + map + "\",\"res\":\"16x\",\"bots\":7}",
+                       map.find('/') != std::string::npos ? "the map \"" + map + "\" is not the name of a map folder"
+                                                          : "there is no map called \"" + map + "\"",
+                       map);
 }
 
 std::vector<Row> rows() {
@@ -524,10 +541,66 @@ std::vector<Row> rows() {
        nullptr},
       refused_lobby_map("a lobby.json whose map is a path out of the maps folder", "../../../../etc"),
       refused_lobby_map("a lobby.json whose map is gone", "atlantis"),
+      refused_lobby("a lobby.json of values the set-up cannot have made", R"({"res":"1x","bots":-3,"culture":"Atlantis"})",
+                    R"("res" is "1x", not full, 4x or 16x; "bots" is -3, not a whole number from 0; "culture" is )"
+                    R"("Atlantis", not the name of a culture)",
+                    "Atlantis"),
+      {"a line break in a path", nullptr, small_match({"--hash-log", "{dir}/a\nb.txt"}), {}, "", "", 0, "",
+       "\nwrote 5 tick hashes to \"{dir}/a\\nb.txt\"\n", nullptr},
+      {"no config folder", nullptr, window({"--exit-after-frames", "2"}),
+       {{"SDL_VIDEODRIVER", "offscreen"}, {"WQ_NO_BOARD", "1"}, {"HOME", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}},
+       "", "", 0,
+       "WARN  wq_app::window] no config folder is known (HOME is not set): the settings, the lobby's choices and the "
+       "game's own replays are not saved this run\n",
+       "", nullptr},
+      {"a named pipe as lobby.json",
+       [](const fs::path& dir, const Shared&) {
+         fs::create_directories(dir / "config" / "Velmora");
+         ASSERT_EQ(::mkfifo((dir / "config" / "Velmora" / "lobby.json").c_str(), 0600), 0);
+       },
+       window({"--no-replay", "--exit-after-frames", "2"}), OFFSCREEN_WINDOW, "", "", 0,
+       "WARN  wq_app::lobbyprefs] {dir}/config/Velmora/lobby.json is a named pipe, not a file: it is kept as "
+       "{dir}/config/Velmora/lobby.json.bad and the set-up starts from the First-game preset\n",
+       "", [](const fs::path& dir, const Shared&, const Outcome&) {
+         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "config" / "Velmora" / "lobby.json.bad")));
+       }},
   };
 }
 
 }  // namespace met_files
+
+// The window stopped by SIGINT, SIGTERM or SIGHUP closes as its close does (the
+// match left, its replay finished with its end line), says so and ends with
+// 128 + the signal.
+TEST(VelmoraWindow, AStopSignalClosesTheWindowAndEndsWith128PlusTheSignal) {
+  using namespace met_files;
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder dir;
+    const fs::path replay = dir.path() / "r.jsonl";
+    Env env = OFFSCREEN_WINDOW;
+    env["VELMORA_ROOT"] = dir.path().string();
+    env["XDG_CONFIG_HOME"] = (dir.path() / "config").string();
+    Running run(VELMORA_EXE,
+                window({"--quick", "--map", "switzerland", "--res", "16x", "--bots", "2", "--record-replay",
+                        replay.string()}),
+                env, dir.path());
+    // The match runs once its first step is recorded.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (read_text(replay).find("\"kind\":\"tick\"") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_THAT(read_text(replay), HasSubstr("\"kind\":\"tick\""));
+    run.signal(c.signal);
+    const Outcome r = run.wait_input_open(std::chrono::seconds(60));
+    EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(fmt::format("INFO  wq_app::window] stopped by {}: the files are finished\n", c.name)));
+    EXPECT_THAT(read_text(replay), ::testing::ContainsRegex("\\{\"kind\":\"end\",\"tick\":[0-9]+\\}\n$"));
+  }
+}
 
 // The file faults that players met, each row as it was first met: a device or
 // a pipe that never ends, a stop by Ctrl+C, a full disk, a damaged map, an

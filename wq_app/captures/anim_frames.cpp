@@ -17,6 +17,7 @@
 #include "wq_app/headless/stop_signals.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/world.h"
+#include "wq_base/text.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/hud.h"
@@ -236,7 +237,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
     draw_anim_frame(w, ui, i, f, s.step);
     const std::filesystem::path file = frame_file_path(path, i);
     WQ_CHECK(render::read_capture(*w.target, *w.gpu, file));
-    w.say(fmt::format("wrote {}", file.string()));
+    w.say(fmt::format("wrote {}", one_line_text(file.string())));
     for (const std::string& line : anim_frame_lines(w, o, f.fraction, printed)) w.say(line);
   }
 

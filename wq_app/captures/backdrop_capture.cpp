@@ -13,6 +13,7 @@
 #include "wq_app/window/menu_backdrop.h"
 #include "wq_base/numfmt.h"
 #include "wq_base/panic.h"
+#include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_render/renderer.h"
 #include "wq_ui/gui/context.h"
@@ -129,7 +130,7 @@ Result<void> write_backdrop_strip(CaptureWorld& w, const Options& o, const std::
     const std::filesystem::path file = strip_file_path(path, i);
     WQ_CHECK(render::read_capture(*w.target, *w.gpu, file));
     w.say(bd::backdrop_capture_line(b));
-    w.say(fmt::format("wrote {}", file.string()));
+    w.say(fmt::format("wrote {}", one_line_text(file.string())));
   }
   return {};
 }

@@ -145,9 +145,11 @@ Result<void> capture_front_end_page(const render::GpuHandles& g, CaptureFrontEnd
 }
 
 // A client whose connection the relay refused or never took: the capture ends
-// at once with its reason and exit code 3, as the online clients do.
-[[noreturn]] void end_refused(std::string_view reason) {
+// at once with its reason, what the link said of it, and exit code 3, as the
+// online clients do.
+[[noreturn]] void end_refused(std::string_view reason, std::string_view cause) {
   mpcap_line(fmt::format("mpcap: {}", reason));
+  if (!cause.empty()) mpcap_line(fmt::format("mpcap: the link said: {}", cause));
   std::fflush(nullptr);
   std::_Exit(3);
 }
@@ -167,7 +169,7 @@ void pump_capture_clients(std::span<CaptureFrontEnd* const> fronts, std::vector<
   }
   for (net::OnlineClient& c : tests) {
     for (const net::SessionEvent& event : net::poll_relay_events(c, now))
-      if (const auto* failed = std::get_if<net::session_event::SessionFailed>(&event)) end_refused(failed->text);
+      if (const auto* failed = std::get_if<net::session_event::SessionFailed>(&event)) end_refused(failed->text, failed->cause);
     net::session_upkeep(c, now);
   }
 }

@@ -106,7 +106,7 @@ std::string closing_line(const std::filesystem::path& path, const sim::Match& m)
   usize alive = 0;
   for (usize id = 1; id < m.players.size(); ++id)
     if (m.players[id].alive) ++alive;
-  return fmt::format("wrote {} ({} players alive, tick {}, hash {:016x})", path.string(), alive, m.tick,
+  return fmt::format("wrote {} ({} players alive, tick {}, hash {:016x})", one_line_text(path.string()), alive, m.tick,
                      sim::match_state_hash(m));
 }
 
@@ -132,7 +132,7 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
   // The banner's Update now, pressed over the written picture, ends the run
   // (a broken perf limit is then not reported).
   if (o.press_update_now) {
-    w.say(fmt::format("wrote {}", path.string()));
+    w.say(fmt::format("wrote {}", one_line_text(path.string())));
     w.say(press_update_now(w.hud));
     return {};
   }

@@ -19,6 +19,7 @@
 #include "wq_app/window/session.h"
 #include "wq_base/log.h"
 #include "wq_base/numeric.h"
+#include "wq_base/text.h"
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_render/renderer.h"
@@ -261,7 +262,7 @@ Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesys
   std::string seat;
   if (w.hud_player)
     seat = fmt::format(", seat {} {}", *w.hud_player, m.players[*w.hud_player].alive ? "alive" : "fallen");
-  w.say(fmt::format("wrote {} ({} players alive, tick {}{})", path.string(), alive, m.tick, seat));
+  w.say(fmt::format("wrote {} ({} players alive, tick {}{})", one_line_text(path.string()), alive, m.tick, seat));
   // 7. The limits.
   const LimitsReport checked = perf_limits_report(report, limits);
   say_text(w, checked.text);

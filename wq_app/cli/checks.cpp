@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/cli/parser.h"
+#include "wq_app/cli/values.h"
 #include "wq_base/text.h"
 #include "wq_hud/help/topics.h"
 #include "wq_platform/update/check.h"
@@ -409,10 +410,11 @@ Result<void> check_available_options(const Options& o) {
   const auto png = [](const fs::path& p) { return ascii_iequals(p.extension().string(), ".png"); };
   if (o.capture && !png(*o.capture))
     return fail(fmt::format("{} writes a PNG picture: give it a name that ends in .png, not {}",
-                            o.capture_screen == "portraits" ? "--portrait-sheet" : "--capture", o.capture->string()));
+                            o.capture_screen == "portraits" ? "--portrait-sheet" : "--capture",
+                            cli::shown_value(o.capture->string())));
   if (o.window_shot && !png(*o.window_shot))
     return fail(fmt::format("--window-shot writes a PNG picture: give it a name that ends in .png, not {}",
-                            o.window_shot->string()));
+                            cli::shown_value(o.window_shot->string())));
   if (o.was_named("--keys") && !o.capture)
     return fail("--keys goes with --capture: it presses its keys on a menu page first");
   if (o.mp_pages && !o.capture)

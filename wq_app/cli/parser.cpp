@@ -22,12 +22,14 @@
 #include "wq_game/setup/settings_check.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/campaign/scenes/cutscene_player.h"
+#include "wq_hud/campaign/story/samples.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 #include "wq_view/backdrop/stage.h"
+#include "wq_view/picking/pointer.h"
 
 namespace wq::app {
 namespace {
@@ -35,6 +37,8 @@ namespace {
 // What the parser remembers besides the record.
 struct ParseState {
   bool ticks_given = false;
+  // The value each option of one value was given, to name both when it comes again.
+  std::vector<std::pair<std::string_view, std::string>> values;
 };
 
 using Setter = Result<void> (*)(Options&, ParseState&, std::string_view value);
@@ -43,6 +47,9 @@ struct OptionDef {
   std::string_view name;
   bool takes_value;
   Setter set;
+  // Each value adds to a list (a seat, a scripted input, a strategy): the
+  // option may come again. Any other option with a value takes one.
+  bool appends = false;
 };
 
 Result<void> ok() { return {}; }
@@ -79,6 +86,13 @@ Result<void> path(Options& o, ParseState&, std::string_view v) {
   return ok();
 }
 
+// A file the run reads: an empty value names none.
+Result<void> file_to_read(std::optional<fs::path>& field, std::string_view option, std::string_view v) {
+  if (v.empty()) return fail(fmt::format("{} needs a file to read, and the path given is empty", option));
+  field = fs::path(std::string(v));
+  return ok();
+}
+
 template <auto M>
 Result<void> append_text(Options& o, ParseState&, std::string_view v) {
   (o.*M).emplace_back(v);
@@ -94,13 +108,7 @@ Result<void> append_text(Options& o, ParseState&, std::string_view v) {
 // front of it.
 constexpr std::string_view NUMBER_REFUSED = "a value is not the number its option takes";
 
-// The value as a refusal shows it: quoted when it is empty or holds blanks or
-// control characters, which would not show otherwise.
-std::string shown_value(std::string_view v) {
-  if (v.empty()) return "an empty value";
-  const bool plain = std::none_of(v.begin(), v.end(), [](char c) { return static_cast<u8>(c) <= ' ' || c == 0x7f; });
-  return plain ? std::string(v) : fmt::format("\"{}\"", v);
-}
+using cli::shown_value;
 
 tl::unexpected<Error> number_refusal(std::string_view wanted, std::string_view v) {
   Error reason(fmt::format("takes {}, not {}", wanted, shown_value(v)));
@@ -159,7 +167,7 @@ template <auto M>
 Result<void> backdrop_seconds(Options& o, ParseState&, std::string_view v) {
   const f32 s = WQ_TRY(read_number<f32>(v));
   if (!std::isfinite(s) || s < 0)
-    return fail(fmt::format("{} takes a number of seconds from 0, not {}", M == &Options::backdrop_at ? "--backdrop-at" : "--backdrop-span", v));
+    return fail(fmt::format("{} takes a number of seconds from 0, not {}", M == &Options::backdrop_at ? "--backdrop-at" : "--backdrop-span", shown_value(v)));
   o.*M = s;
   return ok();
 }
@@ -192,7 +200,7 @@ Result<bool> on_off(std::string_view option, std::string_view v) {
   std::string w = lower(v);
   if (w == "on") return true;
   if (w == "off") return false;
-  return fail(fmt::format("{} on|off, not {}", option, w));
+  return fail(fmt::format("{} on|off, not {}", option, shown_value(w)));
 }
 
 Result<void> set_disable(Options& o, ParseState&, std::string_view v) {
@@ -212,7 +220,7 @@ Result<void> set_disable(Options& o, ParseState&, std::string_view v) {
     auto k = static_cast<sim::UnitKind>(i);
     if (word == reduce(game::unit_kind_display_name(k)) || word == reduce(sim::name_of(k))) kind = k;
   }
-  if (!kind) return fail(fmt::format("--disable: no kind called {}", v));
+  if (!kind) return fail(fmt::format("--disable: no kind called {}", shown_value(v)));
   if (auto refusal = game::disable_refusal(*kind)) return fail(*refusal);
   if (std::find(o.disable.begin(), o.disable.end(), *kind) == o.disable.end()) o.disable.push_back(*kind);
   return ok();
@@ -221,13 +229,13 @@ Result<void> set_disable(Options& o, ParseState&, std::string_view v) {
 Result<sim::Culture> read_culture(std::string_view v) {
   auto c = cli::culture_by_name(v);
   if (!c || *c == sim::Culture::None)
-    return fail(fmt::format("unknown culture {}: one of {}", v, cli::culture_names_text()));
+    return fail(fmt::format("unknown culture {}: one of {}", shown_value(v), cli::culture_names_text()));
   return *c;
 }
 
 Result<void> set_culture_for(Options& o, ParseState&, std::string_view v) {
   usize eq = v.find('=');
-  if (eq == std::string_view::npos) return fail(fmt::format("--culture-for takes NATION=NAME, not {}", v));
+  if (eq == std::string_view::npos) return fail(fmt::format("--culture-for takes NATION=NAME, not {}", shown_value(v)));
   std::string_view name = v.substr(eq + 1);
   auto c = cli::culture_by_name(name);
   sim::Culture culture = sim::Culture::None;
@@ -238,7 +246,7 @@ Result<void> set_culture_for(Options& o, ParseState&, std::string_view v) {
 
 Result<void> set_phone(Options& o, ParseState&, std::string_view v) {
   auto refuse = [&] {
-    return fail(fmt::format("--phone WxH@D (dp and pixels a dp, e.g. 914x411@2.6), not {}", v));
+    return fail(fmt::format("--phone WxH@D (dp and pixels a dp, e.g. 914x411@2.6), not {}", shown_value(v)));
   };
   usize at = v.find('@');
   if (at == std::string_view::npos) return refuse();
@@ -347,6 +355,61 @@ Result<void> exact_word(Options& o, std::string_view v, const std::string_view (
   return ok();
 }
 
+// A word from a fixed list, ASCII letter case ignored, kept lower-cased;
+// refused as "{option} takes a, b or c, not {value}".
+template <auto M, usize N>
+Result<void> listed_word(Options& o, std::string_view option, std::string_view v, const std::string_view (&words)[N]) {
+  std::string word = ascii_lower(v);
+  if (std::find(std::begin(words), std::end(words), word) == std::end(words))
+    return fail(fmt::format("{} takes {} or {}, not {}", option, fmt::join(std::begin(words), std::end(words) - 1, ", "),
+                            words[N - 1], shown_value(v)));
+  o.*M = std::move(word);
+  return ok();
+}
+
+// What the capture arms at the cursor: a bomb, an aim, the Wanderburg in hand
+// or armed to build, a structure to build (build:KIND), a realm or a boat.
+Result<void> set_capture_mode(Options& o, ParseState&, std::string_view v) {
+  static constexpr std::string_view words[] = {"atom", "hydrogen", "mirv",    "aim",  "laser",          "march",
+                                               "place", "realm",   "warship", "boat", "foreign-warship"};
+  std::string word = ascii_lower(v);
+  if (std::find(std::begin(words), std::end(words), word) == std::end(words) && !view::build_kind_from_mode(word))
+    return fail(fmt::format("--capture-mode takes {}, build:KIND (such as build:City) or {}, not {}",
+                            fmt::join(std::begin(words), std::end(words) - 1, ", "), words[std::size(words) - 1],
+                            shown_value(v)));
+  o.capture_mode = std::move(word);
+  return ok();
+}
+
+// One of the story's samples, by its key, or chip or all.
+Result<void> set_story_demo(Options& o, ParseState&, std::string_view v) {
+  const std::vector<std::string_view> keys = hud::story::story_sample_keys();
+  if (std::ranges::find(keys, v) == keys.end())
+    return fail(fmt::format("--story-demo takes {} or {}, not {}", fmt::join(keys.begin(), keys.end() - 1, ", "),
+                            keys.back(), shown_value(v)));
+  o.story_demo = std::string(v);
+  return ok();
+}
+
+// A distance of the capture camera: a finite number above 0 (not a number, an
+// endless one or one at or below the ground frames nothing).
+Result<void> set_focus_city(Options& o, ParseState&, std::string_view v) {
+  const f32 d = WQ_TRY(read_number<f32>(v));
+  if (!(std::isfinite(d) && d > 0))
+    return fail(fmt::format("--focus-city DIST: the distance is a finite number above 0, not {}", shown_value(v)));
+  o.focus_city = d;
+  return ok();
+}
+
+// The spacing of an animation's frames: finite seconds from 0.
+Result<void> set_anim_step(Options& o, ParseState&, std::string_view v) {
+  const f32 s = WQ_TRY(read_number<f32>(v));
+  if (!(std::isfinite(s) && s >= 0))
+    return fail(fmt::format("--anim-step takes a number of seconds from 0, not {}", shown_value(v)));
+  o.anim_step = s;
+  return ok();
+}
+
 Result<void> set_demo_diplo(Options& o, ParseState&, std::string_view v) {
   static constexpr std::string_view words[] = {"ally",          "asked",   "war",      "traitor",
                                                "embargo",       "incoming", "renew",   "renew-declined",
@@ -387,19 +450,20 @@ Result<void> set_ghost(Options& o, ParseState&, std::string_view v) {
       return ok();
     }
   }
-  return fail(fmt::format("--ghost takes a tile as X,Y, not {}", v));
+  return fail(fmt::format("--ghost takes a tile as X,Y, not {}", shown_value(v)));
 }
 
 Result<void> set_backdrop_scene(Options& o, ParseState&, std::string_view v) {
   std::string wanted = ascii_lower(trim(v));
   const std::vector<std::string_view> titles = cli::backdrop_scene_titles();
-  for (usize i = 0; i < titles.size(); ++i) {
+  // A part of a title names the scene; an empty one is part of every title and names none.
+  for (usize i = 0; i < titles.size() && !wanted.empty(); ++i) {
     if (ascii_lower(titles[i]).find(wanted) != std::string::npos) {
       o.backdrop_scene = static_cast<u8>(i);
       return ok();
     }
   }
-  return fail(fmt::format("--backdrop-scene: no scene {} (there are {})", v, fmt::join(titles, ", ")));
+  return fail(fmt::format("--backdrop-scene: no scene {} (there are {})", shown_value(v), fmt::join(titles, ", ")));
 }
 
 Result<void> set_update_state(Options& o, ParseState&, std::string_view v) {
@@ -407,7 +471,7 @@ Result<void> set_update_state(Options& o, ParseState&, std::string_view v) {
                                                 "failed-hash"};
   std::string word = ascii_lower(v);
   if (std::find(std::begin(states), std::end(states), word) == std::end(states))
-    return fail(fmt::format("--update-state takes {}, not {}", fmt::join(states, ", "), word));
+    return fail(fmt::format("--update-state takes {}, not {}", fmt::join(states, ", "), shown_value(word)));
   o.update_state = std::move(word);
   return ok();
 }
@@ -487,7 +551,7 @@ Result<void> set_campaign(Options& o, ParseState&, std::string_view id) {
 
 // The closing film's capture: the one scene it has, and a comma list of moments.
 Result<void> set_cutscene(Options& o, ParseState&, std::string_view v) {
-  if (!ascii_iequals(v, "bunker")) return fail(fmt::format("--cutscene takes bunker, not {}", v));
+  if (!ascii_iequals(v, "bunker")) return fail(fmt::format("--cutscene takes bunker, not {}", shown_value(v)));
   o.cutscene = "bunker";
   return {};
 }
@@ -526,7 +590,7 @@ const std::vector<OptionDef>& option_table() {
          if (v == "full") o.res = sim::Resolution::Full;
          else if (v == "4x") o.res = sim::Resolution::Quarter;
          else if (v == "16x") o.res = sim::Resolution::Sixteenth;
-         else return fail(fmt::format("unknown resolution {}", v));
+         else return fail(fmt::format("unknown resolution {}", shown_value(v)));
          o.setup_given = true;
          return ok();
        }},
@@ -540,7 +604,7 @@ const std::vector<OptionDef>& option_table() {
          else if (w == "medium") o.difficulty = sim::Difficulty::Medium;
          else if (w == "hard") o.difficulty = sim::Difficulty::Hard;
          else if (w == "impossible") o.difficulty = sim::Difficulty::Impossible;
-         else return fail(fmt::format("unknown difficulty {}", w));
+         else return fail(fmt::format("unknown difficulty {}", shown_value(w)));
          o.setup_given = true;
          return ok();
        }},
@@ -554,14 +618,14 @@ const std::vector<OptionDef>& option_table() {
       {"--hegemony", false, flag<&O::hegemony>},
       {"--mode", true, +[](O& o, S&, V v) -> Result<void> {
          auto m = cli::mode_by_name(lower(v));
-         if (!m) return fail(fmt::format("--mode takes classic, doomsday, whiteout, flag, tour or neighbours, not {}", v));
+         if (!m) return fail(fmt::format("--mode takes classic, doomsday, whiteout, flag, tour or neighbours, not {}", shown_value(v)));
          o.mode = *m;
          return ok();
        }},
       {"--arrival", true, +[](O& o, S&, V v) -> Result<void> {
          auto m = read_unsigned<u32>(v);
          if (!m || std::find(game::arrival_minutes.begin(), game::arrival_minutes.end(), *m) == game::arrival_minutes.end())
-           return fail(fmt::format("--arrival takes {} minutes, not {}", game::arrival_minutes_text(), v));
+           return fail(fmt::format("--arrival takes {} minutes, not {}", game::arrival_minutes_text(), shown_value(v)));
          o.arrival = *m;
          return ok();
        }},
@@ -571,25 +635,25 @@ const std::vector<OptionDef>& option_table() {
          std::string w = lower(v);
          if (w == "scaled") o.strength = sim::OutsiderStrength::Scaled;
          else if (w == "brutal") o.strength = sim::OutsiderStrength::Brutal;
-         else return fail(fmt::format("--strength takes scaled or brutal, not {}", v));
+         else return fail(fmt::format("--strength takes scaled or brutal, not {}", shown_value(v)));
          return ok();
        }},
       {"--peace-on-arrival", false, flag<&O::peace_on_arrival>},
       {"--teams", true, +[](O& o, S&, V v) -> Result<void> {
          auto n = read_unsigned<u32>(v);
-         if (!n || !game::team_count_allowed(*n)) return fail(fmt::format("--teams takes {}, not {}", game::TEAM_COUNTS_TEXT, v));
+         if (!n || !game::team_count_allowed(*n)) return fail(fmt::format("--teams takes {}, not {}", game::TEAM_COUNTS_TEXT, shown_value(v)));
          o.teams = static_cast<u8>(*n);
          return ok();
        }},
       {"--team-of", true, +[](O& o, S&, V v) -> Result<void> {
          auto list = cli::read_team_list(v);
-         if (!list) return fail(fmt::format("--team-of takes team numbers from 0 to 3, as 0,1,0; not {}", v));
+         if (!list) return fail(fmt::format("--team-of takes team numbers from 0 to 3, as 0,1,0; not {}", shown_value(v)));
          o.team_of = std::move(*list);
          return ok();
        }},
       {"--ai-teams", true, +[](O& o, S&, V v) -> Result<void> {
          auto t = cli::parse_ai_teams(lower(v));
-         if (!t) return fail(fmt::format("--ai-teams takes joins or own, not {}", v));
+         if (!t) return fail(fmt::format("--ai-teams takes joins or own, not {}", shown_value(v)));
          o.ai_teams = *t;
          return ok();
        }},
@@ -597,29 +661,29 @@ const std::vector<OptionDef>& option_table() {
       {"--advised-human", false, flag<&O::advised_human>},
       {"--starts", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
-         if (w != "flag" && w != "whiteout") return fail(fmt::format("--starts takes flag or whiteout, not {}", w));
+         if (w != "flag" && w != "whiteout") return fail(fmt::format("--starts takes flag or whiteout, not {}", shown_value(w)));
          o.starts = std::move(w);
          return ok();
        }},
-      {"--starts-file", true, path<&O::starts_file>},
+      {"--starts-file", true, +[](O& o, S&, V v) { return file_to_read(o.starts_file, "--starts-file", v); }},
       {"--cultures", true, +[](O& o, S&, V v) -> Result<void> {
          o.cultures_given = true;
          std::string w = lower(v);
          if (w == "on") o.cultures = true;
          else if (w == "off") o.cultures = false;
-         else return fail(fmt::format("--cultures takes on or off, not {}", w));
+         else return fail(fmt::format("--cultures takes on or off, not {}", shown_value(w)));
          return ok();
        }},
       {"--culture", true, +[](O& o, S&, V v) -> Result<void> { o.culture = WQ_TRY(read_culture(v)); return ok(); }},
-      {"--culture-for", true, set_culture_for},
+      {"--culture-for", true, set_culture_for, true},
       {"--strategy", true, +[](O& o, S&, V v) -> Result<void> {
          auto list = WQ_TRY(cli::read_strategy_list(v));
          o.strategy.insert(o.strategy.end(), list.begin(), list.end());
          return ok();
-       }},
+       }, true},
       {"--early-grace", false, flag<&O::early_grace>},
-      {"--disable", true, set_disable},
-      {"--replay", true, path<&O::replay>},
+      {"--disable", true, set_disable, true},
+      {"--replay", true, +[](O& o, S&, V v) { return file_to_read(o.replay, "--replay", v); }},
       {"--record-replay", true, path<&O::record_replay>},
       {"--no-replay", false, flag<&O::no_replay>},
 
@@ -640,7 +704,7 @@ const std::vector<OptionDef>& option_table() {
          if (w == "auto") o.quality = game::QualityChoice::Auto;
          else if (w == "low") o.quality = game::QualityChoice::Low;
          else if (w == "high") o.quality = game::QualityChoice::High;
-         else return fail(fmt::format("unknown quality {}", w));
+         else return fail(fmt::format("unknown quality {}", shown_value(w)));
          o.quality_given = true;
          return ok();
        }},
@@ -655,25 +719,25 @@ const std::vector<OptionDef>& option_table() {
        }},
       {"--ground-detail", true, +[](O& o, S&, V v) -> Result<void> {
          auto d = game::parse_ground_detail(v);
-         if (!d) return fail(fmt::format("--ground-detail full|high|medium|low|coarse, not {}", v));
+         if (!d) return fail(fmt::format("--ground-detail full|high|medium|low|coarse, not {}", shown_value(v)));
          o.ground_detail = *d;
          return ok();
        }},
       {"--ground-shading", true, +[](O& o, S&, V v) -> Result<void> {
          auto d = game::parse_ground_shading(v);
-         if (!d) return fail(fmt::format("--ground-shading full|mobile|budget, not {}", v));
+         if (!d) return fail(fmt::format("--ground-shading full|mobile|budget, not {}", shown_value(v)));
          o.ground_shading = *d;
          return ok();
        }},
       {"--machine", true, +[](O& o, S&, V v) -> Result<void> {
          auto t = game::parse_gpu_tier(v);
-         if (!t) return fail(fmt::format("--machine pc|laptop|mobile|budget, not {}", v));
+         if (!t) return fail(fmt::format("--machine pc|laptop|mobile|budget, not {}", shown_value(v)));
          o.machine = *t;
          return ok();
        }},
       {"--ui-size", true, +[](O& o, S&, V v) -> Result<void> {
          auto s = game::parse_ui_size(v);
-         if (!s) return fail(fmt::format("--ui-size small|normal|large, not {}", v));
+         if (!s) return fail(fmt::format("--ui-size small|normal|large, not {}", shown_value(v)));
          o.ui_size = *s;
          return ok();
        }},
@@ -688,7 +752,7 @@ const std::vector<OptionDef>& option_table() {
          std::string w = lower(v);
          if (w == "catmull-rom" || w == "bicubic") o.blit = game::BlitFilter::CatmullRom;
          else if (w == "one-tap" || w == "bilinear") o.blit = game::BlitFilter::OneTap;
-         else return fail(fmt::format("--blit one-tap|catmull-rom, not {}", w));
+         else return fail(fmt::format("--blit one-tap|catmull-rom, not {}", shown_value(w)));
          return ok();
        }},
       {"--full-surface", false, flag<&O::full_surface>},
@@ -720,7 +784,7 @@ const std::vector<OptionDef>& option_table() {
       {"--perf-limit-ms", true, +[](O& o, S&, V v) -> Result<void> {
          const f64 ms = WQ_TRY(read_number<f64>(v));
          // A limit that no time can break (nan, inf, 0 or less) would check nothing.
-         if (!(std::isfinite(ms) && ms > 0)) return fail(fmt::format("--perf-limit-ms takes milliseconds above 0, not {}", v));
+         if (!(std::isfinite(ms) && ms > 0)) return fail(fmt::format("--perf-limit-ms takes milliseconds above 0, not {}", shown_value(v)));
          o.perf_limit_ms = ms;
          perf_report_on(o);
          return ok();
@@ -731,8 +795,8 @@ const std::vector<OptionDef>& option_table() {
       {"--hash-log", true, path<&O::hash_log>},
       {"--hud-log", true, path<&O::hud_log>},
       {"--hud-seat", true, number<&O::hud_seat>},
-      {"--hud-at", true, append_text<&O::hud_at>},
-      {"--hud-script", true, set_hud_script},
+      {"--hud-at", true, append_text<&O::hud_at>, true},
+      {"--hud-script", true, set_hud_script, true},
       {"--fronts", true, number<&O::fronts>},
       {"--playtest-policy", true, text<&O::playtest_policy>},
       {"--cautious", false, flag<&O::cautious>},
@@ -747,15 +811,15 @@ const std::vector<OptionDef>& option_table() {
       {"--lobby-advanced", false, +[](O& o, S&, V) { o.lobby_advanced = true; o.lobby_section = "advanced"; return ok(); }},
       {"--lobby-section", true, text<&O::lobby_section>},
       {"--lobby-popover", true, text<&O::lobby_popover>},
-      {"--lobby-set", true, append_text<&O::lobby_set>},
-      {"--lobby-tap", true, append_text<&O::lobby_tap>},
-      {"--lobby-live", true, append_text<&O::lobby_live>},
+      {"--lobby-set", true, append_text<&O::lobby_set>, true},
+      {"--lobby-tap", true, append_text<&O::lobby_tap>, true},
+      {"--lobby-live", true, append_text<&O::lobby_live>, true},
       {"--page-scroll", true, +[](O&, S&, V v) -> Result<void> {
          auto px = read_f32(v);
          if (!px || std::isnan(*px)) return fail("--page-scroll wants a number of points");
          // A page is never as long as this: a larger scroll is no page's.
          if (*px > PAGE_SCROLL_MOST)
-           return fail(fmt::format("--page-scroll takes at most {} points, not {}", PAGE_SCROLL_MOST, v));
+           return fail(fmt::format("--page-scroll takes at most {} points, not {}", PAGE_SCROLL_MOST, shown_value(v)));
          set_page_scroll(*px > 0 ? *px : 0.0f);
          return ok();
        }},
@@ -765,14 +829,14 @@ const std::vector<OptionDef>& option_table() {
          if (list.size() != 2) return fail("--hover X,Y");
          // A point of the picture: two finite numbers of pixels.
          if (!std::isfinite(list[0]) || !std::isfinite(list[1]))
-           return fail(fmt::format("--hover X,Y takes two finite numbers of pixels, not {}", v));
+           return fail(fmt::format("--hover X,Y takes two finite numbers of pixels, not {}", shown_value(v)));
          o.hover = PointXY{list[0], list[1]};
          return ok();
        }},
       {"--hover-tile", true, +[](O& o, S&, V v) -> Result<void> { o.hover_tile = WQ_TRY(read_tile_pair(v, "--hover-tile X,Y")); return ok(); }},
-      {"--keys", true, set_keys},
+      {"--keys", true, set_keys, true},
       {"--capture-screen", true, text<&O::capture_screen>},
-      {"--touch-state", true, set_touch_state},
+      {"--touch-state", true, set_touch_state, true},
       {"--sound-live", false, flag<&O::sound_live>},
       {"--capture-bar", false, flag<&O::capture_bar>},
 
@@ -860,7 +924,7 @@ const std::vector<OptionDef>& option_table() {
       // ---- menu backdrop, update aids and window demos
       {"--backdrop", true, +[](O& o, S&, V v) -> Result<void> {
          auto m = game::parse_backdrop_mode(v);
-         if (!m) return fail(fmt::format("--backdrop live|calm|still|off, not {}", v));
+         if (!m) return fail(fmt::format("--backdrop live|calm|still|off, not {}", shown_value(v)));
          o.backdrop = *m;
          o.backdrop_given = true;
          return ok();
@@ -877,7 +941,7 @@ const std::vector<OptionDef>& option_table() {
       {"--backdrop-span", true, backdrop_seconds<&O::backdrop_span>},
       {"--backdrop-shot", true, +[](O& o, S&, V v) -> Result<void> {
          auto s = cli::read_backdrop_shot(v);
-         if (!s) return fail(fmt::format("--backdrop-shot establishing|push|column|wide, not {}", v));
+         if (!s) return fail(fmt::format("--backdrop-shot establishing|push|column|wide, not {}", shown_value(v)));
          o.backdrop_shot = *s;
          return ok();
        }},
@@ -894,22 +958,22 @@ const std::vector<OptionDef>& option_table() {
       {"--pages-demo", false, flag<&O::pages_demo>},
       {"--chat-demo", false, flag<&O::chat_demo>},
       {"--screens-demo", false, flag<&O::screens_demo>},
-      {"--away-demo", true, set_away_demo},
+      {"--away-demo", true, set_away_demo, true},
 
       // ---- capture camera and in-match interface
       {"--focus", true, set_focus},
-      {"--seat", true, +[](O& o, S&, V v) -> Result<void> { o.seats.push_back(WQ_TRY(read_tile_pair(v, "--seat X,Y"))); return ok(); }},
-      {"--focus-city", true, number<&O::focus_city>},
+      {"--seat", true, +[](O& o, S&, V v) -> Result<void> { o.seats.push_back(WQ_TRY(read_tile_pair(v, "--seat X,Y"))); return ok(); }, true},
+      {"--focus-city", true, set_focus_city},
       {"--gauges", true, +[](O& o, S&, V v) -> Result<void> {
          auto list = WQ_TRY(read_numbers(v));
          if (list.size() != 2) return fail("--gauges TROOPS,ATTACK");
-         if (!all_finite(list)) return fail(fmt::format("--gauges TROOPS,ATTACK takes two percentages, not {}", v));
+         if (!all_finite(list)) return fail(fmt::format("--gauges TROOPS,ATTACK takes two percentages, not {}", shown_value(v)));
          o.gauges = PointXY{std::clamp(list[0] / 100.0f, 0.05f, 1.0f), std::clamp(list[1] / 100.0f, 0.01f, 1.0f)};
          return ok();
        }},
       {"--focus-kind", true, text<&O::focus_kind>},
       {"--anim", true, number<&O::anim>},
-      {"--anim-step", true, number<&O::anim_step>},
+      {"--anim-step", true, set_anim_step},
       {"--anim-ticks", true, +[](O& o, S&, V v) -> Result<void> { o.anim_ticks = std::max<u32>(WQ_TRY(read_number<u32>(v)), 1); return ok(); }},
       {"--anim-split", true, +[](O& o, S&, V v) -> Result<void> { o.anim_split = std::max<u32>(WQ_TRY(read_number<u32>(v)), 1); return ok(); }},
       {"--hud", false, flag<&O::hud>},
@@ -934,16 +998,22 @@ const std::vector<OptionDef>& option_table() {
       {"--hover-card", true, number<&O::hover_card>},
       {"--deal3", false, flag<&O::deal3>},
       {"--ghost", true, set_ghost},
-      {"--capture-mode", true, text<&O::capture_mode>},
+      {"--capture-mode", true, set_capture_mode},
       {"--aim", true, +[](O& o, S&, V v) -> Result<void> { o.aim = WQ_TRY(read_tile_pair(v, "--aim X,Y")); return ok(); }},
-      {"--stance", true, text<&O::stance>},
-      {"--order", true, text<&O::order>},
+      {"--stance", true, +[](O& o, S&, V v) -> Result<void> {
+         static constexpr std::string_view words[] = {"defend", "support"};
+         return listed_word<&O::stance>(o, "--stance", v, words);
+       }},
+      {"--order", true, +[](O& o, S&, V v) -> Result<void> {
+         static constexpr std::string_view words[] = {"halt", "home", "follow"};
+         return listed_word<&O::order>(o, "--order", v, words);
+       }},
 
       // ---- online, relay and lobby
-      {"--net-config", true, path<&O::net_config>},
+      {"--net-config", true, +[](O& o, S&, V v) { return file_to_read(o.net_config, "--net-config", v); }},
       {"--relay", true, text<&O::relay>},
       {"--token", true, text<&O::token>},
-      {"--token-file", true, path<&O::token_file>},
+      {"--token-file", true, +[](O& o, S&, V v) { return file_to_read(o.token_file, "--token-file", v); }},
       {"--join-lobby", true, text<&O::join_lobby>},
       {"--lobby-password", true, text<&O::lobby_password>},
       {"--create-lobby", true, text<&O::create_lobby>},
@@ -951,11 +1021,11 @@ const std::vector<OptionDef>& option_table() {
       {"--netbot", false, flag<&O::netbot>},
       {"--lag", true, +[](O& o, S&, V v) -> Result<void> {
          auto p = cli::net_profile_by_name(v);
-         if (!p) return fail(fmt::format("--lag germany|us|egypt, not {}", v));
+         if (!p) return fail(fmt::format("--lag germany|us|egypt, not {}", shown_value(v)));
          o.lag = *p;
          return ok();
        }},
-      {"--test-players", true, set_test_players},
+      {"--test-players", true, set_test_players, true},
       {"--lobby-map", true, text<&O::lobby_map>},
       {"--lobby-extra", true, set_lobby_extra},
       {"--mp-pages", false, flag<&O::mp_pages>},
@@ -974,13 +1044,17 @@ const std::vector<OptionDef>& option_table() {
          return ok();
        }},
       {"--net-words", false, flag<&O::net_words>},
-      {"--board-file", true, path<&O::board_file>},
+      {"--board-file", true, +[](O& o, S&, V v) { return file_to_read(o.board_file, "--board-file", v); }},
       {"--board-state", true, text<&O::board_state>},
       {"--board-lie", false, flag<&O::board_lie>},
       {"--board-quick", false, flag<&O::board_quick>},
 
       // The player's own song for the campaign's last scene: the first value is kept.
-      {"--music-file", true, +[](O&, S&, V v) { audio::set_music_file_override(v); return ok(); }},
+      {"--music-file", true, +[](O&, S&, V v) -> Result<void> {
+         if (v.empty()) return fail("--music-file needs a file to read, and the path given is empty");
+         audio::set_music_file_override(v);
+         return ok();
+       }},
 
       // ---- the story campaign: its page opens; the options of a chapter are refused
       {"--campaign", false, set_campaign},
@@ -988,7 +1062,7 @@ const std::vector<OptionDef>& option_table() {
       {"--autopilot", false, refuse_campaign},
       {"--pilot", false, refuse_campaign},
       {"--mission-seed", false, refuse_campaign},
-      {"--story-demo", true, text<&O::story_demo>},
+      {"--story-demo", true, set_story_demo},
       {"--cutscene", true, set_cutscene},
       {"--cutscene-at", true, set_cutscene_at},
       {"--lesson", false, refuse_campaign},
@@ -1084,6 +1158,13 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
     if (def->takes_value) {
       if (i + 1 >= args.size()) return fail(fmt::format("{} needs a value", arg));
       value = args[++i];
+      if (!def->appends) {
+        const auto given = std::ranges::find(st.values, def->name, &std::pair<std::string_view, std::string>::first);
+        if (given != st.values.end())
+          return fail(fmt::format("{} is given twice ({}, then {}): it takes one value", arg, shown_value(given->second),
+                                  shown_value(value)));
+        st.values.emplace_back(def->name, value);
+      }
     } else if (def->set == set_campaign && i + 1 < args.size() && !args[i + 1].starts_with("-")) {
       value = args[++i];  // the chapter's id is optional
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_net/lobby/mplobby.h"
@@ -13,6 +15,12 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::string shown_value(std::string_view v) {
+  if (v.empty()) return "an empty value";
+  const bool plain = std::none_of(v.begin(), v.end(), [](char c) { return static_cast<u8>(c) <= ' ' || c == 0x7f; });
+  return plain ? std::string(v) : fmt::format("\"{}\"", v);
+}
 
 std::optional<std::vector<u8>> read_team_list(std::string_view text) {
   std::vector<u8> out;

@@ -22,6 +22,10 @@
 
 namespace wq::app::cli {
 
+// A value as a refusal shows it: "an empty value" for none, quoted when it
+// holds blanks or control characters, which would not show otherwise.
+std::string shown_value(std::string_view value);
+
 // ---- comma lists (cut at every ",", each piece trimmed, an empty piece refused)
 
 // Team numbers 0 to 3, each an optional "+" and digits; none when any piece is

@@ -31,6 +31,7 @@
 #include "wq_base/files.h"
 #include "wq_base/log.h"
 #include "wq_base/memory_purpose.h"
+#include "wq_base/text.h"
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
@@ -273,7 +274,7 @@ Result<void> set_up(HeadlessRun& run) {
   run.print(fmt::format("map {} {}x{} land {} nations {}\n", map.name, map.width, map.height, map.land_tiles,
                         map.nations.size()));
   if (run.replay) {
-    run.print(fmt::format("replaying {} (seed {})\n", o.replay->string(), settings.seed));
+    run.print(fmt::format("replaying {} (seed {})\n", one_line_text(o.replay->string()), settings.seed));
     if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *run.replay)) run.print(*cut + "\n");
     // A recording of its header alone: the match is built, and no tick plays.
     if (run.replay->last_tick == 0 && run.replay->ticks.empty())
@@ -460,13 +461,13 @@ Result<void> finish_files(HeadlessRun& run) {
   if (run.sweep_log) WQ_CHECK(run.sweep_log->finish());
   if (run.hash_log) {
     WQ_CHECK(run.hash_log->finish());
-    run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_log->lines(), o.hash_log->string()));
+    run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_log->lines(), one_line_text(o.hash_log->string())));
   }
   if (run.recorder) {
     game::ReplayWriter recorder = std::move(*run.recorder);
     run.recorder.reset();
     WQ_CHECK(game::finish_replay(std::move(recorder), step_number(match)));
-    run.print(fmt::format("wrote a {}-tick replay to {}\n", match.tick, o.record_replay->string()));
+    run.print(fmt::format("wrote a {}-tick replay to {}\n", match.tick, one_line_text(o.record_replay->string())));
   }
   return {};
 }

@@ -1,11 +1,16 @@
 #pragma once
-// SIGINT and SIGTERM during a long run without a window (the headless match,
-// the offscreen captures, the showcase, the animation and backdrop strips):
-// while a `StopSignals` is held, either signal only notes that the run is to
-// stop; the run reads the note between two steps or two frames, finishes what
-// it is writing and the process ends with 128 + the signal (130, 143). A
-// second signal ends it at once, as it would have without the run. A signal
-// that was ignored stays ignored.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) during a long run without
+// a window (the headless match, the online client, the offscreen captures, the
+// showcase, the animation and backdrop strips): while a `StopSignals` is held,
+// each only notes that the run is to stop; the run reads the note between two
+// steps or two frames, finishes what it is writing and the process ends with
+// 128 + the signal (130, 143, 129). A second signal ends it at once, as it
+// would have without the run. A signal that was ignored stays ignored.
+//
+// The window's toolkit turns SIGINT and SIGTERM into a request to close the
+// window; `WindowStopSignals` notes which signal it was (and turns SIGHUP into
+// the same request), so that the window, once closed as a close closes it,
+// ends as a stopped run does.
 
 #include <string>
 #include <string_view>
@@ -20,9 +25,21 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 };
 
+// Held while the window runs, installed once its toolkit has its own handlers:
+// each of the three signals is noted, then handed to the toolkit's handler of
+// SIGINT or SIGTERM, which asks the window to close. Without such a handler
+// (the toolkit told to leave signals alone) nothing is installed.
+class WindowStopSignals {
+ public:
+  WindowStopSignals();
+  ~WindowStopSignals();
+  WindowStopSignals(const WindowStopSignals&) = delete;
+  WindowStopSignals& operator=(const WindowStopSignals&) = delete;
+};
+
 // The signal that asked the run to stop, 0 for none.
 int caught_stop_signal();
-// "SIGINT", "SIGTERM", else "signal N".
+// "SIGINT", "SIGTERM", "SIGHUP", else "signal N".
 std::string stop_signal_name(int signal);
 // Ends the process as a stopped run ends: "stopped by SIGTERM: the files are
 // finished" logged under `target`, every open output flushed, exit status 128

@@ -11,6 +11,7 @@
 #include "wq_audio/clip.h"
 #include "wq_audio/commands.h"
 #include "wq_base/files.h"
+#include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/gauges/goal_gauge.h"
@@ -213,7 +214,7 @@ Result<void> finish_hud_log(HudDriver& d, const std::function<void(std::string_v
   const bool written = std::fwrite(d.log.data(), 1, d.log.size(), f) == d.log.size();
   const int code = errno;
   if (std::fclose(f) != 0 || !written) return failure(written ? errno : code);
-  print(fmt::format("  wrote the HUD log to {}\n", path.string()));
+  print(fmt::format("  wrote the HUD log to {}\n", one_line_text(path.string())));
   return {};
 }
 

@@ -24,6 +24,17 @@ std::string seat_realm_name(const sim::Match& match, u16 realm) {
   return realm == 0 ? std::string("open land") : match.players.at(realm).name;
 }
 
+// A script line as a refusal shows it: whole when short, else its first 60
+// bytes (cut at a whole code point), an ellipsis and its length, so that a
+// line of megabytes is not written out again.
+std::string shown_entry(std::string_view line) {
+  constexpr usize MOST = 60;
+  if (line.size() <= MOST) return fmt::format("\"{}\"", line);
+  usize cut = MOST;
+  while (cut > 0 && (static_cast<u8>(line[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("\"{}\u2026\" ({} bytes)", line.substr(0, cut), line.size());
+}
+
 Result<report::HudScriptEntry> parse_entry(std::string_view trimmed) {
   std::vector<std::string_view> words;
   usize i = 0;
@@ -39,7 +50,7 @@ Result<report::HudScriptEntry> parse_entry(std::string_view trimmed) {
   const bool all_digits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), in.tick);
   if (!all_digits || ec != std::errc() || end != digits.data() + digits.size())
-    return fail(fmt::format("hud script: \"{}\" does not start with a tick", trimmed));
+    return fail(fmt::format("hud script: {} does not start with a tick", shown_entry(trimmed)));
   const std::string word = words.size() > 1 ? lower(words[1]) : std::string();
   if (word == "x" || word == "retaliate") {
     in.input = word;
@@ -47,7 +58,7 @@ Result<report::HudScriptEntry> parse_entry(std::string_view trimmed) {
     in.input = word;
     for (usize w = 2; w < words.size(); ++w) in.input += " " + std::string(words[w]);
   } else {
-    return fail(fmt::format("hud script: \"{}\": the input is X, retaliate or ring [WEDGE]", trimmed));
+    return fail(fmt::format("hud script: {}: the input is X, retaliate or ring [WEDGE]", shown_entry(trimmed)));
   }
   return in;
 }

@@ -1,12 +1,19 @@
 #include "wq_app/main/windowed.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/lobby_capture.h"
@@ -35,8 +42,11 @@ namespace {
 
 constexpr std::string_view WINDOWED_LOG_TARGET = "wq_app::windowed";
 
-// The open log file; written only under the logger's lock.
+// The open log file, its path and the bytes of whole lines in it; written
+// only under the logger's lock.
 std::FILE* g_log_file = nullptr;
+fs::path g_log_path;
+u64 g_log_bytes = 0;
 // Set on the thread of the end-of-run report while it logs its line, which then
 // goes to the log file alone: the "Error:" line of the process's end shows the
 // error on standard error, once.
@@ -48,19 +58,21 @@ std::optional<std::string> env(const char* name) {
   return std::string(v);
 }
 
-void write_all(std::FILE* f, std::string_view bytes) {
-  // A failed write is ignored: the other destination is still written.
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) std::fflush(f);
+// Whether the bytes all reached the stream; a failed write leaves the other
+// destination to be written all the same.
+bool write_all(std::FILE* f, std::string_view bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
 }
 
-std::FILE* create_log(const fs::path& file) {
+Result<std::FILE*> create_log(const fs::path& file) {
 #ifdef _WIN32
-  return _wfopen(file.c_str(), L"wb");
+  std::FILE* f = _wfopen(file.c_str(), L"wb");
+  if (f == nullptr) return fail(system_sentence(errno));
+  return f;
 #else
   // Close-on-exec (a child process does not inherit the log), and only a
   // regular file: a pipe or a link in its place is never waited on or followed.
-  Result<std::FILE*> f = open_output_file(file);
-  return f ? *f : nullptr;
+  return open_output_file(file);
 #endif
 }
 
@@ -91,22 +103,33 @@ std::vector<fs::path> log_folder_candidates() {
   return log_folder_candidates(std::move(root), platform::data_dir());
 }
 
-std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates) {
+std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates, std::vector<std::string>* passed_over) {
+  const auto pass_over = [&](const fs::path& logs, std::string_view why) {
+    if (passed_over != nullptr) passed_over->push_back(fmt::format("{}: {}", logs.string(), why));
+  };
   for (const auto& candidate : candidates) {
     fs::path logs = candidate / "logs";
     std::error_code ec;
     fs::create_directories(logs, ec);
-    if (ec) continue;
+    if (ec) {
+      pass_over(logs, ec.message());
+      continue;
+    }
     // Rotation; a file that is missing or cannot be moved stays as it is.
     fs::remove(logs / LOG_FILE_2, ec);
     fs::rename(logs / LOG_FILE_1, logs / LOG_FILE_2, ec);
     fs::rename(logs / LOG_FILE, logs / LOG_FILE_1, ec);
     fs::path file = logs / LOG_FILE;
-    std::FILE* f = create_log(file);
-    if (f == nullptr) continue;
-    std::setvbuf(f, nullptr, _IONBF, 0);
+    Result<std::FILE*> f = create_log(file);
+    if (!f) {
+      pass_over(logs, f.error().chained());
+      continue;
+    }
+    std::setvbuf(*f, nullptr, _IONBF, 0);
     if (g_log_file != nullptr) std::fclose(g_log_file);
-    g_log_file = f;
+    g_log_file = *f;
+    g_log_path = file;
+    g_log_bytes = 0;
     return file;
   }
   return std::nullopt;
@@ -114,7 +137,22 @@ std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates) {
 
 void log_writer(std::string_view bytes) {
   if (!t_log_file_only) write_all(stderr, bytes);
-  if (g_log_file != nullptr) write_all(g_log_file, bytes);
+  if (g_log_file == nullptr) return;
+  if (write_all(g_log_file, bytes)) {
+    g_log_bytes += bytes.size();
+  } else {
+    // A full disk or a file size limit: said once where it can still be read,
+    // and the file, cut back to its last whole line, is written no more.
+    const int err = errno;
+#ifndef _WIN32
+    (void)::ftruncate(::fileno(g_log_file), static_cast<off_t>(g_log_bytes));
+#endif
+    std::fclose(std::exchange(g_log_file, nullptr));
+    const std::string said = fmt::format(
+        "the log file {} could not be written ({}): from here on the log goes to standard error only\n",
+        g_log_path.string(), err != 0 ? system_sentence(err) : std::string("the write failed"));
+    write_all(stderr, said);
+  }
 }
 
 bool windowless_arguments(const std::vector<std::string>& args) {
@@ -126,15 +164,29 @@ bool windowless_arguments(const std::vector<std::string>& args) {
 }
 
 void prepare_process(const std::vector<std::string>& args) {
+#ifndef _WIN32
+  // A file that reaches the size limit the run was given (ulimit -f) fails
+  // its write, which the writer reports and cleans up after, instead of
+  // ending the process in the middle of a line.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   platform::set_no_console(platform::detect_no_console());
   platform::set_windowless_run(windowless_arguments(args));
   bool netbot = std::find(args.begin(), args.end(), "--netbot") != args.end();
+  std::vector<std::string> passed_over;
+  std::optional<fs::path> log_file;
   if (!netbot) {
-    if (auto file = open_log_file(log_folder_candidates())) platform::set_log_path(*file);
+    log_file = open_log_file(log_folder_candidates(), &passed_over);
+    if (log_file) platform::set_log_path(*log_file);
   }
   log::init_from_env();
   log::set_writer(log_writer);
   log::info(WINDOWED_LOG_TARGET, "{}", platform::version_text());
+  // Where the log could not go is said, and where it went instead.
+  for (const std::string& why : passed_over)
+    log::warn(WINDOWED_LOG_TARGET, "the log could not be written in {}; {}", why,
+              log_file ? fmt::format("it is written to {}", log_file->string())
+                       : std::string("no log file is written this run"));
   if (auto watch = env("VELMORA_WATCH"))
     log::info(WINDOWED_LOG_TARGET, "first start of this version: Velmora.exe watches for {}", fs::path(*watch).string());
   platform::install_panic_report();

@@ -41,11 +41,14 @@ std::vector<fs::path> log_folder_candidates();
 // Opens the log file in the first candidate that takes it: creates C/logs,
 // rotates the two older logs (each failure ignored), creates Velmora.log. The
 // open file goes to the log writer and its path is recorded; none when no
-// candidate takes it.
-std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates);
+// candidate takes it. Each candidate passed over adds "{C/logs}: {why}" to
+// `passed_over`, for the run to say once its log is set up.
+std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates,
+                                     std::vector<std::string>* passed_over = nullptr);
 
 // Writes a finished log line to standard error, then to the log file when one
-// is open; a failed write on either side is ignored.
+// is open. A write to the file that fails (a full disk, a file size limit) is
+// said once on standard error, and the file is written no more.
 void log_writer(std::string_view bytes);
 
 // Whether the arguments name a run that opens no window: an argument is exactly

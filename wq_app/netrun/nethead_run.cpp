@@ -23,6 +23,7 @@
 #include "wq_app/netrun/nethead.h"
 #include "wq_base/fnv.h"
 #include "wq_base/number_items.h"
+#include "wq_base/text.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/testplayers.h"
@@ -500,7 +501,7 @@ Result<int> run_headless_client(const Options& o) {
   if (run.game) air_idle_probe(print_lines, run.game->air_idle);
   say(summary_line(run));
   if (run.hash_log)
-    say(fmt::format("net: wrote {} tick hashes to {}", run.hash_log->written(), o.hash_log->string()));
+    say(fmt::format("net: wrote {} tick hashes to {}", run.hash_log->written(), one_line_text(o.hash_log->string())));
   print_new_pause_events(run);
   say(pause_summary(run));
   if (stopped_by != 0) end_stopped_run("wq_app::online", stopped_by);

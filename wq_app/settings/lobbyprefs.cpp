@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "wq_base/json.h"
 #include "wq_base/log.h"
@@ -13,6 +14,7 @@
 #include "wq_base/utf8.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/setup/settings_check.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 
@@ -41,6 +43,16 @@ bool is_white_space(char32_t c) {
 
 std::string_view first_word(std::string_view name) { return name.substr(0, name.find(' ')); }
 
+// A value as a warning shows it: its JSON text, at most 40 bytes, cut at a
+// whole code point.
+std::string shown(const json::Value& v) {
+  std::string text = v.dump();
+  if (text.size() <= 40) return text;
+  usize cut = 37;
+  while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\u2026";
+}
+
 template <usize N>
 std::optional<usize> word_index(const std::string_view (&words)[N], const json::Value* v) {
   const std::string* s = v ? v->as_string() : nullptr;
@@ -57,69 +69,121 @@ std::optional<u64> whole_number(const json::Value* v) {
   return n->u;
 }
 
-// A count of at most `most` (32 bits for the nations, which a match caps at
-// the map's; the set-up's tribes for the bots); a larger one is no count the
-// set-up makes, and a match would refuse it.
-Result<std::optional<u32>> count(const json::Value& root, std::string_view key, u64 most, std::string_view what) {
-  const auto n = whole_number(root.find(key));
-  if (!n) return std::optional<u32>{};
-  if (*n > most) return fail(fmt::format("{} {} is more than the {}{}", key, *n, most, what));
-  return std::optional<u32>{static_cast<u32>(*n)};
-}
+// Reads the file's keys; each key that is there must hold a value the set-up
+// can have made, and every one that does not is named in `wrong`. A key that
+// is missing takes its default.
+class PrefsReader {
+ public:
+  explicit PrefsReader(const json::Value& root) : root_(root) {}
+  std::vector<std::string> wrong;
 
-// The preferences, or why the file cannot be used: a map that is not the name
-// of one map folder (or not one of `maps`, when given), a count past what the
-// set-up offers, a mode that does not play on the map.
+  const json::Value* find(std::string_view key) const { return root_.find(key); }
+
+  template <usize N>
+  void word(std::string_view key, const std::string_view (&words)[N], auto&& set) {
+    const json::Value* v = find(key);
+    if (!v) return;
+    if (const std::optional<usize> i = word_index(words, v)) return set(*i);
+    wrong.push_back(fmt::format("\"{}\" is {}, not {} or {}", key, shown(*v),
+                                fmt::join(std::begin(words), std::end(words) - 1, ", "), words[N - 1]));
+  }
+
+  void flag(std::string_view key, bool& out) {
+    const json::Value* v = find(key);
+    if (!v) return;
+    if (const bool* b = v->as_bool()) out = *b;
+    else wrong.push_back(fmt::format("\"{}\" is {}, not true or false", key, shown(*v)));
+  }
+
+  // A count of at most `most` (32 bits for the nations, which a match caps at
+  // the map's; the set-up's tribes for the bots).
+  void count(std::string_view key, u64 most, std::string_view what, u32& out) {
+    const json::Value* v = find(key);
+    if (!v) return;
+    const std::optional<u64> n = whole_number(v);
+    if (!n) wrong.push_back(fmt::format("\"{}\" is {}, not a whole number from 0", key, shown(*v)));
+    else if (*n > most) wrong.push_back(fmt::format("{} {} is more than the {}{}", key, *n, most, what));
+    else out = static_cast<u32>(*n);
+  }
+
+ private:
+  const json::Value& root_;
+};
+
+// The preferences, or why the file cannot be used: a value the set-up cannot
+// have made (a word outside its list, a count past what the set-up offers, a
+// value of another kind), a map that is not the name of one map folder (or not
+// one of `maps`, when given), a mode that does not play on the map.
 Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::span<const std::string>> maps) {
+  if (!root.is_object()) return fail("does not hold a JSON object");
   LobbyPrefs p;
-  if (const json::Value* v = root.find("map"); v && v->as_string() && !trim(*v->as_string()).empty()) {
-    const std::string& map = *v->as_string();
-    if (!game::is_map_folder_name(map)) return fail(fmt::format("the map \"{}\" is not the name of a map folder", map));
-    if (maps && std::ranges::find(*maps, map) == maps->end())
-      return fail(fmt::format("there is no map called \"{}\"", map));
-    p.map = map;
+  PrefsReader r(root);
+  if (const json::Value* v = r.find("map")) {
+    const std::string* map = v->as_string();
+    if (!map || trim(*map).empty()) {
+      r.wrong.push_back(fmt::format("\"map\" is {}, not the name of a map", shown(*v)));
+    } else {
+      if (!game::is_map_folder_name(*map))
+        return fail(fmt::format("the map \"{}\" is not the name of a map folder", *map));
+      if (maps && std::ranges::find(*maps, *map) == maps->end())
+        return fail(fmt::format("there is no map called \"{}\"", *map));
+      p.map = *map;
+    }
   }
-  if (auto res = word_index(RES_WORDS, root.find("res")); res && *res != 1) p.res = static_cast<sim::Resolution>(*res);
-  if (auto n = WQ_TRY(count(root, "nations", UINT32_MAX, " a count holds"))) p.nations = *n;
-  if (auto n = WQ_TRY(count(root, "bots", game::LOBBY_TRIBES_LIMIT, " tribes the set-up offers"))) p.bots = *n;
-  if (auto d = word_index(DIFFICULTY_WORDS, root.find("difficulty"))) p.difficulty = static_cast<sim::Difficulty>(*d);
-  json::read_bool(root, "early_grace", p.early_grace);
-  json::read_bool(root, "cultures", p.cultures);
-  json::read_bool(root, "deal3", p.deal3);
+  r.word("res", RES_WORDS, [&](usize i) { p.res = static_cast<sim::Resolution>(i); });
+  r.count("nations", UINT32_MAX, " a count holds", p.nations);
+  r.count("bots", game::LOBBY_TRIBES_LIMIT, " tribes the set-up offers", p.bots);
+  r.word("difficulty", DIFFICULTY_WORDS, [&](usize i) { p.difficulty = static_cast<sim::Difficulty>(i); });
+  r.flag("early_grace", p.early_grace);
+  r.flag("cultures", p.cultures);
+  r.flag("deal3", p.deal3);
 
-  const auto teams = whole_number(root.find("teams"));
-  if (teams && *teams < 256) p.teams = static_cast<u8>(*teams);
-  if (auto sides = word_index(SIDES_WORDS, root.find("sides"))) {
-    const bool accepted = *sides != 1 || (teams && *teams < 256);
+  if (const json::Value* v = r.find("teams")) {
+    const std::optional<u64> teams = whole_number(v);
+    if (teams && game::team_count_allowed(*teams)) p.teams = static_cast<u8>(*teams);
+    else r.wrong.push_back(fmt::format("\"teams\" is {}, not {}", shown(*v), game::TEAM_COUNTS_TEXT));
+  }
+  r.word("sides", SIDES_WORDS, [&](usize i) {
     // The rules of Classic, whatever the mode says.
-    if (accepted && !net::mode_sides_refusal(game::MODE_CLASSIC, static_cast<u8>(*sides), p.teams))
-      p.sides = static_cast<game::Sides>(*sides);
+    if (const auto no = net::mode_sides_refusal(game::MODE_CLASSIC, static_cast<u8>(i), p.teams))
+      r.wrong.push_back(fmt::format("\"sides\" is {} with {} teams: {}", SIDES_WORDS[i], p.teams, *no));
+    else p.sides = static_cast<game::Sides>(i);
+  });
+  if (const json::Value* v = r.find("extra_win")) {
+    const u8 goal = v->as_string() ? net::extra_win_from_name(*v->as_string()) : u8{255};
+    const auto no = goal == 255 ? std::nullopt : net::mode_extra_win_refusal(game::MODE_CLASSIC, goal);
+    if (goal == 255) r.wrong.push_back(fmt::format("\"extra_win\" is {}, not off, hegemony or monument", shown(*v)));
+    else if (no) r.wrong.push_back(fmt::format("\"extra_win\" is {}: {}", shown(*v), *no));
+    else p.extra_win = goal;
   }
-  if (const json::Value* v = root.find("extra_win"); v && v->as_string()) {
-    const u8 goal = net::extra_win_from_name(*v->as_string());
-    if (goal != 255 && !net::mode_extra_win_refusal(game::MODE_CLASSIC, goal)) p.extra_win = goal;
+  if (const json::Value* v = r.find("mode")) {
+    const u8 mode = v->as_string() ? net::mode_from_lobby_word(*v->as_string()) : u8{255};
+    if (mode == 255) r.wrong.push_back(fmt::format("\"mode\" is {}, not the word of a mode", shown(*v)));
+    else p.mode = static_cast<sim::Mode>(mode);
   }
-  if (const json::Value* v = root.find("mode"); v && v->as_string()) {
-    const u8 mode = net::mode_from_lobby_word(*v->as_string());
-    if (mode != 255) p.mode = static_cast<sim::Mode>(mode);
+  if (const json::Value* v = r.find("arrival")) {
+    const std::optional<u64> a = whole_number(v);
+    if (a && (*a == 5 || *a == 10 || *a == 15 || *a == 20)) p.arrival = static_cast<u8>(*a);
+    else r.wrong.push_back(fmt::format("\"arrival\" is {}, not 5, 10, 15 or 20", shown(*v)));
   }
+  static constexpr std::string_view STRENGTH_WORDS[] = {"scaled", "brutal"};
+  r.word("strength", STRENGTH_WORDS, [&](usize i) {
+    p.strength = i == 1 ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
+  });
+  r.flag("peace", p.peace);
+  if (const json::Value* v = r.find("culture"); v && !v->is_null()) {
+    const std::string* name = v->as_string();
+    const u8 culture = name ? culture_from_name(*name) : u8{255};
+    if (name && ascii_iequals(*name, "random")) p.culture = game::LOBBY_CULTURE_RANDOM;
+    else if (culture == 0) p.culture = game::LOBBY_CULTURE_NONE;
+    else if (culture >= 1 && culture <= std::size(CULTURES)) p.culture = culture;
+    else r.wrong.push_back(fmt::format("\"culture\" is {}, not the name of a culture", shown(*v)));
+  }
+  if (!r.wrong.empty()) return fail(fmt::format("{}", fmt::join(r.wrong, "; ")));
   // Classic plays on every map; the other modes on the maps whose data they need.
   if (p.mode != sim::Mode::Classic && !game::mode_on_map(static_cast<u8>(p.mode), p.map))
     return fail(fmt::format("the mode {} does not play on the map {}", game::mode_lobby_word(static_cast<u8>(p.mode)),
                             p.map));
-  if (auto a = whole_number(root.find("arrival")); a && (*a == 5 || *a == 10 || *a == 15 || *a == 20))
-    p.arrival = static_cast<u8>(*a);
-  if (const json::Value* v = root.find("strength"); v && v->as_string() && *v->as_string() == "brutal")
-    p.strength = sim::OutsiderStrength::Brutal;
-  json::read_bool(root, "peace", p.peace);
-  if (const json::Value* v = root.find("culture"); v && v->as_string()) {
-    if (ascii_iequals(*v->as_string(), "random")) {
-      p.culture = game::LOBBY_CULTURE_RANDOM;
-    } else {
-      const u8 culture = culture_from_name(*v->as_string());
-      p.culture = culture >= 1 && culture <= 253 ? culture : game::LOBBY_CULTURE_NONE;
-    }
-  }
   return p;
 }
 
@@ -163,6 +227,12 @@ std::optional<std::filesystem::path> lobby_prefs_path() {
 }
 
 LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std::span<const std::string>> maps) {
+  constexpr std::string_view THEN = "the set-up starts from the First-game preset";
+  // A pipe, a device, a socket or a folder in the file's place: said once, kept.
+  if (const std::optional<std::string> what = platform::state_file_not_a_file(path)) {
+    platform::keep_damaged_state_file(path, *what, LOBBYPREFS_LOG_TARGET, THEN);
+    return first_game_prefs();
+  }
   auto text = platform::read_state_file(path, LOBBY_FILE_LIMIT);
   if (!text) {
     // Said once, and no save writes over it.
@@ -180,13 +250,10 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std
   auto prefs = prefs_from_json(*root, maps);
   if (!prefs) {
     // Kept aside, so that the next save neither loses nor repeats it.
-    const std::filesystem::path bad = platform::backup_path(path);
-    std::error_code ec;
-    std::filesystem::rename(path, bad, ec);
-    log::warn(LOBBYPREFS_LOG_TARGET, "{}: {}; {} and the set-up starts from the First-game preset", path.string(),
-              prefs.error().chained(),
-              ec ? fmt::format("it could not be kept as {} ({})", bad.string(), ec.message())
-                 : fmt::format("it is kept as {}", bad.string()));
+    const std::string& why = prefs.error().message();
+    platform::keep_damaged_state_file(
+        path, why.starts_with("does not") ? why : fmt::format("holds what the set-up cannot use ({})", why),
+        LOBBYPREFS_LOG_TARGET, THEN);
     return first_game_prefs();
   }
   return std::move(*prefs);

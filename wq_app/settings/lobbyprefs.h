@@ -6,13 +6,16 @@
 //
 // Reading never fails: a missing, oversized (over 4096 bytes) or unreadable file
 // gives the First-game preset, as does a damaged one, with one warning that
-// names the file and the damage: not JSON, or a value a match start would
-// refuse (a map that is not the name of one map folder or not one of the maps
-// the caller offers, more bots than the set-up's tribes, more nations than 32
-// bits hold, a mode that does not play on the map). A file of refused values is
-// kept aside as "lobby.json.bad" (numbered as the settings' copies are), so that
-// it is said once and nothing refused is written back.
-// In a JSON file every other entry that is missing or wrong falls back on its own.
+// names the file and the damage: not JSON, not a JSON object, a key holding a
+// value the set-up cannot have made (a word outside its list, a value of
+// another kind, a count below 0 or past what the set-up offers, a team count
+// or an arrival it does not offer, a culture it does not have), a map that is
+// not the name of one map folder or not one of the maps the caller offers, a
+// mode that does not play on the map; or a pipe, a device or a socket in the
+// file's place. Such a file is kept aside as "lobby.json.bad" (numbered as the
+// settings' copies are), so that it is said once and nothing refused is
+// written back; a folder in its place stays, said once.
+// In a JSON object every entry that is missing takes its own default.
 // The file is written whole, pretty with two blanks, keys in byte order, through
 // a temporary file.
 

@@ -201,6 +201,12 @@ SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
   // A file that cannot be read is said once and left alone: no save writes over it.
   if (std::optional<std::string> why = platform::note_unreadable_state_file(path, LOG_SETTINGS))
     return {fmt::format("could not be read ({})", *why), std::nullopt};
+  // A folder loses nothing: it stays, said once, and every save says that it failed.
+  if (std::error_code ec; std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) {
+    platform::keep_damaged_state_file(path, "is a folder, not a file", LOG_SETTINGS,
+                                      "the settings start at their defaults");
+    return {std::string("is a folder, not a file"), std::nullopt};
+  }
   std::string text;
   auto damage = settings_damage(path, text);
   if (!damage) return {};

@@ -112,9 +112,13 @@ class CaptureRun : public test_support::CaptureSuite {
   static fs::path out(std::string_view name) { return *dir_ / "out" / name; }
 
   // A small match: switzerland at 16x, 4 bots, no nations, 320 by 180.
+  // The small match's set-up, but for what `more` gives itself (an option is given once).
   static std::vector<std::string> small(std::vector<std::string> more) {
-    std::vector<std::string> args = {"--map", "switzerland", "--res", "16x", "--bots", "4", "--nations", "0",
-                                      "--seed", "7", "--size", "320x180"};
+    static const std::pair<const char*, const char*> set_up[] = {
+        {"--map", "switzerland"}, {"--res", "16x"}, {"--bots", "4"}, {"--nations", "0"}, {"--seed", "7"}, {"--size", "320x180"}};
+    std::vector<std::string> args;
+    for (const auto& [option, value] : set_up)
+      if (std::ranges::find(more, option) == more.end()) args.insert(args.end(), {option, value});
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }

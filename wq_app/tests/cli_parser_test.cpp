@@ -71,11 +71,37 @@ TEST(CliFrame, ReadingArguments) {
   EXPECT_TRUE(named.name_given);
   EXPECT_FALSE(named.quick);
 
-  Options repeated = ok({"--map", "europe", "--quick", "--map", "usa"});
-  EXPECT_EQ(repeated.map, "usa");
-  EXPECT_EQ(repeated.named, (std::vector<std::string_view>{"--map", "--quick"}));
-  EXPECT_EQ(ok({"--seat", "1,2", "--seat", "3,4"}).seats.size(), 2u);
+  EXPECT_EQ(ok({"--map", "europe", "--quick", "--quick"}).named, (std::vector<std::string_view>{"--map", "--quick"}));
   EXPECT_TRUE(ok({"--quick", "--quick"}).quick);
+}
+
+// An option of one value given again is refused with both values, never
+// taken as the last; an option that adds to a list takes each.
+TEST(CliFrame, AnOptionOfOneValueIsGivenOnce) {
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--map", "europe", "--quick", "--map", "greece"},
+       "--map is given twice (europe, then greece): it takes one value"},
+      {{"--seed", "1", "--seed", "2"}, "--seed is given twice (1, then 2): it takes one value"},
+      {{"--seed", "1", "--seed", "1"}, "--seed is given twice (1, then 1): it takes one value"},
+      {{"--name", "Ann", "--name", ""}, "--name is given twice (Ann, then an empty value): it takes one value"},
+      {{"--focus", "100,200,80,86,90", "--focus", "1,2,3"},
+       "--focus is given twice (100,200,80,86,90, then 1,2,3): it takes one value"},
+      {{"--leave-out", "ground", "--leave-out", "lines"},
+       "--leave-out is given twice (ground, then lines): it takes one value"},
+      {{"--capture", "a.png", "--hud", "--capture", "b.png"},
+       "--capture is given twice (a.png, then b.png): it takes one value"},
+      // The second value is looked at only once the first stands.
+      {{"--bots", "x", "--bots", "5"}, "--bots takes a whole number from 0 to 4294967295, not x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  EXPECT_EQ(ok({"--seat", "1,2", "--seat", "3,4"}).seats.size(), 2u);
+  EXPECT_EQ(ok({"--hud-at", "10 x", "--hud-at", "20 x"}).hud_at.size(), 2u);
+  EXPECT_EQ(ok({"--lobby-set", "bots=5", "--lobby-set", "map=europe"}).lobby_set.size(), 2u);
+  EXPECT_EQ(ok({"--away-demo", "5", "--away-demo", "9"}).away_demo, (std::vector<f32>{5, 9}));
 }
 
 // A number that does not read names the option, what it takes and the value.
@@ -384,8 +410,8 @@ TEST(CliOptions, ValueRefusals) {
       {{"--render-scale", "0.39"}, "--render-scale takes 0.4 to 1, not 0.39"},
       {{"--render-scale", "1e9"}, "--render-scale takes 0.4 to 1, not 1000000000"},
       {{"--ground-detail", "Ultra"}, "--ground-detail full|high|medium|low|coarse, not Ultra"},
-      {{"--ground-shading", " mobile"}, "--ground-shading full|mobile|budget, not  mobile"},
-      {{"--machine", " pc"}, "--machine pc|laptop|mobile|budget, not  pc"},
+      {{"--ground-shading", " mobile"}, "--ground-shading full|mobile|budget, not \" mobile\""},
+      {{"--machine", " pc"}, "--machine pc|laptop|mobile|budget, not \" pc\""},
       {{"--ui-size", "huge"}, "--ui-size small|normal|large, not huge"},
       {{"--thermal-script", "10:9"}, "--thermal-script takes SECOND:STATUS[:HEADROOM] words, not 10:9"},
       {{"--blit", "Nearest"}, "--blit one-tap|catmull-rom, not nearest"},
@@ -444,6 +470,46 @@ TEST(CliOptions, ValueRefusals) {
       {{"--seat", "1"}, "--seat X,Y"},
       {{"--ghost", "12"}, "--ghost takes a tile as X,Y, not 12"},
       {{"--ghost", "12,x"}, "--ghost takes a tile as X,Y, not 12,x"},
+      // A camera distance that frames nothing: not a number, endless, or at or below the ground.
+      {{"--focus-city", "nan"}, "--focus-city DIST: the distance is a finite number above 0, not nan"},
+      {{"--focus-city", "1e400"}, "--focus-city DIST: the distance is a finite number above 0, not 1e400"},
+      {{"--focus-city", "-inf"}, "--focus-city DIST: the distance is a finite number above 0, not -inf"},
+      {{"--focus-city", "-1"}, "--focus-city DIST: the distance is a finite number above 0, not -1"},
+      {{"--focus-city", "0"}, "--focus-city DIST: the distance is a finite number above 0, not 0"},
+      {{"--focus-city", "near"}, "--focus-city takes a number, not near"},
+      {{"--anim-step", "nan"}, "--anim-step takes a number of seconds from 0, not nan"},
+      {{"--anim-step", "inf"}, "--anim-step takes a number of seconds from 0, not inf"},
+      {{"--anim-step", "-0.15"}, "--anim-step takes a number of seconds from 0, not -0.15"},
+      // The words of the stagings are their lists', never taken as the nearest.
+      {{"--capture-mode", "bogus"},
+       "--capture-mode takes atom, hydrogen, mirv, aim, laser, march, place, realm, warship, boat, build:KIND (such as "
+       "build:City) or foreign-warship, not bogus"},
+      {{"--capture-mode", "build:Castle"},
+       "--capture-mode takes atom, hydrogen, mirv, aim, laser, march, place, realm, warship, boat, build:KIND (such as "
+       "build:City) or foreign-warship, not build:Castle"},
+      {{"--stance", "bogus"}, "--stance takes defend or support, not bogus"},
+      {{"--order", "bogus"}, "--order takes halt, home or follow, not bogus"},
+      {{"--order", ""}, "--order takes halt, home or follow, not an empty value"},
+      {{"--story-demo", "bogus"},
+       "--story-demo takes line, tip, call, intertitle, paper, poster, election, still, medal, won, pause, chip or "
+       "all, not bogus"},
+      {{"--story-demo", "Poster"},
+       "--story-demo takes line, tip, call, intertitle, paper, poster, election, still, medal, won, pause, chip or "
+       "all, not Poster"},
+      // An empty word is named as one.
+      {{"--res", ""}, "unknown resolution an empty value"},
+      {{"--difficulty", ""}, "unknown difficulty an empty value"},
+      {{"--culture", ""}, "unknown culture an empty value: one of Egypt, Poland, Switzerland, Greece, USA, North Korea"},
+      {{"--backdrop-scene", ""},
+       "--backdrop-scene: no scene an empty value (there are THE GULF OF CORINTH, THE IRISH SEA)"},
+      {{"--aa", ""}, "--aa on|off, not an empty value"},
+      // A file to read is named by a path.
+      {{"--board-file", ""}, "--board-file needs a file to read, and the path given is empty"},
+      {{"--music-file", ""}, "--music-file needs a file to read, and the path given is empty"},
+      {{"--replay", ""}, "--replay needs a file to read, and the path given is empty"},
+      {{"--starts-file", ""}, "--starts-file needs a file to read, and the path given is empty"},
+      {{"--token-file", ""}, "--token-file needs a file to read, and the path given is empty"},
+      {{"--net-config", ""}, "--net-config needs a file to read, and the path given is empty"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
 }
@@ -483,7 +549,6 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--net-probe", "ws://h/", "--token-file", "/no/such/file"}).token_file, fs::path("/no/such/file"));
   Options lo = ok({"--leave-out", "Sky, hud,,flags"});
   EXPECT_EQ(lo.leave_out, (LeaveOut{LeaveOut::SKY, true, true}));
-  EXPECT_EQ(ok({"--leave-out", "ground", "--leave-out", "lines"}).leave_out, (LeaveOut{LeaveOut::LINES, false, false}));
   EXPECT_EQ(ok({"--hover", "12.5 , 7"}).hover, (PointXY{12.5f, 7}));
   EXPECT_EQ(ok({"--hover-tile", "-3,4"}).hover_tile, (TileXY{-3, 4}));
   EXPECT_EQ(ok({"--keys", "Shift+Tab, Enter"}).keys,
@@ -506,7 +571,7 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--backdrop-stage", " Hit-Men "}).backdrop_stage, (StagedBeatRequest{5, 0}));
   EXPECT_EQ(ok({"--update-state", "Ask"}).update_state, "ask");
   EXPECT_EQ(ok({"--away-demo", "5, 12.5,"}).away_demo, (std::vector<f32>{5, 12.5f}));
-  Options f = ok({"--focus", "100,200,80,86,90", "--focus", "1,2,3"});
+  Options f = ok({"--focus", "1,2,3"});
   EXPECT_EQ(f.focus, (FocusRequest{1, 2, 3}));
   EXPECT_FALSE(f.focus_pitch || f.focus_yaw);
   Options f5 = ok({"--focus", "100,200,80,86,90"});
@@ -515,6 +580,13 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--gauges", "2,150"}).gauges, (PointXY{0.05f, 1.0f}));
   EXPECT_EQ(ok({"--ghost", "12 , -7"}).ghost, (TileXY{12, -7}));
   EXPECT_EQ(ok({"--anim-split", "0"}).anim_split, 1u);
+  EXPECT_EQ(ok({"--anim-step", "0"}).anim_step, 0.0f);
+  EXPECT_EQ(ok({"--focus-city", "160"}).focus_city, 160.0f);
+  EXPECT_EQ(ok({"--capture-mode", "ATOM"}).capture_mode, "atom");
+  EXPECT_EQ(ok({"--capture-mode", "build:City"}).capture_mode, "build:city");
+  EXPECT_EQ(ok({"--capture-mode", "foreign-warship"}).capture_mode, "foreign-warship");
+  EXPECT_EQ(ok({"--stance", "Support"}).stance, "support");
+  EXPECT_EQ(ok({"--order", "HOME"}).order, "home");
   EXPECT_EQ(ok({"--anim-ticks", "0"}).anim_ticks, 1u);
   EXPECT_EQ(ok({"--thermal-script", "0:0,60:3:0.97"}).thermal_script.size(), 2u);
   EXPECT_TRUE(refusal({"--lobby-extra", "{"}).starts_with("--lobby-extra is not JSON: "));
@@ -551,7 +623,7 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
 TEST(CliOptions, PageScroll) {
   ok({"--page-scroll", "-40"});
   EXPECT_EQ(hud::panel_page_scroll(), 0.0f);
-  ok({"--page-scroll", "120", "--page-scroll", "80.5"});
+  ok({"--page-scroll", "80.5"});
   EXPECT_EQ(hud::panel_page_scroll(), 80.5f);
   set_page_scroll(0);
 }
@@ -931,7 +1003,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--menu", "water"}, "--menu goes with --capture: it stages the offscreen capture"},
       {{"--route", "1,2"}, "--route goes with --capture: it stages the offscreen capture"},
       {{"--bombs", "0"}, "--bombs goes with --capture: it stages the offscreen capture"},
-      {{"--capture-mode", "x"}, "--capture-mode goes with --capture: it stages the offscreen capture"},
+      {{"--capture-mode", "atom"}, "--capture-mode goes with --capture: it stages the offscreen capture"},
       // Named at their default values they are refused all the same.
       {{"--hull-level", "1"}, "--hull-level goes with --capture: it stages the offscreen capture"},
       {{"--anim-step", "0.15"}, "--anim-step goes with --capture: it stages the offscreen capture"},

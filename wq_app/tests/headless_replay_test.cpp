@@ -227,8 +227,7 @@ TEST_F(HeadlessReplay, RecordedSettingsAreCheckedAsTheCommandLinesAre) {
 }
 
 // What a recording holds beyond a clean run of the game: a last line cut off
-// by a full disk, two lines for one step, orders of realms the match lacks or
-// on tiles off its map.
+// by a full disk, orders of realms the match lacks or on tiles off its map.
 // It plays, and the run says what became of each.
 TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   const std::string recorded = read_file_text(fixture("scenario.replay"));
@@ -248,19 +247,17 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   EXPECT_THAT(out, Not(HasSubstr("cut off")));
   EXPECT_EQ(read_file_text(h1), read_file_text(h2));
 
-  // Two lines for one step are both played, in file order; orders of realms
-  // that do not exist are counted.
+  // Orders of realms that do not exist, and on tiles off the map, are counted.
   std::ofstream(p, std::ios::binary) << recorded.substr(0, recorded.rfind("{\"kind\":\"end\""))
-                                     << R"(["tick",25,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"],)"
+                                     << R"(["tick",26,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"],)"
                                         R"([1,{"Attack":[16000]}],[1,{"Boat":[99999]}],[1,{"Boat":[4294967295]}],)"
                                         // The one tile number that stands the lasers down is on no map.
                                         R"([1,{"AimLaser":{"tile":4294967295}}]]])" "\n"
                                      << R"(["end",30])" "\n";
   const auto file = game::read_replay_file(p);
   ASSERT_TRUE(file) << file.error().chained();
-  ASSERT_EQ(file->ticks.at(25).size(), 8u);
-  EXPECT_EQ(file->ticks.at(25)[0].action, sim::Action(sim::Action::Build{sim::UnitKind::City, 8038}));
-  EXPECT_EQ(file->ticks.at(25)[1].action, sim::Action(sim::Action::AutoExpand{}));
+  ASSERT_EQ(file->ticks.at(26).size(), 7u);
+  EXPECT_EQ(file->ticks.at(26)[0].action, sim::Action(sim::Action::AutoExpand{}));
   r = run({"--headless", "--replay", p});
   ASSERT_TRUE(r) << r.error().chained();
   EXPECT_THAT(out, HasSubstr("\n2 recorded orders of realms that this match does not have (it has realms 1 to 5) are "
@@ -269,6 +266,45 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   // The recording was made before the grid was written: the map it names cannot be checked.
   EXPECT_THAT(out, HasSubstr("\nthe replay does not say the grid it was played on (\"grid\"): it plays on the isle map "
                              "of 160x100 tiles, which may not be the map it was recorded on\n"));
+}
+
+// Lines written into a recording after it, out of the order in which one is
+// written (another run's lines, a step repeated), are left: the match plays as
+// recorded, and the run says what it left. A byte-order mark is passed over.
+TEST_F(HeadlessReplay, LinesOutOfTheRecordingsOrderAreLeft) {
+  const std::string recorded = read_file_text(fixture("scenario.replay"));
+  const std::string h0 = path("h0.txt");
+  ASSERT_TRUE(run({"--headless", "--replay", fixture("scenario.replay"), "--hash-log", h0}));
+  const std::string tail = recorded.substr(recorded.find("\n") + 1);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"another run's lines after the end", recorded + tail,
+       " line 6 is for step 5, after a line for step 120: a recording is written step after step, so the replay plays "
+       "up to the line before it, 120 ticks, and leaves the 4 lines from there on"},
+      {"a step's line again", recorded.substr(0, recorded.rfind("{\"kind\":\"end\"")) +
+                                  R"(["tick",25,[[1,{"SetTroopRatio":{"ratio":0.3}}]]])" "\n" R"(["end",120])" "\n",
+       " line 5 is for step 25, after a line for step 25: a recording is written step after step, so the replay plays "
+       "up to the line before it, 25 ticks, and leaves the 2 lines from there on"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + recorded, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string p = path("odd.replay"), h = path("h.txt");
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << c.text;
+    auto r = run({"--headless", "--replay", p, "--hash-log", h});
+    ASSERT_TRUE(r) << c.what << ": " << r.error().chained();
+    if (c.note.empty()) {
+      EXPECT_THAT(out, Not(HasSubstr(" line "))) << c.what;
+      EXPECT_EQ(read_file_text(h), read_file_text(h0)) << c.what;
+    } else {
+      EXPECT_THAT(out, HasSubstr("\n" + p + c.note + "\n")) << c.what;
+      // The hashes of the steps it plays are the recording's own.
+      EXPECT_TRUE(read_file_text(h0).starts_with(read_file_text(h))) << c.what;
+    }
+  }
 }
 
 TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {

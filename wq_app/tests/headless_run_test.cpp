@@ -191,7 +191,10 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
        "", 0},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};
+    // The small match's set-up, but for what the case gives itself (an option is given once).
+    std::vector<std::string> args{"--headless", "--ticks", "5"};
+    for (const auto& [option, value] : {std::pair{"--map", "isle"}, std::pair{"--bots", "3"}})
+      if (std::ranges::find(c.args, option) == c.args.end()) args.insert(args.end(), {option, value});
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = run(args);
     ASSERT_FALSE(r) << ::testing::PrintToString(c.args);

@@ -34,9 +34,6 @@ TEST_F(LobbyPrefsFile, NoUsableFileGivesTheFirstGamePreset) {
   EXPECT_EQ(preset.res, sim::Resolution::Full);
   EXPECT_EQ(preset.extra_win, 1);
   EXPECT_EQ(load_lobby_prefs(file()), preset);  // missing
-  fs::create_directories(file());                // a folder cannot be read
-  EXPECT_EQ(load_lobby_prefs(file()), preset);
-  fs::remove(file());
 
   // 4097 bytes of valid JSON are ignored; 4096 are read.
   auto padded = [](usize size) {
@@ -53,9 +50,8 @@ TEST_F(LobbyPrefsFile, NoUsableFileGivesTheFirstGamePreset) {
                                     " is not a lobby file this game wrote; starting from the First-game preset"));
 }
 
-TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
-  // Not an object, or an empty one: every entry at its own default (4x, no extra win).
-  EXPECT_EQ(load("[1,2]"), LobbyPrefs{});
+TEST_F(LobbyPrefsFile, EachMissingEntryTakesItsDefault) {
+  // An empty object: every entry at its own default (4x, no extra win).
   const LobbyPrefs empty = load("{}");
   EXPECT_EQ(empty, LobbyPrefs{});
   EXPECT_EQ(empty.res, sim::Resolution::Quarter);
@@ -65,49 +61,37 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
     const char* text;
     std::function<bool(const LobbyPrefs&)> holds;
   } cases[] = {
-      {R"({"sides":"teams"})", [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll; }},
-      {R"({"sides":"teams","teams":300})",
-       [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll && p.teams == 0; }},
-      {R"({"sides":"teams","teams":5})",
-       [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll && p.teams == 5; }},
       {R"({"sides":"teams","teams":3,"mode":"tour","map":"switzerland"})",
        [](const LobbyPrefs& p) { return p.sides == game::Sides::Teams && p.teams == 3; }},
       {R"({"sides":"vs_ai","mode":"doomsday","map":"blacksea"})",
        [](const LobbyPrefs& p) { return p.sides == game::Sides::HumansVsAi && p.mode == sim::Mode::Doomsday; }},
+      {R"({"sides":"free_for_all","teams":0})", [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll; }},
       {R"({"culture":"RANDOM"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_RANDOM; }},
       {R"({"culture":"north-korea"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
       {R"({"culture":"Atom Order"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
       {R"({"culture":"sea"})", [](const LobbyPrefs& p) { return p.culture == 4; }},
       {R"({"culture":"none"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
-      {R"({"culture":"Atlantis"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
-      {R"({"culture":3})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
-      {R"({"arrival":12})", [](const LobbyPrefs& p) { return p.arrival == 15; }},
+      {R"({"culture":null})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
       {R"({"arrival":20})", [](const LobbyPrefs& p) { return p.arrival == 20; }},
-      {R"({"nations":-3})", [](const LobbyPrefs& p) { return p.nations == 12; }},
       {R"({"nations":4294967295})", [](const LobbyPrefs& p) { return p.nations == 4294967295u; }},
-      {R"({"bots":2.0})", [](const LobbyPrefs& p) { return p.bots == 100; }},
       {R"({"bots":200})", [](const LobbyPrefs& p) { return p.bots == 200; }},
       {R"({"mode":"tour","map":"switzerland"})", [](const LobbyPrefs& p) { return p.mode == sim::Mode::TourDeSuisse; }},
-      {R"({"map":"   "})", [](const LobbyPrefs& p) { return p.map == "europe"; }},
       {R"({"map":" world "})", [](const LobbyPrefs& p) { return p.map == " world "; }},
       {R"({"res":"full"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Full; }},
-      {R"({"res":"FULL"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Quarter; }},
       {R"({"difficulty":"impossible"})",
        [](const LobbyPrefs& p) { return p.difficulty == sim::Difficulty::Impossible; }},
       {R"({"extra_win":"hegemony"})", [](const LobbyPrefs& p) { return p.extra_win == 1; }},
-      {R"({"extra_win":"monument"})", [](const LobbyPrefs& p) { return p.extra_win == 0; }},
       {R"({"mode":"neighbours","strength":"brutal","map":"world"})",
        [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::OutsiderStrength::Brutal; }},
-      {R"({"strength":"Brutal"})", [](const LobbyPrefs& p) { return p.strength == sim::OutsiderStrength::Scaled; }},
       {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})",
        [](const LobbyPrefs& p) { return !p.early_grace && !p.cultures && p.deal3 && p.peace; }},
-      {R"({"early_grace":0})", [](const LobbyPrefs& p) { return p.early_grace; }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.holds(load(c.text))) << c.text;
 }
 
-// Values a match start would refuse: said once with the file, the file kept
-// aside (a later one beside it), the First-game preset in their place.
+// Values the set-up cannot have made, and values a match start would refuse:
+// said once with the file, the file kept aside (a later one beside it), the
+// First-game preset in their place.
 TEST_F(LobbyPrefsFile, RefusedValuesAreSaidOnceKeptAsideAndGiveTheFirstGamePreset) {
   const struct {
     const char* text;
@@ -117,10 +101,29 @@ TEST_F(LobbyPrefsFile, RefusedValuesAreSaidOnceKeptAsideAndGiveTheFirstGamePrese
       {R"({"map":".."})", "the map \"..\" is not the name of a map folder"},
       {R"({"map":"maps/world"})", "the map \"maps/world\" is not the name of a map folder"},
       {R"({"map":"a\\b"})", "the map \"a\\b\" is not the name of a map folder"},
+      {R"({"map":"   "})", "\"map\" is \"   \", not the name of a map"},
       {R"({"bots":1000000})", "bots 1000000 is more than the 200 tribes the set-up offers"},
       {R"({"bots":65534})", "bots 65534 is more than the 200 tribes the set-up offers"},
       {R"({"bots":4294967301})", "bots 4294967301 is more than the 200 tribes the set-up offers"},
+      {R"({"bots":-3})", "\"bots\" is -3, not a whole number from 0"},
+      {R"({"bots":2.0})", "\"bots\" is 2.0, not a whole number from 0"},
       {R"({"nations":4294967298,"bots":3})", "nations 4294967298 is more than the 4294967295 a count holds"},
+      {R"({"nations":18446744073709551616})", "\"nations\" is 1.8446744073709552e19, not a whole number from 0"},
+      {R"({"res":"1x"})", "\"res\" is \"1x\", not full, 4x or 16x"},
+      {R"({"res":"FULL"})", "\"res\" is \"FULL\", not full, 4x or 16x"},
+      {R"({"difficulty":"nightmare"})", "\"difficulty\" is \"nightmare\", not easy, medium, hard or impossible"},
+      {R"({"early_grace":0})", "\"early_grace\" is 0, not true or false"},
+      {R"({"teams":9})", "\"teams\" is 9, not 0, 2, 3 or 4"},
+      {R"({"sides":"teams"})", "\"sides\" is teams with 0 teams: "},
+      {R"({"sides":"solo"})", "\"sides\" is \"solo\", not free_for_all, teams or vs_ai"},
+      {R"({"extra_win":"glory"})", "\"extra_win\" is \"glory\", not off, hegemony or monument"},
+      {R"({"mode":"chaos"})", "\"mode\" is \"chaos\", not the word of a mode"},
+      {R"({"arrival":7})", "\"arrival\" is 7, not 5, 10, 15 or 20"},
+      {R"({"strength":"Brutal"})", "\"strength\" is \"Brutal\", not scaled or brutal"},
+      {R"({"culture":"Atlantis"})", "\"culture\" is \"Atlantis\", not the name of a culture"},
+      {R"({"culture":3})", "\"culture\" is 3, not the name of a culture"},
+      // Every wrong value is named.
+      {R"({"res":"1x","arrival":7})", "\"res\" is \"1x\", not full, 4x or 16x; \"arrival\" is 7, not 5, 10, 15 or 20"},
       {R"({"mode":"tour","map":"europe"})", "the mode tour does not play on the map europe"},
       {R"({"mode":"whiteout"})", "the mode whiteout does not play on the map europe"},
   };
@@ -132,8 +135,9 @@ TEST_F(LobbyPrefsFile, RefusedValuesAreSaidOnceKeptAsideAndGiveTheFirstGamePrese
     EXPECT_EQ(load(c.text), first_game_prefs());
     // One line, naming the file, the value and the copy.
     const std::string said = log.text();
-    EXPECT_THAT(said, ::testing::EndsWith("WARN  wq_app::lobbyprefs] " + file().string() + ": " + c.said +
-                                          "; it is kept as " + bad + " and the set-up starts from the First-game preset\n"));
+    EXPECT_THAT(said, HasSubstr("WARN  wq_app::lobbyprefs] " + file().string() + " holds what the set-up cannot use (" +
+                                c.said));
+    EXPECT_THAT(said, ::testing::EndsWith("): it is kept as " + bad + " and the set-up starts from the First-game preset\n"));
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     EXPECT_EQ(read_text(bad), c.text);
     EXPECT_FALSE(fs::exists(file())) << "read again, it is not said again";
@@ -141,12 +145,18 @@ TEST_F(LobbyPrefsFile, RefusedValuesAreSaidOnceKeptAsideAndGiveTheFirstGamePrese
   // A second refused file is kept beside the first.
   load(R"({"bots":999})");
   EXPECT_EQ(read_text(bad + ".1"), R"({"bots":999})");
+  // JSON that is not an object.
+  fs::remove(bad);
+  LogCapture not_object;
+  EXPECT_EQ(load("[1,2]"), first_game_prefs());
+  EXPECT_THAT(not_object.text(), HasSubstr("] " + file().string() + " does not hold a JSON object: it is kept as " + bad));
   // The window's start offers its maps: one that is not among them is refused too.
   const std::vector<std::string> maps{"europe", "isle"};
   write_text(file(), R"({"map":"atlantis","bots":7})");
   LogCapture log;
   EXPECT_EQ(load_lobby_prefs(file(), maps), first_game_prefs());
-  EXPECT_THAT(log.text(), HasSubstr("] " + file().string() + ": there is no map called \"atlantis\"; it is kept as "));
+  EXPECT_THAT(log.text(), HasSubstr("] " + file().string() +
+                                    " holds what the set-up cannot use (there is no map called \"atlantis\"): it is kept as "));
   write_text(file(), R"({"map":"isle","bots":7})");
   EXPECT_EQ(load_lobby_prefs(file(), maps).map, "isle");
   EXPECT_EQ(load_lobby_prefs(file()).bots, 7u);

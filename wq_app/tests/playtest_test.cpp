@@ -362,6 +362,12 @@ TEST(HudScript, EntriesParseToInputsOrAreRefusedWithTheirText) {
       {"4294967296 x", "hud script: \"4294967296 x\" does not start with a tick"},
       {"300", "hud script: \"300\": the input is X, retaliate or ring [WEDGE]"},
       {"12 jump", "hud script: \"12 jump\": the input is X, retaliate or ring [WEDGE]"},
+      // A line of megabytes is not written out again.
+      {std::string(10'000'000, 'x'),
+       "hud script: \"" + std::string(60, 'x') + "\u2026\" (10000000 bytes) does not start with a tick"},
+      // Cut before a character that the 60th byte is inside of.
+      {"7 " + std::string(57, 'y') + "\u00e9z",
+       "hud script: \"7 " + std::string(57, 'y') + "\u2026\" (62 bytes): the input is X, retaliate or ring [WEDGE]"},
   };
   for (const Case& c : cases) EXPECT_EQ(shown({c.entry}), c.result) << c.entry;
   // Sorted by tick; entries of one tick keep their order.

@@ -267,16 +267,13 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
     EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
   }
   // A file the game wrote, with keys of other versions of any kind, one over the
-  // groups' limit, no file, a link to a good file, or a folder (whose saves fail
-  // and say so): nothing said, nothing kept.
+  // groups' limit, no file, or a link to a good file: nothing said, nothing kept.
+  // (A folder in its place is said once and stays: StateFilesThatAreNoFiles.)
   fs::remove_all(bad);
   for (const std::string& text : {std::string(R"({"own": [1], "volume": 0.5, "gfx_quality": 7, "ui_size": "LARGE"})"),
-                                  padded(R"("quick_attack": true)", 5000), std::string(), std::string("->"),
-                                  std::string("/")}) {
+                                  padded(R"("quick_attack": true)", 5000), std::string(), std::string("->")}) {
     fs::remove_all(path());
-    if (text == "/") {
-      fs::create_directories(path() / "inside");
-    } else if (text == "->") {
+    if (text == "->") {
       write_text(dir_ / "good.json", "{\"quick_attack\": true}");
       fs::create_symlink(dir_ / "good.json", path());
     } else if (!text.empty()) {

@@ -112,5 +112,88 @@ TEST(UnreadableStateFiles, AreSaidOnceAndNeverWrittenOver) {
   }
 }
 
+// Something other than a file in a state file's place (a named pipe, a link
+// to a device, a folder): each reader says so once and gives its defaults; it
+// is kept, a pipe or a link moved aside as it is (never opened), a folder left
+// where it is; and no writer puts a file in its place without a word.
+TEST(StateFilesThatAreNoFiles, AreSaidOnceKeptAndNeverWrittenOver) {
+  struct File {
+    const char* name;
+    std::function<void(const fs::path&)> read;
+    std::function<Result<void>(const fs::path&)> save;
+    const char* then;
+  };
+  const File files[] = {
+      {"settings.json", [](const fs::path& p) { check_settings_file(p); },
+       [](const fs::path& p) { return write_audio_settings(SoundSettings{}, p); }, "the settings start at their defaults"},
+      {"lobby.json", [](const fs::path& p) { (void)load_lobby_prefs(p); },
+       [](const fs::path& p) { return save_lobby_prefs(first_game_prefs(), p); },
+       "the set-up starts from the First-game preset"},
+      {"campaign.json", [](const fs::path& p) { (void)game::read_campaign_progress(p); },
+       [](const fs::path& p) { return game::save_campaign_progress(game::CampaignProgress{}, p); },
+       "the campaign starts from fresh progress"},
+      {"net.json", [](const fs::path& p) { (void)net::read_net_form(p); },
+       [](const fs::path& p) { return net::save_net_form_file(net::NetForm{"ws://127.0.0.1:9/", "Bo", ""}, p); },
+       "the Multiplayer page starts empty"},
+  };
+  struct Kind {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* said;  // what the reader says of it
+    bool moved;
+  };
+  const Kind kinds[] = {
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a named pipe, not a file",
+       true},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a link (to /dev/zero)",
+       true},
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "is a folder, not a file", false},
+  };
+  for (const File& f : files) {
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(std::string(f.name) + ", " + k.what);
+      TempDir dir;
+      const fs::path path = dir.path() / f.name;
+      fs::path bad = path;
+      bad += ".bad";
+      k.make(path);
+      struct stat before {};
+      ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+      LogCapture log;
+      f.read(path);
+      f.read(path);
+      const std::string text = log.text();
+      const std::string said =
+          k.moved ? fmt::format("{} {}: it is kept as {} and {}", path.string(), k.said, bad.string(), f.then)
+                  : fmt::format("{} is a folder, not a file: it is left as it is and nothing is saved there", path.string());
+      EXPECT_THAT(text, ::testing::HasSubstr(said));
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+      struct stat kept {};
+      ASSERT_EQ(::lstat((k.moved ? bad : path).c_str(), &kept), 0);
+      EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT) << "kept as it was";
+      if (k.moved) {
+        // The next save makes a file of its own in the free place.
+        EXPECT_TRUE(f.save(path)) << "saved in the free place";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+      } else {
+        EXPECT_FALSE(f.save(path));
+        EXPECT_TRUE(fs::is_directory(path / "inside")) << "the folder is intact";
+      }
+    }
+  }
+}
+
+// A pipe put where a state file goes after it was read is not replaced by the
+// save either.
+TEST(StateFilesThatAreNoFiles, AWriterNeverReplacesAPipe) {
+  TempDir dir;
+  const fs::path path = dir.path() / "lobby.json";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  const Result<void> saved = save_lobby_prefs(first_game_prefs(), path);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().chained(), path.string() + " is a named pipe, not a file: it is not written over");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
+}
+
 }  // namespace
 }  // namespace wq::app

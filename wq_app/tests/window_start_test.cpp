@@ -357,7 +357,8 @@ TEST_F(WindowStartFiles, ALobbyFileWithAMapThatIsGoneIsSaidOnceAndTheStartGoesOn
   start({"--windowed", "--quick", "--size", "960x540", "--no-replay"});
   EXPECT_EQ(w().hud.match_choices.map, first_game_prefs().map);
   EXPECT_EQ(w().hud.match_choices.bots, first_game_prefs().bots);
-  EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() + ": there is no map called \"atlantis\"; it is kept as " +
+  EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
+                  " holds what the set-up cannot use (there is no map called \"atlantis\"): it is kept as " +
                   lobby.string() + ".bad and the set-up starts from the First-game preset\n"),
             1u)
       << log_.text();
@@ -374,8 +375,8 @@ TEST_F(WindowStartFiles, ALobbyFileOfValuesTheStartRefusesIsKeptAsideAndNotWritt
   ASSERT_TRUE(w().session);
   EXPECT_EQ(w().session->match.settings.bots, first_game_prefs().bots);
   EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
-                  ": bots 1000000 is more than the 200 tribes the set-up offers; it is kept as " + lobby.string() +
-                  ".bad and the set-up starts from the First-game preset\n"),
+                  " holds what the set-up cannot use (bots 1000000 is more than the 200 tribes the set-up offers): it "
+                  "is kept as " + lobby.string() + ".bad and the set-up starts from the First-game preset\n"),
             1u)
       << log_.text();
   EXPECT_EQ(test_support::read_text(lobby.string() + ".bad"), refused);

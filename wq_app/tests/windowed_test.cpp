@@ -1,5 +1,10 @@
 #include "wq_app/main/windowed.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <tuple>
@@ -58,10 +63,52 @@ TEST(LogFile, FallsBackToTheNextCandidate) {
   fs::create_directories(stuck / "Velmora.log");
   write_text(stuck / "Velmora.1.log" / "keep", "x");
   write_text(stuck / "Velmora.2.log" / "keep", "x");
-  auto path = open_log_file({dir / "a-file", dir / "stuck", dir / "good"});
+  std::vector<std::string> passed_over;
+  auto path = open_log_file({dir / "a-file", dir / "stuck", dir / "good"}, &passed_over);
   EXPECT_EQ(path, dir / "good" / "logs" / "Velmora.log");
   EXPECT_TRUE(fs::is_directory(stuck / "Velmora.log"));
+  // Each candidate passed over says why, for the run to say it.
+  EXPECT_EQ(passed_over, (std::vector<std::string>{(dir / "a-file" / "logs").string() + ": Not a directory",
+                                                   stuck.string() + ": " + (stuck / "Velmora.log").string() +
+                                                       " is a folder"}));
   EXPECT_FALSE(open_log_file({dir / "a-file"}).has_value());
+}
+
+
+// A log file that stops taking lines (a full disk, a limit on the size of
+// files) is said once on standard error, cut back to its last whole line and
+// written no more. In a child process, whose files are held to 600 bytes.
+TEST(LogFile, AFileThatStopsTakingLinesIsSaidOnce) {
+  TempDir dir;
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(err[0]);
+    ::dup2(err[1], 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit small{600, 600};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    if (!open_log_file({dir.path()})) ::_exit(1);
+    const std::string line = std::string(250, 'x') + "\n";
+    for (int i = 0; i < 4; ++i) log_writer(line);
+    ::_exit(0);
+  }
+  ::close(err[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<usize>(n));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  const fs::path log = dir / "logs" / "Velmora.log";
+  const std::string notice = "the log file " + log.string() +
+                             " could not be written (File too large): from here on the log goes to standard error only\n";
+  // Every line on standard error, the notice once after the third.
+  EXPECT_EQ(said, std::string(250, 'x') + "\n" + std::string(250, 'x') + "\n" + std::string(250, 'x') + "\n" + notice +
+                      std::string(250, 'x') + "\n");
+  EXPECT_EQ(read_text(log), std::string(250, 'x') + "\n" + std::string(250, 'x') + "\n");
 }
 
 TEST(LogFile, Candidates) {

@@ -88,6 +88,10 @@ void note_no_update_address() {
 Result<void> open_window(WindowState& w, const Options& o) {
   const auto [width, height] = window_size(o, primary_monitor_size());
   if (auto roaming = platform::roaming_dir()) w.settings_path = *roaming / "settings.json";
+  // Without a config folder nothing of the player's is kept: said, once.
+  if (!w.settings_path)
+    log::warn(LOG_WINDOW, "no config folder is known (HOME is not set): the settings, the lobby's choices and the "
+                          "game's own replays are not saved this run");
   if (w.settings_path) {
     // A damaged file is kept beside it and said once, before any group reads it.
     check_settings_file(*w.settings_path);

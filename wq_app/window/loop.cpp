@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/headless/stop_signals.h"
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/window/create.h"
@@ -638,11 +639,17 @@ Result<void> run_windowed(Options options) {
   Result<void> result;
   {
     auto run = WQ_TRY(WindowedRun::start(std::move(options)));
+    // Over the toolkit's own handlers, which it installed as the window opened;
+    // put back before it closes.
+    const WindowStopSignals signals;
     while (!run->finished()) run->step(true);
     result = run->result();
   }
   // The menus' backdrop may still be building a scene on its own thread.
   view::backdrop::backdrop_join_builds();
+  // A stop signal closed the window as a close does (the match left, its
+  // replay finished): the run ends as a stopped run ends.
+  if (const int signal = caught_stop_signal(); signal != 0 && result) end_stopped_run(LOG_WINDOW, signal);
   return result;
 }
 

@@ -58,8 +58,9 @@ AudioEngine engine_with(MusicTestService& service, std::initializer_list<std::st
   for (auto& level : engine.buses->levels) level.store(1);
   for (std::string_view name : pieces) {
     start_music_render(engine, name);
-    const RenderSlot& slot = *engine.music_renders.read()->find(name)->second;
-    for (int i = 0; i < 6000 && !slot.get(); ++i) std::this_thread::sleep_for(10ms);
+    // The slot is held here, not through the map's guard, which ends with the line.
+    const std::shared_ptr<RenderSlot> slot = engine.music_renders.read()->find(name)->second;
+    for (int i = 0; i < 6000 && !slot->get(); ++i) std::this_thread::sleep_for(10ms);
   }
   return engine;
 }

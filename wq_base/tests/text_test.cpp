@@ -28,5 +28,23 @@ TEST(CapitalizeFirst, TheFirstCharacterOnly) {
   for (const Case& c : cases) EXPECT_EQ(capitalize_first(c.text), c.capitalized) << c.text;
 }
 
+// A path in a closing line stays on that line.
+TEST(OneLineText, ControlCharactersAreWrittenOut) {
+  struct Case {
+    std::string_view text;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"h.txt", "h.txt"},
+      {"my \"best\" run\\h.txt", "my \"best\" run\\h.txt"},  // nothing to escape: as it is
+      {"\u00e9t\u00e9.png", "\u00e9t\u00e9.png"},
+      {"a\nb.txt", "\"a\\nb.txt\""},
+      {"tab\there\r", "\"tab\\there\\r\""},
+      {"q\"\n\\", "\"q\\\"\\n\\\\\""},
+      {std::string_view("nul\0\x1b\x7f", 6), "\"nul\\x00\\x1b\\x7f\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(one_line_text(c.text), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace wq

@@ -75,27 +75,22 @@ std::optional<u32> newer_version(std::string_view text) {
 // A file the reader refuses is moved aside, so that the next save neither
 // loses it nor refuses it again; said once, as the move itself.
 void keep_refused(const std::filesystem::path& path, std::string_view why) {
-  const std::filesystem::path bad = platform::backup_path(path);
-  std::error_code ec;
-  std::filesystem::rename(path, bad, ec);
-  if (ec) {
-    if (log::first_time(fmt::format("{} is refused\n{}", path.string(), why)))
-      log::warn(LOG_CAMPAIGN, "{} {}: it could not be kept as {} ({}); the campaign starts from fresh progress",
-                path.string(), why, bad.string(), ec.message());
-    return;
-  }
-  log::warn(LOG_CAMPAIGN, "{} {}: it is kept as {} and the campaign starts from fresh progress", path.string(), why,
-            bad.string());
+  platform::keep_damaged_state_file(path, why, LOG_CAMPAIGN, "the campaign starts from fresh progress");
 }
 
 }  // namespace
 
 CampaignProgress read_campaign_progress(const std::filesystem::path& path) {
+  // A pipe, a device, a socket or a folder in the file's place: said once, kept.
+  if (const std::optional<std::string> what = platform::state_file_not_a_file(path)) {
+    keep_refused(path, *what);
+    return {};
+  }
   Result<std::vector<u8>> bytes = read_regular_file(path, CAMPAIGN_FILE_LIMIT);
   if (!bytes) {
     if (platform::note_unreadable_state_file(path, LOG_CAMPAIGN)) return {};
-    // A file too large for progress is kept aside; a missing one, a folder or
-    // a pipe is nothing this game wrote and nothing it replaces.
+    // A file too large for progress is kept aside; a missing one is nothing
+    // this game wrote and nothing it replaces.
     if (Result<u64> size = regular_file_size(path); size && *size > CAMPAIGN_FILE_LIMIT)
       keep_refused(path, fmt::format("is {} bytes, more than the {} campaign progress takes", *size, CAMPAIGN_FILE_LIMIT));
     return {};

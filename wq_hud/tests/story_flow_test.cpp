@@ -626,6 +626,18 @@ TEST(StorySamples, TheLineAndTheCallAreSpokenByTheCast) {
   EXPECT_TRUE(call.call);
 }
 
+// The keys a command line may ask for: each queues an entry or a remark.
+TEST(StorySamples, EveryKeyQueuesSomething) {
+  const std::vector<std::string_view> keys = story_sample_keys();
+  EXPECT_EQ(keys.size(), 13u);
+  EXPECT_EQ(keys.back(), "all");
+  for (std::string_view key : keys) {
+    StoryState s;
+    story_sample_items(s, key, false, false);
+    EXPECT_GT(s.entries.size() + s.remarks.size(), 0u) << key;
+  }
+}
+
 TEST(StorySamples, ShowAtOnceSettlesEverything) {
   StoryState s;
   story_sample_items(s, "all", true, true);

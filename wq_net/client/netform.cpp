@@ -98,6 +98,11 @@ std::optional<fs::path> find_net_file(const std::optional<fs::path>& given, cons
 
 NetForm read_net_form(const fs::path& path) {
   NetForm form;
+  // A pipe, a device, a socket or a folder in the file's place: said once, kept.
+  if (const std::optional<std::string> what = platform::state_file_not_a_file(path)) {
+    platform::keep_damaged_state_file(path, *what, LOG, "the Multiplayer page starts empty");
+    return form;
+  }
   // A form that is there but cannot be read is said once and kept: the page
   // starts empty, and nothing is saved over it.
   if (platform::note_unreadable_state_file(path, LOG)) return form;

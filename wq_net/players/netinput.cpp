@@ -1,17 +1,56 @@
 #include "wq_net/players/netinput.h"
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace wq::net {
 
 namespace {
+
+// The longest line of input that is read; a longer one ends the input.
+constexpr usize INPUT_LINE_MOST = usize{64} << 10;
+
+// The next line of standard input (without its "\n"), read from the
+// descriptor itself: a reader blocked in the standard library's stream would
+// hold the stream's lock, and the main thread's flush of every stream at the
+// end of a stopped run would wait for the next line. Bytes read past the line
+// stay in `pending`; none at the end of the input.
+std::optional<std::string> next_input_line(std::string& pending) {
+  for (;;) {
+    if (const usize nl = pending.find('\n'); nl != std::string::npos) {
+      std::string line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      return line;
+    }
+    if (pending.size() > INPUT_LINE_MOST) return std::nullopt;
+#ifndef _WIN32
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (pending.empty()) return std::nullopt;
+      return std::exchange(pending, std::string());
+    }
+    pending.append(buffer, static_cast<usize>(n));
+#else
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    return line;
+#endif
+  }
+}
 
 std::vector<std::string_view> words_of(std::string_view line) {
   std::vector<std::string_view> words;
@@ -81,11 +120,11 @@ NetInputReader spawn_net_input(bool leave_at_end) {
   auto [sender, receiver] = make_channel<TestPlayerCommand>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
-      const auto next_line = []() -> std::optional<std::string> {
-        std::string line;
-        if (!std::getline(std::cin, line)) return std::nullopt;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!valid_utf8(line)) return std::nullopt;
+      auto next_line = [pending = std::string()]() mutable -> std::optional<std::string> {
+        std::optional<std::string> line = next_input_line(pending);
+        if (!line) return std::nullopt;
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        if (!valid_utf8(*line)) return std::nullopt;
         return line;
       };
       netbot_input_reader(next_line, sender, leave_at_end);

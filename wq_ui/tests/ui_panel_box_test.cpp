@@ -122,7 +122,8 @@ TEST(EdgeFadeShape, BySideAndAtTheEdges) {
     }
   }
   // An edge code past the bottom reads as the bottom.
-  const Mesh& past = *std::get<MeshShape>(gradient_rect_mesh(r, 9, c)).mesh;
+  const Shape past_shape = gradient_rect_mesh(r, 9, c);
+  const Mesh& past = *std::get<MeshShape>(past_shape).mesh;
   EXPECT_EQ(past.vertices[0].color, TRANSPARENT);
   EXPECT_EQ(past.vertices[3].color, c);
 }

@@ -43,7 +43,8 @@ TEST_F(Text, WrapsAtSpacesElseAnywhere) {
   LayoutJob any = LayoutJob::simple("alpha beta gamma", f, WHITE, width_of("alpha be", f) + 0.5f);
   any.wrap.break_anywhere = true;
   EXPECT_EQ(rows(*ctx.layout(any)).front(), "alpha be");
-  for (const Row& r : ctx.layout(any)->rows) EXPECT_LE(r.rect.width(), any.wrap.max_width);
+  const std::shared_ptr<const Galley> anywhere = ctx.layout(any);
+  for (const Row& r : anywhere->rows) EXPECT_LE(r.rect.width(), any.wrap.max_width);
   // A no-break space keeps a number with its unit: the row breaks before the number instead.
   const f32 room = width_of("posts, 30", f) + 1;
   EXPECT_EQ(rows(*ctx.layout(LayoutJob::simple("posts, 30\u00a0s", f, WHITE, room))),

@@ -56,4 +56,12 @@ void story_sample_items(StoryState& story, std::string_view key, bool touch, boo
   if (at_once) story_show_all(story);
 }
 
+std::vector<std::string_view> story_sample_keys() {
+  std::vector<std::string_view> keys;
+  for (const auto& [key, item] : sample_catalogue(false)) keys.push_back(key);
+  keys.push_back("chip");
+  keys.push_back("all");
+  return keys;
+}
+
 }  // namespace wq::hud::story
