@@ -32,7 +32,8 @@ namespace {
 void draw_backdrop_world(CaptureWorld& w, bd::Backdrop& b) {
   if (!w.session->view.renderer) panic("the renderer is only taken from a view that is going");
   render::Renderer& renderer = *w.session->view.renderer;
-  const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, renderer, false);
+  // The view's renderer held the match's map: every picture sends the scene's whole map.
+  const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, renderer, true);
   if (!frame) return;
   const render::CaptureTarget& target = *w.target;
   render::gpu::CommandEncoder encoder = w.gpu->device.create_command_encoder("capture backdrop");
