@@ -97,8 +97,10 @@ void open_capture_backdrop(CaptureWorld& w, const Options& o) {
   w.backdrop = std::make_shared<bd::Backdrop>(std::move(*built));
   bd::Backdrop& b = *w.backdrop;
   if (o.backdrop_shot) bd::stage_shot(b, static_cast<u8>(*o.backdrop_shot), o.backdrop_at);
-  // Its line is printed once, by the page picture that settles its framing.
   bd::backdrop_advance_to(b, o.backdrop_at);
+  // The scene's line at its second; the page picture prints it again once it
+  // has settled the framing.
+  w.say(bd::backdrop_capture_line(b));
 }
 
 bool draw_capture_backdrop(CaptureWorld& w, const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRenderer& painter) {
