@@ -155,8 +155,8 @@ TEST(CaptureE2E, APicksDemoStateIsStagedBeforeTheFrame) {
   EXPECT_TRUE(is_png(dir.path() / "k.png"));
 }
 
-// The menu backdrop behind a captured title page: its line once framed (and
-// only then), the page's picture, then three strip pictures of the
+// The menu backdrop behind a captured title page: its line at its second and
+// again once framed, the page's picture, then three strip pictures of the
 // scene at 24, 64 and 104 s, each with its line, before the closing line.
 TEST(CaptureE2E, TheBackdropStripBehindTheTitle) {
   Folder dir;
@@ -173,7 +173,7 @@ TEST(CaptureE2E, TheBackdropStripBehindTheTitle) {
                                    "wrote " + shot + " \\("));
   std::size_t lines = 0;
   for (std::size_t from = r.out.find("backdrop: "); from != std::string::npos; from = r.out.find("backdrop: ", from + 1)) ++lines;
-  EXPECT_EQ(lines, 4u) << "the page's line and the strip's three";
+  EXPECT_EQ(lines, 5u) << "the line at its second, the page's line and the strip's three";
   for (const char* name : {"gulf.png", "gulf_00.png", "gulf_01.png", "gulf_02.png"}) EXPECT_TRUE(is_png(dir.path() / name)) << name;
 }
 

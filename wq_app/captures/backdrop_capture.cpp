@@ -33,7 +33,8 @@ namespace {
 void draw_backdrop_world(CaptureWorld& w, bd::Backdrop& b) {
   if (!w.session->view.renderer) panic("the renderer is only taken from a view that is going");
   render::Renderer& renderer = *w.session->view.renderer;
-  const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, renderer, false);
+  // The view's renderer held the match's map: every picture sends the scene's whole map.
+  const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, renderer, true);
   if (!frame) return;
   const render::CaptureTarget& target = *w.target;
   render::gpu::CommandEncoder encoder = w.gpu->device.create_command_encoder("capture backdrop");
@@ -97,8 +98,10 @@ void open_capture_backdrop(CaptureWorld& w, const Options& o) {
   w.backdrop = std::make_shared<bd::Backdrop>(std::move(*built));
   bd::Backdrop& b = *w.backdrop;
   if (o.backdrop_shot) bd::stage_shot(b, static_cast<u8>(*o.backdrop_shot), o.backdrop_at);
-  // Its line is printed once, by the page picture that settles its framing.
   bd::backdrop_advance_to(b, o.backdrop_at);
+  // The scene's line at its second; the page picture prints it again once it
+  // has settled the framing.
+  w.say(bd::backdrop_capture_line(b));
 }
 
 bool draw_capture_backdrop(CaptureWorld& w, const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRenderer& painter) {

@@ -933,8 +933,12 @@ const std::vector<OptionDef>& option_table() {
       {"--backdrop-seed", true, number<&O::backdrop_seed>},
       {"--backdrop-at", true, backdrop_seconds<&O::backdrop_at>},
       {"--backdrop-stage", true, +[](O& o, S&, V v) -> Result<void> {
-         const view::backdrop::StageBeatChoice beat = WQ_TRY(view::backdrop::parse_stage_beat(v));
-         o.backdrop_stage = StagedBeatRequest{beat.kind, beat.variant};
+         // The option's value is trimmed before the beat's name is looked up; a
+         // refusal quotes the value as it was given.
+         const Result<view::backdrop::StageBeatChoice> beat = view::backdrop::parse_stage_beat(trim(v));
+         if (!beat)
+           return fail(fmt::format("--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not {}", v));
+         o.backdrop_stage = StagedBeatRequest{beat->kind, beat->variant};
          return ok();
        }},
       {"--backdrop-strip", true, number<&O::backdrop_strip>},

@@ -818,7 +818,7 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
 }
 
 // The menu backdrop behind a front-end page: built for the capture, its line
-// printed once, when the page's framing is settled, the
+// printed at its second and again when the page's framing is settled, the
 // strip's pictures after the capture's own with their lines, the same picture
 // from the same options; Off builds nothing.
 TEST_F(CaptureRun, TheBackdropBehindAFrontPage) {
@@ -831,14 +831,15 @@ TEST_F(CaptureRun, TheBackdropBehindAFrontPage) {
   std::vector<std::string> backdrop;
   for (const std::string& l : r.lines)
     if (l.starts_with("backdrop: ") || l.starts_with("wrote ")) backdrop.push_back(l);
-  ASSERT_EQ(backdrop.size(), 6u) << ::testing::PrintToString(r.lines);
-  EXPECT_TRUE(backdrop[0].starts_with(at24)) << "settled on the page's free room: " << backdrop[0];
-  EXPECT_THAT(backdrop[0], HasSubstr(" fronts, "));
-  EXPECT_TRUE(backdrop[1].starts_with(at24)) << backdrop[1];
-  EXPECT_EQ(backdrop[2], "wrote " + out("gulf_00.png").string());
-  EXPECT_TRUE(backdrop[3].starts_with("backdrop: THE GULF OF CORINTH seed 7 at 27.0 s (Live)")) << backdrop[3];
-  EXPECT_EQ(backdrop[4], "wrote " + out("gulf_01.png").string());
-  EXPECT_TRUE(backdrop[5].starts_with("wrote " + out("gulf.png").string() + " (")) << "the closing line after the strip";
+  ASSERT_EQ(backdrop.size(), 7u) << ::testing::PrintToString(r.lines);
+  EXPECT_TRUE(backdrop[0].starts_with(at24)) << "at its second, before the page: " << backdrop[0];
+  EXPECT_TRUE(backdrop[1].starts_with(at24)) << "settled on the page's free room: " << backdrop[1];
+  EXPECT_THAT(backdrop[1], HasSubstr(" fronts, "));
+  EXPECT_TRUE(backdrop[2].starts_with(at24)) << backdrop[2];
+  EXPECT_EQ(backdrop[3], "wrote " + out("gulf_00.png").string());
+  EXPECT_TRUE(backdrop[4].starts_with("backdrop: THE GULF OF CORINTH seed 7 at 27.0 s (Live)")) << backdrop[4];
+  EXPECT_EQ(backdrop[5], "wrote " + out("gulf_01.png").string());
+  EXPECT_TRUE(backdrop[6].starts_with("wrote " + out("gulf.png").string() + " (")) << "the closing line after the strip";
   EXPECT_THAT(r.log, HasSubstr("backdrop: the wide shot staged, fully in at 24.0 s"));
 
   const Shot first = test_support::read_shot(out("gulf.png")), strip = test_support::read_shot(out("gulf_01.png"));
@@ -850,12 +851,12 @@ TEST_F(CaptureRun, TheBackdropBehindAFrontPage) {
   EXPECT_EQ(again.lines[0], r.lines[0]);
   EXPECT_EQ(test_support::read_shot(out("again.png")).rgba, first.rgba) << "same options, same picture";
 
-  // Off: the menus' own ground, its line once and no strip.
+  // Off: the menus' own ground, its line at the second and with the page, and no strip.
   std::vector<std::string> off_args = args;
   off_args.insert(off_args.end(), {"--backdrop", "off"});
   const CaptureOutcome off = capture(off_args, out("off.png"));
   ASSERT_TRUE(off.result) << off.result.error().chained();
-  EXPECT_EQ(std::ranges::count(off.lines, std::string("backdrop: Off")), 1);
+  EXPECT_EQ(std::ranges::count(off.lines, std::string("backdrop: Off")), 2);
   EXPECT_FALSE(fs::exists(out("off_00.png")));
   const Shot own = test_support::read_shot(out("off.png"));
   ASSERT_EQ(own.width, 320);

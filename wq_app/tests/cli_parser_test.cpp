@@ -449,6 +449,8 @@ TEST(CliOptions, ValueRefusals) {
        "--backdrop-scene: no scene aegean (there are THE GULF OF CORINTH, THE IRISH SEA)"},
       {{"--backdrop-stage", "Boom"},
        "--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not Boom"},
+      {{"--backdrop-stage", " Boom "},
+       "--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not  Boom "},
       {{"--backdrop-shot", "zoom"}, "--backdrop-shot establishing|push|column|wide, not zoom"},
       {{"--update-state", "Done"},
        "--update-state takes downloading, checking, opening, ask, failed-net, failed-hash, not done"},

@@ -17,13 +17,15 @@ constexpr std::array<u8, 4> NEUTRAL_WORDS{242, 244, 248, 255};
 
 u8 channel(f32 v) { return static_cast<u8>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
-// A realm's colour, mixed with white by 0.45.
+// A realm's colour as opaque bytes, mixed with white by 0.45: each byte moves
+// 0.45 of the way to 255 and is rounded again, as the toolkit's colour blend
+// does (the view sits below the toolkit, so the blend is worked here).
 std::array<u8, 3> light_colour(const BackdropWorld& w, u16 realm) {
   const auto& c = w.realm(std::clamp<u16>(realm, 1, 4)).colour;
   std::array<u8, 3> out{};
   for (usize i = 0; i < 3; ++i) {
-    const f32 v = c[i] * 255.0f;
-    out[i] = channel(v + (255.0f - v) * 0.45f);
+    const f32 v = static_cast<f32>(channel(c[i] * 255.0f));
+    out[i] = channel((255.0f - v) * 0.45f + v);
   }
   return out;
 }

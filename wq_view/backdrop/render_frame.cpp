@@ -51,6 +51,12 @@ StageParams stage_params(u8 layout_class, f32 units_per_pixel, bool high) {
   return {row.distance / 60.0f * row.model, units_per_pixel * row.pixel, high};
 }
 
+render::Camera launch_shot(u32 kind, f32 seconds, f32 scale, const render::Camera& camera,
+                           std::vector<render::Instance>& instances) {
+  if (kind != 1) return camera;
+  return backdrop_incoming_shot(camera, seconds, scale, instances);
+}
+
 u32 backdrop_frame_tick(f32 world_time, u32 world_tick) {
   const u32 clock = sat_cast<u32>(std::floor((world_time + 6.0f) * 10.0f)) + 60;
   return std::max(clock, 2 * world_tick + 60);
@@ -83,8 +89,7 @@ std::optional<BackdropFrame> backdrop_render_frame(Backdrop& b, render::Renderer
   std::vector<render::Instance> instances;
   std::vector<render::WorldLine> lines;
   push_stage_instances(w, b.world_time, params, instances, lines);
-  const std::optional<f32> launch = b.launch_kind == 1 ? std::optional<f32>(b.launch_seconds) : std::nullopt;
-  const render::Camera shot = backdrop_incoming_shot(camera, launch, params.size, instances);
+  const render::Camera shot = launch_shot(b.launch_kind, b.launch_seconds, params.size, camera, instances);
   renderer.set_instances(instances);
   renderer.set_lines(lines);
   return BackdropFrame{shot, b.world_time, backdrop_frame_tick(b.world_time, w.tick)};

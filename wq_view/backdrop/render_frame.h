@@ -5,8 +5,10 @@
 // instances and lines rebuilt, and the frame the renderer draws with.
 
 #include <optional>
+#include <vector>
 
 #include "wq_render/camera.h"
+#include "wq_render/instances.h"
 #include "wq_view/backdrop/driver.h"
 
 namespace wq::render {
@@ -34,6 +36,12 @@ StageParams stage_params(u8 layout_class, f32 units_per_pixel, bool high);
 
 // The frame of a ready scene, or none (no scene: the menus draw their own ground).
 std::optional<BackdropFrame> backdrop_render_frame(Backdrop& b, render::Renderer& renderer, bool force_upload);
+
+// The launch shot over the backdrop: for kind 1 the incoming shot's rocket, its
+// trail and the camera's shake at `seconds` into the shot; any other kind leaves
+// the camera as it is and adds nothing.
+render::Camera launch_shot(u32 kind, f32 seconds, f32 scale, const render::Camera& camera,
+                           std::vector<render::Instance>& instances);
 
 // The shaders' tick of a frame: the later of the clock's and the world's.
 u32 backdrop_frame_tick(f32 world_time, u32 world_tick);

@@ -473,7 +473,9 @@ const std::array<StageBeatName, 9>& stage_beat_names() {
 }
 
 Result<StageBeatChoice> parse_stage_beat(std::string_view name) {
-  const std::string word = ascii_lower(trim(name));
+  // The name is compared with its ASCII letters lower-cased, nothing else: a
+  // name with spaces around it is not one of the beats.
+  const std::string word = ascii_lower(name);
   for (const StageBeatName& n : stage_beat_names())
     if (word == n.name) return n.choice;
   return fail(fmt::format("--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not {}", name));

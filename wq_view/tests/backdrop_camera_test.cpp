@@ -20,6 +20,7 @@
 #include "wq_view/backdrop/render_frame.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_view/backdrop/framing.h"
+#include "wq_view/backdrop/incoming_shot.h"
 #include "wq_view/backdrop/overlay.h"
 #include "wq_view/tests/backdrop_fixtures.h"
 
@@ -366,6 +367,56 @@ TEST(BackdropOverlay, CaptionsCardsBombsAndOff) {
   EXPECT_TRUE(off.own_ground);
   EXPECT_TRUE(off.halos.empty());
   EXPECT_EQ(off.title, "");
+}
+
+TEST(BackdropLaunchShot, OnlyKindOneAddsItsRocketAndShake) {
+  render::Camera camera;
+  camera.target = {200, 0, 150};
+  camera.distance = 80;
+  camera.pitch = 0.84f;
+  const struct {
+    u32 kind;
+    f32 seconds;
+    bool drawn;
+  } rows[] = {{0, 1.0f, false}, {1, 1.0f, true}, {1, 1.65f, true}, {2, 1.0f, false}, {7, 1.65f, false}};
+  for (const auto& r : rows) {
+    std::vector<render::Instance> got, want;
+    const render::Camera c = launch_shot(r.kind, r.seconds, 1.5f, camera, got);
+    const render::Camera expected = backdrop_incoming_shot(camera, r.seconds, 1.5f, want);
+    if (r.drawn) {
+      EXPECT_FALSE(got.empty()) << r.kind << " at " << r.seconds;
+      EXPECT_EQ(got.size(), want.size()) << r.kind << " at " << r.seconds;
+      EXPECT_EQ(c.target.x, expected.target.x) << r.kind << " at " << r.seconds;
+      EXPECT_EQ(c.target.z, expected.target.z) << r.kind << " at " << r.seconds;
+    } else {
+      EXPECT_TRUE(got.empty()) << r.kind;
+      EXPECT_EQ(c.target.x, camera.target.x) << r.kind;
+      EXPECT_EQ(c.target.z, camera.target.z) << r.kind;
+    }
+  }
+}
+
+TEST(BackdropOverlay, RealmWordsAndHalosTakeTheRealmsBytesTowardWhite) {
+  Backdrop b = backdrop_new("/nowhere", game::BackdropMode::Live, 0, 1);
+  install_world(b, still_world(), 0);
+  BackdropWorld& w = *b.world;
+  // 100.4 rounds to the byte 100 before the blend: 100 + 0.45 x 155 = 169.75 -> 170
+  // (blending the unrounded value would give 171).
+  w.realm(1).colour = {100.4f / 255.0f, 0.0f, 1.0f};
+  w.realm(4).colour = {0.5f, 0.25f, 0.75f};
+  w.stage.captions = {{{{"neutral ", 0}, {"one ", 1}, {"beyond", 7}}, 0.0f, 300}};
+  b.markers = {RealmMarker{true, 0, {10, 10}}, RealmMarker{false, 2, {0, 0}}};
+  b.world_time = 1;
+  const BackdropOverlay o = backdrop_frame(b);
+  ASSERT_TRUE(o.caption);
+  const struct {
+    usize piece;
+    std::array<u8, 4> colour;
+  } rows[] = {{0, {242, 244, 248, 255}}, {1, {170, 115, 255, 255}}, {2, {185, 150, 220, 255}}};
+  ASSERT_EQ(o.caption->pieces.size(), 3u);
+  for (const auto& r : rows) EXPECT_EQ(o.caption->pieces[r.piece].colour, r.colour) << r.piece;
+  ASSERT_FALSE(o.halos.empty());
+  EXPECT_EQ(o.halos[0].colour, (std::array<u8, 3>{170, 115, 255})) << "a marker of realm 0 takes realm 1";
 }
 
 TEST(BackdropCapture, SameOptionsSameLine) {

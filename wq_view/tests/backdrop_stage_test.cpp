@@ -324,16 +324,20 @@ TEST(BackdropStaged, NamesAndTheirRefusal) {
   const struct {
     const char* name;
     StageBeatChoice beat;
-  } cases[] = {{"landing", {0, 2}}, {"Sink", {1, 2}},  {" fighters ", {2, 2}}, {"BOMB", {3, 2}},   {"intercept", {3, 1}},
-               {"blast", {3, 0}},   {"card", {4, 2}},  {"hit", {5, 1}},       {" Hit-Men ", {5, 0}}};
+  } cases[] = {{"landing", {0, 2}}, {"Sink", {1, 2}},  {"fighters", {2, 2}}, {"BOMB", {3, 2}},   {"intercept", {3, 1}},
+               {"blast", {3, 0}},   {"card", {4, 2}},  {"hit", {5, 1}},     {"Hit-Men", {5, 0}}};
   for (const auto& c : cases) {
     const Result<StageBeatChoice> r = parse_stage_beat(c.name);
     ASSERT_TRUE(r) << c.name;
     EXPECT_EQ(*r, c.beat) << c.name;
   }
-  const Result<StageBeatChoice> refused = parse_stage_beat("Boom");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().chained(), "--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not Boom");
+  // Only the letters' case is ignored: spaces around a name make it another name.
+  for (const char* name : {"Boom", " fighters", "hit-men "}) {
+    const Result<StageBeatChoice> refused = parse_stage_beat(name);
+    ASSERT_FALSE(refused) << name;
+    EXPECT_EQ(refused.error().chained(),
+              std::string("--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not ") + name);
+  }
 }
 
 TEST(BackdropStaged, PeakAtTwentyFourSeconds) {
