@@ -12,6 +12,7 @@
 #include "wq_hud/frame/pass_orders.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/labels/count_labels.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/fortress/stronghold.h"

@@ -17,6 +17,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/warboard/counter.h"
@@ -528,12 +529,7 @@ std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 real
 }
 
 std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& match, const WanderburgThreat& t) {
-  std::string name = t.owner < match.players.size() ? match.players[t.owner].name : "?";
-  if (const std::u32string cps = decode_utf8(name); cps.size() > 16) {
-    name.clear();
-    for (usize i = 0; i < 15; ++i) append_utf8(name, cps[i]);
-    name += "\u2026";
-  }
+  const std::string name = ellipsize(t.owner < match.players.size() ? match.players[t.owner].name : "?", 16);
   const std::string clock = game::format_clock(t.ticks);
   if (t.burning) {
     std::string text = fmt::format("{}'s Wanderburg is burning you", name);

@@ -113,9 +113,10 @@ u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
   for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.from_high && s.gun == slot) return state(0, now);
   if (f->scuttle_at) return state(1, now);
+  // Held on its yard, then by a running refit: both count down to the later of the two.
   if (now < f->ready_at) return state(2, sim::fortress_held_until(m, slot));
-  if (f->charge_from) return state(3, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
-  if (now < f->refit_until) return state(4, f->refit_until);
+  if (now < f->refit_until) return state(3, sim::fortress_held_until(m, slot));
+  if (f->charge_from) return state(4, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
   if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return state(5, cold);
   // Only the wait on the next shot carries the hold-fire flag.
   if (now < f->next_shot) return state(6, f->next_shot) | (f->hold ? u64{1} << 8 : 0);

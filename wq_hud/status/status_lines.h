@@ -47,8 +47,8 @@ struct CourseRow {
 };
 
 // The gun's state of the unit in the slot: the code in the low byte (255 no
-// live Wanderburg, 0 firing, 1 guns off, 2 assembling, 3 charging, 4
-// refitting, 5 cold after a shot or a stun, 6 waiting on its next shot, 7 ready
+// live Wanderburg, 0 firing, 1 guns off, 2 assembling, 3 refitting, 4
+// charging, 5 cold after a shot or a stun, 6 waiting on its next shot, 7 ready
 // and held, 8 ready), the hold-fire flag in bit 8 (with code 6) and the ticks
 // left in the upper 32 bits.
 u64 wanderburg_gun_state(const sim::Match& match, u32 slot);

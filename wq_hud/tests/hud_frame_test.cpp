@@ -14,6 +14,7 @@
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
