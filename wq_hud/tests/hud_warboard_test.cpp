@@ -257,6 +257,14 @@ TEST(WarBoardCounter, OrdersAndLine) {
   EXPECT_EQ(counter_line(m, 1, 2, 3000, 0.1), "COUNTER · Zug · 1.0K cancels 1.0K of their 3.0K inbound");
 }
 
+// The realm's focus line as a fresh cache gives it.
+std::optional<AirFocusLine> air_focus_line(const sim::Match& m, u16 realm) {
+  std::optional<AirFocusCache> cache;
+  const auto focus = cached_air_focus(cache, m, realm);
+  if (!focus) return std::nullopt;
+  return air_focus_line_of(m, focus->first, focus->second);
+}
+
 TEST(WarBoardCounter, AirFocusButtonAndLine) {
   sim::Match m = test_support::three_named_realms();
   AirFocusButton b = air_focus_button(m, 1, 2);

@@ -114,10 +114,21 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
   return out;
 }
 
-std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm) {
+std::optional<std::pair<u16, AirFocusSummary>> cached_air_focus(std::optional<AirFocusCache>& cache,
+                                                                const sim::Match& match, u16 realm) {
   const std::optional<u16> target = live_air_focus(match, realm);
-  if (!target) return std::nullopt;
-  return air_focus_line_of(match, *target, air_focus_summary(match, realm));
+  const u32 now = match.tick;
+  if (const std::optional<AirFocusCache>& c = cache; c && c->realm == realm && c->tick <= now && now - c->tick <= 9) {
+    if (!c->live && !target) return std::nullopt;
+    if (c->live && target == c->target) return std::pair{*target, c->summary};
+  }
+  if (!target) {
+    cache = AirFocusCache{.tick = now, .realm = realm};
+    return std::nullopt;
+  }
+  const AirFocusSummary summary = air_focus_summary(match, realm);
+  cache = AirFocusCache{.tick = now, .realm = realm, .live = true, .target = *target, .summary = summary};
+  return std::pair{*target, summary};
 }
 
 AirFocusLine air_focus_line_of(const sim::Match& match, u16 target, const AirFocusSummary& s) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -57,17 +58,22 @@ std::optional<u16> live_air_focus(const sim::Match& match, u16 realm);
 
 // The figures of the realm's live focus (all 0 without one).
 AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm);
+// The realm's live focus, its target and figures, through the cache the HUD
+// keeps: a fill at most 9 ticks old for the same realm and the same state (a
+// focus on the same target, or none) is used as it stands; else the figures are
+// taken again and stored with the tick. None without a live focus.
+std::optional<std::pair<u16, AirFocusSummary>> cached_air_focus(std::optional<AirFocusCache>& cache,
+                                                                const sim::Match& match, u16 realm);
 // The reminder of a running focus: "Air focus: Bern · 2 airports · 14 planes ·
 // other fronts: no air" in yellow, or "Air focus: Bern · no airport in reach" in
-// red; none without a live focus.
+// red.
 struct AirFocusLine {
   std::string text;
   std::array<u8, 4> colour{};
   bool reach = false;  // an airport of the realm reaches the target
   friend bool operator==(const AirFocusLine&, const AirFocusLine&) = default;
 };
-std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm);
-// The same line for a focus on `target` with its figures.
+// The line for a focus on `target` with its figures.
 AirFocusLine air_focus_line_of(const sim::Match& match, u16 target, const AirFocusSummary& summary);
 
 }  // namespace wq::hud
