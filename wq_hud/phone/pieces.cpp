@@ -82,6 +82,9 @@ BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
                          run.text);
   e.icon = row.aim == static_cast<u8>(AimMode::Landing)      ? ui::IconKind::Port
            : row.aim == static_cast<u8>(AimMode::BuyWarship) ? ui::IconKind::Warship
+           : row.aim == static_cast<u8>(AimMode::Airlift)    ? ui::IconKind::Airport
+           : row.aim == static_cast<u8>(AimMode::Laser)      ? ui::IconKind::LaserSatellite
+           : row.aim == static_cast<u8>(AimMode::Jam)        ? ui::IconKind::Broadcast
            : row.kind == 1                                   ? ui::IconKind::TrefoilRing
            : row.kind == 2                                   ? ui::IconKind::Mirv
                                                              : ui::IconKind::Trefoil;
@@ -831,7 +834,7 @@ void phone_drawer(PhonePieces& p) {
     const DrawerWeaponCell& c = row.weapons[*taps.weapon];
     if (c.code == 12 && c.arms) {
       // A greyed row keeps its touch target and says why it cannot be used.
-      if (c.arms->can_build) p.hud.tray_pick = ArmedPair{c.arms->aim, c.arms->kind};
+      if (c.arms->can_build) phone_select_action(p.hud, arms_row_entry(*c.arms), p.actions);
       else if (c.arms->status) show_hud_hint(p.hud, ui::touch_wording(true, *c.arms->status).into_string(), p.input.anim_time);
     } else if (c.code == 10) {
       p.hud.select_ships_mode = !p.hud.select_ships_mode;
