@@ -97,6 +97,7 @@ BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::spa
   const auto it = std::ranges::find(tray, static_cast<u8>(kind), &BuildSheetEntry::kind);
   if (it == tray.end()) return e;
   e.name = it->look.label;
+  e.refusal = it->status;
   for (const ui::TilePiece& piece : it->look.pieces) e.facts.emplace_back(piece.colour, piece.text);
   e.ready = it->look.enabled;
   e.armed = it->look.selected;
@@ -791,7 +792,8 @@ void phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   DrawerRow row{.kind = p.hud.drawer, .gap = 8 * s, .scale = s};
   if (p.hud.drawer == DRAWER_BUILD) {
-    std::vector<BuildSheetEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    std::vector<BuildSheetEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true,
+                                                       p.input.selected_unit);
     paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {
       DrawerBuildCell cell{build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray), {}};
