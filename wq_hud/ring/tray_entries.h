@@ -3,6 +3,7 @@
 // match: the key sheet's buildings and weapons that the realm may use now, with
 // their looks, their hover lines and what a click does.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_game/orders/counter_orders.h"
 #include "wq_hud/air_focus_record.h"
 #include "wq_sim/orders/orders.h"
 
@@ -19,19 +20,13 @@ struct Match;
 
 namespace wq::hud {
 
-// The troops a counter at share `share` sends against `inbound`: the share of
-// the realm's troops, never more than the attack brought (a NaN bound leaves
-// the share), never below 0.
-f64 counter_troops(const sim::Match& match, u16 own, f64 inbound, f64 share);
+// The counter's troops and orders (shared with the window and the scripted players).
+using game::counter_attack_orders;
+using game::counter_troops;
+
 // "COUNTER · Bern · 2.1K cancels all 2.1K of their inbound", or "... cancels
 // 1.0K of their 2.1K inbound" when the counter falls short.
 std::string counter_line(const sim::Match& match, u16 own, u16 attacker, f64 inbound, f64 share);
-// The three orders of a counter: the share set for it, the attack on the first
-// tile of the attacker beside the realm's border (its tiles ascending, each
-// tried left, right, up, down), the share put back. None under 1 troop or
-// where the two touch nowhere.
-std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& match, u16 own, u16 attacker,
-                                                              f64 inbound, f64 share);
 
 // The daze chip, "DAZED −60% 0:09", of a realm while it is jammed; none
 // otherwise.

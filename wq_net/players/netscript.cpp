@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wq_base/numeric.h"
+#include "wq_game/orders/counter_orders.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -185,19 +186,6 @@ void research_path(sim::TechId tech, std::vector<sim::TechId>& path) {
   if (std::ranges::find(path, tech) == path.end()) path.push_back(tech);
 }
 
-std::optional<std::vector<Action>> expand_orders(const sim::Match& m, u16 realm, u16 foe, f64 share) {
-  if (!has(m, realm) || !has(m, foe)) return std::nullopt;
-  const sim::TileMap& map = *m.map;
-  for (u32 tile : sim::border_tiles(m, realm)) {
-    for (const auto& n : neighbours4(map, tile)) {
-      if (!n || m.tile_owner[*n] != foe) continue;
-      return std::vector<Action>{Action::SetAttackRatio{share}, Action::Attack{*n},
-                                 Action::SetAttackRatio{m.players[realm].attack_ratio}};
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<Action> space_program_step(NetScript& s, const sim::Match& m) {
   if (s.space_done) return std::nullopt;
   const u16 own = s.realm;
@@ -287,7 +275,8 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
   }
   if (t >= 70 && !s.counter_done) {
     if (const sim::AttackState* biggest = strongest_attack_on(m, own)) {
-      if (auto group = expand_orders(m, own, biggest->attacker, 0.25)) {
+      // The counter at a quarter of the troops, against what the attack brought.
+      if (auto group = game::counter_attack_orders(m, own, biggest->attacker, biggest->troops, 0.25)) {
         s.counter_done = true;
         plays.emplace_back(std::move(*group));
       }

@@ -88,10 +88,6 @@ std::optional<u32> pick_spawn_tile(const sim::Match& match, u16 realm, f64 x, f6
 void research_path(sim::TechId tech, std::vector<sim::TechId>& path);
 std::optional<u16> first_other_player(const sim::Match& match, u16 realm);
 std::optional<u16> first_foe(const sim::Match& match, u16 realm);
-// Three orders that open an attack of the realm on the foe from a border tile
-// next to the foe's land with the share of its troops, then restore its share;
-// none when the two do not touch.
-std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 realm, u16 foe, f64 share);
 // The realm's push to call back: of its running pushes that no Wanderburg
 // leads, the latest started (then the greater id, then the later record).
 const sim::AttackState* own_attack_to_recall(const sim::Match& match, u16 realm);
