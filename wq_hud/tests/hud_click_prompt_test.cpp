@@ -28,6 +28,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/prices.h"
@@ -547,6 +548,25 @@ TEST_F(PointerPrompt, AClickWithAPickedWanderburgMarchesOrIsRefused) {
   } else {
     ASSERT_TRUE(std::holds_alternative<std::string>(at_enemy));
     EXPECT_EQ(picked, burg);
+  }
+  // A running refit holds it from marching, not from the spearhead's own check;
+  // on its yard the click is a march's.
+  auto& hull = *m_.units[burg].data.get_if<sim::UnitData::Fortress>();
+  hull.refit_until = m_.tick + 300;
+  picked = burg;
+  const sim::SpearheadCheck refit = sim::spearhead_refusal_for(m_, 1, burg, tile(105, 50));
+  const WanderburgClick refitting = wanderburg_click_order(m_, 1, picked, tile(105, 50));
+  if (refit.refusal) {
+    EXPECT_EQ(std::get<std::string>(refitting), std::string(*refit.refusal));
+  } else {
+    EXPECT_EQ(std::get<sim::Action>(refitting), (sim::Action{sim::actions::Spearhead{burg, tile(105, 50)}}));
+  }
+  hull.refit_until = 0;
+  hull.ready_at = m_.tick + 300;
+  picked = burg;
+  const WanderburgClick yard = wanderburg_click_order(m_, 1, picked, tile(105, 50));
+  if (const auto* order = std::get_if<sim::Action>(&yard)) {
+    EXPECT_FALSE(order->get_if<sim::actions::Spearhead>()) << "no spearhead from its yard";
   }
 }
 
