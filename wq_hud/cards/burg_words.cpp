@@ -12,6 +12,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/panels/help_row.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
@@ -539,24 +540,8 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   return rows;
 }
 
-namespace {
-
-// One help row: the label in its column beside the wrapped text.
-void rules_help_row(ui::Ui& ui, std::string_view label, const std::string& text) {
-  constexpr f32 LABEL_WIDTH = 84;
-  ui.horizontal([&](ui::Ui& row) {
-    const ui::Response l =
-        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(12), BURG_BRIGHT)).ui(row);
-    if (const f32 pad = LABEL_WIDTH - l.rect().width(); pad > 0) row.add_space(pad);
-    const f32 wrap = std::max(row.available_width(), 40.0f);
-    ui::Label(ui::LayoutJob::simple(text, ui::body_font(12), BURG_BODY, wrap)).ui(row);
-  });
-}
-
-}  // namespace
-
 void wanderburg_rules_table(ui::Ui& ui) {
-  for (const RulesRow& r : wanderburg_rules_rows()) rules_help_row(ui, r.label, r.text);
+  for (const RulesRow& r : wanderburg_rules_rows()) help_row(ui, r.label, r.text);
 }
 
 }  // namespace wq::hud
