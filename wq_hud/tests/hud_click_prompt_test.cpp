@@ -27,6 +27,7 @@
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
@@ -749,9 +750,30 @@ TEST_F(CableTool, TheAimCableButtonArmsThePostAndWaitsOutTheTarp) {
   draw();
   ASSERT_TRUE(h.report(ui::WidgetType::Button, "Aim cable"));
   EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
+  // Ready again, but the post changed hands in the last tick: still under its tarp.
+  m_.picks[anchor_tile()].active_at = m_.tick;
+  m_.events.push_back(sim::events::UnitCaptured{.kind = UnitKind::DefensePost, .from = 2, .to = 1, .tile = anchor_tile()});
+  draw();
+  EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
+  m_.events.clear();
+  draw();
+  EXPECT_TRUE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
   selected = put_structure(m_, 1, UnitKind::DefensePost, tile(70, 70));
   draw();
   EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")) << "a post without the Seilbahn has no button";
+}
+
+// A capture event on the anchor's tile in the last tick ends the mode, even
+// when the post is the player's again.
+TEST_F(CableTool, TheModeEndsWhenTheAnchorChangedHandsInTheLastTick) {
+  toggle_cable_anchor(hud_, m_, anchor_tile());
+  cable_mode_upkeep(marks_, hud_, m_, 1, std::nullopt);
+  ASSERT_TRUE(marks_.cable_ring);
+  m_.events.push_back(sim::events::UnitCaptured{.kind = UnitKind::DefensePost, .from = 2, .to = 1, .tile = anchor_tile()});
+  cable_mode_upkeep(marks_, hud_, m_, 1, std::nullopt);
+  EXPECT_EQ(hud_.aim_mode, mode(AimMode::NoAim));
+  EXPECT_FALSE(hud_.cable_anchor);
+  EXPECT_FALSE(marks_.cable_ring);
 }
 
 // ---- the start circles
