@@ -70,6 +70,11 @@ std::string disc_words(const sim::Match& match, const sim::WanderburgCard& statu
 // else the front's or ground's words of the planned strike.
 std::string forecast_target_text(const sim::Match& match, u16 realm, const sim::FortressForecast& forecast);
 
+// The weapon named after a prefix: "Your own atom bomb", "Uri's warships"
+// (kind 0 atom bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5
+// laser satellite, 6 and any other Wanderburg).
+std::string weapon_phrase(u8 kind, std::string_view prefix);
+
 // "Your own atom bomb", "Ada's 2 atom bombs", "Ada's 3 warships" (kind 0 atom
 // bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5 laser satellite, 6 Wanderburg).
 std::string owned_weapon_phrase(u8 kind, std::string_view owner, u64 count);

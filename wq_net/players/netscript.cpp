@@ -326,15 +326,8 @@ std::optional<PauseRequest> pause_word_request(const PauseWord& w) {
 
 std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 own, const PauseControl& pause, const sim::Match& m) {
   std::vector<ScriptPlay> plays;
-  std::vector<PauseWord> kept;
-  for (const PauseWord& w : plan.words) {
-    std::optional<Action> order;
-    if (const std::optional<PauseRequest> request = pause_word_request(w))
-      order = pause_request_ready(*request, pause, std::holds_alternative<pause::Paused>(pause.state), m, own);
-    if (order) plays.emplace_back(std::move(*order));
-    else kept.push_back(w);
-  }
-  plan.words = std::move(kept);
+  for (Action& order : release_pause_orders(plan.queue, pause, std::holds_alternative<pause::Paused>(pause.state), m, own))
+    plays.emplace_back(std::move(order));
   if (const auto* vote = std::get_if<pause::Voting>(&pause.state)) {
     const bool eligible = has(m, own) && own != vote->asker && m.players[own].kind == sim::RealmKind::Player &&
                           m.players[own].seated && !m.players[own].surrendered_at && !pause.vote_yes.contains(own) &&

@@ -39,15 +39,17 @@ using ScriptPlay = std::variant<sim::Action, std::vector<sim::Action>>;
 // The queued pause request a pause word stands for; an answer word is none.
 std::optional<PauseRequest> pause_word_request(const PauseWord& word);
 
-// The pause words a windowless player was given during its match, its
-// standing answer to pause requests and the request it last voted on.
+// The pause requests a windowless player was given during its match (its
+// pause words, queued), its standing answer to pause requests and the request
+// it last voted on.
 struct PausePlan {
-  std::vector<PauseWord> words;
+  std::vector<PauseRequest> queue;
   u8 vote_mode = 2;  // 0 votes for, 1 against, else no vote
   std::optional<u32> vote_dealt;  // the request it last voted on (its step)
 };
-// The queued words that the pause rules allow now, as orders (the others stay
-// queued), and the realm's own vote when a request has waited 10 steps for it.
+// The queued requests that the pause rules allow now, as orders
+// (`release_pause_orders`; the others stay queued), and the realm's own vote
+// when a request has waited 10 steps for it.
 std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 realm, const PauseControl& pause,
                                          const sim::Match& match);
 
