@@ -560,7 +560,7 @@ void phone_strip(Frame& f) {
 
 void toasts(Frame& f) {
   mark(f, "19");
-  draw_toasts(f.ctx, f.hud, f.in, f.anchor_colour);
+  draw_toasts(f.ctx, f.hud, f.in);
 }
 void net_banner_and_message_bar(Frame& f) {
   mark(f, "20");
