@@ -15,11 +15,12 @@
 
 #include "wq_audio/sfx.h"
 #include "wq_base/types.h"
+#include "wq_sim/fortress/plating.h"
 
 namespace wq::audio {
 
 // The plating levels of the alarms, in the order of the armed flags.
-inline constexpr std::array<u32, 3> PLATING_LEVELS = {75, 50, 25};
+inline constexpr std::array<u32, 3> PLATING_LEVELS = sim::PLATING_ALARM_LEVELS;
 // A hostile Wanderburg farther than this (in tiles) from the player's land is no threat.
 inline constexpr f64 THREAT_REACH = 62.0;
 

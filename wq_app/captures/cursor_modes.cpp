@@ -304,7 +304,7 @@ void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfac
   if (ascii_iequals(word, "aim")) {
     arm(w, TOOL_WANDERBURG_AIM, 0);
     w.view().marks.beam_aim = view::OrbitAim{tile, 0};
-    const hud::ChipLine chip = hud::wanderburg_aim_chip(w.match(), player, tile);
+    const hud::ChipLine chip = hud::wanderburg_aim_prompt(w.match(), player, tile);
     w.hud.aim_line = hud::PointerLine{chip.text, {chip.colour[0], chip.colour[1], chip.colour[2], 255}};
     w.say(fmt::format("the aim chip: {}", chip.text));
     w.say(run_line(w.match(), player, tile, 0));

@@ -392,7 +392,8 @@ bool take_net_input(NetheadRunHeadlessRun& run) {
     } else if (w.kind == net::PauseWordKind::Answer) {
       run.game->pause().vote_mode = w.arg;
     } else {
-      run.game->pause().words.push_back(w);
+      if (const std::optional<net::PauseRequest> request = net::pause_word_request(w))
+        run.game->pause().queue.push_back(*request);
     }
   }
 }

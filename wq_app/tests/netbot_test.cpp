@@ -125,11 +125,11 @@ TEST(NetBot, TheNationsPaceAndAFullQueueHoldTheAiBack) {
 TEST(NetBot, PauseWordsLeaveThePlanWhenTheirMomentComes) {
   sim::Match m = in_play();
   net::NetBot bot = net::new_net_bot(1, 0, false, 0);
-  bot.pause.words = {{net::PauseWordKind::Resume, 0}, {net::PauseWordKind::Ask, 0}};
+  bot.pause.queue = {{net::PauseRequestKind::Resume, 0}, {net::PauseRequestKind::Ask, 0}};
   const net::PauseControl running{};
   const std::vector<Action> first = flat(net::net_bot_orders(bot, m, &running, 4));
   EXPECT_EQ(first, std::vector<Action>{Action::AskPause{}});
-  EXPECT_EQ(bot.pause.words, (std::vector<net::PauseWord>{{net::PauseWordKind::Resume, 0}}));
+  EXPECT_EQ(bot.pause.queue, (std::vector<net::PauseRequest>{{net::PauseRequestKind::Resume, 0}}));
   EXPECT_TRUE(net::net_bot_orders(bot, m, &running, 4).empty());
 }
 
@@ -163,10 +163,10 @@ TEST(NetBot, AnAskWaitsUntilThePauseRulesTakeIt) {
       {"a vote running", playing, voting, false},
   };
   for (const auto& c : cases) {
-    net::PausePlan plan{.words = {{net::PauseWordKind::Ask, 0}}};
+    net::PausePlan plan{.queue = {{net::PauseRequestKind::Ask, 0}}};
     const std::vector<Action> sent = flat(net::pause_plan_plays(plan, 1, c.control, c.match));
     EXPECT_EQ(sent == std::vector<Action>{Action::AskPause{}}, c.sent) << c.why;
-    EXPECT_EQ(plan.words.empty(), c.sent) << c.why;
+    EXPECT_EQ(plan.queue.empty(), c.sent) << c.why;
   }
 }
 

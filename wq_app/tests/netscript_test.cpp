@@ -7,10 +7,12 @@
 
 #include "wq_app/netrun/nethead.h"
 #include "wq_app/tests/netplay_fixture.h"
+#include "wq_game/orders/counter_orders.h"
 #include "wq_net/players/netscript.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/research.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {
 namespace {
@@ -116,6 +118,35 @@ TEST(NetScript, TheRecallAndTheAnswerPickTheirPushByTheirOrder) {
   m.attacks = {push(2, 1, 0.5, 0, 7)};
   EXPECT_FALSE(net::strongest_attack_on(m, 1));
   EXPECT_FALSE(net::own_attack_to_recall(m, 1));
+}
+
+// From its 70th tick of play the script answers the strongest push on it with
+// the counter's three orders at a quarter share: as many troops as the push
+// brought, never more than the quarter, and the share left at a quarter.
+TEST(NetScript, TheCounterAttackIsTheSharedCounterAtAQuarter) {
+  sim::Match m = two_humans(false);
+  m.spawn_phase = false;
+  m.tick = m.settings.spawn_phase_ticks + 70;
+  sim::testing::claim_rect(m, 1, 0, 0, 39, 59);
+  sim::testing::claim_rect(m, 2, 40, 0, 79, 59);
+  m.players[1].troops = 10'000;
+  m.players[1].alive = m.players[2].alive = true;
+  sim::AttackState a;
+  a.attacker = 2;
+  a.target = 1;
+  a.troops = 500;
+  a.id = 9;
+  m.attacks = {a};
+  const auto want = game::counter_attack_orders(m, 1, 2, 500, 0.25);
+  ASSERT_TRUE(want);
+  EXPECT_EQ((*want)[0], Action(Action::SetAttackRatio{0.05}));
+  EXPECT_EQ((*want)[2], Action(Action::SetAttackRatio{0.25}));
+  net::NetScript s = net::new_net_script(1, 0);
+  bool found = false;
+  for (const net::ScriptPlay& play : net::run_net_script(s, m))
+    if (const auto* group = std::get_if<std::vector<Action>>(&play); group && *group == *want) found = true;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(s.counter_done);
 }
 
 TEST(NetScript, ResearchPathListsEveryNeedFirstAndOnce) {

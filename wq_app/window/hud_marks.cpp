@@ -111,7 +111,7 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   else if (tool.kind == TOOL_LASERS)
     w.hud.aim_line = hud::laser_aim_prompt(m, realm, *tile);
   else if (tool.kind == TOOL_WANDERBURG_AIM)
-    w.hud.aim_line = hud::pointer_line_of(hud::wanderburg_aim_chip(m, realm, *tile));
+    w.hud.aim_line = hud::pointer_line_of(hud::wanderburg_aim_prompt(m, realm, *tile));
 }
 
 std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const render::Camera& camera, u32 width,

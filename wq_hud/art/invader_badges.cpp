@@ -154,6 +154,12 @@ const BadgeLook& look_of(InvaderBadge kind) {
 std::string_view invader_badge_name(InvaderBadge kind) { return look_of(kind).name; }
 std::string_view invader_badge_description(InvaderBadge kind) { return look_of(kind).description; }
 
+bool invaders_in_play(const sim::Match& m) {
+  for (u16 r = 0; r < m.players.size(); ++r)
+    if (invader_badge_of(m, r)) return true;
+  return false;
+}
+
 std::optional<InvaderBadge> invader_badge_of(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size() || !m.players[realm].outsider || !m.settings.outsiders) return std::nullopt;
   const u8 group = m.players[realm].outsider_group;

@@ -35,6 +35,8 @@ std::string_view invader_badge_description(InvaderBadge kind);
 // (Atlantis), lands (the aliens) or drops pods (the Lunar Reich); none for any
 // other realm, neighbours included.
 std::optional<InvaderBadge> invader_badge_of(const sim::Match& match, u16 realm);
+// One of the match's outsider realms is an invader (has a badge).
+bool invaders_in_play(const sim::Match& match);
 
 // The badge's shapes in painting order: nothing when the smaller side of the
 // rectangle is under 2 points; else the disc, the ring, then the emblem, all

@@ -12,6 +12,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/panels/help_row.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
@@ -43,8 +44,6 @@ constexpr ui::Color32 BURG_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 BURG_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 BURG_BODY = ui::Color32::from_rgb(196, 204, 222);
 
-// The plating alarm's thresholds; the sound module rings at the same ones.
-constexpr std::array<u32, 3> BURG_ALARMS = {75, 50, 25};
 constexpr u32 U32_MOST = std::numeric_limits<u32>::max();
 
 u32 burg_ticks_left(u32 now, u32 end) { return end > now ? end - now : 0; }
@@ -302,11 +301,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "\u00d7{:.0f} and \u00d7{:.0f}. You and they see it as a striped strip on the map, and whatever the beam "
       "flattened as a burnt shell. Shut while its guns are cold.",
       sim::BREACH_TICKS / 10, 13, 15, 0.33, "tiles twice as fast", 6, 0.33, 1.65, 1.5, 5.0, 3.0);
-  std::string alarms;
-  for (usize i = 0; i < BURG_ALARMS.size(); ++i)
-    alarms += i == 0 ? fmt::format("{}", BURG_ALARMS[i])
-                     : fmt::format("{}{}", i + 1 == BURG_ALARMS.size() ? " and " : ", ", BURG_ALARMS[i]);
-  alarms += "%";
+  const std::string alarms = plating_warning_text();
   t.wear = fmt::format(
       "An assault on you whose front reaches its ring wears the plating down by the odds it brings there: its troops "
       "times the share of its front inside the ring, against your troops per tile times your land in the ring (never "
@@ -536,7 +531,7 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   row("Destroyed", "struck to nothing: nobody takes it or is paid; with the research you may build another");
   row("Siege", "a plating bar over every hull, for everyone: a red arrow while worn, a green + mending");
   row("Its card", "click any hull: an enemy's shows its plating and reload, never its orders");
-  row("Warnings", fmt::format("at {} plating, and when it would fall within a minute", plating_warning_text(BURG_ALARMS)));
+  row("Warnings", fmt::format("at {} plating, and when it would fall within a minute", plating_warning_text()));
   row("Seen", "its name over the bar and its route; to realms at odds with its owner, its reach, dashed");
   row("Told", "everyone when a yard goes up; neighbours and enemies when one is taken, and as it rolls near");
   row("Forecast", "the realm it would burn next: when it fires and about how many, never the aim");
@@ -545,24 +540,8 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   return rows;
 }
 
-namespace {
-
-// One help row: the label in its column beside the wrapped text.
-void rules_help_row(ui::Ui& ui, std::string_view label, const std::string& text) {
-  constexpr f32 LABEL_WIDTH = 84;
-  ui.horizontal([&](ui::Ui& row) {
-    const ui::Response l =
-        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(12), BURG_BRIGHT)).ui(row);
-    if (const f32 pad = LABEL_WIDTH - l.rect().width(); pad > 0) row.add_space(pad);
-    const f32 wrap = std::max(row.available_width(), 40.0f);
-    ui::Label(ui::LayoutJob::simple(text, ui::body_font(12), BURG_BODY, wrap)).ui(row);
-  });
-}
-
-}  // namespace
-
 void wanderburg_rules_table(ui::Ui& ui) {
-  for (const RulesRow& r : wanderburg_rules_rows()) rules_help_row(ui, r.label, r.text);
+  for (const RulesRow& r : wanderburg_rules_rows()) help_row(ui, r.label, r.text);
 }
 
 }  // namespace wq::hud

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/gauges/info_card.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 
@@ -41,13 +42,6 @@ struct TextPiece {
 // other nodes add nothing.
 void flatten_text_tree(const TextNode& tree, std::vector<TextPiece>& out);
 
-// A labelled gauge bar of `width` x `height`: a fill of `fraction` (at least 6
-// wide when above 0), ten ticks, an optional gold marker kept 6 from either end,
-// the left and right texts outlined in black.
-ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Color32 fill, std::string_view left,
-                       std::string_view right, bool marker);
-// Where a gauge's marker sits: kept 6 from either end.
-f32 info_card_marker_x(ui::Rect bar, f32 fraction);
 
 // A toast bubble over `anchor` on its own tooltip layer, kept inside the screen
 // (moved right, left or down, never up), or inside `keep_in` when one is given;

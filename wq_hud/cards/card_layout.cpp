@@ -159,11 +159,14 @@ bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high, std::string
   value = std::clamp(value, low, top);
   bool changed = value != entry;
   ui.horizontal([&](ui::Ui& row) {
+    // The minus button, the field and the plus button stand 4 x s apart.
+    auto spaced = std::make_shared<ui::Style>(row.style());
+    spaced->spacing.item_spacing.x = 4 * s;
+    row.set_style(std::move(spaced));
     row.add_enabled_ui(row.is_enabled() && value > low, [&](ui::Ui& u) {
       const ui::ButtonSpec minus{.scale = s, .label = "\u2212", .size = ui::button_size::Fixed{44 * s, 44 * s}};
       if (ui::lit_button(u, minus).clicked() && value > low) --value;
     });
-    row.add_space(4 * s);
     auto [rect, response] = row.allocate_exact_size({56 * s, 44 * s}, ui::Sense::click_and_drag());
     const ui::Id memo = response.id().with("scrub_rest");
     if (response.drag_started()) row.ctx().data().insert_temp<f32>(memo, 0.0f);
@@ -179,7 +182,6 @@ bool scrub_stepper(ui::Ui& ui, f32 s, u32& value, u32 low, u32 high, std::string
     const std::string number = fmt::format("{}", value);
     const auto g = row.ctx().layout_no_wrap(number, ui::body_font(16 * s), ink);
     p.galley(rect.center() - g->size() * 0.5f, g, ink);
-    row.add_space(4 * s);
     row.add_enabled_ui(row.is_enabled() && value < top, [&](ui::Ui& u) {
       const ui::ButtonSpec plus{.scale = s, .label = "+", .size = ui::button_size::Fixed{44 * s, 44 * s}};
       if (ui::lit_button(u, plus).clicked() && value < top) ++value;

@@ -10,6 +10,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_hud/msgbar/placement.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
@@ -58,7 +59,7 @@ std::string siege_label(f32 ratio, u32 seconds) { return game::siege_text(ratio,
 
 std::string pass_title(const sim::Match& m, u16 realm) {
   const std::string_view name = realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view();
-  return fmt::format("THE PASS \u00b7 {}", game::cut_with_ellipsis(name, PASS_NAME_CHARS));
+  return fmt::format("THE PASS \u00b7 {}", ellipsize(name, PASS_NAME_CHARS));
 }
 
 std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optional<u16> local) {
@@ -92,11 +93,6 @@ std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tic
     if (e.through != 0 && e.via < m.players.size() && std::find(firsts.begin(), firsts.end(), e.via) == firsts.end())
       firsts.push_back(e.via);
   return realm_name_list(m, firsts);
-}
-
-TopBand top_band(const ui::Context& ctx, const Hud& hud) {
-  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
-  return msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
 }
 
 }  // namespace wq::hud

@@ -50,10 +50,7 @@ std::optional<ArrivalCardData> arrival_card_data(const sim::Match& match, std::o
 std::vector<u16> arrival_list_realms(const sim::Wave& arrival);
 // The distinct first realms of the marked entries when the record's arrival is at `arrival_tick`.
 std::vector<std::string> arrival_wave_names(const sim::Match& match, u32 arrival_tick);
-// The band the message bar's own placement takes (`msgbar_band`) with its top
-// 12 from the screen's, lowered by 60 × the scale under the phone layout's top
-// row: between the recorded "realm" and "clock" rectangles, each only when it
-// starts within 60 of that top.
-TopBand top_band(const ui::Context& ctx, const Hud& hud);
+// The top band (`top_band`) is the message bar placement's, which this header
+// brings in.
 
 }  // namespace wq::hud

@@ -8,6 +8,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/message_texts.h"
 #include "wq_hud/prompts/aim_lines.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -33,10 +34,20 @@ bool seilbahn_on(const sim::Match& match, u32 tile) {
   return pick != nullptr && pick->kind == sim::PickKind::Seilbahn;
 }
 
-// The Seilbahn on the tile is still being set up.
+// The post on the tile changed hands in the last tick (the event carries its tile).
+bool captured_last_tick(const sim::Match& match, u32 tile) {
+  return std::ranges::any_of(match.events, [&](const sim::Event& e) {
+    const auto* captured = e.get_if<sim::events::UnitCaptured>();
+    return captured != nullptr && captured->tile == tile;
+  });
+}
+
+// The Seilbahn on the tile is still being set up: not yet ready, or its post
+// changed hands in the last tick.
 bool under_tarp(const sim::Match& match, u32 tile) {
   const sim::PickEntry* pick = sim::pick_on(match, tile);
-  return pick != nullptr && match.tick < pick->active_at;
+  if (pick != nullptr && match.tick < pick->active_at) return true;
+  return captured_last_tick(match, tile);
 }
 
 std::optional<u32> slot_on(const sim::Match& match, u32 tile) {
@@ -110,7 +121,7 @@ void cable_mode_upkeep(view::WorldMarks& marks, Hud& hud, const sim::Match& matc
                      post->owner == *local && hud.cable_anchor_unit == slot_on(match, anchor);
   if (valid && seilbahn_on(match, anchor)) hud.cable_needs_pick = false;
   const bool pick_gone = !hud.cable_needs_pick && (!seilbahn_on(match, anchor) || under_tarp(match, anchor));
-  if (!valid || pick_gone) {
+  if (captured_last_tick(match, anchor) || !valid || pick_gone) {
     leave_cable_mode(hud);
     hide(marks);
     return;

@@ -66,13 +66,15 @@ PointerLine start_phase_line(const Hud& hud, const sim::Match& match, std::optio
   return {fmt::format("Click land to start your realm{}{}", tail, seconds), LINE_AMBER};
 }
 
-std::optional<PointerLine> bomb_line(const Hud& hud) {
+std::optional<PointerLine> bomb_line(const Hud& hud, const sim::Match& match) {
   const u8 index = hud.aim_kind;
   const std::string_view bomb = bomb_name(index);
   if (!hud.bomb_aim || hud.bomb_aim->state == BombAimState::State::NoTile)
     return PointerLine{fmt::format("Target for the {}  \u00b7  Esc cancels", bomb), LINE_LIME};
   const BombAimState& aim = *hud.bomb_aim;
-  if (aim.state == BombAimState::State::Refused) return PointerLine{fmt::format("{}: {}", bomb, aim.refusal), LINE_RED};
+  if (aim.state == BombAimState::State::Refused)
+    return PointerLine{
+        fmt::format("{}: {}", bomb, game::invader_wording(match.settings.outsiders.has_value(), aim.refusal)), LINE_RED};
   const std::string figure = game::format_compact_number(aim.figure);
   const std::string warheads = aim.warheads > 0 ? fmt::format(" \u00b7 {} warheads", aim.warheads) : std::string();
   const std::string note = hud.bomb_aim_note ? fmt::format(" \u00b7 {}", *hud.bomb_aim_note) : std::string();
@@ -117,7 +119,7 @@ std::optional<PointerLine> mode_line(const Hud& hud, const HudInput& in, bool to
       if (own_selected && selected->kind == sim::UnitKind::Leader) return leader_walk_prompt();
       return std::nullopt;
     case AimMode::Build: return build_line(hud, match, local);
-    case AimMode::Bomb: return bomb_line(hud);
+    case AimMode::Bomb: return bomb_line(hud, match);
     case AimMode::BuyWarship:
       return PointerLine{"Click near one of your ports  \u00b7  Shift buys more  \u00b7  Esc cancels", LINE_AMBER};
     case AimMode::Jam: return hud.aim_line ? *hud.aim_line : jam_aim_prompt();
@@ -269,10 +271,6 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
     }
   }
   c.line = mode_line(hud, in, touch);
-  if (c.line && hud.aim_mode == static_cast<u8>(AimMode::Bomb) && hud.bomb_aim &&
-      hud.bomb_aim->state == BombAimState::State::Refused)
-    c.line->text = fmt::format("{}: {}", bomb_name(hud.aim_kind),
-                               game::invader_wording(match.settings.outsiders.has_value(), hud.bomb_aim->refusal));
   return c;
 }
 

@@ -16,7 +16,9 @@ constexpr u64 WANDERBURG_RING_SQ = 901;  // squared tiles: the ring reaches 30 t
 WanderburgClick wanderburg_click_order(const sim::Match& match, u16 realm, std::optional<u32>& picked, u32 tile) {
   if (!picked) return std::monostate{};
   const u32 slot = *picked;
-  const bool held = sim::fortress_held_until(match, slot) > match.tick;
+  // Only its yard (the first of its two hold ticks) keeps it from a spearhead.
+  const auto* hull = slot < match.units.size() ? match.units[slot].data.get_if<sim::UnitData::Fortress>() : nullptr;
+  const bool held = hull != nullptr && hull->ready_at > match.tick;
   if (!held && slot < match.units.size() && tile < match.tile_owner.size()) {
     const sim::Unit& u = match.units[slot];
     const u16 owner = match.tile_owner[tile];

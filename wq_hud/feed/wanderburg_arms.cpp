@@ -261,27 +261,6 @@ bool plating_alarm_due(FeedState& f, const sim::Match& m, const ev::FortressHit&
   return armed;
 }
 
-std::string_view weapon_noun(u8 cause) {
-  switch (cause) {
-    case 0:
-      return "atom bomb";
-    case 1:
-      return "hydrogen bomb";
-    case 2:
-    case 3:
-      return "MIRV warhead";
-    case CAUSE_SHELL:
-      return "warships";
-    case CAUSE_ORBITAL:
-      return "laser satellite";
-    default:
-      return "Wanderburg";
-  }
-}
-
-// The weapon named after a prefix: "Your own atom bomb", "Uri's warships".
-std::string weapon_phrase(u8 cause, std::string_view prefix) { return fmt::format("{} {}", prefix, weapon_noun(cause)); }
-
 void fortress_hit(const Say& say, const sim::Match& m, u16 you, const sim::Event& event, const ev::FortressHit& e) {
   const u8 cause = cause_byte(e.cause);
   u64 count = 1;

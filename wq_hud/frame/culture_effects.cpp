@@ -69,7 +69,7 @@ std::vector<std::optional<ui::Pos2>> reduit_tag_points(std::span<const CultureMa
 std::vector<StrongholdTag> stronghold_tags(ui::Context& ctx, const sim::Match& m, std::span<const UnitMark> marks) {
   std::vector<StrongholdTag> out;
   for (const UnitMark& mark : marks)
-    if (const std::optional<ui::Rect> box = stronghold_label(ctx, m, mark)) out.push_back({mark.owner, *box});
+    if (const auto label = stronghold_label(ctx, m, mark)) out.push_back({label->first, label->second});
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include "wq_hud/frame/pass_orders.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/labels/count_labels.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -432,19 +433,18 @@ std::optional<std::string> stronghold_tag_text(const sim::Match& m, const UnitMa
   const auto* keep = u->data.get_if<sim::UnitData::Stronghold>();
   if (!keep) return std::nullopt;
   if (keep->keep == sim::KeepKind::Pass) {
-    std::string title = pass_title(m, u->owner);
-    if (title.empty()) return std::nullopt;
-    return title;
+    return pass_title(m, mark.owner);
   }
-  const std::string_view owner = u->owner < m.players.size() ? std::string_view(m.players[u->owner].name) : "";
+  const std::string_view owner = mark.owner < m.players.size() ? std::string_view(m.players[mark.owner].name) : "";
   return fmt::format("{} \u00b7 {} {}", keep->keep == sim::KeepKind::Gotthard ? "Gotthard" : "Bunker",
                      ellipsize(owner, 16), level_pips(mark.level));
 }
 
-std::optional<ui::Rect> stronghold_label(ui::Context& ctx, const sim::Match& m, const UnitMark& mark) {
+std::optional<std::pair<u16, ui::Rect>> stronghold_label(ui::Context& ctx, const sim::Match& m,
+                                                         const UnitMark& mark) {
   const std::optional<std::string> text = stronghold_tag_text(m, mark);
   if (!text) return std::nullopt;
-  return lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3}).box;
+  return std::pair{mark.owner, lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3}).box};
 }
 
 bool siege_laid(const sim::StrongholdView& v) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_hud/input.h"
@@ -38,11 +39,13 @@ struct UnitTagText {
 // None when the mark gets no tag (a stronghold's tag is its own).
 std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mark, bool weapon_aim_mode);
 
-// "Gotthard · {owner} ■□", "Bunker · …" or the Pass's title; none when the
-// mark names no live stronghold.
+// "Gotthard · {owner} ■□", "Bunker · …" or the Pass's title, for the mark's
+// owner; none when the mark names no live stronghold.
 std::optional<std::string> stronghold_tag_text(const sim::Match& match, const UnitMark& mark);
-// The box of a stronghold's tag, 34 points above its mark.
-std::optional<ui::Rect> stronghold_label(ui::Context& ctx, const sim::Match& match, const UnitMark& mark);
+// The mark's owner and the box of its stronghold's tag, 34 points above the
+// mark; none when the mark names no live stronghold.
+std::optional<std::pair<u16, ui::Rect>> stronghold_label(ui::Context& ctx, const sim::Match& match,
+                                                         const UnitMark& mark);
 // The siege bar in the rectangle: its full length stands for 600 ticks.
 void map_siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& view);
 // The besiegers reach the ratio that lays a siege.

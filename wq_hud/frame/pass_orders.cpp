@@ -92,7 +92,7 @@ std::vector<ui::Rect> stronghold_label_rects(ui::Context& ctx, const sim::Match&
   std::vector<ui::Rect> out;
   out.reserve(4);
   for (const UnitMark& mark : marks)
-    if (const std::optional<ui::Rect> box = stronghold_label(ctx, match, mark)) out.push_back(*box);
+    if (const auto label = stronghold_label(ctx, match, mark)) out.push_back(label->second);
   return out;
 }
 

@@ -12,13 +12,6 @@
 
 namespace wq::hud {
 
-
-std::string ellipsize(std::string_view text, usize max_chars) {
-  const std::u32string chars = decode_utf8(text);
-  if (chars.size() <= max_chars) return std::string(text);
-  return first_code_points(text, max_chars == 0 ? 0 : max_chars - 1) + "\u2026";
-}
-
 f32 caption_fade(f32 age) { return std::clamp((1.6f - age) / 0.4f, 0.0f, 1.0f); }
 
 void fading_caption(ui::Painter& painter, f32 x, f32 y, u64 count, f32 age, u8 tone) {

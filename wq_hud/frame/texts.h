@@ -1,8 +1,6 @@
 #pragma once
-// Small text and geometry helpers that the HUD frame, the feed and the screens
-// share: names joined into an English list, a realm's
-// weapons named with their count; the countdown clock and the
-// shortening of long names.
+// The floating caption of interceptions that the HUD frame draws over the
+// world, and its fade.
 
 #include <string>
 #include <string_view>
@@ -18,9 +16,6 @@ class Painter;
 }
 
 namespace wq::hud {
-
-// The text, or its first max - 1 characters and "…".
-std::string ellipsize(std::string_view text, usize max_chars);
 
 // The strength of an interception caption of that age: full to 1.2 s, gone at 1.6 s.
 f32 caption_fade(f32 age);

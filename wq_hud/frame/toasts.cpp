@@ -10,6 +10,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/invader_badges.h"
+#include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/feed/wave_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -113,34 +114,20 @@ bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale) {
   return slot_width > 32 * scale;
 }
 
-std::optional<WaveInfo> wave_info(const sim::Match& m, ui::Color32 anchor_colour) {
-  const std::optional<sim::Wave>& plan = m.modes->vs_ai_state.plan;
-  if (!plan) return std::nullopt;
-  const u32 left = ticks_left(plan->launch_at, m.tick);
-  WaveInfo w{.seconds = toast_seconds(left),
-             .colour = anchor_colour,
-             .progress = std::min(static_cast<f32>(left) / 300.0f, 1.0f)};
-  for (const sim::WaveEntry& e : plan->entries) {
-    w.sources.push_back(toast_realm_name(m, e.nation));
-    if (e.through != 0) {
-      std::string via = toast_realm_name(m, e.via);
-      if (std::find(w.passages.begin(), w.passages.end(), via) == w.passages.end()) w.passages.push_back(std::move(via));
-    }
-  }
-  return w;
-}
-
-std::optional<Toast> wave_toast(const sim::Match& m, ui::Color32 colour, f32 slot_width, f32 s, bool phone,
+std::optional<Toast> wave_toast(const sim::Match& m, std::optional<u16> local, f32 slot_width, f32 s, bool phone,
                                 const MeasureLine& measure) {
-  const std::optional<WaveInfo> wave = wave_info(m, colour);
+  const std::optional<ArrivalCardData> wave = arrival_card_data(m, local);
   if (!wave) return std::nullopt;
   std::vector<std::string> forms;
-  if (!wave->passages.empty() && !phone) {
-    forms.push_back(game::wave_through_line(wave->seconds, wave->sources, wave->passages, 3));
-    forms.push_back(game::wave_through_line(wave->seconds, wave->sources, wave->passages, 2));
+  if (!wave->wave.empty() && !phone) {
+    forms.push_back(game::wave_through_line(wave->seconds, wave->arriving, wave->wave, 3));
+    forms.push_back(game::wave_through_line(wave->seconds, wave->arriving, wave->wave, 2));
   }
-  for (usize n : {3, 2, 1}) forms.push_back(game::wave_in_line(wave->seconds, wave->sources, n));
-  Toast t{.fill = TOASTS_DARK, .outline = wave->colour, .text = wave->colour, .progress = wave->progress};
+  for (usize n : {3, 2, 1}) forms.push_back(game::wave_in_line(wave->seconds, wave->arriving, n));
+  const ui::Color32 colour = ui::Color32::from_rgba_unmultiplied(
+      static_cast<u8>(wave->colour >> 24), static_cast<u8>(wave->colour >> 16), static_cast<u8>(wave->colour >> 8),
+      static_cast<u8>(wave->colour));
+  Toast t{.fill = TOASTS_DARK, .outline = colour, .text = colour, .progress = wave->share};
   const auto fits = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return measure(f) + 32 * s <= slot_width; });
   t.lines.push_back(fits != forms.end() ? *fits : forms.back());
   // When no form fits on one line, the shortest is wrapped to the slot.
@@ -208,7 +195,7 @@ ToastSlot toast_slot(ui::Rect screen) {
   return ToastSlot{.top = screen.min.y + 12, .centre_x = screen.center().x, .width = std::min(640.0f, screen.width() - 2 * 370)};
 }
 
-void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anchor_colour) {
+void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in) {
   const sim::Match& m = *in.match;
   const bool phone = hud.layout_class == 2;
   const f32 s = phone && hud.touch_scale ? *hud.touch_scale : 1.0f;
@@ -220,7 +207,7 @@ void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anc
   };
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("toasts"), ui::Order::Middle);
   std::optional<ui::Rect> lowest;
-  const std::optional<Toast> wave = wave_toast(m, anchor_colour, slot_width, s, phone, measure);
+  const std::optional<Toast> wave = wave_toast(m, in.local_realm, slot_width, s, phone, measure);
   if (wave) {
     const ui::Rect r = paint_toast(p, ctx, *wave, centre, top, slot_width, s);
     ui::register_anchor_rect(ctx, "wave_toast", r);

@@ -50,18 +50,9 @@ using MeasureLine = std::function<f32(std::string_view)>;
 // closed, in a slot wider than 32 x scale.
 bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale);
 
-// The coming wave of the match's wave record: its nations' names, the distinct
-// realms its marked entries pass through, the seconds to its arrival (rounded
-// up), the colour and the share of its last 30 s still to run.
-struct WaveInfo {
-  std::vector<std::string> sources, passages;
-  u32 seconds = 0;
-  ui::Color32 colour;
-  f32 progress = 0;
-};
-std::optional<WaveInfo> wave_info(const sim::Match& match, ui::Color32 anchor_colour);
-
-std::optional<Toast> wave_toast(const sim::Match& match, ui::Color32 colour, f32 slot_width, f32 scale, bool phone,
+// The coming wave's toast, from the arrival card's data (its names, seconds,
+// colour and share of the last 30 s still to run).
+std::optional<Toast> wave_toast(const sim::Match& match, std::optional<u16> local, f32 slot_width, f32 scale, bool phone,
                                 const MeasureLine& measure);
 std::optional<Toast> arrival_toast(const sim::Match& match, std::optional<u16> local, f32 slot_width, f32 scale,
                                    const MeasureLine& measure);
@@ -77,7 +68,7 @@ struct ToastSlot {
 ToastSlot toast_slot(ui::Rect screen);
 
 // Step 19 of the frame: the three toasts stacked down the slot.
-void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Color32 anchor_colour);
+void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& input);
 
 // The local realm's alliance request box.
 void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right, HudActions& actions);

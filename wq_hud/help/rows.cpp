@@ -19,64 +19,12 @@ namespace wq::hud {
 
 namespace {
 
-constexpr f32 LABEL_COLUMN = 132;
-
 std::string worded(std::string_view text) { return std::string(ui::touch_wording(true, text).text()); }
-
-ui::Response help_wrapped(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour) {
-  const f32 wrap = std::max(ui.available_width(), 24.0f);
-  return ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(size), colour, wrap)).ui(ui);
-}
 
 }  // namespace
 
-HelpMetrics help_metrics(const ui::Ui& ui) {
-  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
-  if (!m || !m->is_touch) return {};
-  return {true, m->interact_height / 44.0f};
-}
-
 ui::Align help_scroll_align(f32 rect_height, f32 visible_height) {
   return rect_height < visible_height ? ui::Align::Center : ui::Align::Min;
-}
-
-void set_item_spacing(ui::Ui& ui, f32 x, f32 y) {
-  ui::Style style = ui.style();
-  style.spacing.item_spacing = {x, y};
-  ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
-}
-
-ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_view text, const HelpMetrics& m) {
-  const f32 s = m.touch ? m.s : 1.0f;
-  return ui
-      .horizontal([&](ui::Ui& row) {
-        const ui::Response l = ui::Label(ui::LayoutJob::simple(std::string(label), ui::body_font(13 * s), HELP_LABEL,
-                                                               LABEL_COLUMN * s))
-                                   .ui(row);
-        if (const f32 pad = LABEL_COLUMN * s - l.rect().width(); pad > 0) row.add_space(pad);
-        help_wrapped(row, std::string(text), 13 * s, HELP_BODY);
-      })
-      .response;
-}
-
-ui::Response help_row_stacked(ui::Ui& ui, std::string_view label, std::string_view text) {
-  const HelpMetrics m = help_metrics(ui);
-  const bool touch = ui::touch_layout_flag();
-  const f32 s = m.touch ? m.s : 1.0f;
-  return ui
-      .vertical([&](ui::Ui& block) {
-        set_item_spacing(block, block.spacing().item_spacing.x, 2 * s);
-        const std::string l = touch ? worded(label) : std::string(label);
-        const std::string t = touch ? worded(text) : std::string(text);
-        help_wrapped(block, l, m.touch ? 15 * s : 13, HELP_LABEL);
-        help_wrapped(block, t, 13 * s, HELP_BODY);
-      })
-      .response;
-}
-
-ui::Response help_row(ui::Ui& ui, std::string_view label, std::string_view text) {
-  if (ui::touch_layout_flag()) return help_row_stacked(ui, label, text);
-  return help_row_columns(ui, label, text, help_metrics(ui));
 }
 
 ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view text, bool phone, f32 scale) {
@@ -91,7 +39,7 @@ ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view te
   return ui
       .horizontal([&](ui::Ui& row) {
         const ui::Response c = ui::dim_caption(row, label, phone, scale);
-        if (const f32 pad = LABEL_COLUMN - c.rect().width(); pad > 0) row.add_space(pad);
+        if (const f32 pad = HELP_LABEL_COLUMN - c.rect().width(); pad > 0) row.add_space(pad);
         help_wrapped(row, std::string(text), 13, HELP_BODY);
       })
       .response;
@@ -102,7 +50,7 @@ ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colo
   if (ui::touch_layout_flag()) return help_wrapped(ui, worded(text), m.touch ? 13 * m.s : 13, colour);
   return ui
       .horizontal([&](ui::Ui& row) {
-        row.add_space(LABEL_COLUMN * (m.touch ? m.s : 1.0f));
+        row.add_space(HELP_LABEL_COLUMN * (m.touch ? m.s : 1.0f));
         help_wrapped(row, std::string(text), 13, colour);
       })
       .response;

@@ -1,6 +1,6 @@
 #pragma once
-// The help's row widgets: a labelled row (label beside its text on the
-// desktop, stacked and in touch wording on touch), a caption row, a coloured
+// The help's row widgets (the labelled row itself is the panels' `help_row`,
+// which the cards share): a caption row, a coloured
 // text row, the card of one mode on the Modes page, and the outline that marks
 // the entry a "?" opened the help at.
 #include <functional>
@@ -8,29 +8,15 @@
 #include <string_view>
 
 #include "wq_base/types.h"
+#include "wq_hud/panels/help_row.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
 
-inline constexpr ui::Color32 HELP_LABEL = ui::Color32::from_rgb(242, 244, 248);
-inline constexpr ui::Color32 HELP_BODY = ui::Color32::from_rgb(196, 204, 222);
-inline constexpr ui::Color32 HELP_DIM = ui::Color32::from_rgb(132, 142, 166);
-
-// The phone sizes' scale: the touch target over 44, else 1.
-struct HelpMetrics {
-  bool touch = false;
-  f32 s = 1;
-};
-HelpMetrics help_metrics(const ui::Ui& ui);
-
-ui::Response help_row(ui::Ui& ui, std::string_view label, std::string_view text);
-ui::Response help_row_stacked(ui::Ui& ui, std::string_view label, std::string_view text);
 ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view text, bool phone, f32 scale);
 // A text in its own colour: on touch wrapped in the touch wording, on the
 // desktop in the row's text column.
 ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colour);
-// The label column beside the wrapped text, in one horizontal row.
-ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_view text, const HelpMetrics& m);
 
 // A clickable card of the index and the culture grid: lit while hovered or
 // pressed, a mark left of its texts (`mark` paints it and gives where the
@@ -52,7 +38,5 @@ void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<st
 void outline_help_target(ui::Ui& ui, ui::Rect rect);
 // Where the scroll brings a target: centred when it fits the visible height, else its top.
 ui::Align help_scroll_align(f32 rect_height, f32 visible_height);
-// The ui's item spacing on both axes.
-void set_item_spacing(ui::Ui& ui, f32 x, f32 y);
 
 }  // namespace wq::hud

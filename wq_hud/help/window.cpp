@@ -235,8 +235,10 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
 
 std::vector<ModeNote> help_topic_rows(Hud& hud) {
   std::vector<ModeNote> rows;
+  // The help stands outside any set-up: each mode's maps are those a fresh set-up offers.
+  const game::LobbySetup fresh;
   for (const u8 key : {0, 1, 2, 3, 4, 6, 5}) {
-    const auto choices = mode_map_choices(key, hud.map_folders);
+    const auto choices = mode_map_choices(key, fresh, hud.map_folders);
     if (!choices) continue;
     std::string note = "Maps: ";
     for (usize i = 0; i < choices->second.size(); ++i)

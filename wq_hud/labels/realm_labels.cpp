@@ -357,9 +357,7 @@ bool icon_count_label(ui::Painter& p, ui::Pos2 c, f32 s, u32 count, ui::Color32 
   const f32 icon = 0.95f * s, gap = 0.2f * s;
   const f32 half_w = (text.x + icon + gap) / 2, half_h = std::max(text.y, icon) / 2;
   const ui::Rect box{{c.x - half_w, c.y - half_h}, {c.x + half_w, c.y + half_h}};
-  const bool meets = std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) {
-    return r.min.x <= box.max.x && box.min.x <= r.max.x && r.min.y <= box.max.y && box.min.y <= r.max.y;
-  });
+  const bool meets = std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return r.intersects(box); });
   if (meets) return false;
   const ui::Rect square{{box.min.x, c.y - icon / 2}, {box.min.x + icon, c.y + icon / 2}};
   const ui::Pos2 text_at{box.min.x + icon + gap, c.y - text.y / 2};

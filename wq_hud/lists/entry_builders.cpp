@@ -66,12 +66,14 @@ std::optional<std::string> structure_level_label(const sim::Match& match, u32 ti
   return std::nullopt;
 }
 
-std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice,
+std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice, const game::LobbySetup& current,
                                                                         std::span<const std::string> installed) {
   if (choice == 5) return std::nullopt;
-  // The map list reads only the mode: the rest of the set-up picks nothing here.
-  game::LobbySetup setup;
+  game::LobbySetup setup = current;
   setup.mode = choice > 5 ? 5 : choice;
+  setup.map = std::string(game::preferred_map(setup.mode));
+  setup.sides = 0;
+  setup.peace_on_arrival = false;  // it means something only outside humans against the AI
   return std::pair{choice, game::map_choice_list(setup, installed)};
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_game/setup/lobby_setup.h"
 #include "wq_sim/kinds.h"
 
 namespace wq::sim {
@@ -48,8 +49,10 @@ std::optional<std::string> structure_level_label(const sim::Match& match, u32 ti
 
 // The maps offered for a mode choice of the mode strip (0 to 4 the modes of
 // those numbers, 6 and above Outside Threat), among the installed maps in the
-// set-up's order: the choice with its maps; none for choice 5 (no mode yet).
-std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice,
+// set-up's order, for the current set-up turned to that mode (its default map,
+// free for all, no peace on arrival): the choice with its maps; none for
+// choice 5 (no mode yet).
+std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice, const game::LobbySetup& current,
                                                                         std::span<const std::string> installed);
 
 // A warhead's flight: the realm it is aimed at and the tick it arrives at (the

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/art/invader_badges.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -34,9 +36,9 @@ std::string_view name_of(const sim::Match& match, u16 realm) {
 }
 
 // An aim's refusal as the chip words it: peace points at the embargo.
-std::string aim_refusal(std::string_view no) {
+std::string aim_refusal(const sim::Match& match, std::string_view no) {
   if (no == "you are at peace with them") return fmt::format("{} \u00b7 right-click their land: {}", no, "Embargo and burn");
-  return std::string(no);
+  return game::invader_wording(invaders_in_play(match), no);
 }
 
 ChipLine esc_cancels(std::string line, std::array<u8, 3> colour) {
@@ -126,11 +128,11 @@ std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 
   }
 }
 
-ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
+ChipLine wanderburg_aim_prompt(const sim::Match& match, u16 realm, u32 tile) {
   const std::optional<u32> slot = sim::fortress_of(match, realm);
   if (!slot) return esc_cancels("You have no Wanderburg", RED);
   const auto target = sim::check_fortress_aim(match, realm, tile);
-  if (!target) return esc_cancels(fmt::format("Aim the Wanderburg: {}", aim_refusal(target.error())), RED);
+  if (!target) return esc_cancels(fmt::format("Aim the Wanderburg: {}", aim_refusal(match, target.error())), RED);
   const bool front = target->kind == sim::TARGET_FRONT;
   u8 relation = 255;
   if (const sim::AttackState* a = front ? sim::attack_by_id(match, target->attack) : nullptr)

@@ -54,7 +54,7 @@ std::string aim_summary(const sim::Match& match, u16 realm, u32 tile);
 std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 attack, bool side, u8 relation);
 // The Wanderburg aim's chip over the tile: what its gun would strike and how
 // far off, or why it cannot.
-ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile);
+ChipLine wanderburg_aim_prompt(const sim::Match& match, u16 realm, u32 tile);
 
 // The order that marches the realm's Wanderburg (its slot) to the tile, or why
 // it cannot go there; not applicable (with a refusal still worded for the

@@ -27,7 +27,7 @@ bool nuke_touch(const ui::Rect& a, const ui::Rect& b) {
 }  // namespace
 
 std::string nuke_tag_text(const sim::Match& m, const NukeTag& tag) {
-  const std::string name = mark_name(m.players[tag.launcher].name, 16);
+  const std::string name = ellipsize(m.players[tag.launcher].name, 16);
   return tag.count > 1 ? fmt::format("{} from {}", tag.count, name) : fmt::format("From {}", name);
 }
 

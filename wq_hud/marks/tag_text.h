@@ -1,6 +1,6 @@
 #pragma once
-// The two text forms the map's tags share: a countdown as "m:ss" and a name cut
-// to a number of characters.
+// Long names cut to a number of characters, as the map's tags, the panels and
+// the prompts show them.
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,8 @@
 
 namespace wq::hud {
 
-// The text, or its first max - 1 characters and "…".
-std::string mark_name(std::string_view text, usize max_chars);
+// The text, or its first max - 1 characters (Unicode scalar values, never a
+// byte inside one) and "…"; the "…" alone at a maximum of 0 or 1.
+std::string ellipsize(std::string_view text, usize max_chars);
 
 }  // namespace wq::hud

@@ -9,6 +9,7 @@
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/hud_zoom.h"
 
 namespace wq::hud {
 
@@ -41,6 +42,11 @@ TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top) {
   band.centre = (left + right) / 2;
   band.width = std::max(0.0f, right - left - 24);
   return band;
+}
+
+TopBand top_band(const ui::Context& ctx, const Hud& hud) {
+  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
+  return msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
 }
 
 BarPlacement place_in_band(const TopBand& band, const BandLimits& limits, std::span<const ui::Rect> avoid) {
@@ -93,7 +99,7 @@ BarPlacement place_bar(const TopBand& band, const BandLimits& limits, usize max_
 
 void place_message_bar(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Rect screen) {
   const ui::PanelRects named = ui::anchor_rects(ctx);
-  const TopBand band = msgbar_band(named, screen);
+  const TopBand band = top_band(ctx, hud);
   // The columns' placement says where the right column starts and whether the
   // left one is taken; the dock is the floor of the narrow bar.
   const BandLimits limits{.realm_panel_bottom = hud.realm_panel_bottom,

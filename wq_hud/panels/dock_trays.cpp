@@ -87,6 +87,11 @@ void phone_select_action(Hud& hud, const BuildSheetEntry& entry, HudActions& act
   if (entry.action) {
     const u8 sub = entry.action->value == TRAY_AIM_BOMB ? entry.action->warhead : 0;
     hud.tray_pick = ArmedPair{entry.action->value, sub};
+    // A fresh airlift aim starts from no chosen airport and no preview.
+    if (entry.action->value == static_cast<u8>(AimMode::Airlift)) {
+      hud.chosen_airport.reset();
+      hud.airlift_preview.reset();
+    }
     return;
   }
   hud.tray_pick = ArmedPair{TRAY_AIM_BUILD, entry.kind};

@@ -68,6 +68,7 @@ struct TrayFind {
 struct BuildSheetEntry {
   TrayLook look;
   std::string tooltip;
+  std::optional<std::string> status;  // the touch Build tray's: "Off in this match" or the laboratory cap
   u8 kind = 255;  // the Build tray's building kind, 255 for none
   std::optional<TrayAction> action;  // the Arsenal tray's
   std::optional<TrayFind> find;      // the touch Build tray's own Wanderburg

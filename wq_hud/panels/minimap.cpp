@@ -6,6 +6,7 @@
 #include "wq_hud/panels/fleet_markers.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
@@ -25,11 +26,6 @@ constexpr f32 WANDERBURG_REACH_TILES = 60;
 const ui::Color32 BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 
 ui::Color32 shadow(u8 alpha) { return ui::Color32::from_rgba_premultiplied(0, 0, 0, alpha); }
-
-bool blocked_either_way(const sim::Match& m, u16 a, u16 b) {
-  if (a == 0 || b == 0 || a == b) return false;
-  return m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a});
-}
 
 ui::Pos2 tile_point(ui::Rect rect, const sim::Match& m, u32 tile) {
   const sim::TileMap& map = *m.map;
@@ -140,7 +136,8 @@ void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId tex
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
     const ui::Pos2 c = tile_point(rect, m, u.tile);
-    if (input.local_realm && blocked_either_way(m, *input.local_realm, u.owner)) {
+    // Hostile: an embargo either way, or an attack running between the two.
+    if (input.local_realm && sim::realms_at_war(m, *input.local_realm, u.owner)) {
       p.circle_stroke(c, reach, {3, shadow(140)});
       p.circle_stroke(c, reach, {1, MINIMAP_RED});
     }

@@ -17,6 +17,8 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/gauges/info_card.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/warboard/counter.h"
@@ -31,6 +33,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space/space.h"
@@ -40,6 +43,7 @@
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/words.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_view/draw/realm_colour.h"
@@ -175,23 +179,24 @@ void realm_status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop,
   });
 }
 
-// The ARMY card: heading and value on one line, the bar under them, one hover.
+// The ARMY card: the shared gauge bar, its heading on the left and the value
+// on the right, filled by the troops against the cap. Its two painted texts
+// are listed in the widget log as labels over their places.
 void army_card(ui::Ui& ui, f32 width, f64 troops, f64 out, f64 cap) {
-  const ui::Rect top = ui.available_rect_before_wrap();
-  const ui::Rect card = ui::Rect::from_min_size(top.min, {width, 40});
-  ui::Ui inner = ui.child_ui(card, ui::Layout::top_down(ui::Align::Min));
-  inner.horizontal([&](ui::Ui& row) {
-    text_label(row, realm_text::ARMY, ui::display_font(11), ui::DIM_TEXT);
-    text_label(row, army_value(troops, out), ui::body_font(13), ui::LIGHT_TEXT);
-  });
-  const auto [bar, bar_resp] = inner.allocate_exact_size({width, 22}, ui::Sense::hover());
-  ui::Painter& p = inner.painter();
-  p.rect_filled(bar, ui::CornerRadius::same(4), ui::DARK_FILL);
-  const f32 fill = army_fill(troops, cap);
-  if (fill > 0)
-    p.rect_filled(ui::Rect{bar.min, {bar.min.x + bar.width() * fill, bar.max.y}}, ui::CornerRadius::same(4), ARMY_BLUE);
-  const ui::Response card_resp = ui.allocate_rect(inner.min_rect().union_with(card), ui::Sense::hover());
-  ui::hover_text_owned(card_resp, army_hover(troops, cap));
+  const std::string value = army_value(troops, out);
+  const ui::Response card = info_card(ui, width, 22, army_fill(troops, cap), ARMY_BLUE, realm_text::ARMY, value, false);
+  card.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::ProgressIndicator, true, std::string(realm_text::ARMY)));
+  const ui::Rect bar = card.rect();
+  const ui::Vec2 left = ui.ctx().layout_no_wrap(std::string(realm_text::ARMY), ui::body_font(12), ui::LIGHT_TEXT)->size();
+  const ui::Vec2 right = ui.ctx().layout_no_wrap(value, ui::display_font(16), ui::LIGHT_TEXT)->size();
+  const f32 cy = bar.center().y;
+  const auto listed = [&](std::string_view text, ui::Rect at) {
+    ui.interact(at, card.id().with(text), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+  };
+  listed(realm_text::ARMY, ui::Rect::from_min_size({bar.min.x + 8, cy - left.y / 2}, left));
+  listed(value, ui::Rect::from_min_size({bar.max.x - 8 - right.x, cy - right.y / 2}, right));
+  ui::hover_text_owned(card, army_hover(troops, cap));
 }
 
 void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm);
@@ -329,7 +334,9 @@ namespace {
 void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudActions& actions) {
   const std::optional<ForceChip> sats = satellite_chip(match, realm);
   const std::optional<ForceChip> ships = warship_chip(match, realm);
-  const std::optional<AirFocusLine> focus = air_focus_line(match, realm);
+  std::optional<AirFocusLine> focus;
+  if (const auto live = cached_air_focus(hud.air_focus_cache, match, realm))
+    focus = air_focus_line_of(match, live->first, live->second);
   const std::optional<WanderburgTag> burg = wanderburg_tag(match, realm);
   if (!sats && !ships && !focus && !burg) return;
   ui.horizontal([&](ui::Ui& row) {
@@ -534,12 +541,7 @@ std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 real
 }
 
 std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& match, const WanderburgThreat& t) {
-  std::string name = t.owner < match.players.size() ? match.players[t.owner].name : "?";
-  if (const std::u32string cps = decode_utf8(name); cps.size() > 16) {
-    name.clear();
-    for (usize i = 0; i < 15; ++i) append_utf8(name, cps[i]);
-    name += "\u2026";
-  }
+  const std::string name = ellipsize(t.owner < match.players.size() ? match.players[t.owner].name : "?", 16);
   const std::string clock = game::format_clock(t.ticks);
   if (t.burning) {
     std::string text = fmt::format("{}'s Wanderburg is burning you", name);
@@ -703,6 +705,25 @@ std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm) {
 }
 
 
+std::vector<IncomingBeam> incoming_beams(const sim::Match& match, u16 realm) {
+  std::vector<IncomingBeam> out;
+  const u32 now = match.tick;
+  auto name = [&](u16 owner) { return owner < match.players.size() ? match.players[owner].name : std::string("?"); };
+  auto seconds = [&](u32 due) { return (due - now + 9) / 10; };
+  for (const sim::BeamWarning& b : match.space->beam_assignments)
+    if (b.victim == realm && b.due > now) out.push_back({name(b.owner), true, seconds(b.due)});
+  for (const sim::StrikeWarning& s : match.space->satellite_aims)
+    if (s.victim == realm && !s.fired && s.due > now) out.push_back({name(s.owner), false, seconds(s.due)});
+  std::stable_sort(out.begin(), out.end(), [](const IncomingBeam& a, const IncomingBeam& b) { return a.seconds < b.seconds; });
+  return out;
+}
+
+std::pair<std::string, ui::Color32> incoming_beam_line(const IncomingBeam& e) {
+  return {fmt::format("{}'s {} over you in {}:{:02}", e.attacker, e.beam ? "beam" : "laser", e.seconds / 60,
+                      e.seconds % 60),
+          e.seconds < 30 ? PANEL_RED : PANEL_LIME};
+}
+
 std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm) {
   const sim::Realm& r = realm_of(match, realm);
   if (!r.last_stand_at || match.tick + 1 >= *r.last_stand_at + LAST_STAND_TICKS) return std::nullopt;
@@ -716,7 +737,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const bool desktop = !hud.touch_scale && !phone && !hud.phone_layout;
   if (!input.local_realm) {
     text_label(ui, realm_text::SPECTATING, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
-    text_label(ui, realm_text::SPECTATOR_HINT, ui::body_font(12), ui::DIM_TEXT);
+    ui::touch_hint_text(ui, realm_text::SPECTATOR_HINT);
     draw_clock_line(ui, spectator_clock_line(match, input.anim_time));
     return;
   }
@@ -729,11 +750,10 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   } else {
     realm_status_row(ui, match, id, desktop, phone);
   }
-  if (std::optional<std::string> page = realm_culture_chip(ui, match, id)) {
-    // The help sheet opens at the culture's page.
-    hud.open_sheet = 4;  // the help sheet
-    hud.help_target = std::move(*page);
-  }
+  if (!hud.own_jam_timer_list.empty()) propaganda_beam_row(ui, hud.own_jam_timer_list, match);
+  // The culture chip's click opens the help sheet at the culture's page.
+  if (std::optional<std::string> page = realm_culture_chip(ui, match, id))
+    actions.push_back(hud_action::OpenGlossary{std::move(*page)});
   match_clocks(ui, match, input.anim_time);
   if (!sim::check_martial_law(match, id)) {
     const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});
@@ -750,7 +770,6 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))
     actions.push_back(hud_action::LookAt{at->first, at->second});
 
-  if (!hud.own_jam_timer_list.empty()) propaganda_beam_row(ui, hud.own_jam_timer_list, match);
   if (playing && r.alive) forces_row(ui, hud, match, id, actions);
   if (enemy > 0 && phone) {
     const std::string chip = under_attack_chip_text(enemy);
@@ -776,6 +795,11 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
     if (t.beam_retreat == 1 && !t.burning && (t.gun_ready || t.firing))
       text_label(ui, "a retreat before its beam loses 25% after a push's first 3 s, under it nothing", ui::body_font(12),
                  ui::DIM_TEXT);
+  }
+  const std::vector<IncomingBeam> beams = incoming_beams(match, id);
+  for (usize i = 0; i < std::min<usize>(beams.size(), 2); ++i) {
+    const auto [text, colour] = incoming_beam_line(beams[i]);
+    text_label(ui, text, ui::body_font(12), colour);
   }
 }
 

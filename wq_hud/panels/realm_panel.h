@@ -208,6 +208,20 @@ std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& mat
 // towards light with the HUD clock.
 std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& match,
                                                              const std::vector<WanderburgThreat>& threats, f32 clock);
+// A beam or a laser strike announced on the realm: the sender's name, whether
+// it is a propaganda beam (else a laser) and the whole seconds until it lands
+// (rounded up).
+struct IncomingBeam {
+  std::string attacker;
+  bool beam = false;
+  u32 seconds = 0;
+  friend bool operator==(const IncomingBeam&, const IncomingBeam&) = default;
+};
+// The announced beams and laser strikes still to land on the realm, soonest
+// first (the beams before the strikes at the same second).
+std::vector<IncomingBeam> incoming_beams(const sim::Match& match, u16 realm);
+// "{}'s beam over you in m:ss" (or "laser"), red under 30 s, else lime.
+std::pair<std::string, ui::Color32> incoming_beam_line(const IncomingBeam& entry);
 // "{realm} jammed · {time}" for a landed beam, "{realm} jammed in {time}" for one on its way.
 std::string realm_jam_label(const JamTimer& beam, std::string_view realm);
 // One heading per beam of the local realm's propaganda satellites, green once

@@ -131,8 +131,10 @@ void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, boo
   const std::vector<StandingsEntry> rows = standings_entries(match, input.local_realm, compact);
   if (rows.empty()) return;
   const f32 w = std::max(width, STANDINGS_MIN_WIDTH);
-  const bool touch = ui::touch_layout_flag();
-  const f32 row_h = touch ? std::max(44.0f * 40.0f / 44.0f, STANDINGS_ROW_HEIGHT) : STANDINGS_ROW_HEIGHT;
+  // The phone sizes of the touch metrics give the rows the touch target's height.
+  const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ui.ctx());
+  const f32 row_h = metrics && metrics->is_touch ? std::max(metrics->interact_height * 40.0f / 44.0f, STANDINGS_ROW_HEIGHT)
+                                                 : STANDINGS_ROW_HEIGHT;
   const std::string_view title = standings_title(match, compact, rows.size());
 
   const auto [head, head_resp] = ui.allocate_exact_size({w, 16}, ui::Sense::hover());
@@ -165,6 +167,7 @@ void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, boo
     if (const std::optional<u8> kind = outsider_invader_kind(match, e.realm)) {
       const ui::Pos2 c{rect.max.x + 10, rect.center().y};
       ui.painter().circle_filled(c, 8, ui::Color32::from_rgb(16, 18, 26));
+      paint_badge_icon(ui.painter(), ui::Rect::from_center_size(c, ui::Vec2::splat(14)), static_cast<InvaderBadge>(*kind));
       ui::hover_text(ui.interact(ui::Rect::from_min_size({c.x - 8, c.y - 8}, {16, 16}),
                                  ui.id().with("standings.badge").with(static_cast<u64>(e.realm)), ui::Sense::hover()),
                      invader_badge_hover(*kind));

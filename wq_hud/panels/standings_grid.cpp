@@ -250,10 +250,11 @@ void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match
                   "before, and jams them {} s.",
                   realm.name, GRID_JAM_WARNING_SECONDS, GRID_JAM_SECONDS));
   if (!r.clicked()) return;
+  // The realm chosen is highlighted as a click on its row is, then the craft is sent.
+  highlight_and_close(actions, hud, id);
   actions.emplace_back(hud_action::Order{*order});
   push_feed_message(hud, fmt::format("Propaganda satellite aimed at {}", realm.name), {94, 227, 111}, 2, input.anim_time);
   hud.aim_mode = 0;
-  hud.open_sheet = 0;
 }
 
 void standings_grid_header(StandingsGridRows& grid) {

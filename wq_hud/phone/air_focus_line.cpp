@@ -13,28 +13,11 @@
 
 namespace wq::hud {
 
-std::optional<std::pair<u16, AirFocusSummary>> cached_air_focus(Hud& hud, const sim::Match& match, u16 realm) {
-  const std::optional<u16> target = live_air_focus(match, realm);
-  const u32 now = match.tick;
-  if (const std::optional<AirFocusCache>& c = hud.air_focus_cache;
-      c && c->realm == realm && c->tick <= now && now - c->tick <= 9) {
-    if (!c->live && !target) return std::nullopt;
-    if (c->live && target == c->target) return std::pair{*target, c->summary};
-  }
-  if (!target) {
-    hud.air_focus_cache = AirFocusCache{.tick = now, .realm = realm};
-    return std::nullopt;
-  }
-  const AirFocusSummary summary = air_focus_summary(match, realm);
-  hud.air_focus_cache = AirFocusCache{.tick = now, .realm = realm, .live = true, .target = *target, .summary = summary};
-  return std::pair{*target, summary};
-}
-
 void phone_air_focus_order(ui::Context& ctx, Hud& hud, const sim::Match& match, u16 local, const AirFocusStrip& strip,
                            HudActions& actions) {
   // A phone sheet or side panel covers the line's place.
   if (hud.sheet != SHEET_NONE || hud.open_sheet != 0) return;
-  const std::optional<std::pair<u16, AirFocusSummary>> focus = cached_air_focus(hud, match, local);
+  const std::optional<std::pair<u16, AirFocusSummary>> focus = cached_air_focus(hud.air_focus_cache, match, local);
   if (!focus) return;
   const AirFocusLine line = air_focus_line_of(match, focus->first, focus->second);
   const ui::Area area = ui::Area(ui::Id::make("phone_air_focus_order"))

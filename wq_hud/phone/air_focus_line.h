@@ -21,12 +21,6 @@ namespace wq::hud {
 
 struct Hud;
 
-// The realm's live focus, its target and figures, through the HUD's cache: a
-// fill at most 9 ticks old for the same realm and the same state (a focus on
-// the same target, or none) is used as it stands; else the figures are taken
-// again and stored with the tick. None without a live focus.
-std::optional<std::pair<u16, AirFocusSummary>> cached_air_focus(Hud& hud, const sim::Match& match, u16 realm);
-
 // The phone HUD's strip position: its left edge (the line's x), its right edge,
 // the anchor's y (the line sits 6 x scale below it) and the scale.
 struct AirFocusStrip {

@@ -6,7 +6,15 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_sim/air/air_contest.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/fortress/fortress.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/picks/picks.h"
+#include "wq_sim/space/space.h"
+#include "wq_ui/widgets/paint.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -19,7 +27,8 @@ namespace wq::hud {
 namespace {
 
 constexpr u8 ARMS_AIM_BOMB = static_cast<u8>(AimMode::Bomb), ARMS_AIM_WARSHIP = static_cast<u8>(AimMode::BuyWarship),
-             ARMS_AIM_LANDING = static_cast<u8>(AimMode::Landing);
+             ARMS_AIM_LANDING = static_cast<u8>(AimMode::Landing), ARMS_AIM_AIRLIFT = static_cast<u8>(AimMode::Airlift),
+             ARMS_AIM_LASER = static_cast<u8>(AimMode::Laser), ARMS_AIM_JAM = static_cast<u8>(AimMode::Jam);
 
 bool scenario_locks(const sim::Match& m, sim::UnitKind kind) {
   if (!m.scenario_state) return false;
@@ -28,9 +37,99 @@ bool scenario_locks(const sim::Match& m, sim::UnitKind kind) {
 
 // The colour 32 % of the way toward white.
 std::array<u8, 4> arms_toward_white(std::array<u8, 3> c) {
-  std::array<u8, 4> out{0, 0, 0, 255};
-  for (usize i = 0; i < 3; ++i) out[i] = static_cast<u8>(c[i] + (255 - c[i]) * 32 / 100);
-  return out;
+  const ui::Color32 w = ui::lerp_colour(ui::Color32::from_rgb(c[0], c[1], c[2]), ui::Color32::from_rgb(255, 255, 255), 0.32f);
+  return {w.r, w.g, w.b, 255};
+}
+
+// The airlift row while the realm's airports take the Airlift path: ready while
+// one of its Airlift airports neither reloads nor lies under enemy planes.
+std::optional<ArmsDockRow> airlift_row(const sim::Match& m, u16 realm, u8 aim_mode) {
+  if (!sim::has_research(m, realm, sim::TechId::JetAge) ||
+      sim::realm_pick_choice(m, realm, sim::UnitKind::Airport) != static_cast<u8>(sim::PickKind::Airlift))
+    return std::nullopt;
+  bool usable = false;
+  for (const sim::Unit& u : m.units)
+    if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Airport && sim::pick_live_on(m, u.tile, sim::PickKind::Airlift) &&
+        !sim::airport_reload(m, u.tile).first && !sim::is_contested(m, u.tile)) {
+      usable = true;
+      break;
+    }
+  const bool in_air = std::ranges::any_of(m.air->drop_records, [&](const sim::AirliftFlight& f) { return f.owner == realm; });
+  std::optional<std::string> status;
+  if (in_air) status = "A drop is in the air";
+  else if (sim::realm_drop_wait(m, realm).first) status = "Drop reloading";
+  else if (!usable) status = "Airport reloading or contested";
+  const bool ready = !status;
+  return ArmsDockRow{.name = "Airlift",
+                     .runs = {{ready ? "READY" : "WAIT", ready ? ARMS_GREEN : ARMS_GREY}},
+                     .status = std::move(status),
+                     .description = "Click enemy land deep behind the line to drop the ATTACK share of your troops. Any "
+                                    "Airlift airport can reach any tile.",
+                     .aim = ARMS_AIM_AIRLIFT,
+                     .can_build = ready,
+                     .selected = aim_mode == ARMS_AIM_AIRLIFT,
+                     .slot = 7};
+}
+
+// A satellite row: on its way to an aim (its clock in amber), charging, ready,
+// on the pad, or to be launched (for the laser of a realm with a Wanderburg, a
+// tap that aims the Wanderburg's gun).
+ArmsDockRow satellite_row(const sim::Match& m, u16 realm, u8 aim_mode, bool laser) {
+  const sim::SatKind kind = laser ? sim::SatKind::Laser : sim::SatKind::Beam;
+  const u32 now = m.tick;
+  std::optional<u32> flying, charged;
+  bool in_orbit = false;
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Satellite || sat == nullptr || sat->kind != kind) continue;
+    in_orbit = true;
+    charged = std::min(charged.value_or(sat->next_act), sat->next_act);
+    if (const auto target = sim::satellite_target_of(m, slot)) flying = std::min(flying.value_or(target->second), target->second);
+  }
+  std::optional<u32> pad;
+  for (const sim::LaunchEntry& e : m.space->satellite_launches)
+    if (e.owner == realm && e.kind == kind) pad = std::min(pad.value_or(e.due), e.due);
+  const auto left = [&](u32 at) { return game::format_clock(at > now ? at - now : 0); };
+  ArmsDockRow row{.name = laser ? "Laser" : "Jam",
+                  .aim = laser ? ARMS_AIM_LASER : ARMS_AIM_JAM,
+                  .kind = 0,
+                  .row_type = 1,
+                  .order = static_cast<u8>(laser ? 0 : 1),
+                  .slot = static_cast<u8>(laser ? 22 : 23),
+                  .hotkey = laser ? "J" : "P"};
+  row.selected = aim_mode == row.aim;
+  if (flying) {
+    row.runs = {{left(*flying), ARMS_AMBER}};
+    row.description = "On its way: the figure is when it acts. Click to aim it anew.";
+    row.can_build = row.direct = true;
+  } else if (in_orbit && now < *charged) {
+    row.runs = {{left(*charged), ARMS_GREY}};
+    row.description = "Charging. Click to aim it for when it is ready.";
+    row.can_build = row.direct = true;
+  } else if (in_orbit) {
+    row.runs = {{"READY", ARMS_GREEN}};
+    row.description = laser ? "Click, then a place on enemy ground; or Laser on a war board row for a fight."
+                            : "Click, then a realm at war with you; or Jam on a war board row.";
+    row.can_build = row.direct = true;
+  } else if (pad) {
+    row.runs = {{fmt::format("up {}", left(*pad)), ARMS_GREY}};
+    row.description = "On the pad.";
+  } else if (const sim::Refusal refusal = sim::check_launch_craft(m, realm, kind); laser && sim::fortress_of(m, realm)) {
+    row.description = fmt::format("Aims the Wanderburg's gun. {}", refusal ? std::string(*refusal) : std::string());
+    row.can_build = row.direct = true;
+  } else {
+    row.runs = {{fmt::format("{:.2f}M", 2.0), ARMS_GOLD}};
+    if (refusal) {
+      row.description = std::string(*refusal);
+      row.status = std::string(*refusal);
+    } else {
+      row.description = fmt::format("Launch a {} from your pad: up in {} s.",
+                                    laser ? "Laser Satellite" : "Propaganda Satellite", 30);
+      row.can_build = true;
+    }
+  }
+  return row;
 }
 
 // The launch window of a Doomsday match closes 150 ticks before its bell.
@@ -45,6 +144,9 @@ u32 stored_warheads(const sim::Match& m, u16 realm) {
     if (u.alive && u.owner == realm && u.kind == sim::UnitKind::MissileSilo) n += sim::ready_rounds_at(m, u.tile);
   return n;
 }
+
+// The three bombs' rows, those the realm may use.
+void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::vector<ArmsDockRow>& out);
 
 }  // namespace
 
@@ -63,6 +165,7 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
                  .selected = aim_mode == ARMS_AIM_LANDING,
                  .slot = 2,
                  .hotkey = "B"});
+  if (std::optional<ArmsDockRow> airlift = airlift_row(m, realm, aim_mode)) out.push_back(std::move(*airlift));
 
   if (!scenario_locks(m, sim::UnitKind::Warship)) {
     std::optional<u32> port;
@@ -90,7 +193,17 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
     out.push_back(std::move(ship));
   }
 
-  if (scenario_locks(m, sim::UnitKind::MissileSilo)) return out;
+  if (!scenario_locks(m, sim::UnitKind::MissileSilo)) bomb_rows(m, realm, aim_mode, aim_kind, out);
+  if (sim::has_research(m, realm, sim::TechId::LaserSatellite) || sim::fortress_of(m, realm))
+    out.push_back(satellite_row(m, realm, aim_mode, true));
+  if (sim::has_research(m, realm, sim::TechId::Propaganda)) out.push_back(satellite_row(m, realm, aim_mode, false));
+  return out;
+}
+
+namespace {
+
+void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::vector<ArmsDockRow>& out) {
+  const f64 gold = m.players[realm].gold;
   struct Bomb {
     sim::NukeKind kind;
     const char* name;
@@ -141,7 +254,16 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
                                   warheads, warheads == 1 ? "" : "s");
     out.push_back(std::move(row));
   }
-  return out;
+}
+
+}  // namespace
+
+BuildSheetEntry arms_row_entry(const ArmsDockRow& row) {
+  BuildSheetEntry e{.look = {.hotkey = row.hotkey, .label = row.name, .enabled = row.can_build, .selected = row.selected},
+                    .tooltip = row.description};
+  if (row.row_type == 1 && !row.direct) e.action = TrayAction{.satellite = true, .value = row.order};
+  else e.action = TrayAction{.value = row.aim, .warhead = row.aim == ARMS_AIM_BOMB ? row.kind : u8{0}};
+  return e;
 }
 
 }  // namespace wq::hud

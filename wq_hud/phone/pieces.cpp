@@ -92,6 +92,9 @@ BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
                          run.text);
   e.icon = row.aim == static_cast<u8>(AimMode::Landing)      ? ui::IconKind::Port
            : row.aim == static_cast<u8>(AimMode::BuyWarship) ? ui::IconKind::Warship
+           : row.aim == static_cast<u8>(AimMode::Airlift)    ? ui::IconKind::Airport
+           : row.aim == static_cast<u8>(AimMode::Laser)      ? ui::IconKind::LaserSatellite
+           : row.aim == static_cast<u8>(AimMode::Jam)        ? ui::IconKind::Broadcast
            : row.kind == 1                                   ? ui::IconKind::TrefoilRing
            : row.kind == 2                                   ? ui::IconKind::Mirv
                                                              : ui::IconKind::Trefoil;
@@ -104,6 +107,7 @@ BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::spa
   const auto it = std::ranges::find(tray, static_cast<u8>(kind), &BuildSheetEntry::kind);
   if (it == tray.end()) return e;
   e.name = it->look.label;
+  e.refusal = it->status;
   for (const ui::TilePiece& piece : it->look.pieces) e.facts.emplace_back(piece.colour, piece.text);
   e.ready = it->look.enabled;
   e.armed = it->look.selected;
@@ -984,7 +988,8 @@ std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   DrawerRow row{.kind = p.hud.drawer, .gap = 8 * s, .scale = s};
   if (p.hud.drawer == DRAWER_BUILD) {
-    std::vector<BuildSheetEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    std::vector<BuildSheetEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true,
+                                                       p.input.selected_unit);
     paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {
       DrawerBuildCell cell{build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray), {}};
@@ -1039,7 +1044,7 @@ std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
     const DrawerWeaponCell& c = row.weapons[*taps.weapon];
     if (c.code == 12 && c.arms) {
       // A greyed row keeps its touch target and says why it cannot be used.
-      if (c.arms->can_build) p.hud.tray_pick = ArmedPair{c.arms->aim, c.arms->kind};
+      if (c.arms->can_build) phone_select_action(p.hud, arms_row_entry(*c.arms), p.actions);
       else if (c.arms->status) show_hud_hint(p.hud, ui::touch_wording(true, *c.arms->status).into_string(), p.input.anim_time);
     } else if (c.code == 10) {
       p.hud.select_ships_mode = !p.hud.select_ships_mode;

@@ -1322,24 +1322,27 @@ std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::R
     ui::Response r = ui.interact(rect, ui.id().with("phone_rail_entry").with(static_cast<u64>(i)), ui::Sense::click());
     ui::Painter& p = ui.painter();
     const ui::CornerRadius round = ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::round(10 * s)));
-    p.rect_filled(rect, round, lit || r.hovered() ? ui::HOVER_FILL : ui::CONTROL_FILL);
+    // The card: pressed while held or selected, with its 1-point edge.
+    p.rect_filled(rect, round, lit || r.is_pointer_button_down_on() ? ui::HOVER_FILL : ui::CONTROL_FILL);
+    p.rect_stroke(rect, round, ui::Stroke{1, ui::RIM});
     if (lit)
-      p.rect_filled(ui::Rect{{rect.min.x, rect.min.y + 10 * s}, {rect.min.x + 3 * s, rect.max.y - 10 * s}},
-                    ui::CornerRadius::same(1), SETUP_BRIGHT);
+      p.rect_filled(ui::Rect{{rect.min.x + 1, rect.min.y + 5 * s}, {rect.min.x + 3 * s, rect.max.y - 5 * s}},
+                    ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::round(1.5f * s))), SETUP_BRIGHT);
     const f32 left = rect.min.x + 12 * s, width = std::max(rect.width() - 24 * s, 1.0f);
-    const auto label = ui.ctx().layout_no_wrap(e.label, ui::body_font(15 * s), SETUP_BRIGHT);
+    const auto label = ui.ctx().layout_wrapped(e.label, ui::body_font(15 * s), SETUP_BRIGHT, width);
     std::shared_ptr<const ui::Galley> summary;
     if (!lit && !e.summary.empty()) {
       const usize rows = rect.height() - label->size().y >= 31 * s ? 2 : 1;
-      summary = ui::dot_line_galley(ui.ctx(), e.summary, ui::body_font(13 * s), SETUP_NOTE, width, rows, false);
+      summary = ui::dot_line_galley(ui.ctx(), e.summary, ui::body_font(13 * s), ui::DIM_TEXT, width, rows, false);
     }
-    const f32 block = label->size().y + (summary ? summary->size().y : 0);
+    // The subtitle stands s below the title; the two are centred as one block.
+    const f32 block = label->size().y + (summary ? s + summary->size().y : 0);
     const f32 top = rect.center().y - block / 2;
     p.galley({left, top}, label, SETUP_BRIGHT);
     std::string shown = e.label;
     if (summary) {
-      p.galley({left, top + label->size().y}, summary, SETUP_NOTE);
-      ui.interact(ui::Rect::from_min_size({left, top + label->size().y}, summary->size()),
+      p.galley({left, top + label->size().y + s}, summary, ui::DIM_TEXT);
+      ui.interact(ui::Rect::from_min_size({left, top + label->size().y + s}, summary->size()),
                   ui.id().with("phone_rail_summary").with(static_cast<u64>(i)), ui::Sense::hover())
           .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, summary->text()));
     }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_sim/fortress/plating.h"
 #include "wq_sim/leader.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -24,6 +25,8 @@ std::string bunker_prompt(std::string_view who, bool send) {
       "near {}).",
       first, BUNKER_CUT, LEADER_CUT, who);
 }
+
+std::string plating_warning_text() { return plating_warning_text(sim::PLATING_ALARM_LEVELS); }
 
 std::string plating_warning_text(std::span<const u32> levels) {
   if (levels.empty()) return {};

@@ -20,7 +20,8 @@ namespace wq::hud {
 std::string bunker_prompt(std::string_view who, bool send);
 
 // The plating alarm's thresholds as a phrase: "75, 50 and 25%", "50%", or
-// empty for none. The sound module owns the thresholds; callers pass them.
+// empty for none. The first form reads the levels the alarm sounds at.
+std::string plating_warning_text();
 std::string plating_warning_text(std::span<const u32> levels);
 
 // The realm's drawing colour as four bytes (each channel times 255, clamped and

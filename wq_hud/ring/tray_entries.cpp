@@ -8,9 +8,11 @@
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/keys.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -18,6 +20,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/research.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/space/space.h"
 #include "wq_ui/widgets/labels.h"
 
@@ -29,6 +32,26 @@ using sim::UnitKind;
 
 constexpr u8 ENTRY_AIM_BUILD = static_cast<u8>(AimMode::Build), ENTRY_AIM_BOMB = static_cast<u8>(AimMode::Bomb),
              ENTRY_AIM_WARSHIP = static_cast<u8>(AimMode::BuyWarship), ENTRY_AIM_LANDING = static_cast<u8>(AimMode::Landing);
+
+constexpr ui::Color32 TRAY_ORANGE = ui::Color32::from_rgb(235, 150, 60);
+
+bool scenario_locks_kind(const sim::Match& m, UnitKind kind) {
+  return m.scenario_state && std::ranges::find(m.scenario_state->locked, static_cast<u8>(kind)) != m.scenario_state->locked.end();
+}
+
+// The touch rows' description: the blurb with the build time, put just before
+// "F1 for more." where the blurb ends so, else after it; none with instant
+// construction.
+std::string with_build_time(const sim::Match& m, UnitKind kind, std::string blurb) {
+  if (m.settings.instant_build) return blurb;
+  const std::string time = fmt::format("Builds in {}s.", sim::build_ticks(kind) / sim::TICKS_A_SECOND);
+  constexpr std::string_view MORE = "F1 for more.";
+  if (const usize at = blurb.find(MORE); at != std::string::npos) {
+    blurb.insert(at, time + " ");
+    return blurb;
+  }
+  return blurb + " " + time;
+}
 
 bool tray_owns_any(const sim::Match& m, u16 realm, UnitKind kind) { return sim::count_realm_units(m, realm, kind) > 0; }
 
@@ -52,7 +75,7 @@ BuildSheetEntry wanderburg_find_entry(const sim::Match& m, u32 slot) {
   const auto* hull = u.data.get_if<sim::UnitData::Fortress>();
   const f64 full = sim::fortress_full_health(m, slot);
   const f64 share = hull != nullptr && full > 0 ? hull->health / full : 0.0;
-  const ui::Color32 colour = share > 0.6 ? ui::OK_GREEN : share > 0.3 ? ui::AMBER : ui::ALERT_RED;
+  const ui::Color32 colour = share > 0.6 ? ui::OK_GREEN : share > 0.3 ? TRAY_ORANGE : ui::ALERT_RED;
   const u32 width = m.map->width;
   return BuildSheetEntry{.look = {.label = "Wanderburg",
                             .pieces = {{colour, fmt::format("{:.0f}%", 100 * share)}},
@@ -79,7 +102,8 @@ std::string lab_cap_sentence(u32 building, u32 finished, std::string_view descri
   return fmt::format("{} {}", lead, description);
 }
 
-std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch) {
+std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch,
+                                                std::optional<u32> selected) {
   std::vector<BuildSheetEntry> out;
   if (realm >= m.players.size()) return out;
   const sim::Realm& r = m.players[realm];
@@ -88,10 +112,15 @@ std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& m, u16 realm, 
     const auto kind = static_cast<UnitKind>(row.argument);
     if (kind == UnitKind::LaunchPad && !sim::has_research(m, realm, sim::TechId::Satellites)) continue;
     if (kind == UnitKind::Fortress && sim::fortress_of(m, realm)) {
-      if (touch) out.push_back(wanderburg_find_entry(m, *sim::fortress_of(m, realm)));
+      if (touch) {
+        const u32 slot = *sim::fortress_of(m, realm);
+        out.push_back(wanderburg_find_entry(m, slot));
+        out.back().look.selected = selected == slot;
+      }
       continue;
     }
     if (kind == UnitKind::Fortress && !sim::has_research(m, realm, sim::TechId::Wanderburg)) continue;
+    if (scenario_locks_kind(m, kind)) continue;
     const f64 price = sim::build_price(m, realm, kind);
     const bool off = sim::structure_disabled(m, kind);
     const bool affordable = r.gold >= price;
@@ -114,6 +143,18 @@ std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& m, u16 realm, 
                           fmt::format("{}/{} max", sim::LAB_LEVEL_CAP, sim::LAB_LEVEL_CAP)}};
         e.look.enabled = false;
       }
+    }
+    if (touch) {
+      // The touch rows: the wait until the price is in hand beside it, the
+      // description with the build time, and the state apart.
+      std::string wait;
+      afford_wait_suffix(m, realm, price, wait);
+      if (!wait.empty() && !at_cap) e.look.pieces.push_back({ui::ALERT_RED, wait.substr(std::string_view(" \u00b7 ").size())});
+      e.tooltip = with_build_time(m, kind, std::move(blurb));
+      if (off) e.status = "Off in this match";
+      else if (at_cap) e.status = fmt::format("{}/{} max", sim::LAB_LEVEL_CAP, sim::LAB_LEVEL_CAP);
+      out.push_back(std::move(e));
+      continue;
     }
     e.tooltip = off          ? fmt::format("{} is switched off in this match", e.look.label)
                 : at_cap     ? blurb

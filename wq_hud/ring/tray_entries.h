@@ -3,6 +3,7 @@
 // match: the key sheet's buildings and weapons that the realm may use now, with
 // their looks, their hover lines and what a click does.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,9 @@ namespace wq::hud {
 // researched and not yet built. `touch` drops the key badges.
 // The Laboratory's tile shows the realm's lab levels: at the cap of four,
 // those going up counted, it reads "4/4 max" and cannot be used.
-std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch);
+// `selected` (the selected unit's slot) lights the touch tray's own Wanderburg while it is the one selected.
+std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch,
+                                                std::optional<u32> selected = std::nullopt);
 // The Laboratory's lab line before its description: the levels counting those
 // going up (`building`) against the cap, and the speed the finished ones give.
 std::string lab_cap_sentence(u32 building, u32 finished, std::string_view description);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_game/texts/modewords.h"
+#include "wq_game/texts/banner_texts.h"
 #include "wq_hud/sides/team_plate.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/match.h"
@@ -20,7 +20,8 @@ std::string outside_threat_win_line(const sim::Match& m, u16 winner) {
   std::string outcome;
   const bool bell = m.end_reason == static_cast<u8>(sim::WinReason::Bell);
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
-    outcome = game::outsider_victory_line(m.map->name);
+    // The invaders took it: the place fell, with who held out longest.
+    outcome = game::fell_line(m);
   } else if (auto team = team_win_headline(m, winner, bell)) {
     outcome = std::move(*team);
   } else {

@@ -25,6 +25,17 @@ const std::string& status_realm_name(const sim::Match& m, u16 realm) {
   return m.players[realm].name;
 }
 
+std::string_view weapon_noun(u8 kind) {
+  switch (kind) {
+    case 0: return "atom bomb";
+    case 1: return "hydrogen bomb";
+    case 2:
+    case 3: return "MIRV warhead";
+    case 4: return "warships";
+    case 5: return "laser satellite";
+    default: return "Wanderburg";
+  }
+}
 
 }  // namespace
 
@@ -113,9 +124,10 @@ u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
   for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.from_high && s.gun == slot) return state(0, now);
   if (f->scuttle_at) return state(1, now);
+  // Held on its yard, then by a running refit: both count down to the later of the two.
   if (now < f->ready_at) return state(2, sim::fortress_held_until(m, slot));
-  if (f->charge_from) return state(3, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
-  if (now < f->refit_until) return state(4, f->refit_until);
+  if (now < f->refit_until) return state(3, sim::fortress_held_until(m, slot));
+  if (f->charge_from) return state(4, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
   if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return state(5, cold);
   // Only the wait on the next shot carries the hold-fire flag.
   if (now < f->next_shot) return state(6, f->next_shot) | (f->hold ? u64{1} << 8 : 0);
@@ -127,29 +139,10 @@ std::string wanderburg_stats_line(u32 level) {
                      sim::fortress_reload(level) / 10);
 }
 
+std::string weapon_phrase(u8 kind, std::string_view prefix) { return fmt::format("{} {}", prefix, weapon_noun(kind)); }
+
 std::string owned_weapon_phrase(u8 kind, std::string_view owner, u64 count) {
-  std::string_view word;
-  switch (kind) {
-    case 0:
-      word = "atom bomb";
-      break;
-    case 1:
-      word = "hydrogen bomb";
-      break;
-    case 2:
-    case 3:
-      word = "MIRV warhead";
-      break;
-    case 4:
-      word = "warships";
-      break;
-    case 5:
-      word = "laser satellite";
-      break;
-    default:
-      word = "Wanderburg";
-      break;
-  }
+  const std::string_view word = weapon_noun(kind);
   if (count < 2) return fmt::format("{} {}", owner, word);
   if (word.ends_with('s')) return fmt::format("{} {} {}", owner, count, word);
   return fmt::format("{} {} {}s", owner, count, word);

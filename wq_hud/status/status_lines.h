@@ -47,8 +47,8 @@ struct CourseRow {
 };
 
 // The gun's state of the unit in the slot: the code in the low byte (255 no
-// live Wanderburg, 0 firing, 1 guns off, 2 assembling, 3 charging, 4
-// refitting, 5 cold after a shot or a stun, 6 waiting on its next shot, 7 ready
+// live Wanderburg, 0 firing, 1 guns off, 2 assembling, 3 refitting, 4
+// charging, 5 cold after a shot or a stun, 6 waiting on its next shot, 7 ready
 // and held, 8 ready), the hold-fire flag in bit 8 (with code 6) and the ticks
 // left in the upper 32 bits.
 u64 wanderburg_gun_state(const sim::Match& match, u32 slot);
@@ -69,6 +69,11 @@ std::string disc_words(const sim::Match& match, const sim::WanderburgCard& statu
 // "{}'s Wanderburg, {} of its plating" for a duel with another Wanderburg,
 // else the front's or ground's words of the planned strike.
 std::string forecast_target_text(const sim::Match& match, u16 realm, const sim::FortressForecast& forecast);
+
+// The weapon named after a prefix: "Your own atom bomb", "Uri's warships"
+// (kind 0 atom bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5
+// laser satellite, 6 and any other Wanderburg).
+std::string weapon_phrase(u8 kind, std::string_view prefix);
 
 // "Your own atom bomb", "Ada's 2 atom bombs", "Ada's 3 warships" (kind 0 atom
 // bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5 laser satellite, 6 Wanderburg).

@@ -11,6 +11,7 @@
 #include "wq_hud/cards/firing_caption.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
@@ -91,8 +92,32 @@ TEST(BurgGunChip, FromTheMatch) {
          s.f().refit_until = WORDS_NOW + 300;
          s.f().stunned_until = WORDS_NOW + 95;
        },
-       {"0:30", WORDS_RED}},
-      {"charging its beam", [](BurgStage& s) { s.f().charge_from = WORDS_NOW; }, {"0:03", WORDS_AMBER}},
+       {"0:30", WORDS_AMBER}},
+      {"charging its beam", [](BurgStage& s) { s.f().charge_from = WORDS_NOW; }, {"0:03", WORDS_RED}},
+      {"charging waits on the next shot", [](BurgStage& s) {
+         s.f().charge_from = WORDS_NOW;
+         s.f().next_shot = WORDS_NOW + 50;
+       },
+       {"0:05", WORDS_RED}},
+      {"a charge on its yard shows the yard",
+       [](BurgStage& s) {
+         s.f().ready_at = WORDS_NOW + 650;
+         s.f().charge_from = WORDS_NOW;
+       },
+       {"1:05", WORDS_AMBER}},
+      {"a charge while refitting shows the refit",
+       [](BurgStage& s) {
+         s.f().refit_until = WORDS_NOW + 300;
+         s.f().charge_from = WORDS_NOW;
+       },
+       {"0:30", WORDS_AMBER}},
+      {"its beam burns while it reloads",
+       [](BurgStage& s) {
+         s.f().next_shot = WORDS_NOW + 125;
+         s.f().stunned_until = WORDS_NOW + 95;
+         s.m.space->orbital_strikes.push_back(sim::Sweep{.owner = 1, .victim = 2, .gun = s.slot});
+       },
+       {"FIRING", WORDS_RED}},
       {"scuttled", [](BurgStage& s) { s.f().scuttle_at = WORDS_NOW + 100; }, {"OFF", WORDS_RED}},
       {"its beam burns",
        [](BurgStage& s) { s.m.space->orbital_strikes.push_back(sim::Sweep{.owner = 1, .victim = 2, .gun = s.slot}); },
@@ -112,6 +137,37 @@ TEST(BurgGunChip, FromTheMatch) {
   EXPECT_EQ(wanderburg_gun_chip(s.m, static_cast<u32>(s.m.units.size()) + 3), (BurgLine{"", WORDS_BRIGHT}));
   s.m.units[s.slot].alive = false;
   EXPECT_EQ(wanderburg_gun_chip(s.m, s.slot), (BurgLine{"", WORDS_BRIGHT}));
+}
+
+// The codes themselves: the yard (2) and a running refit (3) count down to the
+// later of the two hold ticks; a charge (4) comes after both.
+TEST(BurgGunChip, TheStateCodesOfTheHoldsAndTheCharge) {
+  using Stage = void (*)(BurgStage&);
+  struct Case {
+    std::string_view name;
+    Stage stage;
+    u64 code;
+    u32 ticks;
+  };
+  const Case cases[] = {
+      {"on its yard", [](BurgStage& s) { s.f().ready_at = WORDS_NOW + 650; }, 2, 650},
+      {"on its yard, a refit after it",
+       [](BurgStage& s) {
+         s.f().ready_at = WORDS_NOW + 100;
+         s.f().refit_until = WORDS_NOW + 300;
+       },
+       2, 300},
+      {"refitting", [](BurgStage& s) { s.f().refit_until = WORDS_NOW + 300; }, 3, 300},
+      {"charging", [](BurgStage& s) { s.f().charge_from = WORDS_NOW - 10; }, 4, 20},
+      {"a charge that started long ago", [](BurgStage& s) { s.f().charge_from = WORDS_NOW - 100; }, 4, 0},
+  };
+  for (const Case& c : cases) {
+    BurgStage s = burg_stage();
+    c.stage(s);
+    const u64 state = wanderburg_gun_state(s.m, s.slot);
+    EXPECT_EQ(state & 0xff, c.code) << c.name;
+    EXPECT_EQ(state >> 32, c.ticks) << c.name;
+  }
 }
 
 // ---- the disc line

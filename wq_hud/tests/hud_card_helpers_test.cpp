@@ -162,6 +162,16 @@ TEST_F(CardLayoutDrawn, TheStepperClampsAValueAboveItsMaximum) {
   EXPECT_FALSE(changed);
   h_.frame([&](ui::Ui& ui) { scrub_stepper(ui, 1, value, 1, 8, "Tribes"); });
   EXPECT_TRUE(has_label("Tribes 8")) << "a labelled field says what it counts";
+  // The buttons stand 4 x s from the field on either side.
+  for (const f32 s : {1.0f, 2.0f}) {
+    h_.frame([&](ui::Ui& ui) { scrub_stepper(ui, s, value, 1, 8, "Tribes"); });
+    const ui::WidgetReport* field = h_.report(ui::WidgetType::Slider, "Tribes 8");
+    const ui::WidgetReport* minus = h_.report(ui::WidgetType::Button, "\u2212");
+    const ui::WidgetReport* plus = h_.report(ui::WidgetType::Button, "+");
+    ASSERT_TRUE(field && minus && plus) << s;
+    EXPECT_NEAR(field->rect.min.x - minus->rect.max.x, 4 * s, 0.01) << s;
+    EXPECT_NEAR(plus->rect.min.x - field->rect.max.x, 4 * s, 0.01) << s;
+  }
 }
 
 // A press and release at `at` over two frames of `body`, after a frame of hover.

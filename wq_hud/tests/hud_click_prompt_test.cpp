@@ -27,7 +27,9 @@
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
+#include "wq_sim/war/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/prices.h"
@@ -548,6 +550,25 @@ TEST_F(PointerPrompt, AClickWithAPickedWanderburgMarchesOrIsRefused) {
     ASSERT_TRUE(std::holds_alternative<std::string>(at_enemy));
     EXPECT_EQ(picked, burg);
   }
+  // A running refit holds it from marching, not from the spearhead's own check;
+  // on its yard the click is a march's.
+  auto& hull = *m_.units[burg].data.get_if<sim::UnitData::Fortress>();
+  hull.refit_until = m_.tick + 300;
+  picked = burg;
+  const sim::SpearheadCheck refit = sim::spearhead_refusal_for(m_, 1, burg, tile(105, 50));
+  const WanderburgClick refitting = wanderburg_click_order(m_, 1, picked, tile(105, 50));
+  if (refit.refusal) {
+    EXPECT_EQ(std::get<std::string>(refitting), std::string(*refit.refusal));
+  } else {
+    EXPECT_EQ(std::get<sim::Action>(refitting), (sim::Action{sim::actions::Spearhead{burg, tile(105, 50)}}));
+  }
+  hull.refit_until = 0;
+  hull.ready_at = m_.tick + 300;
+  picked = burg;
+  const WanderburgClick yard = wanderburg_click_order(m_, 1, picked, tile(105, 50));
+  if (const auto* order = std::get_if<sim::Action>(&yard)) {
+    EXPECT_FALSE(order->get_if<sim::actions::Spearhead>()) << "no spearhead from its yard";
+  }
 }
 
 // ---- the culture item
@@ -729,9 +750,30 @@ TEST_F(CableTool, TheAimCableButtonArmsThePostAndWaitsOutTheTarp) {
   draw();
   ASSERT_TRUE(h.report(ui::WidgetType::Button, "Aim cable"));
   EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
+  // Ready again, but the post changed hands in the last tick: still under its tarp.
+  m_.picks[anchor_tile()].active_at = m_.tick;
+  m_.events.push_back(sim::events::UnitCaptured{.kind = UnitKind::DefensePost, .from = 2, .to = 1, .tile = anchor_tile()});
+  draw();
+  EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
+  m_.events.clear();
+  draw();
+  EXPECT_TRUE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
   selected = put_structure(m_, 1, UnitKind::DefensePost, tile(70, 70));
   draw();
   EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")) << "a post without the Seilbahn has no button";
+}
+
+// A capture event on the anchor's tile in the last tick ends the mode, even
+// when the post is the player's again.
+TEST_F(CableTool, TheModeEndsWhenTheAnchorChangedHandsInTheLastTick) {
+  toggle_cable_anchor(hud_, m_, anchor_tile());
+  cable_mode_upkeep(marks_, hud_, m_, 1, std::nullopt);
+  ASSERT_TRUE(marks_.cable_ring);
+  m_.events.push_back(sim::events::UnitCaptured{.kind = UnitKind::DefensePost, .from = 2, .to = 1, .tile = anchor_tile()});
+  cable_mode_upkeep(marks_, hud_, m_, 1, std::nullopt);
+  EXPECT_EQ(hud_.aim_mode, mode(AimMode::NoAim));
+  EXPECT_FALSE(hud_.cable_anchor);
+  EXPECT_FALSE(marks_.cable_ring);
 }
 
 // ---- the start circles

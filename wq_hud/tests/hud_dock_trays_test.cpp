@@ -10,11 +10,14 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/panels/dock_trays.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -103,6 +106,48 @@ TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
   EXPECT_EQ(lab_cap_sentence(1, 0, "Researches."), "Labs 1/4: research at 0/4 speed. Researches.");
 }
 
+// The touch rows: the wait until the price is in hand as a red second run, the
+// description with its build time (before "F1 for more." where it has one,
+// none with instant construction), the state apart; a kind the scenario locks
+// has no row in either form.
+TEST(DockTrays, TouchRowsCarryTheWaitTheBuildTimeAndTheState) {
+  sim::Match m = test_support::three_named_realms();
+  simt::grant(m, 1, sim::TechId::Wanderburg);
+  m.players[1].gold = 1e12;
+  std::vector<BuildSheetEntry> rows = build_tray_entries(m, 1, {0, 0}, true);
+  const auto row = [&](UnitKind kind) { return std::ranges::find(rows, kind_byte(kind), &BuildSheetEntry::kind); };
+  ASSERT_NE(row(UnitKind::City), rows.end());
+  EXPECT_EQ(row(UnitKind::City)->tooltip, structure_blurb(UnitKind::City, m, 1) + " Builds in 2s.");
+  EXPECT_EQ(row(UnitKind::City)->look.pieces.size(), 1u) << "in hand: no wait";
+  ASSERT_NE(row(UnitKind::Fortress), rows.end());
+  std::string burg = structure_blurb(UnitKind::Fortress, m, 1);
+  burg.insert(burg.find("F1 for more."), "Builds in 40s. ");
+  EXPECT_EQ(row(UnitKind::Fortress)->tooltip, burg);
+  EXPECT_FALSE(row(UnitKind::City)->status);
+
+  m.settings.instant_build = true;
+  rows = build_tray_entries(m, 1, {0, 0}, true);
+  EXPECT_EQ(row(UnitKind::City)->tooltip, structure_blurb(UnitKind::City, m, 1));
+
+  // Short of gold while the realm earns: the wait beside the price.
+  m.players[1].gold = 0;
+  std::string wait;
+  afford_wait_suffix(m, 1, sim::build_price(m, 1, UnitKind::City), wait);
+  rows = build_tray_entries(m, 1, {0, 0}, true);
+  ASSERT_FALSE(wait.empty()) << "the realm earns its price in time";
+  ASSERT_EQ(row(UnitKind::City)->look.pieces.size(), 2u);
+  EXPECT_EQ(row(UnitKind::City)->look.pieces[1], (ui::TilePiece{ui::ALERT_RED, wait.substr(std::string(" \u00b7 ").size())}));
+
+  m.settings.disabled = {UnitKind::Port};
+  m.scenario_state = sim::ScenarioState{};
+  m.scenario_state->locked = {kind_byte(UnitKind::Factory)};
+  rows = build_tray_entries(m, 1, {0, 0}, true);
+  EXPECT_EQ(row(UnitKind::Port)->status, "Off in this match");
+  EXPECT_EQ(row(UnitKind::Factory), rows.end());
+  const std::vector<BuildSheetEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
+  EXPECT_EQ(std::ranges::find(desk, kind_byte(UnitKind::Factory), &BuildSheetEntry::kind), desk.end());
+}
+
 // With its Wanderburg built, the touch tray shows it in place of the build
 // tile: its plating share, and a tap selects it and looks at it.
 TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
@@ -116,7 +161,8 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
     std::string piece;
     ui::Color32 colour;
   };
-  const Case cases[] = {{1.0, "100%", ui::OK_GREEN}, {0.5, "50%", ui::AMBER}, {0.2, "20%", ui::ALERT_RED}};
+  const Case cases[] = {
+      {1.0, "100%", ui::OK_GREEN}, {0.5, "50%", ui::Color32::from_rgb(235, 150, 60)}, {0.2, "20%", ui::ALERT_RED}};
   for (const Case& c : cases) {
     hull.health = full * c.share;
     const std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, true);
@@ -126,7 +172,11 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
     ASSERT_EQ(burg->look.pieces.size(), 1u);
     EXPECT_EQ(burg->look.pieces[0], (ui::TilePiece{c.colour, c.piece}));
     EXPECT_EQ(burg->tooltip, "Click to find it and open its card.");
+    EXPECT_FALSE(burg->look.selected);
   }
+  const std::vector<BuildSheetEntry> picked = build_tray_entries(m, 1, {0, 0}, true, slot);
+  EXPECT_TRUE(std::ranges::find_if(picked, [](const BuildSheetEntry& e) { return e.find.has_value(); })->look.selected)
+      << "lit while it is the selected unit";
   const std::vector<BuildSheetEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
   EXPECT_TRUE(std::ranges::none_of(
       desk, [](const BuildSheetEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))

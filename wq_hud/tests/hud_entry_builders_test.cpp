@@ -176,7 +176,12 @@ TEST(EntryBuilders, MapChoicesOfEachModeChoice) {
       {6, std::pair<u8, Maps>{6, {"world"}}},  // of the installed maps only the world holds the invaders' data
       {9, std::pair<u8, Maps>{9, {"world"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(mode_map_choices(c.choice, installed), c.want) << int(c.choice);
+  // The current set-up's own mode, map and sides choose nothing here.
+  game::LobbySetup current;
+  current.mode = 3;
+  current.map = "greece";
+  current.sides = 2;
+  for (const Case& c : cases) EXPECT_EQ(mode_map_choices(c.choice, current, installed), c.want) << int(c.choice);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // over a staged match (Zug pushes into Bern) in a headless GUI.
 #include <gtest/gtest.h>
 
+#include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/wanderburg_arms.h"
 #include "wq_hud/tests/three_realms.h"
@@ -149,8 +150,17 @@ TEST_F(FightWeaponsDrawn, ARefusedLaserIsGreyAndSendsNothing) {
   const ui::WidgetReport* b = button("Laser");
   ASSERT_TRUE(b);
   EXPECT_FALSE(b->info.enabled);
+  const ui::Rect greyed = b->rect;
   click(gone, 2, "Laser");
   EXPECT_TRUE(actions_.empty());
+  // Resting on it tells the refusal, its first letter in capitals.
+  const std::string refusal{*sim::check_beam_order(m_, 1, laser_, sim::SatOrder{sim::SatOrder::Front{gone}})};
+  const std::string told = capitalize_first(refusal);
+  ASSERT_NE(told, refusal) << "a refusal that starts in small letters";
+  h_.move(greyed.center());
+  h_.runner().set_time_step(1.0);
+  frames(gone, 2, 3);
+  EXPECT_TRUE(h_.report(WidgetType::Label, told)) << told;
 }
 
 TEST(LaserTexts, FireClock) {

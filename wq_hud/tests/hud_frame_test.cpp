@@ -14,6 +14,7 @@
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
+#include "wq_hud/marks/tag_text.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
@@ -559,6 +560,11 @@ TEST(HudTextHelpers, NamesWeaponsTilesClocksAndShortening) {
   };
   for (const Weapon& w : weapons) EXPECT_EQ(owned_weapon_phrase(w.kind, "Your own", w.count), w.want);
   EXPECT_EQ(owned_weapon_phrase(5, "Ada's", 0), "Ada's laser satellite");
+  const std::pair<u8, std::string_view> named[] = {
+      {0, "Uri's atom bomb"},      {1, "Uri's hydrogen bomb"},     {2, "Uri's MIRV warhead"}, {3, "Uri's MIRV warhead"},
+      {4, "Uri's warships"},       {5, "Uri's laser satellite"},   {6, "Uri's Wanderburg"},
+  };
+  for (const auto& [kind, want] : named) EXPECT_EQ(weapon_phrase(kind, "Uri's"), want) << int{kind};
 
   EXPECT_EQ(tile_centre(77, 0), (std::pair{0.5f, 0.5f}));
   EXPECT_EQ(tile_centre(100, 399), (std::pair{99.5f, 3.5f}));

@@ -159,6 +159,14 @@ TEST(PressureRow, ColumnsAndTheirWidths) {
   row.details = {{"+ air", ui::body_font(12), GOAL_GOLD}};
   const Drawn detailed = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
   EXPECT_EQ(goals_card_texts(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
+  // The row keeps within its region: the tiles sit in the last 58 points.
+  for (const Drawn& d : {plain, detailed}) {
+    const auto* tiles = std::get_if<ui::TextShape>(&d.shapes.back());
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->galley->text(), "12 tiles");
+    EXPECT_GE(tiles->pos.x, 400 - 58 - 1);
+    EXPECT_LE(tiles->pos.x + tiles->galley->size().x, 400);
+  }
 }
 
 TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {

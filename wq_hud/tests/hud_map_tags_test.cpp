@@ -298,17 +298,25 @@ TEST_F(MapTags, TheStrongholdLabelsBoxes) {
             {.slot = city, .level = 1, .x = 300, .y = 300, .owner = 2},
             {.slot = fort, .level = 2, .x = 100, .y = 200, .owner = 1}};
   std::vector<ui::Rect> boxes;
-  std::optional<ui::Rect> first, last;
+  std::optional<std::pair<u16, ui::Rect>> first, last, city_label;
+  ui::Vec2 text_size;
   for (int i = 0; i < 2; ++i)  // the first frame bakes the fonts
     h_.frame_ctx([&](ui::Context& ctx) {
       boxes = stronghold_label_rects(ctx, m_, units_);
       first = stronghold_label(ctx, m_, units_[0]);
       last = stronghold_label(ctx, m_, units_[2]);
+      city_label = stronghold_label(ctx, m_, units_[1]);
+      text_size = ctx.layout_no_wrap(*stronghold_tag_text(m_, units_[0]), ui::display_font(11),
+                                     ui::Color32::from_rgb(242, 244, 248))->size();
     });
   ASSERT_EQ(boxes.size(), 2u) << "the City has no stronghold tag";
-  EXPECT_EQ(boxes[0], *first);
-  EXPECT_EQ(boxes[1], *last);
-  EXPECT_NEAR(boxes[0].center().y, 300 - 34, 0.01) << "the tag's box, 34 points above the mark";
+  ASSERT_TRUE(first && last);
+  EXPECT_FALSE(city_label);
+  EXPECT_EQ(*first, (std::pair<u16, ui::Rect>{2, boxes[0]}));
+  EXPECT_EQ(*last, (std::pair<u16, ui::Rect>{1, boxes[1]}));
+  EXPECT_EQ(boxes[0], ui::Rect::from_center_size({500, 300 - 34}, text_size + ui::Vec2{10, 3}))
+      << "the tag's box, 34 points above the mark, the text's size and 10 by 3";
+  EXPECT_EQ(stronghold_tag_text(m_, units_[0]), "Bunker \u00b7 Zug \u25a0\u25a1") << "one pip of two filled";
 }
 
 // The Pass's title comes from the mode cards' data.
@@ -525,7 +533,7 @@ TEST_F(MapTags, LeaderStackRisesAboveABunkerTag) {
   leaders_ = {{.slot = leader, .safe_ticks = 95, .x = 500, .y = 290, .owner = 2}};
   std::optional<ui::Rect> keep_box;
   for (int i = 0; i < 2; ++i)
-    h_.frame_ctx([&](ui::Context& ctx) { keep_box = stronghold_label(ctx, m_, units_[0]); });
+    h_.frame_ctx([&](ui::Context& ctx) { keep_box = stronghold_label(ctx, m_, units_[0])->second; });
   ASSERT_TRUE(keep_box);
   run();
   const std::vector<std::string> texts = painted();

@@ -142,6 +142,17 @@ TEST_F(MinimapDrawn, WanderburgsShowTheirSquaresAndHostileReach) {
     // points right of it lies the background.
     EXPECT_TRUE(near(img.at(360, 90), ui::BLACK, 0)) << c.name;
   }
+  // A running attack between the two makes them hostile without an embargo.
+  local_ = 1;
+  sim::AttackState push;
+  push.id = 1;
+  push.attacker = 3;
+  push.target = 1;
+  push.troops = 100;
+  m_.attacks.push_back(push);
+  frame();
+  const ui::testing::Image img = picture();
+  EXPECT_TRUE(img.at(240, 90).r > 200 && img.at(240, 90).g < 140) << "realm 3's reach once it attacks";
 }
 
 TEST_F(MinimapDrawn, PingsShrinkAndGoAtTheirExpiry) {

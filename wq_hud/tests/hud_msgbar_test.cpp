@@ -389,6 +389,8 @@ TEST(MsgBarTexts, Pieces) {
   EXPECT_EQ(with_article("Unit"), "an Unit");
   EXPECT_EQ(with_article("MIRV"), "a MIRV");
   EXPECT_EQ(with_article(""), "a ");
+  EXPECT_EQ(with_article("umbrella"), "an umbrella");
+  EXPECT_EQ(with_article("\u00c9clair"), "a \u00c9clair") << "a first letter outside ASCII";
   EXPECT_EQ(launch_line_text("Bern", 1, 0, "Uri"), "Bern launched an Atom Bomb at Uri");
   EXPECT_EQ(loss_text(0.99, 0), std::nullopt);
   // A gold piece that the text does not hold leaves the text whole and light.

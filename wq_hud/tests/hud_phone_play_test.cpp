@@ -31,6 +31,8 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/context.h"
@@ -534,6 +536,167 @@ TEST(ArmsDockRows, ALockedKindLeavesItsRowsOut) {
   m.scenario_state->locked.clear();
   const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 2, 0);
   EXPECT_TRUE(std::ranges::find(rows, "Atom", &ArmsDockRow::name)->selected);
+}
+
+// The airlift row: offered while the realm's airports take the Airlift path,
+// ready while one of them may send a drop.
+TEST(ArmsDockRows, TheAirliftRowByItsAirports) {
+  struct Case {
+    std::string_view name;
+    std::function<void(sim::Match&, u32)> stage;
+    std::optional<std::string> status;
+  };
+  const Case cases[] = {
+      {"ready", [](sim::Match&, u32) {}, std::nullopt},
+      {"a drop in the air",
+       [](sim::Match& m, u32) { m.air->drop_records.push_back(sim::AirliftFlight{.owner = 1}); },
+       "A drop is in the air"},
+      {"the realm's drop reloads", [](sim::Match& m, u32) { m.air->realm_drop_ready[1] = m.tick + 100; }, "Drop reloading"},
+      {"its airport reloads",
+       [](sim::Match& m, u32 slot) { m.air->airport_reloads[m.units[slot].tile] = m.tick + 100; },
+       "Airport reloading or contested"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = arms_rows_match(1, false);
+    m.tick = 500;
+    sim::testing::grant(m, 1, sim::TechId::JetAge);
+    m.realm_rules[1].picks[*sim::building_slot(sim::UnitKind::Airport)] = static_cast<u8>(sim::PickKind::Airlift);
+    const u32 airport = sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 10 * 60 + 10);
+    sim::testing::fit(m, airport, sim::PickKind::Airlift);
+    c.stage(m, airport);
+    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 9, 0);
+    ASSERT_GE(rows.size(), 2u) << c.name;
+    const ArmsDockRow& row = rows[1];
+    EXPECT_EQ(row.name, "Airlift") << c.name;
+    EXPECT_EQ(row.status, c.status) << c.name;
+    EXPECT_EQ(row.can_build, !c.status) << c.name;
+    EXPECT_EQ(row.runs, (std::vector<ArmsRun>{c.status ? ArmsRun{"WAIT", ARMS_GREY} : ArmsRun{"READY", ARMS_GREEN}}))
+        << c.name;
+    EXPECT_EQ(row.aim, 9) << c.name;
+    EXPECT_TRUE(row.selected) << c.name;
+    EXPECT_EQ(row.slot, 7) << c.name;
+  }
+  // Without the Airlift choice for its airports there is no row.
+  sim::Match m = arms_rows_match(1, false);
+  sim::testing::grant(m, 1, sim::TechId::JetAge);
+  EXPECT_EQ(arms_row_names(arms_dock_rows(m, 1, 0, 0)), (std::vector<std::string>{"Landing boat", "Warship", "Atom"}));
+}
+
+// The laser and jam rows: on its way (amber, even beside a ready one),
+// charging, ready, on the pad, or to be launched; the laser of a realm with a
+// Wanderburg and no craft aims the Wanderburg's gun.
+TEST(ArmsDockRows, TheSatelliteRowsByTheirCraft) {
+  struct Case {
+    std::string_view name;
+    bool laser;
+    std::function<void(sim::Match&)> stage;
+    std::vector<ArmsRun> runs;
+    std::string description;
+    bool can_build, direct;
+    std::optional<std::string> status;
+  };
+  const auto craft = [](sim::Match& m, sim::SatKind kind, u32 next_act) {
+    return sim::testing::put_satellite(m, 1, kind, 20.5, 20.5, sim::SatOrder::Hold{}, next_act);
+  };
+  const Case cases[] = {
+      {"ready", true, [&](sim::Match& m) { craft(m, sim::SatKind::Laser, 0); }, {{"READY", ARMS_GREEN}},
+       "Click, then a place on enemy ground; or Laser on a war board row for a fight.", true, true, std::nullopt},
+      {"charging", true, [&](sim::Match& m) { craft(m, sim::SatKind::Laser, 595); }, {{"0:10", ARMS_GREY}},
+       "Charging. Click to aim it for when it is ready.", true, true, std::nullopt},
+      {"on its way beside a ready one", false,
+       [&](sim::Match& m) {
+         craft(m, sim::SatKind::Beam, 0);
+         const u32 flying = craft(m, sim::SatKind::Beam, 0);
+         m.space->beam_assignments.push_back(sim::BeamWarning{.satellite = flying, .due = 650, .owner = 1, .victim = 2});
+       },
+       {{"0:15", ARMS_AMBER}}, "On its way: the figure is when it acts. Click to aim it anew.", true, true, std::nullopt},
+      {"on the pad", false,
+       [](sim::Match& m) {
+         m.space->satellite_launches.push_back(sim::LaunchEntry{.due = 801, .owner = 1, .kind = sim::SatKind::Beam});
+       },
+       {{"up 0:31", ARMS_GREY}}, "On the pad.", false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = arms_rows_match(1, false);
+    m.tick = 500;
+    sim::testing::grant(m, 1, sim::TechId::LaserSatellite);
+    sim::testing::grant(m, 1, sim::TechId::Propaganda);
+    c.stage(m);
+    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
+    const auto it = std::ranges::find(rows, c.laser ? "Laser" : "Jam", &ArmsDockRow::name);
+    ASSERT_NE(it, rows.end()) << c.name;
+    EXPECT_EQ(it->runs, c.runs) << c.name;
+    EXPECT_EQ(it->description, c.description) << c.name;
+    EXPECT_EQ(it->can_build, c.can_build) << c.name;
+    EXPECT_EQ(it->direct, c.direct) << c.name;
+    EXPECT_EQ(it->status, c.status) << c.name;
+    EXPECT_EQ(it->row_type, 1) << c.name;
+    EXPECT_EQ(it->order, c.laser ? 0 : 1) << c.name;
+    EXPECT_EQ(it->hotkey, c.laser ? "J" : "P") << c.name;
+  }
+
+  // To be launched: refused without a pad, a tap that aims the Wanderburg's gun with one.
+  sim::Match m = arms_rows_match(1, false);
+  sim::testing::grant(m, 1, sim::TechId::Propaganda);
+  const std::vector<std::string> names = arms_row_names(arms_dock_rows(m, 1, 0, 0));
+  EXPECT_EQ(std::ranges::find(names, "Laser"), names.end()) << "no laser research";
+  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 4, 0);
+  ASSERT_EQ(rows.back().name, "Jam");
+  const std::string refusal(*sim::check_launch_craft(m, 1, sim::SatKind::Beam));
+  EXPECT_EQ(rows.back().runs, (std::vector<ArmsRun>{{"2.00M", ARMS_GOLD}}));
+  EXPECT_EQ(rows.back().status, refusal);
+  EXPECT_EQ(rows.back().description, refusal);
+  EXPECT_FALSE(rows.back().can_build);
+  EXPECT_TRUE(rows.back().selected);
+  sim::testing::put_wanderburg(m, 1, 15 * 60 + 15);
+  const std::vector<ArmsDockRow> with_burg = arms_dock_rows(m, 1, 0, 0);
+  const auto laser = std::ranges::find(with_burg, "Laser", &ArmsDockRow::name);
+  ASSERT_NE(laser, with_burg.end());
+  EXPECT_TRUE(laser->runs.empty());
+  EXPECT_EQ(laser->description,
+            "Aims the Wanderburg's gun. " + std::string(*sim::check_launch_craft(m, 1, sim::SatKind::Laser)));
+  EXPECT_TRUE(laser->can_build);
+  EXPECT_TRUE(laser->direct);
+  // With a pad and the gold, the launch itself.
+  sim::testing::grant(m, 1, sim::TechId::Satellites);
+  sim::testing::put_structure(m, 1, sim::UnitKind::LaunchPad, 25 * 60 + 5);
+  m.players[1].gold = 10'000'000;
+  ASSERT_FALSE(sim::check_launch_craft(m, 1, sim::SatKind::Beam)) << *sim::check_launch_craft(m, 1, sim::SatKind::Beam);
+  const ArmsDockRow jam = arms_dock_rows(m, 1, 0, 0).back();
+  EXPECT_EQ(jam.description, "Launch a Propaganda Satellite from your pad: up in 30 s.");
+  EXPECT_TRUE(jam.can_build);
+  EXPECT_FALSE(jam.direct);
+  EXPECT_FALSE(jam.status);
+}
+
+// A tapped row becomes its tray entry: a tool or a direct satellite row arms
+// its aim, any other satellite row launches.
+TEST(ArmsDockRows, ATappedRowArmsOrLaunches) {
+  struct Case {
+    ArmsDockRow row;
+    std::optional<ArmedPair> pick;
+    std::optional<sim::Action> order;
+  };
+  const Case cases[] = {
+      {{.aim = 2, .kind = 1}, ArmedPair{2, 1}, std::nullopt},
+      {{.aim = 9}, ArmedPair{9, 0}, std::nullopt},
+      {{.aim = 5, .row_type = 1, .direct = true}, ArmedPair{5, 0}, std::nullopt},
+      {{.aim = 4, .row_type = 1, .order = 1}, std::nullopt, sim::Action(sim::actions::Launch{sim::SatKind::Beam})},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    hud.chosen_airport = 7;
+    HudActions actions;
+    phone_select_action(hud, arms_row_entry(c.row), actions);
+    EXPECT_EQ(hud.tray_pick, c.pick) << int(c.row.aim);
+    if (c.order) {
+      ASSERT_EQ(actions.size(), 1u);
+      EXPECT_EQ(std::get<hud_action::Order>(actions[0]).action, *c.order);
+    } else {
+      EXPECT_TRUE(actions.empty());
+    }
+    EXPECT_EQ(hud.chosen_airport.has_value(), c.row.aim != 9) << "an airlift starts without a chosen airport";
+  }
 }
 
 TEST_F(PhonePlayHarness, TheArmsDrawerShowsItsRowsAndATapArmsOne) {

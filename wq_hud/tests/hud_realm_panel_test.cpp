@@ -759,6 +759,49 @@ TEST_F(RealmPanelDrawn, TheFirstTwoThreatsGetARowWhoseGoLooksThere) {
   EXPECT_EQ(std::pair(look->x, look->z), std::pair(150.5f, 40.5f));
 }
 
+// The beams and laser strikes announced on the realm, soonest first; the panel
+// shows the first two.
+TEST_F(RealmPanelDrawn, TheFirstTwoBeamsAboutToLandOnTheRealm) {
+  m_.tick = 1000;
+  m_.space->beam_assignments = {
+      sim::BeamWarning{.due = 1145, .owner = 2, .victim = 1},  // 14.5 s: 15 s
+      sim::BeamWarning{.due = 1050, .owner = 3, .victim = 2},  // on another realm
+      sim::BeamWarning{.due = 1000, .owner = 3, .victim = 1},  // landing now: gone
+  };
+  m_.space->satellite_aims = {
+      sim::StrikeWarning{.due = 1301, .owner = 3, .victim = 1},                // 31 s
+      sim::StrikeWarning{.due = 1020, .owner = 2, .victim = 1, .fired = true},  // fired
+      sim::StrikeWarning{.due = 1900, .owner = 2, .victim = 1},                // 90 s: the third
+  };
+  EXPECT_EQ(incoming_beams(m_, 1), (std::vector<IncomingBeam>{{"Zug", true, 15}, {"Uri", false, 31}, {"Zug", false, 90}}));
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Zug's beam over you in 0:15"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Uri's laser over you in 0:31"));
+  EXPECT_FALSE(widget(WidgetType::Label, "Zug's laser over you in 1:30")) << "a third gets no line";
+
+  struct Case {
+    u32 seconds;
+    ui::Color32 colour;
+  };
+  for (const Case c : {Case{29, PANEL_RED}, Case{30, PANEL_LIME}})
+    EXPECT_EQ(incoming_beam_line({"Zug", false, c.seconds}).second, c.colour) << c.seconds;
+}
+
+// The culture chip's click asks for the help at the culture's page through the
+// action list; the panel itself opens no sheet.
+TEST_F(RealmPanelDrawn, TheCultureChipAsksForItsHelpPage) {
+  m_.settings.cultures = true;
+  sim::set_realm_culture(m_, 1, sim::Culture::Poland);
+  frames(3);
+  const std::string name(sim::culture_by_id(static_cast<u8>(sim::Culture::Poland))->name);
+  click(WidgetType::Button, name);
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* open = std::get_if<ha::OpenGlossary>(&actions_[0]);
+  ASSERT_TRUE(open);
+  EXPECT_FALSE(open->entry.empty());
+  EXPECT_EQ(hud_.open_sheet, 0);
+}
+
 TEST(RealmPanelThreats, TheWanderburgLine) {
   sim::Match m = test_support::three_named_realms();
   m.players[2].name = "Appenzell Innerrhoden";

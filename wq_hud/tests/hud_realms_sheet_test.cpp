@@ -12,6 +12,7 @@
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/panels/standings_grid.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/panels.h"
@@ -400,6 +401,25 @@ TEST_F(RealmsSheetDrawn, GoLooksAtTheStartTileHighlightsAndCloses) {
     EXPECT_EQ(described(), c.wanted) << c.name;
     EXPECT_EQ(hud_.open_sheet, 0) << c.name;
   }
+}
+
+// "Jam" aims the propaganda satellite at the row's realm: the realm is
+// highlighted, then the order goes, one green message says so, and the aim and
+// the sheet are put away.
+TEST_F(RealmsSheetDrawn, JamHighlightsThenSendsTheCraftAndSaysSo) {
+  sim::testing::embargo(m_, 1, 2);
+  sim::testing::put_satellite(m_, 1, sim::SatKind::Beam, 5.5, 5.5);
+  ASSERT_TRUE(sim::free_propaganda_craft(m_, 1, 2));
+  hud_.open_sheet = REALMS_SHEET;
+  hud_.aim_mode = 4;
+  run(3);
+  const usize messages = hud_.feed.size();
+  click(h_.report(ui::WidgetType::Button, "Jam"));
+  EXPECT_EQ(described(), (std::vector<std::string>{"5:2", "0"}));
+  EXPECT_EQ(hud_.open_sheet, 0);
+  EXPECT_EQ(hud_.aim_mode, 0);
+  ASSERT_EQ(hud_.feed.size(), messages + 1);
+  EXPECT_EQ(hud_.feed.back().text, "Propaganda satellite aimed at Bland");
 }
 
 TEST_F(RealmsSheetDrawn, ANameHighlightsAndClosesAndAFigureDoesNothing) {

@@ -560,6 +560,18 @@ TEST(SettingsSheet, SizesByLayoutAndScreen) {
   h.release(at);
   h.frame_ctx(body);
   EXPECT_TRUE(closed);
+
+  // The wide touch layout keeps room for the bar by its touch scale too.
+  ui::testing::Harness touch({1200, 800});
+  ui::install_fonts(touch.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud.layout_class = 1;
+  hud.touch_scale = 2.0f;
+  auto touch_body = [&](ui::Context& ctx) { (void)settings_sheet(ctx, hud); };
+  touch.frame_ctx(touch_body);
+  touch.frame_ctx(touch_body);
+  const std::optional<ui::Rect> sheet = ui::find_named_rect(ui::anchor_rects(touch.ctx()), "settings");
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->height(), 800.0f - 24 - 120 - 40);
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/art/invader_badges.h"
 #include "wq_hud/panels/standings.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -198,6 +201,67 @@ TEST(StandingsPanel, AClickHighlightsAndLooksAtTheFirstBorderTile) {
     actions.clear();
     h.frame(body);
     EXPECT_EQ(described(actions), c.wanted) << c.name;
+  }
+}
+
+// An invader's row carries its kind's badge on the dark disc at the row's right.
+TEST(StandingsPanel, AnInvadersRowShowsTheBadgeOfItsKind) {
+  sim::Match m = ranked_match({300, 200});
+  m.players[2].outsider = true;
+  m.players[2].outsider_group = 0;
+  m.settings.outsiders = sim::Outsiders{};
+  m.settings.outsiders->cast = {sim::Outsider{.how = sim::Entry::Drop{}}};
+  ui::testing::Harness h{{400, 200}};
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  HudActions actions;
+  h.settle([&](ui::Ui& ui) { standings_panel(ui, in, actions, false, 240); });
+  const ui::WidgetReport* row = h.report(ui::WidgetType::Button, "Bland");
+  ASSERT_TRUE(row);
+  const ui::Pos2 c{row->rect.max.x + 10, row->rect.center().y};
+  const ui::Color32 ground = ui::Color32::from_rgb(0, 0, 0);
+  const ui::testing::Image img = ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), 400, 200, ground);
+  // The same badge painted alone on the dark disc.
+  ui::testing::Harness alone{{400, 200}};
+  alone.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p = ctx.layer_painter(ui::LayerId::background());
+    p.circle_filled(c, 8, ui::Color32::from_rgb(16, 18, 26));
+    paint_badge_icon(p, ui::Rect::from_center_size(c, ui::Vec2::splat(14)), InvaderBadge::LunarReich);
+  });
+  const ui::testing::Image want =
+      ui::testing::rasterize(alone.last().meshes(), &alone.ctx().fonts().image(), 400, 200, ground);
+  int differing = 0, painted = 0;
+  for (int y = static_cast<int>(c.y) - 6; y <= static_cast<int>(c.y) + 6; ++y)
+    for (int x = static_cast<int>(c.x) - 6; x <= static_cast<int>(c.x) + 6; ++x) {
+      const ui::Color32 a = img.at(x, y), b = want.at(x, y);
+      differing += std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8;
+      painted += b.r > 40 || b.g > 40 || b.b > 40;
+    }
+  EXPECT_GT(painted, 20) << "the badge has an emblem to compare";
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(h.report(ui::WidgetType::Label, "Bland")) << "the row still names the realm";
+}
+
+// With the phone sizes of the touch metrics the rows take the target's height
+// times 40 / 44, never under 22.
+TEST(StandingsPanel, RowsTakeTheTouchTargetsHeightWithThePhoneSizes) {
+  struct Case {
+    std::optional<f32> touch_scale;
+    f32 height;
+  };
+  for (const Case& c : {Case{std::nullopt, 22}, Case{1.5f, 60}, Case{0.5f, 22}}) {
+    const sim::Match m = ranked_match({300, 200});
+    ui::testing::Harness h{{600, 400}};
+    if (c.touch_scale) ui::set_ui_metrics(h.ctx(), ui::UiMetrics::touch(*c.touch_scale));
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    HudActions actions;
+    h.settle([&](ui::Ui& ui) { standings_panel(ui, in, actions, false, 240); });
+    const ui::WidgetReport* row = h.report(ui::WidgetType::Button, "Aland");
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(row->rect.height(), c.height, 0.01f) << c.touch_scale.value_or(0);
   }
 }
 

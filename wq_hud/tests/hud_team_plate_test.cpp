@@ -120,7 +120,10 @@ TEST(OutsideThreat, TheResultLine) {
   m.end_reason = static_cast<u8>(sim::WinReason::Bell);
   EXPECT_EQ(outside_threat_win_line(m, 2), "Outside Threat · Zug held the most land at the bell: 33%");
   m.end_reason = static_cast<u8>(sim::WinReason::Fell);
-  EXPECT_EQ(outside_threat_win_line(m, 0), "Outside Threat · The world fell to the invaders");
+  EXPECT_EQ(outside_threat_win_line(m, 0), "Outside Threat · the world fell");
+  m.fallen_realms.push_back(sim::FallenRealm{.tick = 900, .realm = 3});
+  EXPECT_EQ(outside_threat_win_line(m, 0), "Outside Threat · the world fell · Uri held out longest");
+  m.fallen_realms.clear();
   m.end_reason = static_cast<u8>(sim::WinReason::Land);
   m.settings.teams = 2;
   m.players[2].in_team = true;

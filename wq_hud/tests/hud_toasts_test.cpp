@@ -9,6 +9,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/invader_badges.h"
+#include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
@@ -29,7 +30,6 @@ namespace {
 // Ten points a character: enough to choose between the forms.
 f32 by_chars(std::string_view line) { return static_cast<f32>(line.size()) * 10.0f; }
 
-constexpr ui::Color32 GOLDEN = ui::Color32::from_rgb(255, 205, 82);
 
 TEST(Toasts, NameLists) {
   const std::vector<std::string> five{"Bern", "Zug", "Uri", "Jura", "Vaud"};
@@ -44,26 +44,36 @@ TEST(Toasts, TheWaveTriesItsForms) {
   sim::Match m = test_support::three_named_realms();
   m.modes->vs_ai_state.plan = sim::Wave{.launch_at = 65, .entries = {{.through = 1, .via = 3, .nation = 2, .target = 1},
                                                                      {.through = 0, .via = 0, .nation = 3, .target = 1}}};
-  const std::optional<Toast> wide = wave_toast(m, GOLDEN, 2000, 1, false, by_chars);
+  const std::optional<Toast> wide = wave_toast(m, std::nullopt, 2000, 1, false, by_chars);
   ASSERT_TRUE(wide);
   EXPECT_EQ(wide->lines, std::vector<std::string>{"WAVE IN 0:07 \u00b7 from Zug, Uri through Uri"});
-  EXPECT_EQ(wide->text, GOLDEN);
-  EXPECT_EQ(wide->outline, GOLDEN);
+  EXPECT_EQ(wide->text, ui::Color32::from_rgb(242, 244, 248));
+  EXPECT_EQ(wide->outline, ui::Color32::from_rgb(242, 244, 248));
   EXPECT_FLOAT_EQ(wide->progress, 65.0f / 300.0f);
   // Two marked entries through one realm name it once; 65 ticks are 7 whole seconds.
   m.modes->vs_ai_state.plan->entries.push_back({.through = 1, .via = 3, .nation = 1, .target = 2});
-  EXPECT_EQ(wave_info(m, GOLDEN)->passages, std::vector<std::string>{"Uri"});
-  EXPECT_EQ(wave_info(m, GOLDEN)->seconds, 7u);
+  EXPECT_EQ(arrival_card_data(m, std::nullopt)->wave, std::vector<std::string>{"Uri"});
+  EXPECT_EQ(arrival_card_data(m, std::nullopt)->seconds, 7u);
   m.modes->vs_ai_state.plan->entries.pop_back();
+  // The toast takes the arrival card's colour: a seated side's realm against the AI reads green, the nations' red.
+  m.settings.vs_ai = true;
+  m.players[1].in_team = true;
+  for (const auto& [team, colour] : {std::pair<u8, ui::Color32>{1, ui::Color32::from_rgb(94, 227, 111)},
+                                     std::pair<u8, ui::Color32>{0, ui::Color32::from_rgb(255, 92, 92)}}) {
+    m.players[1].team = team;
+    const std::optional<Toast> sided = wave_toast(m, 1, 2000, 1, false, by_chars);
+    EXPECT_EQ(sided->text, colour) << int{team};
+    EXPECT_EQ(sided->outline, colour) << int{team};
+  }
   // The phone layout never tries the long form; a narrow slot takes the short form with one name.
-  EXPECT_EQ(wave_toast(m, GOLDEN, 2000, 1, true, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug, Uri");
-  EXPECT_EQ(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug +1");
-  EXPECT_TRUE(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->wrap_first) << "no form fits: the last one wraps";
-  EXPECT_FALSE(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->wrap_first);
+  EXPECT_EQ(wave_toast(m, std::nullopt, 2000, 1, true, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug, Uri");
+  EXPECT_EQ(wave_toast(m, std::nullopt, 100, 1, false, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug +1");
+  EXPECT_TRUE(wave_toast(m, std::nullopt, 100, 1, false, by_chars)->wrap_first) << "no form fits: the last one wraps";
+  EXPECT_FALSE(wave_toast(m, std::nullopt, 2000, 1, false, by_chars)->wrap_first);
   m.modes->vs_ai_state.plan->launch_at = 5000;
-  EXPECT_FLOAT_EQ(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->progress, 1.0f);
+  EXPECT_FLOAT_EQ(wave_toast(m, std::nullopt, 2000, 1, false, by_chars)->progress, 1.0f);
   m.modes->vs_ai_state.plan.reset();
-  EXPECT_FALSE(wave_toast(m, GOLDEN, 2000, 1, false, by_chars));
+  EXPECT_FALSE(wave_toast(m, std::nullopt, 2000, 1, false, by_chars));
 }
 
 TEST(Toasts, ArrivalLines) {
@@ -145,7 +155,7 @@ TEST(Toasts, TheArrivalToastPaintsTheInvadersBadge) {
     ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     std::vector<ui::Shape> painted;
     h.frame_ctx([&](ui::Context& ctx) {
-      draw_toasts(ctx, hud, in, GOLDEN);
+      draw_toasts(ctx, hud, in);
       for (const ui::LayerId layer : ctx.graphics().layer_ids())
         for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
     });

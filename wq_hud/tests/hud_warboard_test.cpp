@@ -261,6 +261,14 @@ TEST(WarBoardCounter, OrdersAndLine) {
   EXPECT_EQ(counter_line(m, 1, 2, 3000, 0.1), "COUNTER · Zug · 1.0K cancels 1.0K of their 3.0K inbound");
 }
 
+// The realm's focus line as a fresh cache gives it.
+std::optional<AirFocusLine> air_focus_line(const sim::Match& m, u16 realm) {
+  std::optional<AirFocusCache> cache;
+  const auto focus = cached_air_focus(cache, m, realm);
+  if (!focus) return std::nullopt;
+  return air_focus_line_of(m, focus->first, focus->second);
+}
+
 TEST(WarBoardCounter, AirFocusButtonAndLine) {
   sim::Match m = test_support::three_named_realms();
   AirFocusButton b = air_focus_button(m, 1, 2);
@@ -822,6 +830,40 @@ class WarBoardDrawn : public ::testing::Test {
   u32 push_ = 0;
   u32 boat_ = 0;
 };
+
+// The air over Zug's front: no row without an airport or a focus on Zug; with
+// an airport in reach of the front's point the wings' count, else "-"; the
+// button names the focus while it is on Zug.
+TEST_F(WarBoardDrawn, TheAirFocusRowByAirportReachAndFocus) {
+  struct Case {
+    std::string_view name;
+    std::optional<u32> airport_x;  // an airport of Bern's at (x, 0)
+    bool focus;
+    bool point;
+    std::optional<std::string> button, count;
+  };
+  const Case cases[] = {
+      {"no airport, no focus", std::nullopt, false, true, std::nullopt, std::nullopt},
+      {"an airport in reach", 90, false, true, "Focus air", "0"},
+      {"an airport beyond reach", 99 * 300 + 290, false, true, "Focus air", "-"},
+      {"the focus on Zug without a front point", std::nullopt, true, false, "Air focus (realm)", "-"},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    m_.players[1].troops = 10000;
+    m_.tick = 700;
+    board_attack(m_, 2, 1, 2100).front.insert(99);
+    fronts_ = c.point ? std::vector<FrontPoint>{{2, 1, 99.5f, 0.5f}} : std::vector<FrontPoint>{};
+    if (c.airport_x) sim::testing::put_structure(m_, 1, sim::UnitKind::Airport, *c.airport_x);
+    if (c.focus) m_.players[1].air_focus = 2;
+    frames(3);
+    EXPECT_EQ(shows("Focus air") || shows("Air focus (realm)"), c.button.has_value()) << c.name;
+    if (c.button) {
+      EXPECT_TRUE(shows(*c.button)) << c.name;
+      EXPECT_TRUE(shows(*c.count)) << c.name;
+    }
+  }
+}
 
 TEST_F(WarBoardDrawn, NothingToShow) {
   frames(2);

@@ -65,7 +65,7 @@ TEST(PhoneAirFocus, TheCacheServesTenTicksOfOneState) {
     c.stage(m);
     Hud hud;
     hud.air_focus_cache = c.cache;
-    const auto got = cached_air_focus(hud, m, 1);
+    const auto got = cached_air_focus(hud.air_focus_cache, m, 1);
     EXPECT_EQ(got.has_value(), c.got.has_value()) << c.name;
     if (got && c.got) {
       EXPECT_EQ(got->first, 2) << c.name;

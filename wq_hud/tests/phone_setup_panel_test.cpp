@@ -944,3 +944,51 @@ TEST_F(PhoneSetupPanel, TheLobbyHostSettlesTheSetUpInEitherForm) {
 
 }  // namespace
 }  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// The rail's cards: the selected one pressed with its light bar and no
+// subtitle, the others plain with their subtitle in dim; every card has its
+// 1-point edge.
+TEST(PhoneRail, CardsBarAndSubtitles) {
+  ui::testing::Harness h{{400, 300}};
+  const f32 s = 1.5f;
+  const std::vector<ui::Rect> rects{ui::Rect::from_min_size({10, 10}, {180, 66}),
+                                    ui::Rect::from_min_size({10, 86}, {180, 66})};
+  const std::vector<RailEntry> entries{{"Map", {"Alps", "60 x 40"}}, {"Rules", {"Classic"}}};
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("rail_test")};
+  std::vector<ui::Shape> shapes;
+  for (int i = 0; i < 2; ++i)
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+      (void)phone_rail_entries(ui, s, rects, entries, 0);
+      shapes.clear();
+      for (const ui::ClippedShape& c : ctx.graphics().list(layer)) shapes.push_back(c.shape);
+    });
+  std::vector<ui::Color32> fills, edges;
+  std::optional<ui::Rect> bar;
+  for (const ui::Shape& shape : shapes)
+    if (const auto* r = std::get_if<ui::RectShape>(&shape)) {
+      if (r->stroke.width > 0) edges.push_back(r->stroke.color);
+      else if (r->rect.width() < 10) bar = r->rect;
+      else fills.push_back(r->fill);
+    }
+  EXPECT_EQ(fills, (std::vector<ui::Color32>{ui::Color32::from_rgb(46, 56, 80), ui::Color32::from_rgb(30, 37, 54)}));
+  EXPECT_EQ(edges, (std::vector<ui::Color32>(2, ui::Color32::from_rgb(58, 68, 92))));
+  ASSERT_TRUE(bar);
+  EXPECT_FLOAT_EQ(bar->min.x, 11);
+  EXPECT_FLOAT_EQ(bar->max.x, 10 + 3 * s);
+  EXPECT_FLOAT_EQ(bar->min.y, 10 + 5 * s);
+  EXPECT_FLOAT_EQ(bar->max.y, 76 - 5 * s);
+  // Only the second card, not the selected one, shows its subtitle.
+  usize dim = 0;
+  for (const ui::Shape& shape : shapes)
+    if (const auto* t = std::get_if<ui::TextShape>(&shape))
+      if (t->galley->text().find("Classic") != std::string::npos) ++dim;
+  EXPECT_EQ(dim, 1u);
+  EXPECT_FALSE(h.report(ui::WidgetType::Label, "Alps \u00b7 60 x 40"));
+}
+
+}  // namespace
+}  // namespace wq::hud

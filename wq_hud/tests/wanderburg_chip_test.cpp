@@ -60,20 +60,35 @@ TEST_F(WanderburgChip, RefusalsAndTheGroundByReach) {
   };
   for (const Case& c : cases) {
     m_.units[hull_].tile = at(m_, c.hull_x, 50);
-    EXPECT_EQ(wanderburg_aim_chip(m_, c.realm, at(m_, c.x, c.y)), c.want) << c.realm << " at " << c.x;
+    EXPECT_EQ(wanderburg_aim_prompt(m_, c.realm, at(m_, c.x, c.y)), c.want) << c.realm << " at " << c.x;
   }
+}
+
+// A refusal about the neighbours' closed land names the invaders while one of
+// the match's outsiders is an invader.
+TEST_F(WanderburgChip, ARefusalTakesTheInvadersWording) {
+  m_.settings.mode = sim::Mode::Neighbours;
+  m_.closed_on = 1;
+  const u32 closed = at(m_, 110, 50);
+  m_.closed_mask[closed] = 1;
+  EXPECT_EQ(wanderburg_aim_prompt(m_, 1, closed).text, "Aim the Wanderburg: the neighbours' land" + ESC);
+  m_.players[3].outsider = true;
+  m_.players[3].outsider_group = 0;
+  m_.settings.outsiders = sim::Outsiders{};
+  m_.settings.outsiders->cast = {sim::Outsider{.how = sim::Entry::Island{}}};
+  EXPECT_EQ(wanderburg_aim_prompt(m_, 1, closed).text, "Aim the Wanderburg: the invaders' land" + ESC);
 }
 
 TEST_F(WanderburgChip, AFrontIsWordedByTheRealmsPartInIt) {
   const std::string troops = game::format_compact_number(12'000.0);
   // Realm 2 presses on realm 1: its assault, 4 tiles from the Wanderburg.
   attack(2, 1, at(m_, 99, 50), 12'000.0);
-  EXPECT_EQ(wanderburg_aim_chip(m_, 1, at(m_, 100, 52)),
+  EXPECT_EQ(wanderburg_aim_prompt(m_, 1, at(m_, 100, 52)),
             (ChipLine{"Aim the Wanderburg: " + name(2) + "'s " + troops + " assault \u00b7 4 tiles" + ESC, LIME}));
   // Realm 1's own push on realm 2 further north.
   m_.attacks.clear();
   attack(1, 2, at(m_, 100, 40), 5'000.0);
-  EXPECT_EQ(wanderburg_aim_chip(m_, 1, at(m_, 101, 40)).text,
+  EXPECT_EQ(wanderburg_aim_prompt(m_, 1, at(m_, 101, 40)).text,
             "Aim the Wanderburg: " + name(2) + "'s line before your push \u00b7 11 tiles" + ESC);
 
   // A third party's war: standing with the attacker (at war with its target)

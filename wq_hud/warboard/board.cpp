@@ -16,6 +16,7 @@
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/war/attack.h"
 #include "wq_ui/gui/context.h"
@@ -23,6 +24,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -256,11 +258,21 @@ void air_focus_row(ui::Ui& row, Board& b, u16 other, std::optional<std::pair<f32
   const bool airport = std::any_of(b.match.units.begin(), b.match.units.end(), [&](const sim::Unit& u) {
     return u.alive && u.owner == b.realm && u.kind == sim::UnitKind::Airport;
   });
-  const bool focused = live_air_focus(b.match, b.realm) == other;
-  if (!airport && !focused) return;
+  const bool focused = b.realm < b.match.players.size() && b.match.players[b.realm].air_focus == other;
+  if (!airport && live_air_focus(b.match, b.realm) != other) return;
+  // In reach: one of the realm's airports reaches the front's point.
+  const u32 width = b.match.map ? b.match.map->width : 0;
+  const bool reach = point && width > 0 && std::any_of(b.match.units.begin(), b.match.units.end(), [&](const sim::Unit& u) {
+    if (!u.alive || u.owner != b.realm || u.kind != sim::UnitKind::Airport) return false;
+    const f64 dx = static_cast<f64>(u.tile % width) + 0.5 - point->first;
+    const f64 dy = static_cast<f64>(u.tile / width) + 0.5 - point->second;
+    return std::sqrt(dx * dx + dy * dy) <= sim::structure_reach(b.match, u.tile);
+  });
   const u32 wings = fighters_over_front(b.match, b.realm, other);
-  text(row, point ? std::to_string(wings) : "-", ui::display_font(11),
-       !point ? c::GREY : wings > 0 ? c::GREEN : c::WHITE);
+  const ui::Color32 ink = !reach ? c::GREY : wings > 0 ? c::GREEN : c::WHITE;
+  const auto [icon, icon_resp] = row.allocate_exact_size({14, 14}, ui::Sense::hover());
+  ui::draw_icon(row.painter(), icon, ui::IconKind::Airport, ink);
+  text(row, reach ? std::to_string(wings) : "-", ui::display_font(11), ink);
   const std::string label = focused ? "Air focus (realm)" : "Focus air";
   const ui::Response r = focus.enabled ? board_button(row, b, label, "", focused ? ui::ButtonKind::Primary : ui::ButtonKind::Plain)
                                        : dim_button(row, b, label, "");

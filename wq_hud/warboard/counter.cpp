@@ -19,41 +19,12 @@ namespace wq::hud {
 
 namespace act = sim::actions;
 
-f64 counter_troops(const sim::Match& match, u16 own, f64 inbound, f64 share) {
-  const f64 troops = own < match.players.size() ? match.players[own].troops : 0.0;
-  f64 t = share * troops;
-  if (!std::isnan(inbound)) t = std::min(t, inbound);
-  return std::max(t, 0.0);
-}
-
 std::string counter_line(const sim::Match& match, u16 own, u16 attacker, f64 inbound, f64 share) {
   const f64 t = counter_troops(match, own, inbound, share);
   const std::string_view name = attacker < match.players.size() ? std::string_view(match.players[attacker].name) : "";
   const std::string sent = game::format_compact_number(t), theirs = game::format_compact_number(inbound);
   if (t >= inbound) return fmt::format("COUNTER · {} · {} cancels all {} of their inbound", name, sent, theirs);
   return fmt::format("COUNTER · {} · {} cancels {} of their {} inbound", name, sent, sent, theirs);
-}
-
-std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& match, u16 own, u16 attacker,
-                                                              f64 inbound, f64 share) {
-  if (!(inbound >= 1.0) || own >= match.players.size()) return std::nullopt;
-  const sim::TileMap& map = *match.map;
-  std::optional<u32> at;
-  for (const u32 h : sim::border_tiles(match, own)) {
-    const u32 x = h % map.width, y = h / map.width;
-    const std::pair<bool, u32> around[] = {
-        {x > 0, h - 1}, {x + 1 < map.width, h + 1}, {y > 0, h - map.width}, {y + 1 < map.height, h + map.width}};
-    for (const auto& [inside, n] : around)
-      if (inside && match.tile_owner[n] == attacker) {
-        at = n;
-        break;
-      }
-    if (at) break;
-  }
-  if (!at) return std::nullopt;
-  const f64 troops = match.players[own].troops;
-  const f64 ratio = troops <= 0 ? 0.0 : counter_troops(match, own, inbound, share) / troops;
-  return std::vector<sim::Action>{act::SetAttackRatio{ratio}, act::Attack{*at}, act::SetAttackRatio{share}};
 }
 
 std::optional<std::string> dazed_label(const sim::Match& match, u16 realm) { return dazed_line(match, realm); }
@@ -114,10 +85,21 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
   return out;
 }
 
-std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm) {
+std::optional<std::pair<u16, AirFocusSummary>> cached_air_focus(std::optional<AirFocusCache>& cache,
+                                                                const sim::Match& match, u16 realm) {
   const std::optional<u16> target = live_air_focus(match, realm);
-  if (!target) return std::nullopt;
-  return air_focus_line_of(match, *target, air_focus_summary(match, realm));
+  const u32 now = match.tick;
+  if (const std::optional<AirFocusCache>& c = cache; c && c->realm == realm && c->tick <= now && now - c->tick <= 9) {
+    if (!c->live && !target) return std::nullopt;
+    if (c->live && target == c->target) return std::pair{*target, c->summary};
+  }
+  if (!target) {
+    cache = AirFocusCache{.tick = now, .realm = realm};
+    return std::nullopt;
+  }
+  const AirFocusSummary summary = air_focus_summary(match, realm);
+  cache = AirFocusCache{.tick = now, .realm = realm, .live = true, .target = *target, .summary = summary};
+  return std::pair{*target, summary};
 }
 
 AirFocusLine air_focus_line_of(const sim::Match& match, u16 target, const AirFocusSummary& s) {

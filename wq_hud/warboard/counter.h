@@ -6,9 +6,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_game/orders/counter_orders.h"
 #include "wq_hud/air_focus_record.h"
 #include "wq_sim/orders/orders.h"
 
@@ -18,19 +20,13 @@ struct Match;
 
 namespace wq::hud {
 
-// The troops a counter at share `share` sends against `inbound`: the share of
-// the realm's troops, never more than the attack brought (a NaN bound leaves
-// the share), never below 0.
-f64 counter_troops(const sim::Match& match, u16 own, f64 inbound, f64 share);
+// The counter's troops and orders (shared with the window and the scripted players).
+using game::counter_attack_orders;
+using game::counter_troops;
+
 // "COUNTER · Bern · 2.1K cancels all 2.1K of their inbound", or "... cancels
 // 1.0K of their 2.1K inbound" when the counter falls short.
 std::string counter_line(const sim::Match& match, u16 own, u16 attacker, f64 inbound, f64 share);
-// The three orders of a counter: the share set for it, the attack on the first
-// tile of the attacker beside the realm's border (its tiles ascending, each
-// tried left, right, up, down), the share put back. None under 1 troop or
-// where the two touch nowhere.
-std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& match, u16 own, u16 attacker,
-                                                              f64 inbound, f64 share);
 
 // The daze chip, "DAZED −60% 0:09", of a realm while it is jammed; none
 // otherwise.
@@ -57,17 +53,22 @@ std::optional<u16> live_air_focus(const sim::Match& match, u16 realm);
 
 // The figures of the realm's live focus (all 0 without one).
 AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm);
+// The realm's live focus, its target and figures, through the cache the HUD
+// keeps: a fill at most 9 ticks old for the same realm and the same state (a
+// focus on the same target, or none) is used as it stands; else the figures are
+// taken again and stored with the tick. None without a live focus.
+std::optional<std::pair<u16, AirFocusSummary>> cached_air_focus(std::optional<AirFocusCache>& cache,
+                                                                const sim::Match& match, u16 realm);
 // The reminder of a running focus: "Air focus: Bern · 2 airports · 14 planes ·
 // other fronts: no air" in yellow, or "Air focus: Bern · no airport in reach" in
-// red; none without a live focus.
+// red.
 struct AirFocusLine {
   std::string text;
   std::array<u8, 4> colour{};
   bool reach = false;  // an airport of the realm reaches the target
   friend bool operator==(const AirFocusLine&, const AirFocusLine&) = default;
 };
-std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm);
-// The same line for a focus on `target` with its figures.
+// The line for a focus on `target` with its figures.
 AirFocusLine air_focus_line_of(const sim::Match& match, u16 target, const AirFocusSummary& summary);
 
 }  // namespace wq::hud

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/warboard/laser_hint.h"
@@ -37,12 +37,6 @@ bool laser_aimed_here(const sim::Match& m, u32 laser, u32 fight) {
   const auto* sat = m.units[laser].data.get_if<sim::UnitData::Satellite>();
   const auto* front = sat ? std::get_if<sim::SatOrder::Front>(&sat->order.value) : nullptr;
   return front && front->attack == fight;
-}
-
-std::string first_up(std::string_view s) {
-  std::string out(s);
-  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-  return out;
 }
 
 void add_hit(const FightWeapons& in, const ui::Ui& ui, ui::Rect r) {
@@ -93,7 +87,8 @@ void laser_button(ui::Ui& ui, const FightWeapons& in) {
     ui::hover_text(r, AIMED_HOVER);
     if (r.clicked()) in.actions.push_back(hud_action::Order{act::HoldFire{unit, true}});
   } else if (refusal) {
-    ui::hover_text_owned(r, first_up(*refusal));
+    // The greyed button takes its hover as a disabled widget.
+    ui::disabled_hover_text(r, capitalize_first(*refusal));
   } else {
     const std::optional<u32> entry = sim::flight_entry_of(in.match, *laser, here);
     const std::optional<u32> ticks =

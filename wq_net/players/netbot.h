@@ -20,7 +20,7 @@
 namespace wq::net {
 
 struct NetBot {
-  PausePlan pause;           // the pause words read on standard input
+  PausePlan pause;           // the pause requests read on standard input
   u16 realm = 0;
   std::array<u8, 3> cultures{255, 255, 255};  // the dealt hand; 255 first: none
   u64 start_offset = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wq_base/numeric.h"
+#include "wq_game/orders/counter_orders.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -185,19 +186,6 @@ void research_path(sim::TechId tech, std::vector<sim::TechId>& path) {
   if (std::ranges::find(path, tech) == path.end()) path.push_back(tech);
 }
 
-std::optional<std::vector<Action>> expand_orders(const sim::Match& m, u16 realm, u16 foe, f64 share) {
-  if (!has(m, realm) || !has(m, foe)) return std::nullopt;
-  const sim::TileMap& map = *m.map;
-  for (u32 tile : sim::border_tiles(m, realm)) {
-    for (const auto& n : neighbours4(map, tile)) {
-      if (!n || m.tile_owner[*n] != foe) continue;
-      return std::vector<Action>{Action::SetAttackRatio{share}, Action::Attack{*n},
-                                 Action::SetAttackRatio{m.players[realm].attack_ratio}};
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<Action> space_program_step(NetScript& s, const sim::Match& m) {
   if (s.space_done) return std::nullopt;
   const u16 own = s.realm;
@@ -287,7 +275,8 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
   }
   if (t >= 70 && !s.counter_done) {
     if (const sim::AttackState* biggest = strongest_attack_on(m, own)) {
-      if (auto group = expand_orders(m, own, biggest->attacker, 0.25)) {
+      // The counter at a quarter of the troops, against what the attack brought.
+      if (auto group = game::counter_attack_orders(m, own, biggest->attacker, biggest->troops, 0.25)) {
         s.counter_done = true;
         plays.emplace_back(std::move(*group));
       }
@@ -337,15 +326,8 @@ std::optional<PauseRequest> pause_word_request(const PauseWord& w) {
 
 std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 own, const PauseControl& pause, const sim::Match& m) {
   std::vector<ScriptPlay> plays;
-  std::vector<PauseWord> kept;
-  for (const PauseWord& w : plan.words) {
-    std::optional<Action> order;
-    if (const std::optional<PauseRequest> request = pause_word_request(w))
-      order = pause_request_ready(*request, pause, std::holds_alternative<pause::Paused>(pause.state), m, own);
-    if (order) plays.emplace_back(std::move(*order));
-    else kept.push_back(w);
-  }
-  plan.words = std::move(kept);
+  for (Action& order : release_pause_orders(plan.queue, pause, std::holds_alternative<pause::Paused>(pause.state), m, own))
+    plays.emplace_back(std::move(order));
   if (const auto* vote = std::get_if<pause::Voting>(&pause.state)) {
     const bool eligible = has(m, own) && own != vote->asker && m.players[own].kind == sim::RealmKind::Player &&
                           m.players[own].seated && !m.players[own].surrendered_at && !pause.vote_yes.contains(own) &&

@@ -39,15 +39,17 @@ using ScriptPlay = std::variant<sim::Action, std::vector<sim::Action>>;
 // The queued pause request a pause word stands for; an answer word is none.
 std::optional<PauseRequest> pause_word_request(const PauseWord& word);
 
-// The pause words a windowless player was given during its match, its
-// standing answer to pause requests and the request it last voted on.
+// The pause requests a windowless player was given during its match (its
+// pause words, queued), its standing answer to pause requests and the request
+// it last voted on.
 struct PausePlan {
-  std::vector<PauseWord> words;
+  std::vector<PauseRequest> queue;
   u8 vote_mode = 2;  // 0 votes for, 1 against, else no vote
   std::optional<u32> vote_dealt;  // the request it last voted on (its step)
 };
-// The queued words that the pause rules allow now, as orders (the others stay
-// queued), and the realm's own vote when a request has waited 10 steps for it.
+// The queued requests that the pause rules allow now, as orders
+// (`release_pause_orders`; the others stay queued), and the realm's own vote
+// when a request has waited 10 steps for it.
 std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 realm, const PauseControl& pause,
                                          const sim::Match& match);
 
@@ -88,10 +90,6 @@ std::optional<u32> pick_spawn_tile(const sim::Match& match, u16 realm, f64 x, f6
 void research_path(sim::TechId tech, std::vector<sim::TechId>& path);
 std::optional<u16> first_other_player(const sim::Match& match, u16 realm);
 std::optional<u16> first_foe(const sim::Match& match, u16 realm);
-// Three orders that open an attack of the realm on the foe from a border tile
-// next to the foe's land with the share of its troops, then restore its share;
-// none when the two do not touch.
-std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 realm, u16 foe, f64 share);
 // The realm's push to call back: of its running pushes that no Wanderburg
 // leads, the latest started (then the greater id, then the later record).
 const sim::AttackState* own_attack_to_recall(const sim::Match& match, u16 realm);

@@ -114,7 +114,6 @@ f32 pressure_name_width(f32 available, f32 spacing, f32 details_width) {
 std::string pressure_tiles_text(u32 tiles) { return fmt::format("{} tiles", tiles); }
 
 void pressure_row(ui::Ui& ui, const PressureRow& row) {
-  const f32 available = ui.available_width();
   ui.horizontal([&](ui::Ui& line) {
     auto style = std::make_shared<ui::Style>(line.style());
     style->spacing.item_spacing.x = PRESSURE_GAP;
@@ -135,7 +134,8 @@ void pressure_row(ui::Ui& ui, const PressureRow& row) {
     for (const PressureDetail& d : row.details)
       runs.push_back(line.painter().layout_no_wrap(d.text, d.font, d.colour)->size().x);
     const f32 details = pressure_details_width(runs, PRESSURE_GAP);
-    const f32 name_width = pressure_name_width(available, PRESSURE_GAP, details);
+    // The name takes what the mark and the figure left, less the details and the tiles.
+    const f32 name_width = pressure_name_width(line.available_width(), PRESSURE_GAP, details);
     column(name_width, [&](ui::Ui& c) {
       ui::hover_text_owned(label_in(c, row.name, ui::body_font(row.emphasis ? 15 : 13), ui::LIGHT_TEXT), row.hover);
     });

@@ -89,7 +89,8 @@ bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::
 
 bool settings_sheet(ui::Context& ctx, Hud& hud) {
   const ui::Rect content = ctx.screen_rect();
-  const std::optional<f32> phone = hud.layout_class == 2 ? hud.touch_scale : std::nullopt;
+  // The phone layouts scale the room kept for the bar by the touch scale while it is on.
+  const std::optional<f32> phone = hud.touch_scale;
   const SheetSize size = settings_sheet_size(hud.layout_class, content.width(), content.height(), phone);
   return settings_sheet_frame(ctx, hud, "settings", SETTINGS_SHEET_TITLE, SETTINGS_SHEET_SUBTITLE, size);
 }
