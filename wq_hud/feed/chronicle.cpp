@@ -55,14 +55,8 @@ std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> ch
   refs.reserve(chronicle.size());
   for (const ChronicleEntry& m : chronicle) refs.push_back(&m);
   const usize shown = std::min(CHRONICLE_SHOWN, refs.size());
-  const auto by_rank = [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); };
-  // Ties are settled by the tick and the recorded order alike, so the partial
-  // sort of a long list gives the same five as the full sort of a short one.
-  if (refs.size() > 20) {
-    std::partial_sort(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(shown), refs.end(), by_rank);
-  } else {
-    std::stable_sort(refs.begin(), refs.end(), by_rank);
-  }
+  // Stable: moments of one score and tick keep their recorded order.
+  std::stable_sort(refs.begin(), refs.end(), [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); });
   return copy_sorted_entries<ChronicleEntry>(std::span<const ChronicleEntry* const>(refs).first(shown));
 }
 

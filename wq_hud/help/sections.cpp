@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_figures.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/topics.h"
@@ -69,7 +70,7 @@ struct BurgWear {
   u64 wear = 0, fastest = 0, atom = 0;
 };
 BurgWear burg_wear() {
-  const u64 plating = static_cast<u64>(sim::wanderburg_full_health(1));
+  const u64 plating = static_cast<u64>(wanderburg_plating(1));
   BurgWear w;
   w.wear = (plating + 24) / 25 / 10;
   w.fastest = (plating + 74) / 75 / 10;

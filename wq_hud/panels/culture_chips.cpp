@@ -119,8 +119,9 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
         if (run.aim.variant == 3) {
           CultureMark m = base;
           m.item = 4;
+          // The running item keeps the tile the bombers start from.
           m.kind = 1;
-          if (run.aim.c < match.units.size()) push_at(out, project, m, match.units[run.aim.c].tile);
+          if (run.aim.c < match.map->tile_count()) push_at(out, project, m, run.aim.c);
           m.kind = 0;
           push_at(out, project, m, run.aim.a);
         }

@@ -46,6 +46,10 @@ TEST(Chronicle, ALongListGivesTheSameFiveAsASortedOne) {
   for (u32 i = 0; i < 40; ++i) push_chronicle_entry(c, 1000 - i, std::to_string(i), static_cast<f64>(i % 7), 1);
   // Scores 6 at i = 6, 13, 20, 27, 34; the latest ticks belong to the higher i.
   EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"34", "27", "20", "13", "6"}));
+  // Moments of one score in one tick keep the order they were recorded in.
+  std::vector<ChronicleEntry> same;
+  for (u32 i = 0; i < 30; ++i) push_chronicle_entry(same, 5, std::to_string(i), 1, static_cast<u16>(i));
+  EXPECT_EQ(moment_texts(chronicle_entries(same)), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
 TEST(Chronicle, PrunedPast256) {
