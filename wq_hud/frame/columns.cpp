@@ -243,6 +243,7 @@ void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 rea
   const f32 bottom = c.right_bottom > place.top ? c.right_bottom : screen.max.y - 12;
   place.height = std::max(0.0f, bottom - place.top);
   place.allowance = c.war_board_room > 0 ? c.war_board_room : place.height;
+  place.above = hud.top_right_stack.max.y;
   war_board_panel(ctx, hud, input, realm, actions, place);
 }
 
