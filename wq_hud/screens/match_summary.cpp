@@ -13,7 +13,7 @@
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/screens/end_screen.h"
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/land_chart.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/land_war_record.h"
