@@ -336,7 +336,7 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
     if (focus) air_focus_chip(row, *focus, actions);
     if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER))
       hud.open_sheet = 3;
-    if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER)) {
+    if (ships && force_button(row, ui::IconKind::Figure, *ships, WARSHIPS_HOVER)) {
       for (usize i = 0; i < match.units.size(); ++i) {
         const sim::Unit& u = match.units[i];
         if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship) {
