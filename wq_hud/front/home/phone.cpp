@@ -321,9 +321,9 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, H
   const bool poll = static_cast<bool>(hud.poll.view);
   const f32 width = std::max(body.max_rect().width() - (poll ? 12 * p : 0.0f), 0.0f);
   body.allocate_exact_size({width, 0}, ui::Sense::hover());
-  const ui::Pos2 top = body.max_rect().min;
-  const ui::Rect t = menu_title_mark(body, top, layout.title_size);
-  body.advance_cursor_after_rect(t);
+  // The title mark at the top-left of its band, 1.3 title sizes high.
+  const auto [band, band_response] = body.allocate_exact_size({width, 1.3f * layout.title_size}, ui::Sense::hover());
+  menu_title_mark(body, band.min, layout.title_size);
   body.add_space(space_q(8 * f));
   if (banner) {
     const ui::Vec2 size = measure_update_banner(body, f, body.max_rect(), *banner, hud.update_section);
@@ -331,8 +331,8 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, H
     handle_update_banner_choice(hud, *banner, show_update_banner(body, rect, *banner, hud.update_section, f));
     body.add_space(space_q(8 * f));
   }
-  const ui::Rect entry = phone_leaderboard_entry(body, hud, body.available_rect_before_wrap().min, f);
-  body.advance_cursor_after_rect(entry);
+  const auto [entry, entry_response] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
+  phone_leaderboard_entry(body, hud, entry.min, f);
   body.add_space(space_q(8 * f));
   const auto [button, br] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
   updates_info_button(body, hud, button, true, f);
