@@ -59,6 +59,34 @@ void clear_hud_match_lists(Hud& hud) {
   f.focus_notice_times.clear();
   f.focus_notice_realm.reset();
   f.focus_notice_tick.reset();
+  // The rest of the feed's memory of one match: who was told what, the
+  // throttles by unit, port and realm, and the per-match marks beside them.
+  f.alliance_watch = {};
+  f.alliance_pairs_told.clear();
+  f.coalitions_told.clear();
+  f.piracy_seizures.clear();
+  f.path_kinds_opened.clear();
+  f.fortress_health_marks.clear();
+  f.wanderburg_warned.clear();
+  f.shelling_ticks.clear();
+  f.warship_fire_times.clear();
+  f.blockade_times.clear();
+  f.culture_realms_introduced.clear();
+  f.nukes_at_you = 0;
+  f.atom_launch_told = false;
+  f.research_done_bits = 0;
+  f.research_done_noted = false;
+  f.fall_warned = false;
+  f.fall_warn_calm_since.reset();
+  // The watch lists the feed keeps on the HUD for the match's units and realms.
+  hud.fortress_hit_flash.clear();
+  hud.hull_marks.clear();
+  hud.threat_realms.clear();
+  hud.threat_fronts.clear();
+  hud.overhead_strikes.clear();
+  hud.recent_income.clear();
+  hud.wanderburg_threats.clear();
+  hud.last_shots.clear();
 }
 
 void reset_hud_for_match(Hud& hud) {

@@ -23,6 +23,7 @@
 #include "wq_base/files.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
+#include "wq_hud/lists/fixed_texts.h"
 #include "wq_render/capture.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
@@ -125,6 +126,13 @@ void trace_cell(std::string& line, u64 v) {
   append_int(line, v);
 }
 void trace_empty_cells(std::string& line, u32 n) { line.append(n, '\t'); }
+// A point's three coordinates, each with two decimals.
+void trace_point(std::string& line, f32 x, f32 y, f32 z) {
+  for (const std::string& text : hud::point_coordinate_texts(x, y, z)) {
+    line += '\t';
+    line += text;
+  }
+}
 
 f32 trace_smoothstep(f32 x) { return x * x * (3.0f - 2.0f * x); }
 f32 trace_clamp01(f32 x) { return std::clamp(x, 0.0f, 1.0f); }
@@ -295,18 +303,14 @@ TraceFrameFacts play_trace_frame(TraceRun& r, CaptureWorld& w, const Options& o,
   } else {
     trace_cell(line, probe.shot_progress, 3);
     if (probe.state == 1) {
-      trace_cell(line, probe.head.x, 2);
-      trace_cell(line, probe.head.y, 2);
-      trace_cell(line, probe.head.z, 2);
+      trace_point(line, probe.head.x, probe.head.y, probe.head.z);
     } else {
       trace_empty_cells(line, 3);
     }
     if (probe.measured != 0) trace_cell(line, probe.distance, 3);
     else trace_empty_cells(line, 1);
     if (probe.bomb_shown != 0) {
-      trace_cell(line, probe.bomb.x, 2);
-      trace_cell(line, probe.bomb.y, 2);
-      trace_cell(line, probe.bomb.z, 2);
+      trace_point(line, probe.bomb.x, probe.bomb.y, probe.bomb.z);
     } else {
       trace_empty_cells(line, 3);
     }

@@ -15,9 +15,11 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/panels/help_lists.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_sim/event.h"
+#include "wq_sim/kinds.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
@@ -84,7 +86,7 @@ void hud_log_line(HudDriver& driver, u32 tick, std::string_view text) {
   fmt::format_to(std::back_inserter(driver.log), "t{} {}\n", tick, text);
 }
 
-std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud, const sim::Match& match, u16 realm) {
+std::vector<std::pair<std::string, std::string>> threat_rows(const hud::Hud& hud, const sim::Match& match, u16 realm) {
   // The four strongest realms pushing at this one, in realm order.
   const std::vector<u16> attackers = hud::attackers_summary(match, realm);
   std::vector<std::pair<std::string, std::string>> rows = hud::collect_under_attack_labels(attackers, match);
@@ -94,6 +96,13 @@ std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud,
     rows.emplace_back(fmt::format("{}'s Wanderburg", hud_realm_name(match, threat.owner)),
                       hud::wanderburg_threat_line(match, threat).first);
   }
+  // Then the first two satellites the HUD sees coming over.
+  std::vector<hud::OrbitThreat> overhead;
+  for (const hud::OverheadStrike& strike : hud.overhead_strikes)
+    overhead.push_back({.owner_name = strike.owner,
+                        .beam = strike.kind == static_cast<u8>(sim::SatKind::Beam),
+                        .seconds = strike.seconds});
+  for (auto& row : hud::orbit_threat_rows(overhead, 2)) rows.push_back(std::move(row));
   return rows;
 }
 
@@ -120,7 +129,7 @@ void hud_driver_observe(HudDriver& d, const sim::Match& match, std::span<const s
     if (r != nullptr && r->player == d.seat) hud_log_line(d, tick, fmt::format("REFUSED {}", r->reason));
   }
 
-  const auto rows = alarm_rows(d.hud, match, d.seat);
+  const auto rows = threat_rows(d.hud, match, d.seat);
   std::vector<std::string> keys;
   std::vector<std::string> texts;
   for (const auto& [key, text] : rows) {

@@ -83,8 +83,9 @@ std::vector<sim::Intent> hud_driver_inputs(HudDriver& driver, const sim::Match& 
 void hud_driver_observe(HudDriver& driver, const sim::Match& match, std::span<const sim::Event> events);
 // Appends "t{tick} {text}" and a line feed to the log.
 void hud_log_line(HudDriver& driver, u32 tick, std::string_view text);
-// The alarm rows of the seat: (key, display text), in display order.
-std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud, const sim::Match& match, u16 realm);
+// The threat rows of the seat: (key, display text), in display order: the
+// realms attacking it, then at most two Wanderburgs and two satellites overhead.
+std::vector<std::pair<std::string, std::string>> threat_rows(const hud::Hud& hud, const sim::Match& match, u16 realm);
 // The summary lines, in their printed order.
 std::vector<std::string> hud_log_summary(HudDriver& driver, const sim::Match& match);
 // Prints the summary, appends it to the log and writes the log to its file,

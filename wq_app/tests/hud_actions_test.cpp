@@ -20,6 +20,7 @@
 #include "wq_platform/platform.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
@@ -620,7 +621,7 @@ TEST_F(HandInTheWindow, AHussarsDropOnAnOwnAttacksLabelRidesWithIt) {
   EXPECT_EQ(items_sent(), std::vector<sim::ItemTarget>{sim::ItemTarget::Attack{4321}});
 }
 
-TEST_F(HandInTheWindow, AParadeAsksForItsSiloFirstThenFires) {
+TEST_F(HandInTheWindow, ADroppedParadeFiresAndNeverStopsToChooseASilo) {
   begin("north-korea");
   const sim::TileMap& map = *m().map;
   std::vector<u32> silos;
@@ -651,13 +652,20 @@ TEST_F(HandInTheWindow, AParadeAsksForItsSiloFirstThenFires) {
   };
   const std::optional<ui::Pos2> silo_at = screen_of(home_ + 1), target_at = screen_of(*target);
   ASSERT_TRUE(silo_at && target_at);
+  // Beside a silo the drop is not taken as choosing it: it fires there, which
+  // is the realm's own land, so the card goes back and nothing is sent.
   session().pending.clear();
   drop_at(*silo_at);
-  EXPECT_EQ(w().hud.chosen_silo, silos[1]);
-  EXPECT_TRUE(items_sent().empty()) << "the first step only chooses the silo";
-  EXPECT_EQ(w().hud.aim_mode, static_cast<u8>(hud::AimMode::CultureItem)) << "the item stays aimed";
-  EXPECT_FALSE(apply(hud::hud_action::TapAt{target_at->x, target_at->y}));
-  EXPECT_EQ(items_sent(), (std::vector<sim::ItemTarget>{sim::ItemTarget::SiloAt{silos[1], *target}}));
+  EXPECT_FALSE(w().hud.chosen_silo);
+  EXPECT_TRUE(items_sent().empty());
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, "that is your own land");
+  // At the other realm it fires from the stocked silo nearest the target.
+  drop_at(*target_at);
+  const u64 d0 = sim::sq_tile_distance(map, m().units[silos[0]].tile, *target);
+  const u64 d1 = sim::sq_tile_distance(map, m().units[silos[1]].tile, *target);
+  const u32 nearest = d1 < d0 ? silos[1] : silos[0];
+  EXPECT_EQ(items_sent(), (std::vector<sim::ItemTarget>{sim::ItemTarget::SiloAt{nearest, *target}}));
 }
 
 }  // namespace

@@ -446,7 +446,7 @@ TEST_F(HudDriverTest, InputsWithNothingToActOnSaySoAndSendNothing) {
   EXPECT_EQ(lines_of(d.log).size(), 4u);
 }
 
-TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgs) {
+TEST(HudThreatRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgsAndTwoSatellites) {
   struct Case {
     std::string name;
     std::vector<std::pair<u16, f64>> pushes;  // (attacker, troops) of the pushes at realm 1
@@ -477,7 +477,7 @@ TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgs) {
     m.match.attacks.push_back(ended);
     const hud::Hud hud;
     std::vector<std::string> keys;
-    for (const auto& [key, text] : alarm_rows(hud, m.match, 1)) {
+    for (const auto& [key, text] : threat_rows(hud, m.match, 1)) {
       EXPECT_EQ(text, key) << c.name;
       keys.push_back(key);
     }
@@ -486,11 +486,19 @@ TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgs) {
   SmallMatch m = SmallMatch::make(4);
   hud::Hud hud;
   hud.wanderburg_threats = {{.ticks = 300, .owner = 2}, {.ticks = 50, .owner = 3}, {.ticks = 10, .owner = 4}};
-  const auto rows = alarm_rows(hud, m.match, 1);
+  const auto rows = threat_rows(hud, m.match, 1);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].first, "R2's Wanderburg");
   EXPECT_THAT(rows[0].second, StartsWith("R2's Wanderburg \u00b7 fires in "));
   EXPECT_EQ(rows[1].first, "R3's Wanderburg");
+  // The satellites coming over follow, the first two of the HUD's list.
+  hud.overhead_strikes = {{.owner = "R2", .kind = static_cast<u8>(sim::SatKind::Beam), .seconds = 75},
+                          {.owner = "R3", .kind = static_cast<u8>(sim::SatKind::Laser), .seconds = 5},
+                          {.owner = "R4", .seconds = 9}};
+  const auto with_overhead = threat_rows(hud, m.match, 1);
+  ASSERT_EQ(with_overhead.size(), 4u);
+  EXPECT_EQ(with_overhead[2], (std::pair<std::string, std::string>{"R2's beam overhead", "R2's beam over you in 1:15"}));
+  EXPECT_EQ(with_overhead[3], (std::pair<std::string, std::string>{"R3's laser overhead", "R3's laser over you in 0:05"}));
 }
 
 TEST_F(HudDriverTest, TheFirstObservationLogsRowsAndGoalAndAStillSeatLogsNoMore) {

@@ -915,9 +915,10 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   }
   const u16 realm = *s.local_realm;
   const std::optional<u32> attack = item_target_at(w, realm, at, *tile);
-  const std::optional<u32> silo_before = w.hud.chosen_silo;
+  // A tap that comes back from the HUD fires: near a silo it is not taken as
+  // choosing that silo.
   const std::optional<hud::HudAction> order =
-      hud::use_culture_item(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
+      hud::use_culture_item(w.hud, m, realm, *tile, attack, true, w.frame.seconds);
   const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
   if (o != nullptr && sim::culture_by_id(m.players[realm].culture) != nullptr) {
     queue_order(w, o->action);
@@ -926,12 +927,6 @@ void world_tap(WindowState& w, ui::Pos2 at) {
     // Played, the item's aim is put away with the window's tool, which would
     // arm it again on the next frame.
     if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem)) s.controls.tool = ArmedTool{};
-    return;
-  }
-  // A silo chosen first keeps the item aimed for the second tap.
-  if (w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem) && w.hud.chosen_silo &&
-      w.hud.chosen_silo != silo_before) {
-    w.hud.hand.drag = hud::HandDrag{};
     return;
   }
   hud::return_hand_card(w.hud, at, w.frame.seconds);

@@ -35,7 +35,7 @@ bool research_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
   });
 }
 
-bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {
+bool phone_research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {
   research::ResearchScreenState& state = hud.research;
   const std::optional<u16> realm = input.local_realm;
   if (!input.match || !realm || *realm >= input.match->realm_rules.size() || *realm >= input.match->players.size())

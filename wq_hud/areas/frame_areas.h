@@ -41,7 +41,7 @@ bool research_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
 // drops a Heritage focus the realm cannot have and a stale stop confirmation,
 // runs the phone research screen in "phone_research_page" over the screen and
 // returns true when the page asks to close (its focus and confirmation go).
-bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out);
+bool phone_research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out);
 
 // The catch-up figures the window shows: the time still to run and the share done.
 struct CatchUpFigures {

@@ -91,12 +91,14 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
       end_screen_lower_column(
           column, shape,
           [&](ui::Ui& story) {
-            if (m.winner) end_chronicle(story, scale, m, in, hud, actions);
+            if (m.winner) match_summary_body(story, card->title, card->line, scale, m, in, hud, actions);
           },
           [&](ui::Ui& row) { end_buttons(row, hud, in, m, scale, actions); });
     });
   });
   ui::register_anchor_rect(ctx, "end", rect);
+  // The summary's close button puts the card away, as "Keep watching" does.
+  if (take_match_summary_close(ctx)) hud.end_card_dismissed = true;
 }
 
 SpawnStripPlace spawn_strip_place(ui::Rect screen, ui::Vec2 strip, f32 narrowest, std::optional<ui::Rect> realm,

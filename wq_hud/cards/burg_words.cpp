@@ -10,6 +10,7 @@
 #include "wq_base/panic.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_figures.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/panels/help_row.h"
@@ -64,10 +65,10 @@ const sim::UnitData::Fortress* live_fortress(const sim::Match& m, u32 slot) {
 }
 
 std::string level_reload(u32 level) { return fmt::format("{}", sim::fortress_reload(level) / 10); }
-std::string level_plating(u32 level) { return game::format_compact_number(sim::wanderburg_full_health(level)); }
+std::string level_plating(u32 level) { return game::format_compact_number(wanderburg_plating(level)); }
 // At 2 to 1 it lasts the plating over 25 a tick; nothing wears it faster than
 // over 75 a tick: both as whole seconds, the remainder dropped.
-u64 lasts_seconds(u32 level, f64 per_tick) { return ceil_ticks(sim::wanderburg_full_health(level) / per_tick) / 10; }
+u64 lasts_seconds(u32 level, f64 per_tick) { return ceil_ticks(wanderburg_plating(level) / per_tick) / 10; }
 std::string falloff_percent(sim::NukeKind kind, f64 distance) {
   return fmt::format("{:.0f}", sim::blast_falloff(kind, distance).value_or(0.0) * 100.0);
 }
@@ -259,7 +260,7 @@ GunForecast gun_forecast_of(const sim::Match& m, u32 slot, const sim::FortressFo
 
 WanderburgRuleTexts wanderburg_rule_texts() {
   WanderburgRuleTexts t;
-  const f64 p1 = sim::wanderburg_full_health(1);
+  const f64 p1 = wanderburg_plating(1);
   t.post = fmt::format(
       "Your ground within {} tiles of it fights as if a defence post stood there: attackers lose \u00d7{:.0f} and pay "
       "\u00d7{:.0f} a tile. Not while its guns are cold.",

@@ -15,6 +15,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/marks/start_marks.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
@@ -130,7 +131,10 @@ std::optional<PointerLine> mode_line(const Hud& hud, const HudInput& in, bool to
       // The item's aim at the pointer's tile, as the realm panel's item state reckoned it.
       std::optional<ItemAimView> aim;
       if (hud.item_aim) aim = ItemAimView{hud.item_aim->hint, hud.item_aim->valid, hud.item_aim->bombs_short};
-      return culture_item_prompt({armed_culture_item(match, local, true), aim, hud.layout_class == 2});
+      // Nothing to play while the realm's item has no state (cultures off, no
+      // culture, an eliminated realm).
+      const bool playable = local && culture_power_state(match, *local).has_value();
+      return culture_item_prompt({armed_culture_item(match, local, playable), aim, hud.layout_class == 2});
     }
     case AimMode::Airlift: return airlift_prompt_line(hud, match, local);
     case AimMode::Cable: return cable_prompt_line(hud, touch);

@@ -204,6 +204,12 @@ std::vector<AttackBadge> attack_badges(ui::Context& ctx, bool leader_near, bool 
   return out;
 }
 
+std::vector<AttackBadge> attack_badges(ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,
+                                       f32 x0, f32 y0, f32 x1) {
+  const bool leader = attack.attacker != 0 && dear_leader_on_attack(attack, match) == attack.attacker;
+  return attack_badges(ctx, leader, attack_on_plains(match, attack), x0, y0, x1);
+}
+
 void paint_attack_badges(ui::Painter& painter, const std::vector<AttackBadge>& badges) {
   for (const AttackBadge& b : badges) {
     painter.rect_filled(b.rect, ui::CornerRadius::same(4), b.fill);

@@ -59,7 +59,12 @@ struct AttackBadge {
   ui::Rect rect;
   bool leader = false;  // the Dear Leader badge carries the star icon
 };
-// The badges over an anchor edge (x0, y0, x1), the Dear Leader badge first.
+// The attack's badges over an anchor edge (x0, y0, x1): Dear Leader while the
+// attacker's own Supreme Leader stands near its front, Cavalry while it is on
+// plains.
+std::vector<AttackBadge> attack_badges(ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,
+                                       f32 x0, f32 y0, f32 x1);
+// The shown badges laid out over the edge, the Dear Leader badge first.
 std::vector<AttackBadge> attack_badges(ui::Context& ctx, bool leader_near, bool on_plains, f32 x0, f32 y0, f32 x1);
 void paint_attack_badges(ui::Painter& painter, const std::vector<AttackBadge>& badges);
 

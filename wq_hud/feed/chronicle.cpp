@@ -33,7 +33,7 @@ std::vector<usize> ranked(std::span<const ChronicleEntry> chronicle) {
 
 }  // namespace
 
-void push_chronicle_entry(std::vector<ChronicleEntry>& chronicle, u32 tick, std::string text, f64 score,
+void record_chronicle_moment(std::vector<ChronicleEntry>& chronicle, u32 tick, std::string text, f64 score,
                              u16 realm) {
   const usize before = chronicle.size();
   chronicle.push_back({std::move(text), score, tick, realm});
@@ -55,14 +55,8 @@ std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> ch
   refs.reserve(chronicle.size());
   for (const ChronicleEntry& m : chronicle) refs.push_back(&m);
   const usize shown = std::min(CHRONICLE_SHOWN, refs.size());
-  const auto by_rank = [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); };
-  // Ties are settled by the tick and the recorded order alike, so the partial
-  // sort of a long list gives the same five as the full sort of a short one.
-  if (refs.size() > 20) {
-    std::partial_sort(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(shown), refs.end(), by_rank);
-  } else {
-    std::stable_sort(refs.begin(), refs.end(), by_rank);
-  }
+  // Stable: moments of one score and tick keep their recorded order.
+  std::stable_sort(refs.begin(), refs.end(), [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); });
   return copy_sorted_entries<ChronicleEntry>(std::span<const ChronicleEntry* const>(refs).first(shown));
 }
 
@@ -74,34 +68,36 @@ std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> c
 
 std::vector<CensusEntry> hud_census(const Hud& hud) {
   const FeedState& f = hud.feed_state;
-  // The lists of the feed's later arms and the HUD's later panels count 0 until they are kept.
+  usize seizures = 0;
+  for (const auto& [pirate, times] : f.piracy_seizures) seizures += times.size();
   return {{"feed", hud.feed.size()},
           {"world queue", f.quiet_queue.size()},
           {"world deaths", f.world_deaths.size()},
-          {"world allied", 0},
-          {"income events", 0},
+          {"world allied", f.alliance_pairs_told.size()},
+          {"income events", hud.recent_income.size()},
           {"chronicle samples", f.chronicle_samples.size()},
           {"chronicle moments", f.chronicle.size()},
-          {"hull forecasts", 0},
-          {"hulls told", 0},
-          {"hull shelling", 0},
-          {"hull press", 0},
-          {"plating flashes", 0},
-          {"last shots", 0},
-          {"overhead", 0},
+          {"hull forecasts", hud.hull_marks.size()},
+          {"hulls told", f.wanderburg_warned.size()},
+          {"hull shelling", f.shelling_ticks.size()},
+          {"hull press", f.fortress_last_strike.size()},
+          {"plating flashes", hud.fortress_hit_flash.size()},
+          {"last shots", hud.last_shots.size()},
+          {"overhead", hud.overhead_strikes.size()},
           {"threats", hud.wanderburg_threats.size()},
-          {"postures", 0},
-          {"coalitions told", 0},
-          {"ship hits told", 0},
-          {"piracy seizures", 0},
-          {"launches told", 0},
+          // The postures are kept in two lists, the computer realms' and the human realms'.
+          {"postures", hud.threat_realms.size() + hud.threat_fronts.size()},
+          {"coalitions told", f.coalitions_told.size()},
+          {"ship hits told", f.warship_fire_times.size()},
+          {"piracy seizures", seizures},
+          {"launches told", f.who_nuked.size()},
           {"message bar", f.msgbar.lines.size() + f.msgbar.waiting.size()},
-          {"blockades told", 0},
+          {"blockades told", f.blockade_times.size()},
           {"wars told", f.wars_told.size()},
           {"attack ends batched", f.attack_ends_batched.size()},
-          {"milestones", 0},
+          {"milestones", f.milestones.size()},
           {"against you batched", f.against_you_batched.size()},
-          {"levels batched", 0}};
+          {"levels batched", f.level_ups_batched.size()}};
 }
 
 }  // namespace wq::hud

@@ -15,7 +15,7 @@ struct Hud;
 
 // Appends a moment; past 256 moments the list is pruned to the best five and
 // every realm's best moment, the kept ones in their recorded order.
-void push_chronicle_entry(std::vector<ChronicleEntry>& chronicle, u32 tick, std::string text, f64 score,
+void record_chronicle_moment(std::vector<ChronicleEntry>& chronicle, u32 tick, std::string text, f64 score,
                              u16 realm);
 // At most five moments, best first: the higher score, then the earlier tick.
 std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> chronicle);

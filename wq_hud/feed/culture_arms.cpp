@@ -27,6 +27,7 @@
 #include "wq_sim/rules.h"
 #include "wq_sim/space/space.h"
 #include "wq_sim/war/attack.h"
+#include "wq_ui/widgets/paint.h"
 
 namespace wq::hud {
 namespace {
@@ -38,7 +39,7 @@ constexpr u32 CULT_AMBER = feed_rgba(255, 179, 71);
 constexpr u32 CULT_SLATE = feed_rgba(132, 142, 166);
 constexpr u32 CULT_GOLD = feed_rgba(255, 205, 82);
 constexpr u32 CULT_GREEN = feed_rgba(94, 227, 111);
-constexpr f64 OWN_TOWARD_WHITE = 0.32;
+constexpr f32 OWN_TOWARD_WHITE = 0.32f;
 constexpr usize STANDINGS_NEWS = 8;
 // A loss scale's cut in whole per cent: 0.8 is 20 % fewer.
 constexpr u32 cult_percent_cut(f64 scale) { return static_cast<u32>((1 - scale) * 100 + 0.5); }
@@ -57,10 +58,8 @@ constexpr f64 LEADER_DEATH_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;
 constexpr u32 SISTER_TAKES_OVER_SECONDS = sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND;
 
 u32 cult_toward_white(std::array<u8, 3> c) {
-  const auto mix = [](u8 v) {
-    return static_cast<u8>(std::lround(static_cast<f64>(v) + (255.0 - v) * OWN_TOWARD_WHITE));
-  };
-  return feed_rgba(mix(c[0]), mix(c[1]), mix(c[2]));
+  const ui::Color32 mixed = ui::lerp_colour(ui::Color32::from_rgb(c[0], c[1], c[2]), ui::WHITE, OWN_TOWARD_WHITE);
+  return feed_rgba(mixed.r, mixed.g, mixed.b);
 }
 
 u32 cult_culture_colour(sim::Culture c) {
@@ -231,17 +230,6 @@ std::string_view fall_words(u8 why) {
     default:
       return "fell to bombers";
   }
-}
-
-// The local realm presses on the owner's Gotthard with a share of the siege.
-bool siege_participant(const sim::Match& m, std::optional<u16> local, u16 owner) {
-  if (!local) return false;
-  const std::optional<u32> slot = sim::stronghold_of(m, owner);
-  if (!slot) return false;
-  const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, *slot);
-  if (!view) return false;
-  return std::any_of(view->besiegers.begin(), view->besiegers.end(),
-                     [&](const std::pair<u16, f64>& b) { return b.first == *local && b.second > 0.0; });
 }
 
 std::string counted(u32 n, std::string_view one) { return fmt::format("{} {}{}", n, one, n == 1 ? "" : "s"); }
@@ -504,6 +492,16 @@ bool event_concerns_viewer(const sim::Match& m, std::optional<u16> local, u16 re
 }
 
 std::string minutes_seconds(u32 seconds) { return game::format_mm_ss(seconds); }
+
+bool siege_participant(const sim::Match& m, std::optional<u16> local, u16 owner) {
+  if (!local) return false;
+  const std::optional<u32> slot = sim::stronghold_of(m, owner);
+  if (!slot) return false;
+  const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, *slot);
+  if (!view) return false;
+  return std::any_of(view->besiegers.begin(), view->besiegers.end(),
+                     [&](const std::pair<u16, f64>& b) { return b.first == *local && b.second > 0.0; });
+}
 
 std::optional<CultureEventLine> culture_event_message(const sim::Match& m, std::optional<u16> local,
                                                    const sim::Event& event, bool with_culture, u16 culture_realm) {

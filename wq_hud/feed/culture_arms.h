@@ -40,6 +40,8 @@ std::optional<u16> culture_event_realm(const sim::Event& event);
 // News about the realm reaches the local player: itself, a neighbour, a realm
 // at war or allied with it; without one, the first eight of the standings.
 bool event_concerns_viewer(const sim::Match& match, std::optional<u16> local, u16 realm);
+// The local realm presses on the owner's stronghold with a share of its siege.
+bool siege_participant(const sim::Match& match, std::optional<u16> local, u16 owner);
 
 // The clocks of the culture messages and marks: whole minutes, a colon and
 // the seconds in two digits (30 gives "0:30").

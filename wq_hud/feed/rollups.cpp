@@ -83,22 +83,22 @@ void chronicle_moment_pass(Hud& hud, const sim::Match& m, std::span<const sim::E
   const auto name = [&](u16 r) { return realm_name_or_unclaimed(m, r); };
   for (const sim::Event& e : events) {
     if (const auto* c = e.get_if<ev::PlayerConquered>()) {
-      push_chronicle_entry(list, t, fmt::format("{} conquered {}", name(c->by), name(c->victim)), c->gold + 1000.0,
+      record_chronicle_moment(list, t, fmt::format("{} conquered {}", name(c->by), name(c->victim)), c->gold + 1000.0,
                               c->by);
     } else if (const auto* u = e.get_if<ev::UnitCaptured>(); u && u->kind == sim::UnitKind::Fortress) {
-      push_chronicle_entry(list, t, fmt::format("{} took {}'s Wanderburg", name(u->to), name(u->from)), 250.0, u->to);
+      record_chronicle_moment(list, t, fmt::format("{} took {}'s Wanderburg", name(u->to), name(u->from)), 250.0, u->to);
     } else if (const auto* n = e.get_if<ev::NukeExploded>()) {
       const auto k = static_cast<usize>(n->kind);
-      push_chronicle_entry(list, t,
+      record_chronicle_moment(list, t,
                               fmt::format("{}'s {} hit {} · {} killed", name(n->owner),
                                           k < BOMB_NAMES.size() ? BOMB_NAMES[k] : BOMB_NAMES.back(),
                                           name(n->aimed.realm), compact(n->aimed.killed)),
                               n->aimed.killed + 300.0, n->owner);
     } else if (const auto* b = e.get_if<ev::AllianceBroken>()) {
-      push_chronicle_entry(list, t, fmt::format("{} broke its alliance with {}", name(b->by), name(b->with)), 200.0,
+      record_chronicle_moment(list, t, fmt::format("{} broke its alliance with {}", name(b->by), name(b->with)), 200.0,
                               b->by);
     } else if (const auto* g = e.get_if<ev::GameOver>()) {
-      push_chronicle_entry(list, t, game_over_moment(m, g->winner), 1'000'000'000.0, g->winner);
+      record_chronicle_moment(list, t, game_over_moment(m, g->winner), 1'000'000'000.0, g->winner);
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
@@ -220,7 +221,8 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
 
 std::optional<u32> feed_relation_colour(const sim::Match& m, u16 local, u16 other) {
   if (other == local) return std::nullopt;
-  if (sim::realms_at_war(m, local, other)) return arms::INK_RED;
+  // Red for a blocked pair, either way round; an attack alone is no block.
+  if (sim::embargoed(m, local, other) || sim::embargoed(m, other, local)) return arms::INK_RED;
   if (!sim::borders_realm(m, local, other)) return std::nullopt;
   return sim::realms_are_friends(m, local, other) ? arms::INK_BLUE : arms::INK_AMBER;
 }

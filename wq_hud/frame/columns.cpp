@@ -256,6 +256,7 @@ void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 rea
     place.left = true;
   }
   place.allowance = c.war_board_room > 0 ? c.war_board_room : place.height;
+  place.above = hud.top_right_stack.max.y;
   war_board_panel(ctx, hud, input, realm, actions, place);
 }
 

@@ -753,7 +753,7 @@ void research_sheet(Frame& f) {
   research::research_screen_upkeep(f.hud.research, f.hud.open_sheet == RESEARCH_SHEET);
   if (f.hud.open_sheet != RESEARCH_SHEET) return;
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
-  const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
+  const bool close = touch_page ? phone_research_page(f.ctx, f.hud, f.in, f.actions)
                                 : research_window(f.ctx, f.hud, f.in, f.actions);
   if (close) f.hud.open_sheet = 0;
 }

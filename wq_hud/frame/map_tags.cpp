@@ -460,7 +460,7 @@ void map_siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& v) {
 
 std::vector<ui::Pos2> reload_arc(ui::Pos2 centre, f32 radius, f32 share) {
   const i32 n = std::max(static_cast<i32>(std::ceil(24 * share)), 1);
-  return arc_points(centre, radius, share, static_cast<u32>(n));
+  return arc_points(0, static_cast<u32>(n), share, static_cast<u32>(n), centre, radius);
 }
 
 std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMark& mark) {

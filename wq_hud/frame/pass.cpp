@@ -120,6 +120,9 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
 
 std::array<std::pair<f32, f32>, 4> screen_corner_ground_points(const render::Camera& camera, u32 width, u32 height,
                                                                render::GroundPoint centre, f32 radius) {
+  // An empty surface counts as one pixel each way.
+  width = std::max(width, 1u);
+  height = std::max(height, 1u);
   const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
   const std::array<view::ScreenXY, 4> at{{{0, h}, {w, h}, {w, 0}, {0, 0}}};
   std::array<std::pair<f32, f32>, 4> corners{};

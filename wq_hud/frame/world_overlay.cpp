@@ -216,9 +216,7 @@ void front_labels(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::spa
 
 std::vector<AttackBadge> front_tag_chips(ui::Context& ctx, const sim::Match& m, const sim::AttackState& attack,
                                          const ui::Rect& label) {
-  const bool leader = dear_leader_on_attack(attack, m) == attack.attacker, plains = attack_on_plains(m, attack);
-  if (!leader && !plains) return {};
-  return attack_badges(ctx, leader, plains, label.min.x, label.min.y, label.max.x);
+  return attack_badges(ctx, m, attack, label.min.x, label.min.y, label.max.x);
 }
 
 void attack_bonus_chips(ui::Painter& p, ui::Context& ctx, const sim::Match& m, const sim::AttackState& attack,

@@ -25,12 +25,13 @@ ui::Rect chip_centred(ui::Pos2 c, ui::Vec2 size) { return ui::Rect::from_center_
 
 }  // namespace
 
-std::vector<ui::Pos2> arc_points(ui::Pos2 centre, f32 r, f32 f, u32 n) {
+std::vector<ui::Pos2> arc_points(u32 first, u32 last, f32 f, u32 n, ui::Pos2 centre, f32 r) {
   std::vector<ui::Pos2> out;
-  out.reserve(n + 1);
-  const f32 turn = 2 * std::numbers::pi_v<f32>;
-  for (u32 i = 0; i <= n; ++i) {
-    const f32 a = -std::numbers::pi_v<f32> / 2 + turn * f * static_cast<f32>(i) / static_cast<f32>(std::max(n, 1u));
+  if (last < first) return out;
+  out.reserve(static_cast<usize>(last - first) + 1);
+  const f32 pi = std::numbers::pi_v<f32>;
+  for (u64 i = first; i <= last; ++i) {
+    const f32 a = f * (2 * pi) * static_cast<f32>(i) / static_cast<f32>(n) - pi / 2;
     out.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
   }
   return out;
@@ -46,7 +47,7 @@ void ring_gauge(ui::Painter& p, ui::Pos2 c, f32 r, bool show_progress, f32 f, st
                                                                      darkened(colour.b), 150)});
   } else {
     const u32 n = std::max(static_cast<u32>(std::ceil(72 * std::clamp(f, 0.0f, 1.0f))), 2u);
-    p.line(arc_points(c, r, f, n), {4.0f, colour});
+    p.line(arc_points(0, n, f, n, c, r), {4.0f, colour});
   }
   const ui::FontId big = ui::display_font(16), small = ui::display_font(11);
   p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), std::string(centre_text), big, GAUGE_SHADOW);

@@ -18,9 +18,10 @@ class Context;
 
 namespace wq::hud {
 
-// The n + 1 points of the progress arc: from twelve o'clock clockwise over the
-// fraction f of a full turn.
-std::vector<ui::Pos2> arc_points(ui::Pos2 centre, f32 r, f32 f, u32 n);
+// The points of an arc of n steps over the fraction f of a full turn, one for
+// each step index from `first` to `last`: index 0 at twelve o'clock, running
+// clockwise on the screen, index n at the fraction f.
+std::vector<ui::Pos2> arc_points(u32 first, u32 last, f32 f, u32 n, ui::Pos2 centre, f32 r);
 
 void ring_gauge(ui::Painter& painter, ui::Pos2 centre, f32 r, bool show_progress, f32 f, std::string_view centre_text,
                 std::string_view caption, ui::Color32 colour);

@@ -24,6 +24,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
+#include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud {
 
@@ -54,7 +55,7 @@ std::string unique_text(u8 culture) {
     case 2:
       return fmt::format(" A Polish attack with at least half its front on a realm's plains wears \"CAVALRY +{}%\" "
                          "over its troops on the map.",
-                         fmt::format("{:.0f}", (sim::POLISH_CAVALRY_SPEED - 1) * 100));
+                         ui::format_trimmed_number((sim::POLISH_CAVALRY_SPEED - 1) * 100));
     case 3:
       return fmt::format(" It is free, and its shells fall on the largest attack in reach. Its tile cannot be taken by "
                          "land. The atom bombs must burst within {} tiles of it, the hydrogen bomb within {}. The "

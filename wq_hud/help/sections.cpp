@@ -1,15 +1,18 @@
 #include "wq_hud/help/sections.h"
 
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_figures.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/keys.h"
 #include "wq_hud/labels/message_texts.h"
+#include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/panels/help_lists.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
@@ -69,7 +72,7 @@ struct BurgWear {
   u64 wear = 0, fastest = 0, atom = 0;
 };
 BurgWear burg_wear() {
-  const u64 plating = static_cast<u64>(sim::wanderburg_full_health(1));
+  const u64 plating = static_cast<u64>(wanderburg_plating(1));
   BurgWear w;
   w.wear = (plating + 24) / 25 / 10;
   w.fastest = (plating + 74) / 75 / 10;
@@ -226,49 +229,58 @@ std::vector<HelpRow> sound_rows(bool touch) {
   };
 }
 
-std::vector<HelpRow> mouse_rows() {
-  return {
-      {"Click", "enemy land attacks it, your land builds, your unit opens its card"},
-      {"Hover", "an enemy tile shows what you would send against what they hold"},
-      {"Right-click", "water moves your selected fleet; otherwise opens the actions for that place"},
-      {"Alt-right-click", "a card for anyone's structure or warship, to read only"},
-      {"Drag", "boxes your warships; Shift adds to the fleet; right-drag or middle-drag pans; the wheel zooms"},
-      {"W A S D", "pan; Q and E rotate"},
-      {"Ctrl-click", "all in: that one click sends everything"},
-      {"Alt-click", "a probe: that one click sends one percent"},
-      {"Shift-wheel", "attack share up or down five percent"},
-      {"Shift-click", "adds or removes a warship; with a building armed, keeps it armed after placing"},
-      {"Same key again",
-       "a key that arms a click (a building, a landing, a bomb) puts it away when pressed again, as Esc does"},
-  };
+// The mouse section's rows and the touch screen's, as fixed tables.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> MOUSE_ROWS{{
+    {"Click", "enemy land attacks it, your land builds, your unit opens its card"},
+    {"Hover", "an enemy tile shows what you would send against what they hold"},
+    {"Right-click", "water moves your selected fleet; otherwise opens the actions for that place"},
+    {"Alt-right-click", "a card for anyone's structure or warship, to read only"},
+    {"Drag", "boxes your warships; Shift adds to the fleet; right-drag or middle-drag pans; the wheel zooms"},
+    {"W A S D", "pan; Q and E rotate"},
+    {"Ctrl-click", "all in: that one click sends everything"},
+    {"Alt-click", "a probe: that one click sends one percent"},
+    {"Shift-wheel", "attack share up or down five percent"},
+    {"Shift-click", "adds or removes a warship; with a building armed, keeps it armed after placing"},
+    {"Same key again",
+     "a key that arms a click (a building, a landing, a bomb) puts it away when pressed again, as Esc does"}
+}};
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> TOUCH_ROWS{{
+    {"Tap", "open land and a tribe's: attacks at once. Another realm's land: aims, with the odds"},
+    {"Two taps", "on another realm's land the first tap aims (a red reticle, the odds on a tag beside it); tap it "
+                 "again, or SEND in the attack row"},
+    {"Attack row", "Tap the tag by the target, or ATTACK: 1%, ALL, land or sea, cancel"},
+    {"Hold ATTACK", "the same for open land and tribes"},
+    {"Quick attack", "in Settings: every tap sends at once, aimed or not"},
+    {"Share", "1% and ALL in the attack row send a little or everything once; the ATTACK chip in the bar sets how "
+              "much of your troops each attack sends"},
+    {"Hold", "a finger held on the map opens the ring: slide onto a wedge and lift, or lift and tap one. Held on a "
+             "button it says what it does"},
+    {"Drag", "pans the map; a flick carries on"},
+    {"Pinch", "zooms where your fingers are; twist two fingers to turn the map"},
+    {"Double tap", "zooms in, on your own quiet land or the sea"},
+    {"Two-finger tap", "zooms out"},
+    {"Bottom bar", "BUILD and ARMS open the tiles, Home centres on your realm (hold it for north up), WAR lists the "
+                   "attacks on you and by you"},
+    {"Armed", "an armed tile shows its plan and price in the bar: tap the map to aim, the button to confirm, Lock to "
+              "place several, X to put it away"},
+    {"Cards", "tap your culture card at the right to take it up, then tap where it goes; or drag it onto the map"},
+    {"Strip", "Menu, then your gold and people, the clock, pause and speed, Realms and Research. A tap on the strip "
+              "opens your realm"},
+    {"Sheets", "a tap on the map, X or a drag down on the handle puts a sheet away"}
+}};
+
+// A fixed table's rows with texts of their own.
+template <usize N>
+std::vector<HelpRow> owned_rows(const std::array<std::pair<std::string_view, std::string_view>, N>& table) {
+  std::vector<HelpRow> rows;
+  for (auto& [key, text] : own_help_texts(table)) rows.push_back({std::string(key), std::move(text)});
+  return rows;
 }
 
-std::vector<HelpRow> touch_rows() {
-  return {
-      {"Tap", "open land and a tribe's: attacks at once. Another realm's land: aims, with the odds"},
-      {"Two taps", "on another realm's land the first tap aims (a red reticle, the odds on a tag beside it); tap it "
-                   "again, or SEND in the attack row"},
-      {"Attack row", "Tap the tag by the target, or ATTACK: 1%, ALL, land or sea, cancel"},
-      {"Hold ATTACK", "the same for open land and tribes"},
-      {"Quick attack", "in Settings: every tap sends at once, aimed or not"},
-      {"Share", "1% and ALL in the attack row send a little or everything once; the ATTACK chip in the bar sets how "
-                "much of your troops each attack sends"},
-      {"Hold", "a finger held on the map opens the ring: slide onto a wedge and lift, or lift and tap one. Held on a "
-               "button it says what it does"},
-      {"Drag", "pans the map; a flick carries on"},
-      {"Pinch", "zooms where your fingers are; twist two fingers to turn the map"},
-      {"Double tap", "zooms in, on your own quiet land or the sea"},
-      {"Two-finger tap", "zooms out"},
-      {"Bottom bar", "BUILD and ARMS open the tiles, Home centres on your realm (hold it for north up), WAR lists the "
-                     "attacks on you and by you"},
-      {"Armed", "an armed tile shows its plan and price in the bar: tap the map to aim, the button to confirm, Lock to "
-                "place several, X to put it away"},
-      {"Cards", "tap your culture card at the right to take it up, then tap where it goes; or drag it onto the map"},
-      {"Strip", "Menu, then your gold and people, the clock, pause and speed, Realms and Research. A tap on the strip "
-                "opens your realm"},
-      {"Sheets", "a tap on the map, X or a drag down on the handle puts a sheet away"},
-  };
-}
+std::vector<HelpRow> mouse_rows() { return owned_rows(MOUSE_ROWS); }
+
+std::vector<HelpRow> touch_rows() { return owned_rows(TOUCH_ROWS); }
 
 // The Mouse and keys page: the mouse, then the key table's four groups.
 std::vector<HelpSection> key_sections() {

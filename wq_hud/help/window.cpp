@@ -218,7 +218,8 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
   if (taken)
     if (const u8 t = topic_for_name(*taken, ui::touch_layout_flag()); t != HELP_INDEX) topic = t;
   const f32 height = std::min(h, help_index_height(ctx, w, phone, scale));
-  constexpr f32 MARGIN = 14;
+  // The popup box's own inner margin.
+  constexpr f32 MARGIN = 24;
   const ui::Vec2 size{std::min(w + 2 * MARGIN, screen.width()),
                       std::min(height + SHEET_HEAD_HEIGHT + 2 * MARGIN + 4, screen.height())};
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), size);

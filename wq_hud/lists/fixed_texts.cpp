@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/numfmt.h"
+
 namespace wq::hud {
 
 std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
@@ -18,7 +20,10 @@ std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::
 }
 
 std::array<std::string, 3> point_coordinate_texts(f32 x, f32 y, f32 z) {
-  return {fmt::format("{:.2f}", x), fmt::format("{:.2f}", y), fmt::format("{:.2f}", z)};
+  std::array<std::string, 3> out;
+  const std::array<f32, 3> v{x, y, z};
+  for (usize i = 0; i < 3; ++i) append_fixed(out[i], v[i], 2);
+  return out;
 }
 
 std::array<std::string, 3> minutes_texts(const std::array<u32, 3>& minutes) {

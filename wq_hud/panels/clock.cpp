@@ -7,7 +7,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_hud/panels/clock_buttons.h"
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/land_chart.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/standings.h"
 #include "wq_sim/game/match.h"

@@ -8,6 +8,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/culture_arms.h"
+#include "wq_hud/gauges/ring_gauge.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/help_lists.h"
@@ -68,13 +69,7 @@ void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour) {
 std::vector<ui::Pos2> progress_arc_points(ui::Pos2 centre, f32 radius, f32 t) {
   t = std::clamp(t, 0.0f, 1.0f);
   const u32 n = std::max<u32>(static_cast<u32>(std::ceil(48 * t)), 2);
-  std::vector<ui::Pos2> pts;
-  for (u32 i = 0; i <= n; ++i) {
-    const f32 a = 2 * std::numbers::pi_v<f32> * t * static_cast<f32>(i) / static_cast<f32>(n) -
-                  std::numbers::pi_v<f32> / 2;
-    pts.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
-  }
-  return pts;
+  return arc_points(0, n, t, n, centre, radius);
 }
 
 void paint_progress_arc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 t, ui::Stroke stroke) {
@@ -119,8 +114,9 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
         if (run.aim.variant == 3) {
           CultureMark m = base;
           m.item = 4;
+          // The running item keeps the tile the bombers start from.
           m.kind = 1;
-          if (run.aim.c < match.units.size()) push_at(out, project, m, match.units[run.aim.c].tile);
+          if (run.aim.c < match.map->tile_count()) push_at(out, project, m, run.aim.c);
           m.kind = 0;
           push_at(out, project, m, run.aim.a);
         }

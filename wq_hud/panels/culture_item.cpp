@@ -209,11 +209,13 @@ ItemClick item_target_at(const sim::Match& match, u16 realm, std::optional<u32> 
       return target(sim::ItemTarget::SiloAt{*silo, tile});
     }
     case 3: {
-      // The horse's sea route is the simulation's to search when the order
-      // runs; the HUD checks the beach itself.
+      // The horse needs a port of the realm that reaches the beach by sea. The
+      // search writes only the sea router's memos, exact caches beside the
+      // match state that the order's own search reads the same way, so the
+      // match itself is not changed.
       const std::optional<std::string_view> no =
           state->card->item_kind == sim::ItemKind::TrojanHorse
-              ? sim::check_trojan_horse(match, realm, tile).refusal
+              ? sim::check_port_reach(const_cast<sim::Match&>(match), realm, tile).refusal
               : sim::check_item_aim(match, realm, state->card->item_kind, tile).refusal;
       if (no) return refused(*no);
       return target(sim::ItemTarget::Tile{tile});
@@ -243,7 +245,8 @@ ItemAimMarks item_aim_marks(const sim::Match& match, u16 realm, std::optional<u3
     if (std::holds_alternative<sim::ItemTarget::Tile>(t->target.value)) {
       const sim::CultureCard* card = sim::culture_by_id(match.players[realm].culture);
       if (card != nullptr && card->item_kind == sim::ItemKind::FreedomDelivery)
-        marks.airport = sim::nearest_ready_airport(match, realm, tile);
+        if (const std::optional<u32> from = sim::nearest_ready_airport(match, realm, tile))
+          if (*from < match.tile_unit.size() && match.tile_unit[*from] != 0) marks.airport = match.tile_unit[*from] - 1;
     }
   } else {
     marks.hint = std::get<ItemClick::Refused>(click.value).text;

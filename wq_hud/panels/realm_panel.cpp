@@ -1,4 +1,6 @@
+#include "wq_hud/front/lobby/team_labels.h"
 #include "wq_hud/gauges/goal_box.h"
+#include "wq_hud/jam/labels.h"
 #include "wq_hud/panels/count_chips.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/realms_sheet.h"
@@ -146,15 +148,6 @@ void draw_clock_line(ui::Ui& ui, const std::optional<ClockLine>& line) {
   ui::hover_text(text_label(ui, line->text, font, line->colour), line->hover);
 }
 
-// A team's label as a chip in its colour.
-void team_chip(ui::Ui& ui, std::string_view name, ui::Color32 colour) {
-  const auto galley = ui.painter().layout_no_wrap(std::string(name), ui::display_font(11), colour);
-  const auto [rect, resp] = ui.allocate_exact_size(galley->size() + ui::Vec2{16, 6}, ui::Sense::hover());
-  ui.painter().rect_stroke(rect, ui::CornerRadius::same(6), {1, colour});
-  ui.painter().galley({rect.min.x + 8, rect.center().y - galley->size().y / 2}, galley, colour);
-  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(name)));
-}
-
 void realm_status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool phone) {
   const sim::Realm& r = realm_of(match, id);
   ui.horizontal([&](ui::Ui& row) {
@@ -167,10 +160,16 @@ void realm_status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop,
       row.painter().rect_filled(rect, ui::CornerRadius::same(4), colour);
       text_label(row, r.name, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
     }
+    bool jam_drawn = false;
     for (const StatusTag& tag : status_tags(match, id)) {
       switch (tag.look) {
         case TagLook::Heading: ui::section_heading(row, tag.text, tag.colour); break;
-        case TagLook::TeamChip: team_chip(row, tag.text, tag.colour); break;
+        case TagLook::TeamChip: team_label(row, match, r.team, true); break;
+        case TagLook::Jam:
+          // The jam and martial-law headings come together from the jam's own label.
+          if (!jam_drawn) jammed_label(row, match, id);
+          jam_drawn = true;
+          break;
         case TagLook::Chip:
           ui::hover_text(ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = tag.text}), tag.hover);
           break;
@@ -344,7 +343,7 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
     if (focus) air_focus_chip(row, *focus, actions);
     if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER))
       hud.open_sheet = 3;
-    if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER)) {
+    if (ships && force_button(row, ui::IconKind::Figure, *ships, WARSHIPS_HOVER)) {
       for (usize i = 0; i < match.units.size(); ++i) {
         const sim::Unit& u = match.units[i];
         if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship) {
@@ -362,12 +361,12 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
 
 // The chips in one row; in the phone layout a row that goes on under itself
 // where the sheet ends, so that no chip is cut.
-void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop, bool wrap) {
+void economy_row(ui::Ui& ui, const Hud& hud, const sim::Match& match, u16 realm, bool desktop, bool wrap) {
   const f32 icon = desktop ? 28.0f : 30.0f;
   const f32 margin = desktop ? 8.0f : 11.0f;
   const auto chips = [&](ui::Ui& row) {
     set_item_spacing_x(row, desktop ? 5 : 6);
-    for (const EconomyChip& chip : economy_chips(match, realm)) {
+    for (const EconomyChip& chip : economy_chips(match, realm, hud.recent_income)) {
       std::optional<ui::StatChange> change;
       if (chip.note) change = ui::StatChange{*chip.note, chip.note_colour};
       const ui::Response r =
@@ -490,9 +489,9 @@ std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_s
   if (const auto [asat, end] = sim::realm_mark_until(match, realm); asat && end > match.tick)
     tags.push_back({fmt::format("ASAT {}", game::format_clock(end - match.tick)), PANEL_RED});
   if (const auto [jammed, end] = sim::jammed_until(match, realm); jammed && end > match.tick)
-    tags.push_back({fmt::format("JAMMED {}", game::format_clock(end - match.tick)), PANEL_RED});
+    tags.push_back({fmt::format("JAMMED {}", game::format_clock(end - match.tick)), PANEL_RED, TagLook::Jam});
   if (const auto [law, end] = sim::jam_immune_until(match, realm); law && end > match.tick)
-    tags.push_back({fmt::format("MARTIAL LAW {}", game::format_clock(end - match.tick)), PANEL_AMBER});
+    tags.push_back({fmt::format("MARTIAL LAW {}", game::format_clock(end - match.tick)), PANEL_AMBER, TagLook::Jam});
   if (match.playing_on)
     tags.push_back({"PLAYING ON", PANEL_GREEN});
   else if (r.alive && end_state == 2 && match.winner && !r.surrendered_at)
@@ -610,19 +609,22 @@ std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building) {
   return text;
 }
 
-f64 gold_rate(const sim::Match& match, u16 realm) {
+f64 gold_rate(const sim::Match& match, u16 realm, std::span<const std::pair<u32, f64>> recent_income) {
   const sim::Realm& r = realm_of(match, realm);
-  if (last_stand_running(match, r)) return 0;
-  return sim::gold_income(match, realm).first * 10;
+  const f64 workers = last_stand_running(match, r) ? 0.0 : sim::gold_income(match, realm).first * 10;
+  f64 income = 0;
+  for (const auto& [tick, amount] : recent_income) income += amount;
+  return workers + income / 10;
 }
 
-std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
+std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm,
+                                       std::span<const std::pair<u32, f64>> recent_income) {
   using game::format_compact_number;
   const sim::Realm& r = realm_of(match, realm);
   const bool in_play = r.alive && !r.surrendered_at;
   std::vector<EconomyChip> chips;
   chips.push_back({ui::IconKind::Coin, PANEL_GOLD, format_compact_number(r.gold), std::nullopt, {},
-                   gold_hover(in_play, gold_rate(match, realm))});
+                   gold_hover(in_play, gold_rate(match, realm, recent_income))});
 
   const f64 out = troops_out(match, realm);
   const f64 cap = sim::realm_troop_cap(match, realm);
@@ -649,7 +651,9 @@ std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
     }
   const u32 all_levels = sim::city_levels_total(match, realm);
   const u32 building = all_levels > levels ? all_levels - levels : 0;
-  const f64 per_level = r.culture == sim::Culture::Egypt ? 275000.0 : 250000.0;
+  // A tenth more a level where the culture's heritage strengthens its cities.
+  const f64 base = r.culture == sim::Culture::Egypt ? 275000.0 : 250000.0;
+  const f64 per_level = base + (sim::heritage_strengthens(match, realm, sim::UnitKind::City) ? base / 10 : 0.0);
   chips.push_back({ui::IconKind::City, ui::LIGHT_TEXT, fmt::format("{}", levels), std::nullopt, {},
                    city_hover(levels, cities, per_level, building)});
   chips.push_back({ui::IconKind::Warship, ui::LIGHT_TEXT,
@@ -764,7 +768,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const bool playing = r.seated && !r.surrendered_at;
   const f64 out = troops_out(match, id);
   const f64 enemy = troops_against(match, id);
-  economy_row(ui, match, id, desktop, hud.layout_class == 2);
+  economy_row(ui, hud, match, id, desktop, hud.layout_class == 2);
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
   if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))

@@ -8,6 +8,7 @@
 // without drawing; `realm_panel` lays them out.
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <string>
 #include <string_view>
@@ -96,9 +97,9 @@ WanderburgTag wanderburg_tag_of(u64 gun_state, const sim::UnitData::Fortress& hu
 std::optional<WanderburgTag> wanderburg_tag(const sim::Match& match, u16 realm);
 std::string martial_law_hover();
 
-// The status row's tags, left to right: headings, the team's chip and the
-// "CAN CONTINUE" chip with its hover.
-enum class TagLook : u8 { Heading, TeamChip, Chip };
+// The status row's tags, left to right: headings, the team's label, the jam
+// and martial-law headings and the "CAN CONTINUE" chip with its hover.
+enum class TagLook : u8 { Heading, TeamChip, Chip, Jam };
 struct StatusTag {
   std::string text;
   ui::Color32 colour;
@@ -156,8 +157,10 @@ std::string population_hover(f64 ready, f64 workers, f64 out, f64 cap);
 // quarter of the cap still open).
 std::pair<std::string_view, bool> growth_sentence(f64 ready, f64 workers, f64 cap);
 std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building);
-// The realm's gold per second from its workers: none while its Last Stand's price runs.
-f64 gold_rate(const sim::Match& match, u16 realm);
+// The realm's gold per second: its workers' (none while its Last Stand's
+// price runs) and a tenth of the income of the last ten seconds, the HUD's
+// list of (tick, amount).
+f64 gold_rate(const sim::Match& match, u16 realm, std::span<const std::pair<u32, f64>> recent_income);
 inline constexpr ui::Color32 WARHEAD_LIME = ui::Color32::from_rgb(190, 255, 90);
 inline constexpr std::string_view WARHEADS_HOVER =
     "Warheads in your silos. Reactors breed them and convoys deliver them.";
@@ -165,7 +168,8 @@ inline constexpr std::string_view WARHEADS_HOVER =
 std::string fighters_hover(u32 ready, u32 airborne, u32 covered, u32 fronts);
 // Gold, population, city levels, warships, then the fighters (with an airport),
 // research (a project running) and warheads (stocked, or a reactor), left to right.
-std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm);
+std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm,
+                                       std::span<const std::pair<u32, f64>> recent_income);
 
 // ---- the forces row
 

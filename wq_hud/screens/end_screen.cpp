@@ -140,14 +140,11 @@ std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
   return "nobody";
 }
 
-// The card's heading: its title and line, with the invaders' badges once the
-// match is decided.
+// The card's heading before the match is decided: its title and line. Once it
+// is decided the summary in the story area carries them.
 void end_card_heading(ui::Ui& ui, const EndCardText& card, const sim::Match& m) {
   ui.allocate_exact_size({END_CARD_WIDTH, 0}, ui::Sense::hover());
-  if (m.winner) {
-    match_summary_heading(ui, card.title, card.line, std::nullopt, m);
-    return;
-  }
+  if (m.winner) return;
   ui::Label(ui::LayoutJob::simple_singleline(std::string(card.title), ui::display_font(20), ui::LIGHT_TEXT)).ui(ui);
   ui::Label(ui::LayoutJob::simple(card.line, ui::body_font(13), ui::SOFT_OUTLINE, END_CARD_WIDTH)).ui(ui);
 }

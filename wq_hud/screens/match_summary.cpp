@@ -15,7 +15,8 @@
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/screens/end_screen.h"
-#include "wq_hud/sheets/sheet_bodies.h"
+#include "wq_hud/sides/land_chart.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -63,7 +64,15 @@ void subtitle_and_invaders(ui::Ui& ui, std::string_view subtitle, std::optional<
   ui.add_space(8);
 }
 
+ui::Id summary_close_id() { return ui::Id::make("match_summary_close"); }
+
 }  // namespace
+
+bool take_match_summary_close(ui::Context& ctx) {
+  const bool clicked = ctx.data().get_temp<bool>(summary_close_id()).value_or(false);
+  ctx.data().remove<bool>(summary_close_id());
+  return clicked;
+}
 
 bool outsider_arrived(const sim::Match& m, u16 realm) {
   for (const sim::LiveOutsider& o : m.modes->outsider_state)
@@ -121,13 +130,6 @@ std::optional<ChronicleEntry> best_moment_of(std::span<const ChronicleEntry> chr
   return best ? std::optional<ChronicleEntry>(*best) : std::nullopt;
 }
 
-void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
-                           const sim::Match& m) {
-  const f32 s = scale.value_or(1);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20 * s), ui::LIGHT_TEXT)).ui(ui);
-  subtitle_and_invaders(ui, subtitle, scale, m);
-}
-
 void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, const HudInput& in, Hud& hud,
                    HudActions& actions) {
   const bool touch = scale.has_value();
@@ -160,13 +162,15 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
       .ui(ui);
 
   const std::vector<ChronicleEntry>& chronicle = hud.feed_state.chronicle;
-  // The end screen shows the best five in the order they happened.
-  const std::vector<ChronicleEntry> best = chronicle_top_five(chronicle);
-  // The land race's chart and its samples are not kept yet: the section stands on its moments.
-  if (best.empty()) return;
+  const std::vector<ChronicleSample>& samples = hud.feed_state.chronicle_samples;
+  // The best five moments, best first.
+  const std::vector<ChronicleEntry> best = chronicle_entries(chronicle);
+  if (samples.size() <= 1 && best.empty()) return;
   ui.add_space(8);
   ui::dim_caption(ui, "The chronicle", touch, s);
-  for (const ChronicleEntry& moment : best) chronicle_row(ui, moment.tick / 10, moment, scale, in, actions);
+  land_history_chart(ui, m, samples);
+  for (const ChronicleEntry& moment : best)
+    chronicle_row(ui, moment.tick / 10, moment, scale, in, actions);
   if (in.local_realm)
     if (const std::optional<ChronicleEntry> own = best_moment_of(chronicle, *in.local_realm))
       ui::Label(ui::LayoutJob::simple(fmt::format("Your best moment: {}", own->text),
@@ -176,9 +180,10 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
 
 void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
                         const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
-  // The title row's close button is the end panel's to act on, not the body's.
-  bool close = false;
-  sheet_head_row(ui, SheetHead{.width = SUMMARY_ROW_WIDTH, .title = title, .close = close});
+  // The title row's close button is the end panel's to act on, not the body's:
+  // a click is left for it to take.
+  const std::optional<ui::Response> close = sheet_title_bar(ui, title, true, scale.has_value(), scale.value_or(1));
+  if (close && close->clicked()) ui.ctx().data().insert_temp(summary_close_id(), true);
   subtitle_and_invaders(ui, subtitle, scale, m);
   end_chronicle(ui, scale, m, in, hud, actions);
 }

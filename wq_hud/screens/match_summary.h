@@ -20,6 +20,7 @@ struct Match;
 }
 
 namespace wq::ui {
+class Context;
 class Ui;
 }
 
@@ -43,15 +44,17 @@ std::string summary_minute_line(const sim::Match& match, std::optional<u16> loca
 // the smaller tick, then the later moment.
 std::optional<ChronicleEntry> best_moment_of(std::span<const ChronicleEntry> chronicle, u16 realm);
 
-// The title row, the line under it and the invaders' badges.
-void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> touch_scale,
-                           const sim::Match& match);
-// The standings table, the minute line and the chronicle with the best moment.
+// The standings table, the minute line and the chronicle (the land race's
+// chart and the best five moments, best first) with the best moment.
 void end_chronicle(ui::Ui& ui, std::optional<f32> touch_scale, const sim::Match& match, const HudInput& input, Hud& hud,
                    HudActions& actions);
-// The whole summary in one: the title row (a sheet's, its close button left to
-// the panel around it), the line under it and the badges, then the chronicle.
+// The whole summary: the title row (a sheet's, at the touch scale when there is
+// one, its close button left to the panel around it), the line under it and
+// the badges, then the table and the chronicle.
 void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> touch_scale,
                         const sim::Match& match, const HudInput& input, Hud& hud, HudActions& actions);
+// Whether the summary's close button was clicked since the last call; the end
+// panel takes it.
+bool take_match_summary_close(ui::Context& ctx);
 
 }  // namespace wq::hud

@@ -7,7 +7,9 @@
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/leader.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 
@@ -137,6 +139,45 @@ TEST(CultureCardLines, TheBadgesStackOverTheAnchorWithTheLeaderFirst) {
     EXPECT_FLOAT_EQ(cavalry[0].rect.max.y, 199);
     EXPECT_TRUE(attack_badges(ctx, false, false, 100, 200, 300).empty());
   });
+}
+
+// Which badges an attack gets: Cavalry for a Polish push over plains, Dear
+// Leader only for the attacker's own Leader near the front.
+TEST(CultureCardLines, AnAttackGetsTheBadgesOfItsAttackersUnique) {
+  struct Case {
+    const char* what;
+    sim::Culture attacker, target;
+    bool attacker_leader_near, target_leader_near;
+    std::vector<std::string> badges;
+  };
+  const Case cases[] = {
+      {"a Polish push over plains", sim::Culture::Poland, sim::Culture::None, false, false, {"CAVALRY +15%"}},
+      {"the attacker's Leader near", sim::Culture::NorthKorea, sim::Culture::None, true, false, {"DEAR LEADER"}},
+      {"only the target's Leader near", sim::Culture::Greece, sim::Culture::NorthKorea, false, true, {}},
+      {"no unique at work", sim::Culture::Greece, sim::Culture::None, false, false, {}},
+  };
+  ui::testing::Harness h;
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_realms_in_a_row();  // open plains
+    m.settings.cultures = true;
+    sim::set_realm_culture(m, 1, c.attacker);
+    sim::set_realm_culture(m, 2, c.target);
+    const auto seat_leader = [&](u16 realm, u32 x) {
+      m.leaders.push_back(sim::LeaderRecord{.realm = realm});
+      sim::raise_leader(m, realm, 50 * m.map->width + x, false);
+    };
+    if (c.attacker_leader_near) seat_leader(1, 90);
+    if (c.target_leader_near) seat_leader(2, 110);
+    sim::AttackState a;
+    a.attacker = 1;
+    a.target = 2;
+    a.front.insert(50 * m.map->width + 100);
+    h.frame_ctx([&](ui::Context& ctx) {
+      std::vector<std::string> texts;
+      for (const AttackBadge& b : attack_badges(ctx, m, a, 100, 200, 300)) texts.push_back(b.text->text());
+      EXPECT_EQ(texts, c.badges) << c.what;
+    });
+  }
 }
 
 }  // namespace

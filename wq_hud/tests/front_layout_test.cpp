@@ -12,6 +12,8 @@
 #include "wq_hud/front/home/multiplayer.h"
 #include "wq_hud/front/home/phone.h"
 #include "wq_hud/front/home/status.h"
+#include "wq_hud/windows/panel_window.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {
 namespace {
@@ -229,6 +231,27 @@ TEST(PhonePages, ScaleColumnAndFrame) {
   EXPECT_FLOAT_EQ(phone_body_width(400, 2), 376);
   EXPECT_TRUE(phone_single_low(399, 1));
   EXPECT_FALSE(phone_single_low(400, 1));
+}
+
+// The captures' --page-scroll holds a phone page's body at that offset.
+TEST(PhonePages, ThePageScrollHoldsTheBodyAtItsOffset) {
+  ui::testing::Harness h{{800, 600}};
+  const auto body_top = [&](f32 forced) {
+    set_panel_page_scroll(forced);
+    f32 top = 0;
+    for (int i = 0; i < 3; ++i)
+      h.frame([&](ui::Ui& ui) {
+        show_phone_page(ui, 1, "Multiplayer", {}, PhonePageBar{.label = "Back"}, [&](ui::Ui& body, ui::Rect, f32) {
+          top = body.available_rect_before_wrap().min.y;
+          body.allocate_exact_size({100, 2000}, ui::Sense::hover());
+        });
+      });
+    return top;
+  };
+  const f32 resting = body_top(0);
+  const f32 held = body_top(30);
+  set_panel_page_scroll(0);
+  EXPECT_FLOAT_EQ(resting - held, 30);
 }
 
 TEST(MultiplayerPage, FormWidthAndTopSpace) {

@@ -17,6 +17,7 @@
 #include "wq_hud/front/pages/map_thumbnail.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_page.h"
+#include "wq_hud/front/settings/rows.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/platform.h"
@@ -397,6 +398,23 @@ TEST_F(PhoneMenu, TheVoteCardNarrowsTheScrolledCardsRow) {
     EXPECT_NEAR(last->rect.max.x - first->rect.min.x, 4 * first->rect.width() + 36 * p, 0.05);
     EXPECT_EQ(m.shows("COMMUNITY VOTE"), vote);
     right[vote ? 1 : 0] = last->rect.max.x;
+    // The title's band is 1.3 title sizes high and the leaderboard's place is
+    // kept even with no board to show (none in this harness); the column's
+    // item spacing stands after each of them.
+    const f32 gap = m.h_.ctx().style().spacing.item_spacing.y;
+    const PhoneMenuLayout layout = phone_menu_layout(phone_page_column({{0, 0}, {1280, 200}}, p), p, true);
+    const f32 f = layout.scale;
+    const ui::WidgetReport* title = m.widget(WidgetType::Label, "VELMORA");
+    const ui::WidgetReport* updates = m.widget(WidgetType::Button, "Updates");
+    ASSERT_TRUE(title && updates);
+    EXPECT_NEAR(updates->rect.min.y - title->rect.min.y,
+                1.3f * layout.title_size + space_q(8 * f) + 48.888889f * f + space_q(8 * f) + 2 * gap, 0.05);
+    // The version line is centred in the footer under the cards.
+    const ui::WidgetReport* version = m.widget(WidgetType::Label, VERSION);
+    ASSERT_TRUE(version);
+    if (!vote) {
+      EXPECT_NEAR(version->rect.center().y, last->rect.max.y + gap + space_q(4 * f) + layout.footer.height() / 2, 0.05);
+    }
   }
   EXPECT_NEAR(right[0] - right[1], 12 * p, 0.05);
 }

@@ -28,38 +28,42 @@ std::vector<std::string> moment_texts(const std::vector<ChronicleEntry>& moments
 TEST(Chronicle, BestFiveFirst) {
   std::vector<ChronicleEntry> c;
   EXPECT_TRUE(chronicle_entries(c).empty());
-  push_chronicle_entry(c, 30, "late tie", 2, 1);
-  push_chronicle_entry(c, 10, "low", 1, 1);
-  push_chronicle_entry(c, 20, "early tie", 2, 2);
+  record_chronicle_moment(c, 30, "late tie", 2, 1);
+  record_chronicle_moment(c, 10, "low", 1, 1);
+  record_chronicle_moment(c, 20, "early tie", 2, 2);
   // Equal scores: the earlier tick first.
   EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"early tie", "late tie", "low"}));
   // The scores as a total order: NaN above everything, -0 below +0.
-  push_chronicle_entry(c, 40, "nan", std::numeric_limits<f64>::quiet_NaN(), 3);
-  push_chronicle_entry(c, 1, "minus zero", -0.0, 3);
-  push_chronicle_entry(c, 2, "plus zero", 0.0, 3);
+  record_chronicle_moment(c, 40, "nan", std::numeric_limits<f64>::quiet_NaN(), 3);
+  record_chronicle_moment(c, 1, "minus zero", -0.0, 3);
+  record_chronicle_moment(c, 2, "plus zero", 0.0, 3);
   EXPECT_EQ(moment_texts(chronicle_entries(c)),
             (std::vector<std::string>{"nan", "early tie", "late tie", "low", "plus zero"}));
 }
 
 TEST(Chronicle, ALongListGivesTheSameFiveAsASortedOne) {
   std::vector<ChronicleEntry> c;
-  for (u32 i = 0; i < 40; ++i) push_chronicle_entry(c, 1000 - i, std::to_string(i), static_cast<f64>(i % 7), 1);
+  for (u32 i = 0; i < 40; ++i) record_chronicle_moment(c, 1000 - i, std::to_string(i), static_cast<f64>(i % 7), 1);
   // Scores 6 at i = 6, 13, 20, 27, 34; the latest ticks belong to the higher i.
   EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"34", "27", "20", "13", "6"}));
+  // Moments of one score in one tick keep the order they were recorded in.
+  std::vector<ChronicleEntry> same;
+  for (u32 i = 0; i < 30; ++i) record_chronicle_moment(same, 5, std::to_string(i), 1, static_cast<u16>(i));
+  EXPECT_EQ(moment_texts(chronicle_entries(same)), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
 TEST(Chronicle, PrunedPast256) {
   std::vector<ChronicleEntry> c;
   // Realm 7's one moment ranks last; realm 1 has the best five and many more.
-  push_chronicle_entry(c, 0, "realm 7 only", -100, 7);
-  for (u32 i = 1; i < 256; ++i) push_chronicle_entry(c, i, "r1 " + std::to_string(i), static_cast<f64>(i), 1);
+  record_chronicle_moment(c, 0, "realm 7 only", -100, 7);
+  for (u32 i = 1; i < 256; ++i) record_chronicle_moment(c, i, "r1 " + std::to_string(i), static_cast<f64>(i), 1);
   EXPECT_EQ(c.size(), 256u);  // the 256th append does not prune
-  push_chronicle_entry(c, 300, "r2 sixth", 250.5, 2);
+  record_chronicle_moment(c, 300, "r2 sixth", 250.5, 2);
   // The 257th does: the best five, and each realm's best, in their recorded order.
   EXPECT_EQ(moment_texts(c), (std::vector<std::string>{"realm 7 only", "r1 251", "r1 252", "r1 253", "r1 254", "r1 255",
                                                  "r2 sixth"}));
   // r2 ranks sixth: being realm 2's best kept it; r1 250 and below, sixth and lower, went.
-  push_chronicle_entry(c, 301, "r2 weaker", 0, 2);
+  record_chronicle_moment(c, 301, "r2 weaker", 0, 2);
   EXPECT_EQ(c.size(), 8u);
 }
 
@@ -84,9 +88,58 @@ TEST(Census, NamesInOrderAndTheNonZeroOnes) {
   EXPECT_EQ(census.back().name, "levels batched");
   EXPECT_EQ(nonzero_counts(census), "");
   push_feed_message(hud, "one", {255, 255, 255}, 0, 1.0f);
-  push_chronicle_entry(hud.feed_state.chronicle, 1, "moment", 1, 1);
+  record_chronicle_moment(hud.feed_state.chronicle, 1, "moment", 1, 1);
   hud.feed_state.wars_told[3] = 1.0f;
   EXPECT_EQ(nonzero_counts(hud_census(hud)), "feed 1, chronicle moments 1, wars told 1");
+}
+
+// Every list the census names is counted (the piracy map by its seizures, the
+// message bar by both its lists); a new match empties all but the news.
+TEST(Census, EveryListIsCountedAndANewMatchEmptiesThePerMatchOnes) {
+  Hud hud = new_hud({}, {}, false);
+  FeedState& f = hud.feed_state;
+  push_feed_message(hud, "one", {255, 255, 255}, 0, 1.0f);
+  f.quiet_queue.push_back({});
+  f.world_deaths.push_back({});
+  f.alliance_pairs_told.insert({1, 2});
+  hud.recent_income = {{1, 5.0}, {2, 6.0}};
+  f.chronicle_samples.push_back({.tick = 600});
+  record_chronicle_moment(f.chronicle, 1, "moment", 1, 1);
+  hud.hull_marks.push_back({});
+  f.wanderburg_warned.insert(3);
+  f.shelling_ticks[{1, 2}] = 7;
+  f.fortress_last_strike[2] = {};
+  hud.fortress_hit_flash[4] = {};
+  hud.last_shots[2] = {};
+  hud.overhead_strikes.push_back({});
+  hud.wanderburg_threats.push_back({});
+  hud.threat_realms.push_back({});
+  hud.threat_fronts.push_back({});
+  f.coalitions_told[2] = 1;
+  f.warship_fire_times[{5, 2}] = 1;
+  f.piracy_seizures[2] = {1, 2};
+  f.piracy_seizures[3] = {4};
+  f.who_nuked.push_back({});
+  f.msgbar.lines.push_back({});
+  f.msgbar.waiting.push_back({});
+  f.blockade_times[9] = 1;
+  f.wars_told[3] = 1;
+  f.attack_ends_batched[2] = {};
+  f.milestones.insert(1);
+  f.against_you_batched[2] = {};
+  f.level_ups_batched[1] = {};
+  EXPECT_EQ(nonzero_counts(hud_census(hud)),
+            "feed 1, world queue 1, world deaths 1, world allied 1, income events 2, chronicle samples 1, "
+            "chronicle moments 1, hull forecasts 1, hulls told 1, hull shelling 1, hull press 1, plating flashes 1, "
+            "last shots 1, overhead 1, threats 1, postures 2, coalitions told 1, ship hits told 1, "
+            "piracy seizures 3, launches told 1, message bar 2, blockades told 1, wars told 1, "
+            "attack ends batched 1, milestones 1, against you batched 1, levels batched 1");
+  f.fortress_health_marks[4].at_75 = false;
+  f.nukes_at_you = 2;
+  clear_hud_match_lists(hud);
+  EXPECT_EQ(nonzero_counts(hud_census(hud)), "feed 1, world queue 1, chronicle samples 1, chronicle moments 1");
+  EXPECT_TRUE(f.fortress_health_marks.empty()) << "the next match's Wanderburgs start with every alarm armed";
+  EXPECT_EQ(f.nukes_at_you, 0u);
 }
 
 TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
@@ -95,7 +148,7 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   hud.feed_state.wars_told[3] = 1.0f;
   hud.feed_state.grudge_warned.insert(2);
   hud.feed_state.quiet_queue.push_back({});
-  push_chronicle_entry(hud.feed_state.chronicle, 1, "moment", 1, 1);
+  record_chronicle_moment(hud.feed_state.chronicle, 1, "moment", 1, 1);
   hud.feed_state.chronicle_samples.push_back({.tick = 600});
   hud.feed_state.sampled_tick = 600;
   clear_hud_match_lists(hud);

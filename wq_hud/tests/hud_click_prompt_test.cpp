@@ -623,6 +623,22 @@ TEST(CultureItemPrompt, LinesByItemAimAndLayout) {
   EXPECT_EQ(none.colour, LINE_AMBER);
 }
 
+// The armed item's line follows the realm's item state: with cultures off or
+// the realm eliminated there is nothing to play.
+TEST_F(PointerPrompt, TheArmedItemHasNothingToPlayWithoutItsState) {
+  m_.settings.cultures = true;
+  sim::set_realm_culture(m_, 1, sim::Culture::Egypt);
+  hud_.aim_mode = mode(AimMode::CultureItem);
+  const std::string nothing = "Item: nothing to play  \u00b7  Esc puts it back";
+  EXPECT_EQ(line(), "Dates and Milk: drop it on your land, or press I again  \u00b7  Esc puts it back");
+  m_.players[1].seated = true;
+  m_.players[1].alive = false;
+  EXPECT_EQ(line(), nothing) << "an eliminated realm";
+  m_.players[1].alive = true;
+  m_.settings.cultures = false;
+  EXPECT_EQ(line(), nothing) << "cultures off";
+}
+
 // ---- the cable tool
 
 class CableTool : public PointerPrompt {
@@ -944,6 +960,7 @@ TEST_F(PromptHarness, TheLineFollowsThePointerForEachArmedTool) {
   EXPECT_TRUE(shows(fmt::format("Upgrade City to level 3 \u00b7 {}",
                                 game::format_compact_number(sim::upgrade_price(m_, 1, city)))));
   hud_.aim_mode = mode(AimMode::CultureItem);
+  m_.settings.cultures = true;
   struct Case {
     sim::Culture culture;
     std::string text;

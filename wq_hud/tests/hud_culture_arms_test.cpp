@@ -62,7 +62,7 @@ TEST(CultureEventMessage, EachEventItsLine) {
   open.tile_owner[nobody_tile] = 0;
   const std::vector<CultureCase> cases{
       {"your Dates and Milk", ev::ItemUsed{.player = 1, .item = sim::ItemKind::Rations, .ends_at = TICK_NOW + 5}, 1,
-       CultureEventLine{"Dates and Milk: your people are fed", std::nullopt, 0, 2}},
+       CultureEventLine{"Dates and Milk: your people are fed", std::nullopt, feed_rgba(229, 207, 132), 2}},
       {"a neighbour's Dates and Milk", ev::ItemUsed{.player = 2, .item = sim::ItemKind::Rations}, 1,
        CultureEventLine{"Bern hands out Dates and Milk", std::nullopt, CULTURE_AMBER, 0}},
       {"a far realm's Reduit reaches nobody", ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, 1,
@@ -94,6 +94,8 @@ TEST(CultureEventMessage, EachEventItsLine) {
       {"Bern's line ended, its gold to you", ev::LineEnded{.owner = 2, .gold_to = 1}, 1,
        CultureEventLine{"Bern has fallen: its gold to you, its land free for the taking", std::nullopt, CULTURE_GOLD,
                         2}},
+      {"an heir that names no realm", ev::LineEnded{.owner = 2, .gold_to = 99}, 1,
+       CultureEventLine{"Bern has fallen: its gold to ?, its land free for the taking", std::nullopt, CULTURE_GOLD, 0}},
       {"the horse landed on you", ev::HorseLanded{.player = 2, .victim = 1, .tile = 301}, 1,
        CultureEventLine{"The horse has landed at (1,1)", MapPoint{1.5f, 1.5f}, CULTURE_RED, 3}},
       {"a camp pitched", ev::CampRaised{.owner = 1, .tile = 2}, 1,

@@ -10,9 +10,11 @@
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/testing/navy_fixtures.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
@@ -357,6 +359,54 @@ TEST_F(CultureItem, TheAimMarks) {
   EXPECT_FALSE(own.valid);
   EXPECT_EQ(own.hint, "that is your own land");
   EXPECT_EQ(own.silo, s);
+}
+
+// A delivery aimed at enemy land marks the airport (its unit) that its bombers
+// would leave from; running, it marks the tile they start from and its target.
+TEST_F(CultureItem, TheDeliveryMarksTheAirportItsBombersLeaveFrom) {
+  give(Culture::Usa);
+  const u32 airport_tile = tile_at(90, 50);
+  const u32 airport = sim::testing::put_structure(m_, 1, sim::UnitKind::Airport, airport_tile);
+  m_.air->airport_hangars[airport_tile].stock = 15;
+  const ItemAimMarks aimed = item_aim_marks(m_, 1, std::nullopt, ENEMY, std::nullopt, false);
+  EXPECT_TRUE(aimed.valid);
+  EXPECT_EQ(aimed.airport, airport);
+  const ItemAimMarks own = item_aim_marks(m_, 1, std::nullopt, OWN, std::nullopt, false);
+  EXPECT_EQ(own.hint, "that is your own land");
+  EXPECT_FALSE(own.airport);
+
+  m_.players[1].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::FreedomDelivery, .ends = 1050,
+                                                .aim = {.variant = 3, .a = ENEMY, .c = airport_tile}};
+  const TileProjector project = [](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
+    return std::pair(ui::Pos2{static_cast<f32>(tile % 300), static_cast<f32>(tile / 300)}, 1.0f);
+  };
+  const std::vector<CultureMark> marks = culture_marks(m_, project, {}, {}, std::nullopt);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].kind, 1);
+  EXPECT_EQ(marks[0].at, (ui::Pos2{90, 50}));
+  EXPECT_EQ(marks[1].kind, 0);
+  EXPECT_EQ(marks[1].at, (ui::Pos2{150, 50}));
+  for (const CultureMark& mark : marks) {
+    EXPECT_EQ(mark.item, 4);
+    EXPECT_FLOAT_EQ(mark.seconds, 5);
+  }
+}
+
+// The horse's click asks for a port of the realm that reaches the beach by
+// sea, as the order does: an enemy beach alone is not enough.
+TEST(CultureItemHorse, TheBeachNeedsAPortThatReachesItBySea) {
+  sim::Match m = sim::testing::sea_match(sim::testing::two_coasts(), 2);
+  m.settings.cultures = true;
+  sim::set_realm_culture(m, 1, Culture::Greece);
+  sim::item_charges(m.players[1]) = 1;
+  const u32 beach = sim::testing::at(m, 56, 5);
+  EXPECT_EQ(refusal(item_target_at(m, 1, std::nullopt, beach, std::nullopt, false)), "no port within reach by sea");
+  EXPECT_EQ(item_aim_marks(m, 1, std::nullopt, beach, std::nullopt, false).hint, "no port within reach by sea");
+  sim::testing::put_port(m, 1, sim::testing::at(m, 7, 5));
+  EXPECT_EQ(target_of(item_target_at(m, 1, std::nullopt, beach, std::nullopt, false)), ItemTarget(ItemTarget::Tile{beach}));
+  EXPECT_TRUE(item_aim_marks(m, 1, std::nullopt, beach, std::nullopt, false).valid);
+  EXPECT_EQ(refusal(item_target_at(m, 1, std::nullopt, sim::testing::at(m, 30, 5), std::nullopt, false)),
+            "not an enemy coast");
 }
 
 }  // namespace

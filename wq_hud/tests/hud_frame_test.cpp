@@ -221,6 +221,13 @@ TEST(HudDrawPass, TheScreenCornersMeetTheGroundBottomFirst) {
   const auto wide = screen_corner_ground_points(camera, 320, 180, {50, 50}, 1000);
   EXPECT_LT(near(wide, 0), near(wide, 3));
   EXPECT_LT(near(wide, 1), near(wide, 2));
+  // A surface of no pixels is measured as one pixel each way.
+  const auto one = screen_corner_ground_points(camera, 1, 1, {50, 50}, 1000);
+  const auto none = screen_corner_ground_points(camera, 0, 0, {50, 50}, 1000);
+  for (usize i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(none[i].first, one[i].first) << i;
+    EXPECT_FLOAT_EQ(none[i].second, one[i].second) << i;
+  }
 }
 
 TEST(RunHud, MetricsByLayoutAndTouchScale) {

@@ -526,6 +526,19 @@ TEST_F(HelpSheet, IndexPageBackAndClose) {
   EXPECT_EQ(hud_.open_sheet, 0);
 }
 
+// The desktop sheet: 640 wide inside the popup box's 24-point margin, two
+// columns of cards, as tall as nine rows of them.
+TEST_F(HelpSheet, TheDesktopSheetHoldsTwoColumnsOfNineRows) {
+  frames();
+  const ui::WidgetReport* fronts = h_->report(WidgetType::Button, "Fronts");
+  const ui::WidgetReport* share = h_->report(WidgetType::Button, "Attack share");
+  ASSERT_TRUE(fronts && share);
+  EXPECT_FLOAT_EQ(fronts->rect.min.x, (1280.0f - 640.0f) / 2) << "the card column starts at the margin";
+  EXPECT_FLOAT_EQ(share->rect.max.x, (1280.0f + 640.0f) / 2);
+  EXPECT_FLOAT_EQ(share->rect.min.y, fronts->rect.min.y) << "two cards a row";
+  EXPECT_FLOAT_EQ(share->rect.min.x - fronts->rect.max.x, 8);
+}
+
 TEST_F(HelpSheet, ATargetOpensItsPageAndIsTakenOnce) {
   hud_.help_target = "under attack";
   frames();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/land_chart.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"

@@ -402,7 +402,8 @@ TEST_F(MatchFlow, TheEndCardNamesTheResult) {
     local_ = 1;
     c.stage(m_, local_);
     settle();
-    const std::vector<std::string> got = texts("end");
+    std::vector<std::string> got = texts("end");
+    std::erase(got, "Close");  // the close button of a decided match's title row
     const std::vector<std::string> head(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), c.head.size())));
     EXPECT_EQ(head, c.head) << c.what;
     EXPECT_EQ(got.empty(), c.head.empty()) << c.what;
@@ -459,8 +460,20 @@ TEST_F(MatchFlow, TheEndScreensButtonsFollowTheSeatAndTheReplay) {
     std::vector<std::string> buttons;
     for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
       if (w.layer.id == ui::Id::make("end") && w.info.typ == ui::WidgetType::Button) buttons.push_back(w.info.label);
+    // A decided match's summary opens with its title row and its close button.
+    if (!buttons.empty() && buttons.front() == "Close") buttons.erase(buttons.begin());
     EXPECT_EQ(buttons, c.want) << c.what;
   }
+}
+
+// The summary's title row puts the card away with its close button, as
+// "Keep watching" does.
+TEST_F(MatchFlow, TheSummarysCloseButtonPutsTheCardAway) {
+  m_.winner = u16{1};
+  settle();
+  ASSERT_FALSE(hud_.end_card_dismissed);
+  click("Close");
+  EXPECT_TRUE(hud_.end_card_dismissed);
 }
 
 TEST_F(MatchFlow, TheEndScreensChoices) {
@@ -504,7 +517,8 @@ TEST_F(MatchFlow, TheChronicleRowsPlayTheirMomentOnlyWithAReplay) {
   for (const bool replay : {true, false}) {
     replay_available_ = replay;
     settle();
-    const std::vector<std::string> got = texts("end");
+    std::vector<std::string> got = texts("end");
+    std::erase(got, "Close");  // the close button of a decided match's title row
     for (const std::string_view row : {"1:05 · Bern took Zug's capital", "60:00 · Uri crossed the lake",
                                        "Your best moment: Bern took Zug's capital"})
       EXPECT_NE(std::find(got.begin(), got.end(), row), got.end()) << row;

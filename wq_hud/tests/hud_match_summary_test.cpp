@@ -2,6 +2,7 @@
 // moment, the invaders listed; and the invaders' badges at their sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/match_summary.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
@@ -151,6 +153,58 @@ TEST(MatchSummary, TheWholeBodyTopToBottom) {
   EXPECT_LT(*own, *minute);
   EXPECT_FALSE(top_of("R6")) << "no row for the sixth";
   EXPECT_TRUE(actions.empty());
+}
+
+// The chronicle's section: left out for a single land sample and no moment;
+// with two samples the caption and the land race's chart stand alone; the
+// moments come best first.
+TEST(MatchSummary, TheChronicleSection) {
+  const sim::Match m = eight_realms();
+  HudInput in;
+  in.match = &m;
+  HudActions actions;
+  const ChronicleSample sample_a{.tick = 600, .shares = {{1, 20.0f}, {2, 17.5f}}};
+  const ChronicleSample sample_b{.tick = 1200, .shares = {{1, 22.0f}, {2, 17.5f}}};
+  struct Case {
+    const char* what;
+    std::vector<ChronicleSample> samples;
+    std::vector<ChronicleEntry> moments;
+    bool section;
+    bool chart;
+    std::vector<std::string> rows;  // top to bottom
+  };
+  const Case cases[] = {
+      {"one sample, no moment", {sample_a}, {}, false, false, {}},
+      {"two samples, no moment", {sample_a, sample_b}, {}, true, true, {}},
+      {"moments best first", {sample_a},
+       {{"low", 1, 100, 1}, {"high", 3, 200, 2}, {"middle", 2, 300, 3}}, true, false,
+       {chronicle_row_text(20, "high"), chronicle_row_text(30, "middle"), chronicle_row_text(10, "low")}},
+  };
+  for (const Case& c : cases) {
+    Hud hud;
+    hud.feed_state.chronicle_samples = c.samples;
+    hud.feed_state.chronicle = c.moments;
+    ui::testing::Harness h{{900, 700}};
+    std::vector<std::pair<std::string, f32>> texts;
+    h.settle([&](ui::Ui& root) {
+      end_chronicle(root, std::nullopt, m, in, hud, actions);
+      texts.clear();
+      for (const ui::ClippedShape& shape : root.ctx().graphics().list(root.layer_id()))
+        if (const auto* t = std::get_if<ui::TextShape>(&shape.shape)) texts.emplace_back(t->galley->text(), t->pos.y);
+    });
+    const auto has = [&](std::string_view prefix) {
+      return std::ranges::any_of(texts, [&](const auto& t) { return t.first.starts_with(prefix); });
+    };
+    EXPECT_EQ(has("The chronicle") || has("THE CHRONICLE"), c.section) << c.what;
+    EXPECT_EQ(has("R1 leads with"), c.chart) << c.what;
+    std::vector<std::pair<f32, std::string>> rows;
+    for (const auto& [text, y] : texts)
+      if (std::ranges::find(c.rows, text) != c.rows.end()) rows.emplace_back(y, text);
+    std::ranges::sort(rows);
+    std::vector<std::string> order;
+    for (const auto& [y, text] : rows) order.push_back(text);
+    EXPECT_EQ(order, c.rows) << c.what;
+  }
 }
 
 TEST(MatchSummary, TheBestMomentOfTheLocalRealm) {

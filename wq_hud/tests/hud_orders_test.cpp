@@ -213,7 +213,7 @@ TEST(ScreenOrders, TheStagesStripAndTheChronicle) {
   EXPECT_EQ(sides, (std::vector<std::pair<Side, u32>>{{Side{sim::SideSolo{3}}, 2}, {Side{sim::SideTeam{2}}, 1},
                                                       {Side{sim::SideSolo{1}}, 1}, {Side{sim::SideSolo{2}}, 1}}));
   std::vector<ChronicleEntry> chronicle;
-  for (u32 i = 0; i < 7; ++i) push_chronicle_entry(chronicle, 100 - i, "m" + std::to_string(i), i % 3, 1);
+  for (u32 i = 0; i < 7; ++i) record_chronicle_moment(chronicle, 100 - i, "m" + std::to_string(i), i % 3, 1);
   std::vector<u32> ticks;
   for (const ChronicleEntry& c : chronicle_top_five(chronicle)) ticks.push_back(c.tick);
   EXPECT_EQ(ticks, (std::vector<u32>{94, 95, 96, 98, 99})) << "the five weightiest in the order they happened";

@@ -271,7 +271,7 @@ TEST(RealmPanelEconomy, FightersResearchAndWarheads) {
   sim::Match m = test_support::three_named_realms();
   m.tick = 1000;
   auto chip = [&](ui::IconKind icon) -> std::optional<EconomyChip> {
-    for (EconomyChip& c : economy_chips(m, 1))
+    for (EconomyChip& c : economy_chips(m, 1, {}))
       if (c.icon == icon) return c;
     return std::nullopt;
   };
@@ -390,7 +390,7 @@ TEST(RealmPanelEconomy, TheChipsValuesAndHovers) {
   r.troops = 3000;
   r.workers = 7000;
   const f64 cap = sim::realm_troop_cap(m, 1);
-  const std::vector<EconomyChip> chips = economy_chips(m, 1);
+  const std::vector<EconomyChip> chips = economy_chips(m, 1, {});
   ASSERT_EQ(chips.size(), 4u);
   EXPECT_EQ(chips[0].value, "15K");
   EXPECT_EQ(chips[0].icon, ui::IconKind::Coin);
@@ -404,7 +404,7 @@ TEST(RealmPanelEconomy, TheChipsValuesAndHovers) {
 
   // A surrendered realm keeps its chips, without the rate and the growth note.
   r.surrendered_at = m.tick;
-  const std::vector<EconomyChip> after = economy_chips(m, 1);
+  const std::vector<EconomyChip> after = economy_chips(m, 1, {});
   EXPECT_EQ(after[0].hover, "Gold. Workers, trade ships and trains earn it.");
   EXPECT_FALSE(after[1].note);
 }
@@ -429,12 +429,38 @@ TEST(RealmPanelEconomy, TheLastStandsPriceStopsTheWorkersGold) {
   sim::Match m = test_support::three_named_realms();
   m.tick = 1000;
   m.players[1].workers = 50000;
-  const f64 earning = gold_rate(m, 1);
+  const f64 earning = gold_rate(m, 1, {});
   EXPECT_GT(earning, 0);
   m.players[1].last_stand_at = 401;
-  EXPECT_EQ(gold_rate(m, 1), 0);
+  EXPECT_EQ(gold_rate(m, 1, {}), 0);
+  // The income of the last ten seconds still counts, a tenth of it a second.
+  const std::vector<std::pair<u32, f64>> income{{950, 300}, {990, 200}};
+  EXPECT_DOUBLE_EQ(gold_rate(m, 1, income), 50);
   m.players[1].last_stand_at = 400;
-  EXPECT_EQ(gold_rate(m, 1), earning);
+  EXPECT_EQ(gold_rate(m, 1, {}), earning);
+  EXPECT_DOUBLE_EQ(gold_rate(m, 1, income), earning + 50);
+}
+
+// A level of a city whose culture's heritage strengthens its cities raises the
+// cap by a tenth more.
+TEST(RealmPanelEconomy, TheCityLevelsFigureFollowsTheCultureAndItsHeritage) {
+  struct Case {
+    sim::Culture culture;
+    bool heritage;
+    f64 per_level;
+  };
+  for (const Case& c : {Case{sim::Culture::None, false, 250'000}, Case{sim::Culture::Egypt, false, 275'000},
+                        Case{sim::Culture::Egypt, true, 302'500}}) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.cultures = true;
+    sim::set_realm_culture(m, 1, c.culture);
+    m.realm_rules[1].research = 0;
+    if (c.heritage) sim::testing::grant(m, 1, sim::TechId::Heritage);
+    const std::vector<EconomyChip> chips = economy_chips(m, 1, {});
+    ASSERT_GE(chips.size(), 3u);
+    EXPECT_TRUE(chips[2].hover.ends_with(fmt::format("by {}.", game::format_compact_number(c.per_level))))
+        << chips[2].hover;
+  }
 }
 
 // Puts `n` units of the kind on realm 1's land and returns their slots.
@@ -660,7 +686,7 @@ TEST_F(RealmPanelDrawn, AUsedLastStandShowsItsDeadButtonAndPrice) {
 TEST_F(RealmPanelDrawn, TheEconomyChipsAndTheirHovers) {
   m_.players[1].gold = 15300;
   frames(3);
-  const std::vector<EconomyChip> chips = economy_chips(m_, 1);
+  const std::vector<EconomyChip> chips = economy_chips(m_, 1, {});
   for (const EconomyChip& c : {chips[0], chips[1], chips[2]}) {
     ASSERT_TRUE(widget(WidgetType::Label, c.value)) << c.value;
     EXPECT_TRUE(shows_hover(WidgetType::Label, c.value, c.hover)) << c.hover;

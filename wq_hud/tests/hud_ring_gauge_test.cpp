@@ -39,17 +39,27 @@ class GaugesPainted : public ::testing::Test {
 };
 
 TEST(RingGauge, ArcPoints) {
-  const std::vector<ui::Pos2> quarter = arc_points({100, 100}, 10, 0.25f, 2);
+  const std::vector<ui::Pos2> quarter = arc_points(0, 2, 0.25f, 2, {100, 100}, 10);
   ASSERT_EQ(quarter.size(), 3u);
   // From twelve o'clock clockwise (screen y grows downwards).
   EXPECT_NEAR(quarter[0].x, 100, 1e-4);
   EXPECT_NEAR(quarter[0].y, 90, 1e-4);
   EXPECT_NEAR(quarter[2].x, 110, 1e-4);
   EXPECT_NEAR(quarter[2].y, 100, 1e-4);
-  const std::vector<ui::Pos2> full = arc_points({0, 0}, 5, 1, 72);
-  ASSERT_EQ(full.size(), 73u);
+  const std::vector<ui::Pos2> full = arc_points(0, 48, 1, 48, {0, 0}, 5);
+  ASSERT_EQ(full.size(), 49u);
   EXPECT_NEAR(full.back().x, full.front().x, 1e-4);
   EXPECT_NEAR(full.back().y, full.front().y, 1e-4);
+  // Nothing turned: every point straight above the centre.
+  for (const ui::Pos2 p : arc_points(0, 3, 0, 3, {7, 7}, 2)) {
+    EXPECT_NEAR(p.x, 7, 1e-5);
+    EXPECT_NEAR(p.y, 5, 1e-5);
+  }
+  // A range that starts past 0 gives its own steps only.
+  const std::vector<ui::Pos2> tail = arc_points(1, 2, 0.25f, 2, {100, 100}, 10);
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_NEAR(tail[1].x, quarter[2].x, 1e-4);
+  EXPECT_NEAR(tail[0].x, quarter[1].x, 1e-4);
 }
 
 TEST_F(GaugesPainted, TheRingGauge) {

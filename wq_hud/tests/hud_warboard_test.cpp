@@ -1002,6 +1002,49 @@ TEST_F(WarBoardDrawn, TheRowsFitAsTallAsTheyAreDrawn) {
   EXPECT_TRUE(shows("+2 more"));
 }
 
+// What the rows need past the board's allowance scrolls inside it: the board
+// never grows past the allowance.
+TEST_F(WarBoardDrawn, TheRowsScrollWithinTheBoardsAllowance) {
+  stage();
+  hud_.show_every_row = true;
+  const BoardPlace place{.top = 300, .height = 400, .allowance = 100};
+  board_frames(place, 3);
+  ASSERT_TRUE(hud_.war_board_rect);
+  // The scrolling part is at most the allowance less the title band (24); the
+  // frame adds its margins of 10 above and below.
+  EXPECT_LE(hud_.war_board_rect->height(), 100 - 24 + 2 * 10 + 2);
+  EXPECT_GT(hud_.war_board_height, 100) << "it records what it would take whole";
+}
+
+// How far the touch layouts lift the board over the element above its column.
+TEST(WarBoardLift, ByLayoutAndTheRowsShown) {
+  struct Case {
+    const char* what;
+    std::optional<f32> touch;
+    u8 layout;
+    bool every_row;
+    f32 lift;
+  };
+  // The column runs from 300 to 500 under an element ending at 200; the title
+  // band is 24 and the scrolling part's allowance 250.
+  const Case cases[] = {
+      {"the desktop", std::nullopt, 0, true, 0},
+      {"the phone", 1.0f, 2, true, 0},
+      {"every row: up to 8 below the element above", 1.0f, 1, true, 92},
+      {"the wide touch layout: as far as the allowance needs", 1.0f, 1, false, 74},
+      {"the narrow touch layout", 1.0f, 3, false, 0},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    hud.touch_scale = c.touch;
+    hud.layout_class = c.layout;
+    hud.show_every_row = c.every_row;
+    EXPECT_FLOAT_EQ(war_board_lift(hud, BoardPlace{.top = 300, .height = 200, .allowance = 274, .above = 200}, 24, 250),
+                    c.lift)
+        << c.what;
+  }
+}
+
 TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
   stage();
   const BoardPlace place{.top = 300, .height = 150, .allowance = 150};
@@ -1061,7 +1104,7 @@ TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {
   board_attack(m_, 1, 0, 300).retreating = true;
   hud_.touch_scale = 1.0f;
   hud_.layout_class = 1;
-  hud_.show_every_row = true;  // the rows as tall as they are drawn would not all fit the column
+  hud_.show_every_row = true;  // every row shows, each with its controls
   frames(3);
   // The lesson steps find the controls: the retreat buttons by attack, Retaliate
   // by attacker, Call off all, and the other row buttons by their running number.

@@ -264,6 +264,15 @@ TEST_F(WorldArms, AWanderburgOfAStrangerFarAwayIsNotTold) {
   EXPECT_EQ(feed_relation_colour(m_, 1, 1), std::nullopt);
   EXPECT_EQ(feed_relation_colour(m_, 1, 2), ARM_RED);
   EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_AMBER);
+  // A running attack between the two blocks nothing: the border still colours it.
+  m_.attacks.push_back(running_attack(3, 2));
+  EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_AMBER);
+  EXPECT_EQ(feed_relation_colour(m_, 3, 2), ARM_AMBER);
+  m_.attacks.clear();
+  // The blocked pair counts either way round.
+  sim::testing::embargo(m_, 3, 2);
+  EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_RED);
+  m_.diplomacy->blocked_pairs.clear();
   sim::testing::ally(m_, 2, 3);
   EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_BLUE);
 }

@@ -335,6 +335,35 @@ TEST(MultiplayerForm, TheDefaultServerButtonPutsTheServerBack) {
   }
 }
 
+// The server field is 242 wide with the paste button beside it, 316 without.
+TEST(MultiplayerForm, TheServerFieldMakesRoomForThePasteButton) {
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "with the paste button" : "without it");
+    ui::testing::Harness h({800, 120});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::string server;
+    f32 width = 0;
+    auto body = [&](ui::Ui& ui) {
+      ui.horizontal([&](ui::Ui& row) {
+        const f32 left = row.available_rect_before_wrap().min.x;
+        server_field(row, paste, server);
+        width = row.min_rect().max.x - left;
+      });
+    };
+    h.frame(body);
+    h.frame(body);
+    const ui::WidgetReport* button = h.report(WidgetType::Button, "Paste");
+    EXPECT_EQ(button != nullptr, paste);
+    if (paste) {
+      ASSERT_TRUE(button);
+      EXPECT_GT(button->rect.min.x, 242) << "the button stands after the field";
+      EXPECT_LT(button->rect.min.x, 316) << "the field is narrower than without it";
+    } else {
+      EXPECT_NEAR(width, 316, 0.5f);
+    }
+  }
+}
+
 TEST(MultiplayerForm, TheExpanderKeepsItsWidthsAndTheLineItsPing) {
   const struct {
     f32 available, label, width;

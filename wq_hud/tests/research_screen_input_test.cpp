@@ -365,7 +365,7 @@ struct PhoneRig {
     HudInput input;
     input.match = &match;
     input.local_realm = realm;
-    const ui::FullOutput full = ctx.run(std::move(in), [&](ui::Context& c) { closed = research_page(c, hud, input, out); });
+    const ui::FullOutput full = ctx.run(std::move(in), [&](ui::Context& c) { closed = phone_research_page(c, hud, input, out); });
     widgets = full.platform_output.widgets;
     time += 1.0 / 60.0;
   }

@@ -40,6 +40,7 @@ namespace {
 constexpr f32 BOARD_WIDTH = 316;
 constexpr f32 BOARD_GAP = 7;
 constexpr f32 HEADER_LINE = 18;
+constexpr f32 FLOOR = 48;
 constexpr std::string_view NO_BORDER = "No shared border to answer across.";
 
 
@@ -547,6 +548,15 @@ std::string retaliate_label(bool orders, f64 sent) {
   return orders ? fmt::format("Retaliate {}", game::format_compact_number(sent)) : std::string("Retaliate");
 }
 
+f32 war_board_lift(const Hud& hud, const BoardPlace& place, f32 band, f32 allowed) {
+  if (!hud.touch_scale || hud.layout_class == 2) return 0;
+  const f32 up_to_above = place.top - (place.above + 8);
+  if (hud.show_every_row) return std::max(0.0f, up_to_above);
+  if (hud.layout_class != 1) return 0;
+  const f32 bottom = place.top + place.height;
+  return std::max(0.0f, std::min(band + place.top + allowed - bottom, up_to_above));
+}
+
 void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 realm, HudActions& actions,
                      const BoardPlace& place) {
   const sim::Match& match = *input.match;
@@ -564,8 +574,8 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
   b.v = b.touch ? std::max(44 * *hud.touch_scale, 24.0f) : 24.0f;
   const f32 u = hud.layout_class == 1 || hud.layout_class == 2 ? b.v : 24.0f;
   // The rows fit by the larger of their measure and their height as drawn
-  // last frame: a row taller than its measure (a wrapped line, a chip row)
-  // takes the room it needs, so the board keeps above the column's bottom.
+  // last frame: a row drawn taller than its measure (its detail line, a chip
+  // row) takes the room it needs, so the footer stays in view.
   std::vector<f32> heights = war_board_row_heights(lists, b.v, u);
   if (const std::optional<DrawnRowHeights> last = ctx.data().get_temp<DrawnRowHeights>(DRAWN_ROWS_ID))
     for (usize i = 0; i < heights.size() && i < last->heights.size(); ++i)
@@ -595,9 +605,15 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
   b.budget = fit.shown;
   b.hidden = heights.size() - fit.shown;
   b.header_overflow = fit.overflow;
-  // The board never grows past the column's bottom: what does not fit scrolls.
+  // The scrolling part never grows past the column's bottom nor past the
+  // board's allowance in the column (nor below the floor), with what the board
+  // is lifted by on top: what does not fit scrolls.
+  const f32 allowed = std::max(place.allowance - w, FLOOR - w);
+  const f32 lift = war_board_lift(hud, place, w, allowed);
+  const f32 limit = std::min(frame_room, allowed) + lift;
 
   ui::Rect rect;
+  f32 drawn = 0;  // the title band, the header and the rows' whole height
   if (hud.layout_class == 2 && hud.sheet_rect) {
     // The phone's sheet: the window has the title, the rows scroll under the header.
     const ui::Rect sheet = *hud.sheet_rect;
@@ -606,26 +622,34 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
                          [&](ui::Ui& ui) { war_board_window_body(ui, b, sheet); });
     if (out.close_rect) anchor(b, ANCHOR_CLOSE, *out.close_rect);
     rect = out.frame_rect;
+    drawn = rect.height();
   } else {
     const ui::Rect screen = ui::hud_screen_rect(ctx);
+    // Lifted over the element above, the board is opaque and stands over it.
+    const ui::Order order = lift > 0 ? ui::Order::Foreground : ui::Order::Middle;
     rect = hud_float_panel(ctx, "warboard", place.left ? ui::Align2::left_top() : ui::Align2::right_top(),
-                           {place.left ? 12.0f : -12.0f, place.top - screen.min.y},
-                                   ui::Order::Middle, accent, [&](ui::Ui& ui) {
-                                     ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
-                                     const ui::Pos2 at = ui.available_rect_before_wrap().min;
-                                     ui::Ui body = ui.child_ui(ui::Rect::from_min_size(at, {BOARD_WIDTH, place.height}),
-                                                               ui::Layout::top_down());
-                                     const f32 head_top = body.available_rect_before_wrap().min.y;
-                                     if (b.touch) war_board(body, b);
-                                     const f32 above = body.available_rect_before_wrap().min.y - head_top;
-                                     scrolled_body(body, ui::Id::make("war_board_scroll"),
-                                                   std::max(frame_room - above, 0.0f), BOARD_WIDTH, 0,
-                                                   [&](ui::Ui& rows) { war_board_rows(rows, b); });
-                                     ui.advance_cursor_after_rect(body.min_rect());
-                                   });
+                           {place.left ? 12.0f : -12.0f, place.top - lift - screen.min.y}, order, accent,
+                           [&](ui::Ui& ui) {
+                             ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
+                             const ui::Pos2 at = ui.available_rect_before_wrap().min;
+                             ui::Ui body = ui.child_ui(ui::Rect::from_min_size(at, {BOARD_WIDTH, place.height + lift}),
+                                                       ui::Layout::top_down());
+                             // The touch layout's header stands above the scroll area; the
+                             // desktop's scrolls with the rows.
+                             const f32 head_top = body.available_rect_before_wrap().min.y;
+                             if (b.touch) war_board(body, b);
+                             const f32 header = body.available_rect_before_wrap().min.y - head_top;
+                             const f32 content =
+                                 scrolled_body(body, ui::Id::make("war_board_scroll"), std::max(limit - header, 0.0f),
+                                               BOARD_WIDTH, 0, [&](ui::Ui& rows) { war_board_rows(rows, b); });
+                             drawn = w + header + content;
+                             ui.advance_cursor_after_rect(body.min_rect());
+                           });
   }
   ctx.data().insert_temp(DRAWN_ROWS_ID, DrawnRowHeights{std::move(b.drawn)});
-  if (std::abs(rect.height() - hud.war_board_height) > 4) hud.war_board_height = rect.height();
+  // What the board would take whole: the HUD frame grants it as the
+  // allowance of the next frame, within the column's room.
+  if (std::abs(drawn - hud.war_board_height) > 4) hud.war_board_height = drawn;
   hud.war_board_shown = true;
   hud.war_board_rect = rect;
 }

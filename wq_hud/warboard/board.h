@@ -78,7 +78,16 @@ struct BoardPlace {
   f32 height = 0;
   f32 allowance = 0;
   bool left = false;  // in the left column, under the realm panel, instead of the right one
+  // The bottom of the HUD element above the column, that a lifted board keeps
+  // 8 points below.
+  f32 above = 0;
 };
+
+// How far the touch layouts lift the board over the element above the column:
+// with every row shown, up to 8 points below that element; in the wide touch
+// layout only as far as its allowance needs (`band` the title band's height,
+// `allowed` the scrolling part's allowance); else not at all.
+f32 war_board_lift(const Hud& hud, const BoardPlace& place, f32 band, f32 allowed);
 
 // Draws the board for one frame into its floating area (in the phone layout
 // with a sheet open, into the sheet's "warboard" window); pushes the rows'

@@ -6,6 +6,7 @@
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::ui {
@@ -42,6 +43,14 @@ TEST(StatChip, ItsWidthFollowsTheDigitCountNotTheDigits) {
       drawn(h, [](Ui& ui) { return stat_chip(ui, 28, 8, IconKind::Coin, LIGHT_TEXT, "7", LIGHT_TEXT, {}, 44); })
           .height(),
       44);
+  // Stored touch metrics give their chip height; the desktop ones leave it at 30.
+  const UiMetrics touch = UiMetrics::touch(1.5f);
+  h.settle([&](Ui& ui) { set_ui_metrics(ui.ctx(), touch); });
+  EXPECT_EQ(drawn(h, [](Ui& ui) { return stat_chip(ui, 28, 8, IconKind::Coin, LIGHT_TEXT, "7", LIGHT_TEXT); }).height(),
+            touch.stat_box_height);
+  h.settle([&](Ui& ui) { set_ui_metrics(ui.ctx(), UiMetrics::desktop()); });
+  EXPECT_EQ(drawn(h, [](Ui& ui) { return stat_chip(ui, 28, 8, IconKind::Coin, LIGHT_TEXT, "7", LIGHT_TEXT); }).height(),
+            30);
 }
 
 TEST(StatChip, UpMarksAndDigits) {

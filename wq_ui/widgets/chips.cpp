@@ -183,6 +183,9 @@ Response stat_chip(Ui& ui, f32 left, f32 trail, IconKind icon, Color32 icon_colo
     change_text = p.layout_no_wrap(std::string(rest), body_font(std::max(15.0f, ui_min_text_size())), change->colour);
     change_width = change_text->size().x + 6 + (up ? 12 : 0);
   }
+  // The touch metrics give the chip its height; without them it is 30 tall.
+  if (!height)
+    if (const std::optional<UiMetrics> m = ui_metrics(ui.ctx()); m && m->is_touch) height = m->stat_box_height;
   const Vec2 size{trail + left + value_width + change_width, height.value_or(30)};
   auto [rect, response] = ui.allocate_exact_size(size, Sense::hover());
   p.rect_filled(rect, CornerRadius::same(8), STAT_CHIP_FILL);

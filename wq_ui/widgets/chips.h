@@ -83,8 +83,9 @@ std::pair<bool, std::string_view> strip_up_marks(std::string_view text);
 std::string zero_digits(std::string_view value);
 
 // A stat chip: `left` is the value's offset from the chip's left edge and
-// `trail` the space after it; `height` the touch metrics' chip height when
-// they are on (else 30). Hover only.
+// `trail` the space after it; `height` the chip's height when the caller
+// fixes it, else the stored touch metrics' chip height, or 30 without them.
+// Hover only.
 Response stat_chip(Ui& ui, f32 left, f32 trail, IconKind icon, Color32 icon_colour, std::string_view value,
                    Color32 value_colour, std::optional<StatChange> change = std::nullopt,
                    std::optional<f32> height = std::nullopt);

@@ -28,6 +28,7 @@
 #include "wq_hud/front/settings/panel.h"
 #include "wq_hud/front/settings/rows.h"
 #include "wq_hud/phone/setup_texts.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/style.h"
@@ -107,6 +108,12 @@ PhonePageLayout show_phone_page(ui::Ui& ui, f32 p, std::string_view title, std::
   phone_page_header(ui, frame.header, p, title, lines);
   ui::Ui area = ui.child_ui(frame.body, ui::Layout::top_down(ui::Align::Min));
   const ui::Id id = ui::Id::make("phone_page").with(title);
+  // The captures' --page-scroll holds the page at that offset every frame.
+  if (const f32 forced = panel_page_scroll(); forced > 0) {
+    ui::ScrollState start = ui.ctx().data().get_temp<ui::ScrollState>(id).value_or(ui::ScrollState{});
+    start.offset = forced;
+    ui.ctx().data().insert_temp(id, start);
+  }
   ui::vertical_scroll_area(area, frame.body, id, [&](ui::Ui& inner) { body(inner, frame.body, p); });
   show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
     if (bar.left) bar.left(row);
@@ -314,19 +321,19 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, H
   const bool poll = static_cast<bool>(hud.poll.view);
   const f32 width = std::max(body.max_rect().width() - (poll ? 12 * p : 0.0f), 0.0f);
   body.allocate_exact_size({width, 0}, ui::Sense::hover());
-  const ui::Pos2 top = body.max_rect().min;
-  const ui::Rect t = menu_title_mark(body, top, layout.title_size);
-  body.advance_cursor_after_rect(t);
-  body.add_space(8 * f);
+  // The title mark at the top-left of its band, 1.3 title sizes high.
+  const auto [band, band_response] = body.allocate_exact_size({width, 1.3f * layout.title_size}, ui::Sense::hover());
+  menu_title_mark(body, band.min, layout.title_size);
+  body.add_space(space_q(8 * f));
   if (banner) {
     const ui::Vec2 size = measure_update_banner(body, f, body.max_rect(), *banner, hud.update_section);
     const auto [rect, r] = body.allocate_exact_size({std::min(size.x, body.available_width()), size.y}, ui::Sense::hover());
     handle_update_banner_choice(hud, *banner, show_update_banner(body, rect, *banner, hud.update_section, f));
-    body.add_space(8 * f);
+    body.add_space(space_q(8 * f));
   }
-  const ui::Rect entry = phone_leaderboard_entry(body, hud, body.available_rect_before_wrap().min, f);
-  body.advance_cursor_after_rect(entry);
-  body.add_space(8 * f);
+  const auto [entry, entry_response] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
+  phone_leaderboard_entry(body, hud, entry.min, f);
+  body.add_space(space_q(8 * f));
   const auto [button, br] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
   updates_info_button(body, hud, button, true, f);
   body.add_space(space_q(12 * f));
@@ -349,9 +356,11 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, H
     vote_card_panel(body, hud, width, true, f);
     body.add_space(space_q(8 * f));
   }
-  const ui::Rect v = painted_label(body, {rects[3].max.x, body.available_rect_before_wrap().min.y},
-                                   ui::Align2::right_top(), platform::menu_version_line(), ui::body_font(13 * f),
-                                   ui::SOFT_OUTLINE);
+  // The footer: the version line at its right edge, centred in the footer's height.
+  const auto [footer, footer_response] =
+      body.allocate_exact_size({width, std::max(layout.footer.height(), 0.0f)}, ui::Sense::hover());
+  const ui::Rect v = painted_label(body, {footer.max.x, footer.center().y}, ui::Align2::right_center(),
+                                   platform::menu_version_line(), ui::body_font(13 * f), ui::SOFT_OUTLINE);
   body.advance_cursor_after_rect(v);
 }
 

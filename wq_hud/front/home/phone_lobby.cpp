@@ -1196,7 +1196,6 @@ void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net
     if (net.join_code_open) join_code_section(col, hud, s, actions);
     lobby_list(col, hud, view, s, actions);
   }
-  phone_gap(col, 4 * s);
   ui.advance_cursor_after_rect(col.min_rect());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The main menu's calls into services that do not play yet: each is named
-// where the menu calls it, draws nothing and gives back nothing (or an empty
-// rectangle where the caller needs one).
+// The main menu's calls into the leaderboard: the card or its button on the
+// desktop page, and the touch page's button and sheet. Without a board (a HUD
+// made without one) each draws nothing and gives back an empty rectangle where the
+// caller needs one.
 
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/leaderboard/board_card.h"

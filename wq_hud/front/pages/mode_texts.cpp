@@ -29,7 +29,7 @@
 namespace wq::hud {
 namespace {
 
-constexpr u32 CLASSIC_LENGTHS[] = {20, 30, 60};
+constexpr std::array<u32, 3> CLASSIC_LENGTHS{20, 30, 60};
 
 // Every realm's gold at a Doomsday start (the simulation's opener): "20M".
 std::string doomsday_gold() { return fmt::format("{}M", static_cast<u64>(sim::DOOMSDAY_START_GOLD / 1'000'000)); }
@@ -48,10 +48,11 @@ RuleRow rule_row(std::string caption, std::vector<std::string> variants) {
 
 // "20, 30 or 60".
 std::string lengths_list() {
+  const std::array<std::string, 3> lengths = decimal_texts(CLASSIC_LENGTHS);
   std::string out;
-  for (usize i = 0; i < std::size(CLASSIC_LENGTHS); ++i) {
-    if (i > 0) out += i + 1 == std::size(CLASSIC_LENGTHS) ? " or " : ", ";
-    out += fmt::format("{}", CLASSIC_LENGTHS[i]);
+  for (usize i = 0; i < lengths.size(); ++i) {
+    if (i > 0) out += i + 1 == lengths.size() ? " or " : ", ";
+    out += lengths[i];
   }
   return out;
 }

@@ -98,7 +98,8 @@ void name_form_row(ui::Ui& outer, LobbyUiState& net) {
 // puts the game's own server back, and the note that names it. Without a
 // server of the game's own there is none to name or to put back.
 void server_form_row(ui::Ui& ui, LobbyUiState& net) {
-  form_row(ui, "SERVER", [&](ui::Ui& row) { server_field(row, net.form.form.server); });
+  // The paste button stands beside the field where the lobby pages show theirs.
+  form_row(ui, "SERVER", [&](ui::Ui& row) { server_field(row, net.capture, net.form.form.server); });
   if (default_server_button_shown(net.form.form.server))
     form_row(ui, "", [&](ui::Ui& row) { default_server_button(row, net.form.form.server); });
   if (default_server_notes_shown())
@@ -148,13 +149,14 @@ void form_page(ui::Ui& ui, Hud& hud, LobbyUiState& /*net*/, HudActions& actions)
 
 }  // namespace
 
-void server_field(ui::Ui& row, std::string& server) {
+void server_field(ui::Ui& row, bool show_paste, std::string& server) {
   const bool named = default_server_notes_shown();
   const ui::Response field = ui::text_field(
       row, server,
       {.id = ui::Id::make("net_form_server"), .hint = named ? net::DEFAULT_SERVER : std::string_view("ws://host:port/"),
-       .width = 316, .max_chars = SERVER_LIMIT});
+       .width = show_paste ? 242.0f : 316.0f, .max_chars = SERVER_LIMIT});
   if (named) ui::hover_text_owned(field, fmt::format("The Velmora server is {}", net::DEFAULT_SERVER));
+  paste_button(row, show_paste);
 }
 
 void default_server_button(ui::Ui& ui, std::string& server) {

@@ -55,10 +55,11 @@ void online_form_panel(ui::Ui& card, f32 width, f32 margin, LobbyUiState& net, M
 // "Continue" (primary, with its hover text): sets `pressed` when clicked, then
 // the version note in the row's room left (none under 24 points).
 void continue_button(ui::Ui& ui, bool& pressed);
-// The desktop server field "net_form_server" (316 wide, up to 512 characters):
-// its hint and tooltip name the game's own server when there is one, else the
-// hint shows the address's shape.
-void server_field(ui::Ui& row, std::string& server);
+// The desktop server field "net_form_server" (up to 512 characters), 242 wide
+// with the paste button beside it (`show_paste`), else 316: its hint and
+// tooltip name the game's own server when there is one, else the hint shows
+// the address's shape.
+void server_field(ui::Ui& row, bool show_paste, std::string& server);
 // 4 points, then "Use the Velmora server": puts the built-in server back into
 // `server` when clicked; nothing is saved.
 void default_server_button(ui::Ui& ui, std::string& server);

@@ -1,4 +1,4 @@
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/land_chart.h"
 
 #include <algorithm>
 
