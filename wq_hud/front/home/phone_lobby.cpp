@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -500,6 +501,32 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
 
 // ---- the room
 
+// A shrinking scroll area that sticks to its end: while it rests at its end
+// (and from its first frame) it stays there as the content grows, so new lines
+// come into view; once the player scrolls up it stays where he left it, until
+// he scrolls back to the end.
+void sticky_scroll_area(ui::Ui& ui, ui::Id id, f32 width, f32 most, const std::function<void(ui::Ui&)>& body) {
+  ui::Context& ctx = ui.ctx();
+  const ui::Id stuck_id = id.with("stuck");
+  bool stuck = ctx.data().get_temp<bool>(stuck_id).value_or(true);
+  std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(id);
+  const f32 view = last ? std::min(last->content_height, most) : most;
+  const auto end_of = [&](const ui::ScrollState& st) { return std::max(st.content_height - view, 0.0f); };
+  if (stuck && last) {
+    last->offset = end_of(*last);
+    ctx.data().insert_temp(id, *last);
+  }
+  const f32 before = last ? last->offset : 0;
+  ui::ScrollState after = ui::shrinking_scroll_area(ui, id, width, most, body);
+  if (stuck && after.offset < before - 0.5f) stuck = false;  // the player scrolled up
+  else if (!stuck && after.offset >= end_of(after) - 0.5f) stuck = true;
+  if (stuck) {
+    after.offset = end_of(after);
+    ctx.data().insert_temp(id, after);
+  }
+  ctx.data().insert_temp(stuck_id, stuck);
+}
+
 void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, const net::LobbyState& lobby, bool dot) {
   const ui::Id group = ui::focus_group_begin(ui.ctx(), "phone_lobby_tabs");
   const std::array<std::string, 3> labels = room_tab_labels(lobby);
@@ -517,6 +544,7 @@ void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, co
       ui.painter().rect_filled({{tab.min.x + 10 * s, tab.max.y - 1 - 2 * s}, {tab.max.x - 10 * s, tab.max.y - 1}},
                                ui::CornerRadius::same(static_cast<u8>(std::round(1 * s))), ui::LIGHT_TEXT);
     if (i == 1 && dot) ui.painter().circle_filled({text.max.x + 9 * s, text.min.y + 2 * s}, 4.5f * s, ui::LIGHT_TEXT);
+    ui::paint_focus_ring(ui, resp, tab, 10 * s, true, s, labels[i], false);
     ui::describe_selectable(resp, selected, labels[i]);
     if (resp.clicked()) net.room_tab = i;
   }
@@ -670,7 +698,7 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
 void shuffle_button(ui::Ui& ui, f32 s, bool can, bool& shuffle) {
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    if (phone_plain_button(row, "Shuffle", s, 110, can).clicked() && can) shuffle = true;
+    if (ui::kind_button(row, "Shuffle", std::nullopt, can ? 0 : 5, s, 110).clicked() && can) shuffle = true;
   });
 }
 
@@ -716,7 +744,7 @@ namespace {
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
                        const std::vector<u16>& bots, bool tests, LobbyUiState& net, PlayersRequests& out,
                        HudActions& actions) {
-  const f32 width = std::max(ui.available_width() - 12 * s, 100.0f);
+  const f32 width = std::max(ui.available_width() - 12 * s, 100 * s);
   if (teams) {
     shuffle_button(ui, s, teams->is_host || !teams->teams_locked, out.shuffle);
     phone_gap(ui, 6 * s);
@@ -757,7 +785,7 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
     }
     const ui::Color32 colour = m.away ? ui::DIM_TEXT : ui::LIGHT_TEXT;
     ui::LayoutJob job = ui::LayoutJob::simple(net::strip_control_chars(m.name, PHONE_NAME_CHARS), ui::body_font(16 * s),
-                                              colour, std::max(right - row.min.x - inset - 4 * s, 40.0f));
+                                              colour, std::max(right - row.min.x - inset - 4 * s, 40 * s));
     const auto name = ui.ctx().layout(std::move(job));
     const ui::Pos2 name_at{row.min.x + inset, cy - name->size().y / 2};
     ui.painter().galley(name_at, name, colour);
@@ -766,8 +794,11 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, name->text()));
     if (m.id == lobby.you) {
       const f32 x = name_at.x + name->size().x + 6 * s;
-      const ui::Rect you = ui.painter().text({x, cy}, ui::Align2::left_center(), "(you)", ui::body_font(16 * s), ui::SOFT_OUTLINE);
-      ui.interact(you, ui.id().with("phone_you"), ui::Sense::hover())
+      const auto you = ui.ctx().layout(
+          ui::LayoutJob::simple("(you)", ui::body_font(16 * s), ui::SOFT_OUTLINE, std::max(right - x, 0.0f)));
+      const ui::Pos2 you_at{x, cy - you->size().y / 2};
+      ui.painter().galley(you_at, you, ui::SOFT_OUTLINE);
+      ui.interact(ui::Rect::from_min_size(you_at, you->size()), ui.id().with("phone_you"), ui::Sense::hover())
           .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, "(you)"));
     }
     if (entry && teams) {
@@ -1264,19 +1295,25 @@ std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby) {
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,
                           HudActions& actions) {
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
-  ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
   LobbyUiState& net = *hud.net;
   const bool asks = editable && net.lobby.host_settings_edit.has_value();
   game::LobbySetup setup;
   if (asks) {
     setup = *net.lobby.host_settings_edit;
   } else {
-    const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
+    // Read over the player's remembered set-up, which fills what the lobby's settings leave out.
+    const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, lobby_setup_of(hud.match_choices));
     if (!read) {
-      ui::touch_label(col, read.error().chained(), true, s);
+      phone_error_box(col, read.error().chained(), s);
+      phone_gap(col, 8 * s);
       return;
     }
     setup = *read;
+    if (std::ranges::find(hud.map_folders, setup.map) == hud.map_folders.end()) {
+      phone_error_box(col, missing_map_text(setup.map), s);
+      phone_gap(col, 8 * s);
+      setup.map.clear();
+    }
   }
   settle_setup_choices(setup);
   game::MatchChoices choices = match_choices_of_setup(setup);
@@ -1340,9 +1377,9 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
       const bool tests = is_host && !hud.touch_device;
       PlayersRequests out;
       ui::Ui area = ui.child_ui(r.content, ui::Layout::top_down(ui::Align::Min));
-      ui::vertical_scroll_area(area, r.content, ui::Id::make("phone_lobby_players"), [&](ui::Ui& list) {
-        room_players_list(list, s, lobby, teams, bots, tests, net, out, actions);
-      });
+      ui::themed_scroll_style(area, 10 * s);
+      ui::shrinking_scroll_area(area, ui::Id::make("phone_lobby_players"), r.content.width(), r.content.height(),
+                                [&](ui::Ui& list) { room_players_list(list, s, lobby, teams, bots, tests, net, out, actions); });
       if (out.move) actions.push_back(lobby_hud_action(lobby_action::MovePlayer{out.move->second, out.move->first}));
       if (out.shuffle) actions.push_back(lobby_hud_action(lobby_action::Shuffle{}));
       if (out.lock) actions.push_back(lobby_hud_action(lobby_action::SetLock{*out.lock}));
@@ -1352,15 +1389,10 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
       const ui::Rect list{r.content.min, {r.content.max.x, std::max(r.content.max.y - 48 * s - 8 * s, r.content.min.y + 40 * s)}};
       const std::vector<net::ServerChat> lines = chat_lines_without_commands(view.chat);
       const ui::Id id = ui::Id::make("phone_lobby_chat");
-      // A new line scrolls the list to its end.
-      usize& seen = ui.ctx().data().get_temp_mut_or_default<usize>(id.with("count"));
-      if (seen != lines.size()) {
-        ui.ctx().data().insert_temp(id, ui::ScrollState{1.0e9f, 1.0e9f});
-        seen = lines.size();
-      }
       ui::Ui area = ui.child_ui(list, ui::Layout::top_down(ui::Align::Min));
-      ui::vertical_scroll_area(area, list, id,
-                               [&](ui::Ui& inner) { room_chat_list(inner, list.width(), s, lines, lobby, bots); });
+      ui::themed_scroll_style(area, 8 * s);
+      sticky_scroll_area(area, id, list.width(), list.height(),
+                         [&](ui::Ui& inner) { room_chat_list(inner, list.width(), s, lines, lobby, bots); });
       bool send = false;
       ui::Ui input = ui.child_ui(ui::Rect{{r.content.min.x, r.content.max.y - 48 * s}, r.content.max},
                                  ui::Layout::left_to_right(ui::Align::Center));
