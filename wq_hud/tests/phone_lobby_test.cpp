@@ -27,6 +27,7 @@
 #include "wq_hud/front/pages/create_page.h"
 #include "wq_hud/front/pages/hero_card.h"
 #include "wq_hud/front/pages/lobby_room.h"
+#include "wq_hud/front/pages/rules_card.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/check.h"
@@ -377,7 +378,7 @@ TEST(PhoneLobbyPages, ThePlayersNoteGoesUnderTheStepperWhenItDoesNotFit) {
     ASSERT_TRUE(caption && note) << c.what;
     EXPECT_EQ(note->rect.min.y >= caption->rect.max.y, !c.beside) << c.what;
     EXPECT_EQ(form.max_players, 12) << c.what;
-    EXPECT_TRUE(h.report(ui::WidgetType::Label, "12")) << c.what;
+    EXPECT_TRUE(h.report(ui::WidgetType::Slider, "Players 12")) << c.what << ": the count stepper shows the clamped count";
   }
 }
 
@@ -706,7 +707,7 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.click("Join by code");
   ASSERT_TRUE(h.hud_.net->join_code_open);
   expect_all_shown(h, {"Join by code", "CODE", "password, if it has one", CODE_NOTE});
-  h.hud_.net->join_code = "ab-1 2c";
+  h.hud_.net->join_code_text = "ab-1 2c";
   h.frames(2);
   // The card's Join is the last "Join" drawn.
   const auto& widgets = h.h_.last().platform_output.widgets;
@@ -794,16 +795,43 @@ TEST(PhoneLobbyPages, TheModeStripChoosesTheModeAndSaysWhatCannotBeChosen) {
   EXPECT_FLOAT_EQ(classic->rect.height(), 100);
   EXPECT_FLOAT_EQ(threat->rect.min.y, classic->rect.min.y);
   // The mode's rules close when another mode is chosen.
-  h.hud_.net->create_how_open = true;
+  h.hud_.net->mode_rules_open = true;
   h.click("Whiteout");
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 2);
-  EXPECT_FALSE(h.hud_.net->create_how_open);
+  EXPECT_FALSE(h.hud_.net->mode_rules_open);
   expect_all_shown(h, {"alice \u00b7 Whiteout", "Whiteout is for 2\u20138 players, you included"});
   EXPECT_EQ(h.hud_.match_choices.mode, sim::Mode::Classic) << "the set-up page's record is only lent to the strip";
   // A mode that is not live yet keeps the form's mode and says so under the strip.
   h.click("Natural disasters");
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 2);
   EXPECT_TRUE(h.shows("Coming soon")) << ::testing::PrintToString(h.texts());
+}
+
+// The mode's rules open in the mode panel, under the mode's card, and close
+// with their "Back".
+TEST(PhoneLobbyPages, TheCreatePagesRulesStandUnderTheModesCard) {
+  const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
+  const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(assets);
+  {
+    PhonePagesHarness h({914, 2400});
+    h.show(phone_browsing({}));
+    h.frames(2);
+    h.click("Create lobby");
+    h.frames(2);
+    h.click("Doomsday");  // Classic's card has no rules to open
+    EXPECT_FALSE(h.shows(RULES_BACK));
+    h.hud_.net->mode_rules_open = true;
+    h.frames(3);
+    const ui::WidgetReport* back = h.find(RULES_BACK);
+    const ui::WidgetReport* strip = h.find("Whiteout");
+    ASSERT_TRUE(back && strip) << ::testing::PrintToString(h.texts());
+    EXPECT_GT(back->rect.min.y, strip->rect.max.y) << "in the panel, under the strip and the card";
+    h.click(RULES_BACK);
+    EXPECT_FALSE(h.hud_.net->mode_rules_open);
+    EXPECT_FALSE(h.shows(RULES_BACK));
+  }
+  platform::set_unpacked_assets_root(old);
 }
 
 TEST(PhoneLobbyPages, AFingerDragsTheCreatePageToItsLowerPart) {

@@ -130,6 +130,7 @@ bool paste_offered(const Hud& hud) { return hud.touch_device || hud.layout_class
 // ---- the name page's cards
 
 void phone_name_panel(ui::Ui& ui, f32 s, LobbyUiState& net) {
+  phone_item_gap(ui, ui.spacing().item_spacing.x, 4 * s);
   field_row(ui, s, "Name", net.form.form.name, {.id = "net_form_name", .hint = "your name", .max_chars = NAME_LIMIT}, {});
   field_note(ui, NAME_NOTE, s);
 }
@@ -139,6 +140,7 @@ ui::Response server_button(ui::Ui& ui, f32 s) { return ui::lit_button(ui, {.scal
 
 void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   static constexpr FieldButton PASTE[] = {{"Paste", 0}};
+  phone_item_gap(ui, ui.spacing().item_spacing.x, 4 * s);
   field_row(ui, s, "Server", net.form.form.server,
             {.id = "phone_net_server", .hint = "ws://host:port/", .max_chars = SERVER_LIMIT},
             paste ? std::span<const FieldButton>(PASTE) : std::span<const FieldButton>());
@@ -180,11 +182,12 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
     const ui::Id seen = prompt_seen_id(prompt.first);
     if (!row.ctx().data().get_temp<bool>(seen)) {
       field.request_focus();
+      row.scroll_to_rect(field.rect().expand(8 * s));
       row.ctx().data().insert_temp(seen, true);
     }
     if (field.lost_focus() && enter_pressed(row.ctx())) flags.join = true;
     if (paste) phone_fixed_button(row, "Paste", paste_w - 8 * s, s, ui::ButtonKind::Plain);
-    if (phone_fixed_button(row, "Join", join_w, s, ui::ButtonKind::Gold)) flags.join = true;
+    if (phone_fixed_button(row, "Join", join_w, s, ui::ButtonKind::Primary)) flags.join = true;
     if (phone_fixed_button(row, "Cancel", cancel_w, s, ui::ButtonKind::Plain)) flags.cancel = true;
   });
 }
@@ -246,7 +249,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiStat
     lobby_card_columns(row, {.s = s, .lobby = lobby, .details = std::move(details), .join_shown = joinable && !prompt_open,
                              .net = net, .flags = flags});
   });
-  if (prompt_open && joinable) {
+  if (prompt_open) {
     phone_gap(ui, 8 * s);
     lobby_password_prompt(ui, s, paste, *net.password_prompt, flags);
   }
@@ -301,7 +304,7 @@ struct JoinCodeFrame {
 };
 
 void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
-  const ui::Response pass = ui::text_field(row, f.lobby.join_password,
+  const ui::Response pass = ui::text_field(row, f.lobby.join_code_password,
                                            {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
                                             .width = width, .max_chars = 32, .masked = true});
   if (pass.lost_focus() && enter_pressed(row.ctx())) f.join = true;
@@ -311,7 +314,7 @@ void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
 // Join at the row's end: disabled while the code has no letter or digit, the
 // accent style unless a lobby card's prompt is open.
 void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
-  const bool lit = !normalise_lobby_code(f.lobby.join_code).empty();
+  const bool lit = !normalise_lobby_code(f.lobby.join_code_text).empty();
   row.add_enabled_ui(lit, [&](ui::Ui& b) {
     const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : f.prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Primary;
     if (phone_fixed_button(b, "Join", f.join_width, f.s, kind) && lit) f.join = true;
@@ -321,7 +324,7 @@ void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
 void join_code_row(ui::Ui& row, JoinCodeFrame& f, bool one_row) {
   const f32 s = f.s;
   phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-  const ui::Response code = ui::text_field(row, f.lobby.join_code,
+  const ui::Response code = ui::text_field(row, f.lobby.join_code_text,
                                            {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
                                             .text_size = 16, .tall_text_size = 16, .max_chars = 12});
   if (code.lost_focus() && enter_pressed(row.ctx())) f.join = true;
@@ -360,7 +363,7 @@ void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
                   .prompt = lobby.password_prompt.has_value()};
   phone_card(ui, s, [&](ui::Ui& card) { join_code_panel(card, f); });
   if (!join) return;
-  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code, lobby.join_password))
+  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code_text, lobby.join_code_password))
     actions.push_back(lobby_hud_action(std::move(*request)));
 }
 
@@ -384,10 +387,9 @@ void players_stepper_row(ui::Ui& row, net::CreateLobbyForm& form, f32 s, u16 cap
   const auto caption = row.ctx().layout(ui::dim_caption_job("Players", true, s));
   row.painter().galley({cell.min.x, cell.center().y - caption->size().y / 2}, caption, ui::DIM_TEXT);
   resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, caption->text()));
-  if (phone_fixed_button(row, "\u2212", 48 * s, s, ui::ButtonKind::Plain) && form.max_players > 2) --form.max_players;
-  phone_text(row, fmt::format("{}", form.max_players), 18 * s, ui::LIGHT_TEXT, 60 * s, true);
-  if (phone_fixed_button(row, "+", 48 * s, s, ui::ButtonKind::Plain) && form.max_players < std::max<u16>(cap, 2))
-    ++form.max_players;
+  u32 players = form.max_players;
+  scrub_stepper(row, s, players, 2, std::max<u16>(cap, 2), "Players");
+  form.max_players = static_cast<u16>(players);
   if (!note_beside) return;
   row.add_space(4 * s);
   phone_text(row, std::string(PLAYERS_NOTE), 13 * s, ui::SOFT_OUTLINE, 200 * s);
@@ -409,13 +411,14 @@ void players_row(ui::Ui& ui, net::CreateLobbyForm& form, f32 s, u16 cap) {
 namespace {
 
 void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::string_view player, u16 cap) {
+  phone_item_gap(ui, ui.spacing().item_spacing.x, 4 * s);
   if (form.mode == game::MODE_CLASSIC) {
     field_row(ui, s, "Name", form.name, {.id = "phone_net_lobby_name", .hint = "a name for the lobby"}, {});
   } else {
     ui::dim_caption_label(ui, "Name", true, s);
     phone_gap(ui, 4 * s);
-    phone_text(ui, join_dot_ellipsized(player, form.mode), 15 * s, ui::LIGHT_TEXT, ui.available_width());
-    field_note(ui, MODE_NAMES_LOBBY_TEXT, s);
+    phone_text(ui, join_dot_ellipsized(player, form.mode), 16 * s, ui::LIGHT_TEXT, ui.available_width());
+    ui::touch_label(ui, MODE_NAMES_LOBBY_TEXT, true, s);
   }
   phone_gap(ui, 8 * s);
   ui::dim_caption_label(ui, "Who sees it", true, s);
@@ -443,7 +446,7 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   // The mode strip of the set-up page, lent the form's mode.
   const ui::Rect top = ui.available_rect_before_wrap();
   const ui::Rect strip{top.min, {top.max.x, top.min.y + 100 * s}};
-  create_mode_strip(ui, strip, hud, form, net.create_how_open, s);
+  create_mode_strip(ui, strip, hud, form, net.mode_rules_open, s);
   ui.advance_cursor_after_rect(strip);
   phone_gap(ui, 8 * s);
   // The chosen mode's card over the set-up it would start with: it reads the
@@ -461,10 +464,13 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + rows_h}};
   const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(ui, card, shown, input);
   ui.advance_cursor_after_rect(card);
-  if (hero && hero->second) net.create_how_open = !net.create_how_open;
-  if (!hero) net.create_how_open = false;
-  if (hero && net.create_how_open && mode_rules_popover(ui.ctx(), "phone_create_how", hero->first, fitted.mode, fitted.map))
-    net.create_how_open = false;
+  if (hero && hero->second) net.mode_rules_open = !net.mode_rules_open;
+  if (!hero) net.mode_rules_open = false;
+  // The rules stand under the card, in the panel, until their "Back".
+  if (hero && net.mode_rules_open) {
+    phone_gap(ui, 8 * s);
+    if (mode_rules_card(ui, fitted.mode, fitted.map, RulesCardOptions{.scale = s})) net.mode_rules_open = false;
+  }
   // The strip's notice (a mode that cannot be chosen yet) over its tile while it lasts.
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && hud.panel_toast->kind == MODE_STRIP_TOAST && hud.panel_toast->anchor &&
@@ -493,10 +499,8 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
   const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_form(card, s, form, trim(net.form.form.name), cap); });
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, hud, form); });
-  if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) {
-    phone_gap(ui, 8 * s);
-    heavy_lobby_note(ui, true, s);
-  }
+  // The mode panel keeps its 8 × s under it.
+  if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) heavy_lobby_note(ui, true, s);
 }
 
 // ---- the room
@@ -661,7 +665,7 @@ void test_player_row(ui::Ui& row, f32 s, const net::TestPlayerEntry& e, HudActio
 // playing from the chosen profile.
 void add_test_player_button(ui::Ui& row, bool may_add, f32 s, HudActions& actions, u8 lag) {
   row.add_enabled_ui(may_add, [&](ui::Ui& b) {
-    if (phone_plain_button(b, "Add test player", s, 150, may_add).clicked() && may_add)
+    if (ui::kind_button(b, "Add test player", std::nullopt, 0, s, 150).clicked() && may_add)
       actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{lag}));
   });
 }
@@ -678,10 +682,9 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
   phone_gap(ui, 10 * s);
   ui::dim_caption(ui, "Test players", true, s);
   phone_gap(ui, 4 * s);
-  phone_text(ui,
-             "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
-             "connection you choose.",
-             13 * s, ui::SOFT_OUTLINE, ui.available_width());
+  body_text_scaled(ui, s,
+                   "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
+                   "connection you choose.");
   phone_gap(ui, 4 * s);
   for (const net::TestPlayerEntry& e : net.lobby.test_players) {
     ui.horizontal([&](ui::Ui& row) { test_player_row(row, s, e, actions); });
@@ -690,7 +693,7 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
   const AddTestPlayerState add =
       add_test_player_state(lobby.members.size(), lobby.max_players, net.lobby.test_players, net.new_test_player_lag);
   ui.horizontal([&](ui::Ui& row) { new_test_player_row(row, s, add.open, actions, net.new_test_player_lag); });
-  if (!add.open) phone_text(ui, add.hover, 13 * s, ui::SOFT_OUTLINE, ui.available_width());
+  if (!add.open) body_text_scaled(ui, s, add.hover);
 }
 
 // Shuffle: of kind 0 while the viewer may shuffle (the host, or nobody locked
@@ -860,7 +863,7 @@ void room_send_button(ui::Ui& ui, bool can, f32 width, f32 s, bool& send) {
 
 void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& send) {
   phone_item_gap(ui, 8 * s, ui.spacing().item_spacing.y);
-  const f32 send_w = touch_button_width(ui, "Send", s, 92);
+  const f32 send_w = touch_button_width(ui, "Send", s, 92 * s);
   const ui::Response field = ui::text_field(
       ui, entry, {.id = ui::Id::make("lobby_chat"), .hint = "say something",
                   .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f), .max_chars = limit});
@@ -1029,7 +1032,10 @@ FieldRowResult field_row_body(ui::Ui& row, f32 s, std::string_view caption, std:
   for (usize i = 0; i < buttons.size(); ++i) {
     const u8 st = buttons[i].style;
     const u8 drawn = st == 1 ? 3 : st == 5 ? 4 : (st == 0 || st == 2) ? st : 1;
-    const ui::ButtonKind kind = !row.is_enabled() && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
+    // A disabled area dims the button unless the area marks its row as locked, not off.
+    const bool locked_row = row.ctx().data().get_temp<bool>(ui::kind_button_enabled_id()).value_or(false);
+    const ui::ButtonKind kind =
+        !row.is_enabled() && !locked_row && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
     if (phone_fixed_button(row, buttons[i].label, widths[i], s, kind)) result.pressed = i;
   }
   return result;
@@ -1111,14 +1117,8 @@ bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {
   const ui::Color32 c = hot ? ui::LIGHT_TEXT : ui::SOFT_OUTLINE;
   ui.painter().rect_stroke(rect, ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f))),
                            {1, hot ? ui::SOFT_OUTLINE : ui::RIM});
-  const ui::Pos2 chevron{rect.min.x + 20 * s, rect.center().y};
-  const ui::Stroke stroke{1.5f * s, c};
-  if (open)
-    ui.painter().polygon({{chevron.x - 5 * s, chevron.y - 2.5f * s}, {chevron.x, chevron.y + 3 * s}, {chevron.x + 5 * s, chevron.y - 2.5f * s}},
-                         ui::TRANSPARENT, stroke);
-  else
-    ui.painter().polygon({{chevron.x - 2.5f * s, chevron.y - 5 * s}, {chevron.x + 3 * s, chevron.y}, {chevron.x - 2.5f * s, chevron.y + 5 * s}},
-                         ui::TRANSPARENT, stroke);
+  ui::draw_icon(ui.painter(), ui::Rect::from_center_size({rect.min.x + 20 * s, rect.center().y}, {12 * s, 12 * s}),
+                open ? ui::IconKind::ChevronDown : ui::IconKind::ChevronRight, c);
   const std::string label = advanced_caption(server, open);
   ui::LayoutJob job = ui::LayoutJob::simple(label, ui::body_font(15 * s), c, std::max(rect.width() - 44 * s - 12 * s, 40.0f));
   const auto galley = ui.ctx().layout(std::move(job));
@@ -1144,6 +1144,7 @@ void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud) {
   phone_card(col, s, [&](ui::Ui& card) { phone_name_panel(card, s, net); });
   if (advanced_toggle(col, s, net.form.form.server, net.form.advanced_open)) net.form.advanced_open = !net.form.advanced_open;
   phone_gap(col, 8 * s);
+  // Each card keeps its 8 × s of space under it.
   if (net.form.advanced_open) phone_card(col, s, [&](ui::Ui& card) { phone_server_panel(card, s, paste, net); });
   phone_gap(col, 4 * s);
   ui.advance_cursor_after_rect(col.min_rect());
