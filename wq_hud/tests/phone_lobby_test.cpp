@@ -655,6 +655,26 @@ TEST(PhoneLobbyPages, TheConnectionPageShowsTheStatusCardAndItsOneButtonLeaves) 
   }
 }
 
+// Out of the waiting phase the panel gives the message, and after it the
+// status line in every phase but the first.
+TEST(PhoneLobbyPages, TheStatusPanelAddsTheStatusLineAfterConnecting) {
+  const struct {
+    net::SessionStatus status;
+    bool status_line;
+  } cases[] = {{st::Connecting{}, false}, {st::Ended{"Bye."}, true}, {st::Failed{"Refused."}, true}};
+  for (const auto& c : cases) {
+    ui::testing::Harness h{{600, 400}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    net::SessionView v = phone_browsing({});
+    v.status = c.status;
+    const MatchWaitPanel panel{.message = "The message.", .headline = "Heading", .scale = 1,
+                               .colour = ui::AMBER, .view = v, .status = "The status."};
+    h.frame([&](ui::Ui& ui) { match_wait_panel(ui, panel); });
+    EXPECT_NE(h.report(ui::WidgetType::Label, "The message."), nullptr) << c.status_line;
+    EXPECT_EQ(h.report(ui::WidgetType::Label, "The status.") != nullptr, c.status_line) << c.status_line;
+  }
+}
+
 // While the match waits for its players the status panel lists the seats,
 // the own one marked, and how long the wait has run.
 TEST(PhoneLobbyPages, TheWaitingPanelListsTheSeatsAndTheTimeWaited) {
@@ -724,6 +744,30 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.frames(2);
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
   EXPECT_EQ(h.requests_of<la::Join>()[0].code, "AB12C");
+}
+
+TEST(PhoneLobbyPages, JoinByCodeGivesWayToAnOpenPasswordPrompt) {
+  PhonePagesHarness h;
+  net::LobbyInfo locked{.id = 12, .name = "Locked one", .host = "bob", .players = 2, .max_players = 8,
+                        .map = "switzerland", .locked = true, .same_build = true};
+  h.show(phone_browsing({locked}));
+  h.frames(2);
+  h.click("Join by code");
+  h.hud_.net->join_code_text = "ab12c";
+  // The section stands above the list: its Join is the first drawn.
+  const auto section_join_width = [&] {
+    h.frames(2);
+    for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+      if (w.info.label == "Join") return w.rect.width();
+    return 0.0f;
+  };
+  const f32 alone = section_join_width();
+  h.hud_.net->password_prompt = std::pair<u64, std::string>{12, ""};
+  const f32 beside_prompt = section_join_width();
+  // At touch scale 1.
+  EXPECT_GE(alone, 160 - 0.5f);
+  EXPECT_LT(beside_prompt, alone);
+  EXPECT_GE(beside_prompt, 96 - 0.5f);
 }
 
 TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {

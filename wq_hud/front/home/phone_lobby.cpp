@@ -316,7 +316,11 @@ void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
 void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
   const bool lit = !normalise_lobby_code(f.lobby.join_code_text).empty();
   row.add_enabled_ui(lit, [&](ui::Ui& b) {
-    const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : f.prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Primary;
+    // A disabled area dims it unless the area marks its row as locked, not off.
+    const bool locked_row = b.ctx().data().get_temp<bool>(ui::kind_button_enabled_id()).value_or(false);
+    const ui::ButtonKind kind = !b.is_enabled() && !locked_row ? ui::ButtonKind::Muted
+                                : f.prompt                     ? ui::ButtonKind::Plain
+                                                               : ui::ButtonKind::Primary;
     if (phone_fixed_button(b, "Join", f.join_width, f.s, kind) && lit) f.join = true;
   });
 }
@@ -342,6 +346,7 @@ void join_code_password_row(ui::Ui& row, JoinCodeFrame& f) {
 
 void join_code_panel(ui::Ui& card, JoinCodeFrame& f) {
   const f32 s = f.s;
+  phone_item_gap(card, card.spacing().item_spacing.x, 4 * s);
   ui::dim_caption(card, "Join by code", true, s);
   phone_gap(card, 4 * s);
   f.paste_width = touch_button_width(card, "Paste", s, 72 * s);
@@ -888,7 +893,12 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel) {
   phone_gap(ui, 6 * s);
   const auto* waiting = std::get_if<net::session_status::Waiting>(&panel.view.status);
   if (!waiting) {
-    if (!panel.message.empty()) phone_text(ui, panel.message, 15 * s, ui::LIGHT_TEXT, ui.available_width());
+    phone_text(ui, panel.message, 15 * s, ui::LIGHT_TEXT, ui.available_width());
+    // While still connecting there is no status to add to the message.
+    if (!std::holds_alternative<net::session_status::Connecting>(panel.view.status)) {
+      phone_gap(ui, 6 * s);
+      body_text_scaled(ui, s, panel.status);
+    }
     return;
   }
   ui::dim_caption_label(ui, "In the match", true, s);
@@ -901,8 +911,7 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel) {
                ui.available_width());
   }
   phone_gap(ui, 6 * s);
-  phone_text(ui, fmt::format("Waiting {} · {}", match_wait_clock(waiting->since_ms, panel.view.made_ms), panel.status),
-             15 * s, ui::SOFT_OUTLINE, ui.available_width());
+  body_text_scaled(ui, s, fmt::format("Waiting {} · {}", match_wait_clock(waiting->since_ms, panel.view.made_ms), panel.status));
 }
 
 namespace {
