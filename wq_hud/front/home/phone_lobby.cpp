@@ -13,6 +13,7 @@
 
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cards/card_layout.h"
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/home/phone.h"
@@ -1095,9 +1096,7 @@ std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> piece
 
 void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed) {
   if (ui::kind_button(ui, "Continue", std::nullopt, 4, s, 150).clicked()) continue_pressed = true;
-  if (ui.available_width() < 24) return;
-  ui::Ui note = ui.child_ui(ui.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
-  phone_text(note, same_version_note(), 12 * s, ui::SOFT_OUTLINE, note.available_width());
+  right_note(ui, same_version_note(), true, s);
 }
 
 // ---- the name page
