@@ -277,8 +277,8 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
         net.view.reset();
         net.lobby = net::LobbyRecord{};
         net.join_code_open = false;
-        net.join_code.clear();
-        net.join_password.clear();
+        net.join_code_text.clear();
+        net.join_code_password.clear();
         net.password_prompt.reset();
         net.room_lobby_id.reset();
         net.room_tab = 0;

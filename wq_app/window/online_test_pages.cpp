@@ -153,8 +153,8 @@ void stage_net_page(hud::Hud& hud, usize page) {
   net.view.reset();
   const std::string name = net.form.form.name;
   net.lobby = net::LobbyRecord{};
-  net.join_code.clear();
-  net.join_password.clear();
+  net.join_code_text.clear();
+  net.join_code_password.clear();
   net.password_prompt.reset();
   net.join_code_open = false;
   net.room_lobby_id.reset();
@@ -187,8 +187,8 @@ void stage_net_page(hud::Hud& hud, usize page) {
                                  {}, {0, 1, 2, 3}, own);
       if (page == BROWSER_CODE) {
         net.join_code_open = true;
-        net.join_code = std::string(TEST_LOBBY_CODE);
-        net.join_password = std::string(TEST_PASSWORD);
+        net.join_code_text = std::string(TEST_LOBBY_CODE);
+        net.join_code_password = std::string(TEST_PASSWORD);
       }
       if (page == PROMPT) net.password_prompt = std::pair<u64, std::string>{2, ""};
       if (page == CREATE || page == CREATE_MODE) {

@@ -23,14 +23,6 @@ namespace {
 // What a scrolled body leaves beside its contents' height for the box.
 constexpr f32 SCROLL_BODY_EXTRA = 24;
 
-// The scroll areas' bars: 10 wide (the engine's scroll areas float their bar
-// over the contents).
-void themed_scroll_style(ui::Ui& ui) {
-  auto style = std::make_shared<ui::Style>(ui.style());
-  style->spacing.scroll_bar_width = 10;
-  ui.set_style(std::move(style));
-}
-
 }  // namespace
 
 void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& contents) {
@@ -44,26 +36,12 @@ void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& 
   ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + width, std::max(bottom, room.min.y)}});
 }
 
-f32 scroll_bar_room(const ui::Ui& ui) {
-  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
-  if (!m || !m->is_touch) return 0;
-  // The touch target size is 44 × scale: the bar keeps 10 of every 44.
-  return m->interact_height * 10 / 44;
-}
-
 namespace {
 
 // The shrinking scroll area exactly `width` wide.
 f32 scroll_at_width(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents) {
-  const ui::Id id = ui::Id::make(salt);
-  const std::optional<ui::ScrollState> last = ui.ctx().data().get_temp<ui::ScrollState>(id);
-  const f32 most = std::max(max_height, 0.0f);
-  const f32 height = last ? std::min(last->content_height, most) : most;
-  const ui::Pos2 at = ui.available_rect_before_wrap().min;
-  themed_scroll_style(ui);
-  const ui::ScrollState state = ui::vertical_scroll_area(ui, ui::Rect{at, {at.x + width, at.y + height}}, id, contents);
-  if (!last || last->content_height != state.content_height) ui.ctx().request_repaint();
-  return state.content_height;
+  ui::themed_scroll_style(ui, ui::scroll_bar_room(ui));
+  return ui::shrinking_scroll_area(ui, ui::Id::make(salt), width, max_height, contents).content_height;
 }
 
 }  // namespace
@@ -86,12 +64,7 @@ void player_card_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyCon
 }
 
 void card_scroll_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyContent& card) {
-  const f32 room = scroll_bar_room(ui);
-  out_height = shrinking_scroll(ui, "unit_card_scroll", CARD_SCROLL_WIDTH, max_height, [&](ui::Ui& inner) {
-                 if (room <= 0) return card(inner);
-                 fixed_width_column(inner, CARD_SCROLL_WIDTH - room, false, card);
-               }) +
-               SCROLL_BODY_EXTRA;
+  out_height = shrinking_scroll(ui, "unit_card_scroll", CARD_SCROLL_WIDTH, max_height, card) + SCROLL_BODY_EXTRA;
 }
 
 void pause_menu_host(ui::Ui& ui, std::optional<f32> limit, std::optional<f32> touch_scale, bool rules_shown,

@@ -36,10 +36,6 @@ inline constexpr f32 END_AREA_WIDTH = 560;
 // centred across when `centred`), in a fresh id scope, and claims what it used.
 void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& contents);
 
-// The scroll bar's room beside a scrolled card: 10 × the touch scale with touch
-// metrics stored, else 0.
-f32 scroll_bar_room(const ui::Ui& ui);
-
 // A vertical scroll area keyed `salt` under the ui, as wide as the smaller of
 // `width` and the ui's available width (the available width when that is not a
 // number), at most and at least

@@ -12,6 +12,7 @@
 
 #include "wq_hud/jam/static.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -173,7 +174,7 @@ std::string catch_up_time_text(f32 seconds_left) {
 void catch_up_panel(ui::Ui& outer, f32 seconds_left, f32 fraction) {
   ui::Ui ui = outer.child_ui(ui::Rect::from_min_size(outer.available_rect_before_wrap().min, {300, 100000}),
                              ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline("Catching up", ui::display_font(20), ui::LIGHT_TEXT)).ui(ui);
+  sheet_title_bar(ui, "Catching up", false, false, 1);
   ui.add_space(8);
   ui::Label(ui::LayoutJob::simple_singleline(catch_up_time_text(seconds_left), ui::body_font(13), ui::SOFT_OUTLINE))
       .ui(ui);

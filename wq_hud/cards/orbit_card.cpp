@@ -106,7 +106,8 @@ std::string orbit_state_text(const sim::Match& m, std::map<u32, Hud::JamStart>& 
 SatelliteCharge satellite_charge_status(const sim::Match& m, u32 ready_tick) {
   if (m.tick >= ready_tick) return {"READY", ORBIT_READY};
   const u32 left = std::min<u32>(ready_tick - m.tick, 1200);
-  return {fmt::format("CHARGING {:.0f}s", left / 10.0), ORBIT_GREY};
+  // The seconds in their shortest form: 3.7, 120.
+  return {fmt::format("CHARGING {}s", left / 10.0), ORBIT_GREY};
 }
 
 ui::Response charge_status_line(ui::Ui& ui, const sim::Match& m, u32 ready_tick) {
@@ -135,20 +136,20 @@ void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::
         "Then click a realm at war with you (or embargoed) on the map, or use Jam in the Realms list. It flies to their "
         "ground and lands there, told to everyone {} s before, and jams them {} s.",
         ORBIT_JAM_WARNING_SECONDS, ORBIT_JAM_SECONDS);
-    if (card_order_button(ui, "Jam a realm", aim_mode == AIM_JAM ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, hover))
+    if (card_order_button(ui, "Jam a realm", aim_mode == AIM_JAM ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, hover,
+                          true, "P"))
       aim_mode = aim_mode == AIM_JAM ? 0 : AIM_JAM;
   } else {
-    if (card_order_button(ui, "Aim", aim_mode == AIM_LASER ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
-                          "Then click the map where it should fire."))
+    if (card_order_button(ui, "Aim", aim_mode == AIM_LASER ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, ""))
       aim_mode = aim_mode == AIM_LASER ? 0 : AIM_LASER;
     if (card_order_button(ui, hold ? "Release" : "Hold", hold ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
                           "Hold keeps it where it is and keeps its charge; Release puts it on Auto over your main front."))
       actions.push_back(hud_action::Order{act::HoldFire{.unit = unit, .hold = !hold}});
     if (!std::holds_alternative<sim::SatOrder::Auto>(order.value) &&
-        card_order_button(ui, "Auto", ui::ButtonKind::Plain, "Over your main front, on its own."))
+        card_order_button(ui, "Auto", ui::ButtonKind::Plain, ""))
       actions.push_back(hud_action::Order{act::UnitOrder{.unit = unit, .order = sim::SatOrder::Auto{}}});
   }
-  if (aimed && card_order_button(ui, "Cancel", ui::ButtonKind::Plain, "Stand it down where it is."))
+  if (aimed && card_order_button(ui, "Cancel", ui::ButtonKind::Plain, ""))
     actions.push_back(hud_action::Order{act::UnitOrder{.unit = unit, .order = sim::SatOrder::Hold{}}});
 }
 

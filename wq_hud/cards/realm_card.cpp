@@ -148,7 +148,7 @@ void realm_card_status_row(ui::Ui& ui, bool living, std::string_view kind, const
 }
 
 void icon_figure(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view text) {
-  ui::stat_chip(ui, 24, 6, icon, colour, text, colour);
+  ui::stat_chip(ui, 24, 6, icon, colour, text, ui::LIGHT_TEXT, std::nullopt, 28);
 }
 
 void realm_card_stats_row(ui::Ui& ui, const sim::Match& m, u16 realm) {
@@ -225,12 +225,7 @@ std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
   return {{pieces.front(), LEVEL_COLOURS[level], std::move(hover)}, {ratio, LEVEL_COLOURS[level]}};
 }
 
-// The army line sits below the heading, not beside it.
-void war_risk_row(ui::Ui& ui, const WarRisk& risk) {
-  const auto [heading, line] = war_risk_texts(risk);
-  heading_row(ui, heading);
-  body_label(ui, line.text, line.colour);
-}
+void war_risk_row(ui::Ui& ui, const WarRisk& risk) { heading_and_line(ui, war_risk_texts(risk)); }
 
 std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
   std::vector<u16> ids;

@@ -11,6 +11,7 @@
 #include "wq_hud/help/culture_card.h"
 #include "wq_hud/help/page.h"
 #include "wq_hud/help/rows.h"
+#include "wq_hud/screens/culture_rules_items.h"
 #include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/cultures.h"
@@ -171,7 +172,8 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   if (target && *target == card->name) outline_help_target(ui, header.rect());
   ui.add_space(8 * s);
   const std::string_view item = item_kind_name(card->item_kind);
-  for (const CultureInfoRow& row : culture_item_text(culture)) {
+  // The touch layout lists the rules as its culture pager does.
+  for (const CultureInfoRow& row : m.touch ? phone_culture_rules(culture) : culture_item_text(culture)) {
     const ui::Response r = culture_rows(ui, row, s, colours.f, touch);
     if (target && *target == item && row.label == "ITEM") outline_help_target(ui, r.rect());
   }

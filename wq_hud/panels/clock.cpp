@@ -26,7 +26,7 @@ namespace {
 // Touch regions of the clock's buttons.
 constexpr u64 PAUSE_BUTTON_TAG = 19;
 constexpr u64 SPEED_BUTTON_TAG = 20;
-constexpr u64 MINIMAP_TAG = 21;
+constexpr u64 MINIMAP_TAG = 17;
 
 // Under the clock online: the session's own lines, then one line of the other
 // players' ping times ("…" for a time not measured yet).

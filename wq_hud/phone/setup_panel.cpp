@@ -434,10 +434,10 @@ ui::Response culture_switch_row(ui::Ui& row, bool& cultures, f32 s) {
 }
 
 // NAME: the compact name field; an empty field stands for "You".
-void name_row(ui::Ui& row, std::string& player_name, f32 s, f32 width) {
+void name_row(ui::Ui& row, std::string& player_name, f32 width) {
   std::string name = player_name == NAME_HINT ? std::string() : player_name;
   ui::text_field(row, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
-                                              .width = width, .text_size = 13 * s, .tall_text_size = 15 * s});
+                                              .width = width, .text_size = 13, .tall_text_size = 15});
   player_name = name.empty() ? std::string(NAME_HINT) : name;
 }
 
@@ -461,8 +461,7 @@ ui::Response option_switch_row(ui::Ui& row, bool& field, std::string_view label,
 
 // The Map page's "Realistic look" switch over the map's own choice.
 ui::Response realistic_look_row(ui::Ui& row, bool& look, f32 s) {
-  return ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active)
-      .on_hover_text(REALISTIC_LOOK_HOVER);
+  return ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
 }
 
 // The room a `count_stepper` takes: its caption, the two buttons, the count and
@@ -1047,7 +1046,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
       phone_panel_row(ui, control, "name", ctx.editable, s,
-                      [&](ui::Ui& r) { name_row(r, c.player_name, s, std::min(control.width(), 260 * s)); });
+                      [&](ui::Ui& r) { name_row(r, c.player_name, std::min(control.width(), 260 * s)); });
       y = row.max.y + grid.g;
     }
     {

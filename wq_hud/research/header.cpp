@@ -222,8 +222,10 @@ void paint_header_chip(ui::Painter& painter, f32 s, ui::Rect rect, u8 icon, ui::
     icon_colour = ui::WARNING_RED;
   }
   painter.rect(rect, header_round(8 * s), fill, outline);
-  header_icon(painter, {rect.min.x + 18 * s, rect.center().y}, 16 * s, icon, icon_colour);
-  header_text_at(painter, s, rect.min.x + 33 * s, rect.center().y, text, 13, text_colour);
+  // The icon 16 s across, 10 s in from the left edge; the label 6 s after it.
+  const f32 inset = 10 * s, side = 16 * s;
+  header_icon(painter, {rect.min.x + inset + side / 2, rect.center().y}, side, icon, icon_colour);
+  header_text_at(painter, s, rect.min.x + inset + side + 6 * s, rect.center().y, text, 13, text_colour);
 }
 
 void paint_research_header(ui::Painter& painter, const ResearchLayout& layout, const sim::Match& match, u16 realm,

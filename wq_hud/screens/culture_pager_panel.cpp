@@ -160,6 +160,7 @@ void pager_side_panel(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
   const ui::Rect rest = body.available_rect_before_wrap();
   if (rest.height() <= 0) return;
   const std::string_view description = record != nullptr ? record->description : std::string_view{};
+  ui::themed_scroll_style(body, ui::scroll_bar_room(body));
   ui::vertical_scroll_area(body, rest, ui::Id::make("culture_rules"),
                            [&](ui::Ui& rules) { culture_rules_body(rules, items, culture, sc, c2, description); });
 }

@@ -17,12 +17,14 @@
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/help/page.h"
 #include "wq_hud/front/home/body.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_hud/screens/culture_pager.h"
 #include "wq_hud/screens/culture_rules_items.h"
+#include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
@@ -498,6 +500,22 @@ TEST(CultureRuleItems, TheResearchItemSaysWhatIsKnownAndWhatIsNeeded) {
   // The long name and the description with a small first letter.
   EXPECT_EQ(research::culture_project_text(1).rfind("Pharaoh's Works: every city level adds", 0), 0u)
       << research::culture_project_text(1);
+}
+
+// The culture pages of "How to play" list the rules the way the layout does:
+// with touch, the pager's list, whose research item says what the culture
+// knows from the start; on the desktop, the card's own rows.
+TEST(CultureRuleItems, TheTouchHelpPageListsThePagersRules) {
+  for (const bool touch : {false, true}) {
+    ui::testing::Harness h({600, 2000});
+    if (touch) ui::set_ui_metrics(h.ctx(), ui::UiMetrics::touch(1));
+    h.frame([&](ui::Ui& ui) { culture_help_page(ui, 4, std::nullopt); });
+    const std::string pager = phone_culture_rules(4)[4].text;
+    const std::string card = culture_item_text(4)[4].text;
+    ASSERT_NE(pager, card);
+    EXPECT_EQ(h.report(ui::WidgetType::Label, pager) != nullptr, touch) << pager;
+    EXPECT_EQ(h.report(ui::WidgetType::Label, card) != nullptr, !touch) << card;
+  }
 }
 
 // The item's title row: one disc a charge the culture starts with, one ring a

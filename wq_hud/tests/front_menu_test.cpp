@@ -448,7 +448,7 @@ TEST_F(PhoneMenu, SingleplayerPresetLineAndLowHeadingBand) {
   EXPECT_TRUE(low.shows("Recommended setup chosen"));
 }
 
-TEST_F(PhoneMenu, TheSetupBarHoldsBackAndTheStartButtonOnly) {
+TEST_F(PhoneMenu, TheSetupBarHoldsBackTheStartButtonAndTheSummary) {
   struct Case {
     bool cultures;
     std::string_view button;
@@ -465,13 +465,19 @@ TEST_F(PhoneMenu, TheSetupBarHoldsBackAndTheStartButtonOnly) {
     ASSERT_TRUE(back && start) << c.button;
     EXPECT_NEAR(start->rect.min.x - back->rect.max.x, 10 * p, 0.5) << "the bar's item gap";
     EXPECT_NEAR(start->rect.center().y, back->rect.center().y, 1);
-    // Nothing else on the bar's row after the start button.
-    std::vector<std::string> in_bar;
+    EXPECT_GE(start->rect.width(), 160 * p - 0.5f);
+    // After the start button only the set-up's summary, 16 points on.
+    std::vector<const ui::WidgetReport*> in_bar;
     for (const ui::WidgetReport& w : m.h_.last().platform_output.widgets)
-      if (w.rect.min.y >= screen.y - 64 * p && std::abs(w.rect.center().y - start->rect.center().y) < 2 &&
+      if (w.rect.min.y >= screen.y - 64 * p && std::abs(w.rect.center().y - start->rect.center().y) < 8 &&
           w.rect.min.x >= start->rect.max.x)
-        in_bar.push_back(w.info.label);
-    EXPECT_TRUE(in_bar.empty()) << ::testing::PrintToString(in_bar);
+        in_bar.push_back(&w);
+    ASSERT_EQ(in_bar.size(), 1u) << c.button;
+    const std::string& summary = in_bar[0]->info.label;
+    EXPECT_NEAR(in_bar[0]->rect.min.x - start->rect.max.x, 16, 0.5);
+    EXPECT_NE(summary.find(" \u00b7 "), std::string::npos) << summary;
+    EXPECT_EQ(summary.ends_with(" \u00b7 cultures"), c.cultures) << summary;
+    EXPECT_LE(in_bar[0]->rect.max.x, screen.x);
   }
 }
 

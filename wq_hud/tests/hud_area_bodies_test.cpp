@@ -180,6 +180,7 @@ struct Scrolled {
   f32 view = 0;
   f32 out = 0;
   f32 content_width = 0;
+  std::optional<ui::Rect> bar;  // the scroll bar's track, when one is drawn
 };
 Scrolled scrolled(ui::testing::Harness& h, f32 content, f32 max_height, bool unit_card) {
   Scrolled s;
@@ -195,6 +196,9 @@ Scrolled scrolled(ui::testing::Harness& h, f32 content, f32 max_height, bool uni
         player_card_body(root, max_height, s.out, card);
       s.view = root.min_rect().height();
     });
+  // The contents paint nothing: what the root layer holds is the bar.
+  for (const ui::ClippedShape& c : h.ctx().graphics().list(ui::LayerId{ui::Order::Background, ui::Id::make("root")}))
+    if (const auto* r = std::get_if<ui::RectShape>(&c.shape); r && !s.bar) s.bar = r->rect;
   return s;
 }
 
@@ -204,18 +208,24 @@ TEST(CardScrollBody, ShortCardsShrinkAndTallOnesScroll) {
     bool unit_card;
     f32 content, max_height;
     f32 view, out;
+    bool bar;
   };
   const Case cases[] = {
-      {"unit card shorter than the room", true, 120, 300, 120, 144},
-      {"unit card taller than the room", true, 500, 300, 300, 524},
-      {"realm card shorter", false, 80, 200, 80, 104},
-      {"realm card taller", false, 900, 200, 200, 924},
+      {"unit card shorter than the room", true, 120, 300, 120, 144, false},
+      {"unit card taller than the room", true, 500, 300, 300, 524, true},
+      {"realm card shorter", false, 80, 200, 80, 104, false},
+      {"realm card taller", false, 900, 200, 200, 924, true},
   };
   for (const Case& c : cases) {
     ui::testing::Harness h{{1280, 720}};
     const Scrolled s = scrolled(h, c.content, c.max_height, c.unit_card);
     EXPECT_FLOAT_EQ(s.view, c.view) << c.name;
     EXPECT_FLOAT_EQ(s.out, c.out) << c.name;
+    ASSERT_EQ(s.bar.has_value(), c.bar) << c.name;
+    if (!c.bar) continue;
+    // A floating bar, 2 wide with the pointer away, along the card's right edge.
+    const f32 width = c.unit_card ? CARD_SCROLL_WIDTH : PLAYER_CARD_WIDTH;
+    EXPECT_EQ(*s.bar, (ui::Rect{{width - 2, 0}, {width, c.max_height}})) << c.name;
   }
 }
 

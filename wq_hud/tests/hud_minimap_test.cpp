@@ -3,6 +3,7 @@
 // clicks and drags that move the camera, over the staged 300 x 100 match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -11,6 +12,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_view/draw/realm_colour.h"
@@ -292,6 +294,29 @@ TEST(MinimapInTheClock, TheViewsPictureIsDrawnAndClickable) {
   EXPECT_NEAR(look->z, 100, 2);
 }
 
+
+// On a wide touch screen the clock's minimap keeps a pad around its picture
+// and files the picture's rectangle as the minimap's touch region.
+TEST(MinimapInTheClock, OnATouchScreenTheMinimapIsATouchRegion) {
+  ui::testing::Harness h{ui::Vec2{1280, 720}};
+  sim::Match m = test_support::three_realms_in_a_row();
+  Hud hud = new_hud({}, {}, false);
+  hud.touch_scale = 1.0f;
+  hud.layout_class = 1;
+  std::vector<u8> pixels(30 * 10 * 4, 255);
+  for (int i = 0; i < 3; ++i) {
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    in.minimap = MinimapPicture{pixels, 30, 10, 4};
+    h.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud, in); });
+  }
+  const std::optional<ui::Rect> picture = ui::find_named_rect(ui::guide_targets(h.ctx()), "clock.minimap");
+  ASSERT_TRUE(picture);
+  const auto region = std::ranges::find_if(hud.touch_zones, [](const TouchZone& z) { return z.kind == 17; });
+  ASSERT_NE(region, hud.touch_zones.end());
+  EXPECT_EQ(region->rect, *picture);
+}
 
 TEST_F(MinimapDrawn, TheMarkedPointIsABrightRingOverAShadow) {
   marked_ = std::pair{150.0f, 50.0f};  // the screen point (200, 90)

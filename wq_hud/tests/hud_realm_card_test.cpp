@@ -279,6 +279,29 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
   }
 }
 
+// The header closes the card from the row's right end; the figures are chips
+// 28 high, their numbers in the light text.
+TEST(RealmCardRows, TheHeaderAndTheFigures) {
+  sim::Match m = quiet_match();
+  ui::testing::Harness h{ui::Vec2{330, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  HudActions actions;
+  h.frame([&](ui::Ui& ui) {
+    realm_card_header(ui, m.players[2], actions);
+    realm_card_stats_row(ui, m, 2);
+  });
+  std::optional<ui::Rect> close;
+  std::vector<const ui::WidgetReport*> chips;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets) {
+    if (w.info.typ == ui::WidgetType::Button) close = w.rect;
+    if (w.info.typ == ui::WidgetType::Label && w.info.label != m.players[2].name) chips.push_back(&w);
+  }
+  ASSERT_TRUE(close);
+  EXPECT_NEAR(close->max.x, 330, 1);
+  ASSERT_EQ(chips.size(), 3u);
+  for (const ui::WidgetReport* c : chips) EXPECT_FLOAT_EQ(c->rect.height(), 28) << c->info.label;
+}
+
 // The Leader's states as the tag and the culture chip's line tell them: the
 // protection of a living Leader is no mourning; mourning comes only between his
 // death and his Sister's rise.

@@ -19,8 +19,8 @@ TEST(SatelliteRows, TheChargeStatus) {
     std::string text;
     bool ready_colour;
   };
-  const Case cases[] = {{1037, "CHARGING 4s", false}, {3000, "CHARGING 120s", false}, {2200, "CHARGING 120s", false},
-                        {1010, "CHARGING 1s", false}, {1001, "CHARGING 0s", false},   {1000, "READY", true},
+  const Case cases[] = {{1037, "CHARGING 3.7s", false}, {3000, "CHARGING 120s", false}, {2200, "CHARGING 120s", false},
+                        {1010, "CHARGING 1s", false},   {1001, "CHARGING 0.1s", false},  {1000, "READY", true},
                         {10, "READY", true}};
   for (const Case& c : cases) {
     const SatelliteCharge charge = satellite_charge_status(m, c.ready);
@@ -68,6 +68,35 @@ TEST(SatelliteRows, JamARealmReplacesAnArmedLaserAim) {
   frame();
   EXPECT_EQ(aim, 4);
   EXPECT_TRUE(actions.empty());
+}
+
+// Which controls a satellite's row offers for its order, and what they say.
+TEST(SatelliteRows, TheControlsFollowTheOrder) {
+  struct Case {
+    const char* name;
+    sim::SatKind kind;
+    sim::SatOrder order;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {"laser on Auto", sim::SatKind::Laser, sim::SatOrder::Auto{}, {"Aim", "Hold"}},
+      {"laser on Hold", sim::SatKind::Laser, sim::SatOrder::Hold{}, {"Aim", "Release", "Auto"}},
+      {"laser aimed at a front", sim::SatKind::Laser, sim::SatOrder::Front{3}, {"Aim", "Hold", "Auto", "Cancel"}},
+      {"propaganda not aimed", sim::SatKind::Beam, sim::SatOrder::Auto{}, {"Jam a realm"}},
+      {"propaganda aimed at a realm", sim::SatKind::Beam, sim::SatOrder::Realm{2}, {"Jam a realm", "Cancel"}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{800, 200}};
+    u8 aim = 0;
+    HudActions actions;
+    h.frame([&](ui::Ui& root) {
+      root.horizontal([&](ui::Ui& row) { satellite_controls_body(row, c.kind, aim, c.order, actions, 9); });
+    });
+    std::vector<std::string> buttons;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Button) buttons.push_back(w.info.label);
+    EXPECT_EQ(buttons, c.buttons) << c.name;
+  }
 }
 
 }  // namespace

@@ -599,7 +599,7 @@ TEST(CreatePage, APressOutsideTheExplanationAndItsCardPutsItAway) {
   CreateHarness h(1);
   h.frames();
   const std::vector<std::string> before = h.texts();
-  h.hud_.net->create_how_open = true;
+  h.hud_.net->mode_rules_open = true;
   h.frames();
   // A press on the explanation's own text keeps it open.
   const ui::WidgetReport* inside = nullptr;
@@ -616,7 +616,7 @@ TEST(CreatePage, APressOutsideTheExplanationAndItsCardPutsItAway) {
   h.frames(1);
   h.h_.release(in);
   h.frames(1);
-  EXPECT_TRUE(h.hud_.net->create_how_open);
+  EXPECT_TRUE(h.hud_.net->mode_rules_open);
   const ui::Pos2 out{4, 716};
   h.h_.move(out);
   h.frames(1);
@@ -624,7 +624,7 @@ TEST(CreatePage, APressOutsideTheExplanationAndItsCardPutsItAway) {
   h.frames(1);
   h.h_.release(out);
   h.frames(1);
-  EXPECT_FALSE(h.hud_.net->create_how_open);
+  EXPECT_FALSE(h.hud_.net->mode_rules_open);
 }
 
 TEST(CreatePage, AModeNamesTheLobby) {

@@ -573,8 +573,8 @@ TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {
   for (const auto& c : cases) {
     PagesHarness h;
     h.net().view = browsing();
-    h.net().join_code = c.typed;
-    h.net().join_password = c.password;
+    h.net().join_code_text = c.typed;
+    h.net().join_code_password = c.password;
     h.frames();
     const ui::WidgetReport* join = h.find("Join");
     ASSERT_TRUE(join);
@@ -590,7 +590,7 @@ TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {
     EXPECT_EQ(sent.code, *c.code);
     EXPECT_FALSE(sent.id);
     EXPECT_EQ(sent.password, c.sent_password) << c.typed;
-    EXPECT_EQ(h.net().join_code, c.typed) << "the field keeps its text";
+    EXPECT_EQ(h.net().join_code_text, c.typed) << "the field keeps its text";
   }
 }
 

@@ -27,11 +27,14 @@
 #include "wq_hud/front/pages/create_page.h"
 #include "wq_hud/front/pages/hero_card.h"
 #include "wq_hud/front/pages/lobby_room.h"
+#include "wq_hud/front/pages/rules_card.h"
+#include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/check.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/touch_timing.h"
 
@@ -375,7 +378,7 @@ TEST(PhoneLobbyPages, ThePlayersNoteGoesUnderTheStepperWhenItDoesNotFit) {
     ASSERT_TRUE(caption && note) << c.what;
     EXPECT_EQ(note->rect.min.y >= caption->rect.max.y, !c.beside) << c.what;
     EXPECT_EQ(form.max_players, 12) << c.what;
-    EXPECT_TRUE(h.report(ui::WidgetType::Label, "12")) << c.what;
+    EXPECT_TRUE(h.report(ui::WidgetType::Slider, "Players 12")) << c.what << ": the count stepper shows the clamped count";
   }
 }
 
@@ -652,6 +655,26 @@ TEST(PhoneLobbyPages, TheConnectionPageShowsTheStatusCardAndItsOneButtonLeaves) 
   }
 }
 
+// Out of the waiting phase the panel gives the message, and after it the
+// status line in every phase but the first.
+TEST(PhoneLobbyPages, TheStatusPanelAddsTheStatusLineAfterConnecting) {
+  const struct {
+    net::SessionStatus status;
+    bool status_line;
+  } cases[] = {{st::Connecting{}, false}, {st::Ended{"Bye."}, true}, {st::Failed{"Refused."}, true}};
+  for (const auto& c : cases) {
+    ui::testing::Harness h{{600, 400}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    net::SessionView v = phone_browsing({});
+    v.status = c.status;
+    const MatchWaitPanel panel{.message = "The message.", .headline = "Heading", .scale = 1,
+                               .colour = ui::AMBER, .view = v, .status = "The status."};
+    h.frame([&](ui::Ui& ui) { match_wait_panel(ui, panel); });
+    EXPECT_NE(h.report(ui::WidgetType::Label, "The message."), nullptr) << c.status_line;
+    EXPECT_EQ(h.report(ui::WidgetType::Label, "The status.") != nullptr, c.status_line) << c.status_line;
+  }
+}
+
 // While the match waits for its players the status panel lists the seats,
 // the own one marked, and how long the wait has run.
 TEST(PhoneLobbyPages, TheWaitingPanelListsTheSeatsAndTheTimeWaited) {
@@ -705,7 +728,7 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.click("Join by code");
   ASSERT_TRUE(h.hud_.net->join_code_open);
   expect_all_shown(h, {"Join by code", "CODE", "password, if it has one", CODE_NOTE});
-  h.hud_.net->join_code = "ab-1 2c";
+  h.hud_.net->join_code_text = "ab-1 2c";
   h.frames(2);
   // The card's Join is the last "Join" drawn.
   const auto& widgets = h.h_.last().platform_output.widgets;
@@ -722,6 +745,30 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.frames(2);
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
   EXPECT_EQ(h.requests_of<la::Join>()[0].code, "AB12C");
+}
+
+TEST(PhoneLobbyPages, JoinByCodeGivesWayToAnOpenPasswordPrompt) {
+  PhonePagesHarness h;
+  net::LobbyInfo locked{.id = 12, .name = "Locked one", .host = "bob", .players = 2, .max_players = 8,
+                        .map = "switzerland", .locked = true, .same_build = true};
+  h.show(phone_browsing({locked}));
+  h.frames(2);
+  h.click("Join by code");
+  h.hud_.net->join_code_text = "ab12c";
+  // The section stands above the list: its Join is the first drawn.
+  const auto section_join_width = [&] {
+    h.frames(2);
+    for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+      if (w.info.label == "Join") return w.rect.width();
+    return 0.0f;
+  };
+  const f32 alone = section_join_width();
+  h.hud_.net->password_prompt = std::pair<u64, std::string>{12, ""};
+  const f32 beside_prompt = section_join_width();
+  // At touch scale 1.
+  EXPECT_GE(alone, 160 - 0.5f);
+  EXPECT_LT(beside_prompt, alone);
+  EXPECT_GE(beside_prompt, 96 - 0.5f);
 }
 
 TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
@@ -793,16 +840,43 @@ TEST(PhoneLobbyPages, TheModeStripChoosesTheModeAndSaysWhatCannotBeChosen) {
   EXPECT_FLOAT_EQ(classic->rect.height(), 100);
   EXPECT_FLOAT_EQ(threat->rect.min.y, classic->rect.min.y);
   // The mode's rules close when another mode is chosen.
-  h.hud_.net->create_how_open = true;
+  h.hud_.net->mode_rules_open = true;
   h.click("Whiteout");
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 2);
-  EXPECT_FALSE(h.hud_.net->create_how_open);
+  EXPECT_FALSE(h.hud_.net->mode_rules_open);
   expect_all_shown(h, {"alice \u00b7 Whiteout", "Whiteout is for 2\u20138 players, you included"});
   EXPECT_EQ(h.hud_.match_choices.mode, sim::Mode::Classic) << "the set-up page's record is only lent to the strip";
   // A mode that is not live yet keeps the form's mode and says so under the strip.
   h.click("Natural disasters");
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 2);
   EXPECT_TRUE(h.shows("Coming soon")) << ::testing::PrintToString(h.texts());
+}
+
+// The mode's rules open in the mode panel, under the mode's card, and close
+// with their "Back".
+TEST(PhoneLobbyPages, TheCreatePagesRulesStandUnderTheModesCard) {
+  const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
+  const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(assets);
+  {
+    PhonePagesHarness h({914, 2400});
+    h.show(phone_browsing({}));
+    h.frames(2);
+    h.click("Create lobby");
+    h.frames(2);
+    h.click("Doomsday");  // Classic's card has no rules to open
+    EXPECT_FALSE(h.shows(RULES_BACK));
+    h.hud_.net->mode_rules_open = true;
+    h.frames(3);
+    const ui::WidgetReport* back = h.find(RULES_BACK);
+    const ui::WidgetReport* strip = h.find("Whiteout");
+    ASSERT_TRUE(back && strip) << ::testing::PrintToString(h.texts());
+    EXPECT_GT(back->rect.min.y, strip->rect.max.y) << "in the panel, under the strip and the card";
+    h.click(RULES_BACK);
+    EXPECT_FALSE(h.hud_.net->mode_rules_open);
+    EXPECT_FALSE(h.shows(RULES_BACK));
+  }
+  platform::set_unpacked_assets_root(old);
 }
 
 TEST(PhoneLobbyPages, AFingerDragsTheCreatePageToItsLowerPart) {
@@ -991,11 +1065,90 @@ TEST(PhoneLobbyPages, TheGuestWaitsAndTheChatTabSendsWhatWasTyped) {
   EXPECT_EQ(h.requests_of<la::Chat>().size(), 1u);
   h.click("Match");
   EXPECT_EQ(h.hud_.net->room_tab, 2);
-  EXPECT_TRUE(h.shows("Set by alice. You see each change as it is made."));
+  EXPECT_TRUE(h.shows("Match"));
+}
+
+// The chat list sticks to its end: a new line comes into view while the list
+// is at its end; scrolled up, the list stays where the player left it, and
+// a themed bar shows that it scrolls.
+TEST(PhoneLobbyPages, TheChatListSticksToItsEnd) {
+  PhonePagesHarness h;
+  net::SessionView view = phone_waiting(phone_room(PHONE_THREE, 1, 2));
+  for (int i = 0; i < 40; ++i) view.chat.push_back({1, "alice", fmt::format("line {}", i)});
+  h.show(view);
+  h.frames(3);
+  h.click("Chat");
+  h.frames(2);
+  const ui::Id id = ui::Id::make("phone_lobby_chat");
+  const auto state = [&] { return h.h_.ctx().data().get_temp<ui::ScrollState>(id).value(); };
+  // A line is in view when it ends above the chat field, under the list.
+  const auto last_line_shown = [&](int n) {
+    const ui::WidgetReport* w = h.find(fmt::format("alice: line {}", n));
+    const ui::WidgetReport* field = h.find("say something");
+    return w != nullptr && field != nullptr && w->rect.max.y <= field->rect.min.y;
+  };
+  ASSERT_GT(state().content_height, 200.0f);
+  EXPECT_GT(state().offset, 0.0f) << "the list opens at its end";
+  EXPECT_TRUE(last_line_shown(39));
+  view.chat.push_back({1, "alice", "line 40"});
+  h.show(view);
+  h.frames(3);
+  EXPECT_TRUE(last_line_shown(40)) << "at the end, a new line comes into view";
+  // Scrolled up by the wheel: it stays there when another line comes, and
+  // follows the lines again once scrolled back to the end.
+  const ui::WidgetReport* line = h.find("alice: line 40");
+  ASSERT_TRUE(line);
+  h.h_.move(line->rect.center());
+  h.frames(1);
+  const f32 end = state().offset;
+  h.h_.runner().push_event(ui::event::MouseWheel{{0, 100}, {}});
+  h.frames(1);
+  EXPECT_FLOAT_EQ(state().offset, end - 100);
+  view.chat.push_back({1, "alice", "line 41"});
+  h.show(view);
+  h.frames(3);
+  EXPECT_FLOAT_EQ(state().offset, end - 100);
+  EXPECT_FALSE(last_line_shown(41));
+  h.h_.runner().push_event(ui::event::MouseWheel{{0, -1000}, {}});
+  h.frames(1);
+  view.chat.push_back({1, "alice", "line 42"});
+  h.show(view);
+  h.frames(3);
+  EXPECT_TRUE(last_line_shown(42));
+}
+
+// The room's tabs take the keyboard as one group: Tab comes to the first,
+// the arrows step along them, and Enter chooses the focused one.
+TEST(PhoneLobbyPages, TheTabsTakeTheKeyboardsFocus) {
+  PhonePagesHarness h;
+  h.show(phone_waiting(phone_room(PHONE_THREE, 1, 2)));
+  h.frames(3);
+  const auto focused = [&]() -> std::string {
+    const std::optional<ui::Id> id = h.h_.ctx().focused_id();
+    if (!id) return "";
+    for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+      if (w.id == *id) return w.info.label;
+    return "";
+  };
+  for (int i = 0; i < 6 && focused() != "Players 3/8"; ++i) {
+    h.h_.key("Tab");
+    h.frames(1);
+  }
+  ASSERT_EQ(focused(), "Players 3/8");
+  for (const std::string_view next : {"Chat", "Match"}) {
+    h.h_.key("ArrowRight");
+    h.frames(2);
+    EXPECT_EQ(focused(), next);
+  }
+  h.h_.key("Enter");
+  h.frames(2);
+  EXPECT_EQ(h.hud_.net->room_tab, 2);
 }
 
 // The Match tab holds the touch set-up panel in its lobby form: the host's
-// choices become the settings it asks for; a guest's take no tap.
+// choices become the settings it asks for; a guest's take no tap. A guest
+// whose game lacks the lobby's map is told so over the panel; settings that
+// cannot be read show the reader's sentence alone.
 TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
   PhonePagesHarness h;
   h.hud_.net->lobby.host_settings_edit = game::LobbySetup{};
@@ -1009,14 +1162,37 @@ TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
   EXPECT_TRUE(h.hud_.net->lobby.host_settings_edit->infinite_gold);
 
   PhonePagesHarness guest;
+  guest.hud_.map_folders = {"europe"};
   guest.show(phone_waiting(phone_room(PHONE_THREE, 1, 2)));
   guest.frames(3);
   guest.click("Match");
-  expect_all_shown(guest, {"Set by alice. You see each change as it is made.", "Match", "Opponents", "Rules", "Advanced"});
+  const std::string missing = "The host chose the map \"switzerland\", which this game does not have.";
+  expect_all_shown(guest, {missing, "Match", "Opponents", "Rules", "Advanced"});
   guest.click("Advanced");
   guest.click("Infinite gold");
   EXPECT_FALSE(guest.hud_.net->lobby.host_settings_edit);
   EXPECT_TRUE(guest.actions_.empty());
+
+  // The map is here: no word about it.
+  PhonePagesHarness here;
+  here.hud_.map_folders = {"switzerland"};
+  here.show(phone_waiting(phone_room(PHONE_THREE, 1, 2)));
+  here.frames(3);
+  here.click("Match");
+  expect_all_shown(here, {"Match", "Opponents"});
+  EXPECT_FALSE(here.shows(missing));
+
+  // Settings the reader refuses: its sentence in the error box, no panel.
+  net::LobbyState odd = phone_room(PHONE_THREE, 1, 2);
+  odd.settings.extra = json::parse_tree(R"([1, 2])").value();
+  const Result<game::LobbySetup> read = net::setup_from_lobby_settings(odd.settings, game::LobbySetup{});
+  ASSERT_FALSE(read);
+  PhonePagesHarness refused;
+  refused.show(phone_waiting(odd));
+  refused.frames(3);
+  refused.click("Match");
+  expect_all_shown(refused, {read.error().chained()});
+  EXPECT_FALSE(refused.shows("Opponents"));
 }
 
 TEST(PhoneLobbyPages, TestPlayersJoinAndTheFullLobbyRefuses) {

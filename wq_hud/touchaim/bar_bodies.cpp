@@ -44,7 +44,7 @@ ui::Response compass_button_body(ui::Ui& ui, f32 height, f32 camera_yaw) { retur
 void touch_tools_body(ui::Ui& ui, ToolsBody& b) {
   if (b.warships > 0) {
     const ui::Response select = ui::hover_text(
-        paint_status_pill(ui, PILL_NO_ICON, "SELECT SHIPS", b.w, b.h, b.box_select ? PILL_LIT : PILL_PLAIN),
+        paint_status_pill(ui, 0, "SELECT SHIPS", b.w, b.h, b.box_select ? PILL_LIT : PILL_PLAIN),
         "Then drag a box round your warships");
     add_region(b.regions, PhoneTag::SelectShips, select.rect());
     if (select.clicked()) b.taps.push_back(PhoneTag::SelectShips);
@@ -82,8 +82,7 @@ void touch_armed_body(ui::Ui& ui, ArmedBody& b) {
     if (act.clicked()) b.taps.push_back(PhoneTag::Act);
   }
   if (b.show_lock) {
-    const ui::Response lock = ui::hover_text(lock_toggle_pill(ui, 1.25f * b.w, b.h, b.locked),
-                                             "Locked: it stays armed for the next tap");
+    const ui::Response lock = lock_toggle_pill(ui, 1.25f * b.w, b.h, b.locked);
     add_region(b.regions, PhoneTag::Lock, lock.rect());
     if (lock.clicked()) b.taps.push_back(PhoneTag::Lock);
   }

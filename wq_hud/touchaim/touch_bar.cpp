@@ -326,7 +326,7 @@ void research_marks(ui::Ui& ui, Hud& hud, const HudInput& in, ui::Rect button, f
   if (!in.match || !in.local_realm || *in.local_realm >= in.match->players.size()) return;
   const u32 waiting = paths_open_count(hud, *in.match, *in.local_realm);
   if (waiting == 0) return;
-  const ui::Pos2 centre{button.max.x - 2 * k, button.min.y + 2 * k};
+  const ui::Pos2 centre{button.max.x - 10 * k, button.max.y - 9 * k};
   const ui::Rect text = paths::count_badge(p, centre, TOUCH_PICK_BADGE * k, waiting);
   ui.interact(text, ui::Id::make("touch_pick_badge"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::to_string(std::min<u32>(waiting, 99))));

@@ -242,7 +242,6 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
   const f32 viewport = std::max(content_height - grip_height - spacing, SMALLEST_VIEWPORT);
   const f32 chrome = window.height() - content_height + grip_height + spacing;
   auto style = std::make_shared<ui::Style>(content.style());
-  style->spacing.scroll_bar_width = SCROLL_BAR_WIDE;
   if (compact_rows) style->spacing.interact_size.y = 26 * s;
   content.set_style(std::move(style));
   if (scroll) {

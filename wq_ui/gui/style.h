@@ -3,6 +3,7 @@
 // light style, shared and copied on write.
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "wq_ui/gui/fonts.h"
@@ -23,6 +24,30 @@ struct Margin {
 
 enum class TextStyle : u8 { Small, Body, Monospace, Button, Heading };
 
+// How a scroll area draws its bar and how much room it keeps for it. A
+// floating bar lies over the contents at the area's far edge, thin while the
+// pointer is away from it; a solid one takes its width and both margins
+// beside the contents. The opacities are those of the bar's track and handle
+// while the pointer is away from the area, over it, and on the bar or
+// dragging it.
+struct ScrollStyle {
+  bool floating = true;
+  f32 bar_width = 10;
+  f32 handle_min_length = 12;
+  f32 bar_inner_margin = 4;
+  f32 bar_outer_margin = 0;
+  f32 floating_width = 2;            // a floating bar while the pointer is away from it
+  f32 floating_allocated_width = 0;  // room a floating bar keeps beside the contents
+  bool foreground_color = true;      // the handle in the text colour, else in the widgets' fill
+  f32 dormant_background_opacity = 1;
+  f32 active_background_opacity = 1;
+  f32 interact_background_opacity = 0.6f;
+  f32 dormant_handle_opacity = 1;
+  f32 active_handle_opacity = 1;
+  f32 interact_handle_opacity = 0.6f;
+  friend bool operator==(const ScrollStyle&, const ScrollStyle&) = default;
+};
+
 struct Spacing {
   Vec2 item_spacing{8, 3};
   Margin window_margin = Margin::same(6);
@@ -33,7 +58,8 @@ struct Spacing {
   f32 slider_width = 100;
   f32 icon_width = 14;
   f32 icon_spacing = 4;
-  f32 scroll_bar_width = 10;
+  // The scroll bars of the areas opened under this style; none: they draw no bar.
+  std::optional<ScrollStyle> scroll;
   f32 tooltip_width = 400;  // hover texts wrap at this width
   friend bool operator==(const Spacing&, const Spacing&) = default;
 };

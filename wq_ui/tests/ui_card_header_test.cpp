@@ -47,6 +47,31 @@ TEST(CardHeader, TheTitleShrinksOnlyPastItsRoom) {
   EXPECT_GT(at_room, past_room) << "16 at its room, 13 one point past it";
 }
 
+// The chips are section headings, on the title's line when they fit and on a
+// line of their own when they do not.
+TEST(CardHeader, TheChipsAreSectionHeadings) {
+  const std::vector<HeaderChip> chips{{"CONTESTED", ALERT_RED, std::nullopt}, {"FIGHTERS", LIGHT_TEXT, "Wings"}};
+  for (const f32 width : {800.0f, 200.0f}) {
+    testing::Harness h({800, 200});
+    install_fonts(h.ctx(), FontSources::standard(WQ_ASSETS_DIR));
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](Ui& ui) {
+        ui.allocate_ui_at_rect(Rect::from_min_size({0, 0}, {width, 100}),
+                               [&](Ui& inner) { header_with_chips(inner, "Airport", "", {}, chips); });
+      });
+    const WidgetReport* title = h.report(WidgetType::Label, "AIRPORT");
+    ASSERT_NE(title, nullptr) << width;
+    for (const HeaderChip& chip : chips) {
+      const WidgetReport* drawn = h.report(WidgetType::Label, chip.text);
+      ASSERT_NE(drawn, nullptr) << chip.text;
+      EXPECT_FLOAT_EQ(drawn->rect.width(), tag_width(h.ctx(), chip.text)) << chip.text;
+      EXPECT_FLOAT_EQ(drawn->rect.height(), h.ctx().layout_no_wrap("A", display_font(11), LIGHT_TEXT)->size().y + 6)
+          << chip.text;
+      EXPECT_EQ(drawn->rect.min.y > title->rect.max.y, width < 400) << chip.text << " at " << width;
+    }
+  }
+}
+
 TEST(CardHeader, TheControlsOnlySetTheirFlags) {
   testing::Harness h({400, 200});
   HeaderClicks clicks{.help = true, .close = true};

@@ -82,7 +82,7 @@ TEST(CultureKeysRead, LeftRightEnterAndEscapePressedThisFrame) {
     PagerKeys p;
     h.frame([&](ui::Ui& ui) {
       k = culture_keys(ui.ctx());
-      p = pager_keys(ui.ctx());
+      p = left_right_enter_pressed(ui.ctx());
     });
     EXPECT_EQ(k, c.expected) << c.events.size();
     EXPECT_EQ(p, (PagerKeys{c.expected.left, c.expected.right, c.expected.enter})) << c.events.size();

@@ -2,12 +2,15 @@
 // its content once the finger leaves a tap's reach, never past the content's
 // ends; taps still reach the widgets in it, widgets that take drags keep them,
 // an area whose content fits leaves the drag to the area around it, and a mouse
-// keeps to the wheel, which moves the content by the points it brings.
+// keeps to the wheel, which moves the content by the points it brings. Under
+// the themed style the area keeps the bar's room beside its body and draws a
+// floating bar over it while the content does not fit.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "wq_ui/gui/headless.h"
+#include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/scroll_area.h"
@@ -149,6 +152,94 @@ TEST(ScrollArea, TheWheelMovesTheContentByItsPoints) {
     r.push_event(event::MouseWheel{{0, c.wheel}, {}});
     EXPECT_EQ(frame().offset, c.offset) << c.what;
   }
+}
+
+// The bar under the themed style, for a 200-high area 100 wide whose body is
+// `content` high: where the pointer is decides the bar's width and opacity.
+// The root layer holds nothing but the bar, its track then its handle.
+struct BarDrawn {
+  std::vector<RectShape> shapes;
+  f32 body_width = 0;
+  ScrollState state;
+};
+BarDrawn themed_frame(Harness& h, f32 content, f32 room, bool themed = true) {
+  BarDrawn d;
+  h.frame([&](Ui& ui) {
+    if (themed) themed_scroll_style(ui, room);
+    d.state = vertical_scroll_area(ui, Rect{{0, 0}, {100, 200}}, Id::make("themed"), [&](Ui& inner) {
+      d.body_width = inner.max_rect().width();
+      inner.allocate_exact_size({10, content}, Sense::hover());
+    });
+  });
+  for (const ClippedShape& c : h.ctx().graphics().list(LayerId{Order::Background, Id::make("root")}))
+    if (const auto* r = std::get_if<RectShape>(&c.shape)) d.shapes.push_back(*r);
+  return d;
+}
+
+TEST(ScrollArea, TheThemedBarFloatsOverTheBodyWhileItDoesNotFit) {
+  const Visuals v = Style::dark().visuals;
+  struct Case {
+    const char* what;
+    bool themed;
+    f32 content;
+    std::optional<Pos2> pointer;
+    f32 width;        // the track's width at the right edge, 0: no bar
+    f32 opacity;      // of both the track and the handle
+    Color32 handle;   // the handle's colour at full opacity
+    f32 handle_length;
+  };
+  const Case cases[] = {
+      {"no bar style", false, 800, std::nullopt, 0, 0, {}, 0},
+      {"the body fits", true, 150, std::nullopt, 0, 0, {}, 0},
+      {"pointer away from the area", true, 800, Pos2{300, 100}, 2, 1, v.widgets.inactive.fg_stroke.color, 50},
+      {"pointer over the body", true, 800, Pos2{50, 100}, 2, 1, v.widgets.inactive.fg_stroke.color, 50},
+      {"pointer on the bar", true, 800, Pos2{95, 100}, 10, 0.6f, v.widgets.hovered.fg_stroke.color, 50},
+      {"a very long body: the shortest handle", true, 40000, Pos2{300, 100}, 2, 1,
+       v.widgets.inactive.fg_stroke.color, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h({400, 300});
+    if (c.pointer) h.move(*c.pointer);
+    themed_frame(h, c.content, 0, c.themed);
+    const BarDrawn d = themed_frame(h, c.content, 0, c.themed);
+    if (c.width == 0) {
+      EXPECT_TRUE(d.shapes.empty());
+      continue;
+    }
+    ASSERT_EQ(d.shapes.size(), 2u);
+    const RectShape& track = d.shapes[0];
+    const RectShape& handle = d.shapes[1];
+    EXPECT_EQ(track.rect, (Rect{{100 - c.width, 0}, {100, 200}}));
+    EXPECT_EQ(track.fill, v.extreme_bg_color.gamma_multiply(c.opacity));
+    EXPECT_EQ(handle.fill, c.handle.gamma_multiply(c.opacity)) << "the handle in the text colour";
+    EXPECT_FLOAT_EQ(handle.rect.width(), c.width);
+    EXPECT_FLOAT_EQ(handle.rect.min.y, 0);
+    EXPECT_FLOAT_EQ(handle.rect.height(), c.handle_length);
+  }
+}
+
+TEST(ScrollArea, TheThemedBarKeepsItsRoomAndItsHandleDrags) {
+  for (const f32 room : {0.0f, 20.0f}) {
+    Harness h({400, 300});
+    EXPECT_FLOAT_EQ(themed_frame(h, 800, room).body_width, 100 - room) << room;
+  }
+  // The handle is a quarter of the track: dragging it 50 points down moves
+  // the body by its scrolled length's third, 200 points.
+  Harness h({400, 300});
+  themed_frame(h, 800, 0);
+  h.move({95, 20});
+  themed_frame(h, 800, 0);
+  h.press({95, 20});
+  themed_frame(h, 800, 0);
+  for (const f32 y : {30.0f, 70.0f}) {
+    h.move({95, y});
+    themed_frame(h, 800, 0);
+  }
+  const BarDrawn d = themed_frame(h, 800, 0);
+  EXPECT_FLOAT_EQ(d.state.offset, 200);
+  EXPECT_FLOAT_EQ(d.shapes.at(1).rect.min.y, 50) << "the handle followed the pointer";
+  EXPECT_EQ(d.shapes.at(1).fill, Style::dark().visuals.widgets.active.fg_stroke.color.gamma_multiply(0.6f));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ Response chip_badge(Ui& ui, const std::string& text, Color32 colour) {
 
 void chip_badges(Ui& ui, std::span<const HeaderChip> chips) {
   for (const HeaderChip& chip : chips) {
-    const Response r = chip_badge(ui, chip.text, chip.colour);
+    const Response r = section_heading(ui, chip.text, chip.colour);
     if (chip.hover) hover_text(r, *chip.hover);
   }
 }

@@ -62,7 +62,7 @@ CultureKeys culture_keys(const ui::Context& ctx) {
   return k;
 }
 
-PagerKeys pager_keys(const ui::Context& ctx) {
+PagerKeys left_right_enter_pressed(const ui::Context& ctx) {
   const CultureKeys k = culture_keys(ctx);
   return {k.left, k.right, k.enter};
 }

@@ -79,7 +79,7 @@ struct PagerKeys {
   bool enter = false;
   friend bool operator==(PagerKeys, PagerKeys) = default;
 };
-PagerKeys pager_keys(const ui::Context& ctx);
+PagerKeys left_right_enter_pressed(const ui::Context& ctx);
 
 // Whether the primary button was pressed and released, and the secondary one
 // pressed, in this frame (the in-match hand of culture cards reads them).

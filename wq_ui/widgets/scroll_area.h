@@ -24,6 +24,19 @@ f32 clamp_scroll(f32 offset, f32 content_height, f32 view_height);
 // bottom, or with as little movement as needed without an alignment.
 f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<Align> align);
 
+// Writes the HUD's scroll bar style into the ui's spacing, for the scroll
+// areas opened under it: a floating bar 10 wide (2 while the pointer is away
+// from it), a handle at least 12 long, margins 4 inside and 0 outside, in the
+// text colour, at full opacity but 0.6 while the pointer is on it; `room` is
+// kept beside the contents for it.
+void themed_scroll_style(Ui& ui, f32 room);
+// The room the themed bar keeps beside the contents: 10 × the touch scale
+// with touch metrics stored, else 0.
+f32 scroll_bar_room(const Ui& ui);
+
+// Under a style with a scroll bar (`Spacing::scroll`) the area keeps the
+// style's room for it beside the body and draws it over the body while the
+// content does not fit.
 // A scroll request made by the body (`Ui::scroll_to_rect`) moves the area on
 // the next frame. Draws `body` inside `rect` (the parent's cursor moves past the rectangle);
 // returns the state after this frame.
@@ -39,6 +52,11 @@ void paint_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colou
 // `state.content_height` wide scrolled `state.offset` to the left.
 std::optional<Rect> sideways_handle_rect(Rect area, const ScrollState& state);
 void paint_sideways_scroll_bar(Ui& ui, Rect area, const ScrollState& state, Color32 colour);
+
+// A vertical scroll area at the ui's cursor, `width` wide, as tall as its
+// content measured the frame before but at most `max_height` (that on the
+// first frame): a short body shrinks the area, a tall one scrolls in it.
+ScrollState shrinking_scroll_area(Ui& ui, Id id, f32 width, f32 max_height, const std::function<void(Ui&)>& body);
 
 // The same sideways: the body is laid out left to right at the area's height,
 // shifted left by the offset and clipped to the area; a sideways wheel (or a

@@ -231,8 +231,11 @@ void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   const ui::Rect avail = ui.available_rect_before_wrap();
   const f32 height = std::max(avail.height() - 72, 80.0f);
   const ui::Rect area{{left, avail.min.y}, {left + w, avail.min.y + height}};
-  ui::vertical_scroll_area(ui, area, ui.id().with("campaign_page"),
-                           [&](ui::Ui& body) { campaign_page_body(body, hud, 1.0f, actions); });
+  // The column runs centred in the scrolled width.
+  ui::vertical_scroll_area(ui, area, ui.id().with("campaign_page"), [&](ui::Ui& body) {
+    body.with_layout(ui::Layout::top_down(ui::Align::Center),
+                     [&](ui::Ui& column) { campaign_page_body(column, hud, 1.0f, actions); });
+  });
   ui.advance_cursor_after_rect(area);
   ui.add_space(8);
   const f32 top = ui.available_rect_before_wrap().min.y;

@@ -21,6 +21,7 @@
 #include "wq_hud/front/home/seams.h"
 #include "wq_hud/front/home/status.h"
 #include "wq_hud/front/pages/home.h"
+#include "wq_hud/front/pages/map_thumbnail.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
@@ -282,12 +283,35 @@ void back_to_home_button(ui::Ui& row, Hud& hud, f32 p) {
 
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
   if (home_back_button(row, p, 84)) hud.menu_page = 0;
-  start_match_bar(row, hud, p, actions);
+  const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
+  const f32 width = std::max({ui::button_width(row.ctx(), {.scale = p, .label = std::string(label)}), 24.0f, 160 * p});
+  ui::Ui bar = row.child_ui(row.available_rect_before_wrap(), ui::Layout::left_to_right(ui::Align::Center));
+  set_item_gap(bar, 0);
+  start_match_bar(bar, hud, {width, 48 * p}, p, bar.available_rect_before_wrap().min.x + 16, actions);
+  row.advance_cursor_after_rect(bar.min_rect());
 }
 
-void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
-  const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
-  if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_match_choice(hud, actions);
+void start_match_bar(ui::Ui& row, Hud& hud, ui::Vec2 size, f32 p, f32 left, HudActions& actions) {
+  const game::MatchChoices& c = hud.match_choices;
+  const std::string_view label = c.cultures ? CHOOSE_CULTURE : START_MATCH;
+  const ui::ButtonSpec spec{.scale = p, .label = std::string(label), .size = ui::button_size::Fixed{size.x, size.y},
+                            .kind = ui::ButtonKind::Primary};
+  if (ui::lit_button(row, spec).clicked()) start_match_choice(hud, actions);
+  row.add_space(16);
+  // The summary's room runs from where it starts (the given left edge lies
+  // before the button), so that its "…" stays inside the bar.
+  const f32 start = row.available_rect_before_wrap().min.x;
+  const f32 room = std::max(row.max_rect().max.x - std::max(left, start), 40.0f);
+  const std::string line =
+      match_summary_line(c, map_thumbnail(row.ctx(), hud, c.map).display_name, setup_nation_cap(hud, c), 0);
+  ui::LayoutJob job = ui::LayoutJob::simple_singleline(line, ui::body_font(12), ui::SOFT_OUTLINE);
+  job.wrap.max_width = room;
+  job.wrap.max_rows = 1;
+  const auto galley = row.ctx().layout(std::move(job));
+  const ui::Rect at = row.allocate_exact_size(galley->size(), ui::Sense::hover()).first;
+  row.painter().galley(at.min, galley, ui::SOFT_OUTLINE);
+  row.interact(at, row.id().with("start_bar_summary"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
 }
 
 void multiplayer_title_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags) {

@@ -109,8 +109,10 @@ void back_to_home_button(ui::Ui& row, Hud& hud, f32 p);
 // The set-up page's bar: "Back" (home, applied before the rest is drawn), then
 // the start bar below.
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
-// The set-up page's bar after its Back: "Start match" (or "Choose culture").
-void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
+// The set-up page's bar after its Back: "Start match" (or "Choose culture")
+// at `size`, 16 points, and the set-up's one-line summary cut with "…" to the
+// row's right end (at least 40 points; `left` is the bar's left edge + 16).
+void start_match_bar(ui::Ui& row, Hud& hud, ui::Vec2 size, f32 p, f32 left, HudActions& actions);
 void multiplayer_title_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags);
 void phone_home_page(ui::Ui& ui, Hud& hud, f32 p);
 // The four mode cards at `rects` (a press opens the card's page; Cantons

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -12,6 +13,7 @@
 
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cards/card_layout.h"
 #include "wq_hud/front/home/layout.h"
 #include "wq_hud/front/home/phone.h"
@@ -129,6 +131,7 @@ bool paste_offered(const Hud& hud) { return hud.touch_device || hud.layout_class
 // ---- the name page's cards
 
 void phone_name_panel(ui::Ui& ui, f32 s, LobbyUiState& net) {
+  phone_item_gap(ui, ui.spacing().item_spacing.x, 4 * s);
   field_row(ui, s, "Name", net.form.form.name, {.id = "net_form_name", .hint = "your name", .max_chars = NAME_LIMIT}, {});
   field_note(ui, NAME_NOTE, s);
 }
@@ -140,6 +143,7 @@ ui::Response server_button(ui::Ui& ui, f32 s) {
 
 void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   static constexpr FieldButton PASTE[] = {{"Paste", 0}};
+  phone_item_gap(ui, ui.spacing().item_spacing.x, 4 * s);
   field_row(ui, s, "Server", net.form.form.server,
             {.id = "phone_net_server", .hint = "ws://host:port/", .max_chars = SERVER_LIMIT},
             paste ? std::span<const FieldButton>(PASTE) : std::span<const FieldButton>());
@@ -181,11 +185,12 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
     const ui::Id seen = prompt_seen_id(prompt.first);
     if (!row.ctx().data().get_temp<bool>(seen)) {
       field.request_focus();
+      row.scroll_to_rect(field.rect().expand(8 * s));
       row.ctx().data().insert_temp(seen, true);
     }
     if (field.lost_focus() && enter_pressed(row.ctx())) flags.join = true;
     if (paste) phone_fixed_button(row, "Paste", paste_w - 8 * s, s, ui::ButtonKind::Plain);
-    if (phone_fixed_button(row, "Join", join_w, s, ui::ButtonKind::Gold)) flags.join = true;
+    if (phone_fixed_button(row, "Join", join_w, s, ui::ButtonKind::Primary)) flags.join = true;
     if (phone_fixed_button(row, "Cancel", cancel_w, s, ui::ButtonKind::Plain)) flags.cancel = true;
   });
 }
@@ -250,7 +255,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiStat
     lobby_card_columns(row, {.s = s, .lobby = lobby, .details = std::move(details), .join_shown = joinable && !prompt_open,
                              .net = net, .flags = flags});
   });
-  if (prompt_open && joinable) {
+  if (prompt_open) {
     phone_gap(ui, 8 * s);
     lobby_password_prompt(ui, s, paste, *net.password_prompt, flags);
   }
@@ -305,7 +310,7 @@ struct JoinCodeFrame {
 };
 
 void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
-  const ui::Response pass = ui::text_field(row, f.lobby.join_password,
+  const ui::Response pass = ui::text_field(row, f.lobby.join_code_password,
                                            {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
                                             .width = width, .max_chars = 32, .masked = true});
   if (pass.lost_focus() && enter_pressed(row.ctx())) f.join = true;
@@ -315,9 +320,13 @@ void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
 // Join at the row's end: disabled while the code has no letter or digit, the
 // accent style unless a lobby card's prompt is open.
 void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
-  const bool lit = !normalise_lobby_code(f.lobby.join_code).empty();
+  const bool lit = !normalise_lobby_code(f.lobby.join_code_text).empty();
   row.add_enabled_ui(lit, [&](ui::Ui& b) {
-    const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : f.prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Primary;
+    // A disabled area dims it unless the area marks its row as locked, not off.
+    const bool locked_row = b.ctx().data().get_temp<bool>(ui::kind_button_enabled_id()).value_or(false);
+    const ui::ButtonKind kind = !b.is_enabled() && !locked_row ? ui::ButtonKind::Muted
+                                : f.prompt                     ? ui::ButtonKind::Plain
+                                                               : ui::ButtonKind::Primary;
     if (phone_fixed_button(b, "Join", f.join_width, f.s, kind) && lit) f.join = true;
   });
 }
@@ -325,7 +334,7 @@ void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
 void join_code_row(ui::Ui& row, JoinCodeFrame& f, bool one_row) {
   const f32 s = f.s;
   phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-  const ui::Response code = ui::text_field(row, f.lobby.join_code,
+  const ui::Response code = ui::text_field(row, f.lobby.join_code_text,
                                            {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
                                             .text_size = 16, .tall_text_size = 16, .max_chars = 12});
   if (code.lost_focus() && enter_pressed(row.ctx())) f.join = true;
@@ -343,6 +352,7 @@ void join_code_password_row(ui::Ui& row, JoinCodeFrame& f) {
 
 void join_code_panel(ui::Ui& card, JoinCodeFrame& f) {
   const f32 s = f.s;
+  phone_item_gap(card, card.spacing().item_spacing.x, 4 * s);
   ui::dim_caption(card, "Join by code", true, s);
   phone_gap(card, 4 * s);
   f.paste_width = touch_button_width(card, "Paste", s, 72 * s);
@@ -364,7 +374,7 @@ void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
                   .prompt = lobby.password_prompt.has_value()};
   phone_card(ui, s, [&](ui::Ui& card) { join_code_panel(card, f); });
   if (!join) return;
-  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code, lobby.join_password))
+  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code_text, lobby.join_code_password))
     actions.push_back(lobby_hud_action(std::move(*request)));
 }
 
@@ -388,10 +398,9 @@ void players_stepper_row(ui::Ui& row, net::CreateLobbyForm& form, f32 s, u16 cap
   const auto caption = row.ctx().layout(ui::dim_caption_job("Players", true, s));
   row.painter().galley({cell.min.x, cell.center().y - caption->size().y / 2}, caption, ui::DIM_TEXT);
   resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, caption->text()));
-  if (phone_fixed_button(row, "\u2212", 48 * s, s, ui::ButtonKind::Plain) && form.max_players > 2) --form.max_players;
-  phone_text(row, fmt::format("{}", form.max_players), 18 * s, ui::LIGHT_TEXT, 60 * s, true);
-  if (phone_fixed_button(row, "+", 48 * s, s, ui::ButtonKind::Plain) && form.max_players < std::max<u16>(cap, 2))
-    ++form.max_players;
+  u32 players = form.max_players;
+  scrub_stepper(row, s, players, 2, std::max<u16>(cap, 2), "Players");
+  form.max_players = static_cast<u16>(players);
   if (!note_beside) return;
   row.add_space(4 * s);
   phone_text(row, std::string(PLAYERS_NOTE), 13 * s, ui::SOFT_OUTLINE, 200 * s);
@@ -413,13 +422,14 @@ void players_row(ui::Ui& ui, net::CreateLobbyForm& form, f32 s, u16 cap) {
 namespace {
 
 void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::string_view player, u16 cap) {
+  phone_item_gap(ui, ui.spacing().item_spacing.x, 4 * s);
   if (form.mode == game::MODE_CLASSIC) {
     field_row(ui, s, "Name", form.name, {.id = "phone_net_lobby_name", .hint = "a name for the lobby"}, {});
   } else {
     ui::dim_caption_label(ui, "Name", true, s);
     phone_gap(ui, 4 * s);
-    phone_text(ui, join_dot_ellipsized(player, form.mode), 15 * s, ui::LIGHT_TEXT, ui.available_width());
-    field_note(ui, MODE_NAMES_LOBBY_TEXT, s);
+    phone_text(ui, join_dot_ellipsized(player, form.mode), 16 * s, ui::LIGHT_TEXT, ui.available_width());
+    ui::touch_label(ui, MODE_NAMES_LOBBY_TEXT, true, s);
   }
   phone_gap(ui, 8 * s);
   ui::dim_caption_label(ui, "Who sees it", true, s);
@@ -447,7 +457,7 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   // The mode strip of the set-up page, lent the form's mode.
   const ui::Rect top = ui.available_rect_before_wrap();
   const ui::Rect strip{top.min, {top.max.x, top.min.y + 100 * s}};
-  create_mode_strip(ui, strip, hud, form, net.create_how_open, s);
+  create_mode_strip(ui, strip, hud, form, net.mode_rules_open, s);
   ui.advance_cursor_after_rect(strip);
   phone_gap(ui, 8 * s);
   // The chosen mode's card over the set-up it would start with: it reads the
@@ -465,10 +475,13 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + rows_h}};
   const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(ui, card, shown, input);
   ui.advance_cursor_after_rect(card);
-  if (hero && hero->second) net.create_how_open = !net.create_how_open;
-  if (!hero) net.create_how_open = false;
-  if (hero && net.create_how_open && mode_rules_popover(ui.ctx(), "phone_create_how", hero->first, fitted.mode, fitted.map))
-    net.create_how_open = false;
+  if (hero && hero->second) net.mode_rules_open = !net.mode_rules_open;
+  if (!hero) net.mode_rules_open = false;
+  // The rules stand under the card, in the panel, until their "Back".
+  if (hero && net.mode_rules_open) {
+    phone_gap(ui, 8 * s);
+    if (mode_rules_card(ui, fitted.mode, fitted.map, RulesCardOptions{.scale = s})) net.mode_rules_open = false;
+  }
   // The strip's notice (a mode that cannot be chosen yet) over its tile while it lasts.
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && hud.panel_toast->kind == MODE_STRIP_TOAST && hud.panel_toast->anchor &&
@@ -497,13 +510,37 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
   const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_form(card, s, form, trim(net.form.form.name), cap); });
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, hud, form); });
-  if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) {
-    phone_gap(ui, 8 * s);
-    heavy_lobby_note(ui, true, s);
-  }
+  // The mode panel keeps its 8 × s under it.
+  if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) heavy_lobby_note(ui, true, s);
 }
 
 // ---- the room
+
+// A shrinking scroll area that sticks to its end: while it rests at its end
+// (and from its first frame) it stays there as the content grows, so new lines
+// come into view; once the player scrolls up it stays where he left it, until
+// he scrolls back to the end.
+void sticky_scroll_area(ui::Ui& ui, ui::Id id, f32 width, f32 most, const std::function<void(ui::Ui&)>& body) {
+  ui::Context& ctx = ui.ctx();
+  const ui::Id stuck_id = id.with("stuck");
+  bool stuck = ctx.data().get_temp<bool>(stuck_id).value_or(true);
+  std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(id);
+  const f32 view = last ? std::min(last->content_height, most) : most;
+  const auto end_of = [&](const ui::ScrollState& st) { return std::max(st.content_height - view, 0.0f); };
+  if (stuck && last) {
+    last->offset = end_of(*last);
+    ctx.data().insert_temp(id, *last);
+  }
+  const f32 before = last ? last->offset : 0;
+  ui::ScrollState after = ui::shrinking_scroll_area(ui, id, width, most, body);
+  if (stuck && after.offset < before - 0.5f) stuck = false;  // the player scrolled up
+  else if (!stuck && after.offset >= end_of(after) - 0.5f) stuck = true;
+  if (stuck) {
+    after.offset = end_of(after);
+    ctx.data().insert_temp(id, after);
+  }
+  ctx.data().insert_temp(stuck_id, stuck);
+}
 
 void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, const net::LobbyState& lobby, bool dot) {
   const ui::Id group = ui::focus_group_begin(ui.ctx(), "phone_lobby_tabs");
@@ -522,6 +559,7 @@ void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, co
       ui.painter().rect_filled({{tab.min.x + 10 * s, tab.max.y - 1 - 2 * s}, {tab.max.x - 10 * s, tab.max.y - 1}},
                                ui::CornerRadius::same(static_cast<u8>(std::round(1 * s))), ui::LIGHT_TEXT);
     if (i == 1 && dot) ui.painter().circle_filled({text.max.x + 9 * s, text.min.y + 2 * s}, 4.5f * s, ui::LIGHT_TEXT);
+    ui::paint_focus_ring(ui, resp, tab, 10 * s, true, s, labels[i], false);
     ui::describe_selectable(resp, selected, labels[i]);
     if (resp.clicked()) net.room_tab = i;
   }
@@ -638,7 +676,7 @@ void test_player_row(ui::Ui& row, f32 s, const net::TestPlayerEntry& e, HudActio
 // playing from the chosen profile.
 void add_test_player_button(ui::Ui& row, bool may_add, f32 s, HudActions& actions, u8 lag) {
   row.add_enabled_ui(may_add, [&](ui::Ui& b) {
-    if (phone_plain_button(b, "Add test player", s, 150, may_add).clicked() && may_add)
+    if (ui::kind_button(b, "Add test player", std::nullopt, 0, s, 150).clicked() && may_add)
       actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{lag}));
   });
 }
@@ -655,10 +693,9 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
   phone_gap(ui, 10 * s);
   ui::dim_caption(ui, "Test players", true, s);
   phone_gap(ui, 4 * s);
-  phone_text(ui,
-             "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
-             "connection you choose.",
-             13 * s, ui::SOFT_OUTLINE, ui.available_width());
+  body_text_scaled(ui, s,
+                   "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
+                   "connection you choose.");
   phone_gap(ui, 4 * s);
   for (const net::TestPlayerEntry& e : net.lobby.test_players) {
     ui.horizontal([&](ui::Ui& row) { test_player_row(row, s, e, actions); });
@@ -667,7 +704,7 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
   const AddTestPlayerState add =
       add_test_player_state(lobby.members.size(), lobby.max_players, net.lobby.test_players, net.new_test_player_lag);
   ui.horizontal([&](ui::Ui& row) { new_test_player_row(row, s, add.open, actions, net.new_test_player_lag); });
-  if (!add.open) phone_text(ui, add.hover, 13 * s, ui::SOFT_OUTLINE, ui.available_width());
+  if (!add.open) body_text_scaled(ui, s, add.hover);
 }
 
 // Shuffle: of kind 0 while the viewer may shuffle (the host, or nobody locked
@@ -675,7 +712,7 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
 void shuffle_button(ui::Ui& ui, f32 s, bool can, bool& shuffle) {
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    if (phone_plain_button(row, "Shuffle", s, 110, can).clicked() && can) shuffle = true;
+    if (ui::kind_button(row, "Shuffle", std::nullopt, can ? 0 : 5, s, 110).clicked() && can) shuffle = true;
   });
 }
 
@@ -721,7 +758,7 @@ namespace {
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
                        const std::vector<u16>& bots, bool tests, LobbyUiState& net, PlayersRequests& out,
                        HudActions& actions) {
-  const f32 width = std::max(ui.available_width() - 12 * s, 100.0f);
+  const f32 width = std::max(ui.available_width() - 12 * s, 100 * s);
   if (teams) {
     shuffle_button(ui, s, teams->is_host || !teams->teams_locked, out.shuffle);
     phone_gap(ui, 6 * s);
@@ -762,7 +799,7 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
     }
     const ui::Color32 colour = m.away ? ui::DIM_TEXT : ui::LIGHT_TEXT;
     ui::LayoutJob job = ui::LayoutJob::simple(net::strip_control_chars(m.name, PHONE_NAME_CHARS), ui::body_font(16 * s),
-                                              colour, std::max(right - row.min.x - inset - 4 * s, 40.0f));
+                                              colour, std::max(right - row.min.x - inset - 4 * s, 40 * s));
     const auto name = ui.ctx().layout(std::move(job));
     const ui::Pos2 name_at{row.min.x + inset, cy - name->size().y / 2};
     ui.painter().galley(name_at, name, colour);
@@ -771,8 +808,11 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, name->text()));
     if (m.id == lobby.you) {
       const f32 x = name_at.x + name->size().x + 6 * s;
-      const ui::Rect you = ui.painter().text({x, cy}, ui::Align2::left_center(), "(you)", ui::body_font(16 * s), ui::SOFT_OUTLINE);
-      ui.interact(you, ui.id().with("phone_you"), ui::Sense::hover())
+      const auto you = ui.ctx().layout(
+          ui::LayoutJob::simple("(you)", ui::body_font(16 * s), ui::SOFT_OUTLINE, std::max(right - x, 0.0f)));
+      const ui::Pos2 you_at{x, cy - you->size().y / 2};
+      ui.painter().galley(you_at, you, ui::SOFT_OUTLINE);
+      ui.interact(ui::Rect::from_min_size(you_at, you->size()), ui.id().with("phone_you"), ui::Sense::hover())
           .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, "(you)"));
     }
     if (entry && teams) {
@@ -834,7 +874,7 @@ void room_send_button(ui::Ui& ui, bool can, f32 width, f32 s, bool& send) {
 
 void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& send) {
   phone_item_gap(ui, 8 * s, ui.spacing().item_spacing.y);
-  const f32 send_w = touch_button_width(ui, "Send", s, 92);
+  const f32 send_w = touch_button_width(ui, "Send", s, 92 * s);
   const ui::Response field = ui::text_field(
       ui, entry, {.id = ui::Id::make("lobby_chat"), .hint = "say something",
                   .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f), .max_chars = limit});
@@ -859,7 +899,12 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel) {
   phone_gap(ui, 6 * s);
   const auto* waiting = std::get_if<net::session_status::Waiting>(&panel.view.status);
   if (!waiting) {
-    if (!panel.message.empty()) phone_text(ui, panel.message, 15 * s, ui::LIGHT_TEXT, ui.available_width());
+    phone_text(ui, panel.message, 15 * s, ui::LIGHT_TEXT, ui.available_width());
+    // While still connecting there is no status to add to the message.
+    if (!std::holds_alternative<net::session_status::Connecting>(panel.view.status)) {
+      phone_gap(ui, 6 * s);
+      body_text_scaled(ui, s, panel.status);
+    }
     return;
   }
   ui::dim_caption_label(ui, "In the match", true, s);
@@ -872,8 +917,7 @@ void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel) {
                ui.available_width());
   }
   phone_gap(ui, 6 * s);
-  phone_text(ui, fmt::format("Waiting {} · {}", match_wait_clock(waiting->since_ms, panel.view.made_ms), panel.status),
-             15 * s, ui::SOFT_OUTLINE, ui.available_width());
+  body_text_scaled(ui, s, fmt::format("Waiting {} · {}", match_wait_clock(waiting->since_ms, panel.view.made_ms), panel.status));
 }
 
 namespace {
@@ -1003,7 +1047,10 @@ FieldRowResult field_row_body(ui::Ui& row, f32 s, std::string_view caption, std:
   for (usize i = 0; i < buttons.size(); ++i) {
     const u8 st = buttons[i].style;
     const u8 drawn = st == 1 ? 3 : st == 5 ? 4 : (st == 0 || st == 2) ? st : 1;
-    const ui::ButtonKind kind = !row.is_enabled() && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
+    // A disabled area dims the button unless the area marks its row as locked, not off.
+    const bool locked_row = row.ctx().data().get_temp<bool>(ui::kind_button_enabled_id()).value_or(false);
+    const ui::ButtonKind kind =
+        !row.is_enabled() && !locked_row && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
     if (phone_fixed_button(row, buttons[i].label, widths[i], s, kind)) result.pressed = i;
   }
   return result;
@@ -1054,9 +1101,7 @@ std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> piece
 
 void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed) {
   if (ui::kind_button(ui, "Continue", std::nullopt, 4, s, 150).clicked()) continue_pressed = true;
-  if (ui.available_width() < 24) return;
-  ui::Ui note = ui.child_ui(ui.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
-  phone_text(note, same_version_note(), 12 * s, ui::SOFT_OUTLINE, note.available_width());
+  right_note(ui, same_version_note(), true, s);
 }
 
 // ---- the name page
@@ -1085,14 +1130,8 @@ bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {
   const ui::Color32 c = hot ? ui::LIGHT_TEXT : ui::SOFT_OUTLINE;
   ui.painter().rect_stroke(rect, ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f))),
                            {1, hot ? ui::SOFT_OUTLINE : ui::RIM});
-  const ui::Pos2 chevron{rect.min.x + 20 * s, rect.center().y};
-  const ui::Stroke stroke{1.5f * s, c};
-  if (open)
-    ui.painter().polygon({{chevron.x - 5 * s, chevron.y - 2.5f * s}, {chevron.x, chevron.y + 3 * s}, {chevron.x + 5 * s, chevron.y - 2.5f * s}},
-                         ui::TRANSPARENT, stroke);
-  else
-    ui.painter().polygon({{chevron.x - 2.5f * s, chevron.y - 5 * s}, {chevron.x + 3 * s, chevron.y}, {chevron.x - 2.5f * s, chevron.y + 5 * s}},
-                         ui::TRANSPARENT, stroke);
+  ui::draw_icon(ui.painter(), ui::Rect::from_center_size({rect.min.x + 20 * s, rect.center().y}, {12 * s, 12 * s}),
+                open ? ui::IconKind::ChevronDown : ui::IconKind::ChevronRight, c);
   const std::string label = advanced_caption(server, open);
   ui::LayoutJob job = ui::LayoutJob::simple(label, ui::body_font(15 * s), c, std::max(rect.width() - 44 * s - 12 * s, 40.0f));
   const auto galley = ui.ctx().layout(std::move(job));
@@ -1118,6 +1157,7 @@ void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud) {
   phone_card(col, s, [&](ui::Ui& card) { phone_name_panel(card, s, net); });
   if (advanced_toggle(col, s, net.form.form.server, net.form.advanced_open)) net.form.advanced_open = !net.form.advanced_open;
   phone_gap(col, 8 * s);
+  // Each card keeps its 8 × s of space under it.
   if (net.form.advanced_open) phone_card(col, s, [&](ui::Ui& card) { phone_server_panel(card, s, paste, net); });
   phone_gap(col, 4 * s);
   ui.advance_cursor_after_rect(col.min_rect());
@@ -1268,19 +1308,25 @@ std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby) {
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,
                           HudActions& actions) {
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
-  ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
   LobbyUiState& net = *hud.net;
   const bool asks = editable && net.lobby.host_settings_edit.has_value();
   game::LobbySetup setup;
   if (asks) {
     setup = *net.lobby.host_settings_edit;
   } else {
-    const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
+    // Read over the player's remembered set-up, which fills what the lobby's settings leave out.
+    const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, lobby_setup_of(hud.match_choices));
     if (!read) {
-      ui::touch_label(col, read.error().chained(), true, s);
+      phone_error_box(col, read.error().chained(), s);
+      phone_gap(col, 8 * s);
       return;
     }
     setup = *read;
+    if (std::ranges::find(hud.map_folders, setup.map) == hud.map_folders.end()) {
+      phone_error_box(col, missing_map_text(setup.map), s);
+      phone_gap(col, 8 * s);
+      setup.map.clear();
+    }
   }
   settle_setup_choices(setup);
   game::MatchChoices choices = match_choices_of_setup(setup);
@@ -1344,9 +1390,9 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
       const bool tests = is_host && !hud.touch_device;
       PlayersRequests out;
       ui::Ui area = ui.child_ui(r.content, ui::Layout::top_down(ui::Align::Min));
-      ui::vertical_scroll_area(area, r.content, ui::Id::make("phone_lobby_players"), [&](ui::Ui& list) {
-        room_players_list(list, s, lobby, teams, bots, tests, net, out, actions);
-      });
+      ui::themed_scroll_style(area, 10 * s);
+      ui::shrinking_scroll_area(area, ui::Id::make("phone_lobby_players"), r.content.width(), r.content.height(),
+                                [&](ui::Ui& list) { room_players_list(list, s, lobby, teams, bots, tests, net, out, actions); });
       if (out.move) actions.push_back(lobby_hud_action(lobby_action::MovePlayer{out.move->second, out.move->first}));
       if (out.shuffle) actions.push_back(lobby_hud_action(lobby_action::Shuffle{}));
       if (out.lock) actions.push_back(lobby_hud_action(lobby_action::SetLock{*out.lock}));
@@ -1356,15 +1402,10 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
       const ui::Rect list{r.content.min, {r.content.max.x, std::max(r.content.max.y - 48 * s - 8 * s, r.content.min.y + 40 * s)}};
       const std::vector<net::ServerChat> lines = chat_lines_without_commands(view.chat);
       const ui::Id id = ui::Id::make("phone_lobby_chat");
-      // A new line scrolls the list to its end.
-      usize& seen = ui.ctx().data().get_temp_mut_or_default<usize>(id.with("count"));
-      if (seen != lines.size()) {
-        ui.ctx().data().insert_temp(id, ui::ScrollState{1.0e9f, 1.0e9f});
-        seen = lines.size();
-      }
       ui::Ui area = ui.child_ui(list, ui::Layout::top_down(ui::Align::Min));
-      ui::vertical_scroll_area(area, list, id,
-                               [&](ui::Ui& inner) { room_chat_list(inner, list.width(), s, lines, lobby, bots); });
+      ui::themed_scroll_style(area, 8 * s);
+      sticky_scroll_area(area, id, list.width(), list.height(),
+                         [&](ui::Ui& inner) { room_chat_list(inner, list.width(), s, lines, lobby, bots); });
       bool send = false;
       ui::Ui input = ui.child_ui(ui::Rect{{r.content.min.x, r.content.max.y - 48 * s}, r.content.max},
                                  ui::Layout::left_to_right(ui::Align::Center));

@@ -332,17 +332,17 @@ void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
     ui::dim_caption(row, "JOIN BY CODE", false, 1);
     row.add_space(8);
     const ui::Response code = ui::text_field(
-        row, net.join_code, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
+        row, net.join_code_text, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
                              .tall_text_size = 16, .max_chars = 12});
     paste_button(row, net.capture);
     const ui::Response pass = ui::text_field(
-        row, net.join_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
+        row, net.join_code_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
                                  .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
                                  .masked = true});
     paste_button(row, net.capture);
     const bool enter = enter_pressed(row.ctx());
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;
-    const bool any = !normalise_lobby_code(net.join_code).empty();
+    const bool any = !normalise_lobby_code(net.join_code_text).empty();
     row.add_enabled_ui(any, [&](ui::Ui& b) {
       if (ui::lit_button(b, {.label = "Join"}).clicked() && any) join = true;
     });
@@ -367,9 +367,9 @@ void lobby_browser(ui::Ui& ui, Hud& hud, ui::Rect page, const net::SessionView& 
   body.add_space(4);
   ui::touch_label(body, CODE_NOTE, false, 1);
   if (!join) return;
-  const std::string code = normalise_lobby_code(net.join_code);
+  const std::string code = normalise_lobby_code(net.join_code_text);
   if (code.empty()) return;
-  const std::string_view password = trim(net.join_password);
+  const std::string_view password = trim(net.join_code_password);
   push_join(actions, lobby_action::Join{code, password.empty() ? std::nullopt : std::optional<std::string>(password)});
 }
 

@@ -50,8 +50,8 @@ struct LobbyUiState {
   bool name_focused = false;
   std::optional<net::SessionView> view;
   net::LobbyRecord lobby;
-  std::string join_code;      // the lobby code as typed in Join by code
-  std::string join_password;  // its password as typed
+  std::string join_code_text;      // the lobby code as typed in Join by code
+  std::string join_code_password;  // its password as typed
   std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
   bool join_code_open = false;     // the Join by code section is shown
   // The chat line being typed in the lobby room; kept across lobbies.
@@ -59,7 +59,7 @@ struct LobbyUiState {
   // The lag of the next test player (0 Germany, 1 the US, 2 Egypt).
   u8 new_test_player_lag = 0;
   // The create page's explanation popup of its mode card.
-  bool create_how_open = false;
+  bool mode_rules_open = false;
   // The online pause card's marks (seen events, answered vote, the button).
   PauseMarks pause_marks;
   // Set only by the capture runs while they draw: the Paste buttons show.

@@ -135,7 +135,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   const bool note = heavy_note_due(1, false);
   const MatchPanelRects r = match_panel_layout(body.min.x, body.min.y, body.width(), tall, form.mode, note);
   create_caption_at(ui, r.column.head, "MODE");
-  create_mode_strip(ui, r.column.first_block, hud, form, net.create_how_open);
+  create_mode_strip(ui, r.column.first_block, hud, form, net.mode_rules_open);
 
   const std::vector<std::string> maps = map_choice_list(hud, form.mode);
   const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
@@ -145,17 +145,17 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   const std::vector<std::string> listed = page_map_list(hud);
   const HeroCardInput input{.maps = listed, .thumb = hero_card_thumb(ui.ctx(), hud, shown.map), .players = 1};
   const std::optional<std::pair<ui::Rect, bool>> card = mode_hero_card(ui, r.column.second_block, shown, input);
-  if (card && card->second) net.create_how_open = !net.create_how_open;
-  if (!card) net.create_how_open = false;
-  if (card && net.create_how_open) {
+  if (card && card->second) net.mode_rules_open = !net.mode_rules_open;
+  if (!card) net.mode_rules_open = false;
+  if (card && net.mode_rules_open) {
     ui::Rect popup;
     if (mode_rules_popover(ui.ctx(), "create_how", card->first, fitted.mode, fitted.map, &popup))
-      net.create_how_open = false;
+      net.mode_rules_open = false;
     // A press outside both the explanation and its card puts the explanation away.
     const ui::PointerState& pointer = ui.ctx().input().pointer;
     if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.interact_pos &&
         !popup.contains(*pointer.interact_pos) && !card->first.contains(*pointer.interact_pos))
-      net.create_how_open = false;
+      net.mode_rules_open = false;
   }
 
   static constexpr std::string_view CAPTIONS[] = {"NAME", "WHO SEES IT", "PASSWORD", "PLAYERS"};

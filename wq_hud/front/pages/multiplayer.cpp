@@ -267,7 +267,8 @@ std::string same_version_note() {
 f32 expander_width(f32 available, f32 label_width) { return std::max(std::min(available, label_width + 40), 120.0f); }
 
 bool default_server_button_shown(std::string_view typed_server) {
-  return default_server_notes_shown() && trim(typed_server) != trim(net::DEFAULT_SERVER);
+  // Byte for byte: the same address in other letters or without its last "/" still offers the button.
+  return default_server_notes_shown() && typed_server != net::DEFAULT_SERVER;
 }
 
 bool default_server_notes_shown() { return !net::DEFAULT_SERVER.empty(); }

@@ -51,9 +51,7 @@ void settle_match_choices(game::MatchChoices& c) {
 f32 scroll_plate(ui::Ui& ui, ui::Rect plate, f32 width, std::string_view name, const PlateInner& inner) {
   ui::Context& ctx = ui.ctx();
   const std::shared_ptr<const ui::Style> saved = std::make_shared<const ui::Style>(ui.style());
-  ui::Style bar = *saved;
-  bar.spacing.scroll_bar_width = 10;
-  ui.set_style(std::make_shared<const ui::Style>(std::move(bar)));
+  ui::themed_scroll_style(ui, 0);
   const ui::Id id = ui::Id::make(name);
   const ui::Id most_id = ui::Id::make("plate_scroll_most").with(name);
   if (const f32 forced = panel_page_scroll(); forced > 0) {

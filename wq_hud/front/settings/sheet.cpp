@@ -38,28 +38,23 @@ SheetSize settings_sheet_size(u8 layout_class, f32 content_width, f32 content_he
 
 namespace {
 
-// The panel in a scroll area under the head, its bar 10 wide; with `bar` the
-// area shows its scroll bar at its right edge once the rows do not fit.
-void settings_scroll(ui::Ui& ui, f32 width, f32 max_height, bool bar, const std::function<void(ui::Ui&)>& body) {
-  auto style = std::make_shared<ui::Style>(ui.style());
-  style->spacing.scroll_bar_width = 10;
-  ui.set_style(std::move(style));
-  const ui::Pos2 at = ui.available_rect_before_wrap().min;
-  const ui::Rect area{at, {at.x + width, at.y + std::max(max_height, 0.0f)}};
-  const ui::ScrollState state = ui::vertical_scroll_area(ui, area, ui.id().with("settings_scroll"), body);
-  if (bar) ui::paint_scroll_bar(ui, area, state, ui::DIM_TEXT);
+// The panel under the head in a themed scroll area that shrinks to the rows
+// and scrolls them once they are taller than `max_height`.
+void settings_scroll(ui::Ui& ui, f32 width, f32 max_height, const std::function<void(ui::Ui&)>& body) {
+  ui::themed_scroll_style(ui, ui::scroll_bar_room(ui));
+  ui::shrinking_scroll_area(ui, ui.id().with("settings_scroll"), width, max_height, body);
 }
 
 }  // namespace
 
 void settings_sheet_body_touch(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud) {
   sheet_head(ui, head);
-  settings_scroll(ui, head.width, max_height, false, [&](ui::Ui& content) { settings_panel(content, hud, 1); });
+  settings_scroll(ui, head.width, max_height, [&](ui::Ui& content) { settings_panel(content, hud, 1); });
 }
 
 void settings_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud, usize columns) {
   sheet_head(ui, head);
-  settings_scroll(ui, head.width, max_height, true, [&](ui::Ui& content) {
+  settings_scroll(ui, head.width, max_height, [&](ui::Ui& content) {
     const ui::Pos2 at = content.available_rect_before_wrap().min;
     ui::Ui column = content.child_ui(ui::Rect{at, {at.x + std::max(content.available_width() - 24, 0.0f), at.y + 100000}},
                                      ui::Layout::top_down());

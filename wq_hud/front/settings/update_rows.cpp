@@ -90,8 +90,7 @@ SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout) 
   const bool touch = layout.touch != 0;
   SwitchRowResult out;
   ui.horizontal([&](ui::Ui& line) {
-    SwitchRow row{.touch = layout.touch, .scale = layout.scale, .label = "Check for updates"};
-    if (!touch) row.hover = CHECK_HINT;
+    const SwitchRow row{.touch = layout.touch, .scale = layout.scale, .label = "Check for updates", .hover = CHECK_HINT};
     out = settings_rows(line, section.checks_on, row);
     if (!section.checks_on || !section.checker.address) return;
     line.add_space(space_q(8 * layout.g()));
