@@ -31,6 +31,87 @@ json::Value serialize_settings(const Settings& s) { return json::RecordCodec<Set
 
 namespace {
 
+constexpr std::array<std::string_view, 3> GATE_KEYS{"gather", "culture", "reveal"};
+
+// The switch of a field number, in declaration order.
+bool& switch_of(Part3Off& p, u8 id) {
+  switch (id) {
+    case 0: return p.factory_lab;
+    case 1: return p.heritage;
+    case 2: return p.air_hostile;
+    case 3: return p.sweeps;
+    case 4: return p.focus_cargo;
+    case 5: return p.contested;
+    case 6: return p.air_pace;
+    case 7: return p.nation_focus;
+    default: return p.logistics_nudge;
+  }
+}
+
+u32& phase_of(GateRules& g, u8 id) {
+  switch (id) {
+    case 0: return g.gather;
+    case 1: return g.culture;
+    default: return g.reveal;
+  }
+}
+
+}  // namespace
+
+u8 part3_off_field_id(std::string_view key) {
+  // In declaration order.
+  constexpr std::array<std::string_view, 9> keys{"factory_lab", "heritage",     "air_hostile",
+                                                 "sweeps",      "focus_cargo",  "contested",
+                                                 "air_pace",    "nation_focus", "logistics_nudge"};
+  const auto it = std::find(keys.begin(), keys.end(), key);
+  return static_cast<u8>(it - keys.begin());
+}
+
+json::Result<Part3Off> read_part3_off(json::Value&& v, json::Route route) {
+  json::Value::Object* obj = v.as_object();
+  // The array form, and the refusal of any other value, are the record's.
+  if (obj == nullptr) return json::read_record<Part3Off>(std::move(v), route);
+  Part3Off out;
+  std::array<bool, 9> seen{};
+  for (auto& [key, value] : *obj) {
+    const u8 id = part3_off_field_id(key);
+    if (id >= seen.size()) continue;
+    if (seen[id]) return json::fail(json::duplicate_field(key));
+    seen[id] = true;
+    switch_of(out, id) = WQ_TRY(json::Codec<bool>::read(std::move(value), route));
+  }
+  return out;
+}
+
+json::Value write_part3_off(const Part3Off& p) { return json::RecordCodec<Part3Off>::to_value(p); }
+
+u8 gate_rules_field_id(std::string_view key) {
+  const auto it = std::find(GATE_KEYS.begin(), GATE_KEYS.end(), key);
+  return static_cast<u8>(it - GATE_KEYS.begin());
+}
+
+json::Result<GateRules> read_gate_rules(json::Value&& v, json::Route route) {
+  json::Value::Object* obj = v.as_object();
+  if (obj == nullptr) return json::read_record<GateRules>(std::move(v), route);
+  GateRules out;
+  std::array<bool, GATE_KEYS.size()> seen{};
+  for (auto& [key, value] : *obj) {
+    const u8 id = gate_rules_field_id(key);
+    if (id >= GATE_KEYS.size()) continue;
+    if (seen[id]) return json::fail(json::duplicate_field(GATE_KEYS[id]));
+    seen[id] = true;
+    phase_of(out, id) = WQ_TRY(json::Codec<u32>::read(std::move(value), route));
+  }
+  for (u8 id = 0; id < GATE_KEYS.size(); ++id) {
+    if (!seen[id]) return json::fail(json::missing_field(GATE_KEYS[id]));
+  }
+  return out;
+}
+
+json::Value write_gate_rules(const GateRules& g) { return json::RecordCodec<GateRules>::to_value(g); }
+
+namespace {
+
 constexpr std::array<std::string_view, 7> TOUR_KEYS{"points",    "open",   "zones", "forbidden",
                                                     "objective", "ring_r", "stages"};
 
@@ -96,22 +177,36 @@ Result<sim::Entry> entry_content(std::optional<Value>&& content, Route route) {
 
 }  // namespace
 
+}  // namespace wq::json
+
+namespace wq::sim {
+
 // Every way of arrival has fields, so a bare name is refused (as a unit variant
 // where a struct variant is expected).
-Result<sim::Entry> Codec<sim::Entry>::read(Value&& v, Route route) {
-  Tagged t = WQ_TRY(split_tagged(std::move(v)));
-  if (t.name == "Door") return entry_content<sim::Entry::Door>(std::move(t.content), route);
-  if (t.name == "Island") return entry_content<sim::Entry::Island>(std::move(t.content), route);
-  if (t.name == "Landings") return entry_content<sim::Entry::Landings>(std::move(t.content), route);
-  if (t.name == "Drop") return entry_content<sim::Entry::Drop>(std::move(t.content), route);
-  return fail(unknown_variant(t.name, sim::ENTRY_NAMES));
+json::Result<Entry> read_entry(json::Value&& v, json::Route route) {
+  json::Tagged t = WQ_TRY(json::split_tagged(std::move(v)));
+  if (t.name == "Door") return json::entry_content<Entry::Door>(std::move(t.content), route);
+  if (t.name == "Island") return json::entry_content<Entry::Island>(std::move(t.content), route);
+  if (t.name == "Landings") return json::entry_content<Entry::Landings>(std::move(t.content), route);
+  if (t.name == "Drop") return json::entry_content<Entry::Drop>(std::move(t.content), route);
+  return json::fail(json::unknown_variant(t.name, ENTRY_NAMES));
 }
 
-Value Codec<sim::Entry>::to_value(const sim::Entry& e) {
-  return std::visit([&](const auto& v) { return tagged(e.name(), json::to_value(v)); }, e.value);
+json::Value write_entry(const Entry& e) {
+  return std::visit([&](const auto& v) { return json::tagged(e.name(), json::to_value(v)); }, e.value);
 }
 
-}  // namespace wq::json
+json::Result<Outsider> read_outsider(json::Value&& v, json::Route route) {
+  return json::read_record<Outsider>(std::move(v), route);
+}
+json::Value write_outsider(const Outsider& o) { return json::RecordCodec<Outsider>::to_value(o); }
+
+json::Result<Outsiders> read_outsiders(json::Value&& v, json::Route route) {
+  return json::read_record<Outsiders>(std::move(v), route);
+}
+json::Value write_outsiders(const Outsiders& o) { return json::RecordCodec<Outsiders>::to_value(o); }
+
+}  // namespace wq::sim
 
 namespace wq::json {
 
