@@ -552,11 +552,8 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
       return at_line(Error(in_line_text(line.error())).context("reading a replay line"));
     }
     if (auto* tick = std::get_if<TickLine>(&*line)) {
-      // Two lines for one step are both applied, in the order of the file: no
-      // recorded order is dropped.
-      std::vector<sim::Intent>& orders = file.ticks[tick->tick];
-      orders.insert(orders.end(), std::make_move_iterator(tick->intents.begin()),
-                    std::make_move_iterator(tick->intents.end()));
+      // A later line for the same step replaces the orders of an earlier one.
+      file.ticks[tick->tick] = std::move(tick->intents);
       file.last_tick = std::max(file.last_tick, tick->tick);
     } else if (const auto* end = std::get_if<EndLine>(&*line)) {
       file.last_tick = std::max(file.last_tick, end->tick);
@@ -734,7 +731,7 @@ void prune_replays(const fs::path& folder) {
   }
 }
 
-std::optional<fs::path> replay_file_path(std::string_view name) {
+std::optional<fs::path> replay_path(std::string_view name) {
   const std::optional<fs::path> roaming = platform::roaming_dir();
   if (!roaming) return std::nullopt;
   const fs::path folder = *roaming / "replays";
@@ -745,7 +742,7 @@ std::optional<fs::path> replay_file_path(std::string_view name) {
 std::optional<fs::path> new_replay_path(u64 seed) {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const i64 seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-  return replay_file_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
+  return replay_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
 }
 
 }  // namespace wq::game

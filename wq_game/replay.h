@@ -13,8 +13,8 @@
 // A recording is written line by line, each line handed to the operating system
 // when its call returns; a failure to write names the file. A reader takes a whole file or nothing, except for a
 // last line cut off partway through its writing: the recording then plays up
-// to the line before it, and says so. Two lines for one step are both played,
-// in the order of the file. Used by the
+// to the line before it, and says so. Of two lines for one step the later one
+// holds. Used by the
 // headless match and, later, by the windowed game and the capture run, always
 // on the thread that steps the match.
 
@@ -182,8 +182,8 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 // `name` in the `replays` folder beside settings.json, after pruning that folder
 // to make room for one more recording; none without a roaming data folder. The
 // folder itself is not created.
-std::optional<fs::path> replay_file_path(std::string_view name);
-// `replay_file_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
+std::optional<fs::path> replay_path(std::string_view name);
+// `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
 // The stamp of a recording that the game named itself, "SEED-SECONDS.replay"
 // or, for the second and later one of a second, "SEED-SECONDS.N.replay" (N from

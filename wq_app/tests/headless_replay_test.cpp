@@ -248,8 +248,8 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   EXPECT_THAT(out, Not(HasSubstr("cut off")));
   EXPECT_EQ(read_file_text(h1), read_file_text(h2));
 
-  // Two lines for one step are both played, in file order; orders of realms
-  // that do not exist are counted.
+  // A second line for one step replaces the first one's orders; orders of
+  // realms that do not exist are counted.
   std::ofstream(p, std::ios::binary) << recorded.substr(0, recorded.rfind("{\"kind\":\"end\""))
                                      << R"(["tick",25,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"],)"
                                         R"([1,{"Attack":[16000]}],[1,{"Boat":[99999]}],[1,{"Boat":[4294967295]}],)"
@@ -258,9 +258,8 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
                                      << R"(["end",30])" "\n";
   const auto file = game::read_replay_file(p);
   ASSERT_TRUE(file) << file.error().chained();
-  ASSERT_EQ(file->ticks.at(25).size(), 8u);
-  EXPECT_EQ(file->ticks.at(25)[0].action, sim::Action(sim::Action::Build{sim::UnitKind::City, 8038}));
-  EXPECT_EQ(file->ticks.at(25)[1].action, sim::Action(sim::Action::AutoExpand{}));
+  ASSERT_EQ(file->ticks.at(25).size(), 7u);
+  EXPECT_EQ(file->ticks.at(25)[0], (sim::Intent{1, sim::Action::AutoExpand{}}));
   r = run({"--headless", "--replay", p});
   ASSERT_TRUE(r) << r.error().chained();
   EXPECT_THAT(out, HasSubstr("\n2 recorded orders of realms that this match does not have (it has realms 1 to 5) are "

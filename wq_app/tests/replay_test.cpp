@@ -196,8 +196,9 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
       {"only a header and its line break", h + "\n", {}, 0},
       {"no end line", h + "\n" + t3 + "\n", {{3, {{1, sim::Action::AutoExpand{}}}}}, 3},
       {"line breaks of two bytes and blank lines", h + "\r\n\r\n  \t\n" + t3 + "\r\n\n", {{3, {{1, sim::Action::AutoExpand{}}}}}, 3},
-      {"two lines of one tick are both played, in the order of the file", h + "\n" + t3 + "\n" + t1 + "\n" + t3b,
-       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{1, sim::Action::AutoExpand{}}, {2, sim::Action::AutoExpand{}}}}}, 3},
+      {"two lines of one tick: the later one's intents hold; ticks come back in ascending order",
+       h + "\n" + t3 + "\n" + t1 + "\n" + t3b,
+       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{2, sim::Action::AutoExpand{}}}}}, 3},
       {"a tick line after an end line, and an end line lower than a tick",
        h + "\n" + R"(["end",9])" + "\n" + t3 + "\n" + R"(["end",2])", {{3, {{1, sim::Action::AutoExpand{}}}}}, 9},
       // A full disk or a crash inside a write: the recording plays up to its

@@ -155,6 +155,8 @@ TEST(ModesFile, RecordErrorsNameWhatWasExpected) {
       {&nb, R"({"atlantis": ["A", "a", [1, 1], 2, -1]})", "expected u64"},
       {&nb, R"({"aliens": {"name": "A", "flag": "a", "landings": -1, "r": 1}})", "expected u32"},
       {&nb, R"({"aliens": 1, "atlantis": 2})", "expected struct AliensAt"},
+      // Keys are visited in ascending byte order, not in the order of the text.
+      {&nb, R"({"atlantis": 2, "aliens": 1})", "expected struct AliensAt"},
       {&nb, R"({"moon": {"name": "M", "flag": "m", "pods": 3, "r": 2147483648, "ring": 1}})", "expected i32"},
   };
   for (const Case& c : cases) {
