@@ -59,7 +59,7 @@ TEST(ModesFile, SectionsAreDroppedAloneWithOneLineEach) {
     ASSERT_EQ(r.warnings.size(), c.warnings.size()) << c.text;
     for (usize i = 0; i < c.warnings.size(); ++i) EXPECT_NE(r.warnings[i].find(c.warnings[i]), std::string::npos) << r.warnings[i];
     EXPECT_EQ(r.data.flag.has_value(), c.has_flag) << c.text;
-    EXPECT_EQ(modes_data_is_empty(r.data), !c.has_flag) << c.text;
+    EXPECT_EQ(is_empty(r.data), !c.has_flag) << c.text;
   }
 }
 
