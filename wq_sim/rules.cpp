@@ -47,8 +47,8 @@ u32 mode_match_ticks(u8 mode, std::string_view map_name) { return mode_match_min
 
 Settings settings_for_mode(Settings s, std::string_view map_name) {
   if (s.mode != Mode::Classic) {
-    // A mode plays its own clock, whatever clock the record carried.
-    s.match_ticks = mode_match_ticks(s.mode, map_name);
+    // A clock the player chose (`--match-minutes`) stands; otherwise the mode's own.
+    if (s.match_ticks == 0) s.match_ticks = mode_match_ticks(s.mode, map_name);
     s.hegemony = false;
     s.win_percent = MODE_WIN_PERCENT;
   }

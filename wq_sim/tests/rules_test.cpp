@@ -68,10 +68,10 @@ TEST(SettingsForMode, ModeClockVersusAiAndOutsiders) {
   s.peace_on_arrival = true;
   Settings out = settings_for_mode(s, "usa");
   EXPECT_EQ(out.match_ticks, 7200u);
-  // A mode plays its own clock: one the record carried gives way to it.
+  // A clock of the player's own stands.
   Settings timed = s;
   timed.match_ticks = 600;
-  EXPECT_EQ(settings_for_mode(timed, "usa").match_ticks, 7200u);
+  EXPECT_EQ(settings_for_mode(timed, "usa").match_ticks, 600u);
   EXPECT_FALSE(out.hegemony);
   EXPECT_EQ(out.win_percent, 80.0);
   EXPECT_EQ(out.teams, 0);
