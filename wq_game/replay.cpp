@@ -627,7 +627,15 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
   const std::string context = fmt::format("loading map {} for a replay", header.map);
   if (!game::is_map_folder_name(header.map))
     return tl::unexpected(Error("not the name of a map folder").context(context));
-  sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
+  // A map of the catalogue loads from the maps folder; another name may be a
+  // campaign map, and failing that the maps folder is tried all the same.
+  const std::vector<std::string> listed = list_map_folders();
+  std::optional<sim::TileMap> campaign;
+  if (std::find(listed.begin(), listed.end(), header.map) == listed.end()) {
+    if (auto loaded = load_campaign_map(header.map, header.res)) campaign = std::move(*loaded);
+  }
+  sim::TileMap map = campaign ? std::move(*campaign)
+                              : WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
   if (header.grid && (header.grid->width != map.width || header.grid->height != map.height)) {
     return tl::unexpected(Error(fmt::format("the replay was played on a grid of {}x{} tiles and this map's is {}x{}: "
                                             "it is not the map the replay was recorded on",

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "wq_app/tests/headless_fixture.h"
+#include "wq_platform/platform.h"
 #include "wq_base/json.h"
 #include "wq_game/replay.h"
 
@@ -386,6 +387,23 @@ TEST_F(ReplayFiles, TheHeadersMap) {
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error().chained(), "loading map isle for a replay: the replay was played on a grid of 40x31 tiles "
                                      "and this map's is 40x30: it is not the map the replay was recorded on");
+  // A campaign map is not in the catalogue: it loads as a campaign map, from
+  // whatever maps folder the caller names.
+  write_map("marches", 80, 60);
+  {
+    const fs::path manifest = root() / "maps" / "marches" / "manifest.json";
+    std::string text = read_file_text(manifest);
+    text.insert(text.size() - 1, R"(,"campaign":true)");
+    std::ofstream(manifest) << text;
+  }
+  game::ReplayHeader marches = header_of();
+  marches.map = "marches";
+  const std::optional<fs::path> assets = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(root());
+  const auto campaign = game::load_replay_map(marches, root() / "no maps here");
+  platform::set_unpacked_assets_root(assets);
+  ASSERT_TRUE(campaign) << campaign.error().chained();
+  EXPECT_EQ(campaign->width, 40u);
   for (const char* name : {"atlantis", "../maps/isle", "", ".."}) {
     game::ReplayHeader h = header_of();
     h.map = name;
