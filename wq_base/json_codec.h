@@ -247,14 +247,7 @@ struct Codec<Value> {
 template <class T>
 struct Codec<std::vector<T>> {
   static constexpr std::string_view expecting = "a sequence";
-  static Result<std::vector<T>> read(Value&& v, Route route) {
-    auto* arr = v.as_array();
-    if (!arr) return fail(invalid_type(describe(v), expecting));
-    std::vector<T> out;
-    out.reserve(arr->size());
-    for (auto& item : *arr) out.push_back(WQ_TRY(Codec<T>::read(std::move(item), route)));
-    return out;
-  }
+  static Result<std::vector<T>> read(Value&& v, Route route);
   static Result<std::vector<T>> read_text(Reader& r) {
     if (r.peek() != '[') return fail(invalid_type_here(r, expecting));
     WQ_CHECK(r.begin_array());
@@ -281,10 +274,7 @@ struct Codec<std::vector<T>> {
 template <class T>
 struct Codec<std::optional<T>> {
   static constexpr std::string_view expecting = Codec<T>::expecting;
-  static Result<std::optional<T>> read(Value&& v, Route route) {
-    if (v.is_null()) return std::optional<T>();
-    return std::optional<T>(WQ_TRY(Codec<T>::read(std::move(v), route)));
-  }
+  static Result<std::optional<T>> read(Value&& v, Route route);
   static Result<std::optional<T>> read_text(Reader& r) {
     if (r.peek() == 'n') {
       WQ_CHECK(r.literal("null"));
@@ -345,14 +335,7 @@ struct Codec<std::array<T, N>> {
   }();
   static constexpr std::string_view expecting{expecting_text.first.data(), expecting_text.second};
 
-  static Result<std::array<T, N>> read(Value&& v, Route route) {
-    std::array<T, N> out{};
-    WQ_CHECK(detail::read_fixed<N>(std::move(v), expecting, [&](usize i, Value&& item) -> Result<void> {
-      out[i] = WQ_TRY(Codec<T>::read(std::move(item), route));
-      return {};
-    }));
-    return out;
-  }
+  static Result<std::array<T, N>> read(Value&& v, Route route);
   static Result<std::array<T, N>> read_text(Reader& r) {
     std::array<T, N> out{};
     WQ_CHECK(detail::read_fixed_text<N>(r, expecting, [&](usize i, Reader& rd) -> Result<void> {
@@ -379,15 +362,7 @@ struct Codec<std::array<T, N>> {
 template <class A, class B>
 struct Codec<std::pair<A, B>> {
   static constexpr std::string_view expecting = "a tuple of size 2";
-  static Result<std::pair<A, B>> read(Value&& v, Route route) {
-    std::pair<A, B> out{};
-    WQ_CHECK(detail::read_fixed<2>(std::move(v), expecting, [&](usize i, Value&& item) -> Result<void> {
-      if (i == 0) out.first = WQ_TRY(Codec<A>::read(std::move(item), route));
-      else out.second = WQ_TRY(Codec<B>::read(std::move(item), route));
-      return {};
-    }));
-    return out;
-  }
+  static Result<std::pair<A, B>> read(Value&& v, Route route);
   static Result<std::pair<A, B>> read_text(Reader& r) {
     std::pair<A, B> out{};
     WQ_CHECK(detail::read_fixed_text<2>(r, expecting, [&](usize i, Reader& rd) -> Result<void> {
@@ -411,6 +386,77 @@ struct Codec<std::pair<A, B>> {
     out += ']';
   }
 };
+
+// ---------------------------------------------------------------- the shared readers of lists, pairs and options
+
+// A list: a JSON array whose elements are read first to last by the element's
+// reader; the first element that fails fails the list, and nothing of it is
+// kept. No element is dropped, merged or reordered.
+template <class T>
+Result<std::vector<T>> read_list(Value&& v, Route route = Route::Buffered) {
+  auto* arr = v.as_array();
+  if (!arr) return fail(invalid_type(describe(v), Codec<std::vector<T>>::expecting));
+  std::vector<T> out;
+  out.reserve(arr->size());
+  for (auto& item : *arr) out.push_back(WQ_TRY(Codec<T>::read(std::move(item), route)));
+  return out;
+}
+
+namespace detail {
+template <class T>
+struct TupleShape : std::false_type {};
+template <class A, class B>
+struct TupleShape<std::pair<A, B>> : std::true_type {};
+template <class T, usize N>
+struct TupleShape<std::array<T, N>> : std::true_type {};
+}  // namespace detail
+
+// A pair (`std::pair`) or a run of equal members (`std::array`): a JSON array of
+// exactly as many elements, read member by member in order.
+template <class Shape>
+  requires detail::TupleShape<Shape>::value
+Result<Shape> read_tuple(Value&& v, Route route = Route::Buffered) {
+  Shape out{};
+  if constexpr (requires { out.first; }) {
+    WQ_CHECK(detail::read_fixed<2>(std::move(v), Codec<Shape>::expecting, [&](usize i, Value&& item) -> Result<void> {
+      if (i == 0) out.first = WQ_TRY(Codec<typename Shape::first_type>::read(std::move(item), route));
+      else out.second = WQ_TRY(Codec<typename Shape::second_type>::read(std::move(item), route));
+      return {};
+    }));
+  } else {
+    WQ_CHECK(detail::read_fixed<std::tuple_size_v<Shape>>(
+        std::move(v), Codec<Shape>::expecting, [&](usize i, Value&& item) -> Result<void> {
+          out[i] = WQ_TRY(Codec<typename Shape::value_type>::read(std::move(item), route));
+          return {};
+        }));
+  }
+  return out;
+}
+
+// An optional key: nothing when the key is left out or holds null, else the
+// value as the inner type's reader reads it (an empty pair is no absence).
+template <class T>
+Result<std::optional<T>> read_optional(std::optional<Value>&& v, Route route = Route::Buffered) {
+  if (!v || v->is_null()) return std::optional<T>();
+  return std::optional<T>(WQ_TRY(Codec<T>::read(std::move(*v), route)));
+}
+
+template <class T>
+Result<std::vector<T>> Codec<std::vector<T>>::read(Value&& v, Route route) {
+  return read_list<T>(std::move(v), route);
+}
+template <class T>
+Result<std::optional<T>> Codec<std::optional<T>>::read(Value&& v, Route route) {
+  return read_optional<T>(std::optional<Value>(std::move(v)), route);
+}
+template <class T, usize N>
+Result<std::array<T, N>> Codec<std::array<T, N>>::read(Value&& v, Route route) {
+  return read_tuple<std::array<T, N>>(std::move(v), route);
+}
+template <class A, class B>
+Result<std::pair<A, B>> Codec<std::pair<A, B>>::read(Value&& v, Route route) {
+  return read_tuple<std::pair<A, B>>(std::move(v), route);
+}
 
 // An object read into an ordered map from its keys; a key given twice keeps
 // the value of its last occurrence. Written as an object in key order.

@@ -532,21 +532,6 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
 
   ReplayFile file;
   file.header = *header;
-  // The step of the lines so far: every tick line is for a later step than
-  // any line before it, and an end line is at least the step before it, as a
-  // recording is written. A line out of that order is none of this match's (a
-  // second recording written into the file, a line repeated or copied in).
-  u32 recorded = 0;
-  // Counts the lines from the one that stopped the read to the end of the file.
-  const auto leave_from = [&](u32 step) -> Result<ReplayFile> {
-    file.left = ReplayFile::LeftLines{number, step, recorded, 1};
-    for (;;) {
-      const std::optional<FileLine> rest = WQ_TRY(next());
-      if (!rest) break;
-      if (!blank(rest->text)) ++file.left->lines;
-    }
-    return std::move(file);
-  };
   for (;;) {
     const std::optional<FileLine> text = WQ_TRY(next());
     if (!text) break;
@@ -571,14 +556,13 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
       return at_line(Error(in_line_text(line.error())).context("reading a replay line"));
     }
     if (auto* tick = std::get_if<TickLine>(&*line)) {
-      if (tick->tick <= recorded) return leave_from(tick->tick);
+      // A later line for the same step replaces the orders of an earlier one.
       file.ticks[tick->tick] = std::move(tick->intents);
-      recorded = tick->tick;
-      file.last_tick = recorded;
+      file.last_tick = std::max(file.last_tick, tick->tick);
     } else if (const auto* end = std::get_if<EndLine>(&*line)) {
-      if (end->tick < recorded) return leave_from(end->tick);
-      recorded = end->tick;
-      file.last_tick = recorded;
+      // An end line only raises the step count: a lower one than a line
+      // before it does not take steps away.
+      file.last_tick = std::max(file.last_tick, end->tick);
     } else {
       return fail(fmt::format("{}: a second header partway through", where));
     }
@@ -619,13 +603,6 @@ usize orders_off_the_map(const ReplayFile& file, u64 tiles) {
 }
 
 std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file) {
-  if (file.left) {
-    const ReplayFile::LeftLines& left = *file.left;
-    return fmt::format("{} line {} is for step {}, after a line for step {}: a recording is written step after step, "
-                       "so the replay plays up to the line before it, {} ticks, and leaves the {} line{} from there on",
-                       path.string(), left.line, left.step, left.after, file.last_tick, left.lines,
-                       left.lines == 1 ? "" : "s");
-  }
   if (!file.cut_line) return std::nullopt;
   return fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line before it, "
                      "{} ticks",
@@ -656,7 +633,15 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
   const std::string context = fmt::format("loading map {} for a replay", header.map);
   if (!game::is_map_folder_name(header.map))
     return tl::unexpected(Error("not the name of a map folder").context(context));
-  sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
+  // A map of the catalogue loads from the maps folder; another name may be a
+  // campaign map, and failing that the maps folder is tried all the same.
+  const std::vector<std::string> listed = list_map_folders();
+  std::optional<sim::TileMap> campaign;
+  if (std::find(listed.begin(), listed.end(), header.map) == listed.end()) {
+    if (auto loaded = load_campaign_map(header.map, header.res)) campaign = std::move(*loaded);
+  }
+  sim::TileMap map = campaign ? std::move(*campaign)
+                              : WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
   if (header.grid && (header.grid->width != map.width || header.grid->height != map.height)) {
     return tl::unexpected(Error(fmt::format("the replay was played on a grid of {}x{} tiles and this map's is {}x{}: "
                                             "it is not the map the replay was recorded on",
@@ -760,7 +745,7 @@ void prune_replays(const fs::path& folder) {
   }
 }
 
-std::optional<fs::path> replay_file_path(std::string_view name) {
+std::optional<fs::path> replay_path(std::string_view name) {
   const std::optional<fs::path> roaming = platform::roaming_dir();
   if (!roaming) return std::nullopt;
   const fs::path folder = *roaming / "replays";
@@ -771,7 +756,7 @@ std::optional<fs::path> replay_file_path(std::string_view name) {
 std::optional<fs::path> new_replay_path(u64 seed) {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const i64 seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-  return replay_file_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
+  return replay_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
 }
 
 }  // namespace wq::game

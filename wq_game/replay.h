@@ -12,11 +12,9 @@
 //
 // A recording is written line by line, each line handed to the operating system
 // when its call returns; a failure to write names the file. A reader takes a whole file or nothing, except for a
-// last line cut off partway through its writing, and for lines that do not
-// follow in the order a recording is written (each tick line for a later step
-// than the lines before it, each end line at least at the step before it): the
-// recording then plays up to the line before, and says so. A byte-order mark
-// in front of the header is passed over. Used by the
+// last line cut off partway through its writing: the recording then plays up
+// to the line before it, and says so. Of two lines for one step the later one
+// holds. A byte-order mark in front of the header is passed over. Used by the
 // headless match and, later, by the windowed game and the capture run, always
 // on the thread that steps the match.
 
@@ -93,18 +91,6 @@ struct ReplayFile {
   // stops: its last line, without a line end and ending inside its JSON. The
   // lines before it are read; none when every line is whole.
   std::optional<u32> cut_line;
-  // The line (from 1) at which the lines stop following the order in which a
-  // recording is written: a tick line for a step at or before one already
-  // recorded, an end line before it. The lines before it are read, the line
-  // and those after it (`lines`, blank ones not counted) are left.
-  struct LeftLines {
-    u32 line = 0;
-    u32 step = 0;   // the step the line is for
-    u32 after = 0;  // the step of the lines before it
-    u32 lines = 0;
-    friend bool operator==(const LeftLines&, const LeftLines&) = default;
-  };
-  std::optional<LeftLines> left;
 };
 
 // How a recording's file is made. `Replace` empties a file of that name: the
@@ -198,8 +184,8 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 // `name` in the `replays` folder beside settings.json, after pruning that folder
 // to make room for one more recording; none without a roaming data folder. The
 // folder itself is not created.
-std::optional<fs::path> replay_file_path(std::string_view name);
-// `replay_file_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
+std::optional<fs::path> replay_path(std::string_view name);
+// `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
 // The stamp of a recording that the game named itself, "SEED-SECONDS.replay"
 // or, for the second and later one of a second, "SEED-SECONDS.N.replay" (N from

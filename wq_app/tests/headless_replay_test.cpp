@@ -268,43 +268,17 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
                              "of 160x100 tiles, which may not be the map it was recorded on\n"));
 }
 
-// Lines written into a recording after it, out of the order in which one is
-// written (another run's lines, a step repeated), are left: the match plays as
-// recorded, and the run says what it left. A byte-order mark is passed over.
-TEST_F(HeadlessReplay, LinesOutOfTheRecordingsOrderAreLeft) {
+// A byte-order mark that a text editor put in front of the header is passed
+// over: the match plays as recorded.
+TEST_F(HeadlessReplay, AByteOrderMarkBeforeTheHeaderIsPassedOver) {
   const std::string recorded = read_file_text(fixture("scenario.replay"));
-  const std::string h0 = path("h0.txt");
+  const std::string h0 = path("h0.txt"), p = path("bom.replay"), h = path("h.txt");
   ASSERT_TRUE(run({"--headless", "--replay", fixture("scenario.replay"), "--hash-log", h0}));
-  const std::string tail = recorded.substr(recorded.find("\n") + 1);
-  struct Case {
-    const char* what;
-    std::string text;
-    std::string note;
-  };
-  const Case cases[] = {
-      {"another run's lines after the end", recorded + tail,
-       " line 6 is for step 5, after a line for step 120: a recording is written step after step, so the replay plays "
-       "up to the line before it, 120 ticks, and leaves the 4 lines from there on"},
-      {"a step's line again", recorded.substr(0, recorded.rfind("{\"kind\":\"end\"")) +
-                                  R"(["tick",25,[[1,{"SetTroopRatio":{"ratio":0.3}}]]])" "\n" R"(["end",120])" "\n",
-       " line 5 is for step 25, after a line for step 25: a recording is written step after step, so the replay plays "
-       "up to the line before it, 25 ticks, and leaves the 2 lines from there on"},
-      {"a byte-order mark", "\xEF\xBB\xBF" + recorded, ""},
-  };
-  for (const Case& c : cases) {
-    const std::string p = path("odd.replay"), h = path("h.txt");
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << c.text;
-    auto r = run({"--headless", "--replay", p, "--hash-log", h});
-    ASSERT_TRUE(r) << c.what << ": " << r.error().chained();
-    if (c.note.empty()) {
-      EXPECT_THAT(out, Not(HasSubstr(" line "))) << c.what;
-      EXPECT_EQ(read_file_text(h), read_file_text(h0)) << c.what;
-    } else {
-      EXPECT_THAT(out, HasSubstr("\n" + p + c.note + "\n")) << c.what;
-      // The hashes of the steps it plays are the recording's own.
-      EXPECT_TRUE(read_file_text(h0).starts_with(read_file_text(h))) << c.what;
-    }
-  }
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << "\xEF\xBB\xBF" + recorded;
+  auto r = run({"--headless", "--replay", p, "--hash-log", h});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, Not(HasSubstr(" line ")));
+  EXPECT_EQ(read_file_text(h), read_file_text(h0));
 }
 
 TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {

@@ -187,7 +187,7 @@ TEST(ModesCache, AMapWithoutItsFileHasNoPlacesAndASecondLookUpSharesTheRecord) {
   FakeMaps maps;
   maps.add("bare-modes", 3);
   const auto first = game::cached_map_modes("bare-modes");
-  EXPECT_TRUE(sim::modes::modes_data_is_empty(*first.first));
+  EXPECT_TRUE(sim::modes::is_empty(*first.first));
   EXPECT_EQ(first.second, 0u);
   maps.add_file("bare-modes", "modes.json", std::string(ALPS_MODES));  // not read again
   EXPECT_EQ(game::cached_map_modes("bare-modes").first, first.first);

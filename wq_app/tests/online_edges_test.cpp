@@ -672,6 +672,21 @@ TEST_F(OnlineEdges, TheMatchLengthAndEarlyGraceFollowTheLobbySettings) {
   ASSERT_TRUE(given.starts && given.starts->objective);
   EXPECT_EQ(*given.starts->objective, (sim::Position{5, 5}));
   EXPECT_FALSE(net::online_match_settings(prepared("isle", 0, "{}"), seats).starts);
+
+  // A Neighbours match brings the invaders of the map's plan, at the lobby's
+  // arrival minute and strength; another mode on the same map brings none.
+  write_map("edges-isles", 40, 24);
+  std::ofstream(root() / "maps" / "edges-isles" / "modes.json")
+      << R"({"neighbours": {"atlantis": {"name": "Atlantis", "flag": "atlantis", "at": [20, 12], "r": 4, "seed": 9}}})";
+  const sim::Settings invaded = net::online_match_settings(
+      prepared("edges-isles", 0, R"({"mode":"neighbours","arrival":5,"strength":"brutal"})"), seats);
+  ASSERT_TRUE(invaded.outsiders);
+  EXPECT_EQ(invaded.outsiders->arrival_ticks, 3000u);
+  EXPECT_EQ(invaded.outsiders->strength, sim::OutsiderStrength::Brutal);
+  ASSERT_EQ(invaded.outsiders->cast.size(), 1u);
+  EXPECT_EQ(invaded.outsiders->cast[0].name, "Atlantis");
+  EXPECT_EQ(invaded.match_ticks, 3000u + 6000u);
+  EXPECT_FALSE(net::online_match_settings(prepared("edges-isles", 0, "{}"), seats).outsiders);
 }
 
 // ---------------------------------------------------------------- frame orders

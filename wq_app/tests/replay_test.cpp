@@ -13,6 +13,7 @@
 #include <set>
 
 #include "wq_app/tests/headless_fixture.h"
+#include "wq_platform/platform.h"
 #include "wq_base/json.h"
 #include "wq_game/replay.h"
 
@@ -184,7 +185,6 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
   const std::string t3 = R"({"intents":[[1,"AutoExpand"]],"kind":"tick","tick":3})";
   const std::string t3b = R"({"intents":[[2,"AutoExpand"]],"kind":"tick","tick":3})";
   const std::string t1 = R"(["tick",1,[[1,"StartNow"]]])";
-  using Left = game::ReplayFile::LeftLines;
   const std::map<u32, std::vector<sim::Intent>> only_t1{{1, {{1, sim::Action::StartNow{}}}}};
   const std::map<u32, std::vector<sim::Intent>> only_t3{{3, {{1, sim::Action::AutoExpand{}}}}};
   struct Case {
@@ -193,7 +193,6 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
     std::map<u32, std::vector<sim::Intent>> ticks;
     u32 last_tick;
     std::optional<u32> cut_line = std::nullopt;
-    std::optional<Left> left = std::nullopt;
   };
   const Case cases[] = {
       {"only a header", h, {}, 0},
@@ -201,28 +200,18 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
       {"no end line", h + "\n" + t3 + "\n", only_t3, 3},
       {"line breaks of two bytes and blank lines", h + "\r\n\r\n  \t\n" + t3 + "\r\n\n", only_t3, 3},
       {"a byte-order mark before the header", "\xEF\xBB\xBF" + h + "\n" + t3 + "\n", only_t3, 3},
-      // A decided match goes on: its tick lines follow the end line it wrote.
-      {"tick lines after an end line", h + "\n" + t1 + "\n" + R"(["end",2])" + "\n" + t3 + "\n" + R"(["end",3])",
-       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{1, sim::Action::AutoExpand{}}}}}, 3},
+      {"two lines of one tick: the later one's intents hold; ticks come back in ascending order",
+       h + "\n" + t3 + "\n" + t1 + "\n" + t3b,
+       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{2, sim::Action::AutoExpand{}}}}}, 3},
+      {"a tick line after an end line, and an end line lower than a tick",
+       h + "\n" + R"(["end",9])" + "\n" + t3 + "\n" + R"(["end",2])", only_t3, 9},
       {"two end lines at one step", h + "\n" + t3 + "\n" + R"(["end",3])" + "\n" + R"(["end",3])", only_t3, 3},
       // A full disk or a crash inside a write: the recording plays up to its
       // last whole line and tells where it stopped.
       {"a last line cut short", h + "\n" + t1 + "\n" + R"({"intents":[[1,"AutoExp)", only_t1, 1, 3},
       {"a last line cut inside a character", h + "\n" + t1 + "\n" + R"(["tick",2,[[1,{"Emote":[")" "\xc3", only_t1, 1, 3},
-      // Lines that a recording does not write in that order: the recording
-      // plays up to the line before the first of them and says what it left.
-      {"a second line for one step", h + "\n" + t1 + "\n" + t3 + "\n" + t3b, {{1, {{1, sim::Action::StartNow{}}}}, {3, {{1, sim::Action::AutoExpand{}}}}}, 3,
-       std::nullopt, Left{4, 3, 3, 1}},
-      {"a tick line before the step of the line above it", h + "\n" + t3 + "\n\n" + t1 + "\n" + R"(["end",3])", only_t3, 3,
-       std::nullopt, Left{4, 1, 3, 2}},
-      {"a tick line at the step of the end line above it", h + "\n" + t1 + "\n" + R"(["end",3])" + "\n" + t3, only_t1, 3,
-       std::nullopt, Left{4, 3, 3, 1}},
-      {"an end line before the step of a tick line", h + "\n" + t3 + "\n" + R"(["end",2])", only_t3, 3, std::nullopt,
-       Left{3, 2, 3, 1}},
-      // Another match's lines written on after this one's end.
-      {"a second recording's lines after the end", h + "\n" + t3 + "\n" + R"(["end",600])" + "\n" + t1 + "\n" + t3 +
-       "\n" + R"(["end",15601])", only_t3, 600, std::nullopt, Left{4, 1, 600, 3}},
-      {"a tick line for step 0", h + "\n" + R"(["tick",0,[[1,"StartNow"]]])", {}, 0, std::nullopt, Left{2, 0, 0, 1}},
+      // A tick line for the step the match starts at is read as any other.
+      {"a tick line for step 0", h + "\n" + R"(["tick",0,[[1,"StartNow"]]])", {{0, {{1, sim::Action::StartNow{}}}}}, 0},
   };
   for (const Case& c : cases) {
     const auto back = game::read_replay_file(file("r.replay", c.text));
@@ -230,15 +219,7 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
     EXPECT_EQ(back->ticks, c.ticks) << c.what;
     EXPECT_EQ(back->last_tick, c.last_tick) << c.what;
     EXPECT_EQ(back->cut_line, c.cut_line) << c.what;
-    EXPECT_EQ(back->left, c.left) << c.what;
   }
-  // What the player is told of the lines left.
-  const fs::path p = file("r.replay", h + "\n" + t3 + "\n" + R"(["end",600])" + "\n" + t1 + "\n" + t3);
-  const auto left = game::read_replay_file(p);
-  ASSERT_TRUE(left);
-  EXPECT_EQ(game::replay_cut_note(p, *left),
-            p.string() + " line 4 is for step 1, after a line for step 600: a recording is written step after step, "
-                         "so the replay plays up to the line before it, 600 ticks, and leaves the 2 lines from there on");
 }
 
 TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
@@ -412,6 +393,23 @@ TEST_F(ReplayFiles, TheHeadersMap) {
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error().chained(), "loading map isle for a replay: the replay was played on a grid of 40x31 tiles "
                                      "and this map's is 40x30: it is not the map the replay was recorded on");
+  // A campaign map is not in the catalogue: it loads as a campaign map, from
+  // whatever maps folder the caller names.
+  write_map("marches", 80, 60);
+  {
+    const fs::path manifest = root() / "maps" / "marches" / "manifest.json";
+    std::string text = read_file_text(manifest);
+    text.insert(text.size() - 1, R"(,"campaign":true)");
+    std::ofstream(manifest) << text;
+  }
+  game::ReplayHeader marches = header_of();
+  marches.map = "marches";
+  const std::optional<fs::path> assets = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(root());
+  const auto campaign = game::load_replay_map(marches, root() / "no maps here");
+  platform::set_unpacked_assets_root(assets);
+  ASSERT_TRUE(campaign) << campaign.error().chained();
+  EXPECT_EQ(campaign->width, 40u);
   for (const char* name : {"atlantis", "../maps/isle", "", ".."}) {
     game::ReplayHeader h = header_of();
     h.map = name;

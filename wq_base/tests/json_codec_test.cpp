@@ -374,5 +374,33 @@ TEST(JsonCodec, RecordCodecAsABase) {
   EXPECT_EQ(to_value(std::vector<Hold>{{1}, {2}}).dump(), R"([{"until":1},{"until":2}])");
 }
 
+// The shared readers of lists, pairs and optional keys: the whole value or a
+// failure, nothing partly read, and an optional's absence only by null or a
+// missing key.
+TEST(JsonCodec, ListPairAndOptionalReaders) {
+  const auto parsed = [](const char* text) { return parse_buffered(text).value(); };
+  EXPECT_EQ(read_list<u8>(parsed("[3,3,1,99]")).value(), (std::vector<u8>{3, 3, 1, 99}));
+  EXPECT_TRUE(read_list<u8>(parsed("[]")).value().empty());
+  EXPECT_EQ(read_list<u8>(parsed("[1,256]")).error().to_string(), "invalid value: integer `256`, expected u8");
+  EXPECT_EQ(read_list<u8>(parsed("null")).error().to_string(), "invalid type: null, expected a sequence");
+
+  using Pair = std::pair<std::string, i32>;
+  using Triple = std::array<i32, 3>;
+  EXPECT_EQ(read_tuple<Pair>(parsed(R"(["a",-2147483648])")).value(), (Pair{"a", -2147483647 - 1}));
+  EXPECT_EQ(read_tuple<Triple>(parsed("[1,2,3]")).value(), (Triple{1, 2, 3}));
+  EXPECT_EQ(read_tuple<Triple>(parsed("[1,2]")).error().to_string(), "invalid length 2, expected an array of length 3");
+  EXPECT_EQ(read_tuple<Triple>(parsed("[1,2,3,4]")).error().to_string(), "invalid length 4, expected an array of length 3");
+  EXPECT_EQ(read_tuple<Pair>(parsed(R"(["a",2147483648])")).error().to_string(),
+            "invalid value: integer `2147483648`, expected i32");
+
+  using Point = std::array<i32, 2>;
+  EXPECT_FALSE(read_optional<Point>(std::nullopt).value());
+  EXPECT_FALSE(read_optional<Point>(parsed("null")).value());
+  EXPECT_EQ(read_optional<Point>(parsed("[4,5]")).value(), (Point{4, 5}));
+  // An empty or short pair is no absence.
+  EXPECT_EQ(read_optional<Point>(parsed("[]")).error().to_string(), "invalid length 0, expected an array of length 2");
+  EXPECT_EQ(read_optional<Point>(parsed("[4]")).error().to_string(), "invalid length 1, expected an array of length 2");
+}
+
 }  // namespace
 }  // namespace wq::json

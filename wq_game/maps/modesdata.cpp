@@ -39,7 +39,7 @@ bool valid_utf8(std::string_view text) {
 }
 
 u32 nation_count(std::string_view map, const sim::modes::ModesData& modes) {
-  return sim::modes::modes_data_is_empty(modes) ? 0 : map_nations(map);
+  return sim::modes::is_empty(modes) ? 0 : map_nations(map);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ i32 start_seats(const sim::Settings& s, u32 map_nation_count) {
 
 std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s) {
   const auto [modes, nations] = cached_map_modes(map);
-  if (sim::modes::modes_data_is_empty(*modes)) return std::nullopt;
+  if (sim::modes::is_empty(*modes)) return std::nullopt;
   return sim::modes::mode_places_by_detail(*modes, s.mode, start_seats(s, nations), grid);
 }
 

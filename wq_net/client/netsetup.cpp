@@ -107,6 +107,10 @@ sim::Settings online_match_settings(const PreparedMatch& p, const SeatList& seat
   // Without starts from the lobby the map's own mode data places the flag,
   // the storm or the stages, as on a local match.
   if (!s.starts) s.starts = game::mode_places_for(p.map, p.settings.res, s);
+  // The invaders of the map's Neighbours plan at the lobby's arrival minute and
+  // strength, as a local match has them (none in any other mode).
+  s.outsiders = game::map_mode_plan(p.map, p.settings.res, s.mode, u32{p.settings.arrival} * 600,
+                                    p.settings.strength == 1);
   return sim::settings_for_mode(std::move(s), p.map);
 }
 

@@ -299,7 +299,7 @@ std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r
   // The map's fixed places for the mode, worked out once by the host for the
   // seats the lobby will have, so every client starts from the same ones.
   const auto [modes, map_nations] = game::cached_map_modes(setup.map);
-  if (!sim::modes::modes_data_is_empty(*modes) && settings.extra.as_object() != nullptr) {
+  if (!sim::modes::is_empty(*modes) && settings.extra.as_object() != nullptr) {
     const u64 seats = u64{members.size()} + std::min(map_nations, setup.nations);
     const auto mode = static_cast<sim::Mode>(std::min<u8>(setup.mode, static_cast<u8>(sim::Mode::Neighbours)));
     if (std::optional<sim::Starts> starts =

@@ -234,7 +234,7 @@ JResult<std::vector<Point>> read_points(const Value& v) { return read_list<Point
 
 }  // namespace
 
-bool modes_data_is_empty(const ModesData& d) {
+bool is_empty(const ModesData& d) {
   return !d.flag && !d.whiteout && d.sides.empty() && !d.vs_ai && d.stages.empty() && d.doomsday_free_starts.empty() &&
          !d.neighbours;
 }

@@ -128,7 +128,7 @@ struct ModesData {
 };
 
 // True when the data has no section, no stage and no side table: a map without mode data.
-bool modes_data_is_empty(const ModesData& data);
+bool is_empty(const ModesData& data);
 
 // ---------------------------------------------------------------- readers
 // Each reads from a parsed value and gives the record or the JSON reader's error.

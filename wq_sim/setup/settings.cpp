@@ -31,8 +31,97 @@ json::Value serialize_settings(const Settings& s) { return json::RecordCodec<Set
 
 namespace {
 
+// The keys of each record in declaration order: a key's place is its field number.
+constexpr std::array<std::string_view, 9> SWITCH_KEYS{"factory_lab", "heritage",     "air_hostile",
+                                                      "sweeps",      "focus_cargo",  "contested",
+                                                      "air_pace",    "nation_focus", "logistics_nudge"};
+constexpr std::array<std::string_view, 3> GATE_KEYS{"gather", "culture", "reveal"};
 constexpr std::array<std::string_view, 7> TOUR_KEYS{"points",    "open",   "zones", "forbidden",
                                                     "objective", "ring_r", "stages"};
+
+template <usize N>
+u8 field_number(const std::array<std::string_view, N>& keys, std::string_view key) {
+  return static_cast<u8>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+}
+
+// Walks an object's members in their order: a member whose key `field_id`
+// knows is handed to `read` with its field number, a known key met twice is
+// refused, any other member is skipped with its value. Which fields were met.
+template <usize N, class Read>
+json::Result<std::array<bool, N>> read_known_keys(json::Value::Object& obj, const std::array<std::string_view, N>& keys,
+                                                  u8 (*field_id)(std::string_view), Read&& read) {
+  std::array<bool, N> seen{};
+  for (auto& [key, value] : obj) {
+    const u8 id = field_id(key);
+    if (id >= N) continue;
+    if (seen[id]) return json::fail(json::duplicate_field(keys[id]));
+    seen[id] = true;
+    WQ_CHECK(read(id, std::move(value)));
+  }
+  return seen;
+}
+
+// The switch of a field number, in declaration order.
+bool& switch_of(Part3Off& p, u8 id) {
+  switch (id) {
+    case 0: return p.factory_lab;
+    case 1: return p.heritage;
+    case 2: return p.air_hostile;
+    case 3: return p.sweeps;
+    case 4: return p.focus_cargo;
+    case 5: return p.contested;
+    case 6: return p.air_pace;
+    case 7: return p.nation_focus;
+    default: return p.logistics_nudge;
+  }
+}
+
+u32& phase_of(GateRules& g, u8 id) {
+  switch (id) {
+    case 0: return g.gather;
+    case 1: return g.culture;
+    default: return g.reveal;
+  }
+}
+
+}  // namespace
+
+u8 part3_off_field_id(std::string_view key) { return field_number(SWITCH_KEYS, key); }
+
+json::Result<Part3Off> read_part3_off(json::Value&& v, json::Route route) {
+  json::Value::Object* obj = v.as_object();
+  // The array form, and the refusal of any other value, are the record's.
+  if (obj == nullptr) return json::read_record<Part3Off>(std::move(v), route);
+  Part3Off out;
+  WQ_CHECK(read_known_keys(*obj, SWITCH_KEYS, part3_off_field_id, [&](u8 id, json::Value&& value) -> json::Result<void> {
+    switch_of(out, id) = WQ_TRY(json::Codec<bool>::read(std::move(value), route));
+    return {};
+  }));
+  return out;
+}
+
+json::Value write_part3_off(const Part3Off& p) { return json::RecordCodec<Part3Off>::to_value(p); }
+
+u8 gate_rules_field_id(std::string_view key) { return field_number(GATE_KEYS, key); }
+
+json::Result<GateRules> read_gate_rules(json::Value&& v, json::Route route) {
+  json::Value::Object* obj = v.as_object();
+  if (obj == nullptr) return json::read_record<GateRules>(std::move(v), route);
+  GateRules out;
+  const std::array<bool, 3> seen =
+      WQ_TRY(read_known_keys(*obj, GATE_KEYS, gate_rules_field_id, [&](u8 id, json::Value&& value) -> json::Result<void> {
+        phase_of(out, id) = WQ_TRY(json::Codec<u32>::read(std::move(value), route));
+        return {};
+      }));
+  for (u8 id = 0; id < GATE_KEYS.size(); ++id) {
+    if (!seen[id]) return json::fail(json::missing_field(GATE_KEYS[id]));
+  }
+  return out;
+}
+
+json::Value write_gate_rules(const GateRules& g) { return json::RecordCodec<GateRules>::to_value(g); }
+
+namespace {
 
 // Reads the value of one known key into its field.
 json::Result<void> read_tour_field(Starts& out, u8 id, json::Value&& v, json::Route route) {
@@ -50,24 +139,16 @@ json::Result<void> read_tour_field(Starts& out, u8 id, json::Value&& v, json::Ro
 
 }  // namespace
 
-u8 tour_field_id(std::string_view key) {
-  const auto it = std::find(TOUR_KEYS.begin(), TOUR_KEYS.end(), key);
-  return static_cast<u8>(it - TOUR_KEYS.begin());
-}
+u8 tour_field_id(std::string_view key) { return field_number(TOUR_KEYS, key); }
 
 json::Result<Starts> read_starts(json::Value&& v, json::Route route) {
   json::Value::Object* obj = v.as_object();
   // The array form, and the refusal of any other value, are the record's.
   if (obj == nullptr) return json::read_record<Starts>(std::move(v), route);
   Starts out;
-  std::array<bool, TOUR_KEYS.size()> seen{};
-  for (auto& [key, value] : *obj) {
-    const u8 id = tour_field_id(key);
-    if (id >= TOUR_KEYS.size()) continue;
-    if (seen[id]) return json::fail(json::duplicate_field(TOUR_KEYS[id]));
-    seen[id] = true;
-    WQ_CHECK(read_tour_field(out, id, std::move(value), route));
-  }
+  WQ_CHECK(read_known_keys(*obj, TOUR_KEYS, tour_field_id, [&](u8 id, json::Value&& value) {
+    return read_tour_field(out, id, std::move(value), route);
+  }));
   return out;
 }
 
@@ -96,22 +177,36 @@ Result<sim::Entry> entry_content(std::optional<Value>&& content, Route route) {
 
 }  // namespace
 
+}  // namespace wq::json
+
+namespace wq::sim {
+
 // Every way of arrival has fields, so a bare name is refused (as a unit variant
 // where a struct variant is expected).
-Result<sim::Entry> Codec<sim::Entry>::read(Value&& v, Route route) {
-  Tagged t = WQ_TRY(split_tagged(std::move(v)));
-  if (t.name == "Door") return entry_content<sim::Entry::Door>(std::move(t.content), route);
-  if (t.name == "Island") return entry_content<sim::Entry::Island>(std::move(t.content), route);
-  if (t.name == "Landings") return entry_content<sim::Entry::Landings>(std::move(t.content), route);
-  if (t.name == "Drop") return entry_content<sim::Entry::Drop>(std::move(t.content), route);
-  return fail(unknown_variant(t.name, sim::ENTRY_NAMES));
+json::Result<Entry> read_entry(json::Value&& v, json::Route route) {
+  json::Tagged t = WQ_TRY(json::split_tagged(std::move(v)));
+  if (t.name == "Door") return json::entry_content<Entry::Door>(std::move(t.content), route);
+  if (t.name == "Island") return json::entry_content<Entry::Island>(std::move(t.content), route);
+  if (t.name == "Landings") return json::entry_content<Entry::Landings>(std::move(t.content), route);
+  if (t.name == "Drop") return json::entry_content<Entry::Drop>(std::move(t.content), route);
+  return json::fail(json::unknown_variant(t.name, ENTRY_NAMES));
 }
 
-Value Codec<sim::Entry>::to_value(const sim::Entry& e) {
-  return std::visit([&](const auto& v) { return tagged(e.name(), json::to_value(v)); }, e.value);
+json::Value write_entry(const Entry& e) {
+  return std::visit([&](const auto& v) { return json::tagged(e.name(), json::to_value(v)); }, e.value);
 }
 
-}  // namespace wq::json
+json::Result<Outsider> read_outsider(json::Value&& v, json::Route route) {
+  return json::read_record<Outsider>(std::move(v), route);
+}
+json::Value write_outsider(const Outsider& o) { return json::RecordCodec<Outsider>::to_value(o); }
+
+json::Result<Outsiders> read_outsiders(json::Value&& v, json::Route route) {
+  return json::read_record<Outsiders>(std::move(v), route);
+}
+json::Value write_outsiders(const Outsiders& o) { return json::RecordCodec<Outsiders>::to_value(o); }
+
+}  // namespace wq::sim
 
 namespace wq::json {
 

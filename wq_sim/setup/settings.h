@@ -286,6 +286,45 @@ json::Result<Settings> deserialize_settings(const json::Value& v);
 // The JSON object of the settings; keys in ascending byte order. Never fails.
 json::Value serialize_settings(const Settings& s);
 
+// The field number of a switch's key: `factory_lab` 0, `heritage` 1,
+// `air_hostile` 2, `sweeps` 3, `focus_cargo` 4, `contested` 5, `air_pace` 6,
+// `nation_focus` 7, `logistics_nudge` 8, and 9 for any other key. Keys are
+// compared byte for byte, letter case included.
+u8 part3_off_field_id(std::string_view key);
+// Reads the rule switches: an object whose keys go through
+// `part3_off_field_id` (unknown keys skipped with their values, a known key
+// twice refused, an absent one false), or an array of at most nine booleans in
+// declaration order (the ones left off false).
+json::Result<Part3Off> read_part3_off(json::Value&& v, json::Route route = json::Route::Buffered);
+// The JSON object of the switches, with all nine keys. Never fails.
+json::Value write_part3_off(const Part3Off& p);
+
+// The field number of a start gate key: `gather` 0, `culture` 1, `reveal` 2,
+// and 3 for any other key, compared byte for byte.
+u8 gate_rules_field_id(std::string_view key);
+// Reads the start gate's phase lengths: an object whose keys go through
+// `gate_rules_field_id` (unknown keys skipped, a known key twice refused, a
+// missing one refused in the order gather, culture, reveal), or an array of
+// exactly the three numbers.
+json::Result<GateRules> read_gate_rules(json::Value&& v, json::Route route = json::Route::Buffered);
+// The JSON object of the three phase lengths. Never fails.
+json::Value write_gate_rules(const GateRules& g);
+
+// Reads the invaders' block: an object (keys matched exactly, unknown keys
+// skipped, a key twice refused, `arrival_ticks` and `cast` required) or an array
+// of at least its first three fields in declaration order.
+json::Result<Outsiders> read_outsiders(json::Value&& v, json::Route route = json::Route::Buffered);
+// Reads one member of the cast, in the same two forms; `name`, `flag`, and in
+// the array form `after_ticks`, and `how` are required.
+json::Result<Outsider> read_outsider(json::Value&& v, json::Route route = json::Route::Buffered);
+// Reads a way of arrival: an object whose one key names the variant, holding the
+// variant's fields as an object or as an array of all of them.
+json::Result<Entry> read_entry(json::Value&& v, json::Route route = json::Route::Buffered);
+// The JSON objects of the block, a member and a way of arrival. Never fail.
+json::Value write_outsiders(const Outsiders& o);
+json::Value write_outsider(const Outsider& o);
+json::Value write_entry(const Entry& e);
+
 // The field number of a key of a block of fixed places: "points" 0, "open" 1,
 // "zones" 2, "forbidden" 3, "objective" 4, "ring_r" 5, "stages" 6, and 7 for any
 // other key (which the reader skips with its value). Keys are compared byte for
@@ -361,6 +400,22 @@ struct wq::json::Record<wq::sim::GateRules> {
   static constexpr std::string_view name = "struct GateRules";
   static constexpr auto fields =
       std::tuple{field("gather", &T::gather), field("culture", &T::culture), field("reveal", &T::reveal)};
+};
+
+// Read and written as values through the switches' own reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::Part3Off> : wq::json::RecordCodec<wq::sim::Part3Off> {
+  static Result<sim::Part3Off> read(Value&& v, Route route) { return sim::read_part3_off(std::move(v), route); }
+  static Value to_value(const sim::Part3Off& p) { return sim::write_part3_off(p); }
+};
+
+// Read and written as values through the gate's own reader and writer; the text
+// form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::GateRules> : wq::json::RecordCodec<wq::sim::GateRules> {
+  static Result<sim::GateRules> read(Value&& v, Route route) { return sim::read_gate_rules(std::move(v), route); }
+  static Value to_value(const sim::GateRules& g) { return sim::write_gate_rules(g); }
 };
 
 template <>
@@ -444,8 +499,8 @@ struct wq::json::Codec<wq::sim::Starts> : wq::json::RecordCodec<wq::sim::Starts>
 template <>
 struct wq::json::Codec<wq::sim::Entry> {
   static constexpr std::string_view expecting = "string or map";
-  static Result<sim::Entry> read(Value&& v, Route route);
-  static Value to_value(const sim::Entry& e);
+  static Result<sim::Entry> read(Value&& v, Route route) { return sim::read_entry(std::move(v), route); }
+  static Value to_value(const sim::Entry& e) { return sim::write_entry(e); }
   static void write(std::string& out, const sim::Entry& e) { to_value(e).dump_to(out); }
 };
 
@@ -458,6 +513,14 @@ struct wq::json::Record<wq::sim::Outsider> {
                  field("how", &T::how), field_omit_default("places", &T::places)};
 };
 
+// Read and written as values through the member's own reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::Outsider> : wq::json::RecordCodec<wq::sim::Outsider> {
+  static Result<sim::Outsider> read(Value&& v, Route route) { return sim::read_outsider(std::move(v), route); }
+  static Value to_value(const sim::Outsider& o) { return sim::write_outsider(o); }
+};
+
 template <>
 struct wq::json::Record<wq::sim::Outsiders> {
   using T = wq::sim::Outsiders;
@@ -466,6 +529,14 @@ struct wq::json::Record<wq::sim::Outsiders> {
       std::tuple{field("arrival_ticks", &T::arrival_ticks), field_omit_default("strength", &T::strength),
                  field("cast", &T::cast), field_omit_default("walls", &T::walls),
                  field_omit_default("wall_divisor", &T::wall_divisor)};
+};
+
+// Read and written as values through the block's own reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::Outsiders> : wq::json::RecordCodec<wq::sim::Outsiders> {
+  static Result<sim::Outsiders> read(Value&& v, Route route) { return sim::read_outsiders(std::move(v), route); }
+  static Value to_value(const sim::Outsiders& o) { return sim::write_outsiders(o); }
 };
 
 template <>

@@ -59,7 +59,7 @@ TEST(ModesFile, SectionsAreDroppedAloneWithOneLineEach) {
     ASSERT_EQ(r.warnings.size(), c.warnings.size()) << c.text;
     for (usize i = 0; i < c.warnings.size(); ++i) EXPECT_NE(r.warnings[i].find(c.warnings[i]), std::string::npos) << r.warnings[i];
     EXPECT_EQ(r.data.flag.has_value(), c.has_flag) << c.text;
-    EXPECT_EQ(modes_data_is_empty(r.data), !c.has_flag) << c.text;
+    EXPECT_EQ(is_empty(r.data), !c.has_flag) << c.text;
   }
 }
 
@@ -155,6 +155,8 @@ TEST(ModesFile, RecordErrorsNameWhatWasExpected) {
       {&nb, R"({"atlantis": ["A", "a", [1, 1], 2, -1]})", "expected u64"},
       {&nb, R"({"aliens": {"name": "A", "flag": "a", "landings": -1, "r": 1}})", "expected u32"},
       {&nb, R"({"aliens": 1, "atlantis": 2})", "expected struct AliensAt"},
+      // Keys are visited in ascending byte order, not in the order of the text.
+      {&nb, R"({"atlantis": 2, "aliens": 1})", "expected struct AliensAt"},
       {&nb, R"({"moon": {"name": "M", "flag": "m", "pods": 3, "r": 2147483648, "ring": 1}})", "expected i32"},
   };
   for (const Case& c : cases) {

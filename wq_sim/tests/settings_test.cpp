@@ -361,6 +361,27 @@ TEST(Part3Off, Reading) {
   }
 }
 
+TEST(Part3Off, FieldNumbersByExactKeyAndEachKeyItsSwitch) {
+  const std::pair<const char*, u8> cases[] = {
+      {"factory_lab", 0}, {"heritage", 1},     {"air_hostile", 2},  {"sweeps", 3},
+      {"focus_cargo", 4}, {"contested", 5},    {"air_pace", 6},     {"nation_focus", 7},
+      {"logistics_nudge", 8}, {"Sweeps", 9}, {"sweeps ", 9}, {"", 9}};
+  for (auto& [key, id] : cases) EXPECT_EQ(part3_off_field_id(key), id) << key;
+  // Each key turns off its own switch, the one at the same place of the array form.
+  for (u8 id = 0; id < 9; ++id) {
+    const char* key = cases[id].first;
+    SCOPED_TRACE(key);
+    auto by_key = read_part3_off(json::parse_buffered(std::string("{\"") + key + "\":true}").value());
+    std::string arr = "[";
+    for (u8 i = 0; i <= id; ++i) arr += i == id ? "true" : "false,";
+    auto by_place = read_part3_off(json::parse_buffered(arr + "]").value());
+    ASSERT_TRUE(by_key && by_place);
+    EXPECT_EQ(*by_key, *by_place);
+    EXPECT_NE(*by_key, Part3Off{});
+    EXPECT_EQ(*write_part3_off(*by_key).find(key), json::Value(true));
+  }
+}
+
 TEST(Part3Off, WrittenWithAllNineKeysOnlyWhenOneIsOn) {
   Settings s;
   s.part3_off.nation_focus = true;
@@ -395,6 +416,16 @@ TEST(GateRules, Reading) {
     EXPECT_EQ(read_as<GateRules>(c.text).error().to_string(), c.error);
   }
   EXPECT_EQ(json::to_value(GateRules{1, 2, 3}).dump(), R"({"culture":2,"gather":1,"reveal":3})");
+  EXPECT_EQ(write_gate_rules(GateRules{1, 2, 3}).dump(), R"({"culture":2,"gather":1,"reveal":3})");
+  const std::pair<const char*, u8> ids[] = {{"gather", 0}, {"culture", 1}, {"reveal", 2}, {"Gather", 3}, {"x", 3}};
+  for (auto& [key, id] : ids) EXPECT_EQ(gate_rules_field_id(key), id) << key;
+  // Read inside the settings, in both forms of the settings.
+  const std::string gate = R"({"reveal":5,"culture":6,"gather":7})";
+  EXPECT_EQ(settings_read(object(R"("start_gate":)" + gate))->start_gate, (GateRules{7, 6, 5}));
+  EXPECT_EQ(settings_read(array(16, "false,[],null,false,{},[],\"Classic\",[],\"Join\",null,false,null,null,false," +
+                                        gate))->start_gate,
+            (GateRules{7, 6, 5}));
+  EXPECT_EQ(settings_error_of(object(R"("start_gate":{"gather":1})")), "missing field `culture`");
 }
 
 // ---------------------------------------------------------------- start places

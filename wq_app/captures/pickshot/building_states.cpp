@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_hud/hud.h"
@@ -34,17 +35,11 @@ void show_research(Rig& rig, std::optional<TechId> project) {
 }  // namespace
 
 std::pair<u32, u32> research_pace(TechId project) {
-  // The largest of the seven pace factors: 9/10 of the fourth, 3/1 of the sixth
-  // for the two heaviest projects, 1/1 for every other; never below 1/1.
-  constexpr u32 KINDS = 7;
-  std::pair<u32, u32> best{1, 1};
-  for (u32 kind = 0; kind < KINDS; ++kind) {
-    std::pair<u32, u32> f{1, 1};
-    if (kind == 4) f = {9, 10};
-    if (kind == 6 && (project == TechId::Thermonuclear || project == TechId::Mirv)) f = {3, 1};
-    if (f.first * best.second > best.first * f.second) best = f;
-  }
-  return best;
+  // The largest pace factor of the kinds 1 to 6 for the project, never below 1/1
+  // (kind 0 always gives 1/1).
+  constexpr std::array<u8, 6> KINDS{1, 2, 3, 4, 5, 6};
+  const Fraction best = largest_research_factor(KINDS, static_cast<u8>(project), Fraction{1, 1});
+  return {static_cast<u32>(best.num), static_cast<u32>(best.den)};
 }
 
 u32 research_wait_step(TechId project) {
