@@ -301,11 +301,13 @@ TEST(CaptureHudPass, PassesAndTheirInput) {
   EXPECT_TRUE(capture_input_steps({}, {}).empty());
 
   ui::RawInput base;
-  base.events = {ui::event::PointerMoved{{10, 20}}, ui::event::PointerButton{{10, 20}, ui::PointerButton::Primary, true, {}}};
+  base.events = {ui::event::PointerMoved{{10, 20}}, ui::event::PointerButton{{10, 20}, ui::PointerButton::Primary, true, {}},
+                 ui::event::Touch{0, 0, ui::TouchPhase::Move, {10, 20}, 0}};
   const ui::RawInput first = capture_pass_input(base, passes[2], true), later = capture_pass_input(base, passes[3], false);
-  EXPECT_EQ(first.events.size(), 4u) << "the move, the press and the key";
-  ASSERT_EQ(later.events.size(), 3u) << "the move is gone, the press comes again";
+  EXPECT_EQ(first.events.size(), 5u) << "the move, the press, the touch and the key";
+  ASSERT_EQ(later.events.size(), 4u) << "the move is gone, the press and the touch come again";
   EXPECT_TRUE(std::holds_alternative<ui::event::PointerButton>(later.events[0]));
+  EXPECT_TRUE(std::holds_alternative<ui::event::Touch>(later.events[1]));
   EXPECT_EQ(later.time, passes[3].time);
 }
 

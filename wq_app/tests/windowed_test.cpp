@@ -447,8 +447,10 @@ TEST(Demos, SchedulesTapsAndShotNames) {
   // The touch demo's labelled shots: the extension goes, the folder stays, the label is kept as it is.
   const std::pair<const char*, const char*> labelled[] = {
       {"shots/window.png", "shots/window_chat.png"}, {"window", "window_chat.png"},
-      {"shots/..", "shots/.._chat.png"},             {"out/.hidden", "out/.hidden_chat.png"},
-      {"a.b.png", "a.b_chat.png"},                   {"out/", "out/_chat.png"},
+      {"out/.hidden", "out/.hidden_chat.png"},       {"a.b.png", "a.b_chat.png"},
+      // A path naming a folder and no file, or a name that is not valid text: "shot".
+      {"out/", "out/shot_chat.png"},                 {"shots/..", "shots/../shot_chat.png"},
+      {"out/.", "out/./shot_chat.png"},              {"out/a\xff.png", "out/shot_chat.png"},
   };
   for (const auto& [path, want] : labelled) EXPECT_EQ(labelled_shot_path(path, "chat"), fs::path(want)) << path;
   EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png"));

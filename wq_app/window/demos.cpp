@@ -6,6 +6,7 @@
 #include "wq_app/window/online_test_pages.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/setup_page.h"
@@ -132,11 +133,16 @@ std::vector<std::filesystem::path> demo_shot_paths(const Options& o) {
 }
 
 std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label) {
+  // A path that ends in a folder ("out/", "out/.", "out/..") names no file:
+  // its shots are "shot_<label>.png" in that folder, as is a name that is not
+  // valid text.
   const std::string name = path.filename().string();
   const usize dot = name.rfind('.');
-  const bool keep = name == ".." || dot == std::string::npos || dot == 0;
-  const std::string stem = keep ? name : name.substr(0, dot);
-  return path.parent_path() / fmt::format("{}_{}.png", stem, label);
+  const bool whole = dot == std::string::npos || dot == 0;
+  std::string stem = whole ? name : name.substr(0, dot);
+  if (name.empty() || name == "." || name == ".." || !is_utf8(stem)) stem = "shot";
+  const std::filesystem::path folder = name == "." || name == ".." ? path : path.parent_path();
+  return folder / fmt::format("{}_{}.png", stem, label);
 }
 
 std::filesystem::path shot_path_with(const std::filesystem::path& shot, std::string_view name) {
