@@ -224,11 +224,7 @@ TEST(StagedWarships, WhyASinkingCannotStage) {
     const usize units = s.m().units.size();
     stage_sink_scene(s.w, false, false, 0);
     ASSERT_EQ(s.lines.size(), 1u) << c.what;
-    EXPECT_THAT(s.lines[0], ::testing::StartsWith(c.line)) << c.what;
-    // Where it looked, and how to frame another sea.
-    if (!c.team) {
-      EXPECT_THAT(s.lines[0], ::testing::EndsWith("; frame another sea with --focus X,Y,DIST)")) << c.what;
-    }
+    EXPECT_EQ(s.lines[0], c.line) << c.what;
     EXPECT_EQ(s.m().units.size(), units) << c.what;
     EXPECT_TRUE(s.m().navy->held_ships.empty()) << c.what;
     EXPECT_FALSE(s.w.seat) << c.what;
