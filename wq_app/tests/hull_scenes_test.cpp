@@ -1048,6 +1048,23 @@ TEST_F(HullScenesPlayed, TheFortressMarchedOnItsRoute) {
   }
 }
 
+TEST_F(HullScenesPlayed, TheGunSceneKeepsTheCamerasDistance) {
+  // One realm alone: no neighbour, nothing to fire at, nothing framed; the
+  // camera stays as it was, whether a spot was framed or not.
+  for (const bool focus : {false, true}) {
+    HullStage s = staged(drawn_match(rows_of(5, std::string(30, '1')), 1));
+    s.w.camera.target = {10.5f, 0.0f, 2.5f};
+    s.w.camera.distance = 1234.0f;
+    Options o;
+    o.demo_fortress = true;
+    if (focus) o.focus_city = 50.0f;
+    stage_fortress(s.w, o);
+    EXPECT_EQ(s.w.camera.distance, 1234.0f) << focus;
+    EXPECT_EQ(s.w.camera.target.x, 10.5f) << focus;
+    EXPECT_EQ(s.lines.back(), "its gun found nothing to fire at") << focus;
+  }
+}
+
 TEST_F(HullScenesPlayed, TheBreachCutByTheGun) {
   const auto at = [](u32 x, u32 y) { return y * 120 + x; };
   for (const bool cold : {false, true}) {
