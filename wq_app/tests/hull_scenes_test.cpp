@@ -18,6 +18,7 @@
 #include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/orbit_scenes.h"
+#include "wq_app/captures/staging.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
@@ -36,6 +37,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/lists.h"
+#include "wq_view/orbit/strike_preview.h"
 #include "wq_view/tile_searches.h"
 
 namespace wq::app::hull_scene_tests {
@@ -749,6 +751,42 @@ TEST_F(HullScenesPlayed, ALimpingWarshipTurnsForItsPort) {
     EXPECT_EQ(s.w.camera.target.z, static_cast<f32>(y) + 0.5f);
     EXPECT_EQ(s.w.camera.distance, phone ? 90.0f : 35.0f) << "the phone keeps its distance";
   }
+}
+
+TEST_F(HullScenesPlayed, TheDispatchHandsThePhoneToTheShipScenes) {
+  // On the phone the limping warship keeps the camera's distance, whether
+  // or not the command line framed a spot.
+  for (const bool phone : {false, true}) {
+    sim::Match m = drawn_match(rows_of(30, std::string(10, '1') + std::string(30, '~')), 2);
+    const u32 port = sim::testing::tile_at(m, 9, 9);
+    put_unit(m, sim::UnitKind::Port, 1, port);
+    m.tile_unit[port] = static_cast<u32>(m.units.size());
+    HullStage s = staged(std::move(m));
+    s.w.camera.target = {30.5f, 0.0f, 5.5f};
+    s.w.camera.distance = 500.0f;
+    Options o;
+    o.demo_limp = true;
+    if (phone) o.phone = PhoneScreen{.width = 800, .height = 360, .density = 2};
+    stage_scenes(s.w, o);
+    EXPECT_EQ(s.w.camera.distance, phone ? 500.0f : 35.0f) << phone;
+  }
+}
+
+TEST_F(HullScenesPlayed, TheLaserAimMarksFireFromTheHudPlayersCraft) {
+  sim::Match m = drawn_match(rows_of(10, std::string(20, '1')), 2);
+  put_unit(m, sim::UnitKind::Satellite, 1, sim::testing::tile_at(m, 3, 3),
+           sim::unit_data::Satellite{.kind = sim::SatKind::Laser, .x = 3.5, .y = 3.5, .order = sim::SatOrder::Hold{}});
+  HullStage s = staged(std::move(m));
+  Options o;
+  o.capture_mode = "laser";
+  o.hover_tile = TileXY{5, 5};
+  stage_scenes(s.w, o);
+  const view::WorldMarks& marks = s.w.view().marks;
+  ASSERT_TRUE(marks.beam_aim);
+  EXPECT_EQ(marks.beam_aim->tile, sim::testing::tile_at(s.m(), 5, 5));
+  EXPECT_TRUE(marks.show_reach);
+  EXPECT_EQ(marks.laser_sources, view::laser_sources_of(s.m(), 1)) << "realm 1 without a HUD player";
+  EXPECT_FALSE(marks.laser_sources.empty());
 }
 
 TEST_F(HullScenesPlayed, AWarshipOneShellFromSinking) {
