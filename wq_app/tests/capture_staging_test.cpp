@@ -281,6 +281,18 @@ TEST(CaptureSheets, ScaleRulesAndFigures) {
   EXPECT_FLOAT_EQ(out.pixels_per_point, 2.0f);
 }
 
+TEST(CaptureProbes, TheResearchChipLine) {
+  const std::vector<hud::ChipItem> items = {
+      hud::chip::Paths{.n = 2, .with_research = true},
+      hud::chip::Research{.short_name = "Rocketry", .full_name = "Rocketry", .queued = 1, .time_left = 310, .progress = 0.5f},
+      hud::chip::Done{.n = 3}, hud::chip::LabsIdle{}};
+  EXPECT_EQ(research_chip_line(ui::Rect{{1200.4f, 8.0f}, {1480.6f, 40.0f}}, items),
+            "research chip: 280 wide at x 1200..1481, top 8: [Paths { n: 2, with_research: true }, Research { "
+            "short_name: \"Rocketry\", full_name: \"Rocketry\", queued: 1, time_left: 310, progress: 0.5 }, Done { n: 3 }, "
+            "LabsIdle]");
+  EXPECT_EQ(research_chip_line(ui::Rect{{0, 0}, {100, 20}}, {}), "research chip: 100 wide at x 0..100, top 0: []");
+}
+
 TEST(CaptureHudPass, PassesAndTheirInput) {
   const std::vector<FocusKey> keys = focus_keys_of(std::vector<cli::KeyPress>{{cli::ScriptKey::Tab, false},
                                                                               {cli::ScriptKey::Tab, true}});
