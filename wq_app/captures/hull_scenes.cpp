@@ -674,8 +674,6 @@ void stage_approach(CaptureWorld& w, const Options& o, u32 framed) {
           hf->ready_at = 0;
         }
         orders.push_back({f.realm, sim::Action::MoveFortress{sim::unit_id_of(now, *built), at.destination}});
-        // Its gun aimed at the rival's border ahead: the rival's HUD marks it as it comes.
-        orders.push_back({f.realm, sim::Action::AimFortress{sim::unit_id_of(now, *built), *at.target}});
         hull = *built;
       }
     // The hull keeps to the first route it was given.

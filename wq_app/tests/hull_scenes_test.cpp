@@ -1197,6 +1197,7 @@ TEST_F(HullScenesPlayed, AWanderburgsApproach) {
                                                        s.m().tick, x, 140 - x)))
       << all;
   EXPECT_EQ(u.data.get_if<sim::unit_data::Fortress>()->stunned_until, s.m().tick + 200) << "its guns cold";
+  EXPECT_FALSE(u.data.get_if<sim::unit_data::Fortress>()->aim) << "marched, never aimed";
   EXPECT_EQ(s.w.seat, 2) << "seen by the neighbour";
   EXPECT_EQ(s.w.hud_player, 2);
   EXPECT_EQ(s.w.camera.distance, 300.0f);
