@@ -16,6 +16,7 @@
 #include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/cursor_modes.h"
+#include "wq_app/captures/framing.h"
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/captures/staging.h"
@@ -23,6 +24,7 @@
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/touch_input.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/fortress/fortress.h"
@@ -751,6 +753,18 @@ TEST_F(HullScenesPlayed, ALimpingWarshipTurnsForItsPort) {
     EXPECT_EQ(s.w.camera.target.z, static_cast<f32>(y) + 0.5f);
     EXPECT_EQ(s.w.camera.distance, phone ? 90.0f : 35.0f) << "the phone keeps its distance";
   }
+}
+
+TEST_F(HullScenesPlayed, TheFramingTurnsTheHudsCompass) {
+  // A camera turned a quarter by --focus turns the compass needle with it.
+  HullStage s = staged(drawn_match(rows_of(20, std::string(40, '1')), 1));
+  Options o;
+  o.focus = FocusRequest{.x = 20, .y = 10, .distance = 60};
+  o.focus_yaw = 90.0f;
+  frame_capture(s.w, o, true);
+  EXPECT_NEAR(s.w.camera.yaw, 1.5707964f, 1e-5f);
+  EXPECT_NEAR(s.w.hud.camera_yaw, north_angle(s.w.camera, s.w.size.first, s.w.size.second), 1e-6f);
+  EXPECT_GT(std::abs(s.w.hud.camera_yaw), 1.0f) << "turned, not left at 0";
 }
 
 TEST_F(HullScenesPlayed, TheDispatchHandsThePhoneToTheShipScenes) {
