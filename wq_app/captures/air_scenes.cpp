@@ -31,9 +31,6 @@
 namespace wq::app {
 namespace {
 
-// The camera distance of a dogfight staged with no spot framed.
-constexpr f32 DOGFIGHT_DISTANCE = 30.0f;
-
 bool air_seated_alive(const sim::Match& m, u16 realm) {
   return realm < m.players.size() && m.players[realm].seated && m.players[realm].alive;
 }
@@ -148,9 +145,6 @@ void stage_select_kind(CaptureWorld& w, const Options& o) {
 void stage_air_and_selection(CaptureWorld& w, const Options& o) {
   if (o.demo_dogfight) {
     stage_dogfight(w);
-    // The wings meet within a few tiles of the spot: framed close when the
-    // command line framed nothing.
-    if (!spot_framed(o)) move_capture_camera(w, w.camera.target.x, w.camera.target.z, DOGFIGHT_DISTANCE);
   }
   if (o.demo_strafe) stage_strafe(w);
   if (!w.staged_flights.empty()) {

@@ -385,6 +385,9 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     if (o.story_demo) hud::story::story_sample_items(w.hud.story, *o.story_demo, o.touch || o.phone.has_value(), true);
     static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
     draw_capture_interface(w, *gui, *painter, inputs.base, w.camera, scale.points, 0.0f, STEPS);
+    // Where the drawn research chip came to lie.
+    if (w.hud.research_chip_rect)
+      w.say(research_chip_line(*w.hud.research_chip_rect, w.hud.chip_items.value_or(std::vector<hud::ChipItem>{})));
   }
   if (env.watch) env.watch(w, "drawn");
   // The backdrop's strip, after the capture's own picture.

@@ -75,8 +75,6 @@ std::optional<u32> tile_on_map(const sim::Match& match, TileXY at) {
   return static_cast<u32>(at.x) + static_cast<u32>(at.y) * map.width;
 }
 
-bool spot_framed(const Options& o) { return o.focus.has_value() || o.focus_city.has_value(); }
-
 void move_capture_camera(CaptureWorld& w, f32 x, f32 z, f32 distance) {
   w.camera.target = view::ground_height_at(w.view(), x, z);
   w.camera.distance = distance;

@@ -126,10 +126,6 @@ std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& ca
 // The tile of a pair of coordinates, when both lie on the map.
 std::optional<u32> tile_on_map(const sim::Match& match, TileXY at);
 
-// Whether the command line framed a spot (--focus or --focus-city): without
-// one the camera shows the whole map, and a staged scene frames itself.
-bool spot_framed(const Options& options);
-
 // Moves the camera to a stager's point: the target (x, the ground height, z)
 // and the distance, yaw and pitch kept; the view's own focus follows.
 void move_capture_camera(CaptureWorld& world, f32 x, f32 z, f32 distance);

@@ -436,6 +436,38 @@ void item_preview_at_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale
   aim_preview_under_pointer(w.hud, w.match(), in);
 }
 
+namespace {
+
+std::string chip_item_text(const hud::ChipItem& item) {
+  return std::visit(
+      [](const auto& c) -> std::string {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, hud::chip::Paths>)
+          return fmt::format("Paths {{ n: {}, with_research: {} }}", c.n, c.with_research);
+        else if constexpr (std::is_same_v<T, hud::chip::Research>) {
+          std::string progress = fmt_display_f32(c.progress);
+          if (progress.find_first_of(".eEn") == std::string::npos) progress += ".0";
+          return fmt::format("Research {{ short_name: {}, full_name: {}, queued: {}, time_left: {}, progress: {} }}",
+                             debug_quoted(c.short_name), debug_quoted(c.full_name), c.queued, c.time_left, progress);
+        } else if constexpr (std::is_same_v<T, hud::chip::Done>)
+          return fmt::format("Done {{ n: {} }}", c.n);
+        else if constexpr (std::is_same_v<T, hud::chip::LabsIdle>)
+          return "LabsIdle";
+        else
+          return "Plain";
+      },
+      item);
+}
+
+}  // namespace
+
+std::string research_chip_line(ui::Rect rect, std::span<const hud::ChipItem> items) {
+  std::string list;
+  for (const hud::ChipItem& item : items) list += (list.empty() ? "" : ", ") + chip_item_text(item);
+  return fmt::format("research chip: {:.0f} wide at x {:.0f}..{:.0f}, top {:.0f}: [{}]", rect.max.x - rect.min.x,
+                     rect.min.x, rect.max.x, rect.min.y, list);
+}
+
 std::string item_preview_line(const std::optional<hud::ItemAimMarks>& aim, std::optional<ui::Pos2> pointer) {
   if (!aim) return fmt::format("CAPTURE_ITEM_PREVIEW missing aim hover={}", debug_point(pointer));
   const std::string why = aim->hint ? fmt::format("Some({})", debug_quoted(*aim->hint)) : std::string("None");

@@ -8,6 +8,7 @@
 // says so.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "wq_app/captures/staging.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_hud/item_aim.h"
+#include "wq_hud/msgbar_record.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::app {
@@ -77,6 +79,10 @@ void stage_guard_rings(CaptureWorld& world);
 // guard rings.
 void stage_interface_probes(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
                             std::optional<ui::Pos2> pointer);
+
+// "research chip: {:.0} wide at x {:.0}..{:.0}, top {:.0}: {}" of the chip the
+// interface drew in `rect`, its items in their text form.
+std::string research_chip_line(ui::Rect rect, std::span<const hud::ChipItem> items);
 
 // The interface's pointer event and the modes, in their order. Nothing without
 // a pointer; nothing of the modes without a HUD player or a hovered tile.

@@ -10,6 +10,7 @@
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/window/key_counts.h"
+#include "wq_app/window/touch_input.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/run_stats.h"
@@ -167,7 +168,9 @@ void frame_capture(CaptureWorld& w, const Options& o, bool no_settle) {
     if (!framed && front) framed = front_focus(w, *o.focus_city);
     if (!framed) structure_focus(w, o, *o.focus_city);
   }
+  // The framed camera in the view and in the HUD (its compass needle).
   w.view().front_focus = {w.camera.target.x, w.camera.target.z};
+  w.hud.camera_yaw = north_angle(w.camera, w.size.first, w.size.second);
   for (u32 i = settle_ticks(o.focus_kind, no_settle); i > 0; --i) capture_tick(w);
   w.say(fmt::format("front: {}", view::front_report(w.view().fronts)));
 }

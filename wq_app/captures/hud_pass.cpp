@@ -72,9 +72,7 @@ ui::RawInput capture_pass_input(const ui::RawInput& base, const InputStep& step,
   raw.time = step.time;
   for (const ui::Event& e : step.events) raw.events.push_back(e);
   if (!first)
-    std::erase_if(raw.events, [](const ui::Event& e) {
-      return std::holds_alternative<ui::event::PointerMoved>(e) || std::holds_alternative<ui::event::Touch>(e);
-    });
+    std::erase_if(raw.events, [](const ui::Event& e) { return std::holds_alternative<ui::event::PointerMoved>(e); });
   return raw;
 }
 

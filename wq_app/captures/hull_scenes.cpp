@@ -240,16 +240,10 @@ void stage_sink_scene(CaptureWorld& w, bool phone, bool hud_as_player, u32 frame
   const std::optional<u16> shooter = sink_shooter(m, f.realm);
   if (!shooter) return w.say("no other realm to shoot it");
   const u32 centre = sim::water_neighbour(*m.map, f.anchor).value_or(f.anchor);
-  // What was framed, and how to frame another sea: a scene that stages
-  // nothing says why and where it looked.
-  const auto where = [&] {
-    return fmt::format(" (the water by {} at {},{}; frame another sea with --focus X,Y,DIST)", m.players[f.realm].name,
-                       m.map->x_of(centre), m.map->y_of(centre));
-  };
   const std::optional<u32> spot = find_quiet_water(m, centre);
-  if (!spot) return w.say("no quiet water far enough from other ships to stage a clean sinking" + where());
+  if (!spot) return w.say("no quiet water far enough from other ships to stage a clean sinking");
   const std::optional<u32> escort = find_escort_water(*m.map, *spot);
-  if (!escort) return w.say("no room for a second warship near the staged spot" + where());
+  if (!escort) return w.say("no room for a second warship near the staged spot");
   take_scene_seat(w, f.realm, hud_as_player);
   const u32 a = hull_put_warship(m, f.realm, *spot, 1.0);
   const u32 b = hull_put_warship(m, *shooter, *escort, 1000.0);
@@ -680,8 +674,6 @@ void stage_approach(CaptureWorld& w, const Options& o, u32 framed) {
           hf->ready_at = 0;
         }
         orders.push_back({f.realm, sim::Action::MoveFortress{sim::unit_id_of(now, *built), at.destination}});
-        // Its gun aimed at the rival's border ahead: the rival's HUD marks it as it comes.
-        orders.push_back({f.realm, sim::Action::AimFortress{sim::unit_id_of(now, *built), *at.target}});
         hull = *built;
       }
     // The hull keeps to the first route it was given.

@@ -30,9 +30,6 @@
 namespace wq::app {
 namespace {
 
-// The camera distance of the Wanderburg's gun scene with no spot framed.
-constexpr f32 FORTRESS_SCENE_DISTANCE = 90.0f;
-
 namespace ev = sim::events;
 
 // The reach of the rings a scene looks for land on round the framed tile.
@@ -375,9 +372,6 @@ void stage_fortress(CaptureWorld& w, const Options& o) {
   }
   const std::optional<GunFraming> framing = stage_fortress_gun(w, o, staged_tick(w));
   if (framing) frame_between(w, framing->run_middle, o.frame_run ? framing->run_middle : framing->hull_tile);
-  // With no spot framed the whole map's distance would show nothing of the
-  // hull or its beam: the scene is framed at its own distance.
-  if (!spot_framed(o)) w.camera.distance = FORTRESS_SCENE_DISTANCE;
 }
 
 std::optional<u32> duel_site(const sim::Match& m, u16 realm, u32 region, u32 tile) {

@@ -40,6 +40,7 @@
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/touch_note.h"
+#include "wq_view/orbit/strike_preview.h"
 
 namespace wq::app {
 namespace {
@@ -66,9 +67,8 @@ void stage_siege_scenes(CaptureWorld& w, const Options& o) {
 void stage_tile_scenes(CaptureWorld& w, const Options& o) {
   const std::optional<u32> tile = framed_tile(w.match(), w.camera);
   if (!tile) return;
-  // The phone keeps the camera's distance for the ship scenes, where the
-  // command line framed a spot: the whole map's would show nothing of them.
-  const bool phone = o.phone.has_value() && spot_framed(o);
+  // On the phone the ship scenes and the yard keep the camera's distance.
+  const bool phone = o.phone.has_value();
   if (o.demo_limp) stage_limp_scene(w, phone, o.hud_as_player, *tile);
   if (o.demo_sink) stage_sink_scene(w, phone, o.hud_as_player, *tile);
   if (o.demo_approach) stage_approach(w, o, *tile);
@@ -137,7 +137,10 @@ void aim_marks(CaptureWorld& w, const Options& o) {
   marks.beam_aim.reset();
   if (const std::optional<u32> tile = tile_on_map(w.match(), *o.hover_tile))
     marks.beam_aim = view::OrbitAim{*tile, laser ? u8{1} : u8{0}};
-  if (laser) marks.show_reach = true;
+  if (laser) {
+    marks.show_reach = true;
+    marks.laser_sources = view::laser_sources_of(w.match(), w.hud_player.value_or(1));
+  }
 }
 
 bool picks_state_seats_hud_player(std::string_view state) {

@@ -91,6 +91,26 @@ u32 fortress_spot_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 shar
   return spot_by_share(m, a, b, tile, share, 2);
 }
 
+u32 front_tile_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
+  return spot_by_share(m, a, b, tile, share, 1);
+}
+
+std::pair<f32, f32> realm_focus_point(const sim::Match& m, std::optional<u16> realm) {
+  const sim::TileMap& map = *m.map;
+  std::optional<u16> chosen = realm && *realm < m.players.size() ? realm : std::nullopt;
+  if (!chosen)
+    for (const sim::Realm& r : m.players)
+      if (r.kind == sim::RealmKind::Player) {
+        chosen = r.id;
+        break;
+      }
+  if (chosen && m.players[*chosen].start) {
+    const u32 t = *m.players[*chosen].start;
+    return {static_cast<f32>(map.x_of(t)) + 0.5f, static_cast<f32>(map.y_of(t)) + 0.5f};
+  }
+  return {static_cast<f32>(map.width) / 2, static_cast<f32>(map.height) / 2};
+}
+
 std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& s, std::optional<u16> realm,
                                                          const render::Camera& camera, u32 width, u32 height,
                                                          bool enemy, const ui::Context* ctx) {
@@ -155,6 +175,14 @@ std::vector<u16> player_realm_ids(const sim::Match& m) {
   std::vector<u16> out;
   for (const sim::Realm& r : m.players)
     if (r.id != 0 && r.kind == sim::RealmKind::Player) out.push_back(r.id);
+  return out;
+}
+
+std::vector<u16> living_seated_realm_ids(std::optional<u16> first, const sim::Match& m) {
+  std::vector<u16> out;
+  if (first) out.push_back(*first);
+  for (const sim::Realm& r : m.players)
+    if (r.seated && r.alive) out.push_back(r.id);
   return out;
 }
 

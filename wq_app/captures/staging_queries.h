@@ -48,6 +48,14 @@ std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map,
 // disc of radius 30 holds B's tiles in the share nearest `share` (the first of
 // equals), where a staged Wanderburg stands; T when A has none there.
 u32 fortress_spot_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
+// The same on every row and column within 40 of T: a spot of A's front where B
+// holds about `share` of the ground around (the first of equals); T when A has
+// no land there.
+u32 front_tile_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
+// The point a staging frames a realm by: the centre of the start tile of the
+// given realm (when it exists), else of the first player's; the map's centre
+// (width / 2, height / 2) when that realm has no start tile or there is none.
+std::pair<f32, f32> realm_focus_point(const sim::Match& match, std::optional<u16> realm);
 // The screen point nearest the picture's centre of a land tile beside the
 // realm's border (unowned; with `enemy`, a realm's other than a tribe) whose
 // centre projects into the middle box (x 0.2 .. 0.8 of the width, y 0.25 ..
@@ -72,6 +80,8 @@ u32 fighters_homed_at(const sim::Match& match, u32 tile);
 // ---- lists
 
 std::vector<u16> player_realm_ids(const sim::Match& match);
+// `first` (when given), then the seated, living realms in realm order.
+std::vector<u16> living_seated_realm_ids(std::optional<u16> first, const sim::Match& match);
 std::vector<std::string> seat_player_names(u32 first, u32 last);  // "Player {}", first..=last
 // The tiles (x0 − 24 + j, y0 + j / 4) for j = 0 .. 47 that lie on the map: an
 // orbital laser's walk across a front; of those, the realm's only.

@@ -240,9 +240,9 @@ AirRun AirScenesRun::air_run(const std::string& name, std::vector<std::string> m
   return r;
 }
 
-// A staged scene with no spot framed frames itself: the whole map's distance
-// would show nothing of it. A spot the command line framed keeps its distance.
-TEST_F(AirScenesRun, AStagedSceneWithNoSpotFramedFramesItself) {
+// A staged scene leaves the camera's distance as the framing set it: the whole
+// map's with no spot framed, the command line's with one.
+TEST_F(AirScenesRun, AStagedSceneKeepsTheFramedDistance) {
   const AirRun plain = air_run("plain.png", {});
   ASSERT_TRUE(plain.result) << plain.result.error().chained();
   struct Case {
@@ -250,8 +250,8 @@ TEST_F(AirScenesRun, AStagedSceneWithNoSpotFramedFramesItself) {
     f32 distance;
   };
   const Case cases[] = {
-      {{"--demo-dogfight"}, 30.0f},
-      {{"--demo-fortress"}, 90.0f},
+      {{"--demo-dogfight"}, plain.camera.distance},
+      {{"--demo-fortress"}, plain.camera.distance},
       {{"--focus", "300,175,250", "--demo-dogfight"}, 250.0f},
       {{"--focus", "300,175,250", "--demo-fortress"}, 250.0f},
   };
@@ -260,7 +260,7 @@ TEST_F(AirScenesRun, AStagedSceneWithNoSpotFramedFramesItself) {
     ASSERT_TRUE(r.result) << r.result.error().chained();
     EXPECT_FLOAT_EQ(r.camera.distance, c.distance) << ::testing::PrintToString(c.args);
   }
-  EXPECT_GT(plain.camera.distance, 250.0f) << "the whole map, seen from farther than any scene";
+  EXPECT_GT(plain.camera.distance, 250.0f) << "the whole map, seen from farther";
 }
 
 TEST_F(AirScenesRun, TheFlightsStandAsStagedOneTickOnAndTheSelectionSeatsItsOwner) {

@@ -281,6 +281,18 @@ TEST(CaptureSheets, ScaleRulesAndFigures) {
   EXPECT_FLOAT_EQ(out.pixels_per_point, 2.0f);
 }
 
+TEST(CaptureProbes, TheResearchChipLine) {
+  const std::vector<hud::ChipItem> items = {
+      hud::chip::Paths{.n = 2, .with_research = true},
+      hud::chip::Research{.short_name = "Rocketry", .full_name = "Rocketry", .queued = 1, .time_left = 310, .progress = 0.5f},
+      hud::chip::Done{.n = 3}, hud::chip::LabsIdle{}};
+  EXPECT_EQ(research_chip_line(ui::Rect{{1200.4f, 8.0f}, {1480.6f, 40.0f}}, items),
+            "research chip: 280 wide at x 1200..1481, top 8: [Paths { n: 2, with_research: true }, Research { "
+            "short_name: \"Rocketry\", full_name: \"Rocketry\", queued: 1, time_left: 310, progress: 0.5 }, Done { n: 3 }, "
+            "LabsIdle]");
+  EXPECT_EQ(research_chip_line(ui::Rect{{0, 0}, {100, 20}}, {}), "research chip: 100 wide at x 0..100, top 0: []");
+}
+
 TEST(CaptureHudPass, PassesAndTheirInput) {
   const std::vector<FocusKey> keys = focus_keys_of(std::vector<cli::KeyPress>{{cli::ScriptKey::Tab, false},
                                                                               {cli::ScriptKey::Tab, true}});
@@ -301,11 +313,13 @@ TEST(CaptureHudPass, PassesAndTheirInput) {
   EXPECT_TRUE(capture_input_steps({}, {}).empty());
 
   ui::RawInput base;
-  base.events = {ui::event::PointerMoved{{10, 20}}, ui::event::PointerButton{{10, 20}, ui::PointerButton::Primary, true, {}}};
+  base.events = {ui::event::PointerMoved{{10, 20}}, ui::event::PointerButton{{10, 20}, ui::PointerButton::Primary, true, {}},
+                 ui::event::Touch{0, 0, ui::TouchPhase::Move, {10, 20}, 0}};
   const ui::RawInput first = capture_pass_input(base, passes[2], true), later = capture_pass_input(base, passes[3], false);
-  EXPECT_EQ(first.events.size(), 4u) << "the move, the press and the key";
-  ASSERT_EQ(later.events.size(), 3u) << "the move is gone, the press comes again";
+  EXPECT_EQ(first.events.size(), 5u) << "the move, the press, the touch and the key";
+  ASSERT_EQ(later.events.size(), 4u) << "the move is gone, the press and the touch come again";
   EXPECT_TRUE(std::holds_alternative<ui::event::PointerButton>(later.events[0]));
+  EXPECT_TRUE(std::holds_alternative<ui::event::Touch>(later.events[1]));
   EXPECT_EQ(later.time, passes[3].time);
 }
 
@@ -510,6 +524,17 @@ TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
   EXPECT_EQ(main_enemy_near(m, 4, tile_at(m, 5, 15), 40), std::nullopt);
 
   EXPECT_EQ(fortress_spot_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";
+  EXPECT_EQ(front_tile_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";
+  // Every column counts, not every second one: realm 1's land nearest a third
+  // of realm 2's ground around lies one column from the lattice.
+  {
+    sim::Match f = land_match(100, 40, 2);
+    for (u32 y = 0; y < 40; ++y)
+      for (u32 x = 0; x < 100; ++x) give_tile(f, tile_at(f, x, y), x < 52 ? 1 : 2);
+    const u32 spot = front_tile_by_share(f, 1, 2, tile_at(f, 40, 20), 0.5);
+    EXPECT_EQ(f.map->x_of(spot), 51u);
+    EXPECT_EQ(f.map->x_of(fortress_spot_by_share(f, 1, 2, tile_at(f, 40, 20), 0.5)) % 2, 0u) << "the lattice";
+  }
 
   const sim::Match sea = half_sea_match(20, 10, 1);
   const auto water = nearest_water_within(*sea.map, tile_at(sea, 14, 5), 10);
@@ -535,6 +560,18 @@ TEST(CaptureStagingQueries, Lists) {
   m.players[2].kind = sim::RealmKind::Nation;
   m.players[3].seated = false;
   EXPECT_EQ(player_realm_ids(m), (std::vector<u16>{1, 3}));
+  m.players[1].alive = false;
+  EXPECT_EQ(living_seated_realm_ids(7, m), (std::vector<u16>{7, 2})) << "the given id first, then seated and alive";
+  EXPECT_EQ(living_seated_realm_ids(std::nullopt, m), (std::vector<u16>{2}));
+  m.players[1].alive = true;
+  // The focus: the given realm's start, else the first player's, else the map's centre.
+  m.players[2].start = tile_at(m, 7, 3);
+  m.players[1].start = tile_at(m, 2, 4);
+  EXPECT_EQ(realm_focus_point(m, 2), (std::pair{7.5f, 3.5f}));
+  EXPECT_EQ(realm_focus_point(m, std::nullopt), (std::pair{2.5f, 4.5f}));
+  EXPECT_EQ(realm_focus_point(m, 99), (std::pair{2.5f, 4.5f})) << "a realm that is not there";
+  m.players[1].start.reset();
+  EXPECT_EQ(realm_focus_point(m, std::nullopt), (std::pair{20.0f, 10.0f})) << "no start: the map's centre";
   EXPECT_EQ(seat_player_names(2, 3), (std::vector<std::string>{"Player 2", "Player 3"}));
   EXPECT_TRUE(seat_player_names(3, 2).empty());
   const std::vector<u32> walk = laser_walk_tiles(*m.map, 30, 2);

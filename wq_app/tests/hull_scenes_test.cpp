@@ -16,12 +16,15 @@
 #include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/cursor_modes.h"
+#include "wq_app/captures/framing.h"
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/orbit_scenes.h"
+#include "wq_app/captures/staging.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/touch_input.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/fortress/fortress.h"
@@ -36,6 +39,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
 #include "wq_view/lists.h"
+#include "wq_view/orbit/strike_preview.h"
 #include "wq_view/tile_searches.h"
 
 namespace wq::app::hull_scene_tests {
@@ -224,11 +228,7 @@ TEST(StagedWarships, WhyASinkingCannotStage) {
     const usize units = s.m().units.size();
     stage_sink_scene(s.w, false, false, 0);
     ASSERT_EQ(s.lines.size(), 1u) << c.what;
-    EXPECT_THAT(s.lines[0], ::testing::StartsWith(c.line)) << c.what;
-    // Where it looked, and how to frame another sea.
-    if (!c.team) {
-      EXPECT_THAT(s.lines[0], ::testing::EndsWith("; frame another sea with --focus X,Y,DIST)")) << c.what;
-    }
+    EXPECT_EQ(s.lines[0], c.line) << c.what;
     EXPECT_EQ(s.m().units.size(), units) << c.what;
     EXPECT_TRUE(s.m().navy->held_ships.empty()) << c.what;
     EXPECT_FALSE(s.w.seat) << c.what;
@@ -755,6 +755,54 @@ TEST_F(HullScenesPlayed, ALimpingWarshipTurnsForItsPort) {
   }
 }
 
+TEST_F(HullScenesPlayed, TheFramingTurnsTheHudsCompass) {
+  // A camera turned a quarter by --focus turns the compass needle with it.
+  HullStage s = staged(drawn_match(rows_of(20, std::string(40, '1')), 1));
+  Options o;
+  o.focus = FocusRequest{.x = 20, .y = 10, .distance = 60};
+  o.focus_yaw = 90.0f;
+  frame_capture(s.w, o, true);
+  EXPECT_NEAR(s.w.camera.yaw, 1.5707964f, 1e-5f);
+  EXPECT_NEAR(s.w.hud.camera_yaw, north_angle(s.w.camera, s.w.size.first, s.w.size.second), 1e-6f);
+  EXPECT_GT(std::abs(s.w.hud.camera_yaw), 1.0f) << "turned, not left at 0";
+}
+
+TEST_F(HullScenesPlayed, TheDispatchHandsThePhoneToTheShipScenes) {
+  // On the phone the limping warship keeps the camera's distance, whether
+  // or not the command line framed a spot.
+  for (const bool phone : {false, true}) {
+    sim::Match m = drawn_match(rows_of(30, std::string(10, '1') + std::string(30, '~')), 2);
+    const u32 port = sim::testing::tile_at(m, 9, 9);
+    put_unit(m, sim::UnitKind::Port, 1, port);
+    m.tile_unit[port] = static_cast<u32>(m.units.size());
+    HullStage s = staged(std::move(m));
+    s.w.camera.target = {30.5f, 0.0f, 5.5f};
+    s.w.camera.distance = 500.0f;
+    Options o;
+    o.demo_limp = true;
+    if (phone) o.phone = PhoneScreen{.width = 800, .height = 360, .density = 2};
+    stage_scenes(s.w, o);
+    EXPECT_EQ(s.w.camera.distance, phone ? 500.0f : 35.0f) << phone;
+  }
+}
+
+TEST_F(HullScenesPlayed, TheLaserAimMarksFireFromTheHudPlayersCraft) {
+  sim::Match m = drawn_match(rows_of(10, std::string(20, '1')), 2);
+  put_unit(m, sim::UnitKind::Satellite, 1, sim::testing::tile_at(m, 3, 3),
+           sim::unit_data::Satellite{.kind = sim::SatKind::Laser, .x = 3.5, .y = 3.5, .order = sim::SatOrder::Hold{}});
+  HullStage s = staged(std::move(m));
+  Options o;
+  o.capture_mode = "laser";
+  o.hover_tile = TileXY{5, 5};
+  stage_scenes(s.w, o);
+  const view::WorldMarks& marks = s.w.view().marks;
+  ASSERT_TRUE(marks.beam_aim);
+  EXPECT_EQ(marks.beam_aim->tile, sim::testing::tile_at(s.m(), 5, 5));
+  EXPECT_TRUE(marks.show_reach);
+  EXPECT_EQ(marks.laser_sources, view::laser_sources_of(s.m(), 1)) << "realm 1 without a HUD player";
+  EXPECT_FALSE(marks.laser_sources.empty());
+}
+
 TEST_F(HullScenesPlayed, AWarshipOneShellFromSinking) {
   HullStage s = staged(drawn_match(rows_of(20, "1122" + std::string(66, '~')), 2));
   stage_sink_scene(s.w, false, false, 0);
@@ -1052,6 +1100,23 @@ TEST_F(HullScenesPlayed, TheFortressMarchedOnItsRoute) {
   }
 }
 
+TEST_F(HullScenesPlayed, TheGunSceneKeepsTheCamerasDistance) {
+  // One realm alone: no neighbour, nothing to fire at, nothing framed; the
+  // camera stays as it was, whether a spot was framed or not.
+  for (const bool focus : {false, true}) {
+    HullStage s = staged(drawn_match(rows_of(5, std::string(30, '1')), 1));
+    s.w.camera.target = {10.5f, 0.0f, 2.5f};
+    s.w.camera.distance = 1234.0f;
+    Options o;
+    o.demo_fortress = true;
+    if (focus) o.focus_city = 50.0f;
+    stage_fortress(s.w, o);
+    EXPECT_EQ(s.w.camera.distance, 1234.0f) << focus;
+    EXPECT_EQ(s.w.camera.target.x, 10.5f) << focus;
+    EXPECT_EQ(s.lines.back(), "its gun found nothing to fire at") << focus;
+  }
+}
+
 TEST_F(HullScenesPlayed, TheBreachCutByTheGun) {
   const auto at = [](u32 x, u32 y) { return y * 120 + x; };
   for (const bool cold : {false, true}) {
@@ -1146,6 +1211,7 @@ TEST_F(HullScenesPlayed, AWanderburgsApproach) {
                                                        s.m().tick, x, 140 - x)))
       << all;
   EXPECT_EQ(u.data.get_if<sim::unit_data::Fortress>()->stunned_until, s.m().tick + 200) << "its guns cold";
+  EXPECT_FALSE(u.data.get_if<sim::unit_data::Fortress>()->aim) << "marched, never aimed";
   EXPECT_EQ(s.w.seat, 2) << "seen by the neighbour";
   EXPECT_EQ(s.w.hud_player, 2);
   EXPECT_EQ(s.w.camera.distance, 300.0f);

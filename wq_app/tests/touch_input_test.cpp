@@ -542,7 +542,7 @@ using script::Act;
 std::vector<std::string> shot_names(const std::vector<script::TouchStep>& steps, const std::filesystem::path& shot) {
   std::vector<std::string> out;
   for (const script::TouchStep& s : steps)
-    if (s.action.kind == Act::SaveShot) out.push_back(labelled_shot_path(shot, s.action.text).filename().string());
+    if (s.action.kind == Act::SaveShot) out.push_back(touch_shot_path(shot, s.action.text).filename().string());
   return out;
 }
 

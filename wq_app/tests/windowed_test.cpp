@@ -491,13 +491,22 @@ TEST(Demos, SchedulesTapsAndShotNames) {
   }
   EXPECT_EQ(shot_path_with("out/w.png", "typing"), fs::path("out/w_typing.png"));
   EXPECT_EQ(shot_path_with("w", "chat"), fs::path("w_chat"));
-  // The touch demo's labelled shots: the extension goes, the folder stays, the label is kept as it is.
+  // The labelled shots: the extension goes, the folder stays, the label is kept as it is.
   const std::pair<const char*, const char*> labelled[] = {
       {"shots/window.png", "shots/window_chat.png"}, {"window", "window_chat.png"},
       {"shots/..", "shots/.._chat.png"},             {"out/.hidden", "out/.hidden_chat.png"},
       {"a.b.png", "a.b_chat.png"},                   {"out/", "out/_chat.png"},
   };
   for (const auto& [path, want] : labelled) EXPECT_EQ(labelled_shot_path(path, "chat"), fs::path(want)) << path;
+  // The touch script's shots: the labelled shot, or "shot" where the path
+  // names no file or its stem is not valid text.
+  const std::pair<const char*, const char*> touch[] = {
+      {"out/frame.png", "out/frame_ring.png"},   {"frame", "frame_ring.png"},
+      {"out/.hidden", "out/.hidden_ring.png"},   {"out/", "out/shot_ring.png"},
+      {"shots/..", "shots/../shot_ring.png"},    {"out/.", "out/./shot_ring.png"},
+      {"out/a\xff.png", "out/shot_ring.png"},
+  };
+  for (const auto& [path, want] : touch) EXPECT_EQ(touch_shot_path(path, "ring"), fs::path(want)) << path;
   EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png"));
 
   // A tap is a press and a release at the key's centre; a key not in the layout taps nothing.

@@ -6,6 +6,7 @@
 #include "wq_app/window/online_test_pages.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/setup_page.h"
@@ -126,7 +127,7 @@ std::vector<std::filesystem::path> demo_shot_paths(const Options& o) {
         o.touch_match ? script::touch_match_script()
                       : script::touch_demo_script(static_cast<f32>(o.size.first), static_cast<f32>(o.size.second));
     for (const script::TouchStep& step : steps)
-      if (step.action.kind == script::Act::SaveShot) out.push_back(labelled_shot_path(*o.window_shot, step.action.text));
+      if (step.action.kind == script::Act::SaveShot) out.push_back(touch_shot_path(*o.window_shot, step.action.text));
   }
   return out;
 }
@@ -137,6 +138,14 @@ std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std:
   const bool keep = name == ".." || dot == std::string::npos || dot == 0;
   const std::string stem = keep ? name : name.substr(0, dot);
   return path.parent_path() / fmt::format("{}_{}.png", stem, label);
+}
+
+std::filesystem::path touch_shot_path(const std::filesystem::path& path, std::string_view label) {
+  // A path that ends in a folder ("out/", "out/.", "out/..") names no file.
+  const std::string name = path.filename().string();
+  const bool folder = name.empty() || name == "." || name == "..";
+  if (!folder && is_utf8(labelled_shot_path(name, label).stem().string())) return labelled_shot_path(path, label);
+  return (folder && !name.empty() ? path : path.parent_path()) / fmt::format("shot_{}.png", label);
 }
 
 std::filesystem::path shot_path_with(const std::filesystem::path& shot, std::string_view name) {

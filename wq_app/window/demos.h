@@ -61,12 +61,16 @@ std::filesystem::path shot_path_with(const std::filesystem::path& window_shot, s
 // Every picture the demos the options ask for save beside `--window-shot`
 // (`shot_path_with`), in their order: the typing demo's, the chat demo's, the
 // pages demo's ten and the screens demo's two; then the touch script's
-// labelled shots (`labelled_shot_path`). None without a window shot.
+// labelled shots (`touch_shot_path`). None without a window shot.
 std::vector<std::filesystem::path> demo_shot_paths(const Options& options);
 // A labelled window shot: "{}_{}.png" of the path without its extension (the
 // last dot of its file name on; a name without a dot, one whose only dot leads
 // and ".." keep their whole name) and the label, in the path's folder.
 std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label);
+// A touch script's shot of `--window-shot`: its labelled shot, or
+// "shot_{}.png" in that folder when the path names no file (it ends in a
+// folder, "." or "..") or its stem is not valid text.
+std::filesystem::path touch_shot_path(const std::filesystem::path& path, std::string_view label);
 
 // Run by the frame before the interface pass, in this order.
 void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw);

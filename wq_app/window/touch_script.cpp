@@ -547,7 +547,7 @@ struct Runner {
   }
 
   void save_shot(std::string_view label) {
-    if (w.options.window_shot) s.pending_shot = labelled_shot_path(*w.options.window_shot, label);
+    if (w.options.window_shot) s.pending_shot = touch_shot_path(*w.options.window_shot, label);
     log::info(LOG_WINDOW, "touch demo: {}; camera distance {:.0f}, yaw {:.2f}, ring {}", label, w.camera.distance,
               w.camera.yaw, w.hud.click_prompt.has_value());
   }
