@@ -470,6 +470,7 @@ class StripPage : public ::testing::Test {
   void SetUp() override {
     h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{1400, 900});
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.menu_page = 1;
     hud_.panel_key = "page 1";
     hud_.match_choices.map = "europe";
   }
