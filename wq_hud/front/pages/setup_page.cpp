@@ -968,7 +968,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
 
 // The panel's toast over its anchor while it lasts and its page shows: a
 // bubble on a layer of its own, kept inside the panel's region.
-void draw_mode_toast(ui::Ui& ui, const Hud& hud, const PanelLayout& l, u8 visible, bool lobby, ui::Rect region,
+void draw_panel_toast(ui::Ui& ui, const Hud& hud, const PanelLayout& l, u8 visible, bool lobby, ui::Rect region,
                      std::optional<ui::Rect> recommended) {
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->anchor) {
@@ -1025,7 +1025,7 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   if (l.two_columns || visible == 0) recommended = match_page(ui, l, hud, c, f, actions);
   if (visible == 1) settings_page_rows(ui, l, hud, c, f);
   if (visible == 2) advanced_page(ui, l, hud, c, f);
-  draw_mode_toast(ui, hud, l, visible, lobby, region, recommended);
+  draw_panel_toast(ui, hud, l, visible, lobby, region, recommended);
   ui.advance_cursor_after_rect(l.panel);
 }
 
