@@ -115,9 +115,10 @@ net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match
 // The frame's pause step: toasts, the stored button, the veil and the plate.
 void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now,
                        HudActions& actions);
-// The vote card of an online pause vote, centred under `top`. Returns the y
+// The vote card of an online pause vote, centred under `top` and moved left
+// to stay 12 inside the right limit, never past the left limit. Returns the y
 // below the card plus 8 (`top` without one), for what the HUD stacks under it.
-f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top,
-                    HudActions& actions);
+f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top, f32 left,
+                    f32 right, HudActions& actions);
 
 }  // namespace wq::hud
