@@ -28,7 +28,8 @@ namespace wq::hud {
 bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
                 f32 now, HudActions& actions) {
   if (!pause_menu_upkeep(hud)) return false;
-  const PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
+  PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
+  facts.can_orbit = hud.touch_scale && hud.orbit_flag;
   if (facts.mode == 0) hud.mode_rules_open = false;
   pause_dim(ctx);
   bool close = false;

@@ -35,13 +35,16 @@ struct PauseMenuFacts {
   // Seated, in the game and not surrendered, offline, a winner decided and not
   // played on yet.
   bool can_play_on = false;
+  // The touch sizing is on and the realm's rules offer the orbit view.
+  bool can_orbit = false;
 };
 PauseMenuFacts pause_menu_facts(const sim::Match& match, std::optional<u16> local_realm, bool online);
 
 // The menu's entries in their order.
-enum class PauseEntry : u8 { Back, PlayOn, HowToPlay, ModeRules, Settings, Leave, Surrender, Quit };
+enum class PauseEntry : u8 { Back, PlayOn, HowToPlay, ModeRules, Orbit, Settings, Leave, Surrender, Quit };
 std::vector<PauseEntry> pause_menu_entries(const PauseMenuFacts& facts);
-// An entry's label ("Surrender" becomes "Click again to surrender" once armed).
+// An entry's label ("Surrender" becomes "Click again to surrender" once armed;
+// the touch wording makes that "Tap again to surrender").
 std::string_view pause_entry_label(PauseEntry entry, bool surrender_armed);
 
 inline constexpr std::string_view PAUSE_TITLE_OFFLINE = "Paused";

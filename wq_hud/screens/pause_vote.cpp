@@ -272,22 +272,6 @@ net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match
   return v;
 }
 
-bool online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions) {
-  if (!hud.net) return false;
-  const PauseButton& button = hud.net->pause_marks.button;
-  if (!button.text) return false;
-  bool sent = false;
-  ui.add_enabled_ui(button.order.has_value(), [&](ui::Ui& u) {
-    const ui::ButtonSpec look{.label = *button.text, .size = ui::button_size::MinWidth{240, 32}};
-    if (ui::lit_button(u, look).clicked() && button.order) {
-      actions.push_back(hud_action::Order{*button.order});
-      sent = true;
-    }
-  });
-  ui.add_space(8);
-  return sent;
-}
-
 void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now,
                        HudActions& actions) {
   LobbyUiState* net = hud.net.get();

@@ -103,11 +103,6 @@ struct VoteCardWords {
 std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const sim::Match& match,
                                              std::optional<u16> local, const PauseMarks& marks, bool phone);
 
-// The pause menu's entry for the online pause: the stored button, greyed
-// when it has no order; a click sends its order. Whether it sent one (the
-// menu then closes).
-bool online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions);
-
 // The four staged states of the capture run: "paused", "resuming",
 // "pause-vote", "pause-asked"; any other name gives the empty view.
 net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match, u16 local);
