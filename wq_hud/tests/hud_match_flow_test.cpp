@@ -549,6 +549,13 @@ TEST_F(MatchFlow, TheChronicleRowsPlayTheirMomentOnlyWithAReplay) {
       EXPECT_NE(std::find(got.begin(), got.end(), row), got.end()) << row;
     const auto plays = std::count(got.begin(), got.end(), "Watch this moment");
     EXPECT_EQ(plays, replay ? 2 : 0);
+    if (replay) {
+      // Each line comes first; its play button follows it on the row.
+      const auto line = std::find(got.begin(), got.end(), "1:05 · Bern took Zug's capital");
+      ASSERT_NE(line, got.end());
+      ASSERT_NE(line + 1, got.end());
+      EXPECT_EQ(*(line + 1), "Watch this moment");
+    }
   }
   replay_available_ = true;
   settle();

@@ -455,6 +455,23 @@ TEST_F(SetupPage, SettingsTabTextsByMode) {
   }
 }
 
+// YOUR TEAM: "Random" or one team; a pick past the team count counts as none.
+TEST_F(SetupPage, YourTeamChipsPickATeamOrRandom) {
+  hud_.match_choices.mode = sim::Mode::Classic;
+  hud_.match_choices.sides = game::Sides::Teams;
+  hud_.match_choices.teams = 2;
+  hud_.match_choices.team_pick = 3;
+  hud_.panel_tab = 1;
+  frames(2);
+  EXPECT_TRUE(selected("Random")) << "a pick of 3 with two teams is none";
+  click(WidgetType::SelectableLabel, "Blue");
+  EXPECT_EQ(hud_.match_choices.team_pick, std::optional<u8>(1));
+  EXPECT_TRUE(selected("Blue"));
+  EXPECT_FALSE(selected("Random"));
+  click(WidgetType::SelectableLabel, "Random");
+  EXPECT_FALSE(hud_.match_choices.team_pick);
+}
+
 // With teams the roster line says who plays in which team: the player on the
 // picked team, the nations dealt to the smaller teams in turn.
 TEST_F(SetupPage, TheRosterLineDealsTheNationsToTheTeams) {

@@ -658,13 +658,25 @@ void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f)
   if (own != 255) c.ai_own = own == 1;
 }
 
-void own_team_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+// "Random", then one lit chip per team with its colour as a swatch.
+void own_team_card(ui::Ui& r, game::MatchChoices& c) {
   const TeamPick pick{c.team_pick.has_value(), c.team_pick.value_or(0)};
   const std::vector<ui::Choice> chips = own_team_chips(pick, c.teams);
-  const auto [set, team] =
-      grouped_row(r, "setup_your_team", [&] { return ui::choice_row_pair(r, chips, TAG_YOUR_TEAM, hud.panel_toast); });
-  if (set == 0) c.team_pick.reset();
-  if (set == 1) c.team_pick = team;
+  const std::optional<std::pair<u8, u8>> chosen = grouped_row(r, "setup_your_team", [&] {
+    std::optional<std::pair<u8, u8>> out;
+    for (const ui::Choice& chip : chips) {
+      const bool team = chip.value.first == 1;
+      const ui::ChipSpec spec{.dot = team,
+                              .dot_colour = team ? team_colour(chip.value.second) : ui::Color32{},
+                              .selected = static_cast<u8>(chip.lit ? 1 : 0),
+                              .label = chip.label};
+      if (ui::lit_chip(r, spec).clicked()) out = chip.value;
+    }
+    return out;
+  });
+  if (!chosen) return;
+  if (chosen->first == 0) c.team_pick.reset();
+  else c.team_pick = chosen->second;
 }
 
 f32 extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
@@ -695,10 +707,14 @@ void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
                             {timed_labels[0], timed[0]},
                             {timed_labels[1], timed[1]},
                             {timed_labels[2], timed[2]}};
-  for (const Length& len : lengths) {
-    const ui::Response chip = ui::choice_chip(r, len.label, c.match_minutes == len.minutes).on_hover_text(note);
-    if (chip.clicked()) c.match_minutes = len.minutes;
-  }
+  grouped_row(r, "setup_match_length", [&] {
+    for (const Length& len : lengths) {
+      const ui::Response chip =
+          ui::steady_chip(r, len.label, c.match_minutes == len.minutes, std::nullopt).on_hover_text(note);
+      if (chip.clicked()) c.match_minutes = len.minutes;
+    }
+    return 0;
+  });
 }
 
 // STRENGTH's description lines for the set-up's map, strength, arrival and difficulty.
@@ -827,7 +843,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     teams_card(r, hud, c, f);
     teams_end = chips_end(r);
   });
-  control(l.your_team, "your_team", [&](ui::Ui& r) { own_team_card(r, hud, c); });
+  control(l.your_team, "your_team", [&](ui::Ui& r) { own_team_card(r, c); });
   if (l.roster_line && c.sides == game::Sides::Teams && !f.lobby) {
     const u8 team = c.team_pick && *c.team_pick < c.teams ? *c.team_pick : team_from_seed(c.seed, c.teams);
     // In the narrow class the line shares the TEAMS control's row, at its right.
