@@ -56,13 +56,8 @@ std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> ch
   for (const ChronicleEntry& m : chronicle) refs.push_back(&m);
   const usize shown = std::min(CHRONICLE_SHOWN, refs.size());
   const auto by_rank = [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); };
-  // Ties are settled by the tick and the recorded order alike, so the partial
-  // sort of a long list gives the same five as the full sort of a short one.
-  if (refs.size() > 20) {
-    std::partial_sort(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(shown), refs.end(), by_rank);
-  } else {
-    std::stable_sort(refs.begin(), refs.end(), by_rank);
-  }
+  // Equal moments keep the order in which they were recorded, however long the list.
+  std::stable_sort(refs.begin(), refs.end(), by_rank);
   return copy_sorted_entries<ChronicleEntry>(std::span<const ChronicleEntry* const>(refs).first(shown));
 }
 
