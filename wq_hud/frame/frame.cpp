@@ -682,7 +682,7 @@ bool pause(Frame& f) {
     pause_menu_sheet(f.ctx, f.hud, f.in, f.local, f.actions);
     return false;
   }
-  return pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
+  return pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions, &paint_status_pill);
 }
 
 ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }

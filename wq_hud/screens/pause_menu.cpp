@@ -5,7 +5,6 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/screens/pause_vote.h"
-#include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -71,11 +70,11 @@ std::string entry_hotkey(PauseEntry e) {
 // One entry: a touch pill the column's width and 44 x scale high with touch
 // sizing, else the themed button of at least 240 x 32 with its key hint.
 ui::Response entry_button(ui::Ui& column, const Hud& hud, const std::string& label, const std::string& hotkey,
-                          EntryLook look) {
-  if (hud.touch_scale) {
-    static constexpr u8 PILLS[] = {PILL_PLAIN, PILL_BLUE, PILL_RED, PILL_DIM};
-    return paint_status_pill(column, PILL_NO_ICON, label, column.available_width(), 44 * *hud.touch_scale,
-                             PILLS[static_cast<u8>(look)]);
+                          EntryLook look, PausePill pill) {
+  if (hud.touch_scale && pill != nullptr) {
+    // The pill's style codes: plain, blue, red and dim; no icon.
+    static constexpr u8 PILLS[] = {0, 1, 2, 4};
+    return pill(column, 255, label, column.available_width(), 44 * *hud.touch_scale, PILLS[static_cast<u8>(look)]);
   }
   static constexpr ui::ButtonKind KINDS[] = {ui::ButtonKind::Plain, ui::ButtonKind::Primary, ui::ButtonKind::Danger,
                                              ui::ButtonKind::Muted};
@@ -134,7 +133,8 @@ std::optional<std::string_view> pause_status_line(const Hud& hud) {
   return "The match goes on while this is open.";
 }
 
-void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close) {
+void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close,
+                PausePill pill) {
   const std::string_view title = facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE;
   sheet_title_bar(column, title, false, false, 1);
   if (const std::optional<std::string_view> status = pause_status_line(hud))
@@ -150,7 +150,7 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
     std::string label(pause_entry_label(e, hud.surrender_armed));
     if (e == PauseEntry::Surrender && hud.surrender_armed)
       label = ui::touch_wording(ui::touch_layout_flag(), label).into_string();
-    ui::Response r = entry_button(column, hud, label, entry_hotkey(e), entry_look(e));
+    ui::Response r = entry_button(column, hud, label, entry_hotkey(e), entry_look(e), pill);
     ui::button_widget_info(r, column.is_enabled(), label);
     if (e == PauseEntry::PlayOn) r = ui::hover_text(r, PLAY_ON_HOVER);
     if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
@@ -161,7 +161,7 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
     if (e == PauseEntry::Back && hud.online_status && hud.net && hud.net->pause_marks.button.text) {
       const PauseButton button = hud.net->pause_marks.button;
       const std::string text = *button.text;
-      ui::Response p = entry_button(column, hud, text, "", button.order ? EntryLook::Normal : EntryLook::Dim);
+      ui::Response p = entry_button(column, hud, text, "", button.order ? EntryLook::Normal : EntryLook::Dim, pill);
       ui::button_widget_info(p, column.is_enabled(), text);
       column.add_space(8);
       if (p.clicked() && button.order) {

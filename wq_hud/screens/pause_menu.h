@@ -22,6 +22,10 @@ class Context;
 class Ui;
 }  // namespace wq::ui
 
+namespace wq::ui {
+class Response;
+}  // namespace wq::ui
+
 namespace wq::hud {
 
 struct Hud;
@@ -55,7 +59,12 @@ std::optional<std::string_view> pause_status_line(const Hud& hud);
 
 // The desktop menu's body: title row, status line and buttons; sets `close`
 // when a choice closes the menu.
-void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close);
+// With touch sizing the entries are touch pills drawn by `pill` (icon, label,
+// least width, height and style code: 0 plain, 1 accent, 2 danger, 4 dim); a
+// menu without one draws themed buttons.
+using PausePill = ui::Response (*)(ui::Ui& ui, u8 icon, std::string_view label, f32 min_width, f32 height, u8 style);
+void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close,
+                PausePill pill = nullptr);
 
 // The frame's pause step in three pieces: while the menu is closed the upkeep
 // disarms the surrender and puts the rules card away and says it is closed;
