@@ -26,9 +26,10 @@
 namespace wq::hud {
 
 bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions) {
+                f32 now, HudActions& actions, PausePill pill) {
   if (!pause_menu_upkeep(hud)) return false;
-  const PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
+  PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
+  facts.can_orbit = hud.touch_scale && hud.orbit_flag;
   if (facts.mode == 0) hud.mode_rules_open = false;
   pause_dim(ctx);
   bool close = false;
@@ -42,7 +43,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   const f32 available = ctx.screen_rect().height() - 16 * touch.value_or(0) - 56;
   pause_area(area, ctx, [&](ui::Ui& ui) {
     pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open,
-                    [&](ui::Ui& column) { pause_menu(column, hud, facts, now, actions, close); });
+                    [&](ui::Ui& column) { pause_menu(column, hud, facts, now, actions, close, pill); });
   });
   if (take_back_request(ctx) == true) close = true;
   if (close) pause_menu_closed(ctx, hud, speed, actions);

@@ -9,6 +9,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/screens/pause_menu.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
@@ -29,8 +30,9 @@ struct HudInput;
 // area, and a choice that closes it (or a back request) resumes the match at
 // `speed`. Returns whether it is open (on the desktop the rest of the HUD is
 // then not drawn).
+// `pill` draws the entries' touch pills with touch sizing.
 bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions);
+                f32 now, HudActions& actions, PausePill pill = nullptr);
 
 // The online session's banner in the "net_banner" area; nothing without a
 // session view or a status the banner shows.

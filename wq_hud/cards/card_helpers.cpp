@@ -1,5 +1,7 @@
 #include "wq_hud/cards/card_helpers.h"
 
+#include "wq_hud/jam/support.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,10 +57,8 @@ ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
         ui::Style style = row.style();
         style.spacing.item_spacing.x = 0;
         row.set_style(std::make_shared<const ui::Style>(std::move(style)));
-        const f32 h = ui::body_font(13).size;
-        const auto [square, resp] = row.allocate_exact_size({h, h}, ui::Sense::hover());
-        ui::draw_icon(row.painter(), square.translate({0, 0.12f * h}), static_cast<ui::IconKind>(35), ui::GOLD);
-        ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(row);
+        // The gold check mark and the note: the check line.
+        check_line(std::string(text))(row);
       })
       .response;
 }

@@ -43,30 +43,12 @@ std::vector<RelationLineTag> relation_line_tags(const RealmRelation& r, bool mar
   return tags;
 }
 
-std::vector<usize> wrapped_row_starts(std::span<const f32> widths, f32 room, f32 gap) {
-  std::vector<usize> starts;
-  f32 used = 0;
-  for (usize i = 0; i < widths.size(); ++i) {
-    if (starts.empty() || used + gap + widths[i] > room) {
-      starts.push_back(i);
-      used = widths[i];
-    } else {
-      used += gap + widths[i];
-    }
-  }
-  return starts;
-}
-
 void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u16 realm, std::string_view kind_word) {
   ui::Context& ctx = ui.ctx();
   const RelationTag badge = relation_tag(relation);
   auto galley = ctx.layout(ui::LayoutJob::simple_singleline(badge.text, ui::display_font(16), badge.colour));
   const bool marked = std::find(hud.marked_realms.begin(), hud.marked_realms.end(), realm) != hud.marked_realms.end();
   const std::vector<RelationLineTag> tags = relation_line_tags(relation, marked);
-  // The pieces' widths: the badge's box, each tag, the kind word.
-  std::vector<f32> widths{galley->size().x + 18};
-  for (const RelationLineTag& tag : tags) widths.push_back(ui::tag_width(ctx, tag.text));
-  widths.push_back(ctx.layout_no_wrap(std::string(kind_word), ui::body_font(12), LINES_DIM)->size().x);
   const auto draw = [&](ui::Ui& row, usize piece) {
     if (piece == 0) {
       const ui::Vec2 size{galley->size().x + 18, galley->size().y + 8};
@@ -85,17 +67,11 @@ void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u
       ui::Label(ui::LayoutJob::simple_singleline(std::string(kind_word), ui::body_font(12), LINES_DIM)).ui(row);
     }
   };
-  // A row as wide as the card; what does not fit beside the pieces before it
-  // starts the next row.
-  const ui::Layout run = ui.layout().prefer_right_to_left() ? ui::Layout::right_to_left(ui::Align::Center)
-                                                            : ui::Layout::left_to_right(ui::Align::Center);
-  const std::vector<usize> starts = wrapped_row_starts(widths, ui.available_width(), ui.spacing().item_spacing.x);
-  for (usize r = 0; r < starts.size(); ++r) {
-    const usize end = r + 1 < starts.size() ? starts[r + 1] : widths.size();
-    ui.with_layout(run, [&](ui::Ui& row) {
-      for (usize piece = starts[r]; piece < end; ++piece) draw(row, piece);
-    });
-  }
+  // One row that wraps where the next piece does not fit.
+  const usize pieces = tags.size() + 2;
+  ui.horizontal_wrapped([&](ui::Ui& row) {
+    for (usize piece = 0; piece < pieces; ++piece) draw(row, piece);
+  });
 }
 
 void realm_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& m, std::optional<u16> viewer, u16 realm,

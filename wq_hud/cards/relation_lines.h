@@ -31,10 +31,6 @@ struct RelationLineTag {
 // TRAITOR, EMBARGOED, EMBARGOES YOU and TARGET, those that hold, in that order.
 std::vector<RelationLineTag> relation_line_tags(const RealmRelation& relation, bool marked);
 
-// The first piece of each row when pieces of these widths, `gap` apart, fill
-// rows `room` wide in order: a piece that does not fit beside the ones before
-// it starts the next row; a piece wider than the room has a row of its own.
-std::vector<usize> wrapped_row_starts(std::span<const f32> widths, f32 room, f32 gap);
 // The badge, the tags and the kind word, in rows as wide as the ui (right to
 // left when the ui runs that way), wrapped where the next piece does not fit.
 void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u16 realm, std::string_view kind_word);

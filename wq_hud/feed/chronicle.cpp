@@ -55,8 +55,9 @@ std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> ch
   refs.reserve(chronicle.size());
   for (const ChronicleEntry& m : chronicle) refs.push_back(&m);
   const usize shown = std::min(CHRONICLE_SHOWN, refs.size());
-  // Stable: moments of one score and tick keep their recorded order.
-  std::stable_sort(refs.begin(), refs.end(), [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); });
+  const auto by_rank = [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); };
+  // Equal moments keep the order in which they were recorded, however long the list.
+  std::stable_sort(refs.begin(), refs.end(), by_rank);
   return copy_sorted_entries<ChronicleEntry>(std::span<const ChronicleEntry* const>(refs).first(shown));
 }
 

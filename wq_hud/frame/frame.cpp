@@ -615,9 +615,10 @@ void pause_vote_requests_hand(Frame& f) {
   if (hud.msgbar_rect) top = std::max(top, hud.msgbar_rect->max.y);
   if (hud.research_chip_rect) top = std::max(top, hud.research_chip_rect->max.y);
   top = std::max(0.0f, top + 12);
-  top = pause_vote_card(f.ctx, hud, f.match, f.local, top, f.actions);
   const f32 left = hud.columns.realm_card_room > 0 ? 384.0f : 12.0f;
-  requests_window(f.ctx, hud, f.in, top, left, requests_right_limit(hud, ui::hud_screen_rect(f.ctx)), f.actions);
+  const f32 right = requests_right_limit(hud, ui::hud_screen_rect(f.ctx));
+  top = pause_vote_card(f.ctx, hud, f.match, f.local, top, left, right, f.actions);
+  requests_window(f.ctx, hud, f.in, top, left, right, f.actions);
   // The hand paints over the zoomed screen: the realms' anchors are put into its points.
   if (f.zoom == 1) {
     culture_hand(f.ctx, hud, f.in, f.actions);
@@ -684,7 +685,7 @@ bool pause(Frame& f) {
     pause_menu_sheet(f.ctx, f.hud, f.in, f.local, f.actions);
     return false;
   }
-  return pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
+  return pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions, &paint_status_pill);
 }
 
 ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }

@@ -98,7 +98,7 @@ void culture_card_titles(ui::Ui& ui, f32 width, f32 touch_scale, const sim::Cult
   auto line = [&](std::string_view text, ui::FontId font, ui::Color32 colour) {
     ui::Label(ui::LayoutJob::simple(card_wording(touch, text), std::move(font), colour, wrap)).ui(ui);
   };
-  line(card.name, ui::display_font(16), HELP_LABEL);
+  line(card.name, ui::display_font(touch.size(16, 16)), HELP_LABEL);
   line(card.tagline, ui::body_font(touch.size(12, 11)), f);
   line(card.motto, ui::body_font(touch.size(15, 13)), HELP_BODY);
   if (!card.description.empty()) line(card.description, ui::body_font(touch.size(13, 12)), HELP_BODY);

@@ -165,11 +165,13 @@ void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, boo
         standings_row(ui, rect, rank, r, own, hegemon, standings_population(match, e.realm),
                       sim::realm_land_percent(match, e.realm).percent, tags, i % 2 == 1);
     if (const std::optional<u8> kind = outsider_invader_kind(match, e.realm)) {
+      // The invader's badge on a dark tile 1 point wider on every side.
       const ui::Pos2 c{rect.max.x + 10, rect.center().y};
-      ui.painter().circle_filled(c, 8, ui::Color32::from_rgb(16, 18, 26));
-      paint_badge_icon(ui.painter(), ui::Rect::from_center_size(c, ui::Vec2::splat(14)), static_cast<InvaderBadge>(*kind));
-      ui::hover_text(ui.interact(ui::Rect::from_min_size({c.x - 8, c.y - 8}, {16, 16}),
-                                 ui.id().with("standings.badge").with(static_cast<u64>(e.realm)), ui::Sense::hover()),
+      const f32 side = std::min(row_h - 2, 16.0f);
+      const ui::Rect badge = ui::Rect::from_center_size(c, {side, side});
+      ui.painter().rect_filled(badge.expand(1), ui::CornerRadius::same(4), ui::Color32::from_rgb(16, 20, 32));
+      paint_badge_icon(ui.painter(), badge, static_cast<InvaderBadge>(*kind));
+      ui::hover_text(ui.interact(badge, ui.id().with("standings.badge").with(static_cast<u64>(e.realm)), ui::Sense::hover()),
                      invader_badge_hover(*kind));
     }
     const std::optional<ui::Pos2> pointer = ui.ctx().input().pointer.hover_pos;

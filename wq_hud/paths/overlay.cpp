@@ -82,7 +82,8 @@ ChoiceCard place_card(ui::Context& ctx, ChoiceOverlay& st, const ChoiceFrame& f,
     const f32 c = f.since_sent ? 1 - std::pow(1 - std::clamp(static_cast<f32>((*f.since_sent - 0.05) / 0.22), 0.0f, 1.0f), 3.0f) : 1;
     const f32 h = slot.height();
     const f32 height = (112 * s - h) * c + h;
-    card.rect = ui::Rect{{slot.min.x, slot.max.y - height}, slot.max}.translate({0, lower});
+    // Passed over: it shrinks into its strip at the slot's foot, without the entrance.
+    card.rect = ui::Rect{{slot.min.x, slot.max.y - height}, slot.max};
     card.collapse = c;
   } else {
     ui::Rect r = slot.translate({0, lower});

@@ -135,9 +135,16 @@ void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::op
     }
     state = pause_menu_layout(body, s, choices);
   }, pause_menu_body_width(true, s, hud.mode_rules_open));
+  // "How to play" and "Orbit" are the touch targets 7 and 6.
   for (const auto& [kind, rect] : state.rects) {
-    if (kind == PAUSE_KIND_HOW_TO_PLAY) ui::register_anchor_rect(ctx, "pause.how_to_play", rect);
-    if (kind == PAUSE_KIND_ORBIT) ui::register_anchor_rect(ctx, "pause.orbit", rect);
+    if (kind == PAUSE_KIND_HOW_TO_PLAY) {
+      ui::register_anchor_rect(ctx, "pause.how_to_play", rect);
+      hud.touch_zones.push_back({7, rect});
+    }
+    if (kind == PAUSE_KIND_ORBIT) {
+      ui::register_anchor_rect(ctx, "pause.orbit", rect);
+      hud.touch_zones.push_back({6, rect});
+    }
   }
   // Its window's close button or swipe closes the menu as "Back to the game" does.
   const bool closed = take_panel_close(ctx);

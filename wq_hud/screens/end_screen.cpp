@@ -99,19 +99,22 @@ std::string chronicle_row_text(u32 seconds, std::string_view text) {
 void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleEntry& entry, std::optional<f32> scale,
                    const HudInput& in, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
-    if (in.replay_available) {
-      const ui::ButtonSpec spec{.scale = scale, .label = "   ", .size = ui::button_size::Compact{end_sized(22, 22, scale)}};
-      ui::Response r = ui::lit_button(row, spec);
-      ui::button_widget_info(r, row.is_enabled(), "Watch this moment");
-      const f32 half = end_sized(6, 6.5f, scale);
-      ui::draw_icon(row.painter(), ui::Rect::from_center_size(r.rect().center(), {2 * half, 2 * half}), ui::IconKind::Play,
-                    ui::LIGHT_TEXT);
-      r = ui::hover_text(r, "Watch this moment");
-      if (r.clicked()) actions.push_back(hud_action::WatchReplay{true, entry.tick});
-    }
+    // The line, then its play button at the row's end, when there is a replay.
+    const ui::ButtonSpec spec{.scale = scale, .label = "   ", .size = ui::button_size::Compact{end_sized(22, 22, scale)}};
+    const f32 button = in.replay_available ? ui::button_metrics(row.painter(), row.ctx(), spec).alloc_size.x +
+                                                 row.spacing().item_spacing.x
+                                           : 0.0f;
     ui::Label(ui::LayoutJob::simple(chronicle_row_text(seconds, entry.text), ui::body_font(end_sized(12, 13, scale)),
-                                    ui::SOFT_OUTLINE, std::max(40.0f, row.available_width())))
+                                    ui::SOFT_OUTLINE, std::max(40.0f, row.available_width() - button)))
         .ui(row);
+    if (!in.replay_available) return;
+    ui::Response r = ui::lit_button(row, spec);
+    ui::button_widget_info(r, row.is_enabled(), "Watch this moment");
+    const f32 half = end_sized(6, 6.5f, scale);
+    ui::draw_icon(row.painter(), ui::Rect::from_center_size(r.rect().center(), {2 * half, 2 * half}), ui::IconKind::Play,
+                  ui::LIGHT_TEXT);
+    r = ui::hover_text(r, "Watch this moment");
+    if (r.clicked()) actions.push_back(hud_action::WatchReplay{true, entry.tick});
   });
 }
 

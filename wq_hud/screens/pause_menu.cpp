@@ -14,6 +14,7 @@
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 namespace {
@@ -27,8 +28,13 @@ constexpr f32 MENU_WIDTH = 288;
 constexpr f32 NOTICE_SECONDS = 5.0f;
 constexpr u8 PAUSE_MENU_KEY_SHEET_PANEL = 4;
 constexpr u8 PAUSE_MENU_SETTINGS_SHEET = 5;
-// The touch target of "How to play": the touch bar's Help button.
+// The touch targets of "How to play" (the touch bar's Help button) and "Orbit".
 constexpr u64 PAUSE_MENU_HELP_TARGET = 7;
+constexpr u64 PAUSE_MENU_ORBIT_TARGET = 6;
+constexpr u8 PAUSE_MENU_ORBIT_SHEET = 3;
+
+// The look of an entry: the themed button's kind, and the touch pill's style.
+enum class EntryLook : u8 { Normal, Accent, Danger, Dim };
 
 constexpr std::string_view PLAY_ON_HOVER = "Play on past the win. The result stands; the war does not stop.";
 constexpr std::string_view SURRENDER_HOVER =
@@ -40,15 +46,15 @@ bool in_the_game(const sim::Match& m, std::optional<u16> local) {
   return r.seated && r.alive && !r.surrendered_at;
 }
 
-ui::ButtonKind entry_look(PauseEntry e) {
+EntryLook entry_look(PauseEntry e) {
   switch (e) {
     case PauseEntry::Back:
-      return ui::ButtonKind::Primary;
+      return EntryLook::Accent;
     case PauseEntry::Surrender:
     case PauseEntry::Quit:
-      return ui::ButtonKind::Danger;
+      return EntryLook::Danger;
     default:
-      return ui::ButtonKind::Plain;
+      return EntryLook::Normal;
   }
 }
 
@@ -56,8 +62,27 @@ std::string entry_hotkey(PauseEntry e) {
   switch (e) {
     case PauseEntry::Back: return "Esc";
     case PauseEntry::HowToPlay: return "F1";
+    case PauseEntry::Orbit: return "O";
     default: return "";
   }
+}
+
+// One entry: a touch pill the column's width and 44 x scale high with touch
+// sizing, else the themed button of at least 240 x 32 with its key hint.
+ui::Response entry_button(ui::Ui& column, const Hud& hud, const std::string& label, const std::string& hotkey,
+                          EntryLook look, PausePill pill) {
+  if (hud.touch_scale && pill != nullptr) {
+    // The pill's style codes: plain, blue, red and dim; no icon.
+    static constexpr u8 PILLS[] = {0, 1, 2, 4};
+    return pill(column, 255, label, column.available_width(), 44 * *hud.touch_scale, PILLS[static_cast<u8>(look)]);
+  }
+  static constexpr ui::ButtonKind KINDS[] = {ui::ButtonKind::Plain, ui::ButtonKind::Primary, ui::ButtonKind::Danger,
+                                             ui::ButtonKind::Muted};
+  const ui::ButtonSpec spec{.label = label,
+                            .hotkey = hotkey,
+                            .size = ui::button_size::MinWidth{BUTTON_SIZE.x, BUTTON_SIZE.y},
+                            .kind = KINDS[static_cast<u8>(look)]};
+  return ui::lit_button(column, spec);
 }
 
 }  // namespace
@@ -77,6 +102,7 @@ std::vector<PauseEntry> pause_menu_entries(const PauseMenuFacts& f) {
   if (f.can_play_on) entries.push_back(PauseEntry::PlayOn);
   entries.push_back(PauseEntry::HowToPlay);
   if (f.mode != 0) entries.push_back(PauseEntry::ModeRules);
+  if (f.can_orbit) entries.push_back(PauseEntry::Orbit);
   entries.push_back(PauseEntry::Settings);
   if (!f.online) entries.push_back(PauseEntry::Leave);
   if (f.can_surrender) entries.push_back(PauseEntry::Surrender);
@@ -90,6 +116,7 @@ std::string_view pause_entry_label(PauseEntry e, bool surrender_armed) {
     case PauseEntry::PlayOn: return "Continue playing";
     case PauseEntry::HowToPlay: return "How to play";
     case PauseEntry::ModeRules: return "How this mode works";
+    case PauseEntry::Orbit: return "Orbit";
     case PauseEntry::Settings: return "Settings";
     case PauseEntry::Leave: return "Leave and set up a new match";
     case PauseEntry::Surrender: return surrender_armed ? "Click again to surrender" : "Surrender";
@@ -106,30 +133,42 @@ std::optional<std::string_view> pause_status_line(const Hud& hud) {
   return "The match goes on while this is open.";
 }
 
-void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close) {
+void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close,
+                PausePill pill) {
   const std::string_view title = facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE;
   sheet_title_bar(column, title, false, false, 1);
   if (const std::optional<std::string_view> status = pause_status_line(hud))
-    ui::Label(ui::LayoutJob::simple(std::string(*status), ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
+    ui::Label(ui::LayoutJob::simple(ui::touch_wording(ui::touch_layout_flag(), *status).into_string(), ui::body_font(12),
+                                    ui::DIM_TEXT, MENU_WIDTH - 48))
+        .ui(column);
   const bool notice = hud.notice && hud.notice->fresh && now - hud.notice->time < NOTICE_SECONDS;
   if (notice)
     ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
   column.add_space(12);
 
   for (const PauseEntry e : pause_menu_entries(facts)) {
-    const std::string label(pause_entry_label(e, hud.surrender_armed));
-    const ui::ButtonSpec spec{.label = label,
-                              .hotkey = entry_hotkey(e),
-                              .size = ui::button_size::MinWidth{BUTTON_SIZE.x, BUTTON_SIZE.y},
-                              .kind = entry_look(e)};
-    ui::Response r = ui::lit_button(column, spec);
+    std::string label(pause_entry_label(e, hud.surrender_armed));
+    if (e == PauseEntry::Surrender && hud.surrender_armed)
+      label = ui::touch_wording(ui::touch_layout_flag(), label).into_string();
+    ui::Response r = entry_button(column, hud, label, entry_hotkey(e), entry_look(e), pill);
     ui::button_widget_info(r, column.is_enabled(), label);
     if (e == PauseEntry::PlayOn) r = ui::hover_text(r, PLAY_ON_HOVER);
     if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
     if (e == PauseEntry::HowToPlay && hud.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_HELP_TARGET, r.rect()});
+    if (e == PauseEntry::Orbit && hud.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_ORBIT_TARGET, r.rect()});
     column.add_space(8);
-    // The online pause's button, while an online view holds a pause view.
-    if (e == PauseEntry::Back && online_pause_entry(column, hud, actions)) close = true;
+    // The online pause's button of the moment: dim and inert without an order.
+    if (e == PauseEntry::Back && hud.online_status && hud.net && hud.net->pause_marks.button.text) {
+      const PauseButton button = hud.net->pause_marks.button;
+      const std::string text = *button.text;
+      ui::Response p = entry_button(column, hud, text, "", button.order ? EntryLook::Normal : EntryLook::Dim, pill);
+      ui::button_widget_info(p, column.is_enabled(), text);
+      column.add_space(8);
+      if (p.clicked() && button.order) {
+        actions.push_back(hud_action::Order{*button.order});
+        close = true;
+      }
+    }
     if (!r.clicked()) continue;
     switch (e) {
       case PauseEntry::Back: close = true; break;
@@ -146,6 +185,15 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
       case PauseEntry::ModeRules:
         // The rules card stands over the menu while the flag is set.
         hud.mode_rules_open = true;
+        break;
+      case PauseEntry::Orbit:
+        if (hud.open_sheet == PAUSE_MENU_ORBIT_SHEET) {
+          hud.open_sheet = 0;
+          hud.panel_scroll = 0;
+        } else {
+          hud.open_sheet = PAUSE_MENU_ORBIT_SHEET;
+        }
+        close = true;
         break;
       case PauseEntry::Settings:
         hud.open_sheet = PAUSE_MENU_SETTINGS_SHEET;

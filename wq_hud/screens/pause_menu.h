@@ -22,6 +22,10 @@ class Context;
 class Ui;
 }  // namespace wq::ui
 
+namespace wq::ui {
+class Response;
+}  // namespace wq::ui
+
 namespace wq::hud {
 
 struct Hud;
@@ -35,13 +39,16 @@ struct PauseMenuFacts {
   // Seated, in the game and not surrendered, offline, a winner decided and not
   // played on yet.
   bool can_play_on = false;
+  // The touch sizing is on and the realm's rules offer the orbit view.
+  bool can_orbit = false;
 };
 PauseMenuFacts pause_menu_facts(const sim::Match& match, std::optional<u16> local_realm, bool online);
 
 // The menu's entries in their order.
-enum class PauseEntry : u8 { Back, PlayOn, HowToPlay, ModeRules, Settings, Leave, Surrender, Quit };
+enum class PauseEntry : u8 { Back, PlayOn, HowToPlay, ModeRules, Orbit, Settings, Leave, Surrender, Quit };
 std::vector<PauseEntry> pause_menu_entries(const PauseMenuFacts& facts);
-// An entry's label ("Surrender" becomes "Click again to surrender" once armed).
+// An entry's label ("Surrender" becomes "Click again to surrender" once armed;
+// the touch wording makes that "Tap again to surrender").
 std::string_view pause_entry_label(PauseEntry entry, bool surrender_armed);
 
 inline constexpr std::string_view PAUSE_TITLE_OFFLINE = "Paused";
@@ -52,7 +59,12 @@ std::optional<std::string_view> pause_status_line(const Hud& hud);
 
 // The desktop menu's body: title row, status line and buttons; sets `close`
 // when a choice closes the menu.
-void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close);
+// With touch sizing the entries are touch pills drawn by `pill` (icon, label,
+// least width, height and style code: 0 plain, 1 accent, 2 danger, 4 dim); a
+// menu without one draws themed buttons.
+using PausePill = ui::Response (*)(ui::Ui& ui, u8 icon, std::string_view label, f32 min_width, f32 height, u8 style);
+void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close,
+                PausePill pill = nullptr);
 
 // The frame's pause step in three pieces: while the menu is closed the upkeep
 // disarms the surrender and puts the rules card away and says it is closed;

@@ -1,6 +1,7 @@
 #include "wq_hud/screens/pause_vote.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -75,10 +76,13 @@ std::optional<std::string> event_toast(const net::PauseEvent& e, const sim::Matc
 
 u32 resume_count(u32 start, u32 now) { return std::max<u32>(1, (left_of(start + RESUME_TURNS, now) + 9) / 10); }
 
-ui::Response vote_button(ui::Ui& ui, std::string_view label, bool primary) {
-  const ui::ButtonSpec spec{.label = std::string(label),
-                            .size = ui::button_size::MinWidth{96, 36},
-                            .kind = primary ? ui::ButtonKind::Primary : ui::ButtonKind::Plain};
+// Yes or No; with touch sizing at least 104 x 48 times the touch scale.
+ui::Response vote_button(ui::Ui& ui, std::string_view label, bool primary, std::optional<f32> touch) {
+  ui::ButtonSpec spec{.label = std::string(label), .kind = primary ? ui::ButtonKind::Primary : ui::ButtonKind::Plain};
+  if (touch) {
+    spec.scale = *touch;
+    spec.size = ui::button_size::MinWidth{104 * *touch, 48 * *touch};
+  }
   const ui::Response r = ui::lit_button(ui, spec);
   ui::register_anchor_rect(ui.ctx(), fmt::format("pausevote.{}", label), r.rect());
   return r;
@@ -268,22 +272,6 @@ net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match
   return v;
 }
 
-bool online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions) {
-  if (!hud.net) return false;
-  const PauseButton& button = hud.net->pause_marks.button;
-  if (!button.text) return false;
-  bool sent = false;
-  ui.add_enabled_ui(button.order.has_value(), [&](ui::Ui& u) {
-    const ui::ButtonSpec look{.label = *button.text, .size = ui::button_size::MinWidth{240, 32}};
-    if (ui::lit_button(u, look).clicked() && button.order) {
-      actions.push_back(hud_action::Order{*button.order});
-      sent = true;
-    }
-  });
-  ui.add_space(8);
-  return sent;
-}
-
 void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now,
                        HudActions& actions) {
   LobbyUiState* net = hud.net.get();
@@ -301,7 +289,8 @@ void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std:
   marks.button = pause_button_state(view, match, local);
 
   const ui::Rect screen = ctx.screen_rect();
-  const std::optional<PlateWords> plate = plate_words(*view, match, local, false);
+  const bool phone = hud.layout_class == 2;
+  const std::optional<PlateWords> plate = plate_words(*view, match, local, phone);
   if (plate) {
     const ui::LayerId veil{ui::Order::Background, ui::Id::make("pause_held_dim")};
     ui::Ui shade(ctx, veil, veil.id, screen);
@@ -314,25 +303,34 @@ void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std:
     hud_float_panel(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
                             [&](ui::Ui& ui) {
                               pause_plate_body(ui, [&](ui::Ui& column) {
-                                pause_plate(column, plate->title, std::nullopt, plate->lines, plate->resume, resume);
+                                pause_plate(column, plate->title, hud.touch_scale, plate->lines, plate->resume, resume);
                               });
                             });
     if (resume) actions.push_back(hud_action::Order{sim::Action{sim::actions::ResumePlay{}}});
   }
 }
 
-f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top,
-                    HudActions& actions) {
+f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top, f32 left,
+                    f32 right, HudActions& actions) {
   LobbyUiState* net = hud.net.get();
   const std::optional<net::PauseView> view = net && net->view ? net->view->pause : std::nullopt;
   if (!view) return top;
   PauseMarks& marks = net->pause_marks;
   const ui::Rect screen = ctx.screen_rect();
-  const std::optional<VoteCardWords> card = vote_card_words(*view, match, local, marks, false);
+  const std::optional<VoteCardWords> card = vote_card_words(*view, match, local, marks, hud.layout_class == 2);
   if (!card) return top;
   const auto* vote = std::get_if<ps::Voting>(&view->state);
+  const std::optional<f32> touch = hud.touch_scale;
+  const f32 size = touch ? 15 * *touch : 13;
+  // Centred, moved left (never right) until its right edge (last frame's width)
+  // is 12 left of the right limit, but not past the left limit.
+  const f32 w = ui::remembered_area_size(ctx, ui::Id::make("pausevote")).transform([](ui::Vec2 v) { return v.x; }).value_or(0.0f);
+  const f32 cx = screen.center().x;
+  f32 x = std::max(right - 12 - (w / 2 + cx), left + w / 2 - cx);
+  x = std::min(x, 0.0f);
+  if (std::isnan(x)) x = 0;
   const ui::Rect rect = hud_float_panel(
-      ctx, "pausevote", ui::Align2::center_top(), {0, top - screen.min.y}, ui::Order::Foreground, ui::AMBER,
+      ctx, "pausevote", ui::Align2::center_top(), {x, top - screen.min.y}, ui::Order::Foreground, ui::AMBER,
       [&](ui::Ui& ui) {
         std::vector<std::string> lines = card->lines;
         if (card->time_left) lines.push_back(*card->time_left);
@@ -341,10 +339,10 @@ f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::op
         for (const std::string& l : card->lines) status += (status.empty() ? "" : " ") + l;
         pause_vote_body(
             ui, card->answered, status, hud.touch_scale, lines,
-            [&](ui::Ui& row, const std::string& l, usize i) { line(row, l, 13, i < head ? ui::LIGHT_TEXT : ui::GOLD); },
+            [&](ui::Ui& row, const std::string& l, usize i) { line(row, l, size, i < head ? ui::LIGHT_TEXT : ui::GOLD); },
             [&](ui::Ui& row) {
-              const bool yes = vote_button(row, "Yes", true).clicked();
-              const bool no = vote_button(row, "No", false).clicked();
+              const bool yes = vote_button(row, "Yes", true, touch).clicked();
+              const bool no = vote_button(row, "No", false, touch).clicked();
               if (!yes && !no) return;
               actions.push_back(hud_action::Order{sim::Action{sim::actions::VotePause{yes}}});
               if (vote) marks.answered_vote = vote->start;

@@ -103,11 +103,6 @@ struct VoteCardWords {
 std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const sim::Match& match,
                                              std::optional<u16> local, const PauseMarks& marks, bool phone);
 
-// The pause menu's entry for the online pause: the stored button, greyed
-// when it has no order; a click sends its order. Whether it sent one (the
-// menu then closes).
-bool online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions);
-
 // The four staged states of the capture run: "paused", "resuming",
 // "pause-vote", "pause-asked"; any other name gives the empty view.
 net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match, u16 local);
@@ -115,9 +110,10 @@ net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match
 // The frame's pause step: toasts, the stored button, the veil and the plate.
 void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now,
                        HudActions& actions);
-// The vote card of an online pause vote, centred under `top`. Returns the y
+// The vote card of an online pause vote, centred under `top` and moved left
+// to stay 12 inside the right limit, never past the left limit. Returns the y
 // below the card plus 8 (`top` without one), for what the HUD stacks under it.
-f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top,
-                    HudActions& actions);
+f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top, f32 left,
+                    f32 right, HudActions& actions);
 
 }  // namespace wq::hud

@@ -52,6 +52,16 @@ TEST(Chronicle, ALongListGivesTheSameFiveAsASortedOne) {
   EXPECT_EQ(moment_texts(chronicle_entries(same)), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
+// Moments equal in score and tick keep the order they were recorded in, in a
+// long list as in a short one.
+TEST(Chronicle, EqualMomentsKeepTheirRecordedOrder) {
+  for (const u32 count : {6u, 40u}) {
+    std::vector<ChronicleEntry> c;
+    for (u32 i = 0; i < count; ++i) push_chronicle_entry(c, 500, std::to_string(i), 3.0, 1);
+    EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"0", "1", "2", "3", "4"})) << count;
+  }
+}
+
 TEST(Chronicle, PrunedPast256) {
   std::vector<ChronicleEntry> c;
   // Realm 7's one moment ranks last; realm 1 has the best five and many more.

@@ -382,6 +382,21 @@ TEST_F(HelpCard, TitlesHaveAFourthLineOnlyWithADescription) {
   EXPECT_EQ(culture_colours(2).c, ui::Color32::from_rgb(196, 48, 74));
 }
 
+// In the touch layout the culture's name grows with the touch scale.
+TEST_F(HelpCard, TheNameFollowsTheTouchScale) {
+  const sim::CultureCard& card = *sim::culture_by_id(1);
+  const CultureColours colours = culture_colours(1);
+  f32 heights[2] = {0, 0};
+  for (const bool touch : {false, true}) {
+    const HelpTouch record{touch, 1.5f};
+    draw([&](ui::Ui& ui) { culture_card_header(ui, 48, card, colours.c, colours.f, record.scale, record); });
+    const ui::WidgetReport* name = label(card.name);
+    ASSERT_TRUE(name);
+    heights[touch ? 1 : 0] = name->rect.height();
+  }
+  EXPECT_GT(heights[1], heights[0] * 1.3f);
+}
+
 TEST_F(HelpCard, DesktopColumnsStayFixedAndTouchRowsStack) {
   const std::string long_term(60, 'W');
   const CultureInfoRow row{"ITEM", 3, "Click a realm to play it"};

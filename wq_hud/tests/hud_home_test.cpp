@@ -5,6 +5,8 @@
 // the front end's small drawing helpers.
 #include <gtest/gtest.h>
 
+#include "wq_platform/update/poll.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -113,6 +115,22 @@ TEST(HomePage, DoorsKeepBetween44And76PointsOfHeight) {
     // Every door has the same size.
     EXPECT_NEAR(h.widget(WidgetType::Button, DOOR_QUIT)->rect.height(), door->rect.height(), 1e-3);
   }
+}
+
+// With a community poll the narrow page scrolls and ends in the poll's panel,
+// under the Quit door.
+TEST(HomePage, ACommunityPollEndsThePage) {
+  HomeHarness h({860, 720});
+  h.hud_.poll.view = platform::preview_poll_view(false, false);
+  h.hud_.poll.next_refresh = 1e9;
+  h.frames(3);
+  const std::vector<std::string> texts = h.texts();
+  const auto quit = std::ranges::find(texts, DOOR_QUIT);
+  const auto vote = std::ranges::find(texts, "COMMUNITY VOTE");
+  ASSERT_NE(quit, texts.end());
+  ASSERT_NE(vote, texts.end()) << ::testing::PrintToString(texts);
+  EXPECT_LT(quit, vote);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "COMMUNITY VOTE"), 1) << "one panel";
 }
 
 TEST(HomePage, EachDoorOpensItsPage) {

@@ -3,6 +3,8 @@
 // screen and the jam labels of a realm, over staged matches in a headless GUI.
 #include <gtest/gtest.h>
 
+#include "wq_hud/cards/card_helpers.h"
+
 #include "wq_hud/areas/painted_areas.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/input.h"
@@ -116,6 +118,16 @@ TEST(HudSupportRules, CheckLine) {
   }
   EXPECT_TRUE(gold) << "the check mark is gold";
   EXPECT_TRUE(below) << "the mark sits 0.12 of the size down";
+  // The note row of the panels is the same check line in a row without spacing.
+  f32 left = 0;
+  for (int i = 0; i < 2; ++i)
+    h.frame([&](ui::Ui& ui) {
+      left = ui.available_rect_before_wrap().min.x;
+      icon_note_row(ui, "Research choice");
+    });
+  const ui::WidgetReport* note = h.report(WidgetType::Label, "Research choice");
+  ASSERT_TRUE(note);
+  EXPECT_FLOAT_EQ(note->rect.min.x, left + 13);
 }
 
 

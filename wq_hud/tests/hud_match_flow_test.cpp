@@ -300,6 +300,45 @@ TEST_F(MatchFlow, TheOnlinePauseEntrySendsItsOrderAndCloses) {
   }
 }
 
+// With touch sizing the entries are pills the menu's width and 44 x scale
+// high; the orbit view is offered, "How to play" and "Orbit" are touch targets
+// 7 and 6, and "Orbit" opens the view and closes the menu.
+TEST_F(MatchFlow, TouchSizingOffersTheOrbitAmongPills) {
+  hud_.touch_scale = 1.25f;
+  hud_.orbit_flag = true;
+  hud_.pause_open = true;
+  settle();
+  const ui::WidgetReport* orbit = h_.report(ui::WidgetType::Button, "Orbit");
+  const ui::WidgetReport* help = h_.report(ui::WidgetType::Button, "How to play");
+  ASSERT_TRUE(orbit && help);
+  EXPECT_FLOAT_EQ(help->rect.height(), 44 * 1.25f);
+  EXPECT_FLOAT_EQ(orbit->rect.width(), help->rect.width());
+  EXPECT_LT(help->rect.max.y, orbit->rect.min.y);
+  const auto zone = [&](u64 kind) {
+    return std::ranges::any_of(hud_.touch_zones, [&](const TouchZone& z) { return z.kind == kind; });
+  };
+  EXPECT_TRUE(zone(7) && zone(6));
+  click("Orbit");
+  EXPECT_EQ(hud_.open_sheet, 3);
+  EXPECT_FALSE(hud_.pause_open);
+}
+
+// A pause button without an order is drawn dim and does nothing.
+TEST_F(MatchFlow, AnOnlinePauseButtonWithoutAnOrderIsInert) {
+  hud_.online_status = OnlineStatus{};
+  hud_.net = std::make_shared<LobbyUiState>();
+  hud_.net->view = net::SessionView{};
+  net::PauseView v;
+  v.failed_ask_turn[1] = 0;
+  v.next_turn = 100;
+  hud_.net->view->pause = v;
+  hud_.pause_open = true;
+  settle();
+  click("Ask again in 0:20");
+  EXPECT_TRUE(hud_.pause_open);
+  EXPECT_FALSE(order());
+}
+
 TEST_F(MatchFlow, TheModesRulesFlagLivesWhileTheMenuIsOpenOutsideClassic) {
   m_.settings.mode = sim::Mode::Whiteout;
   hud_.pause_open = true;
@@ -524,6 +563,13 @@ TEST_F(MatchFlow, TheChronicleRowsPlayTheirMomentOnlyWithAReplay) {
       EXPECT_NE(std::find(got.begin(), got.end(), row), got.end()) << row;
     const auto plays = std::count(got.begin(), got.end(), "Watch this moment");
     EXPECT_EQ(plays, replay ? 2 : 0);
+    if (replay) {
+      // Each line comes first; its play button follows it on the row.
+      const auto line = std::find(got.begin(), got.end(), "1:05 · Bern took Zug's capital");
+      ASSERT_NE(line, got.end());
+      ASSERT_NE(line + 1, got.end());
+      EXPECT_EQ(*(line + 1), "Watch this moment");
+    }
   }
   replay_available_ = true;
   settle();

@@ -295,6 +295,32 @@ TEST(ModePlaces, RecordToPlacesAndTheHitTest) {
   EXPECT_EQ(fit_picture({{0, 0}, {200, 100}}, std::nullopt, 400, 100), (ui::Rect{{0, 25}, {200, 75}}));
 }
 
+// The fixed starts stand on the map pin of the dealt starts: a grey head of
+// radius 4·s, 10·s over the point, with its light dot.
+TEST_F(ModeCard, PreviewPinsAreTheMapPin) {
+  sim::Starts record;
+  record.points = {{50, 50, "Mid"}};
+  const ui::Rect area{{0, 0}, {200, 200}};
+  std::vector<ui::CircleShape> circles;
+  for (int i = 0; i < 2; ++i)
+    h_->frame([&](ui::Ui& ui) {
+      ui::Painter p = ui.painter();
+      mode_map_preview(p, area, std::nullopt, 100, 100, record, 2, false);
+      circles.clear();
+      for (const ui::ClippedShape& c : ui.ctx().graphics().list({ui::Order::Background, ui::Id::make("root")}))
+        if (const auto* k = std::get_if<ui::CircleShape>(&c.shape)) circles.push_back(*k);
+    });
+  // The point (50.5, 50.5) of 100 x 100 tiles on a 200-point picture.
+  const ui::Pos2 tip{101, 101};
+  const auto head = std::ranges::find_if(circles, [](const ui::CircleShape& c) { return c.radius == 8; });
+  ASSERT_NE(head, circles.end());
+  EXPECT_EQ(head->center, (ui::Pos2{tip.x, tip.y - 20}));
+  EXPECT_EQ(head->fill, ui::Color32::from_rgb(132, 142, 166));
+  const auto dot = std::ranges::find_if(circles, [](const ui::CircleShape& c) { return std::abs(c.radius - 0.38f * 8) < 1e-4f; });
+  ASSERT_NE(dot, circles.end());
+  EXPECT_EQ(dot->fill, ui::Color32::from_rgb(242, 244, 248));
+}
+
 // ---- the rules card
 
 TEST_F(ModeCard, RulesCardOfEveryMode) {
@@ -470,6 +496,7 @@ class StripPage : public ::testing::Test {
   void SetUp() override {
     h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{1400, 900});
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.menu_page = 1;
     hud_.panel_key = "page 1";
     hud_.match_choices.map = "europe";
   }

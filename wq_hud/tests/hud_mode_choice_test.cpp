@@ -21,6 +21,8 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -315,6 +317,37 @@ TEST(ModeBanner, TheNeighboursMapNamesItsModeWhenLeftBehind) {
   EXPECT_EQ(f.toast->text, fmt::format("No Capture the flag on {} (Outside Threat): now {}",
                                        game::map_display_name("switzerlandneighbours"),
                                        game::map_display_name("switzerland")));
+}
+
+// Only a banner's notice is drawn, while it lasts, over an anchor on screen.
+TEST(ModeBanner, TheNoticeShowsOverItsBannerWhileItLasts) {
+  ui::testing::Harness h(ui::Vec2{800, 600});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    std::string_view name;
+    u8 kind;
+    f64 until;
+    ui::Rect anchor;
+    bool shown;
+  };
+  const ui::Rect banner{{300, 300}, {400, 360}};
+  const Case cases[] = {
+      {"a banner's notice", 2, 1e9, banner, true},
+      {"a map switch notice", 3, 1e9, banner, false},
+      {"run out", 2, 0, banner, false},
+      {"an anchor under 1 wide", 2, 1e9, ui::Rect{{300, 300}, {300.5f, 360}}, false},
+      {"an anchor off screen", 2, 1e9, banner.translate({2000, 0}), false},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, true);
+    hud.panel_toast = PanelToast{"Coming soon", c.until, c.anchor, false, c.kind};
+    for (int i = 0; i < 2; ++i) h.frame([&](ui::Ui& ui) { draw_mode_toast(ui, hud, false, 1); });
+    const ui::WidgetReport* w = h.report(ui::WidgetType::Label, "Coming soon");
+    EXPECT_EQ(w != nullptr, c.shown) << c.name;
+    if (w && c.shown) {
+      EXPECT_LE(w->rect.max.y, banner.min.y) << c.name << ": above its banner";
+    }
+  }
 }
 
 TEST(ModeBanner, CaptureOptions) {

@@ -47,25 +47,6 @@ TEST(RelationLines, TheTagsInOrder) {
   EXPECT_EQ(relation_line_tags({.they_embargo_me = true}, false)[0].hover, "Their embargo: no trade between you.");
 }
 
-TEST(RelationLines, PiecesWrapWhereTheNextDoesNotFit) {
-  struct Case {
-    std::string_view name;
-    std::vector<f32> widths;
-    f32 room;
-    std::vector<usize> starts;
-  };
-  const Case cases[] = {
-      {"nothing", {}, 100, {}},
-      {"all fit", {50, 30, 20}, 200, {0}},
-      {"the gap counts: an exact fit stays", {50, 45}, 100, {0}},
-      {"one point over wraps", {50, 46}, 100, {0, 1}},
-      {"a piece wider than the room has its own row", {150, 20}, 100, {0, 1}},
-      {"a row per two", {60, 30, 60, 30}, 100, {0, 2}},
-      {"a too wide piece after others", {20, 150, 20}, 100, {0, 1, 2}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(wrapped_row_starts(c.widths, c.room, 5), c.starts) << c.name;
-}
-
 class RelationLinesDrawn : public ::testing::Test {
  public:
   void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
@@ -166,7 +147,8 @@ TEST_F(RelationLinesDrawn, ManyTagsInANarrowCardWrapOntoASecondRow) {
     EXPECT_EQ(mark->rect.min.y > badge->rect.max.y, c.wrapped) << c.width;
     EXPECT_LE(word->rect.max.x, h_.ctx().screen_rect().min.x + c.width + 0.5f) << c.width;
     if (!c.wrapped) {
-      EXPECT_NEAR(mark->rect.center().y, badge->rect.center().y, 1) << "one row";
+      EXPECT_LT(mark->rect.min.y, badge->rect.max.y) << "one row";
+      EXPECT_GT(mark->rect.min.x, badge->rect.max.x) << "beside the badge";
     }
   }
 }

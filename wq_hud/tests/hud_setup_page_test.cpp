@@ -225,6 +225,33 @@ TEST(SetupRules, PagesByName) {
   EXPECT_TRUE(hud.how_open);
 }
 
+// A change of page resets the panel's state: the Match tab, the popover shut,
+// the mode section; entering the singleplayer page keeps its counts for Classic.
+TEST(SetupRules, PageChangeResetsThePanel) {
+  Hud hud = new_hud({}, {}, true);
+  hud.menu_page = 1;
+  hud.match_choices.nations = 7;
+  hud.match_choices.bots = 40;
+  sync_match_panel_page(hud);
+  EXPECT_EQ(hud.panel_key, "page 1");
+  EXPECT_EQ(hud.mode_memory.classic, (ModeChoiceMemory::Counts{true, 7, 40}));
+  hud.panel_tab = 2;
+  hud.panel_section = 3;
+  hud.how_open = true;
+  hud.match_choices.nations = 3;
+  sync_match_panel_page(hud);  // the same page: nothing resets
+  EXPECT_EQ(hud.panel_tab, 2);
+  EXPECT_TRUE(hud.how_open);
+  EXPECT_EQ(hud.mode_memory.classic.nations, 7u);
+  hud.menu_page = 0;
+  hud.mode_memory = {};
+  sync_match_panel_page(hud);
+  EXPECT_EQ(hud.panel_tab, 0);
+  EXPECT_EQ(hud.panel_section, 0);
+  EXPECT_FALSE(hud.how_open);
+  EXPECT_FALSE(hud.mode_memory.classic.set);  // only the singleplayer page remembers
+}
+
 // Every tab but the open one sums its page up, longest wording first.
 TEST(SetupTabs, SummariesAndHoverByKind) {
   game::MatchChoices c;
@@ -278,6 +305,29 @@ TEST(SetupTabs, SummariesAndHoverByKind) {
   EXPECT_EQ(build_panel_tabs(kinds, c, "Europe", 40, 3, true, 0)[1].summaries.back(), "3 people + 15 AI");
 }
 
+// A tab's title stands on its middle: 8 points under the two lines' top when it
+// is not selected, 1 point above the tab's middle when it is.
+TEST(SetupTabs, TitlesStandOnTheirLines) {
+  ui::testing::Harness h(ui::Vec2{800, 600});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const std::vector<PanelTab> tabs{{.title = "Match"}, {.title = "Settings"}};
+  const ui::Rect strip{{0, 100}, {400, 160}};
+  std::vector<ui::TextShape> texts;
+  for (int i = 0; i < 2; ++i)
+    h.frame([&](ui::Ui& ui) {
+      std::optional<usize> clicked;
+      draw_panel_tabs(ui, ui.id().with("nav_tabs"), tabs, strip, 200, 1, clicked);
+      texts.clear();
+      for (const ui::ClippedShape& s : ui.ctx().graphics().list({ui::Order::Background, ui::Id::make("root")}))
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) texts.push_back(*t);
+    });
+  ASSERT_EQ(texts.size(), 2u);
+  const auto middle = [](const ui::TextShape& t) { return t.pos.y + t.galley->size().y / 2; };
+  EXPECT_FLOAT_EQ(middle(texts[0]), 100 + (60 - 32) / 2 + 8) << "not selected";
+  EXPECT_FLOAT_EQ(middle(texts[1]), 130 - 1) << "selected";
+  EXPECT_FLOAT_EQ(texts[0].pos.x + texts[0].galley->size().x / 2, 100);
+}
+
 TEST(TextField, EditsWholeCharacters) {
   struct Case {
     std::string_view start, typed;
@@ -315,6 +365,7 @@ class SetupPage : public ::testing::Test {
     platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
                                        "assets");
     screen({1100, 900});
+    hud_.menu_page = 1;
     hud_.panel_key = "page 1";  // the page is open: its state is not reset on the first frame
   }
   void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
@@ -404,6 +455,23 @@ TEST_F(SetupPage, SettingsTabTextsByMode) {
   }
 }
 
+// YOUR TEAM: "Random" or one team; a pick past the team count counts as none.
+TEST_F(SetupPage, YourTeamChipsPickATeamOrRandom) {
+  hud_.match_choices.mode = sim::Mode::Classic;
+  hud_.match_choices.sides = game::Sides::Teams;
+  hud_.match_choices.teams = 2;
+  hud_.match_choices.team_pick = 3;
+  hud_.panel_tab = 1;
+  frames(2);
+  EXPECT_TRUE(selected("Random")) << "a pick of 3 with two teams is none";
+  click(WidgetType::SelectableLabel, "Blue");
+  EXPECT_EQ(hud_.match_choices.team_pick, std::optional<u8>(1));
+  EXPECT_TRUE(selected("Blue"));
+  EXPECT_FALSE(selected("Random"));
+  click(WidgetType::SelectableLabel, "Random");
+  EXPECT_FALSE(hud_.match_choices.team_pick);
+}
+
 // With teams the roster line says who plays in which team: the player on the
 // picked team, the nations dealt to the smaller teams in turn.
 TEST_F(SetupPage, TheRosterLineDealsTheNationsToTheTeams) {
@@ -421,6 +489,19 @@ TEST_F(SetupPage, TheRosterLineDealsTheNationsToTheTeams) {
     return t == "Red: 3 nations \u00b7 Blue: you + 1 nation" || t == "Red: 3 \u00b7 Blue: you + 1";
   });
   EXPECT_TRUE(shown);
+  // On a narrow panel the line stands 12 right of the TEAMS row's chips.
+  screen({760, 900});
+  frames(2);
+  const ui::WidgetReport* roster = nullptr;
+  f32 chips_right = 0;
+  for (const ui::WidgetReport& w : h_->last().platform_output.widgets) {
+    if (w.info.label.starts_with("Red: ")) roster = &w;
+    if (w.info.typ == WidgetType::SelectableLabel && w.info.label.ends_with(" teams"))
+      chips_right = std::max(chips_right, w.rect.max.x);
+  }
+  ASSERT_TRUE(roster);
+  ASSERT_GT(chips_right, 0);
+  EXPECT_NEAR(roster->rect.min.x, chips_right + 12, 1);
 }
 
 // Outside Threat's rules rows: when the invaders come, how strong they are and
@@ -527,8 +608,11 @@ TEST_F(SetupPage, TheLobbysTeamsCardChoosesTheAisSide) {
 // The recommended set-up says so in a bubble over its button.
 TEST_F(SetupPage, TheRecommendedSetupSaysItWasChosen) {
   frames(2);
+  hud_.mode_memory.classic = {true, 5, 9};
+  hud_.mode_memory.second = {true, 6, 8};
   click(WidgetType::Button, "Recommended setup");
   EXPECT_EQ(hud_.match_choices.map, "europe");
+  EXPECT_FALSE(hud_.mode_memory.classic.set || hud_.mode_memory.second.set) << "the remembered counts are dropped";
   const ui::WidgetReport* toast = widget(WidgetType::Label, "Recommended setup chosen");
   ASSERT_TRUE(toast);
   const ui::WidgetReport* button = widget(WidgetType::Button, "Recommended setup");
@@ -741,7 +825,7 @@ TEST_F(SetupPage, EveryTextOfEachTabInOrder) {
                                    {T::SelectableLabel, "Sixteenth"}, {T::Label, detail_label(0, full.first, full.second)},
                                    {T::Label, "Coarser is the surest cure for a slow machine."}, {T::Label, "OPTIONS"},
                                    {T::Checkbox, "No nukes"}, {T::Checkbox, "Instant construction"},
-                                   {T::Label, "For playtests."}, {T::Checkbox, "Instant research"},
+                                   {T::Checkbox, "Instant research"},
                                    {T::Label, "For playtests."},
                                    {T::Checkbox, "Infinite gold"}, {T::Label, "A sandbox."}};
   const std::vector<Text>* pages[] = {&match, &settings, &advanced};
@@ -819,8 +903,18 @@ TEST_F(SetupPage, HeavyMapWarningByTierAndDetail) {
   // In a lobby a desktop warns too.
   hud_.tier = game::GpuTier::Pc;
   hud_.match_choices.res = sim::Resolution::Full;
-  EXPECT_EQ(setup_heavy_map_warning(hud_, hud_.match_choices, true),
-            fmt::format("Heavy for phones: {:.1f} million tiles. Quarter detail suits them.", full_millions));
+  const std::string lobby_line =
+      fmt::format("Heavy for phones: {:.1f} million tiles. Quarter detail suits them.", full_millions);
+  EXPECT_EQ(setup_heavy_map_warning(hud_, hud_.match_choices, true), lobby_line);
+  // The lobby's panel words it in its note row under the map's info line.
+  const ui::Rect region{{20, 20}, {1020, 880}};
+  for (int i = 0; i < 2; ++i)
+    h_->frame([&](ui::Ui& ui) { match_panel(ui, region, hud_, hud_.match_choices, true, true, actions_); });
+  const PanelLayout l = compute_panel_layout(region, true, true, layout_options_of(hud_, hud_.match_choices));
+  const ui::WidgetReport* w = widget(WidgetType::Label, lobby_line);
+  ASSERT_TRUE(w) << "the lobby's warning";
+  ASSERT_TRUE(l.lobby_note);
+  EXPECT_NEAR(w->rect.center().y, l.lobby_note->center().y, 1);
 }
 
 TEST_F(SetupPage, RealisticLookSwitchAndThumbnailsInTheTiles) {

@@ -11,6 +11,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
@@ -153,6 +154,32 @@ TEST(StandingsPanel, AnInvadersTagAndKindComeFromItsCastEntry) {
     m.players[2].outsider_group = 2;
     EXPECT_FALSE(outsider_invader_kind(m, 2)) << "a group outside the cast";
   }
+}
+
+// An invader's row carries its badge: the kind's disc on a dark tile.
+TEST(StandingsPanel, AnInvadersRowShowsItsBadge) {
+  sim::Match m = ranked_match({300, 200, 100});
+  m.players[2].outsider = true;
+  m.players[2].outsider_group = 1;
+  m.settings.outsiders = sim::Outsiders{};
+  m.settings.outsiders->cast = {sim::Outsider{.how = sim::Entry::Door{}}, sim::Outsider{.how = sim::Entry::Drop{}}};
+  ui::testing::Harness h{{600, 400}};
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  HudActions actions;
+  std::vector<ui::CircleShape> circles;
+  for (int i = 0; i < 3; ++i)
+    h.frame([&](ui::Ui& ui) {
+      standings_panel(ui, in, actions, false, 360);
+      circles.clear();
+      for (const ui::ClippedShape& c : ui.ctx().graphics().list({ui::Order::Background, ui::Id::make("root")}))
+        if (const auto* k = std::get_if<ui::CircleShape>(&c.shape)) circles.push_back(*k);
+    });
+  // The Lunar Reich's disc, (72, 42, 112), of half the badge's side.
+  EXPECT_TRUE(std::ranges::any_of(circles, [](const ui::CircleShape& c) {
+    return c.fill == ui::Color32::from_rgb(72, 42, 112) && c.radius > 5 && c.radius <= 8;
+  }));
 }
 
 TEST(StandingsPanel, TheHegemonMarkFromAQuarterOfTheGoal) {

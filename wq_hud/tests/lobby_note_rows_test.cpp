@@ -118,6 +118,7 @@ TEST_F(LobbyWidgets, TheCreateLobbyRowGreysItsButtonAndNotesOnTheRight) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->info.enabled, allowed);
     EXPECT_FLOAT_EQ(button->rect.height(), 44);
+    EXPECT_FLOAT_EQ(button->rect.width(), 160);
     const ui::WidgetReport* note = h_.report(ui::WidgetType::Label, "Velmora 1.0 \u00b7 20 ms");
     ASSERT_TRUE(note);
     EXPECT_LT(note->rect.max.x, button->rect.min.x);

@@ -291,6 +291,30 @@ TEST(PathChoiceOverlay, AFixedPathShowsItsStampAndOnlyClose) {
   EXPECT_FALSE(rec(rig).selected) << "a fixed path takes no choice";
 }
 
+// The passed-over cards of a fixed path are closed strips at their slots' foot
+// from the first frame; only the fixed card rises in.
+TEST(PathChoiceOverlay, AFixedPathsOtherCardsAreStripsFromTheStart) {
+  sim::Match m = opened_match();
+  ASSERT_FALSE(sim::apply_choose_upgrade(m, REALM, PickKind::Exchange));
+  OverlayRig rig(std::move(m));
+  rig.open(UnitKind::City);
+  rig.frame();
+  rig.frame();
+  const ChoiceLayout l = rig.layout();
+  std::vector<ui::Rect> hits;
+  for (usize i = 0; i < 3; ++i)
+    for (const ui::WidgetReport& w : rig.widgets)
+      if (w.id == ui::Id::make("card_info").with(static_cast<u64>(i))) hits.push_back(w.rect);
+  ASSERT_EQ(hits.size(), 3u);
+  usize strips = 0, risen = 0;
+  for (usize i = 0; i < 3; ++i) {
+    if (hits[i].max.y == l.slots[i].max.y) ++strips;
+    else if (hits[i].max.y > l.slots[i].max.y) ++risen;
+  }
+  EXPECT_EQ(strips, 2u) << "the two closed cards sit in their slots";
+  EXPECT_EQ(risen, 1u) << "the fixed card still rises from below";
+}
+
 // ---- input
 
 TEST(PathChoiceOverlay, APressBesideTheBarDraggedOntoItDoesNotFillIt) {

@@ -10,6 +10,7 @@
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
@@ -230,6 +231,88 @@ TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
   }
 }
 
+// The plate and the card speak the phone's words in the phone layout, and
+// touch sizing makes the Yes and No buttons at least 104 x 48 times its scale.
+TEST(PausePlate, PhoneWordsAndTouchSizes) {
+  struct Case {
+    std::string_view name;
+    u8 layout_class;
+    std::optional<f32> touch;
+    std::string_view title;
+    std::string_view asks;
+  };
+  const Case cases[] = {
+      {"desktop", 0, std::nullopt, "PAUSED", "Zug asks to pause the match"},
+      {"phone", 2, 1.5f, "Paused", "Zug asks to pause"},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h({1280, 720});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, true);
+    hud.layout_class = c.layout_class;
+    hud.touch_scale = c.touch;
+    hud.net = std::make_shared<LobbyUiState>();
+    hud.net->view = net::SessionView{};
+    sim::Match m = seated_match();
+    m.tick = 100;
+    HudActions actions;
+    auto frames = [&] {
+      for (int i = 0; i < 2; ++i)
+        h.frame_ctx([&](ui::Context& ctx) {
+          online_pause_card(ctx, hud, m, u16{1}, 0, actions);
+          pause_vote_card(ctx, hud, m, u16{1}, 72, 12, 1280, actions);
+        });
+    };
+    hud.net->view->pause = staged_pause_view("paused", m, 1);
+    frames();
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, c.title)) << c.name;
+    hud.net->view->pause = vote_view(2, 100, 130, {2});
+    frames();
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, c.asks)) << c.name;
+    const ui::WidgetReport* yes = h.report(ui::WidgetType::Button, "Yes");
+    ASSERT_TRUE(yes) << c.name;
+    if (c.touch) {
+      EXPECT_GE(yes->rect.width(), 104 * *c.touch - 0.01f) << c.name;
+      EXPECT_GE(yes->rect.height(), 48 * *c.touch - 0.01f) << c.name;
+    }
+  }
+}
+
+// The card stays centred unless it would reach 12 inside the right limit;
+// then it moves left, but not past the left limit.
+TEST(PauseVoteCard, MovesLeftOfTheRightLimitButNotPastTheLeft) {
+  struct Case {
+    std::string_view name;
+    f32 left, right;
+    bool centred;
+  };
+  const Case cases[] = {{"room on the right", 12, 1280, true}, {"a panel on the right", 12, 700, false},
+                        {"no room at all", 500, 520, false}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h({1280, 720});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, true);
+    hud.net = std::make_shared<LobbyUiState>();
+    hud.net->view = net::SessionView{};
+    hud.net->view->pause = vote_view(2, 100, 130, {2});
+    const sim::Match m = seated_match();
+    HudActions actions;
+    for (int i = 0; i < 3; ++i)
+      h.frame_ctx([&](ui::Context& ctx) { pause_vote_card(ctx, hud, m, u16{1}, 72, c.left, c.right, actions); });
+    const ui::WidgetReport* asks = h.report(ui::WidgetType::Label, "Zug asks to pause the match");
+    ASSERT_TRUE(asks) << c.name;
+    const std::optional<ui::Rect> card = ui::remembered_area(h.ctx(), "pausevote");
+    ASSERT_TRUE(card) << c.name;
+    if (c.centred) {
+      EXPECT_NEAR(card->center().x, 640, 1) << c.name;
+    } else if (c.left + card->width() <= c.right - 12) {
+      EXPECT_NEAR(card->max.x, c.right - 12, 1) << c.name;
+    } else {
+      EXPECT_NEAR(card->min.x, c.left, 1) << c.name;
+    }
+  }
+}
+
 TEST(OnlineSpace, ResumesAHeldMatchAndAsksToPauseARunningOne) {
   Hud hud = new_hud({}, {}, true);
   hud.net = std::make_shared<LobbyUiState>();
@@ -268,7 +351,7 @@ TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {
     auto frame = [&] {
       h.frame_ctx([&](ui::Context& ctx) {
         online_pause_card(ctx, hud, m, u16{1}, 0, actions);
-        below = pause_vote_card(ctx, hud, m, u16{1}, 72, actions);
+        below = pause_vote_card(ctx, hud, m, u16{1}, 72, 12, 1280, actions);
       });
     };
     frame();

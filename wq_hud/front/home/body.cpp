@@ -70,8 +70,6 @@ std::optional<platform::Release> menu_banner_state(const Hud& hud) {
 
 void narrow_home_with_poll(ui::Ui& ui, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now) {
   ui.scope([&](ui::Ui& home) { home_page(home, opacity, hud, farewell, true, now); });
-  ui.add_space(16);
-  hud_hint_gate(ui, hud, ui.available_width(), false, 1);
 }
 
 void home_page_column(ui::Ui& ui, ui::Rect column, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now) {

@@ -7,6 +7,7 @@
 #include "wq_hud/front/home/news.h"
 #include "wq_hud/front/home/seams.h"
 #include "wq_hud/front/home/veil.h"
+#include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/polls/poll_state.h"
 #include "wq_platform/update/apk.h"
 #include "wq_ui/gui/context.h"
@@ -33,6 +34,8 @@ VeilAnchor menu_veil_anchor(ui::Rect screen, const Hud& hud) {
 
 void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   release_notes_upkeep(ctx, hud);
+  // The set-up panel's tab, section and popover belong to the page (or lobby) they were chosen on.
+  sync_match_panel_page(hud);
   const bool at_rest = hud.menu_page == 0 && !(hud.net && hud.net->view) && !hud.culture_screen && !hud.farewell &&
                        !hud.menu_disabled && !hud.board_open;
   const f64 time = ctx.input().time;

@@ -221,7 +221,7 @@ void phone_settings_body(ui::Ui& ui, Hud& hud, f32 p) {
 void phone_settings_page_body(ui::Ui& ui, Hud& hud, f32 p) { phone_settings_body(ui, hud, p); }
 
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
-  sync_panel_key(hud, "page 1");
+  sync_match_panel_page(hud);
   const PhonePageLayout frame = phone_page_layout(ui.max_rect(), p, phone_single_low(ui.max_rect().height(), p));
   paint_phone_title(ui, frame, PHONE_SINGLE_HEADING, p);
   const f64 now = ui.ctx().input().time;

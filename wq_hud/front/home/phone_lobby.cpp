@@ -69,8 +69,6 @@ constexpr usize PHONE_NAME_CHARS = 32;
 // The relay's feature of listing each lobby's version.
 constexpr u8 RELAY_LISTS_MODES = 0;
 constexpr u8 RELAY_LISTS_VERSIONS = 1;
-// The kind of the set-up's notice that the mode strip leaves.
-constexpr u8 MODE_STRIP_TOAST = 2;
 constexpr f64 COPIED_SECONDS = 2.0;
 constexpr ui::Color32 LOBBY_CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 LOBBY_CARD_NOTE = ui::Color32::from_rgb(196, 204, 222);
@@ -483,25 +481,7 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
     if (mode_rules_card(ui, fitted.mode, fitted.map, RulesCardOptions{.scale = s})) net.mode_rules_open = false;
   }
   // The strip's notice (a mode that cannot be chosen yet) over its tile while it lasts.
-  const f64 now = ui.ctx().input().time;
-  if (hud.panel_toast && hud.panel_toast->kind == MODE_STRIP_TOAST && hud.panel_toast->anchor &&
-      now < hud.panel_toast->until) {
-    const PanelToast& t = *hud.panel_toast;
-    const ui::Color32 colour = t.warning ? ui::ALERT_RED : ui::LIGHT_TEXT;
-    const auto galley = ui.ctx().layout(ui::LayoutJob::simple_singleline(t.text, ui::body_font(13 * s), colour));
-    const ui::Vec2 size{galley->size().x + 24 * s, galley->size().y + 12 * s};
-    ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 4 * s - size.y / 2}, size);
-    // Kept inside the panel, so that a notice over a tile at the edge is read whole.
-    const ui::Rect panel = ui.max_rect();
-    if (box.max.x > panel.max.x) box = box.translate({panel.max.x - box.max.x, 0});
-    if (box.min.x < panel.min.x) box = box.translate({panel.min.x - box.min.x, 0});
-    const ui::CornerRadius radius = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(8 * s), 0.0f, 255.0f)));
-    ui.painter().rect_filled(box, radius, ui::CONTROL_FILL);
-    ui.painter().rect_stroke(box, radius, {1, t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE});
-    ui::Ui toast = ui.child_ui_with_id(box.shrink(6 * s), ui::Layout::top_down(ui::Align::Center), ui.id().with("mode_toast"));
-    ui::Label(ui::LayoutJob::simple_singleline(t.text, ui::body_font(13 * s), colour)).ui(toast);
-    if (std::isfinite(t.until)) ui.ctx().request_repaint_after(t.until - now);
-  }
+  draw_mode_toast(ui, hud, true, s);
 }
 
 void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s) {

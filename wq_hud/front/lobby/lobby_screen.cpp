@@ -168,7 +168,7 @@ bool create_lobby_row(ui::Ui& row, bool allowed, bool plain, f32 height, const s
   bool clicked = false;
   row.scope([&](ui::Ui& scope) {
     const ui::ButtonSpec create{.label = "Create lobby",
-                                .size = ui::button_size::Fixed{200, height},
+                                .size = ui::button_size::Fixed{160, height},
                                 .kind = plain ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
     scope.add_enabled_ui(allowed, [&](ui::Ui& b) {
       clicked = ui::hover_text(ui::lit_button(b, create), "Open a lobby of your own and set the match.").clicked() && allowed;

@@ -129,10 +129,7 @@ std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect car
     if (keep) {
       const f32 from = t + 4 + d->size().y + 8;
       const std::optional<RuleRowsFit> fit = fit_rule_rows(ctx, rows, value_width, rows_end - from, rows.size() < 5);
-      if (!fit) keep = false;
-      else
-        for (usize i = 0; i < std::min<usize>(4, fit->variant.size()); ++i)
-          if (rows[i].variants.size() > 1 && fit->variant[i] + 1 == rows[i].variants.size()) keep = false;
+      if (!fit || fit->shortest_used) keep = false;
     }
     f32 y = t + 4;
     if (keep) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "wq_hud/cards/card_helpers.h"
+#include "wq_hud/front/polls/vote_card.h"
 #include "wq_hud/front/settings/rows.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -20,6 +21,8 @@ namespace wq::hud {
 namespace {
 
 constexpr f32 DOOR_WIDTH = 440;
+// The room the update banner takes under the doors.
+constexpr f32 BANNER_ROOM = 78;
 constexpr f32 FADE_SECONDS = 0.3f;
 
 // A door's rectangle, claimed at the cursor for hovering only.
@@ -54,7 +57,7 @@ void quit_card(ui::Ui& ui, ui::Rect rect, Hud& hud, f32 now) {
     hud.farewell = now;
 }
 
-void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, bool /*poll_shown*/, f32 now) {
+void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, bool poll_shown, f32 now) {
   ui::Context& ctx = ui.ctx();
   if (std::isfinite(opacity)) ui.painter().set_opacity(ui.painter().opacity() * std::clamp(opacity, 0.0f, 1.0f));
   const bool calm = farewell.tag == 0;
@@ -70,9 +73,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   // The update banner's room under the doors.
   const std::optional<platform::Release> release =
       hud.update_section.dismissed ? std::nullopt : update_banner_state(hud.update_section);
-  const ui::Vec2 banner_size =
-      release ? measure_update_banner(ui, 1, ctx.screen_rect(), *release, hud.update_section) : ui::Vec2{};
-  const f32 banner = release ? banner_size.y + 12 : 0;
+  const f32 banner = release ? BANNER_ROOM : 0;
   const ui::Vec2 door{std::min(ui.available_width(), DOOR_WIDTH),
                       home_door_height(ui.available_height(), ui.spacing().item_spacing.y, banner)};
 
@@ -109,10 +110,15 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   ui.add_space(12);
   quit_door(ui, door_rect(ui, door), hud, now);
   if (release) {
-    ui.add_space(12);
-    const ui::Rect rect = door_rect(ui, {std::min(ui.available_width(), std::max(door.x, banner_size.x)), banner_size.y});
+    ui.add_space(16);
+    const ui::Rect rect = door_rect(ui, {std::min(ui.available_width(), 432.0f), 62});
     const u8 choice = show_update_banner(ui, rect, *release, hud.update_section, 1);
     if (calm) handle_update_banner_choice(hud, *release, choice);
+  }
+  // The community poll closes the page when the page scrolls with it.
+  if (poll_shown) {
+    ui.add_space(16);
+    hud_hint_gate(ui, hud, std::min(ui.available_width(), DOOR_WIDTH), false, 1);
   }
 }
 

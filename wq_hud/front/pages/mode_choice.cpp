@@ -1,6 +1,7 @@
 #include "wq_hud/front/pages/mode_choice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/front/lobby/lobbyrows.h"
 #include "wq_hud/front/pages/map_thumbnail.h"
 
@@ -201,6 +203,21 @@ bool mode_banner_tap(game::MatchChoices& c, ModeChoiceMemory& memory, std::span<
                        until, std::nullopt, false, 3};
   }
   return true;
+}
+
+void draw_mode_toast(ui::Ui& ui, const Hud& hud, bool touch, f32 s) {
+  if (!hud.panel_toast || hud.panel_toast->kind != 2) return;
+  const PanelToast& t = *hud.panel_toast;
+  ui::Context& ctx = ui.ctx();
+  if (!(ctx.input().time < t.until) || !t.anchor || t.anchor->width() < 1) return;
+  if (!t.anchor->intersect(ctx.screen_rect()).is_positive()) return;
+  const ui::Id id = ui.id().with("mode_toast");
+  const ui::Rect bubble = status_label(ctx, id, *t.anchor, t.text, !t.warning, touch, s);
+  ui::Ui at(ctx, ui::LayerId{ui::Order::Tooltip, id}, id, bubble);
+  at.interact(bubble, id.with("text"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, t.text));
+  // A lasting notice goes on time without input.
+  if (std::isfinite(t.until)) ctx.request_repaint_after(0.5);
 }
 
 std::vector<std::string> page_map_list(const Hud& hud) { return game::setup_map_list(hud.map_folders); }

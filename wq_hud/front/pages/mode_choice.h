@@ -19,6 +19,7 @@
 
 namespace wq::ui {
 class Context;
+class Ui;
 }
 
 namespace wq::hud {
@@ -86,6 +87,10 @@ void take_mode_fields(game::MatchChoices& choices, const game::LobbySetup& setup
 bool mode_banner_tap(game::MatchChoices& choices, ModeChoiceMemory& memory, std::span<const u8> live,
                      std::optional<PanelToast>& toast, std::span<const std::string> maps, u8 banner,
                      bool players_check, u32 players, f64 now);
+
+// A mode banner's notice over its banner while it lasts and its banner shows:
+// the toast chip in the light colour, or warning red.
+void draw_mode_toast(ui::Ui& ui, const Hud& hud, bool touch, f32 s);
 
 // The capture options' banners: each name made live (a warning for disasters
 // or an unknown name), then the tapped banner tapped, its notice kept.

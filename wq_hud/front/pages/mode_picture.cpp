@@ -8,6 +8,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/marks/start_marks.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/galleys.h"
@@ -34,12 +35,6 @@ bool boxes_touch(const ui::Rect& a, const ui::Rect& b) {
 }
 
 void ring(ui::Painter& p, ui::Pos2 c, f32 r, f32 width, Color32 colour) { p.circle_stroke(c, r, {width, colour}); }
-
-void pin_marker(ui::Painter& p, ui::Pos2 at, f32 size) {
-  const ui::Pos2 head{at.x, at.y - 10 * size / 4};
-  p.line_segment(at, head, {std::max(1.0f, size / 4), ui::DIM_TEXT});
-  p.circle(head, size, ui::INK_FILL, {std::max(1.0f, size / 4), ui::LIGHT_TEXT});
-}
 
 ui::Pos2 on_image(ui::Rect image, ui::Pos2 f) { return {image.min.x + f.x * image.width(), image.min.y + f.y * image.height()}; }
 
@@ -152,7 +147,8 @@ ui::Rect mode_map_preview(ui::Painter& p, ui::Rect area, const std::optional<Map
     ring(p, c, r, 1.5f * s, Color32::from_rgba_premultiplied(209, 211, 214, 220));
     point_marks.emplace_back(c, r);
   }
-  for (const ModePlaces::Label& l : places.labels) pin_marker(p, on_image(image, l.at), 4 * s);
+  for (const ModePlaces::Label& l : places.labels)
+    draw_map_pin(p, on_image(image, l.at), 4 * s, ui::DIM_TEXT, Color32::from_rgb(18, 20, 28), ui::LIGHT_TEXT);
   // The place names: points' numbered names, then the labels', kept inside the
   // picture and apart from one another and from the pins.
   const ui::FontId font = ui::body_font(touch ? 12 * s : 11);

@@ -142,7 +142,7 @@ void settings_page(ui::Ui& ui, Hud& hud) {
 }
 
 void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
-  sync_panel_key(hud, "page 1");
+  sync_match_panel_page(hud);
   page_top(ui, SINGLE_HEADING);
   const f32 width = page_panel_width(ui.max_rect().width());
   const f32 header = page_header_height(ui.ctx().screen_rect().height());

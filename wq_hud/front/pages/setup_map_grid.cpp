@@ -124,7 +124,10 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
   const MapGridCells cells = map_grid_cells(l.map_grid, wide, maps.size());
   const f32 band = tallest_map_name(ctx, records, cells.tiles, 1.0f);
   ui::Ui grid = ui.child_ui_with_id(l.map_grid, ui::Layout::top_down(), ui.id().with("map_grid"));
-  if (!editable) grid.disable();
+  if (!editable) {
+    grid.disable();
+    grid.painter().set_opacity(0.8f);
+  }
   map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.res), 2), band, c.map,
                  hud.panel_toast, editable, actions);
   if (std::ranges::find(hud.map_folders, c.map) == hud.map_folders.end()) return;
@@ -142,9 +145,10 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
     const ui::Response r = realistic_look_switch(row, look);
     if (r.changed()) game::set_flag_key(hud.real_look, c.map, look);
   }
-  if (!lobby) {
+  // A lobby words the warning in its note row, singleplayer under the info line.
+  if (lobby ? l.lobby_note.has_value() : true) {
     if (const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, lobby)) {
-      const ui::Rect line = l.map_info.translate({0, 18});
+      const ui::Rect line = lobby ? *l.lobby_note : l.map_info.translate({0, 18});
       ui::Ui row = ui.child_ui(line, ui::Layout::left_to_right(ui::Align::Center));
       ui::LayoutJob job = ui::LayoutJob::simple(*warning, ui::body_font(12), ui::WARNING_RED, std::max(line.width(), 1.0f));
       job.wrap.max_rows = 1;

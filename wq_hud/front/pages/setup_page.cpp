@@ -82,9 +82,14 @@ ui::Ui region_at(ui::Ui& ui, ui::Rect rect, std::string_view id) {
   return ui.child_ui_with_id(rect, ui::Layout::left_to_right(ui::Align::Center), ui.id().with(id));
 }
 
+// One line of text, cut with "…" where the rectangle ends.
 void line_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour) {
   ui::Ui row = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(size), colour)).ui(row);
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(size), colour, std::max(rect.width(), 1.0f));
+  job.wrap.max_rows = 1;
+  job.wrap.break_anywhere = true;
+  job.wrap.overflow_character = U'\u2026';
+  ui::Label(std::move(job)).ui(row);
 }
 
 void section_header(ui::Ui& ui, ui::Rect rect, std::string_view text) {
@@ -314,15 +319,33 @@ void apply_recommended_setup(game::MatchChoices& c, std::optional<PanelToast>& t
   toast = PanelToast{std::string(RECOMMENDED_CHOSEN), now + 4.0, std::nullopt, false, 4};
 }
 
+namespace {
+
+const net::LobbyState* present_lobby(const Hud& hud) {
+  if (!hud.net || !hud.net->view || !hud.net->view->lobby) return nullptr;
+  return &*hud.net->view->lobby;
+}
+
+}  // namespace
+
+std::string match_panel_key(const Hud& hud) {
+  if (const net::LobbyState* lobby = present_lobby(hud)) return fmt::format("lobby {}", lobby->id);
+  return fmt::format("page {}", hud.menu_page);
+}
+
 void sync_panel_key(Hud& hud, std::string_view key) {
   if (hud.panel_key == key) return;
   hud.panel_key = std::string(key);
+  const bool lobby = present_lobby(hud) != nullptr;
   hud.how_open = false;
   hud.panel_tab = 0;
-  hud.panel_section = 0;
+  hud.panel_section = lobby ? 5 : 0;
+  // Entering the singleplayer page: its counts are the ones a return to Classic gives back.
+  if (!lobby && hud.menu_page == 1)
+    hud.mode_memory.classic = {true, hud.match_choices.nations, hud.match_choices.bots};
 }
 
-void sync_match_panel_page(Hud& hud) { sync_panel_key(hud, fmt::format("page {}", hud.menu_page)); }
+void sync_match_panel_page(Hud& hud) { sync_panel_key(hud, match_panel_key(hud)); }
 
 void stage_row_note(Hud& hud, const RowNote& note) {
   if (!note.text) return;
@@ -447,18 +470,23 @@ void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const PanelTab> tabs, u
                     ui::HOVER_FILL);
     p.line_segment({tab.min.x, tab.max.y - 0.5f}, {tab.max.x, tab.max.y - 0.5f}, {1, ui::RIM});
     const f32 top = tab.min.y + (tab.height() - 32) / 2;
+    // Centred on the tab's middle, with its top at y.
     auto centred = [&](const ui::GalleyRef& g, ui::Color32 colour, f32 y) {
       p.galley({tab.center().x - g->size().x / 2, y}, g, colour);
+    };
+    // Centred on the tab's middle and on the height y.
+    auto centred_on = [&](const ui::GalleyRef& g, ui::Color32 colour, f32 y) {
+      centred(g, colour, y - g->size().y / 2);
     };
     auto title = [&](ui::Color32 colour) {
       return ui.ctx().layout(ui::LayoutJob::simple_singleline(tabs[i].title, ui::body_font(13), colour));
     };
     if (is_selected) {
-      centred(title(ui::LIGHT_TEXT), ui::LIGHT_TEXT, tab.center().y - 9);
+      centred_on(title(ui::LIGHT_TEXT), ui::LIGHT_TEXT, tab.center().y - 1);
       p.rect_filled(ui::Rect{{tab.min.x + 6, tab.max.y - 2}, {tab.max.x - 6, tab.max.y}}, ui::CornerRadius::same(1),
                     ui::LIGHT_TEXT);
     } else {
-      centred(title(ui::SOFT_OUTLINE), ui::SOFT_OUTLINE, top);
+      centred_on(title(ui::SOFT_OUTLINE), ui::SOFT_OUTLINE, top + 8);
       // The longest wording that fits the tab on one line.
       if (!tabs[i].summaries.empty())
         centred(ui::dot_line_galley(ui.ctx(), tabs[i].summaries, ui::body_font(12), ui::SOFT_OUTLINE, tab.width() - 16,
@@ -513,17 +541,21 @@ void mode_strip_card(ui::Ui& ui, ui::Rect rect, Hud& hud, bool editable, bool lo
   segment_strip(strip, rect, hud, lobby, humans, 1.0f, actions);
 }
 
-void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f,
-                HudActions& actions) {
+// Returns the recommended-setup button's rectangle when the page shows it.
+std::optional<ui::Rect> match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c,
+                                   const PanelFacts& f, HudActions& actions) {
+  std::optional<ui::Rect> recommended;
   if (l.mode_caption) {
     ui::Ui cap = ui.child_ui(*l.mode_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption_label(cap, "MODE", false, 1.0f);
     ui::Ui button = ui.child_ui(*l.mode_caption, ui::Layout::right_to_left(ui::Align::Center));
     const ui::Response r = recommended_setup_button(button, f.editable, recommended_setup_text(hud));
+    recommended = r.rect();
     if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
     if (r.clicked() && f.editable) {
       apply_recommended_setup(c, hud.panel_toast, ui.ctx().input().time);
       hud.panel_toast->anchor = r.rect();
+      hud.mode_memory = {};
     }
   }
   if (l.mode_strip) mode_strip_card(ui, *l.mode_strip, hud, f.editable, f.lobby, f.humans, actions);
@@ -547,6 +579,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     ui::dim_caption_label(cap, "MAP", false, 1.0f);
   }
   setup_map_section(ui, l, hud, c, f.editable, f.lobby, f.nation_cap, actions);
+  return recommended;
 }
 
 // ---- the Settings page's cards: each edits its fields of the set-up in place
@@ -625,13 +658,25 @@ void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f)
   if (own != 255) c.ai_own = own == 1;
 }
 
-void own_team_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+// "Random", then one lit chip per team with its colour as a swatch.
+void own_team_card(ui::Ui& r, game::MatchChoices& c) {
   const TeamPick pick{c.team_pick.has_value(), c.team_pick.value_or(0)};
   const std::vector<ui::Choice> chips = own_team_chips(pick, c.teams);
-  const auto [set, team] =
-      grouped_row(r, "setup_your_team", [&] { return ui::choice_row_pair(r, chips, TAG_YOUR_TEAM, hud.panel_toast); });
-  if (set == 0) c.team_pick.reset();
-  if (set == 1) c.team_pick = team;
+  const std::optional<std::pair<u8, u8>> chosen = grouped_row(r, "setup_your_team", [&] {
+    std::optional<std::pair<u8, u8>> out;
+    for (const ui::Choice& chip : chips) {
+      const bool team = chip.value.first == 1;
+      const ui::ChipSpec spec{.dot = team,
+                              .dot_colour = team ? team_colour(chip.value.second) : ui::Color32{},
+                              .selected = static_cast<u8>(chip.lit ? 1 : 0),
+                              .label = chip.label};
+      if (ui::lit_chip(r, spec).clicked()) out = chip.value;
+    }
+    return out;
+  });
+  if (!chosen) return;
+  if (chosen->first == 0) c.team_pick.reset();
+  else c.team_pick = chosen->second;
 }
 
 f32 extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
@@ -662,10 +707,14 @@ void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
                             {timed_labels[0], timed[0]},
                             {timed_labels[1], timed[1]},
                             {timed_labels[2], timed[2]}};
-  for (const Length& len : lengths) {
-    const ui::Response chip = ui::choice_chip(r, len.label, c.match_minutes == len.minutes).on_hover_text(note);
-    if (chip.clicked()) c.match_minutes = len.minutes;
-  }
+  grouped_row(r, "setup_match_length", [&] {
+    for (const Length& len : lengths) {
+      const ui::Response chip =
+          ui::steady_chip(r, len.label, c.match_minutes == len.minutes, std::nullopt).on_hover_text(note);
+      if (chip.clicked()) c.match_minutes = len.minutes;
+    }
+    return 0;
+  });
 }
 
 // STRENGTH's description lines for the set-up's map, strength, arrival and difficulty.
@@ -789,14 +838,17 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     if (c.sides == game::Sides::HumansVsAi)
       line_text(ui, *l.sides_line, "all AI nations team up against you; tribes stay on no side", 12, ui::SOFT_OUTLINE);
   }
-  control(l.teams, "teams", [&](ui::Ui& r) { teams_card(r, hud, c, f); });
-  control(l.your_team, "your_team", [&](ui::Ui& r) { own_team_card(r, hud, c); });
+  f32 teams_end = l.teams ? l.teams->control.min.x : 0;
+  control(l.teams, "teams", [&](ui::Ui& r) {
+    teams_card(r, hud, c, f);
+    teams_end = chips_end(r);
+  });
+  control(l.your_team, "your_team", [&](ui::Ui& r) { own_team_card(r, c); });
   if (l.roster_line && c.sides == game::Sides::Teams && !f.lobby) {
     const u8 team = c.team_pick && *c.team_pick < c.teams ? *c.team_pick : team_from_seed(c.seed, c.teams);
     // In the narrow class the line shares the TEAMS control's row, at its right.
     const bool shared = l.teams && l.roster_line->min.y == l.teams->control.min.y;
-    const ui::Rect line = shared ? ui::Rect{{l.roster_line->max.x - 160, l.roster_line->min.y}, l.roster_line->max}
-                                 : *l.roster_line;
+    const ui::Rect line = shared ? ui::Rect{{teams_end + 12, l.roster_line->min.y}, l.roster_line->max} : *l.roster_line;
     // Who plays in which team: the longest wording that fits the line.
     const std::vector<std::string> rows = game::team_preview_rows(
         {game::PreviewSeat{"you", team}}, false, std::min(f.nation_cap, c.nations), c.bots > 0, c.teams, true);
@@ -891,9 +943,16 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
   if (l.detail) {
     setup_row_label(ui, *l.detail, "DETAIL");
     ui::Ui r = region_at(ui, l.detail->control, "detail");
-    if (!f.editable) r.disable();
-    for (u8 i = 0; i < 3; ++i)
-      if (ui::choice_chip(r, DETAIL_WORDS[i], detail_of(c) == i).clicked()) c.res = static_cast<sim::Resolution>(i);
+    if (!f.editable) {
+      r.disable();
+      r.painter().set_opacity(0.8f);
+    }
+    grouped_row(r, "setup_detail", [&] {
+      for (u8 i = 0; i < 3; ++i)
+        if (ui::steady_chip(r, DETAIL_WORDS[i], detail_of(c) == i, std::nullopt).clicked())
+          c.res = static_cast<sim::Resolution>(i);
+      return 0;
+    });
     r.add_space(12);
     const std::pair<u32, u32> size = setup_map_facts(hud, c.map).sizes[detail_of(c)];
     ui::Label(ui::LayoutJob::simple_singleline(detail_label(detail_of(c), size.first, size.second), ui::body_font(12),
@@ -908,7 +967,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
     std::string_view hint;
   };
   OptionSwitch switches[] = {{c.no_nukes, "No nukes", ""},
-                             {c.instant_build, "Instant construction", "For playtests."},
+                             {c.instant_build, "Instant construction", ""},
                              {c.instant_research, "Instant research", "For playtests."},
                              {c.infinite_gold, "Infinite gold", "A sandbox."}};
   // Two by two, row by row and left to right.
@@ -925,7 +984,8 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
 
 // The panel's toast over its anchor while it lasts and its page shows: a
 // bubble on a layer of its own, kept inside the panel's region.
-void draw_mode_toast(ui::Ui& ui, const Hud& hud, const PanelLayout& l, u8 visible, bool lobby, ui::Rect region) {
+void draw_panel_toast(ui::Ui& ui, const Hud& hud, const PanelLayout& l, u8 visible, bool lobby, ui::Rect region,
+                     std::optional<ui::Rect> recommended) {
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->anchor) {
     const PanelToast& t = *hud.panel_toast;
@@ -934,10 +994,10 @@ void draw_mode_toast(ui::Ui& ui, const Hud& hud, const PanelLayout& l, u8 visibl
       ui::Rect anchor = *t.anchor;
       // In singleplayer a refusal that would cover the recommended-setup row
       // stands on its anchor's middle instead.
-      if (!lobby && t.kind == 2 && l.mode_caption) {
+      if (!lobby && t.kind == 2 && recommended) {
         const auto g = ui.ctx().layout_no_wrap(t.text, ui::body_font(12), ui::SOFT_OUTLINE);
         const ui::Rect box = ui::Rect::from_center_size({anchor.center().x, anchor.min.y - 6 - 8}, {g->size().x + 24, 16});
-        if (box.intersect(*l.mode_caption).is_positive()) anchor.min.y = anchor.center().y;
+        if (box.intersect(*recommended).is_positive()) anchor.min.y = anchor.center().y;
       }
       // A bubble of its own layer over the panels, kept inside the panel so
       // that a notice over a tile at the edge is read whole.
@@ -958,8 +1018,16 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
                  HudActions& actions) {
   const bool wide = region.width() >= WIDE_PANEL_WIDTH;
   const LayoutOptions options = layout_options_of(hud, c);
-  const f32 tallest = tallest_panel_height(region.width(), lobby, wide);
-  const PanelLayout l = compute_panel_layout(ui::Rect{region.min, {region.max.x, region.min.y + tallest}}, lobby, wide, options);
+  // The tallest panel of the width keeps one height while the choices change;
+  // a region too low for it takes the height of what this page shows.
+  f32 height = tallest_panel_height(region.width(), lobby, wide);
+  if (region.height() + 0.5f < height) {
+    const PanelLayout probe = compute_panel_layout(ui::Rect{region.min, {region.max.x, region.min.y}}, lobby, wide, options);
+    const u8 page = probe.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
+    const f32 shown = page == 2 ? probe.advanced_bottom : page == 1 ? probe.settings_bottom : probe.match_bottom;
+    height = (probe.two_columns ? std::max(probe.match_bottom, shown) : shown) - probe.panel.min.y;
+  }
+  const PanelLayout l = compute_panel_layout(ui::Rect{region.min, {region.max.x, region.min.y + height}}, lobby, wide, options);
   PanelFacts f;
   f.editable = editable;
   f.lobby = lobby;
@@ -969,10 +1037,11 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   if (editable) clamp_opponents(c, f.humans, f.nation_cap);
   panel_tabs(ui, l, hud, c, f);
   const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
-  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f, actions);
+  std::optional<ui::Rect> recommended;
+  if (l.two_columns || visible == 0) recommended = match_page(ui, l, hud, c, f, actions);
   if (visible == 1) settings_page_rows(ui, l, hud, c, f);
   if (visible == 2) advanced_page(ui, l, hud, c, f);
-  draw_mode_toast(ui, hud, l, visible, lobby, region);
+  draw_panel_toast(ui, hud, l, visible, lobby, region, recommended);
   ui.advance_cursor_after_rect(l.panel);
 }
 

@@ -77,7 +77,11 @@ void sync_match_panel_page(Hud& hud);
 // row's hint card: the SIDES row's, the AI PLAYERS row's or the EXTRA WIN
 // row's, with the note's text as that row words it and the note's end time.
 void stage_row_note(Hud& hud, const RowNote& note);
-// Resets the panel's state when the page it belongs to changes.
+// The page the panel belongs to: the lobby while one is present, else the front end's page.
+std::string match_panel_key(const Hud& hud);
+// Resets the panel's state when the page it belongs to changes: the Match tab,
+// the popover closed, the match section inside a lobby and the mode section
+// outside; entering the singleplayer page remembers its counts for Classic.
 void sync_panel_key(Hud& hud, std::string_view key);
 
 // The installed maps that offer the mode: the built-in ones in their list order,
