@@ -325,14 +325,12 @@ bool watched_projects_header(ui::Ui& ui) {
 
 void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathState& st, bool touch, f32 scale) {
   const sim::Unit& u = m.units[slot];
-  // An Observatory's one line and its whole list read the same watch scan.
+  for (const std::string& line : path_status_lines(m, slot)) ui::ladder_label(ui, line, ui::SOFT_OUTLINE);
+  // A live Observatory's whole list, under a header, when its line cannot show it all.
   if (sim::part3_pick_live(m, u.tile, PickKind::Observatory)) {
     const std::vector<WatchedProject> watched = observatory_projects(m, u.owner);
-    ui::ladder_label(ui, watching_line(watched), ui::SOFT_OUTLINE);
     if (watch_list_is_long(watched) && watched_projects_header(ui))
       watched_projects_list(ui, sim::unit_id_of(m, slot), watched, touch, scale);
-  } else {
-    for (const std::string& line : path_status_lines(m, slot)) ui::ladder_label(ui, line, ui::SOFT_OUTLINE);
   }
   if (const std::optional<u32> mend = cracked_until(m, u.tile))
     ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), ui::ALERT_RED);

@@ -10,11 +10,13 @@
 #include "wq_hud/cards/card_figures.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_figures.h"
+#include "wq_sim/navy/common.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes/nukes.h"
@@ -128,15 +130,6 @@ std::string lower_ascii(std::string s) {
   return s;
 }
 
-// The attack factor of a Polish realm's posts' reach (its Hussar Camps'), by Fortification.
-f64 reach_attack_factor(const sim::Match& m, u16 realm) {
-  return knows_fortification(m, realm) ? sim::HUSSAR_CAMP_SPEED_FORTIFIED : sim::HUSSAR_CAMP_SPEED;
-}
-
-bool shipwrights_active(const sim::Match& m, u16 realm) {
-  return plays_with(m, realm, Culture::Greece) && sim::heritage_strengthens(m, realm, UnitKind::Port);
-}
-
 std::string bastion_variant(std::string_view price, std::string_view fit, bool fortified, bool polish) {
   const auto f = [&](f64 v) { return factor(polish ? (v - 1) * 0.5 + 1 : v); };
   if (fortified)
@@ -166,7 +159,7 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
     case BATTERY: {
       std::string extra;
       if (plays_with(m, realm, Culture::Poland)) {
-        const f64 base = reach_attack_factor(m, realm);
+        const f64 base = sim::hussar_camp_speed(m, realm);
         extra = fmt::format("Your attacks in reach: {} \u2192 {} with Battery.", factor(base), factor(base * sim::BATTERY_PUSH_PACE));
       } else {
         extra = fmt::format("Your own attacks from under it go {}% faster.", battery_push_percent());
@@ -201,7 +194,7 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
     }
     case HARBOUR_BATTERY: return harbour_battery_text(price, fit);
     case NAVAL_YARD:
-      if (!shipwrights_active(m, realm)) return std::nullopt;
+      if (!sim::trireme_pens_active(m, realm)) return std::nullopt;
       return fmt::format("Naval Yard, {}, fitted in {}. Warship price {} at this port with Shipwrights of Salamis (a plain "
                          "port of yours: {}). Warships docked here mend {} as fast.",
                          price, fit, factor(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),

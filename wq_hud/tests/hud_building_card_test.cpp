@@ -439,15 +439,15 @@ TEST_F(BuildingCardDrawn, ThePathsLinesAndTheWatchedList) {
   }
   selected_ = lab;
   frames(3);
-  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Uri, Zug), Aviation (Uri, Zug)"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Zug, Uri), Aviation (Zug, Uri)"));
   EXPECT_FALSE(widget(WidgetType::Label, "All watched projects")) << "two of two show in full";
 
   sim::testing::grant(m_, 2, sim::TechId::JetAge);
   frames(3);
-  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Uri, Zug), Aviation (Uri, Zug) \u00b7 more below"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Zug, Uri), Aviation (Zug, Uri) \u00b7 more below"));
   EXPECT_FALSE(widget(WidgetType::Label, "Jet Age (Zug)")) << "closed at first";
   click(WidgetType::Label, "All watched projects");
-  EXPECT_TRUE(widget(WidgetType::Label, "Rocketry (Uri, Zug)"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Rocketry (Zug, Uri)"));
   EXPECT_TRUE(widget(WidgetType::Label, "Jet Age (Zug)"));
 }
 

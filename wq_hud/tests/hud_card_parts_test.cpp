@@ -25,6 +25,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/war/trench.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/shapes.h"
@@ -94,6 +95,30 @@ TEST(BuildingQueries, AKindInPlay) {
   EXPECT_FALSE(building_kind_in_play(m, UnitKind::Factory));
 }
 
+// With the kind's own paths off and no culture on it, a live building of the
+// kind that carries a heritage path still keeps the kind in play.
+TEST(BuildingQueries, AHeritagePathOnABuildingKeepsItsKindInPlay) {
+  struct Case {
+    std::string_view name;
+    PickKind path;
+    bool alive;
+    bool in_play;
+  };
+  const Case cases[] = {
+      {"a heritage path on a live factory", PickKind::WingedArmoury, true, true},
+      {"a regular path on a live factory", PickKind::FreightHub, true, false},
+      {"a heritage path on a razed factory", PickKind::WingedArmoury, false, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.part3_off.factory_lab = true;
+    const u32 slot = sim::testing::put_unit(m, 1, UnitKind::Factory, parts_tile(m, 40, 40), sim::UnitData::Structure{.level = 1});
+    m.units[slot].alive = c.alive;
+    m.picks[m.units[slot].tile].kind = c.path;
+    EXPECT_EQ(building_kind_in_play(m, UnitKind::Factory), c.in_play) << c.name;
+  }
+}
+
 TEST(PathSection, Texts) {
   EXPECT_EQ(fuse_text(5), "Fuse lit \u00b7 blows in 1 s");
   EXPECT_EQ(fuse_text(10), "Fuse lit \u00b7 blows in 1 s");
@@ -159,6 +184,75 @@ TEST(PathLines, ClocksAndCounts) {
   EXPECT_EQ(cracked_text(0), "cracked: mends in 0:00");
   EXPECT_EQ(exchange_text(8, 11), "Exchange +4.8K gold/s, levels 8 of 8");
   EXPECT_EQ(exchange_text(2, 2), "Exchange +1.2K gold/s, levels 2 of 8");
+}
+
+// The lines a building's path writes under its status line, drawn: the
+// Airlift's drop state only while the path is live, a city's path counts, a
+// crack still recorded after its mend tick.
+TEST(PathLines, WhatEachBuildingShows) {
+  using Stage = std::function<u32(sim::Match&)>;
+  struct Case {
+    std::string_view name;
+    Stage stage;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"an Airlift with a drop in the air",
+       [](sim::Match& m) {
+         const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+         sim::testing::fit(m, a, PickKind::Airlift);
+         m.air->airport_reloads[m.units[a].tile] = m.tick + 300;
+         m.air->drop_records.push_back({.owner = 1});
+         return a;
+       },
+       {"drop in the air"}, {"next drop 0:30"}},
+      {"an Airlift waiting on its realm",
+       [](sim::Match& m) {
+         const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+         sim::testing::fit(m, a, PickKind::Airlift);
+         m.air->airport_reloads[m.units[a].tile] = m.tick + 300;
+         m.air->realm_drop_ready[1] = m.tick + 601;
+         return a;
+       },
+       {"next drop 1:01"}, {"drop in the air"}},
+      {"an Airlift still being fitted",
+       [](sim::Match& m) {
+         const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+         sim::testing::fit(m, a, PickKind::Airlift);
+         m.picks[m.units[a].tile].active_at = m.tick + 50;
+         m.air->drop_records.push_back({.owner = 1});
+         m.air->realm_drop_ready[1] = m.tick + 601;
+         return a;
+       },
+       {}, {"drop in the air", "next drop 1:01"}},
+      {"a Garrison city",
+       [](sim::Match& m) {
+         const u32 c = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 50));
+         sim::testing::fit(m, c, PickKind::Garrison);
+         return c;
+       },
+       {"Garrison levels counting 1 of 8"}, {}},
+      {"a crack past its mend tick",
+       [](sim::Match& m) {
+         const u32 c = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 50));
+         m.tick = 5000;
+         m.blast_marks[m.units[c].tile] = 1000;
+         return c;
+       },
+       {"cracked: mends in 0:00"}, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.tick = 100;
+    const u32 slot = c.stage(m);
+    const PathState st = path_state_of(m, slot);
+    ui::testing::Harness h{ui::Vec2{800, 600}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    for (int i = 0; i < 2; ++i) h.frame([&](ui::Ui& ui) { building_path_lines(ui, m, slot, st, false, 1.0f); });
+    for (const std::string& text : c.shown) EXPECT_TRUE(h.report(ui::WidgetType::Label, text)) << c.name << ": " << text;
+    for (const std::string& text : c.absent) EXPECT_FALSE(h.report(ui::WidgetType::Label, text)) << c.name << ": " << text;
+  }
 }
 
 TEST(AirliftButton, StatesAndToggles) {
@@ -574,11 +668,11 @@ TEST(StructureCard, WanderburgHealthColour) {
   const ui::Color32 green = ui::Color32::from_rgb(94, 227, 111);
   const ui::Color32 amber = ui::Color32::from_rgb(235, 150, 60);
   const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92);
-  EXPECT_EQ(wanderburg_health_colour(0.61f, std::nullopt), green);
-  EXPECT_EQ(wanderburg_health_colour(0.6f, std::nullopt), amber);
-  EXPECT_EQ(wanderburg_health_colour(0.31f, std::nullopt), amber);
-  EXPECT_EQ(wanderburg_health_colour(0.3f, std::nullopt), red);
-  EXPECT_EQ(wanderburg_health_colour(0.9f, 0.95f), red) << "a fresh hit";
+  EXPECT_EQ(wanderburg_health_colour(0.61f, false), green);
+  EXPECT_EQ(wanderburg_health_colour(0.6f, false), amber);
+  EXPECT_EQ(wanderburg_health_colour(0.31f, false), amber);
+  EXPECT_EQ(wanderburg_health_colour(0.3f, false), red);
+  EXPECT_EQ(wanderburg_health_colour(0.9f, true), red) << "a fresh hit";
 }
 
 TEST(CardHeader, TheFitRule) {
