@@ -84,7 +84,7 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
       structure_card_window(ctx, hud, in, *slot, actions);
       return;
     }
-    if (hud.phone_selected_unit != slot) return;
+    if (hud.phone_selected_unit != sim::unit_id_of(m, *slot)) return;
   }
   if (family == CardFamily::OwnSatellite) {
     hud.open_sheet = ORBIT_SHEET;

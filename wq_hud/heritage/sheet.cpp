@@ -70,7 +70,7 @@ void heritage_sheet_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot) 
   const ui::Response b = ui::lit_button(ui, {.label = path_display_name(static_cast<u8>(offer->path))});
   if (!b.clicked()) return;
   hud.path_sheet.open = true;
-  hud.path_sheet.unit = slot;
+  hud.path_sheet.unit = sim::unit_id_of(m, slot);
   hud.path_sheet.chosen = NO_PATH;
 }
 

@@ -285,6 +285,29 @@ TEST(AirliftButton, StatesAndToggles) {
   EXPECT_FALSE(hud.chosen_airport);
 }
 
+// A click on a ready drop button in the phone layout keeps the airport's card
+// in focus by its unit id, which the card's host reads the same way.
+TEST(AirliftButton, ThePhoneKeepsTheAirportInFocusByItsId) {
+  sim::Match m = test_support::three_named_realms();
+  m.unit_id_base = 700;  // ids that are not the slots
+  const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+  sim::testing::fit(m, a, PickKind::Airlift);
+  sim::testing::grant(m, 1, sim::TechId::JetAge);
+  m.tick = 50;
+  ASSERT_NE(sim::unit_id_of(m, a), a);
+  Hud hud = new_hud({}, {}, false);
+  hud.layout_class = 2;
+  ui::testing::Harness h{ui::Vec2{800, 600}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const auto body = [&](ui::Ui& ui) { airlift_drop_button(ui, hud, m, a, 0); };
+  h.frame(body);
+  const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Airlift");
+  ASSERT_TRUE(button);
+  h.click(button->rect.center(), body);
+  EXPECT_EQ(hud.aim_mode, 9);
+  EXPECT_EQ(hud.phone_selected_unit, sim::unit_id_of(m, a));
+}
+
 TEST(TrenchLine, CompassWords) {
   struct Case {
     std::string_view name;
@@ -367,8 +390,10 @@ TEST(StructureCard, TheStoredHeight) {
 
 TEST(StructureCard, WhenTheFrameShowsTheCard) {
   sim::Match m = test_support::three_named_realms();
+  m.unit_id_base = 700;  // the HUD asks for a card by the unit's id, not its slot
   const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 40));
   const u32 other = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 40, 40));
+  const u32 city_id = sim::unit_id_of(m, city), other_id = sim::unit_id_of(m, other);
   const u32 sat = sim::testing::put_satellite(m, 1, sim::SatKind::Laser, 20, 50);
   const ui::Rect sheet{{420, 60}, {790, 590}};
   struct Case {
@@ -382,8 +407,9 @@ TEST(StructureCard, WhenTheFrameShowsTheCard) {
   };
   const Case cases[] = {
       {"desktop", 0, std::nullopt, std::nullopt, city, true, false},
-      {"phone, the card asked for this unit", 2, city, std::nullopt, city, true, false},
-      {"phone, the card asked for another unit", 2, other, std::nullopt, city, false, false},
+      {"phone, the card asked for this unit", 2, city_id, std::nullopt, city, true, false},
+      {"phone, the card asked for another unit", 2, other_id, std::nullopt, city, false, false},
+      {"phone, the card asked for the unit's slot as an id", 2, city, std::nullopt, city, false, false},
       {"phone, no unit in the sheet", 2, std::nullopt, std::nullopt, city, false, false},
       {"phone, the sheet shows this unit's card", 2, std::nullopt, city, city, true, true},
       {"phone, the sheet shows another unit's card", 2, std::nullopt, other, city, false, false},
