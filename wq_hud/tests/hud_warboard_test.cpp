@@ -17,6 +17,7 @@
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/rows.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -419,6 +420,37 @@ TEST(WarBoardRows, ThePlayersOwnPush) {
   const WarRow steady = own_war_row(m, 1, board_attack(m, 1, 3, 800), {}, "STEADY", 0);
   EXPECT_EQ(steady.chips.at(0).colour, board_colour::GREY);
   EXPECT_FALSE(steady.chips.at(0).display);
+}
+
+// The realm's own hussars wear its culture's colour lightened toward white, or
+// the orange lightened when the realm has no culture.
+TEST(WarBoardRows, TheOwnHussarsWearTheCulturesColour) {
+  struct Case {
+    std::string_view name;
+    sim::Culture culture;
+    ui::Color32 base;
+  };
+  const sim::CultureCard* poland = sim::culture_by_id(sim::Culture::Poland);
+  ASSERT_TRUE(poland);
+  const Case cases[] = {
+      {"a Polish realm", sim::Culture::Poland,
+       ui::Color32::from_rgb(poland->colour[0], poland->colour[1], poland->colour[2])},
+      {"a realm without a culture", sim::Culture::None, board_colour::ORANGE},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.cultures = true;
+    m.tick = 1000;
+    m.players[1].culture = c.culture;
+    sim::AttackState& a = board_attack(m, 1, 2, 800);
+    m.players[1].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::GreatRaid, .ends = 1300,
+                                                 .aim = {.variant = 1, .a = a.id}};
+    const WarRow row = own_war_row(m, 1, a, {}, "", 0);
+    ASSERT_FALSE(row.chips.empty()) << c.name;
+    EXPECT_EQ(row.chips[0], (RowChip{"HUSSARS", ui::lerp_colour(c.base, ui::Color32::from_rgb(255, 255, 255), 0.32f)}))
+        << c.name;
+    EXPECT_EQ(row.note, "Winged Hussars: no defence post's bonus") << c.name;
+  }
 }
 
 TEST(WarBoardRows, UnderTheBeamTheFigurePulses) {

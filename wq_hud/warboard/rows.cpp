@@ -148,8 +148,12 @@ WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a
     row.chips.push_back({std::move(text), colour, display});
   };
   if (hussars_lead(match, local, a.id)) {
-    // The realm keeps no culture colour of its own here: the hussars' orange, lightened.
-    chip("HUSSARS", ui::lerp_colour(c::ORANGE, c::WHITE, 0.32f), fmt::format("{}: no defence post's bonus", HUSSARS_UNIT));
+    // The realm's culture colour (orange without a culture), lightened.
+    const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(match, local));
+    const ui::Color32 culture =
+        card != nullptr ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : c::ORANGE;
+    chip("HUSSARS", ui::lerp_colour(culture, ui::Color32::from_rgb(255, 255, 255), 0.32f),
+         fmt::format("{}: no defence post's bonus", HUSSARS_UNIT));
   }
   if (dear_leader_on_attack(a, match)) row.chips.push_back({std::string(DEAR_LEADER), c::GOLD});
   if (a.lead == sim::LEAD_OWN) chip("SPEARHEAD", c::GREEN);
