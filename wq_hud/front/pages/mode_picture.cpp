@@ -8,6 +8,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/galleys.h"
@@ -156,23 +157,27 @@ ui::Rect mode_map_preview(ui::Painter& p, ui::Rect area, const std::optional<Map
   // The place names: points' numbered names, then the labels', kept inside the
   // picture and apart from one another and from the pins.
   const ui::FontId font = ui::body_font(touch ? 12 * s : 11);
-  std::vector<LabelBox> candidates;
+  std::vector<std::string> names;
+  std::vector<ui::Pos2> anchors;
   for (usize i = 0; i < places.points.size(); ++i) {
     const auto [c, r] = point_marks[i];
-    const ui::GalleyRef g = p.ctx().layout_no_wrap(places.points[i].name, font, ui::LIGHT_TEXT);
-    const ui::Pos2 anchor{c.x, c.y - (r + 2 * s)};
-    candidates.push_back({places.points[i].name,
-                          ui::Rect{{anchor.x - g->size().x / 2, anchor.y - g->size().y}, {anchor.x + g->size().x / 2, anchor.y}},
-                          g});
+    names.push_back(places.points[i].name);
+    anchors.push_back({c.x, c.y - (r + 2 * s)});
   }
   for (const ModePlaces::Label& l : places.labels) {
     const ui::Pos2 at = on_image(image, l.at);
-    const ui::GalleyRef g = p.ctx().layout_no_wrap(l.name, font, ui::LIGHT_TEXT);
-    const ui::Pos2 anchor{at.x, at.y - 14 * s};
-    candidates.push_back(
-        {l.name, ui::Rect{{anchor.x - g->size().x / 2, anchor.y - g->size().y}, {anchor.x + g->size().x / 2, anchor.y}}, g});
+    names.push_back(l.name);
+    anchors.push_back({at.x, at.y - 14 * s});
   }
-  const ui::Rect inside{image.min, {image.max.x - 1, image.max.y - 1}};
+  const std::vector<ui::GalleyRef> galleys = layout_lines(p.ctx(), names, font, ui::LIGHT_TEXT);
+  std::vector<ui::Vec2> sizes;
+  for (const ui::GalleyRef& g : galleys) sizes.push_back(g->size());
+  // Each box centred over its anchor and kept inside the picture; a box larger
+  // than the picture is dropped.
+  const std::vector<PlacedLabel> placed = place_labels_above_anchors(sizes, anchors, image);
+  std::vector<LabelBox> candidates;
+  for (usize i = 0; i < placed.size(); ++i)
+    if (placed[i].shown) candidates.push_back({std::move(names[i]), placed[i].rect, galleys[i]});
   std::vector<ui::Rect> pins;
   for (const ModePlaces::Label& l : places.labels) {
     const ui::Pos2 at = on_image(image, l.at);
@@ -182,13 +187,6 @@ ui::Rect mode_map_preview(ui::Painter& p, ui::Rect area, const std::optional<Map
   }
   std::vector<LabelBox> kept;
   for (LabelBox& c : candidates) {
-    if (c.box.width() > inside.width() || c.box.height() > inside.height()) continue;
-    ui::Vec2 shift{0, 0};
-    if (c.box.min.x < inside.min.x) shift.x = inside.min.x - c.box.min.x;
-    if (c.box.max.x > inside.max.x) shift.x = inside.max.x - c.box.max.x;
-    if (c.box.min.y < inside.min.y) shift.y = inside.min.y - c.box.min.y;
-    if (c.box.max.y > inside.max.y) shift.y = inside.max.y - c.box.max.y;
-    c.box = c.box.translate(shift);
     const bool on_pin = std::ranges::any_of(pins, [&](const ui::Rect& pin) { return boxes_touch(pin, c.box); });
     const bool crowded = std::ranges::any_of(kept, [&](const LabelBox& k) { return boxes_touch(k.box.expand(6 * s), c.box); });
     if (on_pin || crowded) continue;
