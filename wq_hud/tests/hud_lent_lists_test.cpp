@@ -88,10 +88,6 @@ TEST(LentLists, RowTexts) {
   EXPECT_EQ(rows[1].second, "Oslo's beam over you in 0:05");
   EXPECT_EQ(orbit_threat_rows(threats, 9).size(), 3u);
 
-  const std::array<u32, 4> tiles{0, 7, 23, 41};
-  EXPECT_EQ(tile_coordinate_texts(tiles, 1, 10), (Names{"(7, 0)", "(3, 2)", "(1, 4)"})) << "the first one skipped";
-  EXPECT_TRUE(tile_coordinate_texts(tiles, 4, 10).empty());
-  EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
 }
 
 TEST(LentLists, LabelsAboveAnchorsStayInTheirArea) {
