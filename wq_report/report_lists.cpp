@@ -292,4 +292,11 @@ std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize
   return out;
 }
 
+std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census) {
+  std::vector<std::string> out;
+  out.reserve(census.size());
+  for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
+  return out;
+}
+
 }  // namespace wq::report

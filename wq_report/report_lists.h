@@ -211,4 +211,7 @@ std::vector<u16> unsided_realms(const sim::Match& match);
 // divided by it.
 std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width);
 
+// One line per entry, by a then b: `a "b" count`.
+std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census);
+
 }  // namespace wq::report

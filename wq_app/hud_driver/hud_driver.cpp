@@ -14,6 +14,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/panels/help_lists.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_sim/event.h"
@@ -93,6 +94,13 @@ std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud,
     rows.emplace_back(fmt::format("{}'s Wanderburg", hud_realm_name(match, threat.owner)),
                       hud::wanderburg_threat_line(match, threat).first);
   }
+  // Then the first two strikes the HUD sees coming from satellites overhead.
+  std::vector<hud::OrbitThreat> overhead;
+  for (const hud::OverheadStrike& strike : hud.overhead_strikes)
+    overhead.push_back({.owner_name = strike.owner,
+                        .beam = strike.kind == static_cast<u8>(sim::SatKind::Beam),
+                        .seconds = strike.seconds});
+  for (auto& row : hud::orbit_threat_rows(overhead, 2)) rows.push_back(std::move(row));
   return rows;
 }
 

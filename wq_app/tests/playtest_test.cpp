@@ -440,7 +440,7 @@ TEST_F(HudDriverTest, InputsWithNothingToActOnSaySoAndSendNothing) {
   EXPECT_EQ(lines_of(d.log).size(), 4u);
 }
 
-TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgs) {
+TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgsAndTwoStrikesOverhead) {
   struct Case {
     std::string name;
     std::vector<std::pair<u16, f64>> pushes;  // (attacker, troops) of the pushes at realm 1
@@ -485,6 +485,16 @@ TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgs) {
   EXPECT_EQ(rows[0].first, "R2's Wanderburg");
   EXPECT_THAT(rows[0].second, StartsWith("R2's Wanderburg \u00b7 fires in "));
   EXPECT_EQ(rows[1].first, "R3's Wanderburg");
+
+  // The strikes coming from overhead follow, at most two.
+  hud.wanderburg_threats.clear();
+  hud.overhead_strikes = {{.owner = "R2", .kind = static_cast<u8>(sim::SatKind::Laser), .seconds = 75},
+                          {.owner = "R3", .kind = static_cast<u8>(sim::SatKind::Beam), .seconds = 5},
+                          {.owner = "R4", .kind = static_cast<u8>(sim::SatKind::Laser), .seconds = 170}};
+  const auto overhead = alarm_rows(hud, m.match, 1);
+  EXPECT_EQ(overhead, (std::vector<std::pair<std::string, std::string>>{
+                          {"R2's laser overhead", "R2's laser over you in 1:15"},
+                          {"R3's beam overhead", "R3's beam over you in 0:05"}}));
 }
 
 TEST_F(HudDriverTest, TheFirstObservationLogsRowsAndGoalAndAStillSeatLogsNoMore) {

@@ -111,13 +111,6 @@ void beam_list_text(std::string& text, std::span<const CaptureBeam> beams) {
   for (const CaptureBeam& b : beams) text += fmt::format(" beam at {}/{}", b.first, b.second);
 }
 
-std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census) {
-  std::vector<std::string> out;
-  out.reserve(census.size());
-  for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
-  return out;
-}
-
 void lesson_click_targets(const game::UiCheck& check, std::string_view fixed_target, std::vector<std::string>& out) {
   switch (check.kind) {
     case game::UiCheck::Click: out.push_back(check.target); break;

@@ -201,9 +201,6 @@ TEST(LentLabels, CountsPipsAndWords) {
   beam_list_text(line, beams);
   EXPECT_EQ(line, "capture beam at 3/40 beam at 0/18446744073709551615");
 
-  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
-  EXPECT_EQ(census_pair_lines(census), (Names{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"})) << "by a, then b";
-  EXPECT_TRUE(census_pair_lines({}).empty());
 }
 
 TEST(LentLabels, TheInterfaceSizeWord) {

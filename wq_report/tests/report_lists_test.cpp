@@ -332,5 +332,11 @@ TEST(TileCoordinateTexts, TheTilesAfterTheSkippedOnes) {
   EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
 }
 
+TEST(CensusPairLines, ByTheFirstTextThenTheSecond) {
+  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
+  EXPECT_EQ(census_pair_lines(census), (std::vector<std::string>{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"}));
+  EXPECT_TRUE(census_pair_lines({}).empty());
+}
+
 }  // namespace
 }  // namespace wq::report
