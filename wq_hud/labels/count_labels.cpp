@@ -26,7 +26,10 @@ std::vector<std::string> unit_kind_labels(std::span<const std::pair<sim::UnitKin
 std::vector<std::string> realm_name_list(const sim::Match& match, std::span<const u16> realms) {
   std::vector<std::string> out;
   out.reserve(realms.size());
-  for (const u16 r : realms) out.push_back(r == 0 ? std::string("unclaimed land") : match.players.at(r).name);
+  for (const u16 r : realms) {
+    WQ_ASSERT(r < match.players.size(), "a realm id past the realm list");
+    out.push_back(r == 0 ? std::string("unclaimed land") : match.players[r].name);
+  }
   return out;
 }
 

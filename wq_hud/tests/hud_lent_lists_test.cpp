@@ -203,6 +203,12 @@ TEST(LentLabels, CountsPipsAndWords) {
 
 }
 
+TEST(LentLabelsDeathTest, ARealmIdPastTheListStops) {
+  const sim::Match m = three_realms();
+  const u16 past[] = {static_cast<u16>(m.players.size())};
+  EXPECT_DEATH(realm_name_list(m, past), "past the realm list");
+}
+
 TEST(LentLabels, TheInterfaceSizeWord) {
   struct Case {
     std::string_view text;
