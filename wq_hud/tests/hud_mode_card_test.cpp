@@ -319,6 +319,19 @@ TEST_F(ModeCard, PreviewNamesStayInsideThePictureOrGo) {
   EXPECT_NEAR(drawn[0].second.max.y, 60.5f - 14, 0.01f) << "its bottom on its anchor";
   EXPECT_EQ(drawn[1].first, "W");
   EXPECT_NEAR(drawn[1].second.min.x, 0.0f, 0.01f) << "pushed right just inside";
+
+  // Two names side by side: the first one keeps its place, the one crowding it goes.
+  record.points = {{20, 50, "Aa"}, {23, 50, "Bb"}};
+  drawn.clear();
+  h_->frame([&](ui::Ui& ui) {
+    ui::Painter p = ui.painter();
+    mode_map_preview(p, {{0, 0}, {100, 100}}, std::nullopt, 100, 100, record, 1, false);
+    for (const ui::ClippedShape& c : ui.ctx().graphics().list(ui.layer_id()))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape); t && !t->override_text_color)
+        drawn.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
+  });
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].first, "Aa");
 }
 
 // ---- the rules card

@@ -9,6 +9,7 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_hud/lists/list_builders.h"
+#include "wq_hud/lists/placement.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/galleys.h"
@@ -29,10 +30,6 @@ Color32 zone_colour(std::optional<u8> team) {
 }
 
 u8 picture_radius_byte(f32 s) { return static_cast<u8>(std::clamp(std::round(6 * s), 0.0f, 255.0f)); }
-
-bool boxes_touch(const ui::Rect& a, const ui::Rect& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
 
 void ring(ui::Painter& p, ui::Pos2 c, f32 r, f32 width, Color32 colour) { p.circle_stroke(c, r, {width, colour}); }
 
@@ -185,13 +182,14 @@ ui::Rect mode_map_preview(ui::Painter& p, ui::Rect area, const std::optional<Map
     const f32 half = 4 * s - 0.5f;
     pins.push_back(ui::Rect{{head.x - half, head.y - half}, {head.x + half, head.y + half}});
   }
+  // In candidate order: a box touching a pin head, or within 6 of a box kept
+  // before it, is dropped.
+  std::vector<ui::Rect> boxes, kept_boxes;
+  for (const LabelBox& c : candidates) boxes.push_back(c.box);
+  const std::vector<bool> keep = place_labels(boxes, pins, 6 * s, kept_boxes);
   std::vector<LabelBox> kept;
-  for (LabelBox& c : candidates) {
-    const bool on_pin = std::ranges::any_of(pins, [&](const ui::Rect& pin) { return boxes_touch(pin, c.box); });
-    const bool crowded = std::ranges::any_of(kept, [&](const LabelBox& k) { return boxes_touch(k.box.expand(6 * s), c.box); });
-    if (on_pin || crowded) continue;
-    kept.push_back(c);
-  }
+  for (usize i = 0; i < candidates.size(); ++i)
+    if (keep[i]) kept.push_back(std::move(candidates[i]));
   for (const LabelBox& k : kept) {
     const ui::Pos2 at{k.box.min.x, k.box.min.y};
     p.galley_with_override({at.x + 1, at.y + 1}, k.galley, Color32::from_rgba_premultiplied(0, 0, 0, 210));
