@@ -657,16 +657,16 @@ struct Hud {
   std::optional<u32> demolish_armed;      // the structure slot whose demolish waits for its second click
   struct PathSheet {
     bool open = false;
-    u32 unit = 0;     // the building slot it is open for
+    u32 unit = 0;     // the id of the building it is open for
     u8 chosen = 255;  // the path chosen in it, 255 none
   };
   PathSheet path_sheet;
   // What a shift-click of a path on the card would buy: the buildings' tiles,
-  // the total price, the building slot it was made for and the path.
+  // the total price, the building it was made for and the path.
   struct ShiftPreview {
     std::vector<u32> tiles;
     f64 price = 0;
-    u32 unit = 0;
+    u32 unit = 0;  // the id of the building it was made for
     u8 pick = 255;
   };
   std::optional<ShiftPreview> shift_preview;

@@ -4,9 +4,11 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "wq_base/numfmt.h"
 #include "wq_base/text.h"
+#include "wq_report/report_lists.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -315,11 +317,7 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
 namespace {
 
 std::string airlift_census_lines(const AirliftTally& t, const Match& m) {
-  std::string refused;
-  for (const auto& [key, n] : t.refusals) {
-    if (!refused.empty()) refused += ", ";
-    refused += fmt::format("{} \"{}\" {}", key.first, key.second, n);
-  }
+  const std::string refused = fmt::format("{}", fmt::join(census_pair_lines(t.refusals), ", "));
   const usize aimed = static_cast<usize>(
       std::count_if(t.drops.begin(), t.drops.end(), [](const AirliftDrop& d) { return d.aimed_at_airhead; }));
   std::string out = fmt::format("airlift census: {} drops ({} aimed at an airhead); refused: {}\n", t.drops.size(), aimed,

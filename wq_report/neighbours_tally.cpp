@@ -13,6 +13,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_base/panic.h"
 #include "wq_report/invader_flow.h"
+#include "wq_report/report_lists.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -198,8 +199,7 @@ void warned_line(NeighboursTally& t, const Match& m, const ev::OutsidersWarned& 
     if (w.victims.empty()) {
       out += fmt::format("{}: {} warned: it drops at {} on nobody\n", time, who, game_time(w.at));
     } else {
-      std::vector<std::string> ring;
-      for (usize i = 1; i < w.sites.size(); ++i) ring.push_back(xy(m, w.sites[i]));
+      const std::vector<std::string> ring = tile_coordinate_texts(w.sites, 1, m.map->width);
       const u64 lost = drop->pods > w.sites.size() ? drop->pods - w.sites.size() : 0;
       out += fmt::format("{}: {} warned: it drops at {} on {} (seat {}), {} pods: the middle {}, round it {}{}\n", time, who,
                          game_time(w.at), neighbours_tally_name_of(m, w.victims[0]), w.victims[0], w.sites.size(),

@@ -284,4 +284,19 @@ std::vector<u16> unsided_realms(const Match& m) {
   return out;
 }
 
+std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width) {
+  std::vector<std::string> out;
+  if (skip >= tiles.size()) return out;
+  out.reserve(tiles.size() - skip);
+  for (usize i = skip; i < tiles.size(); ++i) out.push_back(fmt::format("({}, {})", tiles[i] % map_width, tiles[i] / map_width));
+  return out;
+}
+
+std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census) {
+  std::vector<std::string> out;
+  out.reserve(census.size());
+  for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
+  return out;
+}
+
 }  // namespace wq::report

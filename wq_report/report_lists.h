@@ -206,4 +206,12 @@ std::vector<u16> team_members(const sim::Match& match, u32 team);
 // list, is on the computers' side; in a free-for-all every realm.
 std::vector<u16> unsided_realms(const sim::Match& match);
 
+// After skipping `skip` leading tiles, "(x, y)" for each tile of a map
+// `map_width` tiles wide (never 0): x the index modulo the width, y the index
+// divided by it.
+std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width);
+
+// One line per entry, by a then b: `a "b" count`.
+std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census);
+
 }  // namespace wq::report

@@ -146,6 +146,11 @@ bool renewal_declined(const Match& match, u16 a, u16 b) {
 
 bool embargoed(const Match& match, u16 a, u16 b) { return match.diplomacy->blocked_pairs.contains({a, b}); }
 
+bool pair_blocked_either_way(const Match& match, u16 a, u16 b) {
+  if (a == 0 || b == 0 || a == b) return false;
+  return embargoed(match, a, b) || embargoed(match, b, a);
+}
+
 // ---------------------------------------------------------------- alliances
 
 std::optional<std::string_view> request_alliance(Match& match, u16 realm, u16 to) {

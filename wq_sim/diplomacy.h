@@ -41,6 +41,9 @@ bool renewal_asked(const Match& match, u16 from, u16 to);
 bool renewal_declined(const Match& match, u16 a, u16 b);
 // `a` keeps an embargo on `b`.
 bool embargoed(const Match& match, u16 a, u16 b);
+// An embargo stands between the two realms, either way; never for nobody or a
+// realm with itself.
+bool pair_blocked_either_way(const Match& match, u16 a, u16 b);
 
 // ---------------------------------------------------------------- alliances
 

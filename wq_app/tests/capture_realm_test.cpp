@@ -739,7 +739,7 @@ TEST(PickshotKit, TheHoveredCardAndTheShiftClickPreview) {
     for (const sim::Unit& u : r.match.units)
       if (u.alive && u.owner == 1 && u.kind == sim::UnitKind::DefensePost) posts.push_back(u.tile);
     ASSERT_GE(posts.size(), 2u);
-    EXPECT_EQ(p.unit, first);
+    EXPECT_EQ(p.unit, sim::unit_id_of(r.match, first));
     EXPECT_EQ(p.pick, static_cast<u8>(sim::PickKind::Bastion));
     EXPECT_THAT(p.tiles, ::testing::UnorderedElementsAreArray(posts));
     EXPECT_EQ(p.tiles.front(), r.match.units[first].tile);

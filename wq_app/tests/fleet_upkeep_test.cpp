@@ -34,6 +34,10 @@ TEST(FleetUpkeep, KeepsTheFleetAndTheSelection) {
        [](sim::Match& m, auto&, auto&) { m.units[0].alive = false; }, {1}, 1u},
       {"a ship that changed hands drops out", {0, 1}, [](sim::Match& m, auto&, auto&) { m.units[1].owner = 2; }, {0}, 0u},
       {"a City selected replaces the fleet", {0, 1}, [](sim::Match&, auto& s, auto&) { s = 4; }, {}, 4u},
+      {"an enemy warship selected replaces the fleet", {0, 1}, [](sim::Match&, auto& s, auto&) { s = 3; }, {}, 3u},
+      // The fleet's rebuild takes a selected own warship as the fleet when no
+      // fleet was kept.
+      {"an own warship selected without a fleet", {}, [](sim::Match&, auto& s, auto&) { s = 2; }, {2}, 2u},
       {"another own warship selected", {0, 1}, [](sim::Match&, auto& s, auto&) { s = 2; }, {2}, 2u},
       {"the selection cleared", {0, 1}, [](sim::Match&, auto& s, auto&) { s.reset(); }, {}, std::nullopt},
       {"no local realm", {0, 1}, [](sim::Match&, auto&, auto& l) { l.reset(); }, {}, std::nullopt},

@@ -35,6 +35,7 @@ constexpr u8 ORBIT_SHEET = 3;
 // The selected card's contents by its family.
 void card_contents(ui::Ui& body, CardFamily family, Hud& hud, const HudInput& in, u32 slot, bool own, HudActions& actions) {
   const sim::Match& m = *in.match;
+  settle_scuttle_question(hud, m, in.local_realm, slot);
   switch (family) {
     case CardFamily::Leader: leader_card(body, hud, in, slot, actions); return;
     case CardFamily::OwnWarship: own_warship_card(body, hud, in, slot, actions); return;
@@ -83,7 +84,7 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
       structure_card_window(ctx, hud, in, *slot, actions);
       return;
     }
-    if (hud.phone_selected_unit != slot) return;
+    if (hud.phone_selected_unit != sim::unit_id_of(m, *slot)) return;
   }
   if (family == CardFamily::OwnSatellite) {
     hud.open_sheet = ORBIT_SHEET;

@@ -193,7 +193,7 @@ void airport_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions
 
   // The path sheet stays open only for this airport, while Airports are in play.
   const bool in_play = building_kind_in_play(m, UnitKind::Airport);
-  if (hud.path_sheet.open && (!in_play || hud.path_sheet.unit != slot)) {
+  if (hud.path_sheet.open && (!in_play || hud.path_sheet.unit != sim::unit_id_of(m, slot))) {
     hud.path_sheet.open = false;
     hud.path_sheet.chosen = 255;
   }

@@ -291,7 +291,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
 
   // The path sheet stays open only for this building, while its kind is in play.
   const bool in_play = building_kind_in_play(m, u.kind);
-  if (hud.path_sheet.open && (!in_play || hud.path_sheet.unit != in.slot)) {
+  if (hud.path_sheet.open && (!in_play || hud.path_sheet.unit != sim::unit_id_of(m, in.slot))) {
     hud.path_sheet.open = false;
     hud.path_sheet.chosen = 255;
   }

@@ -8,8 +8,8 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_helpers.h"
-#include "wq_hud/realm_relation.h"
 #include "wq_hud/warboard/jam_timers.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
@@ -89,8 +89,8 @@ std::string orbit_state_text(const sim::Match& m, std::map<u32, Hud::JamStart>& 
           const std::string_view name = orbit_realm_name(m, o.realm);
           for (const sim::BeamWarning& w : m.space->beam_assignments)
             if (w.satellite == slot) return fmt::format("TUNING IN to {} \u00b7 lands in {}", name, orbit_clock(m, w.due));
-          const RealmRelation rel = realm_relation(m, local, o.realm);
-          if (!rel.my_embargo_left && !rel.they_embargo_me) return fmt::format("{} {} \u00b7 waiting: not at war", word, name);
+          if (!sim::pair_blocked_either_way(m, local, o.realm))
+            return fmt::format("{} {} \u00b7 waiting: not at war", word, name);
           const std::optional<u32> at =
               propaganda ? flight_entry_cached(cache, m, unit, o.realm) : sim::flight_entry_of(m, slot, s->order);
           return fmt::format("{} {} \u00b7 {} in {}", word, name, propaganda ? "lands" : "fires", orbit_clock(m, at));

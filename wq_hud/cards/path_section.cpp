@@ -174,7 +174,8 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
   const PathState st = path_state_of(m, slot);
 
   if (own) {
-    if (hud.shift_preview && hud.shift_preview->unit != slot) hud.shift_preview.reset();
+    // A pending confirmation made for another building goes with the selection.
+    if (hud.shift_preview && hud.shift_preview->unit != sim::unit_id_of(m, slot)) hud.shift_preview.reset();
     if (hud.shift_preview && hud.shift_preview->pick < sim::PICK_KIND_COUNT)
       ui::ladder_label(ui,
                        shift_preview_text(static_cast<PickKind>(hud.shift_preview->pick), hud.shift_preview->tiles.size(),
@@ -325,14 +326,12 @@ bool watched_projects_header(ui::Ui& ui) {
 
 void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathState& st, bool touch, f32 scale) {
   const sim::Unit& u = m.units[slot];
-  // An Observatory's one line and its whole list read the same watch scan.
+  for (const std::string& line : path_status_lines(m, slot)) ui::ladder_label(ui, line, ui::SOFT_OUTLINE);
+  // A live Observatory's whole list, under a header, when its line cannot show it all.
   if (sim::part3_pick_live(m, u.tile, PickKind::Observatory)) {
     const std::vector<WatchedProject> watched = observatory_projects(m, u.owner);
-    ui::ladder_label(ui, watching_line(watched), ui::SOFT_OUTLINE);
     if (watch_list_is_long(watched) && watched_projects_header(ui))
       watched_projects_list(ui, sim::unit_id_of(m, slot), watched, touch, scale);
-  } else {
-    for (const std::string& line : path_status_lines(m, slot)) ui::ladder_label(ui, line, ui::SOFT_OUTLINE);
   }
   if (const std::optional<u32> mend = cracked_until(m, u.tile))
     ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), ui::ALERT_RED);
@@ -372,7 +371,7 @@ void toggle_airlift_aim(Hud& hud, u32 tile) {
 std::optional<std::string> airlift_button_label(const sim::Match& m, u32 slot, u32 ticks_to_live) {
   const sim::Unit& u = m.units[slot];
   if (u.kind != UnitKind::Airport || !sim::has_research(m, u.owner, sim::TechId::JetAge) || ticks_to_live != 0 ||
-      !sim::part3_pick_live(m, u.tile, PickKind::Airlift))
+      !sim::pick_live_on(m, u.tile, PickKind::Airlift))
     return std::nullopt;
   if (drop_in_the_air(m, u.owner)) return std::string("Airlift \u00b7 drop in the air");
   if (const std::optional<u32> at = next_drop_tick(m, u.tile, u.owner))
@@ -393,7 +392,7 @@ void airlift_drop_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, u3
                                       AIRLIFT_REACH));
   if (!ready || !r.clicked()) return;
   toggle_airlift_aim(hud, u.tile);
-  if (hud.layout_class == 2) hud.phone_selected_unit = slot;
+  if (hud.layout_class == 2) hud.phone_selected_unit = sim::unit_id_of(m, slot);
 }
 
 // ---- places other screens fill

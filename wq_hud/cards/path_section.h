@@ -111,9 +111,10 @@ void path_chooser_rows(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bo
 // The phone layout's heritage path button and sheet.
 void heritage_sheet_button(ui::Ui& ui, Hud& hud, const sim::Match& match, u32 slot);
 void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
-// "Short by {amount}", the amount never below 0.
-std::string short_by_text(f64 amount);
-// "This changes the {building}'s path: {price} again, fitted again in {seconds} s. ..."
-std::string path_change_note(const sim::Match& match, u16 owner, sim::PickKind pick, sim::UnitKind kind);
+// "Short by {}": what is still needed beyond what is held, 0 when enough is held.
+std::string short_by_text(f64 needed, f64 held);
+// "This changes the {building}'s path: {price} again, fitted again in {seconds} s. ...",
+// with the price and refit time of the kind's first path under the default rules.
+std::string path_change_note(sim::UnitKind kind);
 
 }  // namespace wq::hud

@@ -100,8 +100,6 @@ std::vector<WatchedProject> observatory_projects(const sim::Match& m, u16 realm)
   }
   std::vector<WatchedProject> out;
   for (auto& [project, names] : by_project) {
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     out.push_back({std::string(sim::research_project_name(static_cast<sim::TechId>(project), culture)), std::move(names)});
   }
   return out;

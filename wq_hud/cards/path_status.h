@@ -16,7 +16,8 @@ struct Match;
 namespace wq::hud {
 
 // A project that the owner's Observatories see foreign labs know: its name in
-// the owner's words and those realms' names, sorted, each once.
+// the owner's words and those realms' names, in the order of the watched
+// pairs (by realm id).
 struct WatchedProject {
   std::string name;
   std::vector<std::string> realms;

@@ -8,13 +8,16 @@
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_figures.h"
+#include "wq_hud/marks/pick_overlay.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_figures.h"
+#include "wq_sim/navy/common.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes/nukes.h"
@@ -30,43 +33,39 @@ namespace {
 using sim::Culture;
 using sim::UnitKind;
 
-struct PathRow {
-  std::string_view name;
-  std::string_view goal;
+// The goal line of each path, by kind; the names are the HUD's one list (`pick_name`).
+constexpr std::array<std::string_view, PATH_KIND_COUNT> GOALS{
+    "Hold ground",
+    "Support your front",
+    "Punish capture",
+    "Shoot farther",
+    "Stop planes",
+    "Shoot more often",
+    "House more people",
+    "Earn gold",
+    "Take a bomb",
+    "Trade more",
+    "Guard the coast",
+    "Build a navy",
+    "Take a bomb",
+    "Back your attacks",
+    "Drop behind lines",
+    "Fire sooner",
+    "Take a bomb",
+    "Store more warheads",
+    "Grow the rails",
+    "Deliver troops",
+    "Build cheaper",
+    "Learn from neighbours",
+    "Get gold back",
+    "Learn from captures",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
-
-constexpr std::array<PathRow, PATH_KIND_COUNT> PATHS{{
-    {"Bastion", "Hold ground"},
-    {"Battery", "Support your front"},
-    {"Scorched Earth", "Punish capture"},
-    {"Radar Array", "Shoot farther"},
-    {"Flak Nest", "Stop planes"},
-    {"Autoloader", "Shoot more often"},
-    {"Garrison", "House more people"},
-    {"Exchange", "Earn gold"},
-    {"Shelter", "Take a bomb"},
-    {"Free Port", "Trade more"},
-    {"Harbour Battery", "Guard the coast"},
-    {"Naval Yard", "Build a navy"},
-    {"Hardened Hangars", "Take a bomb"},
-    {"Forward Strip", "Back your attacks"},
-    {"Airlift", "Drop behind lines"},
-    {"Ready Rounds", "Fire sooner"},
-    {"Hardened Silo", "Take a bomb"},
-    {"Deep Magazine", "Store more warheads"},
-    {"Freight Hub", "Grow the rails"},
-    {"Arms Works", "Deliver troops"},
-    {"Foundry", "Build cheaper"},
-    {"Observatory", "Learn from neighbours"},
-    {"Think Tank", "Get gold back"},
-    {"Salvage Yard", "Learn from captures"},
-    {"The Pyramid", ""},
-    {"Seilbahn", ""},
-    {"Winged Armoury", ""},
-    {"Trireme Pens", ""},
-    {"Bomber Wing", ""},
-    {"Parade Square", ""},
-}};
 
 enum Path : u8 {
   BASTION, BATTERY, SCORCHED, RADAR, FLAK, AUTOLOADER, GARRISON, EXCHANGE, SHELTER, FREE_PORT, HARBOUR_BATTERY,
@@ -75,15 +74,12 @@ enum Path : u8 {
   BOMBER_WING, PARADE_SQUARE
 };
 
-const PathRow& row_of(u8 kind) {
-  if (kind >= PATH_KIND_COUNT) panic(fmt::format("path kind {} is not one of the 30 paths", kind));
-  return PATHS[kind];
-}
-
 sim::PickKind pick_of(u8 kind) {
-  row_of(kind);
+  if (kind >= PATH_KIND_COUNT) panic(fmt::format("path kind {} is not one of the 30 paths", kind));
   return static_cast<sim::PickKind>(kind);
 }
+
+std::string_view goal_of(u8 kind) { return GOALS[static_cast<u8>(pick_of(kind))]; }
 
 // The buildings per realm that may carry the path at once, from the simulation's table.
 u32 path_limit(u8 kind) { return sim::pick_def_full(pick_of(kind)).limit.value_or(0); }
@@ -128,15 +124,6 @@ std::string lower_ascii(std::string s) {
   return s;
 }
 
-// The attack factor of a Polish realm's posts' reach (its Hussar Camps'), by Fortification.
-f64 reach_attack_factor(const sim::Match& m, u16 realm) {
-  return knows_fortification(m, realm) ? sim::HUSSAR_CAMP_SPEED_FORTIFIED : sim::HUSSAR_CAMP_SPEED;
-}
-
-bool shipwrights_active(const sim::Match& m, u16 realm) {
-  return plays_with(m, realm, Culture::Greece) && sim::heritage_strengthens(m, realm, UnitKind::Port);
-}
-
 std::string bastion_variant(std::string_view price, std::string_view fit, bool fortified, bool polish) {
   const auto f = [&](f64 v) { return factor(polish ? (v - 1) * 0.5 + 1 : v); };
   if (fortified)
@@ -166,7 +153,7 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
     case BATTERY: {
       std::string extra;
       if (plays_with(m, realm, Culture::Poland)) {
-        const f64 base = reach_attack_factor(m, realm);
+        const f64 base = sim::hussar_camp_speed(m, realm);
         extra = fmt::format("Your attacks in reach: {} \u2192 {} with Battery.", factor(base), factor(base * sim::BATTERY_PUSH_PACE));
       } else {
         extra = fmt::format("Your own attacks from under it go {}% faster.", battery_push_percent());
@@ -201,7 +188,7 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
     }
     case HARBOUR_BATTERY: return harbour_battery_text(price, fit);
     case NAVAL_YARD:
-      if (!shipwrights_active(m, realm)) return std::nullopt;
+      if (!sim::trireme_pens_active(m, realm)) return std::nullopt;
       return fmt::format("Naval Yard, {}, fitted in {}. Warship price {} at this port with Shipwrights of Salamis (a plain "
                          "port of yours: {}). Warships docked here mend {} as fast.",
                          price, fit, factor(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),
@@ -233,10 +220,10 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
 
 std::string path_display_name(u8 kind) {
   if (kind == NO_PATH) return "Plain";
-  return std::string(row_of(kind).name);
+  return std::string(pick_name(pick_of(kind)));
 }
 
-std::string_view path_goal_line(u8 kind) { return row_of(kind).goal; }
+std::string_view path_goal_line(u8 kind) { return goal_of(kind); }
 
 std::string path_price_text(const sim::Match& m, u16 realm, u8 kind) {
   // A realm outside the lists pays the plain price.
@@ -263,7 +250,7 @@ std::string path_description(u8 kind, const sim::Match& m, u16 realm) {
                         path_whole((sim::HUSSAR_CAMP_SPEED_FORTIFIED - 1) * 100),
                         ui::format_trimmed_number((sim::HUSSAR_CAMP_SPEED - 1) * 100));
   if (kind >= PYRAMID) return text;
-  std::string goal(row_of(kind).goal);
+  std::string goal(goal_of(kind));
   for (char& c : goal)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return goal + "\n" + text;
@@ -428,7 +415,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          price, fit, path_whole(sim::BOMBER_REACH), sim::BOMBER_WING_PLANES,
                          path_percent(sim::BOMBER_WING_TROOP_SHARE * 100), sim::BOMBER_SAM_LEVEL, sim::BOMBER_PLANES_LOST,
                          seconds(tick_seconds(sim::BOMBER_SORTIE_REST_TICKS)), path_replacement_note(kind));
-    default:  // the Parade Square; `row_of` has stopped any kind past it
+    default:  // the Parade Square; `pick_of` has stopped any kind past it
       return fmt::format("Parade Square, {}, fitted in {}. A Military Parade from this silo launches {} bombs after the "
                          "public countdown. While you hold a live Square, the Parade recharges in {}. Foreign captors "
                          "keep the Square, but need the Parade item to launch it. {}",
@@ -497,7 +484,7 @@ std::string path_replacement_note(u8 kind) {
 }
 
 std::string heritage_limit_text(u8 kind) {
-  std::string_view name = row_of(kind).name;
+  std::string_view name = pick_name(pick_of(kind));
   switch (kind) {
     case PYRAMID:
       while (name.starts_with("The ")) name.remove_prefix(4);

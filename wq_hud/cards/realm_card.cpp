@@ -140,7 +140,7 @@ std::vector<CardRow> realm_card_status_items(const sim::Match& m, std::string_vi
 void realm_card_status_row(ui::Ui& ui, bool living, std::string_view kind, const sim::Match& m, u16 realm) {
   if (!realm_card_status_shown(m, realm, living)) return;
   const std::vector<CardRow> items = realm_card_status_items(m, kind, realm, living);
-  ui.horizontal([&](ui::Ui& row) {
+  ui.horizontal_wrapped([&](ui::Ui& row) {
     for (const CardRow& item : items) heading_row(row, item);
     // A realm jammed again while its martial law still holds shows both, JAMMED first.
     jammed_label(row, m, realm);

@@ -91,8 +91,8 @@ f32 wanderburg_health_share(const sim::Match& m, u32 slot) {
   return static_cast<f32>(f->health / full);
 }
 
-ui::Color32 wanderburg_health_colour(f32 share, std::optional<f32> recent_damage) {
-  if (recent_damage && *recent_damage > share) return ui::ALERT_RED;
+ui::Color32 wanderburg_health_colour(f32 share, bool hit_flash) {
+  if (hit_flash) return ui::ALERT_RED;
   if (share > 0.6f) return ui::OK_GREEN;
   if (share > 0.3f) return ui::Color32::from_rgb(235, 150, 60);
   return ui::ALERT_RED;

@@ -53,10 +53,10 @@ struct AirportLevel {
 };
 AirportLevel airport_level_figures(const sim::Match& match, u32 slot);
 
-// The Wanderburg's health share and its colour: red after a recent hit, green
-// above 0.6, amber above 0.3, red otherwise.
+// The Wanderburg's health share and its colour: red while its hit flash
+// lasts, green above 0.6, orange above 0.3, red otherwise.
 f32 wanderburg_health_share(const sim::Match& match, u32 slot);
-ui::Color32 wanderburg_health_colour(f32 share, std::optional<f32> recent_damage);
+ui::Color32 wanderburg_health_colour(f32 share, bool hit_flash);
 // The Wanderburg the card shows: the pinned one while it is this unit, the
 // player's own and not in its empty form; else the pin is cleared.
 u32 wanderburg_card_unit(Hud& hud, const sim::Match& match, u32 slot, bool own);

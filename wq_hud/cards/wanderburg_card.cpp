@@ -16,6 +16,7 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/jam/support.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/status/status_lines.h"
@@ -45,7 +46,6 @@ namespace {
 namespace act = sim::actions;
 
 constexpr u8 AIM_MODE_WANDERBURG = 6;
-constexpr u32 CHARGE_TICKS = 30;
 constexpr std::string_view HOLDING_FIRE = "HOLDING FIRE";
 
 u32 seconds_of(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
@@ -58,9 +58,9 @@ const sim::UnitData::Fortress& fortress_of_slot(const sim::Match& m, u32 slot) {
   return *f;
 }
 
-u32 cooldown_end_tick(const sim::UnitData::Fortress& f) {
-  const u32 charged = f.charge_from ? *f.charge_from + CHARGE_TICKS : 0;
-  return std::max(charged, f.next_shot);
+// The charging gun fires 30 ticks after its charge began, never before its next shot.
+u32 charge_end_tick(const sim::UnitData::Fortress& f) {
+  return f.charge_from ? cooldown_end_tick(*f.charge_from, f.next_shot) : f.next_shot;
 }
 
 void order(HudActions& actions, sim::Action a) { actions.push_back(hud_action::Order{std::move(a)}); }
@@ -324,14 +324,8 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
 // FALLS IN: the clock while the disc would wear out within 600 seconds; its
 // hover the disc's fall words after their separator.
 ui::StatRow falls_in_cell(const std::optional<sim::WanderburgCard>& status) {
-  constexpr std::string_view FALL_WORDS_SEP = " \u00b7 ";
-  std::string words = status ? structure_state_words(*status) : std::string();
-  if (const usize at = words.find(FALL_WORDS_SEP); at != std::string::npos)
-    words.erase(0, at + FALL_WORDS_SEP.size());
-  else
-    words.clear();
   const std::string value = status && status->rate < 0 ? falls_in_value(status->health, status->rate) : "-";
-  return cell("FALLS IN", value, ui::LIGHT_TEXT, words.empty() ? "Not being worn down at the moment." : words);
+  return cell("FALLS IN", value, ui::LIGHT_TEXT, falls_in_hover(status));
 }
 
 void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u32 slot, const WanderburgFigures& fig) {
@@ -357,7 +351,7 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
     ui::ladder_label(ui, fmt::format("Push now: guns cold {}", game::format_clock(burg_ticks_until(m.tick, fig.cold_until))),
                      ui::OK_GREEN);
   } else if (f.charge_from) {
-    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))),
+    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, charge_end_tick(f)))),
                      ui::ALERT_RED);
   } else if (const std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot); siege && !siege->text.empty()) {
     ui::ladder_label(ui, siege->text, siege->colour);
@@ -369,19 +363,29 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
 }  // namespace
 
 std::optional<WanderburgFiring> wanderburg_firing(const sim::Match& m, u32 slot) {
+  if (slot >= m.units.size()) return std::nullopt;
+  const sim::Unit& hull = m.units[slot];
+  // The beam's gun must still be this live Wanderburg, fired in its owner's
+  // name: a hull taken while its beam burns on is not the one firing it.
+  if (!hull.alive || hull.kind != sim::UnitKind::Fortress) return std::nullopt;
   for (const sim::Sweep& s : m.space->orbital_strikes)
-    if (!s.from_high && s.gun == slot)
+    if (!s.from_high && s.gun == slot && s.owner == hull.owner)
       return WanderburgFiring{s.victim < m.players.size() ? m.players[s.victim].name : std::string("?"),
                               s.attack.has_value()};
   return std::nullopt;
 }
 
-WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16> viewer, u32 slot) {
+bool wanderburg_hit_flashing(const Hud& hud, u32 slot, f32 now) {
+  const auto flash = hud.fortress_hit_flash.find(slot);
+  return flash != hud.fortress_hit_flash.end() && flash->second.until > now;
+}
+
+WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16> viewer, u32 slot, bool hit_flash) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const sim::Unit& u = m.units[slot];
   WanderburgFigures fig;
   fig.health_fraction = wanderburg_health_share(m, slot);
-  fig.plating_colour = wanderburg_health_colour(fig.health_fraction, std::nullopt);
+  fig.plating_colour = wanderburg_health_colour(fig.health_fraction, hit_flash);
   fig.cold_until = sim::fortress_reload_until(m, slot);
   fig.cold = fig.cold_until > m.tick;
   fig.bombed = fig.cold && !(f.stunned_until > m.tick);
@@ -413,7 +417,7 @@ std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slo
         {fmt::format("REFITTING {}", game::format_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), ui::AMBER});
   } else if (f.charge_from) {
     chips.push_back(
-        {fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), ui::ALERT_RED});
+        {fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, charge_end_tick(f)))), ui::ALERT_RED});
   } else if (fig.cold) {
     chips.push_back({fmt::format("GUNS COLD {}s", seconds_of(burg_ticks_until(now, fig.cold_until))), ui::ALERT_RED});
   } else if (now < f.next_shot) {
@@ -432,6 +436,15 @@ std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slo
 }
 
 
+std::string falls_in_hover(const std::optional<sim::WanderburgCard>& status) {
+  constexpr std::string_view FALL_WORDS_SEP = " \u00b7 ";
+  const std::string words = status ? structure_state_words(*status) : std::string();
+  if (words.empty()) return "Not being worn down at the moment.";
+  // The words after their separator; none when there is nothing after it.
+  const usize at = words.find(FALL_WORDS_SEP);
+  return at == std::string::npos ? std::string() : words.substr(at + FALL_WORDS_SEP.size());
+}
+
 std::string falls_in_value(f64 health, f64 rate) {
   if (!(rate < 0)) return "-";
   const f64 ticks = std::max(1.0, std::ceil(health / -rate));
@@ -440,13 +453,23 @@ std::string falls_in_value(f64 health, f64 rate) {
   return seconds_of(t) < 601 ? game::format_clock(t) : "-";
 }
 
+void settle_scuttle_question(Hud& hud, const sim::Match& m, std::optional<u16> local, u32 slot) {
+  if (!hud.scuttle_confirm) return;
+  const sim::Unit* u = slot < m.units.size() ? &m.units[slot] : nullptr;
+  const auto* f = u ? u->data.get_if<sim::UnitData::Fortress>() : nullptr;
+  const bool keeps = f != nullptr && *hud.scuttle_confirm == sim::unit_id_of(m, slot) && !f->scuttle_at && local &&
+                     *local == u->owner;
+  if (!keeps) hud.scuttle_confirm.reset();
+}
+
 void wanderburg_panel(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   wanderburg_card(ui, hud, in, slot, actions);
 }
 
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   const sim::Match& m = *in.match;
-  const WanderburgFigures fig = wanderburg_card_figures(m, in.local_realm, slot);
+  const WanderburgFigures fig =
+      wanderburg_card_figures(m, in.local_realm, slot, wanderburg_hit_flashing(hud, slot, in.anim_time));
   burg_header(ui, hud, m, slot, fig, actions);
   if (fig.yours)
     own_layout(ui, hud, m, slot, fig, actions);

@@ -21,6 +21,7 @@ namespace wq::sim {
 struct Match;
 struct Unit;
 struct FortressForecast;
+struct WanderburgCard;
 namespace unit_data {
 struct Fortress;
 }
@@ -59,7 +60,11 @@ struct WanderburgFigures {
   bool marching = false;
   u64 steps_left = 0;
 };
-WanderburgFigures wanderburg_card_figures(const sim::Match& match, std::optional<u16> viewer, u32 slot);
+// `hit_flash`: the HUD's hit flash on this Wanderburg lasts past the HUD's clock.
+WanderburgFigures wanderburg_card_figures(const sim::Match& match, std::optional<u16> viewer, u32 slot,
+                                          bool hit_flash = false);
+// Whether the HUD's hit flash on the Wanderburg in the slot lasts past `now` (HUD clock).
+bool wanderburg_hit_flashing(const Hud& hud, u32 slot, f32 now);
 
 // The header's chips: the first rule that applies, then "HOLDING FIRE" when it
 // holds and no chip says so yet.
@@ -67,7 +72,14 @@ std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& match, u32
                                                 const std::optional<WanderburgFiring>& firing);
 // The FALLS IN value: a clock while the disc would wear out within 600 seconds, else "-".
 std::string falls_in_value(f64 health, f64 rate);
+// The FALLS IN hover: the disc's fall words after their first " · " (none when
+// nothing follows it), or "Not being worn down at the moment." without words.
+std::string falls_in_hover(const std::optional<sim::WanderburgCard>& status);
 
+// The frame's care of the scuttle question before it draws the card of the
+// unit in `slot`: the question goes unless that unit is the local realm's own
+// Wanderburg it was asked for and not scuttled yet.
+void settle_scuttle_question(Hud& hud, const sim::Match& match, std::optional<u16> local, u32 slot);
 // The card; `slot` must be a live Wanderburg of the match.
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
 // The body of the "structure" panel window while the selection is a Wanderburg:

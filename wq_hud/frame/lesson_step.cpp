@@ -60,9 +60,11 @@ std::optional<HudAction> campaign_end_choice(campaign::CampaignRun& run, StorySt
 
 std::vector<ui::NamedRect> found_guide_targets(std::span<const std::string> targets, const GuideScene& scene) {
   std::vector<ui::NamedRect> found;
-  for (const std::string& name : targets) {
-    const GuideSpot g = guide_prerequisite_hint(game::guide::Named{name}, scene);
-    if (g.kind == 0 && !g.hint) found.push_back({name, g.rect});
+  // Each pass takes the first of the names left that can be pointed at, then
+  // goes on after it.
+  while (const std::optional<ui::NamedRect> next = first_pointable_control(targets, scene)) {
+    found.push_back(*next);
+    targets = targets.subspan(static_cast<usize>(std::ranges::find(targets, next->name) - targets.begin()) + 1);
   }
   return found;
 }

@@ -7,6 +7,7 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/team_rows.h"
+#include "wq_hud/marks/start_marks.h"
 #include "wq_hud/orders/list_orders.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/match.h"
@@ -303,14 +304,6 @@ std::vector<SideTally> living_side_standings(const sim::Match& m) {
 }
 
 std::string siege_line(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
-
-std::optional<std::string> dealt_start_name(const sim::Match& m, u16 realm) {
-  if (!m.spawn_phase || !m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
-  if (realm >= m.players.size() || m.players[realm].kind != sim::RealmKind::Player) return std::nullopt;
-  for (const sim::DealtPreview& d : sim::spawn_candidates_view(m))
-    if (d.realm == realm && d.point < m.settings.starts->points.size()) return m.settings.starts->points[d.point].name;
-  return std::nullopt;
-}
 
 std::optional<GoalGauge> start_gauge(const sim::Match& m, u16 realm) {
   const std::optional<std::string> name = dealt_start_name(m, realm);

@@ -34,9 +34,6 @@ GoalGauge goal_gauge(const sim::Match& match, u16 realm);
 GoalGauge land_gauge(const sim::Match& match, u16 realm);
 // While starts are dealt: the start the deal gives a human realm.
 std::optional<GoalGauge> start_gauge(const sim::Match& match, u16 realm);
-// The name of the start point the deal gives a player's realm, while the
-// start phase of a match that deals its starts runs.
-std::optional<std::string> dealt_start_name(const sim::Match& match, u16 realm);
 // The land gauge of a realm's team or side; none outside a sided match.
 std::optional<GoalGauge> team_land_gauge(const sim::Match& match, u16 realm);
 // The tour's stage gauge; none outside a tour with stages.

@@ -52,15 +52,18 @@ void sheet_text(ui::Ui& ui, std::string text, f32 s, ui::Color32 colour) {
 
 }  // namespace
 
-std::string short_by_text(f64 amount) {
-  return "Short by " + game::format_compact_number(std::max(amount, 0.0));
+std::string short_by_text(f64 needed, f64 held) {
+  return "Short by " + game::format_compact_number(held < needed ? needed - held : 0.0);
 }
 
-std::string path_change_note(const sim::Match& m, u16 owner, sim::PickKind pick, sim::UnitKind kind) {
-  const u32 ticks = sim::pick_def_in_match(m, pick).fit_ticks;
+std::string path_change_note(sim::UnitKind kind) {
+  // The price and refit time quoted are those of the kind's first path under the
+  // default rules; a kind without paths quotes the Post's first one.
+  const u8 first = sim::kind_picks(kind, sim::Part3Off{})[0];
+  const sim::PickDef def = sim::pick_def_full(first == sim::NO_BYTE ? sim::PickKind::Bastion : static_cast<sim::PickKind>(first));
   const std::string_view building = building_word(kind);
   return fmt::format("This changes the {}'s path: {} again, fitted again in {} s. A {} takes one change, ever.", building,
-                     game::format_compact_number(sim::pick_price(m, owner, pick)), ticks / 10 + (ticks % 10 != 0 ? 1 : 0),
+                     game::format_compact_number(def.price), def.fit_ticks / 10 + (def.fit_ticks % 10 != 0 ? 1 : 0),
                      building);
 }
 
@@ -70,7 +73,7 @@ void heritage_sheet_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot) 
   const ui::Response b = ui::lit_button(ui, {.label = path_display_name(static_cast<u8>(offer->path))});
   if (!b.clicked()) return;
   hud.path_sheet.open = true;
-  hud.path_sheet.unit = slot;
+  hud.path_sheet.unit = sim::unit_id_of(m, slot);
   hud.path_sheet.chosen = NO_PATH;
 }
 
@@ -127,7 +130,7 @@ void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, 
   } else {
     const f64 price = sim::pick_price(m, u.owner, offer->path);
     const std::string amount = game::format_compact_number(price);
-    spec.label = price > gold    ? short_by_text(price - gold)
+    spec.label = price > gold    ? short_by_text(price, gold)
                  : has_path      ? "Change path for " + amount
                                  : "Path for " + amount;
     spec.kind = ui::ButtonKind::Primary;
@@ -142,7 +145,7 @@ void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, 
   }
   sheet_gap(ui, 8 * s);
   sheet_text(ui, path_description(pick, m, u.owner), s, ui::SOFT_OUTLINE);
-  if (armed && has_path) sheet_text(ui, path_change_note(m, u.owner, offer->path, u.kind), s, CHANGE_ORANGE);
+  if (armed && has_path) sheet_text(ui, path_change_note(u.kind), s, CHANGE_ORANGE);
   sheet_gap(ui, 6 * s);
   if (close) close_heritage_sheet(hud);
 }

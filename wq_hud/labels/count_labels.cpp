@@ -26,7 +26,10 @@ std::vector<std::string> unit_kind_labels(std::span<const std::pair<sim::UnitKin
 std::vector<std::string> realm_name_list(const sim::Match& match, std::span<const u16> realms) {
   std::vector<std::string> out;
   out.reserve(realms.size());
-  for (const u16 r : realms) out.push_back(r == 0 ? std::string("unclaimed land") : match.players.at(r).name);
+  for (const u16 r : realms) {
+    WQ_ASSERT(r < match.players.size(), "a realm id past the realm list");
+    out.push_back(r == 0 ? std::string("unclaimed land") : match.players[r].name);
+  }
   return out;
 }
 
@@ -109,13 +112,6 @@ std::vector<std::pair<std::string, std::string>> under_attack_rows(const sim::Ma
 
 void beam_list_text(std::string& text, std::span<const CaptureBeam> beams) {
   for (const CaptureBeam& b : beams) text += fmt::format(" beam at {}/{}", b.first, b.second);
-}
-
-std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census) {
-  std::vector<std::string> out;
-  out.reserve(census.size());
-  for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
-  return out;
 }
 
 void lesson_click_targets(const game::UiCheck& check, std::string_view fixed_target, std::vector<std::string>& out) {

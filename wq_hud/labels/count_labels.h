@@ -70,9 +70,6 @@ struct CaptureBeam {
 // Appends " beam at {first}/{second}" for each beam.
 void beam_list_text(std::string& text, std::span<const CaptureBeam> beams);
 
-// One line per entry, by a then b: `a "b" count`.
-std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census);
-
 // Appends, depth first, the targets a lesson step's check asks the player to
 // click: a click's named target, the lesson's `fixed_target` for a click on
 // it, every child's of a check that needs them all; nothing for other checks.

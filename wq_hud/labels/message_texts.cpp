@@ -6,6 +6,7 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/marks/pick_overlay.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/picks/picks.h"
@@ -128,12 +129,12 @@ std::string cable_aim_prompt(std::string_view prompt) {
 
 std::string post_path_shortfall_text(std::string_view label, f64 price, sim::PickKind path, f64 total) {
   return fmt::format("{} \u00b7 {} \u00b7 {} needs {}", label, game::format_compact_number(price),
-                     sim::pick_display_name(path), game::format_compact_number(total));
+                     pick_name(path), game::format_compact_number(total));
 }
 
 std::string path_fitted_text(sim::PickKind path, bool captured) {
-  if (captured) return fmt::format("Captured {} is live", sim::pick_display_name(path));
-  return fmt::format("{} fitted", sim::pick_display_name(path));
+  if (captured) return fmt::format("Captured {} is live", pick_name(path));
+  return fmt::format("{} fitted", pick_name(path));
 }
 
 std::string basis_points_percent(i64 basis_points) {

@@ -51,14 +51,6 @@ std::vector<std::string> exclude_names(std::vector<std::string> names, std::span
   return names;
 }
 
-std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width) {
-  std::vector<std::string> out;
-  if (skip >= tiles.size()) return out;
-  out.reserve(tiles.size() - skip);
-  for (usize i = skip; i < tiles.size(); ++i) out.push_back(fmt::format("({}, {})", tiles[i] % map_width, tiles[i] / map_width));
-  return out;
-}
-
 std::vector<std::pair<std::string, std::string>> orbit_threat_rows(const std::vector<OrbitThreat>& threats,
                                                                    usize limit) {
   std::vector<std::pair<std::string, std::string>> out;

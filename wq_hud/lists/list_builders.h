@@ -1,8 +1,7 @@
 #pragma once
 // Small list operations that other panels run while they build their rows:
 // pairing texts, leaving names out, naming the rows of a list, the rows of a
-// threat list, placing labels over their anchors, the coordinates of tiles and
-// picking the soonest entry of a list. None keeps state; each consumes its
+// threat list, placing labels over their anchors and picking the soonest entry of a list. None keeps state; each consumes its
 // input and returns a new list or one entry.
 
 #include <algorithm>
@@ -77,10 +76,6 @@ std::vector<T> drop_entry_keys(std::vector<std::pair<u32, T>> entries) {
 
 // In order, every name that equals none of `leave_out` (same length, same bytes).
 std::vector<std::string> exclude_names(std::vector<std::string> names, std::span<const std::string> leave_out);
-
-// After skipping `skip` leading tiles, "(x, y)" for each tile of a map
-// `map_width` tiles wide (never 0).
-std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width);
 
 // One watch line per entry, at most `limit`: "{name} ({first two names})".
 std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,

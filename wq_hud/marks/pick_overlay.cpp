@@ -165,7 +165,7 @@ f32 pick_marker_alpha(f32 camera_distance) {
   return std::min(2 * f, 1.0f);
 }
 
-std::string shelter_saved_text(f64 amount) {
+std::string sheltered_chip_text(f64 amount) {
   if (amount >= 1) return fmt::format("SHELTERED \u00b7 {} saved", game::format_compact_number(amount));
   return "SHELTERED";
 }
@@ -175,7 +175,7 @@ std::string pick_floater_text(const PickFloater& f) {
     case 0: return "Battery \u2212" + game::format_compact_number(f.amount);
     case 1: return "MINES \u2212" + game::format_compact_number(f.amount);
     case 2: return "Defused";
-    case 3: return shelter_saved_text(f.amount);
+    case 3: return sheltered_chip_text(f.amount);
     case 4: return "CRACKED";
     case 5: return "MENDED";
     case 6: return fmt::format("SAM -{}%", f.value);

@@ -25,7 +25,7 @@ Color32 pick_family_colour(sim::PickKind pick);
 // The markers' opacity at a camera distance: none to 550, full from 600.
 f32 pick_marker_alpha(f32 camera_distance);
 // "SHELTERED · 1.2K saved", or "SHELTERED" for an amount below 1.
-std::string shelter_saved_text(f64 amount);
+std::string sheltered_chip_text(f64 amount);
 // A floater's text by its kind.
 std::string pick_floater_text(const PickFloater& floater);
 // A floater's opacity at its age: full to 1.2 s, gone at 1.6 s ("Defused": full for 1 s, gone at 2 s).

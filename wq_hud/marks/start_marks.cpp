@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/marks/start_zones.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/setup/starts.h"
@@ -17,6 +16,15 @@
 #include "wq_view/start_view.h"
 
 namespace wq::hud {
+
+std::optional<std::string> dealt_start_name(const sim::Match& m, u16 realm) {
+  if (!m.spawn_phase || !m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
+  if (realm >= m.players.size() || m.players[realm].kind != sim::RealmKind::Player) return std::nullopt;
+  for (const sim::DealtPreview& d : sim::spawn_candidates_view(m))
+    if (d.realm == realm && d.point < m.settings.starts->points.size()) return m.settings.starts->points[d.point].name;
+  return std::nullopt;
+}
+
 
 namespace {
 

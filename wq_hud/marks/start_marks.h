@@ -25,6 +25,10 @@ struct StartView;
 
 namespace wq::hud {
 
+// The name of the start point the deal gives a player's realm, while the
+// start phase of a match that deals its starts runs.
+std::optional<std::string> dealt_start_name(const sim::Match& match, u16 realm);
+
 // A named point on the screen; an outline of exactly 64 points is a circle drawn around it.
 struct StartMark {
   std::string label;

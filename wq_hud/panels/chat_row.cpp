@@ -12,9 +12,8 @@
 
 namespace wq::hud {
 
-ChatRowRects chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) {
+void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) {
   bool send = false;
-  ChatRowRects rects;
   ui.horizontal([&](ui::Ui& row) {
     const ui::Response field =
         ui::text_field(row, hud.chat_text,
@@ -27,14 +26,16 @@ ChatRowRects chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& a
     if (field.lost_focus() && enter_pressed(row.ctx())) send = true;
     const ui::Response button = ui::lit_button(row, {.label = "Send"});
     if (button.clicked()) send = true;
-    rects = {field.rect(), button.rect()};
+    if (touch) {
+      hud.touch_zones.push_back({CHAT_FIELD_TARGET, field.rect()});
+      hud.touch_zones.push_back({CHAT_SEND_TARGET, button.rect()});
+    }
   });
-  if (!send) return rects;
+  if (!send) return;
   const std::string line(trim(hud.chat_text));
-  if (line.empty()) return rects;
+  if (line.empty()) return;
   actions.push_back(hud_action::Order{sim::Action{sim::actions::Emote{line}}});
   hud.chat_text.clear();
-  return rects;
 }
 
 }  // namespace wq::hud

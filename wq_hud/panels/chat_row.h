@@ -11,15 +11,13 @@ namespace wq::hud {
 
 struct Hud;
 
-// Where the row's field and its "Send" button were drawn.
-struct ChatRowRects {
-  ui::Rect field;
-  ui::Rect send;
-};
+// The codes of the row's field and of its "Send" button in the HUD's list of
+// touch areas.
+inline constexpr u64 CHAT_FIELD_TARGET = 40, CHAT_SEND_TARGET = 41;
 
 // Sends on Enter as the field loses focus, or on "Send"; the text is trimmed,
 // a blank one sends nothing and stays typed. `touch` takes the touch layout's
-// 15 × `scale` text.
-ChatRowRects chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions);
+// 15 × `scale` text, and the field and the button join the HUD's touch areas.
+void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions);
 
 }  // namespace wq::hud

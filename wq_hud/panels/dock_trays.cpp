@@ -29,7 +29,6 @@ namespace wq::hud {
 namespace {
 
 constexpr u8 SOUND_TILE_HOVER = 4;
-constexpr u64 CHAT_FIELD_TARGET = 40, CHAT_SEND_TARGET = 41;
 constexpr u8 TRAY_AIM_BUILD = static_cast<u8>(AimMode::Build), TRAY_AIM_BOMB = static_cast<u8>(AimMode::Bomb),
              TRAY_AIM_WARSHIP = static_cast<u8>(AimMode::BuyWarship), TRAY_AIM_LANDING = static_cast<u8>(AimMode::Landing);
 constexpr u8 UNLOCK_OFF = 2;
@@ -203,10 +202,7 @@ void dock_phone_lower_block(const DockInputs& in, ui::Ui& ui) {
 }
 
 void match_chat_strip(const DockInputs& in, ui::Ui& ui) {
-  const ChatRowRects rects = chat_row(ui, in.hud, in.phone_scale.has_value(), in.phone_scale.value_or(1), in.actions);
-  if (!in.phone_scale) return;
-  in.hud.touch_zones.push_back({CHAT_FIELD_TARGET, rects.field});
-  in.hud.touch_zones.push_back({CHAT_SEND_TARGET, rects.send});
+  chat_row(ui, in.hud, in.phone_scale.has_value(), in.phone_scale.value_or(1), in.actions);
 }
 
 }  // namespace wq::hud

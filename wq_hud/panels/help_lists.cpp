@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_hud/keys.h"
+#include "wq_hud/labels/count_labels.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
@@ -115,10 +116,8 @@ std::vector<u16> attackers_summary(const sim::Match& match, u16 realm) {
 }
 
 std::pair<std::string, std::string> under_attack_label_step(const sim::Match& match, u16 realm) {
-  WQ_ASSERT(realm < match.players.size(), "an attacker's index past the realm list");
-  std::string text = fmt::format("under attack by {}", match.players[realm].name);
-  std::string copy = text;
-  return {std::move(text), std::move(copy)};
+  const std::pair<u16, u32> row{realm, 0};
+  return std::move(under_attack_rows(match, std::span(&row, 1)).front());
 }
 
 std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std::span<const u16> realms,

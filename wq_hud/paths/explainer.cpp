@@ -5,6 +5,7 @@
 #include <array>
 
 #include "wq_hud/cards/path_texts.h"
+#include "wq_hud/marks/pick_overlay.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/picks/picks.h"
@@ -28,8 +29,6 @@ std::string explainer_price_text(u8 kind) { return fmt::format("{}K", PRICE_THOU
 
 }  // namespace
 
-std::string trench_rule_text() { return research::trench_link_text(); }
-
 std::vector<ExplainerEntry> path_explainer_entries() {
   std::vector<ExplainerEntry> e;
   e.reserve(48);
@@ -50,12 +49,12 @@ std::vector<ExplainerEntry> path_explainer_entries() {
                "Thermonuclear): nothing fits until that project lands, then it goes on every building of that kind at once."});
   e.push_back({"Engineering",
                "The project that opens the Post and City paths. Fortification needs it, and turns your Post path Mark II. " +
-                   trench_rule_text()});
+                   research::trench_rule_text()});
   e.push_back({"Rocketry", "The project that opens the SAM and Port paths."});
   e.push_back({"Aviation", "The project that lets your fighters reach the whole map, and opens the Airport paths."});
   e.push_back({"Enrichment", "The project that opens the Silo paths."});
   for (u8 kind = 0; kind < PATH_KIND_COUNT; ++kind) {
-    e.push_back({sim::pick_display_name(static_cast<sim::PickKind>(kind)),
+    e.push_back({pick_name(static_cast<sim::PickKind>(kind)),
                  first_line_of(path_catalogue_text(kind, explainer_price_text(kind)))});
   }
   std::string heritage;

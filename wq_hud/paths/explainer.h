@@ -13,10 +13,8 @@ namespace wq::hud::paths {
 
 using ExplainerEntry = hud::ExplainerEntry;
 
-// The 48 paragraphs, in their order.
+// The 48 paragraphs, in their order. The Engineering paragraph ends with the
+// trench rule of the research screen (`research::trench_rule_text`).
 std::vector<ExplainerEntry> path_explainer_entries();
-// "Posts 18 to 45 tiles apart dig trench links: +1 defence each, up to +2."
-// (the research screen's sentence, `research::trench_link_text`).
-std::string trench_rule_text();
 
 }  // namespace wq::hud::paths

@@ -88,8 +88,6 @@ std::optional<HeritageLine> hussar_camp_line(const sim::Match& m, u16 realm, u8 
   return HeritageLine{std::move(text), realm_knows_fortification(m, realm), static_cast<u8>(Culture::Poland)};
 }
 
-std::string landing_boat_hit_text() { return research::greek_landing_text(); }
-
 std::optional<CultureLine> pick_culture_line(const sim::Match& m, u16 realm, u8 kind) {
   std::optional<HeritageLine> line = heritage_choice_line(m, realm, kind);
   if (!line) line = hussar_camp_line(m, realm, kind, realm_knows_fortification(m, realm));

@@ -24,10 +24,6 @@ struct HeritageLine {
 
 std::optional<HeritageLine> heritage_choice_line(const sim::Match& match, u16 realm, u8 kind);
 std::optional<HeritageLine> hussar_camp_line(const sim::Match& match, u16 realm, u8 kind, bool fortified);
-// "landing boats lose half their troops to a warship hit; hit 2 sinks them, but
-// that warship reloads first (2 s, 1.2 s with Rocketry)": the research screen's
-// sentence (`research::greek_landing_text`).
-std::string landing_boat_hit_text();
 
 // The heritage line, else the camp line, as the header's culture line.
 std::optional<CultureLine> pick_culture_line(const sim::Match& match, u16 realm, u8 kind);

@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_figures.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/research/words.h"
 #include "wq_hud/labels/message_texts.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/navy/common.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/research_figures.h"
@@ -58,19 +61,13 @@ bool heritage_strong(PickKind kind, const sim::Match& m, u16 realm) {
   return valid_realm(m, realm) && m.settings.cultures && sim::heritage_strengthens(m, realm, sim::pick_building(kind));
 }
 
-bool shipwrights(const sim::Match& m, u16 realm) {
-  return culture_of(m, realm) == sim::Culture::Greece && sim::heritage_strengthens(m, realm, sim::UnitKind::Port);
-}
+// The Shipwrights of Salamis: the simulation's rule for a Greek realm's warships.
+bool shipwrights(const sim::Match& m, u16 realm) { return valid_realm(m, realm) && sim::trireme_pens_active(m, realm); }
 
 // A Greek realm's trade ships sail three for every two while cultures are on.
-std::optional<std::pair<u32, u32>> greek_trade_ratio(const sim::Match& m, u16 realm) {
+std::optional<std::pair<u32, u32>> trade_ship_ratio(const sim::Match& m, u16 realm) {
   if (culture_of(m, realm) == sim::Culture::Greece) return std::pair<u32, u32>{3, 2};
   return std::nullopt;
-}
-
-// What a realm's attacks gain in its posts' reach: 1.2, 1.3 with Fortification.
-f64 reach_factor(const sim::Match& m, u16 realm) {
-  return fortified(PickKind::Battery, m, realm) ? sim::HUSSAR_CAMP_SPEED_FORTIFIED : sim::HUSSAR_CAMP_SPEED;
 }
 
 StatRow bastion_row(const sim::Match& m, u16 realm) {
@@ -153,7 +150,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
     case PickKind::Bastion: return bastion_row(m, realm);
     case PickKind::Battery: {
       if (culture_of(m, realm) == sim::Culture::Poland) {
-        const f64 f = reach_factor(m, realm);
+        const f64 f = sim::hussar_camp_speed(m, realm);
         return {"Your attacks in reach:", times(f), fmt::format("{} with Battery", times(f * sim::BATTERY_PUSH_PACE))};
       }
       const f64 share = fort ? 2.5 : 1.75;
@@ -185,7 +182,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
     case PickKind::Shelter:
       return {fmt::format("Deaths and fallout from bombs within {} tiles", sim::SHELTER_REACH), fine_percent(100), fine_percent(50)};
     case PickKind::FreePort:
-      if (const auto ratio = greek_trade_ratio(m, realm))
+      if (const auto ratio = trade_ship_ratio(m, realm))
         return {"Trade ships at sea, first level", fmt::format("{}", scale_by_ratio(sim::PORT_SHIPS_A_LEVEL, ratio)),
                 fmt::format("{} with Merchant Marine", scale_by_ratio(sim::FREE_PORT_SHIPS_A_LEVEL, ratio))};
       return {"Trade ships at sea a level", fmt::format("{}", sim::PORT_SHIPS_A_LEVEL),
@@ -209,7 +206,9 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
           fmt::format("{} tiles", whole_number(200)));
     case PickKind::FastReload: return {"Time to make a warhead", fine_percent(100), fine_percent(80)};
     case PickKind::HardenedSilo: return stat_row_zero_to_one("Bombs a silo survives");
-    case PickKind::DeepMagazine: return {"Warheads stored a level", "4", "8"};
+    case PickKind::DeepMagazine:
+      return {"Warheads stored a level", fmt::format("{}", silo_warhead_capacity(1)),
+              fmt::format("{}", sim::DEEP_MAGAZINE_WARHEADS)};
     case PickKind::FreightHub: return {"Rail links a factory", "2", "4"};
     case PickKind::ArmsWorks:
       return stat_row_from_fixed("Troops a train carries", "0",

@@ -227,7 +227,7 @@ std::vector<std::string> heritage_research_text() {
 std::vector<std::string> engineering_description() {
   return {"Choose one Post path (Bastion, Battery or Scorched Earth) and one City path (Garrison, Exchange or "
           "Shelter) for the whole realm; they fit at once and cost no extra gold.",
-          trench_link_text(),
+          trench_rule_text(),
           fmt::format("Bastion, the wall: x{} harder and x{} slower to take, was x{} and x{}.",
                       whole(sim::BASTION_HARDER), whole(sim::BASTION_SLOWER), whole(sim::PLAIN_POST_HARDER),
                       whole(sim::PLAIN_POST_SLOWER)),
@@ -440,7 +440,7 @@ ProjectSummary project_summary(u8 project, u8 culture) {
               fmt::format("Its {}-tile ring shields your ground like a post, and its gun reaches {} tiles.",
                           whole(sim::WANDERBURG_RING), whole(sim::WANDERBURG_GUN_REACH))};
     case 13:
-      return {trench_link_text(), "Opens the Post paths (Bastion, Battery, Scorched Earth) and the City paths "
+      return {trench_rule_text(), "Opens the Post paths (Bastion, Battery, Scorched Earth) and the City paths "
                                   "(Garrison, Exchange, Shelter)."};
     case 14: {
       if (culture < 1 || culture > 6) {
@@ -486,7 +486,7 @@ std::string heritage_description(u8 culture) {
                          "Pens.",
                          "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
                          "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),
-                         greek_landing_text());
+                         landing_boat_hit_text());
     case 5:
       return fmt::format("Every airport's close air support is {} stronger automatically. Opens Bomber Wing.",
                          "\u00d7" + format_trimmed_number(air_command_support()));
@@ -518,7 +518,7 @@ std::string culture_project_effect(u8 culture) {
     case 3: return fmt::format("every post +{} reach", whole(sim::ALPINE_POST_REACH));
     case 4:
       return fmt::format("warship price {}; {}", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
-                         greek_landing_text());
+                         landing_boat_hit_text());
     case 5: return fmt::format("air support {}", "x" + format_trimmed_number(air_command_support()));
     case 6: return fmt::format("bombs cost {}% less", whole(percent_less(sim::JUCHE_BOMB_PRICE)));
     default: return {};
@@ -584,13 +584,13 @@ std::string warship_reload_text() {
                      fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
 }
 
-std::string greek_landing_text() {
+std::string landing_boat_hit_text() {
   return fmt::format("landing boats lose {} their troops to a warship hit; hit {} sinks them, but that warship reloads "
                      "first ({})",
                      "half", sim::SALAMIS_BOAT_SINKING_HIT, warship_reload_text());
 }
 
-std::string trench_link_text() {
+std::string trench_rule_text() {
   return fmt::format("Posts {} to {} tiles apart dig trench links: {} defence each, up to +{}.",
                      sim::TRENCH_NEAREST_TILES, sim::TRENCH_FARTHEST_TILES,
                      fmt::format("+{}", whole(sim::TRENCH_LINK_DEFENCE)),

@@ -100,11 +100,15 @@ std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars);
 std::vector<std::string_view> culture_unique_names(u8 first, u8 second);
 // "2 s, 1.2 s with Rocketry".
 std::string warship_reload_text();
-// "landing boats lose half their troops to a warship hit; hit 2 sinks them, but
-// that warship reloads first (2 s, 1.2 s with Rocketry)".
-std::string greek_landing_text();
-// "Posts 18 to 45 tiles apart dig trench links: +1 defence each, up to +2."
-std::string trench_link_text();
+// The sentence on landing boats under warship fire, which the research screen,
+// the culture pages and the path choice's heritage lines share: "landing boats
+// lose half their troops to a warship hit; hit 2 sinks them, but that warship
+// reloads first (2 s, 1.2 s with Rocketry)".
+std::string landing_boat_hit_text();
+// The trench rule in one sentence, which the research screen and the paths'
+// explainer both show: "Posts 18 to 45 tiles apart dig trench links: +1
+// defence each, up to +2."
+std::string trench_rule_text();
 // The culture card's item, building and flaw lines: the USA builds them from its
 // numbers, every other culture keeps the stored line.
 std::string culture_unique_text(u8 culture, std::string_view stored);

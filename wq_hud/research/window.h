@@ -1,6 +1,6 @@
 #pragma once
 // The phone research screen: the touch layouts' research page, which the HUD's
-// sheet step runs in its framed page (`research_page`, areas/frame_areas.h).
+// sheet step runs in its framed page (`phone_research_page`, areas/frame_areas.h).
 
 #include <array>
 #include <vector>

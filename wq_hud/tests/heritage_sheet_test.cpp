@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/building_card.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -43,7 +44,7 @@ class HeritageSheet : public ::testing::Test {
   }
   void open_for(u32 slot) {
     slot_ = slot;
-    hud_.path_sheet = {.open = true, .unit = slot, .chosen = 255};
+    hud_.path_sheet = {.open = true, .unit = sim::unit_id_of(m_, slot), .chosen = 255};
   }
   void frames(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -176,6 +177,34 @@ TEST_F(HeritageSheet, TheButtonGrowsWithTheTouchScale) {
   }
 }
 
+// The building card gives way to the sheet opened for its own building, named
+// by its unit id; a sheet opened for another id closes.
+TEST_F(HeritageSheet, TheCardGivesWayToTheSheetOfItsOwnBuilding) {
+  m_.unit_id_base = 700;  // ids that are not the slots
+  struct Case {
+    std::string_view name;
+    u32 sheet_unit;
+    bool sheet_stays;
+  };
+  const Case cases[] = {
+      {"the sheet of this building", sim::unit_id_of(m_, slot_), true},
+      {"a sheet named by the building's slot", slot_, false},
+  };
+  for (const Case& c : cases) {
+    hud_.path_sheet = {.open = true, .unit = c.sheet_unit, .chosen = 255};
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = 1;
+    for (int i = 0; i < 2; ++i)
+      h_.frame([&](ui::Ui& ui) {
+        building_card(ui, {.match = m_, .slot = slot_, .hud = hud_, .input = in, .actions = actions_, .own = true,
+                           .demolish_unit = slot_});
+      });
+    EXPECT_EQ(hud_.path_sheet.open, c.sheet_stays) << c.name;
+    EXPECT_EQ(widget(WidgetType::Label, "LV 1") == nullptr, c.sheet_stays) << c.name << ": the card's header";
+  }
+}
+
 TEST_F(HeritageSheet, TheButtonOnTheCardOpensIt) {
   bool open = false;
   const auto draw = [&] {
@@ -194,7 +223,7 @@ TEST_F(HeritageSheet, TheButtonOnTheCardOpensIt) {
   h_.release(at);
   draw();
   EXPECT_TRUE(open);
-  EXPECT_EQ(hud_.path_sheet.unit, slot_);
+  EXPECT_EQ(hud_.path_sheet.unit, sim::unit_id_of(m_, slot_));
   EXPECT_EQ(hud_.path_sheet.chosen, 255);
 
   m_.settings.cultures = false;

@@ -370,9 +370,11 @@ TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
 }
 
 TEST_F(BuildingCardDrawn, ThePathButtonOpensTheChoiceOfTheKind) {
+  m_.unit_id_base = 700;  // the confirmation names its building by id, not by slot
   const u32 a = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 20, 50));
   const u32 b = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 40, 50));
-  hud_.shift_preview = Hud::ShiftPreview{.tiles = {m_.units[a].tile}, .price = 1000, .unit = a, .pick = 6};
+  hud_.shift_preview =
+      Hud::ShiftPreview{.tiles = {m_.units[a].tile}, .price = 1000, .unit = sim::unit_id_of(m_, a), .pick = 6};
   selected_ = a;
   frames(3);
   EXPECT_TRUE(hud_.shift_preview) << "made for this very building";
@@ -439,15 +441,15 @@ TEST_F(BuildingCardDrawn, ThePathsLinesAndTheWatchedList) {
   }
   selected_ = lab;
   frames(3);
-  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Uri, Zug), Aviation (Uri, Zug)"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Zug, Uri), Aviation (Zug, Uri)"));
   EXPECT_FALSE(widget(WidgetType::Label, "All watched projects")) << "two of two show in full";
 
   sim::testing::grant(m_, 2, sim::TechId::JetAge);
   frames(3);
-  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Uri, Zug), Aviation (Uri, Zug) \u00b7 more below"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Zug, Uri), Aviation (Zug, Uri) \u00b7 more below"));
   EXPECT_FALSE(widget(WidgetType::Label, "Jet Age (Zug)")) << "closed at first";
   click(WidgetType::Label, "All watched projects");
-  EXPECT_TRUE(widget(WidgetType::Label, "Rocketry (Uri, Zug)"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Rocketry (Zug, Uri)"));
   EXPECT_TRUE(widget(WidgetType::Label, "Jet Age (Zug)"));
 }
 

@@ -25,6 +25,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/war/trench.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/shapes.h"
@@ -94,6 +95,30 @@ TEST(BuildingQueries, AKindInPlay) {
   EXPECT_FALSE(building_kind_in_play(m, UnitKind::Factory));
 }
 
+// With the kind's own paths off and no culture on it, a live building of the
+// kind that carries a heritage path still keeps the kind in play.
+TEST(BuildingQueries, AHeritagePathOnABuildingKeepsItsKindInPlay) {
+  struct Case {
+    std::string_view name;
+    PickKind path;
+    bool alive;
+    bool in_play;
+  };
+  const Case cases[] = {
+      {"a heritage path on a live factory", PickKind::WingedArmoury, true, true},
+      {"a regular path on a live factory", PickKind::FreightHub, true, false},
+      {"a heritage path on a razed factory", PickKind::WingedArmoury, false, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.part3_off.factory_lab = true;
+    const u32 slot = sim::testing::put_unit(m, 1, UnitKind::Factory, parts_tile(m, 40, 40), sim::UnitData::Structure{.level = 1});
+    m.units[slot].alive = c.alive;
+    m.picks[m.units[slot].tile].kind = c.path;
+    EXPECT_EQ(building_kind_in_play(m, UnitKind::Factory), c.in_play) << c.name;
+  }
+}
+
 TEST(PathSection, Texts) {
   EXPECT_EQ(fuse_text(5), "Fuse lit \u00b7 blows in 1 s");
   EXPECT_EQ(fuse_text(10), "Fuse lit \u00b7 blows in 1 s");
@@ -161,6 +186,75 @@ TEST(PathLines, ClocksAndCounts) {
   EXPECT_EQ(exchange_text(2, 2), "Exchange +1.2K gold/s, levels 2 of 8");
 }
 
+// The lines a building's path writes under its status line, drawn: the
+// Airlift's drop state only while the path is live, a city's path counts, a
+// crack still recorded after its mend tick.
+TEST(PathLines, WhatEachBuildingShows) {
+  using Stage = std::function<u32(sim::Match&)>;
+  struct Case {
+    std::string_view name;
+    Stage stage;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"an Airlift with a drop in the air",
+       [](sim::Match& m) {
+         const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+         sim::testing::fit(m, a, PickKind::Airlift);
+         m.air->airport_reloads[m.units[a].tile] = m.tick + 300;
+         m.air->drop_records.push_back({.owner = 1});
+         return a;
+       },
+       {"drop in the air"}, {"next drop 0:30"}},
+      {"an Airlift waiting on its realm",
+       [](sim::Match& m) {
+         const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+         sim::testing::fit(m, a, PickKind::Airlift);
+         m.air->airport_reloads[m.units[a].tile] = m.tick + 300;
+         m.air->realm_drop_ready[1] = m.tick + 601;
+         return a;
+       },
+       {"next drop 1:01"}, {"drop in the air"}},
+      {"an Airlift still being fitted",
+       [](sim::Match& m) {
+         const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+         sim::testing::fit(m, a, PickKind::Airlift);
+         m.picks[m.units[a].tile].active_at = m.tick + 50;
+         m.air->drop_records.push_back({.owner = 1});
+         m.air->realm_drop_ready[1] = m.tick + 601;
+         return a;
+       },
+       {}, {"drop in the air", "next drop 1:01"}},
+      {"a Garrison city",
+       [](sim::Match& m) {
+         const u32 c = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 50));
+         sim::testing::fit(m, c, PickKind::Garrison);
+         return c;
+       },
+       {"Garrison levels counting 1 of 8"}, {}},
+      {"a crack past its mend tick",
+       [](sim::Match& m) {
+         const u32 c = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 50));
+         m.tick = 5000;
+         m.blast_marks[m.units[c].tile] = 1000;
+         return c;
+       },
+       {"cracked: mends in 0:00"}, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.tick = 100;
+    const u32 slot = c.stage(m);
+    const PathState st = path_state_of(m, slot);
+    ui::testing::Harness h{ui::Vec2{800, 600}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    for (int i = 0; i < 2; ++i) h.frame([&](ui::Ui& ui) { building_path_lines(ui, m, slot, st, false, 1.0f); });
+    for (const std::string& text : c.shown) EXPECT_TRUE(h.report(ui::WidgetType::Label, text)) << c.name << ": " << text;
+    for (const std::string& text : c.absent) EXPECT_FALSE(h.report(ui::WidgetType::Label, text)) << c.name << ": " << text;
+  }
+}
+
 TEST(AirliftButton, StatesAndToggles) {
   sim::Match m = test_support::three_named_realms();
   const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
@@ -189,6 +283,29 @@ TEST(AirliftButton, StatesAndToggles) {
   toggle_airlift_aim(hud, m.units[b].tile);
   EXPECT_EQ(hud.aim_mode, 0);
   EXPECT_FALSE(hud.chosen_airport);
+}
+
+// A click on a ready drop button in the phone layout keeps the airport's card
+// in focus by its unit id, which the card's host reads the same way.
+TEST(AirliftButton, ThePhoneKeepsTheAirportInFocusByItsId) {
+  sim::Match m = test_support::three_named_realms();
+  m.unit_id_base = 700;  // ids that are not the slots
+  const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+  sim::testing::fit(m, a, PickKind::Airlift);
+  sim::testing::grant(m, 1, sim::TechId::JetAge);
+  m.tick = 50;
+  ASSERT_NE(sim::unit_id_of(m, a), a);
+  Hud hud = new_hud({}, {}, false);
+  hud.layout_class = 2;
+  ui::testing::Harness h{ui::Vec2{800, 600}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const auto body = [&](ui::Ui& ui) { airlift_drop_button(ui, hud, m, a, 0); };
+  h.frame(body);
+  const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Airlift");
+  ASSERT_TRUE(button);
+  h.click(button->rect.center(), body);
+  EXPECT_EQ(hud.aim_mode, 9);
+  EXPECT_EQ(hud.phone_selected_unit, sim::unit_id_of(m, a));
 }
 
 TEST(TrenchLine, CompassWords) {
@@ -273,8 +390,10 @@ TEST(StructureCard, TheStoredHeight) {
 
 TEST(StructureCard, WhenTheFrameShowsTheCard) {
   sim::Match m = test_support::three_named_realms();
+  m.unit_id_base = 700;  // the HUD asks for a card by the unit's id, not its slot
   const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 40));
   const u32 other = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 40, 40));
+  const u32 city_id = sim::unit_id_of(m, city), other_id = sim::unit_id_of(m, other);
   const u32 sat = sim::testing::put_satellite(m, 1, sim::SatKind::Laser, 20, 50);
   const ui::Rect sheet{{420, 60}, {790, 590}};
   struct Case {
@@ -288,8 +407,9 @@ TEST(StructureCard, WhenTheFrameShowsTheCard) {
   };
   const Case cases[] = {
       {"desktop", 0, std::nullopt, std::nullopt, city, true, false},
-      {"phone, the card asked for this unit", 2, city, std::nullopt, city, true, false},
-      {"phone, the card asked for another unit", 2, other, std::nullopt, city, false, false},
+      {"phone, the card asked for this unit", 2, city_id, std::nullopt, city, true, false},
+      {"phone, the card asked for another unit", 2, other_id, std::nullopt, city, false, false},
+      {"phone, the card asked for the unit's slot as an id", 2, city, std::nullopt, city, false, false},
       {"phone, no unit in the sheet", 2, std::nullopt, std::nullopt, city, false, false},
       {"phone, the sheet shows this unit's card", 2, std::nullopt, city, city, true, true},
       {"phone, the sheet shows another unit's card", 2, std::nullopt, other, city, false, false},
@@ -574,11 +694,11 @@ TEST(StructureCard, WanderburgHealthColour) {
   const ui::Color32 green = ui::Color32::from_rgb(94, 227, 111);
   const ui::Color32 amber = ui::Color32::from_rgb(235, 150, 60);
   const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92);
-  EXPECT_EQ(wanderburg_health_colour(0.61f, std::nullopt), green);
-  EXPECT_EQ(wanderburg_health_colour(0.6f, std::nullopt), amber);
-  EXPECT_EQ(wanderburg_health_colour(0.31f, std::nullopt), amber);
-  EXPECT_EQ(wanderburg_health_colour(0.3f, std::nullopt), red);
-  EXPECT_EQ(wanderburg_health_colour(0.9f, 0.95f), red) << "a fresh hit";
+  EXPECT_EQ(wanderburg_health_colour(0.61f, false), green);
+  EXPECT_EQ(wanderburg_health_colour(0.6f, false), amber);
+  EXPECT_EQ(wanderburg_health_colour(0.31f, false), amber);
+  EXPECT_EQ(wanderburg_health_colour(0.3f, false), red);
+  EXPECT_EQ(wanderburg_health_colour(0.9f, true), red) << "a fresh hit";
 }
 
 TEST(CardHeader, TheFitRule) {

@@ -14,10 +14,13 @@ namespace {
 class ChatRow : public ::testing::Test {
  protected:
   void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
-  void frame() { h_.frame([&](ui::Ui& ui) { chat_row(ui, hud_, false, 1, actions_); }); }
-  void click(std::string_view label) {
+  void frame() {
+    hud_.touch_zones.clear();
+    h_.frame([&](ui::Ui& ui) { chat_row(ui, hud_, touch_, 1, actions_); });
+  }
+  void click(std::string_view label, ui::WidgetType type = ui::WidgetType::Button) {
     frame();
-    const ui::WidgetReport* w = h_.report(ui::WidgetType::Button, label);
+    const ui::WidgetReport* w = h_.report(type, label);
     ASSERT_TRUE(w) << label;
     const ui::Pos2 at = w->rect.center();
     h_.move(at);
@@ -37,6 +40,7 @@ class ChatRow : public ::testing::Test {
   ui::testing::Harness h_{ui::Vec2{800, 200}};
   Hud hud_;
   HudActions actions_;
+  bool touch_ = false;
 };
 
 TEST_F(ChatRow, SendTrimsTheLineAndEmptiesTheField) {
@@ -60,6 +64,30 @@ TEST_F(ChatRow, EnterWithoutTheFieldsFocusSendsNothing) {
   frame();
   EXPECT_TRUE(emotes().empty());
   EXPECT_EQ(hud_.chat_text, "hello");
+}
+
+TEST_F(ChatRow, EnterAsTheFieldLosesItsFocusSendsTheWordAlone) {
+  hud_.chat_text = " gg ";
+  click(" gg ", ui::WidgetType::TextEdit);
+  h_.key(ui::keys::ENTER);
+  frame();
+  frame();
+  EXPECT_EQ(emotes(), (std::vector<std::string>{"gg"}));
+  EXPECT_TRUE(hud_.chat_text.empty());
+}
+
+TEST_F(ChatRow, TheTouchLayoutNamesTheFieldAndTheButton) {
+  frame();
+  EXPECT_TRUE(hud_.touch_zones.empty()) << "the desktop adds no touch areas";
+  touch_ = true;
+  frame();
+  const ui::WidgetReport* send = h_.report(ui::WidgetType::Button, "Send");
+  ASSERT_TRUE(send);
+  ASSERT_EQ(hud_.touch_zones.size(), 2u);
+  EXPECT_EQ(hud_.touch_zones[0].kind, 40u);
+  EXPECT_EQ(hud_.touch_zones[1].kind, 41u);
+  EXPECT_EQ(hud_.touch_zones[1].rect, send->rect);
+  EXPECT_LT(hud_.touch_zones[0].rect.max.x, send->rect.min.x) << "the field stands before the button";
 }
 
 }  // namespace

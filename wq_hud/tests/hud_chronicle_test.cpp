@@ -57,7 +57,7 @@ TEST(Chronicle, ALongListGivesTheSameFiveAsASortedOne) {
 TEST(Chronicle, EqualMomentsKeepTheirRecordedOrder) {
   for (const u32 count : {6u, 40u}) {
     std::vector<ChronicleEntry> c;
-    for (u32 i = 0; i < count; ++i) push_chronicle_entry(c, 500, std::to_string(i), 3.0, 1);
+    for (u32 i = 0; i < count; ++i) record_chronicle_moment(c, 500, std::to_string(i), 3.0, 1);
     EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"0", "1", "2", "3", "4"})) << count;
   }
 }

@@ -88,10 +88,6 @@ TEST(LentLists, RowTexts) {
   EXPECT_EQ(rows[1].second, "Oslo's beam over you in 0:05");
   EXPECT_EQ(orbit_threat_rows(threats, 9).size(), 3u);
 
-  const std::array<u32, 4> tiles{0, 7, 23, 41};
-  EXPECT_EQ(tile_coordinate_texts(tiles, 1, 10), (Names{"(7, 0)", "(3, 2)", "(1, 4)"})) << "the first one skipped";
-  EXPECT_TRUE(tile_coordinate_texts(tiles, 4, 10).empty());
-  EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
 }
 
 TEST(LentLists, LabelsAboveAnchorsStayInTheirArea) {
@@ -205,9 +201,12 @@ TEST(LentLabels, CountsPipsAndWords) {
   beam_list_text(line, beams);
   EXPECT_EQ(line, "capture beam at 3/40 beam at 0/18446744073709551615");
 
-  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
-  EXPECT_EQ(census_pair_lines(census), (Names{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"})) << "by a, then b";
-  EXPECT_TRUE(census_pair_lines({}).empty());
+}
+
+TEST(LentLabelsDeathTest, ARealmIdPastTheListStops) {
+  const sim::Match m = three_realms();
+  const u16 past[] = {static_cast<u16>(m.players.size())};
+  EXPECT_DEATH(realm_name_list(m, past), "past the realm list");
 }
 
 TEST(LentLabels, TheInterfaceSizeWord) {

@@ -20,6 +20,7 @@
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/focus_groups.h"
@@ -319,6 +320,44 @@ TEST_F(ModeCard, PreviewPinsAreTheMapPin) {
   const auto dot = std::ranges::find_if(circles, [](const ui::CircleShape& c) { return std::abs(c.radius - 0.38f * 8) < 1e-4f; });
   ASSERT_NE(dot, circles.end());
   EXPECT_EQ(dot->fill, ui::Color32::from_rgb(242, 244, 248));
+}
+
+TEST_F(ModeCard, PreviewNamesStayInsideThePictureOrGo) {
+  // A 100 x 100 map in a 100 x 100 area; the labels stand 14 above their pins.
+  sim::Starts record;
+  record.points = {{98, 60, "Eastmost"}, {1, 40, "W"}, {50, 90, "A name far too wide for so small a picture"}};
+  std::vector<std::pair<std::string, ui::Rect>> drawn;  // the names in the light colour, where they stand
+  h_->frame([&](ui::Ui& ui) {
+    ui::Painter p = ui.painter();
+    const ui::Rect image = mode_map_preview(p, {{0, 0}, {100, 100}}, std::nullopt, 100, 100, record, 1, false);
+    EXPECT_EQ(image, (ui::Rect{{0, 0}, {100, 100}}));
+    for (const ui::ClippedShape& c : ui.ctx().graphics().list(ui.layer_id()))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape); t && !t->override_text_color)
+        drawn.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
+  });
+  ASSERT_EQ(drawn.size(), 2u) << "the name wider than the picture is dropped";
+  for (const auto& [name, box] : drawn) {
+    EXPECT_GE(box.min.x, 0.0f) << name;
+    EXPECT_LE(box.max.x, 99.0f + 0.01f) << name << " stays inside the picture less its last pixel";
+  }
+  EXPECT_EQ(drawn[0].first, "Eastmost");
+  EXPECT_NEAR(drawn[0].second.max.x, 99.0f, 0.01f) << "pushed left just inside";
+  EXPECT_NEAR(drawn[0].second.max.y, 60.5f - 14, 0.01f) << "its bottom on its anchor";
+  EXPECT_EQ(drawn[1].first, "W");
+  EXPECT_NEAR(drawn[1].second.min.x, 0.0f, 0.01f) << "pushed right just inside";
+
+  // Two names side by side: the first one keeps its place, the one crowding it goes.
+  record.points = {{20, 50, "Aa"}, {23, 50, "Bb"}};
+  drawn.clear();
+  h_->frame([&](ui::Ui& ui) {
+    ui::Painter p = ui.painter();
+    mode_map_preview(p, {{0, 0}, {100, 100}}, std::nullopt, 100, 100, record, 1, false);
+    for (const ui::ClippedShape& c : ui.ctx().graphics().list(ui.layer_id()))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape); t && !t->override_text_color)
+        drawn.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
+  });
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].first, "Aa");
 }
 
 // ---- the rules card

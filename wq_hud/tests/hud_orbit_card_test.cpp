@@ -11,6 +11,8 @@
 #include "wq_hud/cards/orbit_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/diplomacy.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
@@ -96,12 +98,35 @@ TEST(OrbitCard, TheStateText) {
     std::map<u32, Hud::JamStart> cache;
     EXPECT_EQ(orbit_state_text(m, cache, 1, slot), c.text) << c.name;
   }
+  // An embargo between the two realms, either way, ends the wait.
+  for (const bool theirs : {false, true}) {
+    sim::Match e = orbit_match();
+    e.diplomacy->blocked_pairs[theirs ? std::pair<u16, u16>{3, 1} : std::pair<u16, u16>{1, 3}] = ORBIT_NOW + 600;
+    const u32 sat = sim::testing::put_satellite(e, 1, SatKind::Beam, 50, 50, SatOrder{SatOrder::Realm{3}});
+    std::map<u32, Hud::JamStart> jam_cache;
+    const std::string text = orbit_state_text(e, jam_cache, 1, sat);
+    EXPECT_TRUE(text.starts_with("AIMED at Uri \u00b7 lands in ")) << (theirs ? "their embargo: " : "ours: ") << text;
+  }
   // A laser aimed at a tile it cannot reach yet still shows its clock.
   sim::Match m = orbit_match();
   const u32 slot = sim::testing::put_satellite(m, 1, SatKind::Laser, 50, 50, SatOrder::Tile{sim::testing::at(m, 150, 50)});
   std::map<u32, Hud::JamStart> cache;
   const std::string aimed = orbit_state_text(m, cache, 1, slot);
   EXPECT_TRUE(aimed.starts_with("AIMED \u00b7 fires in ")) << aimed;
+}
+
+// An embargo stands between two realms when either keeps one on the other;
+// nobody and a realm with itself never count.
+TEST(OrbitCard, AnEmbargoEitherWay) {
+  sim::Match m = orbit_match();
+  m.diplomacy->blocked_pairs[{2, 1}] = ORBIT_NOW + 600;
+  m.diplomacy->blocked_pairs[{0, 3}] = ORBIT_NOW + 600;
+  struct Case {
+    u16 a, b;
+    bool blocked;
+  };
+  const Case cases[] = {{1, 2, true}, {2, 1, true}, {1, 3, false}, {0, 3, false}, {3, 0, false}, {2, 2, false}};
+  for (const Case& c : cases) EXPECT_EQ(sim::pair_blocked_either_way(m, c.a, c.b), c.blocked) << c.a << " and " << c.b;
 }
 
 class OrbitDrawn : public ::testing::Test {

@@ -93,14 +93,15 @@ TEST_F(ObservatoryWatch, TheObservatorysLine) {
   sim::testing::grant(m_, 3, TechId::Aviation);
   sim::testing::grant(m_, 3, TechId::Rocketry);
   sim::testing::grant(m_, 2, TechId::Rocketry);
-  // A second lab of Zug names it once.
+  // A second lab of Zug names it once; the realms come in the order of the
+  // watched pairs, by realm id.
   sim::testing::put_structure(m_, 2, UnitKind::Laboratory, status_tile(m_, 130));
-  EXPECT_EQ(line(), StatusLines{"Watching: Rocketry (Uri, Zug), Aviation (Uri)"});
+  EXPECT_EQ(line(), StatusLines{"Watching: Rocketry (Zug, Uri), Aviation (Uri)"});
   sim::testing::grant(m_, 4, TechId::Aviation);
-  EXPECT_EQ(line(), StatusLines{"Watching: Rocketry (Uri, Zug), Aviation (Aarau, Uri)"}) << "two of two in full";
+  EXPECT_EQ(line(), StatusLines{"Watching: Rocketry (Zug, Uri), Aviation (Uri, Aarau)"}) << "two of two in full";
   sim::testing::grant(m_, 5, TechId::Aviation);
-  EXPECT_EQ(line(), StatusLines{"Watching: Rocketry (Uri, Zug), Aviation (Aarau, Chur) \u00b7 more below"});
-  EXPECT_EQ(observatory_projects(m_, 1)[1], (WatchedProject{"Aviation", {"Aarau", "Chur", "Uri"}}));
+  EXPECT_EQ(line(), StatusLines{"Watching: Rocketry (Zug, Uri), Aviation (Uri, Aarau) \u00b7 more below"});
+  EXPECT_EQ(observatory_projects(m_, 1)[1], (WatchedProject{"Aviation", {"Uri", "Aarau", "Chur"}}));
 
   // What Bern knows drops out.
   sim::testing::grant(m_, 1, TechId::Aviation);

@@ -245,6 +245,49 @@ TEST(PathTexts, TheFiguresOfEachPathWordForWord) {
     EXPECT_TRUE(path_catalogue_text(k(kind), "1K").starts_with(begins)) << path_catalogue_text(k(kind), "1K");
 }
 
+// The culture variants beside the posts': each holds only with the culture's
+// heritage researched in a match that plays with cultures.
+TEST(PathTexts, TheCultureVariantsOfPortsAndAirports) {
+  using P = sim::PickKind;
+  const auto heritage = [](Culture c, bool researched, bool cultures = true) {
+    sim::Match m = cultured(c, false, cultures);
+    if (researched) sim::testing::grant(m, 1, sim::TechId::Heritage);
+    return m;
+  };
+  struct Case {
+    std::string_view name;
+    sim::Match match;
+    P path;
+    std::string body;  // the description after its goal line and "{name}, {price}, fitted in {fit}."
+  };
+  const Case cases[] = {
+      {"a Greek realm's Naval Yard", heritage(Culture::Greece, true), P::NavalYard,
+       " Warship price x0.56 at this port with Shipwrights of Salamis (a plain port of yours: x0.75). Warships docked "
+       "here mend x3 as fast."},
+      {"a Greek realm before its heritage", heritage(Culture::Greece, false), P::NavalYard,
+       " Warships are 25% cheaper at this port, and warships docked here mend x3 as fast."},
+      {"a Greek realm without cultures", heritage(Culture::Greece, true, false), P::NavalYard,
+       " Warships are 25% cheaper at this port, and warships docked here mend x3 as fast."},
+      {"a USA realm's Forward Strip", heritage(Culture::Usa, true), P::ForwardStrip,
+       " This airport's close air support counts x2.63 (a plain airport of yours: x1.5, Strategic Air Command's)."},
+      {"a USA realm's Forward Strip before its heritage", heritage(Culture::Usa, false), P::ForwardStrip,
+       " This airport's close air support counts x1.75 (a plain airport: x1)."},
+      {"a USA realm's Hardened Hangars", heritage(Culture::Usa, false), P::HardenedHangars,
+       " Concrete arches rebuild lost planes x4 as fast. The airport takes one atom bomb or MIRV warhead, cracks, and "
+       "mends in 3:00."},
+      {"Hardened Hangars without cultures", heritage(Culture::Usa, false, false), P::HardenedHangars,
+       " Concrete arches rebuild lost planes x2 as fast. The airport takes one atom bomb or MIRV warhead, cracks, and "
+       "mends in 3:00."},
+  };
+  for (const Case& c : cases) {
+    const std::string text = path_description(k(c.path), c.match, 1);
+    EXPECT_TRUE(text.ends_with(c.body)) << c.name << ": " << text;
+    EXPECT_TRUE(text.find("\n" + path_display_name(k(c.path)) + ", " + path_price_text(c.match, 1, k(c.path))) !=
+                std::string::npos)
+        << c.name << ": " << text;
+  }
+}
+
 TEST(PathTexts, NamesLimitsAndLabels) {
   EXPECT_EQ(path_display_name(NO_PATH), "Plain");
   EXPECT_EQ(path_display_name(k(sim::PickKind::PatentOffice)), "Think Tank");

@@ -302,6 +302,28 @@ TEST(RealmCardRows, TheHeaderAndTheFigures) {
   for (const ui::WidgetReport* c : chips) EXPECT_FLOAT_EQ(c->rect.height(), 28) << c->info.label;
 }
 
+// The status row wraps: in a narrow card its items go on below, none past the
+// card's right edge.
+TEST(RealmCardStatus, TheRowWrapsInANarrowCard) {
+  sim::Match m = quiet_match();
+  m.players[2].traitor_until = m.tick + 300;
+  m.jam_ends[2] = m.tick + 61;
+  m.space->realm_marks[2] = m.tick + 601;
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Rect card = ui::Rect::from_min_size({10, 10}, {110, 200});
+  for (int i = 0; i < 2; ++i)
+    h.frame([&](ui::Ui& ui) {
+      ui::Ui narrow = ui.child_ui(card, ui::Layout::top_down());
+      realm_card_status_row(narrow, false, "Neighbour", m, 2);
+    });
+  std::vector<ui::Rect> rects;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets) rects.push_back(w.rect);
+  ASSERT_GE(rects.size(), 4u);  // the kind word, TRAITOR, ASAT and JAMMED
+  for (const ui::Rect& r : rects) EXPECT_LE(r.max.x, card.max.x + 0.5f);
+  EXPECT_GT(rects.back().min.y, rects.front().max.y - 0.5f) << "the last item goes on below the first";
+}
+
 // The Leader's states as the tag and the culture chip's line tell them: the
 // protection of a living Leader is no mourning; mourning comes only between his
 // death and his Sister's rise.

@@ -249,12 +249,14 @@ TEST(StandingsPanel, AnInvadersRowShowsTheBadgeOfItsKind) {
   const ui::Pos2 c{row->rect.max.x + 10, row->rect.center().y};
   const ui::Color32 ground = ui::Color32::from_rgb(0, 0, 0);
   const ui::testing::Image img = ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), 400, 200, ground);
-  // The same badge painted alone on the dark disc.
+  // The same badge painted alone on its dark tile, the badge a square of the
+  // row's height less 2 (at most 16), the tile 1 point wider on every side.
   ui::testing::Harness alone{{400, 200}};
   alone.frame_ctx([&](ui::Context& ctx) {
     ui::Painter p = ctx.layer_painter(ui::LayerId::background());
-    p.circle_filled(c, 8, ui::Color32::from_rgb(16, 18, 26));
-    paint_badge_icon(p, ui::Rect::from_center_size(c, ui::Vec2::splat(14)), InvaderBadge::LunarReich);
+    const ui::Rect badge = ui::Rect::from_center_size(c, ui::Vec2::splat(std::min(row->rect.height() - 2, 16.0f)));
+    p.rect_filled(badge.expand(1), ui::CornerRadius::same(4), ui::Color32::from_rgb(16, 20, 32));
+    paint_badge_icon(p, badge, InvaderBadge::LunarReich);
   });
   const ui::testing::Image want =
       ui::testing::rasterize(alone.last().meshes(), &alone.ctx().fonts().image(), 400, 200, ground);

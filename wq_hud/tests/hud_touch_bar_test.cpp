@@ -26,6 +26,7 @@
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
@@ -448,13 +449,39 @@ TEST(TouchReticle, NothingWithoutAnAimPointAndARingWithOne) {
   ui::testing::Harness h{{400, 300}};
   Hud hud = new_hud({}, {}, false);
   hud.touch_scale = 2.0f;
+  hud.target.confirm = true;
+  hud.target.foreign = true;
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("reticle")};
   const auto painted = [&] {
-    const ui::FullOutput out = h.frame_ctx([&](ui::Context& ctx) { paint_touch_reticle(ctx, hud); });
-    return out.tessellated->vertex_count();
+    std::vector<std::string> shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      paint_touch_reticle(ctx, hud);
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer)) {
+        EXPECT_EQ(s.clip_rect, ui::Rect::from_min_size({0, 0}, {400, 300})) << "clipped to the whole screen";
+        shapes.push_back(ui::testing::describe_shape(s.shape));
+      }
+    });
+    return shapes;
   };
-  EXPECT_EQ(painted(), 0u);
+  EXPECT_TRUE(painted().empty()) << "no map point under the finger";
   hud.touch_aim = std::pair{200.0f, 150.0f};
-  EXPECT_GT(painted(), 0u);
+  // At scale 2 the ring has radius 24 and the ticks run 16 to 34 points out,
+  // each a dark under-stroke then the colour; the dot keeps radius 2.
+  const std::string shadow = " w4.00#0,0,0,210", red = " w2.00#255,92,92,255";
+  const std::vector<std::string> want{
+      "circle (200.00,150.00) r24.00 fill#0,0,0,0" + shadow,
+      "circle (200.00,150.00) r24.00 fill#0,0,0,0" + red,
+      "segment (216.00,150.00)(234.00,150.00)" + shadow,
+      "segment (216.00,150.00)(234.00,150.00)" + red,
+      "segment (184.00,150.00)(166.00,150.00)" + shadow,
+      "segment (184.00,150.00)(166.00,150.00)" + red,
+      "segment (200.00,166.00)(200.00,184.00)" + shadow,
+      "segment (200.00,166.00)(200.00,184.00)" + red,
+      "segment (200.00,134.00)(200.00,116.00)" + shadow,
+      "segment (200.00,134.00)(200.00,116.00)" + red,
+      "circle (200.00,150.00) r2.00 fill#255,92,92,255 w0.00#0,0,0,0",
+  };
+  EXPECT_EQ(painted(), want);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/nukes/nukes.h"
@@ -173,6 +174,113 @@ TEST(WanderburgCard, FallsInAndThePlatingColour) {
   s.f().health = 24'001;
   EXPECT_EQ(wanderburg_card_figures(s.m, 1, s.slot).plating_colour, ui::Color32::from_rgb(94, 227, 111));
   EXPECT_EQ(wanderburg_stats_line(3), "70K plating, 55 s reload");
+}
+
+// The beam a hull fires is its own only while the hull still stands in the
+// name the beam was fired in.
+TEST(WanderburgCard, TheFiringEntry) {
+  struct Case {
+    std::string_view name;
+    u16 beam_owner;
+    bool from_high;
+    bool hull_alive;
+    std::optional<WanderburgFiring> want;
+  };
+  const Case cases[] = {
+      {"its own beam on a front", 1, false, true, WanderburgFiring{"Zug", false}},
+      {"a beam fired before it changed hands", 2, false, true, std::nullopt},
+      {"a satellite's beam from the same slot", 1, true, true, std::nullopt},
+      {"a hull that is gone", 1, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    StagedWanderburg s = staged_wanderburg();
+    s.m.space->orbital_strikes.push_back(
+        sim::Sweep{.owner = c.beam_owner, .victim = 2, .from_high = c.from_high, .gun = s.slot});
+    s.m.units[s.slot].alive = c.hull_alive;
+    const std::optional<WanderburgFiring> got = wanderburg_firing(s.m, s.slot);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+    if (got) {
+      EXPECT_EQ(std::pair(got->target, got->push), std::pair(c.want->target, c.want->push)) << c.name;
+    }
+  }
+}
+
+// The plating is red while the HUD's hit flash on this hull lasts past the
+// HUD's clock, whatever its share.
+TEST(WanderburgCard, TheHitFlashTurnsThePlatingRed) {
+  const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92), green = ui::Color32::from_rgb(94, 227, 111);
+  struct Case {
+    std::string_view name;
+    std::optional<f32> until;
+    bool flashing;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {"no flash", std::nullopt, false, green},
+      {"a flash that lasts", 20.5f, true, red},
+      {"a flash that ends now", 20.0f, false, green},
+  };
+  for (const Case& c : cases) {
+    StagedWanderburg s = staged_wanderburg();
+    Hud hud = new_hud({}, {}, false);
+    if (c.until) hud.fortress_hit_flash[s.slot] = {*c.until, 0, 0};
+    hud.fortress_hit_flash[s.slot + 1] = {99.0f, 0, 0};  // another hull's flash
+    const bool flashing = wanderburg_hit_flashing(hud, s.slot, 20.0f);
+    EXPECT_EQ(flashing, c.flashing) << c.name;
+    EXPECT_EQ(wanderburg_card_figures(s.m, 1, s.slot, flashing).plating_colour, c.colour) << c.name;
+  }
+}
+
+// FALLS IN's hover: the fall words after their separator, nothing when nothing
+// follows it, and the calm sentence without a disc or while nothing wears it.
+TEST(WanderburgCard, TheFallsInHover) {
+  const auto disc = [](f64 health, f64 rate) {
+    sim::WanderburgCard c;
+    c.health = health;
+    c.rate = rate;
+    return std::optional<sim::WanderburgCard>(c);
+  };
+  struct Case {
+    std::string_view name;
+    std::optional<sim::WanderburgCard> status;
+    std::string hover;
+  };
+  const Case cases[] = {
+      {"no disc", std::nullopt, "Not being worn down at the moment."},
+      {"a disc that mends", disc(30'000, 5), "Not being worn down at the moment."},
+      {"worn through in a minute", disc(600, -1), "falls in 1:00 at this rate"},
+      {"worn slowly", disc(30'000, -1), "barely pressed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(falls_in_hover(c.status), c.hover) << c.name;
+}
+
+// Before it draws a card the frame keeps the scuttle question only for the own
+// Wanderburg it was asked for, while that one is not scuttled yet.
+TEST(WanderburgCard, TheFrameSettlesTheScuttleQuestion) {
+  using Stage = std::function<void(StagedWanderburg&)>;
+  struct Case {
+    std::string_view name;
+    Stage stage;
+    std::optional<u16> local;
+    bool other_unit;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"its own hull", [](auto&) {}, 1, false, true},
+      {"the card of another unit", [](auto&) {}, 1, true, false},
+      {"already scuttled", [](StagedWanderburg& s) { s.f().scuttle_at = NOW + 50; }, 1, false, false},
+      {"another realm's view", [](auto&) {}, 2, false, false},
+      {"no local realm", [](auto&) {}, std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    StagedWanderburg s = staged_wanderburg();
+    const u32 other = sim::testing::put_wanderburg(s.m, 1, 50 * 300 + 120);
+    c.stage(s);
+    Hud hud = new_hud({}, {}, false);
+    hud.scuttle_confirm = sim::unit_id_of(s.m, s.slot);
+    settle_scuttle_question(hud, s.m, c.local, c.other_unit ? other : s.slot);
+    EXPECT_EQ(hud.scuttle_confirm.has_value(), c.kept) << c.name;
+  }
 }
 
 class WanderburgDrawn : public ::testing::Test {

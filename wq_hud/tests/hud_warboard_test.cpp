@@ -21,6 +21,7 @@
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/rows.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wq_hud/paths/explainer.h"
+#include "wq_hud/research/texts.h"
 
 namespace wq::hud::paths {
 namespace {
@@ -51,7 +52,7 @@ TEST(PathExplainer, Bodies) {
 }
 
 TEST(PathExplainer, TrenchRule) {
-  EXPECT_EQ(trench_rule_text(), "Posts 18 to 45 tiles apart dig trench links: +1 defence each, up to +2.");
+  EXPECT_EQ(research::trench_rule_text(), "Posts 18 to 45 tiles apart dig trench links: +1 defence each, up to +2.");
 }
 
 }  // namespace

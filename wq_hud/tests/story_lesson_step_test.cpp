@@ -77,6 +77,9 @@ TEST(StoryLessonStep, GoalTargetsOnTheScreenAreFoundInOrder) {
   const std::vector<ui::NamedRect> want{{"war_tab", war}, {"pause", pause}};
   EXPECT_EQ(found_guide_targets(targets, scene), want);
   EXPECT_TRUE(found_guide_targets({}, scene).empty());
+  const std::vector<std::string> again{"pause", "not_drawn", "pause", "war_tab"};
+  EXPECT_EQ(found_guide_targets(again, scene), (std::vector<ui::NamedRect>{{"pause", pause}, {"pause", pause}, {"war_tab", war}}))
+      << "a name that stands twice is found twice, in its places";
 }
 
 TEST(StoryLessonStep, TheGuideSceneTakesTheWindowsSpotAndThePhonesElementsAndTiles) {

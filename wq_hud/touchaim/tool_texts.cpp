@@ -8,6 +8,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/cultures/cultures.h"
@@ -119,19 +120,15 @@ TouchBarHint touch_bar_hint(const Hud& hud, const sim::Match& match, u16 local, 
 std::optional<SiloRowText> silo_row_text(const sim::Match& match, std::optional<u16> local) {
   if (!realm_known(match, local)) return std::nullopt;
   SiloRowText row;
-  std::optional<u32> first_left;
-  std::optional<sim::NukeKind> first_kind;
   for (const sim::Unit& u : match.units) {
     const auto* nuke = std::get_if<sim::UnitData::Nuke>(&u.data.value);
     if (!u.alive || u.owner != *local || !nuke || nuke->launch_at <= match.tick || nuke->kind == sim::NukeKind::Warhead)
       continue;
     row.nukes.push_back(u.index);
-    const u32 left = nuke->launch_at - match.tick;
-    if (!first_left || left < *first_left) first_left = left, first_kind = nuke->kind;
   }
   if (row.nukes.empty()) return std::nullopt;
-  row.text = fmt::format("{} on its silo \u00b7 flies in {:.1f} s", weapon_name(static_cast<u8>(*first_kind)),
-                         static_cast<f64>(*first_left) / 10.0);
+  const auto [left, kind] = soonest_waiting_warhead(match, *local, {std::numeric_limits<u32>::max(), 0});
+  row.text = fmt::format("{} on its silo \u00b7 flies in {:.1f} s", weapon_name(kind), static_cast<f64>(left) / 10.0);
   return row;
 }
 

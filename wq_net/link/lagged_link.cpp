@@ -32,11 +32,12 @@ void LaggedLink::netem_link_pump() {
     outgoing_.pop_front();
   }
   if (closed_) return;
+  // Every event of the batch is held, the end of the connection among them;
+  // after that batch the plain link is not drained again.
   for (LinkEvent& e : inner_->take_events()) {
     if (std::holds_alternative<Closed>(e)) closed_ = true;
     // What comes in does not count against the bandwidth down.
     incoming_.emplace_back(netem_.delivery_time(now, 0, netem::Direction::Down), std::move(e));
-    if (closed_) break;
   }
 }
 

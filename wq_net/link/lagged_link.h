@@ -69,7 +69,7 @@ class LaggedLink final : public RelayLink {
  private:
   u64 now_ms() const;
   // Applies a changed lag key, sends the due texts and takes the plain link's
-  // new events into the held queue (until its `Closed`).
+  // new events into the held queue (no more once a batch held its `Closed`).
   void netem_link_pump();
 
   std::unique_ptr<RelayLink> inner_;

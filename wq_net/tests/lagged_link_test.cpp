@@ -91,4 +91,68 @@ TEST_F(LaggedLinkTest, CloseHandsOverTheHeldTexts) {
   ASSERT_TRUE(relay->wait_for_end(0, 5s));
 }
 
+// A plain link of scripted event batches that keeps what it was given.
+class ScriptedLink final : public RelayLink {
+ public:
+  explicit ScriptedLink(std::vector<std::vector<LinkEvent>> batches) : batches_(std::move(batches)) {}
+  void send_text(std::string text) override { sent.push_back(std::move(text)); }
+  std::vector<LinkEvent> take_events() override {
+    ++drains;
+    if (batches_.empty()) return {};
+    std::vector<LinkEvent> next = std::move(batches_.front());
+    batches_.erase(batches_.begin());
+    return next;
+  }
+  std::vector<TimedEvent> take_timed_events() override { return link_received_records(take_events()); }
+  void wait_for_events(std::chrono::nanoseconds) override { ++waits; }
+  void close_link_within(std::chrono::nanoseconds) override { closed_with = sent.size(); }
+  void set_background(bool) override {}
+
+  std::vector<std::string> sent;
+  int drains = 0, waits = 0;
+  std::optional<usize> closed_with;  // the texts it held when it was closed
+
+ private:
+  std::vector<std::vector<LinkEvent>> batches_;
+};
+
+TEST(LaggedLinkScripted, TheEndStillReachesTheCallerAndEndsTheDraining) {
+  std::vector<std::vector<LinkEvent>> batches(2);
+  batches[0].emplace_back(Opened{});
+  batches[0].emplace_back(Closed{});
+  batches[0].emplace_back(Unreadable{"after the end"});
+  batches[1].emplace_back(Unreadable{"never taken"});
+  auto owned = std::make_unique<ScriptedLink>(std::move(batches));
+  ScriptedLink& plain = *owned;
+  LaggedLink link(std::move(owned), std::make_shared<LagControl>(0), 4, netem::LagProfile{.name = "none"});
+  const std::vector<LinkEvent> got = link.take_events();
+  ASSERT_EQ(got.size(), 3u) << "the whole batch, the end among it";
+  EXPECT_TRUE(std::holds_alternative<Closed>(got[1]));
+  EXPECT_EQ(link_event_debug(got[2]), link_event_debug(LinkEvent{Unreadable{"after the end"}}));
+  EXPECT_TRUE(link.take_events().empty());
+  EXPECT_EQ(plain.drains, 1) << "after the end the plain link is drained no more";
+}
+
+TEST(LaggedLinkScripted, CloseHandsEveryHeldTextOverInOrderFirst) {
+  auto owned = std::make_unique<ScriptedLink>(std::vector<std::vector<LinkEvent>>{});
+  ScriptedLink& plain = *owned;
+  LaggedLink link(std::move(owned), std::make_shared<LagControl>(2), 6);  // egypt: long delays
+  for (int i = 0; i < 10; ++i) link.send_text(std::to_string(i));
+  EXPECT_TRUE(plain.sent.empty()) << "all ten still held";
+  link.close_link_within(1s);
+  EXPECT_EQ(plain.sent, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+  EXPECT_EQ(plain.closed_with, 10u) << "handed over before the close";
+}
+
+TEST(LaggedLinkScripted, WithNothingHeldTheWaitIsThePlainLinks) {
+  auto owned = std::make_unique<ScriptedLink>(std::vector<std::vector<LinkEvent>>{});
+  ScriptedLink& plain = *owned;
+  LaggedLink link(std::move(owned), std::make_shared<LagControl>(0), 2);
+  link.wait_for_events(5ms);
+  EXPECT_EQ(plain.waits, 1);
+  link.send_text("held");
+  link.wait_for_events(1ms);
+  EXPECT_EQ(plain.waits, 1) << "with a text held the link sleeps itself";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the closing summary and the tallies take from the match.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -321,6 +322,20 @@ TEST(UnitsLabel, UnitsAliveAndTheQueuesOfADrivenSeat) {
   EXPECT_EQ(units_label(m, std::span<const QueueSize>(queues)), "units 2 (1 alive) feed 3, sound playing 2");
   const std::vector<QueueSize> empty{{"feed", 0}};
   EXPECT_EQ(units_label(m, std::span<const QueueSize>(empty)), "units 2 (1 alive)");
+}
+
+TEST(TileCoordinateTexts, TheTilesAfterTheSkippedOnes) {
+  const std::array<u32, 4> tiles{0, 7, 23, 41};
+  EXPECT_EQ(tile_coordinate_texts(tiles, 1, 10), (std::vector<std::string>{"(7, 0)", "(3, 2)", "(1, 4)"}))
+      << "the first one skipped";
+  EXPECT_TRUE(tile_coordinate_texts(tiles, 4, 10).empty());
+  EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
+}
+
+TEST(CensusPairLines, ByTheFirstTextThenTheSecond) {
+  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
+  EXPECT_EQ(census_pair_lines(census), (std::vector<std::string>{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"}));
+  EXPECT_TRUE(census_pair_lines({}).empty());
 }
 
 }  // namespace

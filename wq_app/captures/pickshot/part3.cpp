@@ -211,7 +211,7 @@ void bulk_preview(Rig& rig, u16 me, Placement factory, u32 selected, f32 px, f32
   if (!part3_equal(rig, tiles.size(), usize{3}, "three distinct factories in bulk preview")) return;
   rig.hud.shift_preview = hud::Hud::ShiftPreview{.tiles = std::move(tiles),
                                                  .price = sim::pick_price(m, me, PickKind::FreightHub) * 3.0,
-                                                 .unit = selected,
+                                                 .unit = sim::unit_id_of(m, selected),
                                                  .pick = static_cast<u8>(PickKind::FreightHub)};
 }
 
@@ -248,7 +248,8 @@ PickshotFrame stage_own(std::string_view state, f32 px, f32 py, Rig& rig, u16 me
   if (rig.fault) return failed();
   const u32 selected = slot_on_tile(m, p.tile).value_or(p.unit);
   rig.selection = selected;
-  if (state == "lab-card" || state == "factory-card") rig.hud.path_sheet = {.open = false, .unit = selected, .chosen = 255};
+  if (state == "lab-card" || state == "factory-card")
+    rig.hud.path_sheet = {.open = false, .unit = sim::unit_id_of(m, selected), .chosen = 255};
   u32 framed = p.tile;
   if (state == "foundry-ghost") {
     const std::optional<u32> ghost = discounted_ghost(rig, me, p);

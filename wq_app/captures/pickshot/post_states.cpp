@@ -76,7 +76,7 @@ PickshotFrame rival_post(std::string_view state, f32 px, f32 pz, Rig& rig, u16 s
 hud::Hud::ShiftPreview shift_all_preview(const sim::Match& m, u16 seat, sim::PickKind pick, Placement anchor, f32 px,
                                          f32 pz) {
   hud::Hud::ShiftPreview preview{.tiles = hud::shift_all_list(m, seat, pick, anchor.tile, px, pz),
-                                 .unit = anchor.unit,
+                                 .unit = sim::unit_id_of(m, anchor.unit),
                                  .pick = static_cast<u8>(pick)};
   preview.price = sim::pick_price(m, seat, pick) * static_cast<f64>(preview.tiles.size());
   return preview;
@@ -122,7 +122,7 @@ PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
     rig.selection = std::optional<u32>{};
   } else if (state == "sheet") {
     rig.selection = p.unit;
-    rig.hud.path_sheet = {.open = true, .unit = p.unit, .chosen = 255};
+    rig.hud.path_sheet = {.open = true, .unit = sim::unit_id_of(m, p.unit), .chosen = 255};
   } else if (state == "ghost") {
     rig.hud.path_sheet.open = false;
     rig.placing = sim::UnitKind::DefensePost;

@@ -9,6 +9,8 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_hud/marks/start_marks.h"
+#include "wq_hud/lists/list_builders.h"
+#include "wq_hud/lists/placement.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/galleys.h"
@@ -29,10 +31,6 @@ Color32 zone_colour(std::optional<u8> team) {
 }
 
 u8 picture_radius_byte(f32 s) { return static_cast<u8>(std::clamp(std::round(6 * s), 0.0f, 255.0f)); }
-
-bool boxes_touch(const ui::Rect& a, const ui::Rect& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
 
 void ring(ui::Painter& p, ui::Pos2 c, f32 r, f32 width, Color32 colour) { p.circle_stroke(c, r, {width, colour}); }
 
@@ -152,23 +150,27 @@ ui::Rect mode_map_preview(ui::Painter& p, ui::Rect area, const std::optional<Map
   // The place names: points' numbered names, then the labels', kept inside the
   // picture and apart from one another and from the pins.
   const ui::FontId font = ui::body_font(touch ? 12 * s : 11);
-  std::vector<LabelBox> candidates;
+  std::vector<std::string> names;
+  std::vector<ui::Pos2> anchors;
   for (usize i = 0; i < places.points.size(); ++i) {
     const auto [c, r] = point_marks[i];
-    const ui::GalleyRef g = p.ctx().layout_no_wrap(places.points[i].name, font, ui::LIGHT_TEXT);
-    const ui::Pos2 anchor{c.x, c.y - (r + 2 * s)};
-    candidates.push_back({places.points[i].name,
-                          ui::Rect{{anchor.x - g->size().x / 2, anchor.y - g->size().y}, {anchor.x + g->size().x / 2, anchor.y}},
-                          g});
+    names.push_back(places.points[i].name);
+    anchors.push_back({c.x, c.y - (r + 2 * s)});
   }
   for (const ModePlaces::Label& l : places.labels) {
     const ui::Pos2 at = on_image(image, l.at);
-    const ui::GalleyRef g = p.ctx().layout_no_wrap(l.name, font, ui::LIGHT_TEXT);
-    const ui::Pos2 anchor{at.x, at.y - 14 * s};
-    candidates.push_back(
-        {l.name, ui::Rect{{anchor.x - g->size().x / 2, anchor.y - g->size().y}, {anchor.x + g->size().x / 2, anchor.y}}, g});
+    names.push_back(l.name);
+    anchors.push_back({at.x, at.y - 14 * s});
   }
-  const ui::Rect inside{image.min, {image.max.x - 1, image.max.y - 1}};
+  const std::vector<ui::GalleyRef> galleys = layout_lines(p.ctx(), names, font, ui::LIGHT_TEXT);
+  std::vector<ui::Vec2> sizes;
+  for (const ui::GalleyRef& g : galleys) sizes.push_back(g->size());
+  // Each box centred over its anchor and kept inside the picture; a box larger
+  // than the picture is dropped.
+  const std::vector<PlacedLabel> placed = place_labels_above_anchors(sizes, anchors, image);
+  std::vector<LabelBox> candidates;
+  for (usize i = 0; i < placed.size(); ++i)
+    if (placed[i].shown) candidates.push_back({std::move(names[i]), placed[i].rect, galleys[i]});
   std::vector<ui::Rect> pins;
   for (const ModePlaces::Label& l : places.labels) {
     const ui::Pos2 at = on_image(image, l.at);
@@ -176,20 +178,14 @@ ui::Rect mode_map_preview(ui::Painter& p, ui::Rect area, const std::optional<Map
     const f32 half = 4 * s - 0.5f;
     pins.push_back(ui::Rect{{head.x - half, head.y - half}, {head.x + half, head.y + half}});
   }
+  // In candidate order: a box touching a pin head, or within 6 of a box kept
+  // before it, is dropped.
+  std::vector<ui::Rect> boxes, kept_boxes;
+  for (const LabelBox& c : candidates) boxes.push_back(c.box);
+  const std::vector<bool> keep = place_labels(boxes, pins, 6 * s, kept_boxes);
   std::vector<LabelBox> kept;
-  for (LabelBox& c : candidates) {
-    if (c.box.width() > inside.width() || c.box.height() > inside.height()) continue;
-    ui::Vec2 shift{0, 0};
-    if (c.box.min.x < inside.min.x) shift.x = inside.min.x - c.box.min.x;
-    if (c.box.max.x > inside.max.x) shift.x = inside.max.x - c.box.max.x;
-    if (c.box.min.y < inside.min.y) shift.y = inside.min.y - c.box.min.y;
-    if (c.box.max.y > inside.max.y) shift.y = inside.max.y - c.box.max.y;
-    c.box = c.box.translate(shift);
-    const bool on_pin = std::ranges::any_of(pins, [&](const ui::Rect& pin) { return boxes_touch(pin, c.box); });
-    const bool crowded = std::ranges::any_of(kept, [&](const LabelBox& k) { return boxes_touch(k.box.expand(6 * s), c.box); });
-    if (on_pin || crowded) continue;
-    kept.push_back(c);
-  }
+  for (usize i = 0; i < candidates.size(); ++i)
+    if (keep[i]) kept.push_back(std::move(candidates[i]));
   for (const LabelBox& k : kept) {
     const ui::Pos2 at{k.box.min.x, k.box.min.y};
     p.galley_with_override({at.x + 1, at.y + 1}, k.galley, Color32::from_rgba_premultiplied(0, 0, 0, 210));

@@ -18,6 +18,7 @@
 #include "wq_hud/front/lobby/lobbyteams.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/lists/fixed_texts.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/modes/whiteout.h"
 #include "wq_sim/nukes/nukes.h"
@@ -197,14 +198,12 @@ std::vector<RuleRow> mode_rule_rows(const game::MatchChoices& c, std::span<const
   const std::vector<std::string> offered = game::maps_for_mode(list, mode);
   std::vector<NamedMap> offering;
   std::vector<std::string> names, others;
-  for (const std::string& key : list) {
-    if (std::ranges::find(offered, key) != offered.end()) {
-      offering.push_back({key, game::map_display_name(key)});
-      names.push_back(offering.back().name);
-    } else {
-      others.push_back(map_label_with_mode(key, game::map_display_name(key)));
-    }
+  for (const std::string& key : offered) {
+    offering.push_back({key, game::map_display_name(key)});
+    names.push_back(offering.back().name);
   }
+  for (const std::string& key : exclude_names(list, offered))
+    others.push_back(map_label_with_mode(key, game::map_display_name(key)));
   const u32 auto_minutes = classic_auto_minutes(
       c.map, c.nations, game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.res), game::map_nations(c.map)));
   std::vector<RuleRow> rows{
