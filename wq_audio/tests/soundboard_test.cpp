@@ -89,6 +89,10 @@ TEST(SoundBoardMeasure, RowsOfMonoAndStereoFiles) {
   EXPECT_NEAR(row.peak_db, 20 * std::log10(0.25), 0.01);
   EXPECT_NEAR(row.rms_db, 20 * std::log10(0.25 / std::sqrt(2.0)), 0.2);
 
+  // A transform of length 8 has the five bins 0 to 4 of its lower half.
+  const std::vector<f64> re = {1, 2, 3, 4, 5, 6, 7, 8}, im = {0, 1, 0, 1, 0, 1, 0, 1};
+  EXPECT_EQ(power_spectrum(re, im), (std::vector<f64>{1, 5, 9, 17, 25}));
+
   const SoundBoardRow silent = clip_row(SoundBoardFile{"clips/s.wav", held_level(0.0f, 10), "", 1});
   EXPECT_EQ(silent.rms_db, -240);
   EXPECT_EQ(mix_to_mono(std::vector<f32>{0.5f, 0.25f, 0.5f}), (std::vector<f32>{0.375f, 0.25f}));
