@@ -118,6 +118,23 @@ TEST(SoundBoardTakes, RulesAtTheirEdges) {
   EXPECT_FALSE(passes(take_checks(SoundClip::Tap, 0, m, tap), "tap v0 peak"));
   EXPECT_EQ(take_checks(SoundClip::Tap, 0, m, tap).size(), 12u);
 
+  // Limits print in their shortest exact form, ranges with at least one decimal.
+  struct Detail {
+    SoundClip kind;
+    const char* check;
+    const char* ending;
+  };
+  for (const Detail& d : {Detail{SoundClip::Tick, "tick v0 attack", " ms in (0.0, 2.0)"},
+                          Detail{SoundClip::Slide, "slide v0 step", " of peak (<= 0.7)"},
+                          Detail{SoundClip::Stamp, "stamp v0 under 400 Hz", " (<= 1)"},
+                          Detail{SoundClip::Slide, "slide v0 rms", " dBFS in (-37.5, -28.5)"},
+                          Detail{SoundClip::Stamp, "stamp v0 centroid", " kHz in (0.05, 0.6)"}}) {
+    const std::vector<SoundBoardCheck> checks = take_checks(d.kind, 0, ClipMeasure{}, board_limits(d.kind).value());
+    const SoundBoardCheck* c = check_named(checks, d.check);
+    ASSERT_NE(c, nullptr) << d.check;
+    EXPECT_TRUE(c->detail.ends_with(d.ending)) << d.check << ": " << c->detail;
+  }
+
   std::vector<f32> take(2000), negated(2000);
   for (usize i = 0; i < take.size(); ++i) {
     take[i] = static_cast<f32>(std::sin(static_cast<f64>(i) * 0.05) * std::exp(-static_cast<f64>(i) / 500));
