@@ -77,7 +77,7 @@ Spectrum spectrum_of(std::span<const f32> x) {
     re[offset + i] = static_cast<f64>(x[i]) * w;
   }
   forward_fft(re, im);
-  const std::vector<f64> power = band_power(re, im, 0, frame / 2);
+  const std::vector<f64> power = power_spectrum(re, im);
   f64 sum = 0, weighted = 0, low = 0, high = 0;
   for (usize k = 0; k < power.size(); ++k) {
     const f64 f = static_cast<f64>(k) * BOARD_RATE / static_cast<f64>(frame);
@@ -112,6 +112,11 @@ std::vector<f32> block_loudness_db(std::span<const f32> samples, usize block) {
     out.push_back(static_cast<f32>(20 * std::log10(std::max(std::sqrt(sum / static_cast<f64>(part.size())), 1e-12))));
   }
   return out;
+}
+
+std::vector<f64> power_spectrum(std::span<const f64> re, std::span<const f64> im) {
+  if (re.empty()) return {};
+  return band_power(re, im, 0, re.size() / 2);
 }
 
 ClipMeasure measure_samples(std::span<const f32> samples) {

@@ -86,6 +86,9 @@ std::vector<f64> block_peaks(std::span<const f64> samples, usize block);
 // 20 log10 of each block's RMS, at least -240 dB (silence).
 std::vector<f32> block_loudness_db(std::span<const f32> samples, usize block);
 
+// The power re² + im² of bins 0 to N/2 inclusive of a transform of length N.
+std::vector<f64> power_spectrum(std::span<const f64> re, std::span<const f64> im);
+
 ClipMeasure measure_samples(std::span<const f32> samples);
 // Frames of a stereo run as (left + right) x 0.5; an odd last sample counts
 // against a silent partner.

@@ -89,6 +89,10 @@ TEST(SoundBoardMeasure, RowsOfMonoAndStereoFiles) {
   EXPECT_NEAR(row.peak_db, 20 * std::log10(0.25), 0.01);
   EXPECT_NEAR(row.rms_db, 20 * std::log10(0.25 / std::sqrt(2.0)), 0.2);
 
+  // A transform of length 8 has the five bins 0 to 4 of its lower half.
+  const std::vector<f64> re = {1, 2, 3, 4, 5, 6, 7, 8}, im = {0, 1, 0, 1, 0, 1, 0, 1};
+  EXPECT_EQ(power_spectrum(re, im), (std::vector<f64>{1, 5, 9, 17, 25}));
+
   const SoundBoardRow silent = clip_row(SoundBoardFile{"clips/s.wav", held_level(0.0f, 10), "", 1});
   EXPECT_EQ(silent.rms_db, -240);
   EXPECT_EQ(mix_to_mono(std::vector<f32>{0.5f, 0.25f, 0.5f}), (std::vector<f32>{0.375f, 0.25f}));
@@ -113,6 +117,23 @@ TEST(SoundBoardTakes, RulesAtTheirEdges) {
   m.peak_db = tap.peak_db - 0.11;
   EXPECT_FALSE(passes(take_checks(SoundClip::Tap, 0, m, tap), "tap v0 peak"));
   EXPECT_EQ(take_checks(SoundClip::Tap, 0, m, tap).size(), 12u);
+
+  // Limits print in their shortest exact form, ranges with at least one decimal.
+  struct Detail {
+    SoundClip kind;
+    const char* check;
+    const char* ending;
+  };
+  for (const Detail& d : {Detail{SoundClip::Tick, "tick v0 attack", " ms in (0.0, 2.0)"},
+                          Detail{SoundClip::Slide, "slide v0 step", " of peak (<= 0.7)"},
+                          Detail{SoundClip::Stamp, "stamp v0 under 400 Hz", " (<= 1)"},
+                          Detail{SoundClip::Slide, "slide v0 rms", " dBFS in (-37.5, -28.5)"},
+                          Detail{SoundClip::Stamp, "stamp v0 centroid", " kHz in (0.05, 0.6)"}}) {
+    const std::vector<SoundBoardCheck> checks = take_checks(d.kind, 0, ClipMeasure{}, board_limits(d.kind).value());
+    const SoundBoardCheck* c = check_named(checks, d.check);
+    ASSERT_NE(c, nullptr) << d.check;
+    EXPECT_TRUE(c->detail.ends_with(d.ending)) << d.check << ": " << c->detail;
+  }
 
   std::vector<f32> take(2000), negated(2000);
   for (usize i = 0; i < take.size(); ++i) {

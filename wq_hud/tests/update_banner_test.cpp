@@ -19,6 +19,7 @@
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/update/apk.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -144,6 +145,36 @@ TEST_F(BannerHarness, SizesItselfAgainstTheScreen) {
     EXPECT_GT(measure_update_banner(ui, 1, ui::Rect{{0, 0}, {500, 900}}, release_1_1(), asking).y, 64);
     EXPECT_EQ(measure_update_banner(ui, 2, ui::Rect{{0, 0}, {3000, 2000}}, release_1_1(), s).y, 128);
   });
+}
+
+// The menu strip's width: the column's width, or what the title (at the size
+// the banner draws it: 16 on the desktop, 16 s with scaled text) and the two
+// button columns need with their gaps, the larger; the unit is clamped to
+// 0.8 ... 1.4.
+TEST_F(BannerHarness, TheMenuStripsWidthFollowsTheDrawnTitle) {
+  UpdateSection s;
+  struct Case {
+    const char* what;
+    bool scaled;
+    f32 unit;
+    f32 title_size;
+    f32 s;
+  };
+  const Case cases[] = {{"desktop at a large unit", false, 2.0f, 16, 1.4f},
+                        {"desktop at a small unit", false, 0.5f, 16, 0.8f},
+                        {"scaled text", true, 1.2f, 16 * 1.2f, 1.2f}};
+  for (const Case& c : cases) {
+    frame([&](ui::Ui& ui) {
+      ui::set_ui_metrics(ui.ctx(), c.scaled ? ui::UiMetrics::touch(1) : ui::UiMetrics::desktop());
+      const f32 title = ui.ctx().layout_no_wrap("Velmora 1.1 is out", ui::display_font(c.title_size), ui::WHITE)->size().x;
+      const f32 wl = std::max(72 * c.s, ui::button_width(ui.ctx(), {.scale = c.s, .label = "Later"}));
+      const auto hints = button_size_hint("Update now", "Download", "Cancel", ui.ctx(), c.s);
+      const f32 wp = std::max({hints[0], hints[1], hints[2]});
+      const f32 needed = 48 * c.s + title + wp + wl;
+      EXPECT_NEAR(update_banner_width(ui, c.unit, 10, release_1_1(), s), needed, 0.01f) << c.what;
+      EXPECT_EQ(update_banner_width(ui, c.unit, needed + 100, release_1_1(), s), needed + 100) << c.what;
+    });
+  }
 }
 
 // Under the title when the cards leave room for it and 8 units on either

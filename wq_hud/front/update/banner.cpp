@@ -162,10 +162,11 @@ std::string update_status_line(const UpdateSection& section) {
 
 namespace {
 
-// The width of the banner's text column: the title's, or the widest line of a
-// link that opened no browser, which keeps a line of its own.
-f32 text_column_width(ui::Context& ctx, f32 s, const platform::Release& release, const UpdateSection& section) {
-  f32 w = ctx.layout_no_wrap(banner_title(release), ui::display_font(16 * s), BANNER_TITLE)->size().x;
+// The width of the banner's text column: the title's at `title_size`, or the
+// widest line of a link that opened no browser, which keeps a line of its own.
+f32 text_column_width(ui::Context& ctx, f32 s, f32 title_size, const platform::Release& release,
+                      const UpdateSection& section) {
+  f32 w = ctx.layout_no_wrap(banner_title(release), ui::display_font(title_size), BANNER_TITLE)->size().x;
   if (const std::optional<std::string> line = unopened_link_line(section)) {
     const ui::FontId font = ui::body_font(text_scaled(ctx) ? 13 * s : 12);
     for (const std::string_view part : std::views::split(std::string_view(*line), '\n') |
@@ -183,7 +184,8 @@ ui::Vec2 measure_update_banner(ui::Ui& ui, f32 s, ui::Rect screen, const platfor
   const bool touch = text_scaled(ctx);
   const auto [later_col, action_col] = banner_columns(ctx, s);
   const std::string title = banner_title(release);
-  const f32 title_w = text_column_width(ctx, s, release, section);
+  // The size asks for the title's width at 16 s, on the desktop too.
+  const f32 title_w = text_column_width(ctx, s, 16 * s, release, section);
   const f32 title_h = ctx.layout_no_wrap(title, ui::display_font(touch ? 16 * s : 16), BANNER_TITLE)->size().y;
   const f32 needed = title_w + 28 * s + action_col + 8 * s + later_col + 12 * s;
   const f32 w = screen.width();
@@ -199,7 +201,8 @@ f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const pla
   ui::Context& ctx = ui.ctx();
   const f32 s = std::clamp(menu_scale, 0.8f, 1.4f);
   const auto [wl, wp] = banner_columns(ctx, s);
-  const f32 title_w = text_column_width(ctx, s, release, section);
+  // The title as the banner draws it: 16 s with scaled text, else 16.
+  const f32 title_w = text_column_width(ctx, s, text_scaled(ctx) ? 16 * s : 16, release, section);
   const f32 needed = 12 * s + 8 * s + 28 * s + title_w + wp + wl;
   return std::max(content_width, needed);
 }
