@@ -77,18 +77,19 @@ std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line
   return std::nullopt;
 }
 
+std::optional<std::string> next_input_line(std::istream& in) {
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!valid_utf8(line)) return std::nullopt;
+  return line;
+}
+
 NetInputReader spawn_net_input(bool leave_at_end) {
   auto [sender, receiver] = make_channel<TestPlayerCommand>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
-      const auto next_line = []() -> std::optional<std::string> {
-        std::string line;
-        if (!std::getline(std::cin, line)) return std::nullopt;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!valid_utf8(line)) return std::nullopt;
-        return line;
-      };
-      netbot_input_reader(next_line, sender, leave_at_end);
+      netbot_input_reader([] { return next_input_line(std::cin); }, sender, leave_at_end);
     }).detach();
   } catch (const std::system_error&) {
     // No reader: the sender is gone with the thread's closure, and the player
