@@ -24,11 +24,14 @@ struct ChoiceHold {
 };
 
 // A frozen moment a capture asks for before the first frame: whether a choice
-// is pending, how long ago it was sent, and the overlay clock to hold.
+// is pending, how long ago it was sent, and the overlay clock to hold; with
+// the card and the hold the capture asked for, as asked (before any clamp).
 struct ChoiceStagedMoment {
   bool pending = false;
   f64 pending_age = 0;
   f64 clock = 0;
+  std::optional<u64> pick;
+  std::optional<f64> hold;
 };
 
 struct ChoiceOverlay {

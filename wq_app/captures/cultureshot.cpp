@@ -16,6 +16,7 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/touch_targets.h"
+#include "wq_audio/sfx.h"
 #include "wq_base/numeric.h"
 #include "wq_base/panic.h"
 #include "wq_base/text.h"
@@ -68,17 +69,16 @@ bool rival_land(const sim::Match& m, u16 realm, u32 tile) {
 }
 
 // The disk about the centre in walk order; `keep` answers whether to stop.
+// The staging kit's disk walk, each tile with its squared distance from the centre.
 template <class F>
 void walk_disk(const sim::Match& m, u32 centre, u32 radius, F&& visit) {
   const sim::TileMap& map = *m.map;
   WQ_ASSERT(map.width != 0 && centre < map.width * map.height);
-  const i64 cx = centre % map.width, cy = centre / map.width, r = radius;
-  for (i64 y = std::max<i64>(0, cy - r); y <= std::min<i64>(i64{map.height} - 1, cy + r); ++y)
-    for (i64 x = std::max<i64>(0, cx - r); x <= std::min<i64>(i64{map.width} - 1, cx + r); ++x) {
-      const i64 s = (y - cy) * (y - cy) + (x - cx) * (x - cx);
-      if (s > r * r) continue;
-      if (visit(static_cast<u32>(y * map.width + x), static_cast<u64>(s))) return;
-    }
+  const i64 cx = centre % map.width, cy = centre / map.width;
+  for (const u32 tile : disk_tiles(m, centre, radius)) {
+    const i64 dx = i64{tile % map.width} - cx, dy = i64{tile / map.width} - cy;
+    if (visit(tile, static_cast<u64>(dx * dx + dy * dy))) return;
+  }
 }
 
 // The passing tile nearest the centre, the first walked of equals.
@@ -103,9 +103,7 @@ void each_shot_neighbour(const sim::TileMap& map, u32 tile, F&& visit) {
   if (tile + width < count) visit(tile + width);
 }
 
-std::pair<f32, f32> item_tile_centre(const sim::TileMap& map, u32 tile) {
-  return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
-}
+std::pair<f32, f32> item_tile_centre(const sim::TileMap& map, u32 tile) { return audio::tile_centre(map.width, tile); }
 
 std::optional<u32> item_grid_tile(const sim::TileMap& map, i64 x, i64 y) {
   if (x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) return std::nullopt;
@@ -624,7 +622,7 @@ SceneFocus focus_at(const sim::TileMap& map, u32 tile, f32 distance) {
 std::vector<AttackInReach> attacks_in_reach(const sim::Match& m, u16 realm, u32 tile, f64 reach) {
   std::vector<AttackInReach> found;
   for (const sim::AttackState& a : m.attacks) {
-    if (a.target != realm || a.finished || a.front.empty()) continue;
+    if (a.target != realm || a.finished || a.retreating || a.front.empty()) continue;
     std::optional<u32> nearest;
     f64 best = 0;
     for (const u32 f : a.front) {
@@ -701,8 +699,12 @@ SceneFocus stage_gotthard_siege(CaptureWorld& w, u16 n, SceneFocus focus) {
   const f64 s = before->besieging_troops, h = before->defenders;
   if (s > 0)
     for (sim::AttackState& a : m.attacks)
-      if (a.target == n && !a.finished) a.troops *= h * 2.4 / s;
-  if (sim::UnitData::Stronghold* k = unique_keep(m, keep)) k->siege = 220;
+      if (a.target == n && !a.finished && !a.retreating) a.troops *= h * 2.4 / s;
+  // Held 22 s under siege, its first warning already given.
+  if (sim::UnitData::Stronghold* k = unique_keep(m, keep)) {
+    k->siege = 220;
+    k->told = 1;
+  }
   if (const std::optional<sim::StrongholdView> after = sim::stronghold_view_at(m, *keep))
     w.say(fmt::format("besieged at {:.2f} : 1, {} s held", after->besieging_troops / after->defenders,
                       after->siege / 10));

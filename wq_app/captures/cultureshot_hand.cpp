@@ -23,6 +23,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/touch_targets.h"
+#include "wq_audio/sfx.h"
 #include "wq_base/numfmt.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/hud.h"
@@ -57,9 +58,7 @@ std::optional<SceneFocus> hand_demo_stops(const CaptureWorld& w, std::string_vie
   return std::nullopt;
 }
 
-std::pair<f32, f32> hand_tile_point(const sim::TileMap& map, u32 tile) {
-  return {static_cast<f32>(map.x_of(tile)) + 0.5f, static_cast<f32>(map.y_of(tile)) + 0.5f};
-}
+std::pair<f32, f32> hand_tile_point(const sim::TileMap& map, u32 tile) { return audio::tile_centre(map.width, tile); }
 
 // A tile's centre at its ground height on the interface's screen.
 std::optional<ui::Pos2> hand_tile_on_screen(const CaptureWorld& w, const CaptureInterfaceScale& scale, u32 tile) {
@@ -280,6 +279,9 @@ std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& w, const CaptureInterfa
   const u64 top = q == 0 ? 0 : q - 1;
   const HandDemoState s = hand_demo_state(state);
   if (s.word == "deal") {
+    // The hand has seen its cards dealt: the painter keeps this flight instead of starting its own.
+    hand.seen = true;
+    hand.last_charges = q;
     hand.fly_in_start = DEAL_CLOCK;
     return std::nullopt;
   }

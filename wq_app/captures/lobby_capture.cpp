@@ -190,29 +190,10 @@ std::string quoted_list(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
-constexpr std::string_view STATE_NAMES[] = {"Connecting", "Browsing", "InLobby", "InMatch", "Reconnecting", "Closed"};
-
-// One text per front end: its session's phase (with the lobby it is in) and
-// the page's notice, each None when there is none.
+// One text per front end: its session's state text.
 std::vector<std::string> mpcap_client_states(std::span<CaptureFrontEnd* const> fronts) {
   std::vector<std::string> out;
-  for (const CaptureFrontEnd* fe : fronts) {
-    const std::optional<net::SessionView>& view = fe->hud.net->view;
-    const std::string notice =
-        view && view->notice
-            ? fmt::format("Some(Notice {{ text: {:?}, code: {}, at_ms: {} }})", view->notice->text,
-                          view->notice->code ? fmt::format("Some({:?})", *view->notice->code) : std::string("None"),
-                          view->notice->at_ms)
-            : std::string("None");
-    if (!fe->client) {
-      out.push_back(fmt::format("{}: None {}", fe->name, notice));
-      continue;
-    }
-    const net::OnlineClient& c = fe->client->client;
-    const std::string lobby = c.lobby ? fmt::format(" {{ lobby: {:?}, members: {} }}", c.lobby->code, c.lobby->members.size())
-                                      : std::string();
-    out.push_back(fmt::format("{}: Some({}{}) {}", fe->name, STATE_NAMES[static_cast<usize>(c.state)], lobby, notice));
-  }
+  for (const CaptureFrontEnd* fe : fronts) out.push_back(lobby_client_state(fe->hud.net->view));
   return out;
 }
 
@@ -271,7 +252,8 @@ struct Waits {
   Result<void> wait_host_list() {
     return wait(fmt::format("{}'s list", host.name), true, [&] {
       const std::optional<net::SessionView>& v = host.hud.net->view;
-      return v && !v->lobby && v->lobbies.size() > 2 && std::ranges::any_of(v->lobbies, [](const net::LobbyInfo& l) {
+      return v && std::holds_alternative<net::session_status::Browsing>(v->status) && v->lobbies.size() > 2 &&
+             std::ranges::any_of(v->lobbies, [](const net::LobbyInfo& l) {
                return l.name == FIRST_LOBBY && l.players == 2;
              });
     });
@@ -284,8 +266,8 @@ struct Waits {
   }
   Result<void> wait_member_list() {
     return wait(fmt::format("{}'s list", member.name), false, [&] {
-      return member.client && member.client->client.state == net::ClientState::Browsing && member.hud.net->view &&
-             !member.hud.net->view->lobby;
+      const std::optional<net::SessionView>& v = member.hud.net->view;
+      return v && std::holds_alternative<net::session_status::Browsing>(v->status);
     });
   }
   Result<void> wait_member_and_test_player() {
@@ -397,6 +379,40 @@ Result<void> check_mp_pages_relay(const std::optional<std::string>& relay) {
   if (a.size() < 15 || !(a.starts_with("ws://127.0.0.1:") || a.starts_with("ws://localhost:")))
     return fail(fmt::format("--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not {}", a));
   return {};
+}
+
+std::string lobby_client_state(const std::optional<net::SessionView>& view) {
+  namespace st = net::session_status;
+  if (!view) return "None None";
+  const std::string phase = std::visit(
+      [](const auto& s) -> std::string {
+        using T = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<T, st::Connecting>) return "Connecting";
+        else if constexpr (std::is_same_v<T, st::Browsing>) return "Browsing";
+        else if constexpr (std::is_same_v<T, st::Waiting>) {
+          std::vector<std::string> players;
+          for (const net::SessionPlayer& p : s.players)
+            players.push_back(fmt::format("SessionPlayer {{ id: {}, name: {:?} }}", p.id, p.name));
+          return fmt::format("Waiting {{ seat: {}, players: [{}], since_ms: {} }}", s.seat, fmt::join(players, ", "),
+                             s.since_ms);
+        } else if constexpr (std::is_same_v<T, st::Starting>) return "Starting";
+        else if constexpr (std::is_same_v<T, st::Playing>) return "Playing";
+        else if constexpr (std::is_same_v<T, st::CatchingUp>) return fmt::format("CatchingUp {{ turns: {} }}", s.turns);
+        else if constexpr (std::is_same_v<T, st::Reconnecting>)
+          return fmt::format("Reconnecting {{ attempt: {}, until_ms: {}, in_match: {} }}", s.attempt, s.until_ms,
+                             s.in_match);
+        else if constexpr (std::is_same_v<T, st::Desync>)
+          return fmt::format("Desync {{ turn: {}, agreeing: {}, voters: {} }}", s.turn, s.agreeing, s.voters);
+        else if constexpr (std::is_same_v<T, st::Ended>) return fmt::format("Ended {{ text: {:?} }}", s.text);
+        else return fmt::format("Failed {{ text: {:?} }}", s.text);
+      },
+      view->status);
+  const std::string notice =
+      view->notice ? fmt::format("Some(Notice {{ text: {:?}, code: {}, at_ms: {} }})", view->notice->text,
+                                 view->notice->code ? fmt::format("Some({:?})", *view->notice->code) : std::string("None"),
+                                 view->notice->at_ms)
+                   : std::string("None");
+  return fmt::format("Some({}) {}", phase, notice);
 }
 
 std::filesystem::path capture_step_path(const std::filesystem::path& stem, std::string_view step) {

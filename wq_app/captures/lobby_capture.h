@@ -16,6 +16,7 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_net/client/online.h"
+#include "wq_net/client/online_session.h"
 
 namespace wq::app {
 
@@ -24,6 +25,11 @@ namespace wq::app {
 // ws://127.0.0.1:PORT/" without one, and with "--mp-pages takes a relay on
 // this PC only (ws://127.0.0.1:PORT/), not {}" for any other.
 Result<void> check_mp_pages_relay(const std::optional<std::string>& relay);
+
+// A scripted front end's state for a step that timed out: its session's phase
+// as "Some(Phase { field: value, .. })", a space, and its notice as
+// "Some(Notice { text: .., code: .., at_ms: .. })"; each "None" when absent.
+std::string lobby_client_state(const std::optional<net::SessionView>& view);
 
 // stem + "_" + step + ".png".
 std::filesystem::path capture_step_path(const std::filesystem::path& stem, std::string_view step);

@@ -326,6 +326,16 @@ std::map<u16, u64> applied_counts(const net::OnlineClient& c) {
   return out;
 }
 
+}  // namespace netcap
+}  // namespace
+
+const net::Lockstep* hash_log_source(const net::OnlineClient& c) {
+  return c.state == net::ClientState::Closed || !c.lockstep ? nullptr : &*c.lockstep;
+}
+
+namespace {
+namespace netcap {
+
 bool client_done(const net::OnlineClient& c) {
   return c.state == net::ClientState::Closed || !c.lockstep || net::count_ready_turns(*c.lockstep) == 0;
 }
@@ -494,8 +504,10 @@ int netcap_summary(Run& r, const net::SessionStatus& status) {
   std::string desync = "none", end = "none", failed = "none";
   if (const auto* d = std::get_if<st::Desync>(&status))
     desync = fmt::format("turn {} ({} of {} agree)", d->turn, d->agreeing, d->voters);
+  // A desync the run went on past still ends the run with its status.
   if (r.flags.desync && desync == "none" && c.lockstep && c.lockstep->last_desync)
-    desync = fmt::format("turn {}", c.lockstep->last_desync->turn);
+    desync = fmt::format("turn {} ({} of {} agree)", c.lockstep->last_desync->turn, c.lockstep->last_desync->agreeing,
+                         c.lockstep->last_desync->voters);
   if (const auto* e = std::get_if<st::Ended>(&status)) (r.page_error ? failed : end) = e->text;
   if (const auto* f = std::get_if<st::Failed>(&status)) failed = f->text;
   const std::optional<u16> realm = r.live ? r.live->local_realm : r.client->own_realm;
@@ -626,7 +638,7 @@ Result<void> netcap_run(const Options& o, const std::filesystem::path& path) {
       stop = r.live->match.tick >= o.ticks;
     }
     net::OnlineClient& c = r.client->client;
-    if (r.hash_log) WQ_CHECK(net::append_hash_log(*r.hash_log, c.lockstep ? &*c.lockstep : nullptr));
+    if (r.hash_log) WQ_CHECK(net::append_hash_log(*r.hash_log, hash_log_source(c)));
     if (stop) break;
     if (std::holds_alternative<st::Failed>(r.client->status)) break;
     if (std::holds_alternative<st::Ended>(r.client->status) && client_done(c)) break;
@@ -638,7 +650,7 @@ Result<void> netcap_run(const Options& o, const std::filesystem::path& path) {
   // The end of the run.
   {
     net::OnlineClient& c = r.client->client;
-    if (r.hash_log) WQ_CHECK(net::append_hash_log(*r.hash_log, c.lockstep ? &*c.lockstep : nullptr));
+    if (r.hash_log) WQ_CHECK(net::append_hash_log(*r.hash_log, hash_log_source(c)));
   }
   // The summary tells the phase the loop ended in, not the leaving's own.
   const net::SessionStatus last = r.client->status;

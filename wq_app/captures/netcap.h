@@ -67,6 +67,10 @@ std::optional<std::string> netcap_page_label(NetcapFlags& flags, const net::Sess
 // ready turn left.
 std::optional<std::string> netcap_phase_label(NetcapFlags& flags, const net::SessionStatus& status, u32 tick, bool done);
 
+// The lockstep whose new turn hashes go to the hash log: none once the client
+// is closed or has no lockstep.
+const net::Lockstep* hash_log_source(const net::OnlineClient& client);
+
 Result<void> netcap_run(const Options& options, const std::filesystem::path& path);
 
 }  // namespace wq::app

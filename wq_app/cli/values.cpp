@@ -7,6 +7,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_net/players/netinput.h"
 #include "wq_view/backdrop/build.h"
 
 namespace wq::app::cli {
@@ -135,11 +136,9 @@ std::optional<sim::AiTeams> parse_ai_teams(std::string_view text) {
 }
 
 std::optional<NetProfile> net_profile_by_name(std::string_view text) {
-  std::string_view t = trim(text);
-  if (ascii_iequals(t, "germany")) return NetProfile::Germany;
-  if (ascii_iequals(t, "us")) return NetProfile::Us;
-  if (ascii_iequals(t, "egypt")) return NetProfile::Egypt;
-  return std::nullopt;
+  const u8 key = net::country_name_match(text);
+  if (key > static_cast<u8>(NetProfile::Egypt)) return std::nullopt;
+  return static_cast<NetProfile>(key);
 }
 
 std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds) {

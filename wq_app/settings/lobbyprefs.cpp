@@ -17,6 +17,7 @@
 #include "wq_game/setup/settings_check.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::app {
 namespace {
@@ -35,11 +36,6 @@ struct CultureNames {
 constexpr CultureNames CULTURES[] = {{"Egypt", "Harvest Kingdom"}, {"Poland", "Steppe Horde"},
                                      {"Switzerland", "Alpine League"}, {"Greece", "Sea Peoples"},
                                      {"USA", "Sky Marshals"},          {"North Korea", "Atom Order"}};
-
-bool is_white_space(char32_t c) {
-  return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 std::string_view first_word(std::string_view name) { return name.substr(0, name.find(' ')); }
 
@@ -274,19 +270,19 @@ std::string name_key(std::string_view text) {
   for (usize i = 0; i < text.size();) {
     const usize start = i;
     const char32_t c = next_code_point(text, i);
-    if (!is_white_space(c) && c != U'-') kept.append(text.substr(start, i - start));
+    if (ui::is_alphanumeric(c)) kept.append(text.substr(start, i - start));
   }
-  return lower(kept);
+  return kept;
 }
 
 u8 culture_from_name(std::string_view text) {
-  const std::string key = name_key(text);
+  const std::string key = lower(name_key(text));
   if (key == "swiss") return 3;
   if (key == "none") return 0;
   for (usize i = 0; i < std::size(CULTURES); ++i) {
     const auto& c = CULTURES[i];
     for (std::string_view name : {c.display, first_word(c.display), c.second, first_word(c.second)})
-      if (key == name_key(name)) return static_cast<u8>(i + 1);
+      if (key == lower(name_key(name))) return static_cast<u8>(i + 1);
   }
   return 255;
 }

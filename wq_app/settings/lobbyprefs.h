@@ -71,8 +71,8 @@ Result<void> save_lobby_prefs(const LobbyPrefs& prefs, const std::filesystem::pa
 // Loads the file, replaces the own culture and saves it.
 Result<void> save_lobby_culture(const std::filesystem::path& path, u8 culture);
 
-// A name's comparison key: white space (ASCII and Unicode) and "-" dropped, the
-// rest lower-cased.
+// A name's loose form for comparing names: its letters and digits (of any
+// script) in order, case kept; everything else dropped.
 std::string name_key(std::string_view text);
 // A culture by name, comparing keys: "swiss" 3, "none" 0, else the first culture
 // whose display name, second name ("Harvest Kingdom", "Steppe Horde", "Alpine

@@ -680,27 +680,16 @@ TEST(PickshotKit, ResearchStepsAndDistances) {
   EXPECT_EQ(sam_scene_distance("sam-radar", 50, true), std::optional<f32>(50));
 }
 
-// An unknown state's hint names every state the dispatcher stages, scene by
-// scene, each once, the Defense Post states first: one of each scene here.
-TEST(PickshotKit, TheUnknownStatesHintNamesEveryStagedStateOnce) {
-  const std::string line = unknown_picks_state_line("nope");
-  ASSERT_TRUE(line.starts_with("--picks-demo: no state nope; try card, card-hover, ")) << line;
-  std::vector<std::string> items;
-  for (const auto part : std::views::split(std::string_view(line).substr(line.find("try ") + 4), ' ')) {
-    std::string item(part.begin(), part.end());
-    while (!item.empty() && (item.back() == ',' || item.back() == ';')) item.pop_back();
-    items.push_back(item);
-  }
-  for (const std::string_view state :
-       {"blown", "research", "caps", "airport-card", "drop-sheet", "decoy-far", "pens-detail-6", "warning-shot",
-        "sigils-far", "lab-tiers", "visual-close-hub", "salvage-chip", "air-chip", "armoury-captor", "bomber-why-planes",
-        "silo-nk", "research-heritage-usa", "arms-cap", "city-tiers", "tiers", "far", "chain", "sam-tiers"})
-    EXPECT_EQ(std::ranges::count(items, state), 1) << state;
-  usize named = 0;
-  for (const std::vector<std::string_view>& g : picks_demo_state_names()) named += g.size();
-  EXPECT_EQ(items.size(), named) << "every name of the scenes' lists, and only those";
-  // Each name is whole, one a player can type.
-  for (const std::string& item : items) EXPECT_EQ(item.find("\u2026"), std::string::npos) << item;
+// An unknown state's hint: the state, then the names to try, word for word.
+TEST(PickshotKit, TheUnknownStatesHint) {
+  EXPECT_EQ(unknown_picks_state_line("nope"),
+            "--picks-demo: no state nope; try card, card-hover, fitting, picked, sheet, enemy, captured, shift-all, "
+            "ghost, waiting, research, rival, blown, or v06 city-tiers, port-tiers, airport-tiers, silo-tiers, "
+            "cracked, shelter-band, battery-fire, harbour-ring, airlift-apron, airlift-flight, airlift-landing, far, "
+            "spark; or on the map tiers, map-fitting, tarp, scorched-ring, belt-armed, belt-spent, mines, fuse-9, "
+            "fuse-2, fuse-6, blow, crater, hatch, count, count-plain, or the trench lines chain, chain-near, "
+            "chain-400, chain-far, water-gap, cut, trench-hover, or the SAM's sam-tiers, sam-far, sam-radar, "
+            "sam-flak, sam-auto");
 }
 
 TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {
@@ -2417,6 +2406,12 @@ TEST(ResearchScenes, TheChoiceStageAndTheCard) {
     ASSERT_TRUE(stage.staged) << c.text;
     EXPECT_EQ(stage.staged->pending, c.stamped) << c.text;
     EXPECT_EQ(stage.staged->clock, 0.8) << c.text;
+    EXPECT_EQ(stage.staged->hold, c.text == "city:hold=2" ? std::optional<f64>(2.0)
+                                  : c.text.find("hold=0.5") != std::string_view::npos ? std::optional<f64>(0.5)
+                                                                                     : std::nullopt)
+        << "the hold as asked, " << c.text;
+    EXPECT_EQ(stage.staged->pick.has_value(), c.text.find("pick=") != std::string_view::npos) << c.text;
+    EXPECT_EQ(r.hud.research.fresh, 0u) << "the screen opened afresh, " << c.text;
     const u8 fixed = sim::realm_pick_choice(r.match, 1, sim::UnitKind::City);
     const std::array<u8, 3> paths = sim::kind_picks_in_match(r.match, sim::UnitKind::City);
     EXPECT_EQ(fixed, c.fixed_path == sim::NO_BYTE ? sim::NO_BYTE : paths[c.fixed_path]) << c.text;

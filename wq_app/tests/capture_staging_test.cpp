@@ -1278,6 +1278,8 @@ TEST(CultureShots, TheGotthardsReachAndFire) {
   attack(5, 2, 100, {tile_at(m, 32, 10), tile_at(m, 35, 10)}, false);
   attack(6, 3, 300, {tile_at(m, 55, 10)}, false);  // 45 tiles off
   attack(7, 3, 900, {tile_at(m, 12, 10)}, true);   // over
+  attack(8, 3, 900, {tile_at(m, 13, 10)}, false);  // called back
+  m.attacks.back().retreating = true;
   const std::vector<AttackInReach> near = attacks_in_reach(m, 1, g, 40);
   ASSERT_EQ(near, (std::vector<AttackInReach>{{5, tile_at(m, 32, 10), 2, 100}}));
   EXPECT_EQ(attacks_in_reach(m, 1, g, 46).size(), 2u);
@@ -1314,6 +1316,21 @@ struct UniqueWorld {
     w.out = [this](std::string_view l) { said.emplace_back(l); };
   }
 };
+
+// deal: the hand's cards counted as dealt, so the painter keeps the staged
+// flight 0.424 s in rather than starting one of its own.
+TEST(CultureShots, TheHandDealtForTheDealState) {
+  sim::Match m = land_match(8, 8, 3);
+  m.settings.cultures = true;
+  sim::set_realm_culture(m, 1, sim::Culture::Egypt);
+  sim::item_charges(m.players[1]) = 2;
+  UniqueWorld u(std::move(m), 1);
+  EXPECT_EQ(stage_hand_pointer(u.w, CaptureInterfaceScale{}, "deal"), std::nullopt);
+  const hud::HandState& hand = u.w.hud.hand;
+  EXPECT_TRUE(hand.seen);
+  EXPECT_EQ(hand.last_charges, 2);
+  EXPECT_EQ(hand.fly_in_start, std::optional<f32>(-0.424f));
+}
 
 TEST(CultureShots, TheUniqueDemosRefusals) {
   const std::string unknown = "; gotthard, siege, camp, cavalry, leader, bunker, mourning, sister, mourned, "
@@ -1383,6 +1400,10 @@ TEST(CultureShots, TheGotthardBesiegedAndTheHandOver) {
   u.said.clear();
   const std::optional<u32> keep = sim::stronghold_of(u.w.match(), 1);
   ASSERT_TRUE(keep);
+  const auto* held = u.w.match().units[*keep].data.get_if<sim::UnitData::Stronghold>();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->siege, 220u);
+  EXPECT_EQ(held->told, 1u) << "the besieged mark";
   u.w.match().units[*keep].alive = false;
   EXPECT_EQ(stage_gotthard_siege(u.w, 1, focus), focus);
   EXPECT_TRUE(u.said.empty()) << "a fallen Gotthard is not besieged";
@@ -1473,6 +1494,34 @@ TEST(PhoneNetPages, TestDataAndStaging) {
   stage_net_page(hud, 19);
   EXPECT_TRUE(hud.net->lobby.teams.teams_locked);
   EXPECT_EQ(hud.net->view->lobby->you, 2);
+
+  // A lobby room's page state: waiting in the room as its `you`, four lines
+  // of its members with their names, the room as the current lobby.
+  {
+    const net::LobbyState lobby = test_lobby(2, {});
+    const net::SessionView v = phone_lobby_chat(lobby, {}, "");
+    const auto* waiting = std::get_if<net::session_status::Waiting>(&v.status);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->seat, 2);
+    EXPECT_EQ(waiting->since_ms, 8000u);
+    ASSERT_EQ(waiting->players.size(), lobby.members.size());
+    EXPECT_EQ(waiting->players[1].name, lobby.members[1].name);
+    EXPECT_EQ(v.lobby, lobby);
+    EXPECT_TRUE(v.lobbies.empty());
+    EXPECT_FALSE(v.notice);
+    const std::vector<std::pair<u16, std::string_view>> lines = {
+        {2, "Europe again? Fine by me."},
+        {1, "Starting once everyone has a place."},
+        {3, "Back in a minute, my phone is at 5%"},
+        {2, "I will take the north this time and see how far the nations let me get."}};
+    ASSERT_EQ(v.chat.size(), lines.size());
+    for (usize i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(v.chat[i].from, lines[i].first);
+      EXPECT_EQ(v.chat[i].text, lines[i].second);
+      EXPECT_EQ(v.chat[i].name, lobby.members[lines[i].first - 1].name);
+    }
+    EXPECT_EQ(v.chat[3].text.size(), 71u);
+  }
 
   // The page view's input: scale 1 leaves the native pixels a point as they are.
   EXPECT_EQ(page_input_template(1600, 900, 1.0f).native_pixels_per_point, ui::RawInput{}.native_pixels_per_point);

@@ -236,7 +236,10 @@ TEST(LobbyPrefs, CultureNames) {
       {"\xe2\x80\x83north\xc2\xa0korea\t", 6}, {"Atlantis", 255}, {"", 255},
   };
   for (auto [name, culture] : cases) EXPECT_EQ(culture_from_name(name), culture) << name;
-  EXPECT_EQ(name_key(" North-Korea "), "northkorea");
+  const std::pair<std::string_view, std::string_view> keys[] = {
+      {" North-Korea ", "NorthKorea"}, {"Defense Post", "DefensePost"}, {"missile_silo", "missilesilo"},
+      {"R\u00e9duit!", "R\u00e9duit"},  {"", ""},                         {"---", ""}};
+  for (const auto& [text, key] : keys) EXPECT_EQ(name_key(text), key) << text;
 }
 
 }  // namespace

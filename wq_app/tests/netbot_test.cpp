@@ -1,6 +1,7 @@
 // The test player's seat on small matches stepped by hand, and the lines its
 // standard input understands.
 
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -202,8 +203,9 @@ TEST(TestPlayerCommand, Lines) {
     EXPECT_EQ(net::parse_test_player_command(c.line), c.command) << c.line;
     EXPECT_EQ(net::parse_net_input_line(c.line), c.command) << c.line;
   }
-  EXPECT_EQ(net::country_name_match(" EGYPT "), 2);
-  EXPECT_EQ(net::country_name_match("france"), 255);
+  const std::pair<std::string_view, u8> countries[] = {
+      {" US ", 1}, {"Egypt", 2}, {" EGYPT ", 2}, {"germany", 0}, {"usa", 255}, {"", 255}, {"france", 255}};
+  for (const auto& [word, key] : countries) EXPECT_EQ(net::country_name_match(word), key) << word;
 }
 
 TEST(TestPlayerCommand, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
@@ -231,6 +233,17 @@ TEST(TestPlayerCommand, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
     net::netbot_input_reader([]() -> std::optional<std::string> { return std::nullopt; }, sender, leave_at_end);
     const auto first = receiver.try_receive().item;
     EXPECT_EQ(first.has_value(), leave_at_end);
+  }
+  // Lines as standard input gives them: a carriage return before the line
+  // feed goes with it, and the end of the input ends the reading.
+  {
+    std::istringstream in("lag egypt\r\nhello\nleave\r\n");
+    auto [sender, receiver] = make_channel<net::TestPlayerCommand>();
+    net::netbot_input_reader([&] { return net::next_input_line(in); }, sender, true);
+    std::vector<net::TestPlayerCommand> got;
+    while (auto item = receiver.try_receive().item) got.push_back(*item);
+    const std::vector<net::TestPlayerCommand> want{{net::TestPlayerCommand::Kind::Lag, 2, {}}, {}, {}};
+    EXPECT_EQ(got, want);
   }
   // A receiver that is gone ends the reader at its first command.
   usize asked = 0;

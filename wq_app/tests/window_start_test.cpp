@@ -68,6 +68,9 @@ TEST(WindowStart, AnOffscreenPhoneScaleLiesBetweenOneAndItsDensity) {
       {{914, 411, 2.6f}, 1069.0f / 720.0f},            // the height decides
       {{1920, 1080, 1.5f}, 1.5f},                      // capped at the density
       {{400, 200, 0.5f}, 1.0f},                        // never below 1
+      {{1280, 800, 3.0f}, 3.0f},                       // a large tablet, at its density
+      {{2000, 1200, 1.5f}, 1.5f},                      // 2.34 capped at the density
+      {{3000, 2000, 0.75f}, 1.0f},                     // a density below 1 caps at 1
       {{-10, 5, 3.0f}, 1.0f},                          // no pixels across
   };
   for (const Case& c : cases) EXPECT_NEAR(phone_pixel_scale(c.phone), c.scale, 1e-4) << c.phone.width;

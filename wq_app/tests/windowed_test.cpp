@@ -271,12 +271,33 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
   EXPECT_EQ(rec.calls, std::vector<std::string>{"playtest_experiments"});
 }
 
+// The state text of a front end in a timed-out step: its phase and notice,
+// each None when absent.
+TEST(LobbyCapture, ClientStateTexts) {
+  namespace st = net::session_status;
+  const auto view = [](net::SessionStatus status, std::optional<net::Notice> notice) {
+    net::SessionView v;
+    v.status = std::move(status);
+    v.notice = std::move(notice);
+    return std::optional<net::SessionView>(std::move(v));
+  };
+  const std::pair<std::optional<net::SessionView>, std::string_view> cases[] = {
+      {std::nullopt, "None None"},
+      {view(st::Connecting{}, std::nullopt), "Some(Connecting) None"},
+      {view(st::Desync{120, 1, 2}, net::Notice{"Refused", "full", 40}),
+       R"(Some(Desync { turn: 120, agreeing: 1, voters: 2 }) Some(Notice { text: "Refused", code: Some("full"), at_ms: 40 }))"},
+      {view(st::Waiting{1, {{1, "Ada"}}, 5}, net::Notice{"Hi", std::nullopt, 0}),
+       R"(Some(Waiting { seat: 1, players: [SessionPlayer { id: 1, name: "Ada" }], since_ms: 5 }) Some(Notice { text: "Hi", code: None, at_ms: 0 }))"},
+  };
+  for (const auto& [v, text] : cases) EXPECT_EQ(lobby_client_state(v), text);
+}
+
 // The lobby capture's picture names, its front ends' scale, the map the host
 // changes to and a test host's lobby.
 TEST(LobbyCapture, PicturesScaleNewMapAndTestHost) {
   EXPECT_EQ(capture_step_path("shots/mp", "host"), std::filesystem::path("shots/mp_host.png"));
   EXPECT_EQ(lobby_shot_name("shots/mp", "host"), std::filesystem::path("shots/mp_host.png"));
-  const std::tuple<u32, u32, f32> scales[] = {{3200, 1800, 2.0f}, {6400, 3600, 3.0f}, {1280, 720, 1.0f}, {0, 900, 1.0f}};
+  const std::tuple<u32, u32, f32> scales[] = {{3200, 1800, 2.0f}, {6400, 3600, 3.0f}, {800, 450, 1.0f}, {1280, 720, 1.0f}, {0, 900, 1.0f}};
   for (const auto& [w, h, s] : scales) EXPECT_EQ(front_end_scale(w, h), s) << w << "x" << h;
   const std::tuple<u8, std::string_view, std::string_view> maps[] = {
       {0, "britannia", "britannia"}, {0, "europe", "britannia"},    {1, "europe", "switzerland"},
@@ -317,6 +338,17 @@ TEST(Netcap, RealmFramePoint) {
   EXPECT_EQ(realm_frame_point(labels, 3, 400, std::nullopt), P({30.0f, 40.0f})) << "the first entry, with no start";
   EXPECT_EQ(realm_frame_point(labels, 4, 400, 1000u), P({200.5f, 2.5f}));
   EXPECT_EQ(realm_frame_point(labels, 4, 400, std::nullopt), std::nullopt);
+}
+
+// The hash log reads the client's lockstep only while the client is open.
+TEST(Netcap, HashLogSource) {
+  net::OnlineClient c;
+  EXPECT_EQ(hash_log_source(c), nullptr) << "no lockstep";
+  c.lockstep = net::new_lockstep(net::SeatList{{1, 2}, {"Ann", "Bo"}}, 1, 100);
+  c.state = net::ClientState::InMatch;
+  EXPECT_EQ(hash_log_source(c), &*c.lockstep);
+  c.state = net::ClientState::Closed;
+  EXPECT_EQ(hash_log_source(c), nullptr) << "a closed client";
 }
 
 // The shots' labels: connect then wait; dropped then rewait, neither twice;

@@ -1,5 +1,6 @@
 #include "wq_app/window/online_test_pages.h"
 
+#include <algorithm>
 #include <limits>
 #include <span>
 
@@ -44,12 +45,6 @@ std::vector<net::LobbyInfo> online_test_lobbies() {
   };
 }
 
-std::vector<net::ServerChat> online_test_chat() {
-  return {{1, std::string(TEST_HOST_NAME), "Hello all, we start in a minute"},
-          {2, "Jonas", "Ready when you are"},
-          {3, "Lea", "brb"}};
-}
-
 net::LobbyState online_test_room(u16 you, net::LobbySettings settings, bool four) {
   net::LobbyState s;
   s.id = 7;
@@ -83,8 +78,7 @@ void stage_test_team_room(hud::Hud& hud, usize page) {
   const game::LobbySetup setup = hud::lobby_setup_of(copy);
   const net::LobbySettings settings = net::lobby_settings_from_setup(setup, {}, teams);
   const bool host = page == HOST_TEAMS || page == HOST_WARN || page == HOST_TEAMS_LOCKED;
-  net.view = test_page_state(net::session_status::Waiting{}, {}, online_test_chat(), {0, 1, 2, 3}, std::string(TEST_VERSION));
-  net.view->lobby = test_team_lobby(host ? 1 : 2, settings);
+  net.view = phone_lobby_chat(test_team_lobby(host ? 1 : 2, settings), {0, 1, 2, 3}, std::string(TEST_VERSION));
   if (host) {
     net.lobby.host_settings_edit = setup;
     for (const auto& [member, team] : teams_by_member(teams, 1))
@@ -140,6 +134,24 @@ net::SessionView test_page_state(net::SessionStatus phase, std::vector<net::Lobb
   v.features = std::move(features);
   v.relay = std::move(relay);
   v.status = std::move(phase);
+  return v;
+}
+
+net::SessionView phone_lobby_chat(const net::LobbyState& lobby, std::vector<u8> features, std::string relay) {
+  net::session_status::Waiting waiting{lobby.you, {}, 8000};
+  for (const net::LobbyMember& m : lobby.members) waiting.players.push_back({m.id, m.name});
+  const auto line = [&](u16 from, std::string text) {
+    const auto member = std::ranges::find(lobby.members, from, &net::LobbyMember::id);
+    return net::ServerChat{from, member == lobby.members.end() ? std::string() : member->name, std::move(text)};
+  };
+  std::vector<net::ServerChat> chat{
+      line(2, "Europe again? Fine by me."),
+      line(1, "Starting once everyone has a place."),
+      line(3, "Back in a minute, my phone is at 5%"),
+      line(2, "I will take the north this time and see how far the nations let me get."),
+  };
+  net::SessionView v = test_page_state(std::move(waiting), {}, std::move(chat), std::move(features), std::move(relay));
+  v.lobby = lobby;
   return v;
 }
 
@@ -214,15 +226,13 @@ void stage_net_page(hud::Hud& hud, usize page) {
     case HOST_PLAYERS:
     case HOST_CHAT:
     case HOST_MATCH:
-      net.view = test_page_state(net::session_status::Waiting{}, {}, online_test_chat(), {0, 1, 2, 3}, own);
-      net.view->lobby = test_lobby(1, settings);
+      net.view = phone_lobby_chat(test_lobby(1, settings), {0, 1, 2, 3}, own);
       net.lobby.host_settings_edit = panel;
       show_test_room(net, static_cast<u8>(page - HOST_PLAYERS));
       break;
     case MEMBER_PLAYERS:
     case MEMBER_MATCH:
-      net.view = test_page_state(net::session_status::Waiting{}, {}, online_test_chat(), {0, 1, 2, 3}, own);
-      net.view->lobby = test_lobby(2, settings);
+      net.view = phone_lobby_chat(test_lobby(2, settings), {0, 1, 2, 3}, own);
       show_test_room(net, page == MEMBER_PLAYERS ? 0 : 2);
       break;
     default: stage_test_team_room(hud, page); break;

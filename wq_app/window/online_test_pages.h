@@ -37,6 +37,10 @@ net::LobbyState test_team_lobby(u16 you, net::LobbySettings settings);
 // lobby side and phase given, the rest at its defaults.
 net::SessionView test_page_state(net::SessionStatus phase, std::vector<net::LobbyInfo> lobbies,
                                  std::vector<net::ServerChat> chat, std::vector<u8> features, std::string relay);
+// The page state of a lobby room of the test data: waiting in `lobby` (its
+// members the players, its `you` the seat, 8000 ms), the lobby itself as the
+// current one, and four chat lines of its members, each with the member's name.
+net::SessionView phone_lobby_chat(const net::LobbyState& lobby, std::vector<u8> features, std::string relay);
 // The placeholder relay of the test data (no real server).
 inline constexpr std::string_view TEST_RELAY = "wss://relay.invalid/";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "wq_game/setup/mode_rules.h"
@@ -12,6 +13,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/scroll_area.h"
@@ -24,10 +26,11 @@ void phone_mode_page(ui::Ui& ui, const ModePageInputs& in) {
   const ui::Rect page = ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {in.width, in.height});
   ui::Ui body = ui.child_ui_with_id(page, ui::Layout::top_down(ui::Align::Min), ui::Id::make("phone_mode_page"));
   const std::string title(game::mode_name(in.mode));
-  const ui::Rect t = body.painter().text(page.min, ui::Align2::left_top(), title, ui::display_font(20 * in.s),
-                                         ui::Color32::from_rgb(242, 244, 248));
-  body.interact(t, ui::Id::make("phone_mode_title"), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, title));
+  const ui::Rect t = ui::Label(ui::LayoutJob::simple(title, ui::display_font(20 * in.s), ui::Color32::from_rgb(242, 244, 248),
+                                                    std::numeric_limits<f32>::infinity()))
+                        .wrap(false)
+                        .ui(body)
+                        .rect();
   const f32 top = t.max.y + mode_page_gap(in.s);
   const ui::Rect room{{page.min.x, top}, {page.min.x + std::max(in.width, 1.0f), std::max(page.max.y, top + 20)}};
   ui::vertical_scroll_area(body, room, ui::Id::make("phone_how"), [&](ui::Ui& inner) {

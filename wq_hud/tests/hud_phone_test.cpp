@@ -31,6 +31,7 @@
 #include "wq_ui/testing/shape_lists.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -1120,6 +1121,26 @@ TEST_F(PhoneHarness, TheModePage) {
   EXPECT_TRUE(has(ui::WidgetType::Label, "Outside Threat"));
   EXPECT_TRUE(has(ui::WidgetType::Button, "Back"));
   EXPECT_TRUE(hud_.mode_rules_open);
+}
+
+// The mode page's title: the mode's name laid out as a label, near-white.
+TEST(PhoneModePage, TheTitleLabel) {
+  ui::testing::Harness h{ui::Vec2{640, 480}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  bool close = false;
+  h.frame_ctx([&](ui::Context& ctx) {
+    const ui::Id id = ui::Id::make("mode_page_test");
+    ui::Ui ui(ctx, {ui::Order::Middle, id}, id, ctx.screen_rect());
+    phone_mode_page(ui, {.width = 600, .height = 400, .s = 1.5f, .mode = static_cast<u8>(sim::Mode::Neighbours),
+                         .map = "", .close = close});
+  });
+  const ui::TextShape* title = nullptr;
+  for (const ui::LayerId& layer : h.ctx().graphics().layer_ids())
+    for (const auto& c : h.ctx().graphics().list(layer))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape); t && t->galley->job->text == "Outside Threat") title = t;
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->galley->job->sections.front().format.color, ui::Color32::from_rgb(242, 244, 248));
+  EXPECT_FALSE(close);
 }
 
 TEST_F(PhoneHarness, TheGoalsSheet) {

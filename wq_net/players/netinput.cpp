@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <iostream>
+#include <streambuf>
+#include <string_view>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,35 +24,43 @@ namespace {
 // The longest line of input that is read; a longer one ends the input.
 constexpr usize INPUT_LINE_MOST = usize{64} << 10;
 
-// The next line of standard input (without its "\n"), read from the
-// descriptor itself: a reader blocked in the standard library's stream would
-// hold the stream's lock, and the main thread's flush of every stream at the
-// end of a stopped run would wait for the next line. Bytes read past the line
-// stay in `pending`; none at the end of the input.
-std::optional<std::string> next_input_line(std::string& pending) {
-  for (;;) {
-    if (const usize nl = pending.find('\n'); nl != std::string::npos) {
-      std::string line = pending.substr(0, nl);
-      pending.erase(0, nl + 1);
-      return line;
-    }
-    if (pending.size() > INPUT_LINE_MOST) return std::nullopt;
+// Standard input read from the descriptor itself: a reader blocked in the
+// standard library's own stream would hold that stream's lock, and the main
+// thread's flush of every stream at the end of a stopped run would wait for
+// the next line. A line longer than INPUT_LINE_MOST ends the input.
+class StandardInputBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
 #ifndef _WIN32
-    char buffer[4096];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (pending.empty()) return std::nullopt;
-      return std::exchange(pending, std::string());
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return traits_type::eof();
+      const std::string_view got(buffer_, static_cast<usize>(n));
+      if (const usize nl = got.rfind('\n'); nl != std::string_view::npos) line_ = got.size() - nl - 1;
+      else line_ += got.size();
+      if (line_ > INPUT_LINE_MOST) return traits_type::eof();
+      setg(buffer_, buffer_, buffer_ + n);
+      return traits_type::to_int_type(*gptr());
     }
-    pending.append(buffer, static_cast<usize>(n));
 #else
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return line;
+    const int c = std::cin.rdbuf()->sbumpc();
+    if (c == traits_type::eof()) return c;
+    buffer_[0] = static_cast<char>(c);
+    setg(buffer_, buffer_, buffer_ + 1);
+    return c;
 #endif
   }
-}
+
+ private:
+  char buffer_[4096];
+  usize line_ = 0;  // the bytes of the line being read so far
+};
+
+}  // namespace
+
+namespace {
 
 std::vector<std::string_view> words_of(std::string_view line) {
   std::vector<std::string_view> words;
@@ -116,18 +126,21 @@ std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line
   return std::nullopt;
 }
 
+std::optional<std::string> next_input_line(std::istream& in) {
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!valid_utf8(line)) return std::nullopt;
+  return line;
+}
+
 NetInputReader spawn_net_input(bool leave_at_end) {
   auto [sender, receiver] = make_channel<TestPlayerCommand>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
-      auto next_line = [pending = std::string()]() mutable -> std::optional<std::string> {
-        std::optional<std::string> line = next_input_line(pending);
-        if (!line) return std::nullopt;
-        if (!line->empty() && line->back() == '\r') line->pop_back();
-        if (!valid_utf8(*line)) return std::nullopt;
-        return line;
-      };
-      netbot_input_reader(next_line, sender, leave_at_end);
+      StandardInputBuffer buffer;
+      std::istream in(&buffer);
+      netbot_input_reader([&in] { return next_input_line(in); }, sender, leave_at_end);
     }).detach();
   } catch (const std::system_error&) {
     // No reader: the sender is gone with the thread's closure, and the player

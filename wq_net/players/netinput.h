@@ -6,6 +6,7 @@
 // hands each command over a channel; the player takes the waiting commands at
 // the start of each of its frames.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line
 inline std::optional<TestPlayerCommand> parse_net_input_line(std::string_view line) {
   return parse_test_player_command(line);
 }
+
+// The next line of `in` without its line feed or carriage return and line
+// feed; none at the end of the input or on a read error (text that is not
+// UTF-8 counts as one).
+std::optional<std::string> next_input_line(std::istream& in);
 
 // The player's end of the reader.
 struct NetInputReader {

@@ -80,6 +80,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 61> PHRASES{
     {"cursor"sv, "reticle"sv},
 }};
 
+}  // namespace
+
 // Letters and digits in the Unicode sense: the C library's wide classes under
 // the UTF-8 C locale, which follow Unicode's alphabetic and numeric classes.
 bool is_alphanumeric(char32_t c) {
@@ -92,6 +94,8 @@ bool is_alphanumeric(char32_t c) {
                            (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF0F);
   return !punctuation;
 }
+
+namespace {
 
 bool starts_alnum(std::string_view s) { return !s.empty() && is_alphanumeric(static_cast<unsigned char>(s.front())); }
 bool ends_alnum(std::string_view s) { return !s.empty() && is_alphanumeric(static_cast<unsigned char>(s.back())); }

@@ -14,6 +14,10 @@
 namespace wq::ui {
 
 
+// Whether the character is a letter or a digit of any script (Unicode's
+// alphabetic and numeric classes).
+bool is_alphanumeric(char32_t c);
+
 // A text that is either the caller's own (unchanged) or a new one.
 class Wording {
  public:

@@ -331,8 +331,4 @@ PickshotFrame stage_airfocus(std::string_view state, f32 px, f32 pz, Rig &rig,
   return staged_at(m.map->width, *framed, AIR_FOCUS_DISTANCE);
 }
 
-std::vector<std::string_view> airfocus_state_names() {
-  return {STATES.begin(), STATES.end()};
-}
-
 } // namespace wq::app

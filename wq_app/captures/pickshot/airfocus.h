@@ -16,8 +16,6 @@ namespace wq::app {
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_airfocus(std::string_view state, f32 px, f32 pz, Rig &rig,
                              u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> airfocus_state_names();
 
 // The realms seated and alive, in record order.
 std::vector<u16> seated_realms(const sim::Match &match);

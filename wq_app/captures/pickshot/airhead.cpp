@@ -527,8 +527,4 @@ std::optional<f32> airhead_distance(std::string_view state, f32 distance, bool p
   return phone ? d * 0.7f : d;
 }
 
-std::vector<std::string_view> airhead_state_names() {
-  return {AIRHEAD_STATES.begin(), AIRHEAD_STATES.end()};
-}
-
 }  // namespace wq::app

@@ -18,8 +18,6 @@ namespace wq::app {
 
 // The states; `NotMine` for any other name, without touching the match.
 PickshotFrame stage_airhead(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> airhead_state_names();
 // The camera distance of these states (closer on a phone); none for others.
 std::optional<f32> airhead_distance(std::string_view state, f32 distance, bool phone);
 

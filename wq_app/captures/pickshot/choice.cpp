@@ -98,6 +98,8 @@ void put_up_stage(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
   hud::Hud& hud = rig.hud;
   const std::string_view name = sim::unit_kind_display_name(ask.building);
   if (ask.scout) choose_kind_path(rig, seat, ask.building, ask.pick);
+  // The Research screen opened afresh: no project is marked as newly done.
+  hud.research.fresh = 0;
   hud.open_sheet = 2;
   const u8 kind = static_cast<u8>(ask.building);
   const bool open = path_pick_allowed(hud.path_chooser, rig.match, seat, kind) &&
@@ -120,7 +122,7 @@ void put_up_stage(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
   }
   // The overlay's clock held at the deal, and a stamped card sent that long ago.
   const bool stamped = ask.stamp.has_value() && !read_only;
-  stage.staged = hud::ChoiceStagedMoment{stamped, stamped ? *ask.stamp : 0.0, ask.deal};
+  stage.staged = hud::ChoiceStagedMoment{stamped, stamped ? *ask.stamp : 0.0, ask.deal, ask.pick, ask.hold};
   hud.path_choice = std::move(stage);
   rig.line(fmt::format("--research-choice {}: the stage is {}", name, "open"));
 }
@@ -264,8 +266,7 @@ std::vector<std::pair<u32, u32>> realm_tile_coords(const sim::Match& m, u16 real
 
 void learn_seat_heritage(Rig& rig, u16 seat) {
   const sim::Match& m = rig.match;
-  const sim::HeritageProject* h =
-      seat < m.players.size() ? sim::culture_heritage(m.players[seat].culture) : nullptr;
+  const sim::HeritageProject* h = sim::culture_heritage(sim::realm_culture(m, seat));
   if (!h) {
     rig.line("the seat's Heritage: the seat has no culture (--cultures on --culture NAME)");
     return;

@@ -262,8 +262,4 @@ PickshotFrame culturevisuals_scene(std::string_view state, f32 px, f32 pz, Rig& 
   return f;
 }
 
-std::vector<std::string_view> culturevisual_state_names() {
-  return {CULTURE_VISUAL_STATES.begin(), CULTURE_VISUAL_STATES.end()};
-}
-
 }  // namespace wq::app

@@ -22,8 +22,6 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame culturevisuals_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> culturevisual_state_names();
 
 // The framing's x moved for a Pyramid seen from `distance`.
 f32 pyramid_shift(f32 distance);

@@ -50,7 +50,6 @@ struct SceneSlot {
   SceneStager stage = nullptr;
   bool (*takes)(std::string_view) = nullptr;
   bool final = false;
-  std::vector<std::string_view> (*names)() = nullptr;  // the states it stages, for the unknown state's hint
 };
 
 constexpr std::string_view AIR_VISUAL_STATES[] = {
@@ -60,27 +59,21 @@ bool air_visual_state(std::string_view s) {
   return std::ranges::find(AIR_VISUAL_STATES, s) != std::end(AIR_VISUAL_STATES) ||
          (s.size() >= 12 && s.starts_with("pens-detail-"));
 }
-std::vector<std::string_view> air_visual_state_names() {
-  std::vector<std::string_view> out(std::begin(AIR_VISUAL_STATES), std::end(AIR_VISUAL_STATES));
-  out.insert(out.end(), {"pens-detail-1", "pens-detail-3", "pens-detail-6"});
-  return out;
-}
-std::vector<std::string_view> warning_shot_state_names() { return {"warning-shot", "warning-shot-far"}; }
 
 constexpr SceneSlot SCENES[] = {
-    {"stage_airhead", stage_airhead, nullptr, false, airhead_state_names},
-    {"airvisuals_scene", airvisuals_scene, air_visual_state, false, air_visual_state_names},
-    {"stage_warning_shot", stage_warning_shot, is_warning_shot_scene, true, warning_shot_state_names},
-    {"culturevisuals_scene", culturevisuals_scene, nullptr, false, culturevisual_state_names},
-    {"stage_visuals3", stage_visuals3, nullptr, false, visuals3_state_names},
-    {"stage_airfocus", stage_airfocus, nullptr, false, airfocus_state_names},
-    {"stage_specials", stage_specials, nullptr, false, specials_state_names},
-    {"stage_heritage", stage_heritage, nullptr, false, heritage_state_names},
-    {"part3_scene", part3_scene, nullptr, false, part3_state_names},
-    {"part2_scene", part2_scene, nullptr, false, part2_state_names},
-    {"map_scene", map_scene, nullptr, false, map_state_names},
-    {"stage_trench", stage_trench, nullptr, false, trench_state_names},
-    {"sams_scene", sams_scene, nullptr, false, sam_state_names},
+    {"stage_airhead", stage_airhead, nullptr, false},
+    {"airvisuals_scene", airvisuals_scene, air_visual_state, false},
+    {"stage_warning_shot", stage_warning_shot, is_warning_shot_scene, true},
+    {"culturevisuals_scene", culturevisuals_scene, nullptr, false},
+    {"stage_visuals3", stage_visuals3, nullptr, false},
+    {"stage_airfocus", stage_airfocus, nullptr, false},
+    {"stage_specials", stage_specials, nullptr, false},
+    {"stage_heritage", stage_heritage, nullptr, false},
+    {"part3_scene", part3_scene, nullptr, false},
+    {"part2_scene", part2_scene, nullptr, false},
+    {"map_scene", map_scene, nullptr, false},
+    {"stage_trench", stage_trench, nullptr, false},
+    {"sams_scene", sams_scene, nullptr, false},
 };
 
 // The state groups the scenes leave to the dispatcher.
@@ -114,30 +107,15 @@ PickshotFrame offer_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig,
 
 }  // namespace
 
-std::vector<std::vector<std::string_view>> picks_demo_state_names() {
-  std::vector<std::vector<std::string_view>> groups{post_state_names()};
-  for (const std::span<const std::string_view> g : {std::span<const std::string_view>(RESEARCH_STATES),
-                                                    std::span<const std::string_view>(BUILDING_CARD_STATES),
-                                                    std::span<const std::string_view>(AIRPORT_STATES)})
-    groups.emplace_back(g.begin(), g.end());
-  for (const SceneSlot& slot : SCENES)
-    if (slot.names) groups.push_back(slot.names());
-  // A name two scenes list is offered to the earlier scene alone: it is named once.
-  std::vector<std::string_view> seen;
-  for (std::vector<std::string_view>& g : groups)
-    std::erase_if(g, [&](std::string_view name) {
-      if (std::ranges::find(seen, name) != seen.end()) return true;
-      seen.push_back(name);
-      return false;
-    });
-  std::erase_if(groups, [](const std::vector<std::string_view>& g) { return g.empty(); });
-  return groups;
-}
-
 std::string unknown_picks_state_line(std::string_view state) {
-  std::vector<std::string> groups;
-  for (const std::vector<std::string_view>& g : picks_demo_state_names()) groups.push_back(fmt::format("{}", fmt::join(g, ", ")));
-  return fmt::format("--picks-demo: no state {}; try {}", state, fmt::join(groups, "; "));
+  return fmt::format(
+      "--picks-demo: no state {}; try card, card-hover, fitting, picked, sheet, enemy, captured, shift-all, ghost, "
+      "waiting, research, rival, blown, or v06 city-tiers, port-tiers, airport-tiers, silo-tiers, cracked, "
+      "shelter-band, battery-fire, harbour-ring, airlift-apron, airlift-flight, airlift-landing, far, spark; or on "
+      "the map tiers, map-fitting, tarp, scorched-ring, belt-armed, belt-spent, mines, fuse-9, fuse-2, fuse-6, blow, "
+      "crater, hatch, count, count-plain, or the trench lines chain, chain-near, chain-400, chain-far, water-gap, cut, "
+      "trench-hover, or the SAM's sam-tiers, sam-far, sam-radar, sam-flak, sam-auto",
+      state);
 }
 
 namespace {
@@ -176,8 +154,11 @@ f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
   if (state.size() >= 15 && state.starts_with("far-factory-lab")) return d;
   if (const std::optional<f32> air = airhead_distance(state, d, phone)) return *air;
   if (const std::optional<f32> part2 = part2_distance(state, d, phone)) return *part2;
+  // The trench states' rule, then the SAM scenes', then the map's for every other state.
+  const PicksDemoClose close = picks_demo_close_factor(state, d, phone);
+  if (close.listed) return close.distance;
   if (const std::optional<f32> sam = sam_scene_distance(state, d, phone)) return *sam;
-  return picks_demo_close_factor(state, d, phone).distance;
+  return close.distance;
 }
 
 namespace {

@@ -208,13 +208,4 @@ PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u
   return staged_at(m.map->width, site->tile, HERITAGE_DISTANCE);
 }
 
-std::vector<std::string_view> heritage_state_names() {
-  std::vector<std::string_view> out(BUILDING_STATES.begin(), BUILDING_STATES.end());
-  // The Heritage research is staged for the seat's own culture, named after it.
-  out.insert(out.end(), {"research-heritage-egypt", "research-heritage-poland", "research-heritage-switzerland",
-                         "research-heritage-greece", "research-heritage-usa", "research-heritage-northkorea",
-                         "research-noculture", "heritage-locked"});
-  return out;
-}
-
 }  // namespace wq::app

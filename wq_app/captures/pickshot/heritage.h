@@ -18,8 +18,6 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> heritage_state_names();
 
 // The owner's land grown from its start twice, the capturer's grown toward it
 // until they touch (at most 8 times); the owner's building of the kind built

@@ -303,7 +303,7 @@ std::optional<KeyedTile> border_tile_facing(const sim::Match& m, u32 start, u32 
   for (u32 t = start; t < end; ++t) {
     if (m.tile_owner.at(t) != r || !realm_within_radius(m, t, 1, x)) continue;
     const f32 key = nearest_key(width, t, px, py);
-    if (!best || key < best->key || (key == best->key && t < best->tile)) best = KeyedTile{t, key};
+    if (!best || key_before(key, t, best->key, best->tile)) best = KeyedTile{t, key};
   }
   return best;
 }

@@ -442,8 +442,4 @@ std::vector<u32> line_tiles(const sim::TileMap& map, u32 from, u32 to) {
   return sim::trench_line(map, from, to, false).value_or(std::vector<u32>{});
 }
 
-std::vector<std::string_view> map_state_names() {
-  return {MAP_STATES.begin(), MAP_STATES.end()};
-}
-
 }  // namespace wq::app

@@ -44,8 +44,6 @@ std::vector<std::string> owned_pick_label(const sim::Match& match, std::span<con
 
 // The states of the map scenes; kind 2 for any other name, without touching the match.
 PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
-// The state names it stages, each in full.
-std::vector<std::string_view> map_state_names();
 
 // Both realms floored in gold and taught Engineering; each side's posts built
 // near the point 19 tiles apart, then each asked post raised to its level and

@@ -356,8 +356,4 @@ PickshotFrame part2_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
   return {FrameKind::Staged, *f};
 }
 
-std::vector<std::string_view> part2_state_names() {
-  return {PART2_STATES.begin(), PART2_STATES.end()};
-}
-
 }  // namespace wq::app

@@ -23,8 +23,6 @@ namespace wq::app {
 // when it has none); another name, or a state without room for its sites,
 // answers kind 2 with only that arming done.
 PickshotFrame part2_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> part2_state_names();
 
 // The realm given Enrichment, Rocketry, Aviation, Thermonuclear, Jet Age,
 // Fortification and Engineering (its other projects kept) and at least

@@ -273,8 +273,4 @@ PickshotFrame part3_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
   return stage_own(state, px, pz, rig, me);
 }
 
-std::vector<std::string_view> part3_state_names() {
-  return {PART3_STATES.begin(), PART3_STATES.end()};
-}
-
 }  // namespace wq::app

@@ -20,8 +20,6 @@ namespace wq::app {
 // The states; kind 2 for any other name, without touching the match. Bot
 // paths stay off from the first own state on.
 PickshotFrame part3_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> part3_state_names();
 
 // The realm's buildings a bulk order of the path from the one on the tile
 // reaches, that one first, then nearest the point; cut to as many as the

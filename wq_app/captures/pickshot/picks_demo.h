@@ -46,12 +46,7 @@ std::optional<StrikeAnswer> incoming_airlift_source(const sim::Match& match, std
 // The first tile of the list the realm's Airlift of 1,000,000 troops may go to.
 std::optional<u32> first_accepted_drop(const sim::Match& match, std::span<const u32> tiles, u16 dropper);
 PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
-// The Defense Post states' names.
-std::vector<std::string_view> post_state_names();
-// Every state the dispatcher stages, scene by scene, each name once (a name
-// ending in "…" stands for every name that begins so).
-std::vector<std::vector<std::string_view>> picks_demo_state_names();
-// "--picks-demo: no state {}; try " and every state, the scenes parted by "; ".
+// "--picks-demo: no state {}; try card, card-hover, ..." with the unknown state.
 std::string unknown_picks_state_line(std::string_view state);
 
 // The shift-click preview of the path over the seat's buildings, made for the

@@ -19,12 +19,10 @@ namespace {
 constexpr f32 POST_DISTANCE = 55.0f;
 constexpr std::array ENGINEERING{sim::TechId::Engineering};
 
-constexpr std::array<std::string_view, 11> POST_STATES{"card",  "card-hover", "fitting", "picked", "sheet", "enemy",
-                                                      "captured", "shift-all", "ghost", "waiting", "blown"};
-
 // The Research screen put away.
 void put_research_away(Rig& rig) {
   if (rig.hud.open_sheet == 2) rig.hud.open_sheet = 0;
+  rig.hud.research.fresh = 0;
 }
 
 // "enemy", "blown", "captured": a rival's post beside the seat's land.
@@ -137,7 +135,5 @@ PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
   put_research_away(rig);
   return framed;
 }
-
-std::vector<std::string_view> post_state_names() { return {POST_STATES.begin(), POST_STATES.end()}; }
 
 }  // namespace wq::app

@@ -439,8 +439,4 @@ std::vector<std::string> sam_label(const sim::Match& m, std::span<const StagedSa
   return labels;
 }
 
-std::vector<std::string_view> sam_state_names() {
-  return {"sam-tiers", "sam-far", "sam-radar", "sam-flak", "sam-auto"};
-}
-
 }  // namespace wq::app

@@ -32,8 +32,6 @@ inline constexpr u8 NO_SAM_PICK = 255;
 
 // The five states; kind 2 for any other name, without touching the match.
 PickshotFrame sams_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
-// The state names it stages, each in full.
-std::vector<std::string_view> sam_state_names();
 
 // The seat's SAM sites nearest the point, at most `count`: each `gap` or more
 // from the rival's border and 12 or more from the sites chosen before it.

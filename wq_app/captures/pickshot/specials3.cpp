@@ -657,14 +657,4 @@ PickshotFrame stage_specials(std::string_view state, f32 px, f32 pz, Rig& rig, u
   return not_mine();
 }
 
-std::vector<std::string_view> specials_state_names() {
-  std::vector<std::string_view> out;
-  for (const CaptureState& c : CAPTURES) out.push_back(c.state);
-  for (const auto& [name, base] : BASED) out.push_back(name);
-  out.insert(out.end(), {"pyramid-enemy", "bomber-card", "bomber-feed", "bomber-why", "bomber-why-focus",
-                         "bomber-why-war", "bomber-why-contested", "bomber-why-planes", "seilbahn-card",
-                         "seilbahn-trenched", "seilbahn-aim-ok", "seilbahn-aim-bad"});
-  return out;
-}
-
 }  // namespace wq::app

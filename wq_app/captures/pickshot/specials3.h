@@ -29,8 +29,6 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_specials(std::string_view state, f32 focus_x, f32 focus_y, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> specials_state_names();
 
 // The owner's building of the kind with the pick built on its border with the
 // capturer and taken by the capturer's attack; with `live` the pick must come

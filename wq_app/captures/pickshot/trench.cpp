@@ -345,8 +345,4 @@ PickshotFrame stage_trench(std::string_view state, f32 px, f32 pz, Rig& rig, u16
   return {FrameKind::Staged, *f};
 }
 
-std::vector<std::string_view> trench_state_names() {
-  return {TRENCH_STATES.begin(), TRENCH_STATES.end()};
-}
-
 }  // namespace wq::app

@@ -17,8 +17,6 @@ namespace wq::app {
 
 // The seven states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_trench(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> trench_state_names();
 
 // The best of 16 headings from the origin for `count` posts of `me`, each
 // near an aim point 8 + 40j tiles out, clear of the rival's border, 18 to 45

@@ -263,10 +263,4 @@ PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u
   return {FrameKind::Staged, {sx / n, sy / n, s->distance}};
 }
 
-std::vector<std::string_view> visuals3_state_names() {
-  std::vector<std::string_view> out{"salvage-chip"};
-  for (const VisualState& s : VISUAL_STATES) out.push_back(s.name);
-  return out;
-}
-
 }  // namespace wq::app

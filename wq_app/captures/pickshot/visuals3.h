@@ -19,8 +19,6 @@ namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
-// The state names it stages, each in full.
-std::vector<std::string_view> visuals3_state_names();
 
 // The picks of "far-factory-lab": the Factory paths, then the Laboratory paths.
 inline constexpr std::array<sim::PickKind, 6> path_list{sim::PickKind::FreightHub,  sim::PickKind::ArmsWorks,
