@@ -57,9 +57,8 @@ std::optional<u64> whole_number(const json::Value* v) {
   return n->u;
 }
 
-// A count of at most `most` (32 bits for the nations, which a match caps at
-// the map's; the set-up's tribes for the bots); a larger one is no count the
-// set-up makes, and a match would refuse it.
+// A count of at most `most` (the set-up's tribes for the bots); a larger one
+// is no count the set-up makes, and a match would refuse it.
 Result<std::optional<u32>> count(const json::Value& root, std::string_view key, u64 most, std::string_view what) {
   const auto n = whole_number(root.find(key));
   if (!n) return std::optional<u32>{};
@@ -80,7 +79,8 @@ Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::s
     p.map = map;
   }
   if (auto res = word_index(RES_WORDS, root.find("res")); res && *res != 1) p.res = static_cast<sim::Resolution>(*res);
-  if (auto n = WQ_TRY(count(root, "nations", UINT32_MAX, " a count holds"))) p.nations = *n;
+  // The nations keep the low 32 bits of the number written.
+  if (auto n = whole_number(root.find("nations"))) p.nations = static_cast<u32>(*n);
   if (auto n = WQ_TRY(count(root, "bots", game::LOBBY_TRIBES_LIMIT, " tribes the set-up offers"))) p.bots = *n;
   if (auto d = word_index(DIFFICULTY_WORDS, root.find("difficulty"))) p.difficulty = static_cast<sim::Difficulty>(*d);
   json::read_bool(root, "early_grace", p.early_grace);

@@ -155,6 +155,39 @@ TEST(SessionFrame, WithoutAMatchNoTurnNoMeterNoNudge) {
   EXPECT_TRUE(s.client.sender.batches.empty());
 }
 
+// The poor-connection advice: a link report at most 6000 ms old that rates
+// this client's own link poor (a spectator's too), or a stall meter above 0.05.
+TEST(SessionFrame, AdviceFollowsAFreshPoorOwnLinkOrTheStallMeter) {
+  const struct {
+    const char* what;
+    std::optional<u64> report_at;  // none: no report
+    net::LinkQuality own;
+    bool seated;
+    f64 meter;
+    bool advised;
+  } cases[] = {
+      {"a fresh poor link", 5000, net::LinkQuality::Poor, true, 0.0, true},
+      {"a report 6000 ms old", 1000, net::LinkQuality::Poor, true, 0.0, true},
+      {"a stale report", 999, net::LinkQuality::Poor, true, 0.0, false},
+      {"a fresh good link", 1000, net::LinkQuality::Good, true, 0.0, false},
+      {"a spectator's poor link", 1000, net::LinkQuality::Poor, false, 0.0, true},
+      {"a meter of 0.05", std::nullopt, net::LinkQuality::Good, true, 0.05, false},
+      {"a meter above 0.05", std::nullopt, net::LinkQuality::Good, true, 0.06, true},
+  };
+  for (const auto& k : cases) {
+    net::OnlineSession s = playing();
+    sim::Match m = two_human_match({});
+    s.client.welcome = net::ServerWelcome{ANN, {}, {}, 0};
+    if (!k.seated) s.own_realm.reset();
+    if (k.report_at)
+      s.client.net_report = net::NetReport{{{BO, 30, net::LinkQuality::Poor}, {ANN, 90, k.own}}, *k.report_at};
+    s.stall_meter = k.meter;
+    // A frame of no length leaves the meter as it was.
+    (void)net::online_client_frame(s, &m, 0.0, 7000, fixed_clock(), {});
+    EXPECT_EQ(s.advice_until, k.advised ? 17000u : 0u) << k.what;
+  }
+}
+
 TEST(SessionFrame, TheLoadedNudgeRepeatsEveryTwentyStepsUntilLoaded) {
   sim::Match m = two_human_match({.gated = true});
   net::NudgeMemory memory;

@@ -216,8 +216,6 @@ void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now,
     log::info(ONLINE_LOG, "could not join: {}", net::link_event_debug(closed));
     std::string text;
     if (closed.opened) text = "The server closed the connection before letting you in.";
-    else if (closed.untrusted_certificate)
-      text = fmt::format("The server at {} could not prove who it is: its certificate is not trusted.", c.target.server);
     else if (is_default_server(c.target.server))
       text = "Could not reach the Velmora server. Check your internet, or try again later.";
     else text = fmt::format("Could not reach the server at {}. Check the address, or try again later.", c.target.server);

@@ -259,8 +259,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
       s.stall_meter = (1.0 - a) * s.stall_meter + (stalled ? a : 0.0);
       s.waiting_for_turns = stalled;
       bool poor = false;
-      if (c.net_report && since(now_ms, c.net_report->at) <= LINK_REPORT_FRESH_MS && c.welcome && c.lockstep &&
-          s.own_realm) {
+      if (c.net_report && since(now_ms, c.net_report->at) <= LINK_REPORT_FRESH_MS && c.welcome) {
         const u16 own = c.welcome->player;
         poor = std::ranges::any_of(c.net_report->links, [own](const net::LinkReport& l) {
           return l.player == own && l.quality == net::LinkQuality::Poor;
