@@ -214,7 +214,6 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
           run.end_reason = v.reason;
         } else {
           say(fmt::format("net: {}", v.text));
-          if (!v.cause.empty()) say(fmt::format("net: the link said: {}", v.cause));
           run.failure = v.text;
           run.stop = true;
         }
@@ -318,10 +317,10 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
   std::vector<std::string> pieces;
   for (const auto& [first, last] : c.turn_ranges) pieces.push_back(fmt::format("{}-{}", first, last));
   return fmt::format(
-      "net: done at tick {}; turns {}; seat {} realm {} ({} tiles); spawn {}; orders sent {} back {} replaced {} lost {} "
+      "net: done at tick {}; turns {}; seat {} realm {} ({} tiles); spawn {}; orders sent {} back {} lost {} "
       "refused {}; applied {{{}}} dropped {}; reconnects {}; resumes {} pieces {}; rtt {} ms; desync {}; end {}; hash {}",
       tick, turns, c.welcome ? fmt::format("{}", c.welcome->player) : std::string("none"), realm, tiles, spawn,
-      run.orders_sent, back, replaced, run.orders_sent > back + replaced ? run.orders_sent - back - replaced : 0, refused,
+      run.orders_sent, back, run.orders_sent > back + replaced ? run.orders_sent - back - replaced : 0, refused,
       fmt::join(applied, " "),
       dropped, c.reconnects, c.resumes_sent, pieces.empty() ? std::string("none") : fmt::format("{}", fmt::join(pieces, ",")),
       c.round_trip ? fmt::format("{}", *c.round_trip) : std::string("?"), run.desync.value_or("none"),
