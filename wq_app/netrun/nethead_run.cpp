@@ -25,6 +25,7 @@
 #include "wq_base/number_items.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_net/client/online.h"
+#include "wq_net/client/online_session.h"
 #include "wq_net/client/testplayers.h"
 #include "wq_net/latency/send.h"
 #include "wq_net/link/lagged_link.h"
@@ -198,9 +199,7 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
         } else if constexpr (std::is_same_v<T, e::Resumed>) {
           // The turns the welcome announced that this client has still to apply
           // (the whole match so far, after a return with nothing kept).
-          u64 behind = 0;
-          if (c.lockstep && c.lockstep->announced_end > c.lockstep->next_turn)
-            behind = c.lockstep->announced_end - c.lockstep->next_turn;
+          const u64 behind = c.lockstep ? net::announced_turns_ahead(*c.lockstep) : 0;
           say(fmt::format("net: in at turn {}; {} turns to catch up", v.turn, behind));
         } else if constexpr (std::is_same_v<T, e::ReconnectScheduled>) {
           say(fmt::format("net: connection lost; trying again in {} ms (try {})", v.delay_ms, v.attempt));

@@ -125,6 +125,20 @@ TEST(SessionFrame, StatusFollowsStepsHeldTurnsAndTheReadyCount) {
   EXPECT_EQ(out.turns_stepped, 34u);
 }
 
+// Catching up counts the turns up to the newest the relay announced, also
+// those not received yet.
+TEST(SessionFrame, CatchingUpCountsUpToTheNewestAnnouncedTurn) {
+  net::OnlineSession s = playing();
+  s.status = st::Playing{};
+  store_turns(s, 3);
+  s.client.lockstep->announced_end = 50;  // turns 3 to 49 announced, not received
+  (void)net::online_client_frame(s, nullptr, 0.016, 0, fixed_clock(), {});
+  EXPECT_EQ(s.status, net::SessionStatus(st::CatchingUp{49}));
+  EXPECT_EQ(net::announced_turns_ahead(*s.client.lockstep), 49u);
+  s.client.lockstep->announced_end = 1;
+  EXPECT_EQ(net::announced_turns_ahead(*s.client.lockstep), 0u);
+}
+
 TEST(SessionFrame, TheGuardCatchesAChangeOutsideATurn) {
   net::OnlineSession s = playing();
   s.net_guard = true;

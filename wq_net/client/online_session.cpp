@@ -236,9 +236,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
     } else {
       const u32 ready = count_ready_turns(*c.lockstep);
       if (ready > 10 || has_turn_gap(*c.lockstep)) {
-        const u64 newest = c.lockstep->newest_received.value_or(0);
-        const u64 behind = since(newest, c.lockstep->next_turn);
-        s.status = session_status::CatchingUp{std::max<u64>(ready, behind)};
+        s.status = session_status::CatchingUp{std::max<u64>(ready, announced_turns_ahead(*c.lockstep))};
       } else {
         s.status = session_status::Playing{};
       }
