@@ -7,13 +7,31 @@
 
 #include "wq_base/files.h"
 #include "wq_base/text.h"
+#include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_sim/modes/modes_data.h"
 
 namespace wq::app {
 namespace {
 
 // A pass is a short text: a bigger file is not read.
 constexpr u64 TOKEN_FILE_LIMIT = 64 * 1024;
+
+// The fixed start points of a Whiteout, Flag or Tour lobby, from its map's mode
+// data, written into its extra settings when they bring none of their own. The
+// seats are the nations the map and the settings both allow, plus the players
+// the host waits for.
+void add_mode_starts(net::LobbyPreset& preset, const net::LobbyExtra& settings, u64 waited_for) {
+  const u8 mode = settings.mode;
+  if (mode != game::MODE_WHITEOUT && mode != game::MODE_FLAG && mode != game::MODE_TOUR) return;
+  if (!preset.extra.is_object() || preset.extra.find("starts") != nullptr) return;
+  const auto [modes, map_nations] = game::cached_map_modes(preset.map);
+  if (sim::modes::modes_data_is_empty(*modes)) return;
+  const u64 seats = std::min<u64>(map_nations, settings.nations) + waited_for;
+  const std::optional<sim::Starts> starts = sim::modes::mode_places_by_detail(
+      *modes, static_cast<sim::Mode>(mode), static_cast<i32>(std::min<u64>(seats, INT32_MAX)), settings.res);
+  if (starts) preset.extra.set("starts", sim::write_tour_section(*starts));
+}
 
 }  // namespace
 
@@ -48,13 +66,13 @@ std::pair<net::LobbyPlan, net::StartRule> net_harness_lobby(const Options& o, st
     lobby.max_players = 16;
     if (o.lobby_map || o.lobby_extra) {
       net::LobbyPreset preset{o.lobby_map.value_or("world"), o.lobby_extra.value_or(json::Value::object())};
-      // The lobby's size follows its mode. Fixed start points would come from
-      // the map's mode data, which this build cannot read yet: the extra stays
-      // as it was given.
-      if (Result<net::LobbyExtra> extra = net::read_lobby_extra(preset.extra);
-          extra && extra->mode != game::MODE_CLASSIC) {
-        static constexpr u16 SIZES[] = {16, 8, 8, 6, 6, 8};
-        lobby.max_players = SIZES[std::min<usize>(extra->mode, std::size(SIZES) - 1)];
+      // The lobby's size follows its mode.
+      if (Result<net::LobbyExtra> extra = net::read_lobby_extra(preset.extra); extra) {
+        if (extra->mode != game::MODE_CLASSIC) {
+          static constexpr u16 SIZES[] = {16, 8, 8, 6, 6, 8};
+          lobby.max_players = SIZES[std::min<usize>(extra->mode, std::size(SIZES) - 1)];
+        }
+        add_mode_starts(preset, *extra, o.start_at.value_or(2));
       }
       lobby.settings = std::move(preset);
     }

@@ -26,6 +26,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_net/client/online.h"
+#include "wq_net/client/online_session.h"
 #include "wq_net/client/testplayers.h"
 #include "wq_net/latency/send.h"
 #include "wq_net/link/lagged_link.h"
@@ -199,9 +200,7 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
         } else if constexpr (std::is_same_v<T, e::Resumed>) {
           // The turns the welcome announced that this client has still to apply
           // (the whole match so far, after a return with nothing kept).
-          u64 behind = 0;
-          if (c.lockstep && c.lockstep->announced_end > c.lockstep->next_turn)
-            behind = c.lockstep->announced_end - c.lockstep->next_turn;
+          const u64 behind = c.lockstep ? net::announced_turns_ahead(*c.lockstep) : 0;
           say(fmt::format("net: in at turn {}; {} turns to catch up", v.turn, behind));
         } else if constexpr (std::is_same_v<T, e::ReconnectScheduled>) {
           say(fmt::format("net: connection lost; trying again in {} ms (try {})", v.delay_ms, v.attempt));
@@ -215,7 +214,6 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
           run.end_reason = v.reason;
         } else {
           say(fmt::format("net: {}", v.text));
-          if (!v.cause.empty()) say(fmt::format("net: the link said: {}", v.cause));
           run.failure = v.text;
           run.stop = true;
         }
@@ -319,10 +317,10 @@ std::string summary_line(const NetheadRunHeadlessRun& run) {
   std::vector<std::string> pieces;
   for (const auto& [first, last] : c.turn_ranges) pieces.push_back(fmt::format("{}-{}", first, last));
   return fmt::format(
-      "net: done at tick {}; turns {}; seat {} realm {} ({} tiles); spawn {}; orders sent {} back {} replaced {} lost {} "
+      "net: done at tick {}; turns {}; seat {} realm {} ({} tiles); spawn {}; orders sent {} back {} lost {} "
       "refused {}; applied {{{}}} dropped {}; reconnects {}; resumes {} pieces {}; rtt {} ms; desync {}; end {}; hash {}",
       tick, turns, c.welcome ? fmt::format("{}", c.welcome->player) : std::string("none"), realm, tiles, spawn,
-      run.orders_sent, back, replaced, run.orders_sent > back + replaced ? run.orders_sent - back - replaced : 0, refused,
+      run.orders_sent, back, run.orders_sent > back + replaced ? run.orders_sent - back - replaced : 0, refused,
       fmt::join(applied, " "),
       dropped, c.reconnects, c.resumes_sent, pieces.empty() ? std::string("none") : fmt::format("{}", fmt::join(pieces, ",")),
       c.round_trip ? fmt::format("{}", *c.round_trip) : std::string("?"), run.desync.value_or("none"),

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "wq_app/tests/headless_fixture.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_game/maps/modesdata.h"
 #include "wq_platform/version_texts.h"
+#include "wq_sim/modes/modes_data.h"
 
 namespace wq::app::testing {
 namespace {
@@ -43,6 +46,7 @@ TEST_F(NetForms, ReadingTakesWhatAFormMayHold) {
       {"an array", "[1,2]", {}, false},
       {"a number", "42", {}, false},
       {"a lone brace", "{", {}, true},
+      {"text that is not UTF-8", "{\"name\":\"Ad\xff\"}", {}, false},
   };
   for (const auto& k : cases) {
     LogCapture log;
@@ -171,6 +175,53 @@ TEST(NetHarness, PlansFollowTheOptions) {
     EXPECT_EQ(p, net::LobbyPlan(net::plan::Quick{}));
     EXPECT_FALSE(rule.on);
   }
+}
+
+// A Flag, Whiteout or Tour lobby whose extra brings no start points gets its
+// map's, for the nations the map and the settings allow plus the players the
+// host waits for; any other lobby keeps its extra as given.
+TEST(NetHarness, ACreatedLobbyTakesItsMapsFixedStarts) {
+  const fs::path maps = fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps";
+  std::ifstream in(maps / "switzerland" / "modes.json", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  game::install_map_modes("switzerland", game::read_map_modes(text.str(), "switzerland"));
+  game::install_map_modes("atlantis", {});
+  const auto [modes, map_nations] = game::cached_map_modes("switzerland");
+  const auto places = [&, map_nations = map_nations](sim::Mode mode, u64 waited) {
+    const auto starts = sim::modes::mode_places_by_detail(*modes, mode, static_cast<i32>(std::min<u64>(map_nations, 10) + waited), 0);
+    return starts ? std::optional(sim::write_tour_section(*starts)) : std::nullopt;
+  };
+  const std::optional<json::Value> flag = places(sim::Mode::CaptureTheFlag, 3);
+  ASSERT_TRUE(flag) << "the switzerland map places the flag mode's starts";
+  const struct {
+    const char* what;
+    std::string map, extra;
+    std::optional<u64> start_at;
+    std::optional<json::Value> starts;  // none: the extra stays as given
+  } cases[] = {
+      {"flag", "switzerland", R"({"mode":"flag","nations":10})", 3, flag},
+      {"flag, two waited for by default", "switzerland", R"({"mode":"flag","nations":10})", std::nullopt,
+       places(sim::Mode::CaptureTheFlag, 2)},
+      {"whiteout", "switzerland", R"({"mode":"whiteout","nations":10})", 3, places(sim::Mode::Whiteout, 3)},
+      {"tour", "switzerland", R"({"mode":"tour","nations":10})", 3, places(sim::Mode::TourDeSuisse, 3)},
+      {"flag with starts of its own", "switzerland", R"({"mode":"flag","starts":)" + flag->dump() + "}", 3, std::nullopt},
+      {"doomsday", "switzerland", R"({"mode":"doomsday"})", 3, std::nullopt},
+      {"classic", "switzerland", R"({"nations":10})", 3, std::nullopt},
+      {"a map without mode data", "atlantis", R"({"mode":"flag"})", 3, std::nullopt},
+  };
+  for (const auto& k : cases) {
+    Opts opts = Opts{}.create("Mine").extra(k.extra);
+    opts.o.lobby_map = k.map;
+    opts.o.start_at = k.start_at;
+    auto [p, rule] = net_harness_lobby(opts.o, std::nullopt);
+    const auto& create = std::get<net::plan::Create>(p);
+    ASSERT_TRUE(create.lobby.settings) << k.what;
+    json::Value expected = json::parse_tree(k.extra).value();
+    if (k.starts) expected.set("starts", *k.starts);
+    EXPECT_EQ(create.lobby.settings->extra, expected) << k.what;
+  }
+  game::install_map_modes("atlantis", {});
 }
 
 TEST_F(NetForms, ThePassComesTrimmedFromTheOptionOrItsFile) {

@@ -172,24 +172,21 @@ TEST_F(OnlineEdges, TheHelloAnswerFollowsThePlan) {
   EXPECT_EQ(create.remembered_password, std::optional<std::string>("pw"));
 }
 
-// A chat line longer than the relay's own limit is cut to it (in characters),
-// and to 200 characters while the relay gave none.
-TEST_F(OnlineEdges, AChatLineIsCutToTheRelaysLimitOnReceipt) {
+// A chat line goes on to the session as the relay sent it, even one longer
+// than the relay's own limit: the limit bounds what this client types.
+TEST_F(OnlineEdges, AChatLineGoesOnAsTheRelaySentIt) {
   std::string line;
-  for (int i = 0; i < 5000; ++i) line += "\xc3\xa9";  // é
-  struct Case {
-    u16 chat_chars;
-    usize bytes;
-  };
-  for (const Case& c : {Case{120, 240}, Case{0, 400}}) {
+  for (int i = 0; i < 500; ++i) line += "\xc3\xa9";  // é
+  for (const u16 chat_chars : {u16{120}, u16{0}}) {
     net::OnlineClient client = this->client();
     net::ServerHello h = hello_record();
-    h.limits.chat_chars = c.chat_chars;
+    h.limits.chat_chars = chat_chars;
     net::handle_server_message(client, msg<K::Hello>(h), 0, 0, events);
     events.clear();
-    net::handle_server_message(client, msg<K::Chat>(net::ServerChat{2, "bob", line}), 0, 0, events);
+    const net::ServerChat chat{2, "bob", line};
+    net::handle_server_message(client, msg<K::Chat>(chat), 0, 0, events);
     ASSERT_NE(last<ev::ChatLine>(), nullptr) << debug();
-    EXPECT_EQ(last<ev::ChatLine>()->chat.text, line.substr(0, c.bytes)) << c.chat_chars;
+    EXPECT_EQ(last<ev::ChatLine>()->chat, chat) << chat_chars;
   }
 }
 
@@ -301,33 +298,28 @@ TEST_F(OnlineEdges, ReconnectDelaysGrowAndTheSeriesEndsAfterFiveMinutes) {
 TEST_F(OnlineEdges, ALossBeforeTheHelloEndsTheSessionWithAReachText) {
   const struct {
     std::string server;
-    bool opened, untrusted;
+    bool opened;
     std::string text;
   } cases[] = {
-      {"ws://127.0.0.1:1/", true, false, "The server closed the connection before letting you in."},
-      {"ws://127.0.0.1:1/", false, false,
+      {"ws://127.0.0.1:1/", true, "The server closed the connection before letting you in."},
+      {"ws://127.0.0.1:1/", false,
        "Could not reach the server at ws://127.0.0.1:1/. Check the address, or try again later."},
-      {"", false, false, "Could not reach the Velmora server. Check your internet, or try again later."},
-      {"wss://127.0.0.1:1/", false, true,
-       "The server at wss://127.0.0.1:1/ could not prove who it is: its certificate is not trusted."},
+      {"", false, "Could not reach the Velmora server. Check your internet, or try again later."},
   };
   for (const auto& k : cases) {
     net::OnlineClient c = client();
     c.target.server = k.server;
     events.clear();
-    net::handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused", k.untrusted}, 10, events);
+    net::handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused"}, 10, events);
     EXPECT_EQ(failure(), k.text);
-    // The link's own words go with it, for the logs and the headless lines.
-    EXPECT_EQ(last<ev::SessionFailed>()->cause, "refused");
   }
 }
 
 // ---------------------------------------------------------------- lobby plans
 
-// A listed lobby without players (the relay kept it after its match), or
-// without a host, is not offered: the browser does not show it and a quick
-// player opens its own.
-TEST_F(OnlineEdges, ALobbyWithoutPlayersOrHostIsNotOffered) {
+// The list is held as the relay sent it, rows without players or without a
+// host's name among them; a quick player joins the first row open to join.
+TEST_F(OnlineEdges, TheLobbyListIsHeldAsSent) {
   const struct {
     std::string_view what;
     u16 players;
@@ -338,19 +330,20 @@ TEST_F(OnlineEdges, ALobbyWithoutPlayersOrHostIsNotOffered) {
       {"neither", 0, ""},
   };
   for (const auto& k : cases) {
-    net::LobbyInfo empty = open_lobby(3);
-    empty.players = k.players;
-    empty.host = k.host;
+    net::LobbyInfo row = open_lobby(3);
+    row.players = k.players;
+    row.host = k.host;
+    const net::ServerLobbies list{{row, open_lobby(4)}};
     net::OnlineClient browsing = greeted();
-    net::handle_server_message(browsing, msg<K::Lobbies>(net::ServerLobbies{{empty, open_lobby(4)}}), 0, 0, events);
-    ASSERT_EQ(browsing.lobby_list.size(), 1u) << k.what;
-    EXPECT_EQ(browsing.lobby_list[0].id, 4u) << k.what;
+    net::handle_server_message(browsing, msg<K::Lobbies>(list), 0, 0, events);
+    EXPECT_EQ(browsing.lobby_list, list.lobbies) << k.what;
 
     net::OnlineClient quick = greeted(net::plan::Quick{});
-    net::handle_server_message(quick, msg<K::Lobbies>(net::ServerLobbies{{empty}}), 0, 0, events);
-    EXPECT_TRUE(quick.lobby_list.empty()) << k.what;
+    net::handle_server_message(quick, msg<K::Lobbies>(net::ServerLobbies{{row}}), 0, 0, events);
+    EXPECT_EQ(quick.lobby_list.size(), 1u) << k.what;
     ASSERT_FALSE(quick.sender.control.empty()) << k.what;
-    EXPECT_TRUE(std::holds_alternative<net::client::CreateLobby>(quick.sender.control.back())) << k.what;
+    EXPECT_EQ(quick.sender.control.back(), net::ControlItem(net::client::JoinLobby{net::LobbyId{3}, std::nullopt}))
+        << k.what;
   }
 }
 

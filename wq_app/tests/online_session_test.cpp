@@ -125,6 +125,20 @@ TEST(SessionFrame, StatusFollowsStepsHeldTurnsAndTheReadyCount) {
   EXPECT_EQ(out.turns_stepped, 34u);
 }
 
+// Catching up counts the turns up to the newest the relay announced, also
+// those not received yet.
+TEST(SessionFrame, CatchingUpCountsUpToTheNewestAnnouncedTurn) {
+  net::OnlineSession s = playing();
+  s.status = st::Playing{};
+  store_turns(s, 3);
+  s.client.lockstep->announced_end = 50;  // turns 3 to 49 announced, not received
+  (void)net::online_client_frame(s, nullptr, 0.016, 0, fixed_clock(), {});
+  EXPECT_EQ(s.status, net::SessionStatus(st::CatchingUp{49}));
+  EXPECT_EQ(net::announced_turns_ahead(*s.client.lockstep), 49u);
+  s.client.lockstep->announced_end = 1;
+  EXPECT_EQ(net::announced_turns_ahead(*s.client.lockstep), 0u);
+}
+
 TEST(SessionFrame, TheGuardCatchesAChangeOutsideATurn) {
   net::OnlineSession s = playing();
   s.net_guard = true;
@@ -153,6 +167,39 @@ TEST(SessionFrame, WithoutAMatchNoTurnNoMeterNoNudge) {
   EXPECT_EQ(net::count_ready_turns(*s.client.lockstep), 3u);
   EXPECT_EQ(s.stall_meter, 0.5);
   EXPECT_TRUE(s.client.sender.batches.empty());
+}
+
+// The poor-connection advice: a link report at most 6000 ms old that rates
+// this client's own link poor (a spectator's too), or a stall meter above 0.05.
+TEST(SessionFrame, AdviceFollowsAFreshPoorOwnLinkOrTheStallMeter) {
+  const struct {
+    const char* what;
+    std::optional<u64> report_at;  // none: no report
+    net::LinkQuality own;
+    bool seated;
+    f64 meter;
+    bool advised;
+  } cases[] = {
+      {"a fresh poor link", 5000, net::LinkQuality::Poor, true, 0.0, true},
+      {"a report 6000 ms old", 1000, net::LinkQuality::Poor, true, 0.0, true},
+      {"a stale report", 999, net::LinkQuality::Poor, true, 0.0, false},
+      {"a fresh good link", 1000, net::LinkQuality::Good, true, 0.0, false},
+      {"a spectator's poor link", 1000, net::LinkQuality::Poor, false, 0.0, true},
+      {"a meter of 0.05", std::nullopt, net::LinkQuality::Good, true, 0.05, false},
+      {"a meter above 0.05", std::nullopt, net::LinkQuality::Good, true, 0.06, true},
+  };
+  for (const auto& k : cases) {
+    net::OnlineSession s = playing();
+    sim::Match m = two_human_match({});
+    s.client.welcome = net::ServerWelcome{ANN, {}, {}, 0};
+    if (!k.seated) s.own_realm.reset();
+    if (k.report_at)
+      s.client.net_report = net::NetReport{{{BO, 30, net::LinkQuality::Poor}, {ANN, 90, k.own}}, *k.report_at};
+    s.stall_meter = k.meter;
+    // A frame of no length leaves the meter as it was.
+    (void)net::online_client_frame(s, &m, 0.0, 7000, fixed_clock(), {});
+    EXPECT_EQ(s.advice_until, k.advised ? 17000u : 0u) << k.what;
+  }
 }
 
 TEST(SessionFrame, TheLoadedNudgeRepeatsEveryTwentyStepsUntilLoaded) {

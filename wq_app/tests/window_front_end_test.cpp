@@ -11,6 +11,7 @@
 #include "wq_app/settings/settings.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/quality/governor.h"
+#include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_hud/front/pages/home.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/settings/sheet.h"
@@ -64,8 +65,20 @@ TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
     ASSERT_TRUE(w().gui->focused_id()) << title;
     EXPECT_EQ(*w().gui->focused_id(), door(title)) << title << ": Cantons is skipped";
   }
-  // After the doors the floating Updates button; past it the focus is let go;
-  // two more Tabs reach Multiplayer, and Enter opens it.
+  // After the doors the leaderboard's "Most wins" button (Enter opens its
+  // sheet, Escape closes it), then the floating Updates button; past it the
+  // focus is let go; two more Tabs reach Multiplayer, and Enter opens it.
+  tap(SDL_SCANCODE_TAB);
+  const std::optional<ui::Id> board = w().gui->focused_id();
+  ASSERT_TRUE(board);
+  EXPECT_NE(*board, door(hud::DOOR_QUIT));
+  ASSERT_TRUE(w().hud.board);
+  tap(SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(w().hud.board->sheet_open);
+  tap(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(w().hud.board->sheet_open);
+  EXPECT_EQ(w().hud.menu_page, 0);
+  EXPECT_EQ(w().gui->focused_id(), board);
   tap(SDL_SCANCODE_TAB);
   EXPECT_EQ(w().gui->focused_id(), std::optional(ui::Id::make("updates_button").with("update_info_action")));
   tap(SDL_SCANCODE_TAB);

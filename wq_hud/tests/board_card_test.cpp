@@ -142,6 +142,36 @@ TEST(BoardCardPlace, UnderTheAnchorWhereItFits) {
   EXPECT_FALSE(board_card_rect(l));
 }
 
+// The "Most wins" button by the version line: left of the version label's
+// column (at least 172 wide), or in the narrow layout over the line, centred
+// on the home column when it would come within 8 of the column's right edge.
+TEST(BoardCardPlace, TheButtonBesideOrOverTheVersionLine) {
+  const struct {
+    const char* what;
+    u8 layout_class;
+    f32 version_x, version_width;
+    ui::Rect want;
+  } cases[] = {
+      {"wide, a short version label", 0, 1270, 60, ui::Rect::from_min_size({1270 - 172 - 110, 686}, {110, 28})},
+      {"compact, a long version label", 1, 1270, 200, ui::Rect::from_min_size({1270 - 212 - 110, 686}, {110, 28})},
+      {"narrow, room to the right", 2, 300, 60, ui::Rect::from_min_size({190, 654}, {110, 28})},
+      {"narrow, at the column's edge", 2, 393, 60, ui::Rect::from_min_size({145, 686}, {110, 28})},
+  };
+  for (const auto& k : cases) {
+    HomeBoardLayout l;
+    l.layout_class = k.layout_class;
+    l.version_anchor = ui::Pos2{k.version_x, 700};
+    l.version_width = k.version_width;
+    l.column_left = 0;
+    l.column_right = 400;
+    const ui::Rect r = board_button_rect(l, 110 - 46.3f);
+    EXPECT_NEAR(r.min.x, k.want.min.x, 1e-3) << k.what;
+    EXPECT_NEAR(r.min.y, k.want.min.y, 1e-3) << k.what;
+    EXPECT_NEAR(r.width(), k.want.width(), 1e-3) << k.what;
+    EXPECT_NEAR(r.height(), 28, 1e-3) << k.what;
+  }
+}
+
 class BoardFaces : public ::testing::Test {
  protected:
   BoardFaces() : h_({1280, 720}) { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }

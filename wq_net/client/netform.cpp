@@ -112,6 +112,8 @@ NetForm read_net_form(const fs::path& path) {
   auto bytes = read_regular_file(path, FORM_FILE_LIMIT);
   if (!bytes) return form;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // A file that is not text is no form, and says nothing.
+  if (!is_utf8(text)) return form;
   auto tree = json::parse_tree(text);
   if (!tree) {
     // Said once for the file as it is: the page and the leaderboard both read it.

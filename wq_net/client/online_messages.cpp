@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
-#include "wq_base/utf8.h"
 #include "wq_net/client/client_parts.h"
 #include "wq_net/client/online.h"
 #include "wq_net/wire/display_text.h"
@@ -20,16 +19,6 @@ constexpr std::string_view ONLINE_MESSAGES_LOG = "wq_app::online";
 using client_parts::since;
 
 using client_parts::queue;
-
-// The longest chat line before the relay's hello has given its limits.
-constexpr usize DEFAULT_CHAT_CHARS = 200;
-
-// A chat line cut to the relay's own limit: a relay that passes on a longer
-// line does not make this client show it. A limit of 0 reads as none given.
-void cut_chat_line(const OnlineClient& c, std::string& text) {
-  const usize most = c.hello && c.hello->limits.chat_chars > 0 ? c.hello->limits.chat_chars : DEFAULT_CHAT_CHARS;
-  text = first_code_points(text, most);
-}
 
 bool has_feature(const OnlineClient& c, std::string_view name) {
   return c.hello && std::any_of(c.hello->features.begin(), c.hello->features.end(),
@@ -95,9 +84,6 @@ void on_hello(OnlineClient& c, net::ServerHello hello, u64 now, std::vector<Sess
 }
 
 void on_lobbies(OnlineClient& c, net::ServerLobbies list, std::vector<SessionEvent>& events) {
-  // A lobby without players, or without a host among them, has no one to
-  // start it: it is not offered (nor joined by a quick player).
-  std::erase_if(list.lobbies, [](const net::LobbyInfo& l) { return l.players == 0 || l.host.empty(); });
   c.lobby_list = std::move(list.lobbies);
   events.push_back(session_event::BackToBrowser{});
   if (!std::holds_alternative<plan::Quick>(c.target.plan) || !lobby_side(c)) return;
@@ -283,9 +269,7 @@ void handle_server_message(OnlineClient& c, net::ServerMsg msg, u64 now, f64 age
     case K::Left:
       return on_left(c, std::get<net::ServerLeft>(msg), events);
     case K::Chat: {
-      net::ServerChat chat = std::get<net::ServerChat>(std::move(msg));
-      cut_chat_line(c, chat.text);
-      events.push_back(session_event::ChatLine{std::move(chat)});
+      events.push_back(session_event::ChatLine{std::get<net::ServerChat>(std::move(msg))});
       return;
     }
     case K::Welcome:

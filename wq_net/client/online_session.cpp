@@ -236,9 +236,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
     } else {
       const u32 ready = count_ready_turns(*c.lockstep);
       if (ready > 10 || has_turn_gap(*c.lockstep)) {
-        const u64 newest = c.lockstep->newest_received.value_or(0);
-        const u64 behind = since(newest, c.lockstep->next_turn);
-        s.status = session_status::CatchingUp{std::max<u64>(ready, behind)};
+        s.status = session_status::CatchingUp{std::max<u64>(ready, announced_turns_ahead(*c.lockstep))};
       } else {
         s.status = session_status::Playing{};
       }
@@ -259,8 +257,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
       s.stall_meter = (1.0 - a) * s.stall_meter + (stalled ? a : 0.0);
       s.waiting_for_turns = stalled;
       bool poor = false;
-      if (c.net_report && since(now_ms, c.net_report->at) <= LINK_REPORT_FRESH_MS && c.welcome && c.lockstep &&
-          s.own_realm) {
+      if (c.net_report && since(now_ms, c.net_report->at) <= LINK_REPORT_FRESH_MS && c.welcome) {
         const u16 own = c.welcome->player;
         poor = std::ranges::any_of(c.net_report->links, [own](const net::LinkReport& l) {
           return l.player == own && l.quality == net::LinkQuality::Poor;

@@ -34,6 +34,13 @@
 
 namespace wq::net {
 
+// How many turns lie between the next turn to apply and the newest turn the
+// relay has announced (0 when none lies ahead): the turns still to catch up.
+inline u64 announced_turns_ahead(const Lockstep& ls) {
+  const u64 next = ls.next_turn;
+  return ls.announced_end > next + 1 ? ls.announced_end - 1 - next : 0;
+}
+
 // ---------------------------------------------------------------- status
 
 struct SessionPlayer {

@@ -76,9 +76,6 @@ struct Closed {
   bool opened = false;
   std::optional<CloseFrame> frame;
   std::string error;
-  // The TLS handshake failed because the server's certificate was not
-  // trusted (no known authority, another name, out of date).
-  bool untrusted_certificate = false;
   friend bool operator==(const Closed&, const Closed&) = default;
 };
 using LinkEvent = std::variant<Opened, Message, Unreadable, Closed>;

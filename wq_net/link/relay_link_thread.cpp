@@ -126,10 +126,7 @@ class LinkRun {
     tls.set_verify_callback(ssl::host_name_verification(target->lookup_host));
     beast::get_lowest_layer(ws).expires_after(HANDSHAKE_LIMIT);
     auto hs = run_op([&](auto h) { tls.async_handshake(ssl::stream_base::client, std::move(h)); });
-    if (hs) {
-      const bool untrusted = SSL_get_verify_result(tls.native_handle()) != X509_V_OK;
-      return fail(relay_error_text(hs), untrusted);
-    }
+    if (hs) return fail(relay_error_text(hs));
     open_and_run(ws, *target);
   }
 
@@ -351,9 +348,9 @@ class LinkRun {
   }
 
   // A failure before the connection opened.
-  void fail(std::string error, bool untrusted_certificate = false) {
+  void fail(std::string error) {
     args_.events.send(
-        TimedEvent{Closed{false, std::nullopt, std::move(error), untrusted_certificate}, LinkClock::now()});
+        TimedEvent{Closed{false, std::nullopt, std::move(error)}, LinkClock::now()});
   }
 
   struct ReadDone {

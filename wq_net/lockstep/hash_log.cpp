@@ -29,7 +29,7 @@ tl::unexpected<Error> refused(std::string_view why) {
 std::string hash_log_line(u32 step, u64 hash) { return fmt::format("{} {:016x}\n", step, hash); }
 
 void hash_log_items(std::span<const std::pair<u32, u64>> pairs, std::string& out) {
-  for (const auto& [step, hash] : pairs) fmt::format_to(std::back_inserter(out), "{} {:016x}\n", step, hash);
+  for (const auto& [step, hash] : pairs) out += hash_log_line(step, hash);
 }
 
 HashLogWriter::HashLogWriter(HashLogWriter&& other) noexcept

@@ -152,9 +152,9 @@ TEST_F(RelayLinkTest, FailuresBeforeTheConnectionOpens) {
 }
 
 // A relay over TLS whose certificate no trusted authority signed, or one
-// signed by a trusted authority for another name: the link says so apart from
-// the other failures (the handshake's own words stay its error).
-TEST_F(RelayLinkTest, ACertificateThatIsNotTrustedIsToldApart) {
+// signed by a trusted authority for another name, is never opened: the
+// handshake's own words are the link's error.
+TEST_F(RelayLinkTest, ACertificateThatIsNotTrustedEndsTheHandshake) {
   test_certificates();  // the root this process trusts
   const auto tls_relay = [](test_relay::Certificates certs) {
     test_relay::RelayConfig config;
@@ -184,10 +184,8 @@ TEST_F(RelayLinkTest, ACertificateThatIsNotTrustedIsToldApart) {
     ASSERT_EQ(events.size(), 1u) << c.what << ": " << debug(events);
     const auto closed = std::get<wq::net::Closed>(events[0]);
     EXPECT_FALSE(closed.opened) << c.what;
-    EXPECT_EQ(closed.untrusted_certificate, c.untrusted) << c.what << ": " << closed.error;
-    if (c.untrusted) {
-      EXPECT_NE(closed.error.find("certificate verify failed"), std::string::npos) << c.what << ": " << closed.error;
-    }
+    EXPECT_EQ(closed.error.find("certificate verify failed") != std::string::npos, c.untrusted)
+        << c.what << ": " << closed.error;
   }
 }
 

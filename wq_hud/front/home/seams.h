@@ -8,6 +8,7 @@
 #include "wq_hud/front/leaderboard/board_card.h"
 #include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_hud/hud.h"
+#include "wq_platform/version_texts.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
@@ -19,7 +20,12 @@ inline void leaderboard_panel(ui::Ui& ui, Hud& hud, const MenuLayout& layout) {
   board.anchor = layout.status_box ? *layout.status_box : layout.quit_rect;
   board.lower = ui::Rect{{layout.footer[0].x, layout.footer[0].y}, {layout.footer[1].x, layout.footer[1].y + 1}};
   board.scale = layout.scale;
+  board.layout_class = layout.mode;
   board.version_anchor = layout.footer[1];
+  board.version_width = ui.painter().layout_no_wrap(platform::menu_version_line(), ui::body_font(12), ui::WHITE)->size().x;
+  const ui::Rect column = layout.mode == MENU_NARROW ? layout.phone_column : layout.card_rects[0];
+  board.column_left = column.min.x;
+  board.column_right = column.max.x;
   home_board(ui, hud.board.get(), board);
 }
 // The touch form of the leaderboard entry from a top-left point, the "Most

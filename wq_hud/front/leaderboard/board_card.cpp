@@ -22,6 +22,8 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
@@ -224,6 +226,13 @@ std::optional<ui::Rect> board_card_rect(const HomeBoardLayout& layout) {
 ui::Rect board_button_rect(const HomeBoardLayout& layout, f32 label_width) {
   const ui::Pos2 v = layout.version_anchor.value_or(ui::Pos2{0, 0});
   const f32 width = label_width + 46.3f;
+  if (layout.layout_class == 2) {
+    // Over the version line; centred on the home column when it would come
+    // within 8 of the column's right edge.
+    if (v.x > layout.column_right - 8)
+      return ui::Rect::from_min_size({(layout.column_left + layout.column_right - width) / 2, v.y - 14}, {width, 28});
+    return ui::Rect::from_min_size({v.x - width, v.y - 46}, {width, 28});
+  }
   const f32 column = std::max(layout.version_width + 12, 172.0f);
   return ui::Rect::from_min_size({v.x - column - width, v.y - 14}, {width, 28});
 }
@@ -236,9 +245,17 @@ bool most_wins_button(ui::Ui& ui, ui::Rect rect, bool touch, f32 s) {
   p.rect_filled(rect, ui::CornerRadius::same(radius), lit ? ui::Color32::from_rgb(46, 56, 80) : ui::Color32::from_rgb(30, 37, 54));
   if (lit) p.rect_stroke(rect, ui::CornerRadius::same(radius), {1, BOARD_LIGHT});
   else if (touch) p.rect_stroke(rect, ui::CornerRadius::same(radius), {1, BOARD_BORDER});
-  p.text(rect.center(), ui::Align2::center_center(), std::string(BOARD_BUTTON_LABEL),
-         ui::body_font(touch ? 15 * s : 13), BOARD_BRIGHT);
+  // The star and the label, the pair centred in the box.
+  auto label = p.layout_no_wrap(std::string(BOARD_BUTTON_LABEL), ui::body_font(touch ? 15 * s : 13), BOARD_BRIGHT);
+  const f32 icon = touch ? 1.1f * 15 * s : 14.3f;
+  const f32 gap = touch ? 8 * s : 8;
+  const f32 left = rect.center().x - (icon + gap + label->size().x) / 2;
+  ui::draw_icon(p, ui::Rect::from_min_size({left, rect.center().y - icon / 2}, {icon, icon}), ui::IconKind::Star,
+                BOARD_BRIGHT);
+  const ui::Pos2 label_at{left + icon + gap, rect.center().y - label->size().y / 2};
+  p.galley(label_at, std::move(label), BOARD_BRIGHT);
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(BOARD_BUTTON_LABEL)));
+  if (!touch) ui::paint_focus_ring(ui, r, rect, radius, false, 1, BOARD_BUTTON_LABEL, false);
   return r.clicked();
 }
 
@@ -340,10 +357,13 @@ bool home_board(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout) 
   upkeep->sheet_open = false;
   const f32 H = layout.scale;
   const BoardState state = upkeep->state;  // a copy for the frame
-  ui::Painter& p = ui.painter();
-  p.rect(*at, ui::CornerRadius::same(10), BOARD_CARD_FILL, {1.5f, BOARD_BORDER});
-  p.rect_filled(ui::Rect::from_min_size({at->min.x + 10, at->min.y}, {at->width() - 20, 2}), ui::CornerRadius::same(0),
-                ui::sheen_strip_colour(LEADERBOARD_AMBER));
+  ui::BoxStyle card;
+  card.stroke = {1.5f, BOARD_BORDER};
+  card.fill = BOARD_CARD_FILL;
+  card.corner_radius = 10;
+  card.sheen_colour = LEADERBOARD_AMBER;
+  card.sheen = true;
+  ui::paint_panel_box(card, ui.painter(), *at);
   const ui::Rect content = ui::Rect::from_min_max({at->min.x + 12 * H, at->min.y + 10 * H}, {at->max.x - 12 * H, at->max.y});
   ui::Ui inside = ui.child_ui(content, ui::Layout::top_down());
   auto style = std::make_shared<ui::Style>(inside.style());

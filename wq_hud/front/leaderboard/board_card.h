@@ -92,6 +92,10 @@ struct HomeBoardLayout {
   // "Most wins" button goes to the left of that column when the card does not fit.
   std::optional<ui::Pos2> version_anchor;
   f32 version_width = 0;
+  // The home column's left and right edges (the narrow layout centres the
+  // button on it when it would come too near its right edge).
+  f32 column_left = 0;
+  f32 column_right = 0;
 };
 
 inline constexpr std::string_view BOARD_BUTTON_LABEL = "Most wins";
