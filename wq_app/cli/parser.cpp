@@ -1091,6 +1091,8 @@ const OptionDef* find_option(std::string_view arg) {
 // The checks after the last argument, in their order; the first refusal ends the parse.
 Result<void> end_checks(Options& o, const ParseState& st) {
   o.ticks_given = st.ticks_given;
+  // The playtest's match runs twice the headless default unless --ticks says.
+  if (o.playtest && !st.ticks_given) o.ticks = 6000;
   if (o.phone) {
     o.touch = true;
     f32 w = o.phone->width * o.phone->density;

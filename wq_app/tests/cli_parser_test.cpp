@@ -310,7 +310,7 @@ TEST(CliFrame, EndChecks) {
 }
 
 TEST(CliFrame, PlaytestTicksAndPhone) {
-  EXPECT_EQ(ok({"--playtest"}).ticks, 3000u);
+  EXPECT_EQ(ok({"--playtest"}).ticks, 6000u);
   EXPECT_EQ(ok({"--playtest", "--ticks", "100"}).ticks, 100u);
   EXPECT_EQ(ok({"--ticks", "100", "--playtest"}).ticks, 100u);
   Options p = ok({"--size", "10x10", "--phone", "914x411@2.6"});
