@@ -275,6 +275,11 @@ TEST(CliFrame, EndChecks) {
       {{"--team-of", "0"}, "--team-of and --ai-teams go with --teams"},
       {{"--ai-teams", "own"}, "--team-of and --ai-teams go with --teams"},
       {{"--ai-teams", "joins"}, "<accepted>"},
+      // The team checks come before those of the neighbours mode's options.
+      {{"--arrival", "10", "--team-of", "0"}, "--team-of and --ai-teams go with --teams"},
+      {{"--strength", "brutal", "--vs-ai", "--teams", "2"}, "--vs-ai and --teams are one choice, never two"},
+      {{"--arrival", "10", "--peace-on-arrival"},
+       "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
       {{"--vs-ai", "--teams", "2"}, "--vs-ai and --teams are one choice, never two"},
       {{"--arrival", "10"}, "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
       {{"--strength", "brutal"}, "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
