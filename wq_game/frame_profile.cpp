@@ -11,6 +11,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_base/panic.h"
+#include "wq_base/text.h"
 #include "wq_sim/prof.h"
 
 namespace wq::game {
@@ -38,7 +39,8 @@ bool profiling_enabled() {
   std::lock_guard lock(g_deciding);
   if (!g_decided.load(std::memory_order_relaxed)) {
     const char* v = std::getenv("JX_PROF");
-    bool on = v != nullptr && std::string_view(v) != "0";
+    // Set, readable as text and not the single "0": an empty value counts as on.
+    bool on = v != nullptr && is_utf8(v) && std::string_view(v) != "0";
     g_on.store(on, std::memory_order_relaxed);
     sim::set_tick_profile(on);
     g_decided.store(true, std::memory_order_release);

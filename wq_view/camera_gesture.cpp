@@ -13,12 +13,14 @@ f32 horizontal_distance(GroundPoint a, GroundPoint b) { return std::hypot(a.x - 
 
 // Every point's ground hit, or none when one of them has none.
 std::optional<std::vector<GroundPoint>> hits_of(const render::Camera& c, u32 w, u32 h, std::span<const ScreenXY> pts) {
+  std::vector<std::pair<f32, f32>> screen;
+  screen.reserve(pts.size());
+  for (ScreenXY p : pts) screen.emplace_back(p.x, p.y);
+  const auto ground = touch_ground_points(screen, c, w, h);
+  if (!ground) return std::nullopt;
   std::vector<GroundPoint> out;
-  for (ScreenXY p : pts) {
-    auto hit = ground_point_at(c, w, h, p);
-    if (!hit) return std::nullopt;
-    out.push_back(*hit);
-  }
+  out.reserve(ground->size());
+  for (const auto& [x, z] : *ground) out.push_back({x, z});
   return out;
 }
 
@@ -37,6 +39,18 @@ std::optional<GroundPoint> ground_point_at(const render::Camera& camera, u32 wid
   const f32 t = (camera.target.y - ray.origin.y) / ray.direction.y;
   if (!(t > 0.0f)) return std::nullopt;
   return GroundPoint{ray.origin.x + t * ray.direction.x, ray.origin.z + t * ray.direction.z};
+}
+
+std::optional<std::vector<std::pair<f32, f32>>> touch_ground_points(std::span<const std::pair<f32, f32>> points,
+                                                                    const render::Camera& camera, u32 width, u32 height) {
+  std::vector<std::pair<f32, f32>> out;
+  out.reserve(points.size());
+  for (const auto& [x, y] : points) {
+    const std::optional<GroundPoint> hit = ground_point_at(camera, width, height, ScreenXY{x, y});
+    if (!hit) return std::nullopt;
+    out.emplace_back(hit->x, hit->z);
+  }
+  return out;
 }
 
 GroundPoint ground_hit_within(const render::Camera& camera, u32 width, u32 height, ScreenXY at, GroundPoint centre,

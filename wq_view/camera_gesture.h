@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
@@ -35,6 +37,12 @@ std::array<render::GroundPoint, 4> view_ground_corners(std::span<const ScreenXY,
 // taken 10000 units along its direction.
 std::array<render::GroundPoint, 4> screen_points_to_ground(std::span<const ScreenXY, 4> at, const render::Camera& camera,
                                                            u32 width, u32 height);
+
+// The ground points (x, z) under screen points, in their order; none at the
+// first point whose ray does not come down onto the ground plane (an empty
+// list gives an empty list). The two-finger gesture moves the camera by them.
+std::optional<std::vector<std::pair<f32, f32>>> touch_ground_points(std::span<const std::pair<f32, f32>> points,
+                                                                    const render::Camera& camera, u32 width, u32 height);
 
 // Moves the camera so that the ground under the `before` points lies under the
 // `after` points (one or two of each, the same number): one pans, two also

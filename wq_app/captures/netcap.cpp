@@ -18,6 +18,7 @@
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/lobby_capture.h"
 #include "wq_app/captures/phone_net_pages.h"
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/settings/lobbyprefs.h"
@@ -518,7 +519,7 @@ int netcap_summary(Run& r, const net::SessionStatus& status) {
                   realm ? fmt::format("{}", *realm) : std::string("none"), joined_or_none(shots),
                   fmt::join(applied, " "), r.client->turns_applied, c.reconnects, c.resumes_sent, joined_or_none(pieces),
                   desync, end, failed,
-                  r.live ? fmt::format("{:016x}", sim::match_state_hash(r.live->match)) : std::string("none")));
+                  r.live ? match_hash_text(r.live->match) : std::string("none")));
   netcap_line(fmt::format("netcap: passes a tick landed in ({}): {}", r.o.no_spread ? "--no-spread" : "spread",
                   pass_statistics(r.landed)));
   netcap_line(fmt::format("netcap: passes after them with put-off work: {}", pass_statistics(r.put_off)));

@@ -167,7 +167,7 @@ constexpr Entry MAIN[] = {
     {"--cpu-little", "Android only: keep the game's own threads on the phone's slowest cores"},
     // headless runs, reports and measurements
     {"--headless", "no window: run a bot match, print timing and the state hash"},
-    {"--playtest", "no window: a scripted human plays a match and the run prints measurements (3000 ticks unless "
+    {"--playtest", "no window: a scripted human plays a match and the run prints measurements (6000 ticks unless "
                    "--ticks)"},
     {"--showcase", "no window: every structure at several levels and the drop plane, in High and Low quality, "
                    "into captures/ or beside --capture FILE"},

@@ -1091,6 +1091,8 @@ const OptionDef* find_option(std::string_view arg) {
 // The checks after the last argument, in their order; the first refusal ends the parse.
 Result<void> end_checks(Options& o, const ParseState& st) {
   o.ticks_given = st.ticks_given;
+  // The playtest's match runs twice the headless default unless --ticks says.
+  if (o.playtest && !st.ticks_given) o.ticks = 6000;
   if (o.phone) {
     o.touch = true;
     f32 w = o.phone->width * o.phone->density;
@@ -1107,13 +1109,15 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.cutscene && (!o.capture || o.headless)) return fail("--cutscene goes with --capture");
   if (o.cutscene && o.cutscene_at.empty()) return fail("--cutscene wants --cutscene-at with the moments to capture");
   if (!o.cutscene && !o.cutscene_at.empty()) return fail("--cutscene-at goes with --cutscene");
+  const game::SidesChoice sides{o.teams, o.team_of, o.ai_teams, o.vs_ai, o.mode, o.peace_on_arrival};
+  WQ_CHECK(game::check_team_choices(sides));
   if (o.mode != sim::Mode::Neighbours) {
     if (o.arrival || o.arrival_secs || o.strength)
       return fail("--arrival, --arrival-secs and --strength are for --mode neighbours only");
     if (o.invasion_gap_secs) return fail("--invasion-gap-secs is for --mode neighbours only");
   }
   // The sides' rules are the match settings' own: a recording's header passes the same.
-  WQ_CHECK(game::check_sides({o.teams, o.team_of, o.ai_teams, o.vs_ai, o.mode, o.peace_on_arrival}));
+  WQ_CHECK(game::check_sides(sides));
   if (o.backdrop_shot && (!o.capture_front || o.headless))
     return fail("--backdrop-shot goes with --capture-front, never with --headless");
   WQ_CHECK(check_board_options(o));

@@ -21,7 +21,8 @@ std::string text_or_empty(const json::Value& root, std::string_view key) {
 
 void load_release_notes_state(hud::ReleaseNotesState& s, const std::filesystem::path& settings) {
   if (auto text = platform::read_state_file(settings, NOTES_SETTINGS_LIMIT)) {
-    if (auto root = json::parse_tree(*text); root && root->is_object()) {
+    // A value that is no object has neither key: both texts are empty.
+    if (auto root = json::parse_tree(*text)) {
       s.updates_seen = text_or_empty(*root, "updates_seen");
       s.devlog_presented_version = text_or_empty(*root, "devlog_presented_version");
     }

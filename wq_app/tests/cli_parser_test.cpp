@@ -275,6 +275,11 @@ TEST(CliFrame, EndChecks) {
       {{"--team-of", "0"}, "--team-of and --ai-teams go with --teams"},
       {{"--ai-teams", "own"}, "--team-of and --ai-teams go with --teams"},
       {{"--ai-teams", "joins"}, "<accepted>"},
+      // The team checks come before those of the neighbours mode's options.
+      {{"--arrival", "10", "--team-of", "0"}, "--team-of and --ai-teams go with --teams"},
+      {{"--strength", "brutal", "--vs-ai", "--teams", "2"}, "--vs-ai and --teams are one choice, never two"},
+      {{"--arrival", "10", "--peace-on-arrival"},
+       "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
       {{"--vs-ai", "--teams", "2"}, "--vs-ai and --teams are one choice, never two"},
       {{"--arrival", "10"}, "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
       {{"--strength", "brutal"}, "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
@@ -310,7 +315,7 @@ TEST(CliFrame, EndChecks) {
 }
 
 TEST(CliFrame, PlaytestTicksAndPhone) {
-  EXPECT_EQ(ok({"--playtest"}).ticks, 3000u);
+  EXPECT_EQ(ok({"--playtest"}).ticks, 6000u);
   EXPECT_EQ(ok({"--playtest", "--ticks", "100"}).ticks, 100u);
   EXPECT_EQ(ok({"--ticks", "100", "--playtest"}).ticks, 100u);
   Options p = ok({"--size", "10x10", "--phone", "914x411@2.6"});

@@ -82,6 +82,35 @@ TEST(MapPictures, ThePictureIsHalfTheSameOrTwiceTheGrid) {
   EXPECT_FALSE(game::read_colour_picture(f));
 }
 
+// Only the entry that sizes a file is read from the manifest: a manifest the
+// map loader would refuse for another key still sizes both files, and an
+// entry whose sides are no whole numbers below 2^32 sizes nothing.
+TEST(MapPictures, OnlyTheSizingEntryOfTheManifestCounts) {
+  struct Case {
+    const char* what;
+    std::string manifest;
+    bool sized;
+  };
+  const std::vector<Case> cases{
+      {"the two entries alone, nations broken",
+       R"({"nations": 7, "map": {"width": 200, "height": 100}, "map16x": {"width": 50, "height": 25}})", true},
+      {"a fractional width",
+       R"({"map": {"width": 200.0, "height": 100}, "map16x": {"width": 50.0, "height": 25}})", false},
+      {"a side of 2^32",
+       R"({"map": {"width": 4294967296, "height": 100}, "map16x": {"width": 4294967296, "height": 25}})", false},
+      {"a negative side", R"({"map": {"width": -200, "height": 100}, "map16x": {"width": -50, "height": 25}})", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path f = map_folder(dir, 200, 100);
+    std::ofstream(f / "manifest.json") << c.manifest;
+    write_bytes(f / "climate.bin", 50 * 25);
+    write_png(f / "colour.png", 200, 100);
+    EXPECT_EQ(game::read_climate_grid(f).has_value(), c.sized) << c.what;
+    EXPECT_EQ(game::read_colour_picture(f).has_value(), c.sized) << c.what;
+  }
+}
+
 // The pixels of a picture whose alpha was cleared, as (column, row) bounds.
 std::pair<std::pair<u32, u32>, std::pair<u32, u32>> cleared_box(const game::ColourPicture& p) {
   u32 x0 = p.width, x1 = 0, y0 = p.height, y1 = 0;

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "wq_app/settings/notes_and_polls.h"
 #include "wq_app/settings/settings.h"
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/testing/log_capture.h"
@@ -302,6 +303,37 @@ TEST_F(SettingsFile, DamagedFilesAreKeptBesideEachOther) {
     EXPECT_THAT(log.text(), HasSubstr("it is kept as " + names[i] + " and"));
   }
   for (usize i = 0; i < 4; ++i) EXPECT_EQ(read_text(names[i]), fmt::format("damage {}", i)) << "the older copies stay";
+}
+
+// The read marker and the presented version of the release notes: string
+// values are taken; a key that is missing or of another type is empty; a file
+// that cannot be used keeps what the state held.
+TEST_F(SettingsFile, TheReleaseNotesTextsComeFromUsableFilesOnly) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    std::string seen, presented;
+  };
+  const std::vector<Case> cases{
+      {"both strings", R"({"updates_seen": "1.0.13", "devlog_presented_version": "1.0.14"})", "1.0.13", "1.0.14"},
+      {"a number and a missing key", R"({"updates_seen": 5})", "", ""},
+      {"a value that is no object", "[1, 2]", "", ""},
+      {"not JSON", "{", "old", "old version"},
+      {"over the limit", padded(R"("updates_seen": "1.0.13")", 65537), "old", "old version"},
+      {"no file", std::nullopt, "old", "old version"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(path().parent_path());
+    if (c.file) put(*c.file);
+    hud::ReleaseNotesState state;
+    state.updates_seen = "old";
+    state.devlog_presented_version = "old version";
+    load_release_notes_state(state, path());
+    EXPECT_EQ(state.updates_seen, c.seen) << c.what;
+    EXPECT_EQ(state.devlog_presented_version, c.presented) << c.what;
+    EXPECT_EQ(state.cache_path, path().parent_path() / "devlogs-cache.json") << c.what;
+    EXPECT_FALSE(state.entries) << c.what;
+  }
 }
 
 }  // namespace

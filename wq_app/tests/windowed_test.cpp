@@ -433,6 +433,24 @@ TEST(DispatchDeathTest, ProfDecidesTheSwitch) {
   EXPECT_EXIT(without(), ::testing::ExitedWithCode(0), "");
 }
 
+// The environment decides the switch once: on for any readable value but "0".
+TEST(DispatchDeathTest, TheProfileVariableDecidesTheSwitch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    std::optional<std::string> value;
+    bool on;
+  };
+  const Case cases[] = {{"0", false}, {"00", true}, {"1", true}, {"yes", true}, {"", true},
+                        {std::nullopt, false}, {"\xff", false}};
+  for (const Case& c : cases) {
+    auto statement = [&] {
+      ScopedEnv prof("JX_PROF", c.value);
+      std::exit(game::profiling_enabled() == c.on && sim::tick_profile_on() == c.on ? 0 : 1);
+    };
+    EXPECT_EXIT(statement(), ::testing::ExitedWithCode(0), "") << (c.value ? *c.value : "unset");
+  }
+}
+
 TEST(ReportExitDeathTest, LogLineWatchRuleAndBox) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {

@@ -169,15 +169,19 @@ GraphicsSettings live_graphics_settings(const WindowState& w) {
 }
 
 void save_settings(WindowState& w) {
-  save_cultures_switch(w);
+  // The groups in a fixed order: the poll, the read notes, sound, graphics,
+  // the cultures switch (in the lobby file), then the single keys.
   save_poll_state(w.hud.poll);
   SavedSettings& saved = w.saved_settings;
   if (!w.settings_path) {
+    save_cultures_switch(w);
     // Without a settings file only the interface size's change is noted.
     if (!saved.hold_ui_size && w.layout.ui_size != saved.ui_size) saved.ui_size_changed = true;
     return;
   }
   const std::filesystem::path& path = *w.settings_path;
+  if (auto notes = save_release_notes_state(w.hud.release_notes, path); !notes)
+    log::warn(LOG_WINDOW, "could not save read update notes: {}", notes.error().message());
   if (!saved.hold_sound && saved.sound != w.sound) {
     write_group("sound settings", path, write_audio_settings(w.sound, path));
     saved.sound = w.sound;
@@ -189,6 +193,7 @@ void save_settings(WindowState& w) {
       saved.graphics = std::move(now);
     }
   }
+  save_cultures_switch(w);
   if (!saved.hold_keyboard && saved.game_keyboard != w.game_keyboard) {
     write_group("the keyboard choice", path, save_game_keyboard(path, w.game_keyboard));
     saved.game_keyboard = w.game_keyboard;
@@ -210,8 +215,6 @@ void save_settings(WindowState& w) {
     write_group("the poll address", path, save_poll_url(path, w.hud.poll_url));
     saved.poll_url = w.hud.poll_url;
   }
-  if (auto notes = save_release_notes_state(w.hud.release_notes, path); !notes)
-    log::warn(LOG_WINDOW, "could not save read update notes: {}", notes.error().message());
   if (saved.quick_attack != w.quick_attack) {
     write_group("Quick attack", path, save_quick_attack(path, w.quick_attack));
     saved.quick_attack = w.quick_attack;

@@ -11,6 +11,8 @@
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
+#include "wq_base/files.h"
+#include "wq_base/json.h"
 #include "wq_sim/map.h"
 
 namespace wq::game {
@@ -33,12 +35,34 @@ bool file_of_size(const fs::path& path, u64 bytes) {
   return !ec && size == bytes;
 }
 
+// The width and height of one grid entry of the folder's manifest.json
+// ("map" or "map16x"), each a whole non-negative number below 2^32. Only that
+// entry is looked at: a manifest that the map loader refuses for another key
+// still sizes its pictures.
+std::optional<std::pair<u32, u32>> manifest_grid(const fs::path& folder, std::string_view key) {
+  auto bytes = read_regular_file(folder / "manifest.json", sim::MANIFEST_MAX_BYTES);
+  if (!bytes) return std::nullopt;
+  auto root = json::parse_tree(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!root) return std::nullopt;
+  const json::Value* grid = root->find(key);
+  if (grid == nullptr) return std::nullopt;
+  const auto side = [&](std::string_view name) -> std::optional<u32> {
+    const json::Value* v = grid->find(name);
+    const json::Number* n = v ? v->as_number() : nullptr;
+    if (n == nullptr || n->kind != json::Number::Kind::PosInt || n->u > UINT32_MAX) return std::nullopt;
+    return static_cast<u32>(n->u);
+  };
+  const std::optional<u32> w = side("width"), h = side("height");
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
 }  // namespace
 
 std::optional<ClimateGrid> read_climate_grid(const fs::path& folder) {
-  auto manifest = sim::read_manifest(folder);
-  if (!manifest) return std::nullopt;
-  const u32 w = manifest->map16x.width, h = manifest->map16x.height;
+  const auto dims = manifest_grid(folder, "map16x");
+  if (!dims) return std::nullopt;
+  const auto [w, h] = *dims;
   const u64 cells = u64{w} * h;
   if (cells == 0 || !file_of_size(folder / "map16x.bin", cells)) return std::nullopt;
   std::optional<std::vector<u8>> bytes = read_file(folder / "climate.bin");
@@ -56,9 +80,9 @@ std::optional<fs::path> map_colour_image(const fs::path& map_folder) {
 }
 
 std::optional<ColourPicture> read_colour_picture(const fs::path& folder) {
-  auto manifest = sim::read_manifest(folder);
-  if (!manifest) return std::nullopt;
-  const u32 grid_w = manifest->map.width, grid_h = manifest->map.height;
+  const auto dims = manifest_grid(folder, "map");
+  if (!dims) return std::nullopt;
+  const auto [grid_w, grid_h] = *dims;
   if (grid_w == 0 || grid_h == 0 || !file_of_size(folder / "map.bin", u64{grid_w} * grid_h)) return std::nullopt;
   const std::optional<fs::path> file = map_colour_image(folder);
   if (!file) return std::nullopt;

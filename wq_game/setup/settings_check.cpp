@@ -114,12 +114,17 @@ struct MapFit {
 
 }  // namespace
 
-Result<void> check_sides(const SidesChoice& c) {
+Result<void> check_team_choices(const SidesChoice& c) {
   if (c.teams == 0 && (!c.team_of.empty() || c.ai_teams == sim::AiTeams::Own))
     return fail("--team-of and --ai-teams go with --teams");
   for (u8 team : c.team_of)
     if (team >= c.teams) return fail(fmt::format("--team-of: team {} with --teams {} (0 is the first)", team, c.teams));
   if (c.vs_ai && c.teams != 0) return fail("--vs-ai and --teams are one choice, never two");
+  return {};
+}
+
+Result<void> check_sides(const SidesChoice& c) {
+  WQ_CHECK(check_team_choices(c));
   if (c.peace_on_arrival && (c.mode != sim::Mode::Neighbours || c.vs_ai))
     return fail("--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)");
   const Sides sides = c.vs_ai ? Sides::HumansVsAi : c.teams != 0 ? Sides::Teams : Sides::FreeForAll;

@@ -48,6 +48,10 @@ struct SidesChoice {
 // for --team-of and --ai-teams, each --team-of below the team count, --vs-ai or
 // --teams, the sides that the mode plays, --peace-on-arrival in Neighbours only.
 Result<void> check_sides(const SidesChoice& sides);
+// The first three of those: teams for --team-of and --ai-teams, each --team-of
+// below the team count, and --vs-ai or --teams. The command line asks them
+// before its checks of the neighbours mode's options.
+Result<void> check_team_choices(const SidesChoice& sides);
 
 // The share of the land that wins, `win_percent` and `side_win_percent`: from 1
 // to 100.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_base/ordered.h"
+
 namespace wq::hud {
 
 namespace {
@@ -10,9 +12,11 @@ namespace {
 f64 front_distance2(const FrontEntry& f, f64 px, f64 py) { return (f.x - px) * (f.x - px) + (f.y - py) * (f.y - py); }
 
 // Ordinary less-than as a three-way answer: neither less nor greater is equal.
+// The keys are built from tile coordinates; one without an order (a NaN) is a
+// broken invariant and stops the run.
 std::weak_ordering plain_compare(f64 a, f64 b) {
-  if (a < b) return std::weak_ordering::less;
-  if (b < a) return std::weak_ordering::greater;
+  if (ordered_less(a, b)) return std::weak_ordering::less;
+  if (ordered_less(b, a)) return std::weak_ordering::greater;
   return std::weak_ordering::equivalent;
 }
 

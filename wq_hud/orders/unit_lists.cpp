@@ -5,20 +5,6 @@
 
 namespace wq::hud {
 
-std::optional<std::vector<std::pair<f32, f32>>> touch_ground_points(std::span<const std::pair<f32, f32>> points,
-                                                                    const render::Camera& camera, u32 width, u32 height) {
-  std::vector<std::pair<f32, f32>> out;
-  out.reserve(points.size());
-  for (const auto& [x, y] : points) {
-    const render::Ray ray = render::screen_ray(camera, width, height, x, y);
-    if (ray.direction.y > -0.0001f) return std::nullopt;
-    const f32 t = (camera.target.y - ray.origin.y) / ray.direction.y;
-    if (!(t > 0)) return std::nullopt;
-    out.emplace_back(ray.origin.x + ray.direction.x * t, ray.origin.z + ray.direction.z * t);
-  }
-  return out;
-}
-
 std::vector<u32> slot_unit_ids(std::span<const u32> slots, const sim::Match& match) {
   std::vector<u32> out;
   for (const u32 s : slots)

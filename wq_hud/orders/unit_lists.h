@@ -1,8 +1,9 @@
 #pragma once
-// Small list operations over the match and the view that the window, the HUD
-// and the captures share: the ground points under touch points, unit slots and
-// ids of the fleet, and a structure's ready charges. (The story's skip lives
-// with the story, `skip_story_to_choice`.)
+// Small list operations over the match that the window, the HUD and the
+// captures share: unit slots and ids of the fleet, and a structure's ready
+// charges. (The ground points under touch points live with the camera gesture,
+// `view::touch_ground_points`; the story's skip with the story,
+// `skip_story_to_choice`.)
 
 #include <optional>
 #include <span>
@@ -19,10 +20,6 @@ struct Unit;
 
 namespace wq::hud {
 
-// The ground points (x, z) under screen points, on the plane at the camera
-// target's height; none at the first point whose ray does not come down onto it.
-std::optional<std::vector<std::pair<f32, f32>>> touch_ground_points(std::span<const std::pair<f32, f32>> points,
-                                                                    const render::Camera& camera, u32 width, u32 height);
 // The ids of the units in these slots; slots past the units are skipped.
 std::vector<u32> slot_unit_ids(std::span<const u32> slots, const sim::Match& match);
 // The slots of the live warships of `realm` among these ids (or slots), in

@@ -30,6 +30,15 @@ TEST(ListOrders, FrontsByDistanceKeepTiesInListOrderBothWays) {
   EXPECT_EQ(far, (std::vector<FrontEntry>{{9, 10, 0}, {4, 3, 0}, {7, 0, 3}, {2, 1, 0}})) << "the tie is not reversed";
 }
 
+// A front's key is built from tile coordinates: one without an order stops
+// the run instead of sorting as if it tied.
+TEST(ListOrdersDeathTest, AFrontKeyWithoutAnOrderStops) {
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  std::vector<FrontEntry> fronts{{1, 0, 0}, {2, nan, 0}};
+  EXPECT_DEATH(fronts_nearest_first(fronts, 0, 0), "sort key without an order");
+  EXPECT_DEATH(fronts_farthest_first(fronts, 0, 0), "sort key without an order");
+}
+
 TEST(ListOrders, PickSpots) {
   struct Case {
     std::string_view name;

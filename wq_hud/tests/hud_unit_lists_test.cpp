@@ -8,12 +8,14 @@
 
 #include "wq_hud/orders/unit_lists.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_view/camera_gesture.h"
 
 namespace wq::hud {
 namespace {
 
 using sim::UnitKind;
 using sim::testing::put_unit;
+using view::touch_ground_points;
 
 TEST(UnitLists, GroundPointsUnderTouchPoints) {
   render::Camera cam;
