@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -213,16 +214,13 @@ void census_pre_tick(CultureCensus& census, const Match& match) {
   census.next_unit_id = sim::unit_id_of(match, static_cast<u32>(match.units.size()));
 }
 
-std::vector<LaunchReceipt> boat_launches(const Match& m, u32 next_unit_id) {
+std::vector<LaunchReceipt> boat_launches(const Match& m) {
   std::vector<LaunchReceipt> out;
-  for (u32 slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    if (u.kind != UnitKind::Transport) continue;
-    const u32 id = sim::unit_id_of(m, slot);
-    if (id < next_unit_id) continue;
-    const auto* boat = u.data.get_if<sim::UnitData::Transport>();
-    if (boat == nullptr) continue;
-    out.push_back({id, u.owner, boat->troops, boat->pace ? u8{1} : u8{0}});
+  if (!m.flow_log_on) return out;
+  // The tile changes share the launches' kind but are kept apart, short.
+  for (const sim::FlowRecord& f : m.flow_log.whole_records()) {
+    if (f.kind != sim::FLOW_BOAT_LAUNCH) continue;
+    out.push_back({f.words[1], f.a, f.amounts[0], f.flag});
   }
   return out;
 }
@@ -375,7 +373,7 @@ void culture_report_intake(CultureCensus& c, const Match& m, std::span<const Eve
 
 void census_step(CultureCensus& census, const Match& match, std::span<const Event> events) {
   observe_census_tick(census.nk, match, events);
-  const std::vector<LaunchReceipt> boats = boat_launches(match, census.next_unit_id);
+  const std::vector<LaunchReceipt> boats = boat_launches(match);
   census_intake(census, match, events, boats, wing_launches(match, census.next_unit_id));
   culture_report_intake(census, match, events);
 }

@@ -205,8 +205,9 @@ void usa_tally_intake(UsaTally& usa, const std::map<u16, StartRealm>& start_real
 // The culture report's intake of one step.
 void culture_report_intake(CultureCensus& census, const sim::Match& match, std::span<const sim::Event> events);
 
-// The landing boats and the fighter wings that the step created.
-std::vector<LaunchReceipt> boat_launches(const sim::Match& match, u32 next_unit_id);
+// The landing boats whose launch the step's flow log holds, and the fighter
+// wings that the step created.
+std::vector<LaunchReceipt> boat_launches(const sim::Match& match);
 u64 wing_launches(const sim::Match& match, u32 next_unit_id);
 
 // ---------------------------------------------------------------- lines

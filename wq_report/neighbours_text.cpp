@@ -124,30 +124,6 @@ f64 report_land(const sim::Match& m) { return static_cast<f64>(std::max<u32>(sim
 
 f64 report_land_share(const sim::Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / report_land(m); }
 
-WinShare winning_land_share(const sim::Match& m) {
-  WinShare out;
-  if (!m.winner || *m.winner >= m.players.size()) return out;
-  const sim::Realm& w = m.players[*m.winner];
-  const f64 land = report_land(m);
-  u64 tiles = w.tiles;
-  if (w.in_team && !w.outsider && (m.settings.vs_ai || m.settings.teams > 0)) {
-    tiles = 0;
-    for (const sim::Realm& r : m.players) {
-      if (r.id != 0 && r.in_team && r.team == w.team && !r.outsider) tiles += r.tiles;
-    }
-    out.team = w.team;
-  }
-  out.percent = static_cast<f64>(tiles) * 100.0 / land;
-  return out;
-}
-
-std::string winning_land_text(const sim::Match& m) {
-  const WinShare share = winning_land_share(m);
-  std::string text = fmt::format("{}% of the land", fmt_fixed(share.percent, 1));
-  if (share.team) text += fmt::format(" (team {})", *share.team);
-  return text;
-}
-
 std::vector<std::string> invader_share_items(const sim::Match& m, const std::vector<std::pair<u16, u64>>& tiles) {
   std::vector<std::string> items;
   const f64 land = report_land(m);

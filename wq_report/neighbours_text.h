@@ -47,17 +47,6 @@ f64 report_land(const sim::Match& match);
 // A tile count in percent of that land: every share of one report is of the same land.
 f64 report_land_share(const sim::Match& match, u64 tiles);
 
-// The share of the map's land that won the match: the winner's own, or, in a
-// match of teams (or of the humans against the AI), its team's, whose land
-// decided the win. 0 and no team before a winner.
-struct WinShare {
-  f64 percent = 0.0;
-  std::optional<u8> team;
-};
-WinShare winning_land_share(const sim::Match& match);
-// "{:.1}% of the land", with " (team {})" when it is the team's.
-std::string winning_land_text(const sim::Match& match);
-
 // "{name}={:.1}": each realm's tiles as a percentage of that land.
 std::vector<std::string> invader_share_items(const sim::Match& match, const std::vector<std::pair<u16, u64>>& tiles);
 

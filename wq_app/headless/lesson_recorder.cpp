@@ -5,6 +5,7 @@
 
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/story/flow.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -33,6 +34,32 @@ std::optional<u64> running_lesson(const CampaignRun& campaign) {
   return l.index;
 }
 
+// The front entry as the player takes it in: a half-typed line shows whole.
+void story_item_apply(StoryState& story) {
+  if (!story.entries.empty() && std::holds_alternative<Line>(story.entries.front().item)) story.typed = hud::story::ALL_TYPED;
+}
+
+// Whether the front entry is already done, so that the queue may go past it
+// at once: it waits for no pick and shows all it has to show.
+bool story_item_done(const StoryState& story) {
+  if (story.entries.empty()) return false;
+  const hud::story::StoryItem& front = story.entries.front().item;
+  return !hud::story::waits_for_pick(front) &&
+         hud::story::typed_view(story.typed, hud::story::story_line_length(front)).done;
+}
+
+// A step's text as a tree: the hints it shows on the desktop, in order, a
+// break between two.
+hud::TextNode step_text_tree(const game::LessonStep& step) {
+  hud::TextNode tree{hud::TextNode::Kind::Group, {}, {}};
+  for (const game::LessonHint& hint : step.hints) {
+    if (!hint.shown || hint.layout == 1) continue;
+    if (!tree.children.empty()) tree.children.push_back({hud::TextNode::Kind::Break, {}, {}});
+    tree.children.push_back({hud::TextNode::Kind::Text, hint.text, {}});
+  }
+  return tree;
+}
+
 void note_lesson_change(LessonRecorder& recorder, const CampaignRun& campaign, u32 now) {
   const std::optional<u64> lesson = running_lesson(campaign);
   if (!lesson || recorder.current_lesson == lesson) return;
@@ -57,11 +84,11 @@ void lesson_recorder_read_story(LessonRecorder& recorder, u32 now, StoryState& s
   } else {
     while (!story.entries.empty()) {
       const hud::story::StoryItem& front = story.entries.front().item;
-      if (hud::story::waits_for_pick(front)) break;
       if (const Line* line = std::get_if<Line>(&front)) record(recorder, *line, now);
-      // Read whole, then gone: the player's "go on" until the entry leaves.
-      const usize before = story.entries.size();
-      while (story.entries.size() == before) hud::story::story_advance(story);
+      else if (hud::story::waits_for_pick(front)) break;
+      story_item_apply(story);
+      hud::story::story_advance(story);
+      if (story_item_done(story)) hud::story::story_advance(story);
     }
     if (story.entries.empty())
       for (;;) {
@@ -108,9 +135,13 @@ hud::campaign::LessonView lesson_autopilot_input(const LessonRecorder& recorder,
         }
       }
     }
-    // The careful reader reads the step's named controls as its texts.
-    if (recorder.pace == 2)
-      for (const std::string& run : step.goal_targets) view.targets.push_back({run, 10, 10, 50, 50});
+  }
+  // The careful reader reads the step's texts, each run in one fixed frame.
+  if (recorder.pace == 2 && prompt) {
+    std::vector<hud::TextPiece> runs;
+    hud::flatten_text_tree(step_text_tree(campaign.mission.lessons[l.index]), runs);
+    for (hud::TextPiece& run : runs)
+      if (!run.is_break) view.targets.push_back({std::move(run.text), 10, 10, 50, 50});
   }
   if (stuck) view.clicks.emplace_back(30.0f, 30.0f);
   return view;

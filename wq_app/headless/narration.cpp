@@ -6,7 +6,6 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_report/neighbours_text.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 
@@ -77,7 +76,7 @@ void narrate_step(RunNarration& narration, const sim::Match& match, StepEvents e
       line = fmt::format("{} the bell in {} min; {} leads", stamp, b->ticks_left / 600, name(b->leader));
     } else if (const auto* h = e.get_if<ev::HegemonyHeld>()) {
       line = fmt::format("{} {} holds the hegemony with {}% of the land", stamp, name(h->player),
-                         fmt_fixed(report::report_land_share(match, match.players[h->player].tiles), 1));
+                         fmt_fixed(h->player < match.players.size() ? sim::realm_land_percent(match, h->player).percent : 0.0, 1));
     } else if (const auto* lost = e.get_if<ev::HegemonyLost>()) {
       line = fmt::format("{} {} lost the hegemony", stamp, name(lost->player));
     } else if (const auto* d = e.get_if<ev::LeaderDied>()) {

@@ -368,11 +368,11 @@ Result<bool> step(HeadlessRun& run) {
   if (run.replay) {
     if (const auto recorded = run.replay->ticks.find(next_step); recorded != run.replay->ticks.end())
       intents = recorded->second;
-  } else if (o.advised_human) {
-    advised_orders(match, intents);
+  } else {
+    if (run.hud)
+      for (sim::Intent& i : hud_driver_inputs(*run.hud, match)) intents.push_back(std::move(i));
+    if (o.advised_human) advised_orders(match, intents);
   }
-  if (run.hud && !run.replay)
-    for (sim::Intent& i : hud_driver_inputs(*run.hud, match)) intents.push_back(std::move(i));
   if (run.recorder) WQ_CHECK(game::append_replay_lines(*run.recorder, next_step, intents));
   if (run.census) census_pre_tick(*run.census, match);
   nuke_price_snapshot(run.nuke_audit, match);
@@ -385,6 +385,11 @@ Result<bool> step(HeadlessRun& run) {
   }
   const f64 step_ms = ms_since(start);
   run.neighbours.step_ms = step_ms;
+  // The driven interface reads the step at once; the perf figures include it.
+  if (run.hud) {
+    game::ScopeTimer timer(game::FrameStage::HudDigest);
+    hud_driver_observe(*run.hud, match, events);
+  }
 
   if (run.perf.enabled) {
     const f64 ms = ms_since(start);
@@ -410,7 +415,6 @@ Result<bool> step(HeadlessRun& run) {
     air_idle_probe(run.dev_print(), run.stats.air_idle);
     tally_space_events(run.space, match, events);
   }
-  if (run.hud) hud_driver_observe(*run.hud, match, events);
   update_airlift_tally(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
   note_snow_events(run.whiteout, match, events);

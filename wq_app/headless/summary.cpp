@@ -165,7 +165,7 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
       const sim::Realm& r = match.players[id];
       if (!ascii_iequals(r.name, entry.first)) continue;
       out += fmt::format("named realm {}: culture {}, land {}%, {}\n", r.name, culture_name(r.culture),
-                         fmt_fixed(report::report_land_share(match, match.players[id].tiles), 2), r.alive ? "alive" : "dead");
+                         fmt_fixed(sim::realm_land_percent(match, id).percent, 2), r.alive ? "alive" : "dead");
       break;
     }
   }
@@ -173,8 +173,9 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
   if (match.winner) {
     const u16 winner = *match.winner;
     const std::optional<std::string> note = report::land_win_text(match, final_tick);
-    out += fmt::format("winner: {} ({}) at tick {} ({}) with {}{}\n", realm_name(match, winner),
-                       win_way_text(match.end_reason), final_tick, game_time(final_tick), report::winning_land_text(match),
+    const f64 land = winner < match.players.size() ? sim::realm_land_percent(match, winner).percent : 0.0;
+    out += fmt::format("winner: {} ({}) at tick {} ({}) with {}% of the land{}\n", realm_name(match, winner),
+                       win_way_text(match.end_reason), final_tick, game_time(final_tick), fmt_fixed(land, 1),
                        note ? "; " + *note : std::string());
   }
   out += fmt::format("hash {:016x}\n", sim::match_state_hash(match));

@@ -171,7 +171,7 @@ TEST(HeadlessSummary, PartThreeWinnerAndHash) {
                 MatchesRegex("winner: South \\(" + std::string(c.way) +
                              "\\) at tick 1234 \\(02:03\\) with [0-9]+\\.[0-9]% of the land\nhash [0-9a-f]{16}\n"));
   }
-  // A team's win: its land decided it, so the line gives the team's share.
+  // A team's win still gives the winner's own share of the land.
   {
     sim::Match team = m;
     team.settings.teams = 2;
@@ -182,7 +182,7 @@ TEST(HeadlessSummary, PartThreeWinnerAndHash) {
     team.end_reason = 0;
     const f64 land = static_cast<f64>(team.map->land_tiles);
     EXPECT_THAT(summary_part_three(team, {}, none, 1234),
-                ::testing::HasSubstr(fmt::format(" with {}% of the land (team 1)\n", fmt_fixed(40.0 * 100.0 / land, 1))));
+                ::testing::HasSubstr(fmt::format(" with {}% of the land\nhash", fmt_fixed(10.0 * 100.0 / land, 1))));
   }
   // Named realms: any letter case; "*" and names of no realm print nothing.
   const std::vector<sim::CultureFor> named{{"*", sim::Culture::Egypt}, {"nORTH", sim::Culture::Egypt},

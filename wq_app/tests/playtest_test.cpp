@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -644,6 +645,64 @@ TEST(LessonRecorder, FollowingTheShownLineRecordsItOnceUntilItGoes) {
   lesson_recorder_read_story(r, 5, story);
   ASSERT_EQ(r.lines.size(), 2u) << "shown again after a tick without it";
   EXPECT_EQ(r.lines[1].tick, 5u);
+}
+
+TEST(LessonRecorder, ReadingEverythingAtOnceTakesLinesAndCardsUpToAChoice) {
+  LessonRecorder r;  // pace 0
+  hud::story::StoryState story;
+  const hud::story::Line first{"marshal", "Marshal", "Forward!"};
+  const hud::story::Line second{"vogt", "Vogt", "Steady."};
+  hud::story::story_push_item(story, first, true, std::nullopt);
+  hud::story::story_push_item(story, game::cards::Intertitle{"Spring"}, true, std::nullopt);
+  hud::story::story_push_item(story, second, true, std::nullopt);
+  hud::story::story_push_item(story, hud::story::Choice{"Pick", "Which way?", {"North", "South"}}, true, "march");
+  hud::story::story_push_item(story, first, true, std::nullopt);
+  lesson_recorder_read_story(r, 7, story);
+  EXPECT_EQ(r.lines, (std::vector<StoryLineRead>{{"Marshal", "Forward!", 7}, {"Vogt", "Steady.", 7}}));
+  ASSERT_EQ(story.entries.size(), 2u) << "the choice waits, and what follows it";
+  EXPECT_TRUE(std::holds_alternative<hud::story::Choice>(story.entries.front().item));
+  EXPECT_EQ(story.entries.front().cue, std::nullopt) << "the waiting entry's cue is said and not kept";
+  EXPECT_TRUE(story.cues.empty());
+
+  // With the queue empty, each remark the typewriter brings up is read and dismissed.
+  story.entries.clear();
+  story.remarks = {first, second};
+  lesson_recorder_read_story(r, 8, story);
+  ASSERT_EQ(r.lines.size(), 4u);
+  EXPECT_EQ(r.lines[2], (StoryLineRead{"Marshal", "Forward!", 8}));
+  EXPECT_EQ(r.lines[3], (StoryLineRead{"Vogt", "Steady.", 8}));
+  EXPECT_FALSE(story.remark);
+}
+
+TEST(LessonRecorder, TheCarefulReaderTakesTheStepsShownTextsAsRuns) {
+  game::Mission mission;
+  mission.id = "m";
+  mission.title = "M";
+  game::LessonStep step;
+  step.goal_targets = {"build_button"};
+  step.hints = {{"Open the build menu.", std::nullopt, true, 2},
+                {"Tap the build tile.", std::nullopt, true, 1},
+                {"Hidden.", std::nullopt, false, 2},
+                {"Pick a city.", std::nullopt, true, 0}};
+  mission.lessons.push_back(step);
+  hud::campaign::CampaignRun run = hud::campaign::start_campaign_run(mission, false, false, std::nullopt);
+  run.lesson.started = true;
+  run.lesson.phase = 2;
+  const sim::Match m = sim::testing::hand_built_match(8, 8, 1);
+  LessonRecorder r;
+  r.pace = 2;
+  const hud::campaign::LessonView v = lesson_autopilot_input(r, m, run);
+  std::vector<std::string> runs;
+  for (const hud::campaign::LessonView::Target& t : v.targets) {
+    runs.push_back(t.id);
+    EXPECT_EQ((std::array{t.x0, t.y0, t.x1, t.y1}), (std::array{10.0f, 10.0f, 50.0f, 50.0f}));
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"Open the build menu.", "Pick a city."}));
+  r.pace = 1;
+  EXPECT_TRUE(lesson_autopilot_input(r, m, run).targets.empty());
+  r.pace = 2;
+  run.lesson.phase = 1;
+  EXPECT_TRUE(lesson_autopilot_input(r, m, run).targets.empty()) << "not in its prompt state";
 }
 
 TEST(LessonRecorder, PatienceDecidesTheFiguresAndTheAnswers) {

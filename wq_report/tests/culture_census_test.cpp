@@ -166,12 +166,24 @@ TEST(CultureCensusIntake, BoatsAreFollowedToTheirEnd) {
     return place(m, UnitKind::Transport, owner,
                  tile_xy(m, 1, 1), sim::UnitData::Transport{.path = {1, 2, 3}, .troops = troops, .pace = pens ? std::optional<std::pair<u32, u32>>({2, 1}) : std::nullopt});
   };
-  const u32 lands = boat(1, 1000.0, true), sinks = boat(1, 500.0, false), sails = boat(2, 300.0, false);
+  // The launches come from the step's flow log; a boat the log does not hold was not launched.
+  m.flow_log_on = true;
+  const auto launched = [&](u16 owner, f64 troops, bool pens) {
+    const u32 slot = boat(owner, troops, pens);
+    sim::log_boat(m, owner, slot, tile_xy(m, 1, 1), pens ? std::optional<std::pair<u32, u32>>({2, 1}) : std::nullopt,
+                  troops);
+    return slot;
+  };
+  const u32 unlogged = boat(2, 50.0, false);
+  const u32 lands = launched(1, 1000.0, true), sinks = launched(1, 500.0, false), sails = launched(2, 300.0, false);
   m.tick = 100;
   census_step(c, m,
               std::vector<Event>{ev::BoatLaunched{.owner = 1}, ev::BoatLaunched{.owner = 2}});
   EXPECT_EQ(c.flow_totals.sent, 3u);
   EXPECT_EQ(c.flow_totals.launch_receipt_mismatches, 1u) << "realm 1 launched two boats with one event";
+  EXPECT_FALSE(c.boats.contains(sim::unit_id_of(m, unlogged)));
+  EXPECT_EQ(c.boats.at(sim::unit_id_of(m, lands)).shipwrights, 1);
+  m.flow_log.clear();  // each tick starts with an empty log
 
   auto& landing = *m.units[lands].data.get_if<sim::UnitData::Transport>();
   landing.step = 3;

@@ -70,28 +70,6 @@ TEST(NeighboursText, RealmItemsAndCheckpoints) {
   EXPECT_EQ(invader_share_items(m, {{1, 3}}), std::vector<std::string>{"Great Lakes=300.0"});
 }
 
-TEST(NeighboursText, TheWinningShareIsTheTeamsWhenATeamWon) {
-  Match m = small_match(3);
-  const f64 land = m.map->land_tiles;
-  const auto share = [land](u64 tiles) { return fmt_fixed(static_cast<f64>(tiles) * 100.0 / land, 1); };
-  m.players[1].tiles = 10;
-  m.players[2].tiles = 50;
-  m.players[3].tiles = 7;
-  EXPECT_EQ(winning_land_share(m).percent, 0.0) << "no winner yet";
-  m.winner = 1;
-  EXPECT_EQ(winning_land_text(m), share(10) + "% of the land");
-  m.settings.teams = 2;
-  m.players[1].in_team = m.players[2].in_team = m.players[3].in_team = true;
-  m.players[3].team = 1;
-  EXPECT_EQ(winning_land_text(m), share(60) + "% of the land (team 0)");
-  EXPECT_EQ(winning_land_share(m).team, std::optional<u8>(0));
-  // In the Neighbours mode the neighbours' land is left out.
-  m.settings.mode = sim::Mode::Neighbours;
-  m.land_reserve = m.map->land_tiles / 2;
-  EXPECT_EQ(winning_land_text(m), fmt_fixed(60.0 * 100.0 / static_cast<f64>(m.map->land_tiles - m.land_reserve), 1) +
-                                      "% of the land (team 0)");
-}
-
 TEST(NeighboursText, LandWinsOpenThreeMinutesAfterTheLastArrival) {
   Match m = small_match(3, 19000);
   EXPECT_FALSE(land_win_text(m, 19000)) << "a classic match";
