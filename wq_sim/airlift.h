@@ -68,6 +68,9 @@ u32 supply_hub_count(const Match& match, u16 realm);
 // The first hub whose post is the unit in the slot; none for a slot beyond the
 // units or a unit that is no hub's post.
 const Airhead* supply_hub_of(const Match& match, u32 slot);
+// Removes the first airhead whose post is the unit with that id; false when the
+// unit is no airhead's post.
+bool remove_airhead(Match& match, u32 unit_id);
 
 // The computer realms' airlifts. Whether the realm may send a drop now: the
 // troops (8 % of its own) and its ready Airlift airports as grid points.

@@ -582,4 +582,12 @@ const Airhead* supply_hub_of(const Match& match, u32 slot) {
   return hub == hubs.end() ? nullptr : &*hub;
 }
 
+bool remove_airhead(Match& match, u32 unit_id) {
+  std::vector<Airhead>& hubs = match.air->airheads;
+  const auto hub = std::find_if(hubs.begin(), hubs.end(), [unit_id](const Airhead& a) { return a.post == unit_id; });
+  if (hub == hubs.end()) return false;
+  hubs.erase(hub);
+  return true;
+}
+
 }  // namespace wq::sim

@@ -426,6 +426,11 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
 std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation) {
   const std::vector<NeighbourEntry> neighbours = land_neighbours(match, nation);
   const ModePlan plan = mode_plan_turn(match, nation, neighbours);
+  return nation_attack_choice(match, nation, neighbours, plan);
+}
+
+std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+                                                  const ModePlan& plan) {
   return war_council(match, nation, neighbours, plan).target;
 }
 

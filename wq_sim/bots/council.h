@@ -86,5 +86,8 @@ bool human_target_ok(u16 candidate, f64 score, const ModePlan& plan, f64 thresho
 
 // Whom the nation would go to war with now (its land neighbours and plan).
 std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation);
+// The same, with the neighbours and the plan the caller already holds.
+std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+                                                  const ModePlan& plan);
 
 }  // namespace wq::sim

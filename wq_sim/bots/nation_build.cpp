@@ -732,10 +732,16 @@ std::optional<u32> front_point(const Match& m, u16 realm) {
   return static_cast<u32>(c->y * i64{m.map->width} + c->x);
 }
 
-std::optional<u32> random_own_tile_walk(Match& m, u16 realm, u32 attempts) {
+std::optional<u32> random_own_tile_walk(Match& m, u16 realm, u32 attempts, std::optional<u32> landmass) {
   const TileMap& map = *m.map;
+  std::vector<u32> on_landmass;
+  if (landmass) {
+    for (u32 t : border_tiles(m, realm)) {
+      if (t < map.land_labels.size() && map.land_labels[t] == *landmass) on_landmass.push_back(t);
+    }
+  }
   for (u32 i = 0; i < attempts; ++i) {
-    const std::span<const u32> border = border_tiles(m, realm);
+    const std::span<const u32> border = landmass ? std::span<const u32>(on_landmass) : border_tiles(m, realm);
     if (border.empty()) return std::nullopt;
     u32 t = border[random_below(m.rng, border.size())];
     for (u32 step = 0; step < 6; ++step) {

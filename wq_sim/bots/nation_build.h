@@ -45,8 +45,9 @@ std::optional<Action> pyramid_upgrade_order(const Match& match, u16 nation, f64 
 std::optional<Action> pyramid_upgrade_order(const Match& match, const RealmUnitTally& units, f64 gold);
 // The centre of the realm's running front as a tile of the map, or none.
 std::optional<u32> front_point(const Match& match, u16 realm);
-// A tile of the realm a short random walk in from a random border tile.
-std::optional<u32> random_own_tile_walk(Match& match, u16 realm, u32 attempts);
+// A tile of the realm a short random walk in from a random border tile (of the
+// landmass, when one is given); none when no such border tile exists.
+std::optional<u32> random_own_tile_walk(Match& match, u16 realm, u32 attempts, std::optional<u32> landmass = std::nullopt);
 
 // What the building stage hands to the savings goal and the cascade.
 struct BuildStage {

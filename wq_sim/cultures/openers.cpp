@@ -44,15 +44,19 @@ const std::vector<u8> SATELLITE_PLAN{tech(Tech::Rocketry),    tech(Tech::Satelli
 constexpr std::array<TechId, 6> OPENERS{Tech::Engineering, Tech::Logistics, Tech::Engineering,
                                         Tech::Rocketry,    Tech::Aviation,  Tech::Enrichment};
 
-// The Gotthard, or a Bunker with its Leader, on the start tile.
-void keep_openers(Match& match, u16 realm) {
+// The Gotthard on a Swiss realm's start tile.
+void gotthard_opener(Match& match, u16 realm) {
   const Realm& r = match.players[realm];
-  if (!r.seated || !r.start) return;
+  if (!r.seated || !r.start || r.culture != Culture::Switzerland) return;
+  raise_stronghold(match, realm, KeepKind::Gotthard, *r.start);
+}
+
+// A Bunker with its Leader on a North Korean realm's start tile, once.
+void bunker_opener(Match& match, u16 realm) {
+  const Realm& r = match.players[realm];
+  if (!r.seated || !r.start || r.culture != Culture::NorthKorea) return;
   const u32 start = *r.start;
-  if (r.culture == Culture::Switzerland) raise_stronghold(match, realm, KeepKind::Gotthard, start);
-  if (r.culture != Culture::NorthKorea || match.tile_owner[start] != realm || leader_entry_of(match, realm) != nullptr) {
-    return;
-  }
+  if (match.tile_owner[start] != realm || leader_entry_of(match, realm) != nullptr) return;
   raise_stronghold(match, realm, KeepKind::Bunker, start);
   match.leaders.push_back(LeaderRecord{.tick = match.tick + LEADER_SAFE_TICKS, .realm = realm});
   raise_leader(match, realm, start, false);
@@ -96,7 +100,9 @@ void culture_openers(Match& match) {
   for (u16 id = 1; id < count; ++id) {
     if (match.players[id].culture != Culture::None) next_charge_at(match.players[id]) = match.tick + culture_item_recharge(match, id);
   }
-  for (u16 id = 1; id < count; ++id) keep_openers(match, id);
+  // Every Gotthard first, then every Bunker and Leader.
+  for (u16 id = 1; id < count; ++id) gotthard_opener(match, id);
+  for (u16 id = 1; id < count; ++id) bunker_opener(match, id);
   if (match.settings.mode == Mode::Doomsday || structure_disabled(match, UnitKind::Airport)) return;
   for (u16 id = 1; id < count; ++id) airfield_opener(match, id);
 }

@@ -222,6 +222,11 @@ std::optional<FortressForecast> fortress_forecast(const Match& match, u32 slot);
 std::optional<FortressBrief> fortress_forecast_brief(const Match& match, u32 slot);
 AimPreview aim_preview(const Match& match, u32 slot, u32 tile, bool front_aim, u32 front);
 FortressEta fortress_eta(const Match& match, u32 slot);
+// Ticks until the unit in the slot stands on the tile, walking the grid from
+// where it stands: diagonal steps (1414) first, then straight ones (1000), each
+// taking at least one tick at 500 a tick with its gait carried over, after its
+// stun, build and refit are over. 0 for a slot past the units or the unit's own tile.
+u32 fortress_eta(const Match& match, u32 slot, u32 tile);
 u32 fortress_arrival_ticks(const Match& match, u32 slot);
 // Ticks to walk the path from its first tile, starting with `gait`, when it
 // may move from `may_move` on.

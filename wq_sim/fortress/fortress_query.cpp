@@ -117,6 +117,30 @@ FortressEta fortress_eta(const Match& match, u32 slot) {
   return e;
 }
 
+u32 fortress_eta(const Match& match, u32 slot, u32 tile) {
+  if (slot >= match.units.size()) return 0;
+  const Unit& u = match.units[slot];
+  if (u.tile == tile) return 0;
+  const TileMap& map = *match.map;
+  u32 gait = 0;
+  u32 may_move = 0;
+  if (const auto* f = u.data.get_if<UnitData::Fortress>()) {
+    gait = f->gait;
+    may_move = std::max({f->stunned_until, f->ready_at, f->refit_until});
+  }
+  // The grid walk as a path: the diagonal steps first, then the straight ones.
+  i64 x = map.x_of(u.tile), y = map.y_of(u.tile);
+  const i64 tx = map.x_of(tile), ty = map.y_of(tile);
+  std::vector<u32> path{u.tile};
+  while (x != tx || y != ty) {
+    const bool diagonal = x != tx && y != ty;
+    if (x != tx && (diagonal || y == ty)) x += tx > x ? 1 : -1;
+    if (y != ty && (diagonal || x == tx)) y += ty > y ? 1 : -1;
+    path.push_back(static_cast<u32>(y * i64{map.width} + x));
+  }
+  return path_ticks(match.tick, may_move, gait, path, map);
+}
+
 std::optional<FortressBrief> fortress_forecast_brief(const Match& match, u32 slot) {
   const auto* f = live_hull(match, slot);
   if (f == nullptr || f->scuttle_at) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/outsiders/outsider_clock.h"
@@ -59,8 +60,9 @@ void upgrade(Match& m, u16 realm, u32 slot) {
       rearm_structure(u, m.tick, SAM_RELOAD_TICKS, 0);
     }
   }
-  // An Airport's new level reaches its hangar with the air rules.
   const u32 levels = s != nullptr ? s->level + s->pending : 1;
+  // The hangar of an upgraded Airport is filled to the cap of its levels.
+  if (kind == UnitKind::Airport) airport_capacity_changed(m, tile, levels);
   m.events.push_back(events::UnitUpgraded{.owner = realm, .kind = kind, .tile = tile, .level = levels});
 }
 

@@ -35,9 +35,8 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The sentence for settings that need rules the simulation does not have yet;
-// none when the match can be built.
-// A mode whose data the match lacks cannot play: refused with the map and what
+// The sentence refusing a mode whose map lacks its data; none when the match
+// can be built. A mode whose data the match lacks cannot play: refused with the map and what
 // is missing, rather than played as a classic match under the mode's clock. The
 // flag mode plays without its flag when the map gives none (no Wardens, no Pass).
 std::optional<std::string> mode_data_refusal(const Settings& s, std::string_view map) {

@@ -197,7 +197,7 @@ std::optional<std::string_view> alliance_refusal(const Match& match, u16 nation,
   if (s.difficulty == Difficulty::Hard || s.difficulty == Difficulty::Impossible) {
     if (a.troops < 0.2 * realm_troop_cap(match, asker) && a.troops < n.troops) return "you are too weak to be worth it";
   }
-  const std::optional<CouncilTarget> choice = war_council(match, nation, neighbours, plan).target;
+  const std::optional<CouncilTarget> choice = nation_attack_choice(match, nation, neighbours, plan);
   if (choice && choice->realm == asker) return "it has its eye on your land";
   return std::nullopt;
 }

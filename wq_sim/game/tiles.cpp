@@ -4,6 +4,7 @@
 #include <array>
 #include <set>
 
+#include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
@@ -40,10 +41,7 @@ void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
   if (!u.alive || u.owner == new_owner) return;
   const u32 id = unit_id_of(match, slot);
 
-  const auto hub = std::find_if(match.air->airheads.begin(), match.air->airheads.end(),
-                                [id](const Airhead& a) { return a.post == id; });
-  if (hub != match.air->airheads.end()) {
-    match.air->airheads.erase(hub);
+  if (remove_airhead(match, id)) {
     match.events.push_back(events::UnitDestroyed{.owner = old_owner, .kind = UnitKind::DefensePost, .tile = tile});
     return;
   }
@@ -188,6 +186,18 @@ SortedSearch sorted_u32_search(std::span<const u32> list, u32 value) {
     }
   }
   return {lo < list.size() && list[lo] == value, lo};
+}
+
+f64 realm_tally_share(std::span<const RealmTally> tally, u16 realm) {
+  f64 total = 0.0;
+  for (const RealmTally& t : tally) total += t.value;
+  const auto own = std::find_if(tally.begin(), tally.end(), [realm](const RealmTally& t) { return t.realm == realm; });
+  if (own == tally.end() || !(total > 0.0)) return 0.0;
+  return own->value / total;
+}
+
+bool found_is_land(const Match& match, bool found, u32 tile) {
+  return found && tile < match.map->tile_count() && match.map->is_land(tile);
 }
 
 void mark_changed_rows(Match& match, std::span<const u32> tiles) {

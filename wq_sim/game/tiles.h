@@ -65,6 +65,18 @@ struct SortedSearch {
 };
 SortedSearch sorted_u32_search(std::span<const u32> list, u32 value);
 
+// A tally entry: a realm's value.
+struct RealmTally {
+  f64 value = 0.0;
+  u16 realm = 0;
+};
+// The realm's value over the sum of all values of the tally; 0 when the realm
+// has no entry or the sum is not above 0.
+f64 realm_tally_share(std::span<const RealmTally> tally, u16 realm);
+
+// True only when the lookup found a tile and that tile is land of the map.
+bool found_is_land(const Match& match, bool found, u32 tile);
+
 // Marks the rows of the tiles in the map-feature row tracker.
 void mark_changed_rows(Match& match, std::span<const u32> tiles);
 

@@ -82,6 +82,15 @@ TEST(ApplyBuild, Upgrades) {
   apply_build(m, 1, UnitKind::MissileSilo, tile_at(m, 60, 40));
   EXPECT_EQ(structure(m, silo).level, 2u);
   EXPECT_EQ(structure(m, silo).reloads, std::vector<u32>{240});
+
+  // An upgraded Airport's hangar is filled to the cap of its new level.
+  const u32 field = tile_at(m, 40, 50);
+  const u32 airport = place(m, 1, UnitKind::Airport, field);
+  m.players[1].bought[static_cast<u8>(UnitKind::Airport)] = 1;
+  m.air->airport_hangars[field].stock = 4;
+  ASSERT_EQ(apply_build(m, 1, UnitKind::Airport, field), std::nullopt);
+  EXPECT_EQ(structure(m, airport).level, 2u);
+  EXPECT_EQ(m.air->airport_hangars.at(field).stock, 30u);
 }
 
 TEST(ApplyBuild, Wanderburg) {

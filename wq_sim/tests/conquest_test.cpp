@@ -257,6 +257,32 @@ TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
   EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), std::nullopt);
 }
 
+TEST(MatchLookups, TallySharesAndFoundLand) {
+  const RealmTally tally[] = {{3.0, 1}, {1.0, 2}, {0.0, 4}};
+  const struct {
+    std::span<const RealmTally> list;
+    u16 realm;
+    f64 share;
+  } shares[] = {
+      {tally, 1, 0.75},
+      {tally, 2, 0.25},
+      {tally, 4, 0.0},
+      {tally, 3, 0.0},                                 // no entry
+      {std::span<const RealmTally>(tally + 2, 1), 4, 0.0},  // a sum of 0 divides nothing
+      {{}, 1, 0.0},
+  };
+  for (const auto& c : shares) EXPECT_EQ(realm_tally_share(c.list, c.realm), c.share) << "realm " << c.realm;
+
+  Match m = land_match(4, 4, 1);
+  std::vector<u8> bytes(16, LAND_BIT | 2);
+  bytes[5] = 0;  // water
+  m.map = std::make_shared<const TileMap>(*build_tile_map("coast", 4, 4, std::move(bytes), {}));
+  EXPECT_TRUE(found_is_land(m, true, 4));
+  EXPECT_FALSE(found_is_land(m, true, 5));
+  EXPECT_FALSE(found_is_land(m, false, 4));
+  EXPECT_FALSE(found_is_land(m, true, 16));  // off the map
+}
+
 TEST(ClosedLandRefusal, Texts) {
   Match m = land_match(10, 10, 1);
   EXPECT_EQ(closed_land_refusal(m, 3), std::nullopt);

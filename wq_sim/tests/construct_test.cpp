@@ -196,7 +196,7 @@ TEST(BuildMatch, CultureRequestsFollowTheLookup) {
   EXPECT_EQ(m.culture_requests, (std::vector<u8>{255, 255, 6}));
 }
 
-TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
+TEST(BuildMatch, RefusesAModeWhoseMapLacksItsData) {
   const auto map = map_with_nations(60, 40, {nation("N", 30, 20)});
   const struct {
     const char* what;

@@ -457,6 +457,20 @@ TEST(CultureOpeners, KeepsLeadersAndAirfieldsAtTheStart) {
   EXPECT_FALSE(unit_on(doomsday, UnitKind::Airport, 1));
 }
 
+// All Gotthards are raised before any Bunker and its Leader, whatever the
+// realms' order: a Korean realm 1 and a Swiss realm 2 open Gotthard, Bunker, Leader.
+TEST(CultureOpeners, GotthardsComeBeforeBunkers) {
+  Match m = cultured(Culture::NorthKorea, Culture::Switzerland);
+  m.players[1].start = tile_at(m, 20, 20);
+  m.players[2].start = tile_at(m, 60, 20);
+  culture_openers(m);
+  std::vector<std::pair<UnitKind, u16>> raised;
+  for (const Unit& u : m.units) raised.emplace_back(u.kind, u.owner);
+  EXPECT_EQ(raised, (std::vector<std::pair<UnitKind, u16>>{
+                        {UnitKind::Stronghold, 2}, {UnitKind::Stronghold, 1}, {UnitKind::Leader, 1}}));
+  EXPECT_EQ(m.units[0].data.get_if<UnitData::Stronghold>()->keep, KeepKind::Gotthard);
+  EXPECT_EQ(m.units[1].data.get_if<UnitData::Stronghold>()->keep, KeepKind::Bunker);
+}
 
 // Europe's nations are dealt all six cultures; every Swiss nation opens with a
 // Gotthard, every Korean one with a Bunker and its Leader, every American one

@@ -272,6 +272,35 @@ const std::vector<FortressScript>& scripts() {
   return table;
 }
 
+// The walk to a tile: diagonal steps of 1414, then straight ones of 1000, at
+// 500 a tick with the gait carried over, after the hull may move again.
+TEST(FortressEta, StepsGaitAndTheWaitToMove) {
+  const struct {
+    const char* what;
+    u32 to_x, to_y;
+    u32 gait;
+    u32 stunned_until;
+    u32 ticks;
+  } cases[] = {
+      {"its own tile", 20, 20, 0, 0, 0},
+      {"one diagonal step", 21, 21, 0, 0, 3},
+      {"one straight step", 21, 20, 0, 0, 2},
+      {"a straight step on a gait of 600", 20, 19, 600, 0, 1},
+      {"two diagonal then one straight", 22, 17, 0, 0, 8},  // 3, gait 86: 3, gait 172: 2
+      {"stunned until 10 ticks from now", 21, 20, 0, 110, 11},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.m.tick = 100;
+    const u32 slot = w.put(1, 20, 20);
+    w.hull(slot).gait = c.gait;
+    w.hull(slot).stunned_until = c.stunned_until;
+    EXPECT_EQ(fortress_eta(w.m, slot, at(w.m, c.to_x, c.to_y)), c.ticks) << c.what;
+  }
+  World w;
+  EXPECT_EQ(fortress_eta(w.m, 99, at(w.m, 1, 1)), 0u);  // no such unit
+}
+
 TEST_F(Burg, Scripts) {
   for (const FortressScript& s : scripts()) {
     SCOPED_TRACE(s.name);

@@ -136,5 +136,23 @@ TEST_F(HorseCoasts, TheAiAimsAtTheWarsEnemyWhereItStandsThinnest) {
   EXPECT_FALSE(pick_horse_beach(m, 1));  // no port
 }
 
+// Two seas split by a row of land; the beach (10, 2) on that row touches both.
+// The port beside the beach is tried first, although the far port's water lies
+// on the beach's own water: ports go by their own distance to the beach.
+TEST(SeaReachPort, TheNearestPortToTheBeachComesFirst) {
+  const std::vector<std::string> rows{
+      "bbbbbbbbbbbbbbbbbbbb",
+      "~~~~~~~~~~~~~~~~~~~~",
+      "aaaaaaaaaaaaaaaaaaaa",
+      "~~~~~~~~~~~~~~~~~~~~",
+      "bbbbbbbbbbbbbbbbbbbb",
+  };
+  Match m = testing::sea_match(rows, 2);
+  const u32 far = put_port(m, 1, at(m, 10, 0));   // 2 tiles off, its water right above the beach's
+  const u32 near = put_port(m, 1, at(m, 11, 2));  // beside the beach
+  EXPECT_EQ(sea_reach_port(m, at(m, 10, 2), {far, near}), at(m, 11, 2));
+  EXPECT_EQ(sea_reach_port(m, at(m, 10, 2), {far}), at(m, 10, 0));
+}
+
 }  // namespace
 }  // namespace wq::sim

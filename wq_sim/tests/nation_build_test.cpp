@@ -327,5 +327,32 @@ TEST(BuildSpot, SpreadSpotsReachTheRealmsTilesBeyondItsBorderAtTheMapsEdge) {
   EXPECT_EQ(m.map->y_of(*other), 15u);
 }
 
+// Two islands split by a strait: realm 1 holds land on both, realm 2 a single
+// row (border tiles only).
+TEST(RandomOwnTileWalk, StartsOnTheGivenLandmassOnly) {
+  std::vector<std::string> rows(10, std::string(30, '.'));
+  for (std::string& row : rows) row[15] = '~';
+  Match m = testing::war_match(testing::map_from_rows(rows), 2);
+  claim_rect(m, 1, 0, 0, 9, 9);
+  claim_rect(m, 1, 20, 0, 29, 8);
+  claim_rect(m, 2, 20, 9, 29, 9);
+  const u32 east = m.map->land_labels[at(m, 25, 5)];
+  ASSERT_NE(east, m.map->land_labels[at(m, 5, 5)]);
+  for (int i = 0; i < 20; ++i) {
+    const std::optional<u32> t = random_own_tile_walk(m, 1, 4, east);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_GE(m.map->x_of(*t), 20u);
+    EXPECT_EQ(m.tile_owner[*t], 1);
+  }
+  // No border tile on the landmass: none, and nothing is drawn.
+  const MatchRng before = m.rng;
+  EXPECT_EQ(random_own_tile_walk(m, 2, 4, m.map->land_labels[at(m, 5, 5)]), std::nullopt);
+  EXPECT_EQ(m.rng, before);
+  // A realm of border tiles alone walks no step: the drawn tile itself.
+  const std::optional<u32> line = random_own_tile_walk(m, 2, 1);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(m.map->y_of(*line), 9u);
+}
+
 }  // namespace
 }  // namespace wq::sim

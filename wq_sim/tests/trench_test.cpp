@@ -211,6 +211,36 @@ TEST(Trenches, CountsStayAt255) {
   EXPECT_EQ(post_trench_links(m, 1500), 0);
 }
 
+// A Seilbahn is under its tarp while the tarp runs or when its post was taken
+// in this tick; one still being fitted (no tarp) aims as soon as it is chosen.
+TEST(Cables, TheTarpAndATakenPostHoldTheCable) {
+  const struct {
+    const char* what;
+    bool tarp;
+    u32 active_at;
+    bool taken_now;
+    std::optional<std::string_view> refusal;
+  } cases[] = {
+      {"in force", false, 0, false, std::nullopt},
+      {"still being fitted", false, 500, false, std::nullopt},
+      {"under its tarp", true, 500, false, "Seilbahn is under its tarp"},
+      {"tarp over", true, 10, false, std::nullopt},
+      {"post taken in this tick", false, 0, true, "Seilbahn is under its tarp"},
+  };
+  for (const auto& c : cases) {
+    Match m = field();
+    m.tick = 100;
+    m.players[1].culture = Culture::Switzerland;
+    const u32 a = at(m, 40, 5), b = at(m, 60, 5);
+    post_with_path(m, 1, a, PickKind::Seilbahn);
+    post_with_path(m, 1, b);
+    m.picks[a].tarp = c.tarp;
+    m.picks[a].active_at = c.active_at;
+    if (c.taken_now) m.events.push_back(events::UnitCaptured{.kind = UnitKind::DefensePost, .from = 2, .to = 1, .tile = a});
+    EXPECT_EQ(defence_post_cable_refusal(m, 1, a, b), c.refusal) << c.what;
+  }
+}
+
 TEST(Cables, ASeilbahnCableCrossesWaterAndATrenchComesFirst) {
   Match m = field();
   m.players[1].culture = Culture::Switzerland;

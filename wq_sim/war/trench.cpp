@@ -325,7 +325,10 @@ Refusal defence_post_cable_refusal(const Match& match, u16 realm, u32 post, u32 
                             pick_in_version(match.settings, PickKind::Seilbahn) &&
                             pick_matches_building(match, post, it->second);
   if (!own_seilbahn) return "needs Seilbahn";
-  if (match.tick < it->second.active_at) return "Seilbahn is under its tarp";
+  // A post taken in this tick has its path put under a tarp by the captures;
+  // until then the capture event tells it.
+  if (captured_this_tick(match, post)) return "Seilbahn is under its tarp";
+  if (it->second.tarp && match.tick < it->second.active_at) return "Seilbahn is under its tarp";
   return cable_target_refusal(match, realm, post, partner);
 }
 
