@@ -271,10 +271,9 @@ bool start_now_key(WindowState& w) {
 bool key_pressed(WindowState& w, u32 c) {
   // The closing film takes its own keys; the window's shortcuts rest meanwhile.
   if (w.hud.cutscene) return false;
-  // A blocking story entry takes Space and Enter to go on and Escape, held, to skip.
-  const bool story_key = c == code(SDL_SCANCODE_SPACE) || c == code(SDL_SCANCODE_RETURN) ||
-                         c == code(SDL_SCANCODE_KP_ENTER) || c == code(SDL_SCANCODE_ESCAPE);
-  if (story_key && in_play(w) && hud::story::story_holds_keys(w.hud.story)) return false;
+  // A story entry that holds the match holds the keys too: it takes Space and
+  // Enter to go on and Escape, held, to skip, and no other key acts meanwhile.
+  if (hud::story::story_holds_keys(w.hud.story)) return false;
   if ((c == code(SDL_SCANCODE_RETURN) || c == code(SDL_SCANCODE_KP_ENTER)) && start_now_key(w)) return false;
   const hud::KeySheetRow* row = hud::key_sheet_row(c);
   if (!row) {
