@@ -17,6 +17,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
+#include "wq_app/window/touch_aim.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/sound.h"
 #include "wq_app/window/world.h"
@@ -462,6 +463,28 @@ TEST_F(WindowMatch, ProjectionsOfTheView) {
   ASSERT_TRUE(at_tile && at_centre);
   EXPECT_EQ(at_tile->x, at_centre->x);
   EXPECT_EQ(at_tile->y, at_centre->y);
+}
+
+// The held touch aim on the screen, in points: projected onto the screen's
+// size in points (each side rounded), none behind the camera or without an aim.
+TEST_F(WindowMatch, TheHeldAimPointIsProjectedOntoTheScreenInPoints) {
+  steps(1);
+  w().touch_aim.reset();
+  EXPECT_FALSE(aim_point_on_screen(w()));
+  const render::Camera cam = w().camera;
+  const f32 ppp = std::max(w().gui->pixels_per_point(), 0.1f);
+  const u32 pw = static_cast<u32>(std::lround(w().surface_config.width / ppp));
+  const u32 ph = static_cast<u32>(std::lround(w().surface_config.height / ppp));
+  w().touch_aim = TouchAim{cam.target.x + 3.0f, cam.target.z - 2.0f};
+  const auto at = aim_point_on_screen(w());
+  const auto want = ground_point_to_screen(session().view, cam, pw, ph, cam.target.x + 3.0f, cam.target.z - 2.0f);
+  ASSERT_TRUE(at && want);
+  EXPECT_EQ(at->x, want->x);
+  EXPECT_EQ(at->y, want->y);
+  const render::Vec3 eye = cam.eye();
+  w().touch_aim = TouchAim{eye.x + 5 * (eye.x - cam.target.x), eye.z + 5 * (eye.z - cam.target.z)};
+  EXPECT_FALSE(aim_point_on_screen(w())) << "behind the camera";
+  w().touch_aim.reset();
 }
 
 TEST_F(WindowMatch, TheOutsidersMarksKeepWhatShowsAndRoutesOfTwentyFourPoints) {
