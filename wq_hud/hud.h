@@ -671,6 +671,15 @@ struct Hud {
   };
   std::optional<ShiftPreview> shift_preview;
   bool card_hover = false;  // the pointer rests on the card's path button
+  // Where Esc goes back to after a card's link opened another card: the card
+  // left behind, a unit's (its slot) or a realm's. Taken by the back key.
+  struct BackReturn {
+    u8 kind = 0;  // BACK_TO_UNIT or BACK_TO_REALM
+    u32 value = 0;
+    friend bool operator==(const BackReturn&, const BackReturn&) = default;
+  };
+  static constexpr u8 BACK_TO_UNIT = 4, BACK_TO_REALM = 5;
+  std::optional<BackReturn> back_return;
   std::optional<u32> pinned_wanderburg;   // a Wanderburg slot the card stays on
 
   // ---- the landmass caption under the pointer and the rival count it was made from

@@ -17,6 +17,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
+#include "wq_app/window/touch_aim.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/sound.h"
 #include "wq_app/window/world.h"
@@ -454,6 +455,36 @@ TEST_F(WindowMatch, ProjectionsOfTheView) {
   const auto centre = ground_to_screen(v, camera_view(cam, 960, 540), cam.target.x, cam.target.z);
   ASSERT_TRUE(centre);
   EXPECT_NEAR(centre->x, 480.0f, 1.0f);
+  // A tile's point is the ground point at its centre, half a tile in from its corner.
+  const u32 mw = session().match.map->width;
+  const u32 tile = 3 * mw + 5;
+  const auto at_tile = tile_to_screen(v, cam, 960, 540, tile);
+  const auto at_centre = ground_point_to_screen(v, cam, 960, 540, 5.5f, 3.5f);
+  ASSERT_TRUE(at_tile && at_centre);
+  EXPECT_EQ(at_tile->x, at_centre->x);
+  EXPECT_EQ(at_tile->y, at_centre->y);
+}
+
+// The held touch aim on the screen, in points: projected onto the screen's
+// size in points (each side rounded), none behind the camera or without an aim.
+TEST_F(WindowMatch, TheHeldAimPointIsProjectedOntoTheScreenInPoints) {
+  steps(1);
+  w().touch_aim.reset();
+  EXPECT_FALSE(aim_point_on_screen(w()));
+  const render::Camera cam = w().camera;
+  const f32 ppp = std::max(w().gui->pixels_per_point(), 0.1f);
+  const u32 pw = static_cast<u32>(std::lround(w().surface_config.width / ppp));
+  const u32 ph = static_cast<u32>(std::lround(w().surface_config.height / ppp));
+  w().touch_aim = TouchAim{cam.target.x + 3.0f, cam.target.z - 2.0f};
+  const auto at = aim_point_on_screen(w());
+  const auto want = ground_point_to_screen(session().view, cam, pw, ph, cam.target.x + 3.0f, cam.target.z - 2.0f);
+  ASSERT_TRUE(at && want);
+  EXPECT_EQ(at->x, want->x);
+  EXPECT_EQ(at->y, want->y);
+  const render::Vec3 eye = cam.eye();
+  w().touch_aim = TouchAim{eye.x + 5 * (eye.x - cam.target.x), eye.z + 5 * (eye.z - cam.target.z)};
+  EXPECT_FALSE(aim_point_on_screen(w())) << "behind the camera";
+  w().touch_aim.reset();
 }
 
 TEST_F(WindowMatch, TheOutsidersMarksKeepWhatShowsAndRoutesOfTwentyFourPoints) {

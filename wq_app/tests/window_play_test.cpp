@@ -424,6 +424,143 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   EXPECT_FALSE(on_escape(w(), false));
   EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_TRUE(on_escape(w(), false));
+  // The front end's pages go back to the home page, the campaign page to the
+  // single-player page it opens from.
+  struct Page {
+    hud::MenuPage from, to;
+  };
+  for (const Page p : {Page{1, 0}, Page{2, 0}, Page{3, 0}, Page{4, 1}}) {
+    w().hud.menu_page = p.from;
+    EXPECT_FALSE(on_escape(w(), false)) << int{p.from};
+    EXPECT_EQ(w().hud.menu_page, p.to) << int{p.from};
+  }
+}
+
+// F11 flips full screen only off a handheld, on a PC or laptop, in the desktop
+// or the narrow layout; it overtakes a request the settings panel left.
+TEST_F(WindowPlay, F11FlipsFullScreenOnlyWhereTheSettingsOfferIt) {
+  struct Case {
+    game::GpuTier tier;
+    LayoutClass layout;
+    bool handheld;
+    bool flips;
+  };
+  const Case cases[] = {
+      {game::GpuTier::Pc, LayoutClass::Desktop, false, true},
+      {game::GpuTier::Laptop, LayoutClass::PhonePage, false, true},
+      {game::GpuTier::Pc, LayoutClass::Tablet, false, false},
+      {game::GpuTier::Pc, LayoutClass::Phone, false, false},
+      {game::GpuTier::Mobile, LayoutClass::Desktop, false, false},
+      {game::GpuTier::Budget, LayoutClass::Desktop, false, false},
+      {game::GpuTier::Pc, LayoutClass::Desktop, true, false},
+  };
+  for (const Case& c : cases) {
+    w().tier.tier = c.tier;
+    w().layout.layout_class = c.layout;
+    w().hud.handheld = c.handheld;
+    w().hud.fullscreen_request = true;
+    const bool before = w().hud.full_screen_applied;
+    key_pressed(w(), static_cast<u32>(SDL_SCANCODE_F11));
+    EXPECT_EQ(w().hud.full_screen_applied, c.flips ? !before : before) << static_cast<int>(c.tier);
+    if (c.flips) {
+      EXPECT_EQ(w().hud.full_screen_chosen, w().hud.full_screen_applied);
+    }
+    EXPECT_EQ(w().hud.fullscreen_request.has_value(), !c.flips) << "a flip drops the settings' request";
+    if (c.flips) {
+      key_pressed(w(), static_cast<u32>(SDL_SCANCODE_F11));
+      EXPECT_EQ(w().hud.full_screen_applied, before) << "a second press flips it back";
+    }
+  }
+}
+
+// The launch pad and Wanderburg keys wait for their research; over a standing
+// Wanderburg its key sends the camera to it and keeps it there until Esc.
+TEST_F(WindowPlay, TheWanderburgKeyFollowsItAndResearchGatesThePadAndTheBurg) {
+  sim::Match& mm = s().match;
+  struct Gate {
+    SDL_Scancode key;
+    sim::TechId needs;
+    u8 kind;
+  };
+  for (const Gate& g : {Gate{SDL_SCANCODE_0, sim::TechId::Satellites, static_cast<u8>(sim::UnitKind::LaunchPad)},
+                        Gate{SDL_SCANCODE_K, sim::TechId::Wanderburg, static_cast<u8>(sim::UnitKind::Fortress)}}) {
+    mm.realm_rules[me()].research &= ~(1u << static_cast<u32>(g.needs));
+    press(g.key);
+    EXPECT_EQ(s().controls.tool, ArmedTool{}) << "refused without the research";
+    mm.realm_rules[me()].research |= 1u << static_cast<u32>(g.needs);
+    press(g.key);
+    EXPECT_EQ(s().controls.tool, (ArmedTool{TOOL_BUILD, g.kind}));
+    press(g.key);
+    EXPECT_EQ(s().controls.tool, ArmedTool{});
+  }
+
+  const u32 land = open_land();
+  const u32 burg = sim::testing::put_wanderburg(mm, me(), land);
+  w().camera.distance = 900.0f;
+  press(SDL_SCANCODE_K);
+  EXPECT_EQ(s().controls.tool, ArmedTool{}) << "nothing is armed";
+  EXPECT_EQ(s().controls.camera_follow, burg);
+  EXPECT_EQ(w().camera_motion.zoom_target, 200.0f);
+  const u32 mw = mm.map->width;
+  EXPECT_NEAR(w().camera.target.x, static_cast<f32>(land % mw) + 0.5f, 1e-3);
+  EXPECT_NEAR(w().camera.target.z, static_cast<f32>(land / mw) + 0.5f, 1e-3);
+  // The camera stays with it as it moves.
+  const u32 next = land + 1;
+  s().match.units[burg].tile = next;
+  steps(1);
+  EXPECT_NEAR(w().camera.target.x, static_cast<f32>(next % mw) + 0.5f, 1e-3);
+  // Esc lets it go in place of clearing the highlight, and opens the menu.
+  view::set_flag_highlight(s().view, mm, true, me());
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(s().controls.camera_follow);
+  EXPECT_EQ(s().view.highlight, me()) << "the highlight stays for the next Esc";
+  EXPECT_TRUE(w().hud.pause_open);
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(w().hud.pause_open);
+  // A fallen Wanderburg lets the camera go.
+  press(SDL_SCANCODE_K);
+  ASSERT_EQ(s().controls.camera_follow, burg);
+  s().match.units[burg].alive = false;
+  steps(1);
+  EXPECT_FALSE(s().controls.camera_follow);
+}
+
+// A card that another card's link opened: Esc brings back the card it came
+// from (a unit's by its slot, a realm's by its realm) before the pause menu.
+TEST_F(WindowPlay, EscGoesBackToTheCardThatALinkLeft) {
+  spawn();
+  struct Case {
+    hud::Hud::BackReturn back;
+    std::optional<u32> selected;
+    std::optional<u16> highlight;
+  };
+  const u16 other = me() == 1 ? 2 : 1;
+  const u32 leader = sim::testing::put_wanderburg(s().match, me(), open_land());
+  const Case cases[] = {
+      {{hud::Hud::BACK_TO_UNIT, leader}, leader, std::nullopt},
+      {{hud::Hud::BACK_TO_REALM, other}, std::nullopt, other},
+  };
+  for (const Case& c : cases) {
+    s().controls.selected_unit.reset();  // the card the link opened was put away
+    w().hud.back_return = c.back;
+    w().hud.card_hover = true;
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(w().hud.pause_open) << "the way back goes before the menu";
+    EXPECT_FALSE(w().hud.back_return) << "the record is taken";
+    EXPECT_FALSE(w().hud.card_hover);
+    EXPECT_EQ(s().controls.selected_unit, c.selected);
+    EXPECT_EQ(s().view.highlight, c.highlight);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(w().hud.pause_open) << "with the record taken, Esc goes on to the menu";
+    press(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(w().hud.pause_open);
+  }
+  // Without a record the step does nothing and says so.
+  EXPECT_FALSE(hud_back_step(w().hud).acted);
+  // A card put away leaves nothing to go back to.
+  w().hud.back_return = hud::Hud::BackReturn{hud::Hud::BACK_TO_UNIT, 3};
+  EXPECT_FALSE(apply_hud_action(w(), hud::hud_action::Select{std::nullopt}).value_or(true));
+  EXPECT_FALSE(w().hud.back_return);
 }
 
 // Back on the research screen: a project's sheet first, then the screen, and
@@ -1127,7 +1264,7 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(marks[0].style, 1u);
   EXPECT_EQ(marks[0].progress, 0.5f);
   EXPECT_EQ(marks[0].span, 0.0f);
-  const std::optional<render::ScreenPoint> first = tile_screen_point(s().view, w().camera, sw, sh, border[0]);
+  const std::optional<render::ScreenPoint> first = tile_to_screen(s().view, w().camera, sw, sh, border[0]);
   ASSERT_TRUE(first);
   EXPECT_EQ(marks[0].at.x, first->x) << "the first border tile";
   EXPECT_EQ(marks[0].at.y, first->y);
@@ -1344,7 +1481,7 @@ TEST_F(WindowPlayShot, ARefusedBuildClickShowsItsSentenceInTheChip) {
   u32 water = 0;
   for (u32 t = 0; t < m().tile_owner.size() && water == 0; ++t)
     if (!m().map->is_land(t) &&
-        tile_screen_point(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
+        tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
       water = t;
   ASSERT_NE(water, 0u) << "no water on the map";
   press(SDL_SCANCODE_1);

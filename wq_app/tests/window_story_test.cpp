@@ -16,6 +16,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/frame.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/world.h"
 #include "wq_audio/buses.h"
 #include "wq_hud/cultures/cards.h"
@@ -205,6 +206,26 @@ TEST_F(WindowStory, ALessonChapterFromItsIntroToTheCampaignPage) {
   EXPECT_TRUE(w().hud.front_end_shown);
   EXPECT_EQ(w().hud.menu_page, 4);
   (void)plain_ref;
+}
+
+// A story card that holds the match holds the game's keys: no tool is armed,
+// no speed changes, no panel opens; a side line holds none of them.
+TEST_F(WindowStory, AHoldingStoryCardHoldsTheGamesKeys) {
+  run_past_spawn();
+  for (const bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "a holding card" : "a side line");
+    story().entries.clear();
+    hud::story::story_push_item(story(), hud::story::line_item("vogt", "Vogt", "Hold on.", false, false), blocking,
+                                std::nullopt);
+    w().game_speed = 1.0f;
+    w().hud.open_sheet = 0;
+    w().session->controls.tool = ArmedTool{};
+    for (const SDL_Scancode k : {SDL_SCANCODE_N, SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_R})
+      key_pressed(w(), static_cast<u32>(k));
+    EXPECT_EQ(w().session->controls.tool.kind != TOOL_NONE, !blocking);
+    EXPECT_EQ(w().game_speed, blocking ? 1.0f : 4.0f);
+    EXPECT_EQ(w().hud.open_sheet, blocking ? 0 : 1);
+  }
 }
 
 // What holds the match: a story card that holds (not a side line), and a

@@ -233,6 +233,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           set_full_screen(w, a.full_screen);
         } else if constexpr (std::is_same_v<A, ha::Select>) {
           if (session) session->controls.selected_unit = a.unit;
+          if (!a.unit) w.hud.back_return.reset();  // a card put away leaves nothing to go back to
         } else if constexpr (std::is_same_v<A, ha::Back>) {
           // Back skips the closing film at once, without the hold.
           if (w.hud.cutscene) {

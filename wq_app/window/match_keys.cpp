@@ -25,8 +25,10 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks/picks.h"
@@ -45,6 +47,7 @@ constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
 constexpr std::array<u8, 3> REFUSAL_FEED_COLOUR{255, 205, 82};
 constexpr f32 MAX_SPEED = 8.0f, MIN_SPEED = 0.5f;
 constexpr u8 KEY_SHEET_PANEL = 4;
+constexpr u8 SINGLE_PLAYER_PAGE = 1, CAMPAIGN_PAGE = 4;
 
 bool in_play(const WindowState& w) { return w.session && !w.frame.menu && !w.hud.front_end_shown; }
 
@@ -88,13 +91,15 @@ void sound_key(WindowState& w) {
   hud::push_feed_message(w.hud, std::string(text), KEY_MESSAGE_COLOUR, 2, w.frame.seconds);
 }
 
-// F11: only on a desktop layout of a PC or laptop.
+// F11: only off a handheld, on a PC or laptop, in the desktop or the narrow
+// layout. A request the settings panel left is overtaken.
 void full_screen_key(WindowState& w) {
   const bool pc = w.tier.tier == game::GpuTier::Pc || w.tier.tier == game::GpuTier::Laptop;
   const LayoutClass l = w.layout.layout_class;
-  if (!pc || !(l == LayoutClass::Desktop || l == LayoutClass::PhonePage)) return;
+  if (w.hud.handheld || !pc || !(l == LayoutClass::Desktop || l == LayoutClass::PhonePage)) return;
   const bool on = !w.hud.full_screen_applied;
   w.hud.full_screen_chosen = on;
+  w.hud.fullscreen_request.reset();
   set_full_screen(w, on);
 }
 
@@ -183,7 +188,7 @@ void run_command(WindowState& w, hud::KeyCommand c) {
     case hud::KeyCommand::Pause:
       if (!online) {
         if (in_play(w)) w.paused = !w.paused;
-      } else if (w.session) {
+      } else if (in_play(w)) {
         pause_key(w);
       }
       break;
@@ -266,14 +271,14 @@ bool start_now_key(WindowState& w) {
 bool key_pressed(WindowState& w, u32 c) {
   // The closing film takes its own keys; the window's shortcuts rest meanwhile.
   if (w.hud.cutscene) return false;
-  // A blocking story entry takes Space and Enter to go on and Escape, held, to skip.
-  const bool story_key = c == code(SDL_SCANCODE_SPACE) || c == code(SDL_SCANCODE_RETURN) ||
-                         c == code(SDL_SCANCODE_KP_ENTER) || c == code(SDL_SCANCODE_ESCAPE);
-  if (story_key && in_play(w) && hud::story::story_holds_keys(w.hud.story)) return false;
+  // A story entry that holds the match holds the keys too: it takes Space and
+  // Enter to go on and Escape, held, to skip, and no other key acts meanwhile.
+  if (hud::story::story_holds_keys(w.hud.story)) return false;
   if ((c == code(SDL_SCANCODE_RETURN) || c == code(SDL_SCANCODE_KP_ENTER)) && start_now_key(w)) return false;
   const hud::KeySheetRow* row = hud::key_sheet_row(c);
   if (!row) {
-    if (c == code(SDL_SCANCODE_KP_PLUS) || c == code(SDL_SCANCODE_KP_MINUS))
+    // The keypad's plus and minus; online the relay keeps the pace.
+    if ((c == code(SDL_SCANCODE_KP_PLUS) || c == code(SDL_SCANCODE_KP_MINUS)) && !w.online)
       change_speed(w, c == code(SDL_SCANCODE_KP_PLUS));
     return false;
   }
@@ -332,6 +337,22 @@ bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row) {
   return true;
 }
 
+BackStep hud_back_step(hud::Hud& hud) {
+  BackStep step;
+  if (!hud.back_return) return step;
+  const hud::Hud::BackReturn back = *hud.back_return;
+  hud.back_return.reset();
+  hud.card_hover = false;
+  hud.hover_target.reset();
+  hud.ring_focus = 255;
+  step.acted = true;
+  if (back.kind == hud::Hud::BACK_TO_UNIT)
+    step.select = back.value;
+  else if (back.kind == hud::Hud::BACK_TO_REALM)
+    step.realm_card = static_cast<u16>(back.value);
+  return step;
+}
+
 bool on_escape(WindowState& w, bool match_view) {
   if (cancel_fast_forward(w)) {
     hud::push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
@@ -345,9 +366,10 @@ bool on_escape(WindowState& w, bool match_view) {
     }
     // An open culture choice screen takes Esc as its corner button: the page under it stays.
     if (w.hud.culture_screen) return false;
-    // A page of the front end goes back to the home page.
+    // A page of the front end goes back to the home page; the campaign page
+    // goes back to the single-player page it opens from.
     if (w.hud.front_end_shown && w.hud.menu_page != 0) {
-      w.hud.menu_page = 0;
+      w.hud.menu_page = w.hud.menu_page == CAMPAIGN_PAGE ? SINGLE_PLAYER_PAGE : 0;
       return false;
     }
     return w.hud.front_end_shown && !w.session;
@@ -394,7 +416,20 @@ bool on_escape(WindowState& w, bool match_view) {
     default:
       break;
   }
-  if (s.view.highlight) view::set_flag_highlight(s.view, s.match, false, 0);
+  // A card that a card's link opened goes back to the card it came from.
+  if (const BackStep step = hud_back_step(w.hud); step.acted) {
+    if (step.select) {
+      s.controls.selected_unit = step.select;
+    } else if (step.realm_card) {
+      s.controls.selected_unit.reset();
+      view::set_flag_highlight(s.view, s.match, true, *step.realm_card);
+    }
+    return false;
+  }
+  if (s.controls.camera_follow)
+    s.controls.camera_follow.reset();
+  else if (s.view.highlight)
+    view::set_flag_highlight(s.view, s.match, false, 0);
   // Then the pause menu; offline, opening it pauses the match.
   w.hud.pause_open = true;
   w.paused = true;
@@ -407,14 +442,38 @@ void on_tool_key(WindowState& w, u8 tool, u8 argument) {
   MatchSession& s = *w.session;
   ArmedTool& armed = s.controls.tool;
   const bool keyed = tool == TOOL_BUILD || tool == TOOL_BOMB;
+  const bool blocked = (tool == TOOL_BUILD && sim::structure_disabled(s.match, static_cast<UnitKind>(argument))) ||
+                       (tool == TOOL_BOMB && sim::structure_disabled(s.match, UnitKind::MissileSilo)) ||
+                       (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
+  // Launch pads wait for the satellites' research, the Wanderburg for its own.
+  bool refused = false;
+  std::optional<u32> wanderburg;
+  if (s.local_realm) {
+    const u16 me = *s.local_realm;
+    const auto researched = [&](sim::TechId t) { return sim::has_research(s.match, me, t); };
+    if (tool == TOOL_BUILD && argument == unit(UnitKind::LaunchPad)) refused = !researched(sim::TechId::Satellites);
+    if (tool == TOOL_BUILD && argument == unit(UnitKind::Fortress)) {
+      refused = !researched(sim::TechId::Wanderburg);
+      wanderburg = sim::fortress_of(s.match, me);
+    }
+    if (me >= s.match.players.size() || !s.match.players[me].seated) refused = true;
+  }
   if (armed.kind == tool && (armed.argument == argument || !keyed)) {
     armed = ArmedTool{};
     return;
   }
-  const bool blocked = (tool == TOOL_BUILD && sim::structure_disabled(s.match, static_cast<UnitKind>(argument))) ||
-                       (tool == TOOL_BOMB && sim::structure_disabled(s.match, UnitKind::MissileSilo)) ||
-                       (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
-  if (s.local_realm && *s.local_realm < s.match.players.size() && !s.match.players[*s.local_realm].seated) return;
+  // The Wanderburg key over a standing Wanderburg: the camera goes to it and
+  // stays with it; nothing is armed.
+  if (wanderburg) {
+    const sim::Unit& burg = s.match.units[*wanderburg];
+    s.controls.camera_follow = *wanderburg;
+    const u32 mw = s.match.map->width;
+    w.camera.target = view::ground_height_at(s.view, static_cast<f32>(burg.tile % mw) + 0.5f,
+                                             static_cast<f32>(burg.tile / mw) + 0.5f);
+    if (w.camera.distance > 400.0f) w.camera_motion.zoom_target = 200.0f;
+    return;
+  }
+  if (refused) return;
   if (blocked) {
     hud::story::advisor_not_yet(w.hud.story);
     return;

@@ -22,9 +22,21 @@ bool key_pressed(WindowState& w, u32 code);
 bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row);
 
 // Esc: the first of cancelling a fast-forward, closing the open panel, dropping
-// the armed tool and clearing the highlighted realm; on the front page it ends
-// the run (true).
+// the armed tool and going back to the card a card's link left; else the
+// camera lets go of the unit it follows (or the highlighted realm is cleared)
+// and the pause menu opens. On the front page it ends the run (true).
 bool on_escape(WindowState& w, bool match_view);
+
+// One step back along the cards: a held return record is taken, the card's
+// hover and focus are reset and the card left behind comes back (a unit's card
+// by its slot, a realm's card by its realm). `acted` is false without a record;
+// then nothing changes and Esc goes on to its next step.
+struct BackStep {
+  bool acted = false;
+  std::optional<u32> select;       // the unit slot selected again
+  std::optional<u16> realm_card;   // the realm whose card opens again
+};
+BackStep hud_back_step(hud::Hud& hud);
 
 // A tool key: the tool armed, or disarmed when it is armed already (the build
 // and bomb tools only by their own key; another switches them).

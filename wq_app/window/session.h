@@ -142,6 +142,9 @@ struct PlayControls {
   ArmedTool tool;
   std::optional<f32> attack_share;
   std::optional<u32> selected_unit;
+  // The unit slot the camera stays with (the Wanderburg key), until Esc lets it
+  // go or the unit falls.
+  std::optional<u32> camera_follow;
   std::optional<view::BombAim> bomb_aim;
   // The hover front in force: the realm it faces and the tick it was found at.
   std::optional<std::pair<u16, u32>> hover_front;

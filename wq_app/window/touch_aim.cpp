@@ -1,6 +1,7 @@
 #include "wq_app/window/touch_aim.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "wq_app/window/map_orders.h"
@@ -12,11 +13,15 @@ namespace wq::app {
 
 std::optional<ui::Pos2> aim_point_on_screen(const WindowState& w) {
   if (!w.session || !w.touch_aim) return std::nullopt;
-  const auto p = ground_point_to_screen(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
-                                        w.touch_aim->x, w.touch_aim->z);
+  // Projected straight onto the screen's size in points, each side rounded and at least 1.
+  const f64 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
+  const auto points = [&](u32 pixels) {
+    return static_cast<u32>(std::clamp(std::round(static_cast<f64>(pixels) / ppp), 1.0, 4294967295.0));
+  };
+  const auto p = ground_point_to_screen(w.session->view, w.camera, points(w.surface_config.width),
+                                        points(w.surface_config.height), w.touch_aim->x, w.touch_aim->z);
   if (!p) return std::nullopt;
-  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
-  return ui::Pos2{p->x / ppp, p->y / ppp};
+  return ui::Pos2{p->x, p->y};
 }
 
 bool start_open(const sim::Match& match) { return match.spawn_phase || view::match_waiting(match); }

@@ -324,6 +324,24 @@ f32 camera_shake_at(std::span<const view::CameraImpulse> impulses, render::Vec3 
   return std::clamp(offset, -2.0f, 2.0f);
 }
 
+namespace {
+
+// The camera stays over the unit it follows, at the ground's height there; a
+// fallen unit lets it go.
+void follow_unit(WindowState& w) {
+  MatchSession& s = *w.session;
+  std::optional<u32>& slot = s.controls.camera_follow;
+  if (!slot) return;
+  if (*slot >= s.match.units.size() || !s.match.units[*slot].alive) {
+    slot.reset();
+    return;
+  }
+  const u32 tile = s.match.units[*slot].tile, mw = s.match.map->width;
+  w.camera.target = view::ground_height_at(s.view, static_cast<f32>(tile % mw) + 0.5f, static_cast<f32>(tile / mw) + 0.5f);
+}
+
+}  // namespace
+
 void world_upkeep(WindowState& w, f32 dt) {
   update_sound_pace(w, dt);
   if (!w.session) return;
@@ -332,6 +350,7 @@ void world_upkeep(WindowState& w, f32 dt) {
     fleet_upkeep(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
   }
   keyboard_camera(w, dt);
+  follow_unit(w);
   keep_camera_on_map(w);
   // A running campaign scene steps here, with its sounds and music.
   step_campaign_scene(w, dt);

@@ -128,8 +128,9 @@ std::string leader_aura_line(const LeaderCardFacts& f) {
   return fmt::format("Troops within {:.0f} tiles of {} lose {:.0f}% fewer", LEADER_AURA_TILES, pronoun_of(f.sister), LEADER_AURA_CUT);
 }
 
-void bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions) {
+bool bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions) {
   const std::string_view who = pronoun_of(sister);
+  bool opened = false;
   ui.horizontal([&](ui::Ui& row) {
     // Dim without a bunker to go to, but still clickable: the match refuses the order itself.
     const bool dim = !bunker && !in_bunker;
@@ -142,9 +143,12 @@ void bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunk
                                                        who, LEADER_AURA_TILES, who, LEADER_AURA_CUT)
                                          : bunker_prompt(who, true));
     if (move.clicked()) actions.push_back(hud_action::Order{act::LeaderBunker{.enter = !in_bunker}});
-    if (bunker && card_order_button(row, "Bunker", ui::ButtonKind::Plain, "Open the bunker's card.", true))
+    if (bunker && card_order_button(row, "Bunker", ui::ButtonKind::Plain, "Open the bunker's card.", true)) {
       actions.push_back(hud_action::Select{*bunker});
+      opened = true;
+    }
   });
+  return opened;
 }
 
 void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
@@ -166,7 +170,8 @@ void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions&
   ui::ladder_label(ui, leader_aura_line(f), ui::OK_GREEN);
 
   if (f.own) {
-    bunker_row(ui, f.in_bunker, f.sister, f.bunker, actions);
+    // Esc on the bunker's card comes back to this one.
+    if (bunker_row(ui, f.in_bunker, f.sister, f.bunker, actions)) hud.back_return = Hud::BackReturn{Hud::BACK_TO_UNIT, slot};
     ui::touch_hint_text(ui, f.sister ? "Click your land to walk her there." : "Click your land to walk him there.");
   } else {
     unit_owner_heading(ui, m, in.local_realm, u);

@@ -45,7 +45,8 @@ std::string leader_aura_line(const LeaderCardFacts& facts);
 // The card body for the leader unit in the slot.
 void leader_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
-// Into or out of the bunker, and the bunker's own card when there is one.
-void bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions);
+// Into or out of the bunker, and the bunker's own card when there is one;
+// true when that card was asked for.
+bool bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions);
 
 }  // namespace wq::hud

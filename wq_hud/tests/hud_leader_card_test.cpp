@@ -201,11 +201,13 @@ TEST_F(LeaderDrawn, TheOwnLeadersCardAndItsButtons) {
   const auto* order = std::get_if<ha::Order>(&actions_[0]);
   ASSERT_TRUE(order);
   EXPECT_EQ(order->action, (sim::Action{act::LeaderBunker{.enter = true}}));
+  EXPECT_FALSE(hud_.back_return) << "an order leaves no way back";
   click("Bunker");
   ASSERT_EQ(actions_.size(), 1u);
   const auto* select = std::get_if<ha::Select>(&actions_[0]);
   ASSERT_TRUE(select);
   EXPECT_EQ(select->unit, sim::unit_id_of(s_.m, *s_.bunker));
+  EXPECT_EQ(hud_.back_return, (Hud::BackReturn{Hud::BACK_TO_UNIT, s_.slot})) << "Esc on the bunker's card comes back here";
   s_.leader().inside = true;
   frames();
   EXPECT_FALSE(widget(WidgetType::Button, "Into the bunker"));
