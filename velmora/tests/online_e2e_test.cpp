@@ -353,6 +353,7 @@ TEST(OnlineE2E, RefusedBeforeAnyMatch) {
   EXPECT_THAT(unreachable.out,
               HasSubstr(fmt::format("net: Could not reach the server at {}. Check the address, or try again later.\n",
                                     address)));
+  EXPECT_THAT(unreachable.out, ContainsRegex("\nnet: the link said: could not connect to [^\n]+ \\(Connection refused\\)\n"));
   EXPECT_THAT(unreachable.out, HasSubstr("net: done at tick 0; turns 0; seat none realm none (0 tiles); spawn none;"));
   EXPECT_THAT(unreachable.out, HasSubstr("net: pause summary held=0 dropped=0 asks=none\n"));
 

@@ -26,7 +26,7 @@ void add_mode_starts(net::LobbyPreset& preset, const net::LobbyExtra& settings, 
   if (mode != game::MODE_WHITEOUT && mode != game::MODE_FLAG && mode != game::MODE_TOUR) return;
   if (!preset.extra.is_object() || preset.extra.find("starts") != nullptr) return;
   const auto [modes, map_nations] = game::cached_map_modes(preset.map);
-  if (sim::modes::modes_data_is_empty(*modes)) return;
+  if (sim::modes::is_empty(*modes)) return;
   const u64 seats = std::min<u64>(map_nations, settings.nations) + waited_for;
   const std::optional<sim::Starts> starts = sim::modes::mode_places_by_detail(
       *modes, static_cast<sim::Mode>(mode), static_cast<i32>(std::min<u64>(seats, INT32_MAX)), settings.res);

@@ -214,6 +214,7 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
           run.end_reason = v.reason;
         } else {
           say(fmt::format("net: {}", v.text));
+          if (!v.cause.empty()) say(fmt::format("net: the link said: {}", v.cause));
           run.failure = v.text;
           run.stop = true;
         }

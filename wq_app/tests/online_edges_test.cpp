@@ -312,6 +312,8 @@ TEST_F(OnlineEdges, ALossBeforeTheHelloEndsTheSessionWithAReachText) {
     events.clear();
     net::handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused"}, 10, events);
     EXPECT_EQ(failure(), k.text);
+    // The link's own words go with it, for the logs and the headless lines.
+    EXPECT_EQ(last<ev::SessionFailed>()->cause, "refused");
   }
 }
 

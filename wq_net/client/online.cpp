@@ -202,10 +202,10 @@ void flush_outgoing(OnlineClient& c, u64 now) {
   for (std::string& text : texts) c.link->send_text(std::move(text));
 }
 
-void fail_session(OnlineClient& c, std::string text, std::vector<SessionEvent>& events) {
+void fail_session(OnlineClient& c, std::string text, std::vector<SessionEvent>& events, std::string cause) {
   c.state = ClientState::Closed;
   close_link(c, std::chrono::nanoseconds(0));
-  events.push_back(session_event::SessionFailed{std::move(text)});
+  events.push_back(session_event::SessionFailed{std::move(text), std::move(cause)});
 }
 
 void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now, std::vector<SessionEvent>& events) {
@@ -219,7 +219,7 @@ void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now,
     else if (is_default_server(c.target.server))
       text = "Could not reach the Velmora server. Check your internet, or try again later.";
     else text = fmt::format("Could not reach the server at {}. Check the address, or try again later.", c.target.server);
-    return fail_session(c, std::move(text), events);
+    return fail_session(c, std::move(text), events, closed.error);
   }
   log::info(ONLINE_LOG, "connection lost: {}", net::link_event_debug(closed));
   u32 index = 0;

@@ -177,6 +177,10 @@ struct MatchEnded {
 };
 struct SessionFailed {
   std::string text;
+  // What the link itself said, when the session ended for want of one (the
+  // system's reason a connection was refused): for the logs and the headless
+  // client's lines; the player's sentence stands in `text`.
+  std::string cause;
 };
 }  // namespace session_event
 
@@ -319,7 +323,7 @@ void handle_server_message(OnlineClient& c, net::ServerMsg msg, u64 now, f64 age
 void session_upkeep(OnlineClient& c, u64 now);
 void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now, std::vector<SessionEvent>& events);
 // Ends the session with a text for the player.
-void fail_session(OnlineClient& c, std::string text, std::vector<SessionEvent>& events);
+void fail_session(OnlineClient& c, std::string text, std::vector<SessionEvent>& events, std::string cause = {});
 
 // ---------------------------------------------------------------- the match start
 
