@@ -5,6 +5,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
@@ -30,7 +31,7 @@ ChatRowRects chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& a
     rects = {field.rect(), button.rect()};
   });
   if (!send) return rects;
-  const std::string line(trim(hud.chat_text));
+  const std::string line(trim_unicode_space(hud.chat_text));
   if (line.empty()) return rects;
   actions.push_back(hud_action::Order{sim::Action{sim::actions::Emote{line}}});
   hud.chat_text.clear();
