@@ -111,8 +111,10 @@ SatelliteCharge satellite_charge_status(const sim::Match& m, u32 ready_tick) {
 }
 
 ui::Response charge_status_line(ui::Ui& ui, const sim::Match& m, u32 ready_tick) {
-  const SatelliteCharge charge = satellite_charge_status(m, ready_tick);
-  return ui::section_heading(ui, charge.text, charge.colour);
+  if (m.tick >= ready_tick) return ui::section_heading(ui, "READY", ORBIT_READY);
+  // The panel's line counts whole seconds (at most 120), unlike the card's figure.
+  const u32 left = std::min<u32>(ready_tick - m.tick, 1200);
+  return ui::section_heading(ui, fmt::format("CHARGING {:.0f}s", left / 10.0), ORBIT_GREY);
 }
 
 void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Match& m) {

@@ -36,13 +36,15 @@ std::string orbit_place(const sim::Match& match, f64 x, f64 y);
 std::string orbit_state_text(const sim::Match& match, std::map<u32, Hud::JamStart>& cache, u16 local, u32 slot);
 
 // The charge of a satellite ready at `ready_tick`: "CHARGING {}s" with the
-// whole seconds left (at most 120, rounded) in grey, else "READY" in green.
+// seconds left (at most 120) in their shortest decimal form (3.7) in grey,
+// else "READY" in green.
 struct SatelliteCharge {
   std::string text;
   ui::Color32 colour;
 };
 SatelliteCharge satellite_charge_status(const sim::Match& match, u32 ready_tick);
-// The charge as the satellite row's section heading.
+// The charge as the satellite row's section heading, in whole seconds
+// ("CHARGING 4s" with 37 ticks left; "READY" once the tick has come).
 ui::Response charge_status_line(ui::Ui& ui, const sim::Match& match, u32 ready_tick);
 // The kind's name and, at the right end of the row, its charge.
 void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Match& match);

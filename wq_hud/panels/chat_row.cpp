@@ -5,6 +5,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
@@ -32,7 +33,7 @@ void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) 
     }
   });
   if (!send) return;
-  const std::string line(trim(hud.chat_text));
+  const std::string line(trim_unicode_space(hud.chat_text));
   if (line.empty()) return;
   actions.push_back(hud_action::Order{sim::Action{sim::actions::Emote{line}}});
   hud.chat_text.clear();

@@ -30,11 +30,6 @@ constexpr ui::Color32 HELPER_PLATE_FILL = ui::Color32::from_rgb(30, 37, 54);
 constexpr ui::Color32 PLATE_RIM = ui::Color32::from_rgb(58, 68, 92);
 constexpr ui::Color32 PLATE_TITLE = ui::Color32::from_rgb(242, 244, 248);
 
-bool unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
-}
-
 // One axis of the box's centre: the middle of the area when the box is wider, else clamped inside it.
 f32 clamp_axis(f32 v, f32 half, f32 lo, f32 hi) {
   if (2 * half > hi - lo) return (lo + hi) / 2;
@@ -82,13 +77,29 @@ ui::Pos2 place_floating_box(const PlacementRequest& r, f32 x, f32 y) {
   return c;
 }
 
+bool unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+std::string_view trim_unicode_space(std::string_view text) {
+  usize first = text.size(), end = 0;
+  for (usize i = 0; i < text.size();) {
+    const usize at = i;
+    if (unicode_white_space(next_code_point(text, i))) continue;
+    first = std::min(first, at);
+    end = i;
+  }
+  return first < end ? text.substr(first, end - first) : std::string_view{};
+}
+
 std::string compact_key(std::string_view text) {
   std::string out;
   usize i = 0;
   while (i < text.size()) {
     const usize at = i;
     const char32_t c = next_code_point(text, i);
-    if (unicode_space(c)) continue;
+    if (unicode_white_space(c)) continue;
     for (usize k = at; k < i; ++k) {
       const char b = text[k];
       out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);

@@ -38,6 +38,9 @@ std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> att
 
 // The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
 std::string compact_key(std::string_view text);
+// Unicode's White_Space characters, and a text without them at both ends.
+bool unicode_white_space(char32_t c);
+std::string_view trim_unicode_space(std::string_view text);
 
 // A plate with an icon and a title in the display font; its response.
 ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title);

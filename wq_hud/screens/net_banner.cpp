@@ -45,7 +45,7 @@ std::optional<BannerLook> hud_banner_look(const Hud& hud) {
 void net_banner_card(ui::Ui& inner, std::string_view body, std::string_view title, ui::Color32 title_colour, bool leave,
                      HudActions& actions) {
   ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), title_colour)).ui(inner);
-  if (!body.empty()) ui::Label(ui::LayoutJob::simple(std::string(body), ui::body_font(13), ui::LIGHT_TEXT, 420)).ui(inner);
+  ui::Label(ui::LayoutJob::simple(std::string(body), ui::body_font(13), ui::LIGHT_TEXT, 420)).ui(inner);
   if (!leave) return;
   inner.add_space(8);
   if (ui::lit_button(inner, {.label = "Leave"}).clicked()) actions.push_back(hud_action::LeaveMatch{});

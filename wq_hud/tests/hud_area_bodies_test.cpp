@@ -7,6 +7,7 @@
 #include "wq_hud/areas/bodies.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/screens/net_banner.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -295,6 +296,53 @@ TEST(CardScrollBody, TheScrollPositionIsSharedByEveryCardKind) {
     });
   });
   EXPECT_FLOAT_EQ(top_item.min.y, -150);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// The banner card: its body line stands even when empty, and only a shown
+// Leave button pushes the leave action.
+TEST(NetBannerCard, TheBodyLineAndTheLeaveButton) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool leave;
+  };
+  const Case cases[] = {{"a body and Leave", "The host left.", true},
+                        {"an empty body and Leave", "", true},
+                        {"no Leave", "The host left.", false}};
+  std::optional<f32> leave_top;
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{600, 400}};
+    HudActions actions;
+    const auto draw = [&] {
+      h.frame([&](ui::Ui& ui) { net_banner_card(ui, c.body, "CONNECTION LOST", ui::ALERT_RED, c.leave, actions); });
+    };
+    draw();
+    const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Leave");
+    ASSERT_EQ(button != nullptr, c.leave) << c.name;
+    if (!button) {
+      EXPECT_TRUE(actions.empty()) << c.name;
+      continue;
+    }
+    // A one-line body and an empty one put the button at the same height.
+    if (leave_top) {
+      EXPECT_FLOAT_EQ(button->rect.min.y, *leave_top) << c.name;
+    }
+    leave_top = button->rect.min.y;
+    const ui::Pos2 at = button->rect.center();
+    h.move(at);
+    h.press(at);
+    draw();
+    h.release(at);
+    draw();
+    ASSERT_EQ(actions.size(), 1u) << c.name;
+    EXPECT_TRUE(std::holds_alternative<hud_action::LeaveMatch>(actions[0])) << c.name;
+  }
 }
 
 }  // namespace

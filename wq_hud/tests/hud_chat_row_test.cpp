@@ -57,6 +57,24 @@ TEST_F(ChatRow, ABlankLineSendsNothingAndStays) {
   EXPECT_EQ(hud_.chat_text, "   ");
 }
 
+// Any of Unicode's white space counts, not only ASCII's.
+TEST_F(ChatRow, UnicodeWhiteSpaceIsTrimmedToo) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {{"\u3000gg\u00a0", {"gg"}},
+                        {"\u2003g\u00a0g\u205f", {"g\u00a0g"}},
+                        {"\u2003 \u3000\u00a0", {}}};
+  for (const Case& c : cases) {
+    hud_.chat_text = c.typed;
+    actions_.clear();
+    click("Send");
+    EXPECT_EQ(emotes(), c.sent) << c.typed;
+    EXPECT_EQ(hud_.chat_text, c.sent.empty() ? c.typed : "") << c.typed;
+  }
+}
+
 TEST_F(ChatRow, EnterWithoutTheFieldsFocusSendsNothing) {
   hud_.chat_text = "hello";
   frame();

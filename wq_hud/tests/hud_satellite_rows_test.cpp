@@ -29,6 +29,23 @@ TEST(SatelliteRows, TheChargeStatus) {
   }
 }
 
+// The row's heading counts whole seconds, capped at 120.
+TEST(SatelliteRows, TheChargeLineInWholeSeconds) {
+  sim::Match m = test_support::three_named_realms();
+  m.tick = 1000;
+  ui::testing::Harness h{{600, 200}};
+  struct Case {
+    u32 ready;
+    const char* text;
+  };
+  const Case cases[] = {{1037, "CHARGING 4s"}, {1001, "CHARGING 0s"}, {4000, "CHARGING 120s"},
+                        {1000, "READY"},       {10, "READY"}};
+  for (const Case& c : cases) {
+    h.frame([&](ui::Ui& root) { charge_status_line(root, m, c.ready); });
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, c.text)) << c.ready;
+  }
+}
+
 TEST(SatelliteRows, TheChargeStandsAtTheRightOfTheHeading) {
   sim::Match m = test_support::three_named_realms();
   ui::testing::Harness h{{600, 200}};

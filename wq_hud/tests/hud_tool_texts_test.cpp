@@ -104,12 +104,12 @@ TEST(TouchUnitCaption, OwnInHandOwnOthersAndThePass) {
   sim::testing::put_unit(m, 2, sim::UnitKind::Stronghold, 160, pass);
   sim::testing::put_unit(m, 1, sim::UnitKind::Stronghold, 20, pass);
   const u32 n = static_cast<u32>(m.units.size());
-  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 5), "Gaul's City");
-  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 4), "Your City");
-  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 3), "Warship in hand \u00b7 tap the target");
-  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 2), "The Pass \u00b7 Gaul");
-  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 1), "The Pass \u00b7 yours");
-  EXPECT_EQ(touch_unit_caption(m, u16{2}, n - 3), "Bern's Warship");
+  EXPECT_EQ(unit_caption(m, u16{1}, n - 5), "Gaul's City");
+  EXPECT_EQ(unit_caption(m, u16{1}, n - 4), "Your City");
+  EXPECT_EQ(unit_caption(m, u16{1}, n - 3), "Warship in hand \u00b7 tap the target");
+  EXPECT_EQ(unit_caption(m, u16{1}, n - 2), "The Pass \u00b7 Gaul");
+  EXPECT_EQ(unit_caption(m, u16{1}, n - 1), "The Pass \u00b7 yours");
+  EXPECT_EQ(unit_caption(m, u16{2}, n - 3), "Bern's Warship");
 }
 
 }  // namespace

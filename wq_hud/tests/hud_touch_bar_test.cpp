@@ -338,6 +338,39 @@ TEST(TouchAimPrompt, TheHelpTextKeepsToTwoLines) {
   }
 }
 
+// The price goes on after the prompt while both fit the panel's width and
+// wraps under it when they do not, even inside a wider row.
+TEST(TouchAimPrompt, ThePriceWrapsUnderALongPrompt) {
+  ui::testing::Harness h{{800, 400}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const sim::Match m = test_support::three_named_realms();
+  struct Case {
+    const char* name;
+    f32 width;
+    bool wraps;
+  };
+  const Case cases[] = {{"room for both", 600, false}, {"too narrow for both", 150, true}};
+  for (const Case& c : cases) {
+    AimPrompt p;
+    p.width = c.width;
+    p.match = &m;
+    p.local = 1;
+    p.mode = 1;
+    p.given = AimPromptText{"Place a Missile Silo", 125'000.0};
+    h.frame([&](ui::Ui& ui) { ui.horizontal([&](ui::Ui& row) { aim_prompt_panel(row, p); }); });
+    const ui::WidgetReport* text = h.report(ui::WidgetType::Label, "Place a Missile Silo");
+    const ui::WidgetReport* price = h.report(ui::WidgetType::Label, game::format_compact_number(125'000.0));
+    ASSERT_TRUE(text && price) << c.name;
+    if (c.wraps) {
+      EXPECT_GE(price->rect.min.y, text->rect.max.y) << c.name;
+      EXPECT_LE(price->rect.min.x, text->rect.min.x + 1) << c.name;
+    } else {
+      EXPECT_FLOAT_EQ(price->rect.center().y, text->rect.center().y) << c.name;
+      EXPECT_GT(price->rect.min.x, text->rect.max.x) << c.name;
+    }
+  }
+}
+
 TEST(TouchButtons, SizesFromTheHeight) {
   ui::testing::Harness h{{400, 200}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));

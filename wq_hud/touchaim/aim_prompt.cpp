@@ -45,7 +45,7 @@ AimPromptText aim_prompt_text(const AimPrompt& p) {
   if (p.given) return *p.given;
   if (p.box_select) return {"Drag a box round your ships", std::nullopt};
   if (p.put_back == AIM_PUT_BACK) return {"Put it back", std::nullopt};
-  if (p.selected_unit && p.match) return {touch_unit_caption(*p.match, p.local, *p.selected_unit), std::nullopt};
+  if (p.selected_unit && p.match) return {unit_caption(*p.match, p.local, *p.selected_unit), std::nullopt};
   return {};
 }
 
@@ -70,7 +70,7 @@ ui::Color32 aim_prompt_price_colour(const sim::Match* match, std::optional<u16> 
 
 void aim_prompt_line(ui::Ui& ui, const AimPrompt& p, const AimPromptText& line) {
   const ui::FontId font = ui::body_font(16 * p.scale);
-  ui.horizontal([&](ui::Ui& row) {
+  ui.horizontal_wrapped([&](ui::Ui& row) {
     aim_prompt_label(row, row.painter().layout_no_wrap(line.text, font, AIM_PROMPT_TEXT), AIM_PROMPT_TEXT, line.text);
     if (line.price) {
       const std::string price = game::format_compact_number(*line.price);
@@ -81,10 +81,15 @@ void aim_prompt_line(ui::Ui& ui, const AimPrompt& p, const AimPromptText& line) 
 }
 
 void aim_prompt_panel(ui::Ui& ui, const AimPrompt& p) {
-  auto style = std::make_shared<ui::Style>(ui.style());
-  style->spacing.item_spacing.y = p.scale;
-  ui.set_style(style);
-  ui.vertical([&](ui::Ui& col) {
+  ui.vertical([&](ui::Ui& outer) {
+    // The panel is as wide as it is told, whatever room the row leaves it:
+    // the prompt's row wraps at that width and the help text is cut to it.
+    ui::Rect room = outer.available_rect_before_wrap();
+    room.max.x = room.min.x + p.width;
+    ui::Ui col = outer.child_ui(room, ui::Layout::top_down(ui::Align::Min));
+    auto style = std::make_shared<ui::Style>(col.style());
+    style->spacing.item_spacing.y = p.scale;
+    col.set_style(style);
     col.allocate_exact_size({p.width, 0}, ui::Sense::hover());
     aim_prompt_line(col, p, aim_prompt_text(p));
     if (p.mode == AIM_BUILD && p.second_line)
@@ -92,11 +97,13 @@ void aim_prompt_panel(ui::Ui& ui, const AimPrompt& p) {
                        AIM_PROMPT_SECOND, *p.second_line);
     const AimPromptHelp help = p.help ? *p.help
                                       : AimPromptHelp{aim_prompt_help_text(p.match, p.local, p.mode, p.sub), AIM_PROMPT_HELP};
-    if (help.text.empty()) return;
-    const auto g = ui::ellipsize_text(col.ctx(), help.text, ui::body_font(13 * p.scale), help.colour, p.width, 2);
-    const auto [r, resp] = col.allocate_exact_size({p.width, g->size().y}, ui::Sense::hover());
-    col.painter().galley(r.min, g, help.colour);
-    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));
+    if (!help.text.empty()) {
+      const auto g = ui::ellipsize_text(col.ctx(), help.text, ui::body_font(13 * p.scale), help.colour, p.width, 2);
+      const auto [r, resp] = col.allocate_exact_size({p.width, g->size().y}, ui::Sense::hover());
+      col.painter().galley(r.min, g, help.colour);
+      resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));
+    }
+    outer.advance_cursor_after_rect(col.min_rect());
   });
 }
 

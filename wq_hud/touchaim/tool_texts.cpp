@@ -132,7 +132,7 @@ std::optional<SiloRowText> silo_row_text(const sim::Match& match, std::optional<
   return row;
 }
 
-std::string touch_unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot) {
+std::string unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot) {
   if (unit_slot >= match.units.size()) return {};
   const sim::Unit& u = match.units[unit_slot];
   const std::string_view name = sim::unit_kind_display_name(u.kind);

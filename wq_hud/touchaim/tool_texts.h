@@ -88,6 +88,6 @@ struct SiloRowText {
 std::optional<SiloRowText> silo_row_text(const sim::Match& match, std::optional<u16> local);
 
 // The caption of a selected unit (by slot) for the local realm.
-std::string touch_unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot);
+std::string unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot);
 
 }  // namespace wq::hud

@@ -80,7 +80,9 @@ TEST(CardHeader, TheControlsOnlySetTheirFlags) {
   EXPECT_TRUE(clicks.help && clicks.close) << "nothing clicked clears nothing";
   const WidgetReport* mark = h.report(WidgetType::Button, "?");
   ASSERT_NE(mark, nullptr);
-  ASSERT_TRUE(h.report(WidgetType::Button, "Close"));
+  const WidgetReport* cross = h.report(WidgetType::Button, "Close");
+  ASSERT_TRUE(cross);
+  EXPECT_LT(cross->rect.min.x, mark->rect.min.x) << "the close cross comes first in the row, then the mark";
   const Pos2 at = mark->rect.center();
   clicks = {};
   h.move(at);

@@ -95,8 +95,8 @@ bool header_fits(const HeaderMeasure& m, f32 available) {
 }
 
 void how_it_works_header(Ui& ui, f32 size, HeaderClicks& clicks) {
-  if (hover_text(round_glyph_button(ui, "?", false, size), "How it works").clicked()) clicks.help = true;
   if (close_button(ui, size).clicked()) clicks.close = true;
+  if (hover_text(round_glyph_button(ui, "?", false, size), "How it works").clicked()) clicks.help = true;
 }
 
 HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view tag_line,
