@@ -39,6 +39,10 @@ std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> att
 // The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
 std::string compact_key(std::string_view text);
 
+// A large title: the text in the display font at 34, or at 24 times `scale`
+// when one is given, in the light text colour; its response.
+ui::Response title_label(ui::Ui& ui, std::string_view text, std::optional<f32> scale = std::nullopt);
+
 // A plate with an icon and a title in the display font; its response.
 ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title);
 

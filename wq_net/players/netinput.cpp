@@ -12,6 +12,7 @@
 #include "wq_base/utf8.h"
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -120,6 +121,9 @@ NetInputReader spawn_net_input(bool leave_at_end) {
   auto [sender, receiver] = make_channel<TestPlayerCommand>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
+#ifndef _WIN32
+      pthread_setname_np(pthread_self(), "netbot input");
+#endif
       auto next_line = [pending = std::string()]() mutable -> std::optional<std::string> {
         std::optional<std::string> line = next_input_line(pending);
         if (!line) return std::nullopt;
