@@ -7,6 +7,8 @@
 #include <deque>
 
 #include "wq_app/tests/netplay_fixture.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/deal.h"
 #include "wq_net/players/netbot.h"
 #include "wq_net/players/netinput.h"
 #include "wq_sim/bots/bots.h"
@@ -31,6 +33,12 @@ TEST(NetBot, CulturesFromTheDealOrTheRealm) {
   EXPECT_EQ(net::new_net_bot(1, 0, true, 9).cultures, (std::array<u8, 3>{1, 4, 6}));
   EXPECT_EQ(net::new_net_bot(3, 4, true, 42).cultures, net::new_net_bot(3, 0, true, 42).cultures);
   EXPECT_EQ(net::new_net_bot(3, 0, false, 42).cultures[0], 255);
+  // The culture screen deals the realm's player the same hand from the same seed.
+  for (const u64 seed : {u64{42}, u64{9}, u64{0}, ~u64{0}}) {
+    const std::array<u8, 3> hand = net::new_net_bot(3, 0, true, seed).cultures;
+    EXPECT_EQ(hud::deal_cultures(hud::NO_CARD, true, seed ^ 3, false).deal, std::vector<u8>(hand.begin(), hand.end()))
+        << seed;
+  }
 }
 
 TEST(NetBot, AiOrdersBecomeAtMostTwoEntriesWithTheRatioAndAttackAsAPair) {

@@ -251,7 +251,8 @@ TEST_F(OnlineMatch, AClientBackInItsSeatLeavesTheLobbyWhenItLeaves) {
 
 // Alice leaves and Bob, too slow to keep up, falls more than the turn window
 // behind the relay: the turns past his window are not kept, but he learns that
-// they exist, asks for them once he has room and plays to the relay's turn.
+// they exist, asks for them from the first turn he lacks and plays to the
+// relay's turn.
 TEST_F(OnlineMatch, AClientFarBehindARelayWhoseOtherSeatLeftCatchesUp) {
   start_relay(false);
   auto [alice, bob] = two_in_a_match(extra_of(TWO_PLAYERS));
@@ -271,8 +272,13 @@ TEST_F(OnlineMatch, AClientFarBehindARelayWhoseOtherSeatLeftCatchesUp) {
     relay_->emit_turns(1);
     return bob->client.lockstep->announced_end > 10 + net::TURN_WINDOW + 1500;
   })) << "announced " << bob->client.lockstep->announced_end;
+  // The gap past the full window is asked for at once; what the answer brings
+  // lies past the window and is not kept.
+  ASSERT_TRUE(pump([&] {
+    relay_->emit_turns(1);
+    return bob->client.resumes_sent >= 1;
+  }));
   EXPECT_EQ(net::count_ready_turns(*bob->client.lockstep), net::TURN_WINDOW + 1);
-  EXPECT_EQ(bob->client.resumes_sent, 0u);  // nothing asked while the window is full
 
   bob->held = false;
   ASSERT_TRUE(pump([&] {

@@ -511,6 +511,14 @@ TEST_F(LobbyTeamsOnline, ATestPlayerIsAddedAndLeavingStopsItAndClearsTheTeams) {
   EXPECT_EQ(bob.session.notice->text, hud::NO_LOBBY_TEXT);
   act(bob, hud::lobby_action::Chat{"   "});
   EXPECT_FALSE(bob.session.notice) << "a new action clears the notice";
+
+  // A join forgets an earlier create; the browser's password prompt stays open
+  // (only its Cancel closes it), so a refused password can be typed again.
+  bob.record.password_prompt = std::pair<u64, std::string>{5, "pw"};
+  bob.record.create_asked = true;
+  act(bob, hud::lobby_action::Join{"ABCDE", std::string("pw"), std::nullopt});
+  EXPECT_EQ(bob.record.password_prompt, (std::pair<u64, std::string>{5, "pw"}));
+  EXPECT_FALSE(bob.record.create_asked);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
         net.join_code_open = false;
         net.join_code_text.clear();
         net.join_code_password.clear();
-        net.password_prompt.reset();
+        net.lobby.password_prompt.reset();
         net.room_lobby_id.reset();
         net.room_tab = 0;
         net.capture = false;

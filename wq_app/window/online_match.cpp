@@ -480,7 +480,7 @@ void leave_match(WindowState& w, bool goodbye) {
   net::remove_all_test_players(run->test_players);
   hud::LobbyUiState& net = net_screens(w.hud);
   net.lobby = net::LobbyRecord{};
-  net.password_prompt.reset();
+  net.lobby.password_prompt.reset();
 }
 
 void leave_to_multiplayer_page(WindowState& w) {

@@ -167,7 +167,7 @@ void stage_net_page(hud::Hud& hud, usize page) {
   net.lobby = net::LobbyRecord{};
   net.join_code_text.clear();
   net.join_code_password.clear();
-  net.password_prompt.reset();
+  net.lobby.password_prompt.reset();
   net.join_code_open = false;
   net.room_lobby_id.reset();
   net.room_tab = 0;
@@ -202,7 +202,7 @@ void stage_net_page(hud::Hud& hud, usize page) {
         net.join_code_text = std::string(TEST_LOBBY_CODE);
         net.join_code_password = std::string(TEST_PASSWORD);
       }
-      if (page == PROMPT) net.password_prompt = std::pair<u64, std::string>{2, ""};
+      if (page == PROMPT) net.lobby.password_prompt = std::pair<u64, std::string>{2, ""};
       if (page == CREATE || page == CREATE_MODE) {
         net.lobby.create_form.create_open = true;
         net.lobby.create_form.name = fmt::format("{}'s game", name);

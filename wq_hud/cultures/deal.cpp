@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "wq_base/panic.h"
+#include "wq_game/setup/culture_hand.h"
 #include "wq_hud/cultures/cards.h"
 
 namespace wq::hud {
@@ -20,10 +21,8 @@ u64 culture_draw(u64& state) {
 CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed) {
   CultureChoiceState s;
   if (deal_three) {
-    std::array<u8, 6> all{1, 2, 3, 4, 5, 6};
-    u64 draw = seed;
-    for (usize i = 5; i >= 1; --i) std::swap(all[i], all[culture_draw(draw) % (i + 1)]);
-    s.deal.assign(all.begin(), all.begin() + 3);
+    const std::array<u8, 3> hand = game::culture_hand(seed);
+    s.deal.assign(hand.begin(), hand.end());
   } else {
     s.deal = {1, 2, 3, 4, 5, 6, RANDOM_CARD};
   }

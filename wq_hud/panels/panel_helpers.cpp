@@ -19,6 +19,7 @@
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -46,6 +47,11 @@ std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> att
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   return pairs;
+}
+
+ui::Response title_label(ui::Ui& ui, std::string_view text, std::optional<f32> scale) {
+  const f32 size = scale ? 24 * *scale : 34;
+  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(size), ui::LIGHT_TEXT)).ui(ui);
 }
 
 ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title) {

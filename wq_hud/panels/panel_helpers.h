@@ -42,6 +42,10 @@ std::string compact_key(std::string_view text);
 bool unicode_white_space(char32_t c);
 std::string_view trim_unicode_space(std::string_view text);
 
+// A large title: the text in the display font at 34, or at 24 times `scale`
+// when one is given, in the light text colour; its response.
+ui::Response title_label(ui::Ui& ui, std::string_view text, std::optional<f32> scale = std::nullopt);
+
 // A plate with an icon and a title in the display font; its response.
 ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title);
 

@@ -595,6 +595,23 @@ TEST(CreatePage, TheStepperCentresItsValueInA44PointBox) {
   EXPECT_NEAR(value->rect.center().y, minus->rect.center().y, 1.5f);
 }
 
+// The stepper's two buttons are one focus group: an arrow moves between them.
+TEST(CreatePage, TheStepperButtonsAreOneFocusGroup) {
+  CreateHarness h(0, false);
+  h.form().max_players = 12;
+  h.frames();
+  const ui::WidgetReport* minus = h.find("-");
+  ASSERT_TRUE(minus);
+  h.h_.ctx().request_focus(minus->id);
+  h.frames();
+  h.h_.key(ui::keys::ARROW_RIGHT);
+  h.frames();
+  const ui::WidgetReport* plus = h.find("+");
+  ASSERT_TRUE(plus);
+  EXPECT_EQ(h.h_.ctx().focused_id(), plus->id);
+  EXPECT_EQ(h.form().max_players, 12) << "moving the focus steps nothing";
+}
+
 TEST(CreatePage, APressOutsideTheExplanationAndItsCardPutsItAway) {
   CreateHarness h(1);
   h.frames();

@@ -539,14 +539,14 @@ TEST(LobbyList, ThePasswordPromptOpensMovesAndSendsWhatWasTyped) {
   h.frames();
   EXPECT_EQ(h.count("Join..."), 2u);
   h.click("Join...");
-  EXPECT_EQ(h.net().password_prompt, (std::pair<u64, std::string>{5, ""}));
+  EXPECT_EQ(h.net().lobby.password_prompt, (std::pair<u64, std::string>{5, ""}));
   EXPECT_TRUE(h.shows("Password"));
   EXPECT_TRUE(h.shows("password"));
   h.click("Cancel");
-  EXPECT_FALSE(h.net().password_prompt);
+  EXPECT_FALSE(h.net().lobby.password_prompt);
 
   h.click("Join...");
-  h.net().password_prompt->second = "  ";
+  h.net().lobby.password_prompt->second = "  ";
   h.frames();
   h.click("Join", 0);
   const std::vector<LobbyAction> sent = h.lobby_requests();
@@ -554,9 +554,9 @@ TEST(LobbyList, ThePasswordPromptOpensMovesAndSendsWhatWasTyped) {
   const auto& join = std::get<la::Join>(sent[0]);
   EXPECT_EQ(join.id, 5u);
   EXPECT_EQ(join.password, "  ") << "the prompt sends the password exactly as typed";
-  EXPECT_TRUE(h.net().password_prompt) << "the prompt stays open";
+  EXPECT_TRUE(h.net().lobby.password_prompt) << "the prompt stays open";
   h.click("Join...");
-  EXPECT_EQ(h.net().password_prompt, (std::pair<u64, std::string>{6, ""})) << "moved, its text dropped";
+  EXPECT_EQ(h.net().lobby.password_prompt, (std::pair<u64, std::string>{6, ""})) << "moved, its text dropped";
 }
 
 TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {

@@ -302,7 +302,7 @@ struct CodePanelHarness {
   void frame(const net::LobbyState& lobby) {
     h.frame([&](ui::Ui& ui) {
       ui::Ui panel = ui.child_ui({{20, 20}, {20 + width_, 300}}, ui::Layout::top_down(ui::Align::Min));
-      lobby_code_panel(panel, width_, 12, 12, lobby, copy_memory);
+      lobby_code_card(panel, width_, 12, 12, lobby, copy_memory);
     });
   }
   const ui::WidgetReport* find(std::string_view label) const {
@@ -713,11 +713,11 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   EXPECT_EQ(h.requests_of<la::Join>()[0].id, std::optional<u64>(11));
   EXPECT_EQ(h.requests_of<la::Join>()[0].password, std::nullopt);
   // The locked card's Join opens its prompt; Cancel closes it without a request.
-  h.hud_.net->password_prompt = std::pair<u64, std::string>{12, "pw"};
+  h.hud_.net->lobby.password_prompt = std::pair<u64, std::string>{12, "pw"};
   h.frames(2);
   expect_all_shown(h, {"Cancel"});
   h.click("Cancel");
-  EXPECT_FALSE(h.hud_.net->password_prompt);
+  EXPECT_FALSE(h.hud_.net->lobby.password_prompt);
   EXPECT_EQ(h.requests_of<la::Join>().size(), 1u);
 }
 
@@ -763,7 +763,7 @@ TEST(PhoneLobbyPages, JoinByCodeGivesWayToAnOpenPasswordPrompt) {
     return 0.0f;
   };
   const f32 alone = section_join_width();
-  h.hud_.net->password_prompt = std::pair<u64, std::string>{12, ""};
+  h.hud_.net->lobby.password_prompt = std::pair<u64, std::string>{12, ""};
   const f32 beside_prompt = section_join_width();
   // At touch scale 1.
   EXPECT_GE(alone, 160 - 0.5f);

@@ -99,6 +99,8 @@ struct LobbyRecord {
   std::optional<u64> start_pending;                               // Start match pressed at
   std::optional<game::LobbySetup> create_setup;                   // handed with the last create request
   bool create_asked = false;                                      // the lobby's first settings come from it
+  // The browser's password prompt: the lobby it asks for and the typed password.
+  std::optional<std::pair<u64, std::string>> password_prompt;
   std::vector<TestPlayerEntry> test_players;                      // refreshed every frame
 };
 

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <pthread.h>
 #include <unistd.h>
 extern char** environ;
 #endif
@@ -424,7 +425,12 @@ Result<void> spawn_test_player(TestPlayers& group, std::string_view relay, std::
   player->key = key;
   const PipeEnd output = std::exchange(player->child.output, NO_PIPE);
   try {
-    std::thread([output, reported = player->reported, name] { read_output(output, reported, name); }).detach();
+    std::thread([output, reported = player->reported, name, key] {
+#ifndef _WIN32
+      pthread_setname_np(pthread_self(), fmt::format("test player {}", key).c_str());
+#endif
+      read_output(output, reported, name);
+    }).detach();
   } catch (const std::system_error&) {
     // Without its reader the child runs on unread.
     PipeEnd unread = output;

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "wq_base/utf8.h"
+#include "wq_net/wire/client_msg.h"
 
 namespace wq::net {
 
 namespace {
 
 using sim::Action;
-
-constexpr std::string_view ACTION_MESSAGE_HEAD = R"({"type":"action","action":)";
 
 // The unit id that stands for no unit.
 constexpr u32 NO_UNIT = 0xFFFF'FFFFu;
@@ -53,17 +52,12 @@ tl::expected<EncodedOrder, OrderRefusal> encode_order(const Action& order) {
   out.order = order;
   if (auto* emote = out.order.get_if<Action::Emote>()) emote->text = first_code_points(emote->text, EMOTE_CHARS);
   json::Value tree = sim::serialize_action(out.order);
-  const std::string own = tree.dump();
-  const auto back = sim::read_action_value(std::move(tree));
+  const auto back = sim::read_action_value(json::Value(tree));
   if (!back || !(*back == out.order)) return tl::unexpected(OrderRefusal::BadNumber);
+  const std::string own = tree.dump();
   if (own.size() > MAX_ORDER_BYTES) return tl::unexpected(OrderRefusal::TooLong);
   out.size = static_cast<u32>(own.size());
-  // The "action" message as the client message writer makes it: the type, then
-  // the order's JSON unchanged.
-  out.text.reserve(own.size() + ACTION_MESSAGE_HEAD.size() + 1);
-  out.text += ACTION_MESSAGE_HEAD;
-  out.text += own;
-  out.text += '}';
+  out.text = client_msg_text(ClientMsg{client::Action{std::move(tree)}});
   return out;
 }
 

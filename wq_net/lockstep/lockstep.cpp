@@ -154,9 +154,6 @@ bool has_turn_gap(const Lockstep& ls) { return u64{ls.next_turn} + count_ready_t
 std::optional<ControlItem> poll_resend_request(Lockstep& ls, u64 now_ms) {
   const u64 first_missing = u64{ls.next_turn} + count_ready_turns(ls);
   if (first_missing >= ls.announced_end) return std::nullopt;
-  // A full window cannot keep what a resume would bring: ask once turns have
-  // been applied.
-  if (first_missing > u64{ls.next_turn} + TURN_WINDOW) return std::nullopt;
   const auto since = [&](u64 t) { return now_ms > t ? now_ms - t : 0; };
   bool ask = false;
   if (std::holds_alternative<resend::Now>(ls.resend_state)) {

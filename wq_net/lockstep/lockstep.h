@@ -175,8 +175,7 @@ bool store_turn(Lockstep& ls, u32 number, std::vector<net::StampedAction> action
 u32 count_ready_turns(const Lockstep& ls);
 bool has_turn_gap(const Lockstep& ls);
 // A "resume" from the first missing turn, when a gap has waited long enough
-// (at once after a welcome, 2 s after it was noticed, 10 s after the last ask);
-// never while the window is full.
+// (at once after a welcome, 2 s after it was noticed, 10 s after the last ask).
 std::optional<ControlItem> poll_resend_request(Lockstep& ls, u64 now_ms);
 LockstepStatus lockstep_status(const Lockstep& ls);
 // How many ready turns may be applied this frame (0 to 8).

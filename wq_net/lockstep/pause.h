@@ -103,9 +103,6 @@ struct PauseControl {
   std::map<u16, u32> last_heard;  // realm → the last turn in which its player's action was stamped
   u32 held_turns = 0;
   std::vector<PauseEvent> events;
-  // The match takes no pause asks (set by the online client for matches that
-  // allow none; nothing raises it yet).
-  bool no_pause = false;
   u32 next_turn = 0;  // the turn after the last one stepped
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "wq_game/setup/culture_hand.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lockstep/applier.h"
@@ -27,15 +28,8 @@ NetBot new_net_bot(u16 realm, u64 start_offset, bool deal3, u64 seed) {
   NetBot bot;
   bot.realm = realm;
   bot.start_offset = start_offset;
-  if (deal3) {
-    std::array<u8, 6> hand{1, 2, 3, 4, 5, 6};
-    u64 draw = seed ^ realm;
-    for (usize i = 5; i >= 1; --i) {
-      draw = split_mix64(draw);
-      std::swap(hand[i], hand[draw % (i + 1)]);
-    }
-    bot.cultures = {hand[0], hand[1], hand[2]};
-  }
+  // The same deal as the culture screen's, from the match seed and the realm.
+  if (deal3) bot.cultures = game::culture_hand(seed ^ realm);
   return bot;
 }
 

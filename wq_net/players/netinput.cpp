@@ -14,6 +14,7 @@
 #include "wq_base/utf8.h"
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -138,6 +139,9 @@ NetInputReader spawn_net_input(bool leave_at_end) {
   auto [sender, receiver] = make_channel<TestPlayerCommand>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
+#ifndef _WIN32
+      pthread_setname_np(pthread_self(), "netbot input");
+#endif
       StandardInputBuffer buffer;
       std::istream in(&buffer);
       netbot_input_reader([&in] { return next_input_line(in); }, sender, leave_at_end);

@@ -171,10 +171,10 @@ TEST(PauseVotes, OrdersThatFitNoRuleAreIgnoredAndCounted) {
   run.turn(7, {ask(1)}, &ignored);
   EXPECT_EQ(ignored, 1u);
   run.m.start_gate_state.reset();
-  run.c.no_pause = true;
+  run.m.no_pause = true;
   run.turn(8, {ask(1)}, &ignored);
   EXPECT_EQ(ignored, 1u);
-  run.c.no_pause = false;
+  run.m.no_pause = false;
   run.turn(9, {ask(1)}, &ignored);
   EXPECT_EQ(ignored, 0u);
   EXPECT_EQ(run.c.vote_required, (std::set<u16>{1, 3}));

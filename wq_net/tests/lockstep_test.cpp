@@ -165,8 +165,8 @@ TEST(Lockstep, ATurnRangeOverTheWholeNumberSpaceStoresOnlyTheWindow) {
 
 // A client more than the window behind the relay: the live turns past its
 // window are dropped, yet they tell it that its stored turns are not the last.
-// It asks for the rest once the window has room, not while it is full.
-TEST(Lockstep, AClientFarBehindKnowsOfTheTurnsPastItsWindowAndAsksWhenThereIsRoom) {
+// It asks for the rest from the first turn it does not hold.
+TEST(Lockstep, AClientFarBehindKnowsOfTheTurnsPastItsWindowAndAsksForThem) {
   Lockstep ls = fresh();
   for (u32 n = 0; n <= TURN_WINDOW; ++n) ASSERT_TRUE(store_turn(ls, n, {}));
   lockstep_on_server_message(ls, turn_msg(9000), 0);
@@ -175,10 +175,9 @@ TEST(Lockstep, AClientFarBehindKnowsOfTheTurnsPastItsWindowAndAsksWhenThereIsRoo
   EXPECT_EQ(ls.announced_end, 9001u);
   EXPECT_TRUE(ls.pending_arrivals.empty());
   EXPECT_TRUE(has_turn_gap(ls));
-  EXPECT_EQ(poll_resend_request(ls, 0), std::nullopt);  // the window is full
-  EXPECT_EQ(ls.resend_state, ResendState(resend::Now{}));
-  applied(ls, 10);
   EXPECT_EQ(poll_resend_request(ls, 0), ControlItem(net::client::Resume{TURN_WINDOW + 1}));
+  EXPECT_EQ(ls.resend_state, ResendState(resend::Requested{0}));
+  applied(ls, 10);
   // The answer fills the window again and names the newest turn of the relay.
   net::ServerTurnRange range{TURN_WINDOW + 1, 12000, {}, std::nullopt, false};
   lockstep_on_server_message(ls, net::make_server_msg<ServerKind::TurnRange>(range), 0);

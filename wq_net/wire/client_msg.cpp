@@ -73,7 +73,9 @@ void write_fields(Members& m, const client::Result& r) {
 }  // namespace
 
 std::string client_msg_text(const ClientMsg& msg) {
-  std::string out = "{\"type\":";
+  std::string out;
+  out.reserve(128);
+  out += "{\"type\":";
   json::write_string(out, CLIENT_MSG_TYPES[msg.index()]);
   Members members(out);
   std::visit([&](const auto& kind) { write_fields(members, kind); }, msg);

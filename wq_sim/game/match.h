@@ -275,6 +275,9 @@ struct Match {
   std::optional<StartGateState> start_gate_state;
   u32 gate_turns = 0;
   std::optional<u16> winner;
+  // Online pause asks are not taken in this match. Only the online pause vote
+  // reads it; no rule of the simulation does, so it is not hashed.
+  bool no_pause = false;
   u8 end_reason = NO_BYTE;
   bool playing_on = false;
   std::optional<u32> whole_world;

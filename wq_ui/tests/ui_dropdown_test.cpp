@@ -94,6 +94,12 @@ TEST(Dropdown, OneOpenAtATimeAndAChoiceOnlyWhenItChanges) {
   d.click("from Germany");
   EXPECT_EQ(d.open(), Id::make("drop").with(u64{0}));
   EXPECT_TRUE(d.list_shows());
+  // The rows lie inside the list's frame, 12 in and 8 down from its corner,
+  // which sits 4 under the button: one row every 32.
+  ASSERT_TRUE(d.find("Germany"));
+  EXPECT_EQ(d.find("Germany")->rect.min, (Pos2{32, 64}));
+  EXPECT_EQ(d.find("Germany")->rect.height(), 32);
+  EXPECT_EQ(d.find("Egypt")->rect.min.y, 128);
   // Opening the other closes the first.
   d.click("to US");
   EXPECT_EQ(d.open(), Id::make("drop").with(u64{1}));

@@ -11,6 +11,7 @@
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::ui {
 namespace {
@@ -51,14 +52,18 @@ Pos2 dropdown_list_origin(Rect button, Vec2 list_size, Rect screen, f32 gap) {
   return {left, top};
 }
 
-void dropdown_options(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot) {
+std::optional<usize> dropdown_rows(Ui& area, const DropdownSpec& spec, const DropdownList& list) {
   const InputState& input = area.ctx().input();
   const bool primary_click = input.pointer.button_released(PointerButton::Primary) && !input.pointer.any_down();
   const auto pointer_in = [&](Rect r) { return input.pointer.hover_pos && r.contains(*input.pointer.hover_pos); };
-  const Pos2 at = list.rect.min;
+  const Rect rows = area.allocate_exact_size({list.content_width, list.row_height * static_cast<f32>(spec.choices.size())},
+                                             Sense::hover())
+                        .first;
+  const Pos2 at = rows.min;
   Painter& lp = area.painter();
+  std::optional<usize> slot;
   for (usize i = 0; i < spec.choices.size(); ++i) {
-    const Rect row = Rect::from_min_size({at.x + list.margin.x, at.y + list.margin.y + list.row_height * static_cast<f32>(i)},
+    const Rect row = Rect::from_min_size({at.x, at.y + list.row_height * static_cast<f32>(i)},
                                          {list.content_width, list.row_height});
     Response r = area.interact(row, spec.id.with("dropdown_row").with(static_cast<u64>(i)), Sense::click());
     if (i < spec.hover_texts.size()) r = hover_text(r, spec.hover_texts[i]);
@@ -75,16 +80,17 @@ void dropdown_options(Ui& area, const DropdownSpec& spec, const DropdownList& li
     const std::shared_ptr<const Galley> g = area.ctx().layout_no_wrap(spec.choices[i], drop_font(spec), ink);
     lp.galley({row.min.x + list.inset, row.center().y - g->size().y / 2}, g, ink);
     describe_selectable(r, current, spec.choices[i]);
-    if (r.clicked() || (primary_click && pointer_in(row))) slot = i;
+    if (!slot && (r.clicked() || (primary_click && pointer_in(row)))) slot = i;
   }
+  return slot;
 }
 
 void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot) {
-  Painter& lp = area.painter();
-  lp.rect_filled(list.rect, CornerRadius::same(drop_scaled(spec, 10)), LIST_FILL);
-  lp.rect_stroke(list.rect, CornerRadius::same(drop_scaled(spec, 10)), Stroke{1, LIST_STROKE});
-  dropdown_options(area, spec, list, slot);
-  area.advance_cursor_after_rect(list.rect);
+  const BoxStyle frame{.stroke = Stroke{1, LIST_STROKE},
+                       .margin = list.margin,
+                       .fill = LIST_FILL,
+                       .corner_radius = drop_scaled(spec, 10)};
+  panel_frame_show(frame, area, [&](Ui& inner) { slot = dropdown_rows(inner, spec, list); });
 }
 
 DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {

@@ -46,10 +46,10 @@ struct DropdownList {
   f32 row_height = 0;
   f32 inset = 0;
 };
-// The open list's rows: one a choice, the current one ringed in amber; a
-// tapped row's index goes into `slot`.
-void dropdown_options(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot);
-// The open list's body: its plate, then its rows.
+// The open list's rows inside its frame: one a choice of the list's width and
+// row height, the current one ringed in amber; the first row tapped.
+std::optional<usize> dropdown_rows(Ui& area, const DropdownSpec& spec, const DropdownList& list);
+// The open list's body: the panel frame, its rows inside.
 void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot);
 // The id of the open dropdown, if any.
 std::optional<Id> open_dropdown(const Context& ctx);

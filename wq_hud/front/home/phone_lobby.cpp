@@ -208,7 +208,7 @@ void lobby_card_actions(ui::Ui& join, f32 s, const net::LobbyInfo& lobby, bool j
   if (!lobby.same_build) chip({.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"});
   if (join_shown && phone_fixed_button(join, "Join", 108 * s, s, ui::ButtonKind::Gold)) {
     if (lobby.locked)
-      net.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
+      net.lobby.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
     else
       flags.join = true;
   }
@@ -242,7 +242,7 @@ void lobby_card_columns(ui::Ui& row, LobbyCardColumns c) {
 
 void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiState& net, Hud* hud, bool paste, u8 tier,
                      bool modes, bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
-  const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
+  const bool prompt_open = net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
   LobbyCardDetails details{.map_text = lobby_map_text(lobby.map, local_maps, PHONE_NAME_CHARS),
                            .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
@@ -255,7 +255,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiStat
   });
   if (prompt_open) {
     phone_gap(ui, 8 * s);
-    lobby_password_prompt(ui, s, paste, *net.password_prompt, flags);
+    lobby_password_prompt(ui, s, paste, *net.lobby.password_prompt, flags);
   }
 }
 
@@ -281,7 +281,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
   const bool modes = std::ranges::find(view.features, RELAY_LISTS_MODES) != view.features.end();
   const bool versions = std::ranges::find(view.features, RELAY_LISTS_VERSIONS) != view.features.end();
   for (const net::LobbyInfo& lobby : view.lobbies) {
-    const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
+    const bool prompt_open = net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id;
     if (!prompt_open) forget_prompt_seen(ui.ctx(), lobby.id);
     CardFlags flags;
     phone_card(ui, s, [&](ui::Ui& card) {
@@ -289,10 +289,10 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     });
     if (flags.join) {
       std::optional<std::string> password;
-      if (net.password_prompt && net.password_prompt->first == lobby.id) password = net.password_prompt->second;
+      if (net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id) password = net.lobby.password_prompt->second;
       actions.push_back(lobby_hud_action(lobby_action::Join{{}, std::move(password), lobby.id}));
     }
-    if (flags.cancel) net.password_prompt.reset();
+    if (flags.cancel) net.lobby.password_prompt.reset();
   }
 }
 
@@ -369,7 +369,7 @@ void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   LobbyUiState& lobby = *hud.net;
   bool join = false;
   JoinCodeFrame f{.s = s, .lobby = lobby, .paste = paste_offered(hud), .join = join,
-                  .prompt = lobby.password_prompt.has_value()};
+                  .prompt = lobby.lobby.password_prompt.has_value()};
   phone_card(ui, s, [&](ui::Ui& card) { join_code_panel(card, f); });
   if (!join) return;
   if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code_text, lobby.join_code_password))
@@ -1325,11 +1325,7 @@ void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const 
     actions.push_back(lobby_hud_action(lobby_action::Leave{}));
   const f32 start_w = is_host ? touch_button_width(ui, "Start match", s, 160 * s) : 0;
   const std::optional<std::string> refusal = is_host ? net::lobby_start_refusal(lobby) : std::nullopt;
-  std::optional<std::string> note = refusal;
-  if (!note && is_host && net.lobby.teams.warned_teams) {
-    const auto split = net::lobby_team_split(lobby);
-    if (split.second == *net.lobby.teams.warned_teams) note = net::team_balance_question(split.second, split.first);
-  }
+  const std::optional<std::string> note = lobby_start_warning(net.lobby.teams.warned_teams, lobby);
   std::string line;
   ui::Color32 colour = ui::SOFT_OUTLINE;
   if (notice) {

@@ -194,7 +194,7 @@ void open_lobbies_header(ui::Ui& ui, usize count) {
 void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState& net, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     ui::dim_caption(row, "Password", false, 1);
-    std::string& typed = net.password_prompt->second;
+    std::string& typed = net.lobby.password_prompt->second;
     const ui::Response field = ui::text_field(
         row, typed, ui::TextFieldSpec{.id = row.id().with("lobby_prompt").with(lobby.id), .hint = "password",
                                       .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
@@ -204,7 +204,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
     const bool cancel = ui::lit_button(row, {.label = "Cancel"}).clicked();
     if (join) push_join(actions, lobby_action::Join{{}, typed, lobby.id});
-    if (cancel) net.password_prompt.reset();
+    if (cancel) net.lobby.password_prompt.reset();
   });
 }
 
@@ -272,19 +272,19 @@ void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vec
       lobby_text(right, std::string(word), 12, ui::DIM_TEXT);
       return;
     }
-    if (net.password_prompt && net.password_prompt->first == lobby.id) return;
+    if (net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id) return;
     const ui::ButtonSpec spec{.label = lobby.locked ? "Join..." : "Join", .size = ui::button_size::Compact{24}};
     const ui::Response join =
         ui::hover_text(ui::lit_button(right, spec), lobby.locked ? "This lobby has a password." : "Join this lobby.");
     if (!join.clicked()) return;
     if (lobby.locked)
-      net.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
+      net.lobby.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
     else
       push_join(actions, lobby_action::Join{{}, std::nullopt, lobby.id});
   });
   ui.advance_cursor_after_rect({{area.min.x, top}, {area.max.x, bottom}});
   const bool joinable = lobby.same_build && lobby_status_word(lobby) == "waiting";
-  if (joinable && net.password_prompt && net.password_prompt->first == lobby.id)
+  if (joinable && net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id)
     password_prompt_band(ui, lobby, net, actions);
 }
 
@@ -381,7 +381,7 @@ void browser_footer(ui::Ui& ui, ui::Rect footer, f32 footer_h, const net::Sessio
   const ui::Response leave = ui::lit_button(row, {.label = "Leave the server", .hotkey = "Esc", .kind = ui::ButtonKind::Danger});
   if (leave.clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
   ui::Ui right = ui.child_ui(footer, ui::Layout::right_to_left(ui::Align::Center));
-  if (create_lobby_row(right, view.has_hello, net.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms)))
+  if (create_lobby_row(right, view.has_hello, net.lobby.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms)))
     open_create_page(net.lobby.create_form, net.form.form.name);
 }
 

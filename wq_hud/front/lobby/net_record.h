@@ -52,7 +52,6 @@ struct LobbyUiState {
   net::LobbyRecord lobby;
   std::string join_code_text;      // the lobby code as typed in Join by code
   std::string join_code_password;  // its password as typed
-  std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
   bool join_code_open = false;     // the Join by code section is shown
   // The chat line being typed in the lobby room; kept across lobbies.
   std::string chat_entry;

@@ -89,7 +89,7 @@ void create_players_row(ui::Ui& row, net::CreateLobbyForm& form, u16 cap) {
     return;
   }
   u32 value = shown_max_players(form.max_players, cap);
-  number_stepper(row, "", value, 2, cap < 3 ? 2 : cap, "", 44);
+  number_stepper(row, "", value, 2, cap < 3 ? 2 : cap, "", 44, "create_players");
   form.max_players = static_cast<u16>(value);
   create_row_label(row, "you included", ui::SOFT_OUTLINE, 12, true);
 }

@@ -276,7 +276,7 @@ void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, LobbyUiState
   // The lobby's code, framed.
   const ui::BoxStyle card{.stroke = {1.5f, ui::RIM}, .margin = {12, 12}, .fill = ui::CONTROL_FILL, .corner_radius = 10};
   ui::panel_frame_show(card, ui, [&](ui::Ui& inner) {
-    lobby_code_panel(inner, rect.width(), card.margin.x, card.margin.y, in.lobby, net.copy_memory);
+    lobby_code_card(inner, rect.width(), card.margin.x, card.margin.y, in.lobby, net.copy_memory);
   });
   ui.add_space(8);
   bool shuffle = false;
@@ -456,7 +456,7 @@ void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState
 // password, and the mode it was opened with.
 void room_title_row(ui::Ui& ui, const net::LobbyState& lobby) {
   ui.horizontal([&](ui::Ui& row) {
-    room_text(row, net::strip_control_chars(lobby.name, ROOM_NAME_CHARS), 34, ui::LIGHT_TEXT, true);
+    title_label(row, net::strip_control_chars(lobby.name, ROOM_NAME_CHARS));
     row.add_space(12);
     ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = lobby.is_public ? "PUBLIC" : "PRIVATE"});
     if (lobby.locked) ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = "PASSWORD"});
@@ -609,7 +609,7 @@ void lobby_code_copy_row(ui::Ui& row, const net::LobbyState& lobby, std::optiona
 
 }  // namespace
 
-void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
+void lobby_code_card(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
                       std::optional<f64>& copy_memory) {
   ui::Context& ctx = ui.ctx();
   auto tight = std::make_shared<ui::Style>(ui.style());

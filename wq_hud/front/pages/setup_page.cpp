@@ -183,12 +183,14 @@ auto grouped_row(ui::Ui& ui, std::string_view name, Row&& row) {
 }  // namespace
 
 void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover,
-                    f32 box_width) {
+                    f32 box_width, std::string_view focus) {
   constexpr f32 BUTTON = 26;
   constexpr f32 FIELD_WIDTH = 44;
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
   if (!caption.empty()) caption_label(ui, caption);
+  const std::optional<ui::Id> group =
+      focus.empty() ? std::nullopt : std::optional<ui::Id>(ui::focus_group_begin(ui.ctx(), focus));
   if (stepper_button(ui, BUTTON, BUTTON, true, ui.is_enabled() && value > low) && value > low) --value;
   if (box_width > 0) {
     const std::string number = fmt::format("{}", value);
@@ -209,6 +211,7 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
     if (!hover.empty()) field.on_hover_text(hover);
   }
   if (stepper_button(ui, BUTTON, BUTTON, false, ui.is_enabled() && value < high) && value < top) ++value;
+  if (group) ui::focus_keys_step(ui.ctx(), *group);
 }
 
 

@@ -108,9 +108,10 @@ void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const PanelTab> tabs, u
 // A "−" button, the value and a "+" button, after the caption when there is
 // one; steps of one within the bounds (the value is clamped into them first).
 // With `box_width` above 0 the value sits centred in a rounded box of that
-// width (the create page's 44 points), the hover text on the box.
+// width (the create page's 44 points), the hover text on the box. With a
+// `focus` name the two buttons form one keyboard focus group of that name.
 void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover,
-                    f32 box_width = 0);
+                    f32 box_width = 0, std::string_view focus = {});
 
 // The panel's height in a region `width` wide.
 f32 match_panel_height(const Hud& hud, f32 width, bool lobby);
