@@ -211,7 +211,7 @@ u8 set_hand_charges(sim::Match& m, u16 seat, std::string_view word) {
   r.item_running.reset();
   const bool empty = word == "empty";
   sim::item_charges(r) = empty ? u8{0} : std::min<u8>(card->max_charges, 2);
-  if (empty && sim::next_charge_at(r) <= m.tick) sim::next_charge_at(r) = m.tick + 2 * card->charge_ticks / 5;
+  if (empty && sim::next_charge_at(r) <= m.tick) sim::next_charge_at(r) = m.tick + 2 * card->charge_interval / 5;
   return sim::item_charges(r);
 }
 

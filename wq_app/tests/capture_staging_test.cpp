@@ -1132,7 +1132,7 @@ TEST(CultureShots, TheHandDemosChargesAndLines) {
   }
   // Empty: a due charge comes two fifths of the cooldown on; a later one stays.
   sim::set_realm_culture(m, 1, sim::Culture::Egypt);
-  const u32 cooldown = sim::culture_by_id(sim::Culture::Egypt)->charge_ticks;
+  const u32 cooldown = sim::culture_by_id(sim::Culture::Egypt)->charge_interval;
   sim::next_charge_at(m.players[1]) = 500;
   set_hand_charges(m, 1, "empty");
   EXPECT_EQ(sim::next_charge_at(m.players[1]), 500 + 2 * cooldown / 5);

@@ -42,7 +42,7 @@ f64 cavalry_percent() { return (sim::POLISH_CAVALRY_SPEED - 1) * 100; }
 // The culture's item: the seconds from playing it to its effect, the minutes between charges.
 u32 card_charge_minutes(u8 culture) {
   const sim::CultureCard* card = sim::culture_by_id(culture);
-  return card != nullptr ? card->charge_ticks / (sim::TICKS_A_SECOND * 60) : 0;
+  return card != nullptr ? card->charge_interval / (sim::TICKS_A_SECOND * 60) : 0;
 }
 
 // The project a culture without a free one is pointed to, by culture number.

@@ -104,7 +104,7 @@ std::string culture_item_help_text(u8 culture) {
   return std::string(trim(fmt::format("{} Starts with {} of {}; one more every {} minutes, on a clock that runs from the land "
                              "claim even while you are full.",
                              item_description(card->item_kind), card->start_charges, card->max_charges,
-                             card->charge_ticks / (sim::TICKS_A_SECOND * 60))));
+                             card->charge_interval / (sim::TICKS_A_SECOND * 60))));
 }
 
 std::string culture_unique_help_text(u8 culture) { return std::string(trim(unique_text(culture))); }

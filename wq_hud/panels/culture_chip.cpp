@@ -77,7 +77,7 @@ std::optional<f32> touch_row_height(const ui::Ui& ui) {
 std::string culture_chip_hover(const sim::Match& m, u8 culture, const sim::CultureCard& card) {
   const std::optional<std::string> uniques = culture_uniques_text(culture);
   const std::string known = uniques ? fmt::format("{} known from the start", *uniques) : std::string{};
-  std::string passive(card.passive_line);
+  std::string passive(card.perk_line);
   if (uniques) passive = erase_all(std::move(passive), fmt::format("{}; ", known));
   const bool heritage_off = m.settings.part3_off.heritage;
   const std::string first_extra = heritage_off && uniques ? fmt::format("\n{}", known) : std::string{};
@@ -85,7 +85,7 @@ std::string culture_chip_hover(const sim::Match& m, u8 culture, const sim::Cultu
   return fmt::format("{}\n{}\n\nPassive: {}\nItem: {}\nUnique: {}\nWeakness: {}{}{}\nClick for its page in How to play.",
                      card.tagline, card.motto, passive, research::culture_unique_text(culture, card.item_line),
                      research::culture_building_text(culture, card.unique_line),
-                     research::culture_flaw_text(culture, card.weakness_line), first_extra, second_extra);
+                     research::culture_flaw_text(culture, card.flaw_line), first_extra, second_extra);
 }
 
 std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {

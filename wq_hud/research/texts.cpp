@@ -604,7 +604,7 @@ std::string culture_unique_text(u8 culture, std::string_view stored) {
                      "{} tiles; attacks lose {}%, structures drop a level; a charge back every {} minutes",
                      seconds_word(static_cast<f64>(sim::item_seconds(culture))), sim::FREEDOM_DELIVERY_PLANES,
                      whole(sim::FREEDOM_DELIVERY_RADIUS), whole(sim::BOMBER_REACH),
-                     whole(sim::FREEDOM_DELIVERY_FRONT_LOSS * 100), card->charge_ticks / (sim::TICKS_A_SECOND * 60));
+                     whole(sim::FREEDOM_DELIVERY_FRONT_LOSS * 100), card->charge_interval / (sim::TICKS_A_SECOND * 60));
 }
 
 std::string culture_building_text(u8 culture, std::string_view stored) {

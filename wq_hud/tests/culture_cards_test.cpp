@@ -83,9 +83,9 @@ TEST(CultureRecords, ShortFields) {
 }
 
 struct CardNumbers {
-  u32 charge_ticks, item_ticks;
-  u8 start_charges, max_charges, replaced_kind;
-  std::array<u8, 2> start_research;
+  u32 charge_interval, item_delay;
+  u8 start_charges, max_charges, replaces_kind;
+  std::array<u8, 2> free_projects;
   u8 item_aim;
 };
 
@@ -97,12 +97,12 @@ TEST(CultureRecords, Numbers) {
   for (u8 id = 1; id <= 6; ++id) {
     const CultureCard& c = *culture_by_id(id);
     const CardNumbers& w = want[id - 1];
-    EXPECT_EQ(c.charge_ticks, w.charge_ticks) << c.name;
-    EXPECT_EQ(c.item_ticks, w.item_ticks) << c.name;
+    EXPECT_EQ(c.charge_interval, w.charge_interval) << c.name;
+    EXPECT_EQ(c.item_delay, w.item_delay) << c.name;
     EXPECT_EQ(c.start_charges, w.start_charges) << c.name;
     EXPECT_EQ(c.max_charges, w.max_charges) << c.name;
-    EXPECT_EQ(c.replaced_kind, w.replaced_kind) << c.name;
-    EXPECT_EQ(c.start_research, w.start_research) << c.name;
+    EXPECT_EQ(c.replaces_kind, w.replaces_kind) << c.name;
+    EXPECT_EQ(c.free_projects, w.free_projects) << c.name;
     EXPECT_EQ(c.item_aim, w.item_aim) << c.name;
     EXPECT_EQ(static_cast<u8>(c.item_kind), id - 1) << c.name;
     EXPECT_EQ(c.id, id);
@@ -133,9 +133,9 @@ TEST(CultureRecords, ShortLines) {
     const CultureCard& c = *culture_by_id(id);
     const CardLines& w = want[id - 1];
     EXPECT_EQ(c.item_line, w.item);
-    EXPECT_EQ(c.passive_line, w.passive);
+    EXPECT_EQ(c.perk_line, w.passive);
     EXPECT_EQ(c.unique_line, w.unique);
-    EXPECT_EQ(c.weakness_line, w.weakness);
+    EXPECT_EQ(c.flaw_line, w.weakness);
   }
 }
 
@@ -183,10 +183,10 @@ TEST(CultureRecords, FullTexts) {
     const CultureCard& c = *culture_by_id(id);
     const CardTexts& w = want[id - 1];
     EXPECT_EQ(c.unique_name, w.unique_name);
-    EXPECT_EQ(c.passive_text, w.passive);
+    EXPECT_EQ(c.perk_text, w.passive);
     EXPECT_EQ(c.item_text, w.item);
     EXPECT_EQ(c.unique_text, w.unique);
-    EXPECT_EQ(c.weakness_text, w.weakness);
+    EXPECT_EQ(c.flaw_text, w.weakness);
   }
 }
 

@@ -36,9 +36,9 @@ inline constexpr u8 NO_START_RESEARCH = 255;
 // One culture's static record.
 struct CultureCard {
   std::string_view item_line;
-  std::string_view passive_line;
+  std::string_view perk_line;
   std::string_view unique_line;
-  std::string_view weakness_line;
+  std::string_view flaw_line;
   std::string_view lose_line;  // empty but for North Korea
   std::string_view name;
   std::string_view tagline;
@@ -46,18 +46,18 @@ struct CultureCard {
   std::string_view description;
   std::string_view alt_name;
   std::string_view emblem;
-  std::string_view passive_text;
+  std::string_view perk_text;
   std::string_view item_text;
   std::string_view unique_text;
-  std::string_view weakness_text;
+  std::string_view flaw_text;
   std::string_view unique_name;
-  u32 charge_ticks = 0;  // ticks between item charges
-  u32 item_ticks = 0;       // ticks from playing the item to its effect or end
+  u32 charge_interval = 0;  // ticks between item charges
+  u32 item_delay = 0;       // ticks from playing the item to its effect or end
   u8 start_charges = 0;
   u8 max_charges = 0;
   std::array<u8, 3> colour{};
-  u8 replaced_kind = NO_BYTE;  // the UnitKind shown under `unique_name`
-  std::array<u8, 2> start_research{NO_START_RESEARCH, NO_START_RESEARCH};
+  u8 replaces_kind = NO_BYTE;  // the UnitKind shown under `unique_name`
+  std::array<u8, 2> free_projects{NO_START_RESEARCH, NO_START_RESEARCH};
   u8 id = 0;
   ItemKind item_kind = ItemKind::Rations;
   u8 item_aim = 0;  // 0 nothing, 1 an attack, 2 a silo, 3 a tile

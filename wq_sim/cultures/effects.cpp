@@ -113,7 +113,7 @@ bool great_raid_on_attack(const Match& match, u16 realm, u32 attack) {
 
 std::string_view unit_kind_name_for(const Match& match, u16 realm, UnitKind kind) {
   const CultureCard* card = culture_by_id(culture_of(match, realm));
-  if (card != nullptr && card->in_game == 1 && card->replaced_kind == static_cast<u8>(kind)) return card->unique_name;
+  if (card != nullptr && card->in_game == 1 && card->replaces_kind == static_cast<u8>(kind)) return card->unique_name;
   return unit_kind_display_name(kind);
 }
 

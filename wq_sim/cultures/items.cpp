@@ -206,8 +206,8 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   }
   item_charges(r) -= 1;
   item_played_at(r) = match.tick;
-  const u32 ends = match.tick + card->item_ticks;
-  if (card->item_ticks != 0) {
+  const u32 ends = match.tick + card->item_delay;
+  if (card->item_delay != 0) {
     r.item_running = CultureItem{.started = match.tick, .kind = card->item_kind, .ends = ends, .aim = aim_of(target)};
     if (card->item_kind == ItemKind::TrojanHorse) {
       r.item_running->aim.c = horse.port;

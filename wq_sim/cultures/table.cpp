@@ -17,9 +17,9 @@ constexpr u8 table_tech(TechId t) { return static_cast<u8>(t); }
 constexpr std::array<CultureCard, 6> CARDS{{
     {
         .item_line = "+12% of your maximum population at once",
-        .passive_line = "Subsidised Bread: every 6 min",
+        .perk_line = "Subsidised Bread: every 6 min",
         .unique_line = "Capital: 275K people a level",
-        .weakness_line = "Marshal's Cut: 10% less gold",
+        .flaw_line = "Marshal's Cut: 10% less gold",
         .name = "Egypt",
         .tagline = "POPULATION · CITIES",
         .motto = "The Field Marshal's mega-projects",
@@ -27,155 +27,155 @@ constexpr std::array<CultureCard, 6> CARDS{{
                        "cities, and they never stop.",
         .alt_name = "Harvest Kingdom",
         .emblem = "pyramid",
-        .passive_text = "Subsidised Bread: a Dates and Milk card every 6 minutes, not 10",
+        .perk_text = "Subsidised Bread: a Dates and Milk card every 6 minutes, not 10",
         .item_text = "Dates and Milk: at once, 12% of your maximum population, never past it",
         .unique_text = "New Administrative Capital for the City: each level adds 275K population, not 250K",
-        .weakness_text = "The Marshal's Cut: workers earn 10% less gold",
+        .flaw_text = "The Marshal's Cut: workers earn 10% less gold",
         .unique_name = "New Administrative Capital",
-        .charge_ticks = 3600,
-        .item_ticks = 0,
+        .charge_interval = 3600,
+        .item_delay = 0,
         .start_charges = 0,
         .max_charges = 3,
         .colour = {217, 184, 74},
-        .replaced_kind = kind(UnitKind::City),
-        .start_research = {NO_START_RESEARCH, NO_START_RESEARCH},
+        .replaces_kind = kind(UnitKind::City),
+        .free_projects = {NO_START_RESEARCH, NO_START_RESEARCH},
         .id = 1,
         .item_kind = ItemKind::Rations,
         .item_aim = 0,
     },
     {
         .item_line = "One attack ignores defence posts, 30 s",
-        .passive_line = "Cavalry: plains taken 15% faster",
+        .perk_line = "Cavalry: plains taken 15% faster",
         .unique_line = "Hussar Camp: attacks 20% faster",
-        .weakness_line = "Plumbers Abroad: 3% less growth",
+        .flaw_line = "Plumbers Abroad: 3% less growth",
         .name = "Poland",
         .tagline = "CAVALRY · FACTORIES",
         .motto = "The cavalry always arrives",
         .alt_name = "Steppe Horde",
         .emblem = "wing",
-        .passive_text = "Cavalry Country: attacks on a realm take plains 15% faster",
+        .perk_text = "Cavalry Country: attacks on a realm take plains 15% faster",
         .item_text = "Winged Hussars: for 30 s one attack of yours ignores defence posts",
         .unique_text = "Hussar Camp for the Defence Post: your attacks in its reach run 20% faster; it defends at half a post",
-        .weakness_text = "Plumbers Abroad: 3% of your growth emigrates, so your population grows 3% slower",
+        .flaw_text = "Plumbers Abroad: 3% of your growth emigrates, so your population grows 3% slower",
         .unique_name = "Hussar Camp",
-        .charge_ticks = 6000,
-        .item_ticks = 300,
+        .charge_interval = 6000,
+        .item_delay = 300,
         .start_charges = 2,
         .max_charges = 3,
         .colour = {196, 48, 74},
-        .replaced_kind = kind(UnitKind::DefensePost),
-        .start_research = {table_tech(TechId::Logistics), NO_START_RESEARCH},
+        .replaces_kind = kind(UnitKind::DefensePost),
+        .free_projects = {table_tech(TechId::Logistics), NO_START_RESEARCH},
         .id = 2,
         .item_kind = ItemKind::GreatRaid,
         .item_aim = 1,
     },
     {
         .item_line = "All land under posts 30 s, no attacks",
-        .passive_line = "Hills: enemy losses +5%",
+        .perk_line = "Hills: enemy losses +5%",
         .unique_line = "Gotthard fortress: guns reach 40",
-        .weakness_line = "Referendum: 15% more losses",
+        .flaw_line = "Referendum: 15% more losses",
         .name = "Switzerland",
         .tagline = "DEFENCE · FORTS",
         .motto = "Neutral, armed, and on high ground",
         .alt_name = "Alpine League",
         .emblem = "cross",
-        .passive_text = "Mountain Country: attacks on your hills and mountains lose 5% more",
+        .perk_text = "Mountain Country: attacks on your hills and mountains lose 5% more",
         .item_text = "Réduit: for 30 s all your land counts as under a defence post; you start no attack",
         .unique_text = "The Gotthard on your start: guns take 0.5% a second of attacks within 40 tiles, shells 3% every "
                        "10 s. Two atom bombs, a hydrogen bomb or a siege at 2 to 1 for 60 s take it",
-        .weakness_text = "Referendum: your attacks on a realm lose 15% more",
+        .flaw_text = "Referendum: your attacks on a realm lose 15% more",
         .unique_name = "The Gotthard",
-        .charge_ticks = 6000,
-        .item_ticks = 300,
+        .charge_interval = 6000,
+        .item_delay = 300,
         .start_charges = 2,
         .max_charges = 3,
         .colour = {110, 127, 144},
-        .start_research = {table_tech(TechId::Engineering), NO_START_RESEARCH},
+        .free_projects = {table_tech(TechId::Engineering), NO_START_RESEARCH},
         .id = 3,
         .item_kind = ItemKind::Reduit,
         .item_aim = 0,
     },
     {
         .item_line = "Sea gift · 15% in 20 s",
-        .passive_line = "Sailors: 5 landing boats, faster",
+        .perk_line = "Sailors: 5 landing boats, faster",
         .unique_line = "Free post at every landing",
-        .weakness_line = "Philosophers: labs 10% slower",
+        .flaw_line = "Philosophers: labs 10% slower",
         .name = "Greece",
         .tagline = "NAVY · PORTS",
         .motto = "Beware Greeks bearing gifts",
         .alt_name = "Sea Peoples",
         .emblem = "column",
-        .passive_text = "Sailors: 5 landing boats at sea at once, not 3, and 50% faster. Merchant Marine: your ports send "
+        .perk_text = "Sailors: 5 landing boats at sea at once, not 3, and 50% faster. Merchant Marine: your ports send "
                      "50% more trade ships",
         .item_text = "Trojan Horse: a horse lands on an enemy coast with 15% of your home troops, 20 s after everyone "
                      "is told",
         .unique_text = "Beachhead Camp: a landing on enemy or empty ground raises a free Defence Post; it stays if you "
                        "still hold it 60 s later",
-        .weakness_text = "Philosophers: research 10% slower (too much debating)",
+        .flaw_text = "Philosophers: research 10% slower (too much debating)",
         .unique_name = "Beachhead Camp",
-        .charge_ticks = 6000,
-        .item_ticks = 200,
+        .charge_interval = 6000,
+        .item_delay = 200,
         .start_charges = 2,
         .max_charges = 3,
         .colour = {18, 110, 110},
-        .start_research = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
+        .free_projects = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
         .id = 4,
         .item_kind = ItemKind::TrojanHorse,
         .item_aim = 3,
     },
     {
         .item_line = "Bombers hit a 15-tile ring after 10 s",
-        .passive_line = "Fighters rebuilt 2x, Aviation",
+        .perk_line = "Fighters rebuilt 2x, Aviation",
         .unique_line = "Free airfield, +50% fighters",
-        .weakness_line = "Budget: posts/paths +50%",
+        .flaw_line = "Budget: posts/paths +50%",
         .name = "USA",
         .tagline = "AIR · AIRPORTS",
         .motto = "Freedom, delivered by air",
         .alt_name = "Sky Marshals",
         .emblem = "eagle",
-        .passive_text = "Air Superiority: lost fighters are rebuilt twice as fast, and Aviation is known from the start",
+        .perk_text = "Air Superiority: lost fighters are rebuilt twice as fast, and Aviation is known from the start",
         .item_text = "Freedom Delivery: 10 s later, bombers from an airport with 10 fighters hit a 15-tile ring within "
                      "150 tiles; attacks lose 25%, structures drop a level; a charge back every 7 minutes",
         .unique_text = "The Pentagon: a free airfield on your start tile; hangars hold 50% more",
-        .weakness_text = "Pentagon Budget: defence posts and their paths cost 50% more",
+        .flaw_text = "Pentagon Budget: defence posts and their paths cost 50% more",
         .unique_name = "The Pentagon",
-        .charge_ticks = 4200,
-        .item_ticks = 100,
+        .charge_interval = 4200,
+        .item_delay = 100,
         .start_charges = 2,
         .max_charges = 3,
         .colour = {60, 92, 176},
-        .start_research = {table_tech(TechId::Aviation), NO_START_RESEARCH},
+        .free_projects = {table_tech(TechId::Aviation), NO_START_RESEARCH},
         .id = 5,
         .item_kind = ItemKind::FreedomDelivery,
         .item_aim = 3,
     },
     {
         .item_line = "30 s parade, two bombs, Party pays",
-        .passive_line = "+15% growth for 5 min",
+        .perk_line = "+15% growth for 5 min",
         .unique_line = "Leader: Bunker 10%, near 20%",
-        .weakness_line = "Hermit Kingdom: trade and trains pay 85%",
+        .flaw_line = "Hermit Kingdom: trade and trains pay 85%",
         .lose_line = "Lose him and his Sister: lose the match.",
         .name = "North Korea",
         .tagline = "NUCLEAR · SILOS",
         .motto = "The Supreme Leader is watching",
         .alt_name = "Atom Order",
         .emblem = "star",
-        .passive_text = "Juche Science: Thermonuclear and MIRV at half price and a third of the time. Mass Games: people "
+        .perk_text = "Juche Science: Thermonuclear and MIRV at half price and a third of the time. Mass Games: people "
                      "grow 15% faster for 5 minutes. Scorched Earth posts hold x7 (x8 at Mark II)",
         .item_text = "Military Parade: a public 30 s countdown, then two atom bombs from one silo at once, paid by the "
                      "Party",
         .unique_text = "The Supreme Leader: from his Bunker his eye is on all your land: defenders lose 10% fewer. "
                        "Outside, troops within 40 tiles of him lose 20% fewer. His tile taken, he slips to your land "
                        "within 12 tiles. Lose his Sister: lose the match",
-        .weakness_text = "Hermit Kingdom: trade ships, trade planes and trains earn you 85%; Arms Works trains bring 85% of "
+        .flaw_text = "Hermit Kingdom: trade ships, trade planes and trains earn you 85%; Arms Works trains bring 85% of "
                      "the troops",
         .unique_name = "The Supreme Leader",
-        .charge_ticks = 9000,
-        .item_ticks = 300,
+        .charge_interval = 9000,
+        .item_delay = 300,
         .start_charges = 1,
         .max_charges = 1,
         .colour = {232, 116, 42},
-        .start_research = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
+        .free_projects = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
         .id = 6,
         .item_kind = ItemKind::Doomsday,
         .item_aim = 2,
@@ -208,17 +208,17 @@ std::string_view item_kind_name(ItemKind kind) {
 
 u32 item_seconds(u8 culture) {
   const CultureCard* card = culture_by_id(culture);
-  return card != nullptr ? card->item_ticks / TICKS_A_SECOND : 0;
+  return card != nullptr ? card->item_delay / TICKS_A_SECOND : 0;
 }
 
-std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.start_research; }
+std::array<u8, 2> culture_unique_kinds(const CultureCard& card) { return card.free_projects; }
 
 u32 culture_unique_mask(u8 id) {
   const CultureCard* c = culture_by_id(id);
   if (c == nullptr) return 0;
   u32 mask = 0;
-  if (c->start_research[0] < 254) mask |= 1u << c->start_research[0];
-  if (c->start_research[1] != 255) mask |= 1u << c->start_research[1];
+  if (c->free_projects[0] < 254) mask |= 1u << c->free_projects[0];
+  if (c->free_projects[1] != 255) mask |= 1u << c->free_projects[1];
   return mask;
 }
 
@@ -235,9 +235,9 @@ void set_realm_culture(Match& match, u16 realm, Culture culture) {
     return;
   }
   item_charges(r) = c->start_charges;
-  next_charge_at(r) = match.spawn_phase ? 0 : match.tick + c->charge_ticks;
+  next_charge_at(r) = match.spawn_phase ? 0 : match.tick + c->charge_interval;
   if (realm < match.realm_rules.size()) {
-    for (u8 p : c->start_research) {
+    for (u8 p : c->free_projects) {
       if (p < 254) match.realm_rules[realm].research |= 1u << p;
     }
   }
@@ -259,7 +259,7 @@ u32 culture_item_recharge(const Match& match, u16 realm) {
       if (part3_pick_live(match, t, PickKind::ParadeSquare)) return 7200;
     }
   }
-  return c->charge_ticks;
+  return c->charge_interval;
 }
 
 }  // namespace wq::sim

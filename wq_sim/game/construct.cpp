@@ -86,7 +86,7 @@ std::optional<std::string> roster_refusal(const Settings& s, const TileMap& map)
 
 void create_nations(Match& m, MatchRng& main, u16& slot) {
   const TileMap& map = *m.map;
-  std::vector<NationInfo> nations = nations_clear_of_outsiders(map, m.settings);
+  std::vector<NationInfo> nations = nations_clear_of_outsiders(map, m.settings, m.island_tiles);
   main.shuffle(std::span<NationInfo>(nations));
   if (nations.size() > m.settings.nations) nations.resize(m.settings.nations);
   std::stable_sort(nations.begin(), nations.end(),
@@ -427,6 +427,7 @@ void place_map(Match& m, std::shared_ptr<const TileMap> map) {
   auto own = std::make_shared<TileMap>(*map);
   RisenIslands risen = raise_outsider_islands(*own, settings);
   m.risen_tiles = std::move(risen.changes);
+  m.island_tiles = std::move(risen.tiles);
   m.island_refusal = std::move(risen.refusal);
   m.map = std::move(own);
 }

@@ -234,6 +234,10 @@ struct Match {
   // last island the sea could not take. Follow from the settings and the map,
   // so not hashed.
   std::vector<TileChange> risen_tiles;
+  // Per outsider in cast order, the tiles of the island it rose on, in the
+  // order the island was drawn; empty for outsiders on no island or whose
+  // island was refused.
+  std::vector<std::vector<u32>> island_tiles;
   std::optional<std::string> island_refusal;
   WaterRoutes water_routes;            // derived from the terrain, so not part of the hash
   std::vector<u16> tile_owner;     // 0 = Nobody

@@ -238,12 +238,8 @@ template <class U>
 json::Result<usize> read_variant_name_text(Reader& r) {
   const int c = r.peek();
   if (c < 0) return json::fail(r.eof("a value"));
-  if (c != '"') {
-    if (c == '[') {
-      return json::fail(r.peek_error(json::ErrorKind::InvalidType, json::invalid_type("sequence", "string or map").message));
-    }
-    return json::fail(r.peek_error(json::ErrorKind::Syntax, "expected value"));
-  }
+  // Anything but a string is the wrong type here, whatever it is.
+  if (c != '"') return json::fail(json::invalid_type_here(r, "variant identifier"));
   const std::string name = WQ_TRY(r.string());
   const auto i = Union<U>::index.find(name);
   if (!i) return json::fail(r.at_position(unknown_name(name, Union<U>::names)));
@@ -426,7 +422,7 @@ json::Result<std::vector<u16>> read_realm_list(json::Value&& v) {
 
 json::Result<Action> read_action_text(json::Reader& r) { return read_union_text<Action>(r); }
 
-bool actions_match(const Action& a, const Action& b) {
+bool orders_match(const Action& a, const Action& b) {
   if (a == b) return true;
   std::string text;
   serialize_action_text(a, text);

@@ -333,9 +333,10 @@ void log_outsider_loss(Match& match, u16 realm, u16 other) {
   log_outsider(match, 3, {realm, other, match.tick}, {match.players[realm].troops});
 }
 
-std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings) {
+std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings,
+                                                   std::span<const std::vector<u32>> islands) {
   std::vector<NationInfo> nations = map.nations;
-  clear_nations(map, outsider_entry_tiles(map, settings, {}), wall_tiles(map, settings), nations);
+  clear_nations(map, outsider_entry_tiles(map, settings, islands), wall_tiles(map, settings), nations);
   return nations;
 }
 
@@ -343,7 +344,7 @@ void add_outsiders(Match& m) {
   if (m.settings.mode != Mode::Neighbours || !m.settings.outsiders) return;
   const TileMap& map = *m.map;
   const Outsiders& outsiders = *m.settings.outsiders;
-  const std::vector<std::vector<u32>> zones = outsider_entry_tiles(map, m.settings, {});
+  const std::vector<std::vector<u32>> zones = outsider_entry_tiles(map, m.settings, m.island_tiles);
   u16 slot = 0;
   for (const Realm& r : m.players) slot = std::max(slot, r.slot);
   std::vector<u32> closing;

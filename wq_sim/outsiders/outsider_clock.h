@@ -20,6 +20,7 @@
 //      closed), owner, tick, unit id, target tile
 // and those of the turns (outsider_turn.h). Only Neighbours matches write them.
 
+#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -42,8 +43,9 @@ void log_outsider(Match& match, u8 kind, std::vector<u64> ints, std::vector<f64>
 void log_outsider_loss(Match& match, u16 realm, u16 other);
 
 // The map's named nations less those standing where an outsider comes in or on
-// a wall.
-std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings);
+// a wall; `islands` holds the risen islands' tiles per outsider.
+std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings,
+                                                   std::span<const std::vector<u32>> islands);
 
 // A Neighbours match with outsiders: one realm (not seated) and one record per
 // cast member in cast order, then their land and the walls closed, the walls

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/outsiders/risen_islands.h"
 
 namespace wq::sim {
 
@@ -88,13 +87,9 @@ bool tile_in_rings(Rings rings, i32 divisor, i64 x, i64 y) {
 }
 
 std::vector<u32> entry_tiles(const Entry& entry, const TileMap& map) {
-  std::vector<u32> tiles;
-  if (const auto* island = std::get_if<Entry::Island>(&entry.value)) {
-    for (const auto& [tile, byte] : atlantis_island(*island, map.width, map.height)) tiles.push_back(tile);
-    std::sort(tiles.begin(), tiles.end());
-  }
   const auto* door = std::get_if<Entry::Door>(&entry.value);
-  if (door != nullptr) tiles = rasterise_rings(door->rings, map.width, map.height, door->divisor);
+  if (door == nullptr) return {};
+  std::vector<u32> tiles = rasterise_rings(door->rings, map.width, map.height, door->divisor);
   std::erase_if(tiles, [&map](u32 t) { return !map.is_land(t); });
   return tiles;
 }
@@ -105,8 +100,8 @@ std::vector<std::vector<u32>> outsider_entry_tiles(const TileMap& map, const Set
   if (settings.mode != Mode::Neighbours || !settings.outsiders) return out;
   const std::vector<Outsider>& cast = settings.outsiders->cast;
   for (usize i = 0; i < cast.size(); ++i) {
-    if (std::holds_alternative<Entry::Island>(cast[i].how.value) && i < islands.size()) {
-      out.push_back(islands[i]);
+    if (std::holds_alternative<Entry::Island>(cast[i].how.value)) {
+      out.push_back(i < islands.size() ? islands[i] : std::vector<u32>{});
     } else {
       out.push_back(entry_tiles(cast[i].how, map));
     }

@@ -24,11 +24,12 @@ std::vector<u32> rasterise_rings(std::span<const std::vector<Position>> rings, u
 // `rasterise_rings` for every tile (and answers for tiles off the map too).
 bool tile_in_rings(std::span<const std::vector<Position>> rings, i32 divisor, i64 x, i64 y);
 
-// The land tiles of a door, or of an island where it has risen on the map;
-// nothing for the other entries.
+// The land tiles of a door, in rasterising order; nothing for the other entries
+// (an island's tiles are the ones it rose on, kept by the match).
 std::vector<u32> entry_tiles(const Entry& entry, const TileMap& map);
 // One tile list per outsider of a Neighbours match, in cast order: an island's
-// list from `islands` (by cast position) when given, else its entry's tiles.
+// list from `islands` (by cast position; none when there is no such list),
+// else its entry's tiles.
 std::vector<std::vector<u32>> outsider_entry_tiles(const TileMap& map, const Settings& settings,
                                                    std::span<const std::vector<u32>> islands);
 // The land tiles of the walls of a Neighbours match.

@@ -89,6 +89,26 @@ TEST(OutsiderLand, DoorsTakeLandOnlyAndNationsMakeRoom) {
   EXPECT_EQ(nations[1].name, "Free");
 }
 
+// An island entry's tiles are the ones its island rose on, as the rising kept
+// them (in the order they were drawn); with no such list it has none, even
+// where the island would stand on land.
+TEST(OutsiderLand, IslandEntriesTakeTheRisenTiles) {
+  Match m = drawn_realms({"..~~", "..~~", "....", "...."}, 1);
+  Settings s;
+  s.mode = Mode::Neighbours;
+  s.outsiders.emplace();
+  s.outsiders->cast = {
+      Outsider{.name = "Risen", .how = Entry{Entry::Island{.at = {3, 0}, .r = 1, .seed = 1, .divisor = 1}}},
+      Outsider{.name = "Door", .how = Entry{Entry::Door{{box(0, 0, 4, 2)}, 1}}},
+      Outsider{.name = "Unlisted", .how = Entry{Entry::Island{.at = {1, 3}, .r = 2, .seed = 1, .divisor = 1}}},
+  };
+  const std::vector<std::vector<u32>> risen{{7, 3, 2}};
+  EXPECT_EQ(outsider_entry_tiles(*m.map, s, risen),
+            (std::vector<std::vector<u32>>{{7, 3, 2}, {0, 1, 4, 5}, {}}));
+  s.mode = Mode::Classic;
+  EXPECT_TRUE(outsider_entry_tiles(*m.map, s, risen).empty());
+}
+
 // Widened circles keep their centres, lose their names and take half as much
 // radius again, truncated toward zero; radii past the range stay at its ends.
 TEST(OutsiderLand, WidenedCircles) {

@@ -169,7 +169,7 @@ void culture_badge_pop(ui::Ui& ui, const MenuBackdrop::CulturePop& pop, f32 w, f
   const f32 emblem_bottom = r.min.y + 0.08f * card_h + 0.4f * card_h;
   painter.text({r.center().x, emblem_bottom + 6 * card_h / 92}, ui::Align2::center_top(), std::string(card->name),
                ui::display_font(11 * card_h / 92), STATUS_BRIGHT);
-  const std::string_view power = card->passive_text;
+  const std::string_view power = card->perk_text;
   const std::string_view head = power.substr(0, power.find(':'));
   const auto galley = painter.layout(std::string(head), ui::body_font(10 * card_h / 92), MUTED,
                                      r.width() - 8 * card_h / 92);
