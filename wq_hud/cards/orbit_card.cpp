@@ -105,16 +105,14 @@ std::string orbit_state_text(const sim::Match& m, std::map<u32, Hud::JamStart>& 
 
 SatelliteCharge satellite_charge_status(const sim::Match& m, u32 ready_tick) {
   if (m.tick >= ready_tick) return {"READY", ORBIT_READY};
+  // Whole seconds left, at most 120.
   const u32 left = std::min<u32>(ready_tick - m.tick, 1200);
-  // The seconds in their shortest form: 3.7, 120.
-  return {fmt::format("CHARGING {}s", left / 10.0), ORBIT_GREY};
+  return {fmt::format("CHARGING {:.0f}s", left / 10.0), ORBIT_GREY};
 }
 
 ui::Response charge_status_line(ui::Ui& ui, const sim::Match& m, u32 ready_tick) {
-  if (m.tick >= ready_tick) return ui::section_heading(ui, "READY", ORBIT_READY);
-  // The panel's line counts whole seconds (at most 120), unlike the card's figure.
-  const u32 left = std::min<u32>(ready_tick - m.tick, 1200);
-  return ui::section_heading(ui, fmt::format("CHARGING {:.0f}s", left / 10.0), ORBIT_GREY);
+  const SatelliteCharge charge = satellite_charge_status(m, ready_tick);
+  return ui::section_heading(ui, charge.text, charge.colour);
 }
 
 void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Match& m) {

@@ -36,8 +36,7 @@ std::string orbit_place(const sim::Match& match, f64 x, f64 y);
 std::string orbit_state_text(const sim::Match& match, std::map<u32, Hud::JamStart>& cache, u16 local, u32 slot);
 
 // The charge of a satellite ready at `ready_tick`: "CHARGING {}s" with the
-// seconds left (at most 120) in their shortest decimal form (3.7) in grey,
-// else "READY" in green.
+// whole seconds left (at most 120) in grey, else "READY" in green.
 struct SatelliteCharge {
   std::string text;
   ui::Color32 colour;

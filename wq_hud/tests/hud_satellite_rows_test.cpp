@@ -19,8 +19,8 @@ TEST(SatelliteRows, TheChargeStatus) {
     std::string text;
     bool ready_colour;
   };
-  const Case cases[] = {{1037, "CHARGING 3.7s", false}, {3000, "CHARGING 120s", false}, {2200, "CHARGING 120s", false},
-                        {1010, "CHARGING 1s", false},   {1001, "CHARGING 0.1s", false},  {1000, "READY", true},
+  const Case cases[] = {{1037, "CHARGING 4s", false}, {3000, "CHARGING 120s", false}, {2200, "CHARGING 120s", false},
+                        {1010, "CHARGING 1s", false}, {1001, "CHARGING 0s", false},   {1000, "READY", true},
                         {10, "READY", true}};
   for (const Case& c : cases) {
     const SatelliteCharge charge = satellite_charge_status(m, c.ready);
