@@ -74,6 +74,28 @@ TEST(SpaceTally, ALaserDownBeforeItFiresLosesItsPendingWait) {
   EXPECT_EQ(t.next_waits.at(SatKind::Laser), (std::vector<u32>{100})) << "from the last strike";
 }
 
+// The order watch follows each laser by its unit id: a compaction that moves
+// the laser to another slot is no new order, so the wait to the shot still
+// runs from the order.
+TEST(SpaceTally, ALaserOrderIsFollowedAcrossACompaction) {
+  Match m = small_match(3);
+  place(m, UnitKind::City, 1, tile_xy(m, 1, 1), sim::UnitData::Structure{}, false);
+  sim::UnitData::Satellite sat;
+  sat.order = sim::SatOrder::Realm{.realm = 2};
+  const u32 slot = place(m, UnitKind::Satellite, 1, tile_xy(m, 5, 5), sat);
+  SpaceTally t;
+  space_tally_feed(t, m, 100, {});
+  ASSERT_EQ(t.orders.at(1), 100u);
+  // The dead city goes; the laser moves to slot 0 with its id.
+  m.units.erase(m.units.begin());
+  m.units[0].index = 0;
+  m.unit_ids = {m.unit_ids[slot]};
+  space_tally_feed(t, m, 200, {});
+  EXPECT_EQ(t.orders.at(1), 100u) << "the same order, seen again";
+  space_tally_feed(t, m, 250, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
+  EXPECT_EQ(t.order_to_shot, (std::vector<u32>{150}));
+}
+
 TEST(SpaceTally, JamsAndTheirJudgement) {
   Match m = small_match(4);
   m.players[2].tiles = 50;
