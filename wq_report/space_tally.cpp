@@ -51,10 +51,19 @@ bool attack_between_either_way(const Match& m, u16 a, u16 b, const auto& also) {
   });
 }
 
+// The class of a strike by the order of the striker's laser as its standing
+// aim holds it: an aim that has fired stands (its order is the one it was
+// warned with; the laser itself falls back to holding once a place or a front
+// is struck).
 std::string_view strike_class(const Match& m, u16 striker, bool on_attack) {
   std::optional<SatOrder> order;
   if (const std::optional<u32> laser = sim::laser_satellite_of(m, striker)) {
-    if (const auto* sat = m.units[*laser].data.get_if<sim::UnitData::Satellite>()) order = sat->order;
+    for (const sim::StrikeWarning& aim : m.space->satellite_aims) {
+      if (aim.satellite == *laser && aim.fired) {
+        order = aim.order;
+        break;
+      }
+    }
   }
   if (order) {
     if (std::holds_alternative<SatOrder::Tile>(order->value)) return "on a place aimed";

@@ -4,6 +4,7 @@
 
 #include "wq_report/space_tally.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::report {
 namespace {
@@ -59,6 +60,42 @@ TEST(SpaceTally, FirstsStrikesAndTheirGround) {
             "space ground: of the victim's 2 tiles within 30 of the runs, a minute later the striker held 1 (50.0%) and "
             "others 1 (50.0%)");
   EXPECT_EQ(t.first_waits.at(SatKind::Laser), (std::vector<u32>{90}));
+}
+
+// A strike's class comes from the standing aim of the striker's laser (the
+// aim that fired, with the order it was warned with), not from the laser's own
+// order, which falls back to holding once a place or a front is struck.
+TEST(SpaceTally, StrikeClassesReadTheLasersStandingAim) {
+  struct Case {
+    const char* name;
+    std::optional<sim::SatOrder> aim;  // none: no aim listed
+    bool fired;
+    bool on_attack;
+    const char* cls;
+  };
+  const Case cases[] = {
+      {"a place aimed", sim::SatOrder::Tile{.tile = 5}, true, false, "on a place aimed"},
+      {"a realm hunted", sim::SatOrder::Realm{.realm = 2}, true, true, "on a realm hunted"},
+      {"a fight's carriers", sim::SatOrder::Front{.attack = 3}, true, true, "on a fight's carriers"},
+      {"a fight's ground", sim::SatOrder::Front{.attack = 3}, true, false, "on a fight's ground"},
+      {"an aim still to fire", sim::SatOrder::Tile{.tile = 5}, false, false, "left to choose, on ground"},
+      {"no aim", std::nullopt, false, true, "left to choose, on carriers"},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(3);
+    sim::UnitData::Satellite sat;
+    sat.order = sim::SatOrder::Hold{};
+    const u32 laser = place(m, UnitKind::Satellite, 1, tile_xy(m, 5, 5), sat);
+    if (c.aim) {
+      m.space->satellite_aims.push_back(
+          sim::StrikeWarning{.satellite = laser, .owner = 1, .victim = 2, .order = *c.aim, .fired = c.fired});
+    }
+    SpaceTally t;
+    ev::SweepStarted strike{.owner = 1, .victim = 2, .from_high = true};
+    if (c.on_attack) strike.attack = 3;
+    space_tally_feed(t, m, 300, {strike});
+    EXPECT_EQ(t.classes, (std::map<std::string, u32>{{c.cls, 1}})) << c.name;
+  }
 }
 
 TEST(SpaceTally, ALaserDownBeforeItFiresLosesItsPendingWait) {
