@@ -88,7 +88,7 @@ std::string role_line(const CultureCensus& c, const Match& m, const Role& role) 
     const auto* s = u.data.get_if<sim::UnitData::Structure>();
     if (s == nullptr || s->pending != 0) continue;
     ++ready;
-    if (sim::part3_pick_live(m, u.tile, role.expected)) ++fitted;
+    if (sim::pick_live_on(m, u.tile, role.expected)) ++fitted;
     const sim::PickEntry* entry = sim::pick_on(m, u.tile);
     if (entry != nullptr && static_cast<u8>(entry->kind) >= static_cast<u8>(PickKind::Pyramid) &&
         sim::pick_live_on(m, u.tile, entry->kind))

@@ -9,6 +9,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_base/text.h"
 #include "wq_report/report_lists.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -77,24 +78,6 @@ void end_airhead(AirliftTally& t, u16 owner, u32 tile, u8 fate, u32 now) {
   }
 }
 
-// From the target to the owner's nearest tile within 60 tiles, rounded up; none past that.
-std::optional<u32> depth_to_own_land(const Match& m, u16 owner, u32 target) {
-  const i64 w = m.map->width, h = m.map->height, r = DEPTH_LIMIT;
-  const i64 row = target / w, col = target % w;
-  std::optional<i64> best;
-  for (i64 y = std::max<i64>(row - r, 0); y <= std::min<i64>(row + r, h - 1); ++y) {
-    for (i64 x = std::max<i64>(col - r, 0); x <= std::min<i64>(col + r, w - 1); ++x) {
-      const i64 d = (y - row) * (y - row) + (x - col) * (x - col);
-      if (d <= r * r && m.tile_owner[static_cast<usize>(y * w + x)] == owner && (!best || d < *best)) best = d;
-    }
-  }
-  if (!best) return std::nullopt;
-  // The smallest whole number whose square reaches the squared distance.
-  u32 n = 0;
-  while (static_cast<i64>(n) * n < *best) ++n;
-  return n;
-}
-
 // The victim's pushes on the owner whose front comes within 30 tiles of the standing airhead.
 void follow_pushes(AirliftDrop& d, const Match& m) {
   std::set<u32> listed;
@@ -147,9 +130,9 @@ std::string drop_line(const AirliftDrop& d, const Match& m) {
     line += d.fate == AIRHEAD_STANDING ? fmt::format(", standing at the end (+{} s)", since(m.tick))
                                        : fmt::format(", {} t{} (+{} s)", END_TEXTS[d.fate], d.fate_tick, since(d.fate_tick));
     if (d.pocketed) line += fmt::format("; pocket t{} {} tiles", d.pocket_tick, d.pocket_tiles);
-    line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number_text(d.pocket_at[0]),
-                        optional_number_text(d.pocket_at[1]), optional_number_text(d.pocket_at[2]), optional_number_text(d.pocket_at[3]),
-                        optional_number_text(pocket_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
+    line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number_text(d.region_30s),
+                        optional_number_text(d.region_60s), optional_number_text(d.region_120s), optional_number_text(d.region_300s),
+                        optional_number_text(airhead_region_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
     return line;
   }
   if (d.joined) return line + fmt::format("; came down on its airhead t{} +{}K", d.joined->tick, fmt_fixed(d.joined->troops / 1000.0, 1));
@@ -194,7 +177,7 @@ std::string summary_line(const AirliftTally& t) {
   const usize pocketed = hubs_where([](const AirliftDrop& d) { return d.fate == 1 && d.fate_tick - d.raised_tick <= 450; });
   const usize linked_fast = hubs_where([](const AirliftDrop& d) { return d.fate == 0 && d.fate_tick - d.raised_tick <= 1200; });
   const usize reinforced = hubs_where([](const AirliftDrop& d) { return d.reinforcements > 0; });
-  const usize alive_past = hubs_where([](const AirliftDrop& d) { return d.pocket_at[3].value_or(0) != 0; });
+  const usize alive_past = hubs_where([](const AirliftDrop& d) { return d.region_300s.value_or(0) != 0; });
   const usize standing = ended(AIRHEAD_STANDING);
   const f64 per_drop = t.drops.empty() ? 0.0 : static_cast<f64>(cuts) / static_cast<f64>(t.drops.size());
   return fmt::format(
@@ -250,10 +233,12 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
       d.launch_tick = now;
       d.arrive_tick = launched->arrive;
       d.troops = launched->troops;
-      d.aimed_at_airhead = std::any_of(m.air->airheads.begin(), m.air->airheads.end(), [&](const sim::Airhead& a) {
-        return a.owner == launched->owner && a.tile == launched->to;
-      });
-      if (!d.aimed_at_airhead) d.depth = depth_to_own_land(m, launched->owner, launched->to);
+      // The match's flight record of this drop tells whether it flies to an airhead.
+      d.aimed_at_airhead =
+          std::any_of(m.air->drop_records.begin(), m.air->drop_records.end(), [&](const sim::AirliftFlight& f) {
+            return f.owner == launched->owner && f.to == launched->to && f.launched == now && f.reinforce;
+          });
+      if (!d.aimed_at_airhead) d.depth = sim::own_land_distance(m, launched->owner, launched->to);
       t.drops.push_back(std::move(d));
     } else if (const auto* cut = e.get_if<ev::AirliftCut>()) {
       if (AirliftDrop* d = open_drop(t, cut->owner)) ++d->sam_cuts;
@@ -302,14 +287,17 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
   }
   for (AirliftDrop& d : t.drops) {
     if (!d.raised) continue;
+    const std::array<std::optional<u32>*, 4> regions{&d.region_30s, &d.region_60s, &d.region_120s, &d.region_300s};
     for (usize i = 0; i < POCKET_AFTER.size(); ++i) {
-      if (now == d.raised_tick + POCKET_AFTER[i]) d.pocket_at[i] = pocket_size(m, d.owner, d.airhead_tile);
+      if (now == d.raised_tick + POCKET_AFTER[i]) *regions[i] = airhead_region_size(m, d.owner, d.airhead_tile);
     }
     if (d.fate == AIRHEAD_STANDING) follow_pushes(d, m);
   }
   if (!m.air->airheads.empty()) {
     std::map<u16, u64> per_realm;
-    for (const sim::Airhead& a : m.air->airheads) ++per_realm[a.owner];
+    for (const sim::Airhead& a : m.air->airheads) {
+      if (sim::supply_hub_valid(m, a)) ++per_realm[a.owner];
+    }
     for (const auto& [realm, n] : per_realm) t.most_hubs = std::max(t.most_hubs, n);
   }
 }
@@ -332,7 +320,7 @@ std::string airlift_census_lines(const AirliftTally& t, const Match& m) {
 
 void print_airlift_census(std::string& out, const AirliftTally& t, const Match& m) { out += airlift_census_lines(t, m); }
 
-std::optional<u32> pocket_size(const Match& m, u16 realm, u32 tile) {
+std::optional<u32> airhead_region_size(const Match& m, u16 realm, u32 tile) {
   if (tile >= m.tile_owner.size() || m.tile_owner[tile] != realm) return std::nullopt;
   std::set<u32> reached{tile};
   std::vector<u32> stack{tile};

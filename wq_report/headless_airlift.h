@@ -43,7 +43,11 @@ struct AirliftDrop {
   std::optional<u32> depth;      // tiles from the target to the owner's land, within 60
   std::optional<u32> home;
   std::optional<u32> last_reinforced;
-  std::array<std::optional<u32>, 4> pocket_at{};  // the airhead's land 300, 600, 1200 and 3000 ticks on
+  // The owner's land around the airhead 300, 600, 1200 and 3000 ticks after it was raised.
+  std::optional<u32> region_30s;
+  std::optional<u32> region_60s;
+  std::optional<u32> region_120s;
+  std::optional<u32> region_300s;
   u32 fate_tick = 0;
   u8 fate = AIRHEAD_STANDING;  // 0 linked, 1 tile taken, 2 clock, 3 bombed, 4 snow, 5 realm fell
   f64 troops = 0.0;
@@ -82,7 +86,7 @@ void print_airlift_census(std::string& out, const AirliftTally& tally, const sim
 
 // The size of the piece of the realm's land that holds the tile, counted to
 // 20000 at the most; none when the tile is not the realm's.
-std::optional<u32> pocket_size(const sim::Match& match, u16 realm, u32 tile);
+std::optional<u32> airhead_region_size(const sim::Match& match, u16 realm, u32 tile);
 // The middle value (the mean of the two middle ones for an even count); none for no values.
 std::optional<f64> median_of(std::vector<i64> values);
 

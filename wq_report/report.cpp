@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 3> REPORT_KIND_NAMES{"Human", "Bot", "Nat
 // lines count.
 bool report_counted(const sim::Realm& r) { return r.id != 0 && r.alive && r.seated; }
 
-f64 land_percent(const Match& m, u16 realm) { return report_land_share(m, m.players[realm].tiles); }
+f64 land_percent(const Match& m, u16 realm) { return sim::realm_land_percent(m, realm).percent; }
 
 // The research tree in its listed order (the bit numbers differ).
 constexpr std::array<sim::TechId, sim::TECH_COUNT> RESEARCH_TREE{
@@ -156,7 +156,7 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
       e[0].pockets + e[1].pockets + e[2].pockets, e[0].tiles + e[1].tiles + e[2].tiles,
       e[0].taken_whole + e[1].taken_whole + e[2].taken_whole, e[0].pockets, e[0].tiles, e[0].taken_whole,
       e[1].pockets, e[1].tiles, e[1].taken_whole, e[2].pockets, e[2].tiles, e[2].taken_whole);
-  for (const Encirclement& p : s.largest_pockets) {
+  for (const Pocket& p : s.largest_pockets) {
     out += fmt::format("  {} tiles of {} to {} at {}, tick {} ({})\n", p.tiles, listed_realm_name(m, p.victim),
                        listed_realm_name(m, p.by), tile_position(m, p.at), p.tick, clock_text(p.tick));
   }

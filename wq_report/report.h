@@ -46,7 +46,7 @@ void append_nuclear_lines(std::string& out, const sim::Match& match, const RunSt
 void append_navy_lines(std::string& out, const sim::Match& match, const RunStats& stats);
 // One entry of the troop-trains line: "{culture}{ (heritage)} {n} stop(s), {troops}
 // troops, largest stop {largest}", the numbers as `short_troop_number` writes them.
-std::string troop_train_entry(const TroopTrainTally& group);
+std::string troop_train_entry(const TroopTrainLine& group);
 // `report_amount` with every ".0K" written "K" ("12K", "1.6K", "1000K" for 999,999).
 std::string short_troop_number(f64 x);
 void append_conduct_lines(std::string& out, const sim::Match& match, const RunStats& stats);

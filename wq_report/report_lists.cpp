@@ -28,8 +28,8 @@ constexpr std::array<std::string_view, 4> RAIN_BUCKETS{"leader", "top quarter", 
 
 // ---------------------------------------------------------------- orders
 
-void order_troop_train_groups(std::vector<TroopTrainTally>& groups) {
-  std::stable_sort(groups.begin(), groups.end(), [](const TroopTrainTally& a, const TroopTrainTally& b) {
+void order_troop_train_groups(std::vector<TroopTrainLine>& groups) {
+  std::stable_sort(groups.begin(), groups.end(), [](const TroopTrainLine& a, const TroopTrainLine& b) {
     return a.culture != b.culture ? a.culture < b.culture : a.heritage < b.heritage;
   });
 }
@@ -53,11 +53,11 @@ void order_hud_script(std::vector<HudScriptEntry>& entries) {
                    [](const HudScriptEntry& a, const HudScriptEntry& b) { return a.tick < b.tick; });
 }
 
-void sort_encirclements(std::vector<Encirclement>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const Encirclement& a, const Encirclement& b) { return a.tiles > b.tiles; });
+void sort_encirclements(std::vector<Pocket>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const Pocket& a, const Pocket& b) { return a.tiles > b.tiles; });
 }
 
-void keep_largest_encirclements(std::vector<Encirclement>& list, const Encirclement& added) {
+void keep_largest_encirclements(std::vector<Pocket>& list, const Pocket& added) {
   list.push_back(added);
   sort_encirclements(list);
   if (list.size() > LARGEST_ENCIRCLEMENTS) list.resize(LARGEST_ENCIRCLEMENTS);
@@ -247,6 +247,13 @@ std::vector<std::string> realm_pair_names(std::span<const std::optional<std::pai
   std::vector<std::string> out;
   for (const std::optional<std::pair<u16, u16>>& p : pairs)
     if (p) out.push_back(fmt::format("{} ({})", name(p->first), name(p->second)));
+  return out;
+}
+
+std::vector<std::string> realm_names(std::span<const u16> realms, const Match& m) {
+  std::vector<std::string> out;
+  out.reserve(realms.size());
+  for (const u16 realm : realms) out.push_back(realm < m.players.size() ? m.players[realm].name : std::string("?"));
   return out;
 }
 

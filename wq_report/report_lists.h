@@ -88,7 +88,7 @@ struct Side {
 // ---------------------------------------------------------------- orders
 
 // Culture ascending, then without heritage before with.
-void order_troop_train_groups(std::vector<TroopTrainTally>& groups);
+void order_troop_train_groups(std::vector<TroopTrainLine>& groups);
 // Planes descending, then realm ascending, then foe ascending.
 void order_air_on_station(std::vector<AirStationPair>& pairs);
 // Troops ascending in the IEEE total order (-0 before +0), then realm
@@ -97,10 +97,10 @@ void order_neighbour_targets(std::vector<NeighbourTarget>& targets);
 // Tick ascending; entries of one tick stay in script order.
 void order_hud_script(std::vector<HudScriptEntry>& entries);
 // Tiles descending, equal sizes in the order they came.
-void sort_encirclements(std::vector<Encirclement>& list);
+void sort_encirclements(std::vector<Pocket>& list);
 // Appends the new encirclement, orders the list and keeps its first six: a new
 // one that only ties the sixth is the one dropped.
-void keep_largest_encirclements(std::vector<Encirclement>& list, const Encirclement& added);
+void keep_largest_encirclements(std::vector<Pocket>& list, const Pocket& added);
 // Value ascending; a value that is not a number is a broken invariant.
 void sort_samples(std::vector<f64>& samples);
 // Every realm after the first `skip` records, by its stored id, to its culture
@@ -196,6 +196,9 @@ std::string with_line_break(std::string text);
 // a pair, in order; a realm past the realm list reads "?".
 std::vector<std::string> realm_pair_names(std::span<const std::optional<std::pair<u16, u16>>> pairs,
                                           const sim::Match& match);
+// A copy of each realm's name, in the list's order; a realm past the realm
+// list reads "?".
+std::vector<std::string> realm_names(std::span<const u16> realms, const sim::Match& match);
 // Copies of the match's breach orders still in force: before their end tick,
 // with their Wanderburg standing ready to command them.
 std::vector<sim::Breach> fortress_orders_in_force(const sim::Match& match);

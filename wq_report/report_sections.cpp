@@ -199,12 +199,12 @@ std::string short_troop_number(f64 x) {
   return s;
 }
 
-std::string troop_train_entry(const TroopTrainTally& t) {
+std::string troop_train_entry(const TroopTrainLine& t) {
   const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(t.culture));
   return fmt::format("{}{} {} stop{}, {} troops, largest stop {}",
                      t.culture == 0 ? std::string_view("no culture") : sim::culture_name(t.culture),
-                     t.heritage && h != nullptr ? fmt::format(" ({})", h->name) : std::string(), t.stops,
-                     t.stops == 1 ? "" : "s", short_troop_number(t.troops), short_troop_number(t.largest_stop));
+                     t.heritage && h != nullptr ? fmt::format(" ({})", h->name) : std::string(), t.count,
+                     t.count == 1 ? "" : "s", short_troop_number(t.troops_sum), short_troop_number(t.largest));
 }
 
 void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
@@ -227,10 +227,10 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
       f(mean_or_0(s.patrol_distance_sum, samples), 1), f(s.patrol_distance_max, 1), f(s.patrol_excursion_max, 1),
       f(s.patrol_past_leash_max, 1), f(percent_or_0(static_cast<f64>(s.patrol_chasing), samples), 1));
 
-  std::vector<TroopTrainTally> lines = s.troop_trains;
+  std::vector<TroopTrainLine> lines = s.troop_trains;
   order_troop_train_groups(lines);
   std::vector<std::string> items;
-  for (const TroopTrainTally& l : lines) items.push_back(troop_train_entry(l));
+  for (const TroopTrainLine& l : lines) items.push_back(troop_train_entry(l));
   out += fmt::format("troop trains: {}\n", items.empty() ? std::string("none") : fmt::format("{}", fmt::join(items, "; ")));
   usize listed = 0;
   for (const auto& [port, by] : m.navy->blockades) {

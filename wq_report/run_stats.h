@@ -151,23 +151,23 @@ struct EncircledByKind {
 };
 
 // One encirclement among the largest.
-struct Encirclement {
+struct Pocket {
   u32 tiles = 0;
   u32 tick = 0;
   u16 victim = 0;
   u16 by = 0;
   u32 at = 0;
-  friend bool operator==(const Encirclement&, const Encirclement&) = default;
+  friend bool operator==(const Pocket&, const Pocket&) = default;
 };
 
 // Troop-train deliveries of one (culture, heritage) pair.
-struct TroopTrainTally {
-  f64 troops = 0.0;
-  u32 stops = 0;
+struct TroopTrainLine {
+  f64 troops_sum = 0.0;
+  u32 count = 0;
   bool heritage = false;
   u8 culture = 0;
-  f64 largest_stop = 0.0;
-  friend bool operator==(const TroopTrainTally&, const TroopTrainTally&) = default;
+  f64 largest = 0.0;
+  friend bool operator==(const TroopTrainLine&, const TroopTrainLine&) = default;
 };
 
 inline constexpr usize LARGEST_ENCIRCLEMENTS = 6;
@@ -347,8 +347,8 @@ struct RunStats {
   u32 nation_embargoes = 0;
   u32 nation_sams_built = 0;
   std::array<EncircledByKind, 3> encircled{};  // tribes, nations, human players
-  std::vector<Encirclement> largest_pockets;         // at most six, largest first
-  std::vector<TroopTrainTally> troop_trains;    // in order of first appearance
+  std::vector<Pocket> largest_pockets;         // at most six, largest first
+  std::vector<TroopTrainLine> troop_trains;    // in order of first appearance
 
   friend bool operator==(const RunStats&, const RunStats&) = default;
 };

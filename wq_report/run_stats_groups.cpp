@@ -11,6 +11,7 @@
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -360,15 +361,15 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
     if (x == nullptr) continue;
     const sim::Culture culture = sim::realm_culture(m, x->owner);
     const sim::HeritageProject* h = sim::culture_heritage(culture);
-    const bool heritage = h != nullptr && m.settings.cultures && knows_research(m, x->owner, sim::TechId::Heritage);
+    const bool heritage = h != nullptr && m.settings.cultures && sim::heritage_strengthens(m, x->owner, sim::pick_building(h->path));
     const u8 c = static_cast<u8>(culture);
-    auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(), [c, heritage](const TroopTrainTally& l) {
+    auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(), [c, heritage](const TroopTrainLine& l) {
       return l.culture == c && l.heritage == heritage;
     });
     if (line == s.troop_trains.end()) line = s.troop_trains.insert(s.troop_trains.end(), {0.0, 0, heritage, c, 0.0});
-    line->stops += 1;
-    line->troops += x->troops;
-    line->largest_stop = std::max(line->largest_stop, x->troops);
+    line->count += 1;
+    line->troops_sum += x->troops;
+    line->largest = std::max(line->largest, x->troops);
   }
 }
 

@@ -51,10 +51,19 @@ bool attack_between_either_way(const Match& m, u16 a, u16 b, const auto& also) {
   });
 }
 
+// The class of a strike by the order of the striker's laser as its standing
+// aim holds it: an aim that has fired stands (its order is the one it was
+// warned with; the laser itself falls back to holding once a place or a front
+// is struck).
 std::string_view strike_class(const Match& m, u16 striker, bool on_attack) {
   std::optional<SatOrder> order;
   if (const std::optional<u32> laser = sim::laser_satellite_of(m, striker)) {
-    if (const auto* sat = m.units[*laser].data.get_if<sim::UnitData::Satellite>()) order = sat->order;
+    for (const sim::StrikeWarning& aim : m.space->satellite_aims) {
+      if (aim.satellite == *laser && aim.fired) {
+        order = aim.order;
+        break;
+      }
+    }
   }
   if (order) {
     if (std::holds_alternative<SatOrder::Tile>(order->value)) return "on a place aimed";
@@ -105,13 +114,15 @@ void jam(SpaceTally& t, const Match& m, const ev::Beamed& e) {
 }
 
 void watch_laser_orders(SpaceTally& t, const Match& m) {
-  for (const sim::Unit& u : m.units) {
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
     const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
     if (!u.alive || u.kind != sim::UnitKind::Satellite || sat == nullptr || sat->kind != SatKind::Laser) continue;
     const SatOrder& now_order = sat->order;
-    const auto seen = t.sat_states.find(u.index);
+    const u32 id = sim::unit_id_of(m, slot);  // kept across a compaction of the unit list
+    const auto seen = t.sat_states.find(id);
     const std::optional<SatOrder> before = seen == t.sat_states.end() ? std::nullopt : std::optional(seen->second);
-    t.sat_states[u.index] = now_order;
+    t.sat_states[id] = now_order;
     const usize variant = now_order.value.index();
     if (!before || before->value.index() != variant) {
       if (std::holds_alternative<SatOrder::Auto>(now_order.value) || std::holds_alternative<SatOrder::Hold>(now_order.value)) {
@@ -205,7 +216,7 @@ std::string describe_space_realm(const SpaceTally& t, const Match& m, std::optio
   const auto counts = t.by_realm.find(*realm);
   const ShotCounts c = counts == t.by_realm.end() ? ShotCounts{} : counts->second;
   return fmt::format("{} {}% land, {} strikes, {} jams", m.players[*realm].name,
-                     fmt_fixed(report_land_share(m, m.players[*realm].tiles), 1), c.strikes, c.jams);
+                     fmt_fixed(sim::realm_land_percent(m, *realm).percent, 1), c.strikes, c.jams);
 }
 
 std::string wait_summary(const std::map<SatKind, std::vector<u32>>& waits, SatKind kind) {

@@ -53,7 +53,7 @@ struct SpaceTally {
   std::map<sim::SatKind, u32> first_up;
   std::map<sim::SatKind, std::vector<u16>> fliers;
   std::map<u16, u32> orders;  // realm -> tick of its laser order not yet followed by a strike
-  std::map<u32, sim::SatOrder> sat_states;  // laser satellite slot -> its last order seen
+  std::map<u32, sim::SatOrder> sat_states;  // laser satellite unit id -> its last order seen
   u64 held_by_striker = 0;
   u64 held_by_others = 0;
   u64 ground_tiles = 0;

@@ -6,6 +6,7 @@
 #include "wq_report/report.h"
 #include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
+#include "wq_sim/bots/nation.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
@@ -141,7 +142,7 @@ void apply_event(WanderburgTally& tally, const Match& m, const sim::Event& e, Sc
     if (b->kind != UnitKind::Fortress) return;
     s.built.insert(b->unit);
     ++tally.built;
-    const std::optional<u32> front = attack_front_measure(m, b->owner);
+    const std::optional<u32> front = sim::attack_front_measure(m, b->owner);
     if (front && b->tile < m.map->land_labels.size() && m.map->land_labels[b->tile] == *front) {
       ++tally.built_on_front_landmass;
     }
@@ -645,24 +646,6 @@ bool fortress_can_act(const Match& m, const Unit& u) {
 u32 fortress_busy_until(const Unit& u) {
   const FortressData* f = fortress_data(u);
   return f == nullptr ? 0 : std::max({f->stunned_until, f->ready_at, f->refit_until});
-}
-
-std::optional<u32> attack_front_measure(const Match& m, u16 realm) {
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.attacker != realm || !running_front(m, a)) continue;
-    std::map<u32, u32> per_land;
-    for (const u32 t : a.front) ++per_land[m.map->land_labels[t]];
-    std::optional<u32> best;
-    u32 most = 0;
-    for (const auto& [land, n] : per_land) {
-      if (land != 0 && n > most) {
-        best = land;
-        most = n;
-      }
-    }
-    return best;
-  }
-  return std::nullopt;
 }
 
 bool fights_on_own_landmass(const Match& m, u32 slot) {

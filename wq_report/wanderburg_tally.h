@@ -252,9 +252,6 @@ u32 hull_ready_tick(const sim::Match& match, u32 slot);
 bool fortress_can_act(const sim::Match& match, const sim::Unit& unit);
 // The latest of its stun, yard and refit ticks; 0 for a unit without a Wanderburg's state.
 u32 fortress_busy_until(const sim::Unit& unit);
-// The landmass holding most tiles of the realm's first running front on a realm
-// that is not its friend; none without one.
-std::optional<u32> attack_front_measure(const sim::Match& match, u16 realm);
 // The owner of a live Wanderburg runs a front on a realm that is not its friend
 // with a front tile on the hull's landmass.
 bool fights_on_own_landmass(const sim::Match& match, u32 slot);

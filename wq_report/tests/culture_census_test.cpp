@@ -99,6 +99,40 @@ TEST(CultureCensusLines, AFreshRunPrintsZerosDashesAndNegativeZero) {
   EXPECT_EQ(keys, expected);
 }
 
+// A ready building counts as role-fitted while its tile carries the expected
+// path in force, and as a heritage override while a heritage path is in force
+// there; a building captured this tick keeps the path its tile carries.
+TEST(CultureCensusLines, RoleLinesCountThePathsInForceOnReadyBuildings) {
+  struct Case {
+    const char* name;
+    PickKind path;
+    u32 active_at;
+    bool captured_now;
+    u32 pending;
+    const char* counts;
+  } const cases[] = {
+      {"a garrison in force", PickKind::Garrison, 0, false, 0, "ready_buildings=1 role_fitted=1 heritage_overrides=0"},
+      {"a garrison still fitting", PickKind::Garrison, 99, false, 0, "ready_buildings=1 role_fitted=0 heritage_overrides=0"},
+      {"taken this tick", PickKind::Garrison, 0, true, 0, "ready_buildings=1 role_fitted=1 heritage_overrides=0"},
+      {"a pyramid in force", PickKind::Pyramid, 0, false, 0, "ready_buildings=1 role_fitted=0 heritage_overrides=1"},
+      {"a city still building", PickKind::Garrison, 0, false, 1, "ready_buildings=0 role_fitted=0 heritage_overrides=0"},
+  };
+  for (const Case& c : cases) {
+    Match m = culture_match();
+    CultureCensus census = new_culture_census(m);
+    m.tick = 10;
+    const u32 at = tile_xy(m, 5, 5);
+    const u32 slot = place(m, UnitKind::City, 4, at, sim::UnitData::Structure{.pending = c.pending});
+    m.picks[at] = {.paid = 100.0, .active_at = c.active_at, .building = sim::unit_id_of(m, slot), .kind = c.path};
+    if (c.captured_now) m.events.push_back(ev::UnitCaptured{.tile = at});
+    const std::string text = text_of(print_census_lines, census, m);
+    EXPECT_EQ(line_starting(text, "ROLE_CENSUS t=10 ended=0 culture=Egypt"),
+              std::string("ROLE_CENSUS t=10 ended=0 culture=Egypt building=City expected=Garrison nations=1 "
+                          "chosen_nations=0 ") + c.counts)
+        << c.name;
+  }
+}
+
 TEST(CultureCensusIntake, TrojanHorsesAreFollowedFromUseToLandingAndCamp) {
   Match m = culture_match();
   CultureCensus c = new_culture_census(m);

@@ -86,7 +86,7 @@ TEST(AirliftCensus, DropsLandGoHomeAreCutAndRaiseAirheads) {
   EXPECT_EQ(t.drops[0].home, 160u);
   m.tile_owner[far] = 1;
   feed(t, m, 450, {});
-  EXPECT_EQ(t.drops[1].pocket_at[0], 1u);
+  EXPECT_EQ(t.drops[1].region_30s, 1u);
   feed(t, m, 460, {ev::AirheadLost{.owner = 1, .tile = far, .cause = sim::AirheadLossCause::Taken}});
   // 41 ticks after the loss: too late to be its pocket; at 40 ticks it is.
   feed(t, m, 501, {ev::Encircled{.victim = 1, .tiles = 7, .at = far}});
@@ -107,7 +107,9 @@ TEST(AirliftCensus, ReinforcementsAndThePushesNearAnAirhead) {
   Match m = small_match(3);
   const u32 at = tile_xy(m, 50, 50);
   m.tile_owner[at] = 1;
-  m.air->airheads.push_back({.owner = 1, .victim = 2, .tile = at});
+  const u32 post = place(m, UnitKind::DefensePost, 1, at);
+  m.air->airheads.push_back({.owner = 1, .victim = 2, .tile = at, .post = sim::unit_id_of(m, post)});
+  m.air->drop_records.push_back({.to = at, .launched = 100, .owner = 1, .victim = 2, .reinforce = true});
   AirliftTally t;
   t.drops.resize(1);
   AirliftDrop& first = t.drops[0];
@@ -141,15 +143,49 @@ TEST(AirliftCensus, ReinforcementsAndThePushesNearAnAirhead) {
   EXPECT_NE(text.find(", reinforced 1 (last t130), standing at the end (+4.2 s)"), std::string::npos);
 }
 
-TEST(AirliftCensus, PocketSizesAndMedians) {
+// A drop flies to an airhead when the match's own flight record of it says so
+// (same owner and target, launched this tick, a reinforcement); a hub counts
+// towards the most held only while it stands.
+TEST(AirliftCensus, AimedDropsAndStandingHubsFollowTheMatchsRecords) {
+  struct Case {
+    const char* name;
+    bool reinforce;
+    u32 launched;
+    bool post_alive;
+    bool aimed;
+    u64 hubs;
+  } const cases[] = {
+      {"a reinforcement flight", true, 100, true, true, 1},
+      {"a plain drop onto the hub's tile", false, 100, true, false, 1},
+      {"a flight launched earlier", true, 90, true, false, 1},
+      {"a hub whose post is gone", true, 100, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(3);
+    const u32 at = tile_xy(m, 50, 50);
+    m.tile_owner[at] = 1;
+    m.tile_owner[tile_xy(m, 50, 45)] = 1;
+    const u32 post = place(m, UnitKind::DefensePost, 1, at, sim::UnitData::Structure{}, c.post_alive);
+    m.air->airheads.push_back({.owner = 1, .victim = 2, .tile = at, .post = sim::unit_id_of(m, post)});
+    m.air->drop_records.push_back({.to = at, .launched = c.launched, .owner = 1, .victim = 2, .reinforce = c.reinforce});
+    AirliftTally t;
+    feed(t, m, 100, {ev::AirliftLaunched{.owner = 1, .victim = 2, .to = at, .troops = 3000.0, .arrive = 130}});
+    ASSERT_EQ(t.drops.size(), 1u) << c.name;
+    EXPECT_EQ(t.drops[0].aimed_at_airhead, c.aimed) << c.name;
+    EXPECT_EQ(t.drops[0].depth, c.aimed ? std::nullopt : std::optional<u32>(0)) << c.name;
+    EXPECT_EQ(t.most_hubs, c.hubs) << c.name;
+  }
+}
+
+TEST(AirliftCensus, AirheadRegionSizesAndMedians) {
   Match m = small_match(2);
-  EXPECT_FALSE(pocket_size(m, 1, 0));
+  EXPECT_FALSE(airhead_region_size(m, 1, 0));
   for (u32 x = 0; x < 5; ++x) m.tile_owner[tile_xy(m, x, 3)] = 1;
   m.tile_owner[tile_xy(m, 7, 3)] = 1;
-  EXPECT_EQ(pocket_size(m, 1, tile_xy(m, 2, 3)), 5u);
+  EXPECT_EQ(airhead_region_size(m, 1, tile_xy(m, 2, 3)), 5u);
   Match big = sim::testing::hand_built_match(200, 200, 1);
   std::fill(big.tile_owner.begin(), big.tile_owner.end(), u16{1});
-  EXPECT_EQ(pocket_size(big, 1, 0), 20000u);
+  EXPECT_EQ(airhead_region_size(big, 1, 0), 20000u);
   EXPECT_EQ(median_of({}), std::nullopt);
   EXPECT_EQ(median_of({7}), 7.0);
   EXPECT_EQ(median_of({10, 3, 8, 5}), 6.5);

@@ -38,7 +38,7 @@ TEST(ReportText, TroopTrainEntriesAndTheirShortNumbers) {
       {999'999.0, "1000K"}, {500.0, "500"}, {0.5, "0"}, {2.5, "2"},
   };
   for (const auto& [x, text] : numbers) EXPECT_EQ(short_troop_number(x), text) << x;
-  const std::pair<TroopTrainTally, const char*> entries[] = {
+  const std::pair<TroopTrainLine, const char*> entries[] = {
       {{500.0, 1, false, 0, 500.0}, "no culture 1 stop, 500 troops, largest stop 500"},
       {{12'500.0, 2, false, 2, 12'000.0}, "Poland 2 stops, 12.5K troops, largest stop 12K"},
       {{0.0, 0, false, 2, 0.0}, "Poland 0 stops, 0 troops, largest stop 0"},
@@ -244,9 +244,9 @@ TEST(ReportLines, FourOfSixBlockadesAreListedByTheirPortsCurrentHolder) {
 // the list.
 TEST(ReportLinesDeathTest, ARealmOrTileOutsideItsListPanics) {
   const std::vector<std::tuple<std::string_view, std::function<void(Match&, RunStats&)>, std::string_view>> cases{
-      {"a pocket's victim", [](Match&, RunStats& s) { s.largest_pockets.push_back(Encirclement{5, 1, 9, 1, 0}); },
+      {"a pocket's victim", [](Match&, RunStats& s) { s.largest_pockets.push_back(Pocket{5, 1, 9, 1, 0}); },
        "realm 9 of a report list"},
-      {"a pocket's tile", [](Match&, RunStats& s) { s.largest_pockets.push_back(Encirclement{5, 1, 2, 1, 10'000}); },
+      {"a pocket's tile", [](Match&, RunStats& s) { s.largest_pockets.push_back(Pocket{5, 1, 2, 1, 10'000}); },
        "tile 10000 of a report line"},
       {"a beam's victim", [](Match&, RunStats& s) { s.beams_by_victim[7] = 1; }, "realm 7 of a report list"},
       {"a blockader", [](Match& m, RunStats&) { m.navy->blockades[tile_xy(m, 1, 1)] = 8; }, "realm 8 of a report list"},

@@ -18,13 +18,13 @@ namespace {
 using namespace testing;
 
 TEST(ReportOrders, EveryOrderKeepsTiesInTheCallersOrder) {
-  std::vector<TroopTrainTally> groups{{1.0, 1, true, 2, 0.0}, {2.0, 1, false, 2, 0.0}, {3.0, 1, false, 0, 0.0},
+  std::vector<TroopTrainLine> groups{{1.0, 1, true, 2, 0.0}, {2.0, 1, false, 2, 0.0}, {3.0, 1, false, 0, 0.0},
                                       {4.0, 1, false, 2, 0.0}};
   order_troop_train_groups(groups);
-  EXPECT_EQ(groups[0].troops, 3.0);  // no culture first
-  EXPECT_EQ(groups[1].troops, 2.0);  // of one culture, without heritage first, in their order
-  EXPECT_EQ(groups[2].troops, 4.0);
-  EXPECT_EQ(groups[3].troops, 1.0);
+  EXPECT_EQ(groups[0].troops_sum, 3.0);  // no culture first
+  EXPECT_EQ(groups[1].troops_sum, 2.0);  // of one culture, without heritage first, in their order
+  EXPECT_EQ(groups[2].troops_sum, 4.0);
+  EXPECT_EQ(groups[3].troops_sum, 1.0);
 
   std::vector<AirStationPair> pairs{{3, 1, 5}, {2, 4, 5}, {2, 3, 5}, {1, 1, 9}};
   order_air_on_station(pairs);
@@ -41,7 +41,7 @@ TEST(ReportOrders, EveryOrderKeepsTiesInTheCallersOrder) {
   order_hud_script(script);
   EXPECT_EQ(script, (std::vector<HudScriptEntry>{{10, "retaliate"}, {10, "ring Attack"}, {20, "x"}}));
 
-  std::vector<Encirclement> pockets;
+  std::vector<Pocket> pockets;
   for (u32 i = 0; i < 7; ++i) keep_largest_encirclements(pockets, {50, i, 1, 2, 0});
   ASSERT_EQ(pockets.size(), 6u);
   EXPECT_EQ(pockets.back().tick, 5u);  // the seventh only tied the sixth
@@ -57,7 +57,7 @@ TEST(ReportOrders, EveryOrderKeepsTiesInTheCallersOrder) {
   sort_samples(many);
   EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
 
-  std::vector<TroopTrainTally> none;
+  std::vector<TroopTrainLine> none;
   order_troop_train_groups(none);
   EXPECT_TRUE(none.empty());
 }
@@ -244,6 +244,12 @@ TEST(ReportCollections, CandidatesNearestThePreferredFirst) {
   EXPECT_EQ(with_nan[0], 6);
   EXPECT_EQ(with_nan[1], 8);
   EXPECT_TRUE(std::isnan(with_nan[2])) << "a candidate at no distance goes last";
+}
+
+TEST(ReportRunHelpers, RealmNamesKeepTheListsOrder) {
+  const Match m = small_match(3);
+  EXPECT_EQ(realm_names(std::vector<u16>{3, 1, 3, 7}, m), (std::vector<std::string>{"R3", "R1", "R3", "?"}));
+  EXPECT_TRUE(realm_names(std::vector<u16>{}, m).empty());
 }
 
 TEST(ReportRunHelpers, RealmPairNamesSkipTheEmptyEntries) {

@@ -637,9 +637,9 @@ TEST(RunStatsGround, EncirclementsAreTakenWholeOnlyByALaterConquest) {
 }
 
 TEST(RunStatsGround, TheSixLargestPocketsKeepTheOlderOfEqualSize) {
-  std::vector<Encirclement> list;
+  std::vector<Pocket> list;
   for (u32 i = 0; i < 6; ++i) keep_largest_encirclements(list, {100 + i, i, 1, 2, 0});
-  const std::vector<Encirclement> six = list;
+  const std::vector<Pocket> six = list;
   keep_largest_encirclements(list, {50, 10, 1, 2, 0});
   keep_largest_encirclements(list, {50, 11, 1, 2, 0});
   keep_largest_encirclements(list, {100, 12, 1, 2, 0});  // ties the sixth: the older stays
@@ -708,8 +708,36 @@ TEST(RunStatsGround, TroopTrainsGroupByCultureAndHeritage) {
          {ev::TroopsDelivered{.owner = 1, .troops = 100}, ev::TroopsDelivered{.owner = 2, .troops = 50},
           ev::TroopsDelivered{.owner = 1, .troops = 300}});
   ASSERT_EQ(s.troop_trains.size(), 2u);
-  EXPECT_EQ(s.troop_trains[0], (TroopTrainTally{400.0, 2, false, 2, 300.0}));
-  EXPECT_EQ(s.troop_trains[1], (TroopTrainTally{50.0, 1, false, 0, 50.0}));
+  EXPECT_EQ(s.troop_trains[0], (TroopTrainLine{400.0, 2, false, 2, 300.0}));
+  EXPECT_EQ(s.troop_trains[1], (TroopTrainLine{50.0, 1, false, 0, 50.0}));
+}
+
+// A delivery counts under the heritage only while the realm's heritage is in
+// force: cultures on, Heritage researched and heritage not switched off.
+TEST(RunStatsGround, TroopTrainHeritageNeedsTheHeritageInForce) {
+  struct Case {
+    const char* name;
+    bool cultures;
+    bool researched;
+    bool switched_off;
+    bool heritage;
+  } const cases[] = {
+      {"in force", true, true, false, true},
+      {"not researched", true, false, false, false},
+      {"heritage switched off", true, true, true, false},
+      {"cultures off", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(2);
+    m.settings.cultures = c.cultures;
+    m.settings.part3_off.heritage = c.switched_off;
+    m.players[1].culture = sim::Culture::Poland;
+    if (c.researched) m.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::Heritage);
+    RunStats s;
+    update(s, m, {ev::TroopsDelivered{.owner = 1, .troops = 100}});
+    ASSERT_EQ(s.troop_trains.size(), 1u) << c.name;
+    EXPECT_EQ(s.troop_trains[0].heritage, c.heritage) << c.name;
+  }
 }
 
 }  // namespace

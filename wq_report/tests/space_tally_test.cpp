@@ -4,6 +4,7 @@
 
 #include "wq_report/space_tally.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::report {
 namespace {
@@ -61,6 +62,42 @@ TEST(SpaceTally, FirstsStrikesAndTheirGround) {
   EXPECT_EQ(t.first_waits.at(SatKind::Laser), (std::vector<u32>{90}));
 }
 
+// A strike's class comes from the standing aim of the striker's laser (the
+// aim that fired, with the order it was warned with), not from the laser's own
+// order, which falls back to holding once a place or a front is struck.
+TEST(SpaceTally, StrikeClassesReadTheLasersStandingAim) {
+  struct Case {
+    const char* name;
+    std::optional<sim::SatOrder> aim;  // none: no aim listed
+    bool fired;
+    bool on_attack;
+    const char* cls;
+  };
+  const Case cases[] = {
+      {"a place aimed", sim::SatOrder::Tile{.tile = 5}, true, false, "on a place aimed"},
+      {"a realm hunted", sim::SatOrder::Realm{.realm = 2}, true, true, "on a realm hunted"},
+      {"a fight's carriers", sim::SatOrder::Front{.attack = 3}, true, true, "on a fight's carriers"},
+      {"a fight's ground", sim::SatOrder::Front{.attack = 3}, true, false, "on a fight's ground"},
+      {"an aim still to fire", sim::SatOrder::Tile{.tile = 5}, false, false, "left to choose, on ground"},
+      {"no aim", std::nullopt, false, true, "left to choose, on carriers"},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(3);
+    sim::UnitData::Satellite sat;
+    sat.order = sim::SatOrder::Hold{};
+    const u32 laser = place(m, UnitKind::Satellite, 1, tile_xy(m, 5, 5), sat);
+    if (c.aim) {
+      m.space->satellite_aims.push_back(
+          sim::StrikeWarning{.satellite = laser, .owner = 1, .victim = 2, .order = *c.aim, .fired = c.fired});
+    }
+    SpaceTally t;
+    ev::SweepStarted strike{.owner = 1, .victim = 2, .from_high = true};
+    if (c.on_attack) strike.attack = 3;
+    space_tally_feed(t, m, 300, {strike});
+    EXPECT_EQ(t.classes, (std::map<std::string, u32>{{c.cls, 1}})) << c.name;
+  }
+}
+
 TEST(SpaceTally, ALaserDownBeforeItFiresLosesItsPendingWait) {
   Match m = small_match(3);
   SpaceTally t;
@@ -72,6 +109,28 @@ TEST(SpaceTally, ALaserDownBeforeItFiresLosesItsPendingWait) {
   EXPECT_EQ(t.first_waits.at(SatKind::Laser), (std::vector<u32>{200})) << "from the earlier pending tick";
   space_tally_feed(t, m, 400, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
   EXPECT_EQ(t.next_waits.at(SatKind::Laser), (std::vector<u32>{100})) << "from the last strike";
+}
+
+// The order watch follows each laser by its unit id: a compaction that moves
+// the laser to another slot is no new order, so the wait to the shot still
+// runs from the order.
+TEST(SpaceTally, ALaserOrderIsFollowedAcrossACompaction) {
+  Match m = small_match(3);
+  place(m, UnitKind::City, 1, tile_xy(m, 1, 1), sim::UnitData::Structure{}, false);
+  sim::UnitData::Satellite sat;
+  sat.order = sim::SatOrder::Realm{.realm = 2};
+  const u32 slot = place(m, UnitKind::Satellite, 1, tile_xy(m, 5, 5), sat);
+  SpaceTally t;
+  space_tally_feed(t, m, 100, {});
+  ASSERT_EQ(t.orders.at(1), 100u);
+  // The dead city goes; the laser moves to slot 0 with its id.
+  m.units.erase(m.units.begin());
+  m.units[0].index = 0;
+  m.unit_ids = {m.unit_ids[slot]};
+  space_tally_feed(t, m, 200, {});
+  EXPECT_EQ(t.orders.at(1), 100u) << "the same order, seen again";
+  space_tally_feed(t, m, 250, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
+  EXPECT_EQ(t.order_to_shot, (std::vector<u32>{150}));
 }
 
 TEST(SpaceTally, JamsAndTheirJudgement) {

@@ -97,6 +97,40 @@ TEST(WanderburgTally, EventsCountWhereTheyBelong) {
   EXPECT_EQ(t.strikes[3].damage, 300.0) << "the destroying blow adds only its count";
 }
 
+// A hull is built on the front's landmass when the match's own measure of the
+// builder's running front (attacker or defender) names the landmass of its yard.
+TEST(WanderburgTally, HullsBuiltOnTheLandmassOfTheBuildersFront) {
+  struct Case {
+    const char* name;
+    bool attack;
+    u16 attacker, target;
+    u32 yard_x;
+    u32 counted;
+  } const cases[] = {
+      {"its own push on that land", true, 1, 2, 10, 1},
+      {"a push on it on that land", true, 2, 1, 10, 1},
+      {"a yard on the other land", true, 1, 2, 80, 0},
+      {"no front at all", false, 1, 2, 10, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(3);
+    sim::TileMap map = *m.map;
+    for (u32 t = 0; t < map.land_labels.size(); ++t) map.land_labels[t] = t % map.width < 50 ? 1 : 2;
+    m.map = std::make_shared<const sim::TileMap>(std::move(map));
+    if (c.attack) {
+      sim::AttackState a = running_attack(1, c.attacker, c.target);
+      a.front.insert(tile_xy(m, 20, 20));
+      m.attacks.push_back(a);
+    }
+    WanderburgTally t;
+    const u32 yard = tile_xy(m, c.yard_x, 30);
+    const u32 slot = place(m, UnitKind::Fortress, 1, yard, hull_data(40000.0));
+    tally_step(t, m, {ev::UnitBuilt{.owner = 1, .kind = UnitKind::Fortress, .tile = yard, .unit = slot}});
+    EXPECT_EQ(t.built, 1u) << c.name;
+    EXPECT_EQ(t.built_on_front_landmass, c.counted) << c.name;
+  }
+}
+
 TEST(WanderburgTally, AHullDestroyedReadsItsFateFromTheTicksLoss) {
   struct Case {
     Event loss;
