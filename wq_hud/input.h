@@ -74,6 +74,13 @@ struct LaserAim {
   u32 owner = 0;
   f32 y = 0;
 };
+// A pointer at a realm: a screen point, the realm it points at and the
+// direction it points in (radians, screen axes).
+struct RealmPointer {
+  f32 x = 0, y = 0;
+  u16 realm = 0;
+  f32 angle = 0;
+};
 struct CaptionMark {
   f32 x = 0, y = 0;
   f32 age = 0;  // seconds
@@ -252,6 +259,7 @@ struct HudInput {
   std::span<const CountdownMark> countdown_marks;
   std::span<const CaptionMark> caption_marks;
   std::span<const LaserAim> laser_aims;
+  std::span<const RealmPointer> realm_pointers;
   std::span<const WorldFloater> gain_floaters, loss_floaters;
   std::span<const LossBox> loss_boxes;
   std::span<const ShipMark> ship_marks;  // the warships on the screen, for their health bars

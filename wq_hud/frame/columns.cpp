@@ -78,9 +78,17 @@ ColumnBox column_box(bool present, f32 stored_height) {
   return {present, stored_height > 0 ? stored_height : UNMEASURED_BOX_HEIGHT};
 }
 
+f32 column_bottom(ui::Rect content, f32 dock_height, bool alive, std::optional<f32> kind4_top) {
+  if (!alive) return content.max.y - 12;
+  const f32 bottom = content.max.y - dock_height - 16;
+  return kind4_top ? std::min(bottom, *kind4_top - 8) : bottom;
+}
 
-f32 column_bottom(ui::Rect content, f32 dock_height, bool alive) {
-  return alive ? content.max.y - dock_height - 16 : content.max.y - 12;
+std::optional<f32> kind4_anchor_top(const Hud& hud) {
+  if (!hud.touch_scale) return std::nullopt;
+  for (const GuideAnchor& a : hud.element_list)
+    if (a.code == 4) return a.rect.min.y;
+  return std::nullopt;
 }
 
 ColumnPlacement place_columns(const Hud& hud, const ColumnFrame& frame) {
@@ -178,7 +186,7 @@ void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& 
   const bool alive = realm_alive(match, local);
   ColumnFrame frame;
   frame.content = ui::hud_screen_rect(ctx);
-  frame.column_bottom = column_bottom(frame.content, hud.dock_height, alive);
+  frame.column_bottom = column_bottom(frame.content, hud.dock_height, alive, kind4_anchor_top(hud));
   frame.touch = hud.touch_scale.has_value() && alive;
   frame.dock = hud.dock_rect;
   if (alive && hand_cards) {

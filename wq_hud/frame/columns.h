@@ -60,8 +60,11 @@ struct ColumnFrame {
 };
 
 // The left column's bottom: above the dock with a gap of 16 while the local realm
-// lives, else 12 above the content area's bottom.
-f32 column_bottom(ui::Rect content, f32 dock_height, bool alive);
+// lives (and, in the touch layout, at least 8 above the top of the frame's
+// anchor of kind 4 when it has one), else 12 above the content area's bottom.
+f32 column_bottom(ui::Rect content, f32 dock_height, bool alive, std::optional<f32> kind4_top = std::nullopt);
+// The top of the first anchor of kind 4 in the frame's anchor list, in the touch layout.
+std::optional<f32> kind4_anchor_top(const Hud& hud);
 
 // The placement record of the desktop and tablet layouts. Reads of the `Hud` the
 // top-right stack, the realm panel's bottom, the layout and touch scale, whether

@@ -285,12 +285,16 @@ void neighbour_labels(Frame& f) {
                         neighbour_marks_scale(f));
 }
 
-// The start pins, the picks' floaters, the jam and laser tags.
+// The start pins, the picks' floaters, the jam and laser tags, the realm pointers.
 void map_tags(Frame& f) {
   mark(f, "13");
   if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, neighbour_marks_scale(f));
   draw_pick_overlay(f.ctx, f.in, f.phone());
   jam_tags_step(f);
+  if (!f.in.realm_pointers.empty()) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("realm_pointers"), ui::Order::Background);
+    draw_realm_pointers(p, f.match, f.in.realm_pointers);
+  }
 }
 
 // ---- touch, spawn phase, start gate

@@ -581,4 +581,20 @@ void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudI
   }
 }
 
+void draw_realm_pointers(ui::Painter& p, const sim::Match& match, std::span<const RealmPointer> pointers) {
+  const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+  for (const RealmPointer& e : pointers) {
+    if (e.realm >= match.players.size()) continue;
+    const ui::Rgba rc = ui::realm_colour(match.players[e.realm]);
+    const ui::Color32 colour =
+        ui::Color32::from_rgba_unmultiplied(std::max<u8>(channel(rc[0]), 200), 140, channel(rc[2]), 235);
+    const ui::Vec2 ahead{std::cos(e.angle), std::sin(e.angle)};
+    const ui::Vec2 across{-ahead.y, ahead.x};
+    const ui::Pos2 at{e.x, e.y};
+    const ui::Pos2 base = at - ahead * 4.0f;
+    p.polygon({at + ahead * 9.0f, base + across * 7.0f, base - across * 7.0f}, colour, {});
+    p.circle_filled(at, 3, colour);
+  }
+}
+
 }  // namespace wq::hud

@@ -79,6 +79,10 @@ void push_building_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind,
 f32 blink_pulse(const BuildingBlink& blink, f32 time);
 // The blinking buildings: a ring in the owner's colour pulsing round each mark.
 void building_blink_rings(ui::Painter& p, const HudInput& in);
+// The realm pointers in their realms' colours (red at least 200, green 140,
+// alpha 235): a triangle whose tip lies 9 ahead of the point along its angle
+// and whose 14-wide base lies 4 behind it, and a dot of radius 3 on the point.
+void draw_realm_pointers(ui::Painter& p, const sim::Match& match, std::span<const RealmPointer> pointers);
 
 // Where the frame's name tags go. Every stronghold's tag, then every
 // Wanderburg's and every leader's (the player's own leader first) is given room

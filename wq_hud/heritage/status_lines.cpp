@@ -157,7 +157,7 @@ std::vector<std::string> heritage_status_lines(const sim::Match& m, u32 slot) {
     }
     case PickKind::TriremePens:
       out.push_back(fmt::format("Landing boats at sea: up to {} \u00b7 triremes from within {}",
-                                sim::landing_boat_limit(m, owner), TRIREME_REACH));
+                                sim::landing_boat_limit_of(m, owner), TRIREME_REACH));
       break;
     case PickKind::BomberWing: out.push_back(bomber_line(m, owner)); break;
     case PickKind::ParadeSquare:

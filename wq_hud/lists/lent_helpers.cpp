@@ -136,13 +136,6 @@ bool poll_card_gate(PollCardSection section, u8 menu_page, bool farewell_running
   return section == PollCardSection::Shown && menu_page == 0 && !farewell_running;
 }
 
-void hover_text_tooltip_body(ui::Ui& ui, std::string text) {
-  constexpr ui::Color32 TOOLTIP_GREY = ui::Color32::from_rgb(196, 204, 222);
-  ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(12), TOOLTIP_GREY,
-                                  std::numeric_limits<f32>::infinity()))
-      .ui(ui);
-}
-
 void laser_fight_tooltip_body(ui::Ui& ui, std::string hint) { ui::Label(std::move(hint)).ui(ui); }
 
 ui::Area refusal_mark_area(ui::Rect mark, f32 zoom) {

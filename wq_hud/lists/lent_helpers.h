@@ -127,10 +127,6 @@ bool no_keyboard_focus(const ui::Context& ctx);
 // label or value.
 void progress_indicator_info(const ui::Response& response);
 
-// The body of a hover text's tooltip: the whole text as one label in the body
-// font at 12, in the light tooltip grey; the text arrives in its touch wording.
-void hover_text_tooltip_body(ui::Ui& ui, std::string text);
-
 // The body of the laser's hover over a fight: its hint (the war board's
 // `laser_over_fight_hint` of the fight) as one plain label.
 void laser_fight_tooltip_body(ui::Ui& ui, std::string hint);

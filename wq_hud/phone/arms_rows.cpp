@@ -155,8 +155,8 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
   if (realm >= m.players.size()) return out;
   const f64 gold = m.players[realm].gold;
 
-  const u32 boats = sim::count_realm_units(m, realm, sim::UnitKind::Transport);
-  const u32 limit = sim::landing_boat_limit(m, realm);
+  const u32 boats = sim::count_realm_transports(m, realm);
+  const u32 limit = sim::landing_boat_limit_of(m, realm);
   out.push_back({.name = "Landing boat",
                  .runs = {{fmt::format("{}/{}", boats, limit), ARMS_GREY}},
                  .description = "Every click on a coast sends a landing boat with the ATTACK share of your troops.",

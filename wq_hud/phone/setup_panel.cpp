@@ -417,20 +417,19 @@ std::pair<f32, f32> ai_players_row(ui::Ui& row, const AiPlayersBounds& b, u32& n
   return {nations_x, tribes_x};
 }
 
-// The room left on a control row: a switch's words wrap within it.
-f32 row_room(const ui::Ui& row) { return row.available_rect_before_wrap().width(); }
+// The whole of a control row: a switch row takes its width and height.
+ui::Vec2 row_size(const ui::Ui& row) { return row.available_rect_before_wrap().size(); }
 
-// STARTING PROTECTION: the switch with the panel's one line, shown but not
-// tappable on a difficulty without protection.
-ui::Response protection_switch_row(ui::Ui& row, bool& on, std::string_view hint, bool offered, f32 s) {
-  return ui::labelled_switch(row, on, hint, 13 * s, SETUP_NOTE,
-                             offered ? ui::SwitchState::Active : ui::SwitchState::Disabled, row_room(row));
+// STARTING PROTECTION: a switch row whose only line is the panel's hint, shown
+// but not tappable on a difficulty without protection; true when it flipped.
+bool protection_switch_row(ui::Ui& row, bool& on, std::string_view hint, bool offered, f32 s) {
+  return check_row(row, row_size(row), s, std::nullopt, hint, offered ? 0 : 2, on);
 }
 
-// CULTURES outside Outside Threat (or with cultures off): the switch and its one line.
-ui::Response culture_switch_row(ui::Ui& row, bool& cultures, f32 s) {
-  return ui::labelled_switch(row, cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
-                             SETUP_NOTE, ui::SwitchState::Active, row_room(row));
+// CULTURES outside Outside Threat (or with cultures off): a switch row whose only line is its hint.
+bool culture_switch_row(ui::Ui& row, bool& cultures, f32 s) {
+  return check_row(row, row_size(row), s, std::nullopt, "Choose a card before the match; every nation plays one too.", 0,
+                   cultures);
 }
 
 // NAME: the compact name field; an empty field stands for "You".
@@ -454,14 +453,15 @@ ui::Response world_row(ui::Ui& row, u64& seed, f32 s, f32 height) {
   return r;
 }
 
-// One of the four OPTIONS: a switch with its label.
-ui::Response option_switch_row(ui::Ui& row, bool& field, std::string_view label, f32 s) {
-  return ui::labelled_switch(row, field, label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active, row_room(row));
+// One of the four OPTIONS: a switch row with its label and its hint, if any.
+bool option_switch_row(ui::Ui& row, bool& field, std::string_view label, std::string_view hint, f32 s) {
+  return check_row(row, row_size(row), s, label, hint.empty() ? std::nullopt : std::optional<std::string_view>(hint), 0,
+                   field);
 }
 
-// The Map page's "Realistic look" switch over the map's own choice.
-ui::Response realistic_look_row(ui::Ui& row, bool& look, f32 s) {
-  return ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
+// The Map page's "Realistic look" switch row over the map's own choice.
+bool realistic_look_row(ui::Ui& row, bool& look, f32 s) {
+  return check_row(row, row_size(row), s, REALISTIC_LOOK, std::nullopt, 0, look);
 }
 
 // The room a `count_stepper` takes: its caption, the two buttons, the count and
@@ -594,7 +594,7 @@ void realistic_look_toggle(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   bool look = realistic_look_of(hud, map);
   const auto [r, used] = phone_panel_row(ui, rect, "phone_real_look", true, ctx.scale,
                                          [&](ui::Ui& row) { return realistic_look_row(row, look, ctx.scale); });
-  if (r.changed()) game::set_flag_key(hud.real_look, map, look);
+  if (r) game::set_flag_key(hud.real_look, map, look);
 }
 
 void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -898,7 +898,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   if (c.mode == sim::Mode::Neighbours && c.cultures) {
     // A bare switch, then the culture choices' chips beside it.
     const auto [v, used] = phone_panel_row(ui, control, "cultures", ctx.editable, s, [&](ui::Ui& r) {
-      ui::labelled_switch(r, c.cultures, "", 13 * s, SETUP_NOTE, ui::SwitchState::Active);
+      check_row(r, {46 * s, control.height()}, s, std::nullopt, std::nullopt, 0, c.cultures);
       std::optional<bool> tapped;
       if (const auto chips = culture_choices(c)) {
         const ui::Rect rest{{control.min.x + 46 * s, control.min.y}, control.max};
@@ -1101,10 +1101,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const f32 top = row.min.y + static_cast<f32>(stacked ? i : i / 2) * (grid.h + grid.g);
       const ui::Rect cell{{x, top}, {x + cw, top + grid.h}};
       phone_panel_row(ui, cell, fmt::format("option{}", i), ctx.editable, s,
-                      [&](ui::Ui& r) { return option_switch_row(r, switches[i].field, switches[i].label, s); });
-      if (!switches[i].hint.empty())
-        phone_fit_label(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
-                         switches[i].hint, 12 * s, SETUP_NOTE, 1);
+                      [&](ui::Ui& r) { return option_switch_row(r, switches[i].field, switches[i].label, switches[i].hint, s); });
     }
   }
 }

@@ -171,7 +171,7 @@ struct Boats {
   bool all_out() const { return at_sea >= limit; }
 };
 Boats boats_of(const sim::Match& m, u16 p) {
-  return {sim::count_realm_units(m, p, UnitKind::Transport), sim::landing_boat_limit(m, p)};
+  return {sim::count_realm_transports(m, p), sim::landing_boat_limit_of(m, p)};
 }
 
 void sea_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {

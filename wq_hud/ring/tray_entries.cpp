@@ -170,8 +170,8 @@ std::vector<BuildSheetEntry> arsenal_tray_entries(const sim::Match& m, u16 realm
   if (realm >= m.players.size()) return out;
   const sim::Realm& r = m.players[realm];
 
-  const u32 at_sea = sim::count_realm_units(m, realm, UnitKind::Transport);
-  const u32 limit = sim::landing_boat_limit(m, realm);
+  const u32 at_sea = sim::count_realm_transports(m, realm);
+  const u32 limit = sim::landing_boat_limit_of(m, realm);
   BuildSheetEntry boat = tray_tool_entry("B", "Landing boat", ui::IconKind::Port, {.value = ENTRY_AIM_LANDING}, armed,
                               "Landing boat: each click sends one, stays armed");
   boat.look.pieces = {{ui::SKY_BLUE, fmt::format("{}/{} at sea", at_sea, limit)}};

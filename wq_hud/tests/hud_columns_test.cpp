@@ -277,6 +277,18 @@ TEST(ColumnPlacement, TheColumnsBottom) {
   const ui::Rect content{{0, 0}, {1280, 720}};
   EXPECT_EQ(column_bottom(content, 232, true), 472);
   EXPECT_EQ(column_bottom(content, 232, false), 708) << "without a live realm the dock does not count";
+  EXPECT_EQ(column_bottom(content, 232, true, 400.0f), 392) << "8 above the kind-4 anchor";
+  EXPECT_EQ(column_bottom(content, 232, true, 600.0f), 472) << "an anchor below the dock's gap changes nothing";
+  EXPECT_EQ(column_bottom(content, 232, false, 400.0f), 708);
+
+  Hud hud;
+  hud.element_list = {{3, 0, 0, 0, ui::Rect{{0, 100}, {10, 110}}}, {4, 0, 0, 0, ui::Rect{{0, 300}, {10, 310}}},
+                      {4, 0, 0, 0, ui::Rect{{0, 200}, {10, 210}}}};
+  EXPECT_EQ(kind4_anchor_top(hud), std::nullopt) << "only in the touch layout";
+  hud.touch_scale = 2.0f;
+  EXPECT_EQ(kind4_anchor_top(hud), 300.0f) << "the first anchor of kind 4";
+  hud.element_list.erase(hud.element_list.begin() + 1, hud.element_list.end());
+  EXPECT_EQ(kind4_anchor_top(hud), std::nullopt);
 }
 
 TEST(ColumnPlacement, ThePhoneRecordComesFromItsPanelLayout) {

@@ -17,6 +17,7 @@
 
 #include "wq_game/campaign/mission.h"
 #include "wq_game/setup/graphics_choices.h"
+#include "wq_ui/widgets/hover.h"
 #include "wq_hud/campaign/pages/epilogue.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/rollups.h"
@@ -819,7 +820,7 @@ TEST(LentHelpers, TooltipBodiesAndTheRefusalMark) {
   const auto draw_bodies = [&] {
     h.frame_ctx([&](ui::Context& ctx) {
       ui::show_tooltip_body(ctx, ui::Id::make("hover_probe"), ui::Rect::from_min_size({10, 10}, {20, 20}),
-                            [&](ui::Ui& ui) { hover_text_tooltip_body(ui, hover); });
+                            [&](ui::Ui& ui) { ui::hover_text_tooltip_body(ui, hover); });
       ui::show_tooltip_body(ctx, ui::Id::make("laser_probe"), ui::Rect::from_min_size({10, 150}, {20, 20}),
                             [&](ui::Ui& ui) { laser_fight_tooltip_body(ui, "Nothing of theirs to burn there"); });
     });

@@ -3,7 +3,9 @@
 // match in a headless GUI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "wq_hud/frame/map_tags.h"
@@ -19,6 +21,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud {
 namespace {
@@ -427,6 +430,37 @@ TEST_F(MapTags, BuildingBlinksPulseFromTheirStartRoundTheRealmsBuildingsOfTheKin
   });
   const std::vector<ui::Pos2> rings{{40, 50}, {40, 50}, {220, 50}, {220, 50}};
   EXPECT_EQ(centres, rings);
+}
+
+// A pointer at realm 1 (its palette colour, red raised to at least 200) points
+// along its angle: the tip 9 ahead, the 14-wide base 4 behind, a dot of 3.
+TEST_F(MapTags, RealmPointersPointAlongTheirAngleInTheirRealmsColour) {
+  const ui::Rgba rc = ui::realm_colour(m_.players[1]);
+  const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+  const ui::Color32 want = ui::Color32::from_rgba_unmultiplied(std::max<u8>(channel(rc[0]), 200), 140, channel(rc[2]), 235);
+  const RealmPointer pointers[] = {{100, 200, 1, 0}, {300, 200, 1, std::numbers::pi_v<f32> / 2}, {5, 5, 999, 0}};
+  std::vector<ui::PathShape> triangles;
+  std::vector<ui::CircleShape> dots;
+  h_.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p(ctx, {ui::Order::Background, ui::Id::make("pointers")}, ctx.screen_rect());
+    draw_realm_pointers(p, m_, pointers);
+    for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("pointers")})) {
+      if (const auto* path = std::get_if<ui::PathShape>(&s.shape)) triangles.push_back(*path);
+      if (const auto* d = std::get_if<ui::CircleShape>(&s.shape)) dots.push_back(*d);
+    }
+  });
+  ASSERT_EQ(triangles.size(), 2u) << "a pointer at no realm of the match draws nothing";
+  ASSERT_EQ(dots.size(), 2u);
+  const auto near = [](ui::Pos2 a, ui::Pos2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; };
+  EXPECT_TRUE(near(triangles[0].points[0], {109, 200}));
+  EXPECT_TRUE(near(triangles[0].points[1], {96, 207}));
+  EXPECT_TRUE(near(triangles[0].points[2], {96, 193}));
+  EXPECT_TRUE(near(triangles[1].points[0], {300, 209})) << "pointing down the screen";
+  EXPECT_TRUE(near(triangles[1].points[1], {293, 196}));
+  EXPECT_EQ(triangles[0].fill, want);
+  EXPECT_EQ(dots[0].center, (ui::Pos2{100, 200}));
+  EXPECT_EQ(dots[0].radius, 3);
+  EXPECT_EQ(dots[0].fill, want);
 }
 
 TEST(WanderburgTexts, Forecasts) {

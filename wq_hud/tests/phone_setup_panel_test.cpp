@@ -69,10 +69,16 @@ class PhoneSetupPanel : public ::testing::Test {
     return out;
   }
   bool shows(WidgetType type, std::string_view text) const { return h_->report(type, text) != nullptr; }
-  // A text under any widget kind: a label, or a switch's text.
+  // A text under any widget kind (a label, or a switch's text), or painted in
+  // the last frame (a switch row's hint line).
   bool shows_text(std::string_view text) const {
-    return std::ranges::any_of(h_->last().platform_output.widgets,
-                               [&](const ui::WidgetReport& w) { return w.info.label == text; });
+    if (std::ranges::any_of(h_->last().platform_output.widgets,
+                            [&](const ui::WidgetReport& w) { return w.info.label == text; }))
+      return true;
+    for (const ui::LayerId layer : h_->ctx().graphics().layer_ids())
+      for (const ui::ClippedShape& shape : h_->ctx().graphics().list(layer))
+        if (const auto* t = std::get_if<ui::TextShape>(&shape.shape); t && t->galley->text() == text) return true;
+    return false;
   }
   void expect_all(WidgetType type, std::initializer_list<std::string_view> want, std::string_view what) const {
     const std::vector<std::string> got = texts(type);

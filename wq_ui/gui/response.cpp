@@ -82,6 +82,11 @@ Response Response::on_hover_text(std::string_view text) const {
   return *this;
 }
 
+Response Response::on_hover_ui(const std::function<void(Ui&)>& body) const {
+  if (enabled_ && should_show_hover_ui()) show_tooltip_body(*ctx_, id_, rect_, body);
+  return *this;
+}
+
 Response Response::on_disabled_hover_text(std::string_view text) const {
   if (!enabled_ && !text.empty() && should_show_hover_ui()) show_tooltip_text(*ctx_, id_, rect_, text);
   return *this;

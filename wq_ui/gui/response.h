@@ -5,6 +5,7 @@
 // accessibility output, the interface sounds and the tests read).
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace wq::ui {
 
 class Context;
+class Ui;
 
 // What a widget reacts to. Hover is always sensed; a widget that can be clicked
 // or dragged can also take keyboard focus.
@@ -145,6 +147,8 @@ class Response {
   Response on_hover_text(std::string_view text) const;
   // The same for a disabled widget only.
   Response on_disabled_hover_text(std::string_view text) const;
+  // A tooltip with the caller's body, shown when the standard hover text would be.
+  Response on_hover_ui(const std::function<void(Ui&)>& body) const;
 
   // One response for two widgets: hovered or clicked when either is.
   Response union_with(const Response& other) const;

@@ -90,6 +90,19 @@ TEST_F(HoverTexts, ShowOnEnabledWidgetsInTheLayoutsWording) {
   EXPECT_EQ(shown(""), std::nullopt);
 }
 
+// The tooltip's body is one label in the body font at 12, as wide as its text.
+TEST_F(HoverTexts, TheTooltipHoldsOneLabelInTheSmallBodyFont) {
+  ASSERT_EQ(shown("Right-click to inspect"), "Right-click to inspect");
+  const ui::WidgetReport* tip = nullptr;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+    if (w.layer.order == ui::Order::Tooltip) tip = &w;
+  ASSERT_NE(tip, nullptr);
+  const ui::Vec2 want =
+      h.ctx().layout_no_wrap("Right-click to inspect", body_font(12), ui::Color32::from_rgb(196, 204, 222))->size();
+  EXPECT_NEAR(tip->rect.height(), want.y, 0.01f);
+  EXPECT_NEAR(tip->rect.width(), want.x, 0.01f);
+}
+
 TEST_F(HoverTexts, TheThreeFormsAgree) {
   std::vector<std::string> texts;
   const std::string kept = "Close (Esc)";

@@ -1,5 +1,8 @@
 #include "wq_ui/widgets/hover.h"
 
+#include <limits>
+
+#include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::ui {
@@ -7,7 +10,13 @@ namespace wq::ui {
 ui::Response hover_text(const ui::Response& response, std::string_view text) {
   if (text.empty()) return response;
   const Wording w = touch_wording(touch_layout_flag(), text);
-  return response.on_hover_text(w.text());
+  return response.on_hover_ui([&](ui::Ui& tip) { hover_text_tooltip_body(tip, std::string(w.text())); });
+}
+
+void hover_text_tooltip_body(ui::Ui& ui, std::string text) {
+  constexpr ui::Color32 TOOLTIP_GREY = ui::Color32::from_rgb(196, 204, 222);
+  ui::Label(ui::LayoutJob::simple(std::move(text), body_font(12), TOOLTIP_GREY, std::numeric_limits<f32>::infinity()))
+      .ui(ui);
 }
 
 ui::Response hover_text_string(const ui::Response& response, const std::string& text) { return hover_text(response, text); }

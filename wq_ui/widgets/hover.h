@@ -17,6 +17,9 @@ namespace wq::ui {
 ui::Response hover_text(const ui::Response& response, std::string_view text);
 ui::Response hover_text_string(const ui::Response& response, const std::string& text);
 ui::Response hover_text_owned(const ui::Response& response, std::string text);
+// The body of the tooltip that the hover texts open: the whole text as one
+// label in the body font at 12 in light text.
+void hover_text_tooltip_body(ui::Ui& ui, std::string text);
 // The hover text shown while the widget is disabled (a refusal's reason).
 ui::Response disabled_hover_text(const ui::Response& response, std::string_view text);
 
