@@ -163,10 +163,11 @@ bool ground_step(Match& m, usize index, u32 slot) {
   if (leader_owns(m, realm, tile)) return true;
   const u16 owner = m.tile_owner[tile];
   if (owner == 0 || is_protected(m, e)) {
-    const std::optional<u32> to = leader_escape_tile(m, realm, tile);
-    if (!to) return false;
-    set_leader_path(m, slot, {}, false);
-    move_unit(m, slot, *to);
+    // With nowhere to flee he stays where he is.
+    if (const std::optional<u32> to = leader_escape_tile(m, realm, tile)) {
+      set_leader_path(m, slot, {}, false);
+      move_unit(m, slot, *to);
+    }
     return true;
   }
   if (const std::optional<u32> to = nearest_own_tile(m, realm, tile)) {

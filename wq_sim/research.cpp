@@ -596,7 +596,7 @@ void apply_research_bank(Match& match, u16 realm, const ObservatorySets* sets) {
 }
 
 void captures_feed_research(Match& match) {
-  const usize count = match.events.size();  // the feed adds events of its own
+  const usize count = match.settings.part3_off.factory_lab ? 0 : match.events.size();  // the feed adds events of its own
   for (usize i = 0; i < count; ++i) {
     const auto* found = match.events[i].get_if<events::UnitCaptured>();
     if (found == nullptr) continue;
@@ -618,6 +618,12 @@ void captures_feed_research(Match& match) {
     }
     feed_research(match, c.to, amount, c.tile, nullptr);
   }
+  // A window with nothing banked that has run its 300 ticks is forgotten.
+  const u32 t = match.tick;
+  std::erase_if(match.research->research_banks, [t](const auto& entry) {
+    const ResearchBank& b = entry.second;
+    return b.bank == 0 && (t >= b.window_start ? t - b.window_start : 0) >= 300;
+  });
 }
 
 // ---------------------------------------------------------------- the stage

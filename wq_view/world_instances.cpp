@@ -174,6 +174,8 @@ void draw_world_fronts(Frame& f) {
 // The building paths' marks, with the pointer's tile as their hover.
 void draw_path_marks(Frame& f) {
   f.v.event_marks.hover = f.v.pointer_tile;
+  std::vector<u32> airlift_marks;
+  for (const AirliftPlan& plan : f.v.airlift.plans) airlift_marks.push_back(plan.from_tile);
   view::draw_path_marks(f.v.event_marks, f.m,
                         {.selected = f.v.selected,
                          .ground = [&](f32 x, f32 z) { return f.ground(x, z); },
@@ -186,7 +188,8 @@ void draw_path_marks(Frame& f) {
                          .tick_share = f.alpha,
                          .detailed = f.hi,
                          .real_time = f.v.real_time_ageing,
-                         .show_all_reach = f.v.show_all_reach},
+                         .show_all_reach = f.v.show_all_reach,
+                         .airlift_marks = std::move(airlift_marks)},
                         f.out, f.lines);
 }
 // The orbit moves to the frame's time, then draws.

@@ -217,8 +217,7 @@ void fresh_drop(Match& match, u16 o, u16 v, u32 target, f64 x) {
 void arrive(Match& match, const AirliftFlight& g) {
   const u16 o = g.owner;
   const f64 x = g.troops;
-  if (!g.reinforce) return fresh_drop(match, o, g.victim, g.to, x);
-  for (usize i = 0; i < match.air->airheads.size(); ++i) {
+  for (usize i = 0; g.reinforce && i < match.air->airheads.size(); ++i) {
     const Airhead& h = match.air->airheads[i];
     if (h.owner != o || h.tile != g.to || !supply_hub_valid(match, h)) continue;
     if (check_aim_target(match, o, h.victim) || jammed(match, o)) return send_home(match, o, x);
@@ -397,6 +396,7 @@ void airlift_phase(Match& match) {
 
   std::vector<AirliftFlight> flights = std::move(match.air->drop_records);
   match.air->drop_records.clear();
+  std::vector<AirliftFlight> kept;
   for (AirliftFlight& g : flights) {
     if (out_of_match(match, g.owner)) continue;
     if (now >= g.arrive) {
@@ -404,8 +404,13 @@ void airlift_phase(Match& match) {
       continue;
     }
     if (now >= g.leave && !launchers.empty()) cut_flight(match, launchers, g);
-    match.air->drop_records.push_back(std::move(g));
+    kept.push_back(std::move(g));
   }
+  // A landing may have ended a realm whose drop was kept before it: that drop
+  // goes with its realm. Drops ordered while the phase ran come after the rest.
+  std::erase_if(kept, [&match](const AirliftFlight& g) { return out_of_match(match, g.owner); });
+  for (AirliftFlight& g : match.air->drop_records) kept.push_back(std::move(g));
+  match.air->drop_records = std::move(kept);
 }
 
 std::pair<bool, u32> airport_reload(const Match& match, u32 tile) {

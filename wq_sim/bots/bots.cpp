@@ -280,17 +280,11 @@ std::vector<Intent> bot_stage(Match& match) {
 }
 
 void apply_ai_orders(Match& match, std::span<const Intent> orders) {
+  // A refused order leaves its `Refused` event, as a player's does.
   for (const Intent& order : orders) {
-    const usize before = match.events.size();
     open_route_budget_for_order(match, order.player);
     apply_intent(match, order);
     close_route_budget(match);
-    // The gate answers a refusal with a `Refused` event and nothing else; the
-    // computer players' refusals are not shown.
-    if (match.events.size() == before + 1) {
-      const auto* refused = match.events.back().get_if<events::Refused>();
-      if (refused != nullptr && refused->player == order.player) match.events.pop_back();
-    }
   }
 }
 

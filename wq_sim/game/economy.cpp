@@ -6,6 +6,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/flow_record.h"
@@ -42,7 +43,7 @@ void log_flow(Match& m, u16 realm, u8 sub_kind, f64 amount) {
 bool active_realm(const Match& match, u16 realm) {
   if (realm == 0 || realm >= match.players.size()) return false;
   const Realm& r = match.players[realm];
-  return r.alive && r.seated && !r.surrendered_at && !r.outsider;
+  return r.alive && r.seated && !r.surrendered_at && !r.outsider && !is_wardens(match, realm);
 }
 
 f64 worker_income(f64 workers, RealmKind kind) {
@@ -110,7 +111,9 @@ void economy_phase(Match& match) {
     if (f != 1.0) g = std::min(g * f, std::max(cap[id] - p, 0.0));
     growth[id] = g;
   }
-  // 4. Troops carried by sweeps join with the sweeps' own rules; none yet.
+  // 4. Troops carried by sweeps under way: a sweep burns an attack's troops and
+  // carries none of its own, so no realm has any on the way and the figures
+  // below are its own troops and workers.
   // 5. People, troops, workers and gold.
   for (u16 id = 1; id < count; ++id) {
     if (!active_realm(match, id)) continue;

@@ -162,8 +162,9 @@ void fire_beats(Match& m) {
     if (fires >= limit) continue;
     if (fires > 0) {
       if (!beat.repeat_every) continue;
+      // A next fire past the tick counter's range never comes.
       const u64 due = u64{std::max<u32>(*beat.repeat_every, 1)} + last;
-      if (u64{m.tick} < std::min<u64>(due, 0xFFFF'FFFFu)) continue;
+      if (due > 0xFFFF'FFFFu || u64{m.tick} < due) continue;
     }
     if (!cond_holds(beat.when, m)) continue;
     const std::vector<Effect> effects = beat.then;

@@ -94,11 +94,7 @@ bool remap_unit_data(UnitData& data, const std::vector<u32>& remap) {
     return index != GONE;
   };
   if (auto* t = data.get_if<UnitData::Train>()) return follow(t->dest);
-  // A trade ship whose port is gone still sails on and pays where it ends.
-  if (auto* s = data.get_if<UnitData::TradeShip>()) {
-    s->dest_port = remapped(remap, s->dest_port);
-    return true;
-  }
+  if (auto* s = data.get_if<UnitData::TradeShip>()) return follow(s->dest_port);
   if (auto* p = data.get_if<UnitData::TradePlane>()) return follow(p->dest_airport);
   if (auto* s = data.get_if<UnitData::Shell>()) return follow(s->target);
   if (auto* w = data.get_if<UnitData::Warship>()) {

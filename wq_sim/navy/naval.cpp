@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -311,7 +312,7 @@ void coast_batteries(Match& match) {
     std::vector<const Battery*> able;
     for (const Battery& b : batteries) {
       if (b.owner == owner || allied_or_team(match, b.owner, owner)) continue;
-      if (b.owner == target || realms_at_war(match, b.owner, owner)) able.push_back(&b);
+      if (b.owner == target || pair_blocked_either_way(match, b.owner, owner)) able.push_back(&b);
     }
     const Battery* fire = battery_for(match, able, u.tile);
     if (fire == nullptr) continue;
@@ -339,7 +340,7 @@ void coast_batteries(Match& match) {
     }
     for (usize i = 0; i < count; ++i) {
       const Unit& u = match.units[i];
-      if (!u.alive || u.kind != UnitKind::Warship || !realms_at_war(match, x, u.owner)) continue;
+      if (!u.alive || u.kind != UnitKind::Warship || !pair_blocked_either_way(match, x, u.owner)) continue;
       const Battery* fire = battery_for(match, own, u.tile);
       if (fire == nullptr) continue;
       const u32 at = u.tile;

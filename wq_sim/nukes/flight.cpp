@@ -249,7 +249,7 @@ void fly(Match& m, u32 slot, std::vector<FlightCandidate>& candidates) {
   u.tile = tile_at_point(map, n.x, n.y).value_or(n.target);
   if ((n.kind != NukeKind::Atom && n.kind != NukeKind::Hydrogen) || n.doomed_at != 0) return;
   FlightCandidate c{.slot = slot, .x = n.x, .y = n.y, .tile = u.tile, .target = n.target, .owner = owner, .kind = n.kind};
-  if (point_distance(n.x, n.y, tx, ty) <= SAM_WATCH) {
+  if (point_distance(n.x, n.y, tx, ty) < SAM_WATCH) {
     c.near_target = true;
   } else if (!point_within_150(map, n.x, n.y, n.from)) {
     return;  // past its boost: too far from its silo too

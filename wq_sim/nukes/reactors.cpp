@@ -60,7 +60,8 @@ std::optional<Silo> destination(const Match& m, const std::vector<Silo>& silos, 
       if (s.owner != owner || !has_room(m, s)) continue;
       if (magazines && !pick_live_on(m, s.tile, PickKind::DeepMagazine)) continue;
       const f64 d = tile_distance(map, from, s.tile);
-      if (!best || d < best_d) {
+      // Among the Deep Magazines a tie goes to the lower tile, among all silos to the first listed.
+      if (!best || d < best_d || (magazines && d == best_d && s.tile < best->tile)) {
         best = s;
         best_d = d;
       }
@@ -168,7 +169,7 @@ void breed(Match& m, const std::vector<Silo>& silos) {
   }
 }
 
-void drive(Match& m, const std::vector<Silo>& silos) {
+void drive(Match& m) {
   const TileMap& map = *m.map;
   const usize count = m.units.size();
   for (usize i = 0; i < count; ++i) {
@@ -192,11 +193,17 @@ void drive(Match& m, const std::vector<Silo>& silos) {
         m.events.push_back(events::WarheadDelivered{.owner = owner, .tile = dest, .stock = stock});
         continue;
       }
-      const std::optional<Silo> next = destination(m, silos, owner, dest);
+      // Another of the realm's silos, built or not, from where the convoy stands.
+      std::vector<Silo> any;
+      for (const Unit& v : m.units) {
+        if (v.alive && v.kind == UnitKind::MissileSilo && v.owner == owner) any.push_back({v.tile, v.owner, reactors_level_of(v)});
+      }
+      const u32 last = u.tile;
+      const std::optional<Silo> next = destination(m, any, owner, last);
       std::optional<std::vector<u32>> path;
-      if (next) path = convoy_route(m, dest, next->tile);
+      if (next) path = convoy_route(m, last, next->tile);
       if (path) {
-        send_convoy(m, owner, dest, next->tile, std::move(*path));
+        send_convoy(m, owner, last, next->tile, std::move(*path));
       } else {
         m.events.push_back(events::WarheadLost{.owner = owner, .tile = dest});
       }
@@ -230,6 +237,12 @@ void meltdowns(Match& m) {
 }  // namespace
 
 void reactors_stage(Match& match) {
+  // Silos barred from ready rounds stay listed only while they stand.
+  std::erase_if(match.changed_silos, [&match](u32 id) {
+    const UnitSlot at = unit_slot_index(match, id);
+    return !at.found || at.slot >= match.units.size() || !match.units[at.slot].alive ||
+           match.units[at.slot].kind != UnitKind::MissileSilo;
+  });
   std::vector<Silo> silos;
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::MissileSilo && finished(u)) silos.push_back({u.tile, u.owner, reactors_level_of(u)});
@@ -244,7 +257,7 @@ void reactors_stage(Match& match) {
     if (it != match.ready_rounds.end()) it->second = std::min(it->second, clip_capacity(match, s.tile, s.level));
   }
   breed(match, silos);
-  drive(match, silos);
+  drive(match);
   meltdowns(match);
 }
 

@@ -266,6 +266,46 @@ TEST_F(Airlift, ASmallVictimFallsAndTheTroopsLeftComeHome) {
   EXPECT_TRUE(collect<events::AttackStarted>(m).empty());
 }
 
+TEST_F(Airlift, AFreshDropLandsOnWhoeverHoldsItsTargetWhenItArrives) {
+  struct Case {
+    const char* name;
+    u16 holder;  // the target tile's owner on arrival; realm 2 held it at the order
+    bool home;
+  };
+  for (const Case& c : {Case{"taken by the sender meanwhile", 1, true}, Case{"left to nobody", 0, true},
+                        Case{"taken by a third realm", 3, false}}) {
+    Match base = m;
+    const u32 target = at(m, 150, 30);
+    fly(target, 8'000.0, 1000, 1000);
+    testing::claim_rect(m, c.holder, 148, 28, 152, 32);
+    phase();
+    EXPECT_EQ(collect<events::AirliftHome>(m).size(), c.home ? 1u : 0u) << c.name;
+    const auto landed = collect<events::AirliftLanded>(m);
+    ASSERT_EQ(landed.size(), c.home ? 0u : 1u) << c.name;
+    if (!c.home) {
+      EXPECT_EQ(landed[0].victim, c.holder) << c.name;
+    }
+    m = base;
+  }
+}
+
+TEST_F(Airlift, ADropWaitingBeforeALandingThatEndsItsRealmGoesWithIt) {
+  // Realm 3's drop waits at its airport, listed before realm 1's drop, which
+  // lands on realm 3's small land and ends it.
+  m.air->drop_records.push_back(AirliftFlight{.troops = 6'000.0,
+                                              .from = at(m, 295, 3),
+                                              .to = at(m, 200, 30),
+                                              .launched = 990,
+                                              .leave = 1030,
+                                              .arrive = 1080,
+                                              .owner = 3,
+                                              .victim = 2});
+  fly(at(m, 295, 3), 8'000.0, 1000, 1000);
+  phase();
+  ASSERT_FALSE(m.players[3].seated);
+  EXPECT_TRUE(m.air->drop_records.empty()) << "the fallen realm's waiting drop is gone";
+}
+
 TEST_F(Airlift, ADropThatCannotBeMadeComesHome) {
   const u32 target = at(m, 150, 30);
   fly(target, 8'000.0, 1000, 1000);

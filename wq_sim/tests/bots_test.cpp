@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "wq_sim/event.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -360,12 +361,16 @@ TEST(BotStage, JammedNationsCallMartialLawOnTheirPhase) {
   }
 }
 
-TEST(ApplyAiOrders, RefusalsAreDroppedSilently) {
+TEST(ApplyAiOrders, ARefusedOrderLeavesItsRefusalAndTheRestAreCarriedOut) {
   Match m = drawn_match({"1-2"}, 2);
   const std::vector<Intent> orders{{1, Action::Build{UnitKind::City, tile_at(m, 2, 0)}},
                                    {2, Action::SetAttackRatio{0.5}}};
   apply_ai_orders(m, orders);
-  EXPECT_TRUE(m.events.empty());
+  ASSERT_EQ(m.events.size(), 1u);
+  const auto* refused = m.events[0].get_if<events::Refused>();
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->player, 1u);
+  EXPECT_FALSE(refused->reason.empty());
   EXPECT_EQ(m.players[2].attack_ratio, 0.5);
 }
 

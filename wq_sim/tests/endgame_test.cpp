@@ -420,5 +420,21 @@ TEST(Economy, CapsExchangeAndInfiniteGold) {
   EXPECT_LT(m.players[2].gold, 1e6);
 }
 
+TEST(Economy, TheWardensNeitherGrowNorEarn) {
+  Match m = hand_built_match(60, 40, 2);
+  give_land(m, 1, 20);
+  give_land(m, 2, 20);
+  for (u16 r : {u16{1}, u16{2}}) {
+    m.players[r].troops = 1000.0;
+    m.players[r].workers = 1000.0;
+  }
+  m.flag = FlagState{.tile = tile_at(m, 30, 20), .holder = 2};
+  economy_phase(m);
+  EXPECT_GT(m.players[1].gold, 0.0) << "a plain realm earns";
+  EXPECT_DOUBLE_EQ(m.players[2].gold, 0.0);
+  EXPECT_DOUBLE_EQ(m.players[2].troops, 1000.0);
+  EXPECT_DOUBLE_EQ(m.players[2].workers, 1000.0);
+}
+
 }  // namespace
 }  // namespace wq::sim

@@ -199,6 +199,22 @@ TEST(Leader, WarningsOfAnApproachingFront) {
   EXPECT_EQ(leader_threat_of(m, 1, tile_at(m, 10, 10), 40.0), std::nullopt);
 }
 
+TEST(Leader, ALeaderWithNowhereToFleeStaysAndIsStillWarned) {
+  Match m = korea();
+  m.tick = 200;  // past his protection
+  // All of realm 1's land goes to nobody and its Bunker is gone: no refuge.
+  give_rect(m, 0, 0, 0, 39, 39);
+  for (Unit& u : m.units)
+    if (u.kind == UnitKind::Stronghold) u.alive = false;
+  m.attacks.push_back(AttackState{.troops = 100.0, .id = 1, .attacker = 2, .target = 1});
+  m.attacks[0].front.insert(tile_at(m, 15, 10));
+  upkeep(m);
+  EXPECT_EQ(leader_tile(m), tile_at(m, 10, 10)) << "he stays";
+  const auto warned = events_of<events::LeaderWarned>(m);
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0].within, 10u);
+}
+
 TEST(Leader, TheBunkersFall) {
   const struct {
     const char* what;

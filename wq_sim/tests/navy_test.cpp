@@ -674,12 +674,19 @@ TEST_F(TwoCoasts, AHarbourBatteryFiresOnEveryTenthTick) {
   EXPECT_TRUE(m.events.empty());
   m.tick = 10;
   m.events.clear();
-  coast_batteries(m);  // not at war with realm 1: only the boat aimed at realm 2 is fired on
+  coast_batteries(m);  // no embargo between them: only the boat aimed at realm 2 is fired on
   EXPECT_EQ(m.units[boat].data.get_if<UnitData::Transport>()->troops, 19.0);
   EXPECT_EQ(collect<events::CoastFired>(m),
             (std::vector<events::CoastFired>{{.tile = at(m, 56, 5), .owner = 2, .at = at(m, 40, 5),
                                               .target_kind = CoastTarget::Transport}}));
+  // An attack between the realms is not an embargo: the warship is still let be.
   declare_war(m, 1, 2);
+  m.events.clear();
+  coast_batteries(m);
+  EXPECT_EQ(collect<events::CoastFired>(m)[0].target_kind, CoastTarget::Transport);
+  EXPECT_EQ(ship(w).health, 1000.0);
+  // Blocked against realm 1 (either way round), the battery also fires on its warship.
+  m.diplomacy->blocked_pairs[{1, 2}] = 0;
   m.events.clear();
   coast_batteries(m);
   EXPECT_EQ(collect<events::CoastFired>(m)[0].target_kind, CoastTarget::Both);

@@ -237,6 +237,20 @@ TEST_F(Interception, BombsAreSeenNearTheirSiloOrNearTheirTarget) {
   }
 }
 
+TEST_F(Interception, ABombIsNearItsTargetOnlyBelowOneHundredAndFiftyTiles) {
+  // An Atom far from its silo, 10 tiles behind a launcher, ends this tick's
+  // step 149 or exactly 150 tiles short of its target.
+  for (const auto& [short_of, fires] : {std::pair{149u, true}, std::pair{150u, false}}) {
+    SCOPED_TRACE(short_of);
+    Match x = m;
+    const u32 bomb = put_bomb(x, NukeKind::Atom, at(x, 300, 50), at(x, 310 + short_of, 50), 0);
+    x.units[bomb].data.get_if<UnitData::Nuke>()->from = at(x, 700, 50);
+    put_structure(x, 2, UnitKind::SamLauncher, at(x, 320, 50));
+    tick(x);
+    EXPECT_EQ(collect<events::SamFired>(x).size(), fires ? 1u : 0u);
+  }
+}
+
 TEST_F(Interception, HydrogenIsOfferedFirst) {
   // One launcher with one shot; an Atom and a Hydrogen bomb as far from their
   // targets.

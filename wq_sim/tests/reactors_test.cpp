@@ -148,6 +148,39 @@ TEST_F(Reactors, ADeepMagazineIsServedFirstEvenWhenFarther) {
   EXPECT_EQ(m.units[convoys[0]].data.get_if<UnitData::Convoy>()->dest, at(m, 50, 20));
 }
 
+TEST_F(Reactors, DeepMagazinesAtEqualDistanceGoToTheLowerTile) {
+  // Both 10 tiles from the reactor; the one on the higher tile comes first in the unit list.
+  const u32 south = put_structure(m, 1, UnitKind::MissileSilo, at(m, 10, 30));
+  const u32 north = put_structure(m, 1, UnitKind::MissileSilo, at(m, 10, 10));
+  fit(m, south, PickKind::DeepMagazine);
+  fit(m, north, PickKind::DeepMagazine);
+  run(1);
+  const auto convoys = live_units(m, UnitKind::Convoy);
+  ASSERT_EQ(convoys.size(), 1u);
+  EXPECT_EQ(m.units[convoys[0]].data.get_if<UnitData::Convoy>()->dest, at(m, 10, 10));
+}
+
+TEST_F(Reactors, AConvoyAtAFullSiloMayGoOnToASiloStillBeingBuilt) {
+  run(1);
+  m.ready_rounds[at(m, 30, 20)] = 4;  // filled meanwhile
+  const u32 young = put_structure(m, 1, UnitKind::MissileSilo, at(m, 30, 30));
+  m.units[young].data.get_if<UnitData::Structure>()->pending = 1;
+  run(20);
+  EXPECT_TRUE(collect<events::WarheadLost>(m).empty());
+  const auto convoys = live_units(m, UnitKind::Convoy);
+  ASSERT_EQ(convoys.size(), 1u);
+  EXPECT_EQ(m.units[convoys[0]].data.get_if<UnitData::Convoy>()->dest, at(m, 30, 30));
+}
+
+TEST_F(Reactors, TheBarredSilosListKeepsOnlyStandingSilos) {
+  const u32 gone = put_structure(m, 1, UnitKind::MissileSilo, at(m, 40, 30));
+  m.changed_silos = {unit_id_of(m, silo), unit_id_of(m, gone), unit_id_of(m, reactor), 99'999};
+  std::sort(m.changed_silos.begin(), m.changed_silos.end());
+  m.units[gone].alive = false;
+  run(1);
+  EXPECT_EQ(m.changed_silos, std::vector<u32>{unit_id_of(m, silo)});
+}
+
 TEST_F(Reactors, AConvoyAtAFullSiloGoesOnOrIsLost) {
   run(1);
   m.ready_rounds[at(m, 30, 20)] = 4;  // filled meanwhile

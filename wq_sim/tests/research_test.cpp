@@ -484,6 +484,26 @@ TEST(Research, CapturesFeedASalvageYard) {
   EXPECT_EQ(lab_boost(lab_match(0), 1, TechId::Aviation, nullptr).boost, 0u);
 }
 
+TEST(Research, IdleSalvageWindowsAreForgottenAfterTheirThreeHundredTicks) {
+  struct Case {
+    const char* what;
+    u32 start, bank;
+    bool factory_lab;
+    bool kept;
+  };
+  for (const Case& c : {Case{"ran 300 ticks with nothing banked", 100, 0, false, false},
+                        Case{"ran 299 ticks", 101, 0, false, true},
+                        Case{"holds banked ticks, however old", 0, 30, false, true},
+                        Case{"forgotten with the lab paths off too", 100, 0, true, false}}) {
+    Match m = lab_match(4);
+    m.tick = 400;
+    m.settings.part3_off.factory_lab = c.factory_lab;
+    m.research->research_banks[2] = ResearchBank{.window_start = c.start, .bank = c.bank};
+    captures_feed_research(m);
+    EXPECT_EQ(m.research->research_banks.contains(2), c.kept) << c.what;
+  }
+}
+
 // One capture a case; realm 1 holds the Salvage Yard and researches.
 TEST(Research, SalvageGrantsOfOneCapture) {
   struct Case {

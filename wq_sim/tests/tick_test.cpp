@@ -172,27 +172,30 @@ TEST(Compaction, DueOnlyWhenLongAndHalfRemoved) {
 TEST(Compaction, KeepsIdsRewritesLinksAndDropsHoldersOfGoneUnits) {
   Match m = hand_built_match(80, 60, 1);
   // Slot 0 a removed port, 1 a live port, 2 a train to the removed one, 3 a train to the live one,
-  // 4 a warship aimed at the removed port, then 2043 removed filler units on the live port's tile.
+  // 4 a warship aimed at the removed port, 5 a trade ship bound for it, then 2042 removed filler
+  // units on the live port's tile.
   const u32 gone_port = place(m, 1, UnitKind::Port, 10);
   const u32 port = place(m, 1, UnitKind::Port, 20);
   create_unit(m, UnitKind::Train, 1, 30, UnitData::Train{.dest = gone_port});
   create_unit(m, UnitKind::Train, 1, 31, UnitData::Train{.dest = port});
   create_unit(m, UnitKind::Warship, 1, 32, UnitData::Warship{.target = gone_port});
-  for (int i = 0; i < 2043; ++i) create_unit(m, UnitKind::Shell, 1, 20, UnitData::Shell{.target = port});
-  for (usize i = 5; i < m.units.size(); ++i) m.units[i].alive = false;
+  create_unit(m, UnitKind::TradeShip, 1, 33, UnitData::TradeShip{.dest_port = gone_port});
+  for (int i = 0; i < 2042; ++i) create_unit(m, UnitKind::Shell, 1, 20, UnitData::Shell{.target = port});
+  for (usize i = 6; i < m.units.size(); ++i) m.units[i].alive = false;
   m.units[gone_port].alive = false;
   m.tile_unit[10] = gone_port + 1;
   const u32 last_id = unit_id_of(m, static_cast<u32>(m.units.size() - 1));
   ASSERT_TRUE(compaction_due(m));
   compact_units(m);
-  ASSERT_EQ(m.units.size(), 4u);
-  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(m.units[i].index, i);
-  EXPECT_EQ(m.unit_ids, (std::vector<u32>{1, 2, 3, 4}));
+  ASSERT_EQ(m.units.size(), 5u);
+  for (u32 i = 0; i < 5; ++i) EXPECT_EQ(m.units[i].index, i);
+  EXPECT_EQ(m.unit_ids, (std::vector<u32>{1, 2, 3, 4, 5}));
   EXPECT_EQ(m.tile_unit[10], 0u);
   EXPECT_EQ(m.tile_unit[20], 1u);
   EXPECT_FALSE(m.units[1].alive);  // its train's station was dropped
   EXPECT_EQ(m.units[2].data.get_if<UnitData::Train>()->dest, 0u);
   EXPECT_EQ(m.units[3].data.get_if<UnitData::Warship>()->target, std::nullopt);
+  EXPECT_FALSE(m.units[4].alive) << "a trade ship bound for a dropped port goes with it";
   EXPECT_EQ(m.unit_id_base, last_id + 1);
   const u32 next = create_unit(m, UnitKind::City, 1, 50, UnitData::Structure{});
   EXPECT_EQ(unit_id_of(m, next), last_id + 1);

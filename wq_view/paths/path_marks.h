@@ -139,6 +139,7 @@ struct PathMarkFrame {
   bool detailed = false;
   bool real_time = false;  // marks age by the clock, else by ticks
   bool show_all_reach = false;
+  std::vector<u32> airlift_marks;  // the airports of the airlift flights the view draws in the air
 };
 // The same frame as the pick marks of the building paths take it.
 using PickView = PathMarkFrame;

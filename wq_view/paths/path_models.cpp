@@ -55,8 +55,8 @@ void reach_band(const PathModelFrame& f, const Site& s, const sim::Match& m, f32
   out.push_back(Instance::band({s.x, f.ground(s.x, s.z) + 0.2f, s.z}, colour, radius, std::max(1.5f * f.stroke, 0.35f)));
 }
 
-// Whether a bomber of the wing at the tile is away on an airlift drop.
-bool bomber_away(const sim::Match& m, u32 tile) {
+// Whether a plane of the airport at the tile is away on an airlift drop.
+bool plane_away_on_drop(const sim::Match& m, u32 tile) {
   return std::any_of(m.air->drop_records.begin(), m.air->drop_records.end(),
                      [&](const sim::AirliftFlight& d) { return d.from == tile; });
 }
@@ -227,7 +227,10 @@ void pick_marks(EventMarks& marks, const sim::Match& m, const PickView& f,
     if (cracked)
       for (usize i = 0; i < 3; ++i) c[i] *= 0.45f;
     c[3] = opacity;
-    if (opacity > 0.0f) {
+    // An Airlift airport whose plane is out on a drop shows no plane at home.
+    const bool plane_away = pick.kind == PickKind::Airlift &&
+                            (plane_away_on_drop(m, tile) || std::ranges::find(f.airlift_marks, tile) != f.airlift_marks.end());
+    if (opacity > 0.0f && !plane_away) {
       const f32 yaw = pick.kind == PickKind::HarbourBattery ? yaw_to_nearest_water(map, tile) : 0.0f;
       out.push_back(world_mesh(row->mesh, {x, g, z}, yaw, c, s * size));
     }
@@ -290,7 +293,7 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
     const Rgba c = body(*s, own);
     if (opacity > 0.0f) {
       const f32 scale = (f.detailed ? h->scale_detailed : h->scale_plain) * S;
-      const bool away = pick.kind == PickKind::BomberWing && bomber_away(m, tile);
+      const bool away = pick.kind == PickKind::BomberWing && plane_away_on_drop(m, tile);
       if (!away) out.push_back(world_mesh(f.detailed ? h->detailed : h->plain, {X, y, Z}, 0, c, scale));
       if (pick.kind == PickKind::TriremePens && !f.detailed) {
         out.push_back(world_mesh(Mesh::Drum, {X, y + 0.24f * 0.85f * S, Z}, 0, body(*s, h->colour), 0.5f * 0.85f * S));

@@ -332,5 +332,25 @@ TEST_F(BuildingPathTest, TheHarbourBatteryFacesItsNearestWaterAndShowsItsReachIn
       << "grey for nobody";
 }
 
+TEST_F(BuildingPathTest, AnAirliftAirportWhosePlaneIsOutShowsNoPlaneAtHome) {
+  m.tick = 10;
+  build(UnitKind::Airport, 10, 10, PickKind::Airlift);
+  const u32 tile = 10 * VIEW_PATH_MODELS_W + 10;
+  struct Case {
+    const char* what;
+    bool match_drop, view_flight;
+  };
+  for (const Case& c : {Case{"at home", false, false}, Case{"the match's drop leaves from it", true, false},
+                        Case{"the view draws its flight in the air", false, true}}) {
+    m.air->drop_records.clear();
+    if (c.match_drop) m.air->drop_records.push_back(sim::AirliftFlight{.from = tile, .to = tile + 20, .owner = 1});
+    marks_frame.airlift_marks = c.view_flight ? std::vector<u32>{tile} : std::vector<u32>{};
+    draw_paths();
+    const bool home = !c.match_drop && !c.view_flight;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::CargoPlane), home ? 1u : 0u) << c.what;
+    EXPECT_EQ(marks.path_tags.size(), 1u) << c.what << ": its tag stays";
+  }
+}
+
 }  // namespace
 }  // namespace wq::view
