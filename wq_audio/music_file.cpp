@@ -17,6 +17,7 @@
 #include "wq_base/log.h"
 #include "wq_base/quote.h"
 #include "wq_base/text.h"
+#include "wq_platform/update/version.h"
 
 namespace wq::audio {
 
@@ -71,12 +72,14 @@ class SndMusicDecoder final : public MusicDecoder {
   usize at_ = 0, held_ = 0;
 };
 
-// A file's name as a log line shows it: as it is, or quoted with its control
-// characters escaped when it holds any (a line break would split the line).
+// A file's name as the messages and the page show it: bytes that are not
+// UTF-8 replaced; a name that holds control characters is quoted with them
+// escaped (a line break would split the log line).
 std::string file_name_of(const fs::path& path) {
   std::string name = path.filename().string();
   if (name.empty()) name = path.string();
-  const bool plain = is_utf8(name) && std::ranges::none_of(name, [](char c) { return static_cast<u8>(c) < 0x20 || c == 0x7F; });
+  name = platform::lossy_utf8(name);
+  const bool plain = std::ranges::none_of(name, [](char c) { return static_cast<u8>(c) < 0x20 || c == 0x7F; });
   return plain ? name : debug_quoted(name);
 }
 

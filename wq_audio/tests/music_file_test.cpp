@@ -173,17 +173,24 @@ TEST_F(MusicFolder, FilesThatDoNotPlayAreSaidAsTheyAre) {
                            "music: bunker.mp3 is a device, not a file; it is left out",
                            "music: no file of the player's own; the game's own song plays"})
     EXPECT_THAT(log.text(), HasSubstr(line));
-  // A line break in the name of --music-file does not split the log line (the
-  // override is process-wide: checked in a child process).
-  const fs::path two_lines = dir_ / "two\nlines.wav";
-  EXPECT_EXIT(
-      {
-        set_music_file_override(two_lines.string());
-        const auto result = find_player_music(std::nullopt);
-        const auto* failed = std::get_if<PlayerMusicFailed>(&result);
-        std::exit(failed != nullptr && failed->name == "\"two\\nlines.wav\"" ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  // The name of --music-file as the messages show it (the override is
+  // process-wide: checked in a child process): a line break is escaped so that
+  // it does not split the log line; bytes that are not UTF-8 are replaced.
+  struct Named {
+    std::string_view file, shown;
+  };
+  for (const Named& c : {Named{"two\nlines.wav", "\"two\\nlines.wav\""}, Named{"caf\xe9.wav", "caf\xef\xbf\xbd.wav"}}) {
+    const fs::path forced = dir_ / c.file;
+    EXPECT_EXIT(
+        {
+          set_music_file_override(forced.string());
+          const auto result = find_player_music(std::nullopt);
+          const auto* failed = std::get_if<PlayerMusicFailed>(&result);
+          std::exit(failed != nullptr && failed->name == c.shown ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.file;
+  }
 }
 
 TEST_F(MusicFolder, LengthsAsShown) {
