@@ -115,7 +115,7 @@ Result<f32> parse_pitch(std::string_view word) {
   return static_cast<f32>(note + 12 * static_cast<i64>(*octave));
 }
 
-Result<NoteEvent> parse_note_event(std::string_view token) {
+Result<NoteEvent> read_note_token(std::string_view token, TokenChecks order) {
   NoteEvent event;
   if (!token.empty() && token[0] == '~') {
     event.scoop = true;
@@ -125,7 +125,9 @@ Result<NoteEvent> parse_note_event(std::string_view token) {
   if (!token.empty() && token[0] == '[') {
     const usize close = token.find(']');
     if (close == std::string_view::npos) return fail(fmt::format("`{}`: a chord without its `]`", token));
-    if (close + 2 >= token.size() || token[close + 1] != ':')
+    // The board's reader also wants something after the colon.
+    const usize least = order == TokenChecks::PitchesFirst ? close + 2 : close + 1;
+    if (least >= token.size() || token[close + 1] != ':')
       return fail(fmt::format("`{}`: a chord without its length", token));
     pitch_text = token.substr(1, close - 1);
     after = token.substr(close + 2);
@@ -135,13 +137,15 @@ Result<NoteEvent> parse_note_event(std::string_view token) {
     pitch_text = token.substr(0, colon);
     after = token.substr(colon + 1);
   }
-  // The pitches first, then the velocity, then the length.
-  if (pitch_text != "r") {
+  const auto read_pitches = [&]() -> Result<void> {
+    if (pitch_text == "r") return {};
     const auto words = split_white(pitch_text);
     if (words.empty()) return fail(fmt::format("`{}`: an empty chord", token));
     if (!(words.size() == 1 && words[0] == "r"))
       for (std::string_view word : words) event.pitches.push_back(WQ_TRY(parse_pitch(word)));
-  }
+    return {};
+  };
+  if (order == TokenChecks::PitchesFirst) WQ_CHECK(read_pitches());
   std::string_view length_text = after;
   if (usize at = after.find('@'); at != std::string_view::npos) {
     length_text = after.substr(0, at);
@@ -152,9 +156,12 @@ Result<NoteEvent> parse_note_event(std::string_view token) {
     event.has_velocity = true;
     event.velocity = *velocity;
   }
+  if (order == TokenChecks::VelocityFirst) WQ_CHECK(read_pitches());
   event.beats = WQ_TRY(parse_length(length_text));
   return event;
 }
+
+Result<NoteEvent> parse_note_event(std::string_view token) { return read_note_token(token, TokenChecks::VelocityFirst); }
 
 Result<ScoreBars> parse_score_text(std::string_view text) {
   std::vector<std::string_view> bar_texts;

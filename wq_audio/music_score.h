@@ -103,6 +103,12 @@ using ScoreBars = std::vector<std::vector<NoteEvent>>;
 
 Result<f32> parse_pitch(std::string_view word);
 Result<NoteEvent> parse_note_event(std::string_view token);
+// The order of a token's checks. The scores' parser reads the velocity before
+// the pitches, and a chord's colon may end the token (an empty length); the
+// sound board's token reader reads the pitches first and wants a character
+// after a chord's colon.
+enum class TokenChecks : u8 { VelocityFirst, PitchesFirst };
+Result<NoteEvent> read_note_token(std::string_view token, TokenChecks order);
 Result<ScoreBars> parse_score_text(std::string_view text);
 
 // Nothing, or the first problem that keeps the piece from playing.

@@ -101,7 +101,7 @@ bool chorus_rises_from_off_the_beat() {
 
 }  // namespace
 
-Result<NoteEvent> parse_note_token(std::string_view token) { return parse_note_event(token); }
+Result<NoteEvent> parse_note_token(std::string_view token) { return read_note_token(token, TokenChecks::PitchesFirst); }
 
 std::optional<std::pair<f32, f32>> mix_table_targets(std::string_view piece) {
   for (const MixTarget& t : MIX_TABLE)

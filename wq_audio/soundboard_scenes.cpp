@@ -209,7 +209,7 @@ std::vector<StagedScene> staged_scenes() {
 SceneRender render_staged_scene(const StagedScene& scene, const TakeMap& takes) {
   SceneRender out;
   out.mix.assign(2 * static_cast<usize>(std::max(0.0, std::round(SCENE_RATE * scene.length_s))), 0.0f);
-  UiSoundPacing pacing(SOUND_BOARD_SEED);
+  UiSoundState pacing(SOUND_BOARD_SEED);
   pacing.no_hover = scene.no_hover;
   pacing.button_clicks = scene.button_clicks;
   std::vector<SceneCue> cues = scene.cues;

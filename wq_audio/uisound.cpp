@@ -135,13 +135,13 @@ std::string note_of(const UiSoundRequest& request) {
   return "ui " + ui_sound_kind_name(request.kind) + " " + std::string(ui_sound_source_word(request.source));
 }
 
-bool family_ready(const UiSoundPacing& state, std::string_view family, f64 interval, f64 now) {
+bool family_ready(const UiSoundState& state, std::string_view family, f64 interval, f64 now) {
   const auto it = state.family_last.find(family);
   return it == state.family_last.end() || now - it->second >= interval;
 }
 
 // The pitch of the light sound: the run of hovers and passes, the notch ladder.
-std::pair<f32, bool> light_pitch(UiSoundPacing& state, const UiSoundRequest& request, f64 now) {
+std::pair<f32, bool> light_pitch(UiSoundState& state, const UiSoundRequest& request, f64 now) {
   const UiSound kind = request.kind.kind;
   if (kind == UiSound::Hover || kind == UiSound::Pass) {
     const bool going = state.streak_time && now - *state.streak_time <= STREAK_SPAN;
@@ -175,7 +175,7 @@ std::pair<f32, bool> light_pitch(UiSoundPacing& state, const UiSoundRequest& req
 
 }  // namespace
 
-SoundCommand start_ui_voice(UiSoundPacing& state, const UiSoundRequest& request, const UiSoundRecipe& recipe,
+SoundCommand start_ui_voice(UiSoundState& state, const UiSoundRequest& request, const UiSoundRecipe& recipe,
                             f32 semitone_offset, bool narrow_detune, f64 now) {
   const f32 range = narrow_detune ? std::min(recipe.detune_cents, NARROW_CENTS) : recipe.detune_cents;
   const std::optional<UiSynthRecipe> synth = ui_synth_recipe(recipe.clip);
@@ -210,7 +210,7 @@ SoundCommand start_ui_voice(UiSoundPacing& state, const UiSoundRequest& request,
                       .tick = 0};
 }
 
-std::vector<SoundCommand> ui_sound_frame(UiSoundPacing& state, const std::vector<UiSoundRequest>& requests, f64 now) {
+std::vector<SoundCommand> ui_sound_frame(UiSoundState& state, const std::vector<UiSoundRequest>& requests, f64 now) {
   std::erase_if(state.busy_until, [now](f64 end) { return end <= now; });
   std::vector<UiSoundRequest> kept;
   for (const UiSoundRequest& r : requests) {

@@ -60,7 +60,7 @@ struct UiSoundRecipe {
 
 // The pacing of the interface's sounds, kept by its owner across frames (not
 // the interface snapshot the window compares its cues with).
-struct UiSoundPacing {
+struct UiSoundState {
   std::optional<f64> last_click;
   std::optional<f64> last_open;
   std::optional<f64> last_light;
@@ -77,7 +77,7 @@ struct UiSoundPacing {
   bool no_hover = false;
   bool button_clicks = true;
 
-  explicit UiSoundPacing(u64 seed = 1) : rng(seed == 0 ? 1 : seed) {}
+  explicit UiSoundState(u64 seed = 1) : rng(seed == 0 ? 1 : seed) {}
 };
 
 // The sound board's seed, so that its renderings repeat.
@@ -91,9 +91,9 @@ UiSoundRecipe ui_sound_recipe(UiSoundKind kind);
 
 // Decides the frame's interface sounds: the click's Play, the light sound's,
 // the paced Plays in request order, then one Stop per hold stop.
-std::vector<SoundCommand> ui_sound_frame(UiSoundPacing& state, const std::vector<UiSoundRequest>& requests, f64 now);
+std::vector<SoundCommand> ui_sound_frame(UiSoundState& state, const std::vector<UiSoundRequest>& requests, f64 now);
 // Chooses the take and detune, books the voice and builds its Play.
-SoundCommand start_ui_voice(UiSoundPacing& state, const UiSoundRequest& request, const UiSoundRecipe& recipe,
+SoundCommand start_ui_voice(UiSoundState& state, const UiSoundRequest& request, const UiSoundRecipe& recipe,
                             f32 semitone_offset, bool narrow_detune, f64 now);
 
 }  // namespace wq::audio

@@ -317,12 +317,12 @@ SoundSettings read_audio_settings(const std::filesystem::path& settings) {
 Result<void> write_audio_settings(const SoundSettings& s, const std::filesystem::path& settings) {
   json::Value keys = json::Value::object();
   keys.set("volume", level(s.volume));
+  keys.set("muted", s.muted);
   keys.set("alarm", level(s.alarm));
   keys.set("weapons", level(s.weapons));
   keys.set("ambience", level(s.ambience));
   keys.set("interface", level(s.interface_level));
   keys.set("music", level(s.music));
-  keys.set("muted", s.muted);
   keys.set("button_clicks", s.button_clicks);
   keys.set("sam_sounds", s.sam_sounds);
   return write_settings_keys(settings, keys);

@@ -39,7 +39,7 @@ TEST(InterfaceSounds, TheQueuedCuesBecomeTheFramesSounds) {
        false, true, {}},
   };
   for (const Row& row : rows) {
-    audio::UiSoundPacing pacing(audio::SOUND_BOARD_SEED);
+    audio::UiSoundState pacing(audio::SOUND_BOARD_SEED);
     EXPECT_EQ(notes(interface_sound_commands(pacing, row.cues, 1.0, row.touch, row.button_clicks)), row.heard)
         << row.what;
   }
@@ -47,7 +47,7 @@ TEST(InterfaceSounds, TheQueuedCuesBecomeTheFramesSounds) {
 
 TEST(InterfaceSounds, TheTouchLayoutHalvesThePan) {
   for (const bool touch : {false, true}) {
-    audio::UiSoundPacing pacing(audio::SOUND_BOARD_SEED);
+    audio::UiSoundState pacing(audio::SOUND_BOARD_SEED);
     const std::vector<QueuedCue> cues = {{.pan = 0.4f, .kind = 6, .origin = 0}};
     const auto out = interface_sound_commands(pacing, cues, 1.0, touch, true);
     ASSERT_EQ(out.size(), 1u);

@@ -14,7 +14,7 @@ namespace wq::app {
 WindowAudio start_audio(bool mute) {
   WindowAudio a;
   a.service = audio::sdl_output_service();
-  a.interface_pacing = audio::UiSoundPacing(audio::clock_seed());
+  a.interface_pacing = audio::UiSoundState(audio::clock_seed());
   a.engine = audio::start_audio(*a.service, mute);
   return a;
 }
@@ -66,7 +66,7 @@ std::optional<audio::UiSoundRequest> request_of(const QueuedCue& cue, bool touch
 
 }  // namespace
 
-std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundPacing& pacing, std::span<const QueuedCue> cues,
+std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundState& pacing, std::span<const QueuedCue> cues,
                                                           f64 now, bool touch, bool button_clicks) {
   pacing.no_hover = touch;
   pacing.button_clicks = button_clicks;

@@ -57,7 +57,7 @@ struct WindowAudio {
   std::unique_ptr<audio::OutputService> service;
   audio::AudioEngine engine;
   // The pacing of the interface's sounds, for the window's life; seeded from the clock.
-  audio::UiSoundPacing interface_pacing;
+  audio::UiSoundState interface_pacing;
   // The newest interface commands that went to the engine, oldest first.
   std::vector<audio::SoundCommand> interface_heard;
   // The steps of the Quit farewell handed over, in order (0 to 3).
@@ -92,7 +92,7 @@ Result<void> finish_audio_trace(WindowAudio& audio);
 // The frame's cues as interface sound requests (a cue of no known kind, or with
 // an argument out of its range, is dropped; the touch layout halves the pan and
 // hears no hover), paced into commands at `now`, seconds on the window's clock.
-std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundPacing& pacing, std::span<const QueuedCue> cues,
+std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundState& pacing, std::span<const QueuedCue> cues,
                                                           f64 now, bool touch, bool button_clicks);
 // The same, played.
 void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 now, bool touch, bool button_clicks);

@@ -109,12 +109,14 @@ TEST(NoteStrings, Refusals) {
            Case{"[]:4", "bar 1: `[]:4`: an empty chord"},
            Case{"[ ]:4", "bar 1: `[ ]:4`: an empty chord"},
            Case{":4", "bar 1: `:4`: an empty chord"},
-           // The pitches are read before the velocity, the velocity before the length.
-           Case{"c4:4@2", "bar 1: `c4` is not a pitch"},
-           Case{"[]:0@2", "bar 1: `[]:0@2`: an empty chord"},
+           // The velocity is read before the pitches, the pitches before the length.
+           Case{"c4:4@2", "bar 1: `c4:4@2`: a velocity is 0 to 1"},
+           Case{"[]:0@2", "bar 1: `[]:0@2`: a velocity is 0 to 1"},
+           Case{"[]:0", "bar 1: `[]:0`: an empty chord"},
            Case{"C4:0@2", "bar 1: `C4:0@2`: a velocity is 0 to 1"},
-           Case{"[A4]:", "bar 1: `[A4]:`: a chord without its length"},
-           Case{"~[A4]:", "bar 1: `[A4]:`: a chord without its length"},
+           // A chord's colon may end the token: its length is then empty.
+           Case{"[A4]:", "bar 1: `` is not a length"},
+           Case{"~[A4]:", "bar 1: `` is not a length"},
        }) {
     auto bars = parse_score_text(c.text);
     ASSERT_FALSE(bars) << c.text;

@@ -267,6 +267,22 @@ TEST(SoundBoardMusic, NoteTokens) {
   }
 }
 
+// The board's token reader checks the pitches before the velocity, and a
+// chord's colon must be followed by something.
+TEST(SoundBoardMusic, NoteTokenRefusalsInTheirOrder) {
+  struct Case {
+    std::string_view token, message;
+  };
+  for (const Case& c : {Case{"c4:4@2", "`c4` is not a pitch"}, Case{"[]:0@2", "`[]:0@2`: an empty chord"},
+                        Case{"C4:0@2", "`C4:0@2`: a velocity is 0 to 1"},
+                        Case{"[A4]:", "`[A4]:`: a chord without its length"},
+                        Case{"~[A4]:", "`[A4]:`: a chord without its length"}}) {
+    const Result<NoteEvent> got = parse_note_token(c.token);
+    ASSERT_FALSE(got) << c.token;
+    EXPECT_EQ(got.error().message(), c.message) << c.token;
+  }
+}
+
 TEST(CampaignMusic, TheAnthemsCutsAndTheTrombone) {
   for (std::string_view name : {"party_of_one", "anthem_glorious", "anthem_proud", "anthem_strained", "anthem_pathetic",
                                 "sting_propaganda", "sting_won", "sting_lost", "music_box", "music_box_daylight",
