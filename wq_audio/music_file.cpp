@@ -83,6 +83,47 @@ std::string file_name_of(const fs::path& path) {
   return plain ? name : debug_quoted(name);
 }
 
+// For a RIFF WAV file whose "data" chunk declares more bytes than the file
+// holds after it: the bytes declared and the bytes there. The decoder plays
+// such a file as far as it goes, and a file cut to its header plays as nothing.
+std::optional<std::pair<u64, u64>> wav_data_cut_short(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[12] = {};
+  if (!in.read(head, 12) || std::string_view(head, 4) != "RIFF" || std::string_view(head + 8, 4) != "WAVE")
+    return std::nullopt;
+  std::error_code ec;
+  const u64 size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  u64 at = 12;
+  for (int chunks = 0; chunks < 64; ++chunks) {
+    unsigned char chunk[8] = {};
+    if (!in.read(reinterpret_cast<char*>(chunk), 8)) return std::nullopt;
+    const u64 length = chunk[4] | (chunk[5] << 8) | (chunk[6] << 16) | (static_cast<u64>(chunk[7]) << 24);
+    at += 8;
+    if (std::string_view(reinterpret_cast<const char*>(chunk), 4) == "data") {
+      if (length > size - at) return std::pair<u64, u64>{length, size - at};
+      return std::nullopt;
+    }
+    at += length + (length & 1);
+    if (at >= size) return std::nullopt;
+    in.seekg(static_cast<std::streamoff>(at));
+  }
+  return std::nullopt;
+}
+
+// What an entry of the music folder that is no regular file is, in words.
+std::string_view not_a_file(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path, ec);
+  const fs::file_status target = fs::status(path, ec);
+  if (fs::is_symlink(link) && !fs::exists(target)) return "a link to nothing (or a loop of links)";
+  if (fs::is_directory(target)) return "a folder";
+  if (fs::is_fifo(target)) return "a named pipe";
+  if (fs::is_character_file(target) || fs::is_block_file(target)) return "a device";
+  if (fs::is_socket(target)) return "a socket";
+  return "not a file";
+}
+
 enum class MusicFileKind : u8 { Wav, Ogg, Mp3 };
 
 std::optional<MusicFileKind> music_candidate(const fs::path& path) {
@@ -120,8 +161,12 @@ PlayerMusicSearch search(const std::optional<fs::path>& folder) {
     std::error_code type_ec;
     const std::optional<MusicFileKind> kind = music_candidate(it->path());
     if (!kind) continue;
-    // A file of the name that is none is no candidate, and is never opened.
-    if (!fs::is_regular_file(it->path(), type_ec)) continue;
+    // A file of the name that is none is no candidate; it is said, never opened.
+    if (!fs::is_regular_file(it->path(), type_ec)) {
+      log::info(LOG_FILE, "music: {} is {}, not a file; it is left out", file_name_of(it->path()),
+                not_a_file(it->path()));
+      continue;
+    }
     candidates.emplace_back(*kind, it->path());
   }
   std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
@@ -246,6 +291,10 @@ Result<PlayerMusic> probe_music_file(const fs::path& path) {
     ++got;
   }
   if (got == 0) return fail("the first second does not decode");
+  // A header that promises more than the file holds is a file cut short.
+  if (const std::optional<std::pair<u64, u64>> data = wav_data_cut_short(path))
+    return fail(fmt::format("it is cut short: its header says {} bytes of sound, the file holds {}", data->first,
+                            data->second));
   PlayerMusic music;
   if (auto frames = decoder->frames()) {
     music.has_length = true;

@@ -144,18 +144,23 @@ TEST_F(MusicFolder, ProbeRefusals) {
 
 // What the player put in the folder that does not play is said in words of its
 // own: the decoder's claim that a file it was just handed is not there is not
-// passed on, and an entry of the name that is no file is left out, never opened.
-// A WAV cut short plays what it holds, and its length is that.
+// passed on, a header that promises more sound than the file holds is a file
+// cut short, and an entry of the name that is no file is named, never opened.
 TEST_F(MusicFolder, FilesThatDoNotPlayAreSaidAsTheyAre) {
-  const auto damaged = probe_music_file(bytes("damaged.mp3", std::string(4096, '\x5a')));
-  ASSERT_FALSE(damaged);
-  EXPECT_EQ(damaged.error().message(), "it does not decode as WAV, Ogg Vorbis or MP3");
   // A WAV header that declares a second of 16-bit mono at 44.1 kHz over 16 bytes of sound.
   std::string cut = sound_bytes_of(sound("whole.wav", 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1.0)).substr(0, 60);
-  const auto short_one = probe_music_file(bytes("cut.wav", cut));
-  ASSERT_TRUE(short_one) << short_one.error().message();
-  EXPECT_TRUE(short_one->has_length);
-  EXPECT_DOUBLE_EQ(short_one->length, 8.0 / 44100);
+  struct Case {
+    fs::path path;
+    std::string_view message;
+  };
+  for (const Case& c : {
+           Case{bytes("damaged.mp3", std::string(4096, '\x5a')), "it does not decode as WAV, Ogg Vorbis or MP3"},
+           Case{bytes("cut.wav", cut), "it is cut short: its header says 88200 bytes of sound, the file holds 16"},
+       }) {
+    auto probed = probe_music_file(c.path);
+    ASSERT_FALSE(probed) << c.path;
+    EXPECT_EQ(probed.error().message(), c.message) << c.path;
+  }
   fs::remove_all(dir_);
   fs::create_directories(dir_);
   ASSERT_EQ(::mkfifo((dir_ / "bunker.wav").c_str(), 0600), 0);
@@ -163,7 +168,11 @@ TEST_F(MusicFolder, FilesThatDoNotPlayAreSaidAsTheyAre) {
   fs::create_symlink("/dev/zero", dir_ / "bunker.mp3");
   test_support::LogCapture log;
   EXPECT_TRUE(std::holds_alternative<NoPlayerMusic>(find_player_music(dir_)));
-  EXPECT_THAT(log.text(), HasSubstr("music: no file of the player's own; the game's own song plays"));
+  for (const char* line : {"music: bunker.wav is a named pipe, not a file; it is left out",
+                           "music: bunker.ogg is a link to nothing (or a loop of links), not a file; it is left out",
+                           "music: bunker.mp3 is a device, not a file; it is left out",
+                           "music: no file of the player's own; the game's own song plays"})
+    EXPECT_THAT(log.text(), HasSubstr(line));
   // The name of --music-file as the messages show it (the override is
   // process-wide: checked in a child process): a line break is escaped so that
   // it does not split the log line; bytes that are not UTF-8 are replaced.
