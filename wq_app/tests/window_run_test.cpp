@@ -65,6 +65,21 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_TRUE(w().session->view.renderer);
 }
 
+// The settings' sound switches hear, every frame, whether an output device is
+// there; a muted run has no sound whatever the device.
+TEST_F(WindowRun, TheSoundSwitchesHearWhetherADeviceIsThere) {
+  steps(1);
+  const bool device = w().audio.has_device();
+  w().hud.sound_unavailable = device;
+  steps(1);
+  EXPECT_EQ(w().hud.sound_unavailable, !device);
+  w().options.mute = true;
+  w().hud.sound_unavailable = true;
+  steps(1);
+  EXPECT_TRUE(w().hud.sound_unavailable) << "muted for the run";
+  w().options.mute = false;
+}
+
 TEST_F(WindowRun, TheCloseButtonEndsTheRunWithSuccess) {
   steps(2);
   push_window_event(SDL_WINDOWEVENT_CLOSE);

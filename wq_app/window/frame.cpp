@@ -88,11 +88,13 @@ class StageTimer {
 
 f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32>(to - from).count(); }
 
-// Sound upkeep: no match voices outside a match; the device's upkeep; the levels
-// into the mixer's shared record.
+// Sound upkeep: no match voices outside a match; the device's upkeep (unless the
+// run is muted, the settings' sound switches hear whether a device is there); the
+// levels into the mixer's shared record.
 void sound_upkeep(WindowState& w) {
   if (!w.session || w.frame.menu) stop_match_voices(w.audio);
-  audio_device_upkeep(w.audio);
+  const bool device = audio_device_upkeep(w.audio);
+  if (!w.options.mute) w.hud.sound_unavailable = !device;
   write_sound_levels(w.audio, w.sound);
 }
 
