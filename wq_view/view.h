@@ -66,6 +66,13 @@ struct Floater {
   f32 x = 0, z = 0, born = 0;
   u32 tick = 0;
 };
+// A text that rises from its place on the map: the HUD lifts it over its
+// first two seconds.
+struct RisingTextSource {
+  u64 text = 0;  // the reference of the text
+  f32 x = 0, z = 0;
+  f32 appeared = 0;  // the application time it appeared at
+};
 struct ShipSinking {
   f32 x = 0, z = 0, heading = 0;
   u32 tick = 0;
@@ -381,6 +388,7 @@ struct View {
   std::vector<Blast> blasts;
   std::vector<CameraImpulse> camera_impulses;
   std::vector<Floater> floaters;
+  std::vector<RisingTextSource> rising_texts;
   std::vector<ShipSinking> ship_sinkings;
   std::vector<OilSlick> oil_slicks;
   std::vector<Gunfire> gunfire;

@@ -254,17 +254,40 @@ TEST_F(OnlineAdvance, TheReportedRealmsReplaceTheHudsList) {
   EXPECT_TRUE(w().hud.online_loaded_realms.empty());
 }
 
-TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheMultiplayerPage) {
+// A client that cannot stay in its lobby leaves the session: from a running
+// match the front end opens on its home page, with no match on the
+// multiplayer page, whose notice then goes.
+TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHomeOrTheMultiplayerPage) {
   EXPECT_EQ(leave_grace(session().client), std::chrono::nanoseconds{0});
   net::OnlineClient connected;
   connected.ever_connected = true;
   EXPECT_EQ(leave_grace(connected), std::chrono::milliseconds{500});
 
+  w().hud.outgoing_orders.push_back(sim::Action{});
+  w().hud.net->notice = "an old notice";
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
-  EXPECT_FALSE(w().online) << "a client that cannot stay in its lobby leaves the session";
+  EXPECT_FALSE(w().online);
   EXPECT_FALSE(w().session);
-  EXPECT_EQ(w().hud.menu_page, 2) << "from a running match too";
+  EXPECT_EQ(w().hud.menu_page, 0) << "from a running match";
   EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.outgoing_orders.empty());
+  EXPECT_EQ(w().hud.net->notice, std::optional<std::string>("an old notice"));
+
+  leave_to_menu(w());
+  EXPECT_EQ(w().hud.menu_page, 2) << "with no match";
+  EXPECT_FALSE(w().hud.net->notice);
+}
+
+// Leaving with no client still empties the HUD's copies of the session's queue.
+TEST_F(OnlineAdvance, LeavingWithNoClientEmptiesTheHudsQueue) {
+  w().online.reset();
+  w().hud.outgoing_orders.push_back(sim::Action{});
+  w().hud.pending_upgrades.push_back(3);
+  w().hud.catching_up = 4;
+  leave_match(w(), true);
+  EXPECT_TRUE(w().hud.outgoing_orders.empty());
+  EXPECT_TRUE(w().hud.pending_upgrades.empty());
+  EXPECT_EQ(w().hud.catching_up, 0);
 }
 
 // The relay paces an online match: the HUD's speed and pause ask nothing of it.

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/demos.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/marks/sam_threat.h"
@@ -61,6 +62,21 @@ class WindowFrameHelpers : public WindowFixture {
   }
   u32 start_ = 0;
 };
+
+// The demos' shots of one frame: the first in the demos' order is saved, and
+// every one asked for is taken, so that none waits for a later frame.
+TEST_F(WindowFrameHelpers, TheFirstDemoShotIsTakenAndEveryAskedShotGoes) {
+  w().chat_demo = TimedDemo{.pending_shot = dir_ / "chat.png"};
+  w().screens_demo = TimedDemo{.pending_shot = dir_ / "screens.png"};
+  w().pages_demo = TimedDemo{};
+  EXPECT_EQ(take_demo_shot(w()), std::optional(dir_ / "chat.png"));
+  EXPECT_FALSE(w().chat_demo->pending_shot);
+  EXPECT_FALSE(w().screens_demo->pending_shot);
+  EXPECT_EQ(take_demo_shot(w()), std::nullopt);
+  w().chat_demo.reset();
+  w().screens_demo.reset();
+  w().pages_demo.reset();
+}
 
 TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   spawn();

@@ -10,6 +10,7 @@
 #include "wq_app/settings/graphics.h"
 #include "wq_app/settings/settings.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_hud/front/pages/home.h"
@@ -107,7 +108,9 @@ TEST_F(WindowFrontEnd, CantonsShowsItsBubbleAndAsksForTheRedrawThatEndsIt) {
   EXPECT_GT(*w().gui_pass.repaint_after, 2.5);
 }
 
-TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheWindowsAndTheFilesAtTheNextFrame) {
+// The cap clicked on the front end is the file's at the next frame; the window
+// takes it with the first frame that has a match.
+TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheFilesAtTheNextFrameAndTheWindowsWithTheMatch) {
   open();
   click(hud::DOOR_SETTINGS);
   ASSERT_EQ(w().hud.menu_page, 3);
@@ -115,26 +118,26 @@ TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheWindowsAndTheFilesAtTheNextFrame) 
   const Shot page = shot(render::test::picture_dir("window") / "front_settings_page.png");
   // The panel box's fill under the heading.
   EXPECT_EQ(page.at(480, 120), (std::array<u8, 3>{16, 20, 32}));
-  ASSERT_NE(w().applied_graphics.frame_cap, 30u);
+  const u32 before = w().applied_graphics.frame_cap;
+  ASSERT_NE(before, 30u);
   click("30");
-  EXPECT_EQ(w().applied_graphics.frame_cap, 30u);
-  ASSERT_TRUE(w().pacing.frame_interval);
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(*w().pacing.frame_interval).count(), 33);
-  EXPECT_EQ(*w().pacing.frame_interval, std::chrono::duration_cast<Duration>(*frame_interval_for_cap(30)))
-      << "to the nearest nanosecond";
+  EXPECT_EQ(w().applied_graphics.frame_cap, before) << "no match yet";
   const std::optional<GraphicsSettings> saved = read_graphics_settings(settings());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->fps_cap, 30u);
   EXPECT_THAT(read_text(settings()), ::testing::HasSubstr("\"gfx_fps_cap\": 30"));
   tap(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(w().hud.menu_page, 0);
-  // Frames now come 30 a second.
-  const u64 shown = w().frame.frames_presented;
-  for (int i = 0; i < 100 && w().frame.frames_presented < shown + 2; ++i) {
-    steps(1);
-    std::this_thread::sleep_for(5ms);
-  }
   EXPECT_TRUE(widget(hud::DOOR_SETTINGS));
+
+  ASSERT_TRUE(start_match(w(), quick_setup(w())));
+  w().frame.menu = false;
+  steps(1);
+  EXPECT_EQ(w().applied_graphics.frame_cap, 30u);
+  ASSERT_TRUE(w().pacing.frame_interval);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(*w().pacing.frame_interval).count(), 33);
+  EXPECT_EQ(*w().pacing.frame_interval, std::chrono::duration_cast<Duration>(*frame_interval_for_cap(30)))
+      << "to the nearest nanosecond";
 }
 
 TEST_F(WindowFrontEnd, ThePanelsSwitchesReachTheWindowAndTheWindowsReachThePanel) {

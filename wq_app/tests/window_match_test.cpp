@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/create.h"
 #include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_keys.h"
@@ -27,6 +28,7 @@
 #include "wq_game/campaign/progress.h"
 #include "wq_game/replay.h"
 #include "wq_hud/campaign/pages/run.h"
+#include "wq_hud/phone_record.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -344,6 +346,84 @@ TEST_F(WindowMatch, WithCulturesOffThePlayerHasNoCultureToSend) {
   }));
 }
 
+class WindowTouch : public WindowMatch {
+ protected:
+  void SetUp() override { open({"--no-replay", "--touch"}); }
+};
+
+// A narrow touch window in a match: the phone layout, but the phone's page
+// layout while the Orbit screen is open with no overlay page over the game.
+TEST_F(WindowTouch, TheOrbitScreenTakesThePageLayoutUnlessAnOverlayPageIsOpen) {
+  steps(1);
+  ASSERT_FALSE(w().frame.menu);
+  struct Case {
+    u8 sheet;
+    bool overlay;
+    LayoutClass layout;
+  };
+  for (const Case c : {Case{0, false, LayoutClass::Phone}, Case{3, false, LayoutClass::PhonePage},
+                       Case{3, true, LayoutClass::Phone}, Case{0, true, LayoutClass::Phone}}) {
+    w().hud.open_sheet = c.sheet;
+    w().hud.open_overlay.reset();
+    if (c.overlay) w().hud.open_overlay = hud::PhoneOverlay{hud::OverlayTag::Menu, 0};
+    update_layout_class(w());
+    EXPECT_EQ(w().layout.layout_class, c.layout) << int{c.sheet} << c.overlay;
+  }
+  w().hud.open_sheet = 0;
+  w().hud.open_overlay.reset();
+  update_layout_class(w());
+}
+
+// Offline, a running match keeps frames coming unless paused; the front end,
+// with no online lobby, does not.
+TEST_F(WindowMatch, TheBusyFlagFollowsThePauseAndTheFrontEnd) {
+  struct Case {
+    bool paused, menu, busy;
+  };
+  for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+    w().paused = c.paused;
+    w().frame.menu = c.menu;
+    steps(1);
+    EXPECT_EQ(w().frame.busy, c.busy) << c.paused << c.menu;
+  }
+  w().paused = false;
+  w().frame.menu = false;
+}
+
+// The pick goes again every 20 ticks of the match's whole clock (the start
+// gate's turns count), and not while the orders cannot go out.
+TEST_F(WindowMatch, TheCultureChoiceGoesAgainEveryTwentyTicksOfTheWholeClock) {
+  steps(1);
+  game::MatchSetup setup = quick_setup(w());
+  setup.choices.cultures = true;
+  setup.choices.culture = static_cast<u8>(sim::Culture::Greece);
+  ASSERT_TRUE(start_match(w(), setup));
+  MatchSession& s = session();
+  ASSERT_TRUE(s.match.spawn_phase);
+  s.match.start_gate_state.reset();
+  s.match.gate_turns = 100;
+  const u32 now = tick_number(s.match);
+  const auto sent = [&] {
+    return std::ranges::count_if(s.pending, [](const sim::Intent& i) {
+      return i.action.get_if<sim::Action::ChooseCulture>() != nullptr;
+    });
+  };
+  struct Case {
+    std::optional<u32> last_sent;
+    bool can_send;
+    bool goes;
+  };
+  for (const Case c : {Case{std::nullopt, true, true}, Case{now - 19, true, false}, Case{now - 20, true, true},
+                       Case{std::nullopt, false, false}, Case{now - 20, false, false}}) {
+    s.pending.clear();
+    w().hud.culture_choice = static_cast<u8>(sim::Culture::Greece);
+    w().hud.culture_sent_tick = c.last_sent;
+    resend_culture_choice(w().hud, s, c.can_send);
+    EXPECT_EQ(sent(), c.goes ? 1 : 0) << c.last_sent.value_or(0) << " " << c.can_send;
+    EXPECT_EQ(w().hud.culture_sent_tick, c.goes ? std::optional<u32>(now) : c.last_sent);
+  }
+}
+
 TEST(PlayerCulture, TheChoiceOrOneOfTheSixDrawnFromTheClock) {
   struct Case {
     u8 choice;
@@ -398,12 +478,21 @@ TEST_F(WindowReplay, GoingToTheBackgroundPausesAndWritesAnEndLine) {
   EXPECT_EQ(ends, 2u);
 }
 
+// A file that cannot be made is a warning; the recording open before stays
+// open, and the session no longer names a recording's path.
 TEST_F(WindowMatch, AReplayFileThatCannotBeMadeIsAWarning) {
   steps(1);
   log_.clear();
   start_replay_recording(session(), "/proc/velmora.replay", "switzerland", sim::Resolution::Sixteenth);
   EXPECT_THAT(log_.text(), HasSubstr("WARN  wq_app::window] could not start recording a replay to /proc/velmora.replay: "));
   EXPECT_FALSE(session().replay_writer);
+  EXPECT_FALSE(session().replay_path);
+
+  start_replay_recording(session(), dir_ / "kept.replay", "switzerland", sim::Resolution::Sixteenth);
+  ASSERT_TRUE(session().replay_writer);
+  start_replay_recording(session(), "/proc/velmora.replay", "switzerland", sim::Resolution::Sixteenth);
+  EXPECT_TRUE(session().replay_writer) << "the open recording goes on";
+  EXPECT_FALSE(session().replay_path);
   steps(3);
 }
 
@@ -542,6 +631,30 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
   const auto place = ground_to_screen(s.view, camera_view(w().camera, 960, 540), w().camera.target.x,
                                       w().camera.target.z);
   EXPECT_FLOAT_EQ(s.screen.floaters[0].y, place->y - 30.0f);
+
+  // A rising text: 22 pixels up after 1 s, 44 from 2 s on, over the fixed 58;
+  // none with the camera farther than 900, though the floaters stay.
+  s.view.rising_texts = {{7, w().camera.target.x, w().camera.target.z, 10.0f}};
+  struct Rise {
+    f32 now, distance;
+    std::optional<f32> above;
+  };
+  const f32 near = std::min(w().camera.distance, 900.0f);
+  for (const Rise r : {Rise{10.0f, near, 58.0f}, Rise{11.0f, near, 80.0f}, Rise{13.0f, near, 102.0f},
+                       Rise{11.0f, 901.0f, std::nullopt}}) {
+    render::Camera camera = w().camera;
+    camera.distance = r.distance;
+    project_floaters(s, camera, 960, 540, r.now);
+    EXPECT_EQ(s.screen.floaters.size(), 1u);
+    const auto at = ground_to_screen(s.view, camera_view(camera, 960, 540), camera.target.x, camera.target.z);
+    if (!r.above) {
+      EXPECT_TRUE(s.screen.rising_texts.empty()) << r.distance;
+      continue;
+    }
+    ASSERT_EQ(s.screen.rising_texts.size(), 1u) << r.now;
+    EXPECT_EQ(s.screen.rising_texts[0].text, 7u);
+    EXPECT_NEAR(s.screen.rising_texts[0].y, at->y - *r.above, 1e-3) << r.now;
+  }
 
   s.match.spawn_phase = true;
   update_start_view(s, w().camera, 10.0f);

@@ -386,13 +386,14 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheMultiplaye
   ASSERT_TRUE(w().surface);
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick; }));
 
-  // Home: the goodbye reaches the relay and the window shows its multiplayer page.
+  // Home: the goodbye reaches the relay and the window shows its home page.
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::QuitToHome{}));
   EXPECT_FALSE(w().online);
   EXPECT_FALSE(w().session);
-  EXPECT_EQ(w().hud.menu_page, 2);
+  EXPECT_EQ(w().hud.menu_page, 0);
   EXPECT_TRUE(w().hud.front_end_shown);
   steps(2);
+  click(hud::DOOR_MULTI);
   EXPECT_TRUE(shows("Continue")) << ::testing::PrintToString(labels());
   const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
   EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("\"leave_lobby\"")));
@@ -504,6 +505,8 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   open_host_lobby("Three", std::nullopt, true);
   ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value(); }));
   // The form kept the name and the server's address.
+  ASSERT_EQ(w().hud.menu_page, 0);
+  click(hud::DOOR_MULTI);
   ASSERT_EQ(w().hud.menu_page, 2);
   click("Continue");
   ASSERT_TRUE(w().online) << log_.text();

@@ -71,5 +71,38 @@ TEST_F(PlayMinute, AMinuteIsReportedWhenTheNextBegins) {
   EXPECT_THAT(out, HasSubstr("--- window switzerland, minute 1 of play ---"));
 }
 
+// Idle frames are counted off the match and, offline, while a paused match has
+// its menu open; ten seconds of them make a line, any other frame closes the stretch.
+TEST_F(PlayMinute, IdleFramesMakeALineEveryTenSeconds) {
+  start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+  steps(1);
+  ASSERT_TRUE(w().session);
+  game::switch_profiling_on();
+  w().frame.menu = false;
+  struct Case {
+    bool paused, menu_open, front_end;
+    bool idle;
+  };
+  for (const Case c : {Case{false, false, false, false}, Case{true, false, false, false}, Case{false, true, false, false},
+                       Case{true, true, false, true}, Case{false, false, true, true}}) {
+    w().paused = c.paused;
+    w().hud.pause_open = c.menu_open;
+    w().frame.menu = c.front_end;
+    log_.clear();
+    const Instant now = Clock::now();
+    w().idle = IdleTracker{.since = now - std::chrono::seconds(11), .frames = 40};
+    track_idle(w(), now);
+    if (c.idle) {
+      EXPECT_THAT(log_.text(), HasSubstr("idle: 41 frames in 11.0 s (3.7 a second)")) << c.paused << c.menu_open;
+      EXPECT_EQ(w().idle.frames, 0u);
+    } else {
+      EXPECT_THAT(log_.text(), ::testing::Not(HasSubstr("idle: "))) << c.paused << c.menu_open;
+      EXPECT_FALSE(w().idle.since);
+    }
+  }
+  w().frame.menu = false;
+  w().hud.pause_open = false;
+}
+
 }  // namespace
 }  // namespace wq::app

@@ -7,6 +7,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_game/maps/catalogue.h"
@@ -183,6 +184,25 @@ TEST_F(WindowWatch, WatchingTheRunningMatchFromATickFastForwardsInSlices) {
   EXPECT_EQ(w().fast_forward->target, 300u);
   EXPECT_TRUE(apply_hud_action(w(), ha::LeaveMatch{}));
   EXPECT_FALSE(w().fast_forward);
+}
+
+// Beside an online session no replay is watched: nothing is read, no job
+// starts and the match stays.
+TEST_F(WindowWatch, NoWatchBesideAnOnlineSession) {
+  open({});
+  steps(1);
+  net::NetTarget target;
+  target.server = "ws://nowhere/";
+  target.name = "Ann";
+  w().online = std::make_shared<OnlineRun>(net::new_online_session(
+      net::start_online_client(target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0), false));
+  const sim::Match* running = &session().match;
+  for (const bool fast : {true, false}) {
+    EXPECT_TRUE(watch_replay_from(w(), dir_ / "missing.replay", fast, 10)) << fast;
+    EXPECT_FALSE(w().fast_forward);
+    EXPECT_EQ(&session().match, running);
+  }
+  w().online.reset();
 }
 
 // A recording that opens with a start gate: a fast-forward to a tick inside the

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
@@ -61,6 +63,21 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::worldrenderer] renderer made on its own thread in "));
   EXPECT_FALSE(w().renderer_slot.ready() || w().renderer_slot.pending());
   EXPECT_TRUE(w().session->view.renderer);
+}
+
+// The settings' sound switches hear, every frame, whether an output device is
+// there; a muted run has no sound whatever the device.
+TEST_F(WindowRun, TheSoundSwitchesHearWhetherADeviceIsThere) {
+  steps(1);
+  const bool device = w().audio.has_device();
+  w().hud.sound_unavailable = device;
+  steps(1);
+  EXPECT_EQ(w().hud.sound_unavailable, !device);
+  w().options.mute = true;
+  w().hud.sound_unavailable = true;
+  steps(1);
+  EXPECT_TRUE(w().hud.sound_unavailable) << "muted for the run";
+  w().options.mute = false;
 }
 
 TEST_F(WindowRun, TheCloseButtonEndsTheRunWithSuccess) {
@@ -245,6 +262,56 @@ TEST(FramePacing, KeepsItsGridAndNeverBursts) {
   const Instant late = due + 100ms;
   EXPECT_EQ(next_frame_due(due, late, interval), late);
   EXPECT_EQ(next_frame_due(late, late + 1ms, interval), late + interval);
+}
+
+class BudgetWindow : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--machine", "budget"});
+  }
+};
+
+// The real frame on a budget machine: with the camera still, nothing to read
+// and no repaint asked for at once, the interface pass is skipped on every
+// other frame; a queued input, or the GUI's ask for a repaint at once, makes
+// the next frame run it.
+TEST_F(BudgetWindow, AStillMatchSkipsTheInterfacePassOnEveryOtherFrame) {
+  steps(2);
+  ASSERT_EQ(w().tier.tier, game::GpuTier::Budget);
+  w().paused = true;
+  // One presented frame (the budget machine's frame cap paces them).
+  const auto frame = [&] {
+    const u32 shown = w().frame.frames_presented;
+    for (int i = 0; i < 200 && w().frame.frames_presented == shown; ++i) {
+      steps(1);
+      if (w().frame.frames_presented == shown) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  const auto still_frame = [&] {
+    w().session->view.floaters.clear();
+    w().session->view.camera_impulses.clear();
+    w().gui_pass.repaint_after = 1.0;  // the interface asks for nothing soon
+    frame();
+    return w().gui_pass.skipped_last_frame;
+  };
+  std::vector<bool> skipped;
+  for (int i = 0; i < 6; ++i) skipped.push_back(still_frame());
+  EXPECT_TRUE(std::ranges::find(skipped, true) != skipped.end()) << ::testing::PrintToString(skipped);
+  for (usize i = 1; i < skipped.size(); ++i) EXPECT_FALSE(skipped[i] && skipped[i - 1]) << "never two in a row";
+
+  // After a frame that ran the pass the next would skip it, but for these.
+  if (skipped.back()) still_frame();
+  ASSERT_FALSE(w().gui_pass.skipped_last_frame);
+  w().gui_pass.events.push_back(ui::event::PointerMoved{{100, 100}});
+  w().gui_pass.repaint_after = 1.0;
+  frame();
+  EXPECT_FALSE(w().gui_pass.skipped_last_frame) << "an input to read runs the pass";
+  ASSERT_TRUE(still_frame()) << "still again: skipped";
+  still_frame();
+  w().gui_pass.repaint_after = 0.0;
+  frame();
+  EXPECT_FALSE(w().gui_pass.skipped_last_frame) << "a repaint asked for at once runs the pass";
 }
 
 TEST(GuiPassSkip, ABudgetMachineSkipsEveryOtherStillFrame) {

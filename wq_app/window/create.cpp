@@ -330,8 +330,13 @@ void update_layout_class(WindowState& w) {
   const f32 scale = w.options.phone ? phone_pixels_per_point(width, *w.options.phone) : w.window->scale_factor();
   LayoutState& l = w.layout;
   const f32 points = layout_width_points(width, scale, l.ui_size_mode);
-  l.layout_class = layout_class_for(
-      points, {.touch_layouts = l.touch_layouts, .front_end_shown = w.hud.front_end_shown, .match_runs = l.match_runs});
+  // The phone's overlay pages are the pages over the game that Escape closes;
+  // screen 3 is the Orbit screen.
+  l.layout_class = layout_class_for(points, {.touch_layouts = l.touch_layouts,
+                                             .front_end_shown = w.hud.front_end_shown,
+                                             .match_runs = l.match_runs,
+                                             .overlay_page = w.hud.open_overlay.has_value(),
+                                             .orbit_open = w.hud.open_sheet == 3});
   if (!l.touch_variant_locked && l.touch_variant == l.touch_variant_auto) {
     l.touch_variant = touch_variant_for(l.layout_class);
     l.touch_variant_auto = l.touch_variant;

@@ -276,11 +276,11 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
         // The staged pages put the test relay's address in the form: the
         // player's own comes back at the end.
         d.kept_text = hud.net->form.form.server;
-        stage_net_page(hud, NET_PAGE_FORM);
+        show_online_test_page(hud, NET_PAGE_FORM);
         break;
-      case 13: stage_net_page(hud, NET_PAGE_BROWSER); break;
-      case 15: stage_net_page(hud, NET_PAGE_LOBBY); break;
-      case 17: stage_net_page(hud, NET_PAGE_CHAT); break;
+      case 13: show_online_test_page(hud, NET_PAGE_BROWSER); break;
+      case 15: show_online_test_page(hud, NET_PAGE_LOBBY); break;
+      case 17: show_online_test_page(hud, NET_PAGE_CHAT); break;
       case 19: {
         hud::LobbyUiState& net = *hud.net;
         net.view.reset();
@@ -339,9 +339,16 @@ void check_away_demo(WindowState& w, f64 now) {
 }
 
 std::optional<std::filesystem::path> take_demo_shot(WindowState& w) {
+  // The touch script's shot first, then the demos' in their order; every one
+  // asked for is taken, whether or not it is the one saved.
+  std::optional<std::filesystem::path> shot;
+  if (w.touch_script) shot = std::exchange(w.touch_script->pending_shot, std::nullopt);
   for (std::optional<TimedDemo>* d : {&w.type_demo, &w.chat_demo, &w.pages_demo, &w.screens_demo})
-    if (*d && (*d)->pending_shot) return std::exchange((*d)->pending_shot, std::nullopt);
-  return std::nullopt;
+    if (*d) {
+      std::optional<std::filesystem::path> asked = std::exchange((*d)->pending_shot, std::nullopt);
+      if (!shot) shot = std::move(asked);
+    }
+  return shot;
 }
 
 }  // namespace wq::app

@@ -79,7 +79,8 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput& raw);
 void step_screens_demo(WindowState& w, f64 now, ui::RawInput& raw);
 // Run after presentation: the first listed second reached is taken and logged.
 void check_away_demo(WindowState& w, f64 now);
-// The shot a demo asks for this frame, taken from it (type, chat, pages, screens).
+// The scripted shot of this frame: the touch script's, else the first of the
+// demos' (type, chat, pages, screens); every shot asked for is taken.
 std::optional<std::filesystem::path> take_demo_shot(WindowState& w);
 
 }  // namespace wq::app

@@ -88,11 +88,13 @@ class StageTimer {
 
 f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32>(to - from).count(); }
 
-// Sound upkeep: no match voices outside a match; the device's upkeep; the levels
-// into the mixer's shared record.
+// Sound upkeep: no match voices outside a match; the device's upkeep (unless the
+// run is muted, the settings' sound switches hear whether a device is there); the
+// levels into the mixer's shared record.
 void sound_upkeep(WindowState& w) {
   if (!w.session || w.frame.menu) stop_match_voices(w.audio);
-  audio_device_upkeep(w.audio);
+  const bool device = audio_device_upkeep(w.audio);
+  if (!w.options.mute) w.hud.sound_unavailable = !device;
   write_sound_levels(w.audio, w.sound);
 }
 
@@ -179,8 +181,18 @@ void take_gui_outputs(WindowState& w, const ui::FullOutput& out) {
   w.gui_pass.repaint_after = out.repaint_after;
 }
 
+// A surface smaller than the window (a phone's scaled surface) gets the GUI's
+// zoom that keeps the interface at the window's size.
+void fit_gui_to_surface(WindowState& w) {
+  if (const std::optional<f32> zoom =
+          gui_zoom_for_surface(w.gui->pixels_per_point(), w.window->scale_factor(),
+                               {w.surface_config.width, w.surface_config.height}, w.window->inner_size()))
+    w.gui->set_zoom_factor(*zoom);
+}
+
 ui::PlatformOutput run_gui_pass(WindowState& w) {
   game::ScopeTimer stage(game::FrameStage::HudFrame);
+  fit_gui_to_surface(w);
   ui::RawInput raw;
   raw.screen_size_px = {static_cast<f32>(w.surface_config.width), static_cast<f32>(w.surface_config.height)};
   raw.native_pixels_per_point = native_pixels_per_point(w);
@@ -270,6 +282,7 @@ ui::PlatformOutput run_light_gui_pass(WindowState& w) {
   ui::touch::touch_gestures_reset(w.touch);
   w.gui_pass.snapshot.reset();
   w.gui_pass.has_cached_output = false;
+  fit_gui_to_surface(w);
   ui::RawInput raw;
   raw.screen_size_px = {static_cast<f32>(w.surface_config.width), static_cast<f32>(w.surface_config.height)};
   raw.native_pixels_per_point = native_pixels_per_point(w);
@@ -352,9 +365,10 @@ void count_presented_frame(WindowState& w) {
     f.fps_window_frames = 0;
     govern_quality(w, now);
   }
-  // Without a match the window is busy only for an online lobby; offline a
-  // match keeps it busy unless paused.
-  f.busy = w.session && !f.menu && !w.paused;
+  // Without a match the window is busy only for an online lobby; online a
+  // match keeps it busy, offline unless paused.
+  f.busy = !w.session || f.menu ? w.online && w.online->session.client.state == net::ClientState::InLobby
+                                : w.online || !w.paused;
 }
 
 // The frame's interface cues become the interface's sounds, paced on the
@@ -528,6 +542,34 @@ std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frame
 
 namespace {
 
+// What the budget machine's skip of the interface pass looks at.
+GuiSkipInputs gui_skip_inputs(const WindowState& w) {
+  const GuiPassState& g = w.gui_pass;
+  const bool same = g.snapshot && g.snapshot->camera.target == w.camera.target &&
+                    g.snapshot->camera.distance == w.camera.distance && g.snapshot->camera.yaw == w.camera.yaw &&
+                    g.snapshot->camera.pitch == w.camera.pitch && g.snapshot->width == w.surface_config.width &&
+                    g.snapshot->height == w.surface_config.height &&
+                    g.snapshot->pixels_per_point == w.gui->pixels_per_point();
+  const ui::touch::TouchGestures& t = w.touch;
+  const bool pending = !g.events.empty() || !t.pending.empty() || !t.touches.empty() ||
+                       !std::holds_alternative<ui::touch::gesture_mode::Idle>(t.mode);
+  const bool floaters = w.session && (!w.session->screen.floaters.empty() || !w.session->screen.gain_floaters.empty());
+  const bool scripted = w.options.window_shot.has_value() || w.touch_script.has_value() || w.type_demo ||
+                        w.chat_demo || w.pages_demo || w.screens_demo || w.gui->text_edit_focused();
+  return {.budget_tier = w.tier.tier == game::GpuTier::Budget,
+          .hud_every_frame = w.options.hud_every_frame,
+          .match_in_view = w.session != nullptr && !w.frame.menu,
+          .same_as_snapshot = same,
+          .pending_input = pending,
+          .repaint_now = g.repaint_after && *g.repaint_after <= 0.0,
+          .floating_numbers = floaters,
+          .skipped_last_frame = g.skipped_last_frame,
+          .scripted_or_shot = scripted,
+          .refresh_requested = g.refresh_requested,
+          .has_cached_output = g.has_cached_output,
+          .camera_shaking = w.session != nullptr && camera_shake(w) != 0.0f};
+}
+
 // What the frame's recording hands on to its presentation.
 struct EncodedFrame {
   std::optional<ui::PlatformOutput> platform;  // none when the interface pass was skipped
@@ -561,13 +603,7 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
     backdrop_scaled = scene.scaled;
     out.backdrop_drawn = scene.fresh;
   }
-  const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
-                           .hud_every_frame = w.options.hud_every_frame,
-                           .match_in_view = match_world,
-                           .skipped_last_frame = w.gui_pass.skipped_last_frame,
-                           .scripted_or_shot = w.options.window_shot.has_value() || w.touch_script.has_value(),
-                           .refresh_requested = w.gui_pass.refresh_requested,
-                           .has_cached_output = w.gui_pass.has_cached_output};
+  const GuiSkipInputs skip = gui_skip_inputs(w);
   if (light) {
     out.platform = run_light_gui_pass(w);
   } else if (gui_pass_needed(skip)) {
@@ -578,13 +614,10 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
     w.hud_actions.clear();
   }
 
+  // A scripted shot wins over the frame's; a light frame takes only the frame's.
   std::optional<std::filesystem::path>& shot_path = out.shot_path;
-  shot_path = window_shot_due(w.options, f.frames_presented);
-  // A scripted shot wins over the frame's, the touch script's first.
-  if (w.touch_script && w.touch_script->pending_shot)
-    shot_path = std::exchange(w.touch_script->pending_shot, std::nullopt);
-  else if (std::optional<std::filesystem::path> demo = take_demo_shot(w))
-    shot_path = std::move(demo);
+  if (!light) shot_path = take_demo_shot(w);
+  if (!shot_path) shot_path = window_shot_due(w.options, f.frames_presented);
   {
     // Black under a scaled scene, the world's own pixels when it was drawn at
     // full size, the menu colour without a world.
@@ -641,6 +674,24 @@ void present_frame(WindowState& w, const EncodedFrame& encoded) {
   }
 }
 
+// The light frame: the catching-up panel over the menu colour, presented; the
+// frame count, the estimate and the busy flag follow as in a full frame.
+FrameOutcome draw_light_frame(WindowState& w, StageTimer& cpu, Instant start) {
+  FrameState& f = w.frame;
+  const std::optional<gpu::Texture> texture = acquire_surface_texture(w, cpu);
+  if (!texture) return FrameOutcome{};
+  const Instant acquired = Clock::now();
+  const EncodedFrame encoded = encode_frame(w, *texture);
+  f.cpu_frame_ms_sum += Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
+  ++f.cpu_frame_count;
+  present_frame(w, encoded);
+  platform::tell_launcher_started();
+  if (encoded.platform) apply_platform_output(w, *encoded.platform);
+  count_presented_frame(w);
+  if (w.online) net::trace_frame(w.online->session.client.sender.trace, f.now_ms, w.session ? w.session->match.tick : 0);
+  return FrameOutcome{};
+}
+
 }  // namespace
 
 Result<FrameOutcome> draw_frame(WindowState& w) {
@@ -665,6 +716,9 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   advance_or_drain(w, dt);
   // The orders given from here on (taps, the HUD's actions) are this frame's.
   const usize orders_before = w.session ? w.session->pending.size() : 0;
+  // While an online match catches up, the frame draws only the catching-up
+  // panel: no world, no backdrop, no board, no HUD and no interface sounds.
+  if (light_frame_due(w)) return draw_light_frame(w, cpu, start);
   world_upkeep(w, dt);
   if (f.menu || w.session) menu_backdrop_step(w, dt);
   if (w.hud.board) {

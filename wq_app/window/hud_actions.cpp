@@ -190,7 +190,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             leave_to_front_end(w);
         } else if constexpr (std::is_same_v<A, ha::QuitToHome>) {
           if (w.online) {
-            leave_to_multiplayer_page(w);
+            leave_to_menu(w);
           } else {
             leave_to_front_end(w);
             w.hud.menu_page = 0;

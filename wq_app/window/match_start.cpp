@@ -349,7 +349,7 @@ u8 player_culture_for(u8 choice, u64 nanos, bool before_epoch) {
   return static_cast<u8>(1 + x % PLAYABLE_CULTURES);
 }
 
-void resend_culture_choice(hud::Hud& hud, MatchSession& session) {
+void resend_culture_choice(hud::Hud& hud, MatchSession& session, bool can_send) {
   const sim::Match& m = session.match;
   if (!session.local_realm || *session.local_realm >= m.players.size()) return;
   if (hud.culture_choice < 1 || hud.culture_choice > PLAYABLE_CULTURES || !m.settings.cultures || !m.spawn_phase) return;
@@ -361,11 +361,14 @@ void resend_culture_choice(hud::Hud& hud, MatchSession& session) {
   // At the start gate only its choosing phase takes the pick (online, it goes
   // to the relay with the frame's orders).
   if (m.start_gate_state && m.start_gate_state->phase != 1 && m.start_gate_state->phase < 3) return;
-  if (hud.culture_sent_tick && m.tick < *hud.culture_sent_tick + 20) return;
+  if (!can_send) return;
+  // Counted on the match's whole clock, the start gate's turns included.
+  const u32 now = tick_number(m);
+  if (hud.culture_sent_tick && now < *hud.culture_sent_tick + 20) return;
   session.pending.push_back(sim::Intent{
       .player = *session.local_realm,
       .action = sim::Action::ChooseCulture{.culture = static_cast<sim::Culture>(hud.culture_choice)}});
-  hud.culture_sent_tick = m.tick;
+  hud.culture_sent_tick = now;
 }
 
 void close_match(WindowState& w) {

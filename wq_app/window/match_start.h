@@ -103,9 +103,11 @@ u8 player_culture_for(u8 choice, u64 nanos, bool before_epoch);
 
 // Sends the player's chosen culture to the match again while its spawn phase
 // runs: cleared once the realm holds a culture; otherwise, with the start gate
-// idle or in its choosing phase (online, the pending orders go to the relay), a
-// `ChooseCulture` order joins the pending orders at most once every 20 ticks.
-void resend_culture_choice(hud::Hud& hud, MatchSession& session);
+// idle or in its choosing phase and the orders can go out (online, only while the
+// client is current; the pending orders go to the relay), a `ChooseCulture`
+// order joins the pending orders at most once every 20 ticks of the match's
+// whole clock (its tick and the start gate's turns).
+void resend_culture_choice(hud::Hud& hud, MatchSession& session, bool can_send = true);
 
 // The graphics choices as the view applies them.
 view::ViewGraphics view_graphics(const game::GraphicsChoices& choices);

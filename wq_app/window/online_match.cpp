@@ -181,7 +181,7 @@ std::optional<net::OnlineStart> advance_online_match(const OnlineAdvance& a) {
         s.slider_orders.push_back({*s.local_realm, std::move(order)});
   }
   // The culture taken at the start gate goes to the relay with the frame's orders.
-  resend_culture_choice(hud, s);
+  resend_culture_choice(hud, s, net::can_send_orders(os.client));
   // 2. The frame's orders: those of the local realm only. A research project
   // ordered here shows as queued while its order waits to go out (step 7).
   std::vector<sim::Action> orders;
@@ -210,9 +210,10 @@ std::optional<net::OnlineStart> advance_online_match(const OnlineAdvance& a) {
   net::SessionFrameOutcome out = net::online_client_frame(os, &s.match, a.dt, now_ms, clock, std::move(orders), hooks);
   // 6-8. What still waits in the client's queue, for the HUD.
   refresh_outgoing_orders(hud, os.client);
-  // 9. The sounds of the step.
+  // 9. The sounds of the step, dropped when the client ran its turns in bulk.
   for (audio::SoundCommand& c : audio::take_sound_commands(s.sound_mixer)) s.sound_commands.push_back(std::move(c));
-  apply_sound_commands(a.audio, std::exchange(s.sound_commands, {}));
+  std::vector<audio::SoundCommand> sounds = std::exchange(s.sound_commands, {});
+  if (!out.catching_up) apply_sound_commands(a.audio, sounds);
   // 11. Messages in red.
   for (const std::string& text : out.texts) hud::push_feed_message(hud, text, RED, 2, a.time);
   // 12. The world changed outside a turn.
@@ -462,28 +463,28 @@ void finish_hash_log(WindowState& w) {
 void leave_match(WindowState& w, bool goodbye) {
   w.hud.catching_up = 0;
   w.hud.online_status.reset();
-  if (!w.online) return;
-  // Nothing of the session's queue waits any more.
+  // Nothing of the session's queue waits any more, with or without a client.
   w.hud.outgoing_orders.clear();
   w.hud.pending_upgrades.clear();
   w.hud.queued_research.clear();
   w.hud.outgoing_changed = false;
   w.hud.outgoing_refreshed = false;
   finish_hash_log(w);
-  std::shared_ptr<OnlineRun> run = std::move(w.online);
-  w.online.reset();
-  const std::chrono::nanoseconds grace = leave_grace(run->session.client);
-  if (goodbye)
-    net::leave_online_match(run->session, grace);
-  else
-    net::close_online_session(run->session, grace);
-  net::remove_all_test_players(run->test_players);
+  if (std::shared_ptr<OnlineRun> run = std::exchange(w.online, nullptr)) {
+    const std::chrono::nanoseconds grace = leave_grace(run->session.client);
+    if (goodbye)
+      net::leave_online_match(run->session, grace);
+    else
+      net::close_online_session(run->session, grace);
+    net::remove_all_test_players(run->test_players);
+  }
   hud::LobbyUiState& net = net_screens(w.hud);
   net.lobby = net::LobbyRecord{};
   net.lobby.password_prompt.reset();
 }
 
-void leave_to_multiplayer_page(WindowState& w) {
+void leave_to_menu(WindowState& w) {
+  const bool had_session = w.session != nullptr;
   leave_match(w, true);
   close_match(w);
   leave_match_music(w.audio);
@@ -493,8 +494,9 @@ void leave_to_multiplayer_page(WindowState& w) {
   w.frame.menu = true;
   w.paused = false;
   w.paused_by_window = false;
-  w.hud.menu_page = 2;
-  net_screens(w.hud).notice.reset();
+  w.hud.multiplayer_page_state = 0;
+  w.hud.menu_page = had_session ? 0 : 2;
+  if (!had_session) net_screens(w.hud).notice.reset();
 }
 
 void leave_online_to_lobby_or_menu(WindowState& w) {
@@ -503,7 +505,7 @@ void leave_online_to_lobby_or_menu(WindowState& w) {
   // and the lobby pages show again.
   const bool stays = c.link && c.connected && c.state == net::ClientState::InLobby && c.lobby && c.match_finished;
   if (!stays) {
-    leave_to_multiplayer_page(w);
+    leave_to_menu(w);
     return;
   }
   finish_hash_log(w);

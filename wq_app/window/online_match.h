@@ -161,8 +161,9 @@ void finish_hash_log(WindowState& w);
 // connected, none before.
 void leave_match(WindowState& w, bool goodbye);
 // Leave (kind 10) and Home (kind 29) while online: the match and the session
-// left, the front end on its multiplayer page, the online error line cleared.
-void leave_to_multiplayer_page(WindowState& w);
+// left, the front end shown on its home page when a match was running, else on
+// its multiplayer page with the online error line cleared.
+void leave_to_menu(WindowState& w);
 void leave_online_to_lobby_or_menu(WindowState& w);
 
 // The order, its unit references turned into the unit ids that the relay will

@@ -155,7 +155,7 @@ net::SessionView phone_lobby_chat(const net::LobbyState& lobby, std::vector<u8> 
   return v;
 }
 
-void stage_net_page(hud::Hud& hud, usize page) {
+void show_online_test_page(hud::Hud& hud, usize page) {
   using namespace net_page;
   if (!hud.net) hud.net = std::make_shared<hud::LobbyUiState>();
   hud::LobbyUiState& net = *hud.net;

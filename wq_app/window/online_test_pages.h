@@ -44,8 +44,10 @@ net::SessionView phone_lobby_chat(const net::LobbyState& lobby, std::vector<u8> 
 // The placeholder relay of the test data (no real server).
 inline constexpr std::string_view TEST_RELAY = "wss://relay.invalid/";
 
-// Puts the page state of that staging code into the HUD; the caller draws.
-void stage_net_page(hud::Hud& hud, usize page);
+// Shows an online page filled from the test data (0 the form, 3 the lobby
+// browser, 10 a lobby's players, 11 its chat): its page state goes into the
+// HUD; the caller draws.
+void show_online_test_page(hud::Hud& hud, usize page);
 
 // The test lobby's host.
 inline constexpr std::string_view TEST_HOST_NAME = "Mira";

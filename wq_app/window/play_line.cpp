@@ -123,9 +123,8 @@ void track_play_minute(WindowState& w, f32 dt) {
 
 void track_idle(WindowState& w, std::chrono::steady_clock::time_point now) {
   if (!game::profiling_enabled()) return;
-  // A paused match is idle while the in-match menu is open (the menu comes with
-  // the HUD's pages).
-  const bool idle = !w.session || w.frame.menu;
+  // Offline, a paused match is idle too while the in-match menu is open.
+  const bool idle = !w.session || w.frame.menu || (!w.online && w.paused && w.hud.pause_open);
   IdleTracker& t = w.idle;
   if (!idle) {
     t = {};

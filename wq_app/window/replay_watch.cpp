@@ -24,6 +24,8 @@ std::span<const sim::Intent> recorded_orders(const game::ReplayFile& replay, u32
 }  // namespace
 
 Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick) {
+  // An online session keeps the window: no replay is watched beside it.
+  if (w.online) return {};
   const MemoryPurpose purpose(fmt::format("opening the replay {}", path.string()));
   game::ReplayFile replay = WQ_TRY(game::opening_replay_context(game::read_replay_file(path), path));
   sim::TileMap map = WQ_TRY(game::load_replay_map(replay.header, game::assets_dir() / "maps"));

@@ -61,33 +61,33 @@ void mirror_one(T& field, T& mirror, T& window) {
 }
 
 // Graphics the panel changed: the window's copy, the view's and the pacing's.
-// While the heat governor runs a match, its ladder starts over from the new
-// settings when they change its first step (its notice goes with the step), and
-// the view and the pacing take the render scale and frame cap of its step.
+// Behind the menus nothing is applied, and without a match the change waits for
+// the first frame that has one. While the heat governor runs a match, its ladder
+// starts over from the new settings when they change its first step (its notice
+// goes with the old ladder), and the view and the pacing take the render scale
+// and frame cap of its step.
 void apply_hud_graphics(WindowState& w) {
-  const game::GraphicsChoices& g = w.hud.graphics;
-  if (g == w.applied_graphics) return;
+  game::GraphicsChoices& g = w.hud.graphics;
+  if (w.frame.menu || g == w.applied_graphics || !w.session) return;
   const bool cap_changed = g.frame_cap != w.applied_graphics.frame_cap;
-  w.applied_graphics = g;
   game::GraphicsChoices drawn = g;
-  const bool governed = w.session && w.heat_governor;
-  if (governed) {
+  if (w.heat_governor) {
     ThermalGovernor& governor = *w.heat_governor;
-    governor.rebuild(LadderStep{g.render_scale, g.frame_cap});
-    if (governor.index == 0) w.hud.governor_note.reset();
+    if (governor.rebuild(LadderStep{g.render_scale, g.frame_cap})) w.hud.governor_note.reset();
     drawn.render_scale = governor.current().scale;
     drawn.frame_cap = governor.current().frame_cap;
   }
-  if (w.session) {
-    view::View& view = w.session->view;
-    view.gpu().set_ground_detail(static_cast<u8>(g.ground_shading));
-    view::ViewGraphics applied = view_graphics(drawn);
-    view::apply_graphics(view, w.gpu, applied);
-  }
-  if (!cap_changed && !governed) return;
+  view::View& view = w.session->view;
+  // The ground program the renderer took is the one the settings keep.
+  g.ground_shading = static_cast<game::GroundShading>(view.gpu().set_ground_detail(static_cast<u8>(g.ground_shading)));
+  view::ViewGraphics applied = view_graphics(drawn);
+  view::apply_graphics(view, w.gpu, applied);
   w.pacing.frame_interval.reset();
   if (const auto interval = frame_interval_for_cap(drawn.frame_cap))
     w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
+  w.applied_graphics = g;
+  // The next frame is not held back by a deadline worked out under the old cap.
+  w.pacing.next_frame_due = Clock::now();
   if (cap_changed)
     log::info(LOG_WINDOW, "frame cap: {}", g.frame_cap == 0 ? std::string("uncapped") : fmt::format("{} a second", g.frame_cap));
 }

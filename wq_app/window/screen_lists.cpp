@@ -10,7 +10,7 @@
 
 namespace wq::app {
 
-void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 /*now*/) {
+void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 now) {
   const CameraView c = camera_view(camera, width, height);
   s.screen.floaters.clear();
   for (const view::Floater& f : s.view.floaters) {
@@ -18,9 +18,16 @@ void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, 
     if (!p) continue;
     s.screen.floaters.push_back({std::bit_cast<u64>(f.value), p->x, p->y - 30.0f, 0, f.born});
   }
-  // The view keeps no rising texts until the units' labels bring them; past a
-  // camera distance of 900 none would be listed anyway.
+  // Rising texts only near the ground: each rises 44 pixels over its first 2 s
+  // above its place, 58 pixels up, and then stays.
   s.screen.rising_texts.clear();
+  if (camera.distance > 900.0f) return;
+  for (const view::RisingTextSource& r : s.view.rising_texts) {
+    const auto p = ground_to_screen(s.view, c, r.x, r.z);
+    if (!p) continue;
+    const f32 rise = std::clamp((now - r.appeared) * 0.5f, 0.0f, 1.0f);
+    s.screen.rising_texts.push_back({r.text, p->x, p->y - 58.0f - 44.0f * rise, rise});
+  }
 }
 
 void project_overlay_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 now) {

@@ -54,6 +54,7 @@ void start_replay_recording(MatchSession& s, const std::filesystem::path& path, 
   Result<game::ReplayWriter> writer = game::write_replay_file(path, header, how);
   if (!writer) {
     log::warn(LOG_WINDOW, "could not start recording a replay to {}: {}", path.string(), writer.error().chained());
+    s.replay_path.reset();
     return;
   }
   // An open recording is closed as it stands: no end line.
@@ -206,13 +207,13 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     if (!had_winner && s.match.winner && s.replay_writer)
       if (auto wrote = game::write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote)
         replay_failed(s, wrote.error());
+    // The tick's hook, then its follow-up, now or in the next frames.
+    if (services.after_tick) services.after_tick(s, events);
     if (s.spread) {
-      if (services.after_tick) services.after_tick(s, events);
       s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};
     } else {
       hud_digest(s, services, events, hud_time);
       tick_view_and_sound(s, events, view_time);
-      if (services.after_tick) services.after_tick(s, events);
     }
     ++ran;
   }

@@ -226,6 +226,8 @@ TEST(Settings, ValueRules) {
        "unknown variant `classic`, expected one of `Classic`, `Doomsday`, `Whiteout`, `CaptureTheFlag`, "
        "`TourDeSuisse`, `Neighbours`"},
       {object(R"("mode":{"Doomsday":1})"), "invalid type: integer `1`, expected unit variant"},
+      {object(R"("ai_teams":"own")"), "unknown variant `own`, expected `Join` or `Own`"},
+      {object(R"("ai_teams":{"Own":null})"), nullptr},
       {object(R"("mode":{"Doomsday":null,"Whiteout":null})"), "invalid value: map, expected map with a single key"},
       {object(R"("culture_for":[["*"]])"), "invalid length 1, expected a tuple of size 2"},
       {object(R"("culture_for":[["*","Egypt","x"]])"), "invalid length 3, expected a tuple of size 2"},

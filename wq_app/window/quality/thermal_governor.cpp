@@ -44,12 +44,13 @@ std::vector<LadderStep> build_ladder(LadderStep start, f32 floor_scale) {
 
 ThermalGovernor::ThermalGovernor(LadderStep start, f32 floor) : ladder(build_ladder(start, floor)), floor_scale(floor) {}
 
-void ThermalGovernor::rebuild(LadderStep start) {
+bool ThermalGovernor::rebuild(LadderStep start) {
   // Not-a-number scales never compare equal, so they always rebuild.
-  if (start.scale == ladder[0].scale && start.frame_cap == ladder[0].frame_cap) return;
+  if (start.scale == ladder[0].scale && start.frame_cap == ladder[0].frame_cap) return false;
   ladder = build_ladder(start, floor_scale);
   index = 0;
   clear();
+  return true;
 }
 
 void ThermalGovernor::clear() {

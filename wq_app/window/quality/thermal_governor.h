@@ -83,7 +83,7 @@ struct ThermalGovernor {
   const LadderStep& current() const { return ladder[index]; }
   // A new start step from the player's settings: the ladder is built again when
   // it differs from the first step, and the walk starts over from there.
-  void rebuild(LadderStep start);
+  bool rebuild(LadderStep start);
   // The clocks stopped while the governor does not run.
   void clear();
   // One measurement: at most one decision.
