@@ -237,4 +237,13 @@ SoundBoard sound_board() {
   return board;
 }
 
+std::vector<std::string> sound_board_paths() {
+  std::vector<std::string> out;
+  for (SoundClip kind : checked_kinds()) add_kind_stage_paths(kind, out);
+  add_reference_paths(out);
+  add_scene_stage_paths(out);
+  add_music_stage_paths(piece_names(), out);
+  return out;
+}
+
 }  // namespace wq::audio

@@ -61,6 +61,10 @@ struct SoundBoard {
 // and their plays through the picker, the mix rules, the references, the staged
 // scenes, the music. Writes nothing.
 SoundBoard sound_board();
+// The paths of every file `sound_board` gives, in its order, named without
+// rendering anything, so that a run can look at all of them first (a take
+// that comes out empty is named here and not given).
+std::vector<std::string> sound_board_paths();
 
 // ---- measuring one rendering
 
@@ -127,6 +131,12 @@ f64 take_echo(std::span<const f32> a, std::span<const f32> b);
 // One kind's checks and files: its takes, their pairs, the spreads and its
 // eight plays through the picker.
 void add_kind_stage(SoundClip kind, const TakeMap& takes, SoundBoard& board);
+// The paths of a kind's files, of the references, of the scenes and of the
+// music, as their stages name them.
+void add_kind_stage_paths(SoundClip kind, std::vector<std::string>& out);
+void add_reference_paths(std::vector<std::string>& out);
+void add_scene_stage_paths(std::vector<std::string>& out);
+void add_music_stage_paths(std::span<const std::string> names, std::vector<std::string>& out);
 
 // The running extremes the mix rules compare.
 struct MixFigures {

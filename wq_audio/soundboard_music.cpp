@@ -213,6 +213,12 @@ std::vector<SoundBoardCheck> piece_checks(const Score& score, std::span<const f3
   return out;
 }
 
+namespace {
+
+std::string music_file_path(std::string_view piece) { return fmt::format("music/{}.wav", piece); }
+
+}  // namespace
+
 void add_music_stage(SoundBoard& board, std::span<const std::string> names) {
   for (const std::string& name : names) {
     const std::optional<Score> score = score_by_name(name);
@@ -222,8 +228,13 @@ void add_music_stage(SoundBoard& board, std::span<const std::string> names) {
     }
     std::vector<f32> held = held_rendering(*score);
     for (SoundBoardCheck& c : piece_checks(*score, held)) board.checks.push_back(std::move(c));
-    board.files.push_back(SoundBoardFile{fmt::format("music/{}.wav", name), std::move(held), piece_note(*score), 2});
+    board.files.push_back(SoundBoardFile{music_file_path(name), std::move(held), piece_note(*score), 2});
   }
+}
+
+void add_music_stage_paths(std::span<const std::string> names, std::vector<std::string>& out) {
+  for (const std::string& name : names)
+    if (score_by_name(name)) out.push_back(music_file_path(name));
 }
 
 }  // namespace wq::audio

@@ -352,21 +352,39 @@ std::vector<std::pair<f64, u64>> legacy_sweep_events(const StagedScene& scene) {
   return out;
 }
 
+namespace {
+
+// The scene whose sweep is played again with the old hover notes, and that file.
+constexpr std::string_view LEGACY_SWEEP_SCENE = "01_culture_sweep";
+constexpr std::string_view LEGACY_SWEEP_PATH = "seq/01b_culture_sweep_legacy.wav";
+std::string scene_file_path(std::string_view scene) { return fmt::format("seq/{}.wav", scene); }
+
+}  // namespace
+
 void add_scene_stage(const TakeMap& takes, SoundBoard& board) {
   std::optional<SoundBoardFile> legacy;
   for (const StagedScene& scene : staged_scenes()) {
-    if (scene.name == "01_culture_sweep") {
+    if (scene.name == LEGACY_SWEEP_SCENE) {
       const std::vector<std::pair<f64, u64>> events = legacy_sweep_events(scene);
-      legacy = SoundBoardFile{"seq/01b_culture_sweep_legacy.wav", legacy_hover_sweep(events, scene.length_s),
+      legacy = SoundBoardFile{std::string(LEGACY_SWEEP_PATH), legacy_hover_sweep(events, scene.length_s),
                               "01's sweep with the old hover notes", 1};
     }
     SceneRender render = render_staged_scene(scene, takes);
     for (SoundBoardCheck& c : scene_checks(scene.name, render.mix, render.plays)) board.checks.push_back(std::move(c));
     std::string note;
     for (const ScenePlay& p : render.plays) note += (note.empty() ? "" : ", ") + fmt::format("{:.2f}s {}", p.start, p.label);
-    board.files.push_back(SoundBoardFile{"seq/" + scene.name + ".wav", std::move(render.mix), std::move(note), 2});
+    board.files.push_back(SoundBoardFile{scene_file_path(scene.name), std::move(render.mix), std::move(note), 2});
   }
   if (legacy) board.files.push_back(std::move(*legacy));
+}
+
+void add_scene_stage_paths(std::vector<std::string>& out) {
+  bool legacy = false;
+  for (const StagedScene& scene : staged_scenes()) {
+    legacy = legacy || scene.name == LEGACY_SWEEP_SCENE;
+    out.push_back(scene_file_path(scene.name));
+  }
+  if (legacy) out.emplace_back(LEGACY_SWEEP_PATH);
 }
 
 }  // namespace wq::audio

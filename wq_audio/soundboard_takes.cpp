@@ -13,6 +13,7 @@
 #include "wq_audio/audio.h"
 #include "wq_audio/legacy_sounds.h"
 #include "wq_audio/soundboard.h"
+#include "wq_audio/uisynth.h"
 
 namespace wq::audio {
 
@@ -160,6 +161,22 @@ f64 take_echo(std::span<const f32> a, std::span<const f32> b) {
   return best / norm;
 }
 
+namespace {
+
+std::string take_file_path(std::string_view name, usize take) { return fmt::format("clips/{}_v{}.wav", name, take); }
+std::string variety_file_path(std::string_view name) { return fmt::format("clips/{}_variety.wav", name); }
+
+// How many takes `render_takes` gives a kind, known without rendering them:
+// the recipe's count, the one recording, none for the live charge, else one
+// (the most there can be: a take that comes out empty is not written).
+usize takes_to_render(SoundClip kind) {
+  if (kind == SoundClip::ExcuseMe) return 1;
+  if (const std::optional<UiSynthRecipe> recipe = ui_synth_recipe(kind)) return recipe->takes;
+  return kind == SoundClip::Charge ? 0 : 1;
+}
+
+}  // namespace
+
 void add_kind_stage(SoundClip kind, const TakeMap& takes, SoundBoard& board) {
   const std::string name(clip_file_name(kind));
   const std::vector<std::vector<f32>>& list = takes[static_cast<usize>(kind)];
@@ -207,10 +224,16 @@ void add_kind_stage(SoundClip kind, const TakeMap& takes, SoundBoard& board) {
     board.checks.push_back(std::move(c));
 
   for (usize i = 0; i < list.size(); ++i)
-    board.files.push_back(
-        SoundBoardFile{fmt::format("clips/{}_v{}.wav", name, i), list[i], fmt::format("take {} of {}", i, name), 1});
-  board.files.push_back(SoundBoardFile{fmt::format("clips/{}_variety.wav", name), std::move(render.mix),
+    board.files.push_back(SoundBoardFile{take_file_path(name, i), list[i], fmt::format("take {} of {}", i, name), 1});
+  board.files.push_back(SoundBoardFile{variety_file_path(name), std::move(render.mix),
                                        fmt::format("eight plays of {} through the picker", name), 2});
+}
+
+void add_kind_stage_paths(SoundClip kind, std::vector<std::string>& out) {
+  if (!board_limits(kind)) return;
+  const std::string name(clip_file_name(kind));
+  for (usize i = 0; i < takes_to_render(kind); ++i) out.push_back(take_file_path(name, i));
+  out.push_back(variety_file_path(name));
 }
 
 MixFigures mix_figures() {
@@ -273,28 +296,45 @@ std::vector<f32> scaled_and_faded(std::vector<f32> x, f64 target, usize fade) {
 
 }  // namespace
 
+namespace {
+
+constexpr u64 LEGACY_CULTURE_HOVERS = 7;
+std::string legacy_hover_path(u64 i) { return fmt::format("ref/legacy_hover_{}.wav", i); }
+// The old interface sounds after the culture hovers, in the board's order.
+constexpr std::array<const char*, 5> LEGACY_SOUND_PATHS = {"ref/legacy_pick.wav", "ref/legacy_hover_item.wav",
+                                                           "ref/legacy_hover_tech.wav", "ref/legacy_hover_map.wav",
+                                                           "ref/legacy_hover_tile.wav"};
+// The game's sounds for scale, then the SAM's.
+constexpr std::array<SoundClip, 5> SCALE_KINDS = {TakeClip::Crack, TakeClip::Chime, TakeClip::Alarm50,
+                                                  TakeClip::ResearchDone, TakeClip::Built};
+constexpr std::array<SoundClip, 2> SAM_KINDS = {TakeClip::SamLaunch, TakeClip::SamBurst};
+std::string reference_path(SoundClip kind) { return fmt::format("ref/{}.wav", clip_file_name(kind)); }
+
+}  // namespace
+
 void add_references(const TakeMap& takes, SoundBoard& board) {
-  for (u64 i = 0; i < 7; ++i)
-    board.files.push_back(SoundBoardFile{fmt::format("ref/legacy_hover_{}.wav", i), legacy_culture_hover_take(i),
-                                         "the old culture hover", 1});
+  for (u64 i = 0; i < LEGACY_CULTURE_HOVERS; ++i)
+    board.files.push_back(SoundBoardFile{legacy_hover_path(i), legacy_culture_hover_take(i), "the old culture hover", 1});
   const std::string old_note = "an old interface sound";
-  board.files.push_back(
-      SoundBoardFile{"ref/legacy_pick.wav", scaled_and_faded(legacy_pick_take(), 0.18, 8'820), old_note, 1});
-  board.files.push_back(
-      SoundBoardFile{"ref/legacy_hover_item.wav", scaled_and_faded(legacy_hover_item_take(), 0.06, 441), old_note, 1});
-  board.files.push_back(SoundBoardFile{"ref/legacy_hover_tech.wav",
-                                       scaled_and_faded(legacy_hover_tech_take(), 0.065, 2'646), old_note, 1});
-  board.files.push_back(SoundBoardFile{"ref/legacy_hover_map.wav", legacy_hover_map_take(), old_note, 1});
-  board.files.push_back(SoundBoardFile{"ref/legacy_hover_tile.wav", legacy_hover_tile_take(), old_note, 1});
+  const std::array<std::vector<f32>, 5> old_takes = {
+      scaled_and_faded(legacy_pick_take(), 0.18, 8'820), scaled_and_faded(legacy_hover_item_take(), 0.06, 441),
+      scaled_and_faded(legacy_hover_tech_take(), 0.065, 2'646), legacy_hover_map_take(), legacy_hover_tile_take()};
+  for (usize i = 0; i < old_takes.size(); ++i)
+    board.files.push_back(SoundBoardFile{LEGACY_SOUND_PATHS[i], old_takes[i], old_note, 1});
   const auto first_take = [&](SoundClip kind, std::string note) {
     const std::vector<std::vector<f32>>& list = takes[static_cast<usize>(kind)];
-    board.files.push_back(SoundBoardFile{fmt::format("ref/{}.wav", clip_file_name(kind)),
-                                         list.empty() ? std::vector<f32>{} : list.front(), std::move(note), 1});
+    board.files.push_back(
+        SoundBoardFile{reference_path(kind), list.empty() ? std::vector<f32>{} : list.front(), std::move(note), 1});
   };
-  for (SoundClip kind : {TakeClip::Crack, TakeClip::Chime, TakeClip::Alarm50, TakeClip::ResearchDone, TakeClip::Built})
-    first_take(kind, "a sound of the game, for scale");
-  for (SoundClip kind : {TakeClip::SamLaunch, TakeClip::SamBurst})
-    first_take(kind, "a SAM's shot at a bomb, off unless Settings' SAM shot sounds is on");
+  for (SoundClip kind : SCALE_KINDS) first_take(kind, "a sound of the game, for scale");
+  for (SoundClip kind : SAM_KINDS) first_take(kind, "a SAM's shot at a bomb, off unless Settings' SAM shot sounds is on");
+}
+
+void add_reference_paths(std::vector<std::string>& out) {
+  for (u64 i = 0; i < LEGACY_CULTURE_HOVERS; ++i) out.push_back(legacy_hover_path(i));
+  for (const char* path : LEGACY_SOUND_PATHS) out.emplace_back(path);
+  for (SoundClip kind : SCALE_KINDS) out.push_back(reference_path(kind));
+  for (SoundClip kind : SAM_KINDS) out.push_back(reference_path(kind));
 }
 
 }  // namespace wq::audio

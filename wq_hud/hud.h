@@ -190,6 +190,12 @@ struct WanderburgThreat {
   bool firing = false;
   bool at_your_wanderburg = false;
   u8 beam_retreat = 0;  // 1: a retreat can escape its beam
+  // No shot of it is planned at the realm yet (a hull rolling in from afar):
+  // then the row tells how far it is from reach, in the feed's words
+  // ("in reach in 0:13", "in reach now"), instead of a shot's figures.
+  bool shot_planned = true;
+  bool in_reach = false;
+  std::string reach;
   friend bool operator==(const WanderburgThreat&, const WanderburgThreat&) = default;
 };
 

@@ -122,7 +122,8 @@ constexpr Entry MAIN[] = {
     {"--record-replay FILE", "record every tick's orders, the seed and the settings to FILE"},
     {"--no-replay", "a played match writes no replay file of its own"},
     // window, graphics and device
-    {"--size WxH", "window or capture size; a window of this size, not full screen (default 1600x900)"},
+    {"--size WxH", "window or capture size; a window of this size, not full screen (default 1600x900). The layout "
+                    "is landscape: without --touch an upright size (720x1480) is laid out turned (1480x720)"},
     {"--windowed", "start in a window, not full screen"},
     {"--quality auto|low|high", "graphics quality: auto is High on a discrete GPU and drops to Low when the game "
                                 "stutters"},

@@ -352,6 +352,7 @@ struct Options {
   bool setup_given = false;  // any of --map, --res, --bots, --nations, --no-nations, --difficulty
   bool name_given = false;
   bool size_given = false;
+  bool size_turned = false;  // --size was given upright and is kept turned, its longer side as the width
   bool fps_given = false;
   bool quality_given = false;
   bool backdrop_given = false;

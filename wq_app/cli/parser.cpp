@@ -1099,6 +1099,13 @@ Result<void> end_checks(Options& o, const ParseState& st) {
     f32 h = o.phone->height * o.phone->density;
     o.size = {sat_cast<u32>(std::round(static_cast<f64>(w))), sat_cast<u32>(std::round(static_cast<f64>(h)))};
   }
+  // The desktop layout is landscape: an upright window or capture size is the
+  // same screen turned, as a phone given upright is. The touch layout has a
+  // narrow form of its own and takes the size as given.
+  if (!o.touch && o.size.second > o.size.first) {
+    o.size = {o.size.second, o.size.first};
+    o.size_turned = true;
+  }
   if (o.capture_front && ascii_iequals(*o.capture_front, "campaign"))
     return fail(fmt::format("--capture-front campaign: {}", NO_CAMPAIGN));
   if (o.story_demo && (!o.capture || o.headless || !o.hud))

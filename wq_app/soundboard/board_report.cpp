@@ -179,9 +179,9 @@ Result<void> check_board_file(const fs::path& path) {
 
 }  // namespace
 
-Result<void> check_board_files(const fs::path& dir, std::span<const audio::SoundBoardFile> files) {
+Result<void> check_board_files(const fs::path& dir, std::span<const std::string> files) {
   std::vector<fs::path> paths;
-  for (const audio::SoundBoardFile& f : files) paths.push_back(dir / f.path);
+  for (const std::string& f : files) paths.push_back(dir / f);
   for (const char* report : {"board.txt", "index.html"}) paths.push_back(dir / report);
   for (const fs::path& path : paths) {
     // A folder on the way that is still to be made holds nothing to look at;
@@ -208,7 +208,10 @@ Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view 
   const fs::path dir(folder);
   // Every file is looked at before the first is written: a file the board
   // cannot replace ends the run with nothing of it half written.
-  WQ_CHECK(check_board_files(dir, board.files));
+  std::vector<std::string> names;
+  names.reserve(board.files.size());
+  for (const audio::SoundBoardFile& f : board.files) names.push_back(f.path);
+  WQ_CHECK(check_board_files(dir, names));
   for (const audio::SoundBoardFile& f : board.files) WQ_CHECK(write_rendering(dir, f));
   WQ_CHECK(make_folder(dir));
   WQ_CHECK(write_whole_file(dir / "board.txt", board_text(rows, board.checks)));
@@ -219,7 +222,7 @@ Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view 
   return failures(board.checks) == 0;
 }
 
-Result<void> check_sound_board_folder(std::string_view folder) {
+Result<void> check_sound_board_folder(std::string_view folder, std::span<const std::string> files) {
   if (folder.empty()) return fail("--sound-board needs a folder: \"\" names none");
   const fs::path dir(folder);
   WQ_CHECK(make_folder(dir));
@@ -231,13 +234,13 @@ Result<void> check_sound_board_folder(std::string_view folder) {
   if (fd < 0) return fail(fmt::format("could not write in the folder {}: {}", dir.string(), system_sentence(errno)));
   ::close(fd);
   ::unlink(name.c_str());
-  // The two reports, whose names are known before anything is rendered.
-  return check_board_files(dir, {});
+  // Every file of the board, named before anything is rendered.
+  return check_board_files(dir, files);
 }
 
-Result<bool> sound_board_report(std::string folder) {
-  WQ_CHECK(check_sound_board_folder(folder));
-  return write_sound_board(audio::sound_board(), folder, stdout);
+Result<bool> sound_board_report(std::string folder, const std::function<audio::SoundBoard()>& render) {
+  WQ_CHECK(check_sound_board_folder(folder, audio::sound_board_paths()));
+  return write_sound_board(render(), folder, stdout);
 }
 
 }  // namespace wq::app

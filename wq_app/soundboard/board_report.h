@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,17 +21,21 @@ namespace wq::app {
 
 // The whole run into `folder`: true when every check passed, false when one
 // failed; the first folder or write error ends it (earlier files stay, the
-// reports are not written). The folder is checked before anything is rendered.
+// reports are not written). The folder and every file the board will write
+// (`audio::sound_board_paths`) are looked at before `render` renders anything.
 // Every error names the path and the system's cause.
-Result<bool> sound_board_report(std::string folder);
-// The folder made (with its missing ancestors) and shown to take a new file:
-// "" is refused, as is a folder that cannot be made or written in.
-Result<void> check_sound_board_folder(std::string_view folder);
-// Every file of the board in `dir`, the renderings `files` and the two
-// reports, looked at before the first is written: a path (or its ".tmp" twin)
-// that is no file of the board's is refused ("could not write x: x is a FIFO"),
-// and so is a folder on the way that is something else.
-Result<void> check_board_files(const std::filesystem::path& dir, std::span<const audio::SoundBoardFile> files);
+Result<bool> sound_board_report(std::string folder,
+                                const std::function<audio::SoundBoard()>& render = audio::sound_board);
+// The folder made (with its missing ancestors) and shown to take a new file,
+// then the renderings `files` (paths in the folder) and the two reports looked
+// at (`check_board_files`): "" is refused, as is a folder that cannot be made
+// or written in.
+Result<void> check_sound_board_folder(std::string_view folder, std::span<const std::string> files = {});
+// Every file of the board in `dir`, the renderings `files` (paths in `dir`)
+// and the two reports, looked at before the first is written: a path (or its
+// ".tmp" twin) that is no file of the board's is refused ("could not write x:
+// x is a FIFO"), and so is a folder on the way that is something else.
+Result<void> check_board_files(const std::filesystem::path& dir, std::span<const std::string> files);
 // The same over lists already made, the summary going to `out`; every file is
 // looked at (`check_board_files`) before the first is written.
 Result<bool> write_sound_board(const audio::SoundBoard& board, std::string_view folder, std::FILE* out);

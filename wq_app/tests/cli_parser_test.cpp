@@ -349,6 +349,36 @@ TEST(CliFrame, AnUprightPhoneIsLaidOutTurned) {
   }
 }
 
+// So is an upright window or capture size of the desktop layout: it is kept
+// turned, its longer side across, and says so; a landscape or square size is
+// kept as given, and so is any size of the touch layout, whose narrow form
+// lays out an upright screen.
+TEST(CliFrame, AnUprightSizeIsLaidOutTurned) {
+  struct Case {
+    Args args;
+    std::pair<u32, u32> size;
+    bool turned;
+  };
+  const Case cases[] = {
+      {{"--size", "720x1480"}, {1480, 720}, true},
+      {{"--size", "900x1600", "--windowed"}, {1600, 900}, true},
+      {{"--size", "1x2"}, {2, 1}, true},
+      {{"--size", "1480x720"}, {1480, 720}, false},
+      {{"--size", "960x540"}, {960, 540}, false},
+      {{"--size", "600x600"}, {600, 600}, false},
+      {{"--size", "900x1600", "--touch"}, {900, 1600}, false},
+      {{"--touch", "--size", "720x1480"}, {720, 1480}, false},
+  };
+  for (const Case& c : cases) {
+    const Options o = ok(c.args);
+    EXPECT_EQ(o.size, c.size) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.size_turned, c.turned) << ::testing::PrintToString(c.args);
+    EXPECT_TRUE(o.size_given) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(ok({"--size", "720x1480", "--phone", "640x360@2"}).size, (std::pair<u32, u32>{1280, 720}))
+      << "a phone's size replaces it";
+}
+
 // The value checks of every family, with the refusal texts.
 TEST(CliOptions, ValueRefusals) {
   struct Case {

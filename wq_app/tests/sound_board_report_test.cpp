@@ -222,6 +222,70 @@ TEST(SoundBoardRun, NoFileIsWrittenThroughAPipeOrALinkInItsPlace) {
   }
 }
 
+// Every file the board will write is looked at when the run starts: a pipe,
+// a folder or a file in the way of one of them ends the run before anything
+// is rendered.
+TEST(SoundBoardRun, AFileInTheWayIsRefusedBeforeAnythingIsRendered) {
+  const std::vector<std::string> paths = audio::sound_board_paths();
+  const auto first_under = [&](std::string_view group) {
+    for (const std::string& p : paths)
+      if (p.starts_with(group)) return p;
+    ADD_FAILURE() << "no file under " << group;
+    return std::string();
+  };
+  const std::string clip = first_under("clips/");
+  const std::string scene = first_under("seq/");
+  const std::string piece = paths.back();
+  ASSERT_TRUE(piece.starts_with("music/"));
+  struct Case {
+    std::string name;  // what stands in the way, in the board's folder
+    std::string kind;  // "fifo", "folder" or "file"
+    std::string said;  // the refusal's end
+  };
+  const Case cases[] = {
+      {clip, "fifo", clip + " is a FIFO"},
+      {piece, "folder", piece + " is a folder"},
+      {scene + ".tmp", "folder", scene + ".tmp is a folder"},
+      {"music", "file", "music is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::TempDir dir;
+    const std::filesystem::path in_way = dir / c.name;
+    std::filesystem::create_directories(in_way.parent_path());
+    if (c.kind == "fifo") {
+      ASSERT_EQ(::mkfifo(in_way.c_str(), 0644), 0);
+    } else if (c.kind == "folder") {
+      std::filesystem::create_directories(in_way);
+    } else {
+      std::ofstream(in_way) << "a file, not a folder";
+    }
+    usize renders = 0;
+    const Result<bool> r = sound_board_report(dir.path().string(), [&] {
+      ++renders;
+      return SoundBoard{};
+    });
+    ASSERT_FALSE(r);
+    EXPECT_THAT(r.error().message(), ::testing::EndsWith((dir / c.said).string()));
+    EXPECT_EQ(renders, 0u) << "refused before the board is rendered";
+    EXPECT_FALSE(std::filesystem::exists(dir / "board.txt"));
+  }
+
+  // With nothing in the way the board is rendered once and written.
+  platform::testing::TempDir dir;
+  usize renders = 0;
+  const Result<bool> r = sound_board_report(dir.path().string(), [&] {
+    ++renders;
+    SoundBoard board;
+    board.files = {{clip, {0.0f, 0.25f, 0.0f}, "a", 1}};
+    return board;
+  });
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(renders, 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / clip));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "board.txt"));
+}
+
 TEST(SoundBoardRun, AFileThatCannotBeWrittenIsNamedAndTheOldOneStays) {
   platform::testing::TempDir dir;
   std::filesystem::create_directories(dir / "clips" / "a.wav.tmp");  // the temporary file cannot be made

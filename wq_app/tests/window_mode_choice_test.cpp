@@ -12,6 +12,7 @@
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_sim/rules.h"
+#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::app {
 namespace {
@@ -130,6 +131,57 @@ TEST_F(WindowModeChoice, TheRulesCardOverAWhiteoutMatch) {
   EXPECT_EQ(fill, (std::array<u8, 3>{16, 20, 32}));
   click(hud::RULES_BACK);
   EXPECT_FALSE(w().hud.mode_rules_open);
+}
+
+// Over the World's Outside Threat match the card is pages long: End, Home,
+// PageDown and a held Down scroll it, and meanwhile Home frames no world and
+// the arrows move no camera; once the card is gone Home is the game's again.
+TEST_F(WindowModeChoice, TheRulesCardOverTheMatchScrollsByItsKeys) {
+  open({"--quick", "--map", "world", "--mode", "neighbours", "--res", "16x", "--window-shot",
+        (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+  ASSERT_TRUE(w().session);
+  push_key(SDL_SCANCODE_ESCAPE, true);
+  push_key(SDL_SCANCODE_ESCAPE, false);
+  steps(3);
+  ASSERT_TRUE(w().hud.pause_open);
+  click("How this mode works");
+  ASSERT_TRUE(w().hud.mode_rules_open);
+  steps(2);
+  w().camera.target.x += 400.0f;
+  steps(1);
+  const render::Camera moved = w().camera;
+  const ui::Id scroll = ui::Id::make("mode_rules_match").with("rules_scroll");
+  const auto offset = [&] { return w().gui->data().get_temp<ui::ScrollState>(scroll).value_or(ui::ScrollState{}).offset; };
+  const auto tap = [&](SDL_Scancode key) {
+    push_key(key, true);
+    push_key(key, false);
+    steps(2);
+  };
+  EXPECT_EQ(offset(), 0);
+  tap(SDL_SCANCODE_END);
+  const f32 end = offset();
+  EXPECT_GT(end, 300) << "the card runs on for pages";
+  tap(SDL_SCANCODE_HOME);
+  EXPECT_EQ(offset(), 0);
+  tap(SDL_SCANCODE_PAGEDOWN);
+  EXPECT_GT(offset(), 200) << "about a page";
+  tap(SDL_SCANCODE_HOME);
+  push_key(SDL_SCANCODE_DOWN, true);
+  steps(6);
+  push_key(SDL_SCANCODE_DOWN, false);
+  steps(1);
+  EXPECT_GE(offset(), hud::RULES_SCROLL_LINE);
+  EXPECT_LT(offset(), 200) << "a line at a time";
+  EXPECT_EQ(w().camera.target.x, moved.target.x) << "neither Home nor the arrows moved the camera";
+  EXPECT_EQ(w().camera.target.z, moved.target.z);
+  EXPECT_EQ(w().camera.distance, moved.distance);
+  EXPECT_TRUE(w().hud.mode_rules_open);
+
+  tap(SDL_SCANCODE_END);
+  click(hud::RULES_BACK);
+  ASSERT_FALSE(w().hud.mode_rules_open);
+  tap(SDL_SCANCODE_HOME);
+  EXPECT_NE(w().camera.target.x, moved.target.x) << "Home frames the world again";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
 #include "wq_hud/campaign/story/flow.h"
+#include "wq_hud/frame/frame.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
@@ -42,6 +43,18 @@ namespace act = sim::actions;
 
 constexpr u8 unit(UnitKind k) { return static_cast<u8>(k); }
 constexpr u32 code(SDL_Scancode s) { return static_cast<u32>(s); }
+
+}  // namespace
+
+bool rules_card_key(const WindowState& w, u32 c) {
+  if (!w.session || !hud::match_rules_card_holds(w.hud, w.session->match.settings.mode)) return false;
+  for (const SDL_Scancode key : {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_DOWN, SDL_SCANCODE_UP,
+                                 SDL_SCANCODE_HOME, SDL_SCANCODE_END})
+    if (c == code(key)) return true;
+  return false;
+}
+
+namespace {
 
 constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
 constexpr std::array<u8, 3> REFUSAL_FEED_COLOUR{255, 205, 82};
@@ -271,6 +284,8 @@ bool start_now_key(WindowState& w) {
 bool key_pressed(WindowState& w, u32 c) {
   // The closing film takes its own keys; the window's shortcuts rest meanwhile.
   if (w.hud.cutscene) return false;
+  // The mode's rules card over the match scrolls by its keys, which do nothing else meanwhile.
+  if (rules_card_key(w, c)) return false;
   // A story entry that holds the match holds the keys too: it takes Space and
   // Enter to go on and Escape, held, to skip, and no other key acts meanwhile.
   if (hud::story::story_holds_keys(w.hud.story)) return false;

@@ -15,6 +15,10 @@ namespace wq::app {
 // A key press the interface did not take; true when the run should end (Esc on
 // the front page).
 bool key_pressed(WindowState& w, u32 code);
+// Whether the key (a scancode) is one the mode's rules card over the match
+// scrolls by while it stands there (PageDown, PageUp, Down, Up, Home, End):
+// the game's own use of it rests meanwhile, the camera's arrows included.
+bool rules_card_key(const WindowState& w, u32 code);
 
 // A key pressed while the right-click menu is open: the first enabled entry
 // that carries the key's label (a building key: the entry that builds its

@@ -17,6 +17,7 @@
 #include "wq_app/window/frame.h"
 #include "wq_app/window/fleet_upkeep.h"
 #include "wq_app/window/map_tag_marks.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/online_match.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
@@ -125,8 +126,10 @@ void keyboard_camera(WindowState& w, f32 dt) {
   const f32 t = std::min(dt, 0.1f);
   const f32 step = t * w.camera.distance * 0.9f;
   f32 ahead = 0, aside = 0;
-  if (held(w, SDL_SCANCODE_W) || held(w, SDL_SCANCODE_UP)) ahead += 1;
-  if (held(w, SDL_SCANCODE_S) || held(w, SDL_SCANCODE_DOWN)) ahead -= 1;
+  // The arrows that scroll the rules card over the match move no camera meanwhile.
+  const auto arrow = [&](SDL_Scancode key) { return held(w, key) && !rules_card_key(w, static_cast<u32>(key)); };
+  if (held(w, SDL_SCANCODE_W) || arrow(SDL_SCANCODE_UP)) ahead += 1;
+  if (held(w, SDL_SCANCODE_S) || arrow(SDL_SCANCODE_DOWN)) ahead -= 1;
   if (held(w, SDL_SCANCODE_D) || held(w, SDL_SCANCODE_RIGHT)) aside += 1;
   if (held(w, SDL_SCANCODE_A) || held(w, SDL_SCANCODE_LEFT)) aside -= 1;
   w.camera.target.x += (forward.x * ahead + right.x * aside) * step;

@@ -2,6 +2,7 @@
 // rules at their edges, the staged scenes' cues and checks, the old sounds, and
 // the campaign's scores (the anthem's cuts, the closing song's chart, bass,
 // comp and drums) read as the note strings they are.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -238,6 +239,44 @@ TEST(SoundBoardMusic, PeakAndListedPieces) {
   EXPECT_TRUE(board.files.empty());
   EXPECT_EQ(mix_table_targets("party_of_one"), (std::pair<f32, f32>{-23.7f, -9}));
   EXPECT_FALSE(mix_table_targets("demo_band"));
+}
+
+// The names a run looks at before anything is rendered are the names the
+// stages give their renderings: each checked kind's takes and its plays
+// through the picker, the references, a listed piece that is not there.
+TEST(SoundBoardPaths, TheStagesNameTheirFilesBeforeRendering) {
+  const auto paths_of = [](const SoundBoard& board) {
+    std::vector<std::string> out;
+    for (const SoundBoardFile& f : board.files) out.push_back(f.path);
+    return out;
+  };
+  TakeMap takes;
+  for (SoundClip kind : checked_kinds()) {
+    takes[static_cast<usize>(kind)] = render_takes(kind);
+    SoundBoard board;
+    add_kind_stage(kind, takes, board);
+    std::vector<std::string> named;
+    add_kind_stage_paths(kind, named);
+    EXPECT_EQ(paths_of(board), named) << clip_file_name(kind);
+  }
+  for (SoundClip kind : {SoundClip::Crack, SoundClip::Chime, SoundClip::Alarm50, SoundClip::ResearchDone,
+                         SoundClip::Built, SoundClip::SamLaunch, SoundClip::SamBurst})
+    takes[static_cast<usize>(kind)] = render_takes(kind);
+  SoundBoard references;
+  add_references(takes, references);
+  std::vector<std::string> named;
+  add_reference_paths(named);
+  EXPECT_EQ(paths_of(references), named);
+  named.clear();
+  add_music_stage_paths(std::vector<std::string>{"no_such_piece"}, named);
+  EXPECT_TRUE(named.empty());
+
+  const std::vector<std::string> all = sound_board_paths();
+  EXPECT_THAT(all, ::testing::Contains("seq/01b_culture_sweep_legacy.wav"));
+  EXPECT_THAT(all, ::testing::Contains("music/party_of_one.wav"));
+  std::vector<std::string> sorted = all;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no file is named twice";
 }
 
 // The note tokens the music box rule reads: a note, a chord with its

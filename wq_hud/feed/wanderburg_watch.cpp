@@ -167,7 +167,7 @@ HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<si
 // duel with the realm's own Wanderburg, a shot at a front where a retreat
 // escapes the beam).
 WanderburgThreat threat_of(const sim::Match& m, const sim::Unit& u, const HullMark& mark,
-                           const std::optional<sim::FortressBrief>& brief, u16 local) {
+                           const std::optional<sim::FortressBrief>& brief, u16 local, f64 border) {
   WanderburgThreat t{.x = mark.position.first,
                      .y = mark.position.second,
                      .troops = mark.figure,
@@ -176,13 +176,22 @@ WanderburgThreat threat_of(const sim::Match& m, const sim::Unit& u, const HullMa
                      .gun_ready = mark.ready != 0};
   for (const sim::Sweep& sweep : m.space->orbital_strikes)
     if (!sweep.from_high && sweep.gun == u.index && sweep.victim == local) t.burning = true;
+  // With no shot planned at the realm (a hull ordered against it from afar,
+  // or one whose shot goes elsewhere) the row has no shot to tell of: it says
+  // how far the hull is from reach, as the feed does, and its gun's own timer.
+  const auto unplanned = [&] {
+    t.shot_planned = false;
+    t.in_reach = border <= REACH_TILES;
+    t.reach = approach_reach_text(border);
+  };
   if (!brief) {
-    // No shot planned yet (a hull marching in from afar): the mark holds no
-    // forecast, so the row counts down to its gun's own next shot.
+    // The mark holds no forecast: the gun's own next shot (the first of a
+    // hull that has not fired).
     if (const std::optional<sim::FortressForecast> gun = sim::fortress_forecast(m, u.index)) {
       t.ticks = gun->brief.fire_tick > m.tick ? gun->brief.fire_tick - m.tick : 0;
       t.gun_ready = gun->brief.ready_now;
     }
+    unplanned();
     return t;
   }
   const bool at_you = brief->plan.target.foe == local;
@@ -191,6 +200,7 @@ WanderburgThreat threat_of(const sim::Match& m, const sim::Unit& u, const HullMa
     const sim::Unit& other = m.units[brief->plan.unit];
     t.at_your_wanderburg = other.alive && other.owner == local && other.kind == sim::UnitKind::Fortress;
   }
+  if (!at_you && !t.at_your_wanderburg) unplanned();
   if (at_you && brief->plan.target.kind == sim::TARGET_FRONT)
     if (const sim::AttackState* a = sim::attack_by_id(m, brief->plan.target.attack); a && a->attacker == local)
       t.beam_retreat = 1;
@@ -273,7 +283,7 @@ void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> l
     const std::optional<sim::FortressBrief> brief = sim::fortress_forecast_brief(m, slot);
     if (!aimed && !(brief && brief->plan.target.foe == you)) continue;
     hud.hull_marks.push_back(mark_of(m, u, brief, you, aimed));
-    threats.push_back(threat_of(m, u, hud.hull_marks.back(), brief, you));
+    threats.push_back(threat_of(m, u, hud.hull_marks.back(), brief, you, d));
   }
   // The panel's threat rows follow the marks' order.
   const std::vector<usize> order = hull_mark_order(hud.hull_marks);

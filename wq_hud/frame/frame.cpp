@@ -666,13 +666,17 @@ void jam_static(Frame& f) {
   draw_jam_static(f.ctx, f.hud, f.in, f.anchors);
 }
 
+// The mode's rules card stands in the pause menu's place while it is open;
+// outside the menu, or in Classic, the menu puts it away.
+bool match_rules_card_open(const Hud& hud, sim::Mode mode) {
+  return hud.mode_rules_open && hud.pause_open && mode != sim::Mode::Classic;
+}
+
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
   mark(f, "26");
   help_over_pause_upkeep(f.hud, f.actions);
-  // The mode's rules card stands in the pause menu's place while it is open;
-  // outside the menu, or in Classic, the menu puts it away.
-  if (f.hud.mode_rules_open && f.hud.pause_open && f.match.settings.mode != sim::Mode::Classic) {
+  if (match_rules_card_open(f.hud, f.match.settings.mode)) {
     if (f.phone()) {
       phone_mode_sheet(f.ctx, f.hud, f.match);
       return false;
@@ -802,6 +806,10 @@ ui::Color32 anchor_colour_of(const sim::Match& match, std::optional<u16> local) 
 }
 
 }  // namespace
+
+bool match_rules_card_holds(const Hud& hud, sim::Mode mode) {
+  return match_rules_card_open(hud, mode) && hud.layout_class != 2;
+}
 
 void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& input) {
   WQ_ASSERT(input.match != nullptr, "the HUD frame runs over a match");

@@ -5,6 +5,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
+#include "wq_sim/setup/settings.h"
 
 namespace wq::ui {
 class Context;
@@ -15,5 +16,11 @@ namespace wq::hud {
 inline constexpr std::string_view LOG_HUD = "wq_hud::frame";
 
 void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& input);
+
+// Whether the mode's rules card stands over the match in the pause menu's
+// place as a popover (the desktop's; the phone shows it as a sheet): while it
+// does, the keys that scroll it (PageDown, PageUp, Down, Up, Home, End) are its
+// alone.
+bool match_rules_card_holds(const Hud& hud, sim::Mode mode);
 
 }  // namespace wq::hud

@@ -547,6 +547,14 @@ std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& mat
     if (t.ticks > 0) text += fmt::format(" \u00b7 next shot in {}", clock);
     return {text, PANEL_RED};
   }
+  if (!t.shot_planned) {
+    // No shot planned at the realm: how far it is from reach, then, once in
+    // reach, its gun's timer.
+    if (!t.in_reach) return {fmt::format("{}'s Wanderburg \u00b7 {}", name, t.reach), PANEL_LIME};
+    if (t.gun_ready) return {fmt::format("{}'s Wanderburg \u00b7 {} \u00b7 gun ready", name, t.reach), PANEL_RED};
+    return {fmt::format("{}'s Wanderburg \u00b7 {} \u00b7 fires in {}", name, t.reach, clock),
+            t.ticks < 151 ? PANEL_RED : PANEL_LIME};
+  }
   const std::string target =
       t.at_your_wanderburg ? "at your Wanderburg" : fmt::format("about {} troops", game::format_compact_number(t.troops));
   if (t.firing) return {fmt::format("{}'s Wanderburg \u00b7 fires in {} \u00b7 {}", name, clock, target), PANEL_RED};
@@ -560,7 +568,8 @@ std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& m
   std::vector<std::pair<std::string, ui::Color32>> rows;
   for (usize i = 0; i < std::min<usize>(threats.size(), 2); ++i) {
     auto [text, colour] = wanderburg_threat_line(match, threats[i]);
-    if (threats[i].burning || threats[i].gun_ready || threats[i].firing) {
+    const WanderburgThreat& t = threats[i];
+    if (t.burning || (t.gun_ready && (t.shot_planned || t.in_reach)) || t.firing) {
       const f32 p = std::clamp(std::sin(4 * clock) * 0.5f + 0.5f, 0.0f, 1.0f);
       auto pull = [p](u8 c, u8 light) { return static_cast<u8>(std::clamp(c + (light - c) * p, 0.0f, 255.0f)); };
       colour = ui::Color32::from_rgb(pull(colour.r, ui::LIGHT_TEXT.r), pull(colour.g, ui::LIGHT_TEXT.g),

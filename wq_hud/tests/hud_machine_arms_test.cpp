@@ -921,23 +921,21 @@ TEST_F(MachineArms, TheMarkedHullsAreThePanelsThreatRows) {
 }
 
 // A hull ordered against the realm from afar plans no shot yet: its mark holds no
-// forecast, and its row counts down to its gun's own next shot (the first of a
-// hull that has not fired) instead of reading "fires in 0:00".
-TEST_F(MachineArms, AHullWithNoShotPlannedCountsDownToItsGunsNextShot) {
+// forecast, and its row has no shot to tell of ("fires in 0:00 · about 0
+// troops"): it says how far the hull is from reach, in the feed's words, and
+// keeps its gun's own timer (the first shot of a hull that has not fired).
+TEST_F(MachineArms, AHullWithNoShotPlannedTellsHowFarItIsFromReach) {
   struct Gun {
     const char* name;
     u32 next_shot;
     u32 stunned_until;
     u32 ticks;
     bool ready;
-    std::string_view line;
   };
   const Gun cases[] = {
-      {"a new hull, its first shot a minute away", TICK + 600, 0, 600, false,
-       "Bern's Wanderburg \u00b7 fires in 1:00 \u00b7 about 0 troops"},
-      {"its gun ready: the charge still to run", 0, 0, 32, true, "Bern's Wanderburg \u00b7 gun ready \u00b7 about 0 troops"},
-      {"stunned longer than its reload", TICK + 100, TICK + 400, 430, false,
-       "Bern's Wanderburg \u00b7 fires in 0:43 \u00b7 about 0 troops"},
+      {"a new hull, its first shot a minute away", TICK + 600, 0, 600, false},
+      {"its gun ready: the charge still to run", 0, 0, 32, true},
+      {"stunned longer than its reload", TICK + 100, TICK + 400, 430, false},
   };
   for (const Gun& c : cases) {
     SCOPED_TRACE(c.name);
@@ -953,9 +951,55 @@ TEST_F(MachineArms, AHullWithNoShotPlannedCountsDownToItsGunsNextShot) {
     ASSERT_EQ(hud_.hull_marks.size(), 1u);
     EXPECT_EQ(hud_.hull_marks[0].ticks, 0u) << "the mark keeps no forecast";
     ASSERT_EQ(hud_.wanderburg_threats.size(), 1u);
-    EXPECT_EQ(hud_.wanderburg_threats[0].ticks, c.ticks);
-    EXPECT_EQ(hud_.wanderburg_threats[0].gun_ready, c.ready);
-    EXPECT_EQ(wanderburg_threat_line(m_, hud_.wanderburg_threats[0]).first, c.line);
+    const WanderburgThreat& t = hud_.wanderburg_threats[0];
+    EXPECT_EQ(t.ticks, c.ticks);
+    EXPECT_EQ(t.gun_ready, c.ready);
+    EXPECT_FALSE(t.shot_planned);
+    EXPECT_EQ(t.reach, approach_reach_text(border_distance(m_, 1, m_.units[bern].tile)));
+    const auto [line, colour] = wanderburg_threat_line(m_, t);
+    EXPECT_EQ(line, "Bern's Wanderburg \u00b7 " + t.reach);
+    EXPECT_NE(line.find("in reach in "), std::string::npos) << line;
+    EXPECT_EQ(colour, PANEL_LIME);
+  }
+}
+
+// The row of a hull with no shot planned at the realm, by how far it is and
+// what its gun does; a planned shot keeps its figures.
+TEST_F(MachineArms, WithoutAPlannedShotTheRowTellsTheReach) {
+  const sim::Match& m = m_;
+  struct Row {
+    const char* name;
+    WanderburgThreat threat;
+    std::string_view line;
+    ui::Color32 colour;
+  };
+  const Row cases[] = {
+      {"out of reach", {.ticks = 600, .owner = 2, .shot_planned = false, .reach = "in reach in 0:13"},
+       "Bern's Wanderburg \u00b7 in reach in 0:13", PANEL_LIME},
+      {"out of reach, its gun ready",
+       {.ticks = 0, .owner = 2, .gun_ready = true, .shot_planned = false, .reach = "in reach in 1:05"},
+       "Bern's Wanderburg \u00b7 in reach in 1:05", PANEL_LIME},
+      {"in reach, its gun ready",
+       {.owner = 2, .gun_ready = true, .shot_planned = false, .in_reach = true, .reach = "in reach now"},
+       "Bern's Wanderburg \u00b7 in reach now \u00b7 gun ready", PANEL_RED},
+      {"in reach, its gun soon",
+       {.ticks = 150, .owner = 2, .shot_planned = false, .in_reach = true, .reach = "in reach now"},
+       "Bern's Wanderburg \u00b7 in reach now \u00b7 fires in 0:15", PANEL_RED},
+      {"in reach, its gun later",
+       {.ticks = 151, .owner = 2, .shot_planned = false, .in_reach = true, .reach = "in reach now"},
+       "Bern's Wanderburg \u00b7 in reach now \u00b7 fires in 0:16", PANEL_LIME},
+      {"a planned shot", {.troops = 12'000, .ticks = 600, .owner = 2},
+       "Bern's Wanderburg \u00b7 fires in 1:00 \u00b7 about 12K troops", PANEL_LIME},
+  };
+  for (const Row& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [line, colour] = wanderburg_threat_line(m, c.threat);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(colour, c.colour);
+    const auto rows = threat_rows(m, {c.threat}, 0.4f);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].second == colour, !(c.threat.gun_ready && c.threat.in_reach))
+        << "only a gun that can reach the realm pulses";
   }
 }
 

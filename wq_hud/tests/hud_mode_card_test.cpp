@@ -28,6 +28,7 @@
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -502,6 +503,68 @@ TEST(ModeRulesPopover, ATallCardScrollsWithinTheWindow) {
     h.click(b->rect.center(), body);
     EXPECT_TRUE(back);
   }
+}
+
+// While the card is open its keys scroll it: a page (its view less a line)
+// for PageDown and PageUp, a line for Down and Up, its ends for Home and End;
+// the arrows move no keyboard focus meanwhile, and do again once it is gone.
+TEST(ModeRulesPopover, ItsKeysScrollTheCardAndNothingElse) {
+  ui::testing::Harness h({1280, 400});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  bool back = false;
+  ui::Rect drawn;
+  const auto body = [&](ui::Ui& ui) {
+    back = mode_rules_popover(ui.ctx(), "rules_test", std::nullopt, 5, "world", &drawn) || back;
+  };
+  h.settle(body);
+  const ui::Id scroll = ui::Id::make("rules_test").with("rules_scroll");
+  const ui::ScrollState first = h.ctx().data().get_temp<ui::ScrollState>(scroll).value();
+  const f32 view = rules_popover_room(h.ctx().screen_rect(), std::nullopt);
+  ASSERT_GT(first.content_height, 2 * view) << "the World's Outside Threat card is a few pages long";
+  const f32 end = first.content_height - view;
+  const auto back_shown = [&] {
+    const ui::WidgetReport* b = h.report(ui::WidgetType::Button, RULES_BACK);
+    return b && b->rect.max.y <= drawn.max.y && b->rect.min.y >= drawn.min.y;
+  };
+  struct Step {
+    const char* key;
+    f32 offset;
+  };
+  const Step steps[] = {
+      {"ArrowDown", RULES_SCROLL_LINE},
+      {"ArrowDown", 2 * RULES_SCROLL_LINE},
+      {"ArrowUp", RULES_SCROLL_LINE},
+      {"PageDown", view},
+      {"PageUp", RULES_SCROLL_LINE},
+      {"ArrowUp", 0},
+      {"ArrowUp", 0},  // never above its top
+      {"End", end},
+      {"PageDown", end},  // never past its end
+      {"ArrowDown", end},
+      {"Home", 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    h.key(s.key);
+    h.frame(body);
+    EXPECT_NEAR(h.ctx().data().get_temp<ui::ScrollState>(scroll)->offset, s.offset, 0.5f);
+  }
+  h.key("End");
+  h.frame(body);
+  h.frame(body);
+  EXPECT_TRUE(back_shown()) << "End brings Back into view";
+  EXPECT_FALSE(back);
+
+  // The arrows move no focus while the card stands, and do once it is gone.
+  h.key("ArrowDown");
+  h.frame([&](ui::Ui& ui) {
+    EXPECT_EQ(ui::focus_keys_read(ui.ctx(), false).arrow, 255);
+    body(ui);
+  });
+  h.frame([](ui::Ui&) {});
+  h.frame([](ui::Ui&) {});
+  h.key("ArrowDown");
+  h.frame([&](ui::Ui& ui) { EXPECT_EQ(ui::focus_keys_read(ui.ctx(), false).arrow, 0); });
 }
 
 TEST_F(ModeCard, HelpListEntries) {

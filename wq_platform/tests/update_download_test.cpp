@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -347,6 +351,89 @@ TEST_F(UpdateDownload, StopsOnCancelTimeAndRefusedCertificates) {
   auto local = download_to_file(plain->url("/file.apk"), dir / "folder.part", 120, [](u64) {}, cancel, {});
   ASSERT_FALSE(local);
   EXPECT_TRUE(std::holds_alternative<LocalFile>(local.error()));
+}
+
+// What stands at the partial file's name decides whether the download goes on
+// from it: only a partial file of this user's, with no other name, is resumed;
+// a link, a pipe, a second name of another file or another user's file is
+// taken away unread and the download starts anew in a file of its own, and a
+// folder there is refused before anything is asked.
+TEST_F(UpdateDownload, OnlyAPartialFileOfOursIsResumed) {
+  plain->route("/ranged.apk", testing::file_route(content, RangeAnswer::Partial));
+  const std::string head = content->substr(0, 50);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& part, const fs::path& other)> plant;
+    const char* range;  // the Range asked for, "" for none
+    const char* said;   // in the log, or the refusal for a folder
+    bool refused = false;
+  };
+  const Case cases[] = {
+      {"a partial file", [&](const fs::path& part, const fs::path&) { std::ofstream(part, std::ios::binary) << head; },
+       "bytes=50-", ""},
+      {"a link to another file",
+       [&](const fs::path& part, const fs::path& other) {
+         std::ofstream(other, std::ios::binary) << head;
+         fs::create_symlink(other, part);
+       },
+       "", "is a link, no partial download: started again"},
+      {"a link to nothing", [&](const fs::path& part, const fs::path& other) { fs::create_symlink(other, part); }, "",
+       "is a link, no partial download: started again"},
+      {"a FIFO", [&](const fs::path& part, const fs::path&) { ASSERT_EQ(::mkfifo(part.c_str(), 0644), 0); }, "",
+       "is a FIFO, no partial download: started again"},
+      {"a second name of another file",
+       [&](const fs::path& part, const fs::path& other) {
+         std::ofstream(other, std::ios::binary) << head;
+         fs::create_hard_link(other, part);
+       },
+       "", "is a file with 2 names, no partial download: started again"},
+      {"a folder", [&](const fs::path& part, const fs::path&) { fs::create_directories(part / "inside"); }, "",
+       "is a folder", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file());
+    fs::remove_all(dir / "other");
+    c.plant(file(), dir / "other");
+    const bool other_was = fs::exists(fs::symlink_status(dir / "other"));
+    test_support::LogCapture log;
+    const Outcome o = download(*plain, "/ranged.apk", 120);
+    if (c.refused) {
+      EXPECT_EQ(o.error, file().string() + " " + c.said);
+      EXPECT_EQ(o.requests, 0u);
+      EXPECT_TRUE(fs::is_directory(file() / "inside"));
+      continue;
+    }
+    EXPECT_EQ(o.error, "");
+    ASSERT_EQ(o.requests, 1u);
+    EXPECT_EQ(plain->requests().back().header("range"), c.range);
+    EXPECT_EQ(fs::symlink_status(file()).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::hard_link_count(file()), 1u);
+    EXPECT_EQ(read_file(), *content);
+    if (*c.said != 0) {
+      EXPECT_THAT(log.text(), HasSubstr(file().string() + " " + c.said));
+    }
+    if (other_was) {
+      std::ifstream in(dir / "other", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), head) << "the other file is never written";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "other"))) << "nothing is made where the link pointed";
+    }
+  }
+
+  // Another user's partial file is not gone on with (this needs the right to
+  // give a file away).
+  if (::geteuid() == 0) {
+    fs::remove_all(file());
+    std::ofstream(file(), std::ios::binary) << head;
+    ASSERT_EQ(::chown(file().c_str(), 65534, 65534), 0);
+    test_support::LogCapture log;
+    const Outcome o = download(*plain, "/ranged.apk", 120);
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(plain->requests().back().header("range"), "");
+    EXPECT_EQ(read_file(), *content);
+    EXPECT_THAT(log.text(), HasSubstr("is another user's file, no partial download: started again"));
+  }
 }
 
 }  // namespace

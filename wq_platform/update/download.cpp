@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,6 +48,19 @@ void remove_partial_file(const std::filesystem::path& path) {
     log::warn(DOWNLOAD_LOG, "{} could not be removed: {}", path.string(), std::strerror(errno));
 }
 
+// Why a file found at the partial file's name is none this download may go
+// on with: only a regular file of this user's with no other name is resumed,
+// so that a link, a pipe, a device or a second name of another file is never
+// appended to.
+std::optional<std::string> partial_file_refusal(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_nlink != 1) return fmt::format("a file with {} names", st.st_nlink);
+  if (st.st_uid != ::geteuid()) return "another user's file";
+  return std::nullopt;
+}
+
 struct OutFile {
   int fd = -1;
   ~OutFile() {
@@ -65,10 +80,25 @@ DownloadResult save_body(HttpAnswer& answer, const std::filesystem::path& path, 
                              body.total, start, expected_size - start));
   }
   OutFile file;
-  const int mode = start > 0 ? O_WRONLY | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC;
-  file.fd = ::open(path.c_str(), mode | O_CLOEXEC, 0644);
   auto unwritten = [&] { return local_file(fmt::format("{} could not be written: {}", path.string(), std::strerror(errno))); };
-  if (file.fd < 0) return unwritten();
+  if (start > 0) {
+    // The partial file goes on where it stopped: opened where it stands,
+    // never through a link nor waiting on a pipe, and only while it is still
+    // the file of ours that was looked at.
+    file.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0) return unwritten();
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return unwritten();
+    if (auto why = partial_file_refusal(st); why || static_cast<u64>(st.st_size) != start)
+      return local_file(fmt::format("{} changed while the download went on: {}", path.string(),
+                                    why.value_or(fmt::format("{} bytes, not {}", st.st_size, start))));
+  } else {
+    // A download from the first byte makes its file anew: whatever stood at
+    // the name is taken away, never written through.
+    remove_partial_file(path);
+    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file.fd < 0) return unwritten();
+  }
   u64 done = start;
   u64 reported = start;
   std::vector<char> buffer(BODY_PIECE, 0);
@@ -223,15 +253,21 @@ tl::expected<void, DownloadError> download_to_file(std::string_view address, con
   for (;;) {
     u64 have = 0;
     bool regular = false;
+    // The name itself is looked at, a link never followed.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
       if (errno != ENOENT) return local_file(fmt::format("{} could not be read: {}", path.string(), std::strerror(errno)));
+    } else if (S_ISDIR(st.st_mode)) {
+      return local_file(fmt::format("{} is a folder", path.string()));
+    } else if (const std::optional<std::string> why = partial_file_refusal(st)) {
+      log::warn(DOWNLOAD_LOG, "{} is {}, no partial download: started again", path.string(), *why);
+      remove_partial_file(path);
     } else if (static_cast<u64>(st.st_size) > expected_size) {
       log::warn(DOWNLOAD_LOG, "{} is longer than its file: started again", path.string());
       remove_partial_file(path);
     } else {
       have = static_cast<u64>(st.st_size);
-      regular = S_ISREG(st.st_mode);
+      regular = true;
     }
     on_progress(have);
     if (have == expected_size && regular) return {};

@@ -46,7 +46,11 @@ HttpResult<BodyState> body_kind_of(const HttpAnswer& answer);
 HttpResult<usize> read_body(HttpAnswer& answer, BodyState& body, std::span<char> into, const std::atomic<bool>& cancel);
 
 // Downloads `address` into `path` until it holds exactly `expected_size`
-// bytes, resuming what the file holds. `on_progress` hears the bytes the file
+// bytes, resuming what the file holds when it is a partial download of ours:
+// a regular file of this user's with no other name, opened without following
+// a link. Anything else at the path (a link, a pipe, a second name of another
+// file) is taken away unread and the download starts anew in a file made new
+// and exclusive; a folder there is refused ("{path} is a folder"). `on_progress` hears the bytes the file
 // holds, on the calling thread, at most once per 64 KiB and at the end.
 tl::expected<void, DownloadError> download_to_file(std::string_view address, const std::filesystem::path& path,
                                                     u64 expected_size, const std::function<void(u64)>& on_progress,

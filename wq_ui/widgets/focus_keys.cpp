@@ -15,13 +15,20 @@ u8 arrow_code(const ui::Key& k) {
   return 255;
 }
 
+// The last frame in which a layer holds the arrows from the focus.
+ui::Id arrows_held_id() { return ui::Id::make("wq_ui::arrows_held"); }
+
 }  // namespace
 
 ui::Id focus_state_id() { return ui::Id::make("wq_app::ui_focus_keys"); }
 ui::Id focus_frame_id() { return ui::Id::make("wq_app::ui_focus_keys_frame"); }
 
+void hold_arrow_keys(ui::Context& ctx) { ctx.data().insert_temp<u64>(arrows_held_id(), ctx.frame_nr() + 1); }
+
 FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus) {
   FocusKeys out;
+  const std::optional<u64> held = ctx.data().get_temp<u64>(arrows_held_id());
+  const bool arrows_held = held && *held >= ctx.frame_nr();
   for (const ui::Event& e : ctx.input().raw.events) {
     if (const auto* k = std::get_if<ui::event::Key>(&e)) {
       if (!k->pressed) continue;
@@ -35,7 +42,7 @@ FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus) {
           out.mode_change = 1;
         }
       } else if (const u8 a = arrow_code(k->key); a != 255) {
-        if (m.alt || m.ctrl || m.shift || m.command) continue;
+        if (m.alt || m.ctrl || m.shift || m.command || arrows_held) continue;
         out.arrow = a;
         if (!text_focus) out.mode_change = 1;
       } else if (k->key == ui::keys::ENTER || k->key == ui::keys::SPACE) {

@@ -60,6 +60,10 @@ struct FocusKeys {
   friend bool operator==(FocusKeys, FocusKeys) = default;
 };
 FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus);
+// A layer that takes the arrow keys itself (a card they scroll) holds them
+// from the keyboard focus in this frame and the next: while it is drawn,
+// `focus_keys_read` reads no arrow.
+void hold_arrow_keys(ui::Context& ctx);
 
 // Whether Left, Right, Enter and Escape were pressed in this frame (the keys of
 // the culture choice screen and of the culture pager).

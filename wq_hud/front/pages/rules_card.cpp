@@ -13,6 +13,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/scroll_area.h"
@@ -140,6 +141,21 @@ f32 rules_popover_room(ui::Rect screen, std::optional<ui::Rect> anchor) {
   return std::max(screen.max.y - RULES_POPOVER_EDGE - top - 2 * RULES_POPOVER_MARGIN_Y, RULES_POPOVER_LEAST);
 }
 
+f32 rules_key_scroll(const ui::InputState& input, f32 offset, f32 content, f32 view) {
+  const f32 page = std::max(view - RULES_SCROLL_LINE, RULES_SCROLL_LINE);
+  for (const ui::event::Key& k : input.key_events) {
+    if (!k.pressed || k.modifiers.ctrl || k.modifiers.alt || k.modifiers.command) continue;
+    if (k.key == "PageDown") offset += page;
+    else if (k.key == "PageUp") offset -= page;
+    else if (k.key == ui::keys::ARROW_DOWN) offset += RULES_SCROLL_LINE;
+    else if (k.key == ui::keys::ARROW_UP) offset -= RULES_SCROLL_LINE;
+    else if (k.key == "Home") offset = 0;
+    else if (k.key == "End") offset = content;
+    offset = ui::clamp_scroll(offset, content, view);
+  }
+  return offset;
+}
+
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
                         std::string_view map, ui::Rect* drawn) {
   ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Foreground);
@@ -151,6 +167,15 @@ bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui:
   const ui::Id scroll_id = ui::Id::make(id).with("rules_scroll");
   const std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(scroll_id);
   const f32 height = last && last->content_height > 0 ? std::min(last->content_height, room) : room;
+  // The keys scroll it while no text field has the keyboard, and move no
+  // focus behind it.
+  if (!ctx.text_edit_focused()) {
+    ui::hold_arrow_keys(ctx);
+    if (last) {
+      const f32 offset = rules_key_scroll(ctx.input(), last->offset, last->content_height, height);
+      if (offset != last->offset) ctx.data().insert_temp(scroll_id, ui::ScrollState{offset, last->content_height});
+    }
+  }
   bool back = false;
   const ui::Rect rect = area.show(ctx, [&](ui::Ui& ui) {
     ui::Frame frame;

@@ -59,9 +59,20 @@ inline constexpr f32 RULES_POPOVER_MARGIN_Y = 8;
 inline constexpr f32 RULES_POPOVER_LEAST = 120;
 f32 rules_popover_room(ui::Rect screen, std::optional<ui::Rect> anchor);
 
+// While the popover's card is open and no text field has the keyboard, keys
+// move it: PageDown and PageUp by its view less a line, ArrowDown and ArrowUp
+// by a line, Home and End to its ends. They do nothing else meanwhile: the
+// card holds the arrows from the keyboard focus, and the match's keys leave
+// them to it (`match_rules_card_holds`).
+inline constexpr f32 RULES_SCROLL_LINE = 20;
+// The offset the frame's presses of those keys give a card at `offset`,
+// `content` long in a view `view` high, kept within its ends.
+f32 rules_key_scroll(const ui::InputState& input, f32 offset, f32 content, f32 view);
+
 // The card in a floating panel under `anchor` (the hero card's button), or in
 // the middle of the screen without one; true when "Back" was pressed. A card
-// taller than its room scrolls within it.
+// taller than its room scrolls within it, by the wheel, a finger and the keys
+// above.
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
                         std::string_view map,
                         ui::Rect* drawn = nullptr);
