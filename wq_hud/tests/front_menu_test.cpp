@@ -252,6 +252,22 @@ TEST(MenuFrame, AFullScreenChangeAndAnUpdateHandOverAreEachOneActionInTheirFrame
   }
 }
 
+TEST(PageFrame, SingleplayerAndSettingsShareOnePanel) {
+  // Windows that hold the whole match panel, at several panel widths.
+  for (const ui::Vec2 screen : {ui::Vec2{1600, 1400}, ui::Vec2{1150, 1400}, ui::Vec2{2200, 1500}}) {
+    std::optional<ui::Rect> back[2];
+    for (usize k = 0; k < 2; ++k) {
+      MenuHarness m(screen);
+      m.hud_.menu_page = k == 0 ? 1 : 3;
+      m.frames(3);
+      const ui::WidgetReport* w = m.widget(WidgetType::Button, PAGE_BACK);
+      ASSERT_TRUE(w) << screen.x;
+      back[k] = w->rect;
+    }
+    EXPECT_EQ(back[0]->min.y, back[1]->min.y) << screen.x << ": the footer stays where it was";
+  }
+}
+
 TEST(PageHeading, ThirtyFourPointsUnderTwentyTwoOfSpaceEvenWhenEmpty) {
   for (const std::string_view text : {std::string_view{"SETTINGS"}, std::string_view{""}}) {
     ui::testing::Harness h({800, 300});
