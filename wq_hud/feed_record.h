@@ -226,17 +226,18 @@ struct FeedState {
   // Bomb launch was told already.
   u32 nukes_at_you = 0;
   bool atom_launch_told = false;
-  // Launches at the local realm's friends of the last 30 s: its line's text
-  // stays the key while it is listed.
-  struct FriendNuked {
-    u16 owner = 0;
-    u16 target = 0;
-    f32 time = 0;
+  // Launches at other realms of the last 30 s, in the order they were first
+  // listed, at most 32: the text last written into a line stays the key for
+  // merging while the line is listed.
+  struct LaunchNote {
+    std::string text;
     u32 count = 1;
-    std::string line;
-    friend bool operator==(const FriendNuked&, const FriendNuked&) = default;
+    f32 time = 0;
+    u16 attacker = 0;
+    u16 target = 0;
+    friend bool operator==(const LaunchNote&, const LaunchNote&) = default;
   };
-  std::vector<FriendNuked> who_nuked;
+  std::vector<LaunchNote> recent_launches;
   // Diplomacy: the pairs whose alliance onlookers read, and per coalition
   // target the feed time it was last told.
   std::set<std::pair<u16, u16>> alliance_pairs_told;

@@ -54,7 +54,7 @@ void clear_hud_match_lists(Hud& hud) {
   f.level_ups_batched.clear();
   f.milestones.clear();
   f.captures_told.clear();
-  f.who_nuked.clear();
+  f.recent_launches.clear();
   f.message_badges.clear();
   f.focus_notice_times.clear();
   f.focus_notice_realm.reset();

@@ -16,7 +16,7 @@
 #include "wq_app/window/session.h"
 #include "wq_game/replay.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/status/captions.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/screens/end_lines.h"
 #include "wq_render/testing/gpu_test_util.h"

@@ -35,11 +35,11 @@ ui::Color32 colour_of(std::array<u8, 3> c) { return ui::Color32::from_rgb(c[0], 
 
 }  // namespace
 
-// The overlay as the menu reads it: halos and the burst as lights, the banner
-// with its cross-fade as the front line, the scene's title, its clock and the
-// story caption as the status line's name, elapsed time and message, the
-// card as the culture badge, the scene's alpha and veil as fade and page veil,
-// the menus' own ground as hidden.
+// The overlay as the menu reads it: halos and the burst as lights (the burst
+// also as a caption), the banner with its cross-fade as the front line, the
+// scene's title, its clock and the story caption as the status line's name,
+// elapsed time and message, the card as the culture badge, the scene's alpha
+// and veil as fade and page veil, the menus' own ground as hidden.
 std::shared_ptr<const hud::MenuBackdrop> menu_backdrop_record(const bd::BackdropOverlay& o) {
   if (o.own_ground) return nullptr;
   auto m = std::make_shared<hud::MenuBackdrop>();
@@ -47,9 +47,12 @@ std::shared_ptr<const hud::MenuBackdrop> menu_backdrop_record(const bd::Backdrop
   m->fade = o.scene_alpha;
   m->page_veil = o.veil;
   for (const bd::Halo& h : o.halos) m->lights.push_back({h.point[0], h.point[1], h.radius, colour_of(h.colour), h.strength});
-  for (const bd::Burst& b : o.bursts)
+  for (const bd::Burst& b : o.bursts) {
     m->lights.push_back({b.point[0], b.point[1], 60.0f * (1.0f + b.age), ui::Color32::from_rgb(255, 217, 163),
                          std::max(0.0f, 0.3f * (1.0f - b.age / 1.6f))});
+    // A bomb shot down is also captioned where it burst.
+    m->captions.push_back({b.point[0], b.point[1], b.age, b.flag});
+  }
   if (!o.title.empty()) {
     m->leader = hud::MenuBackdrop::Leader{o.leader_culture, o.share, o.share_eased, o.leader_colour};
     hud::MenuBackdrop::FrontLine line;

@@ -91,7 +91,7 @@ std::vector<CensusEntry> hud_census(const Hud& hud) {
           {"coalitions told", f.coalitions_told.size()},
           {"ship hits told", f.warship_fire_times.size()},
           {"piracy seizures", seizures},
-          {"launches told", f.who_nuked.size()},
+          {"launches told", f.recent_launches.size()},
           {"message bar", f.msgbar.lines.size() + f.msgbar.waiting.size()},
           {"blockades told", f.blockade_times.size()},
           {"wars told", f.wars_told.size()},

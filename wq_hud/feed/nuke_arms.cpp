@@ -24,6 +24,7 @@ namespace ev = sim::events;
 constexpr std::array<std::string_view, 4> NUKE_NAMES{"Atom Bomb", "Hydrogen Bomb", "MIRV", "Warhead"};
 // Launches by one owner at one target this close together count as one line.
 constexpr f32 NUKE_REPEAT_SECONDS = 30.0f;
+constexpr usize LAUNCH_NOTES_KEPT = 32;
 
 std::string_view nuke_name(sim::NukeKind kind) {
   const auto i = static_cast<usize>(kind);
@@ -120,27 +121,46 @@ void note_nuke_launch(Hud& hud, const sim::Match& m, u16 owner, u8 nuke, u16 tar
                    FeedPriority::Alarm, message_clock(hud, m, now));
     return;
   }
-  auto& list = hud.feed_state.who_nuked;
-  std::erase_if(list, [&](const FeedState::FriendNuked& n) { return now - n.time >= NUKE_REPEAT_SECONDS; });
   const std::string target_name = realm_name_or_unclaimed(m, target);
-  const auto same = std::ranges::find_if(list, [&](const FeedState::FriendNuked& n) {
-    return n.owner == owner && n.target == target;
-  });
-  if (same != list.end()) {
-    const auto line = std::ranges::find(hud.feed, same->line, &FeedMessage::text);
-    if (line != hud.feed.end()) {
-      ++same->count;
-      same->time = now;
-      same->line = launch_line_text(name, same->count, nuke, target_name);
-      line->text = same->line;
+  const MapPoint place = arms::tile_middle(m, silo);
+  auto& notes = hud.feed_state.recent_launches;
+  // A note lasts while 0 <= now - its time < 30 s; a clock gone back drops it.
+  std::erase_if(notes, [&](const FeedState::LaunchNote& n) { return n.time > now || now - n.time >= NUKE_REPEAT_SECONDS; });
+  const auto newest_with = [&](const std::string& text) {
+    const auto it = std::ranges::find(hud.feed.rbegin(), hud.feed.rend(), text, &FeedMessage::text);
+    return it == hud.feed.rend() ? nullptr : &*it;
+  };
+  const auto same_pair = [&](const FeedState::LaunchNote& n) { return n.attacker == owner && n.target == target; };
+  if (const auto note = std::ranges::find_if(notes, same_pair); note != notes.end()) {
+    if (FeedMessage* line = hud.feed.empty() ? nullptr : newest_with(note->text)) {
+      ++note->count;
+      note->time = now;
+      note->text = launch_line_text(name, note->count, nuke, target_name);
+      line->text = note->text;
+      line->count = 1;
       line->time = now;
+      line->place = place;
+      line->realm = owner;
+      if (auto& log = hud.feed_state.message_log) log->push_back({note->text, true, FeedPriority::Yours, false});
       return;
     }
-    list.erase(same);
+    // The line has left the list: the launch starts a new one.
+    std::erase_if(notes, same_pair);
   }
   std::string text = launch_line_text(name, 1, nuke, target_name);
-  list.push_back({owner, target, now, 1, text});
-  push_feed_message(hud, std::move(text), arms::INK_AMBER, now, FeedPriority::Yours);
+  push_feed_message(hud, text, arms::INK_BLUE, now, FeedPriority::Yours, place);
+  FeedMessage* line = newest_with(text);
+  if (!line) return;  // the list let it go at once
+  line->realm = owner;
+  const u32 repeats = line->count;
+  if (repeats >= 2) {
+    // The same words were still listed and took this launch in: they count it.
+    text = launch_line_text(name, repeats, nuke, target_name);
+    line->text = text;
+    line->count = 1;
+  }
+  if (notes.size() >= LAUNCH_NOTES_KEPT) notes.erase(notes.begin());
+  notes.push_back({std::move(text), std::max(repeats, 1u), now, owner, target});
 }
 
 bool nuke_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 /*priority*/) {

@@ -18,9 +18,10 @@ struct Hud;
 void push_who_nuked(Hud& hud, MsgBarEntry entry, FeedPriority priority, f32 time);
 
 // A launch the local realm hears of. At it (`at_you`): the message bar's
-// incoming-nuke notice, placed at the silo. At a friend: a line "{} launched
-// {} at {}", or, while that line is listed and the same owner strikes the same
-// target again within 30 s, that line turned into "{} launched {} nukes at {}".
+// incoming-nuke notice, placed at the silo. At another realm: a line "{}
+// launched {} at {}", or, while that line is listed and the same owner strikes
+// the same target again within 30 s, that line turned into "{} launched {}
+// nukes at {}"; the line's place is the silo's tile and its realm the owner.
 void note_nuke_launch(Hud& hud, const sim::Match& match, u16 owner, u8 nuke, u16 target, u32 silo, bool at_you,
                       f32 now);
 

@@ -11,7 +11,7 @@
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/frame/pass_orders.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/status/captions.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/marks/tag_text.h"
 #include "wq_sim/air/air_contest.h"

@@ -6,6 +6,7 @@
 #include "wq_hud/frame/farewell.h"
 #include "wq_hud/front/home/frame.h"
 #include "wq_hud/help/window.h"
+#include "wq_platform/update/apk.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -26,6 +27,7 @@ void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   // The settings' full-screen switch and the update's hand-over, each once.
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
     actions.push_back(hud_action::SetFullScreen{*full});
+  if (hud.update_section.phone) platform::ask_installer_when_ready(*hud.update_section.phone, true);
   if (std::exchange(hud.update_section.close_requested, false)) actions.push_back(hud_action::Quit{});
   // The farewell over the menu, centred on the home page's open area.
   if (hud.farewell) {

@@ -10,7 +10,7 @@
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/frame/map_tags.h"
 #include "wq_hud/frame/pass_orders.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/status/captions.h"
 #include "wq_hud/gauges/ring_gauge.h"
 #include "wq_hud/front/pages/goals_card.h"
 #include "wq_hud/gauges/ring_gauge.h"

@@ -6,19 +6,6 @@
 
 namespace wq::hud {
 
-std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
-    const std::array<std::pair<std::string_view, std::string_view>, 3>& options) {
-  std::array<std::pair<std::string, std::string>, 3> out;
-  for (usize i = 0; i < 3; ++i) out[i] = {std::string(options[i].first), std::string(options[i].second)};
-  return out;
-}
-
-std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options) {
-  std::array<PollShare, 3> out;
-  for (usize i = 0; i < 3; ++i) out[i] = {std::string(options[i].first), options[i].second, options[i].second};
-  return out;
-}
-
 std::array<std::string, 3> point_coordinate_texts(f32 x, f32 y, f32 z) {
   std::array<std::string, 3> out;
   const std::array<f32, 3> v{x, y, z};

@@ -1,8 +1,8 @@
 #pragma once
 // Conversions of small fixed tables and sets of numbers into owned rows and
-// texts: the help card's key rows, the preview poll's options, a point's
-// coordinates, numbers, minutes, clock marks and the mode banner's two row
-// layouts. Each maps every input the same way and keeps the input's length
+// texts: the help card's key rows, a point's coordinates, numbers, minutes,
+// clock marks and the mode banner's two row layouts (the preview poll's options
+// are owned where the preview is made). Each maps every input the same way and keeps the input's length
 // and order.
 
 #include <array>
@@ -25,23 +25,6 @@ std::array<std::pair<std::string_view, std::string>, N> own_help_texts(
   for (usize i = 0; i < N; ++i) out[i] = {table[i].first, std::string(table[i].second)};
   return out;
 }
-
-// The preview poll's options: (id, label) and (id, share).
-inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> PREVIEW_POLL_LABELS{
-    {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}}};
-inline constexpr std::array<std::pair<std::string_view, u8>, 3> PREVIEW_POLL_SHARES{
-    {{"navy", 46}, {"cultures", 34}, {"art", 20}}};
-
-// An option's share, kept both as a count and as a byte.
-struct PollShare {
-  std::string id;
-  u64 count = 0;
-  u8 share = 0;
-  friend bool operator==(const PollShare&, const PollShare&) = default;
-};
-std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
-    const std::array<std::pair<std::string_view, std::string_view>, 3>& options);
-std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options);
 
 // x, y and z, each with two decimals.
 std::array<std::string, 3> point_coordinate_texts(f32 x, f32 y, f32 z);

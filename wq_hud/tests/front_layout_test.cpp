@@ -5,7 +5,9 @@
 // panel's figures (share, bar, front line alphas, the culture badge).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "wq_hud/front/home/frame.h"
 #include "wq_hud/front/home/layout.h"
@@ -13,7 +15,10 @@
 #include "wq_hud/front/home/phone.h"
 #include "wq_hud/front/home/status.h"
 #include "wq_hud/windows/panel_window.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -356,6 +361,67 @@ TEST(StatusPanel, CultureBadgePhasesAndPlace) {
   EXPECT_FLOAT_EQ(at_right.max.x, 794);
   const ui::Rect free = culture_badge_rect(400, 300, BadgePhase{1, 40, 0.5f}, 64, 92, clip);
   expect_rect(free, {{384, 300 - 40 - 46 - 23}, {416, 300 - 40 - 46 + 23}}, "free badge");
+}
+
+// The shapes one body leaves in a layer of its own.
+std::vector<ui::Shape> drawn_shapes(ui::testing::Harness& h, const std::function<void(ui::Ui&)>& body) {
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("status_test")};
+  std::vector<ui::Shape> shapes;
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+    body(ui);
+    for (const ui::ClippedShape& s : ctx.graphics().list(layer)) shapes.push_back(s.shape);
+  });
+  return shapes;
+}
+
+const ui::TextShape* text_shape(const std::vector<ui::Shape>& shapes, std::string_view text) {
+  for (const ui::Shape& s : shapes)
+    if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->galley && t->galley->text() == text) return t;
+  return nullptr;
+}
+
+TEST(StatusPanel, TheCultureBadgeIsAGradientCardWithItsEmblemLeaningBackToLevel) {
+  ui::testing::Harness h({800, 600});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    u8 culture;
+    f32 age, turn;  // the name's turn in radians, clockwise
+  };
+  // 0.1 at the start, to the left for odd cultures; level from 0.7 s on.
+  for (const Case& c : {Case{1, 0.35f, -0.05f}, Case{2, 0.35f, 0.05f}, Case{1, 1.7f, 0}}) {
+    const MenuBackdrop::CulturePop pop{400, 400, c.age, c.culture};
+    const std::vector<ui::Shape> shapes = drawn_shapes(h, [&](ui::Ui& ui) { culture_badge_pop(ui, pop, 64, 92); });
+    const ui::TextShape* name = text_shape(shapes, sim::culture_by_id(c.culture)->name);
+    ASSERT_TRUE(name) << int(c.culture);
+    EXPECT_NEAR(name->angle, c.turn, 1e-3) << int(c.culture) << " at " << c.age;
+    EXPECT_TRUE(std::ranges::any_of(shapes, [](const ui::Shape& s) { return std::holds_alternative<ui::MeshShape>(s); }))
+        << "the card's gradient";
+    // The fill, the gradient, the outline, the two texts and the emblem's shapes.
+    EXPECT_GT(shapes.size(), 5u) << int(c.culture);
+  }
+  EXPECT_TRUE(drawn_shapes(h, [&](ui::Ui& ui) { culture_badge_pop(ui, {400, 400, 1, 9}, 64, 92); }).empty())
+      << "no card for a culture outside 1 to 6";
+}
+
+TEST(StatusPanel, TheBackdropsCaptionsShowInBothArrangements) {
+  ui::testing::Harness h({1600, 900});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  MenuBackdrop backdrop;
+  backdrop.fade = 1;
+  backdrop.captions = {{700, 500, 0.5f, 0}};
+  const MenuLayout desktop = menu_layout(screen(1600, 900), false);
+  const PhoneMenuLayout phone = phone_menu_layout(screen(412, 900), 1, false);
+  for (const bool touch : {false, true}) {
+    const std::vector<ui::Shape> shapes = drawn_shapes(h, [&](ui::Ui& ui) {
+      if (touch) phone_menu_status_panel(ui, phone, backdrop, 0, true);
+      else menu_status_panel(ui, desktop, backdrop, 0, true);
+    });
+    EXPECT_TRUE(text_shape(shapes, "INTERCEPTED")) << touch;
+  }
+  backdrop.hidden = 1;
+  EXPECT_FALSE(text_shape(drawn_shapes(h, [&](ui::Ui& ui) { menu_status_panel(ui, desktop, backdrop, 0, true); }),
+                          "INTERCEPTED"));
 }
 
 }  // namespace

@@ -252,6 +252,26 @@ TEST(MenuFrame, AFullScreenChangeAndAnUpdateHandOverAreEachOneActionInTheirFrame
   }
 }
 
+TEST(PageFrame, SingleplayerAndSettingsShareOnePanel) {
+  // Windows that hold the whole match panel. At 1270 the panel is 1206 wide:
+  // its body (1178) would take the panel's two columns, its measure (1166) one.
+  for (const ui::Vec2 screen : {ui::Vec2{1270, 3000}, ui::Vec2{1600, 1400}}) {
+    std::optional<ui::Rect> back[2];
+    for (usize k = 0; k < 2; ++k) {
+      MenuHarness m(screen);
+      m.hud_.menu_page = k == 0 ? 1 : 3;
+      m.frames(3);
+      const ui::WidgetReport* w = m.widget(WidgetType::Button, PAGE_BACK);
+      ASSERT_TRUE(w) << screen.x;
+      back[k] = w->rect;
+    }
+    EXPECT_EQ(back[0]->min.y, back[1]->min.y) << screen.x << ": the footer stays where it was";
+  }
+  const Hud hud = new_hud({}, {}, true);
+  EXPECT_NE(match_panel_height(hud, 1178, false), match_panel_height(hud, 1166, false))
+      << "the 1270 window measures the panel differently at the body's width";
+}
+
 TEST(PageHeading, ThirtyFourPointsUnderTwentyTwoOfSpaceEvenWhenEmpty) {
   for (const std::string_view text : {std::string_view{"SETTINGS"}, std::string_view{""}}) {
     ui::testing::Harness h({800, 300});

@@ -129,7 +129,7 @@ TEST(Census, EveryListIsCountedAndANewMatchEmptiesThePerMatchOnes) {
   f.warship_fire_times[{5, 2}] = 1;
   f.piracy_seizures[2] = {1, 2};
   f.piracy_seizures[3] = {4};
-  f.who_nuked.push_back({});
+  f.recent_launches.push_back({});
   f.msgbar.lines.push_back({});
   f.msgbar.waiting.push_back({});
   f.blockade_times[9] = 1;
@@ -186,7 +186,7 @@ TEST(Census, ANewMatchForgetsWhatTheLastOneTold) {
   f.milestones.insert(3);
   f.captures_told.insert(4);
   f.level_ups_batched[2] = {.from = 1, .to = 2, .time = 5};
-  f.who_nuked.push_back({.owner = 2, .target = 3, .line = "Bern nuked Uri"});
+  f.recent_launches.push_back({.text = "Bern nuked Uri", .attacker = 2, .target = 3});
   f.message_badges.emplace_back("Aliens have landed", 1);
   f.focus_notice_times[{2, 1}] = 40;
   f.focus_notice_realm = 2;
@@ -195,7 +195,7 @@ TEST(Census, ANewMatchForgetsWhatTheLastOneTold) {
   EXPECT_TRUE(f.milestones.empty());
   EXPECT_TRUE(f.captures_told.empty());
   EXPECT_TRUE(f.level_ups_batched.empty());
-  EXPECT_TRUE(f.who_nuked.empty());
+  EXPECT_TRUE(f.recent_launches.empty());
   EXPECT_TRUE(f.message_badges.empty());
   EXPECT_TRUE(f.focus_notice_times.empty());
   EXPECT_FALSE(f.focus_notice_realm);

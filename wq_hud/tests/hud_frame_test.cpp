@@ -13,7 +13,7 @@
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/frame/run.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/status/captions.h"
 #include "wq_hud/marks/tag_text.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/panels/card_hand.h"

@@ -29,6 +29,7 @@
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/lists/placement.h"
 #include "wq_hud/warboard/threats.h"
+#include "wq_platform/update/poll.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_ui/gui/area.h"
@@ -536,11 +537,11 @@ TEST(LentFixedTexts, Conversions) {
   EXPECT_EQ(rows[1].first.data(), table[1].first.data()) << "the key stays the table's";
   EXPECT_EQ(rows[1].second, "zoom");
 
-  EXPECT_EQ(own_poll_option_labels(PREVIEW_POLL_LABELS),
+  EXPECT_EQ(platform::own_poll_option_labels(platform::PREVIEW_POLL_LABELS),
             (std::array<std::pair<std::string, std::string>, 3>{
                 {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}}}));
-  EXPECT_EQ(own_poll_option_shares(PREVIEW_POLL_SHARES),
-            (std::array<PollShare, 3>{{{"navy", 46, 46}, {"cultures", 34, 34}, {"art", 20, 20}}}))
+  EXPECT_EQ(platform::own_poll_option_shares(platform::PREVIEW_POLL_SHARES),
+            (std::array<platform::PollShare, 3>{{{"navy", 46, 46}, {"cultures", 34, 34}, {"art", 20, 20}}}))
       << "each share as a count and as a byte";
 }
 

@@ -8,7 +8,7 @@
 
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/frame/run.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/status/captions.h"
 #include "wq_hud/front/pages/home.h"
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/panels/clock.h"

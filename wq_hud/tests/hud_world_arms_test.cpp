@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/nuke_arms.h"
 #include "wq_hud/feed/research_arms.h"
 #include "wq_hud/feed/structure_arms.h"
 #include "wq_hud/hud.h"
@@ -625,10 +626,72 @@ TEST_F(WorldArms, LaunchesAtAFriendAreCountedInOneLineForThirtySeconds) {
   launch(2, 10);
   launch(2, 20);
   launch(2, 39.5f);
-  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern launched 3 nukes at Uri", ARM_AMBER, P::Yours}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern launched 3 nukes at Uri", ARM_BLUE, P::Yours, mid(150, 40)}}));
   launch(2, 70);  // 30.5 s after the last: a new line
-  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern launched 3 nukes at Uri", ARM_AMBER, P::Yours},
-                                        {"Bern launched an Atom Bomb at Uri", ARM_AMBER, P::Yours}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern launched 3 nukes at Uri", ARM_BLUE, P::Yours, mid(150, 40)},
+                                        {"Bern launched an Atom Bomb at Uri", ARM_BLUE, P::Yours, mid(150, 40)}}));
+}
+
+// Launches of Bern at Uri, the one realm pair: what the list holds after them,
+// and the note that keys the next merge.
+TEST_F(WorldArms, LaunchesBetweenOtherRealmsMergeWhileTheirLineIsListed) {
+  struct Launch {
+    u8 nuke;  // 0 Atom Bomb, 1 Hydrogen Bomb
+    f32 at;
+    bool drop_lines = false;  // the list lets every line go first
+  };
+  struct Case {
+    std::string name;
+    std::vector<Launch> launches;
+    std::vector<std::string> want;
+    u32 note_count;
+  };
+  const std::string atom = "Bern launched an Atom Bomb at Uri";
+  const std::string hydrogen = "Bern launched a Hydrogen Bomb at Uri";
+  const Case cases[] = {
+      {"one launch", {{0, 10}}, {atom}, 1},
+      {"ten seconds later: one line counting two", {{0, 10}, {1, 20}}, {"Bern launched 2 nukes at Uri"}, 2},
+      {"35 s later, the same words still listed: the list counts them", {{0, 10}, {0, 45}},
+       {"Bern launched 2 nukes at Uri"}, 2},
+      {"35 s later, other words: a second line", {{0, 10}, {1, 45}}, {atom, hydrogen}, 1},
+      {"the line left the list: a new line", {{0, 10}, {1, 20, true}}, {hydrogen}, 1},
+      {"the clock went back: the note is dropped", {{0, 50}, {1, 40}}, {atom, hydrogen}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    for (const Launch& l : c.launches) {
+      if (l.drop_lines) hud_.feed.clear();
+      note_nuke_launch(hud_, m_, 2, l.nuke, 3, tile(150, 40), false, l.at);
+    }
+    std::vector<std::string> texts;
+    for (const FeedMessage& f : hud_.feed) {
+      texts.push_back(f.text);
+      EXPECT_EQ(f.count, 1u) << f.text;
+      EXPECT_EQ(f.colour, ARM_BLUE) << f.text;
+      EXPECT_EQ(f.place, mid(150, 40)) << f.text;
+      EXPECT_EQ(f.realm, std::optional<u16>{2}) << f.text;
+    }
+    EXPECT_EQ(texts, c.want);
+    const auto& notes = hud_.feed_state.recent_launches;
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().count, c.note_count);
+    EXPECT_EQ(notes.back().text, c.want.back());
+  }
+}
+
+TEST_F(WorldArms, LaunchNotesKeepTheNewestThirtyTwoAndLogTheirMerges) {
+  for (u16 k = 0; k < 32; ++k) hud_.feed_state.recent_launches.push_back({"old", 1, 10, 9, static_cast<u16>(100 + k)});
+  note_nuke_launch(hud_, m_, 2, 0, 3, tile(150, 40), false, 10);
+  const auto& notes = hud_.feed_state.recent_launches;
+  ASSERT_EQ(notes.size(), 32u);
+  EXPECT_EQ(notes.front().target, 101) << "the oldest note left";
+  EXPECT_EQ(notes.back().attacker, 2);
+  // A merge writes its new words into the transcript, with their place.
+  hud_.feed_state.message_log.emplace();
+  note_nuke_launch(hud_, m_, 2, 0, 3, tile(150, 40), false, 12);
+  ASSERT_EQ(hud_.feed_state.message_log->size(), 1u);
+  EXPECT_EQ(hud_.feed_state.message_log->front(), (FeedLogLine{"Bern launched 2 nukes at Uri", true, P::Yours, false}));
 }
 
 // ---- diplomacy

@@ -51,7 +51,7 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   EXPECT_THAT(waits, ElementsAre(15, 30, 60, 120, 240, 240));
   EXPECT_EQ(s.failures, 5u);
   EXPECT_TRUE(s.offline);
-  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::polls] community poll unavailable from https://polls.example/api/polls: timed out"));
+  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::polls] community poll unavailable: timed out"));
   s.request = replied(platform::preview_poll_view(false, false));
   poll_upkeep(s, false, now);
   EXPECT_EQ(s.failures, 0u);
@@ -70,7 +70,7 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   EXPECT_TRUE(s.checking);
   s.request = replied(std::nullopt);  // the worker went without a reply
   poll_upkeep(s, false, now);
-  EXPECT_THAT(log.text(), HasSubstr("community poll unavailable from https://polls.example/api/polls: poll request ended"));
+  EXPECT_THAT(log.text(), HasSubstr("community poll unavailable: poll request ended"));
   EXPECT_FALSE(s.request);
   // The refresh that answers at last holds no ballot of this voter's: the vote
   // was lost, and the card says so until the voter votes again.
@@ -237,6 +237,41 @@ TEST(VoteCard, OneClickSendsOneBallot) {
   EXPECT_TRUE(m.widget(WidgetType::Label, "1 votes \u00b7 Live"));
   EXPECT_TRUE(m.widget(WidgetType::Label, "100%"));
   EXPECT_FALSE(m.widget(WidgetType::Button, "Navy battles")->info.enabled);
+}
+
+TEST(MenuFrame, APollRequestStartsOnlyWhileTheMenuRestsWithFocus) {
+  auto server = platform::testing::LoopbackServer::start(false);
+  platform::testing::PollService service(*server, platform::preview_poll_view(false, false));
+  const struct {
+    const char* what;
+    bool focused, board_open;
+    u8 page;
+    bool starts;
+  } cases[] = {
+      {"home at rest", true, false, 0, true},
+      {"leaderboard open", true, true, 0, false},
+      {"window without focus", false, false, 0, false},
+      {"settings page", true, false, 3, false},
+  };
+  for (const auto& c : cases) {
+    MenuHarness m({1600, 900});
+    m.hud_.poll = ready_state();
+    m.hud_.poll.endpoint = service.endpoint();
+    m.hud_.poll.next_refresh = 0;  // due at once
+    m.hud_.board_open = c.board_open;
+    m.hud_.menu_page = c.page;
+    if (!c.focused) m.h_.runner().push_event(ui::event::WindowFocused{false});
+    m.frames();
+    EXPECT_EQ(m.hud_.poll.request != nullptr, c.starts) << c.what;
+  }
+  // Away from rest a reply already on its way is still taken in.
+  MenuHarness m({1600, 900});
+  m.hud_.poll = ready_state();
+  m.hud_.board_open = true;
+  m.hud_.poll.request = replied(Reply{platform::preview_poll_view(false, false)});
+  m.frames();
+  EXPECT_FALSE(m.hud_.poll.request);
+  EXPECT_TRUE(m.hud_.poll.view);
 }
 
 TEST(VoteCard, TheDesktopScrollBodyKeepsTenPointsForTheBar) {

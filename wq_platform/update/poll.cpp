@@ -18,7 +18,6 @@
 
 #include "wq_base/files.h"
 #include "wq_base/json_codec.h"
-#include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 #include "wq_platform/update/fetch.h"
@@ -233,23 +232,12 @@ Result<std::string> read_voter_file(const fs::path& path) {
 }
 
 std::optional<PollView> load_poll_cache(const fs::path& path, std::string_view voter, std::string_view endpoint) {
-  // A damaged cache is named once; the next answer replaces it.
-  const auto damaged = [&path](std::string_view why) {
-    if (log::first_time(fmt::format("{} damaged\n{}", path.string(), why)))
-      log::warn("wq_app::hud::polls", "{} is not a poll answer this game kept ({}); the next answer replaces it",
-                path.string(), why);
-    return std::nullopt;
-  };
+  // A cache that cannot be used is passed over without a word: the next save replaces it.
   auto bytes = read_regular_file(path, BODY_LIMIT);
-  if (!bytes) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
-    return damaged(bytes.error().message());
-  }
+  if (!bytes) return std::nullopt;
   auto saved = json::from_text<SavedPoll>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!saved) return damaged(saved.error().to_string());
-  if (saved->voter != sha256_hex(voter) || saved->endpoint != endpoint) return std::nullopt;
-  if (Result<void> checked = read_poll_answer(saved->view); !checked) return damaged(checked.error().message());
+  if (!saved || saved->voter != sha256_hex(voter) || saved->endpoint != endpoint || !read_poll_answer(saved->view))
+    return std::nullopt;
   return std::move(saved->view);
 }
 
@@ -334,16 +322,29 @@ ChannelReceiver<Result<PollView>> spawn_poll_exchange(std::string endpoint, std:
   return std::move(receiver);
 }
 
+std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
+    const std::array<std::pair<std::string_view, std::string_view>, 3>& options) {
+  std::array<std::pair<std::string, std::string>, 3> out;
+  for (usize i = 0; i < 3; ++i) out[i] = {std::string(options[i].first), std::string(options[i].second)};
+  return out;
+}
+
+std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options) {
+  std::array<PollShare, 3> out;
+  for (usize i = 0; i < 3; ++i) out[i] = {std::string(options[i].first), options[i].second, options[i].second};
+  return out;
+}
+
 PollView preview_poll_view(bool voted, bool closed) {
   PollView v;
-  v.poll = Poll{"preview-poll",
-                "What should we focus on next?",
-                {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}},
-                !closed,
-                std::nullopt};
+  std::vector<OptionItem> options;
+  for (auto& [id, label] : own_poll_option_labels(PREVIEW_POLL_LABELS)) options.push_back({std::move(id), std::move(label)});
+  v.poll = Poll{"preview-poll", "What should we focus on next?", std::move(options), !closed, std::nullopt};
   if (voted) {
     v.ballot = "navy";
-    v.results = Results{100, {{"navy", 46, 46}, {"cultures", 34, 34}, {"art", 20, 20}}};
+    Results results{100, {}};
+    for (PollShare& s : own_poll_option_shares(PREVIEW_POLL_SHARES)) results.options.push_back({std::move(s.id), s.count, s.share});
+    v.results = std::move(results);
   }
   return v;
 }

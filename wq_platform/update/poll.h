@@ -11,11 +11,13 @@
 // schema 1. There is no built-in service: the endpoint comes from WQ_POLL_URL
 // or the player's settings.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wq_base/channel.h"
@@ -121,6 +123,25 @@ Result<PollView> poll_exchange(std::string_view endpoint, std::string_view voter
 // over the channel ("could not start poll request" when it cannot start).
 ChannelReceiver<Result<PollView>> spawn_poll_exchange(std::string endpoint, std::string voter,
                                                       std::optional<Ballot> ballot);
+
+// The preview poll's options: (id, label) and (id, share).
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 3> PREVIEW_POLL_LABELS{
+    {{"navy", "Navy battles"}, {"cultures", "Culture identity"}, {"art", "Voxel art"}}};
+inline constexpr std::array<std::pair<std::string_view, u8>, 3> PREVIEW_POLL_SHARES{
+    {{"navy", 46}, {"cultures", 34}, {"art", 20}}};
+
+// An option's share, kept both as a count and as a byte.
+struct PollShare {
+  std::string id;
+  u64 count = 0;
+  u8 share = 0;
+  friend bool operator==(const PollShare&, const PollShare&) = default;
+};
+// Owned copies of three options' ids and labels, and of their ids with each
+// share kept as a count and as a byte.
+std::array<std::pair<std::string, std::string>, 3> own_poll_option_labels(
+    const std::array<std::pair<std::string_view, std::string_view>, 3>& options);
+std::array<PollShare, 3> own_poll_option_shares(const std::array<std::pair<std::string_view, u8>, 3>& options);
 
 // The sample answer of the staged scenes: "What should we focus on next?"
 // with three options; voted: ballot "navy", 100 votes 46 / 34 / 20.

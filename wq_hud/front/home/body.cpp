@@ -83,6 +83,7 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
   const MenuLayout layout = menu_layout(screen, banner.has_value());
   hud.menu_keep_clear = menu_keep_clear_rects(layout);
   hud.menu_open_area = layout.open_area;
+  leaderboard_panel(ui, hud, layout);
   const FarewellView farewell = farewell_view_of(hud, now);
   const f32 opacity = home_fade(farewell);
   const bool calm = farewell.tag == 0;
@@ -98,8 +99,6 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
     } else {
       home_page_column(ui, column, hud, opacity, farewell, now);
     }
-    // The leaderboard after the page, so that Tab reaches the doors first.
-    leaderboard_panel(ui, hud, layout);
     return;
   }
 
@@ -161,7 +160,6 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, platform::menu_version_line()));
   }
   cantons_toast(ui, hud, layout.card_rects[2], false, 1);
-  leaderboard_panel(ui, hud, layout);
 }
 
 void main_menu_body(ui::Ui& ui, Hud& hud, f32 now, HudActions& actions) {

@@ -9,7 +9,6 @@
 #include "wq_hud/front/home/veil.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/polls/poll_state.h"
-#include "wq_platform/update/apk.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -34,8 +33,6 @@ VeilAnchor menu_veil_anchor(ui::Rect screen, const Hud& hud) {
 
 void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   release_notes_upkeep(ctx, hud);
-  // The set-up panel's tab, section and popover belong to the page (or lobby) they were chosen on.
-  sync_match_panel_page(hud);
   const bool at_rest = hud.menu_page == 0 && !(hud.net && hud.net->view) && !hud.culture_screen && !hud.farewell &&
                        !hud.menu_disabled && !hud.board_open;
   const f64 time = ctx.input().time;
@@ -44,8 +41,9 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   // A due refresh happens without input while the window has focus.
   if (at_rest && focused && hud.poll.endpoint)
     ctx.request_repaint_after(hud.poll.request ? 0.1 : std::clamp(hud.poll.next_refresh - time, 0.1, 15.0));
-  if (hud.update_section.phone) platform::ask_installer_when_ready(*hud.update_section.phone, true);
   ui::focus_keys_enable(ctx);
+  // The set-up panel's tab, section and popover belong to the page (or lobby) they were chosen on.
+  sync_match_panel_page(hud);
   // The veil plays over the backdrop only; the keep-clear list is made anew by the home page.
   const bool veil = hud.backdrop_scene && !hud.culture_screen;
   hud.menu_keep_clear.reset();

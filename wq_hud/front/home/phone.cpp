@@ -436,7 +436,14 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
                   platform::menu_version_line(), ui::body_font(13 * f), ui::SOFT_OUTLINE);
   } else {
     ui::Ui area = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
-    ui::vertical_scroll_area(area, column, ui::Id::make("phone_title"),
+    const ui::Id id = ui::Id::make("phone_title");
+    // The captures' --page-scroll holds the page at that offset, as on the other phone pages.
+    if (const f32 forced = panel_page_scroll(); forced > 0) {
+      ui::ScrollState start = ui.ctx().data().get_temp<ui::ScrollState>(id).value_or(ui::ScrollState{});
+      start.offset = forced;
+      ui.ctx().data().insert_temp(id, start);
+    }
+    ui::vertical_scroll_area(area, column, id,
                              [&](ui::Ui& body) { phone_title_page_body(body, layout, p, hud, banner, now); });
   }
   if (hud.board_open) phone_leaderboard_sheet(ui, hud, f);

@@ -5,10 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/cultures/shapes.h"
 #include "wq_hud/front/pages/texts.h"
+#include "wq_hud/status/captions.h"
 #include "wq_platform/version_texts.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
@@ -76,6 +79,12 @@ void battle_line(ui::Ui& ui, ui::Pos2 at, const MenuBackdrop& backdrop, f64 now,
   const ui::Rect rect{{at.x, at.y - extent.y / 2}, {at.x + 12 + extent.x, at.y + extent.y / 2}};
   ui.interact(rect, ui.id().with("mock_battle_line"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, text));
+}
+
+// The backdrop's short captions over the map, each at its place with its age and kind.
+void backdrop_captions(ui::Ui& ui, const MenuBackdrop& backdrop) {
+  ui::Painter painter = ui.painter();
+  for (const MenuBackdrop::Caption& c : backdrop.captions) fading_caption(painter, c.x, c.y, 1, c.age, c.kind);
 }
 
 }  // namespace
@@ -150,10 +159,10 @@ void culture_badge_pop(ui::Ui& ui, const MenuBackdrop::CulturePop& pop, f32 w, f
   if (!card) return;
   const std::optional<BadgePhase> phase = culture_badge_phase(pop.age);
   if (!phase) return;
-  const ui::Rect r = culture_badge_rect(pop.x, pop.y, *phase, w, h, ui.painter().clip_rect());
-  ui::Painter painter = ui.painter().with_clip_rect(ui.painter().clip_rect());
-  painter.set_opacity(painter.opacity() * phase->alpha);
-  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(4 * phase->size));
+  const ui::Rect clip = ui.painter().clip_rect();
+  const ui::Rect r = culture_badge_rect(pop.x, pop.y, *phase, w, h, clip);
+  const f32 radius_pts = static_cast<f32>(ui::CornerRadius::clamp_round(4 * phase->size));
+  const ui::CornerRadius radius = ui::CornerRadius::same(static_cast<u8>(radius_pts));
   const ui::Color32 own = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
   auto toward = [&](f32 t) {
     auto ch = [t](u8 base, u8 c) {
@@ -161,19 +170,27 @@ void culture_badge_pop(ui::Ui& ui, const MenuBackdrop::CulturePop& pop, f32 w, f
     };
     return ui::Color32::from_rgb(ch(16, own.r), ch(20, own.g), ch(32, own.b));
   };
-  painter.rect_filled(r, radius, ui::PANEL_FILL);
-  painter.rect_filled(ui::Rect{r.min, {r.max.x, r.center().y}}, radius, toward(0.27f));
-  painter.rect_filled(ui::Rect{{r.min.x, r.center().y}, r.max}, radius, toward(0.09f));
-  painter.rect_stroke(r.expand(0.5f), radius, {1, status_tint(own, 200)});
+  std::vector<ui::Shape> shapes;
+  shapes.push_back(ui::RectShape{r, radius, ui::PANEL_FILL, {}});
+  shapes.push_back(ui::gradient_polygon_mesh(rounded_rect_polygon(r, radius_pts), r.min.y, r.max.y, toward(0.27f),
+                                             toward(0.09f)));
+  shapes.push_back(ui::RectShape{r, radius, ui::TRANSPARENT, {1, status_tint(own, 200)}, ui::StrokeKind::Outside});
   const f32 card_h = r.height();
-  const f32 emblem_bottom = r.min.y + 0.08f * card_h + 0.4f * card_h;
-  painter.text({r.center().x, emblem_bottom + 6 * card_h / 92}, ui::Align2::center_top(), std::string(card->name),
-               ui::display_font(11 * card_h / 92), STATUS_BRIGHT);
+  const f32 side = 0.4f * card_h;
+  const ui::Rect emblem = ui::Rect::from_min_size({r.center().x - side / 2, r.min.y + 0.08f * card_h}, {side, side});
+  ui::paint_culture_sigil(shapes, emblem, pop.culture, ui::lerp_colour(own, ui::WHITE, 0.32f));
+  ui::Painter& painter = ui.painter();
+  const auto name = painter.layout_no_wrap(std::string(card->name), ui::display_font(11 * card_h / 92), STATUS_BRIGHT);
+  shapes.push_back(ui::TextShape{{r.center().x - name->size().x / 2, emblem.max.y + 6 * card_h / 92}, name, STATUS_BRIGHT});
   const std::string_view power = card->perk_text;
   const std::string_view head = power.substr(0, power.find(':'));
-  const auto galley = painter.layout(std::string(head), ui::body_font(10 * card_h / 92), MUTED,
-                                     r.width() - 8 * card_h / 92);
-  painter.galley({r.center().x - galley->size().x / 2, emblem_bottom + 22 * card_h / 92}, galley, MUTED);
+  const auto galley = painter.layout(std::string(head), ui::body_font(10 * card_h / 92), MUTED, r.width() - 8 * card_h / 92);
+  shapes.push_back(ui::TextShape{{r.center().x - galley->size().x / 2, emblem.max.y + 22 * card_h / 92}, galley, MUTED});
+  // The badge leans back to level as it rises: a turn of 0.1 at its start, to
+  // the left for odd cultures, seen from 1200 points away.
+  const f32 lean = 0.1f * (1 - std::min(pop.age / 0.7f, 1.0f));
+  const CardTilt tilt{.pivot = r.center(), .roll = pop.culture % 2 == 1 ? -lean : lean, .viewer_distance = 1200};
+  painter.with_clip_rect(clip).extend(tilt_shapes(std::move(shapes), tilt, phase->alpha));
 }
 
 void menu_status_panel(ui::Ui& ui, const MenuLayout& layout, const MenuBackdrop& backdrop, f64 now,
@@ -197,6 +214,7 @@ void menu_status_panel(ui::Ui& ui, const MenuLayout& layout, const MenuBackdrop&
       ui::Painter painter = ui.painter();
       fading_message_right(painter, layout.status_mark->x, layout.status_mark->y, *backdrop.status.message, 12);
     }
+    backdrop_captions(ui, backdrop);
     if (backdrop.culture_pop) culture_badge_pop(ui, *backdrop.culture_pop, 64, 92);
     // Without the status mark the line carries the latest message inline.
     if (!no_battle_line) battle_line(ui, layout.footer[0], backdrop, now, 11, true, !layout.status_mark);
@@ -242,6 +260,7 @@ void phone_menu_status_panel(ui::Ui& ui, const PhoneMenuLayout& layout, const Me
     ui::Painter painter = ui.painter();
     fading_message_right(painter, layout.status_mark->x, layout.status_mark->y, *backdrop.status.message, 13 * f);
   }
+  backdrop_captions(ui, backdrop);
   if (backdrop.culture_pop) culture_badge_pop(ui, *backdrop.culture_pop, 52 * f, 74 * f);
   if (!no_battle_line)
     battle_line(ui, {layout.footer.min.x, layout.footer.center().y}, backdrop, now, 12 * f, false, false);

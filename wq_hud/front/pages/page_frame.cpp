@@ -146,9 +146,10 @@ void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   page_top(ui, SINGLE_HEADING);
   const f32 width = page_panel_width(ui.max_rect().width());
   const f32 header = page_header_height(ui.ctx().screen_rect().height());
-  // The body is the panel less 28 points of its margins.
+  // The body is the panel less 28 points of its margins; the panel's height is
+  // measured as the Settings page measures it, so the frame keeps still between them.
   const f32 body_width = width - 28;
-  const f32 content = match_panel_height(hud, body_width, false);
+  const f32 content = match_panel_height(hud, width - 40, false);
   const bool fits = ui.max_rect().height() >= header + content + 16 + 74 + 8;
   const PageBox box = page_box(ui, fits ? content + 16 + header : std::max(ui.max_rect().height() - 74 - 8, header + 120));
   // The set-up's own pieces (the mode strip among them) read and change the

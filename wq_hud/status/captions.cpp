@@ -1,4 +1,4 @@
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/status/captions.h"
 
 #include <algorithm>
 #include <cmath>

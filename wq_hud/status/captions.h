@@ -1,6 +1,6 @@
 #pragma once
 // The floating caption of interceptions that the HUD frame draws over the
-// world, and its fade.
+// world and the menu draws over its backdrop, and its fade.
 
 #include <string>
 #include <string_view>
