@@ -47,7 +47,8 @@ void load_poll_state(hud::PollState& s, const std::optional<std::string>& endpoi
   if (!endpoint || !roaming) return;
   auto voter = platform::load_voter_id(*roaming);
   if (!voter) {
-    log::warn(POLLS_LOG, "community poll identity unavailable: {}", voter.error().message());
+    log::warn(POLLS_LOG, "community poll identity unavailable: {}: {}", (*roaming / "community-voter.json").string(),
+              voter.error().message());
     return;
   }
   s.cache_path = *roaming / "community-poll-cache.json";

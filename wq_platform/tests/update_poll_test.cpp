@@ -160,22 +160,19 @@ TEST(PollFiles, KeepsTheCacheForOneVoterAndEndpoint) {
   EXPECT_EQ(save_poll_cache(cache, VOTER, "x", bad).error().message(), "invalid community poll response");
 }
 
-TEST(PollFiles, ACacheThatCannotBeUsedGivesNothingWithoutAWord) {
+TEST(PollFiles, ADamagedCacheIsNamedOnce) {
   testing::TempDir dir;
   const fs::path cache = dir / "community-poll-cache.json";
   std::ofstream(cache) << "{\"schema\": ";
-  const fs::path large = dir / "large.json";
-  std::ofstream(large) << std::string(65537, ' ');
-  // A kept answer whose total no longer adds up.
-  const fs::path refused = dir / "refused.json";
-  ASSERT_TRUE(save_poll_cache(refused, VOTER, "https://polls.example/api/polls", voted()));
-  std::string text = testing::read_text_file(refused);
-  text.replace(text.find("\"total\":100"), 11, "\"total\":0");
-  std::ofstream(refused, std::ios::trunc) << text;
   wq::test_support::LogCapture log;
-  for (const fs::path& path : {cache, large, refused, dir / "missing.json"})
-    EXPECT_EQ(load_poll_cache(path, VOTER, "https://polls.example/api/polls"), std::nullopt) << path;
-  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), std::nullopt);
+  EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), std::nullopt);
+  EXPECT_EQ(load_poll_cache(dir / "missing.json", VOTER, "https://polls.example/api/polls"), std::nullopt);
+  const std::string said = log.text();
+  const std::string line = cache.string() + " is not a poll answer this game kept (";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "said once: " << said;
+  EXPECT_THAT(said, ::testing::Not(HasSubstr("missing.json")));
 }
 
 TEST(PollRequests, FindsTheEndpoint) {

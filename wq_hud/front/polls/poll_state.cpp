@@ -47,7 +47,7 @@ void poll_upkeep(PollState& s, bool may_fetch, f64 now) {
       s.request.reset();
       const bool was_vote = std::exchange(s.sending, false);
       if (!*reply) {
-        log::info(POLLS_LOG, "community poll unavailable: {}", reply->error().message());
+        log::info(POLLS_LOG, "community poll unavailable from {}: {}", s.endpoint.value_or(""), reply->error().message());
         s.offline = true;
         if (was_vote) s.checking = true;
         s.failures = std::min(s.failures + 1, MOST_FAILURES);
