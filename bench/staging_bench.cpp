@@ -67,7 +67,7 @@ BENCHMARK(BM_FindWaterGapPair)->Unit(benchmark::kMillisecond);
 void BM_PlanPostChain(benchmark::State& state) {
   const StrikeField& field = strike_field();
   const app::MapXY origin =
-      app::border_point(field.match, field.attacker, field.target, {field.x, field.y}).value_or(app::MapXY{field.x, field.y});
+      app::nearest_border_tile(field.match, field.attacker, field.target, {field.x, field.y}).value_or(app::MapXY{field.x, field.y});
   for (auto _ : state)
     benchmark::DoNotOptimize(
         app::plan_post_chain(field.match, field.attacker, field.target, origin.first, origin.second, 3));

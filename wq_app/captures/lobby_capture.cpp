@@ -258,10 +258,12 @@ struct Waits {
              });
     });
   }
-  Result<void> wait_host_lobby(const std::string& name) {
+  // The host's lobby stands with the map the create request named, and the
+  // host holds its pending settings.
+  Result<void> wait_host_lobby(const std::string& map) {
     return wait(fmt::format("{}'s lobby", host.name), true, [&] {
       const net::LobbyState* l = lobby_of(host);
-      return l && l->name == name && net_of(host).lobby.host_settings_edit.has_value();
+      return l && l->settings.map == map && net_of(host).lobby.host_settings_edit.has_value();
     });
   }
   Result<void> wait_member_list() {
@@ -271,7 +273,7 @@ struct Waits {
     });
   }
   Result<void> wait_member_and_test_player() {
-    return wait(fmt::format("{} and the test player to be in, marked", member.name), false, [&] {
+    return wait(fmt::format("{} and the test player in, marked", member.name), false, [&] {
       const net::LobbyState* l = lobby_of(member);
       return l && l->members.size() == 3 && !net::test_player_ids(*l).empty();
     });
@@ -283,7 +285,7 @@ struct Waits {
     return wait(fmt::format("{}'s line", host.name), false, [&] { return chat_lines(member) >= 2; });
   }
   Result<void> wait_member_sees_change(const std::string& map) {
-    return wait(fmt::format("{} to see the change", member.name), false, [&] {
+    return wait(fmt::format("{} sees the change", member.name), false, [&] {
       const net::LobbyState* l = lobby_of(member);
       if (!l || l->status != net::LobbyStatus::Waiting) return false;
       const Result<game::LobbySetup> s =
@@ -299,15 +301,15 @@ struct Waits {
     });
   }
   Result<void> wait_deal_reaches_member() {
-    return wait(fmt::format("the deal to reach {}", member.name), false,
+    return wait(fmt::format("the deal reaches {}", member.name), false,
                 [&] { return seat_teams_are(member, {0, 1, 0, 1}); });
   }
   Result<void> wait_member_moved_test_player() {
-    return wait(fmt::format("{} to move a test player", member.name), false,
+    return wait(fmt::format("{} moved a test player", member.name), false,
                 [&] { return seat_teams_are(host, {0, 1, 1, 1}) && seat_teams_are(member, {0, 1, 1, 1}); });
   }
   Result<void> wait_member_hears_lock() {
-    return wait(fmt::format("{} to hear the lock", member.name), false,
+    return wait(fmt::format("{} hears the lock", member.name), false,
                 [&] { return net_of(member).lobby.teams.teams_locked; });
   }
   Result<void> wait_three_reds_open() {
@@ -558,7 +560,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   mpcap_line(fmt::format("mpcap: opening \"{}\" for {} players", create->lobby.name, create->lobby.max_players));
   lobby_command_when_online(host, *create, clock.now_ms());
   // 15. The host's lobby.
-  WQ_CHECK(steps.wait_host_lobby(create->lobby.name));
+  WQ_CHECK(steps.wait_host_lobby(lobby_map));
   mpcap_line(fmt::format("mpcap: {}'s lobby is {}", host.name, lobby_of(host) ? lobby_of(host)->code : ""));
   const std::string code = lobby_of(host) ? lobby_of(host)->code : std::string();
   // 16. The member connects and browses.

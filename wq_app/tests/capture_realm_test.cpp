@@ -1015,9 +1015,9 @@ TEST(SamScenes, SitesBorderPointsFramesAndLabels) {
   // Without gold no SAM may stand anywhere.
   m.players[1].gold = 0;
   EXPECT_EQ(sam_sites(m, 1, 2, {31.5f, 0.5f}, 6, 6), std::vector<u32>{});
-  EXPECT_EQ(border_point(m, 1, 2, {0.5f, 0.5f}), std::optional(MapXY{31.5f, 0.5f}));
-  EXPECT_EQ(border_point(m, 2, 1, {0.5f, 0.5f}), std::optional(MapXY{32.5f, 0.5f}));
-  EXPECT_EQ(border_point(m, 1, 3, {0.5f, 0.5f}), std::nullopt);
+  EXPECT_EQ(nearest_border_tile(m, 1, 2, {0.5f, 0.5f}), std::optional(MapXY{31.5f, 0.5f}));
+  EXPECT_EQ(nearest_border_tile(m, 2, 1, {0.5f, 0.5f}), std::optional(MapXY{32.5f, 0.5f}));
+  EXPECT_EQ(nearest_border_tile(m, 1, 3, {0.5f, 0.5f}), std::nullopt);
   // No tiles frame (-0.0, 2.5) from 25; one tile has no spread.
   const SceneFocus none = frame_tiles(m, {}, 10);
   EXPECT_EQ(none, (SceneFocus{0.0f, 2.5f, 25.0f}));
@@ -1123,6 +1123,29 @@ TEST(MapScenes, LaddersChoicesFrontsAndDiscs) {
   EXPECT_EQ(first_realm_tile_within(m, tile_at(m, 5, 1), 1, 2), std::optional(tile_at(m, 6, 1)));
   EXPECT_EQ(first_realm_tile_within(m, tile_at(m, 5, 1), 3, 2), std::optional(tile_at(m, 6, 0)));
   EXPECT_EQ(first_realm_tile_within(m, tile_at(m, 0, 0), 2, 2), std::nullopt);
+}
+
+TEST(MapScenes, TheStaircaseWalkOverAnyTerrainOrLandOnly) {
+  // A 6 x 3 field of land with one water tile at (3, 0).
+  sim::Match m = two_realms(6, 3, 6);
+  sim::TileMap map = *m.map;
+  map.terrain[3] = static_cast<u8>(map.terrain[3] & ~sim::LAND_BIT);
+  struct Case {
+    u32 from, to;
+    bool any_terrain;
+    std::optional<std::vector<u32>> tiles;
+  };
+  const Case cases[] = {
+      {0, 1, true, std::vector<u32>{}},         // a neighbour: nothing between
+      {7, 7, false, std::vector<u32>{}},        // the same tile
+      {0, 8, false, std::vector<u32>{1, 7}},    // (0, 0) to (2, 1): x, y, x
+      {2, 4, true, std::vector<u32>{3}},        // across the water when any terrain will do
+      {2, 4, false, std::nullopt},              // over land only the water stops it
+      {0, 3, false, std::nullopt},              // water at the end tile stops it too
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(walk_line(map, c.from, c.to, c.any_terrain), c.tiles) << c.from << " to " << c.to << " " << c.any_terrain;
+  EXPECT_EQ(line_tiles(map, 2, 4), std::vector<u32>{3});
 }
 
 TEST(MapScenes, PostsStagedAndTheirTicks) {
@@ -1328,6 +1351,32 @@ TEST(SpecialsScenes, PyramidEnemyNeedsAHumanSeatAndAnEgyptianRival) {
   CountingRig self(sam_strip(20, 10));
   self.match.players[1].culture = sim::Culture::Egypt;
   EXPECT_EQ(egyptian_rival(self.match, 1), std::nullopt);
+}
+
+// The rival's own Pyramid city staged for real and seen by the Human seat: the
+// line is the Pyramid's card line, and the HUD is left with no card, sheet,
+// screen or message.
+TEST(SpecialsScenes, PyramidEnemyStagesTheRivalsLivePyramid) {
+  sim::Match m = two_realms(40, 12, 20);
+  m.settings.win_percent = 200.0;
+  m.settings.cultures = true;
+  m.players[1].kind = sim::RealmKind::Player;
+  m.players[2].culture = sim::Culture::Egypt;
+  m.players[1].start = tile_at(m, 5, 6);
+  m.players[2].start = tile_at(m, 30, 6);
+  TickingRig r(std::move(m));
+  r.hud.open_sheet = 2;
+  const PickshotFrame f = stage_specials("pyramid-enemy", 9.5f, 6.5f, r.rig, 1);
+  ASSERT_EQ(f.kind, FrameKind::Staged) << r.rig.fault.value_or("");
+  EXPECT_EQ(f.focus.distance, 65.0f);
+  ASSERT_FALSE(r.said.lines.empty());
+  EXPECT_THAT(r.said.lines.back(), ::testing::StartsWith("--picks-demo pyramid-enemy: controlled viewer=1 Human owner=2 "
+                                                         "Egypt uid="));
+  EXPECT_THAT(r.said.lines.back(), ::testing::EndsWith(" live=true line=The Pyramid: more people"));
+  EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{}));
+  EXPECT_EQ(r.hud.open_sheet, 0);
+  EXPECT_TRUE(r.hud.feed.empty());
+  EXPECT_EQ(r.rig.new_seat, std::nullopt);
 }
 
 TEST(SpecialsScenes, CablePostPairs) {
@@ -2295,6 +2344,11 @@ TEST(ResearchScenes, TheTwoOptionsRead) {
       {"MockUp:pin=Satellites", "", ResearchMoment::MockUp, 5},
       {"queue3:pin=jet age", "", ResearchMoment::Queue3, 7},
       {"late:pin=Jet-Age:pin=7", "", ResearchMoment::Late, 7},
+      // Only letters and digits count, of any script: a dash or a dot beyond
+      // ASCII is dropped, a letter beyond ASCII stays and matches nothing.
+      {"late:pin=Jet\u2013Age", "", ResearchMoment::Late, 7},
+      {"late:pin=Jet\u00b7Age", "", ResearchMoment::Late, 7},
+      {"late:pin=J\u00e9tAge", "--research-state: no project J\u00e9tAge"},
       {"start:pin=13:armed=yes:shut", "", ResearchMoment::Start, 13},
       {"mockup:gold", "--research-state: gold needs a number, as gold=150000"},
       {"mockup:gold=", "--research-state: gold: cannot parse float from empty string"},

@@ -138,7 +138,8 @@ void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActi
                            .pressed_at = &hud.start_now_pressed_at,
                            .touch = touch,
                            .phone_scale = std::nullopt,
-                           .actions = actions};
+                           .actions = actions,
+                           .touch_zones = &hud.touch_zones};
   const f32 down = touch ? 60 * *hud.touch_scale : 14.0f;
   // At the top centre, kept clear of the realm panel and the clock panel as
   // they stood last frame.

@@ -16,6 +16,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/switches.h"
 #include "wq_ui/widgets/toggles.h"
 
 namespace wq::hud {
@@ -44,7 +45,23 @@ void column(ui::Ui& ui, std::string_view id, F&& body) {
   ui.allocate_rect(child.min_rect(), ui::Sense::hover());
 }
 
+bool row_tapped(const ui::Ui& ui, const ui::Response& r) {
+  const ui::InputState& in = ui.ctx().input();
+  return r.clicked() || (r.hovered() && in.pointer.button_released(ui::PointerButton::Primary) &&
+                         in.pointer.interact_pos && r.rect().contains(*in.pointer.interact_pos));
+}
+
 }  // namespace
+
+ToggleTap toggle_row(ui::Ui& ui, std::string_view label, bool on, f32 s) {
+  const auto [rect, r] = ui.allocate_exact_size({ui.available_width(), 44 * s}, ui::Sense::click_and_drag());
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Checkbox, true, std::string(label)));
+  const ui::Rect knob{{rect.min.x + 8 * s, rect.center().y - 13 * s}, {rect.min.x + 54 * s, rect.center().y + 13 * s}};
+  ui::icon_toggle(ui.painter(), knob, on, ui::SwitchMode::Normal, r.is_pointer_button_down_on(), true, s);
+  ui.painter().text({knob.max.x + 12 * s, rect.center().y}, ui::Align2::left_center(), std::string(label),
+                    ui::body_font(15 * s), ui::LIGHT_TEXT);
+  return {row_tapped(ui, r), rect};
+}
 
 std::string march_text(f32 attack_share, f64 troops) {
   return fmt::format("{} march", game::format_compact_number(static_cast<f64>(attack_share) * troops));
@@ -108,12 +125,24 @@ void dock_muster_column(const DockInputs& in, ui::Ui& ui) {
   ui::hover_text(march, dock_text::MARCH_HOVER);
 
   if (dock_control_hidden(hud, 2)) return;
-  // The dock's Keep expanding is a pill; the phone's realm sheet draws it as a toggle row.
   bool keep = in.realm.auto_expand;
+  if (phone) {
+    // The phone-sized dock draws Keep expanding as the realm sheet's toggle
+    // row, in a column as wide as the sliders; the flag changes when the order
+    // has run in the match.
+    const f32 s = *in.phone_scale;
+    const ui::Rect room = ui.available_rect_before_wrap();
+    ToggleTap row;
+    ui.allocate_ui_at_rect(ui::Rect::from_min_size(room.min, {210 * s, 44 * s}),
+                           [&](ui::Ui& c) { row = toggle_row(c, dock_text::KEEP_EXPANDING, keep, s); });
+    hud.touch_zones.push_back({KEEP_TARGET, row.rect});
+    ui::register_anchor(ui.ctx(), "dock.keep", row.rect);
+    if (row.tapped) push_order(in, act::SetAutoExpand{!keep});
+    return;
+  }
   const ui::Response pill = ui::pill_button(ui, keep, dock_text::KEEP_EXPANDING, 13, ui::LIGHT_TEXT, 0);
   ui::hover_text(pill, dock_text::KEEP_HOVER);
   ui::register_anchor(ui.ctx(), "dock.keep", pill.rect());
-  if (phone) hud.touch_zones.push_back({KEEP_TARGET, pill.rect()});
   if (pill.changed()) push_order(in, act::SetAutoExpand{keep});
 }
 

@@ -62,6 +62,14 @@ std::string fleet_caption(usize ships, usize holding);
 // Whether a lesson hides a dock control (0 troops, 1 attack, 2 keep expanding).
 bool dock_control_hidden(const Hud& hud, u8 control);
 
+// A row of the full width and 44 s height: a switch and its label; a tap anywhere counts.
+// The phone realm sheet's Muster and the phone-sized dock draw Keep expanding with it.
+struct ToggleTap {
+  bool tapped = false;
+  ui::Rect rect;
+};
+ToggleTap toggle_row(ui::Ui& ui, std::string_view label, bool on, f32 s);
+
 void dock_body(const DockInputs& in, ui::Ui& ui);
 void dock_sections_row(const DockInputs& in, ui::Ui& ui);
 void dock_muster_column(const DockInputs& in, ui::Ui& ui);

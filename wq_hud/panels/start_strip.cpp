@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/hud.h"
 #include "wq_hud/marks/start_marks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/setup/starts.h"
@@ -27,6 +28,7 @@ constexpr ui::Color32 STRIP_FILL = ui::Color32::from_rgb(255, 205, 82);
 constexpr ui::Color32 STRIP_SECONDS = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Vec2 STRIP_BAR{380, 6};
 constexpr f32 STRIP_TITLE_SMALLEST = 14;
+constexpr u64 START_NOW_TARGET = 18;
 
 }  // namespace
 
@@ -107,6 +109,7 @@ void start_now_button(ui::Ui& ui, const StartChoice& in) {
     const f32 s = *in.phone_scale;
     r = ui::lit_button(ui, {.scale = s, .label = "Start now", .size = ui::button_size::MinWidth{144 * s, 44 * s},
                             .kind = in.button_enabled ? ui::ButtonKind::Gold : ui::ButtonKind::Muted});
+    if (in.touch_zones) in.touch_zones->push_back({START_NOW_TARGET, r.rect()});
   } else {
     r = ui::lit_button(ui, {.label = "Start now",
                             .hotkey = "Enter",

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
@@ -18,6 +19,8 @@ class Ui;
 }
 
 namespace wq::hud {
+
+struct TouchZone;  // wq_hud/hud.h
 
 // "Your start: {}" with the local realm's dealt start, else "CHOOSE WHERE TO BEGIN".
 std::string start_choice_title(const sim::Match& match, std::optional<u16> local);
@@ -41,6 +44,9 @@ struct StartChoice {
   bool touch = false;
   std::optional<f32> phone_scale;
   HudActions& actions;
+  // The HUD's touch targets: with the phone sizing "Start now" enters them as
+  // target 18.
+  std::vector<TouchZone>* touch_zones = nullptr;
   std::optional<f32> width = std::nullopt;  // a narrower text column than the strip's own 380 (a narrow window)
 };
 // "Start now" is offered to a lone player: the local realm is the match's only

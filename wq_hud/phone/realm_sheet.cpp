@@ -15,7 +15,6 @@
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
-#include "wq_ui/widgets/switches.h"
 #include "wq_ui/widgets/text_field.h"
 #include "wq_ui/widgets/toggles.h"
 
@@ -24,19 +23,12 @@ namespace wq::hud {
 namespace {
 
 constexpr ui::Color32 SHEET_TROOPS_BAR = ui::Color32::from_rgb(50, 110, 220);
-constexpr ui::Color32 SHEET_ROW_TEXT = ui::Color32::from_rgb(242, 244, 248);
 
 // Element kinds of the sheet's controls.
 constexpr u8 SHEET_TROOPS_SLIDER = 38;
 constexpr u8 SHEET_KEEP_ROW = 39;
 constexpr u8 SHEET_CHAT_FIELD = 40;
 constexpr u8 SHEET_CHAT_SEND = 41;
-
-bool sheet_row_tapped(const ui::Ui& ui, const ui::Response& r) {
-  const ui::InputState& in = ui.ctx().input();
-  return r.clicked() || (r.hovered() && in.pointer.button_released(ui::PointerButton::Primary) &&
-                         in.pointer.interact_pos && r.rect().contains(*in.pointer.interact_pos));
-}
 
 }  // namespace
 
@@ -53,16 +45,6 @@ std::optional<std::string> take_chat_send(std::string& text) {
   std::string out = text.substr(first, last - first + 1);
   text.clear();
   return out;
-}
-
-ToggleTap toggle_row(ui::Ui& ui, std::string_view label, bool on, f32 s) {
-  const auto [rect, r] = ui.allocate_exact_size({ui.available_width(), 44 * s}, ui::Sense::click_and_drag());
-  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Checkbox, true, std::string(label)));
-  const ui::Rect knob{{rect.min.x + 8 * s, rect.center().y - 13 * s}, {rect.min.x + 54 * s, rect.center().y + 13 * s}};
-  ui::icon_toggle(ui.painter(), knob, on, ui::SwitchMode::Normal, r.is_pointer_button_down_on(), true, s);
-  ui.painter().text({knob.max.x + 12 * s, rect.center().y}, ui::Align2::left_center(), std::string(label),
-                    ui::body_font(15 * s), SHEET_ROW_TEXT);
-  return {sheet_row_tapped(ui, r), rect};
 }
 
 void chat_line(ui::Ui& ui, std::vector<GuideAnchor>& elements, std::string& text, f32 s, f32 width, HudActions& actions) {

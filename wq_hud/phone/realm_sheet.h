@@ -35,13 +35,6 @@ struct RealmSheetRefs {
 };
 void realm_sheet_body(ui::Ui& ui, const RealmSheetRefs& refs);
 
-// A row of the full width and 44 s height: a switch and its label; a tap anywhere counts.
-struct ToggleTap {
-  bool tapped = false;
-  ui::Rect rect;
-};
-ToggleTap toggle_row(ui::Ui& ui, std::string_view label, bool on, f32 s);
-
 // The chat field with its "Send"; a sent line becomes an `Emote` order.
 void chat_line(ui::Ui& ui, std::vector<GuideAnchor>& elements, std::string& text, f32 s, f32 width, HudActions& actions);
 // The line to send: the typed text trimmed at both ends, which empties it;

@@ -388,6 +388,58 @@ TEST(DockTrays, TheTouchFormListsItsTilesAndTheChatTargets) {
   EXPECT_TRUE(desktop.hud.touch_zones.empty());
 }
 
+// The muster column in the phone-sized dock: Keep expanding is the realm
+// sheet's toggle row, as wide as the sliders and 44 s high, and a tap asks for
+// the opposite of the realm's flag; the touch targets are the troops slider,
+// the attack slider with its number and the row. The desktop dock pushes none.
+TEST(DockTrays, ThePhoneMusterColumnDrawsKeepExpandingAsAToggleRow) {
+  for (const bool on : {false, true}) {
+    TrayHarness t;
+    t.match.players[1].auto_expand = on;
+    const auto frame = [&](std::optional<f32> phone) {
+      t.hud.touch_zones.clear();
+      t.h.frame_ctx([&](ui::Context& ctx) {
+        ui::Ui root(ctx, ui::LayerId{ui::Order::Background, ui::Id::make("root")}, ui::Id::make("root"),
+                    ctx.screen_rect());
+        const DockInputs in = t.inputs(phone);
+        dock_muster_column(in, root);
+      });
+    };
+    frame(1.5f);
+    frame(1.5f);
+    const ui::WidgetReport* row = t.h.report(ui::WidgetType::Checkbox, dock_text::KEEP_EXPANDING);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(row->rect.width(), 210 * 1.5, 0.01);
+    EXPECT_NEAR(row->rect.height(), 44 * 1.5, 0.01);
+    std::vector<u64> codes;
+    for (const TouchZone& z : t.hud.touch_zones) codes.push_back(z.kind);
+    EXPECT_EQ(codes, (std::vector<u64>{38, 42 | (1u << 8), 39}));
+    ASSERT_EQ(t.hud.touch_zones.size(), 3u);
+    EXPECT_EQ(t.hud.touch_zones[2].rect, row->rect);
+
+    t.actions.clear();
+    const ui::Pos2 at = row->rect.center();
+    t.h.move(at);
+    frame(1.5f);
+    t.h.press(at);
+    frame(1.5f);
+    t.h.release(at);
+    frame(1.5f);
+    std::vector<sim::Action> sent;
+    for (const HudAction& a : t.actions)
+      if (const auto* o = std::get_if<hud_action::Order>(&a)) sent.push_back(o->action);
+    ASSERT_EQ(sent.size(), 1u) << on;
+    EXPECT_EQ(sent[0], (sim::Action{sim::actions::SetAutoExpand{!on}})) << on;
+    EXPECT_EQ(t.match.players[1].auto_expand, on) << "the flag waits for the order to run";
+
+    frame(std::nullopt);
+    EXPECT_TRUE(t.hud.touch_zones.empty());
+    const ui::WidgetReport* pill = t.h.report(ui::WidgetType::Checkbox, dock_text::KEEP_EXPANDING);
+    ASSERT_NE(pill, nullptr);
+    EXPECT_LT(pill->rect.height(), 44) << "the desktop dock keeps its pill";
+  }
+}
+
 // The "NEW" badges: one plate over each tile whose kind is listed, none
 // with the unlock state off; using the tile takes its kind off the list.
 TEST(DockTrays, NewBadgesStandOverTheListedTilesUntilUsed) {

@@ -3,6 +3,7 @@
 // recording its tick, over a headless GUI.
 #include <gtest/gtest.h>
 
+#include "wq_hud/hud.h"
 #include "wq_hud/panels/start_strip.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/spawn_row.h"
@@ -124,6 +125,45 @@ TEST(StartStrip, ThePhoneFormPutsTheSecondsInItsTitle) {
     if (w.info.typ == ui::WidgetType::Label) texts.push_back(w.info.label);
   EXPECT_EQ(texts, (std::vector<std::string>{"CHOOSE WHERE TO BEGIN \u00b7 6 s", "Tap land."}));
   EXPECT_GE(used.width(), 300.0f);
+}
+
+// With the phone sizing "Start now" takes the large touch look and enters the
+// HUD's touch targets as target 18 with its rectangle; the standard look
+// enters none.
+TEST(StartStrip, StartNowIsATouchTargetWithThePhoneSizing) {
+  const sim::Match m = test_support::three_named_realms();
+  for (const std::optional<f32> phone : {std::optional<f32>{}, std::optional<f32>{1.5f}}) {
+    ui::testing::Harness h{{800, 400}};
+    HudActions actions;
+    std::vector<TouchZone> zones;
+    const StartChoice choice{.match = m, .local = u16{1}, .remaining = 63, .total = 100, .phone_scale = phone,
+                             .actions = actions, .touch_zones = &zones};
+    h.frame([&](ui::Ui& root) { start_choice_panel(root, choice); });
+    const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Start now");
+    ASSERT_NE(button, nullptr);
+    if (!phone) {
+      EXPECT_TRUE(zones.empty());
+      continue;
+    }
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].kind, 18u);
+    EXPECT_EQ(zones[0].rect, button->rect);
+    EXPECT_GE(button->rect.width(), 144 * 1.5f);
+    EXPECT_GE(button->rect.height(), 44 * 1.5f);
+  }
+}
+
+// The phone form's line goes through the touch wording too.
+TEST(StartStrip, ThePhoneFormsLineIsInTouchWording) {
+  ui::testing::Harness h{{800, 400}};
+  const std::string line = "Esc cancels the start.";
+  const SpawnColumn column{.line = line, .line_colour = ui::Color32::from_rgb(242, 244, 248), .remaining = 63,
+                           .total = 100};
+  h.frame([&](ui::Ui& root) { phone_start_choice_panel(root, column, 300, 2); });
+  const std::string touch = ui::touch_wording(true, line).into_string();
+  ASSERT_NE(touch, line);
+  EXPECT_NE(h.report(ui::WidgetType::Label, touch), nullptr);
+  EXPECT_EQ(h.report(ui::WidgetType::Label, line), nullptr);
 }
 
 TEST(StartStrip, StartNowIsALonePlayersOnceATick) {

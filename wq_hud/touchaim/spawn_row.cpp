@@ -24,6 +24,7 @@
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 
@@ -59,7 +60,9 @@ f32 spawn_row_column_width(f32 available, bool offer_start, f32 s) {
 void phone_start_choice_panel(ui::Ui& ui, const SpawnColumn& c, f32 width, f32 s) {
   const std::string title = fmt::format("{} · {}", c.title, start_seconds_text(c.remaining));
   ui::Label(ui::LayoutJob::simple_singleline(title, ui::display_font(20 * s), SPAWN_WHITE)).ui(ui);
-  ui::Label(ui::LayoutJob::simple(c.line, ui::body_font(15 * s), c.line_colour, width)).ui(ui);
+  ui::Label(ui::LayoutJob::simple(ui::touch_wording(true, c.line).into_string(), ui::body_font(15 * s), c.line_colour,
+                                  width))
+      .ui(ui);
   const auto [bar, resp] = ui.allocate_exact_size({width, 6 * s}, ui::Sense::hover());
   (void)resp;
   const ui::CornerRadius round = ui::CornerRadius::same(ui::box_radius_byte(3 * s));

@@ -20,6 +20,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks/picks_index.h"
 #include "wq_sim/research.h"
+#include "wq_sim/war/trench.h"
 
 namespace wq::sim {
 
@@ -308,27 +309,7 @@ std::optional<u32> nuke_aim_tile(const Match& match, u16 nation, u16 target) {
 }
 
 std::optional<std::vector<u32>> land_line(const TileMap& map, u32 a, u32 b) {
-  i64 x = map.x_of(a), y = map.y_of(a);
-  const i64 x1 = map.x_of(b), y1 = map.y_of(b);
-  const i64 nx = x1 > x ? x1 - x : x - x1, ny = y1 > y ? y1 - y : y - y1;
-  const i64 sx = x1 > x ? 1 : -1, sy = y1 > y ? 1 : -1;
-  std::vector<u32> out;
-  out.reserve(static_cast<usize>(nx + ny));
-  i64 ix = 0, iy = 0;
-  while (ix < nx || iy < ny) {
-    if ((2 * ix + 1) * ny < (2 * iy + 1) * nx) {
-      x += sx;
-      ++ix;
-    } else {
-      y += sy;
-      ++iy;
-    }
-    if (x < 0 || y < 0 || x >= map.width || y >= map.height) return std::nullopt;
-    const u32 t = static_cast<u32>(y * map.width + x);
-    if (!map.is_land(t)) return std::nullopt;
-    if (ix < nx || iy < ny) out.push_back(t);
-  }
-  return out;
+  return trench_line(map, a, b, true);
 }
 
 TechId research_plan_first(const Match& match, u16 realm) {

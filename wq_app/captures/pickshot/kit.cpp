@@ -80,7 +80,7 @@ std::vector<u32> station_sites(const sim::Match& m, u32 from, u16 realm) {
 
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {
   rig.match.settings.instant_build = true;
-  rig.pending.push_back({realm, sim::Action::Build{kind, tile}});
+  push_order(rig, realm, sim::Action::Build{kind, tile});
   run_ticks(rig, 1);
   rig.match.settings.instant_build = false;
 }
@@ -97,8 +97,10 @@ void run_ticks(Rig& rig, u32 count) {
   }
 }
 
+void push_order(Rig& rig, u16 realm, sim::Action action) { rig.pending.push_back({realm, std::move(action)}); }
+
 void order_and_tick(Rig& rig, u16 realm, sim::Action action) {
-  rig.pending.push_back({realm, std::move(action)});
+  push_order(rig, realm, std::move(action));
   run_ticks(rig, 1);
 }
 

@@ -109,6 +109,10 @@ inline constexpr f64 GOLD_FLOOR = 50'000'000.0;
 // ---- ticks and orders
 
 void run_ticks(Rig& rig, u32 count);
+// The realm's order appended to the pending list: the next tick takes it
+// (after its own refusal check).
+void push_order(Rig& rig, u16 realm, sim::Action action);
+// `push_order`, then one tick.
 void order_and_tick(Rig& rig, u16 realm, sim::Action action);
 // One build order of the realm with building made instant for its tick.
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile);

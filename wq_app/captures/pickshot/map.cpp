@@ -429,7 +429,7 @@ PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me
     rig.line(fmt::format("--picks-demo {}: no other realm", state));
     return failed();
   }
-  const MapXY origin = border_point(m, me, *rival, {px, pz}).value_or(MapXY{px, pz});
+  const MapXY origin = nearest_border_tile(m, me, *rival, {px, pz}).value_or(MapXY{px, pz});
   rig.line(fmt::format("{} and {} at their border by {}", realm_display_name(m, me), realm_display_name(m, *rival),
                        point_text(origin.first, origin.second)));
   const std::optional<SceneFocus> f = stage_against_rival({rig, state, me, *rival, origin.first, origin.second});
@@ -438,8 +438,16 @@ PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me
   return {FrameKind::Staged, *f};
 }
 
+std::optional<std::vector<u32>> walk_line(const sim::TileMap& map, u32 from, u32 to, bool any_terrain) {
+  return sim::trench_line(map, from, to, !any_terrain);
+}
+
+std::optional<std::vector<u32>> land_line(const sim::TileMap& map, u32 from, u32 to) {
+  return walk_line(map, from, to, false);
+}
+
 std::vector<u32> line_tiles(const sim::TileMap& map, u32 from, u32 to) {
-  return sim::trench_line(map, from, to, false).value_or(std::vector<u32>{});
+  return walk_line(map, from, to, true).value_or(std::vector<u32>{});
 }
 
 }  // namespace wq::app

@@ -61,8 +61,14 @@ bool run_until_events(Rig& rig, u32& counter);
 std::optional<u32> front_tile_at_radius(const sim::Match& match, u16 realm, u32 centre, f64 radius);
 // The first tile of the realm in the disk's walk order.
 std::optional<u32> first_realm_tile_within(const sim::Match& match, u32 centre, u32 radius, u16 realm);
-// The tiles strictly between two tiles along the staircase line over any
-// terrain; empty when the walk would leave the map.
+// The tiles strictly between two tiles along the four-connected staircase
+// (the walk the match digs its trenches and cables along): none when it
+// leaves the map or, unless any terrain will do, steps onto water.
+std::optional<std::vector<u32>> walk_line(const sim::TileMap& map, u32 from, u32 to, bool any_terrain);
+// `walk_line` over land only (called qualified: the bots' walk of the same
+// name is found by argument lookup as well).
+std::optional<std::vector<u32>> land_line(const sim::TileMap& map, u32 from, u32 to);
+// `walk_line` over any terrain; empty when the walk would leave the map.
 std::vector<u32> line_tiles(const sim::TileMap& map, u32 from, u32 to);
 
 }  // namespace wq::app

@@ -9,6 +9,7 @@
 
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_base/text.h"
+#include "wq_base/utf8.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/checks.h"
@@ -16,6 +17,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::app {
 namespace {
@@ -25,13 +27,11 @@ using sim::TechId;
 constexpr std::array<std::string_view, 7> MOMENTS = {"mockup", "late", "sandbox", "reserve", "start", "labs", "queue3"};
 constexpr f64 MOCKUP_GOLD = 2'000'000.0;
 
-// Letters and digits only (bytes beyond ASCII count as letters), lower-cased.
+// Letters and digits of any script only, lower-cased.
 std::string tech_key(std::string_view text) {
   std::string kept;
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-        (c >= 'A' && c <= 'Z'))
-      kept.push_back(c);
+  for (usize i = 0; i < text.size();)
+    if (const char32_t c = next_code_point(text, i); ui::is_alphanumeric(c)) append_utf8(kept, c);
   return lower(kept);
 }
 

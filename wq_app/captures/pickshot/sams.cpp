@@ -291,7 +291,7 @@ PickshotFrame sams_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 s
   top_up_gold(m, *rival);
   constexpr std::array ROCKETRY{sim::TechId::Rocketry};
   grant_research(rig, seat, ROCKETRY);
-  const MapXY centre = border_point(m, seat, *rival, {px, pz}).value_or(MapXY{px, pz});
+  const MapXY centre = nearest_border_tile(m, seat, *rival, {px, pz}).value_or(MapXY{px, pz});
   rig.line(fmt::format("{} and {} at their border by {}", realm_display_name(m, seat), realm_display_name(m, *rival),
                        xy_text(centre)));
   const SamStage s{rig, state, seat, *rival, centre};
@@ -356,7 +356,7 @@ std::optional<u32> stage_far_silo(Rig& rig, u16 realm, u32 target, u32 level, u3
   return site;
 }
 
-std::optional<MapXY> border_point(const sim::Match& m, u16 a, u16 b, MapXY point) {
+std::optional<MapXY> nearest_border_tile(const sim::Match& m, u16 a, u16 b, MapXY point) {
   WQ_ASSERT(m.map && m.map->width != 0);
   const std::optional<KeyedTile> best = border_tile_facing(m, 0, static_cast<u32>(m.tile_owner.size()), a, b,
                                                            point.first, point.second, std::nullopt);

@@ -47,7 +47,7 @@ std::optional<u32> stage_far_silo(Rig& rig, u16 realm, u32 target, u32 level, u3
 // ---- the map helpers the scene frames and pushes with
 
 // The centre of a's tile beside b's land nearest the point, the lower tile of equals.
-std::optional<MapXY> border_point(const sim::Match& match, u16 a, u16 b, MapXY point);
+std::optional<MapXY> nearest_border_tile(const sim::Match& match, u16 a, u16 b, MapXY point);
 // The tiles' mean centre, seen from max(2r + 25, minimum) for their spread r,
 // the centre moved down a tenth of that distance.
 SceneFocus frame_tiles(const sim::Match& match, std::span<const u32> tiles, f32 minimum);

@@ -11,10 +11,11 @@
 
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/heritage.h"
+#include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/trench.h"
 #include "wq_base/panic.h"
+#include "wq_hud/cards/path_effect_line.h"
 #include "wq_hud/clicks/cable_mode.h"
-#include "wq_hud/heritage/status_lines.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/air/air_figures.h"
@@ -327,7 +328,7 @@ bool is_seilbahn_state(std::string_view state) {
 bool is_cable_aim_state(std::string_view state) { return is_seilbahn_state(state) && state.contains("aim-"); }
 
 bool water_between(const sim::TileMap& map, u32 a, u32 b) {
-  return !sim::trench_line(map, std::min(a, b), std::max(a, b), true).has_value();
+  return !app::land_line(map, std::min(a, b), std::max(a, b)).has_value();
 }
 
 // The Seilbahn steps: two fresh posts, B with a Bastion and A with the
@@ -423,7 +424,11 @@ PickshotFrame frame_special(Rig& rig, u32 tile) {
 // aim partner, from 200 tiles, nothing selected.
 PickshotFrame frame_cable_aim(Rig& rig, u32 post) {
   const sim::Match& m = rig.match;
-  const u32 partner = rig.hud.cable_anchor == post ? rig.hud.cable_preview.partner : post;
+  // The post must stand and the HUD must still be aiming from it: without an
+  // aim there is no partner tile to frame.
+  if (!rig.check(slot_on_tile(m, post).has_value(), "a structure on the special's tile")) return failed();
+  if (!rig.check(rig.hud.cable_anchor == post, "the cable aim's partner tile")) return failed();
+  const u32 partner = rig.hud.cable_preview.partner;
   const auto [ax, ay] = centre_of(m, post);
   const auto [bx, by] = centre_of(m, partner);
   rig.selection = std::optional<u32>{};
@@ -568,12 +573,14 @@ PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
   if (!rig.check(sim::realm_pick_choice(m, *rival, UnitKind::City) == before, "existing City choice preserved"))
     return failed();
   if (!rig.check(!rig.new_seat || *rig.new_seat == me, "staging keeps the Human viewer")) return failed();
-  const std::vector<std::string> lines = hud::heritage_status_lines(m, *uid);
+  // The Pyramid's line as its card shows it to the rival: plain, in force.
+  const std::string line = hud::path_effect_line(PickKind::Pyramid, false, hud::PATH_LIVE, 0, m, *rival);
   rig.line(fmt::format("--picks-demo pyramid-enemy: controlled viewer={} Human owner={} Egypt uid={} tile={} "
                        "live=true line={}",
-                       me, *rival, *uid, u.tile, lines.empty() ? std::string() : lines.front()));
+                       me, *rival, *uid, u.tile, line));
   rig.selection = std::optional<u32>{};
   rig.hud.path_sheet = {};
+  rig.hud.open_sheet = 0;
   rig.hud.feed.clear();
   return outcome;
 }

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/sams.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
@@ -59,7 +60,7 @@ std::optional<u32> best_in_box(const sim::TileMap& map, i64 ax, i64 ay, Keep&& k
 
 // A line of the realm's own land between two tiles, walked from the lower.
 bool own_land_line(const sim::Match& m, u16 realm, u32 p, u32 q) {
-  const std::optional<std::vector<u32>> line = sim::trench_line(*m.map, std::min(p, q), std::max(p, q), true);
+  const std::optional<std::vector<u32>> line = app::land_line(*m.map, std::min(p, q), std::max(p, q));
   return line && std::ranges::all_of(*line, [&](u32 t) { return m.tile_owner[t] == realm; });
 }
 
@@ -107,7 +108,7 @@ std::optional<SceneFocus> stage_chain(std::string_view state, f32 px, f32 pz, Ri
   std::optional<u16> rival;
   std::vector<u32> chain;
   for (const u16 r : rivals) {
-    const std::optional<MapXY> origin = border_point(m, me, r, {px, pz});
+    const std::optional<MapXY> origin = nearest_border_tile(m, me, r, {px, pz});
     if (!origin) continue;
     auto plan = plan_post_chain(m, me, r, origin->first, origin->second, CHAIN_LENGTH).second;
     if (!plan) continue;
@@ -321,7 +322,7 @@ std::optional<WaterGapPair> find_water_gap_pair(const sim::Match& m, u16 realm, 
       const u32 a = sites[i], b = sites[j];
       const f64 d = sim::tile_distance(map, a, b);
       if (d < 25.0 || d > 40.0) continue;
-      if (sim::trench_line(map, a, b, true)) continue;
+      if (app::land_line(map, a, b)) continue;
       const std::vector<u32> steps = water_steps(m, a, b);
       const u32 n = std::max(std::abs(static_cast<i64>(map.x_of(b)) - map.x_of(a)),
                              std::abs(static_cast<i64>(map.y_of(b)) - map.y_of(a)));
