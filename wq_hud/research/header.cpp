@@ -74,7 +74,7 @@ std::pair<std::string, ui::Color32> labs_status_line(const sim::Match& match, u1
   return {fmt::format("Labs {} \u00b7 speed \u00d7{}", n, n), ui::LIGHT_TEXT};
 }
 
-void pulse_ring(ui::Painter& painter, ui::Rect rect, f32 s, f32 t) {
+void paint_flash_pulse(ui::Painter& painter, ui::Rect rect, f32 s, f32 t) {
   const f32 fade = std::min(1.0f, std::max(0.0f, 1.0f - t));
   const f32 phase = 2 * t - std::floor(2 * t);
   const f32 e = (12 * phase + 2) * s;
@@ -222,10 +222,11 @@ void paint_header_chip(ui::Painter& painter, f32 s, ui::Rect rect, u8 icon, ui::
     icon_colour = ui::WARNING_RED;
   }
   painter.rect(rect, header_round(8 * s), fill, outline);
-  // The icon 16 s across, 10 s in from the left edge; the label 6 s after it.
+  // The icon 16 s across, 10 s in from the left edge; the label 7 s after it
+  // (the 43 s of margins, icon and gap that the plan gives a chip).
   const f32 inset = 10 * s, side = 16 * s;
   header_icon(painter, {rect.min.x + inset + side / 2, rect.center().y}, side, icon, icon_colour);
-  header_text_at(painter, s, rect.min.x + inset + side + 6 * s, rect.center().y, text, 13, text_colour);
+  header_text_at(painter, s, rect.min.x + inset + side + 7 * s, rect.center().y, text, 13, text_colour);
 }
 
 void paint_research_header(ui::Painter& painter, const ResearchLayout& layout, const sim::Match& match, u16 realm,

@@ -76,6 +76,9 @@ std::pair<std::string, ui::Color32> phone_labs_count(const sim::Match& match, u1
 PhoneTitleBlock research_title_block(ui::Painter& painter, const PhoneHeaderBand& band, bool road);
 std::shared_ptr<const ui::Galley> phone_header_text(ui::Painter& painter, f32 s, std::string_view text, f32 size,
                                                     ui::Color32 colour);
+// A filled disc with the count in the body font at its centre; nothing on an invisible painter.
+void research_count_badge(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 count, ui::Color32 text,
+                          ui::Color32 fill);
 PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand& band, const sim::Match& match, u16 realm,
                                     const ResearchHeader& header);
 // A box with an icon and a text; a flash reddens it.

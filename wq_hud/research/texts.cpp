@@ -98,13 +98,13 @@ std::string lower_first(std::string_view text) {
   return first + std::string(text.substr(len));
 }
 
+}  // namespace
+
 usize char_count(std::string_view text) {
   usize n = 0;
   for (char c : text) n += (static_cast<u8>(c) & 0xC0) != 0x80;
   return n;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- times
 

@@ -29,6 +29,8 @@ std::string clock_text(u32 ticks);
 // The research header's culture line: "Greece · 10% slower", "North Korea ·
 // ATOM lab×3"; none without cultures, with instant research, or at the normal pace.
 std::optional<std::string> culture_research_speed_text(const sim::Match& match, u16 realm);
+// The characters of a text (Unicode scalar values, not bytes).
+usize char_count(std::string_view text);
 // "1st", "2nd", "3rd", "4th", "11th", "21st".
 std::string ordinal_text(u64 n);
 
