@@ -159,7 +159,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   const auto header_piece = [&](PhoneChipKind kind) -> std::optional<ui::Rect> {
     for (const PhoneHeaderChip& chip : plan.chips) {
       if (chip.kind != kind) continue;
-      const f32 mid = chip.rect.center().y, half = layout.header.height() / 2;
+      const f32 mid = chip.rect.center().y, half = (band.bottom - band.top) / 2;
       return ui::Rect{{chip.rect.min.x, mid - half}, {chip.rect.max.x, mid + half}};
     }
     return std::nullopt;
