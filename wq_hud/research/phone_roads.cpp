@@ -187,7 +187,7 @@ std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match
   const auto c = static_cast<u8>(culture);
   return {fmt::format("{} \u00b7 {}", sim::research_project_name(sim::TechId::Heritage, culture),
                       lower_first_letter(heritage_opens_line(c))),
-          culture_project_effect(c)};
+          heritage_effect_line(c)};
 }
 
 void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,

@@ -155,7 +155,7 @@ TEST(PhoneRoadsTexts, TheHeritageLinesAndTheCardsStateLines) {
   const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
   const auto [first, second] = phone_heritage_lines(swiss, ROADS_REALM);
   EXPECT_EQ(first, std::string(sim::research_project_name(TechId::Heritage, Culture::Switzerland)) + " \u00b7 opens the Seilbahn");
-  EXPECT_EQ(second, culture_project_effect(static_cast<u8>(Culture::Switzerland)));
+  EXPECT_EQ(second, heritage_effect_line(static_cast<u8>(Culture::Switzerland)));
 
   // A card is the project's road tile for the state the page gives it.
   sim::Match m = research_match({.gold = 100});
