@@ -153,6 +153,17 @@ ResearchHeader build_research_header(const sim::Match& match, u16 realm) {
   return h;
 }
 
+std::vector<HeaderPiece> place_header_pieces(const std::vector<std::pair<HeaderPieceKind, f32>>& widths, f32 left, f32 top,
+                                             f32 height, f32 s) {
+  std::vector<HeaderPiece> pieces;
+  f32 x = left;
+  for (const auto& [kind, w] : widths) {
+    pieces.push_back({kind, ui::Rect{{x, top}, {x + w, top + height}}});
+    x += w + 12 * s;
+  }
+  return pieces;
+}
+
 HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layout, const ResearchHeader& header) {
   const f32 s = layout.s;
   const f32 hh = layout.header_height;
@@ -162,14 +173,14 @@ HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layo
   const f32 room = layout.right_point.x - title - 16 * s;
   const f32 name_size = std::max(12 * s, 11.0f);
   struct Attempt {
-    usize names;
+    usize max_names;
     bool culture;
   };
   constexpr std::array<Attempt, 4> attempts{{{2, true}, {1, true}, {1, false}, {0, false}}};
   HeaderPlan plan;
   for (usize a = 0; a < attempts.size(); ++a) {
     HeaderPlan p;
-    p.names_shown = std::min(attempts[a].names, header.queue_names.size());
+    p.names_shown = std::min(attempts[a].max_names, header.queue_names.size());
     p.names_hidden = header.queue_names.size() - p.names_shown;
     std::vector<std::pair<HeaderPieceKind, f32>> widths;
     const bool culture = attempts[a].culture && header.culture_line;
@@ -198,11 +209,7 @@ HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layo
       widths.emplace_back(HeaderPieceKind::WaitingChip,
                           header_width(painter, s, waiting_paths_text(header.waiting_kinds.size()), 13) + 25 * s + 17 * s * n);
     }
-    f32 x = left;
-    for (const auto& [kind, w] : widths) {
-      p.pieces.push_back({kind, ui::Rect{{x, top}, {x + w, top + hh}}});
-      x += w + 12 * s;
-    }
+    p.pieces = place_header_pieces(widths, left, top, hh, s);
     const f32 end = p.pieces.empty() ? left : p.pieces.back().rect.max.x;
     p.fits = room >= end;
     plan = std::move(p);

@@ -84,6 +84,10 @@ std::string waiting_paths_text(usize n);
 std::string learning_text(const ResearchHeader& header);
 
 ResearchHeader build_research_header(const sim::Match& match, u16 realm);
+// The pieces left to right from (left, top), each `height` high and as wide as
+// its entry, 12 s apart.
+std::vector<HeaderPiece> place_header_pieces(const std::vector<std::pair<HeaderPieceKind, f32>>& widths, f32 left, f32 top,
+                                             f32 height, f32 s);
 HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layout, const ResearchHeader& header);
 void paint_research_header(ui::Painter& painter, const ResearchLayout& layout, const sim::Match& match, u16 realm,
                            const ResearchHeader& header, const HeaderPlan& plan, f32 labs_flash, f32 gold_flash,

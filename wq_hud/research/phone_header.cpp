@@ -75,7 +75,7 @@ std::optional<std::string> phone_title_text(const sim::Match& match, u16 realm, 
 
 }  // namespace
 
-std::string_view short_project_name(std::string_view name) {
+std::string_view phone_short_project_name(std::string_view name) {
   constexpr std::array<std::pair<std::string_view, std::string_view>, 4> shorter{{
       {"Alpine Engineering", "Alpine Eng."},
       {"Propaganda Satellite", "Propaganda"},
@@ -137,7 +137,7 @@ PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand&
   const std::optional<std::string> title = phone_title_text(match, realm, header);
   const usize waiting = header.waiting_kinds.size();
   const std::string learning = header.project == 255 ? std::string()
-                                                     : fmt::format("{} {}", short_project_name(header.project_name),
+                                                     : fmt::format("{} {}", phone_short_project_name(header.project_name),
                                                                    clock_text(header.time_left));
   PhoneHeaderPlan plan;
   for (usize a = 0; a < PHONE_HEADER_FORMS.size(); ++a) {

@@ -70,7 +70,7 @@ struct PhoneHeaderPlan {
 };
 
 // "Alpine Eng.", "Propaganda", "Air Command", "Shipwrights"; other names as they are.
-std::string_view short_project_name(std::string_view name);
+std::string_view phone_short_project_name(std::string_view name);
 // "No lab yet" in red, "2 · ×2", "4 · top": the labs as a count.
 std::pair<std::string, ui::Color32> phone_labs_count(const sim::Match& match, u16 realm);
 PhoneTitleBlock research_title_block(ui::Painter& painter, const PhoneHeaderBand& band, bool road);

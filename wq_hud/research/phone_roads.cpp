@@ -264,7 +264,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
   // 7. the cards
   for (const ResearchNode& c : cards) {
     PhoneCardContent content = research_card_content(match, realm, c.project, roads_state_of(states, c.project), ((state.flags >> c.project) & 1u) != 0);
-    content.tile.name = std::string(short_project_name(content.tile.name));
+    content.tile.name = std::string(phone_short_project_name(content.tile.name));
     const RoadStep* step = nullptr;
     if (road)
       for (const RoadStep& st : road->steps)
