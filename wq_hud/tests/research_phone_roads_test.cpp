@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_hud/areas/framed.h"
@@ -36,6 +37,7 @@ using sim::Culture;
 using sim::TechId;
 using test_support::research_grant;
 using test_support::research_match;
+using test_support::research_orders_of;
 
 constexpr u16 ROADS_REALM = 1;
 constexpr ui::Pos2 ROADS_AT{10, 20};
@@ -382,17 +384,6 @@ TEST(PhoneRoadsPage, TheTitleStaysInTheHeaderBandClearOfTheRoadLabels) {
   }
 }
 
-std::vector<std::string> page_orders(const HudActions& out) {
-  std::vector<std::string> o;
-  for (const HudAction& a : out) {
-    const auto* order = std::get_if<hud_action::Order>(&a);
-    if (order == nullptr) continue;
-    if (const auto* r = std::get_if<sim::Action::Research>(&order->action.value)) o.push_back(fmt::format("Research {}", static_cast<int>(r->tech)));
-    if (const auto* c = std::get_if<sim::Action::CancelResearch>(&order->action.value)) o.push_back(fmt::format("Cancel {}", static_cast<int>(c->tech)));
-  }
-  return o;
-}
-
 usize page_sounds(const HudActions& out, u8 kind) {
   return static_cast<usize>(std::ranges::count_if(out, [&](const HudAction& a) {
     const auto* sound = std::get_if<hud_action::Sound>(&a);
@@ -400,116 +391,102 @@ usize page_sounds(const HudActions& out, u8 kind) {
   }));
 }
 
-TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
-  const sim::Match m = research_match({});
-  ui::testing::Harness h({914, 411});
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ResearchScreenState state;
-  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
-  HudActions out;
-  const auto frame = [&] {
+// The phone page on a 914 x 411 screen: its state, its output and one frame at a time.
+struct PhonePage {
+  explicit PhonePage(sim::Match match) : m(std::move(match)) {
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void frame(f64 now = 0) {
     h.frame([&](ui::Ui& ui) {
       bool close = false;
-      phone_research_screen(ui, m, ROADS_REALM, state, layout, 0, out, close);
+      phone_research_screen(ui, m, ROADS_REALM, state, layout, now, out, close);
     });
-  };
-  frame();
-  const ui::WidgetReport* card = h.report(ui::WidgetType::Button, "Rocketry");
-  ASSERT_TRUE(card);
-  // The card's tap area is its rectangle grown by 1.5 S above and below.
-  const ui::Rect place = card_at(research_tree_lists(m, ROADS_REALM, layout.roads.min, layout.s).nodes, TechId::Rocketry);
-  const ui::Rect expected{{place.min.x, place.min.y - 1.5f * layout.s}, {place.max.x, place.max.y + 1.5f * layout.s}};
-  EXPECT_EQ(card->rect, expected);
-  const ui::Pos2 at = card->rect.center();
-  for (const i8 selected : {static_cast<i8>(TechId::Rocketry), i8{-1}}) {
-    h.move(at);
+  }
+  // A press and a release on the point, a frame after each.
+  void tap(ui::Pos2 at) {
     h.press(at);
     frame();
     h.release(at);
     frame();
-    EXPECT_EQ(state.selected, selected);
-    // Half a second on, the next tap is no double tap.
-    for (int i = 0; i < 30; ++i) frame();
   }
-  EXPECT_TRUE(page_orders(out).empty()) << "plain taps only select";
+  sim::Match m;
+  ui::testing::Harness h{{914, 411}};
+  ResearchScreenState state;
+  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
+  HudActions out;
+};
+
+TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
+  PhonePage page(research_match({}));
+  page.frame();
+  const ui::WidgetReport* card = page.h.report(ui::WidgetType::Button, "Rocketry");
+  ASSERT_TRUE(card);
+  // The card's tap area is its rectangle grown by 1.5 S above and below.
+  const f32 s = page.layout.s;
+  const ui::Rect place = card_at(research_tree_lists(page.m, ROADS_REALM, page.layout.roads.min, s).nodes, TechId::Rocketry);
+  const ui::Rect expected{{place.min.x, place.min.y - 1.5f * s}, {place.max.x, place.max.y + 1.5f * s}};
+  EXPECT_EQ(card->rect, expected);
+  const ui::Pos2 at = card->rect.center();
+  for (const i8 selected : {static_cast<i8>(TechId::Rocketry), i8{-1}}) {
+    page.h.move(at);
+    page.tap(at);
+    EXPECT_EQ(page.state.selected, selected);
+    // Half a second on, the next tap is no double tap.
+    for (int i = 0; i < 30; ++i) page.frame();
+  }
+  EXPECT_TRUE(research_orders_of(page.out).empty()) << "plain taps only select";
 }
 
 // A long touch asks for the project with its needs (the phone's request, with
 // its select sound), once per press and without a tap at its release; a double
 // tap starts the project and selects it; the learning piece selects the running project.
 TEST(PhoneRoadsPage, ALongTouchPlansADoubleTapStartsAndTheLearningPieceSelects) {
-  sim::Match m = research_match({});
-  ui::testing::Harness h({914, 411});
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ResearchScreenState state;
-  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
-  HudActions out;
-  const auto frame = [&] {
-    h.frame([&](ui::Ui& ui) {
-      bool close = false;
-      phone_research_screen(ui, m, ROADS_REALM, state, layout, 0, out, close);
-    });
-  };
-  frame();
-  const std::vector<ResearchNode> nodes = research_tree_lists(m, ROADS_REALM, layout.roads.min, layout.s).nodes;
+  PhonePage page(research_match({}));
+  page.frame();
+  const std::vector<ResearchNode> nodes = research_tree_lists(page.m, ROADS_REALM, page.layout.roads.min, page.layout.s).nodes;
   const ui::Pos2 mirv = card_at(nodes, TechId::Mirv).center();
-  h.move(mirv);
-  frame();
-  h.press(mirv);
-  for (int i = 0; i < 45; ++i) frame();
-  h.release(mirv);
-  frame();
-  frame();
-  EXPECT_EQ(page_orders(out), (std::vector<std::string>{"Research 0", "Research 4", "Research 9"}));
-  EXPECT_EQ(page_sounds(out, 6), 1u) << "the request's select sound, and no tap after it";
-  EXPECT_EQ(state.selected, -1);
+  page.h.move(mirv);
+  page.frame();
+  page.h.press(mirv);
+  for (int i = 0; i < 45; ++i) page.frame();
+  page.h.release(mirv);
+  page.frame();
+  page.frame();
+  EXPECT_EQ(research_orders_of(page.out), (std::vector<std::string>{"Research 0", "Research 4", "Research 9"}));
+  EXPECT_EQ(page_sounds(page.out, 6), 1u) << "the request's select sound, and no tap after it";
+  EXPECT_EQ(page.state.selected, -1);
 
-  out.clear();
+  page.out.clear();
   const ui::Pos2 rocketry = card_at(nodes, TechId::Rocketry).center();
-  h.move(rocketry);
-  frame();
-  for (int tap = 0; tap < 2; ++tap) {
-    h.press(rocketry);
-    frame();
-    h.release(rocketry);
-    frame();
-  }
-  EXPECT_EQ(page_orders(out), std::vector<std::string>{"Research 1"});
-  EXPECT_EQ(state.selected, static_cast<i8>(TechId::Rocketry));
+  page.h.move(rocketry);
+  page.frame();
+  page.tap(rocketry);
+  page.tap(rocketry);
+  EXPECT_EQ(research_orders_of(page.out), std::vector<std::string>{"Research 1"});
+  EXPECT_EQ(page.state.selected, static_cast<i8>(TechId::Rocketry));
 
   // With a project running, the header's learning piece selects it.
-  m.realm_rules[ROADS_REALM].current = static_cast<u8>(TechId::Aviation);
-  state.selected = -1;
-  frame();
-  frame();
+  page.m.realm_rules[ROADS_REALM].current = static_cast<u8>(TechId::Aviation);
+  page.state.selected = -1;
+  page.frame();
+  page.frame();
   const ui::WidgetReport* learning = nullptr;
-  for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+  for (const ui::WidgetReport& w : page.h.last().platform_output.widgets)
     if (w.id == ui::Id::make("phone_research_learning")) learning = &w;
   ASSERT_TRUE(learning);
   const ui::Pos2 at = learning->rect.center();
-  h.move(at);
-  frame();
-  h.press(at);
-  frame();
-  h.release(at);
-  frame();
-  EXPECT_EQ(state.selected, static_cast<i8>(TechId::Aviation));
+  page.h.move(at);
+  page.frame();
+  page.tap(at);
+  EXPECT_EQ(page.state.selected, static_cast<i8>(TechId::Aviation));
 }
 
 TEST(PhoneRoadsPage, AJustFinishedProjectFlashesOnce) {
   sim::Match m = research_match({});
   research_grant(m, ROADS_REALM, {TechId::Enrichment});
-  ui::testing::Harness h({914, 411});
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ResearchScreenState state;
-  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
-  HudActions out;
-  const auto frame = [&](f64 now) {
-    h.frame([&](ui::Ui& ui) {
-      bool close = false;
-      phone_research_screen(ui, m, ROADS_REALM, state, layout, now, out, close);
-    });
-  };
+  PhonePage page(std::move(m));
+  ResearchScreenState& state = page.state;
+  const auto frame = [&](f64 now) { page.frame(now); };
   frame(4);
   EXPECT_FALSE(state.flash);
   state.fresh = 1u << static_cast<u8>(TechId::Enrichment);
