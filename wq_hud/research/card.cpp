@@ -12,6 +12,7 @@
 #include "wq_hud/research/prices.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/research/tiles.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/culture_art.h"
@@ -92,6 +93,19 @@ ui::Rect paint_text_pill(ui::Painter& painter, f32 right, f32 y, f32 s, std::str
 
 void draw_icon27_centred(ui::Painter& painter, ui::Pos2 centre, f32 size, ui::Color32 colour) {
   card_icon(painter, centre, size, 27, colour);
+}
+
+std::vector<std::shared_ptr<const ui::Galley>> caption_lines(ui::Context& ctx, std::vector<std::string> texts,
+                                                             const ui::FontId& font, ui::Color32 colour, f32 width) {
+  std::vector<std::shared_ptr<const ui::Galley>> lines;
+  lines.reserve(texts.size());
+  for (std::string& text : texts) {
+    ui::LayoutJob job = ui::LayoutJob::simple(std::move(text), font, colour, width);
+    job.wrap.max_rows = 1;
+    job.wrap.overflow_character = U'\u2026';
+    lines.push_back(ctx.layout(std::move(job)));
+  }
+  return lines;
 }
 
 f32 card_pulse(f64 now) { return static_cast<f32>(0.5 + 0.5 * std::sin(std::numbers::pi * now)); }

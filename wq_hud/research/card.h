@@ -5,6 +5,8 @@
 // number, the time left, the check with its NEW pill, or what is missing). Also
 // the pill chip and the rounded outline that other research painters use.
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +16,11 @@
 #include "wq_ui/gui/shapes.h"
 
 namespace wq::ui {
+class Context;
+struct FontId;
+struct Galley;
 class Painter;
-}
+}  // namespace wq::ui
 
 namespace wq::hud::research {
 
@@ -36,6 +41,10 @@ ui::Rect paint_text_pill(ui::Painter& painter, f32 right, f32 y, f32 s, std::str
 void draw_icon27_centred(ui::Painter& painter, ui::Pos2 centre, f32 size, ui::Color32 colour);
 // The card's pulse at `now`: 0.5 + 0.5 sin(pi now).
 f32 card_pulse(f64 now);
+// One laid-out line a text, in order: the whole text in the font and colour on
+// one row of at most `width`, a longer text cut and ended with "…".
+std::vector<std::shared_ptr<const ui::Galley>> caption_lines(ui::Context& ctx, std::vector<std::string> texts,
+                                                             const ui::FontId& font, ui::Color32 colour, f32 width);
 
 // The research cards' fills by state, their emblem disc, the dim icon ink and
 // the red chip's fill, shared by the desktop card and the road tile.

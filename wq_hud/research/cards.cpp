@@ -5,6 +5,7 @@
 
 #include "wq_hud/research/emblem.h"
 #include "wq_hud/research/icons.h"
+#include "wq_hud/research/screen.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
@@ -27,20 +28,6 @@ void column_icon(ui::Painter& painter, ui::Pos2 centre, f32 side, u8 icon, ui::C
   ui::draw_icon(painter, ui::Rect::from_center_size(centre, {side, side}), static_cast<ui::IconKind>(icon), ink);
 }
 
-// Letter by letter with `spacing` between the letters, vertically centred on y.
-void spaced_label(ui::Painter& painter, ui::Pos2 at, std::string_view text, const ui::FontId& font, f32 spacing,
-                  ui::Color32 colour) {
-  f32 x = at.x;
-  usize i = 0;
-  while (i < text.size()) {
-    usize len = 1;
-    while (i + len < text.size() && (static_cast<u8>(text[i + len]) & 0xC0) == 0x80) ++len;
-    const ui::Rect r = painter.text({x, at.y}, ui::Align2::left_center(), std::string(text.substr(i, len)), font, colour);
-    x = r.max.x + spacing;
-    i += len;
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -54,19 +41,19 @@ void emblem_or_icon(ui::Painter& painter, const sim::Match& match, u16 realm, ui
 
 }  // namespace
 
-void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
-                   bool icon) {
+void paint_titled_panel(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
+                        bool icon) {
   const ui::CornerRadius corners = ui::CornerRadius::same(radius_of(14 * s));
   painter.rect_filled(rect, corners, ui::PANEL_FILL);
   painter.rect_stroke(rect, corners, {1, ui::RIM});
   const f32 font_size = std::max(11 * s, size);
   f32 x = rect.min.x + 16 * s;
-  const f32 y = rect.min.y + (size > 10 ? 16 : 18) * s;
+  const f32 y = rect.min.y + (size > 10 ? 20 : 18) * s;
   if (icon) {
     column_icon(painter, {x + font_size / 2, y}, font_size, 32, colour);
     x += font_size + 2 * s;
   }
-  spaced_label(painter, {x, y}, title, ui::display_font(font_size), s, colour);
+  spaced_caps_label(painter, {x, y}, 0, title, ui::display_font(font_size), s, colour);
 }
 
 void research_project_card(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect rect, f32 s,

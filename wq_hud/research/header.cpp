@@ -74,7 +74,7 @@ std::pair<std::string, ui::Color32> labs_status_line(const sim::Match& match, u1
   return {fmt::format("Labs {} \u00b7 speed \u00d7{}", n, n), ui::LIGHT_TEXT};
 }
 
-void pulse_ring(ui::Painter& painter, ui::Rect rect, f32 s, f32 t) {
+void paint_flash_pulse(ui::Painter& painter, ui::Rect rect, f32 s, f32 t) {
   const f32 fade = std::min(1.0f, std::max(0.0f, 1.0f - t));
   const f32 phase = 2 * t - std::floor(2 * t);
   const f32 e = (12 * phase + 2) * s;
@@ -153,6 +153,17 @@ ResearchHeader build_research_header(const sim::Match& match, u16 realm) {
   return h;
 }
 
+std::vector<HeaderPiece> place_header_pieces(const std::vector<std::pair<HeaderPieceKind, f32>>& widths, f32 left, f32 top,
+                                             f32 height, f32 s) {
+  std::vector<HeaderPiece> pieces;
+  f32 x = left;
+  for (const auto& [kind, w] : widths) {
+    pieces.push_back({kind, ui::Rect{{x, top}, {x + w, top + height}}});
+    x += w + 12 * s;
+  }
+  return pieces;
+}
+
 HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layout, const ResearchHeader& header) {
   const f32 s = layout.s;
   const f32 hh = layout.header_height;
@@ -162,14 +173,14 @@ HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layo
   const f32 room = layout.right_point.x - title - 16 * s;
   const f32 name_size = std::max(12 * s, 11.0f);
   struct Attempt {
-    usize names;
+    usize max_names;
     bool culture;
   };
   constexpr std::array<Attempt, 4> attempts{{{2, true}, {1, true}, {1, false}, {0, false}}};
   HeaderPlan plan;
   for (usize a = 0; a < attempts.size(); ++a) {
     HeaderPlan p;
-    p.names_shown = std::min(attempts[a].names, header.queue_names.size());
+    p.names_shown = std::min(attempts[a].max_names, header.queue_names.size());
     p.names_hidden = header.queue_names.size() - p.names_shown;
     std::vector<std::pair<HeaderPieceKind, f32>> widths;
     const bool culture = attempts[a].culture && header.culture_line;
@@ -198,11 +209,7 @@ HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layo
       widths.emplace_back(HeaderPieceKind::WaitingChip,
                           header_width(painter, s, waiting_paths_text(header.waiting_kinds.size()), 13) + 25 * s + 17 * s * n);
     }
-    f32 x = left;
-    for (const auto& [kind, w] : widths) {
-      p.pieces.push_back({kind, ui::Rect{{x, top}, {x + w, top + hh}}});
-      x += w + 12 * s;
-    }
+    p.pieces = place_header_pieces(widths, left, top, hh, s);
     const f32 end = p.pieces.empty() ? left : p.pieces.back().rect.max.x;
     p.fits = room >= end;
     plan = std::move(p);
@@ -222,10 +229,11 @@ void paint_header_chip(ui::Painter& painter, f32 s, ui::Rect rect, u8 icon, ui::
     icon_colour = ui::WARNING_RED;
   }
   painter.rect(rect, header_round(8 * s), fill, outline);
-  // The icon 16 s across, 10 s in from the left edge; the label 6 s after it.
+  // The icon 16 s across, 10 s in from the left edge; the label 7 s after it
+  // (the 43 s of margins, icon and gap that the plan gives a chip).
   const f32 inset = 10 * s, side = 16 * s;
   header_icon(painter, {rect.min.x + inset + side / 2, rect.center().y}, side, icon, icon_colour);
-  header_text_at(painter, s, rect.min.x + inset + side + 6 * s, rect.center().y, text, 13, text_colour);
+  header_text_at(painter, s, rect.min.x + inset + side + 7 * s, rect.center().y, text, 13, text_colour);
 }
 
 void paint_research_header(ui::Painter& painter, const ResearchLayout& layout, const sim::Match& match, u16 realm,

@@ -70,8 +70,9 @@ inline constexpr std::string_view LABS_IDLE_TEXT = "Labs idle";
 
 // "No lab yet – build one" in red, "Labs 2 · speed ×2", "Labs 4 · top speed".
 std::pair<std::string, ui::Color32> labs_status_line(const sim::Match& match, u16 realm);
-// Two fading outlines around the rectangle, `t` seconds after the highlight began.
-void pulse_ring(ui::Painter& painter, ui::Rect rect, f32 s, f32 t);
+// The needs flash over a card: two expanding outlines that fade as the age
+// fraction `t` (0 to 1) grows.
+void paint_flash_pulse(ui::Painter& painter, ui::Rect rect, f32 s, f32 t);
 
 // One line in the body font at the scale times the base size (11.5 at least
 // for a base of 13 or more, else 11).
@@ -83,6 +84,10 @@ std::string waiting_paths_text(usize n);
 std::string learning_text(const ResearchHeader& header);
 
 ResearchHeader build_research_header(const sim::Match& match, u16 realm);
+// The pieces left to right from (left, top), each `height` high and as wide as
+// its entry, 12 s apart.
+std::vector<HeaderPiece> place_header_pieces(const std::vector<std::pair<HeaderPieceKind, f32>>& widths, f32 left, f32 top,
+                                             f32 height, f32 s);
 HeaderPlan plan_research_header(ui::Painter& painter, const ResearchLayout& layout, const ResearchHeader& header);
 void paint_research_header(ui::Painter& painter, const ResearchLayout& layout, const sim::Match& match, u16 realm,
                            const ResearchHeader& header, const HeaderPlan& plan, f32 labs_flash, f32 gold_flash,

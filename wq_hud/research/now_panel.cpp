@@ -15,6 +15,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/text_fit.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud::research {
 
@@ -61,7 +62,7 @@ void paint_sheet(ui::Painter& painter, const sim::Match& match, u16 realm, ui::R
   const f32 title_font = m.phone ? m.min_size : 10;
   ui::Context& ctx = painter.ctx();
   // 1. the panel and its title
-  research_band(painter, panel, s, "NOW", title_hovered ? ui::LIGHT_TEXT : ui::DIM_TEXT, title_font, true);
+  paint_titled_panel(painter, panel, s, "NOW", title_hovered ? ui::LIGHT_TEXT : ui::DIM_TEXT, title_font, true);
   // 2. the queue hint
   if (sheet.queue_hint) {
     painter.text({panel.max.x - m.inset, panel.min.y + (m.phone ? 16 : 18) * s}, ui::Align2::right_center(),
@@ -128,7 +129,11 @@ void paint_sheet(ui::Painter& painter, const sim::Match& match, u16 realm, ui::R
     }
   }
   // 8. the button
-  const SheetButton button = shown_sheet_button(sheet.button, armed);
+  SheetButton button = shown_sheet_button(sheet.button, armed);
+  if (m.phone) {
+    button.label = ui::touch_wording(true, button.label).into_string();
+    if (button.note) button.note = ui::touch_wording(true, *button.note).into_string();
+  }
   const ButtonStyle& style = BUTTON_STYLES[std::min<u8>(button.style, 3)];
   const ui::Rect br = sheet_button_rect(panel, m);
   const ui::CornerRadius corners = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f)));

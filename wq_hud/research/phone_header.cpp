@@ -66,16 +66,16 @@ void phone_header_icon(ui::Painter& p, ui::Pos2 centre, f32 side, u8 icon, ui::C
 // research note when short, else the culture's name.
 std::optional<std::string> phone_title_text(const sim::Match& match, u16 realm, const ResearchHeader& header) {
   if (!header.culture_line) return std::nullopt;
-  if (header.culture_line->size() < PHONE_TITLE_LIMIT) return header.culture_line;
+  if (char_count(*header.culture_line) < PHONE_TITLE_LIMIT) return header.culture_line;
   if (const std::optional<std::string> note = culture_research_speed_text(match, realm);
-      note && !header.sandbox && note->size() < PHONE_TITLE_LIMIT)
+      note && !header.sandbox && char_count(*note) < PHONE_TITLE_LIMIT)
     return note;
   return std::string(sim::culture_name(static_cast<u8>(sim::realm_culture(match, realm))));
 }
 
 }  // namespace
 
-std::string_view short_project_name(std::string_view name) {
+std::string_view phone_short_project_name(std::string_view name) {
   constexpr std::array<std::pair<std::string_view, std::string_view>, 4> shorter{{
       {"Alpine Engineering", "Alpine Eng."},
       {"Propaganda Satellite", "Propaganda"},
@@ -85,6 +85,13 @@ std::string_view short_project_name(std::string_view name) {
   for (const auto& [full, brief] : shorter)
     if (name == full) return brief;
   return name;
+}
+
+void research_count_badge(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 count, ui::Color32 text,
+                          ui::Color32 fill) {
+  if (!(painter.opacity() > 0)) return;
+  painter.circle_filled(centre, radius, fill);
+  painter.text(centre, ui::Align2::center_center(), fmt::format("{}", count), ui::body_font(font_size), text);
 }
 
 std::pair<std::string, ui::Color32> phone_labs_count(const sim::Match& match, u16 realm) {
@@ -130,7 +137,7 @@ PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand&
   const std::optional<std::string> title = phone_title_text(match, realm, header);
   const usize waiting = header.waiting_kinds.size();
   const std::string learning = header.project == 255 ? std::string()
-                                                     : fmt::format("{} {}", short_project_name(header.project_name),
+                                                     : fmt::format("{} {}", phone_short_project_name(header.project_name),
                                                                    clock_text(header.time_left));
   PhoneHeaderPlan plan;
   for (usize a = 0; a < PHONE_HEADER_FORMS.size(); ++a) {
@@ -242,10 +249,8 @@ void paint_phone_research_header(ui::Painter& painter, const PhoneHeaderBand& ba
         auto text = phone_header_text(painter, s, plan.learning_text, 13, ui::LIGHT_TEXT);
         painter.galley({r.min.x + 42 * s, mid - text->size().y / 2}, text, ui::LIGHT_TEXT);
         if (plan.switches.badge_room && !header.queue_names.empty()) {
-          const ui::Pos2 badge{r.min.x + 42 * s + text->size().x + 16 * s, mid};
-          painter.circle_filled(badge, 10 * s, PHONE_HEADER_BADGE);
-          painter.text(badge, ui::Align2::center_center(), fmt::format("{}", header.queue_names.size()),
-                       ui::body_font(12 * s), PHONE_HEADER_GREY);
+          research_count_badge(painter, {r.min.x + 42 * s + text->size().x + 16 * s, mid}, 10 * s, 12 * s,
+                               header.queue_names.size(), PHONE_HEADER_GREY, PHONE_HEADER_BADGE);
         }
         break;
       }

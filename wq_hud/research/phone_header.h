@@ -70,12 +70,15 @@ struct PhoneHeaderPlan {
 };
 
 // "Alpine Eng.", "Propaganda", "Air Command", "Shipwrights"; other names as they are.
-std::string_view short_project_name(std::string_view name);
+std::string_view phone_short_project_name(std::string_view name);
 // "No lab yet" in red, "2 · ×2", "4 · top": the labs as a count.
 std::pair<std::string, ui::Color32> phone_labs_count(const sim::Match& match, u16 realm);
 PhoneTitleBlock research_title_block(ui::Painter& painter, const PhoneHeaderBand& band, bool road);
 std::shared_ptr<const ui::Galley> phone_header_text(ui::Painter& painter, f32 s, std::string_view text, f32 size,
                                                     ui::Color32 colour);
+// A filled disc with the count in the body font at its centre; nothing on an invisible painter.
+void research_count_badge(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 count, ui::Color32 text,
+                          ui::Color32 fill);
 PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand& band, const sim::Match& match, u16 realm,
                                     const ResearchHeader& header);
 // A box with an icon and a text; a flash reddens it.

@@ -8,11 +8,11 @@
 #include <numbers>
 
 #include "wq_base/panic.h"
-#include "wq_game/texts/numbers.h"
 #include "wq_hud/research/arrows.h"
 #include "wq_hud/research/icons.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/now.h"
+#include "wq_hud/research/road_tile.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/research/tiles.h"
 #include "wq_sim/cultures/cultures.h"
@@ -39,14 +39,6 @@ constexpr ui::Color32 ROAD_GREY = ui::Color32::from_rgb(132, 142, 166);
 const ui::Color32 ROAD_RULE = ui::Color32::from_rgba_unmultiplied(18, 21, 28, 77);
 constexpr ui::Color32 ROAD_MARKER_FILL = ui::Color32::from_rgb(16, 20, 32);
 constexpr ui::Color32 ROAD_HERITAGE_TEXT = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 RCARD_KNOWN = ui::Color32::from_rgb(24, 30, 46);
-constexpr ui::Color32 RCARD_LOCKED = ui::Color32::from_rgb(20, 24, 34);
-constexpr ui::Color32 RCARD_OTHER = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 RCARD_LIT = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 RCARD_DISC = ui::Color32::from_rgb(14, 18, 32);
-constexpr ui::Color32 RCARD_DIM_ICON = ui::Color32::from_rgb(86, 98, 126);
-constexpr ui::Color32 RCARD_LOCKED_BORDER = ui::Color32::from_rgba_premultiplied(35, 41, 55, 153);
-constexpr ui::Color32 RCARD_RUNNING_BORDER = ui::Color32::from_rgba_premultiplied(145, 146, 149, 153);
 constexpr ui::Color32 ROAD_FLASH_GOLD = ui::Color32::from_rgb(255, 205, 82);
 
 // A road: its label, its band from the roads' top, and its label's centre.
@@ -170,125 +162,16 @@ std::vector<u8> research_focus_set(u8 project, u8 culture) { return project_fami
 
 PhoneCardContent research_card_content(const sim::Match& match, u16 realm, u8 project, u8 state, bool fresh) {
   const auto ps = static_cast<ProjectState>(std::min<u8>(state, static_cast<u8>(ProjectState::Locked)));
-  const ProjectTile tile = build_project_tile(match, realm, project, ps, std::string(), false, fresh);
-  PhoneCardContent c{.project = project, .state = state, .name = tile.name, .progress = tile.progress, .missing = tile.missing,
-                     .culture = tile.culture, .fresh = fresh};
-  switch (ps) {
-    case ProjectState::Known:
-      c.line = "Known";
-      c.line_colour = ui::GOLD;
-      break;
-    case ProjectState::Running:
-      c.line = clock_text(tile.time_left);
-      c.line_colour = ui::LIGHT_TEXT;
-      break;
-    case ProjectState::Queued:
-      c.line = fmt::format("Queued {}", tile.queued ? tile.queue_place : 1);
-      c.line_colour = ui::SKY_BLUE;
-      break;
-    case ProjectState::Open:
-      c.line = "Start";
-      c.line_colour = ui::SKY_BLUE;
-      break;
-    case ProjectState::Blocked:
-      c.line = tile.shortage == Shortage::Gold    ? fmt::format("{} short", game::format_compact_number(tile.gold_missing))
-               : tile.shortage == Shortage::NoLab ? std::string("no lab")
-                                                  : std::string("short");
-      c.line_colour = ui::WARNING_RED;
-      break;
-    case ProjectState::Locked:
-      c.line = "Locked";
-      c.line_colour = ui::DIM_TEXT;
-      break;
-  }
-  return c;
+  return PhoneCardContent{build_project_tile(match, realm, project, ps, std::string(), false, fresh)};
 }
 
 void phone_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const PhoneCardContent& content, bool highlighted,
                          f64 now, bool on_road) {
-  const auto state = static_cast<ProjectState>(std::min<u8>(content.state, static_cast<u8>(ProjectState::Locked)));
-  const bool heritage = content.culture != 255;
-  const f32 x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
-  ui::Color32 fill = state == ProjectState::Known ? RCARD_KNOWN : state == ProjectState::Locked ? RCARD_LOCKED : RCARD_OTHER;
-  if (highlighted) fill = state == ProjectState::Known || state == ProjectState::Locked ? ui::lerp_colour(fill, ui::LIGHT_TEXT, 0.06f) : RCARD_LIT;
-  // The body: an octagon in the culture's colour for Heritage, else a rounded box edged by its state.
-  if (heritage) {
-    const f32 c = 6 * s;
-    const ui::Color32 culture = culture_colour(content.culture);
-    painter.polygon({{x0 + c, y0}, {x1 - c, y0}, {x1, y0 + c}, {x1, y1 - c}, {x1 - c, y1}, {x0 + c, y1}, {x0, y1 - c}, {x0, y0 + c}},
-                    fill, {1.5f * s, state == ProjectState::Locked ? roads_faded(culture) : culture});
-  } else {
-    painter.rect_filled(rect, roads_round(8 * s), fill);
-    switch (state) {
-      case ProjectState::Known: painter.rect_stroke(rect, roads_round(8 * s), {1.5f * s, ui::GOLD}); break;
-      case ProjectState::Running: painter.rect_stroke(rect, roads_round(8 * s), {1, RCARD_RUNNING_BORDER}); break;
-      case ProjectState::Queued: painter.rect_stroke(rect, roads_round(8 * s), {1, ui::SKY_BLUE}); break;
-      case ProjectState::Open:
-      case ProjectState::Blocked: painter.rect_stroke(rect, roads_round(8 * s), {1, highlighted ? ui::LIGHT_TEXT : ui::RIM}); break;
-      case ProjectState::Locked: painter.rect_stroke(rect, roads_round(8 * s), {1, RCARD_LOCKED_BORDER}); break;
-    }
-  }
-  // The disc with the project's icon (the culture's sigil for Heritage) and the running ring.
-  const ui::Pos2 disc{x0 + 18 * s, rect.center().y};
-  painter.circle_filled(disc, 13 * s, RCARD_DISC);
-  if (state == ProjectState::Running) {
-    const f32 p = std::clamp(content.progress, 0.0f, 1.0f);
-    const u32 n = std::max(static_cast<u32>(std::ceil(48 * p)), 2u);
-    painter.line(collect_index_range(p, n, disc, 14.5f * s), {1.5f * s, ui::LIGHT_TEXT});
-  }
-  if (heritage) {
-    const ui::Color32 ink = state == ProjectState::Locked ? roads_faded(culture_colour(content.culture)) : culture_colour_light(content.culture);
-    ui::culture_art_context(painter.ctx());
-    std::vector<ui::Shape> shapes;
-    ui::paint_culture_sigil(shapes, ui::Rect::from_center_size(disc, {16 * s, 16 * s}), content.culture, ink);
-    painter.extend(std::move(shapes));
-  } else {
-    const ui::Color32 ink = state == ProjectState::Known ? ui::GOLD : state == ProjectState::Locked ? RCARD_DIM_ICON : ui::LIGHT_TEXT;
-    roads_icon(painter, disc, 16 * s, project_icon_ids(content.project), ink);
-  }
-  // The name over the state line, from 38 s in, 4 s clear of the emblem disc,
-  // to 4 s short of the right edge (a card on the culture road leaves its
-  // marker room there): the half point more than the badge row's edge that
-  // the 12-point floor of the smallest page asks for "Thermonuclear" to stay
-  // whole. It shrinks from 13 s to 12 s, the display font first.
-  const f32 left = x0 + 38 * s, right = x1 - (on_road ? 24 : 4) * s;
-  auto name = ui::fit_text_to_width(painter.ctx(), content.name, 13 * s, 12 * s, 12 * s, right - left, true,
-                                    state == ProjectState::Locked ? ui::DIM_TEXT : ui::LIGHT_TEXT);
-  const f32 name_y = std::max(y0 + 11 * s, y0 + name->size().y / 2 + 0.5f * s);
-  painter.galley({left, name_y - name->size().y / 2}, name, ui::LIGHT_TEXT);
-  const f32 line_y = y0 + 26 * s;
-  f32 line_x = left;
-  if (state == ProjectState::Locked) {
-    ui::draw_icon(painter, ui::Rect::from_center_size({line_x + 5 * s, line_y}, {10 * s, 10 * s}), static_cast<ui::IconKind>(27),
-                  ui::DIM_TEXT);
-    line_x += 13 * s;
-    for (u8 m : content.missing) {
-      roads_icon(painter, {line_x + 5 * s, line_y}, 10 * s, project_icon_ids(m), ui::DIM_TEXT);
-      line_x += 13 * s;
-    }
-  }
-  if (state != ProjectState::Locked || content.missing.empty()) {
-    auto line = ui::fit_text_to_width(painter.ctx(), content.line, std::max(11 * s, 10.0f), 10, 10, right - line_x, false,
-                                      content.line_colour);
-    painter.galley({line_x, line_y - line->size().y / 2}, line, content.line_colour);
-  }
-  if (content.fresh && state == ProjectState::Known) {
-    const f32 pulse = static_cast<f32>(0.5 + 0.5 * std::sin(std::numbers::pi * now));
-    painter.circle_filled({right - 3 * s, line_y}, 3 * s, ui::rgba_premultiplied(ui::GOLD, static_cast<u8>(155 + 100 * pulse)));
-  }
+  paint_road_tile(painter, rect, s, content.tile, highlighted, now, on_road);
 }
 
 void road_step_marker(ui::Painter& painter, ui::Rect rect, f32 s, bool todo, u8 step, u8 culture, bool on_road) {
-  if (!on_road) return;
-  const ui::Color32 c = culture_colour_light(culture);
-  const ui::Pos2 centre{rect.max.x - 12 * s, rect.center().y};
-  const ui::Rect box = ui::Rect::from_center_size(centre, {std::max(12 * s, 12.0f), std::max(22 * s, 22.0f)});
-  painter.rect(box, roads_round(4 * s), RCARD_DISC, {std::max(s, 1.0f), c});
-  if (todo) {
-    painter.text(centre, ui::Align2::center_center(), fmt::format("{}", step), ui::display_font(std::max(12 * s, 12.0f)), c);
-  } else {
-    ui::draw_icon(painter, ui::Rect::from_center_size(centre, {10 * s, 10 * s}), ui::IconKind::Check, c);
-  }
+  if (on_road) paint_road_step(painter, rect, s, todo, step, culture, true);
 }
 
 void research_card_flash(ui::Painter& painter, ui::Rect rect, f32 s, f32 phase) {
@@ -304,7 +187,7 @@ std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match
   const auto c = static_cast<u8>(culture);
   return {fmt::format("{} \u00b7 {}", sim::research_project_name(sim::TechId::Heritage, culture),
                       lower_first_letter(heritage_opens_line(c))),
-          culture_project_effect(c)};
+          heritage_effect_line(c)};
 }
 
 void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,
@@ -381,7 +264,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
   // 7. the cards
   for (const ResearchNode& c : cards) {
     PhoneCardContent content = research_card_content(match, realm, c.project, roads_state_of(states, c.project), ((state.flags >> c.project) & 1u) != 0);
-    content.name = std::string(short_project_name(content.name));
+    content.tile.name = std::string(phone_short_project_name(content.tile.name));
     const RoadStep* step = nullptr;
     if (road)
       for (const RoadStep& st : road->steps)

@@ -13,6 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/research/phone_header.h"
+#include "wq_hud/research/tiles.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 
@@ -83,22 +84,18 @@ ResearchTreeLists research_tree_lists(const sim::Match& match, u16 realm, ui::Po
 // The project, everything it needs and everything that needs it.
 std::vector<u8> research_focus_set(u8 project, u8 culture);
 
+// A card of the roads: the project's tile, whose name the roads may shorten.
 struct PhoneCardContent {
-  u8 project = 0;
-  u8 state = NO_CARD_STATE;
-  std::string name;
-  std::string line;  // the state in words: "Known", "1:30", "Queued 2", "Start", "120K short", "no lab", "Locked"
-  ui::Color32 line_colour;
-  f32 progress = 0;
-  std::vector<u8> missing;  // a locked project's unlearnt needs
-  u8 culture = 255;         // Heritage: the realm's culture
-  bool fresh = false;
+  ProjectTile tile;
 };
 PhoneCardContent research_card_content(const sim::Match& match, u16 realm, u8 project, u8 state, bool fresh);
 
+// One card of the roads, painted as the project's road tile; a card on the
+// culture road takes the tile's compact form, which leaves the road's marker
+// room between the emblem and the name.
 void phone_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const PhoneCardContent& content, bool highlighted,
                          f64 now, bool on_road);
-// The culture road's step on a card: its number while to do, a check once done.
+// The culture road's step on a card on the road: its number while to do, a check once done.
 void road_step_marker(ui::Painter& painter, ui::Rect rect, f32 s, bool todo, u8 step, u8 culture, bool on_road);
 // A finished card's flash at phase 0 to 1: a gold wash and ring that fade.
 void research_card_flash(ui::Painter& painter, ui::Rect rect, f32 s, f32 phase);

@@ -95,7 +95,10 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
     card_icon(painter, centre, side, project_icon_ids(tile.project), ink);
   }
   // The fee tag, then the title.
-  f32 title_right = right;
+  // The name may run 2 s past the badge row's right edge: on the smallest
+  // phone page the texts keep a 12-point floor, and the longest name
+  // ("Thermonuclear") needs that room to stay whole.
+  f32 title_right = x1 - 4 * s;
   std::optional<ui::Rect> fee;
   if (tile.fee_note) {
     fee = paint_research_fee(painter, FeeTag{tile.fee, tile.fee_colour}, right, y0 + 8 * s, s, compact, y0);

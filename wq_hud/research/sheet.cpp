@@ -130,7 +130,6 @@ ResearchSheet build_research_sheet(const sim::Match& match, u16 realm, u8 projec
   const f64 price = sim::research_fee(match, realm, tech);
   const f64 gold = match.players[realm].gold;
   const sim::HeritageProject* heritage = sim::culture_heritage(culture);
-  const bool heritage_on = !match.settings.part3_off.heritage && heritage != nullptr;
 
   ResearchSheet sh;
   sh.project = project;
@@ -280,7 +279,6 @@ ResearchSheet build_research_sheet(const sim::Match& match, u16 realm, u8 projec
       break;
     }
   }
-  (void)heritage_on;
 
   // warning
   if (sh.state == ProjectState::Running || sh.state == ProjectState::Queued) {
@@ -333,7 +331,6 @@ SheetBody layout_sheet_body(ui::Painter& painter, ui::Rect area, const SheetMetr
       return g->size();
     };
     for (usize i = 0; i < 2; ++i) {
-      if (sheet.summary[i].empty()) continue;
       const ui::Vec2 sz = text_mark({x, y}, sheet.summary[i], size, i == 0 ? ui::LIGHT_TEXT : SHEET_PALE, width);
       y += sz.y + (m.phone ? 3 : 5) * d;
     }

@@ -98,13 +98,13 @@ std::string lower_first(std::string_view text) {
   return first + std::string(text.substr(len));
 }
 
+}  // namespace
+
 usize char_count(std::string_view text) {
   usize n = 0;
   for (char c : text) n += (static_cast<u8>(c) & 0xC0) != 0x80;
   return n;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- times
 
@@ -486,7 +486,7 @@ std::string heritage_description(u8 culture) {
                          "Pens.",
                          "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
                          "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),
-                         landing_boat_hit_text());
+                         greek_landing_text());
     case 5:
       return fmt::format("Every airport's close air support is {} stronger automatically. Opens Bomber Wing.",
                          "\u00d7" + format_trimmed_number(air_command_support()));
@@ -505,11 +505,11 @@ std::string heritage_opens_line(u8 culture) {
 }
 
 std::string heritage_summary_line(u8 culture) {
-  return fmt::format("{} \u00b7 {} \u00b7 {}", heritage_project_name(culture, true), culture_project_effect_compact(culture),
+  return fmt::format("{} \u00b7 {} \u00b7 {}", heritage_project_name(culture, true), heritage_effect_brief(culture),
                      lower_first(heritage_opens_line(culture)));
 }
 
-std::string culture_project_effect(u8 culture) {
+std::string heritage_effect_line(u8 culture) {
   switch (culture) {
     case 1: return fmt::format("every city level +{}%", sim::PHARAOH_CITY_PERCENT);
     case 2:
@@ -518,20 +518,20 @@ std::string culture_project_effect(u8 culture) {
     case 3: return fmt::format("every post +{} reach", whole(sim::ALPINE_POST_REACH));
     case 4:
       return fmt::format("warship price {}; {}", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
-                         landing_boat_hit_text());
+                         greek_landing_text());
     case 5: return fmt::format("air support {}", "x" + format_trimmed_number(air_command_support()));
     case 6: return fmt::format("bombs cost {}% less", whole(percent_less(sim::JUCHE_BOMB_PRICE)));
     default: return {};
   }
 }
 
-std::string culture_project_effect_compact(u8 culture) {
+std::string heritage_effect_brief(u8 culture) {
   if (culture == 4) {
     return fmt::format("warships {}; landings {}; reload {} ({})", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
                        "halved", fmt::format("{} s", whole(boat_wait_seconds(false))),
                        fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
   }
-  return culture_project_effect(culture);
+  return heritage_effect_line(culture);
 }
 
 std::vector<std::string_view> culture_unique_names(u8 first, u8 second) {
@@ -560,7 +560,7 @@ std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars) {
 std::string culture_research_line(u8 culture) {
   if (sim::culture_heritage(static_cast<sim::Culture>(culture)) == nullptr) return "Research: its culture's own project";
   const std::string head =
-      fmt::format("{} \u00b7 {}", heritage_project_name(culture, false), culture_project_effect(culture));
+      fmt::format("{} \u00b7 {}", heritage_project_name(culture, false), heritage_effect_line(culture));
   const std::optional<std::string> known = culture_uniques_text(culture);
   if (!known) return fmt::format("Research: {}", head);
   return fmt::format("Research: {} \u00b7 {}", fmt::format("{} known from the start", *known), head);
@@ -584,7 +584,7 @@ std::string warship_reload_text() {
                      fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
 }
 
-std::string landing_boat_hit_text() {
+std::string greek_landing_text() {
   return fmt::format("landing boats lose {} their troops to a warship hit; hit {} sinks them, but that warship reloads "
                      "first ({})",
                      "half", sim::SALAMIS_BOAT_SINKING_HIT, warship_reload_text());

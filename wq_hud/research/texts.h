@@ -29,6 +29,8 @@ std::string clock_text(u32 ticks);
 // The research header's culture line: "Greece · 10% slower", "North Korea ·
 // ATOM lab×3"; none without cultures, with instant research, or at the normal pace.
 std::optional<std::string> culture_research_speed_text(const sim::Match& match, u16 realm);
+// The characters of a text (Unicode scalar values, not bytes).
+usize char_count(std::string_view text);
 // "1st", "2nd", "3rd", "4th", "11th", "21st".
 std::string ordinal_text(u64 n);
 
@@ -89,9 +91,9 @@ std::string culture_project_text(u8 culture);
 std::string culture_project_line(u8 culture);
 // The culture's Heritage effect in its shortest form ("every city level +10%",
 // Greece "warships x0.75; landings halved; reload 2 s (1.2 s)"); empty for none.
-std::string culture_project_effect_compact(u8 culture);
+std::string heritage_effect_brief(u8 culture);
 // The same in full (Greece names its landing boats and reload).
-std::string culture_project_effect(u8 culture);
+std::string heritage_effect_line(u8 culture);
 // The culture's free projects ("Logistics", "Rocketry and Engineering") are
 // `hud::culture_uniques_text` of the culture cards.
 // The same, or joined with ", " when longer than `max_chars` characters.
@@ -104,7 +106,7 @@ std::string warship_reload_text();
 // the culture pages and the path choice's heritage lines share: "landing boats
 // lose half their troops to a warship hit; hit 2 sinks them, but that warship
 // reloads first (2 s, 1.2 s with Rocketry)".
-std::string landing_boat_hit_text();
+std::string greek_landing_text();
 // The trench rule in one sentence, which the research screen and the paths'
 // explainer both show: "Posts 18 to 45 tiles apart dig trench links: +1
 // defence each, up to +2."

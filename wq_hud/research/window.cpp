@@ -60,6 +60,29 @@ void phone_unconfirm(ResearchScreenState& state) {
   state.confirm_time = 0;
 }
 
+// A press held still on a card long enough: it fires once, in the frame the
+// hold is long enough, and the release that ends that press is no tap.
+enum class LongTouch : u8 { None, Fired, Released };
+constexpr f64 LONG_TOUCH_SECONDS = 0.5;
+constexpr f32 LONG_TOUCH_SLACK = 10;
+
+LongTouch long_touch(ui::Context& ctx, const ui::Response& r) {
+  const ui::PointerState& p = ctx.input().pointer;
+  const f64 pressed_at = p.last_press_time[0];
+  const ui::Id key = r.id().with("long_touch");
+  const std::optional<f64> fired = ctx.data().get_temp<f64>(key);
+  if (r.clicked()) return fired == pressed_at ? LongTouch::Released : LongTouch::None;
+  if (!r.is_pointer_button_down_on() || !p.press_origin || !p.hover_pos || fired == pressed_at) return LongTouch::None;
+  if (!r.rect().contains(*p.press_origin) || (*p.hover_pos - *p.press_origin).length() > LONG_TOUCH_SLACK) return LongTouch::None;
+  const f64 held = ctx.input().time - pressed_at;
+  if (held < LONG_TOUCH_SECONDS) {
+    ctx.request_repaint_after(LONG_TOUCH_SECONDS - held);
+    return LongTouch::None;
+  }
+  ctx.data().insert_temp(key, pressed_at);
+  return LongTouch::Fired;
+}
+
 }  // namespace
 
 PhoneResearchLayout phone_research_layout(ui::Rect content, f32 c) {
@@ -128,7 +151,22 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   const f32 screen_w = ctx.screen_rect().width();
   const auto pan_of = [&](ui::Rect r) { return control_pan(r.center().x, screen_w); };
 
-  // The close button, drawn before the rest of the page.
+  // 1. The header's model and its phone plan, whose learning piece and waiting chip take taps.
+  const PhoneHeaderBand band = phone_header_band(painter, layout, culture_road(realm, match).has_value());
+  const ResearchHeader header = build_research_header(match, realm);
+  const PhoneHeaderPlan plan = phone_header_layout(painter, band, match, realm, header);
+  // A piece widened to the header band's height, centred on the piece.
+  const auto header_piece = [&](PhoneChipKind kind) -> std::optional<ui::Rect> {
+    for (const PhoneHeaderChip& chip : plan.chips) {
+      if (chip.kind != kind) continue;
+      const f32 mid = chip.rect.center().y, half = (band.bottom - band.top) / 2;
+      return ui::Rect{{chip.rect.min.x, mid - half}, {chip.rect.max.x, mid + half}};
+    }
+    return std::nullopt;
+  };
+  std::optional<PhoneChipKind> pressed_piece;
+
+  // 2. The close button, drawn before the rest of the page.
   {
     const ui::Rect r{{layout.close.min.x, layout.close.min.y + 2 * s}, {layout.close.max.x, layout.close.max.y - 2 * s}};
     const ui::Response tap = ui.interact(layout.close, ui::Id::make("phone_research_x"), ui::Sense::click());
@@ -143,12 +181,57 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     if (tap.clicked()) close = true;
   }
 
+  // 3. The learning piece selects the running project.
+  if (const std::optional<ui::Rect> piece = header_piece(PhoneChipKind::Learning); piece && header.project < sim::TECH_COUNT) {
+    const ui::Response tap = ui.interact(*piece, ui::Id::make("phone_research_learning"), ui::Sense::click());
+    phone_report(tap, header.project_name);
+    if (tap.is_pointer_button_down_on()) pressed_piece = PhoneChipKind::Learning;
+    if (tap.clicked()) {
+      state.selected = static_cast<i8>(header.project);
+      phone_unconfirm(state);
+      phone_sound(out, SOUND_SELECT, pan_of(*piece));
+    }
+  }
+  // 4. The waiting chip opens the path choice of the first kind that waits.
+  if (const std::optional<ui::Rect> piece = header_piece(PhoneChipKind::Waiting); piece && !header.waiting_kinds.empty()) {
+    const ui::Response tap = ui.interact(*piece, ui::Id::make("phone_research_waiting"), ui::Sense::click());
+    phone_report(tap, waiting_paths_text(header.waiting_kinds.size()));
+    if (tap.is_pointer_button_down_on()) pressed_piece = PhoneChipKind::Waiting;
+    if (tap.clicked()) out.push_back(hud_action::ChoosePath{header.waiting_kinds.front()});
+  }
+
+  // 5. The project cards of the roads: a long touch plans the project with its
+  // needs, a double tap starts it, a tap selects it (a second tap lets it go).
+  const ResearchTreeLists tree = research_tree_lists(match, realm, layout.roads.min, s);
+  const std::vector<ResearchNode>& cards = tree.nodes;
+  const std::vector<PhoneCardState>& card_states = tree.states;
   prune_pending_research(state.pending, match, realm, state.waiting, now);
   // A project that has just finished flashes on its card.
   if (const u32 finished = state.fresh & ~state.fresh_flashed; finished != 0) state.flash = NeedsFlash{finished, now};
   state.fresh_flashed = state.fresh;
+  u8 pressed_card = 255;
+  for (const ResearchNode& c : cards) {
+    const ui::Rect grown{{c.rect.min.x, c.rect.min.y - 1.5f * s}, {c.rect.max.x, c.rect.max.y + 1.5f * s}};
+    const ui::Response r = ui.interact(grown, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
+    const std::string name(
+        phone_short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
+    phone_report(r, name);
+    if (r.is_pointer_button_down_on()) pressed_card = c.project;
+    const LongTouch touch = long_touch(ctx, r);
+    if (touch == LongTouch::Fired) {
+      research_click(match, realm, c.project, state, ctx, out, pan_of(grown), now, ClickMode::Phone);
+    } else if (r.clicked() && touch != LongTouch::Released) {
+      if (r.double_clicked()) {
+        research_click(match, realm, c.project, state, ctx, out, pan_of(grown), now, ClickMode::StartSelect);
+      } else {
+        state.selected = state.selected == static_cast<i8>(c.project) ? i8{-1} : static_cast<i8>(c.project);
+        phone_unconfirm(state);
+        phone_sound(out, SOUND_SELECT, pan_of(grown));
+      }
+    }
+  }
 
-  // The building tiles.
+  // 6. The building tiles.
   std::optional<usize> pressed_tile;
   for (usize i = 0; i < STRIP_KINDS.size(); ++i) {
     const u8 kind = STRIP_KINDS[i];
@@ -172,23 +255,6 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
       }
     }
     if (mask != 0) state.flash = NeedsFlash{mask, now};
-  }
-
-  // The project cards of the roads: a tap selects a card (a second tap lets it go).
-  const ResearchTreeLists tree = research_tree_lists(match, realm, layout.roads.min, s);
-  const std::vector<ResearchNode>& cards = tree.nodes;
-  const std::vector<PhoneCardState>& card_states = tree.states;
-  u8 hovered_card = 255;
-  for (const ResearchNode& c : cards) {
-    const ui::Response r = ui.interact(c.rect, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
-    const std::string name(
-        short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
-    phone_report(r, name);
-    if (r.hovered()) hovered_card = c.project;
-    if (!r.clicked()) continue;
-    state.selected = state.selected == static_cast<i8>(c.project) ? i8{-1} : static_cast<i8>(c.project);
-    phone_unconfirm(state);
-    phone_sound(out, SOUND_SELECT, pan_of(c.rect));
   }
 
   // The side area: the selected project's sheet, or the NOW rows.
@@ -269,18 +335,11 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     }
   }
 
-  // Drawing, after all input. The header band first, left of the close button;
-  // on a culture road "YOUR ROAD" stands under the title.
+  // 10. Drawing, after all input: the header band left of the close button,
+  // then the roads with their cards ("YOUR ROAD" under the title on a culture road).
+  paint_phone_research_header(painter, band, match, realm, header, plan, research_warning_level(ctx, WARNING_LABORATORY, now),
+                              research_warning_level(ctx, WARNING_GOLD, now), pressed_piece, now);
   {
-    const PhoneHeaderBand band = phone_header_band(painter, layout, culture_road(realm, match).has_value());
-    const ResearchHeader header = build_research_header(match, realm);
-    const PhoneHeaderPlan plan = phone_header_layout(painter, band, match, realm, header);
-    std::optional<PhoneChipKind> hovered;
-    if (const std::optional<ui::Pos2> at = ctx.input().pointer.hover_pos)
-      for (const PhoneHeaderChip& chip : plan.chips)
-        if (chip.rect.contains(*at)) hovered = chip.kind;
-    paint_phone_research_header(painter, band, match, realm, header, plan, 0, 0, hovered, now);
-    // Then the roads with their cards ("YOUR ROAD" under the title on a culture road).
     PhoneRoadsState roads{.selected = state.selected >= 0 ? static_cast<u8>(state.selected) : u8{255}, .flags = state.fresh};
     if (state.flash) {
       roads.flash = true;
@@ -288,7 +347,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
       roads.flash_start = state.flash->start;
     }
     paint_phone_research_roads(painter, PhoneRoadsPage{layout.roads.min, layout.roads.max.x, s, band}, match, realm, cards,
-                               card_states, roads, hovered_card, now);
+                               card_states, roads, pressed_card, now);
   }
   paint_phone_tiles(painter, match, realm, layout.tiles, s, pressed_tile, now);
   if (sheet) {

@@ -4,12 +4,15 @@
 
 #include <functional>
 
+#include "wq_hud/research/card.h"
 #include "wq_hud/research/cards.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud::research {
 namespace {
@@ -43,7 +46,7 @@ TEST(ResearchCards, TheBand) {
   };
   const Case cases[] = {
       {"the NOW band", 1, 10, false, 14, 118, 116},
-      {"a title above size 10 sits 16 under the top", 1, 12, false, 14, 116, 116},
+      {"a title above size 10 sits 20 under the top", 1, 12, false, 14, 120, 116},
       {"at scale 0.5", 0.5f, 10, false, 7, 109, 108},
       {"with the icon the title moves right", 1, 10, true, 14, 118, 116 + 11 + 2},
   };
@@ -51,7 +54,7 @@ TEST(ResearchCards, TheBand) {
     ui::testing::Harness h({400, 300});
     const ui::Rect band{{100, 100}, {380, 290}};
     const ui::PaintList& list = painted(h, [&](ui::Painter& p) {
-      research_band(p, band, c.s, "NOW", ui::Color32::from_rgb(132, 142, 166), c.size, c.icon);
+      paint_titled_panel(p, band, c.s, "NOW", ui::Color32::from_rgb(132, 142, 166), c.size, c.icon);
     });
     ASSERT_GE(list.size(), 5u) << c.name;
     const auto& fill = std::get<ui::RectShape>(list[0].shape);
@@ -189,6 +192,25 @@ TEST(ResearchCards, TheRoadStepBadge) {
     EXPECT_EQ(texts, c.texts) << c.name;
     EXPECT_EQ(list.size() > 1, true) << c.name << ": a number or a check on the disc";
   }
+}
+
+// Caption lines keep their order and count; a text wider than the room is cut
+// on its one row and ends in the ellipsis.
+TEST(ResearchCards, CaptionLinesAreOneRowEach) {
+  ui::testing::Harness h({400, 300});
+  std::vector<std::shared_ptr<const ui::Galley>> lines;
+  h.frame_ctx([&](ui::Context& ctx) {
+    lines = caption_lines(ctx, {"Egypt", "", "The longest caption of every culture card there is"}, ui::body_font(12),
+                          ui::Color32::from_rgb(242, 244, 248), 100);
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->text(), "Egypt");
+  EXPECT_FALSE(lines[0]->elided);
+  EXPECT_EQ(lines[1]->text(), "");
+  EXPECT_TRUE(lines[2]->elided);
+  EXPECT_EQ(lines[2]->rows.size(), 1u);
+  EXPECT_TRUE(lines[2]->text().ends_with("\u2026")) << lines[2]->text();
+  EXPECT_LE(lines[2]->size().x, 100.5f);
 }
 
 }  // namespace

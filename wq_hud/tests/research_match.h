@@ -3,6 +3,12 @@
 // realm 1 with a laboratory of its own (unless asked otherwise) and the gold
 // the case gives it.
 
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "wq_hud/action.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/picks_record.h"
@@ -28,6 +34,20 @@ inline sim::Match research_match(const ResearchStage& stage) {
   if (stage.lab) sim::testing::put_structure(m, 1, sim::UnitKind::Laboratory, research_tile(50, 50));
   m.players[1].gold = stage.gold;
   return m;
+}
+
+// The research orders among the actions, in order: "Research 4", "Cancel 0".
+inline std::vector<std::string> research_orders_of(const HudActions& out) {
+  std::vector<std::string> o;
+  for (const HudAction& a : out) {
+    const auto* order = std::get_if<hud_action::Order>(&a);
+    if (order == nullptr) continue;
+    if (const auto* r = std::get_if<sim::Action::Research>(&order->action.value))
+      o.push_back(fmt::format("Research {}", static_cast<int>(r->tech)));
+    if (const auto* c = std::get_if<sim::Action::CancelResearch>(&order->action.value))
+      o.push_back(fmt::format("Cancel {}", static_cast<int>(c->tech)));
+  }
+  return o;
 }
 
 inline void research_grant(sim::Match& m, u16 realm, std::initializer_list<sim::TechId> techs) {

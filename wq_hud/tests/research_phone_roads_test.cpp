@@ -1,12 +1,14 @@
 // The phone research page's roads: where the cards sit, the arrows between
 // them, the Heritage row, the focus that fades what a selected project is not
 // linked to, the flash, and the page's taps on the cards.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_hud/areas/framed.h"
@@ -35,6 +37,7 @@ using sim::Culture;
 using sim::TechId;
 using test_support::research_grant;
 using test_support::research_match;
+using test_support::research_orders_of;
 
 constexpr u16 ROADS_REALM = 1;
 constexpr ui::Pos2 ROADS_AT{10, 20};
@@ -154,24 +157,72 @@ TEST(PhoneRoadsTexts, TheHeritageLinesAndTheCardsStateLines) {
   const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
   const auto [first, second] = phone_heritage_lines(swiss, ROADS_REALM);
   EXPECT_EQ(first, std::string(sim::research_project_name(TechId::Heritage, Culture::Switzerland)) + " \u00b7 opens the Seilbahn");
-  EXPECT_EQ(second, culture_project_effect(static_cast<u8>(Culture::Switzerland)));
+  EXPECT_EQ(second, heritage_effect_line(static_cast<u8>(Culture::Switzerland)));
 
+  // A card is the project's road tile for the state the page gives it.
   sim::Match m = research_match({.gold = 100});
   research_grant(m, ROADS_REALM, {TechId::Enrichment});
   struct Case {
     TechId project;
     u8 state;
-    std::string line;
+    ProjectState tile_state;
   };
   const Case cases[] = {
-      {TechId::Enrichment, 0, "Known"},
-      {TechId::Rocketry, 3, "Start"},
-      {TechId::Mirv, 5, "Locked"},
+      {TechId::Enrichment, 0, ProjectState::Known},
+      {TechId::Rocketry, 3, ProjectState::Open},
+      {TechId::Mirv, 5, ProjectState::Locked},
+      {TechId::Mirv, 9, ProjectState::Locked},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(research_card_content(m, ROADS_REALM, static_cast<u8>(c.project), c.state, false).line, c.line) << c.line;
-  const PhoneCardContent short_of_gold = research_card_content(m, ROADS_REALM, static_cast<u8>(TechId::Rocketry), 4, false);
-  EXPECT_TRUE(short_of_gold.line.ends_with(" short")) << short_of_gold.line;
+  for (const Case& c : cases) {
+    const ProjectTile tile = research_card_content(m, ROADS_REALM, static_cast<u8>(c.project), c.state, false).tile;
+    EXPECT_EQ(tile.state, c.tile_state) << static_cast<int>(c.state);
+    EXPECT_EQ(tile.project, static_cast<u8>(c.project));
+  }
+  const ProjectTile mirv = research_card_content(m, ROADS_REALM, static_cast<u8>(TechId::Mirv), 5, false).tile;
+  EXPECT_EQ(mirv.missing, std::vector<u8>{static_cast<u8>(TechId::Thermonuclear)}) << "Enrichment is known";
+  const ProjectTile short_of_gold = research_card_content(m, ROADS_REALM, static_cast<u8>(TechId::Rocketry), 4, true).tile;
+  EXPECT_EQ(short_of_gold.shortage, Shortage::Gold);
+  EXPECT_TRUE(short_of_gold.fresh);
+}
+
+// A card on the culture road is the compact tile, and the road's marker stands
+// between its emblem disc and its name; off the road the full tile's disc.
+TEST(PhoneRoadsPainted, ACardOnTheRoadLeavesItsMarkerRoom) {
+  const sim::Match m = research_match({});
+  const PhoneCardContent content = research_card_content(m, ROADS_REALM, static_cast<u8>(TechId::Rocketry), 3, false);
+  const ui::Rect card = ui::Rect::from_min_size({20, 20}, {150, 38});
+  for (const bool on_road : {false, true}) {
+    ui::testing::Harness h({400, 200});
+    std::vector<ui::ClippedShape> shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("card")};
+      ui::Painter p = ctx.layer_painter(layer);
+      phone_research_card(p, card, 1, content, false, 0, on_road);
+      road_step_marker(p, card, 1, true, 2, 1, on_road);
+      shapes = ctx.graphics().list(layer);
+    });
+    std::optional<f32> disc;
+    std::optional<ui::Rect> marker;
+    f32 name_left = 1e9f;
+    for (const ui::ClippedShape& c : shapes) {
+      if (const auto* circle = std::get_if<ui::CircleShape>(&c.shape)) {
+        if (!disc && circle->fill == ui::Color32::from_rgb(14, 18, 32)) disc = circle->radius;
+      } else if (const auto* r = std::get_if<ui::RectShape>(&c.shape)) {
+        if (r->stroke.color == culture_colour_light(1)) marker = r->rect;
+      } else if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) {
+        if (t->galley->text() == content.tile.name) name_left = t->pos.x;
+      }
+    }
+    ASSERT_TRUE(disc) << on_road;
+    EXPECT_FLOAT_EQ(*disc, on_road ? 9 : 15) << on_road;
+    EXPECT_NEAR(name_left, card.min.x + 38, 1e-3) << on_road;
+    EXPECT_EQ(marker.has_value(), on_road);
+    if (marker) {
+      EXPECT_GE(marker->min.x, card.min.x + 12 + 9) << "right of the compact disc";
+      EXPECT_LE(marker->max.x, name_left) << "left of the name";
+      EXPECT_NEAR(marker->center().y, card.center().y, 1e-3);
+    }
+  }
 }
 
 // The texts the roads paint, with their opacity.
@@ -218,7 +269,7 @@ TEST(PhoneRoadsPainted, ASelectedProjectFadesWhatIsNotLinkedToIt) {
                         {TechId::Propaganda, 1},        {TechId::AntiSatellite, 0.3f}, {TechId::Enrichment, 0.3f},
                         {TechId::Aviation, 0.3f},       {TechId::Engineering, 0.3f}};
   for (const Case& c : cases) {
-    const std::string name(short_project_name(sim::research_project_name(c.project, Culture::None)));
+    const std::string name(phone_short_project_name(sim::research_project_name(c.project, Culture::None)));
     ASSERT_TRUE(texts.contains(name)) << name;
     EXPECT_FLOAT_EQ(texts.at(name), c.opacity) << name;
   }
@@ -264,7 +315,7 @@ TEST(PhoneRoadsPainted, EveryCardKeepsItsWholeNameOnTheSmallestPage) {
     for (u8 project = 0; project < 16; ++project) {
       if (project == static_cast<u8>(TechId::Heritage)) continue;
       PhoneCardContent content = research_card_content(m, ROADS_REALM, project, 3, false);
-      content.name = std::string(short_project_name(content.name));
+      content.tile.name = std::string(phone_short_project_name(content.tile.name));
       const ui::Rect card = ui::Rect::from_min_size({20, 20}, {150 * s, 38 * s});
       std::vector<std::pair<std::string, ui::Rect>> texts;
       // The first frames bake the fonts at their sizes; the texts are read after.
@@ -281,11 +332,12 @@ TEST(PhoneRoadsPainted, EveryCardKeepsItsWholeNameOnTheSmallestPage) {
               if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape))
                 texts.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
         });
-      const auto name = std::ranges::find(texts, content.name, &std::pair<std::string, ui::Rect>::first);
-      ASSERT_NE(name, texts.end()) << content.name << " at " << size.x << " x " << size.y;
-      EXPECT_LE(name->second.max.x, card.max.x) << content.name << " at " << size.x;
-      EXPECT_GE(name->second.min.x, card.min.x + 34 * s) << content.name << " at " << size.x;
-      EXPECT_GE(name->second.min.y, card.min.y) << content.name << " at " << size.x;
+      const std::string& wanted = content.tile.name;
+      const auto name = std::ranges::find(texts, wanted, &std::pair<std::string, ui::Rect>::first);
+      ASSERT_NE(name, texts.end()) << wanted << " at " << size.x << " x " << size.y;
+      EXPECT_LE(name->second.max.x, card.max.x) << wanted << " at " << size.x;
+      EXPECT_GE(name->second.min.x, card.min.x + 34 * s) << wanted << " at " << size.x;
+      EXPECT_GE(name->second.min.y, card.min.y) << wanted << " at " << size.x;
     }
   }
 }
@@ -332,49 +384,109 @@ TEST(PhoneRoadsPage, TheTitleStaysInTheHeaderBandClearOfTheRoadLabels) {
   }
 }
 
-TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
-  const sim::Match m = research_match({});
-  ui::testing::Harness h({914, 411});
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ResearchScreenState state;
-  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
-  HudActions out;
-  const auto frame = [&] {
+usize page_sounds(const HudActions& out, u8 kind) {
+  return static_cast<usize>(std::ranges::count_if(out, [&](const HudAction& a) {
+    const auto* sound = std::get_if<hud_action::Sound>(&a);
+    return sound != nullptr && sound->kind == kind;
+  }));
+}
+
+// The phone page on a 914 x 411 screen: its state, its output and one frame at a time.
+struct PhonePage {
+  explicit PhonePage(sim::Match match) : m(std::move(match)) {
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void frame(f64 now = 0) {
     h.frame([&](ui::Ui& ui) {
       bool close = false;
-      phone_research_screen(ui, m, ROADS_REALM, state, layout, 0, out, close);
+      phone_research_screen(ui, m, ROADS_REALM, state, layout, now, out, close);
     });
-  };
-  frame();
-  const ui::WidgetReport* card = h.report(ui::WidgetType::Button, "Rocketry");
-  ASSERT_TRUE(card);
-  const ui::Rect expected = card_at(research_tree_lists(m, ROADS_REALM, layout.roads.min, layout.s).nodes, TechId::Rocketry);
-  EXPECT_EQ(card->rect, expected);
-  const ui::Pos2 at = card->rect.center();
-  for (const i8 selected : {static_cast<i8>(TechId::Rocketry), i8{-1}}) {
-    h.move(at);
+  }
+  // A press and a release on the point, a frame after each.
+  void tap(ui::Pos2 at) {
     h.press(at);
     frame();
     h.release(at);
     frame();
-    EXPECT_EQ(state.selected, selected);
   }
+  sim::Match m;
+  ui::testing::Harness h{{914, 411}};
+  ResearchScreenState state;
+  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
+  HudActions out;
+};
+
+TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
+  PhonePage page(research_match({}));
+  page.frame();
+  const ui::WidgetReport* card = page.h.report(ui::WidgetType::Button, "Rocketry");
+  ASSERT_TRUE(card);
+  // The card's tap area is its rectangle grown by 1.5 S above and below.
+  const f32 s = page.layout.s;
+  const ui::Rect place = card_at(research_tree_lists(page.m, ROADS_REALM, page.layout.roads.min, s).nodes, TechId::Rocketry);
+  const ui::Rect expected{{place.min.x, place.min.y - 1.5f * s}, {place.max.x, place.max.y + 1.5f * s}};
+  EXPECT_EQ(card->rect, expected);
+  const ui::Pos2 at = card->rect.center();
+  for (const i8 selected : {static_cast<i8>(TechId::Rocketry), i8{-1}}) {
+    page.h.move(at);
+    page.tap(at);
+    EXPECT_EQ(page.state.selected, selected);
+    // Half a second on, the next tap is no double tap.
+    for (int i = 0; i < 30; ++i) page.frame();
+  }
+  EXPECT_TRUE(research_orders_of(page.out).empty()) << "plain taps only select";
+}
+
+// A long touch asks for the project with its needs (the phone's request, with
+// its select sound), once per press and without a tap at its release; a double
+// tap starts the project and selects it; the learning piece selects the running project.
+TEST(PhoneRoadsPage, ALongTouchPlansADoubleTapStartsAndTheLearningPieceSelects) {
+  PhonePage page(research_match({}));
+  page.frame();
+  const std::vector<ResearchNode> nodes = research_tree_lists(page.m, ROADS_REALM, page.layout.roads.min, page.layout.s).nodes;
+  const ui::Pos2 mirv = card_at(nodes, TechId::Mirv).center();
+  page.h.move(mirv);
+  page.frame();
+  page.h.press(mirv);
+  for (int i = 0; i < 45; ++i) page.frame();
+  page.h.release(mirv);
+  page.frame();
+  page.frame();
+  EXPECT_EQ(research_orders_of(page.out), (std::vector<std::string>{"Research 0", "Research 4", "Research 9"}));
+  EXPECT_EQ(page_sounds(page.out, 6), 1u) << "the request's select sound, and no tap after it";
+  EXPECT_EQ(page.state.selected, -1);
+
+  page.out.clear();
+  const ui::Pos2 rocketry = card_at(nodes, TechId::Rocketry).center();
+  page.h.move(rocketry);
+  page.frame();
+  page.tap(rocketry);
+  page.tap(rocketry);
+  EXPECT_EQ(research_orders_of(page.out), std::vector<std::string>{"Research 1"});
+  EXPECT_EQ(page.state.selected, static_cast<i8>(TechId::Rocketry));
+
+  // With a project running, the header's learning piece selects it.
+  page.m.realm_rules[ROADS_REALM].current = static_cast<u8>(TechId::Aviation);
+  page.state.selected = -1;
+  page.frame();
+  page.frame();
+  const ui::WidgetReport* learning = nullptr;
+  for (const ui::WidgetReport& w : page.h.last().platform_output.widgets)
+    if (w.id == ui::Id::make("phone_research_learning")) learning = &w;
+  ASSERT_TRUE(learning);
+  const ui::Pos2 at = learning->rect.center();
+  page.h.move(at);
+  page.frame();
+  page.tap(at);
+  EXPECT_EQ(page.state.selected, static_cast<i8>(TechId::Aviation));
 }
 
 TEST(PhoneRoadsPage, AJustFinishedProjectFlashesOnce) {
   sim::Match m = research_match({});
   research_grant(m, ROADS_REALM, {TechId::Enrichment});
-  ui::testing::Harness h({914, 411});
-  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ResearchScreenState state;
-  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
-  HudActions out;
-  const auto frame = [&](f64 now) {
-    h.frame([&](ui::Ui& ui) {
-      bool close = false;
-      phone_research_screen(ui, m, ROADS_REALM, state, layout, now, out, close);
-    });
-  };
+  PhonePage page(std::move(m));
+  ResearchScreenState& state = page.state;
+  const auto frame = [&](f64 now) { page.frame(now); };
   frame(4);
   EXPECT_FALSE(state.flash);
   state.fresh = 1u << static_cast<u8>(TechId::Enrichment);

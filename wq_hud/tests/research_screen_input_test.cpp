@@ -27,6 +27,7 @@ namespace {
 using sim::Culture;
 using sim::TechId;
 using test_support::research_match;
+using test_support::research_orders_of;
 using test_support::ResearchStage;
 
 constexpr u16 INPUT_REALM = 1;
@@ -107,17 +108,6 @@ struct ScreenRig {
   }
 };
 
-std::vector<std::string> orders_of(const HudActions& out) {
-  std::vector<std::string> o;
-  for (const HudAction& a : out) {
-    const auto* order = std::get_if<hud_action::Order>(&a);
-    if (order == nullptr) continue;
-    if (const auto* r = std::get_if<sim::Action::Research>(&order->action.value)) o.push_back(fmt::format("Research {}", static_cast<int>(r->tech)));
-    if (const auto* c = std::get_if<sim::Action::CancelResearch>(&order->action.value)) o.push_back(fmt::format("Cancel {}", static_cast<int>(c->tech)));
-  }
-  return o;
-}
-
 std::vector<u8> sounds_of(const HudActions& out) {
   std::vector<u8> s;
   for (const HudAction& a : out)
@@ -186,7 +176,7 @@ TEST(ResearchScreenInput, APlainClickSelectsWithItsSoundAndASecondClears) {
   EXPECT_EQ(rig.state.selected, 2);
   const std::vector<u8> s = sounds_of(first);
   EXPECT_TRUE(std::find(s.begin(), s.end(), 6) != s.end());
-  EXPECT_TRUE(orders_of(first).empty());
+  EXPECT_TRUE(research_orders_of(first).empty());
   rig.time += 1;
   rig.click(rig.card(2));
   EXPECT_EQ(rig.state.selected, -1);
@@ -196,7 +186,7 @@ TEST(ResearchScreenInput, ShiftClickQueuesWithoutSelecting) {
   ScreenRig rig({});
   rig.frame();
   const HudActions out = rig.click(rig.card(9), ui::Modifiers{.shift = true});
-  EXPECT_EQ(orders_of(out), (std::vector<std::string>{"Research 0", "Research 4", "Research 9"}));
+  EXPECT_EQ(research_orders_of(out), (std::vector<std::string>{"Research 0", "Research 4", "Research 9"}));
   EXPECT_EQ(rig.state.selected, -1);
 }
 
@@ -204,7 +194,7 @@ TEST(ResearchScreenInput, ARefusedRequestPlaysTheRefusalSound) {
   ScreenRig rig({.gold = 10});
   rig.frame();
   const HudActions out = rig.click(rig.card(9), ui::Modifiers{.shift = true});
-  EXPECT_TRUE(orders_of(out).empty());
+  EXPECT_TRUE(research_orders_of(out).empty());
   const std::vector<u8> s = sounds_of(out);
   EXPECT_TRUE(std::find(s.begin(), s.end(), 8) != s.end());
 }
@@ -213,7 +203,7 @@ TEST(ResearchScreenInput, ADoubleClickStarts) {
   ScreenRig rig({});
   rig.frame();
   const HudActions out = rig.double_click(rig.card(0));
-  EXPECT_EQ(orders_of(out), (std::vector<std::string>{"Research 0"}));
+  EXPECT_EQ(research_orders_of(out), (std::vector<std::string>{"Research 0"}));
   EXPECT_EQ(rig.state.selected, 0);
 }
 
@@ -225,17 +215,17 @@ TEST(ResearchScreenInput, TheStopArmsThenStopsWithinFourSeconds) {
   ASSERT_EQ(rig.state.selected, 0);
   rig.frame();
   EXPECT_EQ(rig.sheet_label(), "Stop and lose 100K \u00b7 100K is not given back");
-  EXPECT_TRUE(orders_of(rig.click(rig.sheet_button())).empty()) << "the first click only arms";
+  EXPECT_TRUE(research_orders_of(rig.click(rig.sheet_button())).empty()) << "the first click only arms";
   EXPECT_EQ(rig.state.confirm, 0);
   rig.frame();
   EXPECT_EQ(rig.sheet_label(), "Click again to stop it \u00b7 100K is not given back");
   rig.time += 3;
-  EXPECT_EQ(orders_of(rig.click(rig.sheet_button())), (std::vector<std::string>{"Cancel 0"}));
+  EXPECT_EQ(research_orders_of(rig.click(rig.sheet_button())), (std::vector<std::string>{"Cancel 0"}));
   EXPECT_EQ(rig.state.confirm, -1);
 
   rig.click(rig.sheet_button());
   rig.time += 4.2;
-  EXPECT_TRUE(orders_of(rig.click(rig.sheet_button())).empty()) << "after 4 s the second click only arms again";
+  EXPECT_TRUE(research_orders_of(rig.click(rig.sheet_button())).empty()) << "after 4 s the second click only arms again";
   EXPECT_EQ(rig.state.confirm, 0);
   rig.time += 4.2;
   rig.frame();
@@ -260,8 +250,8 @@ TEST(ResearchScreenInput, ANowRowSendsItsOrderOnce) {
   ui::Pos2 at{};
   for (const ui::WidgetReport& w : rig.widgets)
     if (w.info.label == "Start Enrichment") at = w.rect.center();
-  EXPECT_EQ(orders_of(rig.click(at)), (std::vector<std::string>{"Research 0"}));
-  EXPECT_TRUE(orders_of(rig.click(at)).empty()) << "the second click finds it pending";
+  EXPECT_EQ(research_orders_of(rig.click(at)), (std::vector<std::string>{"Research 0"}));
+  EXPECT_TRUE(research_orders_of(rig.click(at)).empty()) << "the second click finds it pending";
   (void)rows;
 }
 
@@ -449,8 +439,8 @@ TEST(PhoneResearchPage, ANowRowStartsOnceAndSelectsFromTheSheetBack) {
   const std::optional<ui::WidgetReport> start = rig.labelled("Start Enrichment");
   ASSERT_TRUE(start);
   EXPECT_EQ(start->id, ui::Id::make("phone_research_row").with(u64{0}));
-  EXPECT_EQ(orders_of(rig.tap(start->rect.center())), (std::vector<std::string>{"Research 0"}));
-  EXPECT_TRUE(orders_of(rig.tap(start->rect.center())).empty()) << "the second tap finds it pending";
+  EXPECT_EQ(research_orders_of(rig.tap(start->rect.center())), (std::vector<std::string>{"Research 0"}));
+  EXPECT_TRUE(research_orders_of(rig.tap(start->rect.center())).empty()) << "the second tap finds it pending";
 
   rig.state().selected = 2;
   rig.frame();
@@ -470,13 +460,13 @@ TEST(PhoneResearchPage, TheStopArmsThenStopsWithinFourSeconds) {
   ASSERT_TRUE(button);
   EXPECT_EQ(button->info.label, "Stop and lose 100K \u00b7 100K is not given back");
   const ui::Pos2 at = button->rect.center();
-  EXPECT_TRUE(orders_of(rig.tap(at)).empty()) << "the first tap only arms";
+  EXPECT_TRUE(research_orders_of(rig.tap(at)).empty()) << "the first tap only arms";
   EXPECT_EQ(rig.widget(ui::Id::make("phone_research_button"))->info.label, "Click again to stop it \u00b7 100K is not given back");
   rig.time += 3;
-  EXPECT_EQ(orders_of(rig.tap(at)), (std::vector<std::string>{"Cancel 0"}));
+  EXPECT_EQ(research_orders_of(rig.tap(at)), (std::vector<std::string>{"Cancel 0"}));
   rig.tap(at);
   rig.time += 5;
-  EXPECT_TRUE(orders_of(rig.tap(at)).empty()) << "5 s later the tap only arms again";
+  EXPECT_TRUE(research_orders_of(rig.tap(at)).empty()) << "5 s later the tap only arms again";
   EXPECT_EQ(rig.state().confirm, 0);
 }
 

@@ -187,6 +187,32 @@ TEST(ResearchHeader, ThePlan) {
   }
 }
 
+// A chip's text starts 33 points (times the scale) in: the 10 of margin, the
+// 16 of the icon and the 7 of the gap that its planned width counts; a flash
+// turns its outline red.
+TEST(ResearchHeader, TheChipPlacesItsTextWhereItsWidthCountsIt) {
+  for (const f32 s : {1.0f, 0.75f}) {
+    ui::testing::Harness h({1280, 720});
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("chip")};
+      ui::Painter p = ctx.layer_painter(layer);
+      const ui::Rect chip{{100, 10}, {300, 38}};
+      paint_header_chip(p, s, chip, 15, ui::GOLD, "120K", ui::LIGHT_TEXT, 1);
+      const auto& list = ctx.graphics().list(layer);
+      const auto& box = std::get<ui::RectShape>(list[0].shape);
+      EXPECT_EQ(box.stroke.color, ui::WARNING_RED) << s;
+      bool found = false;
+      for (const auto& c : list) {
+        const auto* t = std::get_if<ui::TextShape>(&c.shape);
+        if (t == nullptr || t->galley->text() != "120K") continue;
+        found = true;
+        EXPECT_NEAR(t->pos.x, chip.min.x + 33 * s, 1e-3) << s;
+      }
+      EXPECT_TRUE(found) << s;
+    });
+  }
+}
+
 TEST(ResearchHeader, ThreeQueuedPaintTwoChipsAndPlusOne) {
   sim::Match m = research_match({});
   m.realm_rules[SCREEN_REALM].current = 0;
@@ -209,7 +235,7 @@ TEST(PhoneHeader, ShortNamesAndTheLabsAsACount) {
            {"Strategic Air Command", "Air Command"},
            {"Shipwrights of Salamis", "Shipwrights"},
            {"Enrichment", "Enrichment"}})
-    EXPECT_EQ(short_project_name(name), brief);
+    EXPECT_EQ(phone_short_project_name(name), brief);
   struct Case {
     u32 labs;
     const char* text;
@@ -296,6 +322,9 @@ TEST(PhoneHeader, TitlesPillsAndTheSandbox) {
        {K::Labs, K::Title, K::Learning, K::Treasury, K::Waiting}},
       {"25 letters give the culture's name", 0, std::string(25, 'a'), false, culture, "",
        {K::Labs, K::Title, K::Learning, K::Treasury}},
+      // Characters count, not bytes: the dot is two bytes.
+      {"24 characters with a dot stay", 0, "Switzerland \u00b7 Defense Po", false, "Switzerland \u00b7 Defense Po", "",
+       {K::Labs, K::Title, K::Learning, K::Treasury}},
       {"no title, no chip", 0, std::nullopt, false, std::nullopt, "", {K::Labs, K::Learning, K::Treasury}},
       {"a sandbox", 2, "Swiss line", true, "Swiss line", "2 paths waiting", {K::Sandbox, K::Title, K::Waiting}},
   };
@@ -310,6 +339,29 @@ TEST(PhoneHeader, TitlesPillsAndTheSandbox) {
       EXPECT_EQ(plan.title, c.shown) << c.name;
       EXPECT_EQ(plan.waiting_text, c.pill) << c.name;
       EXPECT_EQ(phone_kinds_of(plan), c.kinds) << c.name;
+    });
+  }
+}
+
+// The queue's count badge: a disc with the count on it, nothing on an invisible painter.
+TEST(PhoneHeader, TheCountBadge) {
+  for (const f32 opacity : {1.0f, 0.0f}) {
+    ui::testing::Harness h({400, 300});
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("badge")};
+      ui::Painter p = ctx.layer_painter(layer);
+      p.set_opacity(opacity);
+      research_count_badge(p, {50, 40}, 10, 12, 3, ui::Color32::from_rgb(196, 204, 222), ui::Color32::from_rgb(14, 18, 32));
+      const auto& list = ctx.graphics().list(layer);
+      if (opacity == 0) {
+        EXPECT_TRUE(list.empty());
+        return;
+      }
+      ASSERT_EQ(list.size(), 2u);
+      const auto& disc = std::get<ui::CircleShape>(list[0].shape);
+      EXPECT_FLOAT_EQ(disc.radius, 10);
+      EXPECT_EQ(disc.fill, ui::Color32::from_rgb(14, 18, 32));
+      EXPECT_EQ(std::get<ui::TextShape>(list[1].shape).galley->text(), "3");
     });
   }
 }
@@ -334,7 +386,7 @@ std::vector<u8> screen_ring_alphas(f32 t) {
   h.frame_ctx([&](ui::Context& ctx) {
     const ui::LayerId layer{ui::Order::Middle, ui::Id::make("ring")};
     ui::Painter p = ctx.layer_painter(layer);
-    pulse_ring(p, ui::Rect{{100, 100}, {200, 150}}, 1, t);
+    paint_flash_pulse(p, ui::Rect{{100, 100}, {200, 150}}, 1, t);
     for (const auto& c : ctx.graphics().list(layer)) {
       if (const auto* r = std::get_if<ui::RectShape>(&c.shape)) alphas.push_back(r->stroke.color.a);
     }
@@ -489,6 +541,28 @@ TEST(ResearchSheet, TheBodyShrinksInHalfPointsAndKeepsTheFooterAboveTheButton) {
   });
 }
 
+// Both summary lines take their place, an empty one too: the cost line below
+// them stands where it stands for any second line of one row.
+TEST(ResearchSheet, AnEmptySummaryLineKeepsItsPlace) {
+  sim::Match m = research_match({});
+  ResearchSheet s = build_research_sheet(m, SCREEN_REALM, 9);
+  s.summary[1].clear();
+  ui::testing::Harness h({1280, 720});
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p = ctx.layer_painter({ui::Order::Middle, ui::Id::make("body")});
+    const SheetMetrics metrics = desktop_sheet_metrics(1);
+    const SheetBody body = layout_sheet_body(p, ui::Rect{{0, 0}, {210, 600}}, metrics, s);
+    ASSERT_GE(body.marks.size(), 3u);
+    const SheetMark& first = body.marks[0];
+    const SheetMark& second = body.marks[1];
+    ASSERT_EQ(second.kind, 0);
+    EXPECT_EQ(second.text->text(), "");
+    EXPECT_NEAR(second.at.y, first.at.y + first.text->size().y + 5, 1e-3);
+    EXPECT_EQ(body.marks[2].kind, 5) << "the cost line's coin follows the two summary lines";
+    EXPECT_NEAR(body.marks[2].rect.min.y, second.at.y + second.text->size().y + 5 + 3 + 1, 1e-3);
+  });
+}
+
 // ---- the sheet painter
 
 std::vector<std::string> screen_sheet_texts(const ResearchSheet& sheet, bool armed, bool phone) {
@@ -512,6 +586,10 @@ TEST(ResearchSheetPainter, TheArmedStopAndTheHints) {
   stop.button.note.reset();
   EXPECT_TRUE(screen_has(screen_sheet_texts(stop, true, false), "Nothing is paid back"));
   EXPECT_TRUE(screen_has(screen_sheet_texts(stop, false, false), "Stop and lose 100K"));
+  // The phone words its button for touch.
+  const std::vector<std::string> phone = screen_sheet_texts(stop, true, true);
+  EXPECT_TRUE(screen_has(phone, "Tap again to stop it"));
+  EXPECT_FALSE(screen_has(phone, ARMED_STOP_LABEL));
 
   sim::Match fresh = research_match({});
   const ResearchSheet start = build_research_sheet(fresh, SCREEN_REALM, 0);
