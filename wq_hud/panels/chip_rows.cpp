@@ -11,6 +11,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/choice_rows.h"
+#include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
@@ -85,6 +86,14 @@ TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<st
                                                note ? CAPTION_GREY : CAPTION_LIGHT))
         .ui(ui);
   return team_chips(ui, 8, team_count, current, note, card);
+}
+
+TeamRowPick team_row(ui::Ui& ui, std::string_view caption, u8 team_count, TeamRowPick current,
+                     std::optional<std::string_view> note, std::optional<ui::ChipTip>& card) {
+  TeamRowPick pick;
+  ui::focus_row(ui, ui.id().value(),
+                [&](ui::Ui& row) { pick = team_row_body(row, caption, note, team_count, current, card); });
+  return pick;
 }
 
 TeamRowPick team_chips(ui::Ui& ui, f32 spacing, u8 team_count, TeamRowPick current,

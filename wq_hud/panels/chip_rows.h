@@ -85,6 +85,10 @@ struct TeamRowPick {
 // choice, tag 2 for none; a chip with a note opens the hint card instead.
 TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<std::string_view> note, u8 team_count,
                           TeamRowPick current, std::optional<ui::ChipTip>& card);
+// One player's team row of the lobby: `team_row_body` in a horizontal row that
+// the arrow keys walk as one focus group (keyed by the ui's id).
+TeamRowPick team_row(ui::Ui& ui, std::string_view caption, u8 team_count, TeamRowPick current,
+                     std::optional<std::string_view> note, std::optional<ui::ChipTip>& card);
 // The row's chips, `spacing` apart: "Random" and one per team, the current
 // choice lit (none with tag 2), each carrying the note when there is one.
 // Returns this frame's choice, tag 2 for none.

@@ -319,6 +319,22 @@ TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
   EXPECT_EQ(got, (TeamRowPick{0, 0}));
 }
 
+TEST_F(ChipRows, TheTeamRowLaysItsBodyAcrossAndGivesThePick) {
+  std::optional<ui::ChipTip> card;
+  TeamRowPick got;
+  const auto row = [&](ui::Ui& ui) {
+    const TeamRowPick p = team_row(ui, "Anna", 2, {1, 1}, std::nullopt, card);
+    if (p.tag != 2) got = p;
+  };
+  frame(row);
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"Random", "Red", "Blue"}));
+  const f32 y = h_.report(ui::WidgetType::SelectableLabel, "Random")->rect.center().y;
+  for (const char* chip : {"Red", "Blue"})
+    EXPECT_NEAR(h_.report(ui::WidgetType::SelectableLabel, chip)->rect.center().y, y, 0.5f) << chip;
+  click(row, "Blue");
+  EXPECT_EQ(got, (TeamRowPick{1, 1}));
+}
+
 TEST_F(ChipRows, TheTeamChipsLightTheCurrentChoiceAtTheirSpacing) {
   std::optional<ui::ChipTip> card;
   struct Case {

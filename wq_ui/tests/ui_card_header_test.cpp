@@ -105,6 +105,26 @@ TEST(StatTiles, AnEmptyListDrawsNothing) {
   EXPECT_FALSE(drew);
 }
 
+TEST(StatTiles, TheRowWrapsOnlyInTheTouchLayout) {
+  const std::vector<StatRow> rows{{.value = "1200", .label = "Troops"},
+                                  {.value = "340", .label = "Gold"},
+                                  {.value = "75", .label = "Ports"},
+                                  {.value = "9", .label = "Cities"}};
+  for (const bool touch : {false, true}) {
+    testing::Harness h({200, 400});
+    StatRowOutput out;
+    h.settle([&](Ui& ui) {
+      set_ui_metrics(ui.ctx(), touch ? UiMetrics::touch(1) : UiMetrics::desktop());
+      out = stat_row(ui, rows);
+    });
+    ASSERT_EQ(out.tiles.size(), rows.size()) << touch;
+    bool below = false;
+    for (const Response& t : out.tiles) below |= t.rect().min.y > out.tiles.front().rect().max.y;
+    // Four tiles pass 200 points: the desktop keeps them on one line, the touch layout starts a second.
+    EXPECT_EQ(below, touch);
+  }
+}
+
 }  // namespace
 }  // namespace wq::ui
 

@@ -225,6 +225,34 @@ TEST(Chips, TheTrailerInsetByThePaddingAndTheFaintDot) {
   }
 }
 
+TEST(Chips, AChoiceChipTakesTheTouchMetricsControls) {
+  Harness h;
+  struct Case {
+    std::string_view label;
+    std::optional<f32> touch;
+    bool wide;  // wider than the control height
+  };
+  const Case cases[] = {{"A", 1.5f, false}, {"A much longer choice", 1.5f, true}, {"A", std::nullopt, false}};
+  for (const Case& c : cases) {
+    const Rect r = drawn(h, [&](Ui& ui) {
+      set_ui_metrics(ui.ctx(), c.touch ? UiMetrics::touch(*c.touch) : UiMetrics::desktop());
+      return choice_chip(ui, c.label, false);
+    });
+    if (!c.touch) {
+      EXPECT_FLOAT_EQ(r.height(), 30) << c.label;
+      continue;
+    }
+    const UiMetrics m = UiMetrics::touch(*c.touch);
+    EXPECT_FLOAT_EQ(r.height(), m.control_height) << c.label;
+    if (c.wide) {
+      const f32 text = h.ctx().layout_no_wrap(std::string(c.label), body_font(m.control_text_size), LIGHT_TEXT)->size().x;
+      EXPECT_NEAR(r.width(), text + 2 * m.control_padding, 0.01f) << c.label;
+    } else {
+      EXPECT_FLOAT_EQ(r.width(), m.control_height) << c.label;
+    }
+  }
+}
+
 TEST(Chips, AChipInADisabledUiIsDescribedDisabled) {
   Harness h;
   for (const bool enabled : {true, false}) {

@@ -173,17 +173,19 @@ TEST(DockTile, TheTouchLayout) {
   Harness h({600, 400});
   const std::string_view label = "Anti aircraft battery";
   const DockTile tile{.hotkey = "Q", .label = label, .icon = IconKind::SamLauncher};
-  // Desktop: the hotkey badge, and the label that one line cannot hold on two.
+  // Desktop: the hotkey badge, and the label that one line cannot hold cut on that line at 11.
   const Painted desk = paint_tile(h, tile);
   EXPECT_EQ(desk.rects()[2]->fill, TILE_AMBER);
-  const Galley& both = *desk.texts().back()->galley;
-  EXPECT_EQ(both.rows.size(), 2u);
-  EXPECT_EQ(both.text().find("\u2026"), std::string::npos) << both.text();
-  // A word wider than the tile is cut on one line.
-  const Painted long_word = paint_tile(h, DockTile{.hotkey = "Q", .label = "Antiaircraftbatteries", .icon = IconKind::SamLauncher});
-  const Galley& cut = *long_word.texts().back()->galley;
+  const Galley& cut = *desk.texts().back()->galley;
   EXPECT_EQ(cut.rows.size(), 1u);
   EXPECT_TRUE(cut.text().ends_with("\u2026")) << cut.text();
+  EXPECT_FLOAT_EQ(cut.job->sections.at(0).format.font_id.size, 11);
+  // A word wider than the tile stays cut on one line in the touch layout too.
+  const Painted long_word =
+      paint_tile(h, DockTile{.hotkey = "Q", .label = "Antiaircraftbatteries", .icon = IconKind::SamLauncher}, 1, 1.0f);
+  const Galley& cut_touch = *long_word.texts().back()->galley;
+  EXPECT_EQ(cut_touch.rows.size(), 1u);
+  EXPECT_TRUE(cut_touch.text().ends_with("\u2026")) << cut_touch.text();
   // Touch: no hotkey badge at all, and the label on two lines at 12.
   const Painted touch = paint_tile(h, tile, 1, 1.0f);
   for (const RectShape* r : touch.rects()) {
@@ -200,12 +202,13 @@ TEST(DockTile, TheTouchLayout) {
 
 TEST(DockTile, AnIconUnderTwelveIsNotDrawn) {
   Harness h({600, 400});
-  // A wide count badge puts the icon below the badges, and two label lines leave it no room.
+  // A wide count badge puts the icon below the badges; the touch layout's two label lines leave it no room,
+  // while the desktop's one cut line does.
   const DockTile tile{.label = "Anti aircraft battery", .count = 123456789, .icon = IconKind::SamLauncher};
   DockTile one_line = tile;
   one_line.label = "SAM";
   EXPECT_GT(paint_tile(h, one_line).icon_shapes(LIGHT_TEXT), 0u);
-  EXPECT_EQ(paint_tile(h, tile).icon_shapes(LIGHT_TEXT), 0u);
+  EXPECT_GT(paint_tile(h, tile).icon_shapes(LIGHT_TEXT), 0u);
   EXPECT_EQ(paint_tile(h, tile, 1, 1.0f).icon_shapes(LIGHT_TEXT), 0u);
   // The count badge: 4 in from the right edge and the top.
   const Painted badged = paint_tile(h, tile);

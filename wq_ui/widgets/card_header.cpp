@@ -132,7 +132,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
     });
     column.advance_cursor_after_rect(row_rect);
     if (!chips.empty() && !fits) {
-      column.with_layout(Layout::left_to_right(Align::Center), [&](Ui& second) { card_header_chips(second, chips); });
+      column.horizontal_wrapped([&](Ui& second) { card_header_chips(second, chips); });
     }
   });
   return clicks;
@@ -210,22 +210,12 @@ std::vector<Response> stat_tiles_body(Ui& row, std::span<const StatRow> tiles, b
 
 StatRowOutput stat_row(Ui& ui, std::span<const StatRow> rows) {
   const bool touch = ui_metrics(ui.ctx()).value_or(UiMetrics::desktop()).is_touch;
-  const Layout line = ui.layout().prefer_right_to_left() ? Layout::right_to_left(Align::Center)
-                                                         : Layout::left_to_right(Align::Center);
+  const bool rtl = ui.layout().prefer_right_to_left();
+  // One line on the desktop; in the touch layout the row wraps onto further lines.
+  const Layout line = touch ? (rtl ? Layout::right_to_left_wrapped() : Layout::left_to_right_wrapped())
+                            : (rtl ? Layout::right_to_left(Align::Center) : Layout::left_to_right(Align::Center));
   StatRowOutput out;
-  out.tiles.reserve(rows.size());
-  usize next = 0;
-  // One line on the desktop; in the touch layout a tile that would pass the
-  // right edge starts the next line.
-  out.row = ui.vertical([&](Ui& column) {
-    do {
-      column.with_layout(line, [&](Ui& row) {
-        const std::vector<Response> tiles = stat_tiles_body(row, rows.subspan(next), touch, next);
-        out.tiles.insert(out.tiles.end(), tiles.begin(), tiles.end());
-        next += tiles.size();
-      });
-    } while (next < rows.size());
-  }).response;
+  out.row = ui.with_layout(line, [&](Ui& row) { out.tiles = stat_tiles_body(row, rows, false, 0); }).response;
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
@@ -134,23 +135,37 @@ Response lit_chip(Ui& ui, const ChipSpec& spec) {
   const bool enabled = clickable && ui.is_enabled();
   const bool hovered = enabled && response.hovered();
   const bool pressed = enabled && response.is_pointer_button_down_on();
-  const f32 light = ui.ctx().animate_bool(response.id().with("chip_light"), hovered || pressed);
+  // A locked chip and a tag run no hover light.
+  const bool lights = spec.style != ChipStyle::Tag && !(clickable && spec.lock);
+  const f32 light = lights ? ui.ctx().animate_bool_with_time(response.id().with("chip_lit"), hovered || pressed, 0.08f) : 0.0f;
   const ChipPaint paint = chip_paint(spec, hovered, pressed, light);
   paint_chip_row(ui.painter(), rect, spec, paint);
-  if (clickable)
-    describe_selectable(response, (spec.selected & 1) != 0, spec.label);
-  else
+  if (clickable) {
+    const bool selected = (spec.selected & 1) != 0;
+    describe_selectable(response, selected, spec.label);
+    paint_focus_ring(ui, response, rect, paint.radius, touch_sized(spec), scale_of(spec), spec.label, selected);
+  } else {
     response.widget_info(WidgetInfo::labeled(WidgetType::Label, false, chip_label(spec).first));
+  }
   return response;
 }
 
 Response choice_chip(Ui& ui, std::string_view label, bool selected, std::optional<ChipLock> lock,
                      std::optional<f32> touch_scale) {
-  return lit_chip(ui, ChipSpec{.scale = touch_scale,
-                               .style = ChipStyle::Chip,
-                               .selected = static_cast<u8>(selected ? 1 : 0),
-                               .lock = lock,
-                               .label = label});
+  ChipSpec spec{.scale = touch_scale,
+                .style = ChipStyle::Chip,
+                .selected = static_cast<u8>(selected ? 1 : 0),
+                .lock = lock,
+                .label = label};
+  // In the touch metrics the chip takes the controls' text size, padding and
+  // height, never narrower than high; a caller's own scale sizes it instead.
+  if (const std::optional<UiMetrics> m = ui_metrics(ui.ctx()); !touch_scale && m && m->is_touch) {
+    spec.font_size = m->control_text_size;
+    spec.padding = m->control_padding;
+    const f32 w = measure_themed_button(ui.painter(), spec).x;
+    spec.fixed_size = std::pair{std::max(w, m->control_height), m->control_height};
+  }
+  return lit_chip(ui, spec);
 }
 
 std::pair<bool, std::string_view> strip_up_marks(std::string_view text) {

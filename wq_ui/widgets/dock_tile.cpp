@@ -120,11 +120,9 @@ Response dock_tile(Ui& ui, const DockTile& tile, f32 scale) {
   // The label, and the icon in the room above it.
   const Color32 ink = tile.enabled ? LIGHT_TEXT : DIM_TEXT;
   const f32 label_width = std::max(rect.width() - 6 * scale, 1.0f);
-  // A narrow desktop dock sets a long label down to 10 first, which keeps the
-  // icon its room; a label still cut on one line tries two centred lines (in
-  // the touch layout at once).
-  auto label = fit_body_text(ctx, tile.label, label_width, 12, touch ? 11 : 10, ink);
-  if (label->text() != tile.label) {
+  // In the touch layout a label cut on one line tries two centred lines.
+  auto label = fit_body_text(ctx, tile.label, label_width, 12, 11, ink);
+  if (touch && label->text() != tile.label) {
     if (auto two = dock_two_line_label(ctx, tile.label, label_width, ink)) label = two;
   }
   const f32 label_top = rows_top - label->size().y;
