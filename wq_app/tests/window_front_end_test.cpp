@@ -61,18 +61,14 @@ TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
   EXPECT_TRUE(w().hud.front_end_shown);
   for (const std::string_view label : {hud::DOOR_SINGLE, hud::DOOR_MULTI, hud::DOOR_CANTONS, hud::DOOR_SETTINGS, hud::DOOR_QUIT})
     EXPECT_TRUE(widget(label)) << label;
-  for (const std::string_view title : {hud::DOOR_SINGLE, hud::DOOR_MULTI, hud::DOOR_SETTINGS, hud::DOOR_QUIT}) {
-    tap(SDL_SCANCODE_TAB);
-    ASSERT_TRUE(w().gui->focused_id()) << title;
-    EXPECT_EQ(*w().gui->focused_id(), door(title)) << title << ": Cantons is skipped";
-  }
-  // After the doors the leaderboard's "Most wins" button (Enter opens its
-  // sheet, Escape closes it), then the floating Updates button; past it the
-  // focus is let go; two more Tabs reach Multiplayer, and Enter opens it.
+  // The leaderboard's "Most wins" button comes first (the board is laid out
+  // before the cards): Enter opens its sheet, Escape closes it. Then the open
+  // doors, the floating Updates button, and past it the focus is let go; three
+  // more Tabs reach Multiplayer, and Enter opens it.
   tap(SDL_SCANCODE_TAB);
   const std::optional<ui::Id> board = w().gui->focused_id();
   ASSERT_TRUE(board);
-  EXPECT_NE(*board, door(hud::DOOR_QUIT));
+  EXPECT_NE(*board, door(hud::DOOR_SINGLE));
   ASSERT_TRUE(w().hud.board);
   tap(SDL_SCANCODE_RETURN);
   EXPECT_TRUE(w().hud.board->sheet_open);
@@ -80,10 +76,17 @@ TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
   EXPECT_FALSE(w().hud.board->sheet_open);
   EXPECT_EQ(w().hud.menu_page, 0);
   EXPECT_EQ(w().gui->focused_id(), board);
+  for (const std::string_view title : {hud::DOOR_SINGLE, hud::DOOR_MULTI, hud::DOOR_SETTINGS, hud::DOOR_QUIT}) {
+    tap(SDL_SCANCODE_TAB);
+    ASSERT_TRUE(w().gui->focused_id()) << title;
+    EXPECT_EQ(*w().gui->focused_id(), door(title)) << title << ": Cantons is skipped";
+  }
   tap(SDL_SCANCODE_TAB);
   EXPECT_EQ(w().gui->focused_id(), std::optional(ui::Id::make("updates_button").with("update_info_action")));
   tap(SDL_SCANCODE_TAB);
   EXPECT_FALSE(w().gui->focused_id());
+  tap(SDL_SCANCODE_TAB);
+  EXPECT_EQ(w().gui->focused_id(), board);
   tap(SDL_SCANCODE_TAB);
   tap(SDL_SCANCODE_TAB);
   ASSERT_EQ(w().gui->focused_id(), std::optional(door(hud::DOOR_MULTI)));
