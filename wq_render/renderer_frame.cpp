@@ -135,6 +135,13 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
     const Pipelines& p = *pipelines;
     pass.set_bind_group(0, globals_group);
 
+    // The sky first: it lies on the far plane and writes no depth, so everything
+    // drawn after it covers it.
+    if ((left_out & LEAVE_SKY) == 0) {
+      pass.set_pipeline(p.sky);
+      pass.draw({0, 3}, {0, 1});
+    }
+
     if (two_steps) {
       // Second step: every pixel the ground covers coloured once.
       pass.set_pipeline(p.ground_steps->shade);
@@ -144,14 +151,6 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
     } else if (map && (left_out & LEAVE_GROUND) == 0) {
       pass.set_pipeline(p.terrain);
       draw_chunks(pass, *map);
-    }
-
-    // The sky after the ground: it lies on the far plane and is drawn only where the
-    // depth is still the clear value, so the pixels the ground covers are not shaded
-    // twice and the picture is the one of a sky drawn first.
-    if ((left_out & LEAVE_SKY) == 0) {
-      pass.set_pipeline(p.sky);
-      pass.draw({0, 3}, {0, 1});
     }
 
     if (line_vertex_count != 0 && (left_out & LEAVE_LINES) == 0) {

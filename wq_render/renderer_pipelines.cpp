@@ -137,9 +137,9 @@ void Renderer::prepare_pipelines() {
     gpu::PipelineLayout globals_only =
         device.create_pipeline_layout({.label = "globals only", .bind_group_layouts = {globals_layout}});
     gpu::ShaderModule sky = device.create_shader_module({.label = "sky", .source = std::string(sky_program())});
-    // Drawn after the ground, where the depth is still the clear value (the far plane).
+    // Drawn first, without writing depth: everything else lies in front of it.
     p.sky = make("sky", globals_only, sky, "vs_main", "fs_main", {srgb}, {}, list,
-                 depth_state(false, gpu::CompareFunction::Equal), std::nullopt);
+                 depth_state(false, gpu::CompareFunction::Always), std::nullopt);
     p.terrain = make_terrain();
     p.ground_steps = make_ground_steps();
     ground_targets.reset();

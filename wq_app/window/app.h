@@ -248,6 +248,8 @@ struct WindowState {
   SettingsMirror settings_mirror;  // the settings panel's fields as last written
 
   RendererSlot renderer_slot;
+  // The pipeline cache's file, where the device keeps a cache.
+  std::optional<std::filesystem::path> pipeline_cache;
 
   render::Camera camera;
   CameraMotion camera_motion;

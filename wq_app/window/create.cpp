@@ -205,9 +205,10 @@ void start_state(WindowState& w, const Options& o) {
 
   // The renderer, on its own thread, with the pipeline cache's file where the
   // device keeps one.
+  w.pipeline_cache = pipeline_cache_path(w.gpu, platform::roaming_dir());
   RendererThreadInput input{.gpu = w.gpu,
                             .surface_format = w.surface_config.format,
-                            .pipeline_cache = pipeline_cache_path(w.gpu, platform::roaming_dir()),
+                            .pipeline_cache = w.pipeline_cache,
                             .settings = render_settings(hud.graphics)};
   w.renderer_slot = start_renderer_thread(std::move(input), w.gl->create_shared_context());
 }

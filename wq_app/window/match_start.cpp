@@ -18,6 +18,7 @@
 #include "wq_game/replay.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/story/state.h"
+#include "wq_render/gpu.h"
 #include "wq_sim/detmath.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/construct.h"
@@ -382,8 +383,14 @@ void close_match(WindowState& w) {
   if (!w.session) return;
   std::unique_ptr<MatchSession> session = std::move(w.session);
   w.heat_governor.reset();
-  // The renderer waits in the slot for the next match; no pipeline cache is kept on this device.
-  w.renderer_slot.put_back(view::take_renderer(session->view));
+  // The renderer waits in the slot for the next match; the pipelines made during
+  // this one (other ground levels, sample counts, the blit) reach the cache file.
+  render::Renderer renderer = view::take_renderer(session->view);
+  if (w.pipeline_cache) {
+    if (auto saved = render::save_pipeline_cache(renderer.pipeline_cache, *w.pipeline_cache); !saved)
+      log::warn(LOG_WINDOW, "pipeline cache not saved: {}", saved.error().chained());
+  }
+  w.renderer_slot.put_back(std::move(renderer));
 }
 
 }  // namespace wq::app
