@@ -124,6 +124,16 @@ TEST_F(AirliftAim, SamsFireInTileOrderOnceEachAndCutWhatLands) {
   EXPECT_EQ(prompt(), "Airlift 16K · SAM -40% · SAM -60% · lands 3.8K (24%) · sets up a Supply Hub  ·  Esc cancels");
 }
 
+TEST_F(AirliftAim, SamsInReachOnTheSameTickFireByTileNotByUnitOrder) {
+  // Either side of the way at the same distance: both come into reach together.
+  const u32 south = sam(2, 200, 31, true);  // listed first, the higher tile
+  const u32 north = sam(2, 200, 29);
+  const AirliftPreview& p = aim(160, 30);
+  ASSERT_TRUE(p.valid);
+  EXPECT_EQ(p.cuts, (std::vector<SamCut>{{north, 0.4}, {south, 0.6}}));
+  EXPECT_EQ(prompt(), "Airlift 16K · SAM -40% · SAM -60% · lands 3.8K (24%) · sets up a Supply Hub  ·  Esc cancels");
+}
+
 TEST_F(AirliftAim, ASamRestingPastTheFlightOrAFriendsSamDoesNotFire) {
   const u32 resting = sam(2, 200, 30);
   m_.air->sam_ready_at[resting] = 2000;

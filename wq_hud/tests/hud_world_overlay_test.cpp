@@ -179,6 +179,19 @@ TEST_F(WorldOverlay, CountdownsGatherWithin28Points) {
   EXPECT_EQ(merged[0].at, (ui::Pos2{130, 84}));
 }
 
+TEST_F(WorldOverlay, InterceptionsGatherAroundTheYoungestMark) {
+  // In list order the first mark (1.5 s old) would gather all three (the third is exactly 28
+  // points from it); the youngest starts the group and the third is 29.7 away.
+  const CaptionMark marks[] = {{500, 400, 1.5f, 0}, {510, 400, 0.2f, 0}, {500, 428, 1.3f, 0}, {900, 400, 1.7f, 0}};
+  in_.caption_marks = marks;
+  run();
+  std::vector<std::pair<std::string, u8>> captions;
+  for (const OverlayPainted& t : texts_)
+    if (t.text.starts_with("INTERCEPTED")) captions.emplace_back(t.text, t.colour.a);
+  EXPECT_EQ(captions, (std::vector<std::pair<std::string, u8>>{{"INTERCEPTED \u00d72", 255}, {"INTERCEPTED", 191}}))
+      << "the pair at the youngest's age, the lone mark a quarter faded, the mark past 1.6 s gone";
+}
+
 TEST(WorldOverlayOdds, TheFillByBalanceAndAirScale) {
   struct Case {
     f64 balance;
