@@ -243,7 +243,7 @@ void BM_HudEventFeedBusiestTick(benchmark::State& state) {
     hud::Hud hud = hud::new_hud({}, {}, false);
     now += 0.1f;
     hud::hud_event_feed(hud, *busiest, u16{1}, events, now);
-    benchmark::DoNotOptimize(hud.feed.size());
+    benchmark::DoNotOptimize(hud.messages.size());
   }
 }
 

@@ -9,9 +9,9 @@
 
 namespace wq::hud {
 
-Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown) {
+Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool menu_flag) {
   Hud hud;
-  hud.front_end_shown = front_end_shown;
+  hud.menu_flag = menu_flag;
   hud.map_folders = std::move(map_folders);
   hud.match_choices = std::move(choices);
   return hud;
@@ -90,7 +90,7 @@ void clear_hud_match_lists(Hud& hud) {
 }
 
 void reset_hud_for_match(Hud& hud) {
-  hud.feed.clear();
+  hud.messages.clear();
   clear_hud_match_lists(hud);
   hud.feed_state.chronicle.clear();
   // The land history is the match's own: the next match (or a replay) starts it anew.

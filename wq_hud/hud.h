@@ -256,14 +256,14 @@ using MenuPage = u8;
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
-  bool front_end_shown = true;
+  bool menu_flag = true;
   MenuPage menu_page = 0;
   u16 multiplayer_page_state = 0;
   // The campaign page's cached progress, its file flag and its music slot.
   campaign::CampaignPageState campaign_page_state;  // the Multiplayer page's two flags, reset by its door
   f64 cantons_toast_until = 0;     // the "Coming soon" bubble shows until then (interface seconds)
   bool farewell_mark = false;      // the farewell draws its growing mark
-  std::vector<FeedMessage> feed;  // the message list, oldest first; at most 8 after a push
+  std::vector<FeedMessage> messages;  // the message list, oldest first; at most 8 after a push
   FeedState feed_state;
   // Written by the feed, drawn by the frame: the flashes on Wanderburgs' health
   // bars by unit slot, and the foreign Wanderburgs that threaten the local realm.
@@ -775,7 +775,7 @@ struct Hud {
   std::optional<ui::Rect> folded_chip;
 };
 
-Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);
+Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool menu_flag);
 
 // A mark over the target tile of an order still waiting for its tick, in
 // interface points: the built kind's icon, or a reticle.

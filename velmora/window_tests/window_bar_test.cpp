@@ -130,7 +130,7 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   tap(SDL_SCANCODE_ESCAPE);
   click(hud::pause_entry_label(hud::PauseEntry::Leave, false));
   EXPECT_FALSE(w().session);
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   steps(1);
   log_.clear();
   click(hud::DOOR_SINGLE);
@@ -140,7 +140,7 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   steps(2);
   click("Start match");
   ASSERT_TRUE(w().session);
-  EXPECT_FALSE(w().hud.front_end_shown);
+  EXPECT_FALSE(w().hud.menu_flag);
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));
   EXPECT_THAT(log_.text(), Not(HasSubstr("the match waited")));
   // The start's confirmation, beside the interface's own cue of the front page closing.

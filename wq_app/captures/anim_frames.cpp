@@ -171,7 +171,7 @@ std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& 
   }
   if (o.demo_fortress || o.first_shot || o.demo_capture || o.scuttle)
     for (std::string& line : wanderburg_status_lines(v, m, 1.0f)) out.push_back(std::move(line));
-  for (const hud::FeedMessage& message : w.hud.feed) {
+  for (const hud::FeedMessage& message : w.hud.messages) {
     const std::string& text = message.text;
     if (text.find(" flattened ") == std::string::npos && text.find("down a level") == std::string::npos) continue;
     if (!printed.insert(text).second) continue;

@@ -936,7 +936,7 @@ std::optional<u16> stage_sister_death(CaptureWorld& w, Rig& rig, u16 n) {
   if (!viewer) return std::nullopt;
   w.session->local_realm = viewer;
   w.seat = viewer;
-  w.hud.feed.clear();
+  w.hud.messages.clear();
   cede_tiles_around(m, n, *s, *viewer);
   run_ticks(rig, 20);
   if (!leader_line_value(m, n)) {

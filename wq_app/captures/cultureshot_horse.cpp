@@ -163,7 +163,7 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, b
   if (as_victim) {
     w.session->local_realm = victim;
     w.seat = victim;
-    w.hud.feed.clear();
+    w.hud.messages.clear();
     hud::hud_event_feed(w.hud, m, victim, played, 0.0f);
   }
   if (const std::optional<u16> viewer = w.session->local_realm)
@@ -202,14 +202,14 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, b
     const std::optional<hud::CultureEventLine> line = hud::culture_event_message(m, viewer, landing, with_culture, seat);
     if (!line) continue;
     any_line = true;
-    if ((index = find_feed_message(w.hud.feed, line->text, line->place))) break;
+    if ((index = find_feed_message(w.hud.messages, line->text, line->place))) break;
   }
   if (!any_line) return horse_stops(w, "SEA_HORSE_STAGE actual arrival has no viewer feed");
   if (!index) return horse_stops(w, "SEA_HORSE_STAGE actual arrival feed not retained; no feed was invented");
-  hud::FeedMessage message = take_feed_message(w.hud.feed, *index);
+  hud::FeedMessage message = take_feed_message(w.hud.messages, *index);
   w.say(fmt::format("SEA_HORSE_STAGE actual arrival feed promoted from tick={} at display_tick={} text={}", arrived,
                     m.tick, message.text));
-  append_feed_message(w.hud.feed, std::move(message));
+  append_feed_message(w.hud.messages, std::move(message));
   return near;
 }
 

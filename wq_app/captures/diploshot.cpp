@@ -137,7 +137,7 @@ std::string_view channel_name(hud::FeedPriority p) {
 
 void renewal_report(Rig& rig, std::string_view word, u16 seat, std::optional<u16> ally) {
   const sim::Match& m = rig.match;
-  const std::vector<hud::FeedMessage>& feed = rig.hud.feed;
+  const std::vector<hud::FeedMessage>& feed = rig.hud.messages;
   for (usize k = 0; k < std::min<usize>(3, feed.size()); ++k) {
     const hud::FeedMessage& e = feed[feed.size() - 1 - k];
     rig.line(fmt::format("{} feed: {} {}", word, channel_name(e.priority), e.text));

@@ -79,7 +79,7 @@ void culture_screen(CaptureWorld& w, const Options& o) {
   w.hud.culture_screen = std::move(hand);
   // The window deals the hand after START on the Singleplayer page: the front
   // end draws it.
-  w.hud.front_end_shown = true;
+  w.hud.menu_flag = true;
   w.hud.menu_page = 1;
 }
 
@@ -87,7 +87,7 @@ void culture_screen(CaptureWorld& w, const Options& o) {
 bool front_page(CaptureWorld& w, const Options& o) {
   const std::optional<u8> page = capture_front_page(o);
   if (!page) return false;
-  w.hud.front_end_shown = true;
+  w.hud.menu_flag = true;
   w.hud.menu_page = *page;
   w.hud.map_folders = game::list_map_folders();
   return true;

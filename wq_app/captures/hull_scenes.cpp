@@ -72,7 +72,7 @@ u32 hull_put_warship(sim::Match& m, u16 owner, u32 tile, f64 health) {
 }
 
 void hull_tell_messages(const CaptureWorld& w, std::string_view prefix) {
-  for (const hud::FeedMessage& message : w.hud.feed) w.say(fmt::format("{}told {}", prefix, message.text));
+  for (const hud::FeedMessage& message : w.hud.messages) w.say(fmt::format("{}told {}", prefix, message.text));
 }
 
 // The realm's live Wanderburg in the slot, else its first in unit order.
@@ -693,7 +693,7 @@ void stage_approach(CaptureWorld& w, const Options& o, u32 framed) {
                                           static_cast<f32>(map.y_of(ht)) + 0.5f);
       w.session->camera_snapshot = CameraSnapshot{pin, w.size.first, w.size.second};
     }
-    for (const hud::FeedMessage& message : w.hud.feed)
+    for (const hud::FeedMessage& message : w.hud.messages)
       if (told.insert(message.text).second) w.say(fmt::format("t{}: told {}", now.tick, message.text));
     const sim::unit_data::Fortress* hf = hull_data();
     if (hf == nullptr || !now.units[*hull].alive) continue;

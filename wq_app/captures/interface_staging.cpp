@@ -237,7 +237,7 @@ void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInt
   }
   // 11. `--lobby`: the front end's Singleplayer page, with the maps folder's list.
   if (o.lobby) {
-    hud.front_end_shown = true;
+    hud.menu_flag = true;
     hud.menu_page = 1;
     hud.map_folders = game::list_map_folders();
   }

@@ -302,8 +302,8 @@ Result<void> start_match(Run& r, net::OnlineStart start, f32 t) {
   view::apply_graphics(live->view, r.gpu, applied);
   const sim::TileMap& map = *live->match.map;
   r.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
-  r.hud.front_end_shown = false;
-  r.hud.feed.clear();
+  r.hud.menu_flag = false;
+  r.hud.messages.clear();
   hud::push_feed_message(r.hud, "Choose your start", NEAR_WHITE, 2, t);
   r.script.reset();
   r.script_ran_at.reset();
@@ -397,11 +397,11 @@ std::vector<std::string> collect_match_labels(Run& r, std::optional<u16>& other)
       if (p.kind != sim::RealmKind::Player || id == *own || !p.seated) continue;
       other = id;
       const std::string chat = fmt::format("{}: ", p.name), allied = fmt::format("Allied with {}", p.name);
-      if (!f.chat && std::ranges::any_of(r.hud.feed, [&](const hud::FeedMessage& msg) { return msg.text.starts_with(chat); })) {
+      if (!f.chat && std::ranges::any_of(r.hud.messages, [&](const hud::FeedMessage& msg) { return msg.text.starts_with(chat); })) {
         f.chat = true;
         labels.push_back(fmt::format("chat_{}", tick));
       }
-      if (!f.allied && std::ranges::any_of(r.hud.feed, [&](const hud::FeedMessage& msg) { return msg.text == allied; })) {
+      if (!f.allied && std::ranges::any_of(r.hud.messages, [&](const hud::FeedMessage& msg) { return msg.text == allied; })) {
         f.allied = true;
         labels.push_back(fmt::format("allied_{}", tick));
       }
@@ -478,7 +478,7 @@ Result<bool> page_pass(Run& r, f32 dt, u64 now, f32 t) {
     if (const auto* f = std::get_if<st::Failed>(&os.status)) reason = f->text;
     if (net::status_is_final(os.status)) {
       r.net().view.reset();
-      r.hud.front_end_shown = true;
+      r.hud.menu_flag = true;
       r.hud.menu_page = 2;
       r.net().form.error = reason;
       r.page_error = reason;
@@ -544,7 +544,7 @@ Result<bool> front_end_way_in(Run& r) {
   if (o.name_given) form.name = o.name;
   netcap_line(fmt::format("netcap: the form as typed: server {}, name {}", form.server, form.name));
   r.net().form.form = form;
-  r.hud.front_end_shown = true;
+  r.hud.menu_flag = true;
   r.hud.menu_page = 0;
   WQ_CHECK(page_shot(r, "title", std::nullopt));
   r.hud.menu_page = 2;

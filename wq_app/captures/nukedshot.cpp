@@ -116,7 +116,7 @@ std::optional<std::optional<std::pair<f32, f32>>> realm_line_go_point(const hud:
     if (nuked_notice_realm(e) == realm) return std::optional<GoPoint>(std::in_place, e.place);
   for (auto it = bar.lines.rbegin(); it != bar.lines.rend(); ++it)
     if (nuked_notice_realm(*it) == realm) return std::optional<GoPoint>(std::in_place, it->place);
-  for (auto it = hud.feed.rbegin(); it != hud.feed.rend(); ++it)
+  for (auto it = hud.messages.rbegin(); it != hud.messages.rend(); ++it)
     if (it->realm == realm) return std::optional<GoPoint>(std::in_place, it->place);
   return std::nullopt;
 }

@@ -146,7 +146,7 @@ void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const Aim
 u8 hud_back_target(const hud::Hud& hud, bool tool_armed) {
   if (hud.path_choice) return 0;
   if (hud.mode_rules_open && hud.pause_open) return 1;
-  if (hud.click_prompt && !hud.front_end_shown) return 2;
+  if (hud.click_prompt && !hud.menu_flag) return 2;
   if (hud.open_sheet != 0) return 3;
   if (hud.pause_open) return 4;
   if (hud.select_ships_mode) return 5;

@@ -1375,7 +1375,7 @@ TEST(SpecialsScenes, PyramidEnemyStagesTheRivalsLivePyramid) {
   EXPECT_THAT(r.said.lines.back(), ::testing::EndsWith(" live=true line=The Pyramid: more people"));
   EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{}));
   EXPECT_EQ(r.hud.open_sheet, 0);
-  EXPECT_TRUE(r.hud.feed.empty());
+  EXPECT_TRUE(r.hud.messages.empty());
   EXPECT_EQ(r.rig.new_seat, std::nullopt);
 }
 

@@ -144,7 +144,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.open_panel = w.hud.open_sheet;
         r.sound_unavailable = w.hud.sound_unavailable;
         r.menu_page = w.hud.menu_page;
-        r.front_end = w.hud.front_end_shown;
+        r.front_end = w.hud.menu_flag;
         r.pause_open = w.hud.pause_open;
         r.help_topic = w.hud.help_topic;
         r.research_pinned = w.hud.research.selected;

@@ -174,7 +174,7 @@ TEST(HudBackTarget, TheLayersInTheirOrder) {
   // Each row opens one more layer over the ones of the rows below it: the
   // code is that of the layer the key closes first.
   hud::Hud h;
-  h.front_end_shown = false;
+  h.menu_flag = false;
   EXPECT_EQ(hud_back_target(h, false), BACK_NOTHING);
   struct Step {
     const char* name;
@@ -196,7 +196,7 @@ TEST(HudBackTarget, TheLayersInTheirOrder) {
     EXPECT_EQ(hud_back_target(h, tool), s.want) << s.name;
   }
   hud::Hud menu;
-  menu.front_end_shown = true;
+  menu.menu_flag = true;
   menu.click_prompt = hud::RingTarget{};
   EXPECT_EQ(hud_back_target(menu, false), BACK_NOTHING) << "the right-click menu does not count over the front end";
 }

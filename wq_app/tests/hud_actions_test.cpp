@@ -115,7 +115,7 @@ TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
     w().paused = true;
     EXPECT_FALSE(apply(leave)) << leave.index();
     EXPECT_FALSE(w().session);
-    EXPECT_TRUE(w().hud.front_end_shown);
+    EXPECT_TRUE(w().hud.menu_flag);
     EXPECT_TRUE(w().frame.menu);
     EXPECT_FALSE(w().paused);
     EXPECT_TRUE(w().renderer_slot.ready());
@@ -284,12 +284,12 @@ TEST_F(HudActions_, SelectingAUnitAndEveryWarship) {
   add_ship(2);
   w().hud.tool_locked = true;
   EXPECT_FALSE(apply(ha::SelectWarships{}));
-  EXPECT_EQ(w().hud.feed.back().text, "1 warship selected; tap the sea to send it");
+  EXPECT_EQ(w().hud.messages.back().text, "1 warship selected; tap the sea to send it");
   EXPECT_FALSE(w().hud.tool_locked) << "the tool lock is released";
   ships.push_back(add_ship(1));
   ships.push_back(add_ship(1));
   EXPECT_FALSE(apply(ha::SelectWarships{}));
-  EXPECT_EQ(w().hud.feed.back().text, "3 warships selected; tap the sea to send them");
+  EXPECT_EQ(w().hud.messages.back().text, "3 warships selected; tap the sea to send them");
   EXPECT_EQ(selected_fleet(session().fleet, session().controls.selected_unit, m, 1), ships);
 }
 
@@ -502,7 +502,7 @@ TEST_F(HudActions_, TheCampaignScenesRequests) {
   EXPECT_FALSE(apply(ha::CampaignScene{2, ""}));
   EXPECT_FALSE(w().hud.cutscene);
   EXPECT_FALSE(w().session);
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   EXPECT_EQ(w().hud.menu_page, 4);
 }
 

@@ -815,7 +815,7 @@ TEST_F(HullScenesPlayed, AWarshipOneShellFromSinking) {
   EXPECT_FALSE(s.m().units[0].alive) << "it went down";
   EXPECT_LT(s.m().tick, 25u);
   for (const std::string& l : s.lines) EXPECT_TRUE(l.starts_with(fmt::format("t{}: told ", s.m().tick))) << l;
-  EXPECT_EQ(s.lines.size(), s.w.hud.feed.size());
+  EXPECT_EQ(s.lines.size(), s.w.hud.messages.size());
   EXPECT_EQ(s.w.seat, 1);
   EXPECT_FALSE(s.w.hud_player) << "not as the player";
   EXPECT_EQ(s.w.selected_unit, 0u);
@@ -836,7 +836,7 @@ TEST_F(HullScenesPlayed, TheYardPlaysOnToTwoSecondsBeforeTheHullIsUp) {
   EXPECT_GT(s.m().tick, 350u);
   ASSERT_FALSE(s.lines.empty());
   EXPECT_EQ(s.lines[0], fmt::format("t{}: the Wanderburg's yard at (15,15), up at t{}", s.m().tick, up));
-  for (usize i = 1; i < s.lines.size(); ++i) EXPECT_EQ(s.lines[i], "  told " + s.w.hud.feed[i - 1].text);
+  for (usize i = 1; i < s.lines.size(); ++i) EXPECT_EQ(s.lines[i], "  told " + s.w.hud.messages[i - 1].text);
   EXPECT_EQ(s.w.selected_unit, 1u);
   EXPECT_EQ(s.w.camera.distance, 45.0f);
 }

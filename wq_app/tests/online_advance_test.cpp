@@ -269,7 +269,7 @@ TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHom
   EXPECT_FALSE(w().online);
   EXPECT_FALSE(w().session);
   EXPECT_EQ(w().hud.menu_page, 0) << "from a running match";
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   EXPECT_TRUE(w().hud.outgoing_orders.empty());
   EXPECT_EQ(w().hud.net->notice, std::optional<std::string>("an old notice"));
 
@@ -302,7 +302,7 @@ TEST_F(OnlineAdvance, SpeedAndPauseAreIgnored) {
 
 TEST_F(OnlineAdvance, ASessionThatEndsOutsideAMatchLeavesForTheFormWithItsReason) {
   close_match(w());
-  w().hud.front_end_shown = true;
+  w().hud.menu_flag = true;
   w().frame.menu = true;
   w().hud.menu_page = 2;
   session().client.state = net::ClientState::Closed;
@@ -399,7 +399,7 @@ TEST_F(OnlineAdvance, TheGuardLeavesWhenTheWorldChangedOutsideATurn) {
   session().net_guard = true;
   const std::string text = "The game changed its world outside a turn (a bug). Left the match.";
   const auto shown = [&] {
-    return std::ranges::any_of(w().hud.feed, [&](const hud::FeedMessage& f) { return f.text == text; });
+    return std::ranges::any_of(w().hud.messages, [&](const hud::FeedMessage& f) { return f.text == text; });
   };
   store_turns(2);
   test_support::LogCapture log;

@@ -135,7 +135,7 @@ TEST(StagedJetCrash, TheOverlayAloneSeesTheTwoEvents) {
   EXPECT_FLOAT_EQ(wings.wrecks[0].at.z, 30.6f);
   EXPECT_EQ(wings.wrecks[0].owner, 1);
   EXPECT_TRUE(s.w.match().events.empty()) << "never the match's events";
-  EXPECT_TRUE(s.w.hud.feed.empty()) << "never the feed";
+  EXPECT_TRUE(s.w.hud.messages.empty()) << "never the feed";
   EXPECT_TRUE(s.w.session->sound_commands.empty()) << "never the sounds";
 
   const auto events = crash_events(s.w.match(), 0, 50.4, 30.6);

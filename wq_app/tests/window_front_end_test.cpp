@@ -58,7 +58,7 @@ TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
   open();
   EXPECT_FALSE(w().session) << "no match without --quick";
   EXPECT_TRUE(w().frame.menu);
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   for (const std::string_view label : {hud::DOOR_SINGLE, hud::DOOR_MULTI, hud::DOOR_CANTONS, hud::DOOR_SETTINGS, hud::DOOR_QUIT})
     EXPECT_TRUE(widget(label)) << label;
   // The leaderboard's "Most wins" button comes first (the board is laid out
@@ -199,7 +199,7 @@ TEST_F(WindowFrontEnd, ThePauseMenusSettingsOpensTheSheetAndClosingItReturnsToTh
   EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_FALSE(widget(hud::SETTINGS_SHEET_TITLE));
   EXPECT_FALSE(w().paused);
-  EXPECT_FALSE(w().hud.front_end_shown);
+  EXPECT_FALSE(w().hud.menu_flag);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class Governor : public WindowFixture {
     w().applied_graphics.render_scale = w().hud.graphics.render_scale = 0.85f;
     w().pacing.frame_interval.reset();
     w().frame.frames_presented = 500;
-    w().hud.feed.clear();
+    w().hud.messages.clear();
   }
   // One sample of `fps` at `t` after the first.
   void sample(f32 fps, std::chrono::milliseconds t) {
@@ -90,7 +90,7 @@ class Governor : public WindowFixture {
   }
   std::vector<std::string> messages() {
     std::vector<std::string> out;
-    for (const hud::FeedMessage& m : w().hud.feed) out.push_back(m.text + (m.count > 1 ? " (again)" : ""));
+    for (const hud::FeedMessage& m : w().hud.messages) out.push_back(m.text + (m.count > 1 ? " (again)" : ""));
     return out;
   }
   Instant t0_ = Clock::now();
@@ -131,9 +131,9 @@ TEST_F(Governor, WithNothingLeftTheFrameRateIsCappedOnce) {
 }
 
 TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
-  w().hud.front_end_shown = true;
+  w().hud.menu_flag = true;
   for (int i = 0; i <= 3; ++i) sample(10, std::chrono::milliseconds(i * 2000));
-  w().hud.front_end_shown = false;
+  w().hud.menu_flag = false;
   w().frame.frames_presented = 120;
   for (int i = 4; i <= 7; ++i) sample(10, std::chrono::milliseconds(i * 2000));
   // A quality the command line fixed holds; the automatic one gives way.
@@ -183,7 +183,7 @@ class HeatGovernor_ : public WindowFixture {
     steps(1);
     ASSERT_TRUE(w().session);
     w().frame.frames_presented = 500;
-    w().hud.feed.clear();
+    w().hud.messages.clear();
     w().frame_timer.reset();
     w().match_started_at = t0_;
   }
@@ -194,7 +194,7 @@ class HeatGovernor_ : public WindowFixture {
   }
   std::vector<std::string> messages() {
     std::vector<std::string> out;
-    for (const hud::FeedMessage& m : w().hud.feed) out.push_back(m.text);
+    for (const hud::FeedMessage& m : w().hud.messages) out.push_back(m.text);
     return out;
   }
   Instant t0_ = Clock::now();

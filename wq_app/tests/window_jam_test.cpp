@@ -213,11 +213,11 @@ TEST_F(WindowJam, ShiftFFocusesTheAirOnTheHighlightedRealm) {
   view::set_flag_highlight(s().view, m(), true, other);
   const usize before = s().pending.size();
   shift_f();
-  w().hud.feed.clear();
+  w().hud.messages.clear();
   steps(1);
   EXPECT_EQ(s().pending.size(), before) << "refused";
-  ASSERT_FALSE(w().hud.feed.empty());
-  EXPECT_EQ(w().hud.feed.back().text, "you have no airport");
+  ASSERT_FALSE(w().hud.messages.empty());
+  EXPECT_EQ(w().hud.messages.back().text, "you have no airport");
 
   m().players[me()].air_focus = other;
   shift_f();

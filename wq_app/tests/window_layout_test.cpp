@@ -20,9 +20,9 @@ TEST(LayoutClass, DesktopWithoutTouchAndTouchFormsByWidthAndPage) {
   };
   const Case cases[] = {
       {narrow, {}, LayoutClass::Desktop},
-      {5000, {.front_end_shown = true}, LayoutClass::Desktop},
-      {narrow, {.touch_layouts = true, .front_end_shown = true}, LayoutClass::Phone},
-      {wide, {.touch_layouts = true, .front_end_shown = true}, LayoutClass::Tablet},
+      {5000, {.menu_flag = true}, LayoutClass::Desktop},
+      {narrow, {.touch_layouts = true, .menu_flag = true}, LayoutClass::Phone},
+      {wide, {.touch_layouts = true, .menu_flag = true}, LayoutClass::Tablet},
       {narrow, {.touch_layouts = true, .match_runs = true, .overlay_page = true}, LayoutClass::Phone},
       {narrow, {.touch_layouts = true, .match_runs = true}, LayoutClass::Phone},
       {narrow, {.touch_layouts = true, .match_runs = true, .orbit_open = true}, LayoutClass::PhonePage},

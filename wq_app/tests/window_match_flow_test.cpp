@@ -240,7 +240,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
       << "the player's culture is one of its cards";
   bool own_dealt = false, other_dealt = false;
   std::string feed;
-  for (const hud::FeedMessage& f : w().hud.feed) {
+  for (const hud::FeedMessage& f : w().hud.messages) {
     own_dealt = own_dealt || f.text.starts_with("You were dealt ");
     other_dealt = other_dealt || f.text.find(" was dealt ") != std::string::npos;
     feed += f.text + " | ";

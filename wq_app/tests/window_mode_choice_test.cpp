@@ -97,7 +97,7 @@ TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
   EXPECT_EQ(sim::map_key(w().session->match.map->name), "blacksea");
 
   // Back on the set-up page, Classic gives back the counts of before.
-  w().hud.front_end_shown = true;
+  w().hud.menu_flag = true;
   w().hud.menu_page = 1;
   steps(3);
   click("Classic");

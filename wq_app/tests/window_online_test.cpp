@@ -273,7 +273,7 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheMultiplaye
 
   // The host starts once both are in; both matches open behind the start gate.
   ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
-  EXPECT_FALSE(w().hud.front_end_shown);
+  EXPECT_FALSE(w().hud.menu_flag);
   ASSERT_TRUE(w().session->match.start_gate_state);
   ASSERT_TRUE(host_match_->start_gate_state);
   EXPECT_EQ(w().session->match.start_gate_state->phase, 0);
@@ -391,7 +391,7 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheMultiplaye
   EXPECT_FALSE(w().online);
   EXPECT_FALSE(w().session);
   EXPECT_EQ(w().hud.menu_page, 0);
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   steps(2);
   click(hud::DOOR_MULTI);
   EXPECT_TRUE(shows("Continue")) << ::testing::PrintToString(labels());

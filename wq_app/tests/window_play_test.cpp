@@ -334,7 +334,7 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
   EXPECT_EQ(s().pending.size(), pending);
 
   // Out of play the sheet still opens; the realms panel does not.
-  w().hud.front_end_shown = true;
+  w().hud.menu_flag = true;
   press(SDL_SCANCODE_R);
   EXPECT_EQ(w().hud.open_sheet, 0);
   press(SDL_SCANCODE_F1);
@@ -403,7 +403,7 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   press(SDL_SCANCODE_ESCAPE);
   steps(1);
   click_widget("Quit to home screen");
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   EXPECT_FALSE(w().session);
 }
 
@@ -416,7 +416,7 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   EXPECT_FALSE(w().hud.pause_open) << "the sheet goes before the menu opens";
 
   // Over the front page Esc first puts the sheet away, then ends the run.
-  w().hud.front_end_shown = true;
+  w().hud.menu_flag = true;
   w().frame.menu = true;
   w().session.reset();
   press(SDL_SCANCODE_F1);
@@ -1130,8 +1130,8 @@ TEST_F(WindowPlay, ABoxSelectsTheRealmsWarshipsAndARightClickSendsThem) {
   const ui::Pos2 pa = icon(a), pb = icon(b);
   shift_drag({std::min(pa.x, pb.x) - 10, std::min(pa.y, pb.y) - 10}, {std::max(pa.x, pb.x) + 10, std::max(pa.y, pb.y) + 10});
   EXPECT_EQ(selected_fleet(s().fleet, s().controls.selected_unit, m(), s().local_realm), (std::vector<u32>{a, b}));
-  ASSERT_FALSE(w().hud.feed.empty());
-  EXPECT_EQ(w().hud.feed.back().text, "2 warships selected; right-click the sea to send them");
+  ASSERT_FALSE(w().hud.messages.empty());
+  EXPECT_EQ(w().hud.messages.back().text, "2 warships selected; right-click the sea to send them");
 
   // A right click on the sea sends the two as one fleet (called here, so that
   // no tick takes the order first).
@@ -1653,13 +1653,13 @@ TEST_F(WindowPlayShot, AWanderburgUnderFireRaisesTheRedAlarmInTheStrip) {
 
   const std::string alarm = fmt::format("Your Wanderburg is down to 75% \u00b7 {} would take it", mm.players[foe].name);
   const auto raised = [&]() -> const hud::FeedMessage* {
-    for (const hud::FeedMessage& f : w().hud.feed)
+    for (const hud::FeedMessage& f : w().hud.messages)
       if (f.text == alarm) return &f;
     return nullptr;
   };
   ASSERT_TRUE(run_until([&] { return raised() != nullptr; }, 100)) << "no alarm; the feed holds:\n" << [&] {
     std::string all;
-    for (const hud::FeedMessage& f : w().hud.feed) all += f.text + "\n";
+    for (const hud::FeedMessage& f : w().hud.messages) all += f.text + "\n";
     return all;
   }();
   w().paused = true;

@@ -73,8 +73,8 @@ TEST_F(WindowWatch, AReplayOnTheCommandLinePlaysItsOrdersAsTheReplayerDoes) {
   ASSERT_TRUE(w().session);
   ASSERT_TRUE(session().replay_playback);
   EXPECT_EQ(session().local_realm, std::optional<u16>(1));
-  ASSERT_FALSE(w().hud.feed.empty());
-  EXPECT_EQ(w().hud.feed.back().text, "Watching a replay: camera free, any speed");
+  ASSERT_FALSE(w().hud.messages.empty());
+  EXPECT_EQ(w().hud.messages.back().text, "Watching a replay: camera free, any speed");
   // The frames stop; the test steps the watched match tick by tick, as they do.
   w().paused = true;
   session().spread = false;
@@ -101,14 +101,14 @@ TEST_F(WindowWatch, AWatchedReplayStopsAtItsLastStepAndSaysSo) {
   EXPECT_EQ(tick_number(session().match), 40u);
   EXPECT_EQ(sim::match_state_hash(session().match), replayed_hash(path, 40));
   const std::string end = "The replay ends here: tick 40 was its last";
-  ASSERT_FALSE(w().hud.feed.empty());
-  EXPECT_EQ(w().hud.feed.back().text, end);
+  ASSERT_FALSE(w().hud.messages.empty());
+  EXPECT_EQ(w().hud.messages.back().text, end);
   // The frames go on at any speed; the match stays at the end.
   w().paused = false;
   w().game_speed = 8.0f;
   steps(20);
   EXPECT_EQ(tick_number(session().match), 40u);
-  EXPECT_EQ(std::ranges::count_if(w().hud.feed, [&](const hud::FeedMessage& f) { return f.text == end && f.count == 1; }),
+  EXPECT_EQ(std::ranges::count_if(w().hud.messages, [&](const hud::FeedMessage& f) { return f.text == end && f.count == 1; }),
             1)
       << "said once";
 }
@@ -146,7 +146,7 @@ TEST_F(WindowWatch, AReplayCutShortSaysWhereItStopsAndWhatItDoesNotPlay) {
   const auto [width, height] = game::map_size("switzerland", sim::Resolution::Sixteenth);
   const std::string off = fmt::format("1 recorded order aims at tiles off the {}x{} map and is not played", width, height);
   std::vector<std::string> feed;
-  for (const hud::FeedMessage& m : w().hud.feed) feed.push_back(m.text);
+  for (const hud::FeedMessage& m : w().hud.messages) feed.push_back(m.text);
   EXPECT_THAT(feed, ::testing::Contains(cut));
   EXPECT_THAT(feed, ::testing::Contains(off));
   const std::string log = log_.text();
@@ -166,17 +166,17 @@ TEST_F(WindowWatch, WatchingTheRunningMatchFromATickFastForwardsInSlices) {
   session().replay_path = path;
   ASSERT_TRUE(apply_hud_action(w(), ha::WatchReplay{true, 300}));
   ASSERT_TRUE(w().fast_forward);
-  EXPECT_EQ(w().hud.feed.back().text, "Fast-forwarding to that moment... (Esc to cancel)");
+  EXPECT_EQ(w().hud.messages.back().text, "Fast-forwarding to that moment... (Esc to cancel)");
   const sim::Match* running = &session().match;
   // A slice without time left still takes one tick; the message tells how far.
   step_fast_forward(w(), std::chrono::nanoseconds(0));
-  EXPECT_EQ(w().hud.feed.back().text, "Fast-forwarding... 0% (tick 1 of 300) \u2014 Esc to cancel");
+  EXPECT_EQ(w().hud.messages.back().text, "Fast-forwarding... 0% (tick 1 of 300) \u2014 Esc to cancel");
   EXPECT_EQ(&session().match, running) << "the running match stays until the target";
   for (int i = 0; i < 2000 && w().fast_forward; ++i) step_fast_forward(w());
   ASSERT_FALSE(w().fast_forward);
   ASSERT_TRUE(session().replay_playback);
   EXPECT_EQ(tick_number(session().match), 300u);
-  EXPECT_EQ(w().hud.feed.back().text, "Watching a replay: camera free, any speed");
+  EXPECT_EQ(w().hud.messages.back().text, "Watching a replay: camera free, any speed");
   EXPECT_EQ(sim::match_state_hash(session().match), replayed_hash(path, 300));
 
   // A tick beyond the end is the end; leaving cancels the job.

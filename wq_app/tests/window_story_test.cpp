@@ -203,7 +203,7 @@ TEST_F(WindowStory, ALessonChapterFromItsIntroToTheCampaignPage) {
   shot(render::test::picture_dir("window") / "window_story_end_card.png");
   click(campaign->center());
   steps(2);
-  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_TRUE(w().hud.menu_flag);
   EXPECT_EQ(w().hud.menu_page, 4);
   (void)plain_ref;
 }

@@ -164,9 +164,9 @@ void start_state(WindowState& w, const Options& o) {
   w.quality = g.quality;
 
   // The window opens on the front end; a replay or a skipped lobby starts its match below.
-  const bool front_end_shown = true;
+  const bool menu_flag = true;
   game::MatchChoices choices = match_choices(o, lobby, lobby_read);
-  w.hud = hud::new_hud(std::move(maps), std::move(choices), front_end_shown);
+  w.hud = hud::new_hud(std::move(maps), std::move(choices), menu_flag);
   hud::Hud& hud = w.hud;
   if (o.lobby_section || o.lobby_popover) {
     const auto name = [](const std::optional<std::string>& n) { return n ? std::optional<std::string_view>(*n) : std::nullopt; };
@@ -322,7 +322,7 @@ Result<std::unique_ptr<WindowState>> create_window(const Options& options) {
   WQ_CHECK(open_window(*w, options));
   start_state(*w, options);
   WQ_CHECK(start_services(*w, options));
-  w->frame.menu = w->hud.front_end_shown;
+  w->frame.menu = w->hud.menu_flag;
   return w;
 }
 
@@ -334,7 +334,7 @@ void update_layout_class(WindowState& w) {
   // The phone's overlay pages are the pages over the game that Escape closes;
   // screen 3 is the Orbit screen.
   l.layout_class = layout_class_for(points, {.touch_layouts = l.touch_layouts,
-                                             .front_end_shown = w.hud.front_end_shown,
+                                             .menu_flag = w.hud.menu_flag,
                                              .match_runs = l.match_runs,
                                              .overlay_page = w.hud.open_overlay.has_value(),
                                              .orbit_open = w.hud.open_sheet == 3});
@@ -342,8 +342,8 @@ void update_layout_class(WindowState& w) {
     l.touch_variant = touch_variant_for(l.layout_class);
     l.touch_variant_auto = l.touch_variant;
   }
-  apply_gui_zoom(*w.gui, scale, width, height, w.options.phone, l.layout_class, l.ui_size, w.hud.front_end_shown);
-  l.ui_zoom = desktop_ui_zoom(width, height, scale, l.ui_size_mode, l.layout_class, w.hud.front_end_shown);
+  apply_gui_zoom(*w.gui, scale, width, height, w.options.phone, l.layout_class, l.ui_size, w.hud.menu_flag);
+  l.ui_zoom = desktop_ui_zoom(width, height, scale, l.ui_size_mode, l.layout_class, w.hud.menu_flag);
 }
 
 void resize_surface(WindowState& w, u32 width, u32 height) {

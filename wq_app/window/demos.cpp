@@ -165,7 +165,7 @@ void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw) {
     std::string& name = w.hud.net->form.form.name;
     switch (step) {
       case 0:
-        w.hud.front_end_shown = true;
+        w.hud.menu_flag = true;
         w.hud.menu_page = 2;
         d.kept_text = name;
         log::info(LOG_DEMO, "type demo: the Multiplayer page");
@@ -258,7 +258,7 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
     }
     switch (step) {
       case 1:
-        hud.front_end_shown = true;
+        hud.menu_flag = true;
         hud.menu_page = 1;
         break;
       case 3: hud::select_match_panel_page(hud, "advanced", std::nullopt); break;

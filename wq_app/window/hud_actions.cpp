@@ -42,7 +42,7 @@ void leave_to_front_end(WindowState& w) {
   close_match(w);
   leave_match_music(w.audio);
   cancel_fast_forward(w);
-  w.hud.front_end_shown = true;
+  w.hud.menu_flag = true;
   w.frame.menu = true;
   w.paused = false;
   w.paused_by_window = false;
@@ -113,7 +113,7 @@ Result<void> campaign_scene(WindowState& w, const ha::CampaignScene& a) {
       }
       close_match(w);
       cancel_fast_forward(w);
-      w.hud.front_end_shown = true;
+      w.hud.menu_flag = true;
       w.frame.menu = true;
       w.paused = false;
       w.paused_by_window = false;
@@ -240,7 +240,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             hud::campaign::cutscene_skip(w.hud.cutscene->player);
             return false;
           }
-          return on_escape(w, session != nullptr && !w.hud.front_end_shown);
+          return on_escape(w, session != nullptr && !w.hud.menu_flag);
         } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
           if (session && session->local_realm) select_all_warships(w);
         } else if constexpr (std::is_same_v<A, ha::Lobby>) {

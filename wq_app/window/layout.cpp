@@ -33,7 +33,7 @@ LayoutClass layout_class_for(f32 width_points, const LayoutSituation& s) {
   if (!s.touch_layouts) return LayoutClass::Desktop;
   const bool wide = width_points >= 1000.0f;
   if (wide) return LayoutClass::Tablet;
-  if (s.front_end_shown) return LayoutClass::Phone;
+  if (s.menu_flag) return LayoutClass::Phone;
   if (s.match_runs && !s.overlay_page && !s.orbit_open) return LayoutClass::Phone;
   return s.overlay_page ? LayoutClass::Phone : LayoutClass::PhonePage;
 }
@@ -41,8 +41,8 @@ LayoutClass layout_class_for(f32 width_points, const LayoutSituation& s) {
 u8 touch_variant_for(LayoutClass c) { return c == LayoutClass::Tablet ? 2 : 1; }
 
 f32 desktop_ui_zoom(u32 width_px, u32 height_px, f32 scale_factor, const UiSizeMode& mode, LayoutClass c,
-                    bool front_end_shown) {
-  if (front_end_shown || mode.mode != 0 || c != LayoutClass::Desktop) return 1.0f;
+                    bool menu_flag) {
+  if (menu_flag || mode.mode != 0 || c != LayoutClass::Desktop) return 1.0f;
   if (width_px == 0 || height_px == 0) return 1.0f;
   const f32 p = std::max(scale_factor, 0.1f);
   const f32 z = std::clamp(std::min(width_px / 1600.0f, height_px / 900.0f) * 0.9f, 1.0f, 1.35f);

@@ -34,7 +34,7 @@ f32 layout_width_points(u32 width_px, f32 scale_factor, const UiSizeMode& mode);
 // What decides the class besides the width.
 struct LayoutSituation {
   bool touch_layouts = false;
-  bool front_end_shown = false;
+  bool menu_flag = false;
   bool match_runs = false;
   bool overlay_page = false;
   bool orbit_open = false;
@@ -48,7 +48,7 @@ u8 touch_variant_for(LayoutClass c);
 // touch layout or a fixed-width mode; else the window's share of 1600 x 900,
 // times 0.9, within 1 .. 1.35, over the scale factor.
 f32 desktop_ui_zoom(u32 width_px, u32 height_px, f32 scale_factor, const UiSizeMode& mode, LayoutClass c,
-                    bool front_end_shown);
+                    bool menu_flag);
 
 // The interface size's factor: small 0.9, normal 1, large 1.15.
 f32 ui_size_factor(game::UiSize size);

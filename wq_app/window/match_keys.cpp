@@ -62,7 +62,7 @@ constexpr f32 MAX_SPEED = 8.0f, MIN_SPEED = 0.5f;
 constexpr u8 KEY_SHEET_PANEL = 4;
 constexpr u8 SINGLE_PLAYER_PAGE = 1, CAMPAIGN_PAGE = 4;
 
-bool in_play(const WindowState& w) { return w.session && !w.frame.menu && !w.hud.front_end_shown; }
+bool in_play(const WindowState& w) { return w.session && !w.frame.menu && !w.hud.menu_flag; }
 
 void change_speed(WindowState& w, bool faster) {
   w.game_speed = faster ? std::min(w.game_speed * 2.0f, MAX_SPEED) : std::max(w.game_speed * 0.5f, MIN_SPEED);
@@ -383,11 +383,11 @@ bool on_escape(WindowState& w, bool match_view) {
     if (w.hud.culture_screen) return false;
     // A page of the front end goes back to the home page; the campaign page
     // goes back to the single-player page it opens from.
-    if (w.hud.front_end_shown && w.hud.menu_page != 0) {
+    if (w.hud.menu_flag && w.hud.menu_page != 0) {
       w.hud.menu_page = w.hud.menu_page == CAMPAIGN_PAGE ? SINGLE_PLAYER_PAGE : 0;
       return false;
     }
-    return w.hud.front_end_shown && !w.session;
+    return w.hud.menu_flag && !w.session;
   }
   MatchSession& s = *w.session;
   const u8 back = hud_back_target(w.hud, s.controls.tool.kind != TOOL_NONE);

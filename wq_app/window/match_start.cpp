@@ -332,7 +332,7 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   session->slider_request = SliderRequest::Pull;
   w.session = std::move(session);
   w.run_label = map_name;
-  w.hud.front_end_shown = false;
+  w.hud.menu_flag = false;
   w.frame.menu = false;
   w.paused = false;
   w.hud.culture_choice = 255;  // until the start sets it

@@ -267,7 +267,7 @@ void leave_ended_session(WindowState& w) {
   leave_match(w, false);
   hud::LobbyUiState& net = net_screens(w.hud);
   net.view.reset();
-  w.hud.front_end_shown = true;
+  w.hud.menu_flag = true;
   w.frame.menu = true;
   w.hud.menu_page = 2;
   if (!reason.empty()) net.notice = reason;
@@ -490,7 +490,7 @@ void leave_to_menu(WindowState& w) {
   leave_match_music(w.audio);
   cancel_fast_forward(w);
   net_screens(w.hud).view.reset();
-  w.hud.front_end_shown = true;
+  w.hud.menu_flag = true;
   w.frame.menu = true;
   w.paused = false;
   w.paused_by_window = false;
@@ -512,7 +512,7 @@ void leave_online_to_lobby_or_menu(WindowState& w) {
   close_match(w);
   leave_match_music(w.audio);
   cancel_fast_forward(w);
-  w.hud.front_end_shown = true;
+  w.hud.menu_flag = true;
   w.frame.menu = true;
 }
 

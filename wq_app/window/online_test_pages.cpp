@@ -160,7 +160,7 @@ void show_online_test_page(hud::Hud& hud, usize page) {
   if (!hud.net) hud.net = std::make_shared<hud::LobbyUiState>();
   hud::LobbyUiState& net = *hud.net;
   // Every page starts from its own reset.
-  hud.front_end_shown = true;
+  hud.menu_flag = true;
   hud.menu_page = 2;
   net.view.reset();
   const std::string name = net.form.form.name;

@@ -45,7 +45,7 @@ Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path
   const u32 target = std::min(tick, replay.last_tick);
   w.fast_forward = std::make_unique<FastForwardJob>(
       FastForwardJob{std::move(replay), std::make_unique<sim::Match>(std::move(match)), target, std::move(notes)});
-  w.hud.feed.clear();
+  w.hud.messages.clear();
   hud::push_feed_message(w.hud, "Fast-forwarding to that moment... (Esc to cancel)", MESSAGE_WHITE, 2, w.frame.seconds);
   return {};
 }
@@ -64,7 +64,7 @@ void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match mat
   game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.applied_graphics;
   graphics.frame_cap = w.options.fps;
   install_match_session(w, std::move(session), map_name, graphics);
-  w.hud.feed.clear();
+  w.hud.messages.clear();
   hud::push_feed_message(w.hud, "Watching a replay: camera free, any speed", MESSAGE_WHITE, 2, w.frame.seconds);
   for (const std::string& note : notes) hud::push_feed_message(w.hud, note, MESSAGE_WHITE, 2, w.frame.seconds);
 }
@@ -86,10 +86,10 @@ void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budge
     if (std::chrono::steady_clock::now() >= until) break;
   }
   if (!at_end() && short_of_target()) {
-    if (!w.hud.feed.empty()) {
+    if (!w.hud.messages.empty()) {
       const u32 at = tick_number(m);
       const u32 percent = job.target == 0 ? 100 : static_cast<u32>(u64{at} * 100 / job.target);
-      w.hud.feed.back().text =
+      w.hud.messages.back().text =
           fmt::format("Fast-forwarding... {}% (tick {} of {}) \u2014 Esc to cancel", percent, at, job.target);
     }
     return;

@@ -71,7 +71,7 @@ std::vector<CensusEntry> hud_census(const Hud& hud) {
   const FeedState& f = hud.feed_state;
   usize seizures = 0;
   for (const auto& [pirate, times] : f.piracy_seizures) seizures += times.size();
-  return {{"feed", hud.feed.size()},
+  return {{"feed", hud.messages.size()},
           {"world queue", f.quiet_queue.size()},
           {"world deaths", f.world_deaths.size()},
           {"world allied", f.alliance_pairs_told.size()},

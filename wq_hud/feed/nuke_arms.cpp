@@ -127,12 +127,12 @@ void note_nuke_launch(Hud& hud, const sim::Match& m, u16 owner, u8 nuke, u16 tar
   // A note lasts while 0 <= now - its time < 30 s; a clock gone back drops it.
   std::erase_if(notes, [&](const FeedState::LaunchNote& n) { return n.time > now || now - n.time >= NUKE_REPEAT_SECONDS; });
   const auto newest_with = [&](const std::string& text) {
-    const auto it = std::ranges::find(hud.feed.rbegin(), hud.feed.rend(), text, &FeedMessage::text);
-    return it == hud.feed.rend() ? nullptr : &*it;
+    const auto it = std::ranges::find(hud.messages.rbegin(), hud.messages.rend(), text, &FeedMessage::text);
+    return it == hud.messages.rend() ? nullptr : &*it;
   };
   const auto same_pair = [&](const FeedState::LaunchNote& n) { return n.attacker == owner && n.target == target; };
   if (const auto note = std::ranges::find_if(notes, same_pair); note != notes.end()) {
-    if (FeedMessage* line = hud.feed.empty() ? nullptr : newest_with(note->text)) {
+    if (FeedMessage* line = hud.messages.empty() ? nullptr : newest_with(note->text)) {
       ++note->count;
       note->time = now;
       note->text = launch_line_text(name, note->count, nuke, target_name);

@@ -136,7 +136,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
 
 void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,
                        std::optional<MapPoint> place, std::optional<std::string> target) {
-  std::vector<FeedMessage>& list = hud.feed;
+  std::vector<FeedMessage>& list = hud.messages;
   auto& log = hud.feed_state.message_log;
   const auto same = std::ranges::find(list.rbegin(), list.rend(), text, &FeedMessage::text);
   if (same != list.rend()) {

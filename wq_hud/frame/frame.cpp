@@ -134,7 +134,7 @@ void mark(const Frame& f, std::string_view step) {
 
 bool menu_frame(Frame& f) {
   mark(f, "1");
-  if (!f.hud.front_end_shown) return false;
+  if (!f.hud.menu_flag) return false;
   run_menu_frame(f.ctx, f.hud, f.in.anim_time, f.actions);
   return true;
 }
@@ -522,13 +522,13 @@ void hint_and_feed(Frame& f) {
 // Messages leave the list a fixed time after their latest push.
 void expire_messages(Frame& f) {
   const f32 now = message_clock(f.hud, f.match, f.in.anim_time);
-  std::erase_if(f.hud.feed, [&](const FeedMessage& m) { return m.time <= now - FEED_LIFE_SECONDS; });
+  std::erase_if(f.hud.messages, [&](const FeedMessage& m) { return m.time <= now - FEED_LIFE_SECONDS; });
 }
 
 // The dispatches under the top-right stack (or the war board when it reaches lower).
 void dispatches(Frame& f) {
   Hud& hud = f.hud;
-  if (hud.feed.empty()) return;
+  if (hud.messages.empty()) return;
   const ui::Rect screen = ui::hud_screen_rect(f.ctx);
   f32 top = hud.top_right_stack.max.y;
   const bool board_right = hud.war_board_rect && hud.war_board_rect->max.x > screen.center().x;
@@ -567,7 +567,7 @@ void dispatches(Frame& f) {
   }
   std::optional<f32> touch_size;
   if (f.touch() && hud.layout_class == 1) touch_size = 44 * *hud.touch_scale;
-  const FeedStripInputs in{.messages = hud.feed,
+  const FeedStripInputs in{.messages = hud.messages,
                            .now = message_clock(hud, f.match, f.in.anim_time),
                            .touch_size = touch_size,
                            .room = std::max(0.0f, strip_bottom - strip_top),

@@ -192,7 +192,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
 
 void menu_draw_pass(ui::Context& ctx, const MenuPassEnv& env) {
   Hud& hud = *env.hud;
-  hud.front_end_shown = true;
+  hud.menu_flag = true;
   HudActions actions;
   run_menu_frame(ctx, hud, env.seconds, actions);
   *env.actions = std::move(actions);

@@ -30,7 +30,7 @@ void update_section_upkeep(UpdateSection& section, bool menu_open) {
 ui::UiMetrics hud_ui_metrics(const Hud& hud) { return menu_ui_metrics(hud.touch_scale, hud.layout_class); }
 
 HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
-  ui::set_hud_zoom(ctx, hud.front_end_shown ? 1.0f : hud.hud_scale);
+  ui::set_hud_zoom(ctx, hud.menu_flag ? 1.0f : hud.hud_scale);
   // The touch wording holds for this frame only: nothing drawn after it inherits it.
   const ui::CellScope<bool> touch_words(ui::touch_layout_flag(), hud.touch_scale.has_value());
   if (hud.touch_scale) ui::set_touch_input_flag(ctx, true);
@@ -49,7 +49,7 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   }
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
     actions.push_back(hud_action::SetFullScreen{*full});
-  update_section_upkeep(hud.update_section, hud.front_end_shown);
+  update_section_upkeep(hud.update_section, hud.menu_flag);
   if (std::exchange(hud.update_section.close_requested, false)) actions.push_back(hud_action::Quit{});
   ui::hud_zoom_apply(ctx);
   return actions;

@@ -406,17 +406,17 @@ void phone_strip_cards(PhonePieces& p) {
     }
   // Messages older than 12 s leave the list.
   const f32 now = p.input.anim_time;
-  std::erase_if(p.hud.feed, [&](const FeedMessage& m) { return now - m.time >= 12; });
+  std::erase_if(p.hud.messages, [&](const FeedMessage& m) { return now - m.time >= 12; });
   if (match.spawn_phase || area_right - strip.min.x < 120 * s) return;
   // The message bar's front line wins over the feed while the player is in play.
-  if (phone_msgbar_card(p, area_right) || p.hud.feed.empty()) return;
+  if (phone_msgbar_card(p, area_right) || p.hud.messages.empty()) return;
   // The feed's own pick with room for one message: the highest priority, the
   // later message among equals.
   std::vector<u8> priorities;
-  priorities.reserve(p.hud.feed.size());
-  for (const FeedMessage& m : p.hud.feed) priorities.push_back(static_cast<u8>(m.priority));
+  priorities.reserve(p.hud.messages.size());
+  for (const FeedMessage& m : p.hud.messages) priorities.push_back(static_cast<u8>(m.priority));
   const std::vector<u8> picked = fit_by_priority(priorities, std::vector<f32>(priorities.size(), 1.0f), 1.0f);
-  const FeedMessage& top = p.hud.feed[static_cast<usize>(std::ranges::find(picked, u8{1}) - picked.begin())];
+  const FeedMessage& top = p.hud.messages[static_cast<usize>(std::ranges::find(picked, u8{1}) - picked.begin())];
   const std::string text = ui::touch_wording(true, feed_line_text(top)).into_string();
   const ui::FontId font = ui::body_font(15 * s);
   // The box fades in the message's last half second, the text and stripe from 2.5 s to 0.5 s before it.

@@ -250,7 +250,7 @@ TEST(CultureArm, AForeignRealmIsIntroducedWithItsCultureOnce) {
   hud_event_feed(hud, m, 1, std::vector<sim::Event>{ev::LeaderRaised{.owner = 2, .tile = 150, .sister = true}}, 40);
   hud_event_feed(hud, m, 1, std::vector<sim::Event>{ev::ItemUsed{.player = 1, .item = sim::ItemKind::Rations}}, 70);
   std::vector<std::string> texts;
-  for (const FeedMessage& f : hud.feed) texts.push_back(f.text);
+  for (const FeedMessage& f : hud.messages) texts.push_back(f.text);
   for (const WorldNews& n : hud.feed_state.quiet_queue) texts.push_back(n.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Bern (North Korea)'s Supreme Leader stands on its start",
                                              "Bern is led by the Sister now: if she dies, it falls",

@@ -72,12 +72,12 @@ class Feed : public ::testing::Test {
   }
   std::vector<Line> lines() const {
     std::vector<Line> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place});
+    for (const FeedMessage& f : hud_.messages) out.push_back({f.text, f.colour, f.priority, f.place});
     return out;
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back(f.text);
+    for (const FeedMessage& f : hud_.messages) out.push_back(f.text);
     return out;
   }
 
@@ -93,8 +93,8 @@ TEST_F(Feed, ARepeatCountsOnceMoreAndKeepsItsPlaceInTheList) {
   push_feed_message(hud_, "Quiet day", WHITE, 2, P::Chatter);
   push_feed_message(hud_, "Bern burns", GOLD, 7, P::World, std::nullopt, std::nullopt);
   push_feed_message(hud_, "Bern burns", GOLD, 9, P::World, MapPoint{4.5f, 0.5f}, "second");
-  ASSERT_EQ(hud_.feed.size(), 2u);
-  const FeedMessage& m = hud_.feed[0];
+  ASSERT_EQ(hud_.messages.size(), 2u);
+  const FeedMessage& m = hud_.messages[0];
   EXPECT_EQ(m.text, "Bern burns");
   EXPECT_EQ(m.count, 3u);
   EXPECT_EQ(m.time, 9);
@@ -113,16 +113,16 @@ TEST_F(Feed, ARepeatCountsOnceMoreAndKeepsItsPlaceInTheList) {
 TEST_F(Feed, ARepeatWithoutPlaceOrTargetKeepsTheOldOnes) {
   push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm, MapPoint{1.5f, 2.5f}, "first");
   push_feed_message(hud_, "Bern burns", RED, 2, P::Alarm);
-  EXPECT_EQ(hud_.feed[0].place, (MapPoint{1.5f, 2.5f}));
-  EXPECT_EQ(hud_.feed[0].target, "first");
+  EXPECT_EQ(hud_.messages[0].place, (MapPoint{1.5f, 2.5f}));
+  EXPECT_EQ(hud_.messages[0].target, "first");
 }
 
 TEST_F(Feed, ANewTextTakesTheBadgeNamedForIt) {
   hud_.feed_state.message_badges = {{"Other", 4}, {"Bern burns", 7}, {"Bern burns", 9}};
   push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm);
   push_feed_message(hud_, "Plain", RED, 1, P::Alarm);
-  EXPECT_EQ(hud_.feed[0].badge, 7);
-  EXPECT_EQ(hud_.feed[1].badge, NO_BADGE);
+  EXPECT_EQ(hud_.messages[0].badge, 7);
+  EXPECT_EQ(hud_.messages[1].badge, NO_BADGE);
 }
 
 // A full list of eight sheds its lowest priority, the oldest of it first; the
@@ -153,7 +153,7 @@ TEST_F(Feed, AFullListShedsItsLowestPriorityOldestFirst) {
     for (usize i = 0; i < c.listed.size(); ++i) push_feed_message(hud, std::to_string(i), WHITE, 0, c.listed[i]);
     push_feed_message(hud, "new", WHITE, 1, c.pushed);
     std::vector<std::string> left;
-    for (const FeedMessage& f : hud.feed) left.push_back(f.text);
+    for (const FeedMessage& f : hud.messages) left.push_back(f.text);
     EXPECT_EQ(left, c.left) << c.name;
   }
 }
@@ -161,8 +161,8 @@ TEST_F(Feed, AFullListShedsItsLowestPriorityOldestFirst) {
 TEST_F(Feed, ARepeatNeverEvicts) {
   for (int i = 0; i < 8; ++i) push_feed_message(hud_, std::to_string(i), WHITE, 0, P::World);
   push_feed_message(hud_, "0", WHITE, 1, P::Alarm);
-  EXPECT_EQ(hud_.feed.size(), 8u);
-  EXPECT_EQ(hud_.feed[0].count, 2u);
+  EXPECT_EQ(hud_.messages.size(), 8u);
+  EXPECT_EQ(hud_.messages[0].count, 2u);
 }
 
 // ---- the land war's lines, one case per line
@@ -261,7 +261,7 @@ TEST_F(Feed, TalliesOfTheLandWar) {
   ASSERT_EQ(s.world_deaths.size(), 1u);
   EXPECT_EQ(s.world_deaths[0].victim, "Uri");
   EXPECT_EQ(s.world_deaths[0].eliminator, "the world");
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
 }
 
 TEST_F(Feed, WithoutALocalRealmOnlyTheClaimAndTheDeathsCount) {
@@ -322,7 +322,7 @@ TEST_F(Feed, AnAttackOnYouRaisesTheNoticeOnlyWhenNewsOrLarge) {
                                 {701, 2000, false}};
   hud_.feed_state.message_log.emplace();
   for (const Step& s : steps) {
-    hud_.feed.clear();
+    hud_.messages.clear();
     hud_.feed_state.message_log->clear();
     feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = s.troops}}, s.at);
     // The bar's pushes are logged as alarms, the feed's red lines as Yours.
@@ -331,7 +331,7 @@ TEST_F(Feed, AnAttackOnYouRaisesTheNoticeOnlyWhenNewsOrLarge) {
                          [](const FeedLogLine& l) { return l.priority == P::Alarm; });
     EXPECT_EQ(alarms.size(), s.notice ? 1u : 0u) << "at " << s.at;
     if (s.notice) {
-      EXPECT_TRUE(hud_.feed.empty()) << "at " << s.at;
+      EXPECT_TRUE(hud_.messages.empty()) << "at " << s.at;
       const FeedLogLine& logged = alarms.front();
       EXPECT_FALSE(logged.has_place);
       // The bar holds one message about Bern's attacks: a new one each time the
@@ -383,7 +383,7 @@ TEST_F(Feed, ALaunchAtYouIsQueuedOnTheBarAndLogged) {
     EXPECT_EQ(bar[0]->shown_at, c.shown_at) << c.match_clock;
     const std::vector<FeedLogLine> logged{{"Bern launched an Atom Bomb at you", true, P::Alarm, true}};
     EXPECT_EQ(*hud_.feed_state.message_log, logged);
-    EXPECT_TRUE(hud_.feed.empty());
+    EXPECT_TRUE(hud_.messages.empty());
   }
 }
 
@@ -412,7 +412,7 @@ TEST_F(Feed, ConquestsByYouRaiseNoticesByVictimKind) {
   const std::vector<FeedLogLine> logged{{"You took Uri: +50 gold", false, P::Yours, true},
                                         {"You defeated Bern: +70 gold", false, P::Yours, true}};
   EXPECT_EQ(*hud_.feed_state.message_log, logged);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
 }
 
 TEST_F(Feed, TheGrudgeLineComesOncePerNation) {
@@ -423,7 +423,7 @@ TEST_F(Feed, TheGrudgeLineComesOncePerNation) {
   feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}}, 500);
   // Besides the grudge line only the minute's digest of the first two pushes.
   EXPECT_EQ(texts(), (std::vector<std::string>{"Bern: grudge 60s · it strikes back first", "This minute: 2 pushes 1.0K"}));
-  EXPECT_EQ(hud_.feed[0].count, 1u);
+  EXPECT_EQ(hud_.messages[0].count, 1u);
 }
 
 TEST_F(Feed, ARefusedOrderStillShowsItsSentence) {
@@ -468,10 +468,10 @@ TEST_F(Feed, WorldNewsComesOneLineEveryTwentySeconds) {
   post_feed_message(hud_, 0, "two", GREY, 0.5f);
   post_feed_message(hud_, 0, "three", GREY, 1);
   EXPECT_EQ(texts(), std::vector<std::string>{"one"});
-  EXPECT_EQ(hud_.feed[0].priority, P::World);
-  EXPECT_EQ(hud_.feed[0].place, (MapPoint{0.5f, 0.5f}));
+  EXPECT_EQ(hud_.messages[0].priority, P::World);
+  EXPECT_EQ(hud_.messages[0].place, (MapPoint{0.5f, 0.5f}));
   release_world_news(hud_, 19.9f);
-  EXPECT_EQ(hud_.feed.size(), 1u);
+  EXPECT_EQ(hud_.messages.size(), 1u);
   release_world_news(hud_, 20);
   release_world_news(hud_, 39);
   EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two"}));
@@ -480,7 +480,7 @@ TEST_F(Feed, WorldNewsComesOneLineEveryTwentySeconds) {
   // A line parked for 60 s without its turn goes stale unseen.
   post_feed_message(hud_, 0, "four", GREY, 41);
   release_world_news(hud_, 101);
-  EXPECT_EQ(hud_.feed.size(), 3u);
+  EXPECT_EQ(hud_.messages.size(), 3u);
   EXPECT_TRUE(hud_.feed_state.quiet_queue.empty());
 }
 
@@ -502,7 +502,7 @@ TEST_F(Feed, OnTheMatchClockAStillClockCountsTicks) {
   post_feed_message(hud_, 0, "second", GREY, 5);
   s.last_feed_tick = 1199;
   release_world_news(hud_, 5);
-  EXPECT_EQ(hud_.feed.size(), 1u);
+  EXPECT_EQ(hud_.messages.size(), 1u);
   s.last_feed_tick = 1200;
   release_world_news(hud_, 5);
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
@@ -635,7 +635,7 @@ TEST_F(Feed, TheDiplomacyLinesComeBeforeTheLoopsLines) {
   m_.tick = 900;
   feed({ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}, ev::AllianceFormed{.a = 3, .b = 1}}, 3.5f);
   EXPECT_EQ(texts(), (std::vector<std::string>{"Allied with Uri for 5:00", "Bern: grudge 60s \u00b7 it strikes back first"}));
-  for (const FeedMessage& f : hud_.feed) EXPECT_EQ(f.time, 3.5f) << f.text;
+  for (const FeedMessage& f : hud_.messages) EXPECT_EQ(f.time, 3.5f) << f.text;
 }
 
 // ---- the why-not key of a refusal
@@ -848,8 +848,8 @@ TEST_F(FeedStrip, TheStripAnswersTheRectangleOfItsRows) {
   for (const bool place : {false, true}) {
     Hud hud = new_hud({}, {}, false);
     push_feed_message(hud, "The land is claimed. Fight!", WHITE, 9, P::Yours);
-    if (place) hud.feed.back().place = MapPoint{3, 4};
-    messages_ = hud.feed;
+    if (place) hud.messages.back().place = MapPoint{3, 4};
+    messages_ = hud.messages;
     settle();
     const auto row = std::ranges::find_if(out_.platform_output.widgets, [](const ui::WidgetReport& w) {
       return w.info.label == "The land is claimed. Fight!";
@@ -883,7 +883,7 @@ TEST_F(FeedStrip, RowsShowTheirTextWithTheRepeatCount) {
   Hud hud = new_hud({}, {}, false);
   for (int i = 0; i < 3; ++i) push_feed_message(hud, "Encircled 12 tiles of Bern", GOLD, 9, P::Yours);
   push_feed_message(hud, "The land is claimed. Fight!", WHITE, 9, P::Yours);
-  messages_ = hud.feed;
+  messages_ = hud.messages;
   settle();
   EXPECT_EQ(labels(ui::WidgetType::Label),
             (std::vector<std::string>{"Encircled 12 tiles of Bern  x3", "The land is claimed. Fight!"}));
@@ -988,7 +988,7 @@ TEST_F(FeedStrip, TheFrameShowsTheDispatchesAndExpiresOldMessages) {
   in.local_realm = 1;
   in.anim_time = 12.5f;
   for (int i = 0; i < 3; ++i) out_ = h_.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud, in); });
-  ASSERT_EQ(hud.feed.size(), 1u);
+  ASSERT_EQ(hud.messages.size(), 1u);
   const ui::WidgetReport* row = h_.report(ui::WidgetType::Label, "The land is claimed. Fight!");
   ASSERT_TRUE(row);
   EXPECT_GT(row->rect.min.y, hud.top_right_stack.max.y);
@@ -1007,16 +1007,16 @@ TEST_F(FeedStrip, OnTheMatchClockMessagesAgeByTicks) {
   EXPECT_FLOAT_EQ(message_clock(hud, m, 5.0f), 100.0f);
   hud.feed_state.last_feed_tick = 950;
   push_feed_message(hud, "old", WHITE, 80, P::Yours);
-  EXPECT_FLOAT_EQ(hud.feed.back().time, 80.0f);
+  EXPECT_FLOAT_EQ(hud.messages.back().time, 80.0f);
   push_feed_message(hud, "The land is claimed. Fight!", WHITE, 95, P::Yours);
-  EXPECT_FLOAT_EQ(hud.feed.back().time, 95.0f);
+  EXPECT_FLOAT_EQ(hud.messages.back().time, 95.0f);
   HudInput in;
   in.match = &m;
   in.local_realm = 1;
   in.anim_time = 5.0f;
   for (int i = 0; i < 3; ++i) out_ = h_.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud, in); });
-  ASSERT_EQ(hud.feed.size(), 1u);
-  EXPECT_EQ(hud.feed[0].text, "The land is claimed. Fight!");
+  ASSERT_EQ(hud.messages.size(), 1u);
+  EXPECT_EQ(hud.messages[0].text, "The land is claimed. Fight!");
   EXPECT_TRUE(h_.report(ui::WidgetType::Label, "The land is claimed. Fight!"));
   hud.feed_state.match_clock = false;
   EXPECT_FLOAT_EQ(message_clock(hud, m, 5.0f), 5.0f);

@@ -115,7 +115,7 @@ TEST(HudDrawPass, WithoutAMatchTheMenuReplacesTheListAndACaptureKeepsNone) {
     const HudPassEnv env{.match = c.match ? &m : nullptr, .actions = &actions, .hud = &hud, .local_realm = u16{1}};
     h.frame_ctx([&](ui::Context& ctx) { c.capture ? capture_hud_draw_pass(ctx, env) : hud_draw_pass(ctx, env); });
     EXPECT_EQ(kinds(actions), c.want) << c.what;
-    EXPECT_EQ(hud.front_end_shown, !c.match) << c.what;
+    EXPECT_EQ(hud.menu_flag, !c.match) << c.what;
     EXPECT_FALSE(hud.fullscreen_request) << c.what;
   }
 }

@@ -73,16 +73,16 @@ class MachineArms : public ::testing::Test {
   }
   std::vector<ArmLine> lines() const {
     std::vector<ArmLine> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place});
+    for (const FeedMessage& f : hud_.messages) out.push_back({f.text, f.colour, f.priority, f.place});
     return out;
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back(f.text);
+    for (const FeedMessage& f : hud_.messages) out.push_back(f.text);
     return out;
   }
   u32 times_told(const std::string& text) const {
-    for (const FeedMessage& f : hud_.feed)
+    for (const FeedMessage& f : hud_.messages)
       if (f.text == text) return f.count;
     return 0;
   }
@@ -671,7 +671,7 @@ TEST_F(MachineArms, ALaserRunOnYouIsABarNoticeUntilItFires) {
 TEST_F(MachineArms, AJamWarningBetweenOthersWaitsInTheQuietQueue) {
   hud_.feed_state.quiet_release_time = 45;
   feed({ev::BeamWarned{.owner = 2, .victim = 3, .at = TICK + 95}}, 50);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   ASSERT_EQ(hud_.feed_state.quiet_queue.size(), 1u);
   EXPECT_EQ(hud_.feed_state.quiet_queue.front().text, "Bern is tuning in to Uri");
 }
@@ -718,7 +718,7 @@ TEST_F(MachineArms, PressedAlarmsSoundOncePerFallAndReArmOnlyWhenHealedEnough) {
       now += 10;
     }
     std::vector<std::pair<std::string, u32>> told;
-    for (const FeedMessage& f : hud_.feed) told.emplace_back(f.text, f.count);
+    for (const FeedMessage& f : hud_.messages) told.emplace_back(f.text, f.count);
     EXPECT_EQ(told, s.told);
   }
 }
@@ -833,7 +833,7 @@ TEST_F(MachineArms, AForeignWanderburgOnItsWayIsToldOnceWithItsReach) {
     feed({});
     feed({});
     EXPECT_EQ(texts(), c.told);
-    for (const FeedMessage& f : hud_.feed) EXPECT_EQ(f.count, 1u);
+    for (const FeedMessage& f : hud_.messages) EXPECT_EQ(f.count, 1u);
   }
 }
 
@@ -841,7 +841,7 @@ TEST_F(MachineArms, AnAllyRollsUnannouncedAndADeadRealmForgetsTheWarnings) {
   sim::testing::ally(m_, 1, 2);
   hull(put_fortress(2, burg_tile(180, 50), 40'000)).path = {burg_tile(150, 50)};
   feed({});
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   EXPECT_TRUE(hud_.feed_state.wanderburg_warned.empty());
 
   m_.diplomacy->alliances.clear();
@@ -1056,16 +1056,16 @@ TEST_F(MachineArms, TheFallWarningSpeaksOnceUnderAMinuteAndReArmsAfterTenSeconds
   ASSERT_TRUE(state && state->rate < 0) << "the staged Wanderburg is not worn down";
   const auto warnings = [&] {
     u32 n = 0;
-    for (const FeedMessage& f : hud_.feed)
+    for (const FeedMessage& f : hud_.messages)
       if (f.text.starts_with("Your Wanderburg falls in 0:")) n += f.count;
     return n;
   };
   feed({}, 10);
   EXPECT_EQ(warnings(), 1u);
-  ASSERT_FALSE(hud_.feed.empty());
-  EXPECT_EQ(hud_.feed.back().colour, INK_RED);
-  EXPECT_EQ(hud_.feed.back().priority, P::Alarm);
-  EXPECT_EQ(hud_.feed.back().place, centre_of(99, 50));
+  ASSERT_FALSE(hud_.messages.empty());
+  EXPECT_EQ(hud_.messages.back().colour, INK_RED);
+  EXPECT_EQ(hud_.messages.back().priority, P::Alarm);
+  EXPECT_EQ(hud_.messages.back().place, centre_of(99, 50));
   m_.tick += 10;
   feed({}, 11);
   EXPECT_EQ(warnings(), 1u) << "told again while still under a minute";

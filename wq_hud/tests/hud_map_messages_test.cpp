@@ -134,11 +134,11 @@ TEST(MapMessages, RoutedByPriorityChatterWithoutItsPlace) {
   const std::vector<sim::Event> events = {ev::PickFitted{.tile = TILE, .owner = 1, .kind = sim::PickKind::Bastion},
                                           ev::Salvaged{.owner = 1, .ticks = 40, .tile = TILE}};
   map_message_pass(hud, m, 1, events, 5.0f);
-  ASSERT_EQ(hud.feed.size(), 2u);
-  EXPECT_EQ(hud.feed[0].text, "Bastion fitted");
-  EXPECT_EQ(hud.feed[0].place, std::nullopt);
-  EXPECT_EQ(hud.feed[1].text, "Salvaged: +40 lab ticks");
-  EXPECT_EQ(hud.feed[1].place, AT);
+  ASSERT_EQ(hud.messages.size(), 2u);
+  EXPECT_EQ(hud.messages[0].text, "Bastion fitted");
+  EXPECT_EQ(hud.messages[0].place, std::nullopt);
+  EXPECT_EQ(hud.messages[1].text, "Salvaged: +40 lab ticks");
+  EXPECT_EQ(hud.messages[1].place, AT);
 }
 
 }  // namespace

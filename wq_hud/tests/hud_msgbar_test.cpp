@@ -1028,7 +1028,7 @@ TEST_F(MsgBarHarness, NothingWithoutALivingLocalRealmOrInThePhoneLayout) {
 }
 
 TEST_F(MsgBarHarness, TheHudFrameRunsTheBar) {
-  hud_.front_end_shown = false;
+  hud_.menu_flag = false;
   attacked(3200);
   for (int i = 0; i < 3; ++i) out_ = h_.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud_, in_); });
   EXPECT_TRUE(h_.report(ui::WidgetType::Label, "Bern attacks you with 3.2K troops"));

@@ -61,12 +61,12 @@ class NavyArms : public ::testing::Test {
   }
   std::vector<SeaLine> lines() const {
     std::vector<SeaLine> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place.has_value()});
+    for (const FeedMessage& f : hud_.messages) out.push_back({f.text, f.colour, f.priority, f.place.has_value()});
     return out;
   }
   std::vector<std::pair<std::string, u32>> counted() const {
     std::vector<std::pair<std::string, u32>> out;
-    for (const FeedMessage& f : hud_.feed) out.emplace_back(f.text, f.count);
+    for (const FeedMessage& f : hud_.messages) out.emplace_back(f.text, f.count);
     return out;
   }
   sim::Match m_ = coast_match();

@@ -245,7 +245,7 @@ TEST_F(HudPanels, TheFramesStepsRunInOrderAndEachExitEndsIt) {
       {"a selected structure",
        [](HudPanels& t) { t.selected_ = sim::testing::put_structure(t.m_, 1, sim::UnitKind::City, sim::testing::at(t.m_, 5, 5)); },
        steps_from(1, 31)},
-      {"the menu", [](HudPanels& t) { t.hud_.front_end_shown = true; }, steps_from(1, 1)},
+      {"the menu", [](HudPanels& t) { t.hud_.menu_flag = true; }, steps_from(1, 1)},
       {"a cutscene", [](HudPanels& t) { t.hud_.cutscene = Cutscene{}; }, steps_from(1, 2)},
       {"the pause menu", [](HudPanels& t) { t.hud_.pause_open = true; }, without(steps_from(1, 26), {"24"})},
       {"a spectator", [](HudPanels& t) { t.local_.reset(); }, without(steps_from(1, 31), {"21", "23", "24"})},
@@ -269,7 +269,7 @@ TEST_F(HudPanels, TheMenuOnlyDrawsTheFrontPageAtZoomOne) {
     bool clock;
   };
   for (const Case& c : {Case{false, 2, true}, Case{true, 1, false}}) {
-    hud_.front_end_shown = c.menu;
+    hud_.menu_flag = c.menu;
     f32 zoom = 0;
     for (int i = 0; i < 3; ++i)
       h_.frame_ctx([&](ui::Context& ctx) {

@@ -931,7 +931,7 @@ TEST_F(PhonePlayHarness, ABadgedMessageOnTheFeedCardLeavesItsBadgeARoom) {
   ASSERT_TRUE(plain);
   const f32 plain_left = plain->rect.min.x;
   const f32 plain_card = hud_.phone_hud_layout->strip.min.x;
-  hud_.feed.back().badge = 1;
+  hud_.messages.back().badge = 1;
   frame();
   frame();
   const ui::WidgetReport* badged = h_.report(WidgetType::Label, "The aliens have landed");

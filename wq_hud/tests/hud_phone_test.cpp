@@ -500,7 +500,7 @@ TEST_F(PhoneHarness, TheFeedCardShowsTheFeedsPickInTouchWords) {
        "Long-press a realm to inspect it"},
   };
   for (const Case& c : cases) {
-    hud_.feed.clear();
+    hud_.messages.clear();
     for (const Message& m : c.messages) push_feed_message(hud_, m.text, feed_rgba(255, 92, 92), m.time, m.priority);
     in_.anim_time = 4;
     frame();
@@ -515,8 +515,8 @@ TEST_F(PhoneHarness, TheFeedCardShowsTheFeedsPickInTouchWords) {
 // A message with a place offers "Go": it looks there and marks it for its realm.
 TEST_F(PhoneHarness, TheFeedCardsGo) {
   push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 1.0f, FeedPriority::Yours);
-  hud_.feed.back().place = MapPoint{40.5f, 20.5f};
-  hud_.feed.back().realm = 1;
+  hud_.messages.back().place = MapPoint{40.5f, 20.5f};
+  hud_.messages.back().realm = 1;
   in_.anim_time = 2;
   frame();
   frame();

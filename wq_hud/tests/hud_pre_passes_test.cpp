@@ -30,18 +30,18 @@ TEST(PrePasses, BeamStrikesGroupedIntoOneMessageEach) {
       ev::BeamFlattened{.owner = 2, .victim = 3, .kind = UnitKind::City, .tile = 11},
   };
   const PrePassFacts facts = event_pre_passes(hud, m, 1, events, 1.0f);
-  ASSERT_EQ(hud.feed.size(), 3u);
-  EXPECT_EQ(hud.feed[0].text, "Wanderburg flattened Zug's 2 Citys and Port");
-  EXPECT_EQ(hud.feed[0].place, (MapPoint{5.5f, 1.5f}));  // the first event's tile
-  EXPECT_EQ(hud.feed[0].colour, feed_rgba(94, 227, 111));
-  EXPECT_EQ(hud.feed[1].text, "Laser satellite flattened Zug's Airport");
-  EXPECT_EQ(hud.feed[2].text, "Uri's Wanderburg flattened your SAM Launcher");
-  EXPECT_EQ(hud.feed[2].colour, feed_rgba(255, 92, 92));
+  ASSERT_EQ(hud.messages.size(), 3u);
+  EXPECT_EQ(hud.messages[0].text, "Wanderburg flattened Zug's 2 Citys and Port");
+  EXPECT_EQ(hud.messages[0].place, (MapPoint{5.5f, 1.5f}));  // the first event's tile
+  EXPECT_EQ(hud.messages[0].colour, feed_rgba(94, 227, 111));
+  EXPECT_EQ(hud.messages[1].text, "Laser satellite flattened Zug's Airport");
+  EXPECT_EQ(hud.messages[2].text, "Uri's Wanderburg flattened your SAM Launcher");
+  EXPECT_EQ(hud.messages[2].colour, feed_rgba(255, 92, 92));
   EXPECT_EQ(facts.flattened_tiles, (std::set<u32>{9, 10, 11, 305, 306, 307}));
   // Without a local realm: no messages, the tiles still counted.
   Hud quiet = new_hud({}, {}, false);
   EXPECT_EQ(event_pre_passes(quiet, m, std::nullopt, events, 1.0f).flattened_tiles.size(), 6u);
-  EXPECT_TRUE(quiet.feed.empty());
+  EXPECT_TRUE(quiet.messages.empty());
 }
 
 TEST(PrePasses, KindListsReadAsProse) {

@@ -413,13 +413,13 @@ TEST_F(RealmsSheetDrawn, JamHighlightsThenSendsTheCraftAndSaysSo) {
   hud_.open_sheet = REALMS_SHEET;
   hud_.aim_mode = 4;
   run(3);
-  const usize messages = hud_.feed.size();
+  const usize messages = hud_.messages.size();
   click(h_.report(ui::WidgetType::Button, "Jam"));
   EXPECT_EQ(described(), (std::vector<std::string>{"5:2", "0"}));
   EXPECT_EQ(hud_.open_sheet, 0);
   EXPECT_EQ(hud_.aim_mode, 0);
-  ASSERT_EQ(hud_.feed.size(), messages + 1);
-  EXPECT_EQ(hud_.feed.back().text, "Propaganda satellite aimed at Bland");
+  ASSERT_EQ(hud_.messages.size(), messages + 1);
+  EXPECT_EQ(hud_.messages.back().text, "Propaganda satellite aimed at Bland");
 }
 
 TEST_F(RealmsSheetDrawn, ANameHighlightsAndClosesAndAFigureDoesNothing) {

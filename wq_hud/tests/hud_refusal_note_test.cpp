@@ -120,13 +120,13 @@ TEST_F(RefusalNote, TheNoteAndTheLineOfEachRefusal) {
     if (c.note) {
       EXPECT_EQ(hud_.refusal_caption->time, 8);
     }
-    ASSERT_EQ(hud_.feed.size(), c.line ? 1u : 0u);
+    ASSERT_EQ(hud_.messages.size(), c.line ? 1u : 0u);
     if (c.line) {
-      EXPECT_EQ(hud_.feed[0].text, *c.line);
-      EXPECT_EQ(hud_.feed[0].colour, NOTE_RED);
-      EXPECT_EQ(hud_.feed[0].priority, FeedPriority::Yours);
-      EXPECT_FALSE(hud_.feed[0].place);
-      EXPECT_FALSE(hud_.feed[0].target);
+      EXPECT_EQ(hud_.messages[0].text, *c.line);
+      EXPECT_EQ(hud_.messages[0].colour, NOTE_RED);
+      EXPECT_EQ(hud_.messages[0].priority, FeedPriority::Yours);
+      EXPECT_FALSE(hud_.messages[0].place);
+      EXPECT_FALSE(hud_.messages[0].target);
     }
   }
 }
@@ -138,14 +138,14 @@ TEST_F(RefusalNote, OthersRefusalsAndAChosenCultureChangeNothing) {
                  8);
   hud_event_feed(hud_, m_, std::nullopt, std::vector<sim::Event>{ev::Refused{1, "not enough gold"}}, 9);
   EXPECT_EQ(hud_.refusal_caption->text, "earlier");
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
 }
 
 TEST_F(RefusalNote, ARepeatedRefusalCountsAndRenewsTheNote) {
   hud_event_feed(hud_, m_, 1, std::vector<sim::Event>{ev::Refused{1, "not enough gold"}}, 8);
   hud_event_feed(hud_, m_, 1, std::vector<sim::Event>{ev::Refused{1, "not enough gold"}}, 9);
-  ASSERT_EQ(hud_.feed.size(), 1u);
-  EXPECT_EQ(hud_.feed[0].count, 2u);
+  ASSERT_EQ(hud_.messages.size(), 1u);
+  EXPECT_EQ(hud_.messages[0].count, 2u);
   EXPECT_EQ(hud_.refusal_caption->time, 9);
 }
 
@@ -195,7 +195,7 @@ TEST_F(RefusalNote, AirFocusNoticesWithANationsCooldown) {
   };
   const auto texts = [&] {
     std::vector<std::pair<std::string, u32>> out;
-    for (const FeedMessage& f : hud_.feed) out.emplace_back(f.text, f.count);
+    for (const FeedMessage& f : hud_.messages) out.emplace_back(f.text, f.count);
     return out;
   };
   focus(1000, {2, 1, std::nullopt});
@@ -209,13 +209,13 @@ TEST_F(RefusalNote, AirFocusNoticesWithANationsCooldown) {
   EXPECT_EQ(texts(), (std::vector<std::pair<std::string, u32>>{{"Bern's air force is focused on you", 2},
                                                                {"Uri released its air focus on you", 1},
                                                                {"Uri's air force is focused on you", 2}}));
-  EXPECT_EQ(hud_.feed[0].colour, feed_rgba(0xFF, 0xCD, 0x52));
-  EXPECT_EQ(hud_.feed[0].priority, FeedPriority::Alarm);
-  EXPECT_EQ(hud_.feed[1].colour, feed_rgba(0x84, 0x8E, 0xA6));
-  EXPECT_EQ(hud_.feed[1].priority, FeedPriority::Yours);
+  EXPECT_EQ(hud_.messages[0].colour, feed_rgba(0xFF, 0xCD, 0x52));
+  EXPECT_EQ(hud_.messages[0].priority, FeedPriority::Alarm);
+  EXPECT_EQ(hud_.messages[1].colour, feed_rgba(0x84, 0x8E, 0xA6));
+  EXPECT_EQ(hud_.messages[1].priority, FeedPriority::Yours);
   // A rewind starts the cooldown afresh.
   focus(1000, {2, 1, std::nullopt});
-  EXPECT_EQ(hud_.feed[0].count, 3u);
+  EXPECT_EQ(hud_.messages[0].count, 3u);
 }
 
 // The refusal note as the click prompt's chip shows it, by its text.

@@ -139,9 +139,9 @@ TEST_F(StartGateScreen, TheRevealNamesEachCultureAndTheFeedSaysWhoWasDealtWhat) 
 
   const std::vector<sim::Event> events{sim::events::StartGate{sim::GatePhase::Reveal}};
   start_gate_waiting_lines(hud_, m_, u16{1}, events, 5);
-  ASSERT_EQ(hud_.feed.size(), 2u);
-  EXPECT_EQ(hud_.feed[0].text, "You were dealt " + egypt);
-  EXPECT_EQ(hud_.feed[1].text, "Uri was dealt " + egypt);
+  ASSERT_EQ(hud_.messages.size(), 2u);
+  EXPECT_EQ(hud_.messages[0].text, "You were dealt " + egypt);
+  EXPECT_EQ(hud_.messages[1].text, "Uri was dealt " + egypt);
 }
 
 TEST(StartGateLines, WhoDidNotLoadInTime) {
@@ -180,7 +180,7 @@ TEST(StartGateLines, WhoDidNotLoadInTime) {
     const std::vector<sim::Event> events{sim::events::StartGate{c.phase}};
     start_gate_waiting_lines(hud, m, u16{1}, events, 5);
     std::vector<std::string> got;
-    for (const FeedMessage& f : hud.feed) got.push_back(f.text);
+    for (const FeedMessage& f : hud.messages) got.push_back(f.text);
     EXPECT_EQ(got, c.want) << c.what;
   }
 }

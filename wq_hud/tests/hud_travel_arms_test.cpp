@@ -58,7 +58,7 @@ class TravelArms : public ::testing::Test {
   }
   std::vector<TravelLine> lines() const {
     std::vector<TravelLine> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place.has_value()});
+    for (const FeedMessage& f : hud_.messages) out.push_back({f.text, f.colour, f.priority, f.place.has_value()});
     return out;
   }
   sim::Match m_ = fresh();
@@ -178,7 +178,7 @@ TEST_F(TravelArms, BoatsAndTradesCountIntoTheMinutesTally) {
 TEST_F(TravelArms, ASpectatorCountsNothing) {
   feed({ev::BoatLanded{.owner = 1, .troops = 2'000}, ev::AirheadLinked{.owner = 1}}, 42, std::nullopt);
   EXPECT_FALSE(hud_.feed_state.minute_tally.has_value());
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
 }
 
 TEST_F(TravelArms, ABoatSentAtYouIsABarNotice) {
@@ -189,7 +189,7 @@ TEST_F(TravelArms, ABoatSentAtYouIsABarNotice) {
   EXPECT_EQ(n.body, MsgBody(msg::LandingBoats{"Bern", 1}));
   EXPECT_EQ(n.place, (BarPoint{55.5f, 0.5f}));
   EXPECT_EQ(n.lifetime, 6);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
 }
 
 }  // namespace

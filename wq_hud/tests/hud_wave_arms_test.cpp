@@ -61,7 +61,7 @@ class WaveArms : public ::testing::Test {
   }
   std::vector<WaveLine> lines() const {
     std::vector<WaveLine> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority});
+    for (const FeedMessage& f : hud_.messages) out.push_back({f.text, f.colour, f.priority});
     return out;
   }
   sim::Match m_ = outsider_match();
@@ -167,15 +167,15 @@ TEST_F(WaveArms, EachTicksLines) {
 
 TEST_F(WaveArms, AnInvadersLinesTakeItsBadge) {
   feed({ev::OutsidersArrived{.who = 7}, ev::OutsidersArrived{.who = 4}});
-  ASSERT_EQ(hud_.feed.size(), 2u);
-  EXPECT_EQ(hud_.feed[0].badge, 1);
-  EXPECT_EQ(hud_.feed[1].badge, NO_BADGE);
+  ASSERT_EQ(hud_.messages.size(), 2u);
+  EXPECT_EQ(hud_.messages[0].badge, 1);
+  EXPECT_EQ(hud_.messages[1].badge, NO_BADGE);
 }
 
 TEST_F(WaveArms, ASpectatorsOutsiderNewsWaitsInTheQuietQueue) {
   hud_.feed_state.quiet_release_time = 95;
   feed({ev::OutsidersArrived{.who = 4}}, std::nullopt);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   ASSERT_EQ(hud_.feed_state.quiet_queue.size(), 1u);
   EXPECT_EQ(hud_.feed_state.quiet_queue.front().text, "Ticino has arrived");
 }
@@ -210,20 +210,20 @@ TEST_F(WaveArms, AnOutsidersKitLine) {
     hud_.layout_class = c.layout;
     feed({ev::OutsiderKit{.who = c.who, .projects = c.projects, .kit = c.kit}}, c.local);
     if (!c.text) {
-      EXPECT_TRUE(hud_.feed.empty());
+      EXPECT_TRUE(hud_.messages.empty());
       continue;
     }
-    ASSERT_EQ(hud_.feed.size(), 1u);
-    EXPECT_EQ(hud_.feed[0].text, *c.text);
-    EXPECT_EQ(hud_.feed[0].colour, WAVE_WHITE);
-    EXPECT_EQ(hud_.feed[0].priority, P::Alarm);
-    EXPECT_EQ(hud_.feed[0].target, c.target);
+    ASSERT_EQ(hud_.messages.size(), 1u);
+    EXPECT_EQ(hud_.messages[0].text, *c.text);
+    EXPECT_EQ(hud_.messages[0].colour, WAVE_WHITE);
+    EXPECT_EQ(hud_.messages[0].priority, P::Alarm);
+    EXPECT_EQ(hud_.messages[0].target, c.target);
   }
   // A long kit is cut on the line and told whole in its second text.
   feed({ev::OutsiderKit{.who = 5, .projects = 3, .kit = big}});
-  ASSERT_FALSE(hud_.feed.empty());
-  EXPECT_EQ(hud_.feed.back().text, "Jura: 3 projects, 2 cities, 4 posts, 5 silos");
-  EXPECT_EQ(hud_.feed.back().target, "Jura: 3 projects, 2 cities, 4 posts, 5 silos, 1 airport, 3 SAMs, 2 ports, 6 warships");
+  ASSERT_FALSE(hud_.messages.empty());
+  EXPECT_EQ(hud_.messages.back().text, "Jura: 3 projects, 2 cities, 4 posts, 5 silos");
+  EXPECT_EQ(hud_.messages.back().target, "Jura: 3 projects, 2 cities, 4 posts, 5 silos, 1 airport, 3 SAMs, 2 ports, 6 warships");
 }
 
 // The realms a line names: in event order, invaders left to their own lines,

@@ -72,7 +72,7 @@ class WorldArms : public ::testing::Test {
   }
   std::vector<ArmLine> lines() const {
     std::vector<ArmLine> out;
-    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place, f.target, f.count});
+    for (const FeedMessage& f : hud_.messages) out.push_back({f.text, f.colour, f.priority, f.place, f.target, f.count});
     return out;
   }
   u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
@@ -114,7 +114,7 @@ TEST_F(WorldArms, ThreeSeizuresInAMinuteAreOneAlarm) {
   // window again.
   EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
                       {one, false}, {one, false}, {piracy, true}, {one, false}, {piracy, true}}));
-  ASSERT_EQ(hud_.feed.size(), 2u);
+  ASSERT_EQ(hud_.messages.size(), 2u);
   EXPECT_EQ(lines()[1], (ArmLine{piracy, ARM_RED, P::Alarm, mid(40, 9), std::nullopt, 2}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(WorldArms, UpgradesAreRolledUpPerKindThreeSecondsAfterTheLast) {
                              {static_cast<u8>(UnitKind::Factory), L{2, 5, 6}}};
   EXPECT_EQ(hud_.feed_state.level_ups_batched, want);
   feed({}, 6.9f);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   feed({}, 7);
   feed({}, 8.9f);
   feed({}, 9);
@@ -196,7 +196,7 @@ TEST_F(WorldArms, TrainsCountIntoTheMinute) {
   EXPECT_EQ(hud_.feed_state.minute_tally->start, 7);
   EXPECT_EQ(hud_.feed_state.minute_tally->trades, 2u);
   EXPECT_DOUBLE_EQ(hud_.feed_state.minute_tally->trade_gold, 500);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
 }
 
 // Wanderburgs: put on the tile by the realm, assembling until `ready` ticks from now.
@@ -261,7 +261,7 @@ TEST_F(WorldArms, AWanderburgOfAStrangerFarAwayIsNotTold) {
   // Uri (x 200-299) does not border Zug and nothing stands between them.
   const u32 slot = sim::testing::put_wanderburg(m_, 3, tile(280, 20));
   feed({ev::UnitBuilt{3, UnitKind::Fortress, tile(280, 20), slot}}, 3);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   EXPECT_EQ(feed_relation_colour(m_, 1, 1), std::nullopt);
   EXPECT_EQ(feed_relation_colour(m_, 1, 2), ARM_RED);
   EXPECT_EQ(feed_relation_colour(m_, 2, 3), ARM_AMBER);
@@ -316,7 +316,7 @@ TEST_F(WorldArms, WanderburgsChangingHands) {
 TEST_F(WorldArms, ARefitOfYourWanderburgIsToldWhileItRuns) {
   const u32 slot = sim::testing::put_wanderburg(m_, 1, tile(20, 20));
   feed({ev::UnitUpgraded{1, UnitKind::Fortress, tile(20, 20), 2}}, 1);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   std::get<sim::UnitData::Fortress>(m_.units[slot].data.value).refit_until = m_.tick + 300;
   feed({ev::UnitUpgraded{1, UnitKind::Fortress, tile(20, 20), 2}}, 2);
   EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Wanderburg refitting to level 2 · 30 s, it stands and holds fire", ARM_BLUE,
@@ -371,7 +371,7 @@ TEST_F(WorldArms, ResearchDoneSaysWhatItGivesAndWhatToDoNext) {
     }
     feed(events, 2);
     std::vector<std::string> got;
-    for (const FeedMessage& f : hud_.feed) {
+    for (const FeedMessage& f : hud_.messages) {
       got.push_back(f.text);
       EXPECT_EQ(f.colour, ARM_GREEN);
       EXPECT_EQ(f.priority, P::Yours);
@@ -403,8 +403,8 @@ TEST_F(WorldArms, TheTargetHoldsTheProjectsEffectLines) {
   m_.players[1].culture = sim::Culture::Egypt;
   sim::testing::grant(m_, 1, sim::TechId::Heritage);
   feed({ev::ResearchDone{1, sim::TechId::Heritage}}, 2);
-  ASSERT_EQ(hud_.feed.size(), 1u);
-  EXPECT_EQ(hud_.feed[0].target, research::heritage_description(1));
+  ASSERT_EQ(hud_.messages.size(), 1u);
+  EXPECT_EQ(hud_.messages[0].target, research::heritage_description(1));
   // A realm without a culture reads the general Heritage text, one line.
   EXPECT_EQ(project_effect_lines(m_, 2, 14), std::vector<std::string>{research::heritage_description(0)});
   const std::vector<std::string> engineering = project_effect_lines(m_, 1, 13);
@@ -477,8 +477,8 @@ TEST_F(WorldArms, HowTheMatchEnded) {
 TEST_F(WorldArms, ASecondGameOverOnlyCountsAgain) {
   feed({ev::GameOver{2}}, 4);
   feed({ev::GameOver{2}}, 5);
-  ASSERT_EQ(hud_.feed.size(), 1u);
-  EXPECT_EQ(hud_.feed[0].count, 2u);
+  ASSERT_EQ(hud_.messages.size(), 1u);
+  EXPECT_EQ(hud_.messages[0].count, 2u);
 }
 
 // Events of the match's decision, with the local realm and without one: the
@@ -661,11 +661,11 @@ TEST_F(WorldArms, LaunchesBetweenOtherRealmsMergeWhileTheirLineIsListed) {
     SCOPED_TRACE(c.name);
     hud_ = new_hud({}, {}, false);
     for (const Launch& l : c.launches) {
-      if (l.drop_lines) hud_.feed.clear();
+      if (l.drop_lines) hud_.messages.clear();
       note_nuke_launch(hud_, m_, 2, l.nuke, 3, tile(150, 40), false, l.at);
     }
     std::vector<std::string> texts;
-    for (const FeedMessage& f : hud_.feed) {
+    for (const FeedMessage& f : hud_.messages) {
       texts.push_back(f.text);
       EXPECT_EQ(f.count, 1u) << f.text;
       EXPECT_EQ(f.colour, ARM_BLUE) << f.text;
@@ -769,7 +769,7 @@ TEST_F(Alliances, OnlookersReadAlliancesAmongTheLeadersOnce) {
   feed({ev::AllianceFormed{5, 2}}, 30, 10);  // the same pair again: not told
   feed({ev::AllianceFormed{9, 10}}, 60, 10);  // the local realm's own: the alliance lines' ("Allied with ...")
   std::vector<std::string> told;
-  for (const FeedMessage& f : hud_.feed) told.push_back(f.text);
+  for (const FeedMessage& f : hud_.messages) told.push_back(f.text);
   EXPECT_EQ(told, (std::vector<std::string>{"B allied with E", "Allied with I for 5:00"}));
   EXPECT_TRUE(news().empty());
 }
@@ -790,7 +790,7 @@ TEST_F(Alliances, ACoalitionAgainstTheLeaderIsToldOncePerFiveMinutes) {
 TEST_F(Alliances, ACoalitionAgainstYouIsRed) {
   for (u16 r : {2, 3}) sim::testing::embargo(m_, r, 1);
   feed({ev::AllianceFormed{2, 3}}, 0, 1);
-  ASSERT_EQ(hud_.feed.size(), 1u);
+  ASSERT_EQ(hud_.messages.size(), 1u);
   EXPECT_EQ(lines()[0], (ArmLine{"A coalition forms against you: B and C", ARM_RED, P::World}));
 }
 
@@ -799,7 +799,7 @@ TEST_F(Alliances, ACoalitionAgainstYouIsRed) {
 TEST_F(WorldArms, TheMinuteDigestIsWrittenAMinuteAfterItOpened) {
   feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 2000}}, 100);
   feed({}, 159.9f);
-  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_TRUE(hud_.messages.empty());
   feed({}, 160);
   EXPECT_EQ(lines(), (std::vector<ArmLine>{{"This minute: 1 push 2.0K", ARM_GREEN, P::Chatter}}));
   EXPECT_FALSE(hud_.feed_state.minute_tally);
@@ -850,9 +850,9 @@ TEST_F(WorldArms, AgainstYouNamesTheRealmsInOrder) {
   feed({}, 160);
   EXPECT_EQ(lines().back(), (ArmLine{"Against you: Uri 1 met", ARM_WHITE, P::Chatter}));
   hud_.feed_state.against_you_start = 0;
-  const usize before = hud_.feed.size();
+  const usize before = hud_.messages.size();
   feed({}, 200);
-  EXPECT_EQ(hud_.feed.size(), before);
+  EXPECT_EQ(hud_.messages.size(), before);
   EXPECT_FALSE(hud_.feed_state.against_you_start);
 }
 
@@ -889,7 +889,7 @@ TEST_F(WorldArms, FallenRealmsRollUp) {
     hud_.feed_state.world_deaths_start = 50;
     for (const Death& d : c.deaths) hud_.feed_state.world_deaths.push_back({d.victim, name_of(d.by), d.by});
     feed({}, 109.9f, c.local);
-    EXPECT_TRUE(hud_.feed.empty());
+    EXPECT_TRUE(hud_.messages.empty());
     feed({}, 110, c.local);
     EXPECT_EQ(lines(), std::vector<ArmLine>{c.want});
     EXPECT_EQ(*hud_.feed_state.world_deaths_delays, std::vector<f32>{60.0f});
@@ -927,7 +927,7 @@ TEST_F(WorldArms, EndedPushesRollUpPerTarget) {
     std::vector<sim::Event> events(c.ended.begin(), c.ended.end());
     feed(events, 10);
     feed({}, 24.9f);
-    EXPECT_TRUE(hud_.feed.empty());
+    EXPECT_TRUE(hud_.messages.empty());
     feed({}, 25);
     EXPECT_EQ(lines(), c.want);
     EXPECT_TRUE(hud_.feed_state.attack_ends_batched.empty());

@@ -234,7 +234,7 @@ std::optional<u32> focus_view(std::string_view state, Rig &rig, u16 me,
     if (!check_focus_on(rig, *third, target))
       return std::nullopt;
   } else if (state == "air-target-warned") {
-    rig.hud.feed.clear();
+    rig.hud.messages.clear();
     rig.new_seat = target;
     order_and_tick(rig, me, Action::AirFocus{std::nullopt});
     order_and_tick(rig, me, Action::AirFocus{target});

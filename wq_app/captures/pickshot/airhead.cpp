@@ -180,7 +180,7 @@ std::optional<DropStaging> stage_drop_common(std::string_view state, f32 px, f32
   rig.line(fmt::format("--picks-demo: {} drops on {} at {} from the airport at {}", realm_display_name(m, d),
                        realm_display_name(m, plan->target), tile_pair(m, plan->tile), tile_pair(m, a->tile)));
   if (state == "airhead-victim-flight" || state == "airhead-victim-landed") seat_realm(rig, plan->target);
-  rig.hud.feed.clear();
+  rig.hud.messages.clear();
   rig.hud.airlift_preview.reset();
   rig.hud.notice.reset();
   return DropStaging{d, plan->target, plan->tile, a->tile};

@@ -261,7 +261,7 @@ std::vector<std::pair<u16, u32>> running_attack_list(const sim::Match& m) {
 void clear_staging_marks(Rig& rig) {
   rig.selection = std::optional<u32>{};
   rig.hud.open_sheet = 0;
-  rig.hud.feed.clear();
+  rig.hud.messages.clear();
 }
 
 std::optional<u32> slot_on_tile(const sim::Match& m, u32 tile) {

@@ -296,7 +296,7 @@ bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 
     order_and_tick(rig, *rival, sim::Action::SetAttackRatio{0.2});
     order_and_tick(rig, *rival, sim::Action::Attack{*push});
     if (state == "bomber-feed") {
-      rig.hud.feed.clear();
+      rig.hud.messages.clear();
       rig.new_seat = *rival;
     }
   }
@@ -581,7 +581,7 @@ PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
   rig.selection = std::optional<u32>{};
   rig.hud.path_sheet = {};
   rig.hud.open_sheet = 0;
-  rig.hud.feed.clear();
+  rig.hud.messages.clear();
   return outcome;
 }
 

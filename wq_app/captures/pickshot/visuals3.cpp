@@ -251,7 +251,7 @@ PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u
   if (state == "lab-tiers" || state == "factory-tiers") {
     for (u32 i = 0; i < QUIET_WAIT_TICKS && !rig.fault && trains_in_motion(m) > 0; ++i) run_ticks(rig, 1);
     if (!rig.check(trains_in_motion(m) == 0, "quiet real-tick train frame")) return failed();
-    rig.hud.feed.clear();
+    rig.hud.messages.clear();
   }
   if (band) return staged_at(m.map->width, middle, s->distance);
   f32 sx = 0, sy = 0;

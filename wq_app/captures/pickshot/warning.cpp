@@ -148,7 +148,7 @@ PickshotFrame stage_warning_shot(std::string_view state, f32, f32, Rig& rig, u16
                        m.tick, tile_pair(m, site.water), ship, found, realm_display_name(m, s.owner),
                        route ? realm_display_name(m, route->dest_owner) : std::string(), tile_pair(m, s.tile), off));
   rig.selection = std::optional<u32>{};
-  rig.hud.feed.clear();
+  rig.hud.messages.clear();
   u32 aim = s.tile;
   if (route && !route->path.empty())
     aim = route->path[std::min<u64>(route->path.size() - 1, route->step + static_cast<u64>(off / 3.0))];

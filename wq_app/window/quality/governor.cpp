@@ -87,7 +87,7 @@ void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing)
   w.frame.governor_last_run = now;
   const f64 match_time = std::chrono::duration<f64>(now - w.match_started_at).count();
   const bool catching_up = w.online && w.online->catch_up.on;
-  if (w.hud.front_end_shown || !w.session || catching_up || match_time < HEAT_SETTLE_SECONDS ||
+  if (w.hud.menu_flag || !w.session || catching_up || match_time < HEAT_SETTLE_SECONDS ||
       w.frame.frames_presented <= WARM_UP_FRAMES) {
     g.clear();
     return;
@@ -181,7 +181,7 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
   // the automatic quality gives way when the game stutters.
   const bool quality_fixed = w.options.quality_given && w.options.quality != game::QualityChoice::Auto;
   DesktopGovernor& g = w.governor;
-  if (quality_fixed || w.hud.front_end_shown || w.frame.fps >= SLOW_FPS || w.frame.frames_presented <= WARM_UP_FRAMES) {
+  if (quality_fixed || w.hud.menu_flag || w.frame.fps >= SLOW_FPS || w.frame.frames_presented <= WARM_UP_FRAMES) {
     g.slow_since.reset();
     return;
   }

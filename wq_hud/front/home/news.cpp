@@ -73,7 +73,7 @@ f32 q32(f32 v) { return std::round(v * 32) / 32; }
 
 // The quiet title page: nothing else open over the home page of the front end.
 bool quiet_title_page(const Hud& hud) {
-  return hud.front_end_shown && hud.menu_page == 0 && !(hud.net && hud.net->view) && !hud.culture_screen &&
+  return hud.menu_flag && hud.menu_page == 0 && !(hud.net && hud.net->view) && !hud.culture_screen &&
          !hud.farewell && !hud.board_open;
 }
 

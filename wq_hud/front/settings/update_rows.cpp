@@ -158,7 +158,7 @@ void update_section(ui::Ui& ui, Hud& hud, const RowLayout& layout) {
     if (section.checks_on) {
       settings_caption(ui, touch, layout.scale, row.label_x, caption_y, update_check_status(section), CAPTION_COLOUR);
       if (const std::optional<platform::Release> release = update_banner_state(section)) {
-        if (hud.front_end_shown) {
+        if (hud.menu_flag) {
           const u8 answer = update_pending(section);
           if (answer != NO_CHOICE) {
             ui.add_space(space_q(8 * g));
