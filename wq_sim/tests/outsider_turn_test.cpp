@@ -354,11 +354,15 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     bool on;
     bool teams;  // 1 and 2 teammates
     u32 pairs;
+    bool vs_ai = false;  // 1 and 2 on two sides
+    bool alone = false;  // 2 and 3 tribes: one human among tribes
   };
   const Case cases[] = {
       {"off", false, false, 0},
       {"humans and nations paired, tribes and outsiders left out", true, false, 3},
       {"teammates never paired", true, true, 2},
+      {"the two sides never paired, a realm without a team with both", true, false, 2, true},
+      {"one human among tribes: a peace of no pairs", true, false, 0, false, true},
   };
   for (const Case& c : cases) {
     Match m = drawn_realms({"abcde"}, 5);
@@ -369,13 +373,28 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     if (c.teams) {
       m.players[1].in_team = m.players[2].in_team = true;
     }
+    if (c.vs_ai) {
+      m.settings.vs_ai = true;
+      m.players[1].in_team = m.players[2].in_team = true;
+      m.players[2].team = 1;
+    }
+    if (c.alone) m.players[2].kind = m.players[3].kind = RealmKind::Tribe;
     m.tick = 600;
     const std::vector<usize> arrived{0};
     peace_on_arrival(m, arrived);
     EXPECT_EQ(m.diplomacy->peace.has_value(), c.on) << c.name;
     if (!c.on) continue;
     EXPECT_EQ(m.diplomacy->peace->pairs.size(), c.pairs) << c.name;
+    EXPECT_EQ(m.diplomacy->peace->start, 600u);
     EXPECT_EQ(m.diplomacy->peace->until, 3600u);
+    bool began = false;
+    for (const Event& e : m.events) {
+      if (const auto* p = e.get_if<events::PeaceBegan>()) {
+        began = true;
+        EXPECT_EQ(p->pairs, c.pairs) << c.name;
+      }
+    }
+    EXPECT_TRUE(began) << c.name;
     EXPECT_EQ(m.diplomacy->alliances.size(), c.pairs) << c.name;
     // A second arrival leaves it as it is.
     const Peace first = *m.diplomacy->peace;
