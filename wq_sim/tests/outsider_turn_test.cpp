@@ -482,6 +482,38 @@ TEST(OutsiderBoats, TheLandingIsTheFirstForeignShoreOverTheSea) {
   EXPECT_EQ(find_landing_tile(inland, 9), std::nullopt);
 }
 
+// A cut-off island outsider sends a boat at the human over the sea, but with
+// two boats at sea it sends no third, and with no boat of its own on its list
+// it goes for nobody.
+TEST(OutsiderBoats, AnIslandWithTwoBoatsAtSeaSendsNoThird) {
+  for (const u32 at_sea : {0u, 2u}) {
+    Match m = drawn_realms({"e~~~~a", "e~~~~a"}, 5);
+    make_outsider(m, 5);
+    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
+                                     .cast = {Outsider{"Atlantis", "at", 0, Entry::Island{}, {}}}};
+    refresh_map_after_terrain_change(m);
+    m.players[5].troops = 20000.0;
+    m.players[5].entered_at = 0;
+    m.modes->outsider_state[0].target = 1;
+    for (u32 k = 0; k < at_sea; ++k) {
+      Unit u;
+      u.kind = UnitKind::Transport;
+      u.owner = 5;
+      u.alive = true;
+      u.tile = at(m, 2 + k, 0);
+      u.data = UnitData::Transport{};
+      m.units.push_back(u);
+    }
+    m.tick = 50;
+    outsiders_turns(m);
+    u32 boats = 0;
+    for (const Unit& u : m.units) boats += u.alive && u.kind == UnitKind::Transport ? 1 : 0;
+    EXPECT_EQ(boats, at_sea == 0 ? 1u : 2u) << at_sea;
+    EXPECT_EQ(m.modes->outsider_state[0].boats.size(), at_sea == 0 ? 1u : 0u) << at_sea;
+    EXPECT_EQ(m.modes->outsider_state[0].target, at_sea == 0 ? std::optional<u16>(1) : std::nullopt) << at_sea;
+  }
+}
+
 TEST(OutsiderBoats, LostBoatsMarkTheirTargetFor1200Ticks) {
   Match m = drawn_realms({"ab"}, 2);
   make_outsider(m, 2);
