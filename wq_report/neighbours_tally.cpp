@@ -947,15 +947,13 @@ void playtest_probe(NeighboursTally& t, Match& m) {
     sim::set_outsider_log(m, true);
     t.receipts = true;
   }
-  std::optional<std::vector<sim::RegionCentre>> centres;
   for (const sim::LiveOutsider& o : m.modes->outsider_state) {
     const sim::Realm* r = realm_of(m, o.realm);
     if (r == nullptr || !r->outsider || !r->alive || !r->seated) continue;
     const u64 next = u64{m.tick} + 1;
     if (next <= r->entered_at || (next - r->entered_at) % TURN_PERIOD != 0) continue;
-    if (!centres) centres = sim::human_centres(m);
     std::optional<TurnPlan> plan;
-    if (auto choice = sim::choose_outsider_targets(m, o.realm, sim::outsider_neighbour_list(m, o.realm, *centres)))
+    if (auto choice = sim::outsider_targets(m, o.realm))
       plan = TurnPlan{static_cast<u8>(choice->order), std::move(choice->targets)};
     if (plan && sim::outsider_spare_troops(m, o.realm) >= 1.0) t.turns_due.push_back(o.realm);
     PendingTurn turn{.plan = std::move(plan), .realm = o.realm};

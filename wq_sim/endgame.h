@@ -21,7 +21,7 @@ void declare_winner(Match& match, u16 realm, WinReason reason);
 // Seated, alive, not surrendered, not withdrawn, not an outsider, not realm 0,
 // and (outside Classic) not a tribe.
 bool in_the_running(const Match& match, u16 realm);
-// Counts for winning: not an outsider, and a tribe only in Classic.
+// Counts for winning: not an outsider nor the Wardens, and a tribe only in Classic.
 bool is_contender(const Match& match, u16 realm);
 // The land that shares are measured against (less the neighbours' reserve).
 u32 land_total(const Match& match);

@@ -51,7 +51,8 @@ bool open_land(const Match& match, u32 t) { return match.map->is_land(t) && !til
 
 bool is_plan_building(UnitKind k) { return is_tile_linked_kind(k); }
 
-bool running(const AttackState& a) { return !a.finished; }
+// An attack runs while neither of its end flags is set.
+bool running(const AttackState& a) { return !a.finished && !a.retreating; }
 
 bool teammates(const Match& match, u16 a, u16 b) {
   const Realm& ra = match.players[a];
@@ -101,12 +102,14 @@ bool spares_as_strike(const Match& match, u16 nation, u16 other) {
     if (o.kind == RealmKind::Player && u64{match.tick} < u64{o.entered_at} + grace) return true;
     if (me.kind == RealmKind::Player && o.kind != RealmKind::Tribe && u64{match.tick} < u64{me.entered_at} + grace) return true;
   }
-  if (strategy_of(match, nation) == static_cast<u8>(Strategy::AirPeace) && me.air_focus == other &&
-      o.seated && o.alive) {
+  // An AirPeace nation spares the realm its air keeps peace with, and its air
+  // focus while that realm is in play.
+  if (strategy_of(match, nation) == static_cast<u8>(Strategy::AirPeace) &&
+      (air_peace_partner(match, nation) == other || (me.air_focus == other && o.seated && o.alive))) {
     return true;
   }
   return std::any_of(match.attacks.begin(), match.attacks.end(), [nation, other](const AttackState& a) {
-    return !a.finished && a.attacker == nation && a.target == other;
+    return running(a) && a.attacker == nation && a.target == other;
   });
 }
 
@@ -261,7 +264,7 @@ void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourE
   const f64 threshold = static_cast<f64>(plan_land_total(match)) * p / 100.0 * 0.5;
   if (static_cast<f64>(human_land) < threshold) return;
   const bool hit_by_human = std::any_of(match.attacks.begin(), match.attacks.end(), [&](const AttackState& a) {
-    return !a.finished && a.target == nation && a.attacker < match.players.size() &&
+    return running(a) && a.target == nation && a.attacker < match.players.size() &&
            match.players[a.attacker].kind == RealmKind::Player;
   });
   if (hit_by_human) plan.troop_ratio = 0.7;

@@ -146,11 +146,7 @@ std::optional<u16> tour_leader(const Match& match) {
     }
   }
   if (const auto* solo = std::get_if<Side::Solo>(&lead->side.value)) return solo->realm;
-  const u8 team = std::get<Side::Team>(lead->side.value).team;
-  return most_tiles_member(match, [&](u16 id) {
-    const Realm& r = match.players[id];
-    return running(id) && r.in_team && !r.outsider && r.team == team;
-  });
+  return most_tiles_member(match, [&](u16 id) { return running(id) && realm_in_side(match, id, lead->side); });
 }
 
 bool border_near_stage(const Match& match, u16 realm, u64 stage) {
@@ -199,7 +195,7 @@ void tour_clock(Match& match) {
   if (const auto* team = std::get_if<Side::Team>(&side.value)) {
     const auto member = most_tiles_member(match, [&](u16 id) {
       const Realm& r = match.players[id];
-      return r.alive && !r.surrendered_at && is_contender(match, id) && realm_in_side(match, id, Side{Side::Team{team->team}});
+      return r.seated && !r.surrendered_at && realm_in_side(match, id, Side{Side::Team{team->team}});
     });
     winner = member.value_or(taker);
   }

@@ -229,16 +229,19 @@ TEST(Tour, StagesCloseEveryTwelveHundredTicksAndThreeWinTheTour) {
   EXPECT_TRUE(late.events.empty());
 }
 
-// A team's tour goes to its member with the most land among those still alive
-// and in the running; a member that is out, or a tribe, is passed over.
-TEST(Tour, TheTeamWinIsNamedForALiveContender) {
+// A team's tour goes to its seated member with the most land that has not
+// surrendered and is in the running; a member without a seat, one that gave
+// up, or a tribe is passed over, while a seated member that has fallen is not.
+TEST(Tour, TheTeamWinIsNamedForASeatedContender) {
   const struct {
     const char* what;
     void (*change)(Match&);
     u16 winner;
   } cases[] = {
       {"both stand: the larger", [](Match&) {}, 3},
-      {"the larger is dead", [](Match& m) { m.players[3].alive = false; }, 1},
+      {"the larger has fallen but keeps its seat", [](Match& m) { m.players[3].alive = false; }, 3},
+      {"the larger has no seat", [](Match& m) { m.players[3].seated = false; }, 1},
+      {"the larger gave up", [](Match& m) { m.players[3].surrendered_at = 10; }, 1},
       {"the larger is a tribe", [](Match& m) { m.players[3].kind = RealmKind::Tribe; }, 1},
   };
   for (const auto& c : cases) {

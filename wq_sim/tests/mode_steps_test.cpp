@@ -413,6 +413,29 @@ TEST(ModeSteps, TheInwardPushAndTheRoadWarsSpareGraceAndAirPeace) {
   }
 }
 
+// A strike leaves alone a realm the nation already runs an attack on; an
+// attack that is falling back or has ended runs no more.
+TEST(ModeSteps, AStrikeSparesARealmUnderARunningAttackOnly) {
+  struct Case {
+    const char* name;
+    bool retreating;
+    bool finished;
+    bool spared;
+  };
+  for (const Case& c : {Case{"running", false, false, true}, Case{"falling back", true, false, false},
+                        Case{"ended", false, true, false}}) {
+    Match m = drawn_realms({"aabb"}, 2);
+    AttackState a;
+    a.attacker = 1;
+    a.target = 2;
+    a.troops = 100.0;
+    a.retreating = c.retreating;
+    a.finished = c.finished;
+    m.attacks.push_back(a);
+    EXPECT_EQ(spares_as_strike(m, 1, 2), c.spared) << c.name;
+  }
+}
+
 TEST(ModeSteps, TheTourRacesForTheZoneAndHoldsIt) {
   Match m = drawn_realms({"aa......bb", "aa......bb", ".........."}, 2);
   m.settings.mode = Mode::TourDeSuisse;

@@ -283,6 +283,29 @@ TEST(OutsiderClock, ABeatenOutsiderDoesNotComeBack) {
   }
 }
 
+// Two outsiders due on the same tick both come in one pass, in list order; the
+// second lands on what the first has left, and both get their arrival kit.
+TEST(OutsiderClock, OutsidersDueTogetherComeInListOrder) {
+  Match m = neighbours_match({Outsider{"Aliens", "al", 0, Entry::Landings{1, 1}, {}},
+                              Outsider{"Raiders", "ra", 0, Entry::Landings{1, 1}, {}}},
+                             0);
+  outsiders_clock(m);
+  const auto arrived = of<events::OutsidersArrived>(m.events);
+  ASSERT_EQ(arrived.size(), 2u);
+  EXPECT_EQ(arrived[0].who, 3);
+  EXPECT_EQ(arrived[1].who, 4);
+  const LiveOutsider& first = m.modes->outsider_state[0];
+  const LiveOutsider& second = m.modes->outsider_state[1];
+  ASSERT_FALSE(first.home_tiles.empty());
+  for (u32 t : second.home_tiles) {
+    EXPECT_FALSE(std::binary_search(first.home_tiles.begin(), first.home_tiles.end(), t)) << t;
+    EXPECT_EQ(m.tile_owner[t], 4) << t;
+  }
+  for (u32 t : first.home_tiles) EXPECT_EQ(m.tile_owner[t], 3) << t;
+  EXPECT_GT(first.troops_at_arrival, 0.0);
+  EXPECT_GT(second.troops_at_arrival, 0.0);
+}
+
 TEST(OutsiderClock, ZoneTroopsFollowTheGridTheDifficultyAndTheStrength) {
   struct Case {
     Resolution grid;
@@ -349,6 +372,24 @@ TEST(OutsiderClock, TheZoneOpensAndIsClaimed) {
   // The border runs where the zone meets realm 1.
   EXPECT_TRUE(on_border(m, 3, 0));
   EXPECT_FALSE(on_border(m, 3, 24));
+}
+
+// An empty zone: seated with no start tile, the baseline troops and no land.
+TEST(OutsiderClock, AnEmptyZoneSeatsTheOutsiderWithNoLand) {
+  Match m = neighbours_match({door_outsider()});
+  LiveOutsider& rec = m.modes->outsider_state[0];
+  rec.home_tiles.clear();
+  rec.centre.reset();
+  m.tick = 600;
+  claim_outsider_zone(m, 0);
+  const Realm& r = m.players[rec.realm];
+  EXPECT_TRUE(r.seated && r.alive);
+  EXPECT_EQ(r.start, std::nullopt);
+  EXPECT_EQ(r.tiles, 0u);
+  EXPECT_DOUBLE_EQ(r.troops, outsider_arrival_troops(m, 600));
+  const auto arrived = of<events::OutsidersArrived>(m.events);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_EQ(arrived[0].tiles, 0u);
 }
 
 // Free land handed over all at once leaves what the tile-by-tile changes
@@ -708,6 +749,24 @@ TEST(OutsiderLanding, ADropWritesItsAuditWhenAsked) {
   set_outsider_log(quiet, true);
   outsiders_clock(quiet);
   EXPECT_TRUE(outsider_log_entries(quiet).empty());
+}
+
+// A drop that found no centre still comes: seated with no start tile, no land.
+TEST(OutsiderLanding, ADropWithoutSitesComesWithNoLand) {
+  Match m = neighbours_match({Outsider{"Moon", "mo", 0, Entry::Drop{3, 1, 2}, {}}}, 0);
+  LiveOutsider& rec = m.modes->outsider_state[0];
+  rec.warned = true;
+  rec.sites.clear();
+  land_outsider(m, 0);
+  const Realm& me = m.players[rec.realm];
+  EXPECT_TRUE(me.seated && me.alive);
+  EXPECT_EQ(me.start, std::nullopt);
+  EXPECT_EQ(me.tiles, 0u);
+  EXPECT_TRUE(rec.home_tiles.empty());
+  EXPECT_TRUE(of<events::OutsidersLanded>(m.events).empty());
+  const auto arrived = of<events::OutsidersArrived>(m.events);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_EQ(arrived[0].tiles, 0u);
 }
 
 TEST(OutsiderReceipts, AWarheadInTheAirWritesItsLaunchLine) {

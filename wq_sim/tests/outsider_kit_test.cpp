@@ -276,6 +276,27 @@ TEST(OutsiderKit, AnIslandBuildsPortsWithWarshipsTowardItsNeighbours) {
   EXPECT_EQ(kits_of(off)[0].kit.warships, 0u);
 }
 
+// A drop's pods each get a post; only the first pod gets the SAM launcher.
+TEST(OutsiderKit, ADropArmsOnlyItsFirstPodAgainstTheAir) {
+  Match m = drawn_realms(rows_of(60, 21, [](u32, u32) { return 'b'; }), 2);
+  arrive(m, 2, Entry{Entry::Drop{3, 6, 20}}, 3000);
+  m.modes->outsider_state[0].sites = {at(m, 10, 10), at(m, 30, 10), at(m, 50, 10)};
+  KitSites sites;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    sites.tiles.push_back(t);
+    sites.depth.push_back(5);
+  }
+  KitTally tally;
+  place_landing_kits(m, 2, 0, 6, false, false, sites, tally);
+  EXPECT_EQ(kit_tiles_by_kind(tally, UnitKind::DefensePost),
+            (std::vector<u32>{at(m, 10, 10), at(m, 30, 10), at(m, 50, 10)}));
+  const std::vector<u32> sams = kit_tiles_by_kind(tally, UnitKind::SamLauncher);
+  ASSERT_EQ(sams.size(), 1u);
+  const i64 dx = i64{m.map->x_of(sams[0])} - 10, dy = i64{m.map->y_of(sams[0])} - 10;
+  EXPECT_LE(dx * dx + dy * dy, 36);
+  EXPECT_TRUE(kit_tiles_by_kind(tally, UnitKind::MissileSilo).empty());
+}
+
 TEST(OutsiderKit, ABrutalLandingGetsASiloItsWarheadAndGold) {
   // b took a 13 x 13 block around its one landing site.
   Match m = drawn_realms(rows_of(21, 21, [](u32 x, u32 y) { return x >= 4 && x <= 16 && y >= 4 && y <= 16 ? 'b' : 'a'; }),

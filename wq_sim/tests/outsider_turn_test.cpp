@@ -354,11 +354,15 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     bool on;
     bool teams;  // 1 and 2 teammates
     u32 pairs;
+    bool vs_ai = false;  // 1 and 2 on two sides
+    bool alone = false;  // 2 and 3 tribes: one human among tribes
   };
   const Case cases[] = {
       {"off", false, false, 0},
       {"humans and nations paired, tribes and outsiders left out", true, false, 3},
       {"teammates never paired", true, true, 2},
+      {"the two sides never paired, a realm without a team with both", true, false, 2, true},
+      {"one human among tribes: a peace of no pairs", true, false, 0, false, true},
   };
   for (const Case& c : cases) {
     Match m = drawn_realms({"abcde"}, 5);
@@ -369,13 +373,28 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     if (c.teams) {
       m.players[1].in_team = m.players[2].in_team = true;
     }
+    if (c.vs_ai) {
+      m.settings.vs_ai = true;
+      m.players[1].in_team = m.players[2].in_team = true;
+      m.players[2].team = 1;
+    }
+    if (c.alone) m.players[2].kind = m.players[3].kind = RealmKind::Tribe;
     m.tick = 600;
     const std::vector<usize> arrived{0};
     peace_on_arrival(m, arrived);
     EXPECT_EQ(m.diplomacy->peace.has_value(), c.on) << c.name;
     if (!c.on) continue;
     EXPECT_EQ(m.diplomacy->peace->pairs.size(), c.pairs) << c.name;
+    EXPECT_EQ(m.diplomacy->peace->start, 600u);
     EXPECT_EQ(m.diplomacy->peace->until, 3600u);
+    bool began = false;
+    for (const Event& e : m.events) {
+      if (const auto* p = e.get_if<events::PeaceBegan>()) {
+        began = true;
+        EXPECT_EQ(p->pairs, c.pairs) << c.name;
+      }
+    }
+    EXPECT_TRUE(began) << c.name;
     EXPECT_EQ(m.diplomacy->alliances.size(), c.pairs) << c.name;
     // A second arrival leaves it as it is.
     const Peace first = *m.diplomacy->peace;
@@ -461,6 +480,38 @@ TEST(OutsiderBoats, TheLandingIsTheFirstForeignShoreOverTheSea) {
   EXPECT_EQ(find_landing_tile(inland, 5), std::nullopt);
   EXPECT_EQ(find_landing_tile(inland, 1), at(inland, 5, 0)) << "a realm with a shore of its own";
   EXPECT_EQ(find_landing_tile(inland, 9), std::nullopt);
+}
+
+// A cut-off island outsider sends a boat at the human over the sea, but with
+// two boats at sea it sends no third, and with no boat of its own on its list
+// it goes for nobody.
+TEST(OutsiderBoats, AnIslandWithTwoBoatsAtSeaSendsNoThird) {
+  for (const u32 at_sea : {0u, 2u}) {
+    Match m = drawn_realms({"e~~~~a", "e~~~~a"}, 5);
+    make_outsider(m, 5);
+    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
+                                     .cast = {Outsider{"Atlantis", "at", 0, Entry::Island{}, {}}}};
+    refresh_map_after_terrain_change(m);
+    m.players[5].troops = 20000.0;
+    m.players[5].entered_at = 0;
+    m.modes->outsider_state[0].target = 1;
+    for (u32 k = 0; k < at_sea; ++k) {
+      Unit u;
+      u.kind = UnitKind::Transport;
+      u.owner = 5;
+      u.alive = true;
+      u.tile = at(m, 2 + k, 0);
+      u.data = UnitData::Transport{};
+      m.units.push_back(u);
+    }
+    m.tick = 50;
+    outsiders_turns(m);
+    u32 boats = 0;
+    for (const Unit& u : m.units) boats += u.alive && u.kind == UnitKind::Transport ? 1 : 0;
+    EXPECT_EQ(boats, at_sea == 0 ? 1u : 2u) << at_sea;
+    EXPECT_EQ(m.modes->outsider_state[0].boats.size(), at_sea == 0 ? 1u : 0u) << at_sea;
+    EXPECT_EQ(m.modes->outsider_state[0].target, at_sea == 0 ? std::optional<u16>(1) : std::nullopt) << at_sea;
+  }
 }
 
 TEST(OutsiderBoats, LostBoatsMarkTheirTargetFor1200Ticks) {

@@ -117,6 +117,10 @@ TEST(RisenIslands, AtlantisIsTheSameEveryTimeAndStaysOnTheMap) {
   entries::Island one = island;
   one.r = 1;
   EXPECT_EQ(atlantis_island(none, 120, 60), atlantis_island(one, 120, 60));
+  // So does a divisor of 0.
+  entries::Island undivided = island;
+  undivided.divisor = 0;
+  EXPECT_EQ(atlantis_island(undivided, 120, 60), a);
 }
 
 TEST(RisenIslands, TheCastsIslandsRiseOnceAndKeepTheOldestBytes) {
