@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "wq_base/numeric.h"
 #include "wq_base/panic.h"
@@ -13,6 +14,7 @@
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
@@ -298,9 +300,15 @@ std::vector<Action> bot_orders_for(Match& match, u16 realm) {
   const auto cries = war_cries(match);
   const auto probed = probes(match);
   const usize events = match.events.size();
+  // The asked turn starts from a fresh ration, as the tick's first turn would,
+  // and the tick's own ration is put back afterwards.
+  RouteBudget budget = std::exchange(match.navy->route_budget, RouteBudget{});
   std::vector<Intent> orders;
+  open_route_budget(match, realm);
   nation_turn(match, realm, orders);
+  close_route_budget(match);
   strategy_order_filter(match, realm, 0, orders);
+  match.navy->route_budget = std::move(budget);
   match.rng = rng;
   match.leaders = leaders;
   war_cries(match) = cries;

@@ -92,7 +92,7 @@ std::vector<Intent> bot_stage(Match& match);
 // send a boat to held land, launch a warhead or break an alliance.
 void peaceful_order_filter(const Match& match, u16 realm, usize first, std::vector<Intent>& orders);
 // Stage "AI orders applied": every order through the order gate, in list order;
-// a refused order is dropped without a word.
+// a refused order leaves its `Refused` event, as a player's does.
 void apply_ai_orders(Match& match, std::span<const Intent> orders);
 // What a named nation's turn would order for the realm now; the match is left
 // as it was found.

@@ -9,6 +9,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/mode_plan.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
@@ -30,21 +31,6 @@ i64 sq_len(i64 dx, i64 dy) { return dx * dx + dy * dy; }
 
 // A point rounded to the grid: half added, truncated toward zero, saturating.
 i64 grid_round(f64 v) { return sat_cast<i32>(v + 0.5); }
-
-// The mean grid position of the attack's front tiles in the region.
-std::optional<std::pair<f64, f64>> front_centre(const Match& m, const AttackState& a, u32 region) {
-  const TileMap& map = *m.map;
-  f64 sx = 0.0, sy = 0.0;
-  u64 n = 0;
-  for (u32 t : a.front) {
-    if (map.land_labels[t] != region) continue;
-    sx += static_cast<f64>(map.x_of(t));
-    sy += static_cast<f64>(map.y_of(t));
-    n += 1;
-  }
-  if (n == 0) return std::nullopt;
-  return std::pair{sx / static_cast<f64>(n), sy / static_cast<f64>(n)};
-}
 
 // Danger tiles filed by 35-tile cells.
 struct Danger {
@@ -103,10 +89,10 @@ bool exposed(const TileMap& map, const Danger& d, i64 x, i64 y) {
 std::optional<u32> front_goal(const Match& m, u16 realm, const AttackState& front, u32 region, u32 unit,
                               u32 from, f64 health_share) {
   const TileMap& map = *m.map;
-  const auto centre = front_centre(m, front, region);
+  const std::optional<GridPoint> centre = front_centre(m, front, true, region);
   if (!centre) return std::nullopt;
-  const f64 px = centre->first, py = centre->second;
-  const i64 pxi = grid_round(px), pyi = grid_round(py);
+  const i64 pxi = centre->x, pyi = centre->y;
+  const f64 px = static_cast<f64>(pxi), py = static_cast<f64>(pyi);
   const bool bold = health_share >= 0.9 || enemy_wanderburg_in_range(m, realm, from);
   std::optional<u32> city;
   f64 city_d = 0.0;

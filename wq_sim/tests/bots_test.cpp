@@ -9,6 +9,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
@@ -384,6 +385,28 @@ TEST(BotOrdersFor, LeavesTheMatchAsItWas) {
   EXPECT_EQ(bot_orders_for(m, 2), (std::vector<Action>{Action::SetTroopRatio{0.5}}));
   EXPECT_EQ(m.rng, rng);
   EXPECT_TRUE(m.events.empty());
+}
+
+TEST(BotOrdersFor, PutsTheTicksSeaRouteRationBack) {
+  Match m = drawn_match({"12"}, 2);
+  m.players[2].kind = RealmKind::Nation;
+  m.players[2].culture = Culture::Greece;
+  m.settings.cultures = true;
+  m.tick = 40;
+  // A ration stamped on an earlier tick, held open for realm 1.
+  RouteBudget& b = m.navy->route_budget;
+  b.budget_tick = 30;
+  b.window = true;
+  b.window_realm = 1;
+  b.groups.push_back(RouteGroup{.searches = 2, .realm = 1});
+  (void)bot_orders_for(m, 2);
+  const RouteBudget& after = m.navy->route_budget;
+  EXPECT_EQ(after.budget_tick, 30u);
+  EXPECT_TRUE(after.window);
+  EXPECT_EQ(after.window_realm, 1u);
+  ASSERT_EQ(after.groups.size(), 1u);
+  EXPECT_EQ(after.groups[0].realm, 1u);
+  EXPECT_EQ(after.groups[0].searches, 2u);
 }
 
 }  // namespace

@@ -254,7 +254,8 @@ const std::vector<FortressScript>& scripts() {
          ASSERT_EQ(fortress_follow(m, 1, slot, true), std::nullopt);
          EXPECT_EQ(fortress_follow(m, 1, slot, true), "it is already following");
          ASSERT_FALSE(b.hull(slot).path.empty());
-         EXPECT_EQ(b.hull(slot).path.back(), at(m, 79, 40));  // its border nearest the front
+         // Its border tile nearest the front's centre, whose mean row 39.5 truncates to 39.
+         EXPECT_EQ(b.hull(slot).path.back(), at(m, 79, 39));
          b.run_until(20);
          EXPECT_GT(m.units[slot].tile % 160, 20u);
        }},

@@ -528,6 +528,62 @@ TEST(NationTurn, AWanderburgWithoutAFrontTakesPostFacingTheCouncilsChoice) {
   EXPECT_EQ(wanderburg_post(m, 1, region, burg, at(m, 2, 10)), std::nullopt);
 }
 
+// Where a Wanderburg of realm 1 heads by its health: realm 2 attacks along the
+// column x = 39, whose front centre (39, 10.5) counts as (39, 10).
+TEST(WanderburgGoal, HealthFrontAndKindChooseTheGoal) {
+  const auto goal_of = [](f64 share, bool front, RealmKind kind) {
+    Match m = arms_match(60, 20, 2);
+    claim_rect(m, 1, 0, 0, 39, 19);
+    claim_rect(m, 2, 40, 0, 59, 19);
+    m.players[1].kind = kind;
+    m.players[2].kind = RealmKind::Tribe;
+    const u32 burg = testing::put_wanderburg(m, 1, at(m, 2, 10));
+    m.units[burg].data.get_if<UnitData::Fortress>()->health = share * 40'000.0;
+    if (front) m.attacks.push_back(attack_record(1, 2, 1, 50.0, {at(m, 39, 10), at(m, 39, 11)}));
+    return std::pair{wanderburg_goal(m, 1), at(m, 39, 10)};
+  };
+  const struct {
+    const char* what;
+    f64 share;
+    bool front;
+    RealmKind kind;
+    bool to_front;  // else the Wanderburg stays on its own safe tile
+  } cases[] = {
+      {"0.4 with a front: the refuge", 0.4, true, RealmKind::Nation, false},
+      {"0.8 with a front: the front", 0.8, true, RealmKind::Nation, true},
+      {"0.85 without a front: the refuge", 0.85, false, RealmKind::Nation, false},
+  };
+  for (const auto& c : cases) {
+    const auto [g, front_tile] = goal_of(c.share, c.front, c.kind);
+    if (c.to_front) {
+      EXPECT_EQ(g, (WanderburgGoal{.moved = true, .goal = front_tile})) << c.what;
+    } else {
+      // Its own tile lies far from the danger: the refuge is where it stands.
+      EXPECT_EQ(g.moved, false) << c.what;
+      EXPECT_EQ(g.goal, 10u * 60u + 2u) << c.what;
+    }
+  }
+  // A healthy tribe's Wanderburg without a front has no goal.
+  EXPECT_EQ(goal_of(1.0, false, RealmKind::Tribe).first, WanderburgGoal{});
+}
+
+// The refuge is the nearest City out of reach of the danger.
+TEST(WanderburgRefuge, NearestCityOutOfReachOfTheDanger) {
+  const auto refuge = [](bool danger) {
+    Match m = arms_match(120, 20, 2);
+    claim_rect(m, 1, 0, 0, 99, 19);
+    claim_rect(m, 2, 100, 0, 119, 19);
+    put_structure(m, 1, UnitKind::City, at(m, 60, 10));
+    put_structure(m, 1, UnitKind::City, at(m, 10, 10));
+    if (danger) m.attacks.push_back(attack_record(1, 2, 1, 50.0, {at(m, 8, 10)}));
+    return std::pair{wanderburg_refuge(m, 1, at(m, 12, 10)), std::pair{at(m, 10, 10), at(m, 60, 10)}};
+  };
+  const auto [calm, calm_cities] = refuge(false);
+  EXPECT_EQ(calm, calm_cities.first);
+  const auto [pressed, pressed_cities] = refuge(true);
+  EXPECT_EQ(pressed, pressed_cities.second);
+}
+
 // The nation's alliances: the break, the answers and the renewals of nation 1
 // allied with nation 3.
 TEST(NationTurn, AlliancesAreBrokenAnsweredAndRenewed) {
