@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
@@ -63,6 +64,7 @@ struct TwoCoasts : ::testing::Test {
     east_port = put_port(m, 2, at(m, 56, 5));
     m.players[1].gold = 600'000.0;
   }
+  u32 west_port_tile() const { return m.units[west_port].tile; }
   const UnitData::Warship& ship(u32 slot) const { return *m.units[slot].data.get_if<UnitData::Warship>(); }
   template <class E>
   std::vector<E> run_until_event(u32 ticks) {
@@ -293,6 +295,45 @@ TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrd
     const std::map<u32, u16> want = c.by ? std::map<u32, u16>{{at(m, 56, 5), *c.by}} : std::map<u32, u16>{};
     EXPECT_EQ(m.navy->blockades, want) << c.name;
   }
+}
+
+// A port stays blockaded while some hostile warship is within reach: when the
+// first blockader sails off, the other realm's ship takes over with a fresh
+// notice and no lifting between, and each notice names the tile's owner of its
+// own tick, even after the port has passed to another realm at war.
+TEST(Blockades, AChangeOfBlockaderIsToldAgainWithoutALiftingBetween) {
+  Match m = testing::sea_match(testing::two_coasts(), 4);
+  const u32 port_tile = at(m, 56, 5);
+  const u32 port = put_port(m, 2, port_tile);
+  declare_war(m, 1, 2);
+  declare_war(m, 3, 2);
+  declare_war(m, 3, 4);
+  const u32 first = put_warship(m, 3, at(m, 46, 5));
+  const u32 second = put_warship(m, 1, at(m, 50, 13));  // ten tiles away as well
+  m.navy->held_ships.insert(first);
+  m.navy->held_ships.insert(second);
+  naval_tick(m);
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 2, .by = 3, .tile = port_tile}}));
+  m.units[first].tile = at(m, 20, 5);
+  naval_tick(m);
+  EXPECT_TRUE(collect<events::BlockadeLifted>(m).empty());
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 2, .by = 1, .tile = port_tile}}));
+  // The port passes to realm 4, at war with realm 3 only: realm 1's ship no
+  // longer counts, realm 3's is back in reach and takes it over.
+  m.units[port].owner = 4;
+  m.tile_owner[port_tile] = 4;
+  m.units[first].tile = at(m, 46, 5);
+  naval_tick(m);
+  EXPECT_TRUE(collect<events::BlockadeLifted>(m).empty());
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 4, .by = 3, .tile = port_tile}}));
+  m.units[first].alive = false;
+  naval_tick(m);
+  EXPECT_EQ(collect<events::BlockadeLifted>(m),
+            (std::vector<events::BlockadeLifted>{{.owner = 4, .by = 3, .tile = port_tile}}));
+  EXPECT_TRUE(m.navy->blockades.empty());
 }
 
 // The routes between ports are kept beside their map: asked once or again, on one map after another of the same size (the second
@@ -554,6 +595,142 @@ TEST_F(TwoCoasts, TradeShipsSailAndPayByTheirVoyage) {
   EXPECT_TRUE(can_trade(m, 1, 2));
   EXPECT_GT(port_trade_income(m, at(m, 7, 5)), 0.0);
   EXPECT_EQ(merchant_cap(m, 1, at(m, 7, 5), 0), 2u);
+}
+
+// How many trade ships a realm keeps at sea before a port sends another: two
+// a level (a level of 0 counts as 1), three under an active Free Port, and half
+// as many again for Greece when cultures are on.
+TEST_F(TwoCoasts, APortsShipCapByLevelFreePortAndGreece) {
+  struct Case {
+    u32 level;
+    bool free_port;
+    bool greek;
+    bool cultures;
+    u32 cap;
+  };
+  const std::vector<Case> cases{
+      {0, false, false, true, 2}, {1, false, false, true, 2}, {3, false, false, true, 6}, {1, true, false, true, 3},
+      {1, true, true, true, 4},   {2, false, true, true, 6},  {1, false, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    m.picks = {};
+    if (c.free_port) {
+      m.picks[west_port_tile()] = PickEntry{.building = unit_id_of(m, west_port), .kind = PickKind::FreePort};
+    }
+    m.players[1].culture = c.greek ? Culture::Greece : Culture::None;
+    m.settings.cultures = c.cultures;
+    EXPECT_EQ(merchant_cap(m, 1, west_port_tile(), c.level), c.cap)
+        << c.level << " " << c.free_port << " " << c.greek << " " << c.cultures;
+  }
+  // A Free Port chosen for a later tick is not in force yet.
+  m.players[1].culture = Culture::None;
+  m.picks[west_port_tile()] =
+      PickEntry{.active_at = m.tick + 1, .building = unit_id_of(m, west_port), .kind = PickKind::FreePort};
+  EXPECT_EQ(merchant_cap(m, 1, west_port_tile(), 1), 2u);
+}
+
+// A port at its realm's cap (the realm's ships against one port's cap) draws
+// nothing; a port below it draws once a tick, and with no partner it may trade
+// with, never a second time, however often the draw says it sends.
+TEST(MerchantsOut, APortDrawsOnlyBelowItsCapAndOnceWithoutAPartner) {
+  for (const u32 ships : {2u, 1u}) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    put_port(m, 1, at(m, 7, 5));
+    put_port(m, 1, at(m, 7, 12));
+    for (u32 i = 0; i < ships; ++i) {
+      put_unit(m, 1, UnitKind::TradeShip, at(m, 30, 5 + i),
+               UnitData::TradeShip{.path = {at(m, 30, 5 + i), at(m, 31, 5 + i)}, .held_until = 100'000});
+    }
+    MatchRng want = m.rng;
+    for (u32 tick = 0; tick < 2000; ++tick) {
+      naval_tick(m);
+      if (ships < 2) {
+        want.uniform();
+        want.uniform();
+      }
+    }
+    EXPECT_EQ(m.rng, want) << ships;
+    EXPECT_EQ(std::count_if(m.units.begin(), m.units.end(), [](const Unit& u) { return u.kind == UnitKind::TradeShip; }),
+              ships);
+  }
+}
+
+// A trade ship held by a warning shot until tick 500 stays put before it and
+// sails on at it.
+TEST_F(TwoCoasts, AHeldTradeShipSailsAgainWhenItsHoldEnds) {
+  const u32 s = put_unit(m, 1, UnitKind::TradeShip, at(m, 30, 5),
+                         UnitData::TradeShip{.path = {at(m, 30, 5), at(m, 31, 5), at(m, 32, 5)}, .held_until = 500});
+  m.players[1].alive = false;  // so that no port sends ships of its own
+  m.players[2].alive = false;
+  m.tick = 498;
+  naval_tick(m);  // tick 499
+  EXPECT_EQ(m.units[s].tile, at(m, 30, 5));
+  naval_tick(m);  // tick 500
+  EXPECT_EQ(m.units[s].tile, at(m, 31, 5));
+}
+
+// What a trade ship pays on arrival, to whom, and what it tells.
+TEST(TradeShips, ATradeShipPaysOnArrivalToWhomTheRulesSay) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&, u32 east)> set;
+    std::optional<std::pair<u16, u16>> told;  // from, to
+    f64 west_gets, east_gets;                 // in shares of the voyage's value
+    bool at_port;
+  };
+  const std::vector<Case> cases{
+      {"between two trading realms", [](Match&, u32) {}, std::pair<u16, u16>{1, 2}, 1.0, 1.0, true},
+      {"at a port the sender has taken", [](Match& m, u32 e) { m.units[e].owner = 1; }, std::pair<u16, u16>{1, 1}, 1.0,
+       0.0, true},
+      {"after war broke out", [](Match& m, u32) { declare_war(m, 2, 1); }, std::nullopt, 0.0, 0.0, true},
+      {"an outsider at its own port", [](Match& m, u32 e) {
+         m.players[1].outsider = true;
+         m.units[e].owner = 1;
+       }, std::pair<u16, u16>{1, 1}, 0.0, 0.0, true},
+      {"to North Korea", [](Match& m, u32) { m.players[2].culture = Culture::NorthKorea; }, std::pair<u16, u16>{1, 2},
+       1.0, 0.85, true},
+      {"at a port since destroyed", [](Match& m, u32 e) { m.units[e].alive = false; }, std::pair<u16, u16>{1, 2}, 1.0,
+       1.0, false},
+      {"from a realm no longer alive", [](Match& m, u32) { m.players[1].alive = false; }, std::nullopt, 0.0, 0.0, true},
+  };
+  const f64 len = 100.0;
+  const f64 g = 50.0 * len + 75000.0 / (1.0 + det_exp(-0.03 * (len - 300.0)));
+  for (const Case& c : cases) {
+    Match k = testing::sea_match(testing::two_coasts(), 2);
+    put_port(k, 1, at(k, 7, 5));
+    const u32 east = put_port(k, 2, at(k, 56, 5));
+    set_flow_log(k, true);
+    const u32 ship = put_unit(k, 1, UnitKind::TradeShip, at(k, 54, 5),
+                              UnitData::TradeShip{.path = {at(k, 53, 5), at(k, 54, 5)},
+                                                  .step = 1,
+                                                  .dest_owner = 2,
+                                                  .dest_port = east,
+                                                  .route_len = len});
+    c.set(k, east);
+    // No port sends a ship of its own in this tick.
+    k.navy->blockades = {{at(k, 7, 5), 2}, {at(k, 56, 5), 1}};
+    naval_tick(k);
+    EXPECT_FALSE(k.units[ship].alive) << c.name;
+    const std::vector<events::TradeCompleted> told = collect<events::TradeCompleted>(k);
+    if (c.told) {
+      const u32 place = c.at_port ? at(k, 56, 5) : at(k, 54, 5);
+      EXPECT_EQ(told, (std::vector<events::TradeCompleted>{{.from = c.told->first,
+                                                             .to = c.told->second,
+                                                             .gold = g,
+                                                             .tile = place,
+                                                             .by = UnitKind::TradeShip}}))
+          << c.name;
+    } else {
+      EXPECT_TRUE(told.empty()) << c.name;
+    }
+    EXPECT_EQ(k.players[1].gold, c.west_gets * g) << c.name;
+    EXPECT_EQ(k.players[2].gold, c.east_gets * g) << c.name;
+    std::vector<FlowRecord> flows;
+    if (c.west_gets > 0.0) flows.push_back(FlowRecord{.kind = 3, .flag = 2, .a = 1, .amounts = {c.west_gets * g}});
+    if (c.east_gets > 0.0) flows.push_back(FlowRecord{.kind = 3, .flag = 2, .a = 2, .amounts = {c.east_gets * g}});
+    const std::span<const FlowRecord> logged = k.flow_log.whole_records();
+    EXPECT_EQ(std::vector<FlowRecord>(logged.begin(), logged.end()), flows) << c.name;
+  }
 }
 
 TEST_F(TwoCoasts, ABoatCrossesLandsAndAttacksFromTheBeach) {
