@@ -18,6 +18,7 @@
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/testing/navy_fixtures.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {
@@ -178,6 +179,125 @@ TEST_F(TwoCoasts, WarshipsAtWarShootHitRetreatDockAndMend) {
   const auto repaired = run_until_event<events::WarshipRepaired>(200);
   ASSERT_FALSE(repaired.empty());
   EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(ship(repaired[0].unit).mend.value));
+}
+
+// Mending by the tick, at peace: 1 for lying within 150 tiles of an own port,
+// and in a berth 5 a port level shared among the ships docked there, tripled
+// by a Naval Yard in force; a docked ship that comes out whole goes back on
+// patrol and says so, a patrolling one that fills up says nothing.
+TEST(WarshipMending, NearAPortAndInItsBerths) {
+  struct Case {
+    const char* name;
+    u32 level;
+    bool yard;
+    std::vector<f64> docked;  // the plating of each ship docked at the port
+    f64 patrolling;           // the plating of one ship on patrol nearby, 0 for none
+    std::vector<f64> want;    // the docked ships' plating after a tick, then the patrolling one's
+    u32 repaired;             // how many tell they are whole
+  };
+  const std::vector<Case> cases{
+      {"a patrolling ship fills up silently", 1, false, {}, 999.5, {1000.0}, 0},
+      {"two share a level-2 berth", 2, false, {500.0, 600.0}, 0.0, {506.0, 606.0}, 0},
+      {"a Naval Yard triples the share", 2, true, {500.0, 600.0}, 0.0, {516.0, 616.0}, 0},
+      {"alone in a level-1 berth and whole", 1, false, {996.0}, 0.0, {1000.0}, 1},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    const u32 port_tile = at(m, 7, 5);
+    const u32 port = put_port(m, 1, port_tile, c.level);
+    if (c.yard) testing::fit_pick(m, port, PickKind::NavalYard);
+    std::vector<u32> ships;
+    for (usize i = 0; i < c.docked.size(); ++i) {
+      const u32 s = put_warship(m, 1, at(m, 8, static_cast<u32>(5 + i)), c.docked[i]);
+      m.units[s].data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{port_tile};
+      ships.push_back(s);
+    }
+    if (c.patrolling > 0.0) ships.push_back(put_warship(m, 1, at(m, 20, 10), c.patrolling));
+    naval_tick(m);
+    for (usize i = 0; i < ships.size(); ++i) {
+      EXPECT_EQ(m.units[ships[i]].data.get_if<UnitData::Warship>()->health, c.want[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(collect<events::WarshipRepaired>(m).size(), c.repaired) << c.name;
+    if (c.repaired > 0) {
+      EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(m.units[ships[0]].data.get_if<UnitData::Warship>()->mend.value));
+    }
+  }
+}
+
+// Who breaks off below 750 plating (after the tick's mending), and where to: the nearest own port of its
+// sea with a free berth (the earlier in unit order on a tie); a held ship, one
+// under a move order, and one whose realm's ports all lie on another water
+// stay out.
+TEST(WarshipRetreat, WhoTurnsHomeAndToWhichPort) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u32, u32>> ports;  // of realm 1, in unit order
+    bool held, manual;
+    std::optional<std::pair<u32, u32>> to;
+  };
+  const std::vector<Case> cases{
+      {"the nearer port", {{7, 2}, {7, 20}}, false, false, std::pair<u32, u32>{7, 20}},
+      {"two at equal distance, the earlier", {{7, 8}, {7, 16}}, false, false, std::pair<u32, u32>{7, 8}},
+      {"two at equal distance, the other order", {{7, 16}, {7, 8}}, false, false, std::pair<u32, u32>{7, 16}},
+      {"held", {{7, 8}}, true, false, std::nullopt},
+      {"under a move order", {{7, 8}}, false, true, std::nullopt},
+      {"ports on the lake only", {{5, 3}}, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    for (const auto& [x, y] : c.ports) put_port(m, 1, at(m, x, y));
+    // 740 and not just under 750: the tick's mending near an own port comes first.
+    const u32 s = put_warship(m, 1, at(m, 12, 12), 740.0);
+    if (c.held) m.navy->held_ships.insert(s);
+    if (c.manual) m.units[s].data.get_if<UnitData::Warship>()->manual_until = 100;
+    naval_tick(m);
+    const auto told = collect<events::WarshipRetreating>(m);
+    const ShipMend& mend = m.units[s].data.get_if<UnitData::Warship>()->mend;
+    if (c.to) {
+      const u32 port = at(m, c.to->first, c.to->second);
+      EXPECT_EQ(told, (std::vector<events::WarshipRetreating>{{.owner = 1, .unit = s, .port = port}})) << c.name;
+      EXPECT_EQ(mend.value, ShipMend::Variant{ShipMend::Retreat{port}}) << c.name;
+    } else {
+      EXPECT_TRUE(told.empty()) << c.name;
+      EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(mend.value)) << c.name;
+    }
+  }
+}
+
+// A retreat whose port is taken turns to the next own port of the sea without
+// a new notice; a ship at a port whose berths are full waits beside it until
+// one leaves; a docked ship whose port is destroyed is back on patrol at once,
+// with no notice while it is not whole.
+TEST_F(TwoCoasts, ARetreatOutlivesItsPortAndWaitsForABerth) {
+  const u32 north = put_port(m, 1, at(m, 7, 15));
+  const u32 s = put_warship(m, 1, at(m, 30, 14), 600.0);
+  auto mend_of = [&](u32 slot) { return m.units[slot].data.get_if<UnitData::Warship>()->mend.value; };
+  naval_tick(m);
+  ASSERT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Retreat{at(m, 7, 15)}});
+  m.units[north].owner = 2;  // taken
+  naval_tick(m);
+  EXPECT_TRUE(collect<events::WarshipRetreating>(m).empty());
+  EXPECT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Retreat{at(m, 7, 5)}});
+  // The west port's one berth is taken: the ship comes within 5 tiles and waits.
+  const u32 in_berth = put_warship(m, 1, at(m, 8, 5), 500.0);
+  m.units[in_berth].data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{at(m, 7, 5)};
+  for (u32 i = 0; i < 60 && tile_distance(*m.map, m.units[s].tile, at(m, 7, 5)) > 5.0; ++i) naval_tick(m);
+  ASSERT_LE(tile_distance(*m.map, m.units[s].tile, at(m, 7, 5)), 5.0);
+  const u32 waiting_at = m.units[s].tile;
+  for (u32 i = 0; i < 3; ++i) naval_tick(m);
+  EXPECT_EQ(m.units[s].tile, waiting_at);
+  EXPECT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Retreat{at(m, 7, 5)}});
+  // The berth's ship leaves: the waiting one docks.
+  m.units[in_berth].data.get_if<UnitData::Warship>()->mend = ShipMend::Patrol{};
+  naval_tick(m);
+  EXPECT_EQ(collect<events::WarshipDocked>(m),
+            (std::vector<events::WarshipDocked>{{.owner = 1, .unit = s, .port = at(m, 7, 5)}}));
+  // Its port destroyed, it is back on patrol, not whole and so silent.
+  m.units[west_port].alive = false;
+  naval_tick(m);
+  EXPECT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Patrol{}});
+  EXPECT_LT(ship(s).health, 1000.0);
+  EXPECT_TRUE(collect<events::WarshipRepaired>(m).empty());
 }
 
 TEST_F(TwoCoasts, AShipAtItsLastPlatingSinks) {
