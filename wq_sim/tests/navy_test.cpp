@@ -300,6 +300,88 @@ TEST_F(TwoCoasts, ARetreatOutlivesItsPortAndWaitsForABerth) {
   EXPECT_TRUE(collect<events::WarshipRepaired>(m).empty());
 }
 
+// A long open sea, 200 tiles wide: realm 1 holds the four columns of the
+// west coast, realm 2 those of the east.
+std::vector<std::string> long_sea() {
+  return std::vector<std::string>(30, std::string(4, 'a') + std::string(192, '~') + std::string(4, 'b'));
+}
+
+// A chase over open water takes two tiles a tick along the row and never takes
+// the ship farther than 100 tiles from its patrol point: sailing along a row
+// 45 rows below that point, it stops at the leash, 52 tiles short of its
+// quarry and so short of the 50 at which a chase ends.
+TEST(WarshipMoves, AChaseKeepsToItsLeash) {
+  Match m = testing::sea_match(std::vector<std::string>(60, long_sea().front()), 2);
+  declare_war(m, 1, 2);
+  const u32 hunter = put_warship(m, 1, at(m, 30, 50));
+  auto& w = *m.units[hunter].data.get_if<UnitData::Warship>();
+  w.patrol_center = at(m, 10, 5);
+  w.patrol_target = at(m, 10, 5);
+  const u32 quarry = put_warship(m, 2, at(m, 151, 50));
+  m.navy->held_ships.insert(quarry);
+  for (u32 x = 32; x <= 36; x += 2) {
+    naval_tick(m);
+    EXPECT_EQ(m.units[hunter].tile, at(m, x, 50));
+  }
+  for (u32 i = 0; i < 40; ++i) {
+    naval_tick(m);
+    EXPECT_LE(tile_distance(*m.map, m.units[hunter].tile, at(m, 10, 5)), 100.0);
+  }
+  EXPECT_EQ(m.units[hunter].tile, at(m, 99, 50));
+}
+
+// A hunter closes three tiles a tick and takes the trade ship as its prize
+// once the two lie fewer than 9 tiles apart along the grid, in the middle of
+// a tick's moves; the prize is then its realm's and its aim is cleared.
+TEST(WarshipMoves, AHuntTakesItsPrizeMidTick) {
+  Match m = testing::sea_match(long_sea(), 2);
+  put_port(m, 1, at(m, 3, 15));
+  const u32 hunter = put_warship(m, 1, at(m, 21, 15));
+  const u32 merchant = put_unit(m, 2, UnitKind::TradeShip, at(m, 40, 15),
+                                UnitData::TradeShip{.path = {at(m, 40, 15), at(m, 41, 15)}, .dest_owner = 2,
+                                                    .held_until = 1000});
+  for (u32 x = 24; x <= 30; x += 3) {
+    naval_tick(m);
+    EXPECT_EQ(m.units[hunter].tile, at(m, x, 15));
+    EXPECT_EQ(m.units[hunter].data.get_if<UnitData::Warship>()->target, merchant);
+  }
+  naval_tick(m);
+  EXPECT_EQ(m.units[hunter].tile, at(m, 32, 15));  // two moves, then the prize
+  EXPECT_EQ(m.units[merchant].owner, 1);
+  EXPECT_FALSE(m.units[hunter].data.get_if<UnitData::Warship>()->target.has_value());
+}
+
+// With Warning Shots, a hunter within 60 tiles of a trade ship never held
+// fires one warning shell, which flies its first 8 tiles at once; the ship it
+// holds is not warned again.
+TEST(WarshipMoves, OneWarningShotAVoyage) {
+  Match m = testing::sea_match(long_sea(), 2);
+  put_port(m, 1, at(m, 3, 15));
+  m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::WarningShots);
+  const u32 hunter = put_warship(m, 1, at(m, 60, 15));
+  SeaRoute away;
+  for (u32 x = 100; x < 190; ++x) away.push_back(at(m, x, 15));
+  const u32 merchant =
+      put_unit(m, 2, UnitKind::TradeShip, at(m, 100, 15), UnitData::TradeShip{.path = away, .dest_owner = 2});
+  naval_tick(m);
+  const auto shots = collect<events::WarningShot>(m);
+  ASSERT_EQ(shots, (std::vector<events::WarningShot>{
+                       {.owner = 1, .ship = hunter, .merchant = merchant, .tile = at(m, 60, 15)}}));
+  const auto shell = std::find_if(m.units.begin(), m.units.end(), [](const Unit& u) { return u.kind == UnitKind::Shell; });
+  ASSERT_NE(shell, m.units.end());
+  const auto [cx, cy] = tile_centre(*m.map, at(m, 60, 15));
+  EXPECT_GT(shell->data.get_if<UnitData::Shell>()->x, cx + 7.9);
+  EXPECT_EQ(shell->data.get_if<UnitData::Shell>()->y, cy);
+  u32 warned = 1, held = 0;
+  for (u32 i = 0; i < 60; ++i) {
+    naval_tick(m);
+    warned += static_cast<u32>(collect<events::WarningShot>(m).size());
+    held += static_cast<u32>(collect<events::MerchantHeld>(m).size());
+  }
+  EXPECT_EQ(warned, 1u);
+  EXPECT_EQ(held, 1u);
+}
+
 TEST_F(TwoCoasts, AShipAtItsLastPlatingSinks) {
   declare_war(m, 1, 2);
   put_warship(m, 1, at(m, 20, 6));
