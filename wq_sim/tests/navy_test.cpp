@@ -1009,6 +1009,124 @@ TEST_F(TwoCoasts, ALandingBoatsReceiptsInTheFlowLog) {
   }
 }
 
+// The steps a landing boat has made after each of its first ticks: Greece
+// sails three tiles every two ticks, a boat's own pace counts only while the
+// Trireme Pens path is in the match.
+TEST(LandingBoats, APaceOfTilesAndTicks) {
+  struct Case {
+    const char* name;
+    bool greek;
+    std::optional<std::pair<u32, u32>> pace;
+    bool heritage_off;
+    std::vector<u64> steps;
+  };
+  const std::vector<Case> cases{
+      {"plain", false, std::nullopt, false, {1, 2, 3, 4}},
+      {"Greece", true, std::nullopt, false, {1, 3, 4, 6}},
+      {"its own pace", false, std::pair<u32, u32>{2, 1}, false, {2, 4, 6, 8}},
+      {"its own pace without the path", false, std::pair<u32, u32>{2, 1}, true, {1, 2, 3, 4}},
+      {"Greece with its own pace without the path", true, std::pair<u32, u32>{2, 1}, true, {1, 3, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    m.settings.cultures = true;
+    m.settings.part3_off.heritage = c.heritage_off;
+    if (c.greek) m.players[1].culture = Culture::Greece;
+    SeaRoute path;
+    for (u32 x = 10; x < 40; ++x) path.push_back(at(m, x, 12));
+    const u32 boat = put_unit(m, 1, UnitKind::Transport, path.front(),
+                              UnitData::Transport{.path = path, .troops = 10.0, .returning = true, .pace = c.pace});
+    for (const u64 want : c.steps) {
+      naval_tick(m);
+      const auto& b = *m.units[boat].data.get_if<UnitData::Transport>();
+      EXPECT_EQ(b.step, want) << c.name;
+      EXPECT_EQ(m.units[boat].tile, path[want]) << c.name;
+    }
+  }
+  // A path of five tiles at one tile a tick: ashore on the fifth tick.
+  Match m = testing::sea_match(testing::two_coasts(), 2);
+  SeaRoute path;
+  for (u32 x = 40; x < 45; ++x) path.push_back(at(m, x, 12));
+  const u32 boat =
+      put_unit(m, 1, UnitKind::Transport, path.front(), UnitData::Transport{.path = path, .troops = 10.0, .returning = true});
+  for (u32 tick = 1; tick <= 4; ++tick) naval_tick(m);
+  EXPECT_TRUE(m.units[boat].alive);
+  naval_tick(m);
+  EXPECT_FALSE(m.units[boat].alive);
+}
+
+// What a landing comes to, by whose land the beach is when the boat arrives.
+// The east coast holds realm 2 (192 tiles) above, realm 3 (96 tiles) below it
+// and free land at the bottom.
+TEST(LandingBoats, WhatALandingComesTo) {
+  std::vector<std::string> rows;
+  for (u32 y = 0; y < 24; ++y) {
+    const char east = y < 12 ? 'b' : y < 18 ? 'c' : '.';
+    rows.push_back(std::string(8, 'a') + std::string(40, '~') + std::string(16, east));
+  }
+  enum class Ends { Home, Fights, Collapse };
+  struct Case {
+    const char* name;
+    u32 x, y;  // the beach
+    std::function<void(Match&)> set;
+    Ends ends;
+    u16 attacked;
+  };
+  const std::vector<Case> cases{
+      {"its own land", 7, 5, [](Match&) {}, Ends::Home, 0},
+      {"an ally", 48, 5, [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.until = 99'999, .a = 2, .b = 1}); },
+       Ends::Home, 0},
+      {"a teammate", 48, 5,
+       [](Match& m) {
+         for (u16 r : {1, 2}) {
+           m.players[r].in_team = true;
+           m.players[r].team = 4;
+         }
+       },
+       Ends::Home, 0},
+      {"a realm at peace", 48, 5, [](Match&) {}, Ends::Fights, 2},
+      {"a small realm without the flag", 48, 15, [](Match&) {}, Ends::Collapse, 0},
+      {"free land", 48, 20, [](Match&) {}, Ends::Fights, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(rows, 3);
+    c.set(m);
+    const u32 beach = at(m, c.x, c.y);
+    const u32 water = c.x == 7 ? at(m, 8, c.y) : at(m, 47, c.y);
+    const u16 owner = m.tile_owner[beach];
+    put_unit(m, 1, UnitKind::Transport, water,
+             UnitData::Transport{.path = {water, water}, .step = 1, .troops = 3'000.0, .target = owner, .landing = beach});
+    const f64 troops_before = m.players[1].troops;
+    naval_tick(m);
+    EXPECT_EQ(collect<events::BoatLanded>(m),
+              (std::vector<events::BoatLanded>{{.owner = 1, .tile = beach, .troops = 3'000.0}}))
+        << c.name;
+    const auto fell = collect<events::PlayerConquered>(m);
+    switch (c.ends) {
+      case Ends::Home:
+        EXPECT_EQ(m.players[1].troops, troops_before + 3'000.0) << c.name;
+        EXPECT_TRUE(m.attacks.empty()) << c.name;
+        EXPECT_EQ(m.tile_owner[beach], owner) << c.name;
+        break;
+      case Ends::Fights:
+        ASSERT_EQ(m.attacks.size(), 1u) << c.name;
+        EXPECT_EQ(m.attacks[0].attacker, 1) << c.name;
+        EXPECT_EQ(m.attacks[0].target, c.attacked) << c.name;
+        EXPECT_NE(m.attacks[0].flags & ATTACK_LANDING, 0u) << c.name;
+        EXPECT_EQ(m.tile_owner[beach], 1) << c.name;
+        EXPECT_TRUE(fell.empty()) << c.name;
+        break;
+      case Ends::Collapse:
+        ASSERT_EQ(fell.size(), 1u) << c.name;
+        EXPECT_EQ(fell[0].victim, 3) << c.name;
+        EXPECT_EQ(fell[0].by, 1) << c.name;
+        EXPECT_TRUE(m.attacks.empty()) << c.name;
+        EXPECT_GT(m.players[1].troops, troops_before) << c.name << ": the troops left over come home";
+        break;
+    }
+  }
+}
+
 TEST_F(TwoCoasts, ABoatTurnedBackBringsItsTroopsHome) {
   ASSERT_EQ(launch_landing_boat(m, 1, at(m, 56, 12)), std::nullopt);
   const u32 boat = static_cast<u32>(m.units.size() - 1);
