@@ -776,6 +776,23 @@ TEST_F(TwoCoasts, AFleetSpreadsOverTheLayerAroundItsPoint) {
   EXPECT_EQ(ship(b).patrol_center, post - 3 * 64);  // the first free point of the layer, above
 }
 
+// A fleet order stands when one ship of it moves: an enemy's warship named
+// beside an own one is refused alone; with none moved, the refusal is the
+// last ship's own. Near a coast, the layer's points on land are passed over.
+TEST_F(TwoCoasts, AFleetOrderStandsWhenOneShipMoves) {
+  const u32 foe = put_warship(m, 2, at(m, 40, 12));
+  const u32 own = put_warship(m, 1, at(m, 20, 12));
+  const u32 t = at(m, 10, 12);  // two tiles off the west coast
+  EXPECT_EQ(send_fleet(m, 1, std::vector<u32>{foe}, t), "not your warship");
+  EXPECT_EQ(send_fleet(m, 1, std::vector<u32>{foe, 999}, t), "no such ship");
+  EXPECT_EQ(ship(foe).patrol_center, at(m, 40, 12));
+  ASSERT_EQ(send_fleet(m, 1, std::vector<u32>{foe, own}, t), std::nullopt);
+  // The enemy's ship, served first, took the point itself and was refused;
+  // the own one takes the nearest to it of the rest.
+  EXPECT_EQ(ship(own).patrol_center, at(m, 13, 12));
+  EXPECT_EQ(ship(foe).patrol_center, at(m, 40, 12));
+}
+
 TEST_F(TwoCoasts, TradeShipsSailAndPayByTheirVoyage) {
   std::vector<events::TradeCompleted> paid;
   for (u32 i = 0; i < 1500 && paid.empty(); ++i) {
