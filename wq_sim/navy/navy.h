@@ -88,7 +88,7 @@ struct WarshipPlacement {
   Refusal refusal;
   WarshipSpot spot;
 };
-WarshipPlacement warship_spot_refusal(const Match& match, u16 realm, u32 tile);
+WarshipPlacement warship_placement(const Match& match, u16 realm, u32 tile);
 // The price of the realm's next warship bought at the port.
 f64 warship_price(const Match& match, u16 realm, u32 port);
 // The price a warship bought for the tile would cost: at the port that would

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
@@ -422,6 +423,47 @@ TEST_F(TwoCoasts, DamageRules) {
   EXPECT_EQ(collect<events::UnitCaptured>(m).size(), 1u);
   return_troops(m, 1, -5.0);
   EXPECT_EQ(m.players[1].troops, 10'000.0);
+}
+
+// A prize that cannot be brought in sinks; a hold cancels a ship's mending
+// where it lies; an outsider's returned troops leave their record, with what
+// was asked and what was added.
+TEST_F(TwoCoasts, APrizeWithoutAPortSinksAndAHoldEndsTheMending) {
+  const u32 trader = put_unit(m, 2, UnitKind::TradeShip, at(m, 30, 6),
+                              UnitData::TradeShip{.path = {at(m, 30, 6)}, .dest_owner = 2, .dest_port = east_port});
+  m.units[west_port].alive = false;  // realm 1 has no port to bring it to
+  damage_unit(m, trader, 0.0, 1);
+  EXPECT_FALSE(m.units[trader].alive);
+  EXPECT_EQ(collect<events::UnitDestroyed>(m),
+            (std::vector<events::UnitDestroyed>{
+                {.owner = 2, .kind = UnitKind::TradeShip, .tile = at(m, 30, 6), .by = 1, .troops = 0.0}}));
+  EXPECT_TRUE(collect<events::UnitCaptured>(m).empty());
+
+  const u32 w = put_warship(m, 2, at(m, 40, 9), 600.0);
+  auto& ws = *m.units[w].data.get_if<UnitData::Warship>();
+  ws.mend = ShipMend::Retreat{east_port};
+  ws.path = {at(m, 40, 9), at(m, 41, 9)};
+  ASSERT_EQ(set_ship_stance(m, 2, w, true), std::nullopt);
+  EXPECT_EQ(ship(w).mend.value, ShipMend::Variant{ShipMend::Patrol{}});
+  EXPECT_EQ(ship(w).patrol_center, at(m, 40, 9));
+  EXPECT_EQ(ship(w).patrol_target, at(m, 40, 9));
+  EXPECT_TRUE(ship(w).path.empty());
+
+  set_flow_log(m, true);
+  m.players[1].outsider = true;
+  m.tick = 77;
+  return_troops(m, 1, -5.0);
+  return_troops(m, 1, 40.0);
+  const std::span<const FlowRecord> logged = m.flow_log.whole_records();
+  ASSERT_EQ(logged.size(), 2u);
+  for (const auto& [r, asked, added] :
+       {std::tuple{logged[0], -5.0, 0.0}, std::tuple{logged[1], 40.0, 40.0}}) {
+    EXPECT_EQ(r.kind, 13);
+    EXPECT_EQ(r.a, 1);
+    EXPECT_EQ(r.words[0], 77u);
+    EXPECT_EQ(r.amounts[0], asked);
+    EXPECT_EQ(r.amounts[1], added);
+  }
 }
 
 TEST_F(TwoCoasts, AGreekHeritageBoatHitOnceKeepsHalfAndTellsItsCut) {
