@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
@@ -17,6 +19,7 @@
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/testing/navy_fixtures.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {
@@ -63,6 +66,7 @@ struct TwoCoasts : ::testing::Test {
     east_port = put_port(m, 2, at(m, 56, 5));
     m.players[1].gold = 600'000.0;
   }
+  u32 west_port_tile() const { return m.units[west_port].tile; }
   const UnitData::Warship& ship(u32 slot) const { return *m.units[slot].data.get_if<UnitData::Warship>(); }
   template <class E>
   std::vector<E> run_until_event(u32 ticks) {
@@ -178,6 +182,207 @@ TEST_F(TwoCoasts, WarshipsAtWarShootHitRetreatDockAndMend) {
   EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(ship(repaired[0].unit).mend.value));
 }
 
+// Mending by the tick, at peace: 1 for lying within 150 tiles of an own port,
+// and in a berth 5 a port level shared among the ships docked there, tripled
+// by a Naval Yard in force; a docked ship that comes out whole goes back on
+// patrol and says so, a patrolling one that fills up says nothing.
+TEST(WarshipMending, NearAPortAndInItsBerths) {
+  struct Case {
+    const char* name;
+    u32 level;
+    bool yard;
+    std::vector<f64> docked;  // the plating of each ship docked at the port
+    f64 patrolling;           // the plating of one ship on patrol nearby, 0 for none
+    std::vector<f64> want;    // the docked ships' plating after a tick, then the patrolling one's
+    u32 repaired;             // how many tell they are whole
+  };
+  const std::vector<Case> cases{
+      {"a patrolling ship fills up silently", 1, false, {}, 999.5, {1000.0}, 0},
+      {"two share a level-2 berth", 2, false, {500.0, 600.0}, 0.0, {506.0, 606.0}, 0},
+      {"a Naval Yard triples the share", 2, true, {500.0, 600.0}, 0.0, {516.0, 616.0}, 0},
+      {"alone in a level-1 berth and whole", 1, false, {996.0}, 0.0, {1000.0}, 1},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    const u32 port_tile = at(m, 7, 5);
+    const u32 port = put_port(m, 1, port_tile, c.level);
+    if (c.yard) testing::fit_pick(m, port, PickKind::NavalYard);
+    std::vector<u32> ships;
+    for (usize i = 0; i < c.docked.size(); ++i) {
+      const u32 s = put_warship(m, 1, at(m, 8, static_cast<u32>(5 + i)), c.docked[i]);
+      m.units[s].data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{port_tile};
+      ships.push_back(s);
+    }
+    if (c.patrolling > 0.0) ships.push_back(put_warship(m, 1, at(m, 20, 10), c.patrolling));
+    naval_tick(m);
+    for (usize i = 0; i < ships.size(); ++i) {
+      EXPECT_EQ(m.units[ships[i]].data.get_if<UnitData::Warship>()->health, c.want[i]) << c.name << " " << i;
+    }
+    EXPECT_EQ(collect<events::WarshipRepaired>(m).size(), c.repaired) << c.name;
+    if (c.repaired > 0) {
+      EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(m.units[ships[0]].data.get_if<UnitData::Warship>()->mend.value));
+    }
+  }
+}
+
+// Who breaks off below 750 plating (after the tick's mending), and where to: the nearest own port of its
+// sea with a free berth (the earlier in unit order on a tie); a held ship, one
+// under a move order, and one whose realm's ports all lie on another water
+// stay out.
+TEST(WarshipRetreat, WhoTurnsHomeAndToWhichPort) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u32, u32>> ports;  // of realm 1, in unit order
+    bool held, manual;
+    std::optional<std::pair<u32, u32>> to;
+  };
+  const std::vector<Case> cases{
+      {"the nearer port", {{7, 2}, {7, 20}}, false, false, std::pair<u32, u32>{7, 20}},
+      {"two at equal distance, the earlier", {{7, 8}, {7, 16}}, false, false, std::pair<u32, u32>{7, 8}},
+      {"two at equal distance, the other order", {{7, 16}, {7, 8}}, false, false, std::pair<u32, u32>{7, 16}},
+      {"held", {{7, 8}}, true, false, std::nullopt},
+      {"under a move order", {{7, 8}}, false, true, std::nullopt},
+      {"ports on the lake only", {{5, 3}}, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    for (const auto& [x, y] : c.ports) put_port(m, 1, at(m, x, y));
+    // 740 and not just under 750: the tick's mending near an own port comes first.
+    const u32 s = put_warship(m, 1, at(m, 12, 12), 740.0);
+    if (c.held) m.navy->held_ships.insert(s);
+    if (c.manual) m.units[s].data.get_if<UnitData::Warship>()->manual_until = 100;
+    naval_tick(m);
+    const auto told = collect<events::WarshipRetreating>(m);
+    const ShipMend& mend = m.units[s].data.get_if<UnitData::Warship>()->mend;
+    if (c.to) {
+      const u32 port = at(m, c.to->first, c.to->second);
+      EXPECT_EQ(told, (std::vector<events::WarshipRetreating>{{.owner = 1, .unit = s, .port = port}})) << c.name;
+      EXPECT_EQ(mend.value, ShipMend::Variant{ShipMend::Retreat{port}}) << c.name;
+    } else {
+      EXPECT_TRUE(told.empty()) << c.name;
+      EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(mend.value)) << c.name;
+    }
+  }
+}
+
+// A retreat whose port is taken turns to the next own port of the sea without
+// a new notice; a ship at a port whose berths are full waits beside it until
+// one leaves; a docked ship whose port is destroyed is back on patrol at once,
+// with no notice while it is not whole.
+TEST_F(TwoCoasts, ARetreatOutlivesItsPortAndWaitsForABerth) {
+  const u32 north = put_port(m, 1, at(m, 7, 15));
+  const u32 s = put_warship(m, 1, at(m, 30, 14), 600.0);
+  auto mend_of = [&](u32 slot) { return m.units[slot].data.get_if<UnitData::Warship>()->mend.value; };
+  naval_tick(m);
+  ASSERT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Retreat{at(m, 7, 15)}});
+  m.units[north].owner = 2;  // taken
+  naval_tick(m);
+  EXPECT_TRUE(collect<events::WarshipRetreating>(m).empty());
+  EXPECT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Retreat{at(m, 7, 5)}});
+  // The west port's one berth is taken: the ship comes within 5 tiles and waits.
+  const u32 in_berth = put_warship(m, 1, at(m, 8, 5), 500.0);
+  m.units[in_berth].data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{at(m, 7, 5)};
+  for (u32 i = 0; i < 60 && tile_distance(*m.map, m.units[s].tile, at(m, 7, 5)) > 5.0; ++i) naval_tick(m);
+  ASSERT_LE(tile_distance(*m.map, m.units[s].tile, at(m, 7, 5)), 5.0);
+  const u32 waiting_at = m.units[s].tile;
+  for (u32 i = 0; i < 3; ++i) naval_tick(m);
+  EXPECT_EQ(m.units[s].tile, waiting_at);
+  EXPECT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Retreat{at(m, 7, 5)}});
+  // The berth's ship leaves: the waiting one docks.
+  m.units[in_berth].data.get_if<UnitData::Warship>()->mend = ShipMend::Patrol{};
+  naval_tick(m);
+  EXPECT_EQ(collect<events::WarshipDocked>(m),
+            (std::vector<events::WarshipDocked>{{.owner = 1, .unit = s, .port = at(m, 7, 5)}}));
+  // Its port destroyed, it is back on patrol, not whole and so silent.
+  m.units[west_port].alive = false;
+  naval_tick(m);
+  EXPECT_EQ(mend_of(s), ShipMend::Variant{ShipMend::Patrol{}});
+  EXPECT_LT(ship(s).health, 1000.0);
+  EXPECT_TRUE(collect<events::WarshipRepaired>(m).empty());
+}
+
+// A long open sea, 200 tiles wide: realm 1 holds the four columns of the
+// west coast, realm 2 those of the east.
+std::vector<std::string> long_sea() {
+  return std::vector<std::string>(30, std::string(4, 'a') + std::string(192, '~') + std::string(4, 'b'));
+}
+
+// A chase over open water takes two tiles a tick along the row and never takes
+// the ship farther than 100 tiles from its patrol point: sailing along a row
+// 45 rows below that point, it stops at the leash, 52 tiles short of its
+// quarry and so short of the 50 at which a chase ends.
+TEST(WarshipMoves, AChaseKeepsToItsLeash) {
+  Match m = testing::sea_match(std::vector<std::string>(60, long_sea().front()), 2);
+  declare_war(m, 1, 2);
+  const u32 hunter = put_warship(m, 1, at(m, 30, 50));
+  auto& w = *m.units[hunter].data.get_if<UnitData::Warship>();
+  w.patrol_center = at(m, 10, 5);
+  w.patrol_target = at(m, 10, 5);
+  const u32 quarry = put_warship(m, 2, at(m, 151, 50));
+  m.navy->held_ships.insert(quarry);
+  for (u32 x = 32; x <= 36; x += 2) {
+    naval_tick(m);
+    EXPECT_EQ(m.units[hunter].tile, at(m, x, 50));
+  }
+  for (u32 i = 0; i < 40; ++i) {
+    naval_tick(m);
+    EXPECT_LE(tile_distance(*m.map, m.units[hunter].tile, at(m, 10, 5)), 100.0);
+  }
+  EXPECT_EQ(m.units[hunter].tile, at(m, 99, 50));
+}
+
+// A hunter closes three tiles a tick and takes the trade ship as its prize
+// once the two lie fewer than 9 tiles apart along the grid, in the middle of
+// a tick's moves; the prize is then its realm's and its aim is cleared.
+TEST(WarshipMoves, AHuntTakesItsPrizeMidTick) {
+  Match m = testing::sea_match(long_sea(), 2);
+  put_port(m, 1, at(m, 3, 15));
+  const u32 hunter = put_warship(m, 1, at(m, 21, 15));
+  const u32 merchant = put_unit(m, 2, UnitKind::TradeShip, at(m, 40, 15),
+                                UnitData::TradeShip{.path = {at(m, 40, 15), at(m, 41, 15)}, .dest_owner = 2,
+                                                    .held_until = 1000});
+  for (u32 x = 24; x <= 30; x += 3) {
+    naval_tick(m);
+    EXPECT_EQ(m.units[hunter].tile, at(m, x, 15));
+    EXPECT_EQ(m.units[hunter].data.get_if<UnitData::Warship>()->target, merchant);
+  }
+  naval_tick(m);
+  EXPECT_EQ(m.units[hunter].tile, at(m, 32, 15));  // two moves, then the prize
+  EXPECT_EQ(m.units[merchant].owner, 1);
+  EXPECT_FALSE(m.units[hunter].data.get_if<UnitData::Warship>()->target.has_value());
+}
+
+// With Warning Shots, a hunter within 60 tiles of a trade ship never held
+// fires one warning shell, which flies its first 8 tiles at once; the ship it
+// holds is not warned again.
+TEST(WarshipMoves, OneWarningShotAVoyage) {
+  Match m = testing::sea_match(long_sea(), 2);
+  put_port(m, 1, at(m, 3, 15));
+  m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::WarningShots);
+  const u32 hunter = put_warship(m, 1, at(m, 60, 15));
+  SeaRoute away;
+  for (u32 x = 100; x < 190; ++x) away.push_back(at(m, x, 15));
+  const u32 merchant =
+      put_unit(m, 2, UnitKind::TradeShip, at(m, 100, 15), UnitData::TradeShip{.path = away, .dest_owner = 2});
+  naval_tick(m);
+  const auto shots = collect<events::WarningShot>(m);
+  ASSERT_EQ(shots, (std::vector<events::WarningShot>{
+                       {.owner = 1, .ship = hunter, .merchant = merchant, .tile = at(m, 60, 15)}}));
+  const auto shell = std::find_if(m.units.begin(), m.units.end(), [](const Unit& u) { return u.kind == UnitKind::Shell; });
+  ASSERT_NE(shell, m.units.end());
+  const auto [cx, cy] = tile_centre(*m.map, at(m, 60, 15));
+  EXPECT_GT(shell->data.get_if<UnitData::Shell>()->x, cx + 7.9);
+  EXPECT_EQ(shell->data.get_if<UnitData::Shell>()->y, cy);
+  u32 warned = 1, held = 0;
+  for (u32 i = 0; i < 60; ++i) {
+    naval_tick(m);
+    warned += static_cast<u32>(collect<events::WarningShot>(m).size());
+    held += static_cast<u32>(collect<events::MerchantHeld>(m).size());
+  }
+  EXPECT_EQ(warned, 1u);
+  EXPECT_EQ(held, 1u);
+}
+
 TEST_F(TwoCoasts, AShipAtItsLastPlatingSinks) {
   declare_war(m, 1, 2);
   put_warship(m, 1, at(m, 20, 6));
@@ -218,6 +423,47 @@ TEST_F(TwoCoasts, DamageRules) {
   EXPECT_EQ(collect<events::UnitCaptured>(m).size(), 1u);
   return_troops(m, 1, -5.0);
   EXPECT_EQ(m.players[1].troops, 10'000.0);
+}
+
+// A prize that cannot be brought in sinks; a hold cancels a ship's mending
+// where it lies; an outsider's returned troops leave their record, with what
+// was asked and what was added.
+TEST_F(TwoCoasts, APrizeWithoutAPortSinksAndAHoldEndsTheMending) {
+  const u32 trader = put_unit(m, 2, UnitKind::TradeShip, at(m, 30, 6),
+                              UnitData::TradeShip{.path = {at(m, 30, 6)}, .dest_owner = 2, .dest_port = east_port});
+  m.units[west_port].alive = false;  // realm 1 has no port to bring it to
+  damage_unit(m, trader, 0.0, 1);
+  EXPECT_FALSE(m.units[trader].alive);
+  EXPECT_EQ(collect<events::UnitDestroyed>(m),
+            (std::vector<events::UnitDestroyed>{
+                {.owner = 2, .kind = UnitKind::TradeShip, .tile = at(m, 30, 6), .by = 1, .troops = 0.0}}));
+  EXPECT_TRUE(collect<events::UnitCaptured>(m).empty());
+
+  const u32 w = put_warship(m, 2, at(m, 40, 9), 600.0);
+  auto& ws = *m.units[w].data.get_if<UnitData::Warship>();
+  ws.mend = ShipMend::Retreat{east_port};
+  ws.path = {at(m, 40, 9), at(m, 41, 9)};
+  ASSERT_EQ(set_ship_stance(m, 2, w, true), std::nullopt);
+  EXPECT_EQ(ship(w).mend.value, ShipMend::Variant{ShipMend::Patrol{}});
+  EXPECT_EQ(ship(w).patrol_center, at(m, 40, 9));
+  EXPECT_EQ(ship(w).patrol_target, at(m, 40, 9));
+  EXPECT_TRUE(ship(w).path.empty());
+
+  set_flow_log(m, true);
+  m.players[1].outsider = true;
+  m.tick = 77;
+  return_troops(m, 1, -5.0);
+  return_troops(m, 1, 40.0);
+  const std::span<const FlowRecord> logged = m.flow_log.whole_records();
+  ASSERT_EQ(logged.size(), 2u);
+  for (const auto& [r, asked, added] :
+       {std::tuple{logged[0], -5.0, 0.0}, std::tuple{logged[1], 40.0, 40.0}}) {
+    EXPECT_EQ(r.kind, 13);
+    EXPECT_EQ(r.a, 1);
+    EXPECT_EQ(r.words[0], 77u);
+    EXPECT_EQ(r.amounts[0], asked);
+    EXPECT_EQ(r.amounts[1], added);
+  }
 }
 
 TEST_F(TwoCoasts, AGreekHeritageBoatHitOnceKeepsHalfAndTellsItsCut) {
@@ -293,6 +539,45 @@ TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrd
     const std::map<u32, u16> want = c.by ? std::map<u32, u16>{{at(m, 56, 5), *c.by}} : std::map<u32, u16>{};
     EXPECT_EQ(m.navy->blockades, want) << c.name;
   }
+}
+
+// A port stays blockaded while some hostile warship is within reach: when the
+// first blockader sails off, the other realm's ship takes over with a fresh
+// notice and no lifting between, and each notice names the tile's owner of its
+// own tick, even after the port has passed to another realm at war.
+TEST(Blockades, AChangeOfBlockaderIsToldAgainWithoutALiftingBetween) {
+  Match m = testing::sea_match(testing::two_coasts(), 4);
+  const u32 port_tile = at(m, 56, 5);
+  const u32 port = put_port(m, 2, port_tile);
+  declare_war(m, 1, 2);
+  declare_war(m, 3, 2);
+  declare_war(m, 3, 4);
+  const u32 first = put_warship(m, 3, at(m, 46, 5));
+  const u32 second = put_warship(m, 1, at(m, 50, 13));  // ten tiles away as well
+  m.navy->held_ships.insert(first);
+  m.navy->held_ships.insert(second);
+  naval_tick(m);
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 2, .by = 3, .tile = port_tile}}));
+  m.units[first].tile = at(m, 20, 5);
+  naval_tick(m);
+  EXPECT_TRUE(collect<events::BlockadeLifted>(m).empty());
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 2, .by = 1, .tile = port_tile}}));
+  // The port passes to realm 4, at war with realm 3 only: realm 1's ship no
+  // longer counts, realm 3's is back in reach and takes it over.
+  m.units[port].owner = 4;
+  m.tile_owner[port_tile] = 4;
+  m.units[first].tile = at(m, 46, 5);
+  naval_tick(m);
+  EXPECT_TRUE(collect<events::BlockadeLifted>(m).empty());
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 4, .by = 3, .tile = port_tile}}));
+  m.units[first].alive = false;
+  naval_tick(m);
+  EXPECT_EQ(collect<events::BlockadeLifted>(m),
+            (std::vector<events::BlockadeLifted>{{.owner = 4, .by = 3, .tile = port_tile}}));
+  EXPECT_TRUE(m.navy->blockades.empty());
 }
 
 // The routes between ports are kept beside their map: asked once or again, on one map after another of the same size (the second
@@ -533,6 +818,23 @@ TEST_F(TwoCoasts, AFleetSpreadsOverTheLayerAroundItsPoint) {
   EXPECT_EQ(ship(b).patrol_center, post - 3 * 64);  // the first free point of the layer, above
 }
 
+// A fleet order stands when one ship of it moves: an enemy's warship named
+// beside an own one is refused alone; with none moved, the refusal is the
+// last ship's own. Near a coast, the layer's points on land are passed over.
+TEST_F(TwoCoasts, AFleetOrderStandsWhenOneShipMoves) {
+  const u32 foe = put_warship(m, 2, at(m, 40, 12));
+  const u32 own = put_warship(m, 1, at(m, 20, 12));
+  const u32 t = at(m, 10, 12);  // two tiles off the west coast
+  EXPECT_EQ(send_fleet(m, 1, std::vector<u32>{foe}, t), "not your warship");
+  EXPECT_EQ(send_fleet(m, 1, std::vector<u32>{foe, 999}, t), "no such ship");
+  EXPECT_EQ(ship(foe).patrol_center, at(m, 40, 12));
+  ASSERT_EQ(send_fleet(m, 1, std::vector<u32>{foe, own}, t), std::nullopt);
+  // The enemy's ship, served first, took the point itself and was refused;
+  // the own one takes the nearest to it of the rest.
+  EXPECT_EQ(ship(own).patrol_center, at(m, 13, 12));
+  EXPECT_EQ(ship(foe).patrol_center, at(m, 40, 12));
+}
+
 TEST_F(TwoCoasts, TradeShipsSailAndPayByTheirVoyage) {
   std::vector<events::TradeCompleted> paid;
   for (u32 i = 0; i < 1500 && paid.empty(); ++i) {
@@ -554,6 +856,142 @@ TEST_F(TwoCoasts, TradeShipsSailAndPayByTheirVoyage) {
   EXPECT_TRUE(can_trade(m, 1, 2));
   EXPECT_GT(port_trade_income(m, at(m, 7, 5)), 0.0);
   EXPECT_EQ(merchant_cap(m, 1, at(m, 7, 5), 0), 2u);
+}
+
+// How many trade ships a realm keeps at sea before a port sends another: two
+// a level (a level of 0 counts as 1), three under an active Free Port, and half
+// as many again for Greece when cultures are on.
+TEST_F(TwoCoasts, APortsShipCapByLevelFreePortAndGreece) {
+  struct Case {
+    u32 level;
+    bool free_port;
+    bool greek;
+    bool cultures;
+    u32 cap;
+  };
+  const std::vector<Case> cases{
+      {0, false, false, true, 2}, {1, false, false, true, 2}, {3, false, false, true, 6}, {1, true, false, true, 3},
+      {1, true, true, true, 4},   {2, false, true, true, 6},  {1, false, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    m.picks = {};
+    if (c.free_port) {
+      m.picks[west_port_tile()] = PickEntry{.building = unit_id_of(m, west_port), .kind = PickKind::FreePort};
+    }
+    m.players[1].culture = c.greek ? Culture::Greece : Culture::None;
+    m.settings.cultures = c.cultures;
+    EXPECT_EQ(merchant_cap(m, 1, west_port_tile(), c.level), c.cap)
+        << c.level << " " << c.free_port << " " << c.greek << " " << c.cultures;
+  }
+  // A Free Port chosen for a later tick is not in force yet.
+  m.players[1].culture = Culture::None;
+  m.picks[west_port_tile()] =
+      PickEntry{.active_at = m.tick + 1, .building = unit_id_of(m, west_port), .kind = PickKind::FreePort};
+  EXPECT_EQ(merchant_cap(m, 1, west_port_tile(), 1), 2u);
+}
+
+// A port at its realm's cap (the realm's ships against one port's cap) draws
+// nothing; a port below it draws once a tick, and with no partner it may trade
+// with, never a second time, however often the draw says it sends.
+TEST(MerchantsOut, APortDrawsOnlyBelowItsCapAndOnceWithoutAPartner) {
+  for (const u32 ships : {2u, 1u}) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    put_port(m, 1, at(m, 7, 5));
+    put_port(m, 1, at(m, 7, 12));
+    for (u32 i = 0; i < ships; ++i) {
+      put_unit(m, 1, UnitKind::TradeShip, at(m, 30, 5 + i),
+               UnitData::TradeShip{.path = {at(m, 30, 5 + i), at(m, 31, 5 + i)}, .held_until = 100'000});
+    }
+    MatchRng want = m.rng;
+    for (u32 tick = 0; tick < 2000; ++tick) {
+      naval_tick(m);
+      if (ships < 2) {
+        want.uniform();
+        want.uniform();
+      }
+    }
+    EXPECT_EQ(m.rng, want) << ships;
+    EXPECT_EQ(std::count_if(m.units.begin(), m.units.end(), [](const Unit& u) { return u.kind == UnitKind::TradeShip; }),
+              ships);
+  }
+}
+
+// A trade ship held by a warning shot until tick 500 stays put before it and
+// sails on at it.
+TEST_F(TwoCoasts, AHeldTradeShipSailsAgainWhenItsHoldEnds) {
+  const u32 s = put_unit(m, 1, UnitKind::TradeShip, at(m, 30, 5),
+                         UnitData::TradeShip{.path = {at(m, 30, 5), at(m, 31, 5), at(m, 32, 5)}, .held_until = 500});
+  m.players[1].alive = false;  // so that no port sends ships of its own
+  m.players[2].alive = false;
+  m.tick = 498;
+  naval_tick(m);  // tick 499
+  EXPECT_EQ(m.units[s].tile, at(m, 30, 5));
+  naval_tick(m);  // tick 500
+  EXPECT_EQ(m.units[s].tile, at(m, 31, 5));
+}
+
+// What a trade ship pays on arrival, to whom, and what it tells.
+TEST(TradeShips, ATradeShipPaysOnArrivalToWhomTheRulesSay) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&, u32 east)> set;
+    std::optional<std::pair<u16, u16>> told;  // from, to
+    f64 west_gets, east_gets;                 // in shares of the voyage's value
+    bool at_port;
+  };
+  const std::vector<Case> cases{
+      {"between two trading realms", [](Match&, u32) {}, std::pair<u16, u16>{1, 2}, 1.0, 1.0, true},
+      {"at a port the sender has taken", [](Match& m, u32 e) { m.units[e].owner = 1; }, std::pair<u16, u16>{1, 1}, 1.0,
+       0.0, true},
+      {"after war broke out", [](Match& m, u32) { declare_war(m, 2, 1); }, std::nullopt, 0.0, 0.0, true},
+      {"an outsider at its own port", [](Match& m, u32 e) {
+         m.players[1].outsider = true;
+         m.units[e].owner = 1;
+       }, std::pair<u16, u16>{1, 1}, 0.0, 0.0, true},
+      {"to North Korea", [](Match& m, u32) { m.players[2].culture = Culture::NorthKorea; }, std::pair<u16, u16>{1, 2},
+       1.0, 0.85, true},
+      {"at a port since destroyed", [](Match& m, u32 e) { m.units[e].alive = false; }, std::pair<u16, u16>{1, 2}, 1.0,
+       1.0, false},
+      {"from a realm no longer alive", [](Match& m, u32) { m.players[1].alive = false; }, std::nullopt, 0.0, 0.0, true},
+  };
+  const f64 len = 100.0;
+  const f64 g = 50.0 * len + 75000.0 / (1.0 + det_exp(-0.03 * (len - 300.0)));
+  for (const Case& c : cases) {
+    Match k = testing::sea_match(testing::two_coasts(), 2);
+    put_port(k, 1, at(k, 7, 5));
+    const u32 east = put_port(k, 2, at(k, 56, 5));
+    set_flow_log(k, true);
+    const u32 ship = put_unit(k, 1, UnitKind::TradeShip, at(k, 54, 5),
+                              UnitData::TradeShip{.path = {at(k, 53, 5), at(k, 54, 5)},
+                                                  .step = 1,
+                                                  .dest_owner = 2,
+                                                  .dest_port = east,
+                                                  .route_len = len});
+    c.set(k, east);
+    // No port sends a ship of its own in this tick.
+    k.navy->blockades = {{at(k, 7, 5), 2}, {at(k, 56, 5), 1}};
+    naval_tick(k);
+    EXPECT_FALSE(k.units[ship].alive) << c.name;
+    const std::vector<events::TradeCompleted> told = collect<events::TradeCompleted>(k);
+    if (c.told) {
+      const u32 place = c.at_port ? at(k, 56, 5) : at(k, 54, 5);
+      EXPECT_EQ(told, (std::vector<events::TradeCompleted>{{.from = c.told->first,
+                                                             .to = c.told->second,
+                                                             .gold = g,
+                                                             .tile = place,
+                                                             .by = UnitKind::TradeShip}}))
+          << c.name;
+    } else {
+      EXPECT_TRUE(told.empty()) << c.name;
+    }
+    EXPECT_EQ(k.players[1].gold, c.west_gets * g) << c.name;
+    EXPECT_EQ(k.players[2].gold, c.east_gets * g) << c.name;
+    std::vector<FlowRecord> flows;
+    if (c.west_gets > 0.0) flows.push_back(FlowRecord{.kind = 3, .flag = 2, .a = 1, .amounts = {c.west_gets * g}});
+    if (c.east_gets > 0.0) flows.push_back(FlowRecord{.kind = 3, .flag = 2, .a = 2, .amounts = {c.east_gets * g}});
+    const std::span<const FlowRecord> logged = k.flow_log.whole_records();
+    EXPECT_EQ(std::vector<FlowRecord>(logged.begin(), logged.end()), flows) << c.name;
+  }
 }
 
 TEST_F(TwoCoasts, ABoatCrossesLandsAndAttacksFromTheBeach) {
@@ -627,6 +1065,124 @@ TEST_F(TwoCoasts, ALandingBoatsReceiptsInTheFlowLog) {
       const auto* started = e.get_if<events::AttackStarted>();
       return started != nullptr && started->attacker == 1;
     })) << "the range holds the attack's start";
+  }
+}
+
+// The steps a landing boat has made after each of its first ticks: Greece
+// sails three tiles every two ticks, a boat's own pace counts only while the
+// Trireme Pens path is in the match.
+TEST(LandingBoats, APaceOfTilesAndTicks) {
+  struct Case {
+    const char* name;
+    bool greek;
+    std::optional<std::pair<u32, u32>> pace;
+    bool heritage_off;
+    std::vector<u64> steps;
+  };
+  const std::vector<Case> cases{
+      {"plain", false, std::nullopt, false, {1, 2, 3, 4}},
+      {"Greece", true, std::nullopt, false, {1, 3, 4, 6}},
+      {"its own pace", false, std::pair<u32, u32>{2, 1}, false, {2, 4, 6, 8}},
+      {"its own pace without the path", false, std::pair<u32, u32>{2, 1}, true, {1, 2, 3, 4}},
+      {"Greece with its own pace without the path", true, std::pair<u32, u32>{2, 1}, true, {1, 3, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    m.settings.cultures = true;
+    m.settings.part3_off.heritage = c.heritage_off;
+    if (c.greek) m.players[1].culture = Culture::Greece;
+    SeaRoute path;
+    for (u32 x = 10; x < 40; ++x) path.push_back(at(m, x, 12));
+    const u32 boat = put_unit(m, 1, UnitKind::Transport, path.front(),
+                              UnitData::Transport{.path = path, .troops = 10.0, .returning = true, .pace = c.pace});
+    for (const u64 want : c.steps) {
+      naval_tick(m);
+      const auto& b = *m.units[boat].data.get_if<UnitData::Transport>();
+      EXPECT_EQ(b.step, want) << c.name;
+      EXPECT_EQ(m.units[boat].tile, path[want]) << c.name;
+    }
+  }
+  // A path of five tiles at one tile a tick: ashore on the fifth tick.
+  Match m = testing::sea_match(testing::two_coasts(), 2);
+  SeaRoute path;
+  for (u32 x = 40; x < 45; ++x) path.push_back(at(m, x, 12));
+  const u32 boat =
+      put_unit(m, 1, UnitKind::Transport, path.front(), UnitData::Transport{.path = path, .troops = 10.0, .returning = true});
+  for (u32 tick = 1; tick <= 4; ++tick) naval_tick(m);
+  EXPECT_TRUE(m.units[boat].alive);
+  naval_tick(m);
+  EXPECT_FALSE(m.units[boat].alive);
+}
+
+// What a landing comes to, by whose land the beach is when the boat arrives.
+// The east coast holds realm 2 (192 tiles) above, realm 3 (96 tiles) below it
+// and free land at the bottom.
+TEST(LandingBoats, WhatALandingComesTo) {
+  std::vector<std::string> rows;
+  for (u32 y = 0; y < 24; ++y) {
+    const char east = y < 12 ? 'b' : y < 18 ? 'c' : '.';
+    rows.push_back(std::string(8, 'a') + std::string(40, '~') + std::string(16, east));
+  }
+  enum class Ends { Home, Fights, Collapse };
+  struct Case {
+    const char* name;
+    u32 x, y;  // the beach
+    std::function<void(Match&)> set;
+    Ends ends;
+    u16 attacked;
+  };
+  const std::vector<Case> cases{
+      {"its own land", 7, 5, [](Match&) {}, Ends::Home, 0},
+      {"an ally", 48, 5, [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.until = 99'999, .a = 2, .b = 1}); },
+       Ends::Home, 0},
+      {"a teammate", 48, 5,
+       [](Match& m) {
+         for (u16 r : {1, 2}) {
+           m.players[r].in_team = true;
+           m.players[r].team = 4;
+         }
+       },
+       Ends::Home, 0},
+      {"a realm at peace", 48, 5, [](Match&) {}, Ends::Fights, 2},
+      {"a small realm without the flag", 48, 15, [](Match&) {}, Ends::Collapse, 0},
+      {"free land", 48, 20, [](Match&) {}, Ends::Fights, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(rows, 3);
+    c.set(m);
+    const u32 beach = at(m, c.x, c.y);
+    const u32 water = c.x == 7 ? at(m, 8, c.y) : at(m, 47, c.y);
+    const u16 owner = m.tile_owner[beach];
+    put_unit(m, 1, UnitKind::Transport, water,
+             UnitData::Transport{.path = {water, water}, .step = 1, .troops = 3'000.0, .target = owner, .landing = beach});
+    const f64 troops_before = m.players[1].troops;
+    naval_tick(m);
+    EXPECT_EQ(collect<events::BoatLanded>(m),
+              (std::vector<events::BoatLanded>{{.owner = 1, .tile = beach, .troops = 3'000.0}}))
+        << c.name;
+    const auto fell = collect<events::PlayerConquered>(m);
+    switch (c.ends) {
+      case Ends::Home:
+        EXPECT_EQ(m.players[1].troops, troops_before + 3'000.0) << c.name;
+        EXPECT_TRUE(m.attacks.empty()) << c.name;
+        EXPECT_EQ(m.tile_owner[beach], owner) << c.name;
+        break;
+      case Ends::Fights:
+        ASSERT_EQ(m.attacks.size(), 1u) << c.name;
+        EXPECT_EQ(m.attacks[0].attacker, 1) << c.name;
+        EXPECT_EQ(m.attacks[0].target, c.attacked) << c.name;
+        EXPECT_NE(m.attacks[0].flags & ATTACK_LANDING, 0u) << c.name;
+        EXPECT_EQ(m.tile_owner[beach], 1) << c.name;
+        EXPECT_TRUE(fell.empty()) << c.name;
+        break;
+      case Ends::Collapse:
+        ASSERT_EQ(fell.size(), 1u) << c.name;
+        EXPECT_EQ(fell[0].victim, 3) << c.name;
+        EXPECT_EQ(fell[0].by, 1) << c.name;
+        EXPECT_TRUE(m.attacks.empty()) << c.name;
+        EXPECT_GT(m.players[1].troops, troops_before) << c.name << ": the troops left over come home";
+        break;
+    }
   }
 }
 

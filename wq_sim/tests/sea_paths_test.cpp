@@ -399,7 +399,7 @@ TEST(SeaPaths, CoastalQueries) {
                           "aaa~",
                           "-a.~",
                       },
-                      1);
+                      2);
   // The ocean to the right wins over the lake to the left.
   EXPECT_EQ(water_neighbour(*m.map, at(m, 1, 0)), at(m, 2, 0));
   EXPECT_EQ(water_neighbour(*m.map, at(m, 2, 1)), at(m, 3, 1));
@@ -407,10 +407,11 @@ TEST(SeaPaths, CoastalQueries) {
   const u32 ocean = water_body(m, at(m, 3, 0));
   // Both lakes and the ocean touch the realm; the upper lake twice, listed once.
   EXPECT_EQ(coast_bodies(m, 1), (std::vector<u32>{1, 2, 3}));
+  EXPECT_EQ(coast_bodies(m, 2), std::vector<u32>{});  // realm 2 holds no land
   EXPECT_EQ(ocean, 2u);
   EXPECT_EQ(coast_on_body(m, 1, ocean), at(m, 2, 0));
   EXPECT_EQ(water_neighbour_in(m, at(m, 0, 1), 3), at(m, 0, 2));
-  EXPECT_EQ(water_step_toward(*m.map, at(m, 3, 0), at(m, 3, 2)), at(m, 3, 1));
+  EXPECT_EQ(greedy_water_step(*m.map, at(m, 3, 0), at(m, 3, 2)), at(m, 3, 1));
   EXPECT_EQ(realm_port_tiles(m, 1), std::vector<u32>{});
   EXPECT_EQ(foreign_coast_by_sea(m, 1, at(m, 3, 0)), at(m, 2, 2));
 }
