@@ -233,9 +233,12 @@ void add_satellite_bus(MeshBuilder& b) {
       add_panel(b, Transform::identity(), {0, y, zc}, n, 0.012f, 0.72f, 0.006f, CELL_LINE, 0);
     }
   }
-  // Like every part here, the nozzle keeps or drops its base cap by the builder's switch.
+  // The nozzle's base sits against the bus: it never gets a cap there, seen from below or not.
+  const bool keep = b.skip_bottoms;
+  b.skip_bottoms = true;
   add_frustum(b, Transform::from_axes({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {-0.25f, 0, 0}), 0.05f, 0.09f, 0.12f, 6,
               NOZZLE, 0);
+  b.skip_bottoms = keep;
 }
 
 std::vector<std::array<Point3, 6>> hex_section_rings(std::span<const HexStation> stations) {

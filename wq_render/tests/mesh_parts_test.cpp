@@ -383,8 +383,7 @@ TEST(MeshBuildingParts, SatelliteBus) {
     bool skip;
     usize triangles;
   };
-  // With the switch clear every part keeps its base, the nozzle's cap against the bus too.
-  for (const Case c : {Case{true, 102}, Case{false, 118}}) {
+  for (const Case c : {Case{true, 102}, Case{false, 112}}) {
     const auto vs = built([](MeshBuilder& b) { add_satellite_bus(b); }, c.skip);
     EXPECT_EQ(vs.size(), 3 * c.triangles) << c.skip;
     const auto bb = bounds(vs);

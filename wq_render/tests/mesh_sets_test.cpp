@@ -18,7 +18,7 @@ namespace {
 
 // The high set: every detailed mesh, the kinds the set build makes and the shadow disc. The
 // indices outnumber the vertices by seven because the low pyramid shares its five corners.
-constexpr usize HIGH_VERTICES = 111269;
+constexpr usize HIGH_VERTICES = 111215;
 
 using testing::bounds;
 using testing::downward_faces;

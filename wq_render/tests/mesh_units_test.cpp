@@ -293,10 +293,9 @@ TEST(MeshSatellites, CountsAndUndersides) {
     void (*build)(MeshBuilder&);
     usize kept, skipped;
   };
-  // Kept: the bus with all its bases (the nozzle's cap against the bus included) and the equipment.
-  const Sat sats[] = {{Mesh::SatIntel, build_sat_intel_mesh, 210, 194},
-                      {Mesh::SatLaser, build_sat_laser_mesh, 226, 210},
-                      {Mesh::SatBeam, build_sat_beam_mesh, 190, 174}};
+  const Sat sats[] = {{Mesh::SatIntel, build_sat_intel_mesh, 204, 194},
+                      {Mesh::SatLaser, build_sat_laser_mesh, 220, 210},
+                      {Mesh::SatBeam, build_sat_beam_mesh, 184, 174}};
   for (const Sat& s : sats) {
     const auto vs = high_kind(s.kind);
     EXPECT_EQ(vs.size(), 3 * s.kept) << mesh_name(s.kind);
