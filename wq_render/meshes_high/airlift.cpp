@@ -218,14 +218,15 @@ void build_airlifter_mesh(MeshBuilder& b) {
   add_hexahedron(b, raised({{{-0.98f, 0, -0.21f}, {-0.45f, 0.16f, -0.21f}, {-0.45f, 0.16f, 0.21f}, {-0.98f, 0, 0.21f}}}, 0.04f),
                  {FaceStyle{{0.17f, 0.17f, 0.18f}, 0}, OWNER, OWNER, OWNER, OWNER, OWNER});
   for (const f32 side : {-1.0f, 1.0f}) {
-    const std::array<Point3, 8> sponson{{{-0.4f, 0.15f, -0.12f * side},
-                                         {0.46f, 0.1f, -0.12f * side},
-                                         {0.46f, 0.1f, -0.34f * side},
-                                         {-0.4f, 0.15f, -0.28f * side},
-                                         {-0.4f, 0.3f, -0.12f * side},
-                                         {0.46f, 0.3f, -0.12f * side},
-                                         {0.46f, 0.22f, -0.34f * side},
-                                         {-0.4f, 0.24f, -0.28f * side}}};
+    // The left (−z) sponson first; the right one is its mirror image.
+    const std::array<Point3, 8> sponson{{{-0.4f, 0.15f, 0.12f * side},
+                                         {0.46f, 0.1f, 0.12f * side},
+                                         {0.46f, 0.1f, 0.34f * side},
+                                         {-0.4f, 0.15f, 0.28f * side},
+                                         {-0.4f, 0.3f, 0.12f * side},
+                                         {0.46f, 0.3f, 0.12f * side},
+                                         {0.46f, 0.22f, 0.34f * side},
+                                         {-0.4f, 0.24f, 0.28f * side}}};
     add_hexahedron(b, sponson, {OWNER, OWNER, OWNER, OWNER, OWNER, OWNER});
     const f32 z0 = side < 0 ? -0.29f : 0.19f;
     add_hexahedron(b, box_corners(-0.1f, 0.24f, 0, 0.13f, z0, z0 + 0.1f), {none, gear, gear, gear, gear, gear});

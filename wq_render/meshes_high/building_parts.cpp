@@ -154,9 +154,13 @@ void add_ribbon(MeshBuilder& b, Point3 from, Point3 to, Point3 across, f32 width
 void add_disc(MeshBuilder& b, const Transform& t, f32 radius, u32 segments, Rgb colour, f32 tint) {
   const Point3 origin = t.apply({0, 0, 0});
   const Point3 behind = t.apply({0, -1, 0});
+  constexpr f32 TAU = 6.2831855f;
+  // Each rim point at its own angle: the last one is worked out at a full turn, not copied from
+  // the first.
+  auto angle = [&](u32 i) { return static_cast<f32>(i) / static_cast<f32>(segments) * TAU; };
   for (u32 i = 0; i < segments; ++i) {
-    const f32 a0 = step_angle(i, segments);
-    const f32 a1 = step_angle(i + 1, segments);
+    const f32 a0 = angle(i);
+    const f32 a1 = angle(i + 1);
     add_triangle(b, origin, t.apply({radius * std::cos(a0), 0, radius * std::sin(a0)}),
                  t.apply({radius * std::cos(a1), 0, radius * std::sin(a1)}), behind, colour, tint);
   }

@@ -213,7 +213,7 @@ void cone_fan(MeshBuilder& b, Point3 apex, std::span<const Point3> row, bool clo
 void build_fighter_mesh(MeshBuilder& b) {
   // The fuselage's stations from nose to tail: (x, cy, ry, rz).
   static constexpr HexStation stations[] = {
-      {0.72f, 0.13f, 0.09f, 0.1f}, {0.3f, 0.13f, 0.14f, 0.14f}, {-0.3f, 0.13f, 0.15f, 0.2f}, {-0.85f, 0.13f, 0.11f, 0.24f}};
+      {0.72f, 0.13f, 0.09f, 0.1f}, {0.3f, 0.14f, 0.13f, 0.14f}, {-0.3f, 0.13f, 0.15f, 0.2f}, {-0.85f, 0.13f, 0.11f, 0.24f}};
   const std::vector<std::array<Point3, 6>> sections = hex_section_rings(stations);
   cone_fan(b, {1, 0.13f, 0}, sections[0], true, {0.86f, 0.13f, 0}, PALE, 0);
   for (usize i = 0; i + 1 < sections.size(); ++i) {

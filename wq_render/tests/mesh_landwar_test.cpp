@@ -159,6 +159,19 @@ TEST(MeshLandWar, FighterRocketAndFieldGunDetails) {
   EXPECT_TRUE(build_high_mesh(b, Mesh::Fighter));
   EXPECT_FALSE(b.skip_bottoms);
   EXPECT_GT(downward_faces(b.vertices), 0u);
+  // The section at x 0.3 is centred at height 0.14 with half height 0.13 and half width 0.14.
+  f32 top = 0;
+  f32 bottom = 1;
+  f32 widest = 0;
+  for (const MeshVertex& v : b.vertices) {
+    if (v.pos[0] != 0.3f) continue;
+    top = std::max(top, v.pos[1]);
+    bottom = std::min(bottom, v.pos[1]);
+    widest = std::max(widest, v.pos[2]);
+  }
+  EXPECT_NEAR(top, 0.14f + 0.13f * 0.8660254f, 1e-6f);
+  EXPECT_NEAR(bottom, 0.14f - 0.13f * 0.8660254f, 1e-6f);
+  EXPECT_NEAR(widest, 0.14f, 1e-6f);
   // Each rocket fin is built twice with opposite windings.
   const auto rocket = high_kind(Mesh::Rocket);
   for (usize f = 0; f < 4; ++f) {

@@ -316,6 +316,13 @@ TEST(MeshBuildingParts, RoofsRibbonsAndDiscs) {
     EXPECT_EQ(v.tint, -0.3f);
   }
   EXPECT_TRUE(built([](MeshBuilder& b) { add_disc(b, Transform::identity(), 1, 0, GREY, 0); }).empty());
+  // The closing rim point is worked out at a full turn, so it sits a hair off the first one.
+  const auto flat = built([](MeshBuilder& b) { add_disc(b, Transform::identity(), 1, 8, GREY, 0); });
+  const f32 full_turn_z = std::sin(6.2831855f);
+  ASSERT_NE(full_turn_z, 0.0f);
+  bool closing = false;
+  for (usize v = flat.size() - 3; v < flat.size(); ++v) closing |= flat[v].pos[2] == full_turn_z;
+  EXPECT_TRUE(closing);
 }
 
 TEST(MeshBuildingParts, WindowRows) {

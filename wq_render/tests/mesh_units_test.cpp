@@ -8,6 +8,7 @@
 
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high.h"
+#include "wq_render/meshes_high/airlift.h"
 #include "wq_render/meshes_high/building_parts.h"
 #include "wq_render/meshes_high/fortress.h"
 #include "wq_render/meshes_high/industry.h"
@@ -566,6 +567,48 @@ TEST(MeshAirlift, Airlifter) {
   for (usize i = 0; i < vs.size(); i += 3) translucent += vs[i].tint < 0 ? 1 : 0;
   EXPECT_EQ(translucent, 40u);
   EXPECT_EQ(vs.back().tint, -0.3f);
+}
+
+TEST(MeshAirlift, SpansAndSidesInOrder) {
+  const auto vs = high_kind(Mesh::Airlifter);
+  // Span 1 starts at triangle 16 (the nose cone keeps 16): its facet 0, on the +z side, is owner
+  // white, facets 1 to 7 are the glazing.
+  EXPECT_EQ(vs[3 * 16].tint, 1.0f);
+  for (usize t = 18; t < 32; ++t) EXPECT_EQ(vs[3 * t].color[1], 0.65f) << t;
+  // After the fuselage (192) and the panels (8), the ramp (12) and then the left sponson, wholly on
+  // the −z side, and the left main gear.
+  for (usize t = 212; t < 224; ++t) EXPECT_LT(vs[3 * t].pos[2], 0) << "left sponson " << t;
+  for (usize t = 234; t < 246; ++t) EXPECT_GT(vs[3 * t].pos[2], 0) << "right sponson " << t;
+  // The propeller discs are one-sided fans facing +x.
+  for (usize t = vs.size() / 3 - 40; t < vs.size() / 3; ++t) EXPECT_GT(vs[3 * t].normal[0], 0.999f) << t;
+}
+
+TEST(MeshAirlift, SharedHelpers) {
+  const std::array<Point3, 8> cube{{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}};
+  const std::optional<FaceStyle> none;
+  const FaceStyle top{{0.3f, 0.2f, 0.1f}, 0.5f};
+  EXPECT_TRUE(testing::built([&](MeshBuilder& b) { add_hexahedron(b, cube, {none, none, none, none, none, none}); }).empty());
+  const auto lid = testing::built([&](MeshBuilder& b) { add_hexahedron(b, cube, {top, none, none, none, none, none}); });
+  ASSERT_EQ(lid.size(), 6u);
+  for (const MeshVertex& v : lid) {
+    EXPECT_GT(v.normal[1], 0.999f);
+    EXPECT_EQ(v.tint, 0.5f);
+  }
+  // An empty list of bars leaves the two white panels, the −z one first.
+  const auto flash = testing::built([](MeshBuilder& b) { add_fin_flash(b, {}); });
+  ASSERT_EQ(flash.size(), 12u);
+  for (const MeshVertex& v : flash) EXPECT_EQ(v.color[0], 0.95f);
+  EXPECT_LT(flash.front().pos[2], 0);
+  EXPECT_GT(flash.back().pos[2], 0);
+  const std::array<f32, 2> bars{-0.07f, 0.07f};
+  EXPECT_EQ(testing::built([&](MeshBuilder& b) { add_fin_flash(b, bars); }).size(), 12u + 4 * 6);
+  // Each shroud line is drawn once for each side.
+  const auto lines = testing::built([](MeshBuilder& b) { add_shroud_lines(b); });
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_GT(lines[0].normal[2], 0.99f);  // turned away from a point on the −z side
+  EXPECT_LT(lines[3].normal[2], -0.99f);
+  EXPECT_LT(lines[0].pos[0], 0);
+  EXPECT_GT(lines[6].pos[0], 0);
 }
 
 TEST(MeshMissileSites, OpenAndClosedHatches) {
