@@ -125,7 +125,7 @@ TEST(AttackStep, AHundredTilesHoldAndTheFlagHolds) {
     Match m = war_match(open_map(30, 10), 2);
     claim_rect(m, 1, 0, 0, 19, 9);
     claim_rect(m, 2, 20, 0, 29, 9);  // exactly 100
-    if (flag) m.flag = FlagState{.tile = at(m, 29, 9), .holder = 2};
+    if (flag) m.flag = FlagState{.tile = at(m, 29, 9), .wardens = 2};
     m.players[1].troops = 1e6;
     m.players[2].troops = 1.0;
     ASSERT_EQ(order_attack(m, 1, at(m, 20, 0)), std::nullopt);
