@@ -210,7 +210,8 @@ void declare_winner(Match& match, u16 realm, WinReason reason) {
 bool is_contender(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "a contender asked of a realm past the realm list");
   const Realm& r = match.players[realm];
-  if (r.outsider) return false;
+  // The Wardens guard the flag's pass and never take part.
+  if (r.outsider || (realm != 0 && match.flag && match.flag->wardens == realm)) return false;
   return r.kind != RealmKind::Tribe || match.settings.mode == Mode::Classic;
 }
 

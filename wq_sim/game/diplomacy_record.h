@@ -44,6 +44,7 @@ struct DeclinedRenewal {
 
 // The peace state.
 struct Peace {
+  u32 start = 0;  // the tick at which it began
   u32 until = 0;  // the tick at which it ends
   bool ended = false;
   std::vector<std::pair<u16, u16>> pairs;

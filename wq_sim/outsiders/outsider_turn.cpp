@@ -119,7 +119,7 @@ void peace_on_arrival(Match& m, std::span<const usize> arrived) {
       return (q.asking == a && q.asked == b) || (q.asking == b && q.asked == a);
     });
   }
-  m.diplomacy->peace = Peace{.until = end, .ended = false, .pairs = pairs};
+  m.diplomacy->peace = Peace{.start = start, .until = end, .ended = false, .pairs = pairs};
   m.events.push_back(events::PeaceBegan{.until = end, .pairs = static_cast<u32>(pairs.size())});
 }
 

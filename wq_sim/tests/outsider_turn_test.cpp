@@ -375,6 +375,7 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     EXPECT_EQ(m.diplomacy->peace.has_value(), c.on) << c.name;
     if (!c.on) continue;
     EXPECT_EQ(m.diplomacy->peace->pairs.size(), c.pairs) << c.name;
+    EXPECT_EQ(m.diplomacy->peace->start, 600u);
     EXPECT_EQ(m.diplomacy->peace->until, 3600u);
     EXPECT_EQ(m.diplomacy->alliances.size(), c.pairs) << c.name;
     // A second arrival leaves it as it is.

@@ -10,16 +10,20 @@ namespace {
 
 using testing::hand_built_match;
 
-TEST(Sides, TribesContendOnlyInClassicAndOutsidersNever) {
+TEST(Sides, TribesContendOnlyInClassicAndOutsidersAndWardensNever) {
   for (Mode mode : {Mode::Classic, Mode::Doomsday, Mode::Whiteout, Mode::CaptureTheFlag, Mode::TourDeSuisse,
                     Mode::Neighbours}) {
-    Match m = hand_built_match(10, 10, 3);
+    Match m = hand_built_match(10, 10, 4);
     m.settings.mode = mode;
     m.players[1].kind = RealmKind::Tribe;
     m.players[2].outsider = true;
+    // The guard of a pass, whatever its kind.
+    m.players[4].kind = RealmKind::Nation;
+    m.flag = FlagState{.tile = 0, .wardens = 4};
     EXPECT_EQ(is_contender(m, 1), mode == Mode::Classic);
     EXPECT_FALSE(is_contender(m, 2));
     EXPECT_TRUE(is_contender(m, 3));
+    EXPECT_FALSE(is_contender(m, 4)) << static_cast<int>(mode);
   }
 }
 
