@@ -47,7 +47,7 @@ std::string pass_report_lines(const PassLog& log, const Match& m) {
   } else {
     out += "pass: the Wardens never fell\n";
   }
-  std::vector<std::pair<u16, u32>> clocks(flag.state.begin(), flag.state.end());
+  std::vector<std::pair<u16, u32>> clocks(flag.held.begin(), flag.held.end());
   order_pass_clocks(clocks);
   std::vector<std::string> items;
   for (const auto& [realm, ticks] : clocks) items.push_back(fmt::format("{} {}", mode_check_realm_name(m, realm), tick_clock_text(ticks)));

@@ -88,7 +88,7 @@ bool flag_contender(const Match& m, u16 realm) {
     const std::optional<i64> d = border_distance_sq(m, id, m.flag->tile);
     if (d && (*d < *own || (*d == *own && id < realm))) ++nearer;
   }
-  return nearer < m.flag->state.size();
+  return nearer < m.flag->held.size();
 }
 
 // The doomsday match's land leader; 0 for none.

@@ -159,7 +159,7 @@ TEST(GoalGauge, WhiteoutRingsBellAndEnd) {
 TEST(GoalGauge, ThePassWardensAndTheLateClock) {
   sim::Match m = two_realms(sim::Mode::CaptureTheFlag, 3, 3);
   m.settings.match_ticks = 18000;
-  m.flag = sim::FlagState{.tile = 0, .holder = 0, .state = {{1, 650}, {2, 2000}}};
+  m.flag = sim::FlagState{.held = {{1, 650}, {2, 2000}}, .tile = 0, .wardens = 0};
   m.tick = 1000;
   GoalGauge g = goal_gauge(m, 1);
   EXPECT_EQ(g.label, "THE PASS");
@@ -174,7 +174,7 @@ TEST(GoalGauge, ThePassWardensAndTheLateClock) {
   EXPECT_EQ(goal_gauge(m, 1).figure, "Zug 3:20 · you 1:05 · 5:00 wins");
   // The Wardens hold the flag tile.
   m.players[2].name = "Wardens";
-  m.flag->holder = 2;
+  m.flag->wardens = 2;
   m.tile_owner[0] = 2;
   g = goal_gauge(m, 1);
   EXPECT_EQ(g.figure, "Wardens");

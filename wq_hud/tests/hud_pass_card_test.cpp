@@ -31,7 +31,7 @@ struct StagedFlag {
     sim::testing::claim_rect(m, 2, 70, 0, 119, 59);
     placed = sim::place_flag_wardens(m, sim::testing::at(m, 60, 30));
   }
-  void clock(u16 realm, u32 ticks) { m.flag->state[realm] = ticks; }
+  void clock(u16 realm, u32 ticks) { m.flag->held[realm] = ticks; }
 };
 
 std::vector<std::string> labels_of(const std::vector<ui::StatRow>& rows) {

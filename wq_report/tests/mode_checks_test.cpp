@@ -43,7 +43,7 @@ Match flag_match(u16 contenders) {
   m.players[wardens].kind = RealmKind::Tribe;
   m.players[wardens].name = "Wardens";
   m.players[0].kind = RealmKind::Tribe;
-  m.flag = sim::FlagState{.tile = 0, .holder = wardens};
+  m.flag = sim::FlagState{.tile = 0, .wardens = wardens};
   m.tile_owner[0] = wardens;
   return m;
 }
@@ -63,7 +63,7 @@ TEST(ModeChecks, PassLines) {
   Match m = flag_match(5);
   m.players[3].alive = false;  // a dead contender still counts
   m.tile_owner[0] = 2;
-  m.flag->state = {{1, 600}, {2, 1200}, {3, 600}};
+  m.flag->held = {{1, 600}, {2, 1200}, {3, 600}};
   PassLog log;
   std::vector<Event> events{ev::PassTaken{.from = 6, .to = 1}, ev::PassSiegeBroken{}};
   for (u32 i = 0; i < 11; ++i) events.push_back(ev::PassSiegeStarted{.by = static_cast<u16>(1 + i % 5)});

@@ -261,7 +261,8 @@ Refusal refit_order_check(const Match& match, u16 realm, u32 slot) {
 }
 
 namespace {
-f64 refit_price(u32 level) { return level <= 1 ? 2'500'000.0 : 5'000'000.0; }
+// A hull of level 0 fits level 1 for nothing.
+f64 refit_price(u32 level) { return level == 0 ? 0.0 : level == 1 ? 2'500'000.0 : 5'000'000.0; }
 }  // namespace
 
 Refusal fortress_refit_check(const Match& match, u16 realm, u32 slot) {

@@ -443,7 +443,7 @@ WardensPlaced place_flag_wardens(Match& match, u32 tile) {
   match.players.push_back(std::move(w));
   match.realm_rules.push_back(RealmRules{});
   if (match.culture_requests.size() + 1 == match.players.size()) match.culture_requests.push_back(255);  // none
-  match.flag = FlagState{.tile = tile, .holder = id, .state = {}};
+  match.flag = FlagState{.held = {}, .tile = tile, .wardens = id};
   // 2. Its land: the free land within 6 tiles of the flag, in walk order.
   const std::vector<u32> claimed = free_region_near(match, tile);
   for (u32 t : claimed) tile_owner_change(match, t, id);
@@ -452,7 +452,7 @@ WardensPlaced place_flag_wardens(Match& match, u32 tile) {
   return {.placed = true, .pass = pass, .wardens = id};
 }
 
-bool is_wardens(const Match& match, u16 realm) { return realm != 0 && match.flag && match.flag->holder == realm; }
+bool is_wardens(const Match& match, u16 realm) { return realm != 0 && match.flag && match.flag->wardens == realm; }
 
 bool holds_flag(const Match& match, u16 realm) {
   return realm != 0 && match.flag && match.tile_owner[match.flag->tile] == realm;
@@ -460,8 +460,8 @@ bool holds_flag(const Match& match, u16 realm) {
 
 u32 flag_held_ticks(const Match& match, u16 realm) {
   if (!match.flag) return 0;
-  const auto at = match.flag->state.find(realm);
-  return at == match.flag->state.end() ? 0 : at->second;
+  const auto at = match.flag->held.find(realm);
+  return at == match.flag->held.end() ? 0 : at->second;
 }
 
 usize contender_count(const Match& match) {
@@ -491,7 +491,7 @@ std::vector<u16> ranked_realms(const Match& match) {
 std::vector<std::pair<u16, u32>> flag_held_sorted(const Match& match) {
   std::vector<std::pair<u16, u32>> out;
   if (!match.flag) return out;
-  for (const auto& [realm, ticks] : match.flag->state) {
+  for (const auto& [realm, ticks] : match.flag->held) {
     WQ_ASSERT(realm < match.players.size(), "a flag holder names no realm");
     const Realm& r = match.players[realm];
     if (ticks == 0 || !r.seated || !r.alive || surrendered(r) || !is_contender(match, realm)) continue;
@@ -557,7 +557,7 @@ void pass_clock(Match& match) {
   if (h == 0 || is_wardens(match, h)) return;
   const Realm& r = match.players[h];
   if (!r.seated || surrendered(r) || keep->siege != 0) return;
-  match.flag->state[h] += 1;
+  match.flag->held[h] += 1;
 }
 
 void flag_clock(Match& match) {
@@ -566,8 +566,8 @@ void flag_clock(Match& match) {
   if (h == 0 || is_wardens(match, h)) return;
   const Realm& r = match.players[h];
   if (!r.alive || surrendered(r) || r.kind == RealmKind::Tribe || r.outsider) return;
-  const auto held = match.flag->state.find(h);
-  if (held != match.flag->state.end() && held->second >= flag_hold_target(match)) {
+  const auto held = match.flag->held.find(h);
+  if (held != match.flag->held.end() && held->second >= flag_hold_target(match)) {
     declare_winner(match, h, WinReason::Flag);
   }
 }

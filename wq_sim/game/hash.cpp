@@ -475,8 +475,8 @@ void settings_words(const Match& m, Sink& s) {
   }
   if (st.starts) hash_starts(*st.starts, s);
   if (m.flag) {
-    s.word(m.flag->holder | u64{m.flag->tile} << 16 | u64{0x9A55} << 48);
-    hash_flag_state(m.flag->state, s);
+    s.word(m.flag->wardens | u64{m.flag->tile} << 16 | u64{0x9A55} << 48);
+    hash_flag_state(m.flag->held, s);
   }
   if (!m.modes->stage_winners.empty()) {
     s.word(m.modes->stage_winners.size() | u64{0x5455520000000000});

@@ -179,9 +179,9 @@ struct FallenRealm {
 
 // The flag of the flag mode.
 struct FlagState {
+  std::map<u16, u32> held;  // realm → its held ticks
   u32 tile = 0;
-  u16 holder = 0;
-  std::map<u16, u32> state;  // realm → its held ticks
+  u16 wardens = 0;          // the guard realm
   friend bool operator==(const FlagState&, const FlagState&) = default;
 };
 

@@ -852,6 +852,10 @@ bool kit_site_ok(const Match& match, u16 realm, UnitKind kind, u32 tile, const K
   if (structure_disabled(match, kind)) return false;
   if (!map.is_land(tile) || match.tile_owner[tile] != realm || tile_closed_or_protected(match, tile)) return false;
   if (match.tile_unit[tile] != 0 || (tile < match.scorched.size() && match.scorched[tile] != 0)) return false;
+  // Nor a ship, a train or a Wanderburg, which the tile does not link.
+  if (std::any_of(match.units.begin(), match.units.end(), [tile](const Unit& u) { return u.alive && u.tile == tile; })) {
+    return false;
+  }
   if (kind == UnitKind::DefensePost && post_within_18(match, realm, tile)) return false;
   return !too_close_to_structure(match, tile);
 }

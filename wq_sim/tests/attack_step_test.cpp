@@ -125,7 +125,7 @@ TEST(AttackStep, AHundredTilesHoldAndTheFlagHolds) {
     Match m = war_match(open_map(30, 10), 2);
     claim_rect(m, 1, 0, 0, 19, 9);
     claim_rect(m, 2, 20, 0, 29, 9);  // exactly 100
-    if (flag) m.flag = FlagState{.tile = at(m, 29, 9), .holder = 2};
+    if (flag) m.flag = FlagState{.tile = at(m, 29, 9), .wardens = 2};
     m.players[1].troops = 1e6;
     m.players[2].troops = 1.0;
     ASSERT_EQ(order_attack(m, 1, at(m, 20, 0)), std::nullopt);
@@ -204,23 +204,17 @@ TEST(AttackStep, WarThatNoLongerStandsEndsWithEveryTroop) {
   EXPECT_TRUE(m.events.empty());
   while (m.tick < 70) stage(m);
   EXPECT_EQ(collect<events::AttackEnded>(m).at(0).lost, 500.0);
-  // An attacker that has fallen loses its attack without a word, whatever its
-  // seat says; the seat alone does not end it.
-  for (const bool seated : {true, false}) {
+  // An attacker that left its seat, or fell while it keeps one, loses its
+  // attack without a word.
+  for (const auto& [seated, alive] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
     Match u = war();
     ASSERT_EQ(order_attack(u, 1, at(u, 15, 0)), std::nullopt);
-    u.players[1].alive = false;
+    u.players[1].alive = alive;
     u.players[1].seated = seated;
     stage(u);
-    EXPECT_TRUE(u.events.empty()) << seated;
-    EXPECT_TRUE(u.attacks.empty()) << seated;
+    EXPECT_TRUE(u.events.empty()) << seated << alive;
+    EXPECT_TRUE(u.attacks.empty()) << seated << alive;
   }
-  Match v = war();
-  ASSERT_EQ(order_attack(v, 1, at(v, 15, 0)), std::nullopt);
-  v.players[1].seated = false;
-  stage(v);
-  ASSERT_EQ(v.attacks.size(), 1u);
-  EXPECT_GT(v.attacks[0].taken, 0u);
 }
 
 TEST(AttackStep, JammedAttackerPaysTwiceOnFreeLand) {

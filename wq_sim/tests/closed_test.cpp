@@ -86,6 +86,27 @@ TEST(CloseTiles, DestroysWhatStandsThereButSparesFlyersKeepsAndTheLeader) {
   EXPECT_EQ(collect<events::TilesClosed>(m), (std::vector<events::TilesClosed>{{.count = 3, .killed = 30.0}}));
 }
 
+TEST(CloseTiles, AStationUnderSnowTakesItsRailsAndTheTrainsBoundForIt) {
+  Match m = drawn_realms({"aaaaaa", "......"}, 1);
+  const u32 lost = put_unit(m, 1, UnitKind::City, at(m, 0, 0), UnitData::Structure{});
+  const u32 kept = put_unit(m, 1, UnitKind::Factory, at(m, 5, 0), UnitData::Structure{});
+  const u32 other = put_unit(m, 1, UnitKind::City, at(m, 5, 1), UnitData::Structure{});
+  m.rails.push_back(Rail{.path = {at(m, 0, 0), at(m, 1, 0), at(m, 5, 0)}, .from = lost, .to = kept});
+  m.rails.push_back(Rail{.path = {at(m, 5, 0), at(m, 5, 1)}, .from = kept, .to = other});
+  UnitData::Train bound;
+  bound.dest = lost;
+  const u32 train = put_unit(m, 1, UnitKind::Train, at(m, 3, 0), bound);
+  UnitData::Train away;
+  away.dest = other;
+  const u32 stays = put_unit(m, 1, UnitKind::Train, at(m, 5, 0), away);
+  const std::vector<u32> tiles{at(m, 0, 0)};
+  close_tiles(m, tiles);
+  ASSERT_EQ(m.rails.size(), 1u);
+  EXPECT_EQ(m.rails[0].from, kept);
+  EXPECT_FALSE(m.units[train].alive);
+  EXPECT_TRUE(m.units[stays].alive);
+}
+
 TEST(CloseTiles, TrimsFrontsHubsAndWanderburgPaths) {
   Match m = drawn_realms({"aaaaaa", "bbbbbb", "......"}, 2);
   // An attack of realm 1 on realm 2 along row 1.

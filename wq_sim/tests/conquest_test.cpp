@@ -524,7 +524,7 @@ TEST(EliminateRealm, TheFallenAreListedWithTheirTilesAtTheTicksStart) {
   for (u16 id : {2, 4, 5, 6}) m.players[id].kind = RealmKind::Nation;
   m.players[3].kind = RealmKind::Tribe;
   m.players[4].outsider = true;
-  m.flag = FlagState{.tile = 30, .holder = 5};
+  m.flag = FlagState{.tile = 30, .wardens = 5};
   m.tick_start_tiles = {0, 7, 9, 3, 4, 2};  // realm 6 has no count
   m.tick = 40;
   for (u16 id = 1; id <= 6; ++id) eliminate_realm(m, id);

@@ -424,7 +424,7 @@ TEST(BuildMatch, TheFlagStandsOnTheLandNearestTheObjective) {
   const u32 flag = 60u * 160 + 80;
   EXPECT_EQ(m.flag->tile, flag);
   // The Wardens hold it in their Pass, and their land is theirs alone.
-  const u16 wardens = m.flag->holder;
+  const u16 wardens = m.flag->wardens;
   EXPECT_EQ(m.players[wardens].name, "Wardens");
   EXPECT_EQ(m.tile_owner[flag], wardens);
   ASSERT_NE(m.tile_unit[flag], 0u);

@@ -428,7 +428,7 @@ TEST(Economy, TheWardensNeitherGrowNorEarn) {
     m.players[r].troops = 1000.0;
     m.players[r].workers = 1000.0;
   }
-  m.flag = FlagState{.tile = tile_at(m, 30, 20), .holder = 2};
+  m.flag = FlagState{.tile = tile_at(m, 30, 20), .wardens = 2};
   economy_phase(m);
   EXPECT_GT(m.players[1].gold, 0.0) << "a plain realm earns";
   EXPECT_DOUBLE_EQ(m.players[2].gold, 0.0);

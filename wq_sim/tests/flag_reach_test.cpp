@@ -15,16 +15,16 @@ using testing::drawn_realms;
 
 TEST(FlagReach, TheCapRisesWithTheHoldersProgress) {
   Match m = drawn_realms({"aa......bb"}, 2);
-  m.flag = FlagState{.tile = at(m, 4, 0), .holder = 0, .state = {}};
+  m.flag = FlagState{.tile = at(m, 4, 0)};
   EXPECT_EQ(flag_contender_cap(m), 3u);  // a free flag
   m.settings.difficulty = Difficulty::Impossible;
   EXPECT_EQ(flag_contender_cap(m), 5u);
   m.settings.difficulty = Difficulty::Hard;
   tile_owner_change(m, at(m, 4, 0), 1);
   const u32 half = flag_hold_target(m) / 2;
-  m.flag->state[1] = half - 1;
+  m.flag->held[1] = half - 1;
   EXPECT_EQ(flag_contender_cap(m), 3u);
-  m.flag->state[1] = half;  // exactly half way counts
+  m.flag->held[1] = half;  // exactly half way counts
   EXPECT_EQ(flag_contender_cap(m), 5u);
   m.flag.reset();
   EXPECT_EQ(flag_contender_cap(m), 3u);
@@ -41,7 +41,7 @@ TEST(FlagReach, ARealmIsInReachNearTheFlagOrWithFewNearerRivals) {
   row[5] = 'e';
   row[8] = 'f';
   Match m = drawn_realms({row, row, row}, 7);
-  m.flag = FlagState{.tile = at(m, 20, 1), .holder = 0, .state = {}};
+  m.flag = FlagState{.tile = at(m, 20, 1)};
   EXPECT_EQ(nearest_border_distance(m, 20, 1, 3), 289u);
   EXPECT_FALSE(nearest_border_distance(m, 20, 1, 7));
   struct Case {

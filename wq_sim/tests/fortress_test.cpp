@@ -569,6 +569,26 @@ TEST_F(Burg, OrderRefusals) {
   for (const Case& c : cases) EXPECT_EQ(c.order(), c.refusal) << c.what;
 }
 
+TEST_F(Burg, ARefitCostsWhatItsLevelAsks) {
+  struct Case {
+    u32 level;
+    f64 price;
+  };
+  for (const Case& c : {Case{0, 0.0}, Case{1, 2'500'000.0}, Case{2, 5'000'000.0}}) {
+    const u32 slot = put(1, 20, 20);
+    hull(slot).level = c.level;
+    hull(slot).quiet = 150;
+    if (c.price > 0.0) {
+      m.players[1].gold = c.price - 1.0;
+      EXPECT_EQ(fortress_refit_check(m, 1, slot), "not enough gold") << c.level;
+    }
+    m.players[1].gold = c.price;
+    ASSERT_EQ(refit_fortress(m, 1, slot), std::nullopt) << c.level;
+    EXPECT_EQ(m.players[1].gold, 0.0) << c.level;
+    m.units[slot].alive = false;
+  }
+}
+
 TEST_F(Burg, MovingAFollowerStopsItsFollowingFirst) {
   const u32 slot = put(1, 20, 20);
   hull(slot).order = FortressOrder::Follow;

@@ -77,7 +77,7 @@ TEST(MatchStateHash, SettingsSection) {
       {"the waves without the setting", [](Match& m) { m.modes->vs_ai_state.waves_sent = 4; }, {}, {}},
       {"empty starts", [](Match& m) { m.settings.starts = Starts{}; }, {}, {0x5354415254000000}},
       {"the flag",
-       [](Match& m) { m.flag = FlagState{.tile = 30, .holder = 2, .state = {}}; },
+       [](Match& m) { m.flag = FlagState{.held = {}, .tile = 30, .wardens = 2}; },
        {},
        {2 | 30ull << 16 | 0x9A55ull << 48, 0x401DC10C00000000}},
       {"tour stage winners",

@@ -140,7 +140,7 @@ TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
   Match m = drawn_realms(rows, 4);
   m.settings.mode = Mode::CaptureTheFlag;
   const u32 flag = at(m, 8, 1);
-  m.flag = FlagState{.tile = flag, .holder = 0, .state = {}};
+  m.flag = FlagState{.held = {}, .tile = flag, .wardens = 0};
   // The holder strikes the largest threat at its contact nearest the flag.
   ModePlan plan = mode_steps_plan_of(m, 1, flag_step);
   EXPECT_EQ(plan.strike, (PlanStrike{at(m, 4, 1), 3, 0.35}));
@@ -153,10 +153,10 @@ TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
   plan = mode_steps_plan_of(m, 1, flag_step);
   EXPECT_EQ(plan.strike, (PlanStrike{at(m, 11, 1), 2, 0.35}));
   m.attacks.clear();
-  m.flag->state[1] = flag_hold_target(m) / 2;
+  m.flag->held[1] = flag_hold_target(m) / 2;
   EXPECT_EQ(mode_steps_plan_of(m, 1, flag_step).troop_ratio, 0.8);
   // A taker strikes the holder only with the troops for it.
-  m.flag->state[1] = 0;
+  m.flag->held[1] = 0;
   plan = mode_steps_plan_of(m, 2, flag_step);
   EXPECT_FALSE(plan.strike);
   EXPECT_TRUE(policy_refuses(plan.alliance_policy, 1));
@@ -166,9 +166,9 @@ TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
   // An ally breaks with a holder at 0.4 of the target, not below.
   m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
   const u32 target = flag_hold_target(m);
-  m.flag->state[1] = target * 2 / 5;
+  m.flag->held[1] = target * 2 / 5;
   EXPECT_EQ(mode_steps_plan_of(m, 2, flag_step).break_with, 1);
-  m.flag->state[1] = target * 39 / 100;
+  m.flag->held[1] = target * 39 / 100;
   EXPECT_FALSE(mode_steps_plan_of(m, 2, flag_step).break_with);
   m.diplomacy->alliances.clear();
   // Road wars: 4 does not border the holder; 2 stands nearer the flag.
@@ -364,7 +364,7 @@ TEST(ModeSteps, TheInwardPushAndTheRoadWarsSpareGraceAndAirPeace) {
       {"the flag", {"cccccaaaaaabbbdd", "cccccaaaaaabbbdd", "cccccaaaaaabbbdd"}, 4, 4,
        [](Match& m) {
          m.settings.mode = Mode::CaptureTheFlag;
-         m.flag = FlagState{.tile = at(m, 8, 1), .holder = 0, .state = {}};
+         m.flag = FlagState{.tile = at(m, 8, 1)};
        },
        flag_step},
   };

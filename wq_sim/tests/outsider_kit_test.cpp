@@ -128,6 +128,11 @@ TEST(OutsiderKit, SitesKeepTheirDistancesAndOnlyPortsTakeTheShore) {
   near_shore.placed = {{UnitKind::City, at(m, 4, 2)}};
   EXPECT_FALSE(kit_site_ok(m, 1, UnitKind::Port, at(m, 1, 2), sites, near_shore));
   EXPECT_FALSE(kit_site_ok(m, 2, UnitKind::City, at(m, 3, 2), sites, tally));
+  // A Wanderburg standing on the site, which no tile link names.
+  const u32 burg = testing::put_wanderburg(m, 1, at(m, 3, 2));
+  EXPECT_FALSE(kit_site_ok(m, 1, UnitKind::City, at(m, 3, 2), sites, tally));
+  m.units[burg].alive = false;
+  EXPECT_TRUE(kit_site_ok(m, 1, UnitKind::City, at(m, 3, 2), sites, tally));
   m.settings.disabled = {UnitKind::City};
   EXPECT_FALSE(kit_site_ok(m, 1, UnitKind::City, at(m, 3, 2), sites, tally));
 }

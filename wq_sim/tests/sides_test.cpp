@@ -17,11 +17,13 @@ TEST(Sides, TribesContendOnlyInClassicAndOutsidersAndWardensNever) {
     m.settings.mode = mode;
     m.players[1].kind = RealmKind::Tribe;
     m.players[2].outsider = true;
-    m.flag = FlagState{.holder = 4};  // realm 4 is the Wardens
+    // The guard of a pass, whatever its kind.
+    m.players[4].kind = RealmKind::Nation;
+    m.flag = FlagState{.tile = 0, .wardens = 4};
     EXPECT_EQ(is_contender(m, 1), mode == Mode::Classic);
     EXPECT_FALSE(is_contender(m, 2));
     EXPECT_TRUE(is_contender(m, 3));
-    EXPECT_FALSE(is_contender(m, 4));
+    EXPECT_FALSE(is_contender(m, 4)) << static_cast<int>(mode);
   }
 }
 

@@ -375,7 +375,7 @@ TEST_F(Flag, TheWardensHoldThePassOnTheirLand) {
   EXPECT_EQ(w.start, flag_tile());
   EXPECT_TRUE(is_wardens(m, 3));
   EXPECT_FALSE(is_wardens(m, 2));
-  EXPECT_EQ(m.flag->holder, 3);
+  EXPECT_EQ(m.flag->wardens, 3);
   EXPECT_EQ(m.units[placed.pass].owner, 3);
   EXPECT_TRUE(stronghold_at_tile_is_active(m, flag_tile()));
   // The land within 6.0 tiles: (66, 30) is in, (65, 34) (6.4) is not.
@@ -505,7 +505,7 @@ TEST_F(Flag, LeaderAndHoldLevel) {
   EXPECT_EQ(flag_leader(m), 2);
   EXPECT_EQ(flag_held_sorted(m), (std::vector<std::pair<u16, u32>>{}));
   tile_owner_change(m, flag_tile(), 1);
-  m.flag->state = {{1, 2250}, {2, 2250}};
+  m.flag->held = {{1, 2250}, {2, 2250}};
   EXPECT_EQ(flag_held_sorted(m), (std::vector<std::pair<u16, u32>>{{1, 2250}, {2, 2250}}));
   struct Case {
     Difficulty difficulty;
@@ -515,7 +515,7 @@ TEST_F(Flag, LeaderAndHoldLevel) {
   for (const Case c : {Case{Difficulty::Easy, 2250, 1}, Case{Difficulty::Medium, 2250, 1},
                        Case{Difficulty::Medium, 2400, 2}, Case{Difficulty::Easy, 2099, 0}}) {
     m.settings.difficulty = c.difficulty;
-    m.flag->state[1] = c.held;
+    m.flag->held[1] = c.held;
     EXPECT_EQ(flag_hold_level(m), c.level) << c.held;
   }
   m.players[1].surrendered_at = 5;

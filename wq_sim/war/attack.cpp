@@ -427,8 +427,9 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
   const u16 a = q.attacker, t = q.target;
   const Realm& attacker = m.players[a];
 
-  // 2 to 4. Fallen attacker, retreat under way, war no longer possible.
-  if (!attacker.alive) {
+  // 2 to 4. Attacker out of the match (unseated, or fallen while it keeps its
+  // seat), retreat under way, war no longer possible.
+  if (!attacker.seated || !attacker.alive) {
     q.troops = 0.0;
     q.finished = true;
     return;

@@ -6,6 +6,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/rails/trains.h"
 #include "wq_sim/war/fronts.h"
 
 namespace wq::sim {
@@ -73,8 +74,9 @@ ClearedUnits clear_units_on_tiles(Match& match, std::span<const u32> tiles, u16 
     const f64 troops = boat != nullptr ? boat->troops : 0.0;
     u.alive = false;
     if (is_building_kind(u.kind) && match.tile_unit[u.tile] == slot + 1) match.tile_unit[u.tile] = 0;
-    // A City, Port, Factory or Airport also takes its trains' stops with it,
-    // once the rail net exists.
+    // A City, Port, Factory or Airport also takes its rails and the trains
+    // bound for it with it.
+    if (is_station_kind(u.kind)) clear_rail_stops(match, static_cast<u32>(slot));
     match.events.push_back(
         events::UnitDestroyed{.owner = u.owner, .kind = u.kind, .tile = u.tile, .by = by, .troops = troops});
     out.units += 1;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <set>
 
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/space_record.h"
@@ -119,7 +120,9 @@ Seizure seize_landing(Match& match, u16 a, u16 v, u32 tile, f64 troops, bool uni
     rec.terrain = terrain_class(map.terrain[t]);
     rec.attacker_kind = static_cast<u8>(match.players[a].kind);
     rec.fallout = match.fallout[t];
-    const TileCost cost = adjusted_attack_tile_cost(rec, shift, breach, inside, AttackModifiers{});
+    // The culture factors of a landing: no attack, no Hussar or Battery cover.
+    const AttackModifiers mods = attack_modifiers(match, a, v, t, AttackFacts{.kind = 0, .posts = defence.count});
+    const TileCost cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods);
     if (v != 0) {
       Realm& victim = match.players[v];
       const f64 share = outsider_defence_ratio(match, v, victim.troops).ratio;
