@@ -74,8 +74,6 @@ void Context::request_repaint_after(f64 seconds) {
   repaint_after_ = std::min(repaint_after_.value_or(seconds), std::max(0.0, seconds));
 }
 
-f32 Context::animate_bool(Id id, bool on) { return animate_bool_with_time(id, on, style().animation_time); }
-
 f32 Context::animate_bool_with_time(Id id, bool on, f32 seconds) {
   bool animating = false;
   const f32 v = animations_.animate_bool(id, on, seconds, input_.time, animating);

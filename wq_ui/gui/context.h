@@ -86,7 +86,6 @@ class Context {
   const IdTypeMap& data() const { return data_; }
 
   // ---- animation (ids combine the widget's id with a key)
-  f32 animate_bool(Id id, bool on);  // over the style's animation time
   f32 animate_bool_with_time(Id id, bool on, f32 seconds);
   f32 animate_value_with_time(Id id, f32 target, f32 seconds);
 
