@@ -239,7 +239,7 @@ void threat_go_row(ui::Ui& ui, const std::string& label, ui::Color32 colour, Hud
 }  // namespace
 
 void propaganda_beam_row(ui::Ui& ui, const std::vector<JamTimer>& beams, const sim::Match& match) {
-  ui.horizontal([&](ui::Ui& row) {
+  ui.horizontal_wrapped([&](ui::Ui& row) {
     for (const JamTimer& beam : beams) {
       const std::string_view name = beam.realm < match.players.size() ? std::string_view(match.players[beam.realm].name) : "?";
       ui::hover_text(ui::section_heading(row, realm_jam_label(beam, name), beam.jammed ? PANEL_GREEN : ui::AMBER),
@@ -338,7 +338,7 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
     focus = air_focus_line_of(match, live->first, live->second);
   const std::optional<WanderburgTag> burg = wanderburg_tag(match, realm);
   if (!sats && !ships && !focus && !burg) return;
-  ui.horizontal([&](ui::Ui& row) {
+  ui.horizontal_wrapped([&](ui::Ui& row) {
     set_item_spacing_x(row, 5);
     if (focus) air_focus_chip(row, *focus, actions);
     if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER))

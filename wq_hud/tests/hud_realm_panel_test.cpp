@@ -986,6 +986,28 @@ TEST_F(RealmPanelOnThePhone, ANarrowSheetWrapsItsChipRows) {
   ASSERT_TRUE(shown(power));
 }
 
+// The beam line runs in a wrapping row: three beams on the own realm go on
+// under each other in a narrow sheet instead of past its edge.
+TEST_F(RealmPanelOnThePhone, TheBeamLineWrapsInANarrowSheet) {
+  hud_.own_jam_timer_list = {{false, 300, 2}, {true, 120, 3}, {false, 90, 2}};
+  const ui::Rect sheet{{10, 10}, {300, 800}};
+  for (int i = 0; i < 2; ++i) {
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = local_;
+    h_.frame([&](ui::Ui& ui) {
+      ui::Ui narrow = ui.child_ui(sheet, ui::Layout::top_down());
+      realm_panel(narrow, hud_, in, actions_);
+    });
+  }
+  std::vector<ui::Rect> beams;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    if (w.info.label.find(" jammed") != std::string::npos) beams.push_back(w.rect);
+  ASSERT_EQ(beams.size(), 3u);
+  for (const ui::Rect& r : beams) EXPECT_LE(r.max.x, sheet.max.x + 0.5f);
+  EXPECT_GT(beams.back().min.y, beams.front().min.y) << "the row went on under itself";
+}
+
 TEST_F(RealmPanelOnThePhone, ASpectatorReadsTheSameLines) {
   local_.reset();
   frames();
