@@ -135,7 +135,7 @@ struct LaserAim {
 
 LaserAim laser_aim(const Match& m, u16 n) {
   const TileMap& map = *m.map;
-  if (const auto a = strongest_front_on_side(m, n, false, 0.05 * std::max(m.players[n].troops, 0.0))) return {.front = a};
+  if (const auto a = largest_front(m, n, 0, 0.05 * std::max(m.players[n].troops, 0.0))) return {.front = a};
   const AttackState* front = running_front_of(m, n, false, 0);
   if (front == nullptr) return {};
   const u16 e = other_side(*front, n);
@@ -150,7 +150,7 @@ LaserAim laser_aim(const Match& m, u16 n) {
     if (!silo || d < silo->first || (d == silo->first && u.tile < silo->second)) silo = std::pair{d, u.tile};
   }
   if (silo) return {.tile = silo->second};
-  if (const auto a = strongest_front_on_side(m, n, true, 1.0)) return {.front = a};
+  if (const auto a = largest_front(m, n, 1, 1.0)) return {.front = a};
   const std::optional<u32> t = strike_point_near(m, e, centre->x, centre->y);
   if (t && !check_strike_tile(m, n, *t)) return {.tile = t};
   return {};
@@ -301,18 +301,9 @@ void blockade(const Match& m, u16 n, Orders& orders) {
 void sea_landing(const Match& m, const NationTurn& turn, Orders& orders) {
   const u16 n = turn.nation;
   const TileMap& map = *m.map;
-  u32 levels = 0;
   u32 boats = 0;
-  for (const Unit& u : m.units) {
-    if (!u.alive || u.owner != n) continue;
-    if (u.kind == UnitKind::City) {
-      const auto* s = u.data.get_if<UnitData::Structure>();
-      levels += s == nullptr ? 1 : s->level;
-    }
-    boats += u.kind == UnitKind::Transport ? 1 : 0;
-  }
-  const u32 garrison = std::min(count_running_picks(m, n, PickKind::Garrison), u32{8});
-  if (!(turn.troops > 0.3 * troop_cap_formula(m, n, levels, garrison))) return;
+  for (const Unit& u : m.units) boats += u.alive && u.owner == n && u.kind == UnitKind::Transport ? 1 : 0;
+  if (!(turn.troops > 0.3 * realm_troop_cap(m, n))) return;
   if (boats >= landing_boat_limit(m, n)) return;
   const std::vector<u32> regions = coast_bodies(m, n);
   for (usize r = 1; r < m.players.size(); ++r) {
@@ -497,12 +488,12 @@ void hold_attacks(const NationTurn& turn, Orders& orders) {
 
 }  // namespace
 
-std::optional<u32> strongest_front_on_side(const Match& m, u16 realm, bool as_attacker, f64 min_troops) {
+std::optional<u32> largest_front(const Match& m, u16 realm, u8 side, f64 min_troops) {
   std::optional<std::pair<f64, u32>> best;
   for (const AttackState& a : m.attacks) {
     if (a.retreating || !(a.troops >= min_troops)) continue;
-    const u32 side = front_side(m, realm, a, false, 0);
-    if (side_of(side) == SIDE_NONE || side_role(side) != (as_attacker ? 1 : 0)) continue;
+    const u32 stand = front_side(m, realm, a, false, 0);
+    if (side_of(stand) == SIDE_NONE || side_role(stand) != side) continue;
     if (!best || a.troops > best->first || (a.troops == best->first && a.id < best->second)) best = std::pair{a.troops, a.id};
   }
   if (!best) return std::nullopt;
