@@ -8,6 +8,7 @@
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress/fortress.h"
@@ -354,12 +355,7 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
     if (f->aim) orders.push_back({n, Action::AimFortress{fort->index, NO_TILE}});
     return;
   }
-  struct Target {
-    u32 key;
-    i64 d;
-    u32 tile;
-  };
-  std::vector<Target> targets;
+  std::vector<std::pair<i64, u32>> targets;  // (squared distance, tile)
   for (const Unit& u : m.units) {
     if (!u.alive || turn.at_war.count(u.owner) == 0) continue;
     if (u.kind != UnitKind::DefensePost && u.kind != UnitKind::MissileSilo && u.kind != UnitKind::SamLauncher &&
@@ -367,16 +363,14 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
       continue;
     }
     const i64 d = nation_late_sq_dist(map, u.tile, fort->tile);
-    if (d <= 3'600) targets.push_back({trench_post_figure(m, u.tile), d, u.tile});
+    if (d <= 3'600) targets.emplace_back(d, u.tile);
   }
-  std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
-    return a.key != b.key ? a.key < b.key : static_cast<i32>(a.d) < static_cast<i32>(b.d);
-  });
-  for (const Target& t : targets) {
-    const std::vector<u32> shot = aim_preview_tiles(m, n, t.tile);
-    const bool hits = std::any_of(shot.begin(), shot.end(), [&](u32 s) { return tile_distance(map, s, t.tile) <= 3.0; });
+  order_defence_targets(m, targets);
+  for (const auto& [d, tile] : targets) {
+    const std::vector<u32> shot = aim_preview_tiles(m, n, tile);
+    const bool hits = std::any_of(shot.begin(), shot.end(), [&](u32 s) { return tile_distance(map, s, tile) <= 3.0; });
     if (!hits) continue;
-    if (!f->aim || f->aim->first != t.tile) orders.push_back({n, Action::AimFortress{fort->index, t.tile}});
+    if (!f->aim || f->aim->first != tile) orders.push_back({n, Action::AimFortress{fort->index, tile}});
     return;
   }
 }
