@@ -5,6 +5,7 @@
 
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
@@ -51,14 +52,6 @@ bool has_own_pick(const Match& match, const Unit& u) {
   const PickEntry* e = pick_on(match, u.tile);
   return e != nullptr && pick_matches_building(match, u.tile, *e);
 }
-
-struct PickCandidate {
-  i64 d2 = 0;
-  u32 tile = 0;
-  PickKind pick{};
-  u8 rank = 0;
-  f64 price = 0.0;
-};
 
 // What the rules read once per call.
 struct Context {
@@ -447,9 +440,8 @@ std::optional<BotPick> choose_bot_pick(const Match& match, u16 realm, f64 gold) 
     candidates.push_back({d2, u.tile, *pick, kind_rank(u.kind, shield), c.price(*pick)});
   }
   if (candidates.empty()) return fallback(c);
-  const auto best = std::min_element(candidates.begin(), candidates.end(), [](const PickCandidate& a, const PickCandidate& b) {
-    return std::tie(a.d2, a.rank, a.tile) < std::tie(b.d2, b.rank, b.tile);
-  });
+  order_pick_candidates(candidates);
+  const PickCandidate* best = &candidates.front();
   return BotPick{.order = {realm, Action::PickUpgrade{.tile = best->tile, .pick = best->pick}},
                  .realm = realm,
                  .price = best->price};

@@ -652,9 +652,9 @@ void launch_step(Match& m, const BuildStage& s, const Counts& c, std::vector<Int
     const auto* sat = unit.data.get_if<UnitData::Satellite>();
     if (unit.alive && unit.owner == n && sat != nullptr) flying[static_cast<usize>(sat->kind)] += 1;
   }
-  const std::array<SatKind, 2> order = flying[1] < flying[0] ? std::array{SatKind::Beam, SatKind::Laser}
-                                                              : std::array{SatKind::Laser, SatKind::Beam};
-  for (SatKind kind : order) {
+  std::array<std::pair<SatKind, u32>, 2> order{std::pair{SatKind::Laser, flying[0]}, std::pair{SatKind::Beam, flying[1]}};
+  order_craft_kinds(order);
+  for (const auto& [kind, count] : order) {
     if (check_launch_craft(m, n, kind)) continue;
     if (kind == SatKind::Laser) {
       if (const AttackState* front = running_front_of(m, n, false, 0)) {
@@ -826,12 +826,7 @@ std::optional<u32> spread_spot(const Match& m, const RealmUnitTally& units, Unit
   }
   if (!centre && radius_limit) return std::nullopt;
   const i64 r2 = radius_limit ? sat_cast<i64>(radius * radius) : 0;
-  struct Record {
-    i64 key;
-    bool safe;
-    u32 tile;
-  };
-  std::vector<Record> records;
+  std::vector<SpreadCandidate> records;
   const LatticeBox box = realm_box(m, realm);
   for (u32 y = box.y0; y <= box.y1; y += 5) {
     for (u32 x = box.x0; x <= box.x1; x += 5) {
@@ -856,13 +851,9 @@ std::optional<u32> spread_spot(const Match& m, const RealmUnitTally& units, Unit
       else records.push_back({centre ? dcx * dcx + dcy * dcy : 0, true, t});
     }
   }
-  std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-    if (a.safe != b.safe) return a.safe;
-    if (a.key != b.key) return a.key < b.key;
-    return a.tile < b.tile;
-  });
+  order_spread_candidates(records);
   u32 checks = 0;
-  for (const Record& r : records) {
+  for (const SpreadCandidate& r : records) {
     if (m.tile_unit[r.tile] != 0) continue;
     if (!refused(m, units, kind, r.tile)) return r.tile;
     if (++checks == 64) break;

@@ -8,6 +8,7 @@
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress/fortress.h"
@@ -135,7 +136,7 @@ struct LaserAim {
 
 LaserAim laser_aim(const Match& m, u16 n) {
   const TileMap& map = *m.map;
-  if (const auto a = strongest_front_on_side(m, n, false, 0.05 * std::max(m.players[n].troops, 0.0))) return {.front = a};
+  if (const auto a = largest_front(m, n, 0, 0.05 * std::max(m.players[n].troops, 0.0))) return {.front = a};
   const AttackState* front = running_front_of(m, n, false, 0);
   if (front == nullptr) return {};
   const u16 e = other_side(*front, n);
@@ -150,7 +151,7 @@ LaserAim laser_aim(const Match& m, u16 n) {
     if (!silo || d < silo->first || (d == silo->first && u.tile < silo->second)) silo = std::pair{d, u.tile};
   }
   if (silo) return {.tile = silo->second};
-  if (const auto a = strongest_front_on_side(m, n, true, 1.0)) return {.front = a};
+  if (const auto a = largest_front(m, n, 1, 1.0)) return {.front = a};
   const std::optional<u32> t = strike_point_near(m, e, centre->x, centre->y);
   if (t && !check_strike_tile(m, n, *t)) return {.tile = t};
   return {};
@@ -301,18 +302,9 @@ void blockade(const Match& m, u16 n, Orders& orders) {
 void sea_landing(const Match& m, const NationTurn& turn, Orders& orders) {
   const u16 n = turn.nation;
   const TileMap& map = *m.map;
-  u32 levels = 0;
   u32 boats = 0;
-  for (const Unit& u : m.units) {
-    if (!u.alive || u.owner != n) continue;
-    if (u.kind == UnitKind::City) {
-      const auto* s = u.data.get_if<UnitData::Structure>();
-      levels += s == nullptr ? 1 : s->level;
-    }
-    boats += u.kind == UnitKind::Transport ? 1 : 0;
-  }
-  const u32 garrison = std::min(count_running_picks(m, n, PickKind::Garrison), u32{8});
-  if (!(turn.troops > 0.3 * troop_cap_formula(m, n, levels, garrison))) return;
+  for (const Unit& u : m.units) boats += u.alive && u.owner == n && u.kind == UnitKind::Transport ? 1 : 0;
+  if (!(turn.troops > 0.3 * realm_troop_cap(m, n))) return;
   if (boats >= landing_boat_limit(m, n)) return;
   const std::vector<u32> regions = coast_bodies(m, n);
   for (usize r = 1; r < m.players.size(); ++r) {
@@ -363,12 +355,7 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
     if (f->aim) orders.push_back({n, Action::AimFortress{fort->index, NO_TILE}});
     return;
   }
-  struct Target {
-    u32 key;
-    i64 d;
-    u32 tile;
-  };
-  std::vector<Target> targets;
+  std::vector<std::pair<i64, u32>> targets;  // (squared distance, tile)
   for (const Unit& u : m.units) {
     if (!u.alive || turn.at_war.count(u.owner) == 0) continue;
     if (u.kind != UnitKind::DefensePost && u.kind != UnitKind::MissileSilo && u.kind != UnitKind::SamLauncher &&
@@ -376,16 +363,14 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
       continue;
     }
     const i64 d = nation_late_sq_dist(map, u.tile, fort->tile);
-    if (d <= 3'600) targets.push_back({trench_post_figure(m, u.tile), d, u.tile});
+    if (d <= 3'600) targets.emplace_back(d, u.tile);
   }
-  std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
-    return a.key != b.key ? a.key < b.key : static_cast<i32>(a.d) < static_cast<i32>(b.d);
-  });
-  for (const Target& t : targets) {
-    const std::vector<u32> shot = aim_preview_tiles(m, n, t.tile);
-    const bool hits = std::any_of(shot.begin(), shot.end(), [&](u32 s) { return tile_distance(map, s, t.tile) <= 3.0; });
+  order_defence_targets(m, targets);
+  for (const auto& [d, tile] : targets) {
+    const std::vector<u32> shot = aim_preview_tiles(m, n, tile);
+    const bool hits = std::any_of(shot.begin(), shot.end(), [&](u32 s) { return tile_distance(map, s, tile) <= 3.0; });
     if (!hits) continue;
-    if (!f->aim || f->aim->first != t.tile) orders.push_back({n, Action::AimFortress{fort->index, t.tile}});
+    if (!f->aim || f->aim->first != tile) orders.push_back({n, Action::AimFortress{fort->index, tile}});
     return;
   }
 }
@@ -497,12 +482,12 @@ void hold_attacks(const NationTurn& turn, Orders& orders) {
 
 }  // namespace
 
-std::optional<u32> strongest_front_on_side(const Match& m, u16 realm, bool as_attacker, f64 min_troops) {
+std::optional<u32> largest_front(const Match& m, u16 realm, u8 side, f64 min_troops) {
   std::optional<std::pair<f64, u32>> best;
   for (const AttackState& a : m.attacks) {
     if (a.retreating || !(a.troops >= min_troops)) continue;
-    const u32 side = front_side(m, realm, a, false, 0);
-    if (side_of(side) == SIDE_NONE || side_role(side) != (as_attacker ? 1 : 0)) continue;
+    const u32 stand = front_side(m, realm, a, false, 0);
+    if (side_of(stand) == SIDE_NONE || side_role(stand) != side) continue;
     if (!best || a.troops > best->first || (a.troops == best->first && a.id < best->second)) best = std::pair{a.troops, a.id};
   }
   if (!best) return std::nullopt;

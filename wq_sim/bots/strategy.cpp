@@ -9,6 +9,7 @@
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
@@ -52,14 +53,7 @@ std::optional<Action> near_front(Match& m, u16 realm, UnitKind kind, f64 gold, s
 std::optional<Action> air_building(Match& m, u16 realm, f64 gold, std::optional<u32> point) {
   std::vector<const Unit*> airports = live_units(m, realm, UnitKind::Airport);
   if (airports.size() < 2) return near_front(m, realm, UnitKind::Airport, gold, point);
-  const TileMap& map = *m.map;
-  std::stable_sort(airports.begin(), airports.end(), [&](const Unit* a, const Unit* b) {
-    if (point) {
-      const auto c = total_cmp(tile_distance(map, a->tile, *point), tile_distance(map, b->tile, *point));
-      if (c != 0) return c < 0;
-    }
-    return a->tile < b->tile;
-  });
+  order_airports_by_front(*m.map, point, airports);
   for (usize i = 0; i < 2; ++i) {
     const Unit& a = *airports[i];
     if (unit_level(a) >= 3 || upgrade_refusal(m, realm, a.tile)) continue;
@@ -160,11 +154,13 @@ std::optional<Action> sea_building(Match& m, u16 realm, f64 gold, std::optional<
 }
 
 std::optional<Action> economy_building(Match& m, u16 realm, f64 gold) {
-  std::array<UnitKind, 4> kinds{UnitKind::City, UnitKind::Factory, UnitKind::Port, UnitKind::Laboratory};
-  std::stable_sort(kinds.begin(), kinds.end(), [&](UnitKind a, UnitKind b) {
-    return live_units(m, realm, a).size() < live_units(m, realm, b).size();
-  });
-  for (UnitKind kind : kinds) {
+  std::array<std::pair<UnitKind, u32>, 4> kinds{};
+  const std::array<UnitKind, 4> listed{UnitKind::City, UnitKind::Factory, UnitKind::Port, UnitKind::Laboratory};
+  for (usize i = 0; i < listed.size(); ++i) {
+    kinds[i] = {listed[i], static_cast<u32>(live_units(m, realm, listed[i]).size())};
+  }
+  order_economy_kinds(kinds);
+  for (const auto& [kind, count] : kinds) {
     if (!(gold > 1.3 * build_price(m, realm, kind))) continue;
     const std::optional<u32> t = build_spot(m, realm, kind);
     if (t && m.tile_unit[*t] == 0) return Action::Build{.kind = kind, .tile = *t};

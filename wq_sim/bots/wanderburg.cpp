@@ -11,6 +11,7 @@
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
@@ -164,8 +165,7 @@ std::optional<u32> wanderburg_refuge(const Match& match, u16 realm, u32 from) {
     if (!u.alive || u.kind != UnitKind::City || u.owner != realm || map.land_labels[u.tile] != region) continue;
     cities.emplace_back(tile_distance(map, u.tile, from), u.tile);
   }
-  std::stable_sort(cities.begin(), cities.end(),
-                   [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });
+  order_cities_by_distance(cities);
   std::vector<u32> candidates;
   for (const auto& [d, t] : cities) {
     if (match.tile_owner[t] != realm) continue;
@@ -229,8 +229,7 @@ std::optional<u32> wanderburg_post(const Match& match, u16 realm, u32 region, u3
   const i64 x0 = map.x_of(from), y0 = map.y_of(from);
   const std::vector<NeighbourEntry> neighbours = land_neighbours(match, realm);
   CouncilVerdict verdict = war_council(match, realm, neighbours, mode_plan_turn(match, realm, neighbours));
-  std::stable_sort(verdict.scores.begin(), verdict.scores.end(),
-                   [](const CouncilScore& a, const CouncilScore& b) { return total_cmp(a.score, b.score) > 0; });
+  order_council_scores(verdict.scores);
   for (const CouncilScore& s : verdict.scores) {
     // The realm's border tile facing the enemy nearest the Wanderburg.
     std::optional<u32> facing;

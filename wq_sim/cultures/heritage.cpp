@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_sim/bots/council.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -50,15 +51,6 @@ std::optional<u16> sam_rival(const Match& match, u16 realm) {
   for (u16 id = 1; id < counts.size(); ++id) {
     if (id == realm || !heritage_seated_alive(match, id) || realms_allied(match, realm, id) || same_team(match, realm, id)) continue;
     if (!best || counts[id] > counts[*best]) best = id;
-  }
-  return best;
-}
-
-f64 nearest_distance(const Match& match, u32 from, std::span<const u32> tiles) {
-  f64 best = -1.0;
-  for (u32 t : tiles) {
-    const f64 d = tile_distance(*match.map, from, t);
-    if (best < 0.0 || d < best) best = d;
   }
   return best;
 }
@@ -155,18 +147,19 @@ std::vector<Intent> heritage_pick_orders(const Match& match, u16 realm) {
       }
       case PickKind::TriremePens: {
         if (!target) break;
-        std::vector<u32> coast;
-        for (u32 t : border_tiles(match, *target)) {
-          if (is_shore(*match.map, t)) coast.push_back(t);
+        if (const std::optional<u64> d2 = border_distance_sq(match, u->tile, *target, true)) {
+          scored.push_back({static_cast<f64>(*d2), u->tile, std::nullopt});
         }
-        if (!coast.empty()) scored.push_back({nearest_distance(match, u->tile, coast), u->tile, std::nullopt});
         break;
       }
       case PickKind::BomberWing:
         airports.push_back(u->tile);
         break;
       case PickKind::ParadeSquare:
-        if (rival) scored.push_back({nearest_distance(match, u->tile, border_tiles(match, *rival)), u->tile, std::nullopt});
+        if (rival) {
+          const std::optional<u64> d2 = border_distance_sq(match, u->tile, *rival, false);
+          scored.push_back({d2 ? static_cast<f64>(*d2) : -1.0, u->tile, std::nullopt});
+        }
         break;
       case PickKind::WingedArmoury: {
         // More than one rail to the realm's Cities; the most rails first.
@@ -182,8 +175,8 @@ std::vector<Intent> heritage_pick_orders(const Match& match, u16 realm) {
     if (!target) return {};
     std::vector<std::pair<f64, u32>> ranked;
     for (u32 tile : airports) {
-      const f64 d = nearest_distance(match, tile, border_tiles(match, *target));
-      ranked.emplace_back(d < 0.0 ? 0.0 : d, tile);
+      const std::optional<u64> d2 = border_distance_sq(match, tile, *target, false);
+      ranked.emplace_back(d2 ? static_cast<f64>(*d2) : 0.0, tile);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (ranked.size() < 2) return {};

@@ -397,6 +397,14 @@ TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
   EXPECT_GT(tile_distance(*m.map, *away, burg), 30.0);
 }
 
+// Aimed at the target's far edge, every candidate beyond the aim lies off the
+// map: no tile, and no fault.
+TEST_F(Airlift, AComputerDropWhoseCandidatesAllLieOffTheMapFindsNone) {
+  const auto ready = airlift_readiness(m, 1);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(airlift_drop_tile(m, 1, 2, 299, 30, ready->troops, ready->airports), std::nullopt);
+}
+
 // A nation's airlift of the turn: realm 1 attacks realm 2 on a front along
 // column 100 (rows 25-34); the drop is 8 % of its 100,000 troops.
 struct NationAirlift : Airlift {

@@ -201,5 +201,41 @@ TEST(BotPicks, TheFrontDecidesAndTheKindRankBreaksTies) {
   EXPECT_EQ(picked(m, 1), (PickUpgrade{.tile = tile_at(m, 70, 30), .pick = PickKind::ForwardStrip}));
 }
 
+// Realm 1 plans Aviation first and holds Jet Age: of two or more Airports
+// the second by unit id gets the Airlift, whatever the tiles; a lone one gets
+// nothing (no front, no nuclear threat).
+TEST(BotPicks, TheAirliftGoesToTheSecondAirportByUnitId) {
+  for (const bool two : {false, true}) {
+    Match m = pair_of_realms();
+    m.realm_rules[1].research = ALL_RESEARCH;
+    place(m, 1, UnitKind::Airport, tile_at(m, 10, 10));
+    if (two) place(m, 1, UnitKind::Airport, tile_at(m, 50, 50));
+    const std::optional<PickUpgrade> got = picked(m, 1);
+    if (two) {
+      EXPECT_EQ(got, (PickUpgrade{.tile = tile_at(m, 50, 50), .pick = PickKind::Airlift}));
+    } else {
+      EXPECT_EQ(got, std::nullopt);
+    }
+  }
+}
+
+// With eight Exchanges in force on the realm's Cities, its two largest free
+// Cities get none; with seven, the larger of them does.
+TEST(BotPicks, EightExchangesInForceAreTheMost) {
+  for (const u32 held : {7u, 8u}) {
+    Match m = pair_of_realms();
+    m.realm_rules[1].research = ALL_RESEARCH;
+    place(m, 1, UnitKind::City, tile_at(m, 10, 40), 9);
+    place(m, 1, UnitKind::City, tile_at(m, 12, 50), 8);
+    for (u32 i = 0; i < held; ++i) testing::fit_pick(m, place(m, 1, UnitKind::City, tile_at(m, 2 + 4 * i, 2)), PickKind::Exchange);
+    const std::optional<PickUpgrade> got = picked(m, 1);
+    if (held == 8) {
+      EXPECT_EQ(got, std::nullopt);
+    } else {
+      EXPECT_EQ(got, (PickUpgrade{.tile = tile_at(m, 10, 40), .pick = PickKind::Exchange}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim

@@ -223,6 +223,34 @@ TEST(Bombs, NothingFliesWhileSavingHoldingOrWithoutStock) {
   }
 }
 
+// The stage fires once a silo of the nation has cooled down, even one still
+// being built (the tick then refuses what it cannot launch); a built silo
+// still cooling holds the stage back.
+TEST(Bombs, ASiloCountsOnceItsCooldownHasRunOut) {
+  struct Case {
+    u32 level, pending, cooldown_ahead;
+    bool fires;
+  };
+  for (const Case& c : std::array{Case{1, 0, 0, true}, Case{0, 1, 0, true}, Case{1, 0, 1, false}}) {
+    Match m = at_war(6'000);
+    auto* silo = m.units[testing::live_units(m, UnitKind::MissileSilo).at(0)].data.get_if<UnitData::Structure>();
+    ASSERT_NE(silo, nullptr);
+    silo->level = c.level;
+    silo->pending = c.pending;
+    silo->cooldown_until = m.tick + c.cooldown_ahead;
+    m.ready_rounds[at(m, 5, 5)] = 3;
+    m.rng = rng_uniform(0.1);
+    std::vector<Intent> orders;
+    bombs_stage(m, turn_against(m, 2), orders);
+    ASSERT_EQ(orders.size(), c.fires ? 1u : 0u) << c.pending << " " << c.cooldown_ahead;
+    if (c.fires) {
+      const auto* nuke = orders[0].action.get_if<Action::Nuke>();
+      ASSERT_NE(nuke, nullptr);
+      EXPECT_EQ(m.tile_owner[nuke->tile], 2);
+    }
+  }
+}
+
 TEST(Bombs, TheWeakerEnemyWanderburgOnTheFrontIsStruckUnlessAFriendStandsNear) {
   struct Case {
     f64 health_a, health_b;

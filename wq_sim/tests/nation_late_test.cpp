@@ -27,6 +27,8 @@ using testing::attack_record;
 using testing::claim_rect;
 using testing::embargo;
 using testing::put_satellite;
+using testing::put_structure;
+using testing::put_unit;
 using testing::put_wanderburg;
 using testing::rng_drawing;
 
@@ -164,9 +166,9 @@ TEST(LateGame, TheStrongestFrontCountsAnAttackOfExactlyTheShareAsked) {
   m.attacks.push_back(attack_record(4, 2, 1, 500.0, {at(m, 19, 2)}));
   m.attacks.push_back(attack_record(3, 3, 1, 500.0, {at(m, 19, 12)}));
   m.attacks.push_back(attack_record(5, 1, 4, 900.0, {at(m, 20, 22)}));
-  EXPECT_EQ(strongest_front_on_side(m, 1, false, 500.0), 3u);  // equal troops: the lower id
-  EXPECT_EQ(strongest_front_on_side(m, 1, false, 500.5), std::nullopt);
-  EXPECT_EQ(strongest_front_on_side(m, 1, true, 1.0), 5u);
+  EXPECT_EQ(largest_front(m, 1, 0, 500.0), 3u);  // equal troops: the lower id
+  EXPECT_EQ(largest_front(m, 1, 0, 500.5), std::nullopt);
+  EXPECT_EQ(largest_front(m, 1, 1, 1.0), 5u);
 }
 
 TEST(LateGame, AnEnemyFrontWithinSixtyTilesClearsTheWanderburgsAim) {
@@ -192,6 +194,55 @@ TEST(LateGame, AnEnemyFrontWithinSixtyTilesClearsTheWanderburgsAim) {
       EXPECT_EQ(a.get_if<Action::FortressStance>(), nullptr);  // the front is the enemy's: it stays on Defend
     }
     EXPECT_EQ(cleared, c.cleared) << c.dx;
+  }
+}
+
+// Nation 1's Wanderburg at (35, 30) with realm 2's SAM Launcher at (41, 45)
+// (first in the unit list) and its Defense Post at (42, 30), both by realm 2's
+// border where a shot at them lands: with equal reach keys the nearer
+// structure is tried first.
+TEST(LateGame, TheWanderburgAimsAtTheNearerOfTwoEqualStructuresOnce) {
+  for (const bool aimed_already : {false, true}) {
+    Match m = arms_match(80, 60, 2);
+    claim_rect(m, 1, 0, 0, 39, 59);
+    claim_rect(m, 2, 40, 0, 79, 59);
+    m.players[1].kind = RealmKind::Nation;
+    m.tick = 97;  // phase 100: a Wanderburg turn
+    testing::embargo(m, 1, 2);
+    const u32 slot = put_wanderburg(m, 1, at(m, 35, 30));
+    put_structure(m, 2, UnitKind::SamLauncher, at(m, 41, 45));
+    const u32 post = at(m, 42, 30);
+    put_structure(m, 2, UnitKind::DefensePost, post);
+    if (aimed_already) m.units[slot].data.get_if<UnitData::Fortress>()->aim = std::pair{post, u32{0}};
+    NationTurn turn = turn_for(m);
+    turn.at_war = {2};
+    std::vector<Action> aims;
+    for (const Action& a : late_orders(m, turn)) {
+      if (a.get_if<Action::AimFortress>() != nullptr) aims.push_back(a);
+    }
+    if (aimed_already) {
+      EXPECT_TRUE(aims.empty());
+    } else {
+      EXPECT_EQ(aims, (std::vector<Action>{Action::AimFortress{slot, post}}));
+    }
+  }
+}
+
+TEST(LateGame, TheBreachAimsAtTheNearestEnemyPostOnEveryTurn) {
+  Match m = arms_match(80, 60, 2);
+  claim_rect(m, 1, 0, 0, 39, 59);
+  claim_rect(m, 2, 40, 0, 79, 59);
+  m.players[1].kind = RealmKind::Nation;
+  m.settings.strategy_for = {{m.players[1].name, Strategy::Breach}};
+  m.tick = 1;
+  testing::declare_war(m, 2, 1);
+  const u32 slot = put_wanderburg(m, 1, at(m, 35, 30));
+  put_structure(m, 2, UnitKind::DefensePost, at(m, 60, 30));
+  put_structure(m, 2, UnitKind::DefensePost, at(m, 45, 20));  // 14.1 tiles: the nearest
+  put_structure(m, 2, UnitKind::DefensePost, at(m, 45, 40));  // as near, on a higher tile
+  for (u32 turn = 0; turn < 2; ++turn) {
+    EXPECT_EQ(late_orders(m, turn_for(m)), (std::vector<Action>{Action::AimFortress{slot, at(m, 45, 20)}})) << turn;
+    m.tick += 10;
   }
 }
 
@@ -289,6 +340,136 @@ TEST_F(StormLimits, AttacksWhollyOutsideAreCalledBackInTheMinutesLastTwoHundredT
     m.tick = c.tick;
     if (c.over) m.winner = 2;
     EXPECT_EQ(late(given), c.expected) << c.tick;
+  }
+}
+
+// Nation 1 holds the left half of a 100 × 40 plain and fights realm 2 on the
+// right: its attack's front is the one tile (50, 20). Tick 197 is a laser turn
+// (phase 200) and no other cadence but the landing defence's. Two silos of
+// realm 2 lie 10 tiles from the front, the later in the unit list on the lower
+// tile; realm 2 may have an attack of its own on the nation.
+TEST(LateGame, TheLaserTakesAnIncomingFrontOfFivePercentBeforeTheNearestSilo) {
+  struct Case {
+    SatOrder order;
+    f64 incoming;  // troops of realm 2's attack on the nation, 0 for none
+    int expect;    // 0 nothing, 1 the incoming front, 2 the silo on the lower tile
+  };
+  const SatOrder on_tile = SatOrder::Tile{20 * 100 + 70}, on_front = SatOrder::Front{1};
+  for (const Case& c : std::array{Case{SatOrder::Auto{}, 500.0, 1}, Case{SatOrder::Hold{}, 499.0, 2},
+                                  Case{SatOrder::Auto{}, 0.0, 2}, Case{on_tile, 500.0, 0}, Case{on_front, 0.0, 0}}) {
+    Match m = arms_match(100, 40, 2);
+    claim_rect(m, 1, 0, 0, 49, 39);
+    claim_rect(m, 2, 50, 0, 99, 39);
+    m.players[1].kind = RealmKind::Nation;
+    m.players[1].troops = 10'000.0;
+    m.tick = 197;
+    m.attacks.push_back(attack_record(1, 1, 2, 1'000.0, {at(m, 50, 20)}));
+    if (c.incoming > 0.0) m.attacks.push_back(attack_record(2, 2, 1, c.incoming, {at(m, 49, 10)}));
+    const u32 laser = put_satellite(m, 1, SatKind::Laser, 5.0, 5.0, c.order);
+    put_structure(m, 2, UnitKind::MissileSilo, at(m, 50, 30));
+    const u32 lower = at(m, 60, 20);
+    put_structure(m, 2, UnitKind::MissileSilo, lower);
+    NationTurn turn = turn_for(m);
+    turn.at_war = {2};
+    std::vector<Action> aims;  // the laser's orders of the turn, its embargo left out
+    for (const Action& a : late_orders(m, turn)) {
+      if (a.get_if<Action::AimLaser>() != nullptr || a.get_if<Action::UnitOrder>() != nullptr) aims.push_back(a);
+    }
+    switch (c.expect) {
+      case 0: EXPECT_TRUE(aims.empty()) << c.incoming; break;
+      case 1: EXPECT_EQ(aims, (std::vector<Action>{Action::UnitOrder{laser, SatOrder::Front{2}}})); break;
+      default: EXPECT_EQ(aims, (std::vector<Action>{Action::AimLaser{lower}})) << c.incoming; break;
+    }
+  }
+}
+
+// A sea 192 tiles wide between nation 1's coast (columns 0 to 3) and realm
+// 2's (196 to 199).
+Match wide_sea() {
+  const std::vector<std::string> rows(10, std::string(4, 'a') + std::string(192, '~') + std::string(4, 'b'));
+  Match m = testing::sea_match(rows, 2);
+  m.players[1].kind = RealmKind::Nation;
+  return m;
+}
+
+u32 put_ship(Match& m, u16 owner, u32 tile, u32 patrol, f64 health = WARSHIP_HEALTH) {
+  const u32 slot = testing::put_warship(m, owner, tile, health);
+  m.units[slot].data.get_if<UnitData::Warship>()->patrol_center = patrol;
+  return slot;
+}
+
+TEST(LateGame, TheLandingDefenceMeetsAnUnguardedBoatWithTheNearestFitWarship) {
+  struct Case {
+    u32 ship_x, ship_y;
+    u32 patrol_x;
+    f64 health;
+    bool path;
+    bool sent;
+  };
+  // The boat lands at (4, 5): a ship at (84, 5) stands 80 tiles away and guards
+  // it, one at (84, 6) (80.006) does not; a patrol centred within 150 tiles does.
+  for (const Case& c : std::array{Case{84, 5, 190, WARSHIP_HEALTH, true, false},
+                                  Case{84, 6, 190, WARSHIP_HEALTH, true, true},
+                                  Case{84, 6, 190, 749.0, true, false},
+                                  Case{84, 6, 190, WARSHIP_HEALTH, false, false},
+                                  Case{84, 6, 150, WARSHIP_HEALTH, true, false}}) {
+    Match m = wide_sea();
+    m.tick = 47;  // phase 50
+    const u32 landing = at(m, 4, 5);
+    const u32 ship = put_ship(m, 1, at(m, c.ship_x, c.ship_y), at(m, c.patrol_x, 5), c.health);
+    put_ship(m, 1, at(m, 120, 5), at(m, 190, 5), 749.0);  // nearer the boat, but not fit
+    UnitData::Transport boat;
+    boat.target = 1;
+    if (c.path) boat.path = {at(m, 150, 5), landing};
+    put_unit(m, 2, UnitKind::Transport, at(m, 150, 5), boat);
+    const std::vector<Action> orders = late_orders(m, turn_for(m));
+    if (c.sent) {
+      EXPECT_EQ(orders, (std::vector<Action>{Action::MoveWarship{ship, landing}})) << c.ship_y;
+    } else {
+      EXPECT_TRUE(orders.empty()) << c.ship_y << " " << c.health << " " << c.path << " " << c.patrol_x;
+    }
+  }
+}
+
+TEST(LateGame, ThePortRaidSendsAFreeWarshipToTheEnemyPortsWaters) {
+  struct Case {
+    u32 patrol_x;
+    f64 health;
+    bool sent;
+  };
+  // The port's water is (195, 5): a patrol centred at (175, 5) lies 20 tiles from it.
+  for (const Case& c : std::array{Case{10, WARSHIP_HEALTH, true}, Case{175, WARSHIP_HEALTH, false},
+                                  Case{174, WARSHIP_HEALTH, true}, Case{10, 749.0, false}}) {
+    Match m = wide_sea();
+    m.tick = 297;  // phase 300: a raid turn
+    testing::put_port(m, 2, at(m, 196, 5));
+    const u32 ship = put_ship(m, 1, at(m, 10, 5), at(m, c.patrol_x, 5), c.health);
+    NationTurn turn = turn_for(m);
+    turn.at_war = {2};
+    const std::vector<Action> orders = late_orders(m, turn);
+    if (c.sent) {
+      EXPECT_EQ(orders, (std::vector<Action>{Action::MoveWarship{ship, at(m, 195, 5)}})) << c.patrol_x;
+    } else {
+      EXPECT_TRUE(orders.empty()) << c.patrol_x << " " << c.health;
+    }
+  }
+}
+
+TEST(LateGame, TheSeaStrategyLandsOnTheFirstEnemyShoreUntilItsBoatsAreOut) {
+  for (const u32 boats : {0u, 2u, 3u}) {
+    Match m = wide_sea();
+    m.settings.strategy_for = {{m.players[1].name, Strategy::Sea}};
+    m.tick = 597;  // phase 600
+    testing::declare_war(m, 1, 2);
+    for (u32 i = 0; i < boats; ++i) put_unit(m, 1, UnitKind::Transport, at(m, 20 + i, 5), UnitData::Transport{});
+    NationTurn turn = turn_for(m);
+    turn.troops = 1e12;
+    const std::vector<Action> orders = late_orders(m, turn);
+    if (boats < 3) {
+      EXPECT_EQ(orders, (std::vector<Action>{Action::Boat{at(m, 196, 0)}})) << boats;
+    } else {
+      EXPECT_TRUE(orders.empty());
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/testing/arms_fixtures.h"
+
 namespace wq::sim {
 namespace {
 
@@ -12,6 +14,74 @@ TEST(ListOrderings, TilesByDistanceThenTile) {
   std::vector<TileAtDistance> tiles{{2.0, 9}, {2.0, 4}, {1.0, 12}, {0.0, 7}, {-0.0, 8}};
   order_tiles_by_distance(tiles);
   EXPECT_EQ(tiles, (std::vector<TileAtDistance>{{-0.0, 8}, {0.0, 7}, {1.0, 12}, {2.0, 4}, {2.0, 9}}));
+}
+
+TEST(ListOrderings, AirportsByTheFrontThenTile) {
+  Match m = testing::arms_match(20, 20, 1);
+  // (5, 2) and (5, 4) lie 1 tile from the front tile (5, 3), (15, 3) 10 tiles.
+  const u32 front = testing::at(m, 5, 3);
+  std::vector<u32> slots{testing::put_structure(m, 1, UnitKind::Airport, testing::at(m, 15, 3)),
+                         testing::put_structure(m, 1, UnitKind::Airport, testing::at(m, 5, 4)),
+                         testing::put_structure(m, 1, UnitKind::Airport, testing::at(m, 5, 2))};
+  const auto ordered = [&](std::optional<u32> at) {
+    std::vector<const Unit*> airports;
+    for (u32 s : slots) airports.push_back(&m.units[s]);
+    order_airports_by_front(*m.map, at, airports);
+    std::vector<u32> tiles;
+    for (const Unit* a : airports) tiles.push_back(a->tile);
+    return tiles;
+  };
+  EXPECT_EQ(ordered(front), (std::vector<u32>{testing::at(m, 5, 2), testing::at(m, 5, 4), testing::at(m, 15, 3)}));
+  EXPECT_EQ(ordered(std::nullopt), (std::vector<u32>{testing::at(m, 5, 2), testing::at(m, 15, 3), testing::at(m, 5, 4)}));
+}
+
+TEST(ListOrderings, KindsByTheFewestKeepTheirListOrderOnTies) {
+  struct Craft {
+    u32 lasers, beams;
+    SatKind first;
+  };
+  for (const Craft& c : {Craft{1, 0, SatKind::Beam}, Craft{0, 0, SatKind::Laser}, Craft{1, 1, SatKind::Laser}}) {
+    std::array<std::pair<SatKind, u32>, 2> kinds{std::pair{SatKind::Laser, c.lasers}, std::pair{SatKind::Beam, c.beams}};
+    order_craft_kinds(kinds);
+    EXPECT_EQ(kinds[0].first, c.first) << c.lasers << " " << c.beams;
+  }
+  // 2 Cities, 2 Factories, 1 Port, no Laboratory.
+  std::array<std::pair<UnitKind, u32>, 4> kinds{std::pair{UnitKind::City, 2u}, std::pair{UnitKind::Factory, 2u},
+                                                std::pair{UnitKind::Port, 1u}, std::pair{UnitKind::Laboratory, 0u}};
+  order_economy_kinds(kinds);
+  const std::array<UnitKind, 4> want{UnitKind::Laboratory, UnitKind::Port, UnitKind::City, UnitKind::Factory};
+  for (usize i = 0; i < want.size(); ++i) EXPECT_EQ(kinds[i].first, want[i]) << i;
+}
+
+TEST(ListOrderings, SpreadSpotsSafeFirstThenKeyThenTile) {
+  std::vector<SpreadCandidate> list{{-40, false, 3}, {5, true, 9}, {-90, false, 7}, {5, true, 2}, {0, true, 8}};
+  order_spread_candidates(list);
+  EXPECT_EQ(list, (std::vector<SpreadCandidate>{{0, true, 8}, {5, true, 2}, {5, true, 9}, {-90, false, 7}, {-40, false, 3}}));
+}
+
+TEST(ListOrderings, PickCandidatesByDistanceThenRankThenTile) {
+  std::vector<PickCandidate> list{{.d2 = 4, .tile = 1, .rank = 0}, {.d2 = 0, .tile = 9, .rank = 2},
+                                  {.d2 = 0, .tile = 5, .rank = 2}, {.d2 = 0, .tile = 7, .rank = 0}};
+  order_pick_candidates(list);
+  std::vector<u32> tiles;
+  for (const PickCandidate& c : list) tiles.push_back(c.tile);
+  EXPECT_EQ(tiles, (std::vector<u32>{7, 5, 9, 1}));
+}
+
+TEST(ListOrderings, ScoresHighestFirstAndCitiesNearestFirstKeepBuildOrderOnTies) {
+  std::vector<CouncilScore> scores{{1, 0.5}, {2, -0.0}, {3, 0.5}, {4, 0.0}};
+  order_council_scores(scores);
+  EXPECT_EQ(scores, (std::vector<CouncilScore>{{1, 0.5}, {3, 0.5}, {4, 0.0}, {2, -0.0}}));
+  std::vector<std::pair<f64, u32>> cities{{3.0, 4}, {2.0, 9}, {2.0, 1}};
+  order_cities_by_distance(cities);
+  EXPECT_EQ(cities, (std::vector<std::pair<f64, u32>>{{2.0, 9}, {2.0, 1}, {3.0, 4}}));
+}
+
+TEST(ListOrderings, DefenceTargetsWithoutAReachKeyGoByDistanceInBuildOrderOnTies) {
+  Match m = testing::arms_match(20, 20, 1);
+  std::vector<std::pair<i64, u32>> list{{25, 40}, {9, 60}, {25, 20}};
+  order_defence_targets(m, list);
+  EXPECT_EQ(list, (std::vector<std::pair<i64, u32>>{{9, 60}, {25, 40}, {25, 20}}));
 }
 
 }  // namespace
