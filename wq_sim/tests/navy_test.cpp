@@ -487,6 +487,146 @@ TEST_F(TwoCoasts, AGreekHeritageBoatHitOnceKeepsHalfAndTellsItsCut) {
   EXPECT_FALSE(m.units[boat].alive) << "a second hit sinks it";
 }
 
+// Whom a warship shoots at on the long sea: never a friend; a foe's warship
+// at peace, but it is not chased; a landing boat before a nearer warship; the
+// target it has while it stays one; the Wanderburg only while an attack runs.
+TEST(WarshipTargets, WhomAWarshipShootsAndChases) {
+  struct Case {
+    const char* what;
+    std::function<void(Match&, u32 w)> set;
+    std::optional<u32> combat;  // the x of the unit on row 15, or none
+    std::optional<u32> chase;
+  };
+  const auto ship_at = [](Match& k, u16 owner, u32 x) { return put_warship(k, owner, at(k, x, 15)); };
+  const Case cases[] = {
+      {"an ally's warship in range",
+       [&](Match& k, u32) {
+         k.diplomacy->alliances.push_back(Alliance{.until = 100'000, .a = 1, .b = 2});
+         ship_at(k, 2, 110);
+         ship_at(k, 2, 170);
+       },
+       std::nullopt, std::nullopt},
+      {"a foe's warship at peace, another far off", [&](Match& k, u32) { ship_at(k, 2, 110); ship_at(k, 2, 170); }, 110,
+       std::nullopt},
+      {"at war, the far one is chased",
+       [&](Match& k, u32) {
+         declare_war(k, 1, 2);
+         ship_at(k, 2, 110);
+         ship_at(k, 2, 170);
+       },
+       110, 170},
+      {"a landing boat before a nearer warship",
+       [&](Match& k, u32) {
+         ship_at(k, 2, 105);
+         put_unit(k, 2, UnitKind::Transport, at(k, 170, 15), UnitData::Transport{.troops = 50.0, .target = 1});
+         put_unit(k, 2, UnitKind::Transport, at(k, 160, 15), UnitData::Transport{.troops = 50.0, .target = 1});
+       },
+       160, 160},
+      {"the current target kept over a nearer one",
+       [&](Match& k, u32 w) {
+         ship_at(k, 2, 105);
+         k.units[w].data.get_if<UnitData::Warship>()->target = ship_at(k, 2, 150);
+       },
+       150, std::nullopt},
+      {"a docked foe", [&](Match& k, u32) {
+         const u32 f = ship_at(k, 2, 110);
+         k.units[f].data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{0};
+       },
+       std::nullopt, std::nullopt},
+      {"the Wanderburg without an attack",
+       [&](Match& k, u32) { put_unit(k, 2, UnitKind::Fortress, at(k, 110, 15), UnitData{}); }, std::nullopt,
+       std::nullopt},
+      {"the Wanderburg while an attack runs",
+       [&](Match& k, u32) {
+         declare_war(k, 2, 1);
+         put_unit(k, 2, UnitKind::Fortress, at(k, 110, 15), UnitData{});
+       },
+       110, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match k = testing::sea_match(long_sea(), 2);
+    const u32 w = put_warship(k, 1, at(k, 100, 15));
+    c.set(k, w);
+    const WarshipPlan plan = warship_plan(k, w, {}, false, true, nullptr);
+    const auto x_of = [&](u32 slot) { return k.map->x_of(k.units[slot].tile); };
+    EXPECT_EQ(plan.combat_found ? std::optional(x_of(plan.combat)) : std::nullopt, c.combat) << c.what;
+    EXPECT_EQ(plan.chase_found ? std::optional(x_of(plan.chase)) : std::nullopt, c.chase) << c.what;
+  }
+}
+
+// A boat that own warships nearer to it may run down is left to them once a
+// fourth of them is found; nearer ones held in place do not count.
+TEST(WarshipTargets, ABoatIsLeftToFourBetterPlacedShips) {
+  for (const auto& [closer, held, chased] : {std::tuple{3u, 0u, true}, {4u, 0u, false}, {5u, 0u, false}, {5u, 2u, true}}) {
+    Match m = testing::sea_match(long_sea(), 2);
+    const u32 w = put_warship(m, 1, at(m, 60, 15));
+    const u32 boat =
+        put_unit(m, 2, UnitKind::Transport, at(m, 130, 15), UnitData::Transport{.troops = 50.0, .target = 1});
+    for (u32 i = 0; i < closer; ++i) {
+      const u32 o = put_warship(m, 1, at(m, 70, 2 + 2 * i));
+      if (i < held) m.navy->held_ships.insert(o);
+    }
+    const WarshipPlan plan = warship_plan(m, w, {}, false, true, nullptr);
+    EXPECT_EQ(plan.chase_found && plan.chase == boat, chased) << closer << " nearer, " << held << " held";
+  }
+}
+
+// Shells: a warning shell at a trade ship taken by its own realm in flight
+// vanishes and holds nothing; a shell at a target beyond the map's edge keeps
+// the last tile it had on the map.
+TEST_F(TwoCoasts, ShellsThatVanishOrLeaveTheMap) {
+  const u32 trade = put_unit(m, 1, UnitKind::TradeShip, at(m, 30, 6), UnitData::TradeShip{});
+  const u32 warning = put_unit(m, 1, UnitKind::Shell, at(m, 30, 8),
+                               UnitData::Shell{.target = trade, .x = 30.5, .y = 8.5, .speed = 8.0,
+                                               .expires = m.tick + 20, .warning = true});
+  shell_step(m, warning);
+  EXPECT_FALSE(m.units[warning].alive);
+  EXPECT_EQ(m.units[trade].data.get_if<UnitData::TradeShip>()->held_until, 0u);
+  EXPECT_TRUE(collect<events::MerchantHeld>(m).empty());
+  // Another realm's trade ship is held for 60 ticks.
+  m.units[trade].owner = 2;
+  const u32 again = put_unit(m, 1, UnitKind::Shell, at(m, 30, 8),
+                             UnitData::Shell{.target = trade, .x = 30.5, .y = 8.5, .speed = 8.0,
+                                             .expires = m.tick + 20, .warning = true});
+  shell_step(m, again);
+  EXPECT_EQ(collect<events::MerchantHeld>(m),
+            (std::vector<events::MerchantHeld>{
+                {.merchant = trade, .owner = 2, .by = 1, .tile = at(m, 30, 6), .until = m.tick + 60}}));
+
+  const u32 plane =
+      put_unit(m, 2, UnitKind::TradePlane, at(m, 0, 5), UnitData::TradePlane{.x = -40.0, .y = 5.5});
+  const u32 shell = put_unit(m, 1, UnitKind::Shell, at(m, 3, 5),
+                             UnitData::Shell{.target = plane, .x = 3.5, .y = 5.5, .speed = 8.0, .expires = m.tick + 20});
+  shell_step(m, shell);
+  EXPECT_TRUE(m.units[shell].alive);
+  EXPECT_EQ(m.units[shell].data.get_if<UnitData::Shell>()->x, -4.5);
+  EXPECT_EQ(m.units[shell].tile, at(m, 3, 5));
+}
+
+// The warship whose shell a Greek heritage boat survived waits before it
+// shoots at that boat again: 20 ticks, 12 with Rocketry, the wait of the same
+// boat renewed rather than added.
+TEST_F(TwoCoasts, AWarshipWaitsOnTheGreekBoatItHit) {
+  for (const bool rocket : {false, true}) {
+    Match k = m;
+    k.settings.cultures = true;
+    set_realm_culture(k, 2, Culture::Greece);
+    k.realm_rules[2].research |= 1u << static_cast<u32>(TechId::Heritage);
+    if (rocket) k.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Rocketry);
+    const u32 w = put_warship(k, 1, at(k, 30, 10));
+    const u32 boat = put_unit(k, 2, UnitKind::Transport, at(k, 30, 6), UnitData::Transport{.troops = 300.0});
+    k.units[w].data.get_if<UnitData::Warship>()->boat_waits = {boat_wait(boat, 3)};
+    k.tick = 5;
+    const u32 shell = put_unit(k, 1, UnitKind::Shell, at(k, 30, 6),
+                               UnitData::Shell{.target = boat, .x = 30.5, .y = 6.5, .speed = 8.0, .expires = 25, .from = w});
+    shell_step(k, shell);
+    ASSERT_TRUE(k.units[boat].alive);
+    EXPECT_EQ(k.units[w].data.get_if<UnitData::Warship>()->boat_waits,
+              std::vector<u64>{boat_wait(boat, rocket ? 17 : 25)})
+        << (rocket ? "with Rocketry" : "without");
+  }
+}
+
 TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
   declare_war(m, 1, 2);
   const u32 w = put_warship(m, 1, at(m, 26, 5));  // 30 tiles along the row from (56, 5)
