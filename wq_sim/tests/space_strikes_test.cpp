@@ -438,6 +438,47 @@ TEST_F(Strikes, TheFrontStrikePreviewOfAStagedScene) {
   EXPECT_EQ(front_strike_preview(m, 1, 90.5, 50.5, true), std::nullopt) << "too little to kill for the realm";
 }
 
+// The front a laser is sent at: the front tile nearest the laser and the
+// foe of its realm's side there, with the planned kill the warboard shows:
+// a fifth of the attack from the defending side, lowered to 3% of the foe's
+// troops unless the attack is on the laser's own realm; 3% of the foe's
+// troops from the attacking side; nothing for an attack in retreat, a realm
+// with no side on the front, or one without a laser.
+TEST_F(Strikes, TheFrontALaserIsSentAtAndItsPlannedKill) {
+  struct Case {
+    const char* what;
+    u16 realm;
+    u16 attacker, target;
+    bool retreating;
+    std::optional<std::pair<f64, u16>> preview;
+    u8 side;
+  };
+  const Case cases[] = {
+      {"the attack's target", 1, 2, 1, false, std::pair{1000.0, u16{2}}, 1},
+      {"a third realm at war with the attacker", 1, 2, 3, false, std::pair{300.0, u16{2}}, 1},
+      {"the attacker", 2, 2, 1, false, std::pair{300.0, u16{1}}, 0},
+      {"an attack in retreat", 1, 2, 1, true, std::nullopt, 0},
+      {"no side on the front", 3, 2, 1, false, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    Match s = m;
+    s.attacks.push_back(AttackState{.troops = 5000.0, .id = 4, .attacker = c.attacker, .target = c.target});
+    s.attacks.back().retreating = c.retreating;
+    for (u32 y : {20u, 50u, 80u}) s.attacks.back().front.insert(at(s, 100, y));
+    EXPECT_EQ(laser_front_preview(s, c.realm, 4), std::nullopt) << c.what << ": no laser yet";
+    put_satellite(s, c.realm, SatKind::Laser, 120.5, 75.5);
+    EXPECT_EQ(laser_front_preview(s, c.realm, 4), c.preview) << c.what;
+    const StrikeTarget target = laser_front_target(s, c.realm, 4);
+    if (!c.preview) {
+      EXPECT_EQ(target.kind, TARGET_NONE) << c.what;
+      continue;
+    }
+    EXPECT_EQ(target, (StrikeTarget{.kind = TARGET_FRONT, .attack = 4, .tile = at(s, 100, 80), .foe = c.preview->second,
+                                    .side = c.side}))
+        << c.what;
+  }
+}
+
 // A beam sent against a realm aims at the best front of that realm within 120
 // tiles, and only while the point lies within 120 tiles of the realm's border.
 TEST_F(Strikes, ABeamAgainstARealmAimsAtItsNearestFront) {
