@@ -465,12 +465,12 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
     const f64 reach = sim::structure_reach(m, tile);
     return Circle{x, y, reach * reach};
   };
-  const std::vector<u32> ready = sim::airports_ready(m);
+  const std::set<u32> ready = sim::airports_ready(m);
   for (const sim::Unit* a : roster.airports) {
     const sim::Unit& u = *a;
     if (!usable(u)) continue;
     circles[u.owner].push_back(circle_of(u.tile));
-    if (std::find(ready.begin(), ready.end(), u.tile) != ready.end()) free[u.owner].push_back(circle_of(u.tile));
+    if (ready.contains(u.tile)) free[u.owner].push_back(circle_of(u.tile));
   }
   for (const AirRoster::Wing& g : roster.wings) {
     const sim::Unit& u = *g.unit;

@@ -88,12 +88,12 @@ f64 det_ln(f64 x) {
   return e * LN2 + (sum + sum);
 }
 
-f64 det_sqrt(f64 x) {
+f64 det_sqrt_steps(f64 x, u32 steps) {
   if (!(x > 0.0)) return 0.0;
   f64 g = std::bit_cast<f64>((std::bit_cast<u64>(x) >> 1) + 0x1FF7800000000000ull);
-  // The eight steps, stopped once a step gives back its own guess: every
-  // later step would give it back again.
-  for (int i = 0; i < 8; ++i) {
+  // The steps, stopped once a step gives back its own guess: every later step
+  // would give it back again.
+  for (u32 i = 0; i < steps; ++i) {
     const f64 next = (x / g + g) * 0.5;
     if (next == g) return g;
     g = next;

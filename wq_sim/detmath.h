@@ -27,8 +27,10 @@ f64 det_exp(f64 x);
 // ln x: the largest negative double for zero, negative values and NaN.
 f64 det_ln(f64 x);
 
-// √x by eight Newton steps from a bit-pattern guess; 0 for x ≤ 0 (and NaN).
-f64 det_sqrt(f64 x);
+// √x by `steps` Newton steps from a bit-pattern guess; 0 for x ≤ 0 (and NaN).
+f64 det_sqrt_steps(f64 x, u32 steps);
+// √x by eight Newton steps, the root of every distance but a satellite's flight.
+inline f64 det_sqrt(f64 x) { return det_sqrt_steps(x, 8); }
 
 // The SplitMix64 finaliser (a bijective mix of the 64 bits).
 constexpr u64 splitmix_finalise(u64 z) {

@@ -67,10 +67,10 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
   const std::optional<u16> target = live_air_focus(match, realm);
   if (!target) return out;
   // Only an airport that can send a wing now adds its planes.
-  const std::vector<u32> ready = sim::airports_ready(match);
+  const std::set<u32> ready = sim::airports_ready(match);
   for (const u32 tile : sim::airports_in_reach(match, realm, *target)) {
     ++out.airports;
-    if (std::find(ready.begin(), ready.end(), tile) == ready.end()) continue;
+    if (!ready.contains(tile)) continue;
     // An airport that wings of another realm contest sends nothing at the focus.
     if (!sim::airport_free_for(match, tile, realm, *target)) continue;
     if (const auto h = match.air->airport_hangars.find(tile); h != match.air->airport_hangars.end())

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -112,8 +113,8 @@ void fighters_stage(Match& match);
 // The `AirStance` order on the airport on the tile.
 std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 tile, bool grounded);
 
-// Airports that could launch a wing now, in unit order.
-std::vector<u32> airports_ready(const Match& match);
+// The tiles of the airports that could launch a wing now.
+std::set<u32> airports_ready(const Match& match);
 
 // The airport can send planes at the focus realm: not contested, or the nearest
 // hostile wing over it belongs to the focus realm.

@@ -420,9 +420,9 @@ std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 ti
   return std::nullopt;
 }
 
-std::vector<u32> airports_ready(const Match& match) {
+std::set<u32> airports_ready(const Match& match) {
   const std::map<u32, u32> wings_out = wings_fuelled_home(match);
-  std::vector<u32> tiles;
+  std::set<u32> tiles;
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Airport) continue;
     u32 level = 1;
@@ -433,7 +433,7 @@ std::vector<u32> airports_ready(const Match& match) {
     const auto h = match.air->airport_hangars.find(u.tile);
     if (h == match.air->airport_hangars.end() || h->second.grounded != 0 || h->second.stock < WING_PLANES) continue;
     const auto it = wings_out.find(u.tile);
-    if ((it == wings_out.end() ? 0 : it->second) < launch_limit(level)) tiles.push_back(u.tile);
+    if ((it == wings_out.end() ? 0 : it->second) < launch_limit(level)) tiles.insert(u.tile);
   }
   return tiles;
 }

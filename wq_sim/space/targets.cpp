@@ -367,7 +367,9 @@ FlightStep flight_step(f64 x, f64 y, f64 tx, f64 ty, u32 width, u32 height) {
   if (dx > w / 2.0) dx -= w;
   if (dx < -w / 2.0) dx += w;
   const f64 dy = ty - y;
-  const f64 d = det_sqrt(dx * dx + dy * dy);
+  // A satellite's distance takes four Newton steps, not the eight of other
+  // distances: every peer steers by the same root.
+  const f64 d = det_sqrt_steps(dx * dx + dy * dy, 4);
   FlightStep s;
   if (d <= SATELLITE_SPEED || d == 0.0) {
     s.x = tx;

@@ -158,6 +158,76 @@ TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
   EXPECT_EQ(m.air->airport_hangars.at(home1).stamp, 1002u);
 }
 
+// A wing's own tick: a Patrol wing within a step of home lands at once; one
+// over hostile land raises that realm's raid gauge by 3 before the tick's
+// decay takes 1; at a replan a wing with its last fuel turns home, and one
+// whose home is gone takes its realm's nearest other airport or is lost.
+TEST_F(Air, AWingsTickLandingRaidFuelAndHome) {
+  // At tick 1003 the wing in slot 2 does not replan and neither airport has its launch turn.
+  const auto step_at = [&](u32 t) {
+    m.tick = t - 1;
+    tick();
+  };
+  {
+    Match keep = m;
+    m.air->airport_hangars[home1] = Hangar{.stock = 0};
+    const u32 w = wing(1, 63.5, 30.5);
+    m.units[w].data.get_if<UnitData::Fighter>()->tx = 60.5;
+    m.units[w].data.get_if<UnitData::Fighter>()->ty = 30.5;
+    step_at(1003);
+    EXPECT_FALSE(m.units[w].alive) << "landed";
+    EXPECT_EQ(m.air->airport_hangars.at(home1).stock, 10u);
+    m = keep;
+  }
+  {
+    Match keep = m;
+    testing::embargo(m, 1, 2);
+    const u32 w = wing(1, 150.5, 10.5, WING_PLANES, FighterJob::Engage{});
+    m.units[w].data.get_if<UnitData::Fighter>()->tx = 190.5;
+    step_at(1003);
+    EXPECT_EQ(m.air_raid.at(2), 2u) << "raised by 3, decayed by 1";
+    EXPECT_FALSE(m.air_raid.contains(1));
+    m = keep;
+  }
+  struct Case {
+    const char* what;
+    u32 fuel;
+    std::optional<u32> home;      // the wing's home when not its airport's
+    bool own_airport_left;        // realm 1 keeps its airport
+    std::optional<std::pair<f64, f64>> heads;  // the wing returns toward, or it is lost
+    u32 new_home;
+  };
+  const u32 second = at(m, 20, 30);
+  const Case cases[] = {
+      {"the last fuel", 1, std::nullopt, true, std::pair{60.5, 30.5}, home1},
+      {"its home gone", 300, at(m, 10, 10), true, std::pair{20.5, 30.5}, second},
+      {"no airport left", 300, at(m, 10, 10), false, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    Match keep = m;
+    put_structure(m, 1, UnitKind::Airport, second);
+    if (!c.own_airport_left) {
+      m.units[0].alive = false;
+      m.units.back().alive = false;
+    }
+    const u32 w = wing(1, 30.5, 40.5, WING_PLANES, FighterJob::Engage{});
+    auto& f = *m.units[w].data.get_if<UnitData::Fighter>();
+    f.fuel = c.fuel;
+    f.tx = 90.5;
+    if (c.home) f.home = *c.home;
+    step_at(1020 - w % 10);  // a replan tick of the wing
+    ASSERT_EQ(m.units[w].alive, c.heads.has_value()) << c.what;
+    if (c.heads) {
+      const auto& after = fighter(w);
+      EXPECT_EQ(after.job, FighterJob(FighterJob::Return{})) << c.what;
+      EXPECT_EQ(std::pair(after.tx, after.ty), *c.heads) << c.what;
+      EXPECT_EQ(after.home, c.new_home) << c.what;
+      EXPECT_EQ(after.fuel, c.fuel - 1) << c.what;
+    }
+    m = keep;
+  }
+}
+
 TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
   const u32 sam = at(m, 120, 30);
   const u32 second = at(m, 125, 30);
@@ -369,6 +439,101 @@ TEST_F(Air, CachedHostilityAnswersAsTheMatchDoes) {
         EXPECT_EQ(air_hostile(w, cache, a, b), air_hostile(w, a, b));
       }
     }
+  }
+}
+
+// Two uncovered fronts of equal score: the lower attack id wins, whichever
+// the list holds first.
+TEST_F(Air, OfTwoEqualFrontsTheLowerAttackWins) {
+  TileSet north, south;
+  for (u32 y = 13; y <= 24; ++y) north.insert(at(m, 100, y));
+  for (u32 y = 36; y <= 47; ++y) south.insert(at(m, 100, y));  // as far from the airport
+  for (const bool lower_first : {false, true}) {
+    Match k = m;
+    k.attacks.push_back(attack_record(lower_first ? 4 : 5, 1, 2, 500.0, lower_first ? north : south));
+    k.attacks.push_back(attack_record(lower_first ? 5 : 4, 1, 2, 500.0, lower_first ? south : north));
+    SupportPlanes support;
+    SweepLists sweeps;
+    AirCache cache;
+    const WingAsk ask{.owner = 1, .home = home1, .job = FighterJob::Patrol{}, .x = 60.5, .y = 30.5};
+    EXPECT_EQ(choose_fighter_job(k, ask, support, sweeps, cache)->job, FighterJob(FighterJob::Support{4})) << lower_first;
+  }
+}
+
+// With no front in reach a focused wing hunts the focused realm's cargo
+// planes, unless focus cargo hunts are switched off; then it sweeps the
+// border, unless sweeps are switched off too.
+TEST_F(Air, WithoutAFrontAFocusedWingHuntsCargoThenSweeps) {
+  testing::embargo(m, 1, 2);
+  apply_intent(m, Intent{1, Action{Action::AirFocus{2}}});
+  ASSERT_EQ(m.players[1].air_focus, std::optional<u16>(2));
+  testing::put_unit(m, 2, UnitKind::TradePlane, at(m, 120, 10), UnitData::TradePlane{.x = 120.5, .y = 10.5});
+  struct Case {
+    const char* what;
+    bool focus_cargo, sweeps;
+    std::optional<FighterJob> job;
+  };
+  const Case cases[] = {
+      {"cargo planes first", false, false, FighterJob{FighterJob::Intercept{}}},
+      {"no cargo hunts", true, false, FighterJob{FighterJob::Sweep{2}}},
+      {"no cargo hunts and no sweeps", true, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match k = m;
+    k.settings.part3_off.focus_cargo = c.focus_cargo;
+    k.settings.part3_off.sweeps = c.sweeps;
+    SupportPlanes support;
+    SweepLists sweeps;
+    AirCache cache;
+    const WingAsk ask{.owner = 1, .home = home1, .job = FighterJob::Patrol{}, .x = 60.5, .y = 30.5};
+    const auto task = choose_fighter_job(k, ask, support, sweeps, cache);
+    EXPECT_EQ(task ? std::optional(task->job) : std::nullopt, c.job) << c.what;
+    if (task && c.job == FighterJob{FighterJob::Intercept{}}) {
+      EXPECT_EQ(std::pair(task->x, task->y), std::pair(120.5, 10.5));
+    }
+  }
+}
+
+// An intercepting wing within 4 tiles of a hostile cargo plane downs it on a
+// draw below 0.2; farther off it only closes in; with no plane in reach, or
+// under a focus with cargo hunts switched off, it patrols over its home.
+TEST_F(Air, AnInterceptingWingDownsACargoPlaneOrPatrolsHome) {
+  testing::embargo(m, 1, 2);
+  struct Case {
+    const char* what;
+    f64 wing_x;
+    f64 draw;
+    bool focus_cargo_off;
+    bool downed;
+    FighterJob job;
+  };
+  const Case cases[] = {
+      {"within 4 tiles, a low draw", 116.5, 0.19, false, true, FighterJob{FighterJob::Intercept{}}},
+      {"within 4 tiles, a high draw", 116.5, 0.21, false, false, FighterJob{FighterJob::Intercept{}}},
+      {"4.01 tiles off", 116.49, 0.0, false, false, FighterJob{FighterJob::Intercept{}}},
+      {"focused, cargo hunts off", 116.5, 0.0, true, false, FighterJob{FighterJob::Patrol{}}},
+  };
+  for (const Case& c : cases) {
+    Match k = m;
+    const u32 plane =
+        testing::put_unit(k, 2, UnitKind::TradePlane, at(k, 120, 10), UnitData::TradePlane{.x = 120.5, .y = 10.5});
+    const u32 w = testing::put_unit(k, 1, UnitKind::Fighter, at(k, 116, 10),
+                                    UnitData::Fighter{.home = home1, .x = c.wing_x, .y = 10.5, .planes = 10,
+                                                      .fuel = WING_FUEL, .job = FighterJob::Intercept{}});
+    if (c.focus_cargo_off) {
+      apply_intent(k, Intent{1, Action{Action::AirFocus{2}}});
+      k.settings.part3_off.focus_cargo = true;
+    }
+    k.rng = rng_uniform(c.draw);
+    k.events.clear();
+    AirCache cache;
+    intercept_step(k, cache, w);
+    EXPECT_EQ(k.units[plane].alive, !c.downed) << c.what;
+    EXPECT_EQ(collect<events::UnitDestroyed>(k).size(), c.downed ? 1u : 0u) << c.what;
+    const auto& f = *k.units[w].data.get_if<UnitData::Fighter>();
+    EXPECT_EQ(f.job, c.job) << c.what;
+    const auto target = c.job == FighterJob{FighterJob::Patrol{}} ? std::pair(60.5, 30.5) : std::pair(120.5, 10.5);
+    EXPECT_EQ(std::pair(f.tx, f.ty), target) << c.what;
   }
 }
 

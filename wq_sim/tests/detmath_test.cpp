@@ -92,6 +92,13 @@ TEST(DetSqrt, NewtonStepsFromTheBitGuess) {
   for (auto c : cases) EXPECT_EQ(bits(det_sqrt(c.x)), c.want) << c.x;
   EXPECT_NE(det_sqrt(2.0), std::sqrt(2.0));
   for (f64 x : {0.0, -0.0, -4.0, NaN}) EXPECT_EQ(bits(det_sqrt(x)), bits(0.0)) << x;
+  // Fewer steps stop short: none gives the guess itself, one the first step from it.
+  const f64 guess = std::bit_cast<f64>((std::bit_cast<u64>(2.0) >> 1) + 0x1FF7800000000000ull);
+  EXPECT_EQ(det_sqrt_steps(2.0, 0), guess);
+  EXPECT_EQ(det_sqrt_steps(2.0, 1), (2.0 / guess + guess) * 0.5);
+  // The four steps a satellite's flight takes already give the eight's root
+  // on the squared distances it meets.
+  for (auto c : cases) EXPECT_EQ(bits(det_sqrt_steps(c.x, 4)), c.want) << c.x;
 }
 
 // The series and the Newton steps written out in full, every step taken: the

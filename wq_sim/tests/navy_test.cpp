@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -486,6 +487,146 @@ TEST_F(TwoCoasts, AGreekHeritageBoatHitOnceKeepsHalfAndTellsItsCut) {
   EXPECT_FALSE(m.units[boat].alive) << "a second hit sinks it";
 }
 
+// Whom a warship shoots at on the long sea: never a friend; a foe's warship
+// at peace, but it is not chased; a landing boat before a nearer warship; the
+// target it has while it stays one; the Wanderburg only while an attack runs.
+TEST(WarshipTargets, WhomAWarshipShootsAndChases) {
+  struct Case {
+    const char* what;
+    std::function<void(Match&, u32 w)> set;
+    std::optional<u32> combat;  // the x of the unit on row 15, or none
+    std::optional<u32> chase;
+  };
+  const auto ship_at = [](Match& k, u16 owner, u32 x) { return put_warship(k, owner, at(k, x, 15)); };
+  const Case cases[] = {
+      {"an ally's warship in range",
+       [&](Match& k, u32) {
+         k.diplomacy->alliances.push_back(Alliance{.until = 100'000, .a = 1, .b = 2});
+         ship_at(k, 2, 110);
+         ship_at(k, 2, 170);
+       },
+       std::nullopt, std::nullopt},
+      {"a foe's warship at peace, another far off", [&](Match& k, u32) { ship_at(k, 2, 110); ship_at(k, 2, 170); }, 110,
+       std::nullopt},
+      {"at war, the far one is chased",
+       [&](Match& k, u32) {
+         declare_war(k, 1, 2);
+         ship_at(k, 2, 110);
+         ship_at(k, 2, 170);
+       },
+       110, 170},
+      {"a landing boat before a nearer warship",
+       [&](Match& k, u32) {
+         ship_at(k, 2, 105);
+         put_unit(k, 2, UnitKind::Transport, at(k, 170, 15), UnitData::Transport{.troops = 50.0, .target = 1});
+         put_unit(k, 2, UnitKind::Transport, at(k, 160, 15), UnitData::Transport{.troops = 50.0, .target = 1});
+       },
+       160, 160},
+      {"the current target kept over a nearer one",
+       [&](Match& k, u32 w) {
+         ship_at(k, 2, 105);
+         k.units[w].data.get_if<UnitData::Warship>()->target = ship_at(k, 2, 150);
+       },
+       150, std::nullopt},
+      {"a docked foe", [&](Match& k, u32) {
+         const u32 f = ship_at(k, 2, 110);
+         k.units[f].data.get_if<UnitData::Warship>()->mend = ShipMend::Docked{0};
+       },
+       std::nullopt, std::nullopt},
+      {"the Wanderburg without an attack",
+       [&](Match& k, u32) { put_unit(k, 2, UnitKind::Fortress, at(k, 110, 15), UnitData{}); }, std::nullopt,
+       std::nullopt},
+      {"the Wanderburg while an attack runs",
+       [&](Match& k, u32) {
+         declare_war(k, 2, 1);
+         put_unit(k, 2, UnitKind::Fortress, at(k, 110, 15), UnitData{});
+       },
+       110, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match k = testing::sea_match(long_sea(), 2);
+    const u32 w = put_warship(k, 1, at(k, 100, 15));
+    c.set(k, w);
+    const WarshipPlan plan = warship_plan(k, w, {}, false, true, nullptr);
+    const auto x_of = [&](u32 slot) { return k.map->x_of(k.units[slot].tile); };
+    EXPECT_EQ(plan.combat_found ? std::optional(x_of(plan.combat)) : std::nullopt, c.combat) << c.what;
+    EXPECT_EQ(plan.chase_found ? std::optional(x_of(plan.chase)) : std::nullopt, c.chase) << c.what;
+  }
+}
+
+// A boat that own warships nearer to it may run down is left to them once a
+// fourth of them is found; nearer ones held in place do not count.
+TEST(WarshipTargets, ABoatIsLeftToFourBetterPlacedShips) {
+  for (const auto& [closer, held, chased] : {std::tuple{3u, 0u, true}, {4u, 0u, false}, {5u, 0u, false}, {5u, 2u, true}}) {
+    Match m = testing::sea_match(long_sea(), 2);
+    const u32 w = put_warship(m, 1, at(m, 60, 15));
+    const u32 boat =
+        put_unit(m, 2, UnitKind::Transport, at(m, 130, 15), UnitData::Transport{.troops = 50.0, .target = 1});
+    for (u32 i = 0; i < closer; ++i) {
+      const u32 o = put_warship(m, 1, at(m, 70, 2 + 2 * i));
+      if (i < held) m.navy->held_ships.insert(o);
+    }
+    const WarshipPlan plan = warship_plan(m, w, {}, false, true, nullptr);
+    EXPECT_EQ(plan.chase_found && plan.chase == boat, chased) << closer << " nearer, " << held << " held";
+  }
+}
+
+// Shells: a warning shell at a trade ship taken by its own realm in flight
+// vanishes and holds nothing; a shell at a target beyond the map's edge keeps
+// the last tile it had on the map.
+TEST_F(TwoCoasts, ShellsThatVanishOrLeaveTheMap) {
+  const u32 trade = put_unit(m, 1, UnitKind::TradeShip, at(m, 30, 6), UnitData::TradeShip{});
+  const u32 warning = put_unit(m, 1, UnitKind::Shell, at(m, 30, 8),
+                               UnitData::Shell{.target = trade, .x = 30.5, .y = 8.5, .speed = 8.0,
+                                               .expires = m.tick + 20, .warning = true});
+  shell_step(m, warning);
+  EXPECT_FALSE(m.units[warning].alive);
+  EXPECT_EQ(m.units[trade].data.get_if<UnitData::TradeShip>()->held_until, 0u);
+  EXPECT_TRUE(collect<events::MerchantHeld>(m).empty());
+  // Another realm's trade ship is held for 60 ticks.
+  m.units[trade].owner = 2;
+  const u32 again = put_unit(m, 1, UnitKind::Shell, at(m, 30, 8),
+                             UnitData::Shell{.target = trade, .x = 30.5, .y = 8.5, .speed = 8.0,
+                                             .expires = m.tick + 20, .warning = true});
+  shell_step(m, again);
+  EXPECT_EQ(collect<events::MerchantHeld>(m),
+            (std::vector<events::MerchantHeld>{
+                {.merchant = trade, .owner = 2, .by = 1, .tile = at(m, 30, 6), .until = m.tick + 60}}));
+
+  const u32 plane =
+      put_unit(m, 2, UnitKind::TradePlane, at(m, 0, 5), UnitData::TradePlane{.x = -40.0, .y = 5.5});
+  const u32 shell = put_unit(m, 1, UnitKind::Shell, at(m, 3, 5),
+                             UnitData::Shell{.target = plane, .x = 3.5, .y = 5.5, .speed = 8.0, .expires = m.tick + 20});
+  shell_step(m, shell);
+  EXPECT_TRUE(m.units[shell].alive);
+  EXPECT_EQ(m.units[shell].data.get_if<UnitData::Shell>()->x, -4.5);
+  EXPECT_EQ(m.units[shell].tile, at(m, 3, 5));
+}
+
+// The warship whose shell a Greek heritage boat survived waits before it
+// shoots at that boat again: 20 ticks, 12 with Rocketry, the wait of the same
+// boat renewed rather than added.
+TEST_F(TwoCoasts, AWarshipWaitsOnTheGreekBoatItHit) {
+  for (const bool rocket : {false, true}) {
+    Match k = m;
+    k.settings.cultures = true;
+    set_realm_culture(k, 2, Culture::Greece);
+    k.realm_rules[2].research |= 1u << static_cast<u32>(TechId::Heritage);
+    if (rocket) k.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Rocketry);
+    const u32 w = put_warship(k, 1, at(k, 30, 10));
+    const u32 boat = put_unit(k, 2, UnitKind::Transport, at(k, 30, 6), UnitData::Transport{.troops = 300.0});
+    k.units[w].data.get_if<UnitData::Warship>()->boat_waits = {boat_wait(boat, 3)};
+    k.tick = 5;
+    const u32 shell = put_unit(k, 1, UnitKind::Shell, at(k, 30, 6),
+                               UnitData::Shell{.target = boat, .x = 30.5, .y = 6.5, .speed = 8.0, .expires = 25, .from = w});
+    shell_step(k, shell);
+    ASSERT_TRUE(k.units[boat].alive);
+    EXPECT_EQ(k.units[w].data.get_if<UnitData::Warship>()->boat_waits,
+              std::vector<u64>{boat_wait(boat, rocket ? 17 : 25)})
+        << (rocket ? "with Rocketry" : "without");
+  }
+}
+
 TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
   declare_war(m, 1, 2);
   const u32 w = put_warship(m, 1, at(m, 26, 5));  // 30 tiles along the row from (56, 5)
@@ -890,6 +1031,103 @@ TEST_F(TwoCoasts, APortsShipCapByLevelFreePortAndGreece) {
   EXPECT_EQ(merchant_cap(m, 1, west_port_tile(), 1), 2u);
 }
 
+// Who may trade: never with oneself, an outsider, an absent realm, across an
+// embargo laid by either side or an unfinished attack of either on the other.
+TEST_F(TwoCoasts, WhoMayTrade) {
+  struct Case {
+    const char* what;
+    std::function<void(Match&)> set;
+    u16 a, b;
+    bool trade;
+  };
+  const Case cases[] = {
+      {"two seated realms", [](Match&) {}, 1, 2, true},
+      {"a realm and itself", [](Match&) {}, 1, 1, false},
+      {"the first attacks the second", [](Match& k) { declare_war(k, 1, 2); }, 1, 2, false},
+      {"the second attacks the first", [](Match& k) { declare_war(k, 2, 1); }, 1, 2, false},
+      {"a finished attack",
+       [](Match& k) {
+         declare_war(k, 2, 1);
+         k.attacks.back().finished = true;
+       },
+       1, 2, true},
+      {"the first's embargo", [](Match& k) { k.diplomacy->blocked_pairs[{1, 2}] = 0; }, 1, 2, false},
+      {"the second's embargo", [](Match& k) { k.diplomacy->blocked_pairs[{2, 1}] = 0; }, 1, 2, false},
+      {"an outsider", [](Match& k) { k.players[2].outsider = true; }, 1, 2, false},
+      {"a realm not seated", [](Match& k) { k.players[2].seated = false; }, 1, 2, false},
+      {"a dead realm", [](Match& k) { k.players[1].alive = false; }, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    Match k = m;
+    c.set(k);
+    EXPECT_EQ(can_trade(k, c.a, c.b), c.trade) << c.what;
+    EXPECT_EQ(can_trade(k, c.b, c.a), c.trade) << c.what;
+  }
+}
+
+// A port's expected trade income a minute: its sending chance (level, at
+// least 1; the number of trade ships at sea; a Free Port in force; Greece
+// with cultures) times the mean voyage to the ports it may trade with.
+TEST_F(TwoCoasts, APortsTradeIncomeByItsSendingChanceAndPartners) {
+  const auto voyage = [](f64 w) { return 50.0 * w + 75000.0 / (1.0 + std::exp(-0.03 * (w - 300.0))); };
+  const auto rate = [](f64 n) {
+    const f64 s1 = 1.0 - 1.0 / (1.0 + std::exp(-(n - 230.0) * std::log(2.0) / 50.0));
+    const f64 s2 = 0.25 * (1.0 - 1.0 / (1.0 + std::exp(-(n - 800.0) * std::log(2.0) / 100.0)));
+    return std::max(s1, s2) * (1.0 + 0.45 * std::exp(-n / 120.0)) * 0.01;
+  };
+  EXPECT_NEAR(rate(0.0), 0.0139, 0.0001);  // a level-1 port with no trade ship at sea
+  const u32 west = west_port_tile();
+  const f64 to_east = tile_distance(*m.map, west, m.units[east_port].tile);
+  const f64 base = rate(0.0) * voyage(to_east) * 600.0;
+  struct Case {
+    const char* what;
+    std::function<void(Match&)> set;
+    f64 want;
+  };
+  const Case cases[] = {
+      {"one partner", [](Match&) {}, base},
+      {"level 0 counts as 1",
+       [this](Match& k) { k.units[west_port].data.get_if<UnitData::Structure>()->level = 0; }, base},
+      {"level 3", [this](Match& k) { k.units[west_port].data.get_if<UnitData::Structure>()->level = 3; }, 3 * base},
+      {"a Free Port in force",
+       [this, west](Match& k) {
+         k.picks[west] = PickEntry{.building = unit_id_of(k, west_port), .kind = PickKind::FreePort};
+       },
+       1.5 * base},
+      {"a Free Port chosen for later",
+       [this, west](Match& k) {
+         k.picks[west] = PickEntry{.active_at = k.tick + 1, .building = unit_id_of(k, west_port), .kind = PickKind::FreePort};
+       },
+       base},
+      {"Greece with cultures",
+       [](Match& k) {
+         k.settings.cultures = true;
+         k.players[1].culture = Culture::Greece;
+       },
+       1.5 * base},
+      {"Greece without cultures", [](Match& k) { k.players[1].culture = Culture::Greece; }, base},
+      {"a trade ship at sea", [](Match& k) { put_unit(k, 2, UnitKind::TradeShip, at(k, 30, 12), UnitData::TradeShip{}); },
+       rate(1.0) * voyage(to_east) * 600.0},
+      {"a second partner nearer",
+       [](Match& k) { put_port(k, 2, at(k, 56, 20)); },
+       rate(0.0) * (voyage(to_east) + voyage(tile_distance(*m.map, west, at(m, 56, 20)))) / 2.0 * 600.0},
+      {"an own port is no partner", [](Match& k) { put_port(k, 1, at(k, 7, 20)); }, base},
+      {"the only partner embargoed", [](Match& k) { k.diplomacy->blocked_pairs[{2, 1}] = 0; }, 0.0},
+      {"at war with the only partner", [](Match& k) { declare_war(k, 1, 2); }, 0.0},
+  };
+  for (const Case& c : cases) {
+    Match k = m;
+    c.set(k);
+    const f64 got = port_trade_income(k, west);
+    EXPECT_NEAR(got, c.want, 1e-9 * std::max(1.0, c.want)) << c.what;
+  }
+  // No live Port on the tile: nothing.
+  EXPECT_EQ(port_trade_income(m, at(m, 30, 12)), 0.0);
+  Match k = m;
+  k.units[west_port].alive = false;
+  EXPECT_EQ(port_trade_income(k, west), 0.0);
+}
+
 // A port at its realm's cap (the realm's ships against one port's cap) draws
 // nothing; a port below it draws once a tick, and with no partner it may trade
 // with, never a second time, however often the draw says it sends.
@@ -1217,6 +1455,80 @@ TEST_F(TwoCoasts, BoatRefusals) {
   m.players[1].troops = 10'000.0;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), std::nullopt);
   EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), "every landing boat is at sea");
+}
+
+// Where a boat sets out from and how long it sails, on a channel along which
+// the enemy's shore lies at one end and the realm's coast and port further on:
+// a port up to a quarter of the coast's distance further (at most 20) is taken
+// over the nearest coast; a launch beside the landing has no way to sail.
+TEST(LandingBoats, WhereABoatSetsOutAndItsWayThere) {
+  struct Case {
+    const char* what;
+    std::vector<u32> coast;  // the realm's shore tiles on the row above the channel
+    std::optional<u32> port;
+    bool greek;
+    u32 launch_x;
+    u32 eta;
+  };
+  const Case cases[] = {
+      {"the nearest coast, no port", {10}, std::nullopt, false, 10, 10},
+      {"a port two further than the coast at 10", {10, 12}, 12, false, 12, 12},
+      {"a port three further", {10, 13}, 13, false, 10, 10},
+      {"Greece sails 1.5 tiles a tick", {10}, std::nullopt, true, 10, 7},
+      {"Greece from the port", {10, 12}, 12, true, 12, 8},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> rows = {std::string(30, '.'), "bb" + std::string(28, '.'), std::string(30, '~'),
+                                     std::string(30, '.'), std::string(30, '.')};
+    for (u32 x : c.coast) rows[1][x] = 'a';
+    Match m = testing::sea_match(rows, 2);
+    if (c.port) put_port(m, 1, at(m, *c.port, 1));
+    m.settings.cultures = c.greek;
+    if (c.greek) m.players[1].culture = Culture::Greece;
+    EXPECT_EQ(landing_route(m, 1, at(m, 0, 1)), (std::pair{at(m, 0, 1), at(m, c.launch_x, 1)})) << c.what;
+    ASSERT_EQ(launch_landing_boat(m, 1, at(m, 0, 1)), std::nullopt) << c.what;
+    const auto launched = collect<events::BoatLaunched>(m);
+    ASSERT_EQ(launched.size(), 1u) << c.what;
+    EXPECT_EQ(launched[0].eta_ticks, c.eta) << c.what;
+    EXPECT_EQ(launched[0].target_owner, 2) << c.what;
+    const auto* boat = m.units.back().data.get_if<UnitData::Transport>();
+    ASSERT_NE(boat, nullptr);
+    EXPECT_EQ(boat->path.front(), at(m, c.launch_x, 2)) << c.what;
+    EXPECT_EQ(boat->path.back(), at(m, 0, 2)) << c.what;
+    EXPECT_EQ(boat->pace, std::nullopt) << c.what;
+  }
+  // The realm's own land touches the landing's sea tile: a route of one tile, no time at sea.
+  std::vector<std::string> rows = {std::string(30, '.'), "bb" + std::string(28, '.'), std::string(30, '~'),
+                                   "a" + std::string(29, '.'), std::string(30, '.')};
+  Match m = testing::sea_match(rows, 2);
+  ASSERT_EQ(launch_landing_boat(m, 1, at(m, 0, 1)), std::nullopt);
+  EXPECT_EQ(collect<events::BoatLaunched>(m).at(0).eta_ticks, 0u);
+  EXPECT_EQ(m.units.back().data.get_if<UnitData::Transport>()->path, SeaRoute{at(m, 0, 2)});
+}
+
+// A landing refused for want of a coast: the realm's has none, or only on a
+// lake; the enemy's land touches no water.
+TEST(LandingBoats, NoCoastToSailFromOrToLandOn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::pair<u32, u32> click;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"the realm holds no coast", {"......", ".a....", "......", "....bb", "~~~~~~"}, {4, 3},
+       "you need a coast or a port"},
+      {"a lake coast and the enemy on the ocean", {"-a....", "......", "......", "....bb", "~~~~~~"}, {4, 3},
+       "no sea route"},
+      {"an inland enemy clicked inland", {"......", ".b....", "......", "a~~~~~"}, {1, 1}, "no coast to land on"},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(c.rows, 2);
+    const f64 troops = m.players[1].troops;
+    EXPECT_EQ(launch_landing_boat(m, 1, at(m, c.click.first, c.click.second)), c.want) << c.what;
+    EXPECT_EQ(m.players[1].troops, troops) << c.what;
+    EXPECT_TRUE(collect<events::BoatLaunched>(m).empty()) << c.what;
+  }
 }
 
 TEST_F(TwoCoasts, AHarbourBatteryFiresOnEveryTenthTick) {

@@ -61,7 +61,8 @@ struct HeapSearch {
   std::optional<SeaRoute> route;
   u32 taken = 0;
 };
-HeapSearch heap_search(const Match& m, u32 from, u32 to, u32 budget) {
+HeapSearch heap_search(const Match& m, u32 from, u32 to, u32 budget,
+                       const std::function<bool(u32)>& may_enter = nullptr) {
   const TileMap& map = *m.map;
   const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
   const auto estimate = [&](u32 t) { return gap(map.x_of(t), map.x_of(to)) + gap(map.y_of(t), map.y_of(to)); };
@@ -88,7 +89,7 @@ HeapSearch heap_search(const Match& m, u32 from, u32 to, u32 budget) {
     if (y > 0) next.push_back(t - map.width);
     if (y + 1 < map.height) next.push_back(t + map.width);
     for (u32 n : next) {
-      if (m.map->is_land(n) || g + 1 >= cost[n]) continue;
+      if (m.map->is_land(n) || (may_enter && !may_enter(n)) || g + 1 >= cost[n]) continue;
       cost[n] = g + 1;
       before[n] = t;
       open.emplace(g + 1 + estimate(n), g + 1, n);
@@ -137,6 +138,82 @@ TEST(SeaPaths, TheOpenSeaSearchAnswersAsTheHeapSearchToTheLastTileOfItsBudget) {
   expect_sea_route(m, *route, at(m, 15, 5), at(m, 25, 5));
   EXPECT_EQ(route->size(), *water_steps(m, at(m, 15, 5), at(m, 25, 5)) + 1);
   EXPECT_FALSE(open_sea_route(m, at(m, 20, 0), at(m, 25, 5), 100000));  // from the wall itself
+}
+
+// The whole search written plainly: a breadth-first flood of the block grid
+// from the start's block (left, right, up, down) to the goal's, the band of
+// blocks within the radius of its way back, the heap search inside the band
+// with 200000 tiles, radius 1 and then 3, and without a band with 30000 tiles
+// when both ends share a water body.
+std::optional<SeaRoute> plain_sea_path(const Match& m, u32 from, u32 to) {
+  const TileMap& map = *m.map;
+  const WaterBlocks& wb = map.water_blocks;
+  const auto block_of = [&](u32 t) { return map.x_of(t) / wb.block + wb.cols * (map.y_of(t) / wb.block); };
+  const u32 start = block_of(from), goal = block_of(to);
+  std::vector<i64> before(wb.water.size(), -1);
+  std::deque<u32> q{start};
+  before[start] = start;
+  while (!q.empty() && before[goal] < 0) {
+    const u32 b = q.front();
+    q.pop_front();
+    const u32 x = b % wb.cols;
+    std::vector<u32> next;
+    if (x > 0) next.push_back(b - 1);
+    if (x + 1 < wb.cols) next.push_back(b + 1);
+    if (b >= wb.cols) next.push_back(b - wb.cols);
+    if (b + wb.cols < wb.water.size()) next.push_back(b + wb.cols);
+    for (u32 n : next) {
+      if (before[n] >= 0 || wb.water[n] == 0) continue;
+      before[n] = b;
+      q.push_back(n);
+    }
+  }
+  if (before[goal] < 0) return std::nullopt;
+  for (const i64 radius : {1, 3}) {
+    std::vector<u8> band(wb.water.size(), 0);
+    for (u32 b = goal;; b = static_cast<u32>(before[b])) {
+      const i64 bx = b % wb.cols, by = b / wb.cols;
+      for (i64 y = std::max<i64>(by - radius, 0); y <= std::min<i64>(by + radius, wb.rows - 1); ++y)
+        for (i64 x = std::max<i64>(bx - radius, 0); x <= std::min<i64>(bx + radius, wb.cols - 1); ++x)
+          band[static_cast<usize>(y * wb.cols + x)] = 1;
+      if (b == start) break;
+    }
+    const HeapSearch found = heap_search(m, from, to, 200000, [&](u32 t) { return band[block_of(t)] != 0; });
+    if (found.route) return found.route;
+  }
+  if (water_body(m, from) != 0 && water_body(m, from) == water_body(m, to)) return heap_search(m, from, to, 30000).route;
+  return std::nullopt;
+}
+
+// Routes through the block bands answer as the plain search does, tie-breaks
+// and all: on scattered islands, a long wall with a gap and a sea split by a
+// wall, between pairs of every kind.
+TEST(SeaPaths, BandedRoutesAnswerAsThePlainSearch) {
+  std::vector<std::vector<std::string>> maps;
+  for (const auto& [seed, land] : {std::pair{11u, 25u}, {12u, 40u}, {13u, 8u}}) {
+    std::vector<std::string> rows(40, std::string(90, '~'));
+    MatchRng rng = MatchRng::seeded(seed);
+    for (auto& row : rows)
+      for (char& c : row) c = rng.below(100) < land ? '.' : '~';
+    maps.push_back(rows);
+  }
+  std::vector<std::string> wall(40, std::string(90, '~'));
+  for (u32 y = 0; y < 38; ++y) wall[y][45] = '.';
+  for (u32 x = 10; x <= 45; ++x) wall[20][x] = '.';
+  maps.push_back(wall);
+  std::vector<std::string> split = wall;
+  split[39][45] = split[38][45] = '.';
+  maps.push_back(split);
+  MatchRng rng = MatchRng::seeded(14);
+  for (const auto& rows : maps) {
+    Match m = sea_match(rows, 1);
+    for (int pair = 0; pair < 120; ++pair) {
+      const u32 from = static_cast<u32>(rng.below(m.map->tile_count()));
+      const u32 to = static_cast<u32>(rng.below(m.map->tile_count()));
+      if (m.map->is_land(from) || m.map->is_land(to) || from == to) continue;
+      EXPECT_EQ(find_sea_path(m, from, to), plain_sea_path(m, from, to)) << from << " to " << to;
+    }
+  }
 }
 
 TEST(SeaPaths, OpenSeaEndsLandAndOtherBodies) {

@@ -34,6 +34,14 @@ struct Beams : ::testing::Test {
 
 TEST_F(Beams, ABeamIsWarnedLandsJamsAndCoolsDown) {
   const u32 beam = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Realm{2});
+  // The victim's wings on patrol, and a third realm's.
+  const auto wing = [&](u16 owner) {
+    UnitData::Fighter f;
+    f.planes = 5;
+    f.job = FighterJob::Patrol{};
+    return testing::put_unit(m, owner, UnitKind::Fighter, at(m, 150, 50), f);
+  };
+  const u32 victims = wing(2), others = wing(3);
   schedule_beam(m, beam);
   ASSERT_EQ(m.space->beam_assignments.size(), 1u);
   EXPECT_EQ(collect<events::BeamWarned>(m),
@@ -47,6 +55,9 @@ TEST_F(Beams, ABeamIsWarnedLandsJamsAndCoolsDown) {
   EXPECT_EQ(jammed_until(m, 2), (std::pair{true, 1250u}));
   EXPECT_EQ(m.space->realm_link_map_b.at(2), 1750u);
   EXPECT_EQ(satellite_of(m, beam).next_act, 2350u);
+  // The beam sends the victim's wings home and no one else's.
+  EXPECT_EQ(m.units[victims].data.get_if<UnitData::Fighter>()->job, FighterJob{FighterJob::Return{}});
+  EXPECT_EQ(m.units[others].data.get_if<UnitData::Fighter>()->job, FighterJob{FighterJob::Patrol{}});
   const auto beamed = collect<events::Beamed>(m);
   ASSERT_EQ(beamed.size(), 1u);
   EXPECT_EQ(beamed[0].victim, 2);

@@ -247,6 +247,65 @@ TEST_F(Satellites, OrdersLapseWhenTheirTargetNoLongerQualifies) {
             (std::vector<events::LaserAimLapsed>{{.owner = 1, .unit = aimer, .tile = at(m, 150, 50)}}));
 }
 
+// A Wanderburg's gun aim lapses at its end tick, or sooner when its tile is
+// no longer one to strike; either way it loses the aim and the aimed front.
+TEST_F(Satellites, AWanderburgsAimLapses) {
+  testing::embargo(m, 1, 2);
+  struct Case {
+    const char* what;
+    u32 tile;
+    u32 until;
+    bool lapses;
+  };
+  const Case cases[] = {
+      {"a foe's border before its end", at(m, 100, 50), 200, false},
+      {"a foe's border at its end", at(m, 100, 50), 101, true},
+      {"its own land", at(m, 20, 50), 200, true},
+      {"a foe's tile off every border", at(m, 150, 50), 200, true},
+  };
+  for (const Case& c : cases) {
+    Match k = m;
+    UnitData::Fortress hull;
+    hull.health = 1000.0;
+    hull.aim = std::pair{c.tile, c.until};
+    const u32 gun = testing::put_unit(k, 1, UnitKind::Fortress, at(k, 40, 50), hull);
+    k.tick += 1;
+    k.events.clear();
+    space_stage(k);
+    const auto& after = *k.units[gun].data.get_if<UnitData::Fortress>();
+    std::vector<events::LaserAimLapsed> lapsed;
+    std::vector<std::pair<u32, std::optional<u32>>> aims;
+    if (c.lapses) {
+      lapsed.push_back({.owner = 1, .unit = gun, .tile = c.tile});
+    } else {
+      aims.emplace_back(c.tile, c.until);
+    }
+    EXPECT_EQ(collect<events::LaserAimLapsed>(k), lapsed) << c.what;
+    EXPECT_EQ(after.aim.has_value(), !c.lapses) << c.what;
+    EXPECT_EQ(gun_aims_of(k, 1), aims) << c.what;
+  }
+}
+
+// The propaganda satellite a beam button sends: one without a beam announced
+// first, then the one ready soonest (no sooner than now), then the lowest.
+TEST_F(Satellites, TheFreePropagandaCraftIsTheSoonestReady) {
+  testing::embargo(m, 1, 2);
+  const u32 late = put_satellite(m, 1, SatKind::Beam, 20.5, 20.5, SatOrder::Hold{}, 900);
+  const u32 soon = put_satellite(m, 1, SatKind::Beam, 20.5, 20.5, SatOrder::Hold{}, 500);
+  put_satellite(m, 1, SatKind::Beam, 20.5, 20.5, SatOrder::Hold{}, 500);
+  const auto sent = [&] { return free_propaganda_craft(m, 1, 2)->get_if<Action::UnitOrder>()->unit; };
+  EXPECT_EQ(sent(), soon);
+  m.space->beam_assignments.push_back(BeamWarning{.satellite = soon, .due = 600, .owner = 1, .victim = 2});
+  EXPECT_EQ(sent(), soon + 1);
+  m.space->beam_assignments.clear();
+  m.tick = 1000;  // all ready: the lowest
+  EXPECT_EQ(sent(), late);
+  // A laser with a tile to strike is marked with no end.
+  const u32 laser = put_satellite(m, 1, SatKind::Laser, 20.5, 20.5, SatOrder::Tile{at(m, 100, 50)});
+  EXPECT_EQ(gun_aims_of(m, 1), (std::vector<std::pair<u32, std::optional<u32>>>{{at(m, 100, 50), std::nullopt}}));
+  EXPECT_EQ(laser_satellite_of(m, 1), laser);
+}
+
 }  // namespace
 }  // namespace wq::sim
 

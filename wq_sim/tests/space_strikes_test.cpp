@@ -321,6 +321,65 @@ TEST(Sweeps, TroopsComeOffTheVictimAndItsWorkersPayForANegativeBalance) {
   EXPECT_EQ(m.space->orbital_strikes[0].killed, 4.0);
 }
 
+// A sweep on an attack burns that attack's troops: a satellite's its planned
+// share a step, the gun's a 600th of the attack capped at 0.0005 of the
+// victim's troops unless the attack is on the gun's own realm; nothing on an
+// attack in retreat or the sweep's own realm's attack.
+TEST(Sweeps, AnAttacksTroopsBurnByTheBeamsKind) {
+  struct Case {
+    const char* what;
+    bool from_high;
+    u16 attacker, target;
+    bool retreating;
+    f64 killed;
+  };
+  const Case cases[] = {
+      {"a satellite", true, 2, 3, false, 10.0},
+      {"the gun, capped by the victim's troops", false, 2, 3, false, 10'000.0 * 0.0005},
+      {"the gun on an attack at itself", false, 2, 1, false, 6'000.0 / 600.0},
+      {"an attack in retreat", true, 2, 3, true, 0.0},
+      {"the realm's own attack", true, 1, 3, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    Match m = arms_match(60, 20, 3);
+    m.attacks.push_back(AttackState{.troops = 6'000.0, .id = 5, .attacker = c.attacker, .target = c.target});
+    m.attacks.back().retreating = c.retreating;
+    Sweep s = sweep_on({at(m, 11, 10)}, c.from_high);
+    s.attack = 5;
+    m.space->orbital_strikes.push_back(s);
+    sweep_step(m);
+    EXPECT_EQ(m.space->orbital_strikes.at(0).killed, c.killed) << c.what;
+    EXPECT_EQ(m.attacks[0].troops, 6'000.0 - c.killed) << c.what;
+  }
+}
+
+// A satellite's sweep blasts each Wanderburg of the victim in reach once,
+// however many of its tiles pass by; a friend's is spared, and the gun's sweep
+// blasts none. Closed ground is never burnt.
+TEST(Sweeps, WanderburgsAreBlastedOnceAndClosedGroundStaysUnburnt) {
+  for (const bool from_high : {true, false}) {
+    Match m = arms_match(60, 20, 3);
+    claim_rect(m, 2, 0, 0, 59, 19);
+    testing::embargo(m, 1, 2);
+    testing::ally(m, 1, 3);
+    const u32 foe = testing::put_wanderburg(m, 2, at(m, 12, 10));
+    const u32 friend_gun = testing::put_wanderburg(m, 3, at(m, 11, 11));
+    m.settings.mode = Mode::Neighbours;
+    m.closed_on = 1;
+    m.closed_mask[at(m, 11, 9)] = 1;
+    m.space->orbital_strikes.push_back(sweep_on({at(m, 11, 10), at(m, 12, 10)}, from_high));
+    for (u32 i = 0; i < 60; ++i) sweep_step(m);
+    const f64 health = m.units[foe].data.get_if<UnitData::Fortress>()->health;
+    EXPECT_EQ(health < 40'000.0, from_high) << from_high;
+    if (from_high) {
+      EXPECT_GE(health, 40'000.0 - 6'000.0);
+    }
+    EXPECT_EQ(m.units[friend_gun].data.get_if<UnitData::Fortress>()->health, 40'000.0);
+    EXPECT_EQ(m.scorched[at(m, 11, 9)], 0);
+    EXPECT_EQ(m.scorched[at(m, 11, 10)], 1);
+  }
+}
+
 TEST_F(Strikes, ShootingTheSatelliteDownEndsItsSweep) {
   const u32 laser = put_satellite(m, 1, SatKind::Laser, 100.5, 50.5);
   Sweep s = sweep_on({at(m, 120, 50)}, true);
@@ -377,6 +436,47 @@ TEST_F(Strikes, TheFrontStrikePreviewOfAStagedScene) {
   EXPECT_EQ(front_strike_preview(m, 9, 90.5, 50.5, true), std::nullopt) << "no such realm";
   m.players[1].troops = 1e9;
   EXPECT_EQ(front_strike_preview(m, 1, 90.5, 50.5, true), std::nullopt) << "too little to kill for the realm";
+}
+
+// The front a laser is sent at: the front tile nearest the laser and the
+// foe of its realm's side there, with the planned kill the warboard shows:
+// a fifth of the attack from the defending side, lowered to 3% of the foe's
+// troops unless the attack is on the laser's own realm; 3% of the foe's
+// troops from the attacking side; nothing for an attack in retreat, a realm
+// with no side on the front, or one without a laser.
+TEST_F(Strikes, TheFrontALaserIsSentAtAndItsPlannedKill) {
+  struct Case {
+    const char* what;
+    u16 realm;
+    u16 attacker, target;
+    bool retreating;
+    std::optional<std::pair<f64, u16>> preview;
+    u8 side;
+  };
+  const Case cases[] = {
+      {"the attack's target", 1, 2, 1, false, std::pair{1000.0, u16{2}}, 1},
+      {"a third realm at war with the attacker", 1, 2, 3, false, std::pair{300.0, u16{2}}, 1},
+      {"the attacker", 2, 2, 1, false, std::pair{300.0, u16{1}}, 0},
+      {"an attack in retreat", 1, 2, 1, true, std::nullopt, 0},
+      {"no side on the front", 3, 2, 1, false, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    Match s = m;
+    s.attacks.push_back(AttackState{.troops = 5000.0, .id = 4, .attacker = c.attacker, .target = c.target});
+    s.attacks.back().retreating = c.retreating;
+    for (u32 y : {20u, 50u, 80u}) s.attacks.back().front.insert(at(s, 100, y));
+    EXPECT_EQ(laser_front_preview(s, c.realm, 4), std::nullopt) << c.what << ": no laser yet";
+    put_satellite(s, c.realm, SatKind::Laser, 120.5, 75.5);
+    EXPECT_EQ(laser_front_preview(s, c.realm, 4), c.preview) << c.what;
+    const StrikeTarget target = laser_front_target(s, c.realm, 4);
+    if (!c.preview) {
+      EXPECT_EQ(target.kind, TARGET_NONE) << c.what;
+      continue;
+    }
+    EXPECT_EQ(target, (StrikeTarget{.kind = TARGET_FRONT, .attack = 4, .tile = at(s, 100, 80), .foe = c.preview->second,
+                                    .side = c.side}))
+        << c.what;
+  }
 }
 
 // A beam sent against a realm aims at the best front of that realm within 120
