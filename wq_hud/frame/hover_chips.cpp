@@ -126,7 +126,7 @@ ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Re
 }
 
 bool mountains_chip_allowed(const Hud& hud) {
-  return !hud.target_preview && hud.armed_item == 2 && hud.open_sheet == 0 && hud.hovered_tile.has_value();
+  return !hud.diplomacy_card_open && !hud.target_preview && hud.armed_item == 2 && hud.open_sheet == 0 && hud.hovered_tile.has_value();
 }
 
 void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& m) {
