@@ -8,6 +8,7 @@
 #include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -167,47 +168,6 @@ void nation_bomb_discs(RunStats& s, const Match& m, const ev::NukeLaunched& x) {
     s.nation_bomb_discs[std::min<u32>(crossed, 2)] += 1;
     return;
   }
-}
-
-// A wing that may contest an airport: its position and owner.
-struct ContestWing {
-  f64 x, y;
-  u16 owner;
-};
-
-constexpr f64 CONTEST_REACH = 35.0;
-
-std::pair<i64, i64> contest_cell(f64 x, f64 y) {
-  return {static_cast<i64>(std::floor(x / CONTEST_REACH)), static_cast<i64>(std::floor(y / CONTEST_REACH))};
-}
-
-// The airport's test of `sim::is_contested` (a finished Airport with an
-// air-hostile wing of at least one plane within 35 tiles of its centre), with
-// the wings looked up in the cells around the airport and each pair's
-// hostility asked once a call.
-bool contested_airport(const Match& m, const sim::Unit& airport,
-                       const std::map<std::pair<i64, i64>, std::vector<ContestWing>>& wings,
-                       std::map<std::pair<u16, u16>, bool>& hostile) {
-  if (!airport.alive || airport.kind != UnitKind::Airport) return false;
-  const auto* st = airport.data.get_if<sim::UnitData::Structure>();
-  if (st != nullptr && st->pending != 0) return false;
-  const u32 w = m.map->width;
-  const f64 cx = static_cast<f64>(airport.tile % w) + 0.5, cy = static_cast<f64>(airport.tile / w) + 0.5;
-  const auto [kx, ky] = contest_cell(cx, cy);
-  for (i64 y = ky - 1; y <= ky + 1; ++y) {
-    for (i64 x = kx - 1; x <= kx + 1; ++x) {
-      const auto cell = wings.find({x, y});
-      if (cell == wings.end()) continue;
-      for (const ContestWing& g : cell->second) {
-        const f64 dx = g.x - cx, dy = g.y - cy;
-        if (dx * dx + dy * dy > CONTEST_REACH * CONTEST_REACH) continue;
-        const auto [it, fresh] = hostile.try_emplace({g.owner, airport.owner}, false);
-        if (fresh) it->second = sim::air_hostile(m, g.owner, airport.owner);
-        if (it->second) return true;
-      }
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -563,16 +523,16 @@ void after_main_pass(RunStats& s, const Match& m, const AirRoster& roster) {
     s.cover_sum += value < 0.0 ? -value : value;
   }
   // Sweeps and contested airports.
-  std::map<std::pair<i64, i64>, std::vector<ContestWing>> wings;  // by 35-tile cell
+  std::vector<sim::ContestWing> wings;
   for (const AirRoster::Wing& g : roster.wings) {
     const sim::UnitData::Fighter* f = g.wing;
     if (std::holds_alternative<sim::FighterJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
-    if (f->planes > 0) wings[contest_cell(f->x, f->y)].push_back({f->x, f->y, g.unit->owner});
+    if (const std::optional<sim::ContestWing> w = sim::contest_wing(*g.unit)) wings.push_back(*w);
   }
-  if (!m.settings.part3_off.contested && !wings.empty()) {
-    std::map<std::pair<u16, u16>, bool> hostile;
+  if (!wings.empty()) {
+    const sim::ContestSky sky(*m.map, wings);
     for (const sim::Unit* a : roster.airports) {
-      if (contested_airport(m, *a, wings, hostile)) s.contested_airport_ticks += 1;
+      if (sky.contested(m, a->tile)) s.contested_airport_ticks += 1;
     }
   }
   // Own-side cover.

@@ -271,7 +271,7 @@ void stage_mirv_rain(CaptureWorld& w, u32 framed) {
   const StrikeRealms realms = strike_realms(m, framed);
   const f64 x = static_cast<f64>(std::max<i64>(static_cast<i64>(map.x_of(framed)) - 300, 0)) + 0.5;
   const f64 y = static_cast<f64>(map.y_of(framed)) + 0.5;
-  sim::split_mirv(m, realms.striker, x, y, framed, realms.victim);
+  sim::mirv_split(m, realms.striker, x, y, framed, realms.victim);
   const usize first = scene_live_bombs(m);
   for (u32 i = 0; i < 12; ++i) capture_tick(w);
   w.say(fmt::format("split a MIRV west of the framed spot: {} warheads, {} still falling after 1.2 s", first,

@@ -203,7 +203,7 @@ void airport_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions
   }
 
   const AirportCardFacts f = airport_card_facts(m, in.local_realm, slot);
-  if (sim::is_contested(m, u.tile)) ui::ladder_label(ui, "CONTESTED", AIR_RED);
+  if (sim::airport_contested(m, u.tile)) ui::ladder_label(ui, "CONTESTED", AIR_RED);
   const std::vector<ui::HeaderChip> chips = airport_rest_chips(f);
   const ui::HeaderClicks clicks =
       ui::header_with_chips(ui, "Airport", AIRPORT_TAG_LINE, ui::HeaderLevel{f.level, std::nullopt}, chips);

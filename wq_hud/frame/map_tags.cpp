@@ -77,7 +77,7 @@ bool hits_shade(std::span<const ui::NamedRect> panels, const ui::Rect& box) {
 const sim::Unit* unit_at(const sim::Match& m, u32 slot) { return slot < m.units.size() ? &m.units[slot] : nullptr; }
 
 bool airport_contested(const sim::Match& m, const sim::Unit* u) {
-  return u && u->kind == sim::UnitKind::Airport && sim::is_contested(m, u->tile);
+  return u && u->kind == sim::UnitKind::Airport && sim::airport_contested(m, u->tile);
 }
 
 

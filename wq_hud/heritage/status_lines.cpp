@@ -86,7 +86,7 @@ std::string bomber_line(const sim::Match& m, u16 owner) {
     return fmt::format("needs war or an embargo with {}", m.players[f].name);
   const std::vector<u32> airports = bomber_wing_airports(m, owner);
   if (airports.empty()) return fmt::format("needs {} fighters here, including those aloft", BOMBER_WING_FIGHTERS);
-  if (std::ranges::all_of(airports, [&](u32 tile) { return sim::is_contested(m, tile); })) return "airport contested";
+  if (std::ranges::all_of(airports, [&](u32 tile) { return sim::airport_contested(m, tile); })) return "airport contested";
   if (!sim::air_focus_strike(m, owner)) return fmt::format("no target within {}", BOMBER_TARGET_REACH);
   return "Bomber ready";
 }

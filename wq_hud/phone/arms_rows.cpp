@@ -50,7 +50,7 @@ std::optional<ArmsDockRow> airlift_row(const sim::Match& m, u16 realm, u8 aim_mo
   bool usable = false;
   for (const sim::Unit& u : m.units)
     if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Airport && sim::pick_live_on(m, u.tile, sim::PickKind::Airlift) &&
-        !sim::airport_reload(m, u.tile).first && !sim::is_contested(m, u.tile)) {
+        !sim::airport_reload(m, u.tile).first && !sim::airport_contested(m, u.tile)) {
       usable = true;
       break;
     }

@@ -20,14 +20,15 @@ constexpr std::array<sim::UnitKind, 8> TILE_PATH_KINDS{
     sim::UnitKind::DefensePost, sim::UnitKind::SamLauncher, sim::UnitKind::City,        sim::UnitKind::Port,
     sim::UnitKind::Factory,     sim::UnitKind::Airport,     sim::UnitKind::MissileSilo, sim::UnitKind::Laboratory};
 
-// The project whose knowledge opens the kind's paths under the match's rules;
-// none for paths that need no one project.
+// The project whose knowledge opens the kind's paths under the match's rules,
+// as the simulation names it for a path; none for paths that need no one
+// project or that the match switches off.
 std::optional<u8> paths_opener(const sim::Match& match, sim::UnitKind kind) {
   const std::array<u8, 3> all = sim::all_kind_picks(kind);
   if (all[0] == sim::NO_BYTE) return std::nullopt;
-  const u8 code = sim::pick_def_in_match(match, static_cast<sim::PickKind>(all[0])).research;
-  if (code >= sim::TECH_COUNT) return std::nullopt;
-  return code;
+  const i32 shown = sim::pick_research_shown(static_cast<sim::PickKind>(all[0]), match.settings.part3_off);
+  if (shown < 0 || shown >= static_cast<i32>(sim::TECH_COUNT)) return std::nullopt;
+  return static_cast<u8>(shown);
 }
 
 f32 progress_ratio(const sim::Match& match, u16 realm, u8 project) {

@@ -206,7 +206,7 @@ std::optional<u32> delivery_aim_choice(const Match& match, u16 player);
 std::optional<std::string_view> check_air_focus(const Match& match, u16 realm, u16 target);
 // The realm's built Airports reaching a border tile of the other realm, in unit order.
 std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other);
-// `is_contested`, from the contested airports the cache holds (all found at its
+// `airport_contested`, from the contested airports the cache holds (all found at its
 // first question, so one stage run sees one set).
 bool airport_contested(const Match& match, AirCache& cache, u32 tile);
 // The border tile of the focused realm that a sweeping wing from the airport flies to.

@@ -48,7 +48,7 @@ const UnitData::Fighter* contesting_wing(const Unit& u) {
 
 }  // namespace
 
-bool is_contested(const Match& match, u32 tile) {
+bool airport_contested(const Match& match, u32 tile) {
   const std::optional<Contestable> airport = contestable_airport(match, tile);
   if (!airport) return false;
   return std::any_of(match.units.begin(), match.units.end(), [&](const Unit& u) {
@@ -62,7 +62,7 @@ std::optional<ContestWing> contest_wing(const Unit& u) {
   return std::nullopt;
 }
 
-bool is_contested(const Match& match, u32 tile, std::span<const ContestWing> wings) {
+bool airport_contested(const Match& match, u32 tile, std::span<const ContestWing> wings) {
   const std::optional<Contestable> airport = contestable_airport(match, tile);
   if (!airport) return false;
   return std::any_of(wings.begin(), wings.end(),

@@ -15,7 +15,7 @@ namespace wq::sim {
 // The tile holds a live Airport in service with an air-hostile Fighter Wing of
 // at least one plane within 35 tiles of its centre. Never while the match's
 // contested airports are switched off.
-bool is_contested(const Match& match, u32 tile);
+bool airport_contested(const Match& match, u32 tile);
 
 // A wing that can contest an airport: live, with at least one plane.
 struct ContestWing {
@@ -25,15 +25,15 @@ struct ContestWing {
 };
 // The unit as a wing that can contest an airport, when it is one.
 std::optional<ContestWing> contest_wing(const Unit& u);
-// `is_contested` asked of wings gathered with `contest_wing`, for a caller that
+// `airport_contested` asked of wings gathered with `contest_wing`, for a caller that
 // asks of many airports while no wing moves, lands, falls or changes sides and
 // no hostility between realms changes.
-bool is_contested(const Match& match, u32 tile, std::span<const ContestWing> wings);
+bool airport_contested(const Match& match, u32 tile, std::span<const ContestWing> wings);
 
 // Wings gathered with `contest_wing`, sorted into squares of
 // the map, for a caller that asks of many airports while nothing a contest
 // reads changes: each airport looks at the wings of the squares within 35
-// tiles of its centre alone, and answers as `is_contested` does.
+// tiles of its centre alone, and answers as `airport_contested` does.
 class ContestSky {
  public:
   ContestSky(const TileMap& map, std::span<const ContestWing> wings);

@@ -302,7 +302,7 @@ AirliftAirport airlift_airport_for(const Match& match, u16 realm, u32 tile) {
       reloading = true;
       continue;
     }
-    if (is_contested(match, u.tile)) {
+    if (airport_contested(match, u.tile)) {
       contested = true;
       continue;
     }

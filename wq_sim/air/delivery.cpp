@@ -83,7 +83,7 @@ std::optional<u32> nearest_ready_airport(const Match& match, u16 realm, u32 tile
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != UnitKind::Airport || !built(u)) continue;
     const f64 d = tile_distance(map, u.tile, tile);
-    if (d > BOMBER_REACH || is_contested(match, u.tile)) continue;
+    if (d > BOMBER_REACH || airport_contested(match, u.tile)) continue;
     if (airport_fighters(match, realm, u.tile) < FREEDOM_DELIVERY_PLANES) continue;
     if (!best || d < best_d) {
       best = u.tile;

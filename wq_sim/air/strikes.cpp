@@ -38,7 +38,7 @@ std::vector<u32> bomber_airports(const Match& match, u16 realm) {
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !u->alive || u->owner != realm || u->kind != UnitKind::Airport) continue;
     if (const auto* s = u->data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
-    if (is_contested(match, tile) || airport_fighters(match, realm, tile) < BOMBER_WING_PLANES) continue;
+    if (airport_contested(match, tile) || airport_fighters(match, realm, tile) < BOMBER_WING_PLANES) continue;
     out.push_back(tile);
   }
   return out;

@@ -439,7 +439,7 @@ std::vector<u32> airports_ready(const Match& match) {
 }
 
 bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus) {
-  if (!is_contested(match, airport)) return true;
+  if (!airport_contested(match, airport)) return true;
   const auto [cx, cy] = centre_of(*match.map, airport);
   std::optional<u16> nearest;
   f64 best = 0.0;

@@ -223,12 +223,12 @@ std::vector<u32> air_threat_tiles(const Match& match, u16 realm) {
     }
     for (const u32 slot : *own) {
       const Unit& u = match.units[slot];
-      if (u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile, contest)) out.push_back(u.tile);
+      if (u.kind == UnitKind::Airport && standing(u) && airport_contested(match, u.tile, contest)) out.push_back(u.tile);
     }
     for (const u32 slot : *wings) sweeping_wing(match.units[slot]);
   } else {
     for (const Unit& u : match.units) {
-      if (u.owner == realm && u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile)) {
+      if (u.owner == realm && u.kind == UnitKind::Airport && standing(u) && airport_contested(match, u.tile)) {
         out.push_back(u.tile);
       }
       sweeping_wing(u);

@@ -90,7 +90,7 @@ u32 paid_of(const Match& match, u16 realm, UnitKind kind, u64 held) {
 // The price from the realm's paid levels (buildings) or live units (the rest) of the kind.
 f64 price_from(const Match& match, u16 realm, UnitKind kind, u32 paid, u32 live) {
   f64 price = 0.0;
-  if (kind == UnitKind::Fortress) return 5'000'000.0;
+  if (kind == UnitKind::Fortress) return unit_cost(kind, 0);
   if (is_building_kind(kind)) {
     const f64 factor = (kind == UnitKind::DefensePost && realm_culture(match, realm) == Culture::Usa)
                            ? 1.0 + PENTAGON_BUDGET_PERCENT / 100.0
@@ -125,7 +125,7 @@ u32 count_realm_units(const Match& match, u16 realm, UnitKind kind) {
 u32 count_realm_transports(const Match& match, u16 realm) { return count_realm_units(match, realm, UnitKind::Transport); }
 
 f64 build_price(const Match& match, u16 realm, UnitKind kind) {
-  if (kind == UnitKind::Fortress) return 5'000'000.0;
+  if (kind == UnitKind::Fortress) return unit_cost(kind, 0);
   const bool building = is_building_kind(kind);
   return price_from(match, realm, kind, building ? paid_levels(match, realm, kind) : 0,
                     building ? 0 : count_realm_units(match, realm, kind));

@@ -159,20 +159,30 @@ f64 fortress_base(u32 level) {
 
 }  // namespace
 
-std::optional<f64> blast_falloff(NukeKind kind, f64 distance) {
-  struct Falloff {
-    f64 near, far, inside, edge, rim;
+std::optional<f64> blast_falloff(NukeKind kind, f64 distance, f64 inner, f64 outer) {
+  struct Shares {
+    f64 inside, edge, rim;
   };
-  Falloff f{};
+  Shares s{};
   switch (kind) {
-    case NukeKind::Atom: f = {12.0, 30.0, 0.5, 0.5, 0.2}; break;
-    case NukeKind::Hydrogen: f = {80.0, 100.0, 1.0, 0.5, 0.2}; break;
+    case NukeKind::Atom: s = {0.5, 0.5, 0.2}; break;
+    case NukeKind::Hydrogen: s = {1.0, 0.5, 0.2}; break;
     case NukeKind::Mirv: return std::nullopt;
-    case NukeKind::Warhead: f = {12.0, 18.0, 0.25, 0.25, 0.1}; break;
+    case NukeKind::Warhead: s = {0.25, 0.25, 0.1}; break;
   }
-  if (distance <= f.near) return f.inside;
-  if (distance > f.far) return std::nullopt;
-  return f.edge + (f.rim - f.edge) * (distance - f.near) / (f.far - f.near);
+  if (distance <= inner) return s.inside;
+  if (distance > outer) return std::nullopt;
+  return s.edge + (s.rim - s.edge) * (distance - inner) / (outer - inner);
+}
+
+std::optional<f64> blast_falloff(NukeKind kind, f64 distance) {
+  switch (kind) {
+    case NukeKind::Atom: return blast_falloff(kind, distance, 12.0, 30.0);
+    case NukeKind::Hydrogen: return blast_falloff(kind, distance, HYDROGEN_INNER, HYDROGEN_OUTER);
+    case NukeKind::Mirv: return std::nullopt;
+    case NukeKind::Warhead: return blast_falloff(kind, distance, 12.0, 18.0);
+  }
+  return std::nullopt;
 }
 
 BlastFigures blast_figures(const Match& match, NukeKind kind) {
@@ -312,7 +322,7 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
     if (k == UnitKind::Fortress) {
       const auto* hull = u.data.get_if<UnitData::Fortress>();
       if (kind == NukeKind::Mirv || hull == nullptr) continue;
-      const f64 damage = fortress_base(hull->level) * blast_falloff(kind, d).value_or(0.0);
+      const f64 damage = fortress_base(hull->level) * blast_falloff(kind, d, f.inner, f.outer).value_or(0.0);
       damage_fortress(m, static_cast<u32>(i), damage, bomber, FortressHitCause::Bomb{kind});
       continue;
     }

@@ -226,7 +226,7 @@ void fly(Match& m, u32 slot, std::vector<FlightCandidate>& candidates) {
     const f64 x = n.x, y = n.y;
     const u32 target = n.target;
     const u16 target_owner = n.target_owner;
-    split_mirv(m, owner, x, y, target, target_owner);
+    mirv_split(m, owner, x, y, target, target_owner);
     return;
   }
   const f64 speed = nuke_speed(n.kind);
@@ -281,7 +281,7 @@ void nukes_stage(Match& match) {
   intercept(match, candidates);
 }
 
-void split_mirv(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_owner) {
+void mirv_split(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_owner) {
   const TileMap& map = *match.map;
   const auto neighbours_closed = [&match](u32 t) {
     return match.settings.mode == Mode::Neighbours && tile_closed(match, t);

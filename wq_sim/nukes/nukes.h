@@ -85,15 +85,18 @@ f64 nuke_speed(NukeKind kind);
 // The blast zone of a kind that the SAM Launchers guard: the outer radius.
 f64 sam_blast_zone(NukeKind kind);
 // The share of a Wanderburg's plating that a blast of the kind takes at the
-// distance in tiles: whole inside the near radius (1 for a hydrogen bomb), then
-// falling linearly to the far radius; none beyond it, and none for a MIRV.
+// distance in tiles: whole inside the inner radius (1 for a hydrogen bomb), then
+// falling linearly to the outer radius; none beyond it, and none for a MIRV.
+// The first form takes the kind's own radii, the second those of the blast at
+// hand (a Scorched Earth charge blows with an atom's shares in smaller radii).
 std::optional<f64> blast_falloff(NukeKind kind, f64 distance);
+std::optional<f64> blast_falloff(NukeKind kind, f64 distance, f64 inner, f64 outer);
 // The tick's "nukes" stage: every warhead waits, flies, splits or lands, then
 // the SAM Launchers fire at the bombs they can reach.
 void nukes_stage(Match& match);
 // The MIRV over (x, y) splits into warheads spread over the land around its
 // aim tile; enemy SAM Launchers near the points stop some at once.
-void split_mirv(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_owner);
+void mirv_split(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_owner);
 
 // ---------------------------------------------------------------- blast
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_base/panic.h"
+#include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -80,12 +81,6 @@ Refusal research_refusal(const Match& m, u16 realm, u8 code) {
 // answers no for every mission.
 bool mission_bars_paths(const Match&, UnitKind) { return false; }
 
-bool camp_on_trial(const Match& m, const Unit& u) {
-  const u32 id = unit_id_of(m, u.index);
-  return std::any_of(m.beachhead_camps.begin(), m.beachhead_camps.end(),
-                     [id](const CampTrial& c) { return c.unit == id; });
-}
-
 const Unit* standing_structure(const Match& m, u32 tile, UnitKind kind) {
   const Unit* u = tile < m.map->tile_count() ? unit_on_tile(m, tile) : nullptr;
   if (u == nullptr || !u->alive || u->kind != kind) return nullptr;
@@ -149,7 +144,7 @@ Refusal check_pick(const Match& match, u16 realm, u32 tile, PickKind pick, const
   if (u == nullptr) return not_a(def.building);
   if (u->owner != realm) return "not yours";
   if (mission_bars_paths(match, def.building)) return "not in this mission";
-  if (camp_on_trial(match, *u)) return "a camp on trial takes no path";
+  if (trial_camp_of(match, u->index)) return "a camp on trial takes no path";
   if (is_supply_hub(match, *u)) return "a Supply Hub takes no path";
   if (def.culture != ANY_CULTURE && static_cast<u8>(realm_culture(match, realm)) != def.culture) {
     return only_culture(def.culture);

@@ -33,29 +33,29 @@ TEST(ContestedAirports, AHostileWingWithin35Tiles) {
   wing.planes = 1;
   const u32 slot = put_unit(m, 3, UnitKind::Fighter, at(m, 85, 10), wing);
   auto& w = *m.units[slot].data.get_if<UnitData::Fighter>();
-  EXPECT_FALSE(is_contested(m, airport));  // at peace
+  EXPECT_FALSE(airport_contested(m, airport));  // at peace
   m.players[3].air_focus = 1;
-  EXPECT_TRUE(is_contested(m, airport));
+  EXPECT_TRUE(airport_contested(m, airport));
   EXPECT_TRUE(air_hostile(m, 1, 3));
   m.players[1].alive = false;  // a focus on a fallen realm is no hostility
-  EXPECT_FALSE(is_contested(m, airport));
+  EXPECT_FALSE(airport_contested(m, airport));
   m.players[1].alive = true;
   m.settings.part3_off.air_hostile = true;  // a focus alone no longer counts
-  EXPECT_FALSE(is_contested(m, airport));
+  EXPECT_FALSE(airport_contested(m, airport));
   embargo(m, 1, 3);  // an embargo always does
-  EXPECT_TRUE(is_contested(m, airport));
+  EXPECT_TRUE(airport_contested(m, airport));
   w.x = 85.75;  // out of reach
-  EXPECT_FALSE(is_contested(m, airport));
+  EXPECT_FALSE(airport_contested(m, airport));
   w.x = 85.5;
   w.planes = 0;  // a wing without planes
-  EXPECT_FALSE(is_contested(m, airport));
+  EXPECT_FALSE(airport_contested(m, airport));
   w.planes = 1;
   m.units[0].data.get_if<UnitData::Structure>()->pending = 1;  // not in service
-  EXPECT_FALSE(is_contested(m, airport));
+  EXPECT_FALSE(airport_contested(m, airport));
   m.units[0].data.get_if<UnitData::Structure>()->pending = 0;
-  EXPECT_TRUE(is_contested(m, airport));
+  EXPECT_TRUE(airport_contested(m, airport));
   m.settings.part3_off.contested = true;
-  EXPECT_FALSE(is_contested(m, airport));
+  EXPECT_FALSE(airport_contested(m, airport));
 }
 
 // Wings gathered once answer for every airport as the walk over the units does,
@@ -111,9 +111,9 @@ TEST(ContestedAirports, GatheredWingsAnswerAsTheWalk) {
     const ContestSky sky(*run.map, wings);
     usize contested = 0;
     for (const u32 tile : {home1, home2, home3, pending, at(m, 85, 10)}) {
-      EXPECT_EQ(is_contested(run, tile, wings), is_contested(run, tile)) << c.name << " " << tile;
-      EXPECT_EQ(sky.contested(run, tile), is_contested(run, tile)) << c.name << " " << tile;
-      contested += is_contested(run, tile) ? 1 : 0;
+      EXPECT_EQ(airport_contested(run, tile, wings), airport_contested(run, tile)) << c.name << " " << tile;
+      EXPECT_EQ(sky.contested(run, tile), airport_contested(run, tile)) << c.name << " " << tile;
+      contested += airport_contested(run, tile) ? 1 : 0;
     }
     EXPECT_EQ(contested, c.contested) << c.name;
   }
@@ -146,7 +146,7 @@ TEST(ContestedAirports, WingsInSquaresAnswerAsTheList) {
   const ContestSky sky(*m.map, wings);
   usize contested = 0;
   for (const u32 tile : airports) {
-    EXPECT_EQ(sky.contested(m, tile), is_contested(m, tile, wings)) << tile;
+    EXPECT_EQ(sky.contested(m, tile), airport_contested(m, tile, wings)) << tile;
     contested += sky.contested(m, tile) ? 1 : 0;
   }
   EXPECT_GT(contested, 0u);

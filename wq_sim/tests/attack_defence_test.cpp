@@ -178,6 +178,8 @@ TEST(AttackDefence, PathFigures) {
   f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Battery};
   set_post_links(f.m, {});
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, true}));
+  // Links the caller gives count in place of the tile's own: 5 + 3, under the cap.
+  EXPECT_EQ(post_defence(f.m, post, 3), (PostFigures{8.0, 3.0, 2, true}));
   const PostList list = build_post_list(f.m);
   EXPECT_EQ(list.battery[2], 1);
   EXPECT_TRUE(pick_post_covers(f.m, list, 2, f.tile));

@@ -288,6 +288,90 @@ TEST(HeritagePaths, AWingedArmouryGoesOnTheFactoryWithTheMostRailsToCities) {
   EXPECT_EQ(heritage_site(m, 1), std::nullopt) << "the realm carries its Winged Armoury";
 }
 
+// The eight fixed paths a realm with every project takes, by culture, outsider
+// mark and strategy; the slots are post, SAM, city, port, airport, silo,
+// factory, laboratory.
+TEST(FixedPaths, EachKindGetsTheCulturesPath) {
+  using P = PickKind;
+  struct Case {
+    const char* what;
+    Culture culture;
+    bool outsider;
+    std::optional<Strategy> strategy;
+    P post, port, airport, silo, factory;
+  };
+  const Case cases[] = {
+      {"Egypt", Culture::Egypt, false, {}, P::Bastion, P::FreePort, P::HardenedHangars, P::HardenedSilo, P::Foundry},
+      {"Poland", Culture::Poland, false, {}, P::Battery, P::FreePort, P::HardenedHangars, P::HardenedSilo, P::ArmsWorks},
+      {"Switzerland", Culture::Switzerland, false, {}, P::Bastion, P::FreePort, P::HardenedHangars, P::HardenedSilo,
+       P::Foundry},
+      {"Greece", Culture::Greece, false, {}, P::Battery, P::NavalYard, P::HardenedHangars, P::HardenedSilo, P::Foundry},
+      {"USA", Culture::Usa, false, {}, P::Battery, P::FreePort, P::ForwardStrip, P::HardenedSilo, P::Foundry},
+      {"USA flying Air", Culture::Usa, false, Strategy::Air, P::Battery, P::FreePort, P::Airlift, P::HardenedSilo,
+       P::Foundry},
+      {"North Korea", Culture::NorthKorea, false, {}, P::Scorched, P::FreePort, P::HardenedHangars, P::FastReload,
+       P::Foundry},
+      {"North Korea as an outsider", Culture::NorthKorea, true, {}, P::Bastion, P::FreePort, P::HardenedHangars,
+       P::FastReload, P::Foundry},
+      // Without a culture the realm's number picks the plan: realm 1 opens with Aviation.
+      {"no culture", Culture::None, false, {}, P::Battery, P::FreePort, P::HardenedHangars, P::HardenedSilo,
+       P::Foundry},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match m = two_realms(c.culture);
+    m.realm_rules[1].research = 0xFFFF;
+    m.players[1].outsider = c.outsider;
+    if (c.strategy) m.settings.strategy_for = {{m.players[1].name, *c.strategy}};
+    auto_picks(m, 1);
+    const auto slot = [&m](P p) { return static_cast<u8>(p); };
+    EXPECT_EQ(m.realm_rules[1].picks, (std::array<u8, 8>{slot(c.post), slot(P::Autoloader), slot(P::Garrison),
+                                                         slot(c.port), slot(c.airport), slot(c.silo),
+                                                         slot(c.factory), slot(P::Observatory)}));
+  }
+}
+
+TEST(FixedPaths, AKindAlreadyFixedOrClosedIsLeftAlone) {
+  Match m = two_realms(Culture::Greece);
+  m.realm_rules[1].research = bit(TechId::Rocketry) | bit(TechId::Engineering);
+  m.realm_rules[1].picks[0] = static_cast<u8>(PickKind::Scorched);
+  auto_picks(m, 1);
+  // The post keeps its own choice; the paths of Greece's two free projects
+  // open, and the Laboratory's stays shut: Greece did none of its own.
+  std::array<u8, 8> want;
+  want.fill(NO_BYTE);
+  want[0] = static_cast<u8>(PickKind::Scorched);
+  want[1] = static_cast<u8>(PickKind::Autoloader);
+  want[2] = static_cast<u8>(PickKind::Garrison);
+  want[3] = static_cast<u8>(PickKind::NavalYard);
+  EXPECT_EQ(m.realm_rules[1].picks, want);
+}
+
+TEST(HeritagePaths, ThreeSeilbahnEntriesStopTheOrdersEvenWhileOneIsFitted) {
+  Match m = two_realms(Culture::Switzerland);
+  m.realm_rules[1].research |= bit(TechId::Heritage) | bit(TechId::Engineering) | bit(TechId::Logistics);
+  std::vector<u32> posts;
+  for (u32 x : {5u, 15u, 25u, 35u}) posts.push_back(place(m, 1, UnitKind::DefensePost, tile_at(m, x, 30)));
+  for (usize i = 0; i < 3; ++i) fit_pick(m, posts[i], PickKind::Seilbahn, i == 2 ? 9999 : 0);
+  EXPECT_TRUE(heritage_pick_orders(m, 1).empty());
+}
+
+TEST(HeritagePaths, ABomberWingNeedsASecondAirport) {
+  Match m = two_realms(Culture::Usa);
+  m.realm_rules[1].research |= bit(TechId::Heritage) | bit(TechId::Logistics);
+  const u32 far = place(m, 1, UnitKind::Airport, tile_at(m, 20, 20));
+  EXPECT_TRUE(heritage_pick_orders(m, 1).empty());
+  // With two, the one second nearest the target's land takes it: a weak
+  // neighbour is the nation's target.
+  place(m, 1, UnitKind::Airport, tile_at(m, 35, 20));
+  m.players[1].kind = RealmKind::Nation;
+  m.players[1].troops = 1e6;
+  m.players[2].troops = 10.0;
+  const auto orders = heritage_pick_orders(m, 1);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0], (Intent{1, Action::PickUpgrade{.tile = m.units[far].tile, .pick = PickKind::BomberWing}}));
+}
+
 TEST(HeritagePaths, EgyptRaisesItsBestCityTowardsThePyramid) {
   Match m = two_realms(Culture::Egypt);
   m.realm_rules[1].research |= bit(TechId::Heritage);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "wq_sim/air/air.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
@@ -95,6 +96,57 @@ TEST_F(Delivery, TheAimNeedsAnAttackableRealmAndAnAirportWithTenPlanesInReach) {
   }
   EXPECT_EQ(check_item_aim(m, 1, ItemKind::FreedomDelivery, m.map->tile_count()).refusal,
             "aim it at the land of a realm you may attack");
+}
+
+// Whom a realm may aim an item at, in the order the tests run.
+TEST_F(Delivery, TheAimTargetsTestsInTheirOrder) {
+  const auto team = [](Match& x, u16 a, u16 b) {
+    x.players[a].in_team = x.players[b].in_team = true;
+    x.players[a].team = x.players[b].team = 2;
+  };
+  const struct {
+    const char* what;
+    std::function<void(Match&)> change;
+    u16 target;
+    std::string_view refusal;  // empty: accepted
+  } cases[] = {
+      {"an enemy", {}, 2, ""},
+      {"a fallen realm", [](Match& x) { x.players[2].alive = false; }, 2, "target is gone"},
+      {"itself", {}, 1, "break the alliance first"},
+      {"an ally", [](Match& x) { testing::ally(x, 1, 2); }, 2, "break the alliance first"},
+      {"an allied teammate", [&](Match& x) {
+         testing::ally(x, 1, 2);
+         team(x, 1, 2);
+       }, 2, "that is your teammate"},
+      {"a teammate", [&](Match& x) { team(x, 1, 2); }, 2, "that is your teammate"},
+      {"a human within the early grace",
+       [](Match& x) {
+         x.settings.early_grace_ticks = 600;
+         x.players[2].kind = RealmKind::Player;
+         x.players[2].entered_at = 500;
+       },
+       2, "nations and you are at peace"},
+      {"just arrived, to a human",
+       [](Match& x) {
+         x.settings.spawn_immunity_ticks = 300;
+         x.players[1].kind = RealmKind::Player;
+         x.players[2].entered_at = 800;
+       },
+       2, "they have only just arrived"},
+      {"just arrived, an outsider",
+       [](Match& x) {
+         x.settings.spawn_immunity_ticks = 300;
+         x.players[1].kind = RealmKind::Player;
+         x.players[2].entered_at = 800;
+         x.players[2].outsider = true;
+       },
+       2, ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.change) c.change(m);
+    EXPECT_EQ(check_aim_target(m, 1, c.target).value_or(""), c.refusal) << c.what;
+  }
 }
 
 TEST_F(Delivery, TheBombersStrikeHostileFrontsAndBuildingsWithinFifteenTiles) {

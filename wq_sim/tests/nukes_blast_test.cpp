@@ -3,6 +3,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/nukes/nukes.h"
+#include "wq_sim/picks/picks.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
@@ -259,6 +260,18 @@ TEST_F(Blast, UnitsInTheOuterRadiusGoWanderburgsTakeDamageStrongholdsStand) {
   EXPECT_EQ(collect<events::StrongholdFell>(m).size(), 1u);
 }
 
+TEST_F(Blast, AChargesSmallerRadiiSetAWanderburgsDamage) {
+  const u32 hull = testing::put_wanderburg(m, 2, at(m, 114, 100));
+  m.events.clear();
+  nuke_blast(m, 1, NukeKind::Atom, centre,
+             BlastFigures{.inner = CHARGE_INNER, .outer = CHARGE_OUTER, .fallout_ticks = 600, .crater = 3});
+  // 14 tiles out, between the radii 8 and 20: 0.5 falling to 0.2, so 0.35.
+  const auto hits = collect<events::FortressHit>(m);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits[0].damage, 40'000.0 * 0.35, 1e-9);
+  EXPECT_TRUE(m.units[hull].alive);
+}
+
 TEST_F(Blast, AStandingStrongholdKeepsItsTile) {
   UnitData::Stronghold keep;
   keep.keep = KeepKind::Gotthard;
@@ -337,6 +350,11 @@ TEST(BlastFalloff, TheShareOfPlatingByKindAndDistance) {
       EXPECT_NEAR(*share, *c.share, 1e-8) << static_cast<int>(c.kind) << " at " << c.distance;
     }
   }
+  // A Scorched Earth charge blows as an atom in radii 8 and 20: the shares
+  // follow its own radii, not the bomb's.
+  EXPECT_EQ(blast_falloff(NukeKind::Atom, 8.0, 8.0, 20.0), 0.5);
+  EXPECT_NEAR(*blast_falloff(NukeKind::Atom, 14.0, 8.0, 20.0), 0.35, 1e-12);
+  EXPECT_EQ(blast_falloff(NukeKind::Atom, 25.0, 8.0, 20.0), std::nullopt);
 }
 
 }  // namespace

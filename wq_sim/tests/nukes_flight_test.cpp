@@ -104,7 +104,7 @@ TEST_F(Flight, AMirvSplitsThreeHundredTilesShortOfItsTarget) {
 
 TEST_F(Flight, MirvPointsLieOnTheTargetsLandApart) {
   const u32 aim = at(m, 400, 50);
-  split_mirv(m, 1, 400.5, 50.5, aim, 2);
+  mirv_split(m, 1, 400.5, 50.5, aim, 2);
   const auto split = collect<events::MirvSplit>(m);
   ASSERT_EQ(split.size(), 1u);
   const auto heads = live_units(m, UnitKind::Nuke);
@@ -120,7 +120,7 @@ TEST_F(Flight, MirvPointsLieOnTheTargetsLandApart) {
 
 TEST_F(Flight, AMirvOverOpenSeaPlacesNothing) {
   Match sea = testing::war_match(testing::map_from_rows(std::vector<std::string>(50, std::string(700, '~'))), 1);
-  split_mirv(sea, 1, 10.5, 10.5, at(sea, 10, 10), 0);
+  mirv_split(sea, 1, 10.5, 10.5, at(sea, 10, 10), 0);
   EXPECT_EQ(collect<events::MirvSplit>(sea),
             (std::vector<events::MirvSplit>{{.owner = 1, .target_owner = 0, .tile = at(sea, 10, 10), .placed = 0, .stopped = 0}}));
   EXPECT_TRUE(live_units(sea, UnitKind::Nuke).empty());
@@ -129,7 +129,7 @@ TEST_F(Flight, AMirvOverOpenSeaPlacesNothing) {
 TEST_F(Flight, EnemySamsNearTheSplitStopItsPoints) {
   const u32 a = put_structure(m, 2, UnitKind::SamLauncher, at(m, 400, 20));
   const u32 b = put_structure(m, 2, UnitKind::SamLauncher, at(m, 450, 80));
-  split_mirv(m, 1, 400.5, 50.5, at(m, 400, 50), 2);
+  mirv_split(m, 1, 400.5, 50.5, at(m, 400, 50), 2);
   const auto split = collect<events::MirvSplit>(m);
   ASSERT_EQ(split.size(), 1u);
   const auto shots = collect<events::SamFired>(m);

@@ -134,12 +134,13 @@ PostFigures figures_of(const Match& match, u32 slot, bool hub, const PickEntry* 
 
 }  // namespace
 
-PostFigures post_defence(const Match& match, u32 slot) {
+PostFigures post_defence(const Match& match, u32 slot, std::optional<u8> trench_links) {
   const Unit& u = match.units[slot];
   if (u.kind != UnitKind::DefensePost) return figures_of(match, slot, false, nullptr, 0);
   const auto entry = match.picks.find(u.tile);
   return figures_of(match, slot, supply_hub_of(match, slot) != nullptr,
-                    entry == match.picks.end() ? nullptr : &entry->second, post_trench_links(match, u.tile));
+                    entry == match.picks.end() ? nullptr : &entry->second,
+                    trench_links ? *trench_links : post_trench_links(match, u.tile));
 }
 
 PostList build_post_list(const Match& match) {

@@ -4,6 +4,7 @@
 // multipliers the best covering post brings; and the two questions about the
 // attacker's own posts that feed the culture factors.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,8 +24,10 @@ struct PostFigures {
 };
 
 // The figures of a Defense Post or a Wanderburg: 5 and 3; 3 and 3 for a
-// Supply Hub's post. The building paths raise them once they exist.
-PostFigures post_defence(const Match& match, u32 slot);
+// Supply Hub's post. A path in force on the post raises them, counting its
+// trench links: the given number, or when none is given the links that end at
+// the post's tile.
+PostFigures post_defence(const Match& match, u32 slot, std::optional<u8> trench_links = std::nullopt);
 
 // The live Defense Posts and Wanderburgs in unit order with their figures, as
 // the attack stage finds them when it starts; units after `first_unlisted` are

@@ -214,10 +214,10 @@ std::optional<u32> focus_view(std::string_view state, Rig &rig, u16 me,
     if (!rig.check(airport.has_value(), "target Airport"))
       return std::nullopt;
     for (u32 i = 0;
-         i < WAIT_TICKS && !rig.fault && !sim::is_contested(m, airport->tile);
+         i < WAIT_TICKS && !rig.fault && !sim::airport_contested(m, airport->tile);
          ++i)
       run_ticks(rig, 1);
-    if (!rig.check(sim::is_contested(m, airport->tile),
+    if (!rig.check(sim::airport_contested(m, airport->tile),
                    "real hostile flight over airport"))
       return std::nullopt;
     rig.selection = sim::structure_on(m, airport->tile);

@@ -450,7 +450,7 @@ PickshotFrame air_fixture(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
     const bool airport = slot && m.units.at(*slot).kind == UnitKind::Airport;
     if (!rig.check(airport, "a selected Airport")) return failed();
     const u32 tile = m.units[*slot].tile;
-    if (!rig.check(sim::pick_on(m, tile) == nullptr && sim::is_contested(m, tile),
+    if (!rig.check(sim::pick_on(m, tile) == nullptr && sim::airport_contested(m, tile),
                    "the field tile without a pick and contested"))
       return failed();
     f = staged_at(m.map->width, tile, 650.0f);

@@ -122,8 +122,8 @@ bool contest_the_wing(Rig& rig, u16 me, u16 rival, u32 tile) {
   if (!rig.check(build_nearest(rig, rival, UnitKind::Airport, cx, cy).has_value(), "real rival airfield")) return false;
   order_and_tick(rig, me, sim::Action::AirStance{tile, sim::Stance::Grounded});
   order_and_tick(rig, rival, sim::Action::AirFocus{me});
-  for (u32 i = 0; i < CONTEST_WAIT_TICKS && !rig.fault && !sim::is_contested(m, tile); ++i) run_ticks(rig, 1);
-  if (!rig.check(sim::is_contested(m, tile), "real focused enemy sweep contests Wing airport")) return false;
+  for (u32 i = 0; i < CONTEST_WAIT_TICKS && !rig.fault && !sim::airport_contested(m, tile); ++i) run_ticks(rig, 1);
+  if (!rig.check(sim::airport_contested(m, tile), "real focused enemy sweep contests Wing airport")) return false;
   return rig.check(sim::airport_fighters(m, me, tile) >= sim::BOMBER_WING_PLANES,
                    "assertion failed: rig.session.game.airport_fighters(me, tile) >= "
                    "wq_sim::rules::FREEDOM_FIGHTERS");
