@@ -632,6 +632,9 @@ struct Hud {
   std::optional<ui::Pos2> chip_anchor;  // where the ATTACK chip stands; set by the frame
 
   // ---- diplomacy and the realm card
+  // The realm card with its diplomacy stands over the map (as the card window
+  // last drew it); the hover chips wait while it does.
+  bool diplomacy_card_open = false;
   // A named nation's answer to the local realm's alliance request, asked at
   // most once a tick for a pair.
   struct RefusalCache {

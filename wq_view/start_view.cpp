@@ -18,8 +18,7 @@ constexpr std::array<std::string_view, 4> TEAM_NAMES{"Red", "Blue", "Green", "Pu
 constexpr f64 START_TURN = 6.283185307179586;
 
 std::array<u8, 4> bytes_of(const ui::Rgba& c) {
-  auto ch = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return {ch(c[0]), ch(c[1]), ch(c[2]), 255};
+  return {ui::channel_byte(c[0]), ui::channel_byte(c[1]), ui::channel_byte(c[2]), 255};
 }
 
 // The seats of the named places: (realm, point).

@@ -12,6 +12,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_view/draw/realm_colour.h"
 #include "wq_view/fronts/draw.h"
 #include "wq_view/fronts/prune_rules.h"
 #include "wq_view/shipmotion.h"
@@ -533,7 +534,6 @@ void build_minimap(View& v, const sim::Match& m) {
   const u64 w = map.width / c, h = map.height / c;
   if (v.minimap.size() < w * h * 4) v.minimap.resize(w * h * 4, 0);
   std::vector<std::array<u8, 3>> colours(m.players.size());
-  auto byte = [](f32 x) { return static_cast<u8>(std::clamp(x * 255.0f, 0.0f, 255.0f)); };
   for (usize r = 1; r < m.players.size(); ++r) {
     const sim::Realm& realm = m.players[r];
     ui::Rgba rgb = ui::realm_colour(realm);
@@ -548,7 +548,7 @@ void build_minimap(View& v, const sim::Match& m) {
       const f32 l = (0.3f * rgb[0] + 0.59f * rgb[1] + 0.11f * rgb[2]) * 0.6f;
       rgb = {l, l, l, 1.0f};
     }
-    colours[r] = {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])};
+    colours[r] = {ui::channel_byte(rgb[0]), ui::channel_byte(rgb[1]), ui::channel_byte(rgb[2])};
   }
   const bool neighbours = m.settings.mode == sim::Mode::Neighbours;
   for (u64 j = 0; j < h; ++j)

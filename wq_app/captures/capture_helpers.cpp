@@ -111,9 +111,7 @@ std::vector<CountedName> hud_holdings(const hud::Hud& hud) {
 }
 
 void mixer_holdings(const audio::SoundMixer& mixer, std::vector<CountedName>& entries) {
-  entries.emplace_back("sound cues", mixer.cues.size());
-  entries.emplace_back("alarm queue", mixer.alarm_queue.size());
-  entries.emplace_back("held voices", mixer.held_voices.size());
+  audio::sound_mixer_stats(mixer, entries);
 }
 
 std::string join_counted_names(std::span<const CountedName> entries) {

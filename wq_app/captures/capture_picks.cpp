@@ -54,12 +54,11 @@ std::optional<std::string_view> pause_scene_name(std::string_view text) {
 
 std::vector<std::array<u8, 4>> golden_palette(u16 first, u16 last) {
   // Each channel in whole bytes, cut toward zero.
-  const auto byte_of = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
   constexpr u8 NATION = 2;
   std::vector<std::array<u8, 4>> out;
   for (u32 i = first; i <= last; ++i) {
     const ui::Rgba c = ui::realm_palette_colour(static_cast<u16>(i), NATION);
-    out.push_back({byte_of(c[0]), byte_of(c[1]), byte_of(c[2]), 255});
+    out.push_back({ui::channel_byte(c[0]), ui::channel_byte(c[1]), ui::channel_byte(c[2]), 255});
   }
   return out;
 }

@@ -195,7 +195,7 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   if (!w.hud.target_preview) return;
   if (const auto line = hud::wanderburg_target_line(*w.hud.target_preview))
     w.say(fmt::format("the chip's Wanderburg line: {}", line->text));
-  if (const auto line = hud::breach_prompt_line(*w.hud.target_preview))
+  if (const auto line = hud::breach_line(*w.hud.target_preview))
     w.say(fmt::format("the chip's Breach line: {}", line->text));
 }
 

@@ -5,6 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "wq_app/hud_driver/hud_driver.h"
+#include "wq_audio/sfx.h"
+#include "wq_hud/feed/chronicle.h"
+
 namespace wq::app {
 
 void neighbours_setup_text(const Print& print, const sim::Match& match) { print(report::neighbours_setup_text(match)); }
@@ -31,8 +35,15 @@ std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& a
   return lines;
 }
 
-// The run drives no seat's interface, so the label has no queue sizes.
-std::string perf_holding_text(const sim::Match& match) { return report::units_label(match, std::nullopt); }
+std::string perf_holding_text(const sim::Match& match, const HudDriver* driver) {
+  if (driver == nullptr) return report::units_label(match, std::nullopt);
+  std::vector<std::pair<std::string, u64>> sounds;
+  audio::sound_mixer_stats(driver->seat_mixer, sounds);
+  std::vector<report::QueueSize> queues;
+  for (const hud::CensusEntry& e : hud::hud_census(driver->hud)) queues.emplace_back(e.name, e.count);
+  for (const auto& [name, size] : sounds) queues.emplace_back(name, size);
+  return report::units_label(match, std::span<const report::QueueSize>(queues));
+}
 
 void air_idle_probe(const Print& print, report::AirIdleTally& tally) {
   if (!tally.spell_lines.empty()) print(std::exchange(tally.spell_lines, {}));

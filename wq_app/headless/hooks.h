@@ -118,8 +118,11 @@ void standings_report(const Print& print, const sim::Match& match);
 // The audit's RAWNKPRICE lines; printing stops at the first missing line.
 std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& audit, const sim::Match& match,
                                                          u32 planned_ticks, bool final);
-// What the run holds, for the perf lines: the units and the live units.
-std::string perf_holding_text(const sim::Match& match);
+struct HudDriver;
+// What the run holds, for the perf lines: the units and the live units, and,
+// when the run drives a seat's interface, the queues of its HUD and of its
+// sound mixer that hold anything.
+std::string perf_holding_text(const sim::Match& match, const HudDriver* driver);
 
 // ---------------------------------------------------------------- end reports
 

@@ -396,7 +396,7 @@ Result<bool> step(HeadlessRun& run) {
     run.perf.report.current.ticks.add(ms);
     run.perf.last_step_ms = ms;
     if (match.tick != 0 && match.tick % run.perf.every == 0) {
-      const std::string holding = perf_holding_text(match);
+      const std::string holding = perf_holding_text(match, run.hud ? &*run.hud : nullptr);
       run.print(frame_budget_report(run.perf.report, match.tick, holding, run.memory()));
       run.print(game::frame_profile_text(fmt::format("lanes to tick {}", match.tick)));
     }
@@ -484,7 +484,7 @@ Result<void> finish(HeadlessRun& run) {
   const f64 elapsed = std::chrono::duration<f64>(Clock::now() - run.started).count();
 
   if (run.perf.enabled) {
-    const std::string holding = perf_holding_text(match);
+    const std::string holding = perf_holding_text(match, run.hud ? &*run.hud : nullptr);
     run.print(budget_verdict(run.perf.report, final_tick, holding, run.memory()));
   }
   if (o.prof) run.print(game::frame_profile_text(fmt::format("lanes to tick {}", final_tick)));

@@ -7,7 +7,9 @@
 
 #include <regex>
 
+#include "wq_app/headless/hooks.h"
 #include "wq_app/headless/narration.h"
+#include "wq_app/hud_driver/hud_driver.h"
 #include "wq_app/tests/headless_fixture.h"
 
 namespace wq::app::testing {
@@ -328,6 +330,18 @@ TEST_F(HeadlessRun, PerfReportAndItsLimits) {
   // --perf-report cuts stretches every 3000 ticks: only the end's stretch.
   EXPECT_THAT(out, HasSubstr("\nperf 00:02 (tick 25): "));
   EXPECT_THAT(out, HasSubstr("\nperf limits held\n"));
+}
+
+TEST(PerfHolding, ADrivenSeatAddsItsHudAndSoundQueuesThatHoldAnything) {
+  // One feed line in the seat's HUD, two alarms and one busy voice in its sound
+  // mixer: without a driven seat the label ends at the alive count.
+  sim::Match match;
+  HudDriver driver;
+  driver.hud.messages.push_back(hud::FeedMessage{.text = "Borduria attacks you"});
+  driver.seat_mixer.alarm_queue.resize(2);
+  driver.seat_mixer.busy[audio::VoiceKey{}] = 4;
+  EXPECT_EQ(perf_holding_text(match, nullptr), "units 0 (0 alive)");
+  EXPECT_EQ(perf_holding_text(match, &driver), "units 0 (0 alive) feed 1, sound busy 1, sound alarm queue 2");
 }
 
 }  // namespace

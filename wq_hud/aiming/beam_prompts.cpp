@@ -34,7 +34,6 @@ constexpr u32 BEAM_RING_TILES = 30;
 constexpr u32 BEAM_MARCH_TILES_A_SECOND = 5;
 // A released gun burns a held aim within this clock.
 constexpr u32 BEAM_RELEASE_MINUTES = 2, BEAM_RELEASE_SECONDS = 30;
-constexpr int BEAM_BREACH_LOSSES = -67;
 
 constexpr std::array<u8, 4> BEAM_LINE_RED{255, 92, 92, 255};
 constexpr std::array<u8, 4> BEAM_LINE_LIME{190, 255, 90, 255};
@@ -116,13 +115,6 @@ std::string gun_prompt(const sim::Match& m, u16 realm, u32 tile) {
     gun = "the Wanderburg burns it when its gun is ready";
   if (laser) return fmt::format("{}; {}", *laser, gun);
   return capitalize_first(gun);
-}
-
-std::optional<PointerLine> breach_line(const TargetPreview& target) {
-  if (!target.breach) return std::nullopt;
-  return PointerLine{fmt::format("your Breach here \u00b7 losses {:+}% \u00b7 {} \u00b7 open {}", BEAM_BREACH_LOSSES,
-                                 "tiles twice as fast", game::format_clock(target.breach_ticks)),
-                     BEAM_LINE_GREEN};
 }
 
 PointerLine wanderburg_march_prompt(const sim::Match& m, u16 realm, u32 slot, u32 tile, bool has_share, f64 share) {

@@ -35,9 +35,6 @@ PointerLine laser_aim_prompt(const sim::Match& match, u16 realm, u32 tile);
 // What the realm's laser in orbit and its Wanderburg would do at the tile.
 std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile);
 
-// "your Breach here · …" while the hovered target carries an open breach.
-std::optional<PointerLine> breach_line(const TargetPreview& target);
-
 // The prompt while the realm's Wanderburg (its slot) is aimed at the tile: a
 // march on its landmass, a spearhead into a neighbour's land with the share
 // given (`has_share`) or the realm's own, or why it cannot go there.

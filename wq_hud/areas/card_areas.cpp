@@ -55,7 +55,8 @@ void card_contents(ui::Ui& body, CardFamily family, Hud& hud, const HudInput& in
 }  // namespace
 
 void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
-  if (!in.highlighted_realm || !in.match) return;
+  hud.diplomacy_card_open = in.highlighted_realm && in.match;
+  if (!hud.diplomacy_card_open) return;
   const u16 realm = *in.highlighted_realm;
   if (living_viewer(*in.match, in.local_realm, realm)) refresh_realm_readings(hud, *in.match, *in.local_realm);
   const f32 top = hud.columns.column_top > 0 ? hud.columns.column_top : hud.realm_panel_bottom + 12;

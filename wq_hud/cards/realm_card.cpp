@@ -104,9 +104,8 @@ void panel_close_closure(ui::Ui& ui, HudActions& actions) {
 void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const ui::Rgba c = ui::realm_colour(r);
-    const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
     auto [swatch, unused] = row.allocate_exact_size({14, 20}, ui::Sense::hover());
-    row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
+    row.painter().rect(swatch, ui::CornerRadius::same(4), ui::opaque_colour(c),
                        {0, {}});
     ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
     // The close control at the row's right end.

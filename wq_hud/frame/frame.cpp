@@ -135,7 +135,7 @@ void mark(const Frame& f, std::string_view step) {
 bool menu_frame(Frame& f) {
   mark(f, "1");
   if (!f.hud.menu_flag) return false;
-  run_menu_frame(f.ctx, f.hud, f.in.anim_time, f.actions);
+  main_menu_frame(f.ctx, f.hud, f.in.anim_time, f.actions);
   return true;
 }
 

@@ -92,8 +92,7 @@ void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in, std::
   const ui::Rect box = preview ? hover_chip_box_by({width, height}, *preview, screen)
                                : hover_chip_box({width, height}, *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), screen);
   const ui::Rgba rc = ui::realm_colour(r);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  const Color32 border = Color32::from_rgb(byte(rc[0]), byte(rc[1]), byte(rc[2]));
+  const Color32 border = ui::opaque_colour(rc);
   p.rect(box, ui::CornerRadius::same(10), CHIP_FILL, {1.5f, border});
   p.circle_filled({box.min.x + 18, box.min.y + 8 + name->size().y / 2}, 6, border);
   p.galley({box.min.x + 30, box.min.y + 8}, name, CHIP_TEXT);
@@ -126,7 +125,7 @@ ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Re
 }
 
 bool mountains_chip_allowed(const Hud& hud) {
-  return !hud.target_preview && hud.armed_item == 2 && hud.open_sheet == 0 && hud.hovered_tile.has_value();
+  return !hud.diplomacy_card_open && !hud.target_preview && hud.armed_item == 2 && hud.open_sheet == 0 && hud.hovered_tile.has_value();
 }
 
 void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& m) {

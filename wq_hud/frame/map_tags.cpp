@@ -55,8 +55,7 @@ Color32 tag_dark(f32 alpha) { return tag_alpha(MT_INK, alpha); }
 Color32 tag_realm_colour(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return MT_TEXT;
   const ui::Rgba c = ui::realm_colour(m.players[realm]);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
+  return ui::opaque_colour(c);
 }
 Color32 health_fraction_colour(f32 f) {
   f = std::clamp(f, 0.0f, 1.0f);
@@ -582,12 +581,11 @@ void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudI
 }
 
 void draw_realm_pointers(ui::Painter& p, const sim::Match& match, std::span<const RealmPointer> pointers) {
-  const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
   for (const RealmPointer& e : pointers) {
     if (e.realm >= match.players.size()) continue;
     const ui::Rgba rc = ui::realm_colour(match.players[e.realm]);
     const ui::Color32 colour =
-        ui::Color32::from_rgba_unmultiplied(std::max<u8>(channel(rc[0]), 200), 140, channel(rc[2]), 235);
+        ui::Color32::from_rgba_unmultiplied(std::max<u8>(ui::channel_byte(rc[0]), 200), 140, ui::channel_byte(rc[2]), 235);
     const ui::Vec2 ahead{std::cos(e.angle), std::sin(e.angle)};
     const ui::Vec2 across{-ahead.y, ahead.x};
     const ui::Pos2 at{e.x, e.y};

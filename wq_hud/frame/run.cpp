@@ -10,6 +10,7 @@
 #include "wq_platform/update/apk.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
@@ -26,6 +27,11 @@ void update_section_upkeep(UpdateSection& section, bool menu_open) {
 }
 
 }  // namespace
+
+void touch_float_upkeep(ui::Context& ctx, const Hud& hud) {
+  if (!hud.touch_scale) return;
+  ui::keep_areas_above(ctx, ctx.screen_rect().max.y - TOUCH_BOTTOM_STRIP * *hud.touch_scale);
+}
 
 ui::UiMetrics hud_ui_metrics(const Hud& hud) { return menu_ui_metrics(hud.touch_scale, hud.layout_class); }
 
@@ -51,6 +57,7 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
     actions.push_back(hud_action::SetFullScreen{*full});
   update_section_upkeep(hud.update_section, hud.menu_flag);
   if (std::exchange(hud.update_section.close_requested, false)) actions.push_back(hud_action::Quit{});
+  touch_float_upkeep(ctx, hud);
   ui::hud_zoom_apply(ctx);
   return actions;
 }

@@ -22,4 +22,10 @@ ui::UiMetrics hud_ui_metrics(const Hud& hud);
 // (the update banner's close request), in that order.
 HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input);
 
+// The touch layout's upkeep of the floating areas, once a frame: none reaches
+// into the bottom strip of 28 points a unit of touch scale. Nothing while the
+// touch layout is off.
+inline constexpr f32 TOUCH_BOTTOM_STRIP = 28;
+void touch_float_upkeep(ui::Context& ctx, const Hud& hud);
+
 }  // namespace wq::hud

@@ -44,8 +44,7 @@ Color32 overlay_faded(Color32 c, f32 alpha) {
 }
 Color32 overlay_realm_colour(const sim::Match& m, u16 realm) {
   const ui::Rgba c = ui::realm_colour(m.players[realm]);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
+  return ui::opaque_colour(c);
 }
 
 // Touching counts as a collision.

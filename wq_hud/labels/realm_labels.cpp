@@ -79,8 +79,7 @@ Color32 dim_if(Color32 c, bool dim) { return dim ? toward(c, ui::DIM_TEXT, 0.45f
 
 Color32 label_realm_colour(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
+  return ui::opaque_colour(c);
 }
 
 // The seated, living realms whose air focus names this one, in realm order, at most 3.

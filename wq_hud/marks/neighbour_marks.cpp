@@ -37,12 +37,11 @@ std::optional<usize> neighbour_entry_kind(const sim::Match& m, const sim::Realm&
   return how;
 }
 
-u8 neighbour_channel(f32 c) { return static_cast<u8>(std::clamp(c * 255.0f, 0.0f, 255.0f)); }
 
 ui::Color32 neighbour_realm_bytes(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return ui::WHITE;
   const ui::Rgba c = ui::realm_colour(m.players[realm]);
-  return ui::Color32{neighbour_channel(c[0]), neighbour_channel(c[1]), neighbour_channel(c[2]), 255};
+  return ui::opaque_colour(c);
 }
 
 bool neighbour_boxes_touch(const ui::Rect& a, const ui::Rect& b) {

@@ -39,8 +39,7 @@ void draw_nuke_tags(ui::Painter& p, const sim::Match& m, std::span<const NukeTag
     const f32 u = t.at_us ? 1.0f : 0.55f;
     auto colour = [&](f32 k) {
       const u8 a = nuke_alpha(u, k);
-      auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-      return Color32::from_rgba_unmultiplied(byte(c[0]), byte(c[1]), byte(c[2]), a);
+      return Color32::from_rgba_unmultiplied(ui::channel_byte(c[0]), ui::channel_byte(c[1]), ui::channel_byte(c[2]), a);
     };
     auto g = p.layout_no_wrap(nuke_tag_text(m, t), ui::display_font(11), Color32::from_rgb(242, 244, 248));
     const auto [x, y] = t.screen_point;

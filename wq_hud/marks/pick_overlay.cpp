@@ -53,8 +53,7 @@ Color32 pick_alpha(Color32 c, f32 a) {
 Color32 owner_colour(const sim::Match& m, u16 owner) {
   if (owner >= m.players.size()) return ui::LIGHT_TEXT;
   const ui::Rgba c = ui::realm_colour(m.players[owner]);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
+  return ui::opaque_colour(c);
 }
 
 // The cables wear the Swiss culture's colour; amber when its card is missing.

@@ -14,8 +14,7 @@ void fleet_markers(const ui::Painter& painter, const sim::Match& m, std::optiona
   if (!realm || *realm >= m.players.size()) return;
   ui::Painter p = painter.with_clip_rect(painter.clip_rect().intersect(map));
   const ui::Rgba c = ui::realm_colour(m.players[*realm]);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  const ui::Color32 rim = ui::Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
+  const ui::Color32 rim = ui::opaque_colour(c);
   const ui::Rect area = map.shrink(6);
   const f32 w = static_cast<f32>(std::max<u32>(m.map->width, 1)), h = static_cast<f32>(std::max<u32>(m.map->height, 1));
   for (usize slot = 0; slot < m.units.size(); ++slot) {

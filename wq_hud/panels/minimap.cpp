@@ -145,8 +145,7 @@ void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId tex
     ui::Color32 colour = ui::WHITE;
     if (u.owner < m.players.size()) {
       const ui::Rgba rgb = ui::realm_colour(m.players[u.owner]);
-      auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-      colour = ui::Color32::from_rgb(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
+      colour = ui::opaque_colour(rgb);
     }
     p.rect_filled(square(c, 4), {}, colour);
   }

@@ -153,8 +153,7 @@ void realm_status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop,
   ui.horizontal([&](ui::Ui& row) {
     if (!phone) {
       const ui::Rgba c = ui::realm_colour(r);
-      auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-      const ui::Color32 colour = ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
+      const ui::Color32 colour = ui::opaque_colour(c);
       const ui::Vec2 swatch = desktop ? ui::Vec2{12, 16} : ui::Vec2{14, 20};
       const auto [rect, resp] = row.allocate_exact_size(swatch, ui::Sense::hover());
       row.painter().rect_filled(rect, ui::CornerRadius::same(4), colour);

@@ -58,8 +58,7 @@ const sim::Realm& grid_realm(const sim::Match& match, u16 realm) {
 
 ui::Color32 swatch_colour(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
-  auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
+  return ui::opaque_colour(c);
 }
 
 

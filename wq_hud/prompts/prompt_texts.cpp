@@ -37,7 +37,7 @@ std::string plating_warning_text(std::span<const u32> levels) {
 std::array<u8, 4> realm_colour_rgba(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
   std::array<u8, 4> out{0, 0, 0, 255};
-  for (usize i = 0; i < 3; ++i) out[i] = static_cast<u8>(std::clamp(c[i] * 255.0f, 0.0f, 255.0f));
+  for (usize i = 0; i < 3; ++i) out[i] = ui::channel_byte(c[i]);
   return out;
 }
 

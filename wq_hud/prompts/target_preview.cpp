@@ -62,10 +62,7 @@ void fortress_lines(const sim::Match& m, u16 local, u16 owner, u32 tile, const s
   const std::optional<u32> fort = sim::fortress_of(m, local);
   p.leads = ours && fort && ours->lead == sim::LEAD_OWN && ours->lead_unit == *fort;
   if (fx.in_breach && fx.latest_end > m.tick) {
-    const sim::TileCost open = sim::adjusted_attack_tile_cost(PROBE, 0, true, false, {});
     p.breach = true;
-    p.breach_losses = open.attacker_loss / plain.attacker_loss - 1;
-    p.breach_time = open.ticks_per_tile / plain.ticks_per_tile;
     p.breach_ticks = fx.latest_end - m.tick;
   }
 }

@@ -65,6 +65,9 @@ std::string notes(const TargetPreview& p) {
 
 PromptLine body(std::string text, std::optional<Rgba> colour) { return {false, 12, std::move(text), colour}; }
 
+// A Breach's change of the attacker's losses, in percent.
+constexpr int BREACH_LOSSES = -67;
+
 }  // namespace
 
 OddsClass odds_class(const TargetPreview& p) {
@@ -98,12 +101,11 @@ std::optional<PromptLine> wanderburg_target_line(const TargetPreview& p) {
   return std::nullopt;
 }
 
-std::optional<PromptLine> breach_prompt_line(const TargetPreview& p) {
-  if (!p.breach) return std::nullopt;
-  const u32 s = reload_seconds(p.breach_ticks);
-  return body(fmt::format("your Breach here \u00b7 losses {:+.0f}% \u00b7 x{} time \u00b7 open {}:{:02}",
-                          100 * p.breach_losses, p.breach_time, s / 60, s % 60),
-              PROMPT_GREEN);
+std::optional<PointerLine> breach_line(const TargetPreview& target) {
+  if (!target.breach) return std::nullopt;
+  return PointerLine{fmt::format("your Breach here \u00b7 losses {:+}% \u00b7 {} \u00b7 open {}", BREACH_LOSSES,
+                                 "tiles twice as fast", game::format_clock(target.breach_ticks)),
+                     PROMPT_GREEN};
 }
 
 std::string silo_threat_line(const SiloThreat& silo) {
@@ -122,7 +124,7 @@ PromptLines target_prompt_lines(const TargetPreview& p) {
   out.lines.push_back(body(joined.empty() ? std::string(odds.word) : fmt::format("{} \u00b7 {}", odds.word, joined),
                            odds.colour));
   if (auto line = wanderburg_target_line(p)) out.lines.push_back(std::move(*line));
-  if (auto line = breach_prompt_line(p)) out.lines.push_back(std::move(*line));
+  if (auto line = breach_line(p)) out.lines.push_back(body(std::move(line->text), line->colour));
   std::vector<ThreatLine> threats;
   sam_threat_lines(p.their_sams, threats);
   silo_threat_lines(p.their_silos, threats);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/prompts/prompt_state.h"
 
 namespace wq::sim {
 struct Match;
@@ -57,14 +58,11 @@ struct TargetPreview {
   bool posts = false;
   // The Wanderburgs at the tile: the share by which they cut our losses
   // there (negative while theirs shields it), and whether ours leads the
-  // running attack. A Breach of ours over the tile: the change of our losses
-  // there (a share), the factor on the time per tile and the ticks it stays
+  // running attack. A Breach of ours over the tile and the ticks it stays
   // open. A landing under a trireme pick is not kept by the match yet.
   f64 shield = 0;
   bool leads = false;
   bool breach = false;
-  f64 breach_losses = 0;
-  f64 breach_time = 1;
   u32 breach_ticks = 0;
   bool trireme = false;
   PreviewKind kind = PreviewKind::Attack;
@@ -107,7 +105,8 @@ std::string sam_threat_line(const SamThreat& sam);
 // shielding it (red); none without either.
 std::optional<PromptLine> wanderburg_target_line(const TargetPreview& preview);
 // The line of our Breach over the target (green); none without one.
-std::optional<PromptLine> breach_prompt_line(const TargetPreview& preview);
+// "your Breach here · …" while the hovered target carries an open breach of ours.
+std::optional<PointerLine> breach_line(const TargetPreview& target);
 std::string silo_threat_line(const SiloThreat& silo);
 
 struct Comparison {

@@ -19,12 +19,11 @@ constexpr ui::Color32 LAND_CHART_PALE{196, 204, 222, 255};
 constexpr ui::Color32 LAND_CHART_WASH = ui::Color32::from_rgba_premultiplied(17, 17, 18, 18);
 constexpr f32 LAND_CHART_LINE_WIDTH = 1.5f;
 
-u8 land_chart_channel(f32 c) { return static_cast<u8>(std::clamp(c * 255.0f, 0.0f, 255.0f)); }
 
 ui::Color32 land_chart_colour(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return LAND_CHART_PALE;
   const ui::Rgba c = ui::realm_colour(m.players[realm]);
-  return ui::Color32{land_chart_channel(c[0]), land_chart_channel(c[1]), land_chart_channel(c[2]), 255};
+  return ui::opaque_colour(c);
 }
 
 }  // namespace

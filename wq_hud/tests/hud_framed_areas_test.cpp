@@ -16,6 +16,7 @@
 #include "wq_hud/research_record.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/shapes.h"
@@ -624,6 +625,23 @@ TEST(ResearchScreenArea, TheLocalRealmSeesItsScreenRaisedInTheMiddleOrder) {
   EXPECT_GT(shapes, 0u);
   h.frame_ctx([&](ui::Context& ctx) { close = research::show_research_screen(ctx, m, u16{9}, state, sounds, actions); });
   EXPECT_TRUE(close);
+}
+
+TEST(FramedAreas, TheTouchLayoutKeepsFloatingAreasOffTheBottomStrip) {
+  // A measured area left reaching the screen's bottom edge (800 x 600): the
+  // touch layout at scale 2 lifts it above the strip of 56 points; without the
+  // touch layout it stays.
+  for (const std::optional<f32> touch : {std::optional<f32>{}, std::optional<f32>{2.0f}}) {
+    ui::testing::Harness h{{800, 600}};
+    h.frame_ctx([](ui::Context&) {});
+    h.ctx().data().insert_temp(ui::Id::make("loose"),
+                               ui::AreaState{.pivot_pos = {40, 520}, .pivot = ui::Align2::left_top(), .size = ui::Vec2{200, 80}});
+    Hud hud;
+    hud.touch_scale = touch;
+    touch_float_upkeep(h.ctx(), hud);
+    const ui::AreaState after = *h.ctx().data().get_temp<ui::AreaState>(ui::Id::make("loose"));
+    EXPECT_EQ(after.pivot_pos.y, touch ? 600 - 56 - 80 : 520) << (touch ? "touch" : "desktop");
+  }
 }
 
 }  // namespace

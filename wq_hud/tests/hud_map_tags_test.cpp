@@ -432,12 +432,11 @@ TEST_F(MapTags, BuildingBlinksPulseFromTheirStartRoundTheRealmsBuildingsOfTheKin
   EXPECT_EQ(centres, rings);
 }
 
-// A pointer at realm 1 (its palette colour, red raised to at least 200) points
-// along its angle: the tip 9 ahead, the 14-wide base 4 behind, a dot of 3.
+// A pointer at realm 1 points along its angle: the tip 9 ahead, the 14-wide
+// base 4 behind, a dot of 3. Realm 1 is the player of colour index 0, drawn
+// (0.25, 0.55, 1.0): its red of 63 is raised to 200, green is 140, blue 255.
 TEST_F(MapTags, RealmPointersPointAlongTheirAngleInTheirRealmsColour) {
-  const ui::Rgba rc = ui::realm_colour(m_.players[1]);
-  const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  const ui::Color32 want = ui::Color32::from_rgba_unmultiplied(std::max<u8>(channel(rc[0]), 200), 140, channel(rc[2]), 235);
+  const ui::Color32 want = ui::Color32::from_rgba_unmultiplied(200, 140, 255, 235);
   const RealmPointer pointers[] = {{100, 200, 1, 0}, {300, 200, 1, std::numbers::pi_v<f32> / 2}, {5, 5, 999, 0}};
   std::vector<ui::PathShape> triangles;
   std::vector<ui::CircleShape> dots;

@@ -172,21 +172,24 @@ TEST(NeighbourMarkTexts, TheMountainsChipStaysInsideTheScreen) {
   EXPECT_EQ(mountains_chip_corner({790, 590}, 1, size, screen), (ui::Pos2{496, 556}));
 }
 
-// The chip waits while an attack preview is in hand, an item is armed or a
-// sheet is open, and needs a tile under the pointer.
+// The chip waits while the realm card with its diplomacy is open, an attack
+// preview is in hand, an item is armed or a sheet is open, and needs a tile
+// under the pointer.
 TEST(NeighbourMarkTexts, TheMountainsChipWaitsForAFreePointer) {
   struct Case {
     const char* what;
     bool preview;
     u8 armed, sheet;
-    bool tile, shown;
+    bool tile, shown, card = false;
   };
   for (const Case& c : {Case{"a free pointer over a tile", false, 2, 0, true, true},
+                        Case{"the realm card open", false, 2, 0, true, false, true},
                         Case{"an attack preview in hand", true, 2, 0, true, false},
                         Case{"an armed build item", false, 0, 0, true, false},
                         Case{"an open sheet", false, 2, 3, true, false},
                         Case{"no tile under the pointer", false, 2, 0, false, false}}) {
     Hud hud;
+    hud.diplomacy_card_open = c.card;
     if (c.preview) hud.target_preview.emplace();
     hud.armed_item = c.armed;
     hud.open_sheet = c.sheet;

@@ -2,6 +2,8 @@
 // Wanderburg, Breach and silo lines of the box beside the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
@@ -50,16 +52,17 @@ TEST(FortressLines, TheWanderburgAndBreachLinesOfATarget) {
     }
   }
 
+  // The box's Breach line is the aiming prompts' own, in the box's body text.
   TargetPreview p;
-  EXPECT_FALSE(breach_prompt_line(p)) << "no breach, no line";
   p.breach = true;
-  p.breach_losses = 0.33 - 1;
-  p.breach_time = 0.5;
   p.breach_ticks = 615;
-  const auto breach = breach_prompt_line(p);
-  ASSERT_TRUE(breach);
-  EXPECT_EQ(breach->text, "your Breach here \u00b7 losses -67% \u00b7 x0.5 time \u00b7 open 1:02");
+  const PromptLines lines = target_prompt_lines(p);
+  const auto breach = std::ranges::find_if(lines.lines, [](const PromptLine& l) { return l.text.starts_with("your Breach"); });
+  ASSERT_NE(breach, lines.lines.end());
+  EXPECT_EQ(breach->text, "your Breach here \u00b7 losses -67% \u00b7 tiles twice as fast \u00b7 open 1:02");
   EXPECT_EQ(breach->colour, PROMPT_GREEN);
+  EXPECT_FALSE(breach->display);
+  EXPECT_EQ(breach->size, 12);
 }
 
 TEST(FortressLines, TheyStandAfterTheOddsAndBeforeTheThreats) {
@@ -69,7 +72,6 @@ TEST(FortressLines, TheyStandAfterTheOddsAndBeforeTheThreats) {
   p.defenders = 100;
   p.shield = -0.3;
   p.breach = true;
-  p.breach_time = 0.5;
   p.their_sams = {{80, 1, 0}};
   const PromptLines out = target_prompt_lines(p);
   ASSERT_EQ(out.lines.size(), 6u);

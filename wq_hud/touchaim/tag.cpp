@@ -182,9 +182,8 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   } else if (reticle && !own && owner && *owner < m.players.size()) {
     const sim::Realm& r = m.players[*owner];
     const ui::Rgba c = ui::realm_colour(r);
-    const auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
     chosen = tag::RealmTag{r.name, realm_strength_note(m, local, *owner), std::nullopt,
-                           ui::Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2])), *owner};
+                           ui::opaque_colour(c), *owner};
   }
 
   std::optional<TagCard> counter;

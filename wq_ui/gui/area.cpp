@@ -41,6 +41,17 @@ std::optional<Vec2> remembered_area_size(const Context& ctx, Id id) {
   return state ? state->size : std::nullopt;
 }
 
+void keep_areas_above(Context& ctx, f32 bottom) {
+  const f32 top = ctx.screen_rect().min.y;
+  ctx.data().for_each_mut<AreaState>([&](Id, AreaState& state) {
+    if (!state.size) return;
+    const Rect r = state.rect();
+    if (!(r.max.y > bottom)) return;
+    const f32 rise = std::min(r.max.y - bottom, std::max(r.min.y - top, 0.0f));
+    state.pivot_pos.y -= rise;
+  });
+}
+
 Area::Prepared Area::begin(Context& ctx) const {
   const Rect screen = ctx.screen_rect();
   const Rect bounds = constrained_ ? (constrain_.min.x <= constrain_.max.x ? constrain_ : screen) : Rect::everything();

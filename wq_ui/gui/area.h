@@ -32,6 +32,11 @@ struct AreaState {
 // shown; none before it has been measured.
 std::optional<Rect> remembered_area(const Context& ctx, std::string_view id);
 std::optional<Vec2> remembered_area_size(const Context& ctx, Id id);
+// Every measured area whose remembered rectangle reaches below `bottom` moves up
+// until its bottom edge sits on it, but never above the screen's top edge. An
+// area placed by an anchor or a fixed position takes its place again when it is
+// next shown; one that keeps the place it was left at keeps the new one.
+void keep_areas_above(Context& ctx, f32 bottom);
 
 class Area {
  public:

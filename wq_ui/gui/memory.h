@@ -52,6 +52,13 @@ class IdTypeMap {
     return get_temp_mut_or_insert_with<T>(id, [] { return T{}; });
   }
 
+  // Every stored value of type T, in no particular order.
+  template <class T, class Fn>
+  void for_each_mut(Fn&& fn) {
+    for (auto& [key, slot] : map_)
+      if (slot.tag == type_tag<T>()) fn(slot.id, *std::any_cast<T>(&slot.value));
+  }
+
   template <class T>
   void remove(Id id) {
     auto it = map_.find(key<T>(id));

@@ -616,6 +616,31 @@ TEST(Areas, AreasStayOnTheScreen) {
   EXPECT_EQ(inner, (Rect{{300, 260}, {400, 300}}));
 }
 
+TEST(Areas, KeptAboveABottomEdge) {
+  // Remembered rectangles of 100 x 40 at three heights, on a 400 x 300 screen:
+  // one clear of the edge stays, one reaching into it rises onto it, and one
+  // taller than the room above the edge rises only to the screen's top.
+  struct Case {
+    const char* name;
+    f32 top, height, bottom, want_top;
+  } cases[] = {
+      {"clear of the edge", 100, 40, 250, 100},
+      {"into the edge", 230, 40, 250, 210},
+      {"taller than the room", 20, 280, 250, 0},
+      {"unmeasured", 280, 0, 250, 280},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.frame_ctx([](Context&) {});
+    AreaState state{.pivot_pos = {10, c.top}, .pivot = Align2::left_top()};
+    if (c.height > 0) state.size = Vec2{100, c.height};
+    h.ctx().data().insert_temp(Id::make("float"), state);
+    keep_areas_above(h.ctx(), c.bottom);
+    const AreaState after = *h.ctx().data().get_temp<AreaState>(Id::make("float"));
+    EXPECT_EQ(after.pivot_pos, (Pos2{10, c.want_top})) << c.name;
+  }
+}
+
 TEST(Frames, PaintBehindTheirContentsWithMargins) {
   Harness h;
   Frame f;

@@ -86,8 +86,13 @@ Color32 label_colour(const Rgba& rgb) {
   l = std::max(l, 0.68f);
   const f32 c = (1.0f - std::abs(2.0f * l - 1.0f)) * s;
   const Rgba out = from_sectors(h, c, l - c / 2.0f);
-  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
-  return Color32::from_rgb(byte(out[0]), byte(out[1]), byte(out[2]));
+  return opaque_colour(out);
+}
+
+u8 channel_byte(f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); }
+
+Color32 opaque_colour(const Rgba& colour) {
+  return Color32::from_rgb(channel_byte(colour[0]), channel_byte(colour[1]), channel_byte(colour[2]));
 }
 
 }  // namespace wq::ui

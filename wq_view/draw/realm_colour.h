@@ -29,6 +29,11 @@ Rgba realm_colour(const sim::Realm& realm);
 // of saturation and lightness.
 Rgba realm_palette_colour(u16 index, u8 kind);
 
+// A channel of 0..1 as a byte: times 255, clamped to 0..255, the fraction cut off.
+u8 channel_byte(f32 v);
+// The colour's red, green and blue as bytes (`channel_byte`), opaque.
+Color32 opaque_colour(const Rgba& colour);
+
 // The drawing colour lightened for text on dark ground (`label_colour` of it).
 Color32 realm_label_colour(const sim::Realm& realm);
 // A colour with its saturation at most 0.75 and its lightness at least 0.68; opaque.

@@ -52,12 +52,18 @@ struct SceneSlot {
   bool final = false;
 };
 
+bool state_in(std::string_view s, std::span<const std::string_view> names) {
+  return std::ranges::find(names, s) != names.end();
+}
+bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
+  return state_in(s, std::span<const std::string_view>(names.begin(), names.size()));
+}
+
 constexpr std::string_view AIR_VISUAL_STATES[] = {
     "decoy-far",     "pens-tiers",    "bomber-down",    "decoy-badge",    "contested-dot",   "bomber-parked",
     "bomber-sortie", "sweep-circling", "trireme-at-sea", "trireme-detail", "focused-raid-far"};
 bool air_visual_state(std::string_view s) {
-  return std::ranges::find(AIR_VISUAL_STATES, s) != std::end(AIR_VISUAL_STATES) ||
-         (s.size() >= 12 && s.starts_with("pens-detail-"));
+  return state_in(s, AIR_VISUAL_STATES) || (s.size() >= 12 && s.starts_with("pens-detail-"));
 }
 
 constexpr SceneSlot SCENES[] = {
@@ -84,12 +90,6 @@ constexpr std::string_view BUILDING_CARD_STATES[] = {"caps",      "city-card",  
 constexpr std::string_view AIRPORT_STATES[] = {"airport-card",    "airport-card-jet", "airlift-aim",     "airlift-posted",
                                                "airlift-refused", "captured-airlift", "airlift-incoming"};
 
-bool state_in(std::string_view s, std::span<const std::string_view> names) {
-  return std::ranges::find(names, s) != names.end();
-}
-bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
-  return state_in(s, std::span<const std::string_view>(names.begin(), names.size()));
-}
 
 // The state offered to the scenes in their order, then to the state groups.
 PickshotFrame offer_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {

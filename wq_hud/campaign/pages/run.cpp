@@ -387,7 +387,7 @@ std::vector<std::array<u8, 3>> nation_colours(const sim::Match& match) {
     if (r.kind != sim::RealmKind::Nation || !r.seated || r.name.empty()) continue;
     const ui::Rgba c = ui::realm_colour(r);
     std::array<u8, 3> rgb{};
-    for (usize i = 0; i < 3; ++i) rgb[i] = static_cast<u8>(std::clamp(c[i] * 255.0f, 0.0f, 255.0f));
+    for (usize i = 0; i < 3; ++i) rgb[i] = ui::channel_byte(c[i]);
     out.push_back(rgb);
   }
   return out;

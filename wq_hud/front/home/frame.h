@@ -27,7 +27,5 @@ ui::UiMetrics menu_ui_metrics(std::optional<f32> touch_scale, u8 layout_class);
 // home page's cards and title halo for the touch forms.
 VeilAnchor menu_veil_anchor(ui::Rect screen, const Hud& hud);
 
-// One frame of the main menu; appends what its pages push.
-void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions);
 
 }  // namespace wq::hud
