@@ -267,6 +267,9 @@ struct WindowState {
   // The interface cues of this frame, handed to the audio engine after the HUD's actions.
   std::vector<QueuedCue> ui_cues;
   UiSoundMemory ui_sound;  // the interface's state as its cues last saw it
+  // A refusal of this frame that shows no caption (an empty touch box): its cue
+  // sounds once the interface pass has seen it.
+  bool refusal_raised = false;
   PointerSoundState pointer_sound;
   SavedSettings saved_settings;
   DesktopGovernor governor;

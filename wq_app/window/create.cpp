@@ -296,7 +296,8 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.net_config = load_net_config(o);
   w.net_form_path = net_form_file(o, platform::roaming_dir());
   w.hud.net = std::make_shared<hud::LobbyUiState>();
-  w.hud.net->form = load_net_form(w.net_form_path);
+  // The page shows the configuration just read.
+  w.hud.net->form = net_form_page(net::NetForm{w.net_config.server, w.net_config.name, w.net_config.key});
   mirror_settings_at_start(w);
   // The start path: --relay connects with the command line's name (a refused
   // form ends the start with its sentence), and a lobby option without it with

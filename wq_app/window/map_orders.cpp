@@ -547,9 +547,12 @@ f32 attack_share(const WindowState& w) {
   return 0.2f;
 }
 
-std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, bool by_sea, f32 time) {
+std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, f32 time) {
   if (!w.session || !w.session->local_realm) return std::nullopt;
   const MatchSession& s = *w.session;
+  // By sea with the landing boat armed; else the route the touch reticle's
+  // verdict keeps, while there is a reticle.
+  const bool by_sea = s.controls.tool.kind == TOOL_LANDING_BOAT || (w.hud.touch_aim.has_value() && w.hud.target.by_sea);
   return view::attack_preview(s.match, *s.local_realm, tile_under_point(w, pointer), attack_share(w), by_sea, time);
 }
 

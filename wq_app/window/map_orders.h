@@ -101,9 +101,10 @@ void step_attack_ratio(WindowState& w, f32 step);
 // The attack share the HUD shows: the last one stepped, else the realm's.
 f32 attack_share(const WindowState& w);
 // The attack preview of the local realm at the tile under the screen point,
-// with the HUD's share of troops, the sea flag and the time carried into it;
-// none without a match or a local realm.
-std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, bool by_sea, f32 time);
+// with the HUD's share of troops and the time carried into it; by sea with the
+// landing boat armed, else by the touch reticle's route while there is a
+// reticle; none without a match or a local realm.
+std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, f32 time);
 
 // The hover front: the land of the realm under the pointer that a click would
 // press, along the local realm's border (at most 900 tiles), lit on the flag

@@ -150,8 +150,9 @@ void tap_on_world(WindowState& w, ui::Pos2 at) {
     // The tag says "SENT" over the target for a moment.
     const bool by_sea = !verdict.land_reach;
     w.hud.target.last_send = view::attack_preview(s.match, *s.local_realm, tile, attack_share(w), by_sea, w.frame.seconds);
-    // No aim came first: the tag says how to choose the share and the route here.
-    w.hud.target.last_send->hold = true;
+    // The first send made by a tap, with no aim before it: the tag says how to
+    // choose the share and the route.
+    w.hud.target.last_send->hold = w.touch_taps.sends == 0;
     ++w.touch_taps.sends;
   }
   const WorldTapOutcome outcome = sent      ? WorldTapOutcome::SentAtOnce
@@ -207,6 +208,13 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   const bool asked = !f.blocked && !f.sheet_open && !f.refused;
   if (asked) {
     MatchSession& s = *w.session;
+    // The reticle's tile, for the HUD, as the tap finds it.
+    if (s.local_realm && w.touch_aim) {
+      const f32 fx = std::floor(w.touch_aim->x), fz = std::floor(w.touch_aim->z);
+      const sim::TileMap& map = *s.match.map;
+      if (fx >= 0 && fz >= 0 && fx < static_cast<f32>(map.width) && fz < static_cast<f32>(map.height))
+        w.hud.target.hovered_tile = static_cast<u32>(fz) * map.width + static_cast<u32>(fx);
+    }
     const hud::TargetState& t = w.hud.target;
     strip = hud::air_tag_tap(t, t.tag_takes_taps, at.x, at.y, s.match, s.local_realm);
     f.strip_hit = !std::holds_alternative<hud::air_tap::NoHit>(strip);
@@ -306,6 +314,7 @@ void touch_box_end(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
   w.hud.touch_box.reset();
   if (box_select_warships(w, a, b)) return;
   hud::show_hud_hint(w.hud, std::string(NO_WARSHIP_IN_BOX), w.frame.seconds);
+  w.refusal_raised = true;
 }
 
 }  // namespace
