@@ -377,6 +377,7 @@ TEST_F(WindowTouch, TheOrbitScreenTakesThePageLayoutUnlessAnOverlayPageIsOpen) {
 // Offline, a running match keeps frames coming unless paused; the front end,
 // with no online lobby, does not.
 TEST_F(WindowMatch, TheBusyFlagFollowsThePauseAndTheFrontEnd) {
+  EXPECT_TRUE(w().frame.busy) << "the match started with the window keeps it busy before its first frame";
   struct Case {
     bool paused, menu, busy;
   };

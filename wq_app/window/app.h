@@ -160,7 +160,6 @@ struct FrameState {
   u32 fps_window_frames = 0;
   f32 fps = 0;
   bool busy = false;
-  bool activity = false;
   f64 cpu_frame_ms_sum = 0;
   u32 cpu_frame_count = 0;
   // The last averages the governor took (processor ms, GPU ms).

@@ -366,10 +366,7 @@ void count_presented_frame(WindowState& w) {
     f.fps_window_frames = 0;
     govern_quality(w, now);
   }
-  // Without a match the window is busy only for an online lobby; online a
-  // match keeps it busy, offline unless paused.
-  f.busy = !w.session || f.menu ? w.online && w.online->session.client.state == net::ClientState::InLobby
-                                : w.online || !w.paused;
+  f.busy = window_busy(w);
 }
 
 // The frame's interface cues become the interface's sounds, paced on the
@@ -406,6 +403,13 @@ void farewell_sounds(WindowState& w, Instant now) {
     if (f.farewell_elapsed < MARKS[step] && MARKS[step] <= elapsed) steps.push_back(step);
   f.farewell_elapsed = elapsed;
   if (!steps.empty() && !w.sound.muted) play_farewell_steps(w.audio, steps);
+}
+
+bool window_busy(const WindowState& w) {
+  // Without a match the window is busy only for an online lobby; online a
+  // match keeps it busy, offline unless paused.
+  return !w.session || w.frame.menu ? w.online && w.online->session.client.state == net::ClientState::InLobby
+                                    : w.online || !w.paused;
 }
 
 u64 tool_sound_id(const ArmedTool& tool) { return fnv1a64(fmt::format("{}:{}", tool.kind, tool.argument)); }

@@ -113,14 +113,6 @@ void highlight(WindowState& w, std::optional<u16> realm) {
   view::set_flag_highlight(s.view, s.match, realm.has_value(), realm.value_or(0));
 }
 
-// The unit drawn under the pointer, within 12 points of its mark.
-std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at) {
-  const MatchSession& s = *w.session;
-  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
-  return unit_at_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height,
-                              at.x * scale, at.y * scale, UNIT_MARK_REACH * scale);
-}
-
 // The Wanderburg drawn under the pointer, the local realm's own first: its id.
 std::optional<u32> wanderburg_under_pointer(const WindowState& w, ui::Pos2 at) {
   const MatchSession& s = *w.session;
@@ -390,6 +382,13 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
 }
 
 }  // namespace
+
+std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at) {
+  const MatchSession& s = *w.session;
+  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
+  return unit_at_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height,
+                              at.x * scale, at.y * scale, UNIT_MARK_REACH * scale);
+}
 
 std::optional<u32> tile_at_ground(const sim::TileMap& map, std::span<const sim::TileChange> risen, f32 x, f32 z) {
   auto floor_i64 = [](f32 v) -> i64 {

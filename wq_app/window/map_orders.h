@@ -36,6 +36,9 @@ inline constexpr std::string_view WAIT_NOTICE = "Wait for the start.";
 // The front mark of each running attack, by attack id: its centre (x, z).
 using FrontMarks = std::map<u32, std::pair<f32, f32>>;
 
+// The unit drawn under the screen point (points), within 12 points of its mark:
+// its id. Needs a match.
+std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at);
 // The tile under a ground point: floored coordinates inside the map (a point
 // left of or above the map is none, not tile 0), moved off a risen island (the
 // match's `risen` tiles) onto the water it stood in.

@@ -88,15 +88,17 @@ std::string tap_tile_label(const sim::Match& m, std::optional<u32> tile) {
 view::AimVerdict aim_verdict_at_point(const WindowState& w, ui::Pos2 at) {
   if (!w.session) return {};
   const MatchSession& s = *w.session;
+  // Before the realm's start only another realm's unit counts; after it, any.
+  const bool before_start = s.local_realm && *s.local_realm < s.match.players.size() &&
+                            s.match.players[*s.local_realm].seated && !s.match.players[*s.local_realm].start;
   const std::optional<u32> tile = tile_under_point(w, at);
-  bool over_foreign_unit = false;
-  if (tile)
-    if (const auto id = view::unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
-      const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
-      over_foreign_unit = slot.found && (!s.local_realm || s.match.units[slot.slot].owner != *s.local_realm);
-    }
+  bool over_unit = false;
+  if (const auto id = unit_under_pointer(w, at)) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
+    over_unit = slot.found && (!before_start || s.match.units[slot.slot].owner != *s.local_realm);
+  }
   const view::AimMode mode{static_cast<view::AimKind>(w.hud.aim_mode), w.hud.aim_kind};
-  return view::aim_verdict(s.match, s.local_realm, mode, tile, over_foreign_unit, w.quick_attack);
+  return view::aim_verdict(s.match, s.local_realm, mode, tile, over_unit, w.quick_attack);
 }
 
 // The tag's kind as the tap sees it: the realm tag names its realm, the attack
