@@ -407,6 +407,26 @@ class TouchTapsInTheWindow : public test_support::WindowFixture {
   u32 home_ = 0;
 };
 
+// On the touch layout the pointer is the reticle: the map's hover follows it
+// even where the GUI holds the pointer; on the desktop the GUI's hold keeps it off.
+TEST_F(TouchTapsInTheWindow, TheReticleHoversTheMapUnderTheGui) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(camera_over(*tile, 60.0f));
+  const sim::TileMap& map = *w().session->match.map;
+  w().touch_aim = TouchAim{.x = static_cast<f32>(map.x_of(*tile)) + 0.5f, .z = static_cast<f32>(map.y_of(*tile)) + 0.5f};
+  touch_aim_upkeep(w());
+  ASSERT_TRUE(w().input.pointer_pos);
+  w().input.gui_has_pointer = true;
+  pointer_upkeep(w());
+  EXPECT_EQ(w().hud.target.hovered_tile, tile);
+  w().layout.touch_layouts = false;
+  pointer_upkeep(w());
+  EXPECT_FALSE(w().hud.target.hovered_tile);
+  w().layout.touch_layouts = true;
+  w().input.gui_has_pointer = false;
+}
+
 // The attack preview under the pointer is the local realm's at the tile there,
 // with the HUD's share and the caller's time; by sea with the landing boat
 // armed, or by the reticle's route while there is a reticle.

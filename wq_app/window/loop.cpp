@@ -309,8 +309,9 @@ void on_mouse_button(WindowState& w, const window_event::MouseButton& b, bool co
 void on_wheel(WindowState& w, const window_event::Wheel& wheel) {
   f32 lines = wheel.y != 0.0f ? wheel.y : wheel.x;
   if (wheel.pixels) lines /= 60.0f;
+  // Five points a notch, up for 0 too; a delta that is not a number steps nothing.
   if (w.input.shift_held)
-    step_attack_ratio(w, std::copysign(0.05f, lines));
+    step_attack_ratio(w, std::isnan(lines) ? lines : lines < 0 ? -0.05f : 0.05f);
   else
     wheel_zoom(w, lines);
 }

@@ -445,12 +445,23 @@ bool queue_order(WindowState& w, sim::Action action) {
   return true;
 }
 
+bool pointer_over_map(const WindowState& w) {
+  return w.input.pointer_pos && (w.layout.touch_layouts || !w.input.gui_has_pointer);
+}
+
+std::optional<f64> modifier_share(bool ctrl, bool alt) {
+  if (ctrl) return 1.0;
+  if (alt) return 0.01;
+  return std::nullopt;
+}
+
 std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool alt, f32 share) {
   const bool pushes = std::holds_alternative<act::Attack>(order.value) ||
                       std::holds_alternative<act::Boat>(order.value) ||
                       std::holds_alternative<act::Spearhead>(order.value);
-  if (!pushes || !(ctrl || alt)) return {order};
-  return {act::SetAttackRatio{ctrl ? 1.0 : 0.01}, order, act::SetAttackRatio{static_cast<f64>(share)}};
+  const std::optional<f64> given = modifier_share(ctrl, alt);
+  if (!pushes || !given) return {order};
+  return {act::SetAttackRatio{*given}, order, act::SetAttackRatio{static_cast<f64>(share)}};
 }
 
 std::optional<u32> own_attack_near(const sim::Match& match, const FrontMarks& fronts, u16 realm, u32 tile) {
@@ -572,8 +583,7 @@ void hover_front_upkeep(WindowState& w) {
   const sim::Match& m = s.match;
   std::optional<u16> facing;
   const u8 tool = s.controls.tool.kind;
-  if (s.local_realm && w.input.pointer_pos && !w.input.gui_has_pointer &&
-      (tool == TOOL_NONE || tool == TOOL_LANDING_BOAT) && !m.spawn_phase) {
+  if (s.local_realm && pointer_over_map(w) && (tool == TOOL_NONE || tool == TOOL_LANDING_BOAT) && !m.spawn_phase) {
     if (const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos)) {
       const u16 owner = m.tile_owner[*tile];
       const bool free_land_too = tool == TOOL_LANDING_BOAT || w.input.shift_held;
@@ -714,7 +724,9 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if (const auto fortress = selected_wanderburg(w);
       fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target) {
     w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);
-    w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, false, 0.0);
+    // The line tells the share that the click's modifiers would send.
+    const std::optional<f64> given = modifier_share(w.input.control_held, w.input.alt_held);
+    w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, given.has_value(), given.value_or(0.0));
   }
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_sheet != 0 || m.spawn_phase)
@@ -809,9 +821,7 @@ void pointer_upkeep(WindowState& w) {
   const u8 tool = s.controls.tool.kind;
   if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_sheet == 3))
     s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
-  const std::optional<u32> tile = w.input.pointer_pos && !w.input.gui_has_pointer
-                                      ? tile_under_point(w, *w.input.pointer_pos)
-                                      : std::nullopt;
+  const std::optional<u32> tile = pointer_over_map(w) ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   aim_marks_upkeep(w, tile);
   target_state_upkeep(w, tile);
   if (!s.local_realm || !tile) return;

@@ -71,6 +71,13 @@ bool send_refusal_check(WindowState& w);
 // match does not have yet is shown as its notice instead; returns whether it
 // was queued.
 bool queue_order(WindowState& w, sim::Action action);
+// Whether the pointer is over the map for the hover and the chips: present,
+// and not held by the GUI (on the touch layout the pointer is the reticle,
+// which the GUI never holds).
+bool pointer_over_map(const WindowState& w);
+// The share that the modifiers give an attack for this click: 1.0 with Ctrl,
+// else 0.01 with Alt; none without either (the slider's share goes).
+std::optional<f64> modifier_share(bool ctrl, bool alt);
 // An attack, boat or spearhead with Ctrl (all troops) or Alt (1 %): the share
 // set first and put back to `share` after; other orders alone.
 std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool alt, f32 share);
