@@ -379,6 +379,23 @@ u16 owner_near(const sim::Match& m, u32 tile) {
   return owner == 0 ? 1 : owner;
 }
 
+std::optional<std::pair<u32, u32>> nearest_set_tile(const sim::Match& m, const std::set<u32>& tiles, f32 px, f32 py) {
+  const sim::TileMap& map = map_of(m);
+  const auto key = [](f32 v) -> i64 {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 9223372036854775808.0f) return std::numeric_limits<i64>::max();
+    return static_cast<i64>(v);
+  };
+  std::optional<std::pair<i64, u32>> best;
+  for (const u32 t : tiles) {
+    const f32 dx = static_cast<f32>(map.x_of(t)) + 0.5f - px, dy = static_cast<f32>(map.y_of(t)) + 0.5f - py;
+    const i64 k = key(dx * dx + dy * dy);
+    if (!best || k < best->first) best = std::pair{k, t};
+  }
+  if (!best) return std::nullopt;
+  return std::pair{map.x_of(best->second), map.y_of(best->second)};
+}
+
 std::pair<f64, f64> tile_set_centroid(const sim::Match& m, const std::set<u32>& tiles, f64 n) {
   const sim::TileMap& map = map_of(m);
   f64 x = 0, y = 0;

@@ -146,6 +146,10 @@ u32 map_tile_accessor(const sim::TileMap& map, u32 tile);
 // The owner of the land tile nearest the tile on rings round it (the tile
 // itself when it is land); Nobody reads as realm 1.
 u16 owner_near(const sim::Match& match, u32 tile);
+// The tile of the set (in its order) whose centre lies nearest the point: the
+// squared distance in 32-bit floats as a signed 64-bit key (NaN 0, beyond the
+// range the largest), the first of equals; its grid x and y.
+std::optional<std::pair<u32, u32>> nearest_set_tile(const sim::Match& match, const std::set<u32>& tiles, f32 px, f32 py);
 // The sum over the set of (x / n, y / n).
 std::pair<f64, f64> tile_set_centroid(const sim::Match& match, const std::set<u32>& tiles, f64 n);
 // Whether a staged scene may place a structure: the realm's land at least 18

@@ -24,11 +24,15 @@ std::optional<std::filesystem::path> net_form_file(const Options& options,
   return std::nullopt;
 }
 
-NetFormPage load_net_form(const std::optional<std::filesystem::path>& file) {
+NetFormPage net_form_page(net::NetForm form) {
   NetFormPage page;
-  if (file) page.form = net::read_net_form(*file);
+  page.form = std::move(form);
   page.advanced_open = trim(page.form.server).empty();
   return page;
+}
+
+NetFormPage load_net_form(const std::optional<std::filesystem::path>& file) {
+  return net_form_page(file ? net::read_net_form(*file) : net::NetForm{});
 }
 
 void remember_net_form(const NetFormPage& page, const std::optional<std::filesystem::path>& file) {

@@ -39,6 +39,8 @@ std::optional<std::filesystem::path> net_form_file(const Options& options,
 // The Advanced fold starts open while there is no server to show, since the
 // game has no server of its own.
 NetFormPage load_net_form(const std::optional<std::filesystem::path>& file);
+// The page showing a form already read.
+NetFormPage net_form_page(net::NetForm form);
 
 // Writes the tidied form when it differs from the file's; a failure is a warning.
 void remember_net_form(const NetFormPage& page, const std::optional<std::filesystem::path>& file);

@@ -94,6 +94,15 @@ TEST_F(HudActions_, FitCameraFramesTheWholeMap) {
   EXPECT_EQ(w().camera.target, fitted.target);
   EXPECT_EQ(w().camera.distance, fitted.distance);
   EXPECT_EQ(w().camera.yaw, fitted.yaw);
+  // A running zoom stops only on the touch layout.
+  for (const bool touch : {false, true}) {
+    w().layout.touch_layouts = touch;
+    w().camera_motion.zoom_target = 50.0f;
+    EXPECT_FALSE(apply(ha::FitCamera{}));
+    EXPECT_EQ(w().camera_motion.zoom_target.has_value(), !touch) << "touch " << touch;
+  }
+  w().layout.touch_layouts = false;
+  w().camera_motion.zoom_target.reset();
 }
 
 TEST_F(HudActions_, APingMarksThePointAtTheMatchsTick) {
@@ -331,7 +340,10 @@ TEST_F(HudActions_, HelpOpensAtItsTopicAndAnOfflineLobbyRequestIsDropped) {
   w().ui_cues.clear();
   EXPECT_FALSE(apply(hud::lobby_hud_action(hud::lobby_action::Join{"AB12C", std::nullopt, std::nullopt})));
   EXPECT_FALSE(apply(ha::Lobby{}));
-  EXPECT_TRUE(w().ui_cues.empty());
+  EXPECT_TRUE(w().ui_cues.empty()) << "a join makes no confirm sound";
+  // The lobby's start is confirmed by its sound before it is dropped offline.
+  EXPECT_FALSE(apply(hud::lobby_hud_action(hud::lobby_action::StartMatch{})));
+  EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.kind = CUE_CONFIRM}));
   EXPECT_FALSE(w().online);
 }
 

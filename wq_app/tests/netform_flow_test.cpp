@@ -5,6 +5,7 @@
 // the test relay) or keeps the page with its sentence and writes nothing.
 
 #include "wq_app/netrun/netform_flow.h"
+#include "wq_app/seams/online.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "tools/relay/test_relay.h"
 #include "wq_app/tests/headless_fixture.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_net/wire/client_key.h"
 #include "wq_net/link/relay_link.h"
 
 namespace wq::app::testing {
@@ -75,6 +77,11 @@ TEST_F(NetFormFlow, TheFormAtTheStartOpensItsServerFoldOnlyWithoutAServer) {
   const NetFormPage read_back = load_net_form(file());
   EXPECT_EQ(read_back.form, (net::NetForm{"relay.example:9000", "Ada", ""}));
   EXPECT_FALSE(read_back.advanced_open);
+
+  // The window's start reads the configuration from the --net-config file.
+  const std::string key = net::make_client_key();
+  write(file(), fmt::format(R"({{"key":"{}","name":"Ada","server":"wss://relay.example"}})", key));
+  EXPECT_EQ(load_net_config(given), (NetConfig{"wss://relay.example", "Ada", key}));
 }
 
 TEST_F(NetFormFlow, TheFormIsRememberedOnlyWhenItDiffersFromTheFile) {

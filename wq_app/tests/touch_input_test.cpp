@@ -407,23 +407,62 @@ class TouchTapsInTheWindow : public test_support::WindowFixture {
   u32 home_ = 0;
 };
 
+// On the touch layout the pointer is the reticle: the map's hover follows it
+// even where the GUI holds the pointer; on the desktop the GUI's hold keeps it off.
+TEST_F(TouchTapsInTheWindow, TheReticleHoversTheMapUnderTheGui) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(camera_over(*tile, 60.0f));
+  const sim::TileMap& map = *w().session->match.map;
+  w().touch_aim = TouchAim{.x = static_cast<f32>(map.x_of(*tile)) + 0.5f, .z = static_cast<f32>(map.y_of(*tile)) + 0.5f};
+  touch_aim_upkeep(w());
+  ASSERT_TRUE(w().input.pointer_pos);
+  w().input.gui_has_pointer = true;
+  pointer_upkeep(w());
+  EXPECT_EQ(w().hud.target.hovered_tile, tile);
+  w().layout.touch_layouts = false;
+  pointer_upkeep(w());
+  EXPECT_FALSE(w().hud.target.hovered_tile);
+  w().layout.touch_layouts = true;
+  w().input.gui_has_pointer = false;
+}
+
 // The attack preview under the pointer is the local realm's at the tile there,
-// with the HUD's share and the caller's sea flag and time.
+// with the HUD's share and the caller's time; by sea with the landing boat
+// armed, or by the reticle's route while there is a reticle.
 TEST_F(TouchTapsInTheWindow, TheAttackPreviewUnderThePointer) {
   const std::optional<u32> tile = open_land_beside();
   ASSERT_TRUE(tile);
   const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
   ASSERT_TRUE(at);
-  const MatchSession& s = *w().session;
-  const std::optional<view::AttackPreview> preview = pointer_attack_preview(w(), *at, true, 12.5f);
-  ASSERT_TRUE(preview);
-  EXPECT_EQ(*preview, view::attack_preview(s.match, *s.local_realm, *tile, attack_share(w()), true, 12.5f));
-  EXPECT_TRUE(preview->by_sea);
-  EXPECT_EQ(preview->time, 12.5f);
-  const std::optional<u16> local = w().session->local_realm;
-  w().session->local_realm.reset();
-  EXPECT_FALSE(pointer_attack_preview(w(), *at, false, 0.0f)) << "no local realm";
-  w().session->local_realm = local;
+  MatchSession& s = *w().session;
+  struct Case {
+    const char* what;
+    ArmedTool tool;
+    bool reticle, route_by_sea, by_sea;
+  };
+  const Case cases[] = {
+      {"no tool, no reticle", {}, false, true, false},
+      {"the landing boat", {TOOL_LANDING_BOAT, 0}, false, false, true},
+      {"the reticle's route by sea", {}, true, true, true},
+      {"the reticle's route over land", {}, true, false, false},
+  };
+  for (const Case& c : cases) {
+    s.controls.tool = c.tool;
+    w().hud.touch_aim = c.reticle ? std::optional(std::pair{at->x, at->y}) : std::nullopt;
+    w().hud.target.by_sea = c.route_by_sea;
+    const std::optional<view::AttackPreview> preview = pointer_attack_preview(w(), *at, 12.5f);
+    ASSERT_TRUE(preview) << c.what;
+    EXPECT_EQ(*preview, view::attack_preview(s.match, *s.local_realm, *tile, attack_share(w()), c.by_sea, 12.5f)) << c.what;
+    EXPECT_EQ(preview->by_sea, c.by_sea) << c.what;
+    EXPECT_EQ(preview->time, 12.5f);
+  }
+  s.controls.tool = {};
+  w().hud.touch_aim.reset();
+  const std::optional<u16> local = s.local_realm;
+  s.local_realm.reset();
+  EXPECT_FALSE(pointer_attack_preview(w(), *at, 0.0f)) << "no local realm";
+  s.local_realm = local;
 }
 
 // The touch demo brings the camera over a tile: its target becomes the tile's
@@ -454,7 +493,7 @@ TEST_F(TouchTapsInTheWindow, TheCameraBroughtOverATile) {
   }
 }
 
-TEST_F(TouchTapsInTheWindow, OpenLandSentAtOnceSaysHoldAttackOnItsTag) {
+TEST_F(TouchTapsInTheWindow, TheFirstSendByATapSaysHoldAttackOnItsTag) {
   const std::optional<u32> tile = open_land_beside();
   ASSERT_TRUE(tile);
   const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
@@ -468,6 +507,19 @@ TEST_F(TouchTapsInTheWindow, OpenLandSentAtOnceSaysHoldAttackOnItsTag) {
   EXPECT_TRUE(sent->hold);
   EXPECT_FALSE(sent->target);
   EXPECT_EQ(w().touch_taps.sends, 1u);
+
+  // The next send by a tap is not the first: its tag names the ground alone.
+  // The tap also puts the reticle's tile (its point floored) into the HUD.
+  const sim::TileMap& map = *w().session->match.map;
+  w().touch_aim = TouchAim{.x = static_cast<f32>(map.x_of(home_)) + 0.7f, .z = static_cast<f32>(map.y_of(home_)) + 0.2f};
+  w().hud.target.hovered_tile.reset();
+  const usize again = w().session->pending.size();
+  handle_map_tap(w(), *at, false);
+  ASSERT_GT(w().session->pending.size(), again);
+  ASSERT_TRUE(w().hud.target.last_send);
+  EXPECT_FALSE(w().hud.target.last_send->hold);
+  EXPECT_EQ(w().touch_taps.sends, 2u);
+  EXPECT_EQ(w().hud.target.hovered_tile, home_);
 }
 
 }  // namespace

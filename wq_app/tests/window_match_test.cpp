@@ -2,10 +2,12 @@
 // clock, the follow-up of the ticks, the camera on keys, wheel and drags, the
 // replay recording, a second match in place of the first, and the projections
 // and screen lists of the view.
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 #include <iterator>
+#include <limits>
 
 #include <stb/stb_image.h>
 
@@ -184,6 +186,33 @@ TEST_F(WindowMatch, TheWheelEasesTheDistanceAboutThePointersGround) {
   push_wheel(-1);
   steps(1);
   EXPECT_NEAR(*w().camera_motion.zoom_target, reached / 0.85f, 1e-3f);
+}
+
+// Shift and the wheel step the attack share by five points a notch and never
+// zoom; a delta that is not a number steps nothing.
+TEST_F(WindowMatch, ShiftAndTheWheelStepTheShare) {
+  steps(2);
+  w().input.shift_held = true;
+  const f32 share = attack_share(w());
+  struct Case {
+    f32 lines, share;
+  };
+  for (const Case& c : {Case{1, share + 0.05f}, Case{std::numeric_limits<f32>::quiet_NaN(), share + 0.05f},
+                        Case{-1, share}, Case{-3, share - 0.05f}}) {
+    if (std::isnan(c.lines)) {
+      SDL_Event e{};
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.windowID = w().window->id();
+      e.wheel.preciseY = c.lines;
+      push(e);
+    } else {
+      push_wheel(c.lines);
+    }
+    steps(1);
+    EXPECT_NEAR(attack_share(w()), c.share, 1e-4f) << c.lines;
+    EXPECT_FALSE(w().camera_motion.zoom_target) << c.lines;
+  }
+  w().input.shift_held = false;
 }
 
 TEST_F(WindowMatch, ADragKeepsTheGrabbedGroundUnderThePointer) {
@@ -377,6 +406,7 @@ TEST_F(WindowTouch, TheOrbitScreenTakesThePageLayoutUnlessAnOverlayPageIsOpen) {
 // Offline, a running match keeps frames coming unless paused; the front end,
 // with no online lobby, does not.
 TEST_F(WindowMatch, TheBusyFlagFollowsThePauseAndTheFrontEnd) {
+  EXPECT_TRUE(w().frame.busy) << "the match started with the window keeps it busy before its first frame";
   struct Case {
     bool paused, menu, busy;
   };

@@ -39,6 +39,7 @@ TEST_F(WindowSettings, TheFirstFrameSavesTheGroupsThenOnlyWhatChanged) {
   EXPECT_TRUE(saved->fullscreen);
   EXPECT_EQ(saved->render_scale, w().hud.graphics.render_scale);
   EXPECT_EQ(read_audio_settings(settings()), w().sound);
+  EXPECT_FALSE(w().saved_settings.ui_size_changed) << "no interface size chosen yet";
 
   // Nothing changed: nothing is written.
   fs::remove(settings());
@@ -81,6 +82,7 @@ TEST_F(WindowSettings, GroupsSetByTheCommandLineAreNeverWritten) {
   open({"--render-scale", "0.7", "--mute", "--ui-size", "large"});
   steps(2);
   EXPECT_FALSE(fs::exists(settings()));
+  EXPECT_TRUE(w().saved_settings.ui_size_changed) << "a size chosen for the run";
   w().layout.ui_size = game::UiSize::Small;
   w().quick_attack = true;
   steps(1);

@@ -19,6 +19,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/world.h"
 #include "wq_audio/buses.h"
+#include "wq_base/fnv.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/campaign/scenes/cutscene_player.h"
@@ -342,6 +343,25 @@ TEST_F(WindowStory, TheInterfaceSoundStateNamesTheScreenShown) {
   }
   w().hud.culture_screen.reset();
   w().sound.muted = false;
+}
+
+// The armed tool is named by the hash of its text form, so two tools (or two
+// items of one tool) differ; the refusal raised without a caption (an empty
+// touch box) is in the state until an interface pass has taken it.
+TEST_F(WindowStory, TheInterfaceSoundStateNamesTheToolAndTheRaisedRefusal) {
+  WindowState& x = w();
+  x.session->controls.tool = ArmedTool{TOOL_BUILD, 3};
+  UiSoundState s = ui_sound_state(x, false);
+  EXPECT_TRUE(s.tool_armed);
+  EXPECT_EQ(s.tool_id, fnv1a64(fmt::format("{}:3", TOOL_BUILD)));
+  EXPECT_NE(s.tool_id, tool_sound_id(ArmedTool{TOOL_BUILD, 4}));
+  x.session->controls.tool = ArmedTool{};
+  EXPECT_FALSE(ui_sound_state(x, false).tool_armed);
+
+  x.refusal_raised = true;
+  EXPECT_TRUE(ui_sound_state(x, false).refusal);
+  steps(1);
+  EXPECT_FALSE(x.refusal_raised) << "taken by the frame's interface pass";
 }
 
 // The closing film over the held match, heard through SDL's disk driver: each

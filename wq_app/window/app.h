@@ -160,7 +160,6 @@ struct FrameState {
   u32 fps_window_frames = 0;
   f32 fps = 0;
   bool busy = false;
-  bool activity = false;
   f64 cpu_frame_ms_sum = 0;
   u32 cpu_frame_count = 0;
   // The last averages the governor took (processor ms, GPU ms).
@@ -267,6 +266,9 @@ struct WindowState {
   // The interface cues of this frame, handed to the audio engine after the HUD's actions.
   std::vector<QueuedCue> ui_cues;
   UiSoundMemory ui_sound;  // the interface's state as its cues last saw it
+  // A refusal of this frame that shows no caption (an empty touch box): its cue
+  // sounds once the interface pass has seen it.
+  bool refusal_raised = false;
   PointerSoundState pointer_sound;
   SavedSettings saved_settings;
   DesktopGovernor governor;

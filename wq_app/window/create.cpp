@@ -287,16 +287,17 @@ Result<void> start_services(WindowState& w, const Options& o) {
       (w.settings_path ? read_backdrop_setting(settings) : std::nullopt).value_or(game::BackdropMode::Live);
   if (o.backdrop_given) backdrop = o.backdrop;
   view::backdrop::backdrop_set_mode(w.backdrop, backdrop);
-  w.layout.ui_size =
-      o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(game::UiSize::Normal));
+  const std::optional<game::UiSize> saved_ui_size = w.settings_path ? read_ui_size(settings) : std::nullopt;
+  w.layout.ui_size = o.ui_size.value_or(saved_ui_size.value_or(game::UiSize::Normal));
   if (o.mute) w.sound.muted = true;
   if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
 
-  w.saved_settings = saved_settings_at_start(o, w);
+  w.saved_settings = saved_settings_at_start(o, w, saved_ui_size.has_value());
   w.net_config = load_net_config(o);
   w.net_form_path = net_form_file(o, platform::roaming_dir());
   w.hud.net = std::make_shared<hud::LobbyUiState>();
-  w.hud.net->form = load_net_form(w.net_form_path);
+  // The page shows the configuration just read.
+  w.hud.net->form = net_form_page(net::NetForm{w.net_config.server, w.net_config.name, w.net_config.key});
   mirror_settings_at_start(w);
   // The start path: --relay connects with the command line's name (a refused
   // form ends the start with its sentence), and a lobby option without it with

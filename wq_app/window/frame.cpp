@@ -26,6 +26,7 @@
 #include "wq_app/window/ui_cues.h"
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
+#include "wq_base/fnv.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/areas/frame_areas.h"
@@ -365,17 +366,15 @@ void count_presented_frame(WindowState& w) {
     f.fps_window_frames = 0;
     govern_quality(w, now);
   }
-  // Without a match the window is busy only for an online lobby; online a
-  // match keeps it busy, offline unless paused.
-  f.busy = !w.session || f.menu ? w.online && w.online->session.client.state == net::ClientState::InLobby
-                                : w.online || !w.paused;
+  f.busy = window_busy(w);
 }
 
 // The frame's interface cues become the interface's sounds, paced on the
 // window's clock; the state's own cues only when the interface pass ran.
 void hand_over_interface_sounds(WindowState& w, bool gui_ran, bool quiet_disarm) {
-  for (const QueuedCue& cue : ui_state_cues(w.ui_sound, ui_sound_state(w, quiet_disarm), gui_ran))
-    w.ui_cues.push_back(cue);
+  const UiSoundState state = ui_sound_state(w, quiet_disarm);
+  if (gui_ran) w.refusal_raised = false;
+  for (const QueuedCue& cue : ui_state_cues(w.ui_sound, state, gui_ran)) w.ui_cues.push_back(cue);
   const f64 now = std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count();
   play_interface_sounds(w.audio, std::exchange(w.ui_cues, {}), now, w.layout.touch_layouts, w.sound.button_clicks);
 }
@@ -406,6 +405,15 @@ void farewell_sounds(WindowState& w, Instant now) {
   if (!steps.empty() && !w.sound.muted) play_farewell_steps(w.audio, steps);
 }
 
+bool window_busy(const WindowState& w) {
+  // Without a match the window is busy only for an online lobby; online a
+  // match keeps it busy, offline unless paused.
+  return !w.session || w.frame.menu ? w.online && w.online->session.client.state == net::ClientState::InLobby
+                                    : w.online || !w.paused;
+}
+
+u64 tool_sound_id(const ArmedTool& tool) { return fnv1a64(fmt::format("{}:{}", tool.kind, tool.argument)); }
+
 UiSoundState ui_sound_state(const WindowState& w, bool quiet_disarm) {
   UiSoundState s;
   const bool match_shown = w.session != nullptr && !w.frame.menu;
@@ -428,12 +436,12 @@ UiSoundState ui_sound_state(const WindowState& w, bool quiet_disarm) {
   s.menu = hud.pause_open;
   s.muted = w.sound.muted;
   s.quiet_disarm = quiet_disarm;
-  s.refusal = hud.refusal_caption && hud.refusal_caption->time == w.frame.seconds;
+  s.refusal = w.refusal_raised || (hud.refusal_caption && hud.refusal_caption->time == w.frame.seconds);
   if (!w.session) return s;
   const MatchSession& session = *w.session;
   if (match_shown && session.controls.tool.kind != TOOL_NONE) {
     s.tool_armed = true;
-    s.tool_id = u64{session.controls.tool.kind} << 8 | session.controls.tool.argument;
+    s.tool_id = tool_sound_id(session.controls.tool);
   }
   // What is selected: nothing while the click prompt is up; else a unit or a
   // realm (the phone's card, or the selected unit), the phone's sheet, its

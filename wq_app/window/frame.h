@@ -54,6 +54,13 @@ void farewell_sounds(WindowState& w, Instant now);
 // menu, the mute switch and a refusal of this frame. `quiet_disarm`: orders
 // went out this frame, so a tool that goes away makes no sound.
 UiSoundState ui_sound_state(const WindowState& w, bool quiet_disarm);
+// Whether the window is busy (the frame driver's flag, and the first resume's):
+// without a match or behind the menus only while an online client waits in its
+// lobby; in a match always online, offline unless paused.
+bool window_busy(const WindowState& w);
+// The armed tool's identity for the interface's cues: the 64-bit FNV-1a hash
+// of its text form, "{kind}:{sub}".
+u64 tool_sound_id(const ArmedTool& tool);
 
 // The window shot of this frame, if any: `--window-shot` on its frame
 // (`--window-shot-frame`, counting presented frames from 1).

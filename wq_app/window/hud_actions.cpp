@@ -244,7 +244,8 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
           if (session && session->local_realm) select_all_warships(w);
         } else if constexpr (std::is_same_v<A, ha::Lobby>) {
-          // Offline the lobby's requests have no session to go to.
+          // Offline the lobby's requests have no session to go to (the start's
+          // sound is made all the same).
           if (a.request) apply_lobby_request(w, a.request->action);
         } else if constexpr (std::is_same_v<A, ha::GoOnline>) {
           go_online(w);
@@ -263,11 +264,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::TapAt>) {
           world_tap(w, ui::Pos2{a.x, a.y});
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
-          if (session) {
-            const sim::TileMap& map = *session->match.map;
-            w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
-            if (w.options.touch) w.camera_motion.zoom_target.reset();
-          }
+          frame_whole_world(w);
         } else {
           static_assert(sizeof(A) == 0, "every kind of HUD action has its effect here");
         }

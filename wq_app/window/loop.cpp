@@ -105,8 +105,8 @@ void on_resumed(App& app, EventLoop& loop) {
       return;
     }
     app.window_state = std::move(*made);
-    // Without a match the window is busy only for an online lobby.
-    app.window_state->frame.activity = false;
+    // A match started with the window (a skipped lobby) keeps it busy at once.
+    app.window_state->frame.busy = window_busy(*app.window_state);
     loop.request_redraw();
     return;
   }
@@ -130,6 +130,8 @@ void on_resumed(App& app, EventLoop& loop) {
   w.gui_pass.has_cached_output = false;
   w.input.idle_seconds = 0;
   audio::resume_audio(w.audio.engine);
+  // Unless the run is muted, the sound switches hear whether the device came back.
+  if (!w.options.mute) w.hud.sound_unavailable = !audio_device_upkeep(w.audio);
   if (!net::subnormals_kept())
     log::warn(LOG_WINDOW, "float unit: subnormal numbers flushed to zero after the resume: no online play");
   const Instant now = Clock::now();
@@ -307,8 +309,9 @@ void on_mouse_button(WindowState& w, const window_event::MouseButton& b, bool co
 void on_wheel(WindowState& w, const window_event::Wheel& wheel) {
   f32 lines = wheel.y != 0.0f ? wheel.y : wheel.x;
   if (wheel.pixels) lines /= 60.0f;
+  // Five points a notch, up for 0 too; a delta that is not a number steps nothing.
   if (w.input.shift_held)
-    step_attack_ratio(w, std::copysign(0.05f, lines));
+    step_attack_ratio(w, std::isnan(lines) ? lines : lines < 0 ? -0.05f : 0.05f);
   else
     wheel_zoom(w, lines);
 }

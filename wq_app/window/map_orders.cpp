@@ -113,14 +113,6 @@ void highlight(WindowState& w, std::optional<u16> realm) {
   view::set_flag_highlight(s.view, s.match, realm.has_value(), realm.value_or(0));
 }
 
-// The unit drawn under the pointer, within 12 points of its mark.
-std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at) {
-  const MatchSession& s = *w.session;
-  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
-  return unit_at_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height,
-                              at.x * scale, at.y * scale, UNIT_MARK_REACH * scale);
-}
-
 // The Wanderburg drawn under the pointer, the local realm's own first: its id.
 std::optional<u32> wanderburg_under_pointer(const WindowState& w, ui::Pos2 at) {
   const MatchSession& s = *w.session;
@@ -391,6 +383,13 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
 
 }  // namespace
 
+std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at) {
+  const MatchSession& s = *w.session;
+  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
+  return unit_at_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height,
+                              at.x * scale, at.y * scale, UNIT_MARK_REACH * scale);
+}
+
 std::optional<u32> tile_at_ground(const sim::TileMap& map, std::span<const sim::TileChange> risen, f32 x, f32 z) {
   auto floor_i64 = [](f32 v) -> i64 {
     if (std::isnan(v)) return 0;
@@ -446,12 +445,23 @@ bool queue_order(WindowState& w, sim::Action action) {
   return true;
 }
 
+bool pointer_over_map(const WindowState& w) {
+  return w.input.pointer_pos && (w.layout.touch_layouts || !w.input.gui_has_pointer);
+}
+
+std::optional<f64> modifier_share(bool ctrl, bool alt) {
+  if (ctrl) return 1.0;
+  if (alt) return 0.01;
+  return std::nullopt;
+}
+
 std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool alt, f32 share) {
   const bool pushes = std::holds_alternative<act::Attack>(order.value) ||
                       std::holds_alternative<act::Boat>(order.value) ||
                       std::holds_alternative<act::Spearhead>(order.value);
-  if (!pushes || !(ctrl || alt)) return {order};
-  return {act::SetAttackRatio{ctrl ? 1.0 : 0.01}, order, act::SetAttackRatio{static_cast<f64>(share)}};
+  const std::optional<f64> given = modifier_share(ctrl, alt);
+  if (!pushes || !given) return {order};
+  return {act::SetAttackRatio{*given}, order, act::SetAttackRatio{static_cast<f64>(share)}};
 }
 
 std::optional<u32> own_attack_near(const sim::Match& match, const FrontMarks& fronts, u16 realm, u32 tile) {
@@ -547,9 +557,12 @@ f32 attack_share(const WindowState& w) {
   return 0.2f;
 }
 
-std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, bool by_sea, f32 time) {
+std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, f32 time) {
   if (!w.session || !w.session->local_realm) return std::nullopt;
   const MatchSession& s = *w.session;
+  // By sea with the landing boat armed; else the route the touch reticle's
+  // verdict keeps, while there is a reticle.
+  const bool by_sea = s.controls.tool.kind == TOOL_LANDING_BOAT || (w.hud.touch_aim.has_value() && w.hud.target.by_sea);
   return view::attack_preview(s.match, *s.local_realm, tile_under_point(w, pointer), attack_share(w), by_sea, time);
 }
 
@@ -570,8 +583,7 @@ void hover_front_upkeep(WindowState& w) {
   const sim::Match& m = s.match;
   std::optional<u16> facing;
   const u8 tool = s.controls.tool.kind;
-  if (s.local_realm && w.input.pointer_pos && !w.input.gui_has_pointer &&
-      (tool == TOOL_NONE || tool == TOOL_LANDING_BOAT) && !m.spawn_phase) {
+  if (s.local_realm && pointer_over_map(w) && (tool == TOOL_NONE || tool == TOOL_LANDING_BOAT) && !m.spawn_phase) {
     if (const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos)) {
       const u16 owner = m.tile_owner[*tile];
       const bool free_land_too = tool == TOOL_LANDING_BOAT || w.input.shift_held;
@@ -712,7 +724,9 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if (const auto fortress = selected_wanderburg(w);
       fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target) {
     w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);
-    w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, false, 0.0);
+    // The line tells the share that the click's modifiers would send.
+    const std::optional<f64> given = modifier_share(w.input.control_held, w.input.alt_held);
+    w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, given.has_value(), given.value_or(0.0));
   }
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_sheet != 0 || m.spawn_phase)
@@ -807,9 +821,7 @@ void pointer_upkeep(WindowState& w) {
   const u8 tool = s.controls.tool.kind;
   if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_sheet == 3))
     s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
-  const std::optional<u32> tile = w.input.pointer_pos && !w.input.gui_has_pointer
-                                      ? tile_under_point(w, *w.input.pointer_pos)
-                                      : std::nullopt;
+  const std::optional<u32> tile = pointer_over_map(w) ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   aim_marks_upkeep(w, tile);
   target_state_upkeep(w, tile);
   if (!s.local_realm || !tile) return;

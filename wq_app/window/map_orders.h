@@ -36,6 +36,9 @@ inline constexpr std::string_view WAIT_NOTICE = "Wait for the start.";
 // The front mark of each running attack, by attack id: its centre (x, z).
 using FrontMarks = std::map<u32, std::pair<f32, f32>>;
 
+// The unit drawn under the screen point (points), within 12 points of its mark:
+// its id. Needs a match.
+std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at);
 // The tile under a ground point: floored coordinates inside the map (a point
 // left of or above the map is none, not tile 0), moved off a risen island (the
 // match's `risen` tiles) onto the water it stood in.
@@ -68,6 +71,13 @@ bool send_refusal_check(WindowState& w);
 // match does not have yet is shown as its notice instead; returns whether it
 // was queued.
 bool queue_order(WindowState& w, sim::Action action);
+// Whether the pointer is over the map for the hover and the chips: present,
+// and not held by the GUI (on the touch layout the pointer is the reticle,
+// which the GUI never holds).
+bool pointer_over_map(const WindowState& w);
+// The share that the modifiers give an attack for this click: 1.0 with Ctrl,
+// else 0.01 with Alt; none without either (the slider's share goes).
+std::optional<f64> modifier_share(bool ctrl, bool alt);
 // An attack, boat or spearhead with Ctrl (all troops) or Alt (1 %): the share
 // set first and put back to `share` after; other orders alone.
 std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool alt, f32 share);
@@ -101,9 +111,10 @@ void step_attack_ratio(WindowState& w, f32 step);
 // The attack share the HUD shows: the last one stepped, else the realm's.
 f32 attack_share(const WindowState& w);
 // The attack preview of the local realm at the tile under the screen point,
-// with the HUD's share of troops, the sea flag and the time carried into it;
-// none without a match or a local realm.
-std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, bool by_sea, f32 time);
+// with the HUD's share of troops and the time carried into it; by sea with the
+// landing boat armed, else by the touch reticle's route while there is a
+// reticle; none without a match or a local realm.
+std::optional<view::AttackPreview> pointer_attack_preview(const WindowState& w, ui::Pos2 pointer, f32 time);
 
 // The hover front: the land of the realm under the pointer that a click would
 // press, along the local realm's border (at most 900 tiles), lit on the flag

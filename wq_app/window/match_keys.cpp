@@ -117,13 +117,6 @@ void full_screen_key(WindowState& w) {
 }
 
 // Home: the camera fits the whole map (and eases towards no other distance).
-void frame_whole_world(WindowState& w) {
-  if (!w.session) return;
-  const sim::TileMap& map = *w.session->match.map;
-  w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
-  w.camera_motion.zoom_target.reset();
-}
-
 // F: the realm under the pointer highlighted on the flag map, or the highlight
 // taken off when it is that realm already (or when no realm is under it).
 void toggle_hover_highlight(WindowState& w) {
@@ -280,6 +273,14 @@ bool start_now_key(WindowState& w) {
 }
 
 }  // namespace
+
+void frame_whole_world(WindowState& w) {
+  if (!w.session) return;
+  const sim::TileMap& map = *w.session->match.map;
+  w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  // On the touch layout a running zoom stops where the world is framed.
+  if (w.layout.touch_layouts) w.camera_motion.zoom_target.reset();
+}
 
 bool key_pressed(WindowState& w, u32 c) {
   // The closing film takes its own keys; the window's shortcuts rest meanwhile.

@@ -24,6 +24,9 @@ bool rules_card_key(const WindowState& w, u32 code);
 // that carries the key's label (a building key: the entry that builds its
 // kind) is chosen, its orders queued and the menu closed. Whether one was.
 bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row);
+// Home: the camera frames the whole map; on the touch layout a running zoom
+// stops.
+void frame_whole_world(WindowState& w);
 
 // Esc: the first of cancelling a fast-forward, closing the open panel, dropping
 // the armed tool and going back to the card a card's link left; else the

@@ -344,9 +344,9 @@ Result<void> check_relay_start(const Options& options) {
 }
 
 void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
+  // Starting the lobby's match is confirmed by its sound, online or not.
+  if (std::holds_alternative<hud::lobby_action::StartMatch>(action)) w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
   if (!w.online) return;
-  if (std::holds_alternative<hud::lobby_action::Join>(action) || std::holds_alternative<hud::lobby_action::Create>(action))
-    w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
   hud::LobbyUiState& net = net_screens(w.hud);
   hud::apply_lobby_action(net.lobby, w.online->session, w.online->test_players, action, w.frame.now_ms);
   net.view = net::session_view(w.online->session, w.frame.now_ms);

@@ -93,7 +93,8 @@ Result<void> start_online_from_options(WindowState& w);
 // The check of the --relay start's form (the relay, the command line's name),
 // before the window opens: its refusal is the sentence the run ends with.
 Result<void> check_relay_start(const Options& options);
-// A lobby request, carried out on the session; offline it is dropped.
+// A lobby request, carried out on the session; offline it is dropped. The
+// lobby's start makes the confirm sound first, either way.
 void apply_lobby_request(WindowState& w, const hud::LobbyAction& action);
 
 // The observer through which the online client's frame step reaches the

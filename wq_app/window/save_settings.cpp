@@ -121,8 +121,10 @@ void mirror_settings(WindowState& w) {
   apply_hud_graphics(w);
 }
 
-SavedSettings saved_settings_at_start(const Options& o, const WindowState& w) {
+SavedSettings saved_settings_at_start(const Options& o, const WindowState& w, bool ui_size_saved) {
   SavedSettings s;
+  // A size chosen before (saved) or for this run counts as changed from the start.
+  s.ui_size_changed = ui_size_saved || o.ui_size.has_value();
   s.hold_sound = o.mute;
   s.hold_graphics = o.quality_given || o.render_scale || o.fps_given || o.machine || o.ground_detail || o.ground_shading;
   s.hold_keyboard = o.game_keyboard;

@@ -61,8 +61,9 @@ void mirror_settings_at_start(WindowState& w);
 void mirror_settings(WindowState& w);
 
 // The hold flags of the options; the single keys' last saved values are the
-// window's values at its start (the sound and graphics start empty).
-SavedSettings saved_settings_at_start(const Options& options, const WindowState& w);
+// window's values at its start (the sound and graphics start empty); the
+// interface size counts as changed once a size was saved or given for the run.
+SavedSettings saved_settings_at_start(const Options& options, const WindowState& w, bool ui_size_saved);
 
 // The graphics group as the window holds it now (the render scale always set).
 GraphicsSettings live_graphics_settings(const WindowState& w);

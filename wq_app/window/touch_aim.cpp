@@ -53,6 +53,7 @@ void touch_send_at_aim(WindowState& w, u8 button) {
 
 void release_touch_aim(WindowState& w) {
   w.touch_aim.reset();
+  w.hud.touch_aim.reset();
   w.input.pointer_pos.reset();
   log::info(LOG_WINDOW, "touch: the aim let go");
 }

@@ -88,15 +88,17 @@ std::string tap_tile_label(const sim::Match& m, std::optional<u32> tile) {
 view::AimVerdict aim_verdict_at_point(const WindowState& w, ui::Pos2 at) {
   if (!w.session) return {};
   const MatchSession& s = *w.session;
+  // Before the realm's start only another realm's unit counts; after it, any.
+  const bool before_start = s.local_realm && *s.local_realm < s.match.players.size() &&
+                            s.match.players[*s.local_realm].seated && !s.match.players[*s.local_realm].start;
   const std::optional<u32> tile = tile_under_point(w, at);
-  bool over_foreign_unit = false;
-  if (tile)
-    if (const auto id = view::unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
-      const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
-      over_foreign_unit = slot.found && (!s.local_realm || s.match.units[slot.slot].owner != *s.local_realm);
-    }
+  bool over_unit = false;
+  if (const auto id = unit_under_pointer(w, at)) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
+    over_unit = slot.found && (!before_start || s.match.units[slot.slot].owner != *s.local_realm);
+  }
   const view::AimMode mode{static_cast<view::AimKind>(w.hud.aim_mode), w.hud.aim_kind};
-  return view::aim_verdict(s.match, s.local_realm, mode, tile, over_foreign_unit, w.quick_attack);
+  return view::aim_verdict(s.match, s.local_realm, mode, tile, over_unit, w.quick_attack);
 }
 
 // The tag's kind as the tap sees it: the realm tag names its realm, the attack
@@ -150,8 +152,9 @@ void tap_on_world(WindowState& w, ui::Pos2 at) {
     // The tag says "SENT" over the target for a moment.
     const bool by_sea = !verdict.land_reach;
     w.hud.target.last_send = view::attack_preview(s.match, *s.local_realm, tile, attack_share(w), by_sea, w.frame.seconds);
-    // No aim came first: the tag says how to choose the share and the route here.
-    w.hud.target.last_send->hold = true;
+    // The first send made by a tap, with no aim before it: the tag says how to
+    // choose the share and the route.
+    w.hud.target.last_send->hold = w.touch_taps.sends == 0;
     ++w.touch_taps.sends;
   }
   const WorldTapOutcome outcome = sent      ? WorldTapOutcome::SentAtOnce
@@ -207,6 +210,13 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   const bool asked = !f.blocked && !f.sheet_open && !f.refused;
   if (asked) {
     MatchSession& s = *w.session;
+    // The reticle's tile, for the HUD, as the tap finds it.
+    if (s.local_realm && w.touch_aim) {
+      const f32 fx = std::floor(w.touch_aim->x), fz = std::floor(w.touch_aim->z);
+      const sim::TileMap& map = *s.match.map;
+      if (fx >= 0 && fz >= 0 && fx < static_cast<f32>(map.width) && fz < static_cast<f32>(map.height))
+        w.hud.target.hovered_tile = static_cast<u32>(fz) * map.width + static_cast<u32>(fx);
+    }
     const hud::TargetState& t = w.hud.target;
     strip = hud::air_tag_tap(t, t.tag_takes_taps, at.x, at.y, s.match, s.local_realm);
     f.strip_hit = !std::holds_alternative<hud::air_tap::NoHit>(strip);
@@ -306,6 +316,7 @@ void touch_box_end(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
   w.hud.touch_box.reset();
   if (box_select_warships(w, a, b)) return;
   hud::show_hud_hint(w.hud, std::string(NO_WARSHIP_IN_BOX), w.frame.seconds);
+  w.refusal_raised = true;
 }
 
 }  // namespace

@@ -319,6 +319,24 @@ TEST(TileSearches, TheCentroidOfASetDividesEachTerm) {
   EXPECT_EQ(tile_set_centroid(m, thirds, 3).first, 1.0 / 3 + 1.0 / 3 + 1.0 / 3) << "the sum of x / n";
 }
 
+// The nearest tile of a set is measured from the tile's centre and compared by
+// the whole part of the squared distance: of two keys alike, the first in the
+// set's order.
+TEST(TileSearches, TheNearestTileOfASetComparesWholeSquaresFromTheCentres) {
+  const sim::Match m = plains();
+  EXPECT_FALSE(nearest_set_tile(m, {}, 1, 1));
+  const std::set<u32> two{at(m, 0, 0), at(m, 2, 0)};
+  struct Case {
+    const char* what;
+    f32 x, y;
+    std::pair<u32, u32> tile;
+  };
+  for (const Case& c : {Case{"beside the second's centre", 2.4f, 0.6f, {2, 0}},
+                        Case{"the second nearer, both squares 2.x: the first", 1.51f, 1.85f, {0, 0}},
+                        Case{"a key of 1 against 2", 1.55f, 1.5f, {2, 0}}})
+    EXPECT_EQ(nearest_set_tile(m, two, c.x, c.y), std::optional(c.tile)) << c.what;
+}
+
 TEST(TileSearches, BuildSpotsKeepTheirDistances) {
   sim::Match m = sim::testing::war_match(sim::testing::open_map(60, 20), 2);
   claim_rect(m, 1, 0, 0, 59, 19);
