@@ -273,6 +273,18 @@ void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
   std::erase_if(t.flights, [&seen](const auto& entry) { return !seen.contains(entry.first); });
 }
 
+void idle_air_lines(const IdleAirTallies& tallies, u64 group, u64 from, u64 to, std::vector<std::string>& out) {
+  for (u64 k = from; k < to && k < REALM_CLASS_NAMES.size(); ++k) {
+    u32 spells = 0, ticks = 0;
+    for (const auto& [key, value] : tallies)
+      if (key.first == group && key.second == k) {
+        spells += value.first;
+        ticks += value.second;
+      }
+    out.push_back(fmt::format("{} {} spells {:.0f} s", REALM_CLASS_NAMES[k], spells, ticks / 10.0));
+  }
+}
+
 void air_idle_report(std::string& out, const AirIdleTally& t) {
   auto secs = [](u64 ticks) { return fmt_fixed(static_cast<f64>(ticks) / 10.0, 0); };
   out += fmt::format(
@@ -282,17 +294,15 @@ void air_idle_report(std::string& out, const AirIdleTally& t) {
       secs(t.aloft_ticks[2]), secs(t.at_work_ticks[0]), secs(t.at_work_ticks[1]), secs(t.at_work_ticks[2]),
       t.most_human_airports);
   constexpr std::array<std::string_view, 2> WHERE{"within 3 tiles of one spot", "within 12 tiles of its field"};
+  IdleAirTallies tallies;
+  for (const auto& [key, count] : t.spells) {
+    auto& [opened, ticks] = tallies[{key.spell_kind, key.realm_class}];
+    opened += count.opened;
+    ticks += count.ticks;
+  }
   for (u8 kind = 0; kind < 2; ++kind) {
     std::vector<std::string> items;
-    for (u8 cls = 0; cls < 3; ++cls) {
-      u64 opened = 0, ticks = 0;
-      for (const auto& [key, count] : t.spells) {
-        if (key.spell_kind != kind || key.realm_class != cls) continue;
-        opened += count.opened;
-        ticks += count.ticks;
-      }
-      items.push_back(fmt::format("{} {} spells {} s", REALM_CLASS_NAMES[cls], opened, secs(ticks)));
-    }
+    idle_air_lines(tallies, kind, 0, REALM_CLASS_NAMES.size(), items);
     out += fmt::format("air idle {} 5 s+ outside a front ({}): {}\n", SPELL_KIND_NAMES[kind], WHERE[kind],
                        fmt::join(items, ", "));
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -23,6 +24,13 @@ namespace wq::report {
 inline constexpr std::array<std::string_view, 3> REALM_CLASS_NAMES{"human", "nation", "bot"};
 // Spell kinds: 0 still, 1 over its field.
 inline constexpr std::array<std::string_view, 2> SPELL_KIND_NAMES{"still", "over its field"};
+
+// The idle-air tallies by (group, realm class) to (spells, ticks); the report's
+// groups are the spell kinds.
+using IdleAirTallies = std::map<std::pair<u64, u64>, std::pair<u32, u32>>;
+// One line per realm class from `from` up to (not including) `to`, classes
+// without an entry included: "{class} {spells} spells {seconds} s".
+void idle_air_lines(const IdleAirTallies& tallies, u64 group, u64 from, u64 to, std::vector<std::string>& out);
 
 struct SpellKey {
   u8 spell_kind = 0;

@@ -58,8 +58,8 @@ std::string ratio_or_dash(f64 part, f64 whole, int decimals) {
 // loaded gun waited, not the reloads between its shots, nor the part periods
 // a refit leaves at two levels.
 u32 possible_shots(const HullRecord& h) {
-  const u32 periods = h.ready_ticks[0] / sim::fortress_reload(1) + h.ready_ticks[1] / sim::fortress_reload(2) +
-                      h.ready_ticks[2] / sim::fortress_reload(3) + 1;
+  const u32 periods = h.ready_ticks[0] / sim::level_period(1) + h.ready_ticks[1] / sim::level_period(2) +
+                      h.ready_ticks[2] / sim::level_period(3) + 1;
   return std::max(periods, h.shots);
 }
 

@@ -10,6 +10,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/war/defence.h"
 #include "wq_sim/war/fronts.h"
 #include "wq_view/lists.h"
@@ -56,37 +57,11 @@ u32 fallout_age(const sim::Match& m, u32 tile) {
   return static_cast<u32>(std::min<u64>(3, u64{elapsed} * 4 / span));
 }
 
-// A realm's leader as the ground shows it.
-struct LeaderLine {
-  u32 mourning_until = 0;
-  u32 protected_until = 0;
-  bool sister_line = false;
-  bool line_ended = false;
-  std::optional<u32> unit;  // the leader unit's id
-};
-
-// The realm's first record of the match's leaders list. The record keeps the
-// protection's end in its tick, the Sister's line in its first flag and the
-// line's end in its second.
-std::optional<LeaderLine> leader_entry_of(const sim::Match& m, u16 realm) {
-  for (const sim::LeaderRecord& r : m.leaders)
-    if (r.realm == realm)
-      return LeaderLine{.mourning_until = r.mourning_until,
-                        .protected_until = r.tick,
-                        .sister_line = r.flag_a,
-                        .line_ended = r.flag_b,
-                        .unit = r.unit};
-  return std::nullopt;
-}
-
-// The realm's living Leader unit.
-bool leader_unit_of(const sim::Match& m, const LeaderLine& line, u16 realm) {
-  if (!line.unit) return false;
-  const sim::UnitSlot slot = sim::unit_slot_index(m, *line.unit);
-  if (!slot.found) return false;
-  const sim::Unit& u = m.units[slot.slot];
-  return u.alive && u.owner == realm && u.kind == sim::UnitKind::Leader;
-}
+// The leaders list's record keeps the protection's end in its tick, the
+// Sister's line in its first flag and the line's end in its second.
+u32 protected_until(const sim::LeaderRecord& r) { return r.tick; }
+bool sister_line(const sim::LeaderRecord& r) { return r.flag_a; }
+bool line_ended(const sim::LeaderRecord& r) { return r.flag_b; }
 
 bool in_play(const sim::Realm& r) { return r.seated && r.alive && !r.withdrawn; }
 
@@ -428,8 +403,8 @@ void update_breaches(FlagMap& fm, const sim::Match& m) {
 
 void greyed_realms(const sim::Match& m, u16 first, u16 end, std::vector<u8>& out) {
   for (u32 r = first; r < end; ++r) {
-    const std::optional<LeaderLine> line = leader_entry_of(m, static_cast<u16>(r));
-    const bool grey = line && r < m.players.size() && !line->line_ended && in_play(m.players[r]) &&
+    const sim::LeaderRecord* line = sim::leader_entry_of(m, static_cast<u16>(r));
+    const bool grey = line != nullptr && r < m.players.size() && !line_ended(*line) && in_play(m.players[r]) &&
                       m.tick < line->mourning_until;
     out.push_back(grey ? 1 : 0);
   }
@@ -447,8 +422,8 @@ void update_realm_bits(FlagMap& fm, const sim::Match& m) {
   for (const sim::LeaderRecord& rec : m.leaders) {
     const u16 realm = rec.realm;
     if (realm >= m.players.size()) continue;
-    const std::optional<LeaderLine> line = leader_entry_of(m, realm);
-    if (!line || line->line_ended || !in_play(m.players[realm])) {
+    const sim::LeaderRecord* line = sim::leader_entry_of(m, realm);
+    if (line == nullptr || line_ended(*line) || !in_play(m.players[realm])) {
       next[realm] = 0;
       continue;
     }
@@ -456,9 +431,9 @@ void update_realm_bits(FlagMap& fm, const sim::Match& m) {
     if (grey[realm] != 0) {
       word = FLAG_MOURNING;
     } else {
-      const u32 since = line->protected_until > 600 ? line->protected_until - 600 : 0;
+      const u32 since = protected_until(*line) > 600 ? protected_until(*line) - 600 : 0;
       const u32 age = m.tick > since ? m.tick - since : 0;
-      if (age < 50 && line->mourning_until == 0 && line->sister_line && leader_unit_of(m, *line, realm)) {
+      if (age < 50 && line->mourning_until == 0 && sister_line(*line) && sim::leader_unit_of(m, realm)) {
         if (age < 20)
           word = FLAG_SISTER;
         else if (age < 30)

@@ -5,6 +5,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/setup/settings.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -17,9 +18,8 @@ namespace {
 bool outsider_on_its_way(const sim::Match& match, u16 id) {
   const sim::Realm& realm = match.players[id];
   if (!realm.outsider || realm.alive) return false;
-  const auto& live = match.modes->outsider_state;
-  const auto entry = std::find_if(live.begin(), live.end(), [&](const sim::LiveOutsider& o) { return o.realm == id; });
-  if (entry == live.end() || !entry->warned) return false;
+  const sim::LiveOutsider* entry = sim::outsider_entry_of(match, id);
+  if (entry == nullptr || !entry->warned) return false;
   const std::optional<sim::Outsiders>& cast = match.settings.outsiders;
   if (!cast || realm.outsider_group >= cast->cast.size()) return true;
   return std::holds_alternative<sim::Entry::Door>(cast->cast[realm.outsider_group].how.value);

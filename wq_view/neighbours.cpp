@@ -12,6 +12,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
+#include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/setup/settings.h"
 #include "wq_view/draw/realm_colour.h"
 #include "wq_view/overlay_order.h"
@@ -249,13 +250,12 @@ void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::v
 NeighbourMarks collect_neighbour_marks(const NeighbourView& view, const sim::Match& match) {
   NeighbourMarks marks;
   if (view.mountains) marks.labels.push_back({view.mountains->first, view.mountains->second, 0, 1, 1});
-  const auto& live = match.modes->outsider_state;
   for (const NeighbourGroup& g : view.groups) {
     if (g.realm >= match.players.size()) continue;
     const sim::Realm& realm = match.players[g.realm];
     if (!realm.outsider || realm.alive) continue;
-    const auto record = std::find_if(live.begin(), live.end(), [&](const sim::LiveOutsider& o) { return o.realm == g.realm; });
-    const bool announced = record != live.end() && record->warned;
+    const sim::LiveOutsider* record = sim::outsider_entry_of(match, g.realm);
+    const bool announced = record != nullptr && record->warned;
     if (!announced && g.quiet) continue;
     if (g.kind == 255) {
       for (const NeighbourGroupEntry& e : g.entries) {

@@ -96,9 +96,10 @@ StartView build_start_view(const sim::Match& match, bool has_local_player, std::
         zone.label = "AI";
         zone.colour = TEAM_COLOURS[0];
       } else {
+        // The sides of a match against the AI name the viewer already: no
+        // circle of theirs is marked as the viewer's own.
         zone.label = players == 1 ? "You" : "Humans";
         zone.colour = TEAM_COLOURS[1];
-        zone.own = my_team == i32{*z.team};
       }
     } else {
       zone.label = "HOME";

@@ -250,7 +250,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     f32 ready = 0.0f;
     if (tick >= std::max(reload_until, sim::fortress_held_until(m, slot))) {
       const f32 left = static_cast<f32>(fd->next_shot > tick ? fd->next_shot - tick : 0);
-      ready = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(sim::fortress_reload(fd->level), 1)));
+      ready = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(sim::level_period(fd->level), 1)));
     }
 
     // The glow of its ground and its 30-tile ring.
@@ -516,7 +516,7 @@ std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Ma
     f32 heat = 0.0f;
     if (tick >= std::max(fd->stunned_until, fd->blast_cold_until) && tick >= std::max(fd->ready_at, fd->refit_until)) {
       const f32 left = static_cast<f32>(fd->next_shot > tick ? fd->next_shot - tick : 0);
-      heat = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(sim::fortress_reload(fd->level), 1)));
+      heat = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(sim::level_period(fd->level), 1)));
     }
     std::string charging;
     if (fd->charge_from) {

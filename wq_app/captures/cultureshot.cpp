@@ -304,7 +304,7 @@ std::optional<u32> first_rival_border_land(const sim::Match& m, u16 realm, u32 c
   return found;
 }
 
-std::optional<u32> realm_home_tile(const sim::Match& m, u16 realm) {
+std::optional<u32> realm_centre_tile(const sim::Match& m, u16 realm) {
   const std::span<const u32> border = sim::border_tiles(m, realm);
   if (border.empty()) return std::nullopt;
   const std::span<const u32> first = border.first(std::min<usize>(border.size(), 20000));
@@ -312,8 +312,13 @@ std::optional<u32> realm_home_tile(const sim::Match& m, u16 realm) {
   for (const u32 t : first) cx += t % m.map->width, cy += t / m.map->width;
   const f64 n = static_cast<f64>(first.size());
   const i64 mx = sat_cast<i32>(cx / n), my = sat_cast<i32>(cy / n);
-  const u32 mean = static_cast<u32>(my * m.map->width + mx);
-  return nearest_own_land(m, realm, mean, 40).value_or(first.front());
+  return static_cast<u32>(my * m.map->width + mx);
+}
+
+std::optional<u32> realm_home_tile(const sim::Match& m, u16 realm) {
+  const std::optional<u32> mean = realm_centre_tile(m, realm);
+  if (!mean) return std::nullopt;
+  return nearest_own_land(m, realm, *mean, 40).value_or(sim::border_tiles(m, realm).front());
 }
 
 std::optional<u32> culture_aim_tile(const sim::Match& m, u16 realm, sim::ItemKind item, u32 tile) {

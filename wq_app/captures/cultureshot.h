@@ -56,8 +56,11 @@ std::optional<u32> nearest_own_land(const sim::Match& match, u16 realm, u32 cent
 // The first land in walk order owned by another realm (not nobody, not a
 // friend) that touches the realm's land.
 std::optional<u32> first_rival_border_land(const sim::Match& match, u16 realm, u32 centre, u32 radius);
-// The realm's land near the mean point of its first 20000 border tiles, else
-// its lowest border tile; none without a border.
+// The realm's centre: the mean column and row (cut towards zero) of its first
+// 20000 border tiles; none without a border.
+std::optional<u32> realm_centre_tile(const sim::Match& match, u16 realm);
+// The realm's land near its centre, else its lowest border tile; none without
+// a border.
 std::optional<u32> realm_home_tile(const sim::Match& match, u16 realm);
 // The rival land nearest the tile (within 220) moved 14, 10, 6, 3 or 0 tiles
 // further along the way from the tile to it, the first place the item may be
@@ -146,14 +149,25 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& world, Rig& rig, u16 sea
 void follow_staged_seat(CaptureWorld& world, const Options& options, const std::optional<SceneFocus>& focus);
 void stage_demo_item_capture(CaptureWorld& world, const Options& options);
 
-// The first beach of a rival that the seat's Ports reach for a Trojan Horse,
-// with its owner; prints the line that the rules took it.
+// The first beach of a rival that the realm's Ports reach for a Trojan Horse
+// (the first landing candidate that the port reach check passes), with the
+// realm the horse would land on. Changes no rule (the check refreshes the
+// map's water cache).
+struct NavalAim {
+  u32 tile = 0;
+  u16 target = 0;
+  u32 port = 0;
+};
+std::optional<NavalAim> naval_aim_tile(sim::Match& match, u16 realm);
+// The same beach for the capture's stagings, printing the line that the rules took it.
 std::optional<std::pair<u32, u16>> find_horse_target(CaptureWorld& world, u16 seat);
 
-// Where the realm's culture item would be dropped, on the capture's screen in
-// interface points: the horse's beach, the delivery's aim from home, the
-// parade's rival land nearest home, the hussars' place beside the realm's
-// front label, else the realm's label; with the tile under that point.
+// Where the realm's culture item would be aimed by a click, on the capture's
+// screen in interface points, with the tile picked under that point: Poland
+// beside its realm label of this frame, Greece at the horse's beach, the USA
+// at the delivery's aim from the realm's centre, North Korea at the rival land
+// nearest that centre, Egypt and Switzerland at the realm's label anchor (else
+// its centre). None for a realm without a culture or a border.
 struct DropPoint {
   ui::Pos2 at;
   u32 tile = 0;

@@ -140,35 +140,41 @@ std::optional<DropPoint> culture_aim_point(CaptureWorld& w, const CaptureInterfa
   sim::Match& m = w.match();
   const sim::CultureCard* card = sim::culture_by_id(m.players[realm].culture);
   if (card == nullptr) return std::nullopt;
-  const std::optional<u32> home = realm_home_tile(m, realm);
+  const std::optional<u32> centre = realm_centre_tile(m, realm);
+  if (!centre) return std::nullopt;
   std::optional<ui::Pos2> at;
   const auto on_map = [&](std::optional<u32> tile) {
     if (tile) at = hand_tile_on_screen(w, scale, *tile);
   };
   switch (card->item_kind) {
-    case sim::ItemKind::TrojanHorse:
-      if (const auto target = find_horse_target(w, realm)) on_map(target->first);
-      break;
-    case sim::ItemKind::FreedomDelivery:
-      if (home) on_map(culture_aim_tile(m, realm, sim::ItemKind::FreedomDelivery, *home));
-      break;
-    case sim::ItemKind::Doomsday:
-      if (home) on_map(cultureshot_scan(m, realm, *home, 220));
-      break;
-    case sim::ItemKind::GreatRaid:
-      for (const hud::FrontLabel& l : w.session->screen.front_labels)
-        if (l.attacker == realm) {
-          at = ui::Pos2{l.x + 64, l.y - 54};
-          break;
-        }
-      break;
-    default:
+    case sim::ItemKind::GreatRaid:  // Poland: beside the realm's label drawn this frame
       for (const RealmName& r : w.session->screen.realm_names)
         if (r.realm == realm) {
-          at = ui::Pos2{r.x, r.y};
+          at = ui::Pos2{r.x + 64, r.y - 54};
           break;
         }
       break;
+    case sim::ItemKind::TrojanHorse:  // Greece
+      if (const std::optional<NavalAim> beach = naval_aim_tile(m, realm)) on_map(beach->tile);
+      break;
+    case sim::ItemKind::FreedomDelivery:  // the USA
+      on_map(culture_aim_tile(m, realm, sim::ItemKind::FreedomDelivery, *centre));
+      break;
+    case sim::ItemKind::Doomsday:  // North Korea
+      on_map(cultureshot_scan(m, realm, *centre, 220));
+      break;
+    default: {  // Egypt and Switzerland: the realm's label anchor, else its centre
+      const std::vector<view::RealmCentroid>& anchors = w.view().realm_centroids;
+      const auto anchor = std::ranges::find(anchors, realm, &view::RealmCentroid::realm);
+      if (anchor == anchors.end()) {
+        on_map(centre);
+      } else {
+        const auto p = render::project_to_screen(w.camera, scale.points.first, scale.points.second,
+                                                 view::ground_height_at(w.view(), anchor->x, anchor->z));
+        if (p) at = ui::Pos2{p->x, p->y};
+      }
+      break;
+    }
   }
   if (!at) return std::nullopt;
   const std::optional<u32> tile = pointer_tile(w, scale, *at);

@@ -98,18 +98,23 @@ void append_feed_message(std::vector<hud::FeedMessage>& list, hud::FeedMessage m
 
 }  // namespace
 
-std::optional<std::pair<u32, u16>> find_horse_target(CaptureWorld& w, u16 seat) {
-  sim::Match& m = w.match();
-  for (const u32 t : horse_landing_candidates(m, seat)) {
-    const sim::HorseAim aim = sim::check_port_reach(m, seat, t);
-    if (aim.refusal) continue;
-    const u32 link = m.tile_unit[aim.port];
-    const std::string serial = link != 0 ? fmt::format("Some({})", sim::unit_id_of(m, link - 1)) : "None";
-    w.say(fmt::format("SEA_HORSE_STAGE actor={} victim={} target={} port={} port_serial={} legal=true tick={} hash={}",
-                      seat, aim.target, t, aim.port, serial, m.tick, match_hash_text(m)));
-    return std::pair{t, aim.target};
+std::optional<NavalAim> naval_aim_tile(sim::Match& m, u16 realm) {
+  for (const u32 t : horse_landing_candidates(m, realm)) {
+    const sim::HorseAim aim = sim::check_port_reach(m, realm, t);
+    if (!aim.refusal) return NavalAim{t, aim.target, aim.port};
   }
   return std::nullopt;
+}
+
+std::optional<std::pair<u32, u16>> find_horse_target(CaptureWorld& w, u16 seat) {
+  sim::Match& m = w.match();
+  const std::optional<NavalAim> aim = naval_aim_tile(m, seat);
+  if (!aim) return std::nullopt;
+  const u32 link = m.tile_unit[aim->port];
+  const std::string serial = link != 0 ? fmt::format("Some({})", sim::unit_id_of(m, link - 1)) : "None";
+  w.say(fmt::format("SEA_HORSE_STAGE actor={} victim={} target={} port={} port_serial={} legal=true tick={} hash={}",
+                    seat, aim->target, aim->tile, aim->port, serial, m.tick, match_hash_text(m)));
+  return std::pair{aim->tile, aim->target};
 }
 
 std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, bool aim, bool run_through,

@@ -1047,8 +1047,12 @@ TEST(CultureShots, TheMapScans) {
   EXPECT_EQ(cultureshot_scan(m, 1, tile_at(m, 2, 5), 20), std::nullopt);
   // Home: near the mean of the border (column 4), or a one-tile realm's tile.
   EXPECT_EQ(realm_home_tile(m, 1), tile_at(m, 4, 4));
+  EXPECT_EQ(realm_centre_tile(m, 3), std::nullopt) << "no border, no centre";
   sim::tile_owner_change(m, tile_at(m, 19, 0), 3);
   EXPECT_EQ(realm_home_tile(m, 3), tile_at(m, 19, 0));
+  // The centre is the border's mean as it stands, owned or not.
+  EXPECT_EQ(realm_centre_tile(m, 2), tile_at(m, 7, 5)) << "between four lone tiles";
+  EXPECT_EQ(realm_centre_tile(m, 3), tile_at(m, 19, 0));
 }
 
 TEST(CultureShots, TheHandDemosStateAndHover) {

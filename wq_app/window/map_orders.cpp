@@ -1088,7 +1088,7 @@ void culture_aim_upkeep(WindowState& w) {
     if (in.tile) in.front_attack = own_attack_near(s.match, s.view.attack_fronts, *s.local_realm, *in.tile);
     in.pixels_per_point = k;
     in.tile_point = [&w, &s, k](u32 tile) -> std::optional<ui::Pos2> {
-      const auto p = tile_to_screen(s.view, w.camera, w.surface_config.width, w.surface_config.height, tile);
+      const auto p = tile_screen_point(s.view, w.camera, w.surface_config.width, w.surface_config.height, tile);
       if (!p) return std::nullopt;
       return ui::Pos2{p->x / k, p->y / k};
     };

@@ -64,7 +64,7 @@ const sim::UnitData::Fortress* live_fortress(const sim::Match& m, u32 slot) {
   return m.units[slot].data.get_if<sim::UnitData::Fortress>();
 }
 
-std::string level_reload(u32 level) { return fmt::format("{}", sim::fortress_reload(level) / 10); }
+std::string level_reload(u32 level) { return fmt::format("{}", sim::level_period(level) / 10); }
 std::string level_plating(u32 level) { return game::format_compact_number(wanderburg_plating(level)); }
 // At 2 to 1 it lasts the plating over 25 a tick; nothing wears it faster than
 // over 75 a tick: both as whole seconds, the remainder dropped.

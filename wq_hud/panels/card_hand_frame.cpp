@@ -79,8 +79,8 @@ void show_hand_tip(ui::Context& ctx, const HandLayout& l, const HandCardPose& fa
       .max_width(300)
       .show(ctx, [&](ui::Ui& ui) {
         ui::Frame::popup(ctx.style()).show(ui, [&](ui::Ui& inner) {
-          ui::Label(ui::LayoutJob::simple(text, ui::body_font(12), ui::PLACEHOLDER,
-                                          std::numeric_limits<f32>::infinity()))
+          // The card is at most 300 points wide: its text wraps inside it.
+          ui::Label(ui::LayoutJob::simple(text, ui::body_font(12), ui::PLACEHOLDER, inner.available_width()))
               .ui(inner);
         });
       });

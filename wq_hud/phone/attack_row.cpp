@@ -8,6 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/look.h"
 #include "wq_ui/widgets/fit_text.h"
 #include "wq_hud/touchaim/cards.h"
 #include "wq_sim/game/match.h"
@@ -54,13 +55,15 @@ RowTap row_interact(ui::Ui& ui, ui::Rect rect, ui::Id id, std::string_view label
   return {r.clicked() || released_over, r.hovered()};
 }
 
-// A chip of the row: plain, selected (amber rim) or disabled.
-enum class ChipStyle : u8 { Plain, Selected, Disabled };
-void paint_row_chip(ui::Painter& p, ui::Rect rect, ChipStyle style, bool hovered, f32 s) {
-  const ui::CornerRadius corner = ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8 * s, rect.height() / 2)));
-  const bool off = style == ChipStyle::Disabled;
-  p.rect_filled(rect, corner, off ? SEND_DISABLED : hovered ? ROW_HOVER : ROW_FILL);
-  p.rect_stroke(rect, corner, style == ChipStyle::Selected ? ui::Stroke{2, ROW_AMBER} : ui::Stroke{1, ATTACK_ROW_RIM});
+// The route toggle and the quick shots are the phone's own chip buttons, in
+// its plain, selected or disabled style.
+constexpr u8 ROW_CHIP_PLAIN = 0, ROW_CHIP_SELECTED = 3, ROW_CHIP_DISABLED = 4, ROW_CHIP_NO_ICON = 255;
+RowTap row_chip(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view word, u8 style, std::string_view label,
+                std::string_view hover, f32 s) {
+  const ui::Response r = phone::phone_button(ui, rect, id, icon, word, style, ui::body_font(15 * s), false, s);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(label)));
+  ui::hover_text(r, hover);
+  return {phone::phone_tapped(ui, r, rect), r.hovered()};
 }
 
 void add_target(std::vector<HudTarget>& list, HudTargetKind kind, ui::Rect rect, std::optional<view::ShotKind> shot = {}) {
@@ -139,10 +142,9 @@ void phone_attack_row(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rec
   // The route.
   if (cells.route == RouteMode::Toggle && cells.toggle) {
     const std::string_view hover = t.by_sea ? "By sea: tap for by land" : "By land: tap for by sea";
-    const RowTap tap = row_interact(ui, *cells.toggle, id.with("attack_row_toggle"), hover, hover);
-    paint_row_chip(p, *cells.toggle, t.by_sea ? ChipStyle::Selected : ChipStyle::Plain, tap.hovered, s);
-    ui::draw_icon(p, ui::Rect::from_center_size(cells.toggle->center(), ui::Vec2::splat(22 * s)),
-                  t.by_sea ? ui::IconKind::Port : ui::IconKind::Mountains, t.by_sea ? ROW_AMBER : ROW_WHITE);
+    const RowTap tap = row_chip(ui, *cells.toggle, id.with("attack_row_toggle"),
+                                static_cast<u8>(t.by_sea ? ui::IconKind::Port : ui::IconKind::Mountains), "",
+                                t.by_sea ? ROW_CHIP_SELECTED : ROW_CHIP_PLAIN, hover, hover, s);
     const HudTargetKind kind = t.by_sea ? HudTargetKind::ByLand : HudTargetKind::BySea;
     add_target(targets, kind, *cells.toggle);
     if (tap.tapped) add_target(taps, kind, *cells.toggle);
@@ -169,9 +171,8 @@ void phone_attack_row(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rec
   for (const auto& [rect, word, hover, shot] :
        {std::tuple{cells.probe, "1%", "Send 1% of your troops", view::ShotKind::Probe},
         std::tuple{cells.all, "ALL", "Send all your troops", view::ShotKind::All}}) {
-    const RowTap tap = row_interact(ui, rect, id.with("attack_row_shot").with(word), word, hover);
-    paint_row_chip(p, rect, disabled ? ChipStyle::Disabled : ChipStyle::Plain, tap.hovered && !disabled, s);
-    p.text(rect.center(), ui::Align2::center_center(), word, ui::body_font(15 * s), disabled ? ROW_GREY : ROW_WHITE);
+    const RowTap tap = row_chip(ui, rect, id.with("attack_row_shot").with(word), ROW_CHIP_NO_ICON, word,
+                                disabled ? ROW_CHIP_DISABLED : ROW_CHIP_PLAIN, word, hover, s);
     add_target(targets, HudTargetKind::Shot, rect, shot);
     if (tap.tapped && !disabled) add_target(taps, HudTargetKind::Shot, rect, shot);
   }

@@ -14,7 +14,6 @@
 namespace wq::hud {
 
 namespace {
-constexpr std::array<std::string_view, 3> IDLE_KIND_WORDS{"human", "nation", "bot"};
 constexpr f32 BADGE_KNOB = 13;
 // The knob's figure at the default layout size (28).
 constexpr f32 BADGE_TEXT_DEFAULT = 28.0f / 44.0f * 12.0f;
@@ -43,18 +42,6 @@ void progress_badge(ui::Context& ctx, ui::Painter& p, ui::Rect rect, f32 fractio
   const f32 size = metrics ? metrics->interact_height / 44 * 12 : BADGE_TEXT_DEFAULT;
   p.text({xk, ym}, ui::Align2::center_center(), fmt::format("{:.0f}", fraction * 100), ui::body_font(size),
          ui::Color32::from_rgb(18, 20, 28));
-}
-
-void idle_air_lines(const IdleAirTallies& tallies, u64 group, u64 from, u64 to, std::vector<std::string>& out) {
-  for (u64 k = from; k < to && k < IDLE_KIND_WORDS.size(); ++k) {
-    u32 spells = 0, ticks = 0;
-    for (const auto& [key, value] : tallies)
-      if (key.first == group && key.second == k) {
-        spells += value.first;
-        ticks += value.second;
-      }
-    out.push_back(fmt::format("{} {} spells {:.0f} s", IDLE_KIND_WORDS[k], spells, ticks / 10.0));
-  }
 }
 
 }  // namespace wq::hud

@@ -1,7 +1,7 @@
 #pragma once
-// Small producers that the aim facts, the phone layout and the probes share:
-// the red threat lines of the SAM launchers and silos covering a target, a
-// progress badge, and the idle-air tallies as lines.
+// Small producers that the aim facts and the phone layout share: the red
+// threat lines of the SAM launchers and silos covering a target, and a
+// progress badge.
 
 #include <map>
 #include <string>
@@ -33,11 +33,5 @@ void silo_threat_lines(const std::vector<SiloThreat>& silos, std::vector<ThreatL
 // knob at its end that shows fraction × 100 (unclamped).
 void progress_badge(ui::Context& ctx, ui::Painter& painter, ui::Rect rect, f32 fraction);
 
-// The idle-air tallies: (group, realm kind) to (spells, ticks); kinds 0 human,
-// 1 nation, 2 bot.
-using IdleAirTallies = std::map<std::pair<u64, u64>, std::pair<u32, u32>>;
-// One line per kind from `from` up to (not including) `to`, kinds without an
-// entry included: "{kind} {spells} spells {seconds} s".
-void idle_air_lines(const IdleAirTallies& tallies, u64 group, u64 from, u64 to, std::vector<std::string>& out);
 
 }  // namespace wq::hud

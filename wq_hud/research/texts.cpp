@@ -352,7 +352,7 @@ std::vector<std::string> project_description(u8 project) {
       return {wanderburg_first_line(),
               fmt::format("Its {}-tile ring shields your ground like a defence post.", whole(sim::WANDERBURG_RING)),
               fmt::format("Its gun reaches {} tiles and fires every {} at the front worth most, or where you aim.",
-                          whole(sim::WANDERBURG_GUN_REACH), dur(sim::fortress_reload(1))),
+                          whole(sim::WANDERBURG_GUN_REACH), dur(sim::level_period(1))),
               fmt::format("Refit to level {} for more plating and a faster gun. Worn down, it changes hands, cold for "
                           "{}.",
                           sim::WANDERBURG_TOP_LEVEL, dur(sim::WANDERBURG_CAPTURE_COLD_TICKS))};

@@ -136,7 +136,7 @@ u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
 
 std::string wanderburg_stats_line(u32 level) {
   return fmt::format("{} plating, {} s reload", game::format_compact_number(sim::wanderburg_full_health(level)),
-                     sim::fortress_reload(level) / 10);
+                     sim::level_period(level) / 10);
 }
 
 std::string weapon_phrase(u8 kind, std::string_view prefix) { return fmt::format("{} {}", prefix, weapon_noun(kind)); }

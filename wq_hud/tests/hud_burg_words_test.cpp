@@ -434,6 +434,12 @@ TEST(BurgAnswerCost, TheIncomeTime) {
 
 // ---- the rules
 
+TEST(BurgRules, TheReloadPeriodByLevel) {
+  const std::pair<u32, u32> cases[] = {{0, 750}, {1, 750}, {2, 650}, {3, 550}, {7, 550}};
+  for (const auto& [level, ticks] : cases) EXPECT_EQ(sim::level_period(level), ticks) << "level " << level;
+  EXPECT_EQ(wanderburg_stats_line(2).substr(wanderburg_stats_line(2).find(',')), ", 65 s reload");
+}
+
 TEST(BurgRules, TheParagraphsFollowTheSimulation) {
   const std::vector<std::string> p = wanderburg_rule_paragraphs();
   ASSERT_EQ(p.size(), 8u);

@@ -408,6 +408,7 @@ TEST_F(HandDrawn, TheTooltipStandsOverTheLiftedCard) {
   for (int i = 0; i < 20; ++i) frame();
   const std::optional<ui::Rect> tip = ui::remembered_area(h_.ctx(), "culture_hand_tip");
   ASSERT_TRUE(tip);
+  EXPECT_LE(tip->width(), 300.0f + 1.0f + 1e-3f) << "the long ready text wraps inside the card (and its outline)";
   EXPECT_NEAR(tip->max.x, l.hand.max.x, 1e-3);
   EXPECT_NEAR(tip->max.y, (fan.centre.y - 26 * l.scale) - 1.34f * l.card_size.y / 2 - 8, 1e-3);
   usize hovers = 0;

@@ -838,6 +838,11 @@ TEST_F(StartCircles, LabelsByTeamAndSideAndOnlyWholeCircles) {
   v = build();
   v.fade = 1;
   EXPECT_EQ(labels(v), (std::vector<std::string>{"Humans", "AI"})) << "two humans";
+  m_.players[1].team = 0;
+  v = build();
+  v.fade = 1;
+  EXPECT_EQ(labels(v), (std::vector<std::string>{"Humans", "AI"})) << "the human side is not marked as one's own";
+  EXPECT_FALSE(v.zones[0].own);
 }
 
 TEST_F(StartCircles, OwnCirclesAreDashedAndAllFadeTogether) {

@@ -130,29 +130,6 @@ TEST(ThreatLines, SamAndSiloLinesInOrderAndRed) {
   EXPECT_EQ(out, want);
 }
 
-TEST(ThreatLines, IdleAirLinesCountEveryKindAsked) {
-  const IdleAirTallies tallies{{{1, 0}, {3, 125}}, {{1, 1}, {2, 40}}, {{2, 0}, {9, 900}}, {{0, 2}, {4, 44}}};
-  struct Case {
-    std::string_view name;
-    u64 group, from, to;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"every kind of a group, a kind without entries included", 1, 0, 3,
-       {"human 3 spells 12 s", "nation 2 spells 4 s", "bot 0 spells 0 s"}},
-      {"only the kinds of the range", 2, 1, 2, {"nation 0 spells 0 s"}},
-      {"an empty range", 1, 2, 2, {}},
-      {"the other group's bot", 0, 2, 3, {"bot 4 spells 4 s"}},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> out{"kept"};
-    idle_air_lines(tallies, c.group, c.from, c.to, out);
-    std::vector<std::string> want{"kept"};
-    want.insert(want.end(), c.lines.begin(), c.lines.end());
-    EXPECT_EQ(out, want) << c.name << ": appended after what the list held";
-  }
-}
-
 TEST(ThreatLines, TheBadgesKnobStaysOnTheBarAndShowsTheRawFigure) {
   ui::testing::Harness h{ui::Vec2{400, 200}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));

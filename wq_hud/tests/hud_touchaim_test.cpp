@@ -155,6 +155,23 @@ TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
          h.layout_class = 2;
          h.sheet_rect = ui::Rect{{0, 0}, {10, 10}};
        }, false},
+      {"the ship box selection", [](Hud& h, HudInput&, sim::Match&) { h.select_ships_mode = true; }, false},
+      {"a phone build card awaiting placement", [](Hud& h, HudInput&, sim::Match&) { h.phone_build_pick = u8{3}; }, false},
+      {"a tray build awaiting placement",
+       [](Hud& h, HudInput&, sim::Match&) { h.tray_pick = std::pair<u8, u8>{static_cast<u8>(AimMode::Build), 2}; }, false},
+      {"a phone page", [](Hud& h, HudInput&, sim::Match&) {
+         h.layout_class = 2;
+         h.open_overlay = PhoneOverlay{OverlayTag::Menu, 0};
+       }, false},
+      {"a phone drawer", [](Hud& h, HudInput&, sim::Match&) {
+         h.layout_class = 2;
+         h.drawer = DRAWER_ARMS;
+       }, false},
+      {"a drawer outside the phone layout", [](Hud& h, HudInput&, sim::Match&) { h.drawer = DRAWER_ARMS; }, true},
+      {"a phone sheet by its tag", [](Hud& h, HudInput&, sim::Match&) {
+         h.layout_class = 2;
+         h.sheet = SHEET_GOALS;
+       }, false},
   };
   for (const Case& c : cases) {
     sim::Match m = m_;
@@ -476,6 +493,18 @@ TEST_F(Cards, SizesOfACard) {
 
 // ---- the placement round the reticle
 
+TEST(TagPlacement, TheViewIsThePhonesMapAreaOrTheShrunkScreen) {
+  Hud hud = new_hud({}, {}, false);
+  const ui::Rect screen{{0, 0}, {400, 800}};
+  EXPECT_EQ(target_tag_view(hud, screen, 2), (ui::Rect{{24, 24}, {376, 776}})) << "no phone layout";
+  hud.layout_class = 2;
+  EXPECT_EQ(target_tag_view(hud, screen, 2), (ui::Rect{{24, 24}, {376, 776}})) << "a phone frame without its layout yet";
+  PhoneHudLayout layout;
+  layout.middle = ui::Rect{{10, 120}, {390, 600}};
+  hud.phone_hud_layout = layout;
+  EXPECT_EQ(target_tag_view(hud, screen, 2), (ui::Rect{{10, 120}, {390, 584}})) << "the map area, its bottom 8 s up";
+}
+
 TEST(TagPlacement, SidesInTheirOrderAndTheFixedSlot) {
   const ui::Rect view{{12, 12}, {1268, 708}};
   const ui::Vec2 size{200, 80};
@@ -718,6 +747,30 @@ TEST_F(ShareChip, ItShowsTheShareAndOpensThePanel) {
   EXPECT_EQ(targets, 4u);
   tap(chip_centre());
   EXPECT_FALSE(hud_.target.share_panel_open) << "a tap on the chip closes it again";
+}
+
+TEST(SharePanelCloses, APressOutsideThePanelTheChipAndTheRowsShareCell) {
+  const ui::Rect panel{{100, 100}, {300, 200}}, chip{{100, 210}, {220, 254}}, share_cell{{400, 500}, {464, 544}};
+  TargetState row_open;
+  row_open.attack_row_open = true;
+  row_open.targets.push_back({HudTargetKind::ShareOpen, std::nullopt, std::nullopt, share_cell});
+  TargetState row_shut = row_open;
+  row_shut.attack_row_open = false;
+  struct Case {
+    const char* what;
+    ui::Pos2 at;
+    const TargetState* state;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"inside the panel", {200, 150}, &row_open, false},
+      {"on the panel's edge", {300, 200}, &row_open, false},
+      {"on the chip", {110, 254}, &row_shut, false},
+      {"on the row's share cell", {464, 544}, &row_open, false},
+      {"the share cell while the row is shut", {420, 520}, &row_shut, true},
+      {"the open map", {700, 700}, &row_open, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(share_panel_closes(c.at, panel, chip, *c.state), c.closes) << c.what;
 }
 
 TEST_F(ShareChip, ChangesOfTheShare) {

@@ -67,8 +67,18 @@ bool aim_armed(const Hud& hud, const HudInput& input) {
   const TargetState& t = hud.target;
   if (!t.pointer || !t.foreign || !attack_aim_mode(hud.aim_mode)) return false;
   if (own_unit_selected(input.selected_unit, m, input.local_realm) || !input.selected_ships.empty()) return false;
-  if (hud.pointer_mode == 2 || hud.overlay != 0) return false;
-  return !(hud.layout_class == 2 && hud.sheet_rect);
+  return !hud.select_ships_mode && !aim_held_elsewhere(hud);
+}
+
+bool aim_held_elsewhere(const Hud& hud) {
+  if (hud.pointer_mode == 2 || hud.overlay != 0) return true;
+  const bool build_pending =
+      hud.phone_build_pick || (hud.tray_pick && hud.tray_pick->first == static_cast<u8>(AimMode::Build));
+  if (build_pending) return true;
+  if (hud.layout_class != 2) return false;
+  const bool page = hud.open_overlay && hud.open_overlay->tag != OverlayTag::UnitCard &&
+                    hud.open_overlay->tag != OverlayTag::RealmCard;
+  return page || hud.drawer != DRAWER_CLOSED || hud.sheet != SHEET_NONE || hud.sheet_rect.has_value();
 }
 
 AirTagTap air_tag_tap(const TargetState& state, bool enabled, f32 x, f32 y, const sim::Match& match,

@@ -23,6 +23,11 @@ bool attack_aim_mode(u8 aim_mode);
 // unit or warship selected, and nothing else holding the pointer.
 bool aim_armed(const Hud& hud, const HudInput& input);
 
+// Something else holds the pointer this frame, so no attack is aimed: a
+// pointer mode or overlay that turns aiming off, a build chosen that still
+// awaits placement, or in the phone layout an open page, drawer or sheet.
+bool aim_held_elsewhere(const Hud& hud);
+
 // The selection is a live unit or structure of the local realm (structures
 // count, unlike the window's test of selected forces).
 bool own_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local);

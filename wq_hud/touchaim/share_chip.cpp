@@ -32,7 +32,7 @@ constexpr ui::Color32 FILL_OPEN = ui::Color32::from_packed(0xff36251e);
 
 std::string percent(f32 share) { return fmt::format("{:.0f}%", static_cast<f64>(share) * 100); }
 
-void paint_chip(ui::Painter& p, ui::Rect rect, const Hud& hud, bool counter_ready, bool open, f32 s) {
+void paint_share_chip(ui::Painter& p, ui::Rect rect, const Hud& hud, bool counter_ready, bool open, f32 s) {
   const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(8 * s));
   p.rect_filled(rect, radius, open ? FILL_OPEN : FILL);
   p.rect_stroke(rect, radius, {1.5f, counter_ready ? CHIP_RED : open ? OPEN_BLUE : RIM});
@@ -59,7 +59,7 @@ struct Panel {
 
 // The share panel over the chip: its box, sized to the body (the caption, the
 // presets, and the steps of ten round a slider, `SHARE_PANEL_GAP` apart).
-Panel share_panel(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
+Panel share_panel_window(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
   constexpr f32 MARGIN_X = 12, MARGIN_Y = 8;
   const f32 gap = SHARE_PANEL_GAP, w = 48 * s, h = 44 * s;
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_panel")};
@@ -125,17 +125,12 @@ void draw_share_chip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
   const bool armed = aim_armed(hud, input);
   const bool counter_ready = armed && t.rival && t.odds_card_shown && !t.attack_row_open;
 
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_chip")};
-  ui::Ui ui(ctx, layer, layer.id, chip);
-  const ui::Response response = ui.interact(chip, layer.id.with("chip"), ui::Sense::click());
-  paint_chip(ui.painter(), chip, hud, counter_ready, t.share_panel_open, s);
-  response.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::Button, true, t.share_panel_open, "ATTACK"));
+  const ShareChipPress press = share_chip_button(ctx, hud, chip, counter_ready, s);
   t.targets.push_back({HudTargetKind::ShareChip, std::nullopt, std::nullopt, chip});
 
   const ui::PointerState& pointer = ctx.input().pointer;
-  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
-  const bool held = long_press_in_rect(ctx, hud, response) && !hud.long_press_latched;
-  if (response.clicked() && !hud.long_press_latched) {
+  const bool held = press.held;
+  if (press.tapped) {
     if (counter_ready) {
       t.attack_row_open = true;
       t.row_opened_at = now;
@@ -159,21 +154,38 @@ void draw_share_chip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
   }
 
   if (!t.share_panel_open) return;
-  Panel panel = share_panel(ctx, chip, hud.attack_share, s);
+  Panel panel = share_panel_window(ctx, chip, hud.attack_share, s);
   for (HudTarget& target : panel.targets) t.targets.push_back(std::move(target));
   if (panel.picked)
     if (const auto v = share_change(hud.attack_share, *panel.picked)) {
       hud.attack_share = *v;
       actions.push_back(hud_action::Order{sim::actions::SetAttackRatio{static_cast<f64>(*v)}});
     }
-  if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.interact_pos) {
-    const ui::Pos2 at = *pointer.interact_pos;
-    bool inside = panel.rect.contains(at) || chip.contains(at);
-    if (t.attack_row_open)
-      for (const HudTarget& target : t.targets)
-        inside = inside || (target.kind == HudTargetKind::ShareOpen && target.rect.contains(at));
-    if (!inside) t.share_panel_open = false;
-  }
+  if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.interact_pos &&
+      share_panel_closes(*pointer.interact_pos, panel.rect, chip, t))
+    t.share_panel_open = false;
+}
+
+ShareChipPress share_chip_button(ui::Context& ctx, Hud& hud, ui::Rect chip, bool counter_ready, f32 s) {
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_chip")};
+  ui::Ui ui(ctx, layer, layer.id, chip);
+  const ui::Response response = ui.interact(chip, layer.id.with("chip"), ui::Sense::click());
+  paint_share_chip(ui.painter(), chip, hud, counter_ready, hud.target.share_panel_open, s);
+  response.widget_info(
+      ui::WidgetInfo::selected_state(ui::WidgetType::Button, true, hud.target.share_panel_open, "ATTACK"));
+  if (ctx.input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+  ShareChipPress out;
+  out.held = long_press_in_rect(ctx, hud, response) && !hud.long_press_latched;
+  out.tapped = response.clicked() && !hud.long_press_latched;
+  return out;
+}
+
+bool share_panel_closes(ui::Pos2 at, ui::Rect panel, ui::Rect chip, const TargetState& state) {
+  if (panel.contains(at) || chip.contains(at)) return false;
+  if (state.attack_row_open)
+    for (const HudTarget& target : state.targets)
+      if (target.kind == HudTargetKind::ShareOpen && target.rect.contains(at)) return false;
+  return true;
 }
 
 }  // namespace wq::hud

@@ -105,6 +105,15 @@ std::string sent_target_words(const view::AttackPreview& sent) {
   return fmt::format("\u2192 {}", *sent.target);
 }
 
+ui::Rect target_tag_view(const Hud& hud, ui::Rect screen, f32 s) {
+  if (hud.layout_class == 2 && hud.phone_hud_layout) {
+    ui::Rect map = hud.phone_hud_layout->middle;
+    map.max.y -= 8 * s;
+    return map;
+  }
+  return screen.shrink(12 * s);
+}
+
 std::optional<TagPlacement> place_tag_card(const TagPlacementInputs& in) {
   const Placer p{in};
   const u8 last = in.last_side;
@@ -148,11 +157,10 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
 
   const std::optional<u16> local = input.local_realm;
   if (!local || *local >= m.players.size() || !m.players[*local].seated || !m.players[*local].alive) return;
-  if (view::match_waiting(m) || !attack_aim_mode(hud.aim_mode) || hud.overlay != 0 || hud.pointer_mode == 2) return;
+  if (view::match_waiting(m) || !attack_aim_mode(hud.aim_mode) || aim_held_elsewhere(hud)) return;
   const bool phone = hud.layout_class == 2;
-  if (phone && hud.sheet_rect) return;
 
-  const ui::Rect view = ui::hud_screen_rect(ctx).shrink(12 * s);
+  const ui::Rect view = target_tag_view(hud, ui::hud_screen_rect(ctx), s);
   std::vector<ui::Rect> keep_out;
   for (const ui::Rect& r : panels) keep_out.push_back(r.expand(8 * s));
   std::optional<ui::Pos2> reticle;

@@ -39,6 +39,9 @@ struct TagPlacement {
   friend bool operator==(const TagPlacement&, const TagPlacement&) = default;
 };
 std::optional<TagPlacement> place_tag_card(const TagPlacementInputs& in);
+// Where the tag card may stand: in the phone layout its map area (the free
+// middle) with the bottom raised by 8 s, else the screen shrunk by 12 s.
+ui::Rect target_tag_view(const Hud& hud, ui::Rect screen, f32 s);
 
 // The tag, its card and the reticle's marks for this frame, while the touch
 // layout is on; `panels` are this frame's HUD panels, `now` the UI clock.

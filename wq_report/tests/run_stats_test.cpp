@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_report/air_idle.h"
 #include "wq_report/report.h"
 #include "wq_report/report_lists.h"
 #include "wq_report/tests/report_fixtures.h"
@@ -737,6 +738,29 @@ TEST(RunStatsGround, TroopTrainHeritageNeedsTheHeritageInForce) {
     update(s, m, {ev::TroopsDelivered{.owner = 1, .troops = 100}});
     ASSERT_EQ(s.troop_trains.size(), 1u) << c.name;
     EXPECT_EQ(s.troop_trains[0].heritage, c.heritage) << c.name;
+  }
+}
+
+TEST(AirIdle, IdleAirLinesCountEveryClassAsked) {
+  const IdleAirTallies tallies{{{1, 0}, {3, 125}}, {{1, 1}, {2, 40}}, {{2, 0}, {9, 900}}, {{0, 2}, {4, 44}}};
+  struct Case {
+    std::string_view name;
+    u64 group, from, to;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"every kind of a group, a kind without entries included", 1, 0, 3,
+       {"human 3 spells 12 s", "nation 2 spells 4 s", "bot 0 spells 0 s"}},
+      {"only the kinds of the range", 2, 1, 2, {"nation 0 spells 0 s"}},
+      {"an empty range", 1, 2, 2, {}},
+      {"the other group's bot", 0, 2, 3, {"bot 4 spells 4 s"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> out{"kept"};
+    idle_air_lines(tallies, c.group, c.from, c.to, out);
+    std::vector<std::string> want{"kept"};
+    want.insert(want.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(out, want) << c.name << ": appended after what the list held";
   }
 }
 

@@ -32,6 +32,9 @@ inline constexpr f64 FORTRESS_GUN_DAMAGE = 6000.0;
 
 // Ticks from one shot to the next: 750 at level 0, else 850 - 100 per level up to 3.
 u32 fortress_reload(u32 level);
+// The reload period that the screens, the view and the narration show for a
+// level: the gun's own reload (750, 650 and 550 ticks).
+inline u32 level_period(u32 level) { return fortress_reload(level); }
 // The realm's first live Wanderburg in unit order.
 std::optional<u32> fortress_of(const Match& match, u16 realm);
 // 0 for a unit without a Wanderburg's state.

@@ -168,7 +168,7 @@ AirliftPlan plan_airlift_drop(const sim::Match& m, const AirliftPlan& flight) {
   const std::array<f32, 2> c = airlift_tile_centre(map, tile);
   // The target realm's free land within 3 tiles of the drop.
   std::vector<u32> open_land;
-  free_disc_land_of(m, tile, 3, realm, open_land);
+  free_land_within(m, tile, 3, realm, open_land);
   for (const u32 t : open_land) plan.spots.push_back(airlift_tile_centre(map, t));
   if (plan.spots.empty() && map.is_land(tile)) plan.spots.push_back(c);
   std::vector<std::array<f32, 2>> far;
@@ -492,7 +492,7 @@ void draw_airheads(const sim::Match& m, const AirliftDrawContext& ctx, std::vect
     }
     // The target realm's free land within 3 tiles of the zone.
     std::vector<u32> open_land;
-    free_disc_land_of(m, zone, 3, g.victim, open_land);
+    free_land_within(m, zone, 3, g.victim, open_land);
     for (const u32 t : open_land) {
       const std::array<f32, 2> p = airlift_tile_centre(map, t);
       instances.push_back(airlift_mesh_at(Mesh::Disc, {p[0], airlift_ground_at(ctx, p[0], p[1]), p[1]}, 0,

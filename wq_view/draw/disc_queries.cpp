@@ -17,7 +17,7 @@ void for_each_tile_in_disc(const sim::TileMap& map, u32 centre, u32 radius, cons
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) visit(static_cast<u32>(y * i64{map.width} + x));
 }
 
-void free_disc_land_of(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::vector<u32>& out) {
+void free_land_within(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::vector<u32>& out) {
   for_each_tile_in_disc(*match.map, centre, radius, [&](u32 t) {
     if (match.tile_owner[t] != realm || !match.map->is_land(t)) return;
     const u32 link = match.tile_unit[t];

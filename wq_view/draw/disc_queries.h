@@ -22,7 +22,7 @@ namespace wq::view {
 // row by row and column by column upward, cut at the map's edges.
 void for_each_tile_in_disc(const sim::TileMap& map, u32 centre, u32 radius, const std::function<void(u32)>& visit);
 // The realm's land tiles in the disc on which no live unit stands, in visiting order.
-void free_disc_land_of(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::vector<u32>& out);
+void free_land_within(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::vector<u32>& out);
 struct OwnedOffsets {
   i64 sum_x = 0, sum_y = 0;
   u32 count = 0;

@@ -71,7 +71,7 @@ std::vector<Point2> tilted_ring_points(u32 a, u32 b, u32 n, f32 r, Point2 c, con
     const f32 px = std::cos(theta) * r + c.x - cam.pivot.x, py = std::sin(theta) * r + c.y - cam.pivot.y;
     const f32 depth = std::sin(cam.alpha) * py - std::sin(cam.beta) * px;
     const f32 k = cam.distance / std::max(cam.distance - depth, 1.0f);
-    const f32 u = k * std::cos(cam.beta) * px, v = k * std::cos(cam.alpha) * py;
+    const f32 u = k * (std::cos(cam.beta) * px), v = k * (std::cos(cam.alpha) * py);
     out.push_back({std::cos(cam.gamma) * u - std::sin(cam.gamma) * v + cam.pivot.x + cam.offset.x,
                    std::cos(cam.gamma) * v + std::sin(cam.gamma) * u + cam.pivot.y + cam.offset.y});
   }

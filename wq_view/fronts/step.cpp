@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 
+#include "wq_base/text.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -46,7 +47,10 @@ u8 rate_class(const AttackRate& rate) {
   return x < 0.04 ? 0 : x < 0.15 ? 1 : 2;
 }
 
-bool front_trace_wanted(const char* value) { return value != nullptr && std::string_view(value) != "0"; }
+// Any text but "0" turns the trace on; bytes that are no UTF-8 text leave it off.
+bool front_trace_wanted(const char* value) {
+  return value != nullptr && is_utf8(value) && std::string_view(value) != "0";
+}
 
 FrontLayer new_fronts_state() {
   FrontLayer layer;

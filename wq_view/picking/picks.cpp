@@ -5,6 +5,7 @@
 
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/navy.h"
@@ -77,7 +78,7 @@ std::vector<PickedWarship> landing_threats(const sim::Match& match, u16 local, u
     const u16 owner = match.units[slot].owner;
     if (sim::realms_are_friends(match, local, owner)) continue;
     const bool guards = holder != 0 && sim::realms_are_friends(match, holder, owner);
-    if (!guards && !sim::attack_joins(match, local, owner)) continue;
+    if (!guards && !sim::attack_between(match, local, owner)) continue;
     if (match.navy->held_ships.contains(slot) || manual(*w)) continue;
     const f64 d = sim::tile_distance(map, w->patrol_center, tile);
     if (d > THREAT_REACH) continue;

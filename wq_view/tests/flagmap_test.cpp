@@ -10,6 +10,7 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/trench.h"
 
@@ -249,6 +250,37 @@ TEST(FlagMapWords, GreyedRealmsWhileTheirLeaderMourns) {
     FlagMap fm = new_flag_map(m);
     update_realm_bits(fm, m);
     EXPECT_EQ((fm.realm_bits[1] & FLAG_MOURNING) != 0, c.greyed) << c.what << ": the map's realm word";
+  }
+}
+
+TEST(FlagMapWords, TheSistersFlashAfterHerTakeover) {
+  // The Sister took over 600 ticks before her protection ends: at tick 400 here.
+  struct Case {
+    const char* what;
+    u32 tick;
+    bool sister_line;
+    bool leader_alive;
+    u32 word;
+  };
+  const Case cases[] = {
+      {"the takeover's tick", 400, true, true, FLAG_SISTER},
+      {"the flash's last tick", 419, true, true, FLAG_SISTER},
+      {"fading", 420, true, true, FLAG_SISTER_FADING},
+      {"the fade's last tick", 429, true, true, FLAG_SISTER_FADING},
+      {"over", 430, true, true, 0},
+      {"another line", 400, false, true, 0},
+      {"her unit gone", 400, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(16, 16, 2);
+    for (sim::Realm& r : m.players) r.seated = r.alive = true;
+    m.tick = c.tick;
+    const u32 slot = sim::testing::put_unit(m, 1, sim::UnitKind::Leader, 5, sim::UnitData::Leader{});
+    m.units[slot].alive = c.leader_alive;
+    m.leaders = {sim::LeaderRecord{.unit = sim::unit_id_of(m, slot), .tick = 1000, .realm = 1, .flag_a = c.sister_line}};
+    FlagMap fm = new_flag_map(m);
+    update_realm_bits(fm, m);
+    EXPECT_EQ(fm.realm_bits[1], c.word) << c.what;
   }
 }
 

@@ -291,9 +291,11 @@ TEST(FrontLayer, HelpersOfTheSteps) {
   EXPECT_NEAR(wrap_angle(3.5f), 3.5f - 6.2831853f, 1e-5f);
   EXPECT_NEAR(wrap_angle(-3.5f), 6.2831853f - 3.5f, 1e-5f);
   EXPECT_TRUE(front_trace_wanted("00"));
+  EXPECT_TRUE(front_trace_wanted("1"));
   EXPECT_TRUE(front_trace_wanted(""));
   EXPECT_FALSE(front_trace_wanted("0"));
   EXPECT_FALSE(front_trace_wanted(nullptr));
+  EXPECT_FALSE(front_trace_wanted("\xff\xfe")) << "bytes that are no text";
 }
 
 TEST(FrontLayer, BurnMarksAndTheBeamsBurnSquads) {

@@ -44,7 +44,7 @@ TEST(ViewQueries, FreeLandLeavesOutTilesWithLiveUnits) {
   m.units.push_back({.tile = centre - 1, .owner = 1, .alive = false});
   m.tile_unit[centre - 1] = 2;  // a link to a slot no longer live
   std::vector<u32> out;
-  free_disc_land_of(m, centre, 1, 1, out);
+  free_land_within(m, centre, 1, 1, out);
   EXPECT_EQ(out, (std::vector<u32>{centre - 1, centre, centre + 20}));
 }
 
