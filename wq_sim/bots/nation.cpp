@@ -622,10 +622,12 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
     gold = std::max(gold - 50'000.0 * k, 0.0);
   }
   const std::optional<TechId> w = wanderburg_research(match, turn);
+  bool researched = false;
   if (w && match.realm_rules[n].current == NO_BYTE && !check_research(match, n, *w, turn.units.labs)) {
     const f64 price = research_fee(match, n, *w);
     if (match.settings.instant_research || gold >= price) {
       orders.push_back({n, Action::Research{*w}});
+      researched = true;
       if (!match.settings.instant_research) gold -= price;
     }
   }
@@ -652,8 +654,8 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
                          .parade = parade,
                          .silo_room = silo_room(match, n, units),
                          .hold_warheads = turn.hold_warheads,
-                         .researched = w.has_value(),
-                         .at_war = !turn.at_war.empty()};
+                         .researched = researched,
+                         .at_war = turn.at_war};
   const BuildOutcome built = build_cascade(match, stage, turn.plan, turn.units, orders);
   research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .built = built.built, .gold = gold}, orders);
   return built;

@@ -379,7 +379,7 @@ Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const 
   const f64 income = income_per_minute(m.players[n].workers, RealmKind::Nation);
   Wants w;
   w.airport = !doomsday && !air && c.cities >= 1 && c.airports <= t / 4000 && g > 900'000.0;
-  w.post = s.at_war && c.posts <= t / 6000;
+  w.post = !s.at_war.empty() && c.posts <= t / 6000;
   const bool silo_base = doomsday ? c.silos <= std::min(t / 2000, 3u) : c.silos <= c.reactors && t >= 1501;
   w.silo = silo_base && strategy != static_cast<u8>(Strategy::Economy) &&
            !(c.silos >= 1 && s.korea_item && s.silo_room) && g > (doomsday ? 650'000.0 : 1'300'000.0);
@@ -585,7 +585,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   // 5-7. Anti-satellite launchers, the threat SAM, the heritage City.
   if (auto order = anti_satellite_raise(m, tally, g)) return order;
   if (w.threat_spot) return Action::Build{.kind = UnitKind::SamLauncher, .tile = *w.threat_spot};
-  if (auto order = pyramid_upgrade_order(m, tally, g)) return order;
+  if (auto order = heritage_city_upgrade(m, tally, g)) return order;
   // 8-10. The culture opener, a City, a Doomsday silo.
   if (w.opener) {
     if (auto order = build_at(m, tally, *w.opener)) return order;
@@ -610,13 +610,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   }
   if (c.ports <= t / 3000 && g > 1.2 * build_price(m, tally, UnitKind::Port)) return build_at(m, tally, UnitKind::Port);
   if (w.post && affordable(m, tally, UnitKind::DefensePost, g, 1.5)) {
-    std::set<u16> at_war;
-    for (const AttackState& a : m.attacks) {
-      if (a.finished) continue;
-      if (a.attacker == n && a.target != 0 && a.target != n) at_war.insert(a.target);
-      if (a.target == n && a.attacker != 0 && a.attacker != n) at_war.insert(a.attacker);
-    }
-    const std::vector<u32> front = post_front_tiles(m, n, at_war);
+    const std::vector<u32> front = post_front_tiles(m, n, s.at_war);
     if (front.empty()) return std::nullopt;
     const PostSpot spot = defence_post_spot(m, n, front);
     if (spot.found) return Action::Build{.kind = UnitKind::DefensePost, .tile = spot.tile};
@@ -718,9 +712,9 @@ std::optional<Action> pyramid_raise(const Match& m, u16 n, const RealmUnitTally*
 
 }  // namespace
 
-std::optional<Action> pyramid_upgrade_order(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
+std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
 
-std::optional<Action> pyramid_upgrade_order(const Match& m, const RealmUnitTally& units, f64 g) {
+std::optional<Action> heritage_city_upgrade(const Match& m, const RealmUnitTally& units, f64 g) {
   return pyramid_raise(m, units.realm, &units, g);
 }
 
