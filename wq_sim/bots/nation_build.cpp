@@ -329,17 +329,6 @@ std::optional<SavingsGoal> goal_for(const Match& m, const RealmUnitTally& units,
   return warhead_goal(m, units);
 }
 
-// A project's price as the nation weighs it.
-f64 project_price(const Match& m, u16 n, TechId t) {
-  if (m.settings.instant_research) return 0.0;
-  f64 price = research_project_info(t).cost;
-  if ((t == TechId::Mirv || t == TechId::Thermonuclear) && m.settings.cultures &&
-      realm_culture(m, n) == Culture::NorthKorea) {
-    price *= 0.5;
-  }
-  return price;
-}
-
 // The nation waits for its next research project rather than build.
 bool research_hold(const Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c, f64 gold) {
   const u16 n = s.nation;
@@ -349,7 +338,7 @@ bool research_hold(const Match& m, const BuildStage& s, const ModePlan& plan, co
     if (knows(m, n, t) || project_unwanted(m, n, t)) continue;
     const auto& needs = research_project_info(t).needs;
     if (!std::all_of(needs.begin(), needs.end(), [&](TechId need) { return knows(m, n, need); })) continue;
-    const f64 price = project_price(m, n, t);
+    const f64 price = research_fee(m, n, t);
     return c.labs != 0 && price > gold && gold > 0.15 * price;
   }
   return false;
