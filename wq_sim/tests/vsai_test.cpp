@@ -214,7 +214,7 @@ TEST(VersusAiWaves, SidesAndWaveRealms) {
   EXPECT_FALSE(opposite_vs_ai_sides(m, 1, 3));
   const std::vector<WaveEntry> plan{{0, 0, 7, 5}, {0, 0, 3, 2}, {1, 4, 9, 5}, {0, 0, 8, 1}};
   EXPECT_EQ(wave_realms_in_order(plan), (std::vector<u16>{7, 3, 9, 8}));
-  EXPECT_EQ(wave_targets_in_order(plan), (std::vector<u16>{5, 2, 5, 1})) << "each nation's human beside it";
+  EXPECT_EQ(wave_realms_sorted(plan), (std::vector<u16>{1, 2, 5})) << "each human once, ascending";
 }
 
 }  // namespace
