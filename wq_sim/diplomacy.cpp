@@ -284,6 +284,7 @@ void note_attack(Match& match, u16 attacker, u16 target) {
   const auto difficulty = std::min<usize>(static_cast<usize>(match.settings.difficulty), DROP.size() - 1);
   lower_opinion(match, target, attacker, DROP[difficulty]);
   match.players[target].last_attacker = LastAttacker{.attacker = attacker, .tick = match.tick};
+  match.recent_hits[{target, attacker}] = match.tick;
   drop_requests_between(match, attacker, target);
 }
 

@@ -202,10 +202,11 @@ TEST(CultureCensusIntake, BoatsAreFollowedToTheirEnd) {
   };
   // The launches come from the step's flow log; a boat the log does not hold was not launched.
   m.flow_log_on = true;
+  // A boat of the Greek realm 1 launched with its Heritage research carries the shipwrights.
   const auto launched = [&](u16 owner, f64 troops, bool pens) {
     const u32 slot = boat(owner, troops, pens);
-    sim::log_boat(m, owner, slot, tile_xy(m, 1, 1), pens ? std::optional<std::pair<u32, u32>>({2, 1}) : std::nullopt,
-                  troops);
+    m.realm_rules[1].research = pens ? 1u << static_cast<u32>(sim::TechId::Heritage) : 0u;
+    sim::log_boat(m, owner, slot, tile_xy(m, 1, 1), pens ? std::optional<std::pair<u32, u32>>({2, 1}) : std::nullopt);
     return slot;
   };
   const u32 unlogged = boat(2, 50.0, false);

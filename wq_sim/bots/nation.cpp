@@ -622,10 +622,12 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
     gold = std::max(gold - 50'000.0 * k, 0.0);
   }
   const std::optional<TechId> w = wanderburg_research(match, turn);
+  bool researched = false;
   if (w && match.realm_rules[n].current == NO_BYTE && !check_research(match, n, *w, turn.units.labs)) {
     const f64 price = research_fee(match, n, *w);
     if (match.settings.instant_research || gold >= price) {
       orders.push_back({n, Action::Research{*w}});
+      researched = true;
       if (!match.settings.instant_research) gold -= price;
     }
   }
@@ -652,8 +654,8 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
                          .parade = parade,
                          .silo_room = silo_room(match, n, units),
                          .hold_warheads = turn.hold_warheads,
-                         .researched = w.has_value(),
-                         .at_war = !turn.at_war.empty()};
+                         .researched = researched,
+                         .at_war = turn.at_war};
   const BuildOutcome built = build_cascade(match, stage, turn.plan, turn.units, orders);
   research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .built = built.built, .gold = gold}, orders);
   return built;
@@ -744,6 +746,23 @@ std::optional<u32> set_pair_tick(std::map<std::pair<u16, u16>, u32>& map, u16 a,
   return old;
 }
 
+std::vector<u32> fortress_reach_tiles(const Match& match, u16 a, u16 b, u32 tile) {
+  const TileMap& map = *match.map;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  std::vector<u32> out;
+  for (i64 y = std::max<i64>(0, cy - 30); y <= std::min<i64>(i64{map.height} - 1, cy + 30); ++y) {
+    for (i64 x = std::max<i64>(0, cx - 30); x <= std::min<i64>(i64{map.width} - 1, cx + 30); ++x) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 900) continue;
+      const u32 t = static_cast<u32>(y * i64{map.width} + x);
+      if (match.tile_owner[t] != a) continue;
+      const NeighbourList around = neighbour_list(map, t);
+      const auto held_land = [&](u32 n) { return match.tile_owner[n] == b && map.is_land(n); };
+      if (std::any_of(neighbour_slice(around).begin(), neighbour_slice(around).end(), held_land)) out.push_back(t);
+    }
+  }
+  return out;
+}
+
 std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 tile, f64 troops, f64 share) {
   const TileMap& map = *match.map;
   const u16 e = match.tile_owner[tile];
@@ -766,24 +785,16 @@ std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 ti
     if (!near) return std::nullopt;
   }
   const u32 launch = wanderburg->tile;
-  const i64 lx = map.x_of(launch), ly = map.y_of(launch);
-  const u32 w = map.width, h = map.height;
   std::optional<u32> target;
-  for (i64 y = std::max<i64>(0, ly - 30); y <= std::min<i64>(h - 1, ly + 30) && !target; ++y) {
-    for (i64 x = std::max<i64>(0, lx - 30); x <= std::min<i64>(w - 1, lx + 30) && !target; ++x) {
-      if ((x - lx) * (x - lx) + (y - ly) * (y - ly) > 900) continue;
-      const u32 t = static_cast<u32>(y * w + x);
-      if (match.tile_owner[t] != nation) continue;
-      const NeighbourList around = neighbour_list(map, t);
-      const auto held_land = [&](u32 n) { return match.tile_owner[n] == e && map.is_land(n); };
-      if (std::none_of(neighbour_slice(around).begin(), neighbour_slice(around).end(), held_land)) continue;
-      for (u32 n : neighbour_slice(around)) {
-        if (match.tile_owner[n] == e && nation_sq_dist(map, n, launch) <= 900) {
-          target = n;
-          break;
-        }
+  for (u32 t : fortress_reach_tiles(match, nation, e, launch)) {
+    const NeighbourList around = neighbour_list(map, t);
+    for (u32 n : neighbour_slice(around)) {
+      if (match.tile_owner[n] == e && nation_sq_dist(map, n, wanderburg->tile) <= 900) {
+        target = n;
+        break;
       }
     }
+    if (target) break;
   }
   if (!target) return std::nullopt;
   if (spearhead_refusal(match, nation, wanderburg->index, *target, share).refusal) return std::nullopt;

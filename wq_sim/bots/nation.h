@@ -86,6 +86,9 @@ std::optional<u32> set_pair_tick(std::map<std::pair<u16, u16>, u32>& map, u16 a,
 // The nation's Wanderburg leading `troops` at the share into the tile's owner,
 // or none.
 std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 tile, f64 troops, f64 share);
+// Realm `a`'s tiles within 30 tiles of `tile` that have a land neighbour held
+// by realm `b`, in row-major order: where a Wanderburg of `a` may break in.
+std::vector<u32> fortress_reach_tiles(const Match& match, u16 a, u16 b, u32 tile);
 // Among the holder's tiles within `radius` of the tile that touch the realm,
 // the nearest (row by row, the first on ties).
 std::optional<u32> nearest_holder_tile(const Match& match, u32 tile, i64 radius, u16 holder, u16 realm);

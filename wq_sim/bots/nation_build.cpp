@@ -329,17 +329,6 @@ std::optional<SavingsGoal> goal_for(const Match& m, const RealmUnitTally& units,
   return warhead_goal(m, units);
 }
 
-// A project's price as the nation weighs it.
-f64 project_price(const Match& m, u16 n, TechId t) {
-  if (m.settings.instant_research) return 0.0;
-  f64 price = research_project_info(t).cost;
-  if ((t == TechId::Mirv || t == TechId::Thermonuclear) && m.settings.cultures &&
-      realm_culture(m, n) == Culture::NorthKorea) {
-    price *= 0.5;
-  }
-  return price;
-}
-
 // The nation waits for its next research project rather than build.
 bool research_hold(const Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c, f64 gold) {
   const u16 n = s.nation;
@@ -349,7 +338,7 @@ bool research_hold(const Match& m, const BuildStage& s, const ModePlan& plan, co
     if (knows(m, n, t) || project_unwanted(m, n, t)) continue;
     const auto& needs = research_project_info(t).needs;
     if (!std::all_of(needs.begin(), needs.end(), [&](TechId need) { return knows(m, n, need); })) continue;
-    const f64 price = project_price(m, n, t);
+    const f64 price = research_fee(m, n, t);
     return c.labs != 0 && price > gold && gold > 0.15 * price;
   }
   return false;
@@ -379,7 +368,7 @@ Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const 
   const f64 income = income_per_minute(m.players[n].workers, RealmKind::Nation);
   Wants w;
   w.airport = !doomsday && !air && c.cities >= 1 && c.airports <= t / 4000 && g > 900'000.0;
-  w.post = s.at_war && c.posts <= t / 6000;
+  w.post = !s.at_war.empty() && c.posts <= t / 6000;
   const bool silo_base = doomsday ? c.silos <= std::min(t / 2000, 3u) : c.silos <= c.reactors && t >= 1501;
   w.silo = silo_base && strategy != static_cast<u8>(Strategy::Economy) &&
            !(c.silos >= 1 && s.korea_item && s.silo_room) && g > (doomsday ? 650'000.0 : 1'300'000.0);
@@ -585,7 +574,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   // 5-7. Anti-satellite launchers, the threat SAM, the heritage City.
   if (auto order = anti_satellite_raise(m, tally, g)) return order;
   if (w.threat_spot) return Action::Build{.kind = UnitKind::SamLauncher, .tile = *w.threat_spot};
-  if (auto order = pyramid_upgrade_order(m, tally, g)) return order;
+  if (auto order = heritage_city_upgrade(m, tally, g)) return order;
   // 8-10. The culture opener, a City, a Doomsday silo.
   if (w.opener) {
     if (auto order = build_at(m, tally, *w.opener)) return order;
@@ -610,13 +599,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   }
   if (c.ports <= t / 3000 && g > 1.2 * build_price(m, tally, UnitKind::Port)) return build_at(m, tally, UnitKind::Port);
   if (w.post && affordable(m, tally, UnitKind::DefensePost, g, 1.5)) {
-    std::set<u16> at_war;
-    for (const AttackState& a : m.attacks) {
-      if (a.finished) continue;
-      if (a.attacker == n && a.target != 0 && a.target != n) at_war.insert(a.target);
-      if (a.target == n && a.attacker != 0 && a.attacker != n) at_war.insert(a.attacker);
-    }
-    const std::vector<u32> front = post_front_tiles(m, n, at_war);
+    const std::vector<u32> front = post_front_tiles(m, n, s.at_war);
     if (front.empty()) return std::nullopt;
     const PostSpot spot = defence_post_spot(m, n, front);
     if (spot.found) return Action::Build{.kind = UnitKind::DefensePost, .tile = spot.tile};
@@ -718,9 +701,9 @@ std::optional<Action> pyramid_raise(const Match& m, u16 n, const RealmUnitTally*
 
 }  // namespace
 
-std::optional<Action> pyramid_upgrade_order(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
+std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
 
-std::optional<Action> pyramid_upgrade_order(const Match& m, const RealmUnitTally& units, f64 g) {
+std::optional<Action> heritage_city_upgrade(const Match& m, const RealmUnitTally& units, f64 g) {
   return pyramid_raise(m, units.realm, &units, g);
 }
 

@@ -7,6 +7,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 
 namespace wq::sim {
 
@@ -63,20 +64,27 @@ bool operator==(const FlowLog& x, const FlowLog& y) {
   return x.records_ == y.records_ && x.tiles_ == y.tiles_ && x.runs_ == y.runs_;
 }
 
-void log_boat(Match& match, u16 realm, u32 slot, u32 launch_tile, std::optional<std::pair<u32, u32>> pace, f64 troops) {
+void log_boat(Match& match, u16 realm, u32 slot, u32 order_tile, std::optional<std::pair<u32, u32>> pace) {
   if (!match.flow_log_on) return;
   WQ_ASSERT(slot < match.units.size() && match.units[slot].data.get_if<UnitData::Transport>() != nullptr,
             "a boat launch logged without its landing boat");
+  const UnitData::Transport& boat = *match.units[slot].data.get_if<UnitData::Transport>();
   FlowRecord f;
   f.kind = FLOW_BOAT_LAUNCH;
-  f.flag = pace ? 1 : 0;
+  // A Greek boat launched with the Heritage research behind it.
+  const bool heritage = match.settings.cultures && realm_culture(match, realm) == Culture::Greece &&
+                        !match.settings.part3_off.heritage && has_research(match, realm, TechId::Heritage);
+  f.flag = heritage ? 1 : 0;
   f.a = realm;
+  f.b = boat.target;
   f.words[0] = match.tick;
   f.words[1] = unit_id_of(match, slot);
-  f.words[2] = launch_tile;
-  f.words[3] = pace ? pace->first : 0;
-  f.words[4] = pace ? pace->second : 0;
-  f.amounts[0] = troops;
+  f.words[2] = order_tile;
+  f.words[3] = boat.landing;
+  f.words[4] = pace ? 1 : 0;
+  f.words[5] = pace ? pace->first : 0;
+  f.words[6] = pace ? pace->second : 0;
+  f.amounts[0] = boat.troops;
   match.flow_log.push_back(f);
 }
 

@@ -37,9 +37,11 @@ struct FlowRecord {
 // The kind of a tile's change of owner: `a` the old owner, `b` the new one,
 // words[0] the tick, words[1] the tile.
 inline constexpr u8 FLOW_TILE_OWNER = 1;
-// An accepted landing-boat launch, of the same kind: `flag` set when the boat
-// sails at a pace of its own, `a` the owner, words[0] the tick, words[1] the
-// boat's unit id, words[2] its launch tile, words[3] and [4] its pace (tiles,
+// An accepted landing-boat launch, of the same kind: `flag` set for a Greek
+// boat launched with the Heritage research (the shipwrights), `a` the owner,
+// `b` the boat's target realm, words[0] the tick, words[1] the boat's unit id,
+// words[2] the tile its order named, words[3] its landing tile, words[4] 1
+// when a pick sped the launch (then words[5] and [6] that pace: tiles,
 // ticks), amounts[0] the troops aboard. Its troops (at least 1) keep it whole:
 // the log never takes it for a tile change.
 inline constexpr u8 FLOW_BOAT_LAUNCH = 1;
@@ -54,10 +56,10 @@ inline constexpr u8 FLOW_BOAT_LANDED = 14;
 
 struct Match;
 // The launch of the landing boat in `slot` (a Transport the launch has just
-// made), written while the log is on: its owner, the tick, its unit id, the
-// launch tile, its pace of its own (tiles, ticks; none for the ordinary pace)
-// and the troops aboard. Nothing while the log is off.
-void log_boat(Match& match, u16 realm, u32 slot, u32 launch_tile, std::optional<std::pair<u32, u32>> pace, f64 troops);
+// made) toward `order_tile`, written while the log is on: its target, landing
+// tile and troops come from the boat itself; `pace` is the pick's pace the
+// launch applied, if any. Nothing while the log is off.
+void log_boat(Match& match, u16 realm, u32 slot, u32 order_tile, std::optional<std::pair<u32, u32>> pace);
 
 // A tile's change of owner as the log keeps it; its tick is its run's.
 struct FlowTileChange {

@@ -302,6 +302,10 @@ struct Match {
   // (attacker, target) → the tick until which another early retreat of the pair
   // costs a quarter of its troops.
   std::map<std::pair<u16, u16>, u32> early_retreats;
+  // (victim, attacker) → the tick of the attacker's last hit on the victim;
+  // unlike a realm's single last attacker it remembers every attacker. Read
+  // by the team plans; not hashed.
+  std::map<std::pair<u16, u16>, u32> recent_hits;
   std::vector<PostLink> trenches;    // the post links in force, by (a, b)
   std::map<u32, u32> cable_map;    // a Seilbahn post → the post it aims its cable at
   // Follow from `trenches`, so not hashed: trench links through each tile (empty

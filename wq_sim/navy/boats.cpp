@@ -293,7 +293,7 @@ Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
                                       .pace = pace});
   match.events.push_back(events::BoatLaunched{
       .owner = realm, .target_owner = owner, .tile = site.tile, .eta_ticks = sat_cast<u32>(eta)});
-  log_boat(match, realm, slot, from.land, pace, troops);
+  log_boat(match, realm, slot, tile, pace);
   return std::nullopt;
 }
 

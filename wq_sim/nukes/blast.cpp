@@ -314,8 +314,7 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
     Unit& u = m.units[i];
     if (!u.alive) continue;
     const UnitKind k = u.kind;
-    // A satellite flies far above the blast.
-    if (k == UnitKind::Nuke || k == UnitKind::Stronghold || k == UnitKind::Leader || k == UnitKind::Satellite) continue;
+    if (k == UnitKind::Nuke || k == UnitKind::Stronghold || k == UnitKind::Leader) continue;
     if (is_building_kind(k) && std::binary_search(hardened.begin(), hardened.end(), u.tile)) continue;
     const f64 d = tile_distance(map, u.tile, centre);
     if (d > f.outer) continue;

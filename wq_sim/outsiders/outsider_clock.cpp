@@ -435,6 +435,7 @@ void land_outsider(Match& m, usize record) {
         loser.workers *= keep;
       }
       loser.last_attacker = LastAttacker{me, m.tick};
+      m.recent_hits[{realm, me}] = m.tick;
       struck.push_back(realm);
     }
     landed.troops = lost;

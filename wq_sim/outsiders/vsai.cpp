@@ -250,7 +250,7 @@ void vs_ai_wave_step(Match& match, std::vector<Intent>& orders) {
     return;
   }
   match.events.push_back(
-      events::WaveComing{.at = waves.next_wave, .from = wave_realms_in_order(plan), .to = wave_targets_in_order(plan)});
+      events::WaveComing{.at = waves.next_wave, .from = wave_realms_in_order(plan), .to = wave_realms_sorted(plan)});
   waves.plan = Wave{.launch_at = waves.next_wave, .entries = std::move(plan)};
   if (match.tick >= waves.plan->launch_at) launch_wave(match, orders);
 }
@@ -345,9 +345,11 @@ std::vector<u16> wave_realms_in_order(const std::vector<WaveEntry>& plan) {
   return out;
 }
 
-std::vector<u16> wave_targets_in_order(const std::vector<WaveEntry>& plan) {
+std::vector<u16> wave_realms_sorted(const std::vector<WaveEntry>& plan) {
   std::vector<u16> out;
   for (const WaveEntry& e : plan) out.push_back(e.target);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

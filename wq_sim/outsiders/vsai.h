@@ -81,9 +81,9 @@ std::optional<u32> nation_sea_push(Match& match, u16 nation, u16 target);
 // aims at. The clock (`VsAiState`): `next_wave` the next wave's tick (0: not
 // started), `waves_sent`, and `plan` the announced wave with its launch tick.
 
-// The wave's realms: the nations in plan order, and the humans each goes for in
-// the same order (0 for a nation that found none).
+// The wave's realms: the nations in plan order, and the humans the wave goes
+// for, ascending, each once.
 std::vector<u16> wave_realms_in_order(const std::vector<WaveEntry>& plan);
-std::vector<u16> wave_targets_in_order(const std::vector<WaveEntry>& plan);
+std::vector<u16> wave_realms_sorted(const std::vector<WaveEntry>& plan);
 
 }  // namespace wq::sim

@@ -240,6 +240,7 @@ TEST(Alliances, FeelingsFallWithAttacksAndFadeEveryTenthTick) {
     note_attack(m, 1, 2);
     EXPECT_EQ(feeling_of(m, 2, 1), c.feeling);
     EXPECT_EQ(m.players[2].last_attacker, (LastAttacker{.attacker = 1, .tick = 1000}));
+    EXPECT_EQ(m.recent_hits, (std::map<std::pair<u16, u16>, u32>{{{2, 1}, 1000}}));
     EXPECT_EQ(m.diplomacy->alliance_requests.size(), 1u);
   }
   Match m = four_realms();

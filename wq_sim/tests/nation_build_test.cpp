@@ -105,6 +105,20 @@ TEST(BuildCascade, SavingForTheWanderburgHoldsEveryLaterRule) {
   EXPECT_EQ(free[0].get_if<Action::Build>()->kind, UnitKind::City);
 }
 
+// A nation short of its next project's price holds its gold for it, unless
+// the stage already ordered research this turn.
+TEST(BuildCascade, ResearchOrderedThisTurnLiftsTheResearchHold) {
+  Match m = plain_nations();
+  m.realm_rules[1].research = 0;  // its plan opens with Aviation, 100,000
+  put_structure(m, 1, UnitKind::Laboratory, at(m, 10, 10));
+  for (const bool researched : {false, true}) {
+    std::vector<Intent> orders;
+    const BuildOutcome out = build_cascade(m, BuildStage{.nation = 1, .gold = 50'000.0, .researched = researched},
+                                           ModePlan{}, tally_realm_units(m, 1), orders);
+    EXPECT_EQ(out.saving, !researched) << researched;
+  }
+}
+
 TEST(BuildCascade, APlannedPostWithoutItsGoldEndsTheCascade) {
   Match m = plain_nations();
   m.players[1].gold = build_price(m, 1, UnitKind::DefensePost) - 1.0;

@@ -307,6 +307,19 @@ TEST(WarStep, ALostWanderburgIsRetakenEarlyInItsWindow) {
   }
 }
 
+// Where a Wanderburg may break in: the realm's own tiles within 30 of the
+// launch tile that touch the other realm's land, row by row.
+TEST(WarStep, AWanderburgBreaksInOnlyWithinThirtyTilesOfItsLaunch) {
+  Match m = arms_match(80, 20, 2);
+  claim_rect(m, 1, 0, 0, 29, 19);
+  claim_rect(m, 2, 30, 0, 79, 19);
+  std::vector<u32> want;
+  for (u32 y = 3; y <= 17; ++y) want.push_back(at(m, 29, y));  // 29² + 7² ≤ 900 < 29² + 8²
+  EXPECT_EQ(fortress_reach_tiles(m, 1, 2, at(m, 0, 10)), want);
+  EXPECT_EQ(fortress_reach_tiles(m, 1, 2, at(m, 0, 0)).size(), 8u) << "rows 0 to 7, clipped at the top";
+  EXPECT_TRUE(fortress_reach_tiles(m, 2, 1, at(m, 79, 10)).empty()) << "49 tiles from the line";
+}
+
 // The lost hull is the realm's only while it holds none of its own and the
 // hull is not doomed.
 TEST(WarStep, ALostWanderburgIsNoLongerLostOnceTheRealmHoldsOneOrItIsDoomed) {

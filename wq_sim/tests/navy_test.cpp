@@ -1254,6 +1254,41 @@ TEST_F(TwoCoasts, ABoatCrossesLandsAndAttacksFromTheBeach) {
 // With the flow log on, an accepted launch leaves its receipt; an outsider's
 // landing leaves one per tile fought for and one for the attack it opened,
 // naming that attack's events in the tick's list.
+// The receipt's flag marks a Greek boat launched with the Heritage research,
+// unless the match switches Heritage off; with the log off there is none.
+TEST_F(TwoCoasts, ABoatsReceiptMarksTheGreekShipwrights) {
+  struct Case {
+    const char* name;
+    bool heritage_researched, heritage_off, log_on;
+    std::optional<u8> flag;
+  };
+  const Case cases[] = {
+      {"Greek with Heritage", true, false, true, 1},
+      {"Heritage switched off", true, true, true, 0},
+      {"Greek without Heritage", false, false, true, 0},
+      {"log off", true, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match sea = testing::sea_match(testing::two_coasts(), 2);
+    put_port(sea, 1, at(sea, 7, 5));
+    put_port(sea, 2, at(sea, 56, 5));
+    sea.settings.cultures = true;
+    sea.players[1].culture = Culture::Greece;
+    sea.settings.part3_off.heritage = c.heritage_off;
+    if (c.heritage_researched) sea.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Heritage);
+    set_flow_log(sea, c.log_on);
+    ASSERT_EQ(launch_landing_boat(sea, 1, at(sea, 61, 12)), std::nullopt);
+    if (!c.flag) {
+      EXPECT_FALSE(sea.flow_log_on);
+      EXPECT_TRUE(sea.flow_log.empty());
+      continue;
+    }
+    ASSERT_EQ(sea.flow_log.whole_records().size(), 1u);
+    EXPECT_EQ(sea.flow_log.whole_records()[0].flag, *c.flag);
+  }
+}
+
 TEST_F(TwoCoasts, ALandingBoatsReceiptsInTheFlowLog) {
   for (const bool outsider : {false, true}) {
     SCOPED_TRACE(outsider ? "an outsider's boat" : "a realm's boat");
@@ -1270,6 +1305,10 @@ TEST_F(TwoCoasts, ALandingBoatsReceiptsInTheFlowLog) {
     EXPECT_EQ(launch[0].a, 1);
     EXPECT_EQ(launch[0].words[0], sea.tick);
     EXPECT_EQ(launch[0].words[1], unit_id_of(sea, boat));
+    EXPECT_EQ(launch[0].b, sea.units[boat].data.get_if<UnitData::Transport>()->target);
+    EXPECT_EQ(launch[0].words[2], at(sea, 61, 12)) << "the tile the order named";
+    EXPECT_EQ(launch[0].words[3], sea.units[boat].data.get_if<UnitData::Transport>()->landing);
+    EXPECT_EQ(launch[0].flag, 0) << "no Greek shipwrights";
     EXPECT_EQ(launch[0].amounts[0], 2'000.0);
     EXPECT_EQ(sea.flow_log.tile_changes(), 0u) << "the launch is no tile change";
 

@@ -243,7 +243,12 @@ TEST_F(Blast, UnitsInTheOuterRadiusGoWanderburgsTakeDamageStrongholdsStand) {
   UnitData::Stronghold keep;
   keep.keep = KeepKind::Gotthard;
   const u32 gotthard = testing::put_unit(m, 2, UnitKind::Stronghold, at(m, 150, 100), keep);
+  // A satellite over the blast goes with the rest; one beyond it flies on.
+  const u32 over = testing::put_unit(m, 2, UnitKind::Satellite, at(m, 110, 100), UnitData::Satellite{});
+  const u32 beyond = testing::put_unit(m, 2, UnitKind::Satellite, at(m, 140, 100), UnitData::Satellite{});
   boom(NukeKind::Atom);
+  EXPECT_FALSE(m.units[over].alive);
+  EXPECT_TRUE(m.units[beyond].alive);
   EXPECT_FALSE(m.units[post].alive);
   EXPECT_TRUE(m.units[far].alive);
   EXPECT_EQ(m.tile_unit[at(m, 125, 100)], 0u);

@@ -86,6 +86,22 @@ TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
   EXPECT_EQ(graced.front().owner, 1);
 }
 
+TEST(VersusAiWaves, ATargetGoneBeforeTheLaunchGivesWayToTheWeakestNeighbour) {
+  Match m = versus_match(FRONT);
+  m.modes->vs_ai_state.next_wave = 900;
+  m.players[2].troops = 100.0;
+  EXPECT_TRUE(step_at(m, 600).empty());
+  ASSERT_TRUE(m.modes->vs_ai_state.plan);
+  ASSERT_EQ(m.modes->vs_ai_state.plan->entries.size(), 1u);
+  EXPECT_EQ(m.modes->vs_ai_state.plan->entries.front().target, 2);
+  m.players[2].surrendered_at = 700;
+  const std::vector<Intent> orders = step_at(m, 900);
+  ASSERT_EQ(orders.size(), 3u);
+  const auto* attack = orders[1].action.get_if<Action::Attack>();
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(m.tile_owner[attack->tile], 1);
+}
+
 TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
   // The nation (c) holds columns 0-99 with an Airlift airport on its border,
   // the human (a) columns 100-199.
@@ -198,7 +214,7 @@ TEST(VersusAiWaves, SidesAndWaveRealms) {
   EXPECT_FALSE(opposite_vs_ai_sides(m, 1, 3));
   const std::vector<WaveEntry> plan{{0, 0, 7, 5}, {0, 0, 3, 2}, {1, 4, 9, 5}, {0, 0, 8, 1}};
   EXPECT_EQ(wave_realms_in_order(plan), (std::vector<u16>{7, 3, 9, 8}));
-  EXPECT_EQ(wave_targets_in_order(plan), (std::vector<u16>{5, 2, 5, 1})) << "each nation's human beside it";
+  EXPECT_EQ(wave_realms_sorted(plan), (std::vector<u16>{1, 2, 5})) << "each human once, ascending";
 }
 
 }  // namespace
