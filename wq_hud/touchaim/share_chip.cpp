@@ -133,9 +133,10 @@ void draw_share_chip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
   t.targets.push_back({HudTargetKind::ShareChip, std::nullopt, std::nullopt, chip});
 
   const ui::PointerState& pointer = ctx.input().pointer;
-  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
-  const bool held = long_press_in_rect(ctx, hud, response) && !hud.long_press_latched;
-  if (response.clicked() && !hud.long_press_latched) {
+  // The release that ends a long press is no click.
+  const bool latched = hud.long_press_latched;
+  const bool held = long_press_in_rect(ctx, hud, response);
+  if (response.clicked() && !latched) {
     if (counter_ready) {
       t.attack_row_open = true;
       t.row_opened_at = now;
@@ -144,7 +145,6 @@ void draw_share_chip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
     }
   }
   if (held && input.match && !view::match_waiting(*input.match)) {
-    hud.long_press_latched = true;
     if (armed) {
       t.row_opened_at = now;
       t.share_panel_open = false;
