@@ -744,9 +744,8 @@ struct Hud {
   std::vector<GuideAnchor> element_list;
   // A phone sheet's close control or swipe asked to put the top overlay away.
   bool dismiss_request = false;
-  // ATTACK held: when the press began (HUD clock), and whether the hold was said.
+  // ATTACK held: when the press began (HUD clock).
   std::optional<f32> press_started_at;
-  bool attack_hold_said = false;
   // The build drawer's card tapped this frame: the structure kind the window arms.
   std::optional<u8> phone_build_pick;
   // The dock's trays: the tool a tile chose this frame (its aim mode and

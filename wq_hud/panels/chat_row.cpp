@@ -18,12 +18,8 @@ void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) 
   ui.horizontal([&](ui::Ui& row) {
     const ui::Response field =
         ui::text_field(row, hud.chat_text,
-                       {.id = ui::Id::make("match_chat"),
-                        .hint = "say something\u2026",
-                        .width = 300,
-                        .text_size = touch ? 15 * scale : 13,
-                        .tall_text_size = touch ? 15 * scale : 15,
-                        .max_chars = std::numeric_limits<usize>::max()});
+                       {.touch = touch, .scale = scale, .id = ui::Id::make("match_chat"),
+                        .hint = "say something\u2026", .width = 300});
     if (field.lost_focus() && enter_pressed(row.ctx())) send = true;
     const ui::Response button = ui::lit_button(row, {.label = "Send"});
     if (button.clicked()) send = true;

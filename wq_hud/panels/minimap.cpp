@@ -60,13 +60,25 @@ std::vector<std::pair<f32, f32>> clip_polygon_to_map(const std::vector<std::pair
   return out;
 }
 
-bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Response& response) {
+bool long_press_in_rect(ui::Context& ctx, Hud& hud, const ui::Response& response) {
   const ui::PointerState& p = ctx.input().pointer;
-  if (!response.is_pointer_button_down_on() || !p.press_origin || !p.hover_pos) return false;
-  if (!response.rect().contains(*p.press_origin)) return false;
-  const f32 slack = LONG_PRESS_SLACK * hud.touch_scale.value_or(1.0f);
-  if ((*p.hover_pos - *p.press_origin).length() > slack) return false;
-  return ctx.input().time - p.last_press_time[0] >= LONG_PRESS_SECONDS;
+  if (!p.any_down()) {
+    hud.long_press_latched = false;
+    return false;
+  }
+  const std::optional<ui::Pos2> origin = p.press_origin ? p.press_origin : p.interact_pos;
+  if (!p.button_down(ui::PointerButton::Primary) || !origin || !p.hover_pos) return false;
+  const f32 radius = hud.touch_scale ? LONG_PRESS_SLACK * *hud.touch_scale : LONG_PRESS_SLACK;
+  if (hud.long_press_latched) return false;
+  if (!response.rect().contains(*p.hover_pos)) return false;
+  if (origin->distance(*p.hover_pos) > radius) return false;
+  const f64 held = ctx.input().time - p.last_press_time[0];
+  if (held < LONG_PRESS_SECONDS) {
+    ctx.request_repaint_after(std::max(0.0, LONG_PRESS_SECONDS - held));
+    return false;
+  }
+  hud.long_press_latched = true;
+  return true;
 }
 
 void note_minimap_pings(Hud& hud, const HudActions& actions, f32 clock) {
@@ -160,12 +172,11 @@ void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId tex
 
   const bool touch = hud.touch_scale.has_value();
   const ui::PointerState& pointer = ui.ctx().input().pointer;
-  // The latch holds from a long press to the next press, so the release that
-  // ends a long press is no click.
-  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+  // The latch holds from a long press to the end of the press, so the release
+  // that ends a long press is no click.
+  const bool latched = hud.long_press_latched;
   if (touch && long_press_in_rect(ui.ctx(), hud, response)) {
-    if (!hud.long_press_latched) actions.push_back(hud_action::FitCamera{});
-    hud.long_press_latched = true;
+    actions.push_back(hud_action::FitCamera{});
     return;
   }
   bool moved = true;
@@ -175,7 +186,7 @@ void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId tex
   }
   const std::optional<ui::Pos2> at = pointer.interact_pos ? pointer.interact_pos : pointer.hover_pos;
   const bool jump = response.clicked() || (response.dragged() && moved);
-  if (!jump || (touch && hud.long_press_latched) || !at) return;
+  if (!jump || (touch && latched) || !at) return;
   const auto [x, y] = minimap_map_point(rect, *at, mw, mh);
   actions.push_back(hud_action::LookAt{x, y});
 }

@@ -38,9 +38,11 @@ std::pair<f32, f32> minimap_map_point(ui::Rect rect, ui::Pos2 at, f32 map_width,
 // The polygon clipped to 0..width by 0..height; empty when no area of it is left.
 std::vector<std::pair<f32, f32>> clip_polygon_to_map(const std::vector<std::pair<f32, f32>>& points, f32 width,
                                                       f32 height);
-// A press held at least 0.5 s within 10 x scale points of where it began, inside
-// the response's rectangle (the touch layout's zoom out).
-bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Response& response);
+// True in the one frame in which a press held 0.5 s on the widget (within 10
+// points, times the touch scale in the touch layout, of where it began) fires;
+// the HUD's latch keeps every widget from firing again in that press and is
+// let go by the first call made while no button is down.
+bool long_press_in_rect(ui::Context& ctx, Hud& hud, const ui::Response& response);
 // The local realm's warships on the minimap (the navy map): the fleet's
 // markers, the selected unit's and the picked ships' larger.
 void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect,

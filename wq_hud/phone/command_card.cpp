@@ -181,7 +181,7 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
   bool in_hand = false;
   if (culture) {
     t.title = fmt::format("{}: tap the target", culture_item_name(static_cast<u8>(culture->card->item_kind)));
-  } else if (const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, tool, hud.aim_kind, true)) {
+  } else if (const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, tool, hud.aim_kind)) {
     t.title = hint->text;
     if (hint->has_price) t.price = hint->price;
     if (tool == CARD_WARHEAD && local && *local < m.players.size()) {

@@ -600,10 +600,8 @@ bool phone_home_button(ui::Ui& ui, Hud& hud, ui::Rect rect, bool label, f32 s, s
   ui::hover_text(r, "Centre on your realm; hold to face north");
   elements.push_back({CODE_HOME, 0, 0, 0, rect});
   // A long press turns the camera north once; the release that ends it is no tap.
-  if (ui.ctx().input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
   const bool held = hud.long_press_latched;
-  const bool long_press = !held && long_press_in_rect(ui.ctx(), hud, r);
-  if (long_press) hud.long_press_latched = true;
+  const bool long_press = long_press_in_rect(ui.ctx(), hud, r);
   if (phone_tapped(ui, r, rect) && !held && !long_press) taps.push_back(CODE_HOME);
   return long_press;
 }
@@ -828,10 +826,10 @@ void phone_bottom_bar(PhonePieces& p) {
     const ui::Rect attack = span(x, w.attack);
     const ButtonTap tap = attack_button(p, attack, id.with(u8{27}), armed, share_held, w.caption, share_text);
     hud.element_list.push_back({27, 0, 0, 0, attack});
-    // 11. A hold opens the attack row, once per press.
-    if (!tap.held) hud.attack_hold_said = false;
-    if (tap.held && !hud.attack_hold_said && long_press_in_rect(p.ui.ctx(), hud, tap.response)) {
-      hud.attack_hold_said = true;
+    // 11. A hold opens the attack row, once per press; the release that ends it is no tap.
+    const bool latched = hud.long_press_latched;
+    const bool fired = tap.held && long_press_in_rect(p.ui.ctx(), hud, tap.response);
+    if (fired) {
       if (p.input.match->spawn_phase) {
       } else if (ready) {
         aim.attack_row_open = true;
@@ -842,7 +840,7 @@ void phone_bottom_bar(PhonePieces& p) {
         log::info(LOG_PHONE, "touch: ATTACK held with nothing to attack");
       }
     }
-    if (tap.tapped && !hud.attack_hold_said) taps.push_back(27);
+    if (tap.tapped && !latched && !fired) taps.push_back(27);
   }
 
   // 9. The right group, leftwards: WAR, the compass, HOME.

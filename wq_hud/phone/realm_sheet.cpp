@@ -51,12 +51,12 @@ void chat_line(ui::Ui& ui, std::vector<GuideAnchor>& elements, std::string& text
   const ui::Rect clip = ui.clip_rect();
   bool send = false;
   const ui::Response field = ui::text_field(ui, text,
-                                            {.id = ui::Id::make("phone_chat"),
+                                            {.touch = true,
+                                             .scale = s,
+                                             .id = ui::Id::make("phone_chat"),
                                              .hint = "say something\u2026",
-                                             .width = std::max(width - 96 * s, 120.0f),
-                                             .text_size = 15 * s,
-                                             .tall_text_size = 15 * s,
-                                             .max_chars = 64});
+                                             .char_limit = 64,
+                                             .width = std::max(width - 96 * s, 120.0f)});
   if (field.lost_focus() && enter_pressed(ui.ctx())) send = true;
   const ui::Response button = ui::lit_button(ui, {.scale = s, .label = "Send"});
   if (button.clicked()) send = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <type_traits>
@@ -30,6 +31,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/labels/count_labels.h"
+#include "wq_hud/research/screen.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
@@ -433,10 +435,10 @@ bool culture_switch_row(ui::Ui& row, bool& cultures, f32 s) {
 }
 
 // NAME: the compact name field; an empty field stands for "You".
-void name_row(ui::Ui& row, std::string& player_name, f32 width) {
+void name_row(ui::Ui& row, std::string& player_name, f32 width, f32 s) {
   std::string name = player_name == NAME_HINT ? std::string() : player_name;
-  ui::text_field(row, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
-                                              .width = width, .text_size = 13, .tall_text_size = 15});
+  ui::text_field(row, name, ui::TextFieldSpec{.touch = true, .scale = s, .id = ui::Id::make("phone_lobby_name"),
+                                              .hint = NAME_HINT, .char_limit = 32, .width = width});
   player_name = name.empty() ? std::string(NAME_HINT) : name;
 }
 
@@ -552,6 +554,9 @@ void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
 // One map tile per map in its cell, as far as there are cells; a tap makes the
 // tile's map the set-up's and drops a map chip's tip. Every tile keeps `band`
 // points for its name, so the names line up.
+// The interface sound of a map tile under the finger.
+constexpr u8 MAP_TILE_HOVER_SOUND = 3;
+
 void map_grid_body(ui::Ui& grid, PhonePaneContext& ctx, std::span<const std::string> maps,
                    std::span<const ui::Rect> cells, f32 band) {
   Hud& hud = *ctx.hud;
@@ -567,7 +572,12 @@ void map_grid_body(ui::Ui& grid, PhonePaneContext& ctx, std::span<const std::str
       record.picture_height = m.thumb_texture->height;
     }
     const ui::MapTileOutcome tile = ui::map_tile(grid, cells[i], maps[i], record, maps[i] == c.map, detail, band, s);
+    if (ctx.actions)
+      research::queue_ui_sound(grid.ctx(), hud.hover_sounds, MAP_TILE_HOVER_SOUND, tile.response, cells[i].center().x,
+                               *ctx.actions);
     if (tile.response.clicked() && ctx.editable) {
+      if (tile.sounds.click_pan && ctx.actions)
+        ctx.actions->push_back(hud_action::Sound{.value = std::bit_cast<u32>(*tile.sounds.click_pan), .kind = 6});
       c.map = maps[i];
       if (hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast.reset();
     }
@@ -1046,7 +1056,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
       phone_panel_row(ui, control, "name", ctx.editable, s,
-                      [&](ui::Ui& r) { name_row(r, c.player_name, std::min(control.width(), 260 * s)); });
+                      [&](ui::Ui& r) { name_row(r, c.player_name, std::min(control.width(), 260 * s), s); });
       y = row.max.y + grid.g;
     }
     {

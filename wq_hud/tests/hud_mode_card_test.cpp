@@ -593,6 +593,32 @@ TEST(ModeStrip, GeometryAndPan) {
   EXPECT_FLOAT_EQ(strip_sound_pan(1000, 2000), 0);
 }
 
+TEST(ModeStrip, TheNamesSizeFollowsTheScaleElseTheStoredMetrics) {
+  ui::testing::Harness h;
+  struct Case {
+    const char* name;
+    std::optional<ui::UiMetrics> metrics;
+    bool touch_cell;
+    f32 scale;
+    StripLabel label;
+  };
+  const Case cases[] = {
+      {"no record", std::nullopt, false, 1, {12, false}},
+      {"desktop record", ui::UiMetrics::desktop(), false, 1, {12, false}},
+      {"desktop record, touch cell set", ui::UiMetrics::desktop(), true, 1, {12, false}},
+      {"touch record", ui::UiMetrics::touch(1), false, 1, {13, true}},
+      {"scaled", std::nullopt, false, 1.5f, {19.5f, true}},
+  };
+  for (const Case& c : cases) {
+    h.ctx().data().remove<ui::UiMetrics>(ui::ui_metrics_id());
+    if (c.metrics) ui::store_ui_metrics(h.ctx(), ui::ui_metrics_id(), *c.metrics);
+    const ui::CellScope<bool> cell(ui::touch_layout_flag(), c.touch_cell);
+    const StripLabel got = strip_label_of(h.ctx(), c.scale);
+    EXPECT_FLOAT_EQ(got.size, c.label.size) << c.name;
+    EXPECT_EQ(got.scaled, c.label.scaled) << c.name;
+  }
+}
+
 class StripPage : public ::testing::Test {
  protected:
   void SetUp() override {

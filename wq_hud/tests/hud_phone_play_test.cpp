@@ -41,6 +41,7 @@
 #include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/title_door.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -1021,6 +1022,8 @@ TEST_F(PhoneCommandCard, HoldAndPatrolGiveOneStanceOrderPerShipInListOrder) {
 }
 
 TEST_F(PhoneCommandCard, EachToolsControlsAndTitle) {
+  // The phone's HUD pass holds the touch wording.
+  const ui::CellScope<bool> words(ui::touch_layout_flag(), true);
   struct Case {
     const char* what;
     u8 tool, kind;

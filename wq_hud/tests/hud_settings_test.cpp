@@ -492,7 +492,7 @@ TEST(SettingsPage, RowsLongerThanTheBodyScrollToTheLastCaptionBesideABar) {
     bool bar;
   };
   const std::string poll_caption = "The community vote's service, from the next start. Empty: no vote card.";
-  for (const Case& c : {Case{{1280, 720}, true}, Case{{1280, 1100}, false}}) {
+  for (const Case& c : {Case{{1280, 640}, true}, Case{{1280, 1100}, false}}) {
     ui::testing::Harness h(c.screen);
     ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     Hud hud = new_hud({}, {}, true);

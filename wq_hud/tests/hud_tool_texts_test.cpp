@@ -10,6 +10,7 @@
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -51,7 +52,8 @@ TEST(ArmedToolTexts, EveryToolsNameHintAndConfirm) {
     ASSERT_TRUE(row) << c.hint;
     EXPECT_EQ(row->name, c.name) << c.hint;
     EXPECT_EQ(row->confirm, c.confirm) << c.hint;
-    const std::optional<ArmedToolHint> hint = armed_tool_hint(m, bern, c.kind, c.choice, c.touch);
+    const ui::CellScope<bool> words(ui::touch_layout_flag(), c.touch);
+    const std::optional<ArmedToolHint> hint = armed_tool_hint(m, bern, c.kind, c.choice);
     ASSERT_TRUE(hint) << c.hint;
     EXPECT_EQ(hint->text, c.hint);
     EXPECT_EQ(hint->has_price, c.price.has_value()) << c.hint;
@@ -62,7 +64,7 @@ TEST(ArmedToolTexts, EveryToolsNameHintAndConfirm) {
   EXPECT_GT(city, 0);
   for (const u8 none : {u8{0}, u8{12}, u8{255}}) {
     EXPECT_FALSE(armed_tool_row(none));
-    EXPECT_FALSE(armed_tool_hint(m, bern, none, 0, true));
+    EXPECT_FALSE(armed_tool_hint(m, bern, none, 0));
   }
 }
 
@@ -104,12 +106,12 @@ TEST(TouchUnitCaption, OwnInHandOwnOthersAndThePass) {
   sim::testing::put_unit(m, 2, sim::UnitKind::Stronghold, 160, pass);
   sim::testing::put_unit(m, 1, sim::UnitKind::Stronghold, 20, pass);
   const u32 n = static_cast<u32>(m.units.size());
-  EXPECT_EQ(unit_caption(m, u16{1}, n - 5), "Gaul's City");
-  EXPECT_EQ(unit_caption(m, u16{1}, n - 4), "Your City");
-  EXPECT_EQ(unit_caption(m, u16{1}, n - 3), "Warship in hand \u00b7 tap the target");
-  EXPECT_EQ(unit_caption(m, u16{1}, n - 2), "The Pass \u00b7 Gaul");
-  EXPECT_EQ(unit_caption(m, u16{1}, n - 1), "The Pass \u00b7 yours");
-  EXPECT_EQ(unit_caption(m, u16{2}, n - 3), "Bern's Warship");
+  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 5), "Gaul's City");
+  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 4), "Your City");
+  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 3), "Warship in hand \u00b7 tap the target");
+  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 2), "The Pass \u00b7 Gaul");
+  EXPECT_EQ(touch_unit_caption(m, u16{1}, n - 1), "The Pass \u00b7 yours");
+  EXPECT_EQ(touch_unit_caption(m, u16{2}, n - 3), "Bern's Warship");
 }
 
 }  // namespace

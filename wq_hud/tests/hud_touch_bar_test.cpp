@@ -18,6 +18,7 @@
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/share_rows.h"
 #include "wq_hud/touchaim/tool_texts.h"
+#include "wq_hud/panels/minimap.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -48,6 +49,8 @@ class TouchBarHarness : public ::testing::Test {
   }
   void frame() {
     h_.frame_ctx([&](ui::Context& ctx) {
+      // The touch wording holds for the HUD's frame, as the HUD pass sets it.
+      const ui::CellScope<bool> words(ui::touch_layout_flag(), hud_.touch_scale.has_value());
       ui::take_hud_lists(ctx);
       ui::set_hud_zoom(ctx, zoom_);
       touch_bar(ctx, hud_, in_, actions_, nullptr, &last_panels_);
@@ -114,8 +117,7 @@ TEST_F(TouchBarHarness, ThePanelsForEachArmedTool) {
       {"a City",
        1,
        static_cast<u8>(sim::UnitKind::City),
-       {"", "Place City", city, "Raises your population cap by 250K per level. A station for trains.", "Build here",
-        "Lock"}},
+       {"", "Place City", city, "Raises your population cap by 250K per level. A station for trains.", "Build here"}},
       {"the laser", 5, 0, {"", "Aim the laser", "Fire"}},
       {"a landing", 7, 0,
        {"", "Landing: tap a coast", "Tap a coast to send a landing boat with the ATTACK share of your troops.", "Send",
@@ -159,6 +161,24 @@ TEST_F(TouchBarHarness, SelectShipsThenTheBoxAndEveryShip) {
   tap("HOME");
   ASSERT_EQ(actions_.size(), 1u);
   EXPECT_EQ(std::get<hud_action::CentreCamera>(actions_[0]).face_north, false);
+}
+
+// Holding HOME faces north once; the release that ends the hold is no tap.
+TEST_F(TouchBarHarness, HoldingHomeFacesNorthOnceAndItsReleaseIsNoTap) {
+  frame();
+  frame();
+  const ui::WidgetReport* home = h_.report(ui::WidgetType::Button, "HOME");
+  ASSERT_TRUE(home);
+  const ui::Pos2 at = home->rect.center();
+  h_.move(at);
+  frame();
+  h_.press(at);
+  for (int i = 0; i < 60; ++i) frame();  // a second at 60 frames a second
+  h_.release(at);
+  frame();
+  frame();
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<hud_action::CentreCamera>(actions_[0]).face_north, true);
 }
 
 TEST_F(TouchBarHarness, NothingOnTheDesktopOnlyTheSiloRowOnThePhoneTheStripForTheDead) {
@@ -227,16 +247,20 @@ TEST_F(TouchBarHarness, RealmsCountsTheRunningAttacksOfTheLocalRealm) {
   }
 }
 
+// The lock is the HUD's own (the window keeps a locked tool armed after it acts).
 TEST_F(TouchBarHarness, TheLockFollowsTheTool) {
+  hud_.build_site = BuildSite{.tile = 0, .placeable = true};  // a Build tool's lock shows once it has a site
   for (const auto& [kind, choice, label] : std::vector<std::tuple<u8, u8, std::string>>{
            {3, 0, "Locked"}, {1, 0, "Lock"}, {1, 1, "Lock"}, {7, 0, "Locked"}}) {
     hud_.aim_mode = kind;
     hud_.aim_kind = choice;
     frame();
     EXPECT_TRUE(h_.report(ui::WidgetType::Button, label)) << int(kind) << " " << label;
+    EXPECT_EQ(hud_.tool_locked, label == "Locked") << int(kind);
   }
   tap("Locked");
   EXPECT_TRUE(h_.report(ui::WidgetType::Button, "Lock"));
+  EXPECT_FALSE(hud_.tool_locked);
 }
 
 TEST(TouchAimPrompt, TheFirstLineTakesTheFirstThatApplies) {
@@ -438,8 +462,8 @@ TEST(TouchLongPress, FiresOncePerPressAcrossWidgets) {
     h.frame([&](ui::Ui& ui) {
       const ui::Response a = ui.interact(ui::Rect::from_min_size({0, 0}, {100, 100}), ui::Id::make("a"), ui::Sense::click());
       const ui::Response b = ui.interact(ui::Rect::from_min_size({0, 0}, {100, 100}), ui::Id::make("b"), ui::Sense::click());
-      fired_a += latched_long_press(h.ctx(), hud, a);
-      fired_b += latched_long_press(h.ctx(), hud, b);
+      fired_a += long_press_in_rect(h.ctx(), hud, a);
+      fired_b += long_press_in_rect(h.ctx(), hud, b);
     });
   };
   h.move({50, 50});
@@ -458,6 +482,15 @@ TEST(TouchLongPress, FiresOncePerPressAcrossWidgets) {
   h.release({61, 50});
   frame();
   EXPECT_FALSE(hud.long_press_latched);
+  // A press that begins on the widget and slides off it does not fire while off it.
+  h.move({95, 50});
+  h.press({95, 50});
+  frame();
+  h.move({103, 50});  // 8 from where it began, off the widget
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(fired_a + fired_b, 1);
+  h.release({103, 50});
+  frame();
 }
 
 }  // namespace
@@ -715,8 +748,8 @@ TEST_F(TouchBarHarness, TheBuildRowsPriceAndNextPrice) {
 
   hud_.build_site.reset();
   frame();
-  EXPECT_EQ(texts(), joined({STRIP, TOOLS, {"", "Place City", compact(list), blurb, "Build here", "Lock"}}))
-      << "no site: the list price, and no next price is kept";
+  EXPECT_EQ(texts(), joined({STRIP, TOOLS, {"", "Place City", compact(list), blurb, "Build here"}}))
+      << "no site: the list price, no next price is kept, and no lock";
 
   // A Defense Post with the remembered path: the HUD's own hint and the sum.
   sim::testing::grant(match_, 1, sim::TechId::Engineering);
@@ -804,6 +837,8 @@ TEST_F(TouchBarHarness, TheZoneListAroundTheBar) {
   std::optional<ui::Rect> armed;
   const auto bar_frame = [&] {
     h_.frame_ctx([&](ui::Context& ctx) {
+      // The touch wording holds for the HUD's frame, as the HUD pass sets it.
+      const ui::CellScope<bool> words(ui::touch_layout_flag(), hud_.touch_scale.has_value());
       ui::take_hud_lists(ctx);
       touch_bar(ctx, hud_, in_, actions_);
       armed = ui::find_named_rect(ui::anchor_rects(ctx), "touch_armed");

@@ -1099,8 +1099,8 @@ TEST_F(TouchBarBodies, EachPanelsRegionsCarryTheirTags) {
   };
   const std::vector<Case> cases = {
       {"no tool, no warship", 0, 0, false, false, tags({MenuButton, RealmsButton, ResearchButton, Home, North})},
-      {"a City", 1, static_cast<u8>(sim::UnitKind::City), false, false,
-       tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act, Lock})},
+      {"a City with no site yet: no lock", 1, static_cast<u8>(sim::UnitKind::City), false, false,
+       tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act})},
       {"the laser: no lock", 5, 0, false, false,
        tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act})},
       {"a warship of ours", 0, 0, true, false,

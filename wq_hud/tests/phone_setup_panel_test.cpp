@@ -185,6 +185,22 @@ TEST_F(PhoneSetupPanel, ChoicesEditTheSetUp) {
   EXPECT_EQ(setup_.map, "world");
 }
 
+// A map tile under the finger sounds its hover once and its tap the select sound.
+TEST_F(PhoneSetupPanel, AMapTileSoundsItsHoverAndItsTap) {
+  open(PANE_MAP);
+  actions_.clear();
+  tap(WidgetType::SelectableLabel, "World");
+  EXPECT_EQ(setup_.map, "world");
+  int hovers = 0, selects = 0;
+  for (const HudAction& a : actions_)
+    if (const auto* s = std::get_if<hud_action::Sound>(&a)) {
+      hovers += s->kind == 0 && s->argument == 3;
+      selects += s->kind == 6;
+    }
+  EXPECT_EQ(hovers, 1);
+  EXPECT_EQ(selects, 1);
+}
+
 TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
   open(PANE_MODE);
   tap(WidgetType::SelectableLabel, "Doomsday");

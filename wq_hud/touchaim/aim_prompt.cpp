@@ -45,7 +45,7 @@ AimPromptText aim_prompt_text(const AimPrompt& p) {
   if (p.given) return *p.given;
   if (p.box_select) return {"Drag a box round your ships", std::nullopt};
   if (p.put_back == AIM_PUT_BACK) return {"Put it back", std::nullopt};
-  if (p.selected_unit && p.match) return {unit_caption(*p.match, p.local, *p.selected_unit), std::nullopt};
+  if (p.selected_unit && p.match) return {touch_unit_caption(*p.match, p.local, *p.selected_unit), std::nullopt};
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/touchaim/touch_bar.h"
@@ -44,7 +45,7 @@ ui::Response compass_button_body(ui::Ui& ui, f32 height, f32 camera_yaw) { retur
 void touch_tools_body(ui::Ui& ui, ToolsBody& b) {
   if (b.warships > 0) {
     const ui::Response select = ui::hover_text(
-        paint_status_pill(ui, 0, "SELECT SHIPS", b.w, b.h, b.box_select ? PILL_LIT : PILL_PLAIN),
+        paint_status_pill(ui, PILL_NO_ICON, "SELECT SHIPS", b.w, b.h, b.box_select ? PILL_LIT : PILL_PLAIN),
         "Then drag a box round your warships");
     add_region(b.regions, PhoneTag::SelectShips, select.rect());
     if (select.clicked()) b.taps.push_back(PhoneTag::SelectShips);
@@ -57,9 +58,10 @@ void touch_tools_body(ui::Ui& ui, ToolsBody& b) {
   const ui::Response home = ui::hover_text(paint_status_pill(ui, 18, "HOME", b.w, b.h, PILL_PLAIN),
                                            "Centre on your realm; hold to face north");
   add_region(b.regions, PhoneTag::Home, home.rect());
-  b.long_press = latched_long_press(b.ctx, b.hud, home);
   // The release that ends a long press is no tap.
-  if (home.clicked() && !b.hud.long_press_latched) b.taps.push_back(PhoneTag::Home);
+  const bool latched = b.hud.long_press_latched;
+  b.long_press = long_press_in_rect(b.ctx, b.hud, home);
+  if (home.clicked() && !latched && !b.long_press) b.taps.push_back(PhoneTag::Home);
   const ui::Response compass = compass_button_body(ui, b.h, b.yaw);
   add_region(b.regions, PhoneTag::North, compass.rect());
   if (compass.clicked()) b.taps.push_back(PhoneTag::North);

@@ -139,7 +139,6 @@ void draw_share_chip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActio
     }
   }
   if (held && input.match && !view::match_waiting(*input.match)) {
-    hud.long_press_latched = true;
     if (armed) {
       t.row_opened_at = now;
       t.share_panel_open = false;
@@ -173,10 +172,11 @@ ShareChipPress share_chip_button(ui::Context& ctx, Hud& hud, ui::Rect chip, bool
   paint_share_chip(ui.painter(), chip, hud, counter_ready, hud.target.share_panel_open, s);
   response.widget_info(
       ui::WidgetInfo::selected_state(ui::WidgetType::Button, true, hud.target.share_panel_open, "ATTACK"));
-  if (ctx.input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+  // The release that ends a long press is no click.
+  const bool latched = hud.long_press_latched;
   ShareChipPress out;
-  out.held = long_press_in_rect(ctx, hud, response) && !hud.long_press_latched;
-  out.tapped = response.clicked() && !hud.long_press_latched;
+  out.held = long_press_in_rect(ctx, hud, response);
+  out.tapped = response.clicked() && !latched;
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 
@@ -55,8 +56,8 @@ std::optional<ArmedToolRow> armed_tool_row(u8 kind) {
 
 std::string_view weapon_name(u8 weapon) { return weapon < WEAPON_NAMES.size() ? WEAPON_NAMES[weapon] : "Warhead"; }
 
-std::optional<ArmedToolHint> armed_tool_hint(const sim::Match& match, std::optional<u16> local, u8 kind, u8 choice,
-                                             bool touch) {
+std::optional<ArmedToolHint> armed_tool_hint(const sim::Match& match, std::optional<u16> local, u8 kind, u8 choice) {
+  const bool touch = ui::touch_layout_flag();
   const std::optional<ArmedToolRow> row = armed_tool_row(kind);
   if (!row) return std::nullopt;
   const bool known = realm_known(match, local);
@@ -105,7 +106,7 @@ std::optional<ArmedToolHint> armed_hint_override(const Hud& hud, const sim::Matc
 TouchBarHint touch_bar_hint(const Hud& hud, const sim::Match& match, u16 local, u8 kind, u8 choice) {
   TouchBarHint out;
   out.hint = armed_hint_override(hud, match, local, kind, choice);
-  if (!out.hint) out.hint = armed_tool_hint(match, local, kind, choice, true);
+  if (!out.hint) out.hint = armed_tool_hint(match, local, kind, choice);
   if (kind != BUILD_TOOL || !out.hint || !hud.build_site || choice >= sim::UNIT_KIND_COUNT ||
       local >= match.players.size())
     return out;
@@ -132,7 +133,7 @@ std::optional<SiloRowText> silo_row_text(const sim::Match& match, std::optional<
   return row;
 }
 
-std::string unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot) {
+std::string touch_unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot) {
   if (unit_slot >= match.units.size()) return {};
   const sim::Unit& u = match.units[unit_slot];
   const std::string_view name = sim::unit_kind_display_name(u.kind);

@@ -43,8 +43,7 @@ struct ArmedToolHint {
 // (the choice is the structure kind), the weapon's name for a bomb (the choice
 // is the weapon), the fixed texts of the others; the cable's in touch or mouse
 // wording as the touch layout flag says. None for no tool.
-std::optional<ArmedToolHint> armed_tool_hint(const sim::Match& match, std::optional<u16> local, u8 kind, u8 choice,
-                                             bool touch);
+std::optional<ArmedToolHint> armed_tool_hint(const sim::Match& match, std::optional<u16> local, u8 kind, u8 choice);
 
 // The armed building's price at its site and its list price (before a
 // Foundry's discount): an upgrade's at the building it raises (a slot past the
@@ -88,6 +87,6 @@ struct SiloRowText {
 std::optional<SiloRowText> silo_row_text(const sim::Match& match, std::optional<u16> local);
 
 // The caption of a selected unit (by slot) for the local realm.
-std::string unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot);
+std::string touch_unit_caption(const sim::Match& match, std::optional<u16> local, u32 unit_slot);
 
 }  // namespace wq::hud

@@ -51,8 +51,6 @@ const ui::Color32 TB_PANEL_FILL = ui::Color32::from_rgba_unmultiplied(16, 20, 34
 constexpr ui::Color32 TOUCH_RESEARCH_DOT = ui::Color32::from_rgb(94, 227, 111);
 constexpr f32 TOUCH_PICK_BADGE = 9;  // the badge's radius, times the touch scale
 
-constexpr f64 TB_LONG_PRESS_SECONDS = 0.5;
-constexpr f32 TB_LONG_PRESS_RADIUS = 10;
 
 ui::CornerRadius tb_radius(f32 r) { return ui::CornerRadius::same(ui::box_radius_byte(r)); }
 
@@ -167,27 +165,6 @@ ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 d, bool locked) {
   return response;
 }
 
-bool latched_long_press(ui::Context& ctx, Hud& hud, const ui::Response& response) {
-  const ui::PointerState& p = ctx.input().pointer;
-  if (!p.any_down()) {
-    hud.long_press_latched = false;
-    return false;
-  }
-  const std::optional<ui::Pos2> origin = p.press_origin ? p.press_origin : p.interact_pos;
-  if (!p.button_down(ui::PointerButton::Primary) || !origin || !p.hover_pos) return false;
-  const f32 radius = TB_LONG_PRESS_RADIUS * (ui::touch_layout_flag() ? hud.touch_scale.value_or(1.0f) : 1.0f);
-  if (hud.long_press_latched) return false;
-  if (!response.rect().contains(*p.hover_pos)) return false;
-  if (origin->distance(*p.hover_pos) > radius) return false;
-  const f64 held = ctx.input().time - p.last_press_time[0];
-  if (held < TB_LONG_PRESS_SECONDS) {
-    ctx.request_repaint_after(std::max(0.0, TB_LONG_PRESS_SECONDS - held));
-    return false;
-  }
-  hud.long_press_latched = true;
-  return true;
-}
-
 // The warhead descriptions tell the hydrogen bomb's rings and the MIRV's split,
 // spread and price rise in words; the simulation's figures must be those words.
 static_assert(sim::HYDROGEN_INNER == 80 && sim::HYDROGEN_OUTER == 100,
@@ -232,12 +209,6 @@ enum class BarCode : u8 {
   SelectShips = 10,
   AllShips = 11,
   Confirm = 31,
-};
-
-// The lock toggle's memory: the tool it was set for.
-struct TouchBarLock {
-  u8 kind = 0, choice = 0;
-  bool locked = false;
 };
 
 struct BarStyle {
@@ -409,11 +380,12 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const u16 local = *in.local_realm;
   silo_row(ctx, hud, in, k, silo_top, actions);
 
-  // The lock follows the armed tool: on for the warship and the landing.
-  TouchBarLock& lock = ctx.data().get_temp_mut_or_default<TouchBarLock>(ui::Id::make("touch_bar_lock"));
+  // The lock follows the armed tool: on for the warship and the landing. It is
+  // the HUD's, which the window reads to keep a tool armed after it acts.
   const u8 kind = hud.aim_mode, choice = hud.aim_kind;
-  if (kind != lock.kind || ((kind == 1 || kind == 2) && choice != lock.choice)) {
-    lock = {kind, choice, kind == 3 || kind == 7};
+  if (kind != hud.tool_locked_for.first || ((kind == 1 || kind == 2) && choice != hud.tool_locked_for.second)) {
+    hud.tool_locked_for = {kind, choice};
+    hud.tool_locked = kind == 3 || kind == 7;
   }
   const f32 bottom = screen.max.y - 12 - 8 + 3 * k;
   // The card hand lies in the window's own points (its layer is not zoomed): the
@@ -427,7 +399,8 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const bool own_selected = in.selected_unit && *in.selected_unit < m.units.size() &&
                             m.units[*in.selected_unit].owner == local;
   const bool reason = kind != 0 || hud.select_ships_mode || own_selected;
-  const bool lock_shows = kind == 1 || kind == 3 || kind == 7;
+  // The Build tool's lock shows once its building has a site to be priced at.
+  const bool lock_shows = (kind == 1 && hud.build_site) || kind == 3 || kind == 7;
   const u32 warships = sim::count_realm_units(m, local, sim::UnitKind::Warship);
 
   bool home_held = false;
@@ -485,7 +458,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     const usize armed_regions = hud.touch_zones.size();
     ArmedBody armed{.holds = reason, .w = 48 * k, .h = 44 * k, .regions = hud.touch_zones, .taps = taps,
                     .action = confirm, .action_width = confirm_w, .reticle_live = hud.target.confirm, .zones = zones,
-                    .show_lock = lock_shows, .locked = lock.locked, .caption = prompt};
+                    .show_lock = lock_shows, .locked = hud.tool_locked, .caption = prompt};
     bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
               {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k, [&](ui::Ui& ui) { touch_armed_body(ui, armed); });
     bar_regions_and_taps(ctx, hud, armed_regions, taps, codes);
@@ -500,7 +473,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   for (const BarCode c : codes) {
     switch (c) {
       case BarCode::Cancel: actions.push_back(hud_action::Back{}); break;
-      case BarCode::Lock: lock.locked = !lock.locked; break;
+      case BarCode::Lock: hud.tool_locked = !hud.tool_locked; break;
       case BarCode::Home: actions.push_back(hud_action::CentreCamera{false}); break;
       case BarCode::Compass: actions.push_back(hud_action::CentreCamera{true}); break;
       case BarCode::SelectShips: hud.select_ships_mode = !hud.select_ships_mode; break;

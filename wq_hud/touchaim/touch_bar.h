@@ -65,11 +65,6 @@ ui::Response compass_dial(ui::Ui& ui, f32 side, f32 heading);
 // "Lock" or "Locked" with the lock icon, as wide either way.
 ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 height, bool locked);
 
-// True in the one frame in which a press held 0.5 s on the widget (within
-// 10 points, times the touch scale, of where it began) fires; the HUD's latch
-// keeps every other widget from firing again in that press.
-bool latched_long_press(ui::Context& ctx, Hud& hud, const ui::Response& response);
-
 // The armed panel's help line under the hint: the weapon's for a bomb, the
 // warship's and the landing's; none for the other tools.
 std::string_view armed_tool_help(u8 kind, u8 choice);

@@ -109,6 +109,8 @@ struct Shadow {
 struct Visuals {
   bool dark_mode = true;
   std::optional<Color32> override_text_color;
+  // The colour of faint texts such as a text editor's hint; none: the text colour.
+  std::optional<Color32> weak_text_color;
   Widgets widgets;
   Selection selection;
   Color32 hyperlink_color;

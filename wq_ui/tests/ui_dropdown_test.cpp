@@ -144,8 +144,8 @@ TEST(MaskedTextField, ShowsAndReportsOneDotPerCharacter) {
   std::string secret = "hunter2";
   std::string empty;
   h.frame([&](Ui& ui) {
-    text_field(ui, secret, {.id = Id::make("pass"), .hint = "password", .masked = true});
-    text_field(ui, empty, {.id = Id::make("pass2"), .hint = "password", .masked = true});
+    text_field(ui, secret, {.id = Id::make("pass"), .hint = "password", .password = true});
+    text_field(ui, empty, {.id = Id::make("pass2"), .hint = "password", .password = true});
   });
   EXPECT_TRUE(h.report(WidgetType::TextEdit, masked_text("hunter2")));
   EXPECT_TRUE(h.report(WidgetType::TextEdit, "password"));

@@ -200,7 +200,7 @@ TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
     focus_group_close(ctx, inner, ui::Id::null());
     focus_group_close(ctx, outer, ui::Id::null());
     EXPECT_TRUE(focus_state_prepare(ctx).groups.empty());
-    EXPECT_TRUE(focus_state_prepare(ctx).registered.empty());  // empty groups add no Tab stop
+    EXPECT_TRUE(focus_state_prepare(ctx).order.empty());  // empty groups add no Tab stop
 
     // Sixty-five groups, each closed with its second widget focused.
     FocusState& s = focus_state_prepare(ctx);
@@ -211,14 +211,14 @@ TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
     EXPECT_EQ(s.remembered.size(), FOCUS_GROUPS_REMEMBERED);
     EXPECT_EQ(s.remembered.front().first, focus_group_id(1));
     // The forgotten first group is entered at its first widget again.
-    s.registered.clear();
+    s.order.clear();
     s.groups.push_back(FocusGroup{focus_group_id(0), {entry(1, {}), entry(2, {})}});
     focus_group_close(ctx, focus_group_id(0), ui::Id::null());
-    EXPECT_EQ(s.registered, (std::vector<ui::Id>{ui::Id::from_value(1)}));
-    s.registered.clear();
+    EXPECT_EQ(s.order, (std::vector<ui::Id>{ui::Id::from_value(1)}));
+    s.order.clear();
     s.groups.push_back(FocusGroup{focus_group_id(3), {entry(31, {}), entry(32, {})}});
     focus_group_close(ctx, focus_group_id(3), ui::Id::null());
-    EXPECT_EQ(s.registered, (std::vector<ui::Id>{ui::Id::from_value(32)}));
+    EXPECT_EQ(s.order, (std::vector<ui::Id>{ui::Id::from_value(32)}));
   });
 }
 
@@ -250,7 +250,7 @@ TEST(StepperTargets, AnImpossibleStepSensesNothingWhileTheStepperIsEnabled) {
       focus_keys_enable(ui.ctx());
       t = stepper_targets(ui, ui::Id::make("slider"), Rect{{0, 0}, {20, 20}}, Rect{{30, 0}, {50, 20}}, c.enabled,
                           c.can_down, c.can_up, false, 1, "Nations");
-      order = focus_state_prepare(ui.ctx()).registered;
+      order = focus_state_prepare(ui.ctx()).order;
     });
     EXPECT_EQ(t.minus.sense().clicks, c.minus_clicks) << c.name;
     EXPECT_EQ(t.plus.sense().clicks, c.plus_clicks) << c.name;

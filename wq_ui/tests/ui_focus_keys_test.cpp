@@ -43,19 +43,19 @@ TEST(FocusOrderStep, NeighboursInTheOrderWithoutWrapping) {
     Harness h;
     h.frame([&](ui::Ui& ui) {
       FocusState& s = focus_state_prepare(ui.ctx());
-      s.active = true;
-      s.direction = c.direction;
-      s.registered = {id(7), id(3), id(7)};
-      s.pending = std::vector<ui::Id>{id(9)};
+      s.enabled = true;
+      s.tab = c.direction;
+      s.order = {id(7), id(3), id(7)};
+      s.deferred = std::vector<ui::Id>{id(9)};
       EXPECT_EQ(step_focus_order(ui.ctx(), id(c.focused)), (std::pair<bool, ui::Id>{c.stepped, id(c.target)}))
           << c.focused << " " << int{c.direction};
       if (c.stepped) {
-        EXPECT_TRUE(s.registered.empty());
-        EXPECT_FALSE(s.pending);
+        EXPECT_TRUE(s.order.empty());
+        EXPECT_FALSE(s.deferred);
         // A second step in the same frame does nothing.
         EXPECT_EQ(step_focus_order(ui.ctx(), id(c.focused)), (std::pair<bool, ui::Id>{false, ui::Id::null()}));
       } else {
-        EXPECT_EQ(s.registered.size(), 3u) << "the order stays for the frame";
+        EXPECT_EQ(s.order.size(), 3u) << "the order stays for the frame";
       }
     });
   }
@@ -215,7 +215,7 @@ TEST_F(MenuFrame, DeferredFooterComesAfterTheBody) {
     EXPECT_EQ(focus_defer_end(ui.ctx()).size(), 1u);
     EXPECT_TRUE(focus_defer_end(ui.ctx()).empty());
     button(ui, "a", Rect{{0, 0}, {50, 30}});
-    order = focus_state_prepare(ui.ctx()).registered;
+    order = focus_state_prepare(ui.ctx()).order;
   });
   EXPECT_EQ(order, (std::vector<ui::Id>{ui::Id::make("a")}));
 }
@@ -226,7 +226,7 @@ TEST_F(MenuFrame, WithoutTheMenuFrameNothingIsRegistered) {
   std::vector<ui::Id> order;
   h.frame([&](ui::Ui& ui) {
     button(ui, "a", Rect{{0, 0}, {50, 30}});
-    order = focus_state_prepare(ui.ctx()).registered;
+    order = focus_state_prepare(ui.ctx()).order;
     EXPECT_EQ(step_focus_order(ui.ctx(), ui::Id::null()), (std::pair<bool, ui::Id>{false, ui::Id::null()}));
   });
   EXPECT_TRUE(order.empty());
@@ -309,14 +309,14 @@ TEST(FocusTargets, StoredTargetsReplaceTheOrder) {
   h.frame([&](ui::Ui& ui) {
     const std::vector<ui::Id> targets{id(4), id(5)};
     FocusState& s = focus_state_prepare(ui.ctx());
-    s.registered = {id(1), id(2), id(3)};
+    s.order = {id(1), id(2), id(3)};
     store_focus_targets(ui.ctx(), targets);
-    EXPECT_EQ(s.registered, targets);
+    EXPECT_EQ(s.order, targets);
     store_focus_targets(ui.ctx(), {});
-    EXPECT_TRUE(s.registered.empty());
+    EXPECT_TRUE(s.order.empty());
     store_focus_targets(ui.ctx(), targets);
-    s.active = true;
-    s.direction = 1;
+    s.enabled = true;
+    s.tab = 1;
     EXPECT_EQ(step_focus_order(ui.ctx(), id(4)), (std::pair<bool, ui::Id>{true, id(5)}));
   });
 }
@@ -342,9 +342,9 @@ TEST(FocusScript, ASecondListInOnePassReplacesTheFirstOnly) {
   h.frame([&](ui::Ui& ui) {
     const std::vector<FocusScriptRecord> first{{1, 2, 3, 4, 5, 6}}, second{{7, 8, 9, 10, 11, 12}, {0, 0, 0, 0, 0, 1}};
     set_focus_list(ui.ctx(), first);
-    focus_state_prepare(ui.ctx()).registered.push_back(ui::Id::from_value(5));
+    focus_state_prepare(ui.ctx()).order.push_back(ui::Id::from_value(5));
     set_focus_list(ui.ctx(), second);
-    EXPECT_EQ(focus_state_prepare(ui.ctx()).registered.size(), 1u) << "the state was prepared once in the pass";
+    EXPECT_EQ(focus_state_prepare(ui.ctx()).order.size(), 1u) << "the state was prepared once in the pass";
     taken = focus_keys_take_script(ui.ctx());
   });
   EXPECT_EQ(taken, (std::vector<FocusScriptRecord>{{7, 8, 9, 10, 11, 12}, {0, 0, 0, 0, 0, 1}}));

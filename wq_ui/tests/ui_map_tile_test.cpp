@@ -124,15 +124,12 @@ TEST_F(MapTileFrame, AnUnknownMapDrawsItsFrameWellAndTitleWithoutAPicture) {
   EXPECT_TRUE(h.report(WidgetType::SelectableLabel, "Europe"));
 }
 
-TEST_F(MapTileFrame, HoverAndClickSounds) {
+TEST_F(MapTileFrame, ClickSound) {
   tile = Rect{{0, 20}, {140, 96}};
   frame();
-  EXPECT_FALSE(out.sounds.hover_pan);
   h.move(tile.center());
   frame();
-  ASSERT_TRUE(out.sounds.hover_pan);  // the pointer came onto the tile
-  frame();
-  EXPECT_FALSE(out.sounds.hover_pan);  // once, not every frame
+  EXPECT_FALSE(out.sounds.click_pan);
   h.press(tile.center());
   frame();
   h.release(tile.center());

@@ -13,7 +13,7 @@ constexpr std::string_view GROUP_KEY = "wq_app::ui_focus_group";
 
 ui::Id focus_group_push(ui::Context& ctx, ui::Id id) {
   FocusState& s = focus_state_prepare(ctx);
-  if (s.active) s.groups.push_back(FocusGroup{id, {}});
+  if (s.enabled) s.groups.push_back(FocusGroup{id, {}});
   return id;
 }
 
@@ -65,7 +65,7 @@ ui::Id focus_arrow_target(std::span<const FocusEntry> entries, usize i, u8 arrow
 
 ui::Id focus_group_close(ui::Context& ctx, ui::Id group, ui::Id focused) {
   FocusState& s = focus_state_prepare(ctx);
-  if (!s.active || s.groups.empty() || group.is_null() || s.groups.back().id != group) return ui::Id::null();
+  if (!s.enabled || s.groups.empty() || group.is_null() || s.groups.back().id != group) return ui::Id::null();
   const std::vector<FocusEntry> entries = std::move(s.groups.back().entries);
   s.groups.pop_back();
   if (entries.empty()) return ui::Id::null();
@@ -89,15 +89,15 @@ ui::Id focus_group_close(ui::Context& ctx, ui::Id group, ui::Id focused) {
     }
     v = chosen.value_or(0);
   }
-  if (s.pending) s.pending->push_back(entries[v].widget);
-  else s.registered.push_back(entries[v].widget);
+  if (s.deferred) s.deferred->push_back(entries[v].widget);
+  else s.order.push_back(entries[v].widget);
   if (!i) return ui::Id::null();
   ui::Id target = ui::Id::null();
-  if (s.arrow != 255 && !s.stepped) {
+  if (s.arrow != 255 && !s.moved) {
     target = focus_arrow_target(entries, *i, s.arrow);
     if (!target.is_null()) {
-      s.stepped = true;
-      s.target = target;
+      s.moved = true;
+      s.pending = target;
       remember(s, group, target);
       return target;
     }

@@ -84,13 +84,13 @@ void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 a
   ctx.data().insert_temp<u64>(focus_frame_id(), frame);
   FocusState& s = ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id());
   if (mode_change != 2) s.keyboard_mode = mode_change == 1;
-  s.active = false;
-  s.stepped = false;
-  s.direction = tab;
+  s.enabled = false;
+  s.moved = false;
+  s.tab = tab;
   s.arrow = arrow;
-  s.registered.clear();
+  s.order.clear();
   s.groups.clear();
-  s.pending.reset();
+  s.deferred.reset();
 }
 
 std::optional<u64> focus_state_get(const ui::Context& ctx) { return ctx.data().get_temp<u64>(focus_frame_id()); }
@@ -105,7 +105,7 @@ FocusState& focus_state_prepare(ui::Context& ctx) {
 }
 
 void focus_keys_enable(ui::Context& ctx) {
-  focus_state_prepare(ctx).active = true;
+  focus_state_prepare(ctx).enabled = true;
   ctx.focus().set_direction(ui::FocusDirection::None);
 }
 
@@ -113,13 +113,13 @@ bool keyboard_mode_get(ui::Context& ctx) { return focus_state_prepare(ctx).keybo
 
 bool focus_register(ui::Context& ctx, bool focusable, const ui::Response& response, ui::Rect rect, bool preferred) {
   FocusState& s = focus_state_prepare(ctx);
-  if (s.active && focusable) {
+  if (s.enabled && focusable) {
     if (!s.groups.empty()) {
       s.groups.back().entries.push_back(FocusEntry{response.id(), rect, preferred});
-    } else if (s.pending) {
-      s.pending->push_back(response.id());
+    } else if (s.deferred) {
+      s.deferred->push_back(response.id());
     } else {
-      s.registered.push_back(response.id());
+      s.order.push_back(response.id());
     }
   }
   return s.keyboard_mode;
@@ -142,8 +142,8 @@ void paint_focus_ring(ui::Ui& ui, const ui::Response& response, ui::Rect rect, f
     ui.painter().add(ui::rect_stroke_outside(ring.rect, ui::CornerRadius::same(ring.corner_radius), ui::Stroke{ring.width, FOCUS_RING_COLOUR}));
   }
   FocusState& s = focus_state_prepare(ctx);
-  if (focused && s.target == response.id()) {
-    s.target = ui::Id::null();
+  if (focused && s.pending == response.id()) {
+    s.pending = ui::Id::null();
     const f32 m = scaled ? 28 * scale : 28;
     ui.scroll_to_rect(ui::Rect{{rect.min.x, rect.min.y - m}, {rect.max.x, rect.max.y + m}}, std::nullopt);
   }
@@ -151,23 +151,23 @@ void paint_focus_ring(ui::Ui& ui, const ui::Response& response, ui::Rect rect, f
 
 void focus_defer_begin(ui::Context& ctx) {
   FocusState& s = focus_state_prepare(ctx);
-  if (s.active && !s.pending) s.pending.emplace();
+  if (s.enabled && !s.deferred) s.deferred.emplace();
 }
 
 std::vector<ui::Id> focus_defer_end(ui::Context& ctx) {
   FocusState& s = focus_state_prepare(ctx);
-  std::vector<ui::Id> out = s.pending.value_or(std::vector<ui::Id>{});
-  s.pending.reset();
+  std::vector<ui::Id> out = s.deferred.value_or(std::vector<ui::Id>{});
+  s.deferred.reset();
   return out;
 }
 
 void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids) {
   FocusState& s = focus_state_prepare(ctx);
-  s.registered.insert(s.registered.end(), ids.begin(), ids.end());
+  s.order.insert(s.order.end(), ids.begin(), ids.end());
 }
 
 void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids) {
-  ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id()).registered.assign(ids.begin(), ids.end());
+  ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id()).order.assign(ids.begin(), ids.end());
 }
 
 void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records) {
@@ -190,16 +190,16 @@ std::vector<ui::Id> unique_focus_ids(std::vector<ui::Id> ids) {
 
 std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused) {
   FocusState& s = focus_state_prepare(ctx);
-  if (!s.active || s.stepped || s.direction == 2) return {false, ui::Id::null()};
-  // The registered ids and the pending ones after them, each at its first place.
-  std::vector<ui::Id> list = std::exchange(s.registered, {});
-  if (s.pending) {
-    list.insert(list.end(), s.pending->begin(), s.pending->end());
-    s.pending.reset();
+  if (!s.enabled || s.moved || s.tab == 2) return {false, ui::Id::null()};
+  // The order's ids and the deferred ones after them, each at its first place.
+  std::vector<ui::Id> list = std::exchange(s.order, {});
+  if (s.deferred) {
+    list.insert(list.end(), s.deferred->begin(), s.deferred->end());
+    s.deferred.reset();
   }
   const std::vector<ui::Id> unique = unique_focus_ids(std::move(list));
-  s.stepped = true;
-  const bool forward = s.direction == 1;
+  s.moved = true;
+  const bool forward = s.tab == 1;
   ui::Id target = ui::Id::null();
   auto it = focused.is_null() ? unique.end() : std::find(unique.begin(), unique.end(), focused);
   if (it != unique.end()) {
@@ -209,7 +209,7 @@ std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused) {
   } else if (!unique.empty()) {
     target = forward ? unique.front() : unique.back();
   }
-  s.target = target;
+  s.pending = target;
   return {true, target};
 }
 

@@ -32,17 +32,17 @@ using FocusScriptRecord = std::array<u8, 6>;
 
 // Kept in the GUI's temporary memory under `focus_state_id()`.
 struct FocusState {
-  std::vector<ui::Id> registered;                         // this frame's Tab order
-  std::vector<FocusGroup> groups;                    // open focus groups, innermost last
+  std::vector<ui::Id> order;                              // this frame's Tab order
+  std::vector<FocusGroup> groups;                         // open focus groups, innermost last
   std::vector<std::pair<ui::Id, ui::Id>> remembered;      // (group, widget), oldest first, at most 64
   std::vector<FocusScriptRecord> script;                  // parked by the capture run
-  std::optional<std::vector<ui::Id>> pending;             // present while deferring: joins the order after it
-  ui::Id target;                                          // target of the latest keyboard move (null: none)
+  std::optional<std::vector<ui::Id>> deferred;            // present while deferring: ids withheld from the order
+  ui::Id pending;                                         // target of the latest keyboard move (null: none)
   bool keyboard_mode = false;
-  bool active = false;    // the menu frame runs the focus pass this frame
-  bool stepped = false;   // a step was taken this frame
-  u8 direction = 2;       // the Tab key: 0 backward, 1 forward, 2 none
-  u8 arrow = 255;  // 0 down, 1 left, 2 right, 3 up, 255 none
+  bool enabled = false;   // focus keys are in use in this frame
+  bool moved = false;     // a keyboard move already happened in this frame
+  u8 tab = 2;             // the Tab key: 0 backward, 1 forward, 2 none
+  u8 arrow = 255;         // 0 down, 1 left, 2 right, 3 up, 255 none
 };
 
 // The ids with repeats removed, each at its first place.

@@ -27,8 +27,6 @@ constexpr Color32 WELL_FILL = Color32::from_rgb(8, 10, 18);
 constexpr Color32 TITLE_COLOUR = Color32::from_rgb(242, 244, 248);
 constexpr std::string_view DETAIL_NAMES[] = {"Full", "Quarter", "Sixteenth"};
 
-Id tile_hover_id(Id tile) { return tile.with("map_tile_hovered"); }
-
 u8 radius_of(f32 r) { return static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f)); }
 
 // Hover texts show at scale 1 unless the stored metrics are the touch ones.
@@ -83,9 +81,6 @@ MapTileOutcome map_tile(Ui& ui, Rect tile, std::string_view map, const std::opti
 
   MapTileOutcome out{r, {}};
   const bool hovered = r.hovered() && r.enabled();
-  bool& was_hovered = ctx.data().get_temp_mut_or_default<bool>(tile_hover_id(id));
-  if (hovered && !was_hovered) out.sounds.hover_pan = map_tile_pan(tile, ctx.screen_rect().width());
-  was_hovered = hovered;
   if (r.clicked()) out.sounds.click_pan = map_tile_pan(tile, ctx.screen_rect().width());
 
   const MapTileGeometry g = map_tile_geometry(tile, band, s, size);

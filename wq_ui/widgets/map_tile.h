@@ -52,8 +52,9 @@ std::string map_tile_hover_text(u8 resolution, const std::array<std::pair<u32, u
 f32 map_tile_pan(Rect tile, f32 screen_width);
 
 // The sounds the tile asks for this frame.
+// The click sound's pan when the tile was clicked; the hover sound is queued by
+// the caller's sound queue from the response.
 struct MapTileSounds {
-  std::optional<f32> hover_pan;  // the pointer came onto the tile
   std::optional<f32> click_pan;
 };
 

@@ -1,13 +1,14 @@
 #include "wq_ui/widgets/text_field.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
@@ -56,12 +57,34 @@ std::string masked_text(std::string_view text) {
   return out;
 }
 
-Response text_field(Ui& ui, std::string& text, const TextFieldSpec& spec) {
-  const bool touch = ui_metrics(ui.ctx()).has_value();
-  const f32 size = touch ? spec.tall_text_size : spec.text_size;
-  const f32 height = touch ? 44.0f : 28.0f;
-  const f32 width = std::min(spec.width, std::max(ui.available_width(), 40.0f));
-  const std::pair<Rect, Response> placed = ui.allocate_exact_size({width, height}, Sense::click());
+TextFieldLook text_field_look(const TextFieldSpec& spec) {
+  const f32 s = spec.touch ? spec.scale : 1.0f;
+  TextFieldLook look;
+  if (spec.touch)
+    look.height = spec.height ? std::max(*spec.height, 44 * s) : 48 * s;
+  else
+    look.height = spec.height ? std::max(*spec.height, 44.0f) : 32.0f;
+  look.width = std::max(spec.width, spec.touch ? 44 * s : look.height);
+  auto margin = [](f32 v) { return static_cast<i8>(std::clamp(std::round(v), -128.0f, 127.0f)); };
+  look.margin_x = margin(12 * s);
+  look.margin_y = margin(4 * s);
+  look.corner_radius = static_cast<u8>(std::clamp(std::round(8 * s), 0.0f, 255.0f));
+  return look;
+}
+
+Id focused_text_id() { return Id::make("focused_text_field"); }
+
+void store_focused_text(Context& ctx, std::string_view text, Id id) {
+  ctx.data().insert_temp(focused_text_id(), FocusedText{std::string(text), id});
+}
+
+namespace {
+
+// The editor inside the field's box: takes the focus on a click, applies the
+// frame's typing and draws the text (or the hint in the weak text colour) and
+// the cursor within its margins.
+Response text_editor(Ui& ui, std::string& text, const TextFieldSpec& spec, const TextFieldLook& look, FontId font) {
+  const std::pair<Rect, Response> placed = ui.allocate_exact_size({look.width, look.height}, Sense::click());
   const Rect rect = placed.first;
   Response response = ui.interact(rect, spec.id, Sense::click());
   if (response.clicked()) response.request_focus();
@@ -71,26 +94,53 @@ Response text_field(Ui& ui, std::string& text, const TextFieldSpec& spec) {
     usize backspaces = 0;
     for (const event::Key& key : input.key_events)
       if (key.pressed && key.key == BACKSPACE_KEY) ++backspaces;
-    if (edit_text_line(text, input.text, backspaces, spec.max_chars)) response.mark_changed();
+    if (edit_text_line(text, input.text, backspaces, spec.char_limit)) response.mark_changed();
     if (input.key_pressed(keys::ENTER) || input.key_pressed(keys::ESCAPE)) {
       response.surrender_focus();
       focused = false;
     }
   }
-  Painter& p = ui.painter();
-  p.rect_filled(rect, CornerRadius::same(6), ui::DARK_FILL);
-  p.rect_stroke(rect, CornerRadius::same(6), Stroke{1, focused ? ui::GOLD : ui::RIM});
   const bool empty = text.empty();
-  const std::string shown = empty ? std::string(spec.hint) : spec.masked ? masked_text(text) : text;
-  const std::shared_ptr<const Galley> galley = ui.ctx().layout(LayoutJob::simple_singleline(
-      shown, body_font(size), empty ? ui::DIM_TEXT : ui::LIGHT_TEXT));
-  const Pos2 at{rect.min.x + 8, rect.center().y - galley->size().y / 2};
-  p.galley(at, galley, ui::LIGHT_TEXT);
+  const std::string shown = empty ? std::string(spec.hint) : spec.password ? masked_text(text) : text;
+  const Color32 colour = empty ? ui.visuals().weak_text_color.value_or(ui.visuals().text_color()) : TEXT_FIELD_TEXT;
+  const std::shared_ptr<const Galley> galley =
+      ui.ctx().layout(LayoutJob::simple_singleline(shown, font, colour));
+  const Rect inner{{rect.min.x + look.margin_x, rect.min.y + look.margin_y},
+                   {rect.max.x - look.margin_x, rect.max.y - look.margin_y}};
+  Painter p = ui.painter().with_clip_rect(inner.expand(1));
+  const Pos2 at{inner.min.x, rect.center().y - galley->size().y / 2};
+  p.galley(at, galley, colour);
   if (focused) {
     const f32 x = empty ? at.x : at.x + galley->size().x + 1;
-    p.line_segment({x, rect.min.y + 6}, {x, rect.max.y - 6}, Stroke{1, ui::LIGHT_TEXT});
+    p.line_segment({x, inner.min.y + 2}, {x, inner.max.y - 2}, Stroke{1, TEXT_FIELD_TEXT});
   }
   response.widget_info(WidgetInfo::labeled(WidgetType::TextEdit, ui.is_enabled(), shown));
+  return response;
+}
+
+}  // namespace
+
+Response text_field(Ui& ui, std::string& text, TextFieldSpec spec) {
+  const f32 s = spec.touch ? spec.scale : 1.0f;
+  const TextFieldLook look = text_field_look(spec);
+  const FontId font = font_for_style(spec.text_role, spec.touch, spec.scale);
+  const ShapeIdx slot = ui.painter().reserve();
+  const std::shared_ptr<const Style> saved = std::make_shared<const Style>(ui.style());
+  {
+    Style hinted = ui.style();
+    hinted.visuals.weak_text_color = TEXT_FIELD_HINT;
+    ui.set_style(std::make_shared<const Style>(std::move(hinted)));
+  }
+  const Response response = text_editor(ui, text, spec, look, font);
+  ui.set_style(saved);
+  const bool focused = response.has_focus();
+  if (ui.is_visible()) {
+    const Stroke border = focused ? Stroke{1.5f, TEXT_FIELD_FOCUS_BORDER} : Stroke{1.0f, TEXT_FIELD_BORDER};
+    ui.painter().set(slot, RectShape{response.rect(), CornerRadius::same(look.corner_radius), TEXT_FIELD_FILL, border});
+  }
+  if (focused) store_focused_text(ui.ctx(), text, spec.id);
+  paint_focus_ring(ui, response, response.rect(), 8 * s, spec.touch, spec.scale, spec.hint, false);
+  if (focused) ui.ctx().output().text_input_rect = ui.ctx().layer_transform(ui.layer_id()).apply(response.rect());
   return response;
 }
 

@@ -179,7 +179,8 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
     const f32 field_w = std::max(row.available_width() - 16 * s - paste_w - join_w - cancel_w, 120 * s);
     const ui::Id id = ui::Id::make(fmt::format("phone_net_prompt_{}", prompt.first));
     const ui::Response field = ui::text_field(
-        row, prompt.second, {.id = id, .hint = "password", .width = field_w, .max_chars = 32, .masked = true});
+        row, prompt.second,
+        {.touch = true, .scale = s, .id = id, .hint = "password", .char_limit = 32, .width = field_w, .password = true});
     const ui::Id seen = prompt_seen_id(prompt.first);
     if (!row.ctx().data().get_temp<bool>(seen)) {
       field.request_focus();
@@ -309,8 +310,9 @@ struct JoinCodeFrame {
 
 void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
   const ui::Response pass = ui::text_field(row, f.lobby.join_code_password,
-                                           {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
-                                            .width = width, .max_chars = 32, .masked = true});
+                                           {.touch = true, .scale = f.s, .id = ui::Id::make("phone_net_code_pass"),
+                                            .hint = "password, if it has one", .char_limit = 32, .width = width,
+                                            .password = true});
   if (pass.lost_focus() && enter_pressed(row.ctx())) f.join = true;
   if (f.paste) phone_fixed_button(row, "Paste", f.paste_width, f.s, ui::ButtonKind::Plain);
 }
@@ -333,8 +335,9 @@ void join_code_row(ui::Ui& row, JoinCodeFrame& f, bool one_row) {
   const f32 s = f.s;
   phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
   const ui::Response code = ui::text_field(row, f.lobby.join_code_text,
-                                           {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
-                                            .text_size = 16, .tall_text_size = 16, .max_chars = 12});
+                                           {.touch = true, .scale = s, .id = ui::Id::make("phone_net_code"),
+                                            .hint = "CODE", .char_limit = 12, .text_role = ui::TEXT_HEADING,
+                                            .width = 156 * s});
   if (code.lost_focus() && enter_pressed(row.ctx())) f.join = true;
   if (f.paste) phone_fixed_button(row, "Paste", f.paste_width, s, ui::ButtonKind::Plain);
   const f32 slot = f.paste ? f.paste_width + 8 * s : 0;
@@ -856,8 +859,8 @@ void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& s
   phone_item_gap(ui, 8 * s, ui.spacing().item_spacing.y);
   const f32 send_w = touch_button_width(ui, "Send", s, 92 * s);
   const ui::Response field = ui::text_field(
-      ui, entry, {.id = ui::Id::make("lobby_chat"), .hint = "say something",
-                  .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f), .max_chars = limit});
+      ui, entry, {.touch = true, .scale = s, .id = ui::Id::make("lobby_chat"), .hint = "say something",
+                  .char_limit = limit, .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f)});
   if (field.lost_focus() && enter_pressed(ui.ctx())) {
     send = true;
     field.request_focus();
@@ -1017,10 +1020,10 @@ FieldRowResult field_row_body(ui::Ui& row, f32 s, std::string_view caption, std:
   const auto cap = row.ctx().layout(ui::dim_caption_job(caption, true, s));
   row.painter().galley({cell.min.x, cell.center().y - cap->size().y / 2}, cap, ui::DIM_TEXT);
   resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, cap->text()));
-  const f32 small = spec.large ? 16.0f : 13.0f, tall = spec.large ? 16.0f : 15.0f;
-  result.field = ui::text_field(row, text, {.id = ui::Id::make(spec.id), .hint = spec.hint, .width = field_w,
-                                            .text_size = small, .tall_text_size = tall, .max_chars = spec.max_chars,
-                                            .masked = spec.masked});
+  result.field = ui::text_field(row, text, {.touch = true, .scale = s, .id = ui::Id::make(spec.id), .hint = spec.hint,
+                                            .char_limit = spec.max_chars,
+                                            .text_role = spec.large ? ui::TEXT_HEADING : ui::TEXT_BODY,
+                                            .width = field_w, .password = spec.masked});
   // A field that takes the focus comes into view, off the page's footer and
   // edges, as the keyboard's typing goes there.
   if (result.field.gained_focus()) row.scroll_to_rect(result.field.rect());

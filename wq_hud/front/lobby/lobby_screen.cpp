@@ -197,8 +197,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
     std::string& typed = net.lobby.password_prompt->second;
     const ui::Response field = ui::text_field(
         row, typed, ui::TextFieldSpec{.id = row.id().with("lobby_prompt").with(lobby.id), .hint = "password",
-                                      .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
-                                      .masked = true});
+                                      .char_limit = 32, .width = 220, .password = true});
     paste_button(row, net.capture);
     const bool enter = field.lost_focus() && enter_pressed(row.ctx());
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
@@ -332,13 +331,12 @@ void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
     ui::dim_caption(row, "JOIN BY CODE", false, 1);
     row.add_space(8);
     const ui::Response code = ui::text_field(
-        row, net.join_code_text, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
-                             .tall_text_size = 16, .max_chars = 12});
+        row, net.join_code_text, {.id = row.id().with("net_browser_code"), .hint = "CODE", .char_limit = 12,
+                             .text_role = ui::TEXT_HEADING, .width = 160});
     paste_button(row, net.capture);
     const ui::Response pass = ui::text_field(
         row, net.join_code_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
-                                 .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
-                                 .masked = true});
+                                 .char_limit = 32, .width = 220, .password = true});
     paste_button(row, net.capture);
     const bool enter = enter_pressed(row.ctx());
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;

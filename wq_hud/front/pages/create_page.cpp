@@ -60,8 +60,8 @@ void create_name_row(ui::Ui& row, net::CreateLobbyForm& form, std::string_view p
     create_row_label(row, std::string(MODE_NAMES_LOBBY_TEXT), ui::SOFT_OUTLINE, 12, true);
     return;
   }
-  ui::text_field(row, form.name, {.id = ui::Id::make("create_lobby_name"), .hint = "a name for the lobby", .width = 320,
-                                  .text_size = 13, .tall_text_size = 15, .max_chars = 32});
+  ui::text_field(row, form.name, {.id = ui::Id::make("create_lobby_name"), .hint = "a name for the lobby",
+                                  .char_limit = 32, .width = 320});
 }
 
 void create_visibility_row(ui::Ui& row, net::CreateLobbyForm& form) {
@@ -78,8 +78,7 @@ void create_visibility_row(ui::Ui& row, net::CreateLobbyForm& form) {
 
 void create_password_row(ui::Ui& row, net::CreateLobbyForm& form) {
   ui::hover_text(ui::text_field(row, form.password, {.id = ui::Id::make("create_lobby_password"), .hint = "none",
-                                                     .width = 320, .text_size = 13, .tall_text_size = 15,
-                                                     .max_chars = 32, .masked = true}),
+                                                     .char_limit = 32, .width = 320, .password = true}),
                  "Optional. Anyone joining must type it.");
 }
 

@@ -347,8 +347,8 @@ void chat_input_row(ui::Ui& ui, usize limit, std::string& entry, bool& send) {
     const f32 send_w = std::max(24.0f, ui::button_metrics(row.painter(), row.ctx(), send_spec).alloc_size.x);
     const ui::Id field_id = ui::Id::make("lobby_chat");
     const ui::Response field = ui::text_field(
-        row, entry, {.id = field_id, .hint = "say something", .width = std::max(120.0f, row.available_width() - send_w - 8),
-                     .text_size = 13, .tall_text_size = 15, .max_chars = limit});
+        row, entry, {.id = field_id, .hint = "say something", .char_limit = limit,
+                     .width = std::max(120.0f, row.available_width() - send_w - 8)});
     if (field.lost_focus() && enter_pressed(row.ctx())) {
       send = true;
       field.request_focus();

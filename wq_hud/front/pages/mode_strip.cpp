@@ -58,6 +58,13 @@ f32 strip_sound_pan(f32 x, f32 screen_width) {
   return std::clamp((x / std::max(screen_width, 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
 }
 
+StripLabel strip_label_of(const ui::Context& ctx, f32 s) {
+  if (s != 1.0f) return {13 * s, true};
+  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ctx);
+  const bool flag = m && m->is_touch;
+  return {flag ? 13.0f : 12.0f, flag};
+}
+
 ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 s, f32 wrap_width) {
   const f32 size = scaled ? 13 * s : 12;
   const NameFonts fonts(size);
@@ -131,8 +138,9 @@ void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32
     entries.push_back(std::move(e));
   }
   const StripGeometry g = strip_geometry(strip.width(), entries.size(), s);
-  const bool scaled = s != 1.0f || ui::touch_layout_flag();
-  const f32 label_size = s != 1.0f ? 13 * s : ui::touch_layout_flag() ? 13 : 12;
+  const StripLabel strip_label = strip_label_of(ctx, s);
+  const bool scaled = strip_label.scaled;
+  const f32 label_size = strip_label.size;
   const f32 label_h = 2 * ctx.layout_no_wrap("Ag", ui::body_font(label_size), ui::LIGHT_TEXT)->size().y;
   // The tiles are one keyboard stop; Left and Right walk them.
   const ui::Id group = ui::focus_group_frame(ctx, ui.id().with("mode_strip").value());

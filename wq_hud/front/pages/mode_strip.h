@@ -28,6 +28,15 @@ StripGeometry strip_geometry(f32 width, usize entries, f32 scale);
 // The click's pan toward a tile centre: clamp((x / screen width − 0.5) × 0.8, −0.4, 0.4).
 f32 strip_sound_pan(f32 tile_centre_x, f32 screen_width);
 
+// The size of the tiles' names and whether the strip is drawn scaled: 13 x s
+// at a scale other than 1, else 13 and scaled when the stored metrics are the
+// touch ones, else 12 and not scaled.
+struct StripLabel {
+  f32 size = 12;
+  bool scaled = false;
+};
+StripLabel strip_label_of(const ui::Context& ctx, f32 scale);
+
 // One tile of the strip: why its mode cannot be taken now (none: it can),
 // whether that means the mode is not there yet, whether it is the mode chosen.
 struct ModeStripEntry {

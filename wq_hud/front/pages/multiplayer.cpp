@@ -80,7 +80,7 @@ void name_form_row(ui::Ui& outer, LobbyUiState& net) {
   form_row(ui, "NAME", [&](ui::Ui& row) {
     const ui::Response field =
         ui::text_field(row, net.form.form.name,
-                       {.id = ui::Id::make("net_form_name"), .hint = "your name", .width = 380, .max_chars = NAME_LIMIT});
+                       {.id = ui::Id::make("net_form_name"), .hint = "your name", .char_limit = NAME_LIMIT, .width = 380});
     const bool wanted = trim(net.form.form.name).empty() && !net.name_focused;
     if (wanted) {
       if (field.has_focus())
@@ -154,7 +154,7 @@ void server_field(ui::Ui& row, bool show_paste, std::string& server) {
   const ui::Response field = ui::text_field(
       row, server,
       {.id = ui::Id::make("net_form_server"), .hint = named ? net::DEFAULT_SERVER : std::string_view("ws://host:port/"),
-       .width = show_paste ? 242.0f : 316.0f, .max_chars = SERVER_LIMIT});
+       .char_limit = SERVER_LIMIT, .width = show_paste ? 242.0f : 316.0f});
   if (named) ui::hover_text_owned(field, fmt::format("The Velmora server is {}", net::DEFAULT_SERVER));
   paste_button(row, show_paste);
 }

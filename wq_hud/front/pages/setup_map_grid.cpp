@@ -14,6 +14,7 @@
 #include "wq_hud/front/pages/setup_layout.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/research/screen.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr u8 MAP_SWITCH_TOAST = 3;
 // The interface sounds' kinds as the window's sound stage numbers them: a
 // hover (its argument the target, 3 a map) and a selection.
-constexpr u8 SOUND_HOVER = 0;
 constexpr u8 SOUND_SELECT = 6;
 constexpr u8 MAP_HOVER = 3;
 
@@ -56,7 +56,8 @@ f32 tallest_map_name(ui::Context& ctx, std::span<const MapThumbnail* const> reco
 // clears a map-switch notice, which otherwise follows the chosen tile.
 void map_tiles_card(ui::Ui& grid, std::span<const std::string> maps, std::span<const MapThumbnail* const> records,
                     std::span<const ui::Rect> tiles, u8 detail, f32 band, std::string& chosen_map,
-                    std::optional<PanelToast>& notice, bool editable, HudActions& actions) {
+                    std::optional<PanelToast>& notice, bool editable, HoverSoundMemory& hover_sounds,
+                    HudActions& actions) {
   for (usize i = 0; i < maps.size(); ++i) {
     const MapThumbnail& m = *records[i];
     ui::MapTileRecord record{.title = m.display_name, .grid_sizes = m.grid_sizes};
@@ -67,7 +68,7 @@ void map_tiles_card(ui::Ui& grid, std::span<const std::string> maps, std::span<c
     }
     const bool selected = maps[i] == chosen_map;
     const ui::MapTileOutcome tile = ui::map_tile(grid, tiles[i], maps[i], record, selected, detail, band, 1.0f);
-    if (tile.sounds.hover_pan) push_ui_sound(actions, SOUND_HOVER, MAP_HOVER, *tile.sounds.hover_pan);
+    research::queue_ui_sound(grid.ctx(), hover_sounds, MAP_HOVER, tile.response, tiles[i].center().x, actions);
     if (selected && notice && notice->kind == MAP_SWITCH_TOAST) notice->anchor = tiles[i];
     if (tile.response.clicked() && editable) {
       if (tile.sounds.click_pan) push_ui_sound(actions, SOUND_SELECT, 0, *tile.sounds.click_pan);
@@ -129,7 +130,7 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
     grid.painter().set_opacity(0.8f);
   }
   map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.res), 2), band, c.map,
-                 hud.panel_toast, editable, actions);
+                 hud.panel_toast, editable, hud.hover_sounds, actions);
   if (std::ranges::find(hud.map_folders, c.map) == hud.map_folders.end()) return;
   {
     const std::string facts = map_fact_text(static_cast<u8>(c.mode), nation_cap);

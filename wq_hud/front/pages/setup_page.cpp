@@ -137,17 +137,28 @@ ui::Choice noted_choice(std::string label, bool lit, u8 value, std::optional<std
   return choice;
 }
 
-// A rules row's options drawn as its chips, each with the row's hover text when
-// it has one; the chosen value, or 255.
-u8 option_chips(ui::Ui& ui, const std::vector<RowOption<u8>>& options, u8 owner,
-                std::optional<ui::ChipTip>& card, std::optional<std::string> hover = std::nullopt) {
+// A rules row's options as its chips, each with the row's hover text when it
+// has one.
+std::vector<ui::Choice> option_choices(const std::vector<RowOption<u8>>& options, const std::optional<std::string>& hover) {
   std::vector<ui::Choice> chips;
   for (const RowOption<u8>& o : options) {
     ui::Choice chip = noted_choice(o.label, o.selected, o.value, o.refusal);
     chip.hover = hover;
     chips.push_back(std::move(chip));
   }
-  return ui::choice_row_byte(ui, chips, owner, card);
+  return chips;
+}
+
+// A rules row of several choices: the chosen value, or 255.
+u8 option_chips(ui::Ui& ui, const std::vector<RowOption<u8>>& options, u8 owner,
+                std::optional<ui::ChipTip>& card, std::optional<std::string> hover = std::nullopt) {
+  return ui::choice_row_byte(ui, option_choices(options, hover), owner, card);
+}
+
+// A rules row of a two-state choice: the chosen value (0 or 1), or 2.
+u8 option_flag_chips(ui::Ui& ui, const std::vector<RowOption<u8>>& options, u8 owner,
+                     std::optional<ui::ChipTip>& card, std::optional<std::string> hover = std::nullopt) {
+  return ui::choice_row_flag(ui, option_choices(options, hover), owner, card);
 }
 
 std::optional<std::string> first_line(std::vector<std::string> lines) {
@@ -744,10 +755,10 @@ f32 arrival_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 
 f32 strength_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   const u8 v = grouped_row(r, "setup_strength", [&] {
-    return option_chips(r, strength_options(lobby_view(c)), TAG_STRENGTH, hud.panel_toast,
-                        first_line(strength_lines(c)));
+    return option_flag_chips(r, strength_options(lobby_view(c)), TAG_STRENGTH, hud.panel_toast,
+                             first_line(strength_lines(c)));
   });
-  if (v != 255) c.strength = v == 1 ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
+  if (v != 2) c.strength = v == 1 ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
   return chips_end(r);
 }
 
@@ -755,8 +766,8 @@ f32 strength_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 f32 peace_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   const bool never_ally = c.sides == game::Sides::HumansVsAi;
   const u8 v = grouped_row(r, "setup_peace",
-                           [&] { return option_chips(r, peace_options(lobby_view(c)), TAG_PEACE, hud.panel_toast); });
-  if (v != 255 && !(never_ally && v == 1)) c.peace = v == 1;
+                           [&] { return option_flag_chips(r, peace_options(lobby_view(c)), TAG_PEACE, hud.panel_toast); });
+  if (v != 2 && !(never_ally && v == 1)) c.peace = v == 1;
   return chips_end(r);
 }
 
@@ -902,7 +913,8 @@ void name_card(ui::Ui& ui, ui::Rect rect, std::string& player_name, bool editabl
   ui::Ui r = region_at(ui, rect, "name");
   if (!editable) r.disable();
   std::string name = player_name == NAME_HINT ? std::string() : player_name;
-  ui::text_field(r, name, ui::TextFieldSpec{.id = ui.id().with("single_name"), .hint = NAME_HINT});
+  ui::text_field(r, name, ui::TextFieldSpec{.id = ui.id().with("single_name"), .hint = NAME_HINT, .char_limit = 32,
+                                            .width = std::min(240.0f, r.available_width())});
   player_name = name.empty() ? std::string(NAME_HINT) : name;
 }
 

@@ -46,8 +46,8 @@ bool address_row(ui::Ui& ui, const RowLayout& layout, std::string_view label, st
     row.painter().galley({rect.min.x, rect.center().y - galley->size().y / 2}, galley, colour);
     r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(label)));
     label_x = rect.min.x;
-    const ui::TextFieldSpec spec{.id = ui::Id::make(id), .hint = hint, .width = std::max(row.available_width(), 120.0f),
-                                 .max_chars = 512};
+    const ui::TextFieldSpec spec{.touch = touch, .scale = layout.scale, .id = ui::Id::make(id), .hint = hint,
+                                 .char_limit = 512, .width = std::max(row.available_width(), 120.0f)};
     done = ui::text_field(row, text, spec).lost_focus();
   });
   settings_caption(ui, touch, layout.scale, label_x, cursor_y_of(ui) - 4 * g, caption, CAPTION_COLOUR);
