@@ -17,6 +17,7 @@
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -259,6 +260,70 @@ TEST_F(InstancesTest, AWarshipSmokesBelowHalfHealthAndTagsItsHealth) {
     EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Smoke), smokes ? 3u : 0u) << health;
     ASSERT_EQ(v.ship_health_tags.size(), 1u);
     EXPECT_FLOAT_EQ(v.ship_health_tags[0].health, static_cast<f32>(health / 1000.0));
+  }
+}
+
+// A Wanderburg's tag: held while it assembles, cold while it reloads, its health
+// over the full health of its level, and its siege by the orbit's siege entry.
+TEST_F(InstancesTest, AWanderburgsTagTellsItsHoldReloadHealthAndSiege) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  m.tick = 100;
+  const u32 burg = place(m, UnitKind::Fortress, land(m), 1,
+                         sim::UnitData::Fortress{.health = 1000, .blast_cold_until = 130, .level = 2,
+                                                 .ready_at = 150, .refit_until = 170});
+  struct Case {
+    std::optional<i32> code;
+    i8 siege;
+  };
+  for (const Case c : {Case{std::nullopt, 0}, Case{3, -1}, Case{4, 1}, Case{2, 0}}) {
+    View v = view_of(m);
+    if (c.code) v.orbit.sieges[burg] = sim::WanderburgCard{.code = *c.code};
+    build_world_instances(v, m, 1.0f, 0.0f);
+    ASSERT_EQ(v.fortress_tags.size(), 1u);
+    const FortressTag& tag = v.fortress_tags[0];
+    EXPECT_EQ(tag.siege, c.siege) << (c.code ? *c.code : -1);
+    ASSERT_TRUE(tag.status);
+    EXPECT_EQ(*tag.status, "ASSEMBLING");
+    EXPECT_EQ(tag.held_ticks, 70u) << "free once both the yard and the refit are done";
+    EXPECT_EQ(tag.reloading, 1);
+    EXPECT_FLOAT_EQ(tag.health, static_cast<f32>(1000.0 / sim::fortress_full_health(m, burg)));
+  }
+}
+
+// A Fighter wing is drawn at its jet unless the jet is hidden; the detailed
+// models, not the trails switch, bring its exhaust and contrails.
+TEST_F(InstancesTest, AWingIsDrawnAtItsJetWithContrailsByTheDetailedModels) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  const u32 wing = place(m, UnitKind::Fighter, land(m), 1,
+                         sim::UnitData::Fighter{.x = 48.5, .y = 32.5, .planes = 1, .tx = 48.5, .ty = 32.5});
+  struct Case {
+    bool detailed, trails, hidden;
+    u32 fighters, contrails;
+  };
+  for (const Case c : {Case{true, false, false, 1, 2}, Case{false, true, false, 1, 0}, Case{true, true, true, 0, 0}}) {
+    View v = view_of(m);
+    v.detailed_models = c.detailed;
+    v.graphics.trails = c.trails ? 1 : 0;
+    build_world_instances(v, m, 1.0f, 0.0f);  // the jet is made
+    ASSERT_TRUE(v.wings.jets.contains(wing));
+    v.wings.jets[wing].hidden = c.hidden ? 1 : 0;
+    build_world_instances(v, m, 1.1f, 0.0f);
+    EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Fighter), c.fighters) << c.detailed << c.hidden;
+    EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Contrail), c.contrails) << c.detailed << c.hidden;
+  }
+}
+
+// A bomber shot down flashes for the interface, unless the heritage layer that
+// brings the bombers is switched off.
+TEST_F(InstancesTest, ShotDownBombersFlashOnlyWithTheHeritageLayerOn) {
+  for (const bool off : {false, true}) {
+    sim::Match m = hand_built_match(96, 64, 2);
+    m.tick = 100;
+    m.settings.part3_off.heritage = off;
+    View v = view_of(m);
+    v.bomber_marks.trails = {{.shot_down = 1, .target_x = 5.5f, .target_z = 6.5f, .end = 100, .owner = 1, .victim = 2}};
+    build_world_instances(v, m, 1.0f, 0.0f);
+    EXPECT_EQ(v.strike_flashes.size(), off ? 0u : 1u) << off;
   }
 }
 
