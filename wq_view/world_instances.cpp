@@ -480,8 +480,8 @@ void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f
         {{-1.02f, 1.28f, -0.62f}, {-1.02f, 1.28f, 0.62f}, {-0.38f, 1.28f, -0.62f}, {-0.38f, 1.28f, 0.62f}}};
     const std::span<const std::array<f32, 3>> towers =
         d.mesh == Mesh::ReactorLarge ? std::span<const std::array<f32, 3>>(LARGE) : std::span<const std::array<f32, 3>>(SMALL);
-    // The reactors' cycle shares come with their rules: an idle cycle until then.
-    const f32 cycle_share = 0.0f;
+    // Thicker steam as the reactor nears its next warhead.
+    const f32 cycle_share = static_cast<f32>(sim::reactor_progress(f.m, unit.tile));
     const f32 k = 0.5f * (0.6f + 0.4f * cycle_share);
     for (usize i = 0; i < towers.size(); ++i) {
       const auto [dx, dy, dz] = towers[i];

@@ -26,6 +26,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
@@ -480,6 +481,23 @@ TEST_F(InstancesTest, FactorySmokeReactorSteamAndTrailsFollowTheirRules) {
   m.units[1].data = structure(1);
   build_world_instances(v, m, 1.0f, 0.0f);
   EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Smoke), 3u + 2u * 3u);
+  // The steam thickens as the reactor nears its next warhead: 0.6 + 0.4 of its share.
+  auto steam = [&] {
+    std::vector<f32> alphas;
+    for (const Instance& i : view::testing::all_of(v.instances, Mesh::Smoke))
+      if (i.colour[2] == 1.0f) alphas.push_back(i.colour[3]);
+    return alphas;
+  };
+  const std::vector<f32> idle = steam();
+  const u32 reactor_tile = m.units[1].tile;
+  m.breeding[reactor_tile] = sim::reactor_breed_ticks(m, 1, 1).ticks / 2;
+  ASSERT_NEAR(sim::reactor_progress(m, reactor_tile), 0.5, 0.01);
+  build_world_instances(v, m, 1.0f, 0.0f);
+  const std::vector<f32> half = steam();
+  ASSERT_EQ(idle.size(), 6u);
+  ASSERT_EQ(half.size(), 6u);
+  const f32 share = static_cast<f32>(sim::reactor_progress(m, reactor_tile));
+  for (usize i = 0; i < idle.size(); ++i) EXPECT_NEAR(half[i], idle[i] * (0.6f + 0.4f * share) / 0.6f, 1e-5f) << i;
 }
 
 TEST_F(InstancesTest, AShellInFlightDrawsItsTrailFromWhereItWasFired) {
