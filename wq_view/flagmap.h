@@ -173,9 +173,4 @@ std::vector<render::TileRect> dirty_rects(const DirtyBlocks& set, u32 width, u32
 // "front blocks", "front tiles", "hover tiles", "breach tiles".
 void flag_map_counts(const FlagMap& fm, std::vector<std::pair<std::string, u64>>& out);
 
-// The tiles of a Breach's strip that its first `steps` line tiles reveal: none
-// for 0, all of them from the line's length on, else those strip tiles whose
-// nearest line tile is one of the first `steps`.
-std::vector<u32> breach_strip_tiles(const sim::Match& match, const sim::Breach& breach, u64 steps);
-
 }  // namespace wq::view
