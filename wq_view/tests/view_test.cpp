@@ -330,7 +330,7 @@ TEST(MapLatitudes, NamedMapsAndTheRest) {
 TEST_F(ViewTest, GraphicsReachTheRendererInTheirOrder) {
   sim::Match m = hand_built_match(64, 48, 1);
   View v = view_of(m);
-  ViewGraphics g{.render_scale = 0.3f, .renderer_level = 4, .ground_detail = 2, .model_detail = 0,
+  ViewGraphics g{.render_scale = 0.3f, .renderer_level = 4, .fronts_level = 0, .ground_detail = 2, .model_detail = 0,
                  .renderer_switch = 0, .antialias = 1, .shadow_budget = 1, .one_tap_blit = 1};
   apply_graphics(v, gpu_, g);
   const render::Renderer& r = v.gpu();
@@ -344,6 +344,10 @@ TEST_F(ViewTest, GraphicsReachTheRendererInTheirOrder) {
   EXPECT_FALSE(r.high_detail || r.shadows);
   EXPECT_EQ(g.antialias, r.sample_count > 1 ? 1 : 0);
   EXPECT_EQ(v.graphics, g);
+  EXPECT_EQ(v.fronts.density, 0.3f) << "the sparse battle density";
+  g.fronts_level = 2;
+  apply_graphics(v, gpu_, g);
+  EXPECT_EQ(v.fronts.density, 1.6f);
 }
 
 TEST(InterceptColour, RelationsAndStrength) {
