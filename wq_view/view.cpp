@@ -115,7 +115,7 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"camera impulses", v.camera_impulses.size()},
       {"floaters", v.floaters.size()},
       {"ship sinkings", v.ship_sinkings.size()},
-      {"horse marks", v.horse_marks.size()},
+      {"trojan reveals", v.horse_marks.size()},
       {"oil slicks", v.oil_slicks.size()},
       {"poses", v.poses.size()},
       {"pop-ins", v.pop_ins.size()},
@@ -126,9 +126,9 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"intercept shots", v.intercepts.shots.size()},
       {"intercept flak", v.intercepts.warhead_shots.size()},
   };
-  wing_census(v.wings, out);
-  front_counts(v.fronts, out);
   flag_map_counts(v.flag_map, out);
+  front_counts(v.fronts, out);
+  wing_census(v.wings, out);
   orbit_census(v.orbit, out);
   return out;
 }

@@ -321,6 +321,28 @@ TEST(HorseMarks, OneATileAndTickForThreeHundredTicks) {
   EXPECT_TRUE(marks.empty()) << "a mark from a later tick is dropped";
 }
 
+// The census names the view's own lists in their order, then the flag map's,
+// the fronts', the wings' and the orbit's counts.
+TEST_F(ViewTest, TheEffectCensusNamesItsListsInOrder) {
+  sim::Match m = hand_built_match(64, 48, 1);
+  View v = view_of(m);
+  const std::vector<std::pair<std::string, u64>> census = effect_census(v);
+  const std::vector<std::string> own = {"blasts",         "bomb trails",     "silo rings",    "warheads",
+                                        "camera impulses", "floaters",        "ship sinkings", "trojan reveals",
+                                        "oil slicks",     "poses",           "pop-ins",       "attack fronts",
+                                        "gunfire",        "bombers",         "bomb markers seen", "intercept shots",
+                                        "intercept flak"};
+  ASSERT_GT(census.size(), own.size());
+  for (usize i = 0; i < own.size(); ++i) EXPECT_EQ(census[i].first, own[i]) << i;
+  const auto at = [&](std::string_view name) {
+    return std::find_if(census.begin(), census.end(), [&](const auto& e) { return e.first == name; }) - census.begin();
+  };
+  EXPECT_EQ(at("front blocks"), static_cast<std::ptrdiff_t>(own.size())) << "the flag map's counts come first";
+  EXPECT_LT(at("front blocks"), at("front squads"));
+  EXPECT_LT(at("front squads"), at("wing wrecks"));
+  EXPECT_LT(at("wing wrecks"), at("orbit climbs"));
+}
+
 TEST(MapLatitudes, NamedMapsAndTheRest) {
   EXPECT_EQ(map_latitudes("europe"), (std::pair{71.3f, 30.1f}));
   EXPECT_EQ(map_latitudes("world"), (std::pair{83.3f, -79.9f}));
