@@ -272,6 +272,17 @@ void step_flag_map(FlagMap& fm, const sim::Match& m, std::span<const sim::RowSpa
   }
 }
 
+void flag_map_start_passes(FlagMap& fm, const sim::Match& m) {
+  update_live_fronts(fm, m);
+  flag_map_upkeep(fm, m);
+}
+
+void flag_map_upkeep(FlagMap& fm, const sim::Match& m) {
+  update_defended(fm, m);
+  update_breaches(fm, m);
+  update_realm_bits(fm, m);
+}
+
 void refresh_flag_map(FlagMap& fm, const sim::Match& m) {
   fm.trench_tiles = trench_line_tiles(m);
   fm.trench_version = trench_version(m);

@@ -150,6 +150,12 @@ void update_live_fronts(FlagMap& fm, const sim::Match& match);
 void update_defended(FlagMap& fm, const sim::Match& match);
 void update_breaches(FlagMap& fm, const sim::Match& match);
 void update_realm_bits(FlagMap& fm, const sim::Match& match);
+// The passes a new view runs once: the live fronts, the defended land, the
+// breaches and the realms' bits.
+void flag_map_start_passes(FlagMap& fm, const sim::Match& match);
+// The passes of every digested tick: the defended land, the breaches and the
+// realms' bits.
+void flag_map_upkeep(FlagMap& fm, const sim::Match& match);
 // One byte per realm id from `first` up to (not including) `end`, appended to
 // `out`: 1 for a realm the map draws in grey (its leader is mourning: a realm in
 // play with a leader entry whose line goes on and whose mourning has not ended

@@ -645,9 +645,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
   {
     game::ScopeTimer stage(game::FrameStage::PostsBreaches);
     v.flag_map.viewer = v.viewer;
-    update_defended(v.flag_map, m);
-    update_breaches(v.flag_map, m);
-    update_realm_bits(v.flag_map, m);
+    flag_map_upkeep(v.flag_map, m);
   }
 }
 

@@ -40,10 +40,7 @@ View new_view(render::Renderer renderer, const sim::Match& match) {
   view.gpu().set_closed_dark(match.settings.mode == sim::Mode::Neighbours);
   view.gpu().set_palette(realm_palette(match));
   view.flag_map.viewer = view.viewer;
-  update_live_fronts(view.flag_map, match);
-  update_defended(view.flag_map, match);
-  update_breaches(view.flag_map, match);
-  update_realm_bits(view.flag_map, match);
+  flag_map_start_passes(view.flag_map, match);
   update_flag_map(view, match);
   build_minimap(view, match);
   return view;

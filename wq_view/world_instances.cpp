@@ -27,6 +27,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 #include "wq_view/fronts/draw.h"
+#include "wq_view/landings.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/shots/shot_effects.h"
@@ -666,10 +667,11 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
       f.lines.push_back({{x, 0.3f, z}, {ex, 0.3f, ez}, with_alpha(c, 0.7f)});
     }
     const bool watched = !f.v.viewer || *f.v.viewer == unit.owner || *f.v.viewer == t->target;
-    if (!t->returning && watched && t->step < t->path.size()) {
-      // The steps a landing still needs: the rest of its path.
+    const std::optional<u32> steps = !t->returning && watched ? steps_to_finish(f.m, unit) : std::nullopt;
+    if (steps) {
+      // The ticks the landing still needs, at its pace.
       TransportTag tag;
-      tag.steps = static_cast<u32>(t->path.size() - t->step);
+      tag.steps = *steps;
       tag.troops = t->troops;
       tag.x = x, tag.z = z;
       tag.y = 1.6f * d.base * f.u + d.y;

@@ -396,6 +396,29 @@ TEST_F(InstancesTest, ALeadersDangerRingPulsesAtTheWarnedDistanceOnceHisProtecti
   }
 }
 
+// A landing's tag counts the ticks it still needs at its realm's pace (a Greek
+// boat goes faster than a tile a tick), and an arrived boat's tag says 0.
+TEST_F(InstancesTest, ATransportsTagCountsTheTicksItsLandingStillNeeds) {
+  struct Case {
+    sim::Culture culture;
+    u64 step;
+    u32 steps;
+  };
+  for (const Case c : {Case{sim::Culture::None, 0, 10}, Case{sim::Culture::Greece, 0, 7}, Case{sim::Culture::None, 10, 0}}) {
+    sim::Match m = hand_built_match(96, 64, 1);
+    m.settings.cultures = true;
+    m.players[1].culture = c.culture;
+    sim::UnitData::Transport t{.troops = 50};
+    for (u32 i = 0; i < 10; ++i) t.path.push_back(5 + i);
+    t.step = c.step;
+    place(m, UnitKind::Transport, 5, 1, t);
+    View v = view_of(m);
+    build_world_instances(v, m, 1.0f, 0.0f);
+    ASSERT_EQ(v.transport_tags.size(), 1u) << c.step;
+    EXPECT_EQ(v.transport_tags[0].steps, c.steps) << static_cast<int>(c.culture) << " " << c.step;
+  }
+}
+
 TEST_F(InstancesTest, ATransportIsATriremeByItsPaceOrAGreekRealmWithCultures) {
   struct Case {
     bool cultures;
