@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/id_maps.h"
 #include "wq_base/numfmt.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/detmath.h"
@@ -270,7 +271,7 @@ void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
       t.spells[*rec.open_spell[kind]].ticks += 1;
     }
   }
-  std::erase_if(t.flights, [&seen](const auto& entry) { return !seen.contains(entry.first); });
+  prune_missing_ids(t.flights, seen);  // the flights gone since the last tick are forgotten
 }
 
 void idle_air_lines(const IdleAirTallies& tallies, u64 group, u64 from, u64 to, std::vector<std::string>& out) {

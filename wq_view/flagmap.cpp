@@ -13,6 +13,7 @@
 #include "wq_sim/leader.h"
 #include "wq_sim/war/defence.h"
 #include "wq_sim/war/fronts.h"
+#include "wq_view/draw/marks.h"
 #include "wq_view/lists.h"
 
 namespace wq::view {
@@ -246,6 +247,17 @@ void step_flag_map(FlagMap& fm, const sim::Match& m, std::span<const sim::RowSpa
   }
 }
 
+void flag_map_start_passes(FlagMap& fm, const sim::Match& m) {
+  update_live_fronts(fm, m);
+  flag_map_upkeep(fm, m);
+}
+
+void flag_map_upkeep(FlagMap& fm, const sim::Match& m) {
+  update_defended(fm, m);
+  update_breaches(fm, m);
+  update_realm_bits(fm, m);
+}
+
 void refresh_flag_map(FlagMap& fm, const sim::Match& m) {
   fm.trench_tiles = trench_line_tiles(m);
   fm.trench_version = trench_version(m);
@@ -350,23 +362,6 @@ void update_defended(FlagMap& fm, const sim::Match& m) {
   for (u32 t : touched) fm.touched[t] = 0;
 }
 
-std::vector<u32> breach_strip_tiles(const sim::Match& m, const sim::Breach& b, u64 steps) {
-  if (steps == 0) return {};
-  if (steps >= b.tiles.size()) return b.list;
-  const sim::TileMap& map = *m.map;
-  std::vector<u32> out;
-  for (u32 t : b.list) {
-    usize nearest = 0;
-    f64 best = std::numeric_limits<f64>::infinity();
-    for (usize i = 0; i < b.tiles.size(); ++i) {
-      const f64 d = sim::tile_distance(map, t, b.tiles[i]);
-      if (d < best) best = d, nearest = i;
-    }
-    if (nearest < steps) out.push_back(t);
-  }
-  return out;
-}
-
 void update_breaches(FlagMap& fm, const sim::Match& m) {
   std::vector<const sim::Breach*> shown;
   std::vector<BreachSummary> summaries;
@@ -392,7 +387,7 @@ void update_breaches(FlagMap& fm, const sim::Match& m) {
   fm.breach_tiles.clear();
   const usize n = fm.breach.size();
   for (usize i = 0; i < shown.size(); ++i) {
-    for (u32 t : breach_strip_tiles(m, *shown[i], fm.breaches[i].shown_steps)) {
+    for (u32 t : first_seed_tiles(m, shown[i]->tiles, shown[i]->list, fm.breaches[i].shown_steps)) {
       if (t >= n) continue;
       fm.breach[t] = shown[i]->victim;
       fm.breach_tiles.push_back(t);

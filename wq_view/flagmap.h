@@ -150,6 +150,12 @@ void update_live_fronts(FlagMap& fm, const sim::Match& match);
 void update_defended(FlagMap& fm, const sim::Match& match);
 void update_breaches(FlagMap& fm, const sim::Match& match);
 void update_realm_bits(FlagMap& fm, const sim::Match& match);
+// The passes a new view runs once: the live fronts, the defended land, the
+// breaches and the realms' bits.
+void flag_map_start_passes(FlagMap& fm, const sim::Match& match);
+// The passes of every digested tick: the defended land, the breaches and the
+// realms' bits.
+void flag_map_upkeep(FlagMap& fm, const sim::Match& match);
 // One byte per realm id from `first` up to (not including) `end`, appended to
 // `out`: 1 for a realm the map draws in grey (its leader is mourning: a realm in
 // play with a leader entry whose line goes on and whose mourning has not ended
@@ -172,10 +178,5 @@ std::vector<render::TileRect> dirty_rects(const DirtyBlocks& set, u32 width, u32
 
 // "front blocks", "front tiles", "hover tiles", "breach tiles".
 void flag_map_counts(const FlagMap& fm, std::vector<std::pair<std::string, u64>>& out);
-
-// The tiles of a Breach's strip that its first `steps` line tiles reveal: none
-// for 0, all of them from the line's length on, else those strip tiles whose
-// nearest line tile is one of the first `steps`.
-std::vector<u32> breach_strip_tiles(const sim::Match& match, const sim::Breach& breach, u64 steps);
 
 }  // namespace wq::view

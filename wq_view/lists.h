@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "wq_base/error.h"
+#include "wq_base/id_maps.h"
 #include "wq_base/types.h"
 #include "wq_view/draw/disc_queries.h"
 
@@ -78,20 +79,6 @@ struct NamedId {
 };
 // (name, id) pairs turned into (id, name) records, in the list's order.
 std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list);
-// Removes the entries whose id is not in `ids`, in ascending id order; returns them.
-template <class Entry>
-std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entries, const std::set<u32>& ids) {
-  std::vector<std::pair<u32, Entry>> removed;
-  for (auto it = entries.begin(); it != entries.end();) {
-    if (ids.contains(it->first)) {
-      ++it;
-      continue;
-    }
-    removed.emplace_back(it->first, std::move(it->second));
-    it = entries.erase(it);
-  }
-  return removed;
-}
 // The bytes of texels [x0, x1) of rows [y0, y1), row after row; an empty
 // rectangle reads nothing.
 std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel);

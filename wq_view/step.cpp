@@ -645,9 +645,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
   {
     game::ScopeTimer stage(game::FrameStage::PostsBreaches);
     v.flag_map.viewer = v.viewer;
-    update_defended(v.flag_map, m);
-    update_breaches(v.flag_map, m);
-    update_realm_bits(v.flag_map, m);
+    flag_map_upkeep(v.flag_map, m);
   }
 }
 
@@ -664,8 +662,6 @@ void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32
     fronts.camera_distance = distance;
     fronts.focus_x = v.front_focus.first;
     fronts.focus_z = v.front_focus.second;
-    static constexpr f32 DENSITY[] = {0.3f, 1.0f, 1.6f};
-    fronts.density = DENSITY[std::min<u8>(v.graphics.fronts_level, 2)];
     advance_fronts(fronts, m, v.attack_fronts);
     burn_squads_under_strikes(fronts, m, alpha);
     feed_front_trace(fronts, m, now, alpha, v.unit_scale);

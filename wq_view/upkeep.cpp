@@ -252,7 +252,9 @@ void apply_graphics(View& view, const render::GpuHandles& gpu, ViewGraphics& s) 
   r.set_ground_detail(s.ground_detail);
   if (r.map && r.colour_map_wants_reload() && view.climate)
     load_real_colours(r, view.climate->map, view.climate->region);
-  // The world fronts take their factor from the battle density here (the fronts on the map).
+  // The world fronts take their factor from the battle density.
+  static constexpr f32 DENSITY[] = {0.3f, 1.0f, 1.6f};
+  view.fronts.density = DENSITY[std::min<u8>(s.fronts_level, 2)];
   view.graphics = s;
 }
 

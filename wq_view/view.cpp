@@ -40,10 +40,7 @@ View new_view(render::Renderer renderer, const sim::Match& match) {
   view.gpu().set_closed_dark(match.settings.mode == sim::Mode::Neighbours);
   view.gpu().set_palette(realm_palette(match));
   view.flag_map.viewer = view.viewer;
-  update_live_fronts(view.flag_map, match);
-  update_defended(view.flag_map, match);
-  update_breaches(view.flag_map, match);
-  update_realm_bits(view.flag_map, match);
+  flag_map_start_passes(view.flag_map, match);
   update_flag_map(view, match);
   build_minimap(view, match);
   return view;
@@ -115,7 +112,7 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"camera impulses", v.camera_impulses.size()},
       {"floaters", v.floaters.size()},
       {"ship sinkings", v.ship_sinkings.size()},
-      {"horse marks", v.horse_marks.size()},
+      {"trojan reveals", v.horse_marks.size()},
       {"oil slicks", v.oil_slicks.size()},
       {"poses", v.poses.size()},
       {"pop-ins", v.pop_ins.size()},
@@ -126,9 +123,9 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"intercept shots", v.intercepts.shots.size()},
       {"intercept flak", v.intercepts.warhead_shots.size()},
   };
-  wing_census(v.wings, out);
-  front_counts(v.fronts, out);
   flag_map_counts(v.flag_map, out);
+  front_counts(v.fronts, out);
+  wing_census(v.wings, out);
   orbit_census(v.orbit, out);
   return out;
 }

@@ -13,6 +13,7 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -26,6 +27,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 #include "wq_view/fronts/draw.h"
+#include "wq_view/landings.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/shots/shot_effects.h"
@@ -316,6 +318,7 @@ void draw_leader(Frame& f, const sim::Unit& unit, u32 id, Pose pose, const Colou
 }
 
 void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitData::Fortress& w) {
+  const u32 slot = static_cast<u32>(&unit - f.m.units.data());
   FortressTag tag;
   tag.stunned = w.stunned_until != 0 ? 1 : 0;
   tag.stun_seconds = w.stunned_until > f.tick ? (w.stunned_until - f.tick + 9) / 10 : 0;
@@ -324,17 +327,19 @@ void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitD
   else if (f.tick < w.refit_until)
     tag.status = "REFITTING";
   if (tag.status) {
-    const u32 held = std::max(w.ready_at, w.refit_until);
+    const u32 held = sim::fortress_held_until(f.m, slot);
     tag.held_ticks = held > f.tick ? held - f.tick : 0;
   }
   tag.unit = id;
-  tag.health = std::clamp(static_cast<f32>(w.health / sim::wanderburg_full_health(w.level)), 0.0f, 1.0f);
+  tag.health = std::clamp(static_cast<f32>(w.health / sim::fortress_full_health(f.m, slot)), 0.0f, 1.0f);
   if (const auto shown = f.v.orbit.burgs.find(id); shown != f.v.orbit.burgs.end())
     std::tie(tag.x, tag.z) = shown->second;
   else
     std::tie(tag.x, tag.z) = world_instances_centre_of(f.map, unit.tile);
   tag.owner = unit.owner;
-  tag.reloading = f.tick < std::max(w.stunned_until, w.blast_cold_until) ? 1 : 0;
+  tag.reloading = f.tick < sim::fortress_reload_until(f.m, slot) ? 1 : 0;
+  if (const auto siege = f.v.orbit.sieges.find(id); siege != f.v.orbit.sieges.end())
+    tag.siege = siege->second.code == 3 ? i8{-1} : siege->second.code == 4 ? i8{1} : i8{0};
   f.v.fortress_tags.push_back(tag);
 }
 
@@ -476,8 +481,8 @@ void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f
         {{-1.02f, 1.28f, -0.62f}, {-1.02f, 1.28f, 0.62f}, {-0.38f, 1.28f, -0.62f}, {-0.38f, 1.28f, 0.62f}}};
     const std::span<const std::array<f32, 3>> towers =
         d.mesh == Mesh::ReactorLarge ? std::span<const std::array<f32, 3>>(LARGE) : std::span<const std::array<f32, 3>>(SMALL);
-    // The reactors' cycle shares come with their rules: an idle cycle until then.
-    const f32 cycle_share = 0.0f;
+    // Thicker steam as the reactor nears its next warhead.
+    const f32 cycle_share = static_cast<f32>(sim::reactor_progress(f.m, unit.tile));
     const f32 k = 0.5f * (0.6f + 0.4f * cycle_share);
     for (usize i = 0; i < towers.size(); ++i) {
       const auto [dx, dy, dz] = towers[i];
@@ -564,8 +569,8 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
   if (unit.kind == UnitKind::Leader) return draw_leader(f, unit, id, pose, c);
   // Fighter Wings are drawn at their jets, which the air wings fly.
   if (unit.kind == UnitKind::Fighter) {
-    if (const auto jet = f.v.wings.jets.find(id); jet != f.v.wings.jets.end())
-      push_wing_jet(jet->second, [&](f32 jx, f32 jz) { return f.ground(jx, jz); }, f.now, f.u, c, f.trails, f.out,
+    if (const auto jet = f.v.wings.jets.find(id); jet != f.v.wings.jets.end() && (jet->second.hidden & 1) == 0)
+      push_wing_jet(jet->second, [&](f32 jx, f32 jz) { return f.ground(jx, jz); }, f.now, f.u, c, f.hi, f.out,
                     f.lines);
     return;
   }
@@ -662,10 +667,11 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
       f.lines.push_back({{x, 0.3f, z}, {ex, 0.3f, ez}, with_alpha(c, 0.7f)});
     }
     const bool watched = !f.v.viewer || *f.v.viewer == unit.owner || *f.v.viewer == t->target;
-    if (!t->returning && watched && t->step < t->path.size()) {
-      // The steps a landing still needs: the rest of its path.
+    const std::optional<u32> steps = !t->returning && watched ? steps_to_finish(f.m, unit) : std::nullopt;
+    if (steps) {
+      // The ticks the landing still needs, at its pace.
       TransportTag tag;
-      tag.steps = static_cast<u32>(t->path.size() - t->step);
+      tag.steps = *steps;
       tag.troops = t->troops;
       tag.x = x, tag.z = z;
       tag.y = 1.6f * d.base * f.u + d.y;
@@ -1137,8 +1143,10 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   update_intercept_shots(f);
   draw_intercept_shots(f);
   view.strike_flashes = intercept_strike_flashes(view, now);
-  for (const StrikeFlash& s : collect_strike_flashes(view.bomber_marks, match, view.viewer))
-    view.strike_flashes.push_back(s);
+  // The bombers belong to the cultures' heritage: with it switched off they leave no flash.
+  if (!match.settings.part3_off.heritage)
+    for (const StrikeFlash& s : collect_strike_flashes(view.bomber_marks, match, view.viewer))
+      view.strike_flashes.push_back(s);
   view.hub_labels = supply_hub_labels(view.airhead_flashes, match, view.viewer, now, view.real_time_ageing);
   draw_gunfire(f);
   auto colour = [&](u16 realm) { return f.colour_of(realm); };

@@ -397,6 +397,21 @@ TEST(RunStatsAir, AFlightStillForFiftyTicksOpensAnIdleSpell) {
             "bound for (30,10), fuel 9\n");
 }
 
+TEST(RunStatsAir, AFlightGoneFromTheMatchIsForgotten) {
+  Match m = small_match(2, 100);
+  const u32 field = tile_xy(m, 10, 10);
+  place(m, UnitKind::Airport, 1, field);
+  place(m, UnitKind::Fighter, 1, field,
+        sim::UnitData::Fighter{.home = field, .x = 30.0, .y = 10.0, .planes = 3, .fuel = 9, .tx = 30.0, .ty = 10.0});
+  AirIdleTally t;
+  air_idle_step(t, m, air_roster(m));
+  ASSERT_EQ(t.flights.size(), 1u);
+  m.units.back().alive = false;
+  ++m.tick;
+  air_idle_step(t, m, air_roster(m));
+  EXPECT_TRUE(t.flights.empty());
+}
+
 TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
   struct Case {
     const char* name;

@@ -127,6 +127,7 @@ struct Jet {
   u16 owner = 0;
   u8 orphaned = 0;
   u8 downed = 0;
+  u8 hidden = 0;  // bit 0 set: the jet is not drawn
   friend bool operator==(const Jet&, const Jet&) = default;
 };
 
@@ -213,7 +214,8 @@ std::pair<WingLane, f32> lane_slot(const WingAxis& axis, u32 wing_id, u16 realm,
 using WingColour = std::function<std::array<f32, 4>(u16 realm)>;
 
 // One jet, at the view's figure scale: up to three planes in formation by the wing's planes, and with `trails`
-// the lead's exhaust and contrails and the gunfire at its strike.
+// the lead's exhaust and contrails and the gunfire at its strike. The unit pass hands the detailed-models
+// switch as `trails`; the jets whose wing is gone always draw theirs.
 void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 scale, std::array<f32, 4> colour,
                    bool trails, std::vector<render::Instance>& out, std::vector<render::WorldLine>& lines);
 

@@ -180,7 +180,7 @@ void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 S, std::
 void wing_effect_instances(const Wings& wings, const WingGround& ground, f32 t, f32 S, const WingColour& colour,
                            std::vector<Instance>& out, std::vector<WorldLine>& lines) {
   for (const auto& [id, jet] : wings.jets)
-    if (jet.orphaned) push_wing_jet(jet, ground, t, S, colour(jet.owner), true, out, lines);
+    if (jet.orphaned && (jet.hidden & 1) == 0) push_wing_jet(jet, ground, t, S, colour(jet.owner), true, out, lines);
   for (const WingMissile& m : wings.missiles) push_missile(m, ground, t, S, out, lines);
   for (const WingWreck& w : wings.wrecks) push_wreck(w, ground, t, S, colour(w.owner), out);
 }

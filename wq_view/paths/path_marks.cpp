@@ -556,7 +556,7 @@ void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const si
                                    .z = tz,
                                    .born = now,
                                    .tick = tick,
-                                   .seed = f->tile ^ (f->at * 0x9E3779B9u) ^ tick,
+                                   .seed = f->tile ^ (f->attack * 0x9E3779B9u) ^ tick,
                                    .shell = f->shot == sim::PostShot::Shell});
       if (viewer && f->killed >= 1.0 && (is_viewer(f->owner) || is_viewer(f->attacker)))
         label(0, f->at, is_viewer(f->owner) ? 0 : 1, 0, f->killed);

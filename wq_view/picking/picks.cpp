@@ -190,7 +190,7 @@ std::vector<HostileWarship> hostile_warships(const sim::Match& match, u16 x, u16
     if (!u.alive || u.kind != UnitKind::Warship) continue;
     if (sim::realms_are_friends(match, x, u.owner)) continue;
     const bool side = viewer && sim::realms_are_friends(match, *viewer, u.owner);
-    if (!side && !sim::attack_joins(match, y, u.owner)) continue;
+    if (!side && !sim::attack_between(match, y, u.owner)) continue;
     const auto* w = u.data.get_if<sim::UnitData::Warship>();
     if (w == nullptr || manual(*w) || match.navy->held_ships.contains(slot)) continue;
     const f64 d = sim::tile_distance(*match.map, w->patrol_target, reference);

@@ -176,6 +176,34 @@ TEST(FlagMapWords, RemovingAPostRepaintsItsNeighbourOnTheOverlap) {
   EXPECT_EQ(fm.post_changes, changes + 1);
 }
 
+// Halfway along its sweep a Wanderburg's gun has opened the strip tiles whose
+// nearest line tile it has passed; the rest follow.
+TEST(FlagMapWords, ABreachOpensBehindItsSweepingGun) {
+  sim::Match m = hand_built_match(64, 48, 2);
+  const u32 w = 64;
+  const std::vector<u32> line = {24 * w + 30, 24 * w + 31, 24 * w + 32, 24 * w + 33};
+  const std::vector<u32> strip = {23 * w + 30, 25 * w + 31, 23 * w + 32, 25 * w + 33};
+  sim::Unit fortress;
+  fortress.kind = sim::UnitKind::Fortress;
+  fortress.owner = 1;
+  fortress.tile = 24 * w + 20;
+  fortress.data.value = sim::UnitData::Fortress{};
+  m.units = {fortress};
+  m.space->breaches = {sim::Breach{.unit = 0, .ends = 500, .realm = 1, .victim = 2, .tiles = line, .list = strip}};
+  FlagMap fm = new_flag_map(m);
+  fm.viewer = 1;
+  struct Case {
+    u32 step;
+    std::vector<u32> open;
+  };
+  // Line tiles shown: floor(4 (e - 1) / 60) + 1.
+  for (const Case& c : {Case{10, {strip[0]}}, Case{31, {strip[0], strip[1], strip[2]}}, Case{59, strip}}) {
+    m.space->orbital_strikes = {sim::Sweep{.owner = 1, .victim = 2, .step = c.step, .gun = 0u, .path = line}};
+    update_breaches(fm, m);
+    EXPECT_EQ(fm.breach_tiles, c.open) << c.step;
+  }
+}
+
 TEST(FlagMapWords, AnOpenBreachAsItsOwnerAndItsCutterSeeIt) {
   sim::Match m = hand_built_match(64, 48, 2);
   const u32 strip = 24 * 64 + 30;

@@ -17,6 +17,7 @@
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
+#include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -25,6 +26,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
@@ -262,6 +264,70 @@ TEST_F(InstancesTest, AWarshipSmokesBelowHalfHealthAndTagsItsHealth) {
   }
 }
 
+// A Wanderburg's tag: held while it assembles, cold while it reloads, its health
+// over the full health of its level, and its siege by the orbit's siege entry.
+TEST_F(InstancesTest, AWanderburgsTagTellsItsHoldReloadHealthAndSiege) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  m.tick = 100;
+  const u32 burg = place(m, UnitKind::Fortress, land(m), 1,
+                         sim::UnitData::Fortress{.health = 1000, .blast_cold_until = 130, .level = 2,
+                                                 .ready_at = 150, .refit_until = 170});
+  struct Case {
+    std::optional<i32> code;
+    i8 siege;
+  };
+  for (const Case c : {Case{std::nullopt, 0}, Case{3, -1}, Case{4, 1}, Case{2, 0}}) {
+    View v = view_of(m);
+    if (c.code) v.orbit.sieges[burg] = sim::WanderburgCard{.code = *c.code};
+    build_world_instances(v, m, 1.0f, 0.0f);
+    ASSERT_EQ(v.fortress_tags.size(), 1u);
+    const FortressTag& tag = v.fortress_tags[0];
+    EXPECT_EQ(tag.siege, c.siege) << (c.code ? *c.code : -1);
+    ASSERT_TRUE(tag.status);
+    EXPECT_EQ(*tag.status, "ASSEMBLING");
+    EXPECT_EQ(tag.held_ticks, 70u) << "free once both the yard and the refit are done";
+    EXPECT_EQ(tag.reloading, 1);
+    EXPECT_FLOAT_EQ(tag.health, static_cast<f32>(1000.0 / sim::fortress_full_health(m, burg)));
+  }
+}
+
+// A Fighter wing is drawn at its jet unless the jet is hidden; the detailed
+// models, not the trails switch, bring its exhaust and contrails.
+TEST_F(InstancesTest, AWingIsDrawnAtItsJetWithContrailsByTheDetailedModels) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  const u32 wing = place(m, UnitKind::Fighter, land(m), 1,
+                         sim::UnitData::Fighter{.x = 48.5, .y = 32.5, .planes = 1, .tx = 48.5, .ty = 32.5});
+  struct Case {
+    bool detailed, trails, hidden;
+    u32 fighters, contrails;
+  };
+  for (const Case c : {Case{true, false, false, 1, 2}, Case{false, true, false, 1, 0}, Case{true, true, true, 0, 0}}) {
+    View v = view_of(m);
+    v.detailed_models = c.detailed;
+    v.graphics.trails = c.trails ? 1 : 0;
+    build_world_instances(v, m, 1.0f, 0.0f);  // the jet is made
+    ASSERT_TRUE(v.wings.jets.contains(wing));
+    v.wings.jets[wing].hidden = c.hidden ? 1 : 0;
+    build_world_instances(v, m, 1.1f, 0.0f);
+    EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Fighter), c.fighters) << c.detailed << c.hidden;
+    EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Contrail), c.contrails) << c.detailed << c.hidden;
+  }
+}
+
+// A bomber shot down flashes for the interface, unless the heritage layer that
+// brings the bombers is switched off.
+TEST_F(InstancesTest, ShotDownBombersFlashOnlyWithTheHeritageLayerOn) {
+  for (const bool off : {false, true}) {
+    sim::Match m = hand_built_match(96, 64, 2);
+    m.tick = 100;
+    m.settings.part3_off.heritage = off;
+    View v = view_of(m);
+    v.bomber_marks.trails = {{.shot_down = 1, .target_x = 5.5f, .target_z = 6.5f, .end = 100, .owner = 1, .victim = 2}};
+    build_world_instances(v, m, 1.0f, 0.0f);
+    EXPECT_EQ(v.strike_flashes.size(), off ? 0u : 1u) << off;
+  }
+}
+
 TEST_F(InstancesTest, TheWarheadConvoyHasThreeLooks) {
   sim::Match m = hand_built_match(96, 64, 1);
   const u32 water = 3 * m.map->width + 3;
@@ -327,6 +393,29 @@ TEST_F(InstancesTest, ALeadersDangerRingPulsesAtTheWarnedDistanceOnceHisProtecti
     EXPECT_EQ(bands[0].colour, (std::array<f32, 4>{0.05f, 0.03f, 0.02f, 1.2f * pulse})) << at;
     EXPECT_EQ(bands[1].colour, bands[0].colour);
     EXPECT_EQ(bands[2].colour, (std::array<f32, 4>{0.95f, 0.18f, 0.12f, pulse})) << at;
+  }
+}
+
+// A landing's tag counts the ticks it still needs at its realm's pace (a Greek
+// boat goes faster than a tile a tick), and an arrived boat's tag says 0.
+TEST_F(InstancesTest, ATransportsTagCountsTheTicksItsLandingStillNeeds) {
+  struct Case {
+    sim::Culture culture;
+    u64 step;
+    u32 steps;
+  };
+  for (const Case c : {Case{sim::Culture::None, 0, 10}, Case{sim::Culture::Greece, 0, 7}, Case{sim::Culture::None, 10, 0}}) {
+    sim::Match m = hand_built_match(96, 64, 1);
+    m.settings.cultures = true;
+    m.players[1].culture = c.culture;
+    sim::UnitData::Transport t{.troops = 50};
+    for (u32 i = 0; i < 10; ++i) t.path.push_back(5 + i);
+    t.step = c.step;
+    place(m, UnitKind::Transport, 5, 1, t);
+    View v = view_of(m);
+    build_world_instances(v, m, 1.0f, 0.0f);
+    ASSERT_EQ(v.transport_tags.size(), 1u) << c.step;
+    EXPECT_EQ(v.transport_tags[0].steps, c.steps) << static_cast<int>(c.culture) << " " << c.step;
   }
 }
 
@@ -415,6 +504,23 @@ TEST_F(InstancesTest, FactorySmokeReactorSteamAndTrailsFollowTheirRules) {
   m.units[1].data = structure(1);
   build_world_instances(v, m, 1.0f, 0.0f);
   EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Smoke), 3u + 2u * 3u);
+  // The steam thickens as the reactor nears its next warhead: 0.6 + 0.4 of its share.
+  auto steam = [&] {
+    std::vector<f32> alphas;
+    for (const Instance& i : view::testing::all_of(v.instances, Mesh::Smoke))
+      if (i.colour[2] == 1.0f) alphas.push_back(i.colour[3]);
+    return alphas;
+  };
+  const std::vector<f32> idle = steam();
+  const u32 reactor_tile = m.units[1].tile;
+  m.breeding[reactor_tile] = sim::reactor_breed_ticks(m, 1, 1).ticks / 2;
+  ASSERT_NEAR(sim::reactor_progress(m, reactor_tile), 0.5, 0.01);
+  build_world_instances(v, m, 1.0f, 0.0f);
+  const std::vector<f32> half = steam();
+  ASSERT_EQ(idle.size(), 6u);
+  ASSERT_EQ(half.size(), 6u);
+  const f32 share = static_cast<f32>(sim::reactor_progress(m, reactor_tile));
+  for (usize i = 0; i < idle.size(); ++i) EXPECT_NEAR(half[i], idle[i] * (0.6f + 0.4f * share) / 0.6f, 1e-5f) << i;
 }
 
 TEST_F(InstancesTest, AShellInFlightDrawsItsTrailFromWhereItWasFired) {

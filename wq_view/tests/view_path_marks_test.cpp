@@ -282,6 +282,7 @@ TEST_F(PathMarksTest, TheTicksEventsBecomeMarksLabelsAndAims) {
   EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(10, 10)].shown, -PI / 2.0f) << "a new aim is turned to its shot";
   ASSERT_EQ(marks.post_shells.size(), 1u);
   EXPECT_TRUE(marks.post_shells[0].shell);
+  EXPECT_EQ(marks.post_shells[0].seed, view_path_marks_at(10, 10) ^ (9u * 0x9E3779B9u) ^ 50u) << "by the attack's word";
   // The post's reach is 30: the blast stands on the front tile nearest 29 tiles away.
   ASSERT_EQ(marks.mine_blasts.size(), 1u);
   EXPECT_FLOAT_EQ(marks.mine_blasts[0].x, 40.5f);

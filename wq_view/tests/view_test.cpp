@@ -321,6 +321,28 @@ TEST(HorseMarks, OneATileAndTickForThreeHundredTicks) {
   EXPECT_TRUE(marks.empty()) << "a mark from a later tick is dropped";
 }
 
+// The census names the view's own lists in their order, then the flag map's,
+// the fronts', the wings' and the orbit's counts.
+TEST_F(ViewTest, TheEffectCensusNamesItsListsInOrder) {
+  sim::Match m = hand_built_match(64, 48, 1);
+  View v = view_of(m);
+  const std::vector<std::pair<std::string, u64>> census = effect_census(v);
+  const std::vector<std::string> own = {"blasts",         "bomb trails",     "silo rings",    "warheads",
+                                        "camera impulses", "floaters",        "ship sinkings", "trojan reveals",
+                                        "oil slicks",     "poses",           "pop-ins",       "attack fronts",
+                                        "gunfire",        "bombers",         "bomb markers seen", "intercept shots",
+                                        "intercept flak"};
+  ASSERT_GT(census.size(), own.size());
+  for (usize i = 0; i < own.size(); ++i) EXPECT_EQ(census[i].first, own[i]) << i;
+  const auto at = [&](std::string_view name) {
+    return std::find_if(census.begin(), census.end(), [&](const auto& e) { return e.first == name; }) - census.begin();
+  };
+  EXPECT_EQ(at("front blocks"), static_cast<std::ptrdiff_t>(own.size())) << "the flag map's counts come first";
+  EXPECT_LT(at("front blocks"), at("front squads"));
+  EXPECT_LT(at("front squads"), at("wing wrecks"));
+  EXPECT_LT(at("wing wrecks"), at("orbit climbs"));
+}
+
 TEST(MapLatitudes, NamedMapsAndTheRest) {
   EXPECT_EQ(map_latitudes("europe"), (std::pair{71.3f, 30.1f}));
   EXPECT_EQ(map_latitudes("world"), (std::pair{83.3f, -79.9f}));
@@ -330,7 +352,7 @@ TEST(MapLatitudes, NamedMapsAndTheRest) {
 TEST_F(ViewTest, GraphicsReachTheRendererInTheirOrder) {
   sim::Match m = hand_built_match(64, 48, 1);
   View v = view_of(m);
-  ViewGraphics g{.render_scale = 0.3f, .renderer_level = 4, .ground_detail = 2, .model_detail = 0,
+  ViewGraphics g{.render_scale = 0.3f, .renderer_level = 4, .fronts_level = 0, .ground_detail = 2, .model_detail = 0,
                  .renderer_switch = 0, .antialias = 1, .shadow_budget = 1, .one_tap_blit = 1};
   apply_graphics(v, gpu_, g);
   const render::Renderer& r = v.gpu();
@@ -344,6 +366,10 @@ TEST_F(ViewTest, GraphicsReachTheRendererInTheirOrder) {
   EXPECT_FALSE(r.high_detail || r.shadows);
   EXPECT_EQ(g.antialias, r.sample_count > 1 ? 1 : 0);
   EXPECT_EQ(v.graphics, g);
+  EXPECT_EQ(v.fronts.density, 0.3f) << "the sparse battle density";
+  g.fronts_level = 2;
+  apply_graphics(v, gpu_, g);
+  EXPECT_EQ(v.fronts.density, 1.6f);
 }
 
 TEST(InterceptColour, RelationsAndStrength) {

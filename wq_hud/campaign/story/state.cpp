@@ -99,13 +99,4 @@ bool advisor_not_yet(StoryState& story, std::span<const game::CastEntry> cast) {
   return true;
 }
 
-std::pair<u64, u64> next_grid_step(u64 a, u32 b, u32 c) {
-  const u64 bb = std::max<u32>(b, 1);
-  const u64 cc = std::max<u32>(c, 1);
-  const unsigned __int128 num = static_cast<unsigned __int128>(a) * cc;
-  const unsigned __int128 k = (num + bb - 1) / bb;
-  const unsigned __int128 next = (k + 1) * bb;
-  return {static_cast<u64>(next / cc), static_cast<u64>(next % cc)};
-}
-
 }  // namespace wq::hud::story

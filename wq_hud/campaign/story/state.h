@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "wq_base/grid_step.h"
 #include "wq_base/types.h"
 #include "wq_game/campaign/story_spec.h"
 
@@ -128,8 +129,7 @@ void push_advisor_line(StoryState& advisor, StoryItem line);
 // remark only while the remarks are idle. True when it was queued.
 bool advisor_not_yet(StoryState& story, std::span<const game::CastEntry> cast = {});
 
-// One step of a progress whose steps are b / c long, from a: with b and c at
-// least 1 and k = ceil(a c / b), the whole part and the remainder of (k + 1) b / c.
-std::pair<u64, u64> next_grid_step(u64 a, u32 b, u32 c);
+// The lesson walk's steps (b / c long) are the landing boats' grid steps.
+using ::wq::next_grid_step;
 
 }  // namespace wq::hud::story
