@@ -369,6 +369,36 @@ void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEn
   if (left <= 300) plan.only_targets = std::vector<u16>{};
 }
 
+namespace {
+
+// The members, in their order, whose tile beside the border (left, right, up,
+// down of each border tile; open land only when asked) lies closer to (x, y),
+// by squared distance, than the border's own nearest tile.
+std::vector<u16> members_nearer_than_border(const Match& match, std::span<const u32> border,
+                                            const std::vector<u16>& members, i64 x, i64 y, bool open_land_only) {
+  const TileMap& map = *match.map;
+  i64 dmin = std::numeric_limits<i64>::max();
+  std::vector<i64> best(members.size(), std::numeric_limits<i64>::max());
+  for (u32 b : border) {
+    dmin = std::min(dmin, sq_to(map, b, x, y));
+    const NeighbourList around = neighbour_list(map, b);
+    for (u32 n : neighbour_slice(around)) {
+      if (open_land_only && (!map.is_land(n) || tile_closed_or_protected(match, n))) continue;
+      const auto member = std::find(members.begin(), members.end(), match.tile_owner[n]);
+      if (member == members.end()) continue;
+      i64& entry = best[static_cast<usize>(member - members.begin())];
+      entry = std::min(entry, sq_to(map, n, x, y));
+    }
+  }
+  std::vector<u16> out;
+  for (usize i = 0; i < members.size(); ++i) {
+    if (best[i] < dmin) out.push_back(members[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
 void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
   const Settings& s = match.settings;
   if (!s.starts || !s.starts->objective || !s.starts->ring_r || *s.starts->ring_r < 1) return;
@@ -389,20 +419,18 @@ void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEn
     inside_near += d <= rn * rn ? 1 : 0;
     inside_ahead += d <= ra * ra ? 1 : 0;
   }
-  const PlanPoint centre[] = {{cx, cy}};
-  const std::vector<AttackOption> inward = plan_attack_options(match, nation, neighbours, centre);
   const f64 count = static_cast<f64>(border.size());
   const f64 share_ahead = static_cast<f64>(inside_ahead) / count;
   const f64 share_near = static_cast<f64>(inside_near) / count;
   const f64 factor = diff_factor(match);
   if (1.0 - share_ahead > 0.0) {
     const f64 w = factor * 2.5 * (1.0 - share_ahead);
-    for (const AttackOption& o : inward) {
-      add_war_weight(plan, o.realm, w);
-      plan.odds_factors.emplace_back(o.realm, 0.7);
+    for (const u16 m : members_nearer_than_border(match, border, hostile, cx, cy, true)) {
+      add_war_weight(plan, m, w);
+      plan.odds_factors.emplace_back(m, 0.7);
       if (share_ahead < 0.5) {
-        plan.attack_ratios.emplace_back(o.realm, s.difficulty == Difficulty::Impossible ? 0.6 : 0.5);
-        plan.need_factors.emplace_back(o.realm, 0.5);
+        plan.attack_ratios.emplace_back(m, s.difficulty == Difficulty::Impossible ? 0.6 : 0.5);
+        plan.need_factors.emplace_back(m, 0.5);
       }
     }
   }
@@ -473,12 +501,12 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
     if (progress >= 0.4 && realms_allied(match, nation, h)) plan.break_with = h;
   }
   if (match.settings.difficulty == Difficulty::Easy || mode_steps_listed(neighbours, h) || !in_reach) return;
-  // Road wars: the neighbours whose land lies nearer the flag than the nation's own.
-  const PlanPoint at_flag[] = {{fx, fy}};
+  // Road wars: the hostile neighbours whose land lies nearer the flag than the nation's border.
+  const std::vector<u16> hostile = hostile_neighbours(match, nation, neighbours);
   const f64 factor = diff_factor(match);
-  for (const AttackOption& o : plan_attack_options(match, nation, neighbours, at_flag)) {
-    add_war_weight(plan, o.realm, factor);
-    plan.need_factors.emplace_back(o.realm, 0.5);
+  for (const u16 m : members_nearer_than_border(match, border_tiles(match, nation), hostile, fx, fy, false)) {
+    add_war_weight(plan, m, factor);
+    plan.need_factors.emplace_back(m, 0.5);
   }
 }
 

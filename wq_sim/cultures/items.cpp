@@ -148,7 +148,8 @@ void launch_parade(Match& match, u16 realm, const ItemAim& aim) {
 void act_at_end(Match& match, u16 realm, const CultureItem& item) {
   if (item.kind == ItemKind::Doomsday && item.aim.variant == 2) launch_parade(match, realm, item.aim);
   if (item.kind == ItemKind::TrojanHorse && item.aim.variant == 3) land_trojan_horse(match, realm, item.aim.d, item.aim.a);
-  if (item.kind == ItemKind::FreedomDelivery && item.aim.variant == 3) {
+  const Realm& r = match.players[realm];
+  if (item.kind == ItemKind::FreedomDelivery && item.aim.variant == 3 && r.alive && r.seated) {
     strike_delivery(match, realm, item.aim.d, item.aim.c, item.aim.a);
   }
   match.events.push_back(events::ItemEnded{.player = realm, .item = item.kind});

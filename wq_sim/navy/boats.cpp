@@ -236,7 +236,8 @@ BoatPlan plan_boat(Match& match, u16 realm, u32 tile) {
 }
 
 std::optional<std::pair<u32, u32>> landing_route(Match& match, u16 realm, u32 tile) {
-  if (tile >= match.map->tile_count() || !match.map->is_land(tile) || realm >= match.players.size()) {
+  if (tile >= match.map->tile_count() || !match.map->is_land(tile) || realm >= match.players.size() ||
+      tile_closed_or_protected(match, tile)) {
     return std::nullopt;
   }
   const BoatPlan plan = plan_boat(match, realm, tile);

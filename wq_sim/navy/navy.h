@@ -169,7 +169,8 @@ struct BoatPlan {
 BoatPlan plan_boat(Match& match, u16 realm, u32 tile);
 // The landing tile and launch tile of a boat of the realm aimed at the land
 // tile, when it would find its landing, its launch and a route (the checks of
-// `launch_landing_boat` that do not count boats or troops); none otherwise.
+// `launch_landing_boat` that do not count boats or troops); none otherwise, and
+// none for a closed tile or one inside a wild circle.
 std::optional<std::pair<u32, u32>> landing_route(Match& match, u16 realm, u32 tile);
 
 // ---------------------------------------------------------------- the stage

@@ -179,6 +179,30 @@ TEST_F(Delivery, ASamOfTheVictimsSideStopsTheBombers) {
   EXPECT_EQ(m.attacks[0].troops, 1'000.0);
 }
 
+// A delivery whose realm has left the match or fallen by its end strikes
+// nothing and tells nothing but the item's end.
+TEST_F(Delivery, ADeliveryOfARealmOutOfPlayEndsWithoutAStrike) {
+  const u32 tile = at(m, 55, 20);
+  for (const bool left : {true, false}) {
+    SetUp();
+    m.events.clear();
+    apply_intent(m, Intent{1, Action::UseItem{.target = ItemTarget::Tile{tile}}});
+    ASSERT_EQ(collect<events::ItemUsed>(m).size(), 1u);
+    (left ? m.players[1].seated : m.players[1].alive) = false;
+    bool ended = false;
+    for (u32 i = 0; i < 100 && !ended; ++i) {
+      m.tick += 1;
+      m.events.clear();
+      culture_items_step(m);
+      ended = !collect<events::ItemEnded>(m).empty();
+      EXPECT_TRUE(collect<events::DeliveryStruck>(m).empty()) << left;
+      EXPECT_TRUE(collect<events::DeliveryShotDown>(m).empty()) << left;
+    }
+    EXPECT_TRUE(ended) << left;
+    EXPECT_EQ(m.attacks[0].troops, 1'000.0) << left;
+  }
+}
+
 TEST_F(Delivery, AComputerRealmAimsBehindTheEnemysFrontElseAtABuildingOutOfSamCover) {
   EXPECT_EQ(delivery_aim_choice(m, 1), at(m, 50, 15));
   // A level-2 SAM (reach about 101) covers the front; a Factory 105 tiles

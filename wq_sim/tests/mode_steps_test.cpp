@@ -341,6 +341,31 @@ TEST(ModeSteps, TheStormPushesANationInwardAndOntoTheEye) {
   EXPECT_FALSE(plan.only_targets);
 }
 
+// The inward push goes only against a neighbour whose land beside the border
+// lies closer to the storm's centre than the nearest tile of the border itself,
+// however far the middle of the border lies.
+TEST(ModeSteps, TheInwardPushMeasuresAgainstTheNearestBorderTile) {
+  const std::vector<std::string> rows = {".aaaaaabb...", ".aaaaaaaaa..", ".aaaaaaaaa..", ".aaaaaaaaa..",
+                                         ".aaaaaaaaa.."};
+  Match m = drawn_realms(rows, 2);
+  m.settings.mode = Mode::Whiteout;
+  m.settings.starts = Starts{};
+  m.settings.starts->objective = Position{11, 0};
+  m.settings.starts->ring_r = 10;
+  m.tick = 600;
+  // Realm 2's nearest land by the border, (8, 0), is 9 from the centre; the
+  // border's (9, 1) is 5.
+  ModePlan plan = mode_steps_plan_of(m, 1, whiteout_step);
+  EXPECT_TRUE(plan.whiteout_plan);
+  EXPECT_TRUE(plan.war_weights.empty());
+  EXPECT_TRUE(plan.odds_factors.empty());
+  tile_owner_change(m, at(m, 10, 1), 2);  // 2 from the centre
+  plan = mode_steps_plan_of(m, 1, whiteout_step);
+  ASSERT_EQ(plan.war_weights.size(), 1u);
+  EXPECT_EQ(plan.war_weights[0].first, 2);
+  EXPECT_EQ(plan.odds_factors, (std::vector<RealmFigure>{{2, 0.7}}));
+}
+
 TEST(ModeSteps, TheInwardPushAndTheRoadWarsSpareGraceAndAirPeace) {
   // Whiteout: realm 2 stands between realm 1 and the storm's eye. The flag:
   // realm 2 stands between realm 4 and the flag that realm 1 holds.

@@ -1251,6 +1251,32 @@ TEST_F(TwoCoasts, ABoatCrossesLandsAndAttacksFromTheBeach) {
   EXPECT_FALSE(m.units[boat].alive);
 }
 
+// The landing a boat would find is refused on land nobody may land on: a
+// closed tile or one inside a wild circle, as off the map or on the sea.
+TEST_F(TwoCoasts, ALandingRouteIsNoneOnClosedOrWildLand) {
+  const u32 beach = at(m, 61, 12);
+  ASSERT_TRUE(landing_route(m, 1, beach).has_value());
+  struct Case {
+    const char* name;
+    std::function<void(Match&)> setup;
+  };
+  const std::vector<Case> cases = {
+      {"closed", [&](Match& x) { x.closed_on = 1; x.closed_mask[beach] = 2; }},
+      {"in a wild circle",
+       [](Match& x) {
+         x.scenario_state = ScenarioState{};
+         x.scenario_state->wild.push_back({.x = 61, .y = 12, .radius = 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    Match copy = m;
+    c.setup(copy);
+    EXPECT_EQ(landing_route(copy, 1, beach), std::nullopt) << c.name;
+  }
+  EXPECT_EQ(landing_route(m, 1, at(m, 30, 5)), std::nullopt);  // the sea
+  EXPECT_EQ(landing_route(m, 1, m.map->tile_count()), std::nullopt);
+}
+
 // With the flow log on, an accepted launch leaves its receipt; an outsider's
 // landing leaves one per tile fought for and one for the attack it opened,
 // naming that attack's events in the tick's list.

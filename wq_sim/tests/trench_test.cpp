@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -278,6 +280,33 @@ TEST(Cables, ASeilbahnCableCrossesWaterAndATrenchComesFirst) {
   cut_broken_trenches(m);
   EXPECT_EQ(collect<events::CableCut>(m).size(), 1u);
   EXPECT_EQ(collect<events::TrenchCut>(m).size(), 1u);
+}
+
+// Of a realm's Seilbahn posts only the first three, by the tick their path came
+// into force, lay their cables; the fourth one's aim lays nothing. The posts
+// stand more than 45 tiles apart, so no trench joins them.
+TEST(Cables, OnlyARealmsFirstThreeSeilbahnPostsLayCables) {
+  Match m = field();
+  m.tick = 19;
+  m.players[1].culture = Culture::Switzerland;
+  const u32 s1 = at(m, 0, 0), s2 = at(m, 50, 0), s3 = at(m, 25, 39), s4 = at(m, 75, 39);
+  u32 active = 1;
+  for (u32 t : {s1, s2, s3, s4}) {
+    post_with_path(m, 1, t, PickKind::Seilbahn);
+    m.picks[t].active_at = active++;
+  }
+  m.cable_map[s1] = s2;
+  m.cable_map[s2] = s4;
+  m.cable_map[s3] = s1;
+  m.cable_map[s4] = s3;
+  ASSERT_EQ(defence_post_cable_refusal(m, 1, s4, s3), std::nullopt);
+  dig(m, 19);
+  EXPECT_TRUE(collect<events::TrenchDug>(m).empty());
+  const std::vector<std::pair<u32, u32>> cabled = {{s2, s1}, {s4, s2}, {s3, s1}};
+  std::vector<std::pair<u32, u32>> want;
+  for (const auto& [x, y] : cabled) want.emplace_back(std::min(x, y), std::max(x, y));
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(ends(m), want);
 }
 
 }  // namespace

@@ -131,6 +131,25 @@ TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
   EXPECT_EQ(wave(Difficulty::Impossible).size(), 3u);
 }
 
+// At the strike a land entry attacks only its own human across a front; with
+// that human no longer beside it and no boat landing, the nation sends nothing,
+// not an attack on whichever human it does touch.
+TEST(VersusAiWaves, ALandEntryAttacksOnlyItsOwnHuman) {
+  Match m = versus_match({"aacc..bb", "aacc..bb", "........"});
+  m.modes->vs_ai_state.next_wave = 900;
+  EXPECT_TRUE(step_at(m, 600).empty());
+  ASSERT_TRUE(m.modes->vs_ai_state.plan);
+  ASSERT_EQ(m.modes->vs_ai_state.plan->entries.size(), 1u);
+  EXPECT_EQ(m.modes->vs_ai_state.plan->entries.front().target, 1);
+  Match other = m;
+  other.modes->vs_ai_state.plan->entries.front().target = 2;
+  EXPECT_TRUE(step_at(other, 900).empty());
+  EXPECT_EQ(other.modes->vs_ai_state.waves_sent, 1u);
+  const std::vector<Intent> orders = step_at(m, 900);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(m.tile_owner[orders[1].action.get_if<Action::Attack>()->tile], 1);
+}
+
 TEST(VersusAiWaves, AWaveWithoutAReadyNationIsSkipped) {
   Match m = versus_match(FRONT);
   m.modes->vs_ai_state.next_wave = 900;

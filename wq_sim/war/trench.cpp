@@ -91,7 +91,14 @@ void lay_cables(const Match& m, std::span<const u32> kept, std::vector<PostLink>
   if (m.cable_map.empty()) return;
   std::vector<u32> posts;
   for (usize r = 1; r < m.players.size(); ++r) {
-    for (u32 t : picks_of(m, static_cast<u16>(r), PickKind::Seilbahn)) posts.push_back(t);
+    // A realm's first three live Seilbahn posts, oldest first, may lay cables.
+    usize taken = 0;
+    for (u32 t : picks_of(m, static_cast<u16>(r), PickKind::Seilbahn)) {
+      if (taken == 3) break;
+      if (!part3_pick_live(m, t, PickKind::Seilbahn)) continue;
+      posts.push_back(t);
+      ++taken;
+    }
   }
   std::sort(posts.begin(), posts.end());
   for (u32 post : posts) {
