@@ -109,6 +109,7 @@ std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
   for (const NeighbourEntry& e : near) {
     if (e.owner == target) return Action(Action::Attack{e.contact});
   }
+  if (!near.empty()) return Action(Action::Attack{near.front().contact});
   if (entry.through == 1) {
     const bool passable = via == 0 || !(via == nation || realms_are_friends(match, nation, via));
     if (passable) {

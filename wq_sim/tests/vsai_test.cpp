@@ -134,7 +134,9 @@ TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
 // At the strike a land entry attacks only its own human across a front; with
 // that human no longer beside it and no boat landing, the nation sends nothing,
 // not an attack on whichever human it does touch.
-TEST(VersusAiWaves, ALandEntryAttacksOnlyItsOwnHuman) {
+// A land entry attacks its own human where it touches it; when it does not,
+// the weakest human it touches now.
+TEST(VersusAiWaves, ALandEntryAttacksItsOwnHumanElseTheWeakestItTouches) {
   Match m = versus_match({"aacc..bb", "aacc..bb", "........"});
   m.modes->vs_ai_state.next_wave = 900;
   EXPECT_TRUE(step_at(m, 600).empty());
@@ -143,8 +145,9 @@ TEST(VersusAiWaves, ALandEntryAttacksOnlyItsOwnHuman) {
   EXPECT_EQ(m.modes->vs_ai_state.plan->entries.front().target, 1);
   Match other = m;
   other.modes->vs_ai_state.plan->entries.front().target = 2;
-  EXPECT_TRUE(step_at(other, 900).empty());
-  EXPECT_EQ(other.modes->vs_ai_state.waves_sent, 1u);
+  const std::vector<Intent> fallback = step_at(other, 900);
+  ASSERT_EQ(fallback.size(), 3u);
+  EXPECT_EQ(other.tile_owner[fallback[1].action.get_if<Action::Attack>()->tile], 1);
   const std::vector<Intent> orders = step_at(m, 900);
   ASSERT_EQ(orders.size(), 3u);
   EXPECT_EQ(m.tile_owner[orders[1].action.get_if<Action::Attack>()->tile], 1);
