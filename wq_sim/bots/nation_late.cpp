@@ -366,7 +366,8 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
     if (d <= 3'600) targets.emplace_back(d, u.tile);
   }
   order_defence_targets(m, targets);
-  for (const auto& [d, tile] : targets) {
+  for (const auto& target : targets) {
+    const u32 tile = target.second;
     const std::vector<u32> shot = aim_preview_tiles(m, n, tile);
     const bool hits = std::any_of(shot.begin(), shot.end(), [&](u32 s) { return tile_distance(map, s, tile) <= 3.0; });
     if (!hits) continue;
