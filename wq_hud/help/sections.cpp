@@ -273,9 +273,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> TOUCH_RO
 // A fixed table's rows with texts of their own.
 template <usize N>
 std::vector<HelpRow> owned_rows(const std::array<std::pair<std::string_view, std::string_view>, N>& table) {
-  std::vector<HelpRow> rows;
-  for (auto& [key, text] : own_help_texts(table)) rows.push_back({std::string(key), std::move(text)});
-  return rows;
+  auto owned = own_help_texts(table);
+  return collect_all_rows({std::make_move_iterator(owned.begin()), std::make_move_iterator(owned.end())});
 }
 
 std::vector<HelpRow> mouse_rows() { return owned_rows(MOUSE_ROWS); }

@@ -158,6 +158,8 @@ TEST(HelpSections, FiguresAndTouchWording) {
   ASSERT_EQ(keys.size(), 5u);
   EXPECT_EQ(keys[0].heading, "The mouse");
   EXPECT_EQ(keys[0].rows.size(), 11u);
+  EXPECT_EQ(keys[0].rows.front(), (HelpRow{"Click", "enemy land attacks it, your land builds, your unit opens its card"}));
+  EXPECT_EQ(keys[0].rows.back().label, "Same key again");
   EXPECT_EQ(keys[2].heading, "Orders");
   EXPECT_EQ(keys[2].rows.size(), 13u);
   EXPECT_EQ(keys[2].rows.back().label, "U");

@@ -469,6 +469,9 @@ TEST(PlayersPanel, ALockedGuestMovesOnlyItself) {
   EXPECT_EQ(notes->find("Red: "), notes->rfind("Red: ")) << *notes;
   // The guest's own choice goes out as a move of its own row.
   h.click(OWN_MOVE_LABEL);
+  // Two teams: the menu holds "Random" and the first two team colours only.
+  EXPECT_TRUE(h.shows("Random"));
+  EXPECT_FALSE(h.shows("Green"));
   h.click("Blue");
   const auto moves = h.requests_of<la::MovePlayer>();
   ASSERT_EQ(moves.size(), 1u);

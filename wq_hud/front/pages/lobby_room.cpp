@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -18,6 +19,7 @@
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/panels/panel_helpers.h"
 #include "wq_net/client/netstatus.h"
 #include "wq_net/client/teamlobby.h"
@@ -56,7 +58,7 @@ constexpr ui::Color32 ROOM_FILL = ui::Color32::from_rgb(16, 20, 32);
 constexpr std::array<std::string_view, 3> LAG_ITEMS{"Germany", "US", "Egypt"};
 constexpr std::array<std::string_view, 6> MODE_NAMES{"Classic",          "Doomsday",       "Whiteout",
                                                      "Capture the flag", "Tour de Suisse", "Outside Threat"};
-constexpr std::array<std::string_view, 5> MOVE_ITEMS{"Random", "Red", "Blue", "Green", "Purple"};
+const std::array<std::string, 5> MOVE_ITEMS{"Random", "Red", "Blue", "Green", "Purple"};
 
 void room_text(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour, bool display = false) {
   ui::Label(ui::LayoutJob::simple_singleline(std::move(text), display ? ui::display_font(size) : ui::body_font(size),
@@ -144,7 +146,7 @@ std::optional<net::TeamWish> move_menu(ui::Ui& ui, const PanelInput& in, const n
   const std::string label = move_menu_label(own, net::strip_control_chars(m.name, ROOM_NAME_CHARS));
   const bool locked = !in.teams->is_host && in.teams->teams_locked && !own;
   const usize teams = std::clamp<usize>(in.teams->team_count, 1, 4);
-  std::vector<std::string> items(MOVE_ITEMS.begin(), MOVE_ITEMS.begin() + static_cast<std::ptrdiff_t>(teams + 1));
+  const std::vector<std::string> items = copy_first_texts(MOVE_ITEMS, teams + 1);
   const usize current = e.shown.numbered ? std::min<usize>(e.shown.team + 1, teams) : 0;
   std::optional<net::TeamWish> wish;
   ui.add_enabled_ui(!locked, [&](ui::Ui& u) {
