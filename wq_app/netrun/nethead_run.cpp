@@ -230,7 +230,7 @@ u64 queued_order_count(const net::OnlineClient& c) {
 }
 
 // The driver's orders for the turn just applied, queued for sending.
-void queue_script_orders(NetheadRunHeadlessRun& run, u64 now) {
+void queue_script_orders(NetheadRunHeadlessRun& run) {
   net::OnlineClient& c = run.client;
   HeadlessMatch& g = *run.game;
   std::vector<net::ScriptPlay> plays;
@@ -240,25 +240,26 @@ void queue_script_orders(NetheadRunHeadlessRun& run, u64 now) {
     plays = net::net_bot_pause_plays(g.script, c.lockstep->pause, g.match);
     for (net::ScriptPlay& p : net::run_net_script(g.script, g.match)) plays.push_back(std::move(p));
   }
-  const bool hold_loaded = now < u64{1000} * run.options.test_loaded_delay;
+  const bool hold_loaded = run.now_ms() < u64{1000} * run.options.test_loaded_delay;
   for (net::ScriptPlay& play : plays) {
     std::vector<sim::Action> orders;
     const bool single = std::holds_alternative<sim::Action>(play);
     if (single) orders.push_back(std::move(std::get<sim::Action>(play)));
     else orders = std::move(std::get<std::vector<sim::Action>>(play));
     if (!g.bot) net::unit_refs_to_ids(orders, g.match);
-    if (single) orders[0] = net::fill_pause_list(c, g.match, std::move(orders[0]), now);
+    if (single) orders[0] = net::fill_pause_list(c, g.match, std::move(orders[0]), run.now_ms());
     if (hold_loaded) std::erase_if(orders, [](const sim::Action& a) { return a.is<sim::Action::Loaded>(); });
     if (orders.empty()) continue;
-    const net::OrderSent sent =
-        orders.size() == 1 ? queue_order(c.sender, orders[0], now) : net::queue_order_group(c.sender, orders, now);
+    // A batch stays a batch even when one order is left of it.
+    const net::OrderSent sent = single ? queue_order(c.sender, orders[0], run.now_ms())
+                                       : net::queue_order_group(c.sender, orders, run.now_ms());
     if (sent) run.orders_sent += orders.size();
     else ++g.refused;
   }
 }
 
 // Up to 64 turns of a pass.
-Result<bool> play_turns(NetheadRunHeadlessRun& run, u64 now) {
+Result<bool> play_turns(NetheadRunHeadlessRun& run) {
   bool worked = false;
   net::OnlineClient& c = run.client;
   for (int i = 0; i < 64 && run.game && !run.stop; ++i) {
@@ -280,7 +281,7 @@ Result<bool> play_turns(NetheadRunHeadlessRun& run, u64 now) {
       say(fmt::format("net: test: added a coin to realm {} after turn {}", g.own_realm, *turn));
     }
     if (c.state == net::ClientState::InMatch && !net::has_turn_gap(*c.lockstep) && count_ready_turns(*c.lockstep) <= 10)
-      queue_script_orders(run, now);
+      queue_script_orders(run);
     if (!g.bot && g.match.tick >= run.options.ticks) {
       run.stop = true;
       break;
@@ -338,7 +339,7 @@ std::string pause_summary(const NetheadRunHeadlessRun& run) {
 
 // The host's test players: started once the lobby is ours, polled, and the
 // member ids of those in the lobby marked in its settings.
-void test_player_upkeep(NetheadRunHeadlessRun& run, u64 now) {
+void test_player_upkeep(NetheadRunHeadlessRun& run) {
   net::OnlineClient& c = run.client;
   HostedTestPlayers& t = *run.test_players;
   if (!c.lobby || c.lockstep || c.lobby->you != c.lobby->host || c.lobby->status != net::LobbyStatus::Waiting) return;
@@ -366,10 +367,11 @@ void test_player_upkeep(NetheadRunHeadlessRun& run, u64 now) {
     }
   }
   if (extra == lobby.settings.extra) return;
-  if (t.last_change && now < *t.last_change + 600) return;
+  // A change that went out at most 600 ms ago holds the next one back.
+  if (const u64 now = run.now_ms(); t.last_change && now <= *t.last_change + 600) return;
   say(fmt::format("net: test players [{}] marked in the settings", fmt::join(ids, ", ")));
   net::request_set_settings(c, lobby.settings.map, std::move(extra));
-  t.last_change = now;
+  t.last_change = run.now_ms();
 }
 
 // The commands waiting on standard input; true when told to leave.
@@ -467,13 +469,12 @@ Result<int> run_headless_client(const Options& o) {
       left = true;
       break;
     }
-    const u64 now = run.now_ms();
-    for (net::SessionEvent& e : net::poll_relay_events(run.client, now)) {
+    for (net::SessionEvent& e : net::poll_relay_events(run.client, run.now_ms())) {
       worked = true;
       on_event(run, std::move(e));
     }
-    if (run.test_players) test_player_upkeep(run, now);
-    if (run.game && !run.stop) worked = WQ_TRY(play_turns(run, now)) || worked;
+    if (run.test_players) test_player_upkeep(run);
+    if (run.game && !run.stop) worked = WQ_TRY(play_turns(run)) || worked;
     if (run.hash_log)
       WQ_CHECK(net::append_hash_log(*run.hash_log, run.client.lockstep ? &*run.client.lockstep : nullptr));
     net::session_upkeep(run.client, run.now_ms());

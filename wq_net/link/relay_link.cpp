@@ -59,7 +59,9 @@ class SocketLink final : public RelayLink {
       pending_.push_back(std::move(*taken.item));
     } else if (taken.why == ChannelEmpty::Disconnected) {
       // The thread has ended: sleep so that a caller looping on wait does not spin.
+      // A timeout past the clock's range sleeps for as long as it says.
       if (deadline) std::this_thread::sleep_until(*deadline);
+      else std::this_thread::sleep_for(timeout);
     }
   }
 

@@ -19,13 +19,15 @@
 // start with ws:// or wss://"; "{address} has no server name"; "could not find
 // {host} ({reason})"; "{host} has no address"; "could not connect to {socket
 // address} ({reason})" (the last address tried); "the server did not answer in
-// time" (TCP connect 5 s, TLS and websocket handshakes 10 s); "the server answered
-// {status}" (an HTTP answer instead of the upgrade); "the server stopped taking
-// what this game sends" (a write blocked longer than 10 s); or the TLS or
+// time" (TLS and websocket handshakes 10 s); "the server answered {status}" (an
+// HTTP answer instead of the upgrade, its number and reason phrase: "403
+// Forbidden"); "the server stopped taking what this game sends" (output waiting
+// for longer than 10 s without once all going out); or the TLS or
 // websocket layer's own words (a message or frame over 4 MiB among them).
 //
-// Closing: `close`, dropping the link, or the owner being gone when an event is to
-// be delivered send a close message 1000 "left"; texts given after that are
+// Closing: `close`, dropping the link, or the owner being gone when a message is to
+// be delivered send a close message 1000 "left"; an unreadable message sends 1002
+// "unreadable"; texts given after that are
 // dropped; the thread waits at most 1 s for the server's answer.
 //
 // Timing: the thread works in rounds. A round that did nothing ends with a pause
@@ -36,7 +38,8 @@
 // TLS: the process's one TLS configuration (wq_platform/tls.h) checks the
 // relay's certificate against the built-in root authorities and those the
 // machine names the way OpenSSL does (SSL_CERT_FILE, SSL_CERT_DIR); the client
-// shows none.
+// shows none. Every link takes it, plain ones too: once making it has failed, no
+// link opens.
 
 #include <chrono>
 #include <functional>

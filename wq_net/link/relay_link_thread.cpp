@@ -109,13 +109,15 @@ class LinkRun {
     if (!target) return fail(target.error());
     beast::tcp_stream stream(ioc_);
     if (auto e = connect(stream, *target)) return fail(*e);
+    // The process's TLS configuration is taken by every link, so that once it
+    // has failed no link opens, plain ones included.
+    std::string error;
+    auto ctx = tls_context(error);
+    if (!ctx) return fail(error);
     if (!target->tls) {
       websocket::stream<beast::tcp_stream> ws(std::move(stream));
       return open_and_run(ws, *target);
     }
-    std::string error;
-    auto ctx = tls_context(error);
-    if (!ctx) return fail(error);
     websocket::stream<ssl::stream<beast::tcp_stream>> ws(std::move(stream), *ctx);
     auto& tls = ws.next_layer();
     // The server's name goes into the TLS hello (not for an address) and is what
@@ -185,7 +187,12 @@ class LinkRun {
     ws.write_buffer_bytes(WRITE_BUFFER);
     websocket::response_type answer;
     auto ec = run_op([&](auto h) { ws.async_handshake(answer, t.host_header, t.target, std::move(h)); });
-    if (ec == websocket::error::upgrade_declined) return fail(fmt::format("the server answered {}", answer.result_int()));
+    if (ec == websocket::error::upgrade_declined) {
+      // The status as the HTTP layer writes it: its number and reason phrase.
+      beast::string_view phrase = answer.reason();
+      if (phrase.empty()) phrase = beast::http::obsolete_reason(answer.result());
+      return fail(fmt::format("the server answered {} {}", answer.result_int(), std::string_view(phrase.data(), phrase.size())));
+    }
     if (ec) return fail(relay_error_text(ec));
     deliver(Opened{});
     rounds(ws);
@@ -256,7 +263,6 @@ class LinkRun {
     if (ended_ || writing_) return;
     if (!out_.empty()) {
       writing_ = true;
-      write_began_ = LinkClock::now();
       ws.text(true);
       ws.async_write(asio::buffer(out_.front()), [this](beast::error_code ec, usize) {
         writing_ = false;
@@ -276,8 +282,15 @@ class LinkRun {
   void check_writes() {
     if (ended_) return;
     if (write_error_) return end(closing_since_ ? std::string() : relay_error_text(*write_error_));
-    if (writing_ && LinkClock::now() - write_began_ > STALL_LIMIT)
-      end("the server stopped taking what this game sends");
+    // The stall runs from the first time output is found waiting until all of
+    // it has gone out, however many messages leave in between.
+    if (!writing_ && out_.empty()) {
+      stall_since_.reset();
+      return;
+    }
+    const auto now = LinkClock::now();
+    if (!stall_since_) stall_since_ = now;
+    if (now - *stall_since_ > STALL_LIMIT) end("the server stopped taking what this game sends");
   }
 
   template <class Ws>
@@ -314,8 +327,10 @@ class LinkRun {
       std::string_view text(static_cast<const char*>(data.data()), data.size());
       auto msg = read_server_text(cursor_, text);
       if (msg) {
-        deliver(Message{std::move(*msg)});
+        // The owner gone, the link has no one to read for.
+        if (!deliver(Message{std::move(*msg)})) begin_closing({1000, "left"});
       } else {
+        // Whether or not the owner is still there, the server learns why.
         deliver(Unreadable{msg.error().message()});
         begin_closing({1002, "unreadable"});
       }
@@ -330,10 +345,8 @@ class LinkRun {
     close_frame_ = std::move(frame);
   }
 
-  // Sends an event; when the owner is gone the link begins closing.
-  void deliver(LinkEvent e) {
-    if (!args_.events.send(TimedEvent{std::move(e), LinkClock::now()})) begin_closing({1000, "left"});
-  }
+  // Sends an event; false when the owner is gone.
+  bool deliver(LinkEvent e) { return args_.events.send(TimedEvent{std::move(e), LinkClock::now()}); }
 
   void end(std::string error) {
     if (ended_) return;
@@ -367,7 +380,7 @@ class LinkRun {
   bool read_failed_ = false;
   std::optional<ReadDone> read_done_;
   bool writing_ = false;
-  LinkClock::time_point write_began_;
+  std::optional<LinkClock::time_point> stall_since_;
   std::optional<beast::error_code> write_error_;
   std::optional<LinkClock::time_point> closing_since_;
   CloseFrame close_frame_;

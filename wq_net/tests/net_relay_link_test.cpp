@@ -135,7 +135,7 @@ TEST_F(RelayLinkTest, FailuresBeforeTheConnectionOpens) {
        fmt::format("could not connect to 127.0.0.1:{} (Connection refused)", closed_port)},
       // Brackets off for the lookup, on in the text; whatever the machine says of ::1.
       {fmt::format("ws://[::1]:{}/", closed_port), fmt::format("could not connect to [::1]:{} (", closed_port)},
-      {refused_relay->address(), "the server answered 403"},
+      {refused_relay->address(), "the server answered 403 Forbidden"},
   };
   for (const auto& c : cases) {
     auto link = wq::net::start_relay_link(c.address);
