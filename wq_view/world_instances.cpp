@@ -27,6 +27,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 #include "wq_view/fronts/draw.h"
+#include "wq_view/impact_burst.h"
 #include "wq_view/landings.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
@@ -932,24 +933,7 @@ void draw_shot_trail(const std::function<Vec3(f32)>& path, f32 progress, f32 siz
 }
 
 void draw_shell_hit(Vec3 point, f32 progress, u32 seed, f32 scale, bool smoke, std::vector<Instance>& instances) {
-  const f32 a = std::clamp(progress, 0.0f, 1.0f);
-  instances.push_back(Instance::ring({point.x, point.y + 0.2f, point.z}, {1.0f, 0.6f, 0.2f, 0.9f * (1.0f - a)},
-                                     (0.6f + 1.2f * a) * scale, 0.6f * scale));
-  if (!smoke) return;
-  if (a < 0.3f)
-    instances.push_back(world_mesh(Mesh::Flash, {point.x, point.y + 0.6f, point.z}, 0,
-                                {1.0f, 0.6f, 0.25f, -1.1f * (1.0f - a / 0.3f)}, scale));
-  for (u32 k = 0; k < 2; ++k) {
-    // Sideways by up to 0.6, by hashes of the seed.
-    auto unit_hash = [](u32 key) {
-      key ^= key >> 16, key *= 0x7feb352du, key ^= key >> 15, key *= 0x846ca68bu, key ^= key >> 16;
-      return static_cast<f32>(key & 0xFFFFu) / 65535.0f;
-    };
-    const f32 dx = (unit_hash(seed * 4u + 2u * k) * 2.0f - 1.0f) * 0.6f;
-    const f32 dz = (unit_hash(seed * 4u + 2u * k + 1u) * 2.0f - 1.0f) * 0.6f;
-    instances.push_back(world_mesh(Mesh::Soot, {point.x + dx, point.y + 2.0f * a, point.z + dz}, 0,
-                                {0.18f, 0.16f, 0.15f, 0.5f * (1.0f - a)}, (0.5f + a) * scale));
-  }
+  impact_burst(point.x, point.y, point.z, progress, seed, scale, smoke, instances);
 }
 
 void draw_shells(const std::map<u32, ShellInFlight>& shells, std::span<const ShellImpact> impacts, f32 now, u32 tick,

@@ -25,7 +25,8 @@ void draw_shot_trail(const std::function<render::Vec3(f32)>& path, f32 progress,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
 
-// The burst of a shell that hit: a ring, and with `smoke` a glow and two soot puffs.
+// The burst of a shell that hit: the impact burst at the point, the shell's
+// identity placing its puffs.
 void draw_shell_hit(render::Vec3 point, f32 progress, u32 seed, f32 scale, bool smoke,
                     std::vector<render::Instance>& instances);
 

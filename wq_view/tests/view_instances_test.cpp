@@ -34,6 +34,7 @@
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/impact_burst.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/tests/instance_lists.h"
 
@@ -617,6 +618,30 @@ TEST_F(InstancesTest, ShellImpactsBurstOnAHitAndRingOnAMissByEitherClock) {
   draw_shells({}, impacts, 10.1f, 0, 0, true, 2.0f, true, flat, inst);
   EXPECT_EQ(view::testing::count_of(inst, Mesh::Soot), 2u);
   EXPECT_EQ(view::testing::count_of(inst, Mesh::Flash), 2u) << "the burst's glow and the flash";
+}
+
+// A hit plays the impact burst at its point (raised 0.1 s over the ground), its
+// identity placing the soot puffs, and then the hit's own flash.
+TEST_F(InstancesTest, AShellHitDrawsTheImpactBurstAtItsPoint) {
+  auto ground = [](f32, f32) { return 1.5f; };
+  const std::vector<ShellImpact> impacts = {{10, 10, 0, 1, 10.0f, 100, 77, 1}};
+  for (const f32 now : {10.05f, 10.3f, 10.7f}) {
+    SCOPED_TRACE(now);
+    std::vector<Instance> drawn;
+    draw_shells({}, impacts, now, 0, 0, true, 2.0f, true, ground, drawn);
+    std::vector<Instance> burst;
+    impact_burst(10.0f, 1.5f + 0.2f, 10.0f + 2.8f, (now - 10.0f) / 0.8f, 77, 2.0f, true, burst);
+    ASSERT_GE(drawn.size(), burst.size());
+    for (usize i = 0; i < burst.size(); ++i) {
+      EXPECT_EQ(drawn[i].mesh, burst[i].mesh) << i;
+      EXPECT_NEAR(drawn[i].position.x, burst[i].position.x, 1e-4f) << i;
+      EXPECT_NEAR(drawn[i].position.y, burst[i].position.y, 1e-4f) << i;
+      EXPECT_NEAR(drawn[i].position.z, burst[i].position.z, 1e-4f) << i;
+      EXPECT_NEAR(drawn[i].scale, burst[i].scale, 1e-4f) << i;
+      EXPECT_NEAR(drawn[i].colour[3], burst[i].colour[3], 1e-4f) << i;
+    }
+    EXPECT_EQ(drawn.size() - burst.size(), now - 10.0f < 0.2f ? 1u : 0u) << "the hit's flash in its first 0.2 s";
+  }
 }
 
 TEST_F(InstancesTest, SiloRingsReplaceTheirNeighboursAndLiveThreeAndAHalfSeconds) {
