@@ -3,6 +3,8 @@
 // widget-info log.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <numbers>
 
@@ -883,13 +885,18 @@ class RealmPanelOnThePhone : public ::testing::Test {
     hud_.touch_scale = 1.25f;
     hud_.phone_layout = PhonePanelLayout{.scale = 1.25f};
   }
-  void frames(int n = 2) {
+  // The panel drawn n frames, over the whole screen or in a sheet of its own.
+  void frames(int n = 2, std::optional<ui::Rect> sheet = std::nullopt) {
     for (int i = 0; i < n; ++i) {
       actions_.clear();
       HudInput in;
       in.match = &m_;
       in.local_realm = local_;
-      h_.frame([&](ui::Ui& ui) { realm_panel(ui, hud_, in, actions_); });
+      h_.frame([&](ui::Ui& ui) {
+        if (!sheet) return realm_panel(ui, hud_, in, actions_);
+        ui::Ui narrow = ui.child_ui(*sheet, ui::Layout::top_down());
+        realm_panel(narrow, hud_, in, actions_);
+      });
     }
   }
   const ui::WidgetReport* shown(std::string_view label) const {
@@ -965,15 +972,7 @@ TEST_F(RealmPanelOnThePhone, ANarrowSheetWrapsItsChipRows) {
   m_.players[1].troops = 3000;
   m_.players[1].gold = 42'000;
   const ui::Rect sheet{{10, 10}, {300, 800}};
-  for (int i = 0; i < 2; ++i) {
-    HudInput in;
-    in.match = &m_;
-    in.local_realm = local_;
-    h_.frame([&](ui::Ui& ui) {
-      ui::Ui narrow = ui.child_ui(sheet, ui::Layout::top_down());
-      realm_panel(narrow, hud_, in, actions_);
-    });
-  }
+  frames(2, sheet);
   const std::string power = culture_power_line(m_, 1)->text;
   usize chips = 0;
   for (const ui::WidgetReport& w : h_.last().platform_output.widgets) {
@@ -991,15 +990,7 @@ TEST_F(RealmPanelOnThePhone, ANarrowSheetWrapsItsChipRows) {
 TEST_F(RealmPanelOnThePhone, TheBeamLineWrapsInANarrowSheet) {
   hud_.own_jam_timer_list = {{false, 300, 2}, {true, 120, 3}, {false, 90, 2}};
   const ui::Rect sheet{{10, 10}, {300, 800}};
-  for (int i = 0; i < 2; ++i) {
-    HudInput in;
-    in.match = &m_;
-    in.local_realm = local_;
-    h_.frame([&](ui::Ui& ui) {
-      ui::Ui narrow = ui.child_ui(sheet, ui::Layout::top_down());
-      realm_panel(narrow, hud_, in, actions_);
-    });
-  }
+  frames(2, sheet);
   std::vector<ui::Rect> beams;
   for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
     if (w.info.label.find(" jammed") != std::string::npos) beams.push_back(w.rect);
