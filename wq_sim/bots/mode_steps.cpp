@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/plan_support.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
@@ -467,9 +468,7 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
   if (h == nation) {
     std::vector<std::pair<u16, u32>> threats;
     flag_area_owners(match, flag, 12, nation, flag, threats);
-    std::stable_sort(threats.begin(), threats.end(), [](const auto& a, const auto& b) {
-      return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    order_by_value_then_realm(threats);
     for (const auto& [o, count] : threats) {
       if (spares_as_strike(match, nation, o)) continue;
       const FlagFrontier front = flag_frontier(match, nation, o, flag);

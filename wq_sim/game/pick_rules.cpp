@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -233,7 +234,7 @@ std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize ma
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && u->owner == realm) found.emplace_back(entry.active_at, tile);
   }
-  std::sort(found.begin(), found.end());
+  order_picks_by_start(found);
   std::vector<u32> tiles;
   for (usize i = 0; i < found.size() && i < max; ++i) tiles.push_back(found[i].second);
   return tiles;
