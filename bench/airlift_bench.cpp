@@ -55,7 +55,7 @@ Match airlift_field(u32 sams) {
   const u32 slot = airlift_put(m, 1, sim::UnitKind::Airport, airport);
   sim::PickEntry e;
   e.kind = sim::PickKind::Airlift;
-  e.building = sim::unit_id_of(m, slot);
+  e.serial = sim::unit_id_of(m, slot);
   m.picks[airport] = e;
   for (u32 i = 0; i < sams; ++i) airlift_put(m, 2, sim::UnitKind::SamLauncher, (300 + (i / 25) * 20) * w + 1020 + (i % 25) * 7);
   m.tick = 1000;

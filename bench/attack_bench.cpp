@@ -86,7 +86,7 @@ Match war(u32 width, u32 height, u32 front, bool batteries) {
       post.data = UnitData::Structure{};
       m.units.push_back(post);
       m.tile_unit[post.tile] = post.index + 1;
-      m.picks[post.tile] = PickEntry{.building = unit_id_of(m, post.index), .kind = PickKind::Battery};
+      m.picks[post.tile] = PickEntry{.serial = unit_id_of(m, post.index), .kind = PickKind::Battery};
     }
   }
   for (u16 p = 0; p < PAIRS; ++p) {
@@ -155,7 +155,7 @@ void BM_PostList(benchmark::State& state) {
       if (m.tile_unit[tile] != 0) continue;
       const u32 slot = place(UnitKind::DefensePost, r, tile);
       if (k % 5 != 0) {
-        m.picks[tile] = PickEntry{.building = unit_id_of(m, slot), .kind = k % 5 == 1 ? PickKind::Battery : PickKind::Bastion};
+        m.picks[tile] = PickEntry{.serial = unit_id_of(m, slot), .kind = k % 5 == 1 ? PickKind::Battery : PickKind::Bastion};
       }
       if (r % 10 == 0 && k == 0) m.air->airheads.push_back({.owner = r, .tile = tile, .post = unit_id_of(m, slot)});
     }

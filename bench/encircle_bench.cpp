@@ -63,7 +63,7 @@ void put_post(Match& m, u16 owner, u32 tile) {
   post.data = UnitData::Structure{};
   m.units.push_back(post);
   m.tile_unit[tile] = post.index + 1;
-  m.picks[tile] = PickEntry{.building = unit_id_of(m, post.index), .kind = PickKind::Bastion};
+  m.picks[tile] = PickEntry{.serial = unit_id_of(m, post.index), .kind = PickKind::Bastion};
 }
 
 // Blocks of side × side tiles, `gap` free tiles apart; `posts` posts per realm

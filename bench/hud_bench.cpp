@@ -952,7 +952,7 @@ void BM_HudFrameWorld100BotsHeritageCard(benchmark::State& state) {
   match.tile_unit[tile] = slot + 1;
   sim::PickEntry entry;
   entry.kind = sim::PickKind::Pyramid;
-  entry.building = sim::unit_id_of(match, slot);
+  entry.serial = sim::unit_id_of(match, slot);
   match.picks[tile] = entry;
   hud::Hud hud = hud::new_hud({}, {}, false);
   hud::HudInput input;

@@ -84,7 +84,7 @@ Match idle_match() {
       if (c % 4 == 1 || c % 4 == 2) {
         PickEntry e;
         e.kind = c % 4 == 1 ? PickKind::Garrison : PickKind::Exchange;
-        e.building = unit_id_of(m, slot);
+        e.serial = unit_id_of(m, slot);
         m.picks[tile] = e;
       }
     }
@@ -159,7 +159,7 @@ void BM_ResearchStage(benchmark::State& state) {
     if (i % 3 == 0) {
       PickEntry e;
       e.kind = PickKind::Observatory;
-      e.building = unit_id_of(m, slot);
+      e.serial = unit_id_of(m, slot);
       m.picks[m.units[slot].tile] = e;
     }
   }

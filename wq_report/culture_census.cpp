@@ -121,7 +121,7 @@ void take_heritage_purchases(CultureCensus& c, const Match& m, std::span<const E
     if (entry == nullptr || entry->kind != p->kind || !(entry->paid > 0.0) || entry->tarp || entry->active_at != m.tick)
       continue;
     const u32 id = sim::unit_id_of(m, slot);
-    if (entry->building != id) continue;
+    if (entry->serial != id) continue;
     if (!c.seen_heritage_picks.insert({id, p->kind}).second) continue;
     c.heritage_purchases.push_back(HeritagePurchase::of(m.tick, p->owner, p->kind, culture));
   }
@@ -201,7 +201,7 @@ CultureCensus new_culture_census(const Match& m) {
     if (r.kind == RealmKind::Nation && r.culture != Culture::None) c.nation_cultures[id] = culture_byte(r.culture);
   }
   for (const auto& [tile, entry] : m.picks) {
-    if (is_heritage(entry.kind)) c.seen_heritage_picks.insert({entry.building, entry.kind});
+    if (is_heritage(entry.kind)) c.seen_heritage_picks.insert({entry.serial, entry.kind});
   }
   c.boat_flow_start = m.tick;
   c.usa.recording_started_tick = m.tick;

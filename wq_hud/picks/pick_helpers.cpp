@@ -36,7 +36,7 @@ PathCardFacts path_card_facts(const sim::Match& m, const sim::Unit& u) {
   PathCardFacts f;
   f.kind = u.kind;
   f.research_met = sim::pick_research_met(m, u.owner, u.kind);
-  if (const sim::PickEntry* e = sim::pick_on(m, u.tile); e != nullptr && e->building == sim::unit_id_of(m, u.index)) {
+  if (const sim::PickEntry* e = sim::pick_on(m, u.tile); e != nullptr && e->serial == sim::unit_id_of(m, u.index)) {
     f.entry = *e;
     f.ready_in = facts_ticks_left(e->active_at, m.tick);
   }

@@ -174,7 +174,7 @@ TEST(PathSection, MarkTwoOnlyOnAFortifiedPost) {
   // A path chosen for another building on the tile counts as none.
   sim::testing::fit(m, post, PickKind::Bastion);
   EXPECT_TRUE(path_state_of(m, post).entry);
-  m.picks[m.units[post].tile].building += 1000;
+  m.picks[m.units[post].tile].serial += 1000;
   EXPECT_FALSE(path_state_of(m, post).entry);
 }
 

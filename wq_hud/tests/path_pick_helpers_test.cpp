@@ -45,7 +45,7 @@ TEST(PathPickHelpers, FactsOfABuildingsPath) {
   ASSERT_TRUE(f.entry);
   EXPECT_EQ(f.entry->kind, PickKind::Bastion);
   // A record left by a destroyed predecessor on the same tile is not this building's.
-  m.picks[helper_tile(20, 20)].building = 987654;
+  m.picks[helper_tile(20, 20)].serial = 987654;
   f = path_card_facts(m, m.units[slot]);
   EXPECT_FALSE(f.entry);
   EXPECT_EQ(f.ready_in, 0u);

@@ -123,7 +123,7 @@ TEST(CultureCensusLines, RoleLinesCountThePathsInForceOnReadyBuildings) {
     m.tick = 10;
     const u32 at = tile_xy(m, 5, 5);
     const u32 slot = place(m, UnitKind::City, 4, at, sim::UnitData::Structure{.pending = c.pending});
-    m.picks[at] = {.paid = 100.0, .active_at = c.active_at, .building = sim::unit_id_of(m, slot), .kind = c.path};
+    m.picks[at] = {.paid = 100.0, .active_at = c.active_at, .serial = sim::unit_id_of(m, slot), .kind = c.path};
     if (c.captured_now) m.events.push_back(ev::UnitCaptured{.tile = at});
     const std::string text = text_of(print_census_lines, census, m);
     EXPECT_EQ(line_starting(text, "ROLE_CENSUS t=10 ended=0 culture=Egypt"),
@@ -173,10 +173,10 @@ TEST(CultureCensusIntake, HeritagePathsCountOnceAndNotWhenStandingAtSetUp) {
   Match m = culture_match();
   const u32 standing = tile_xy(m, 5, 5), fresh = tile_xy(m, 6, 6);
   const u32 old_slot = place(m, UnitKind::City, 4, standing);
-  m.picks[standing] = {.paid = 100.0, .active_at = 0, .building = sim::unit_id_of(m, old_slot), .kind = PickKind::Pyramid};
+  m.picks[standing] = {.paid = 100.0, .active_at = 0, .serial = sim::unit_id_of(m, old_slot), .kind = PickKind::Pyramid};
   CultureCensus c = new_culture_census(m);
   const u32 slot = place(m, UnitKind::City, 4, fresh);
-  m.picks[fresh] = {.paid = 100.0, .active_at = 50, .building = sim::unit_id_of(m, slot), .kind = PickKind::Pyramid};
+  m.picks[fresh] = {.paid = 100.0, .active_at = 50, .serial = sim::unit_id_of(m, slot), .kind = PickKind::Pyramid};
   m.picks[standing].active_at = 50;
   const std::vector<Event> fitted{ev::PickFitted{.tile = standing, .owner = 4, .kind = PickKind::Pyramid},
                                   ev::PickFitted{.tile = fresh, .owner = 4, .kind = PickKind::Pyramid}};

@@ -107,7 +107,7 @@ std::vector<HeldPost> held_posts(const Match& match) {
     const u32 link = match.tile_unit[tile];
     if (link == 0) continue;
     const Unit& u = match.units[link - 1];
-    if (!u.alive || unit_id_of(match, link - 1) != pick.building) continue;
+    if (!u.alive || unit_id_of(match, link - 1) != pick.serial) continue;
     out.push_back({.pick = &pick, .slot = link - 1, .owner = u.owner});
   }
   return out;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/plan_support.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/border.h"
@@ -172,13 +173,14 @@ bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy,
 void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
   const u16 h = match.hegemony_holder;
   const f64 factor = diff_factor(match);
-  std::vector<u16> ranked;
+  std::vector<std::pair<u16, u32>> ranked;  // (realm, tiles)
   for (usize id = 1; id < match.players.size(); ++id) {
-    if (match.players[id].seated && match.players[id].alive) ranked.push_back(static_cast<u16>(id));
+    const Realm& r = match.players[id];
+    if (r.seated && r.alive) ranked.emplace_back(static_cast<u16>(id), r.tiles);
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [&](u16 a, u16 b) { return realm_land_order(match, a, b); });
+  order_by_value_then_realm(ranked);
   std::optional<u16> runner_up;
-  for (u16 id : ranked) {
+  for (const auto& [id, tiles] : ranked) {
     const Realm& r = match.players[id];
     if (id != h && !r.surrendered_at && !r.outsider) {
       runner_up = id;
@@ -467,9 +469,7 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
   if (h == nation) {
     std::vector<std::pair<u16, u32>> threats;
     flag_area_owners(match, flag, 12, nation, flag, threats);
-    std::stable_sort(threats.begin(), threats.end(), [](const auto& a, const auto& b) {
-      return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    order_by_value_then_realm(threats);
     for (const auto& [o, count] : threats) {
       if (spares_as_strike(match, nation, o)) continue;
       const FlagFrontier front = flag_frontier(match, nation, o, flag);

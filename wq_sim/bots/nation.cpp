@@ -731,7 +731,7 @@ std::vector<u32> armed_scorched_tiles(const Match& match, u16 owner, u16 nation)
     const u32 link = match.tile_unit[tile];
     if (link == 0) continue;
     const Unit& u = match.units[link - 1];
-    if (!u.alive || u.owner != owner || !is_building_kind(u.kind) || unit_id_of(match, link - 1) != pick.building) {
+    if (!u.alive || u.owner != owner || !is_building_kind(u.kind) || unit_id_of(match, link - 1) != pick.serial) {
       continue;
     }
     if (radius_touches_realm(match, tile, 3, nation)) out.push_back(tile);

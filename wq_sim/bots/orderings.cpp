@@ -70,4 +70,53 @@ void order_cities_by_distance(std::vector<std::pair<f64, u32>>& list) {
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });
 }
 
+void order_rail_candidates(std::vector<RailCandidate>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const RailCandidate& a, const RailCandidate& b) {
+    return a.d2 != b.d2 ? a.d2 < b.d2 : a.slot < b.slot;
+  });
+}
+
+void order_sea_links(std::vector<SeaLink>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const SeaLink& a, const SeaLink& b) {
+    if (const auto c = total_cmp(a.distance, b.distance); c != 0) return c < 0;
+    return std::tie(a.source, a.from, a.to) < std::tie(b.source, b.from, b.to);
+  });
+}
+
+void order_naval_candidates(std::vector<NavalCandidate>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const NavalCandidate& a, const NavalCandidate& b) {
+    if (a.cls != b.cls) return a.cls < b.cls;
+    return total_cmp(a.distance, b.distance) < 0;
+  });
+}
+
+void keep_first_change_per_tile(std::vector<TileChange>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const TileChange& a, const TileChange& b) { return a.tile < b.tile; });
+  list.erase(std::unique(list.begin(), list.end(), [](const TileChange& a, const TileChange& b) { return a.tile == b.tile; }),
+             list.end());
+}
+
+void order_picks_by_start(std::vector<std::pair<u32, u32>>& list) { std::stable_sort(list.begin(), list.end()); }
+
+f64 sum_by_realm(std::vector<std::pair<u16, f64>>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  f64 sum = -0.0;
+  for (const auto& [realm, amount] : list) sum += amount;
+  return sum;
+}
+
+void order_figures_realms_first(std::vector<std::pair<u16, u32>>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    if ((a.first == 0) != (b.first == 0)) return b.first == 0;
+    if (a.second != b.second) return a.second > b.second;
+    return a.first < b.first;
+  });
+}
+
+void order_by_value_then_realm(std::vector<std::pair<u16, u32>>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+}
+
 }  // namespace wq::sim

@@ -69,4 +69,56 @@ void order_council_scores(std::vector<CouncilScore>& list);
 // first, equal distances in unit-list order.
 void order_cities_by_distance(std::vector<std::pair<f64, u32>>& list);
 
+// ---- lists that other simulation modules sort before they walk them
+
+// The stations a new rail may join, found in unit-list order: by squared
+// distance (it orders as the straight distance does), then the lower unit id
+// (the unit list keeps ids ascending, so the lower slot).
+struct RailCandidate {
+  i64 d2 = 0;
+  u32 slot = 0;
+  friend bool operator==(const RailCandidate&, const RailCandidate&) = default;
+};
+void order_rail_candidates(std::vector<RailCandidate>& list);
+
+// The ways by sea from a source to a target: the source's distance to the
+// target, then the source, the water beside the source and the water beside
+// the target, all ascending.
+struct SeaLink {
+  f64 distance = 0.0;
+  u32 source = 0;
+  u32 from = 0;
+  u32 to = 0;
+  friend bool operator==(const SeaLink&, const SeaLink&) = default;
+};
+void order_sea_links(std::vector<SeaLink>& list);
+
+// A warship's candidate targets: the lower class first, then the nearer;
+// equal class and distance keep the build order (the unit is not compared).
+struct NavalCandidate {
+  f64 distance = 0.0;
+  u8 cls = 0;
+  u32 unit = 0;
+  friend bool operator==(const NavalCandidate&, const NavalCandidate&) = default;
+};
+void order_naval_candidates(std::vector<NavalCandidate>& list);
+
+// Tile changes by tile, and of the changes of one tile only the first made.
+void keep_first_change_per_tile(std::vector<TileChange>& list);
+
+// (active_at, tile) of a realm's pick buildings: the earliest start first,
+// then the lower tile.
+void order_picks_by_start(std::vector<std::pair<u32, u32>>& list);
+
+// (realm, amount) pairs, one per realm: ordered by realm id, then summed in
+// that order from −0.
+f64 sum_by_realm(std::vector<std::pair<u16, f64>>& list);
+
+// (realm, figure) pairs: real realms before realm 0, then the larger figure,
+// then the lower realm id.
+void order_figures_realms_first(std::vector<std::pair<u16, u32>>& list);
+
+// (realm, value) pairs: the larger value first, then the lower realm id.
+void order_by_value_then_realm(std::vector<std::pair<u16, u32>>& list);
+
 }  // namespace wq::sim

@@ -7,6 +7,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -245,11 +246,7 @@ std::optional<u32> sam_site_choice(const Match& match, u16 realm) {
   constexpr i64 NEAR = 64;
   const TileMap& map = *match.map;
   std::vector<u8> blocked(static_cast<usize>(SIDE * SIDE));
-  struct Candidate {
-    u64 d = 0;
-    u32 tile = 0;
-  };
-  std::vector<Candidate> candidates;
+  std::vector<TileAtDistance> candidates;
   for (u32 threat : air_threat_tiles(match, realm)) {
     const bool covered = std::any_of(match.units.begin(), match.units.end(), [&](const Unit& u) {
       return u.alive && u.owner == realm && u.kind == UnitKind::SamLauncher &&
@@ -277,12 +274,12 @@ std::optional<u32> sam_site_choice(const Match& match, u16 realm) {
         const u32 t = static_cast<u32>(y * map.width + x);
         if (match.tile_owner[t] != realm) continue;
         if (match.tile_unit[t] == 0 && blocked[(dy + RADIUS) * SIDE + dx + RADIUS] != 0) continue;
-        candidates.push_back({static_cast<u64>(dx * dx + dy * dy), t});
+        // The squared distance (exact in a double) orders as the distance does.
+        candidates.push_back({static_cast<f64>(dx * dx + dy * dy), t});
       }
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.d < b.d || (a.d == b.d && a.tile < b.tile); });
-    for (const Candidate& c : candidates) {
+    order_tiles_by_distance(candidates);
+    for (const TileAtDistance& c : candidates) {
       if (!build_refusal(match, realm, UnitKind::SamLauncher, c.tile)) return c.tile;
     }
   }

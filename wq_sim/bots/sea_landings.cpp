@@ -4,6 +4,7 @@
 #include <map>
 
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -259,7 +260,7 @@ std::optional<u32> landing_target(Match& match, u16 a) {
         continue;
       }
     }
-    std::vector<std::pair<f64, u32>> sites;
+    std::vector<TileAtDistance> sites;
     for (u32 g : sampled_border(match, m, 256)) {
       if (stronghold_at_tile_is_active(match, g) || tile_closed_or_protected(match, g)) continue;
       const auto f = sea_beside(map, g);
@@ -271,12 +272,9 @@ std::optional<u32> landing_target(Match& match, u16 a) {
         const f64 d = tile_distance(map, p.shore, g);
         if (d <= 150.0 && (!nearest || d < *nearest)) nearest = d;
       }
-      if (nearest) sites.emplace_back(*nearest, g);
+      if (nearest) sites.push_back({*nearest, g});
     }
-    std::stable_sort(sites.begin(), sites.end(), [](const auto& x, const auto& y) {
-      if (x.first != y.first) return total_less(x.first, y.first);
-      return x.second < y.second;
-    });
+    order_tiles_by_distance(sites);
     for (const auto& [d, g] : sites) {
       if (!map.is_land(g) || tile_closed_or_protected(match, g)) continue;
       if (boat_can_reach(match, a, g)) return g;

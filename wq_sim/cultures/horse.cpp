@@ -6,6 +6,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/airlift.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -91,9 +92,8 @@ std::optional<u32> port_by_sea(Match& match, u32 beach, const std::vector<u32>& 
   refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   const std::vector<u32> shore = water_neighbours(map, beach);
-  // (the port's distance to the beach, port tile, from, to): nearest port
-  // first, then the lower port, launch water and landing water.
-  std::vector<std::tuple<f64, u32, u32, u32>> pairs;
+  // (the port's distance to the beach, port tile, launch water, landing water).
+  std::vector<SeaLink> pairs;
   for (u32 slot : ports) {
     const u32 port = match.units[slot].tile;
     const f64 d = tile_distance(map, port, beach);
@@ -101,14 +101,11 @@ std::optional<u32> port_by_sea(Match& match, u32 beach, const std::vector<u32>& 
       const u32 body = water_body(match, from);
       if (body == 0) continue;
       for (u32 to : shore) {
-        if (water_body(match, to) == body) pairs.emplace_back(d, port, from, to);
+        if (water_body(match, to) == body) pairs.push_back({d, port, from, to});
       }
     }
   }
-  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-    if (const auto order = total_cmp(std::get<0>(a), std::get<0>(b)); order != 0) return order < 0;
-    return std::tie(std::get<1>(a), std::get<2>(a), std::get<3>(a)) < std::tie(std::get<1>(b), std::get<2>(b), std::get<3>(b));
-  });
+  order_sea_links(pairs);
   for (const auto& [d, port, from, to] : pairs) {
     const std::optional<SeaRoute> route = sea_route(match, from, to);
     if (route && !route->empty() && route->size() - 1 <= TROJAN_ROUTE_STEPS) return port;

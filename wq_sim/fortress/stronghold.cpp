@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
@@ -248,9 +249,8 @@ std::optional<StrongholdView> stronghold_view(const Match& match, u32 slot) {
       entry->second += troops;
     }
   }
-  std::stable_sort(view.besiegers.begin(), view.besiegers.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& b : view.besiegers) view.besieging_troops += b.second;
+  // Without besiegers no troops lie about the keep: +0, not the empty sum's −0.
+  if (!view.besiegers.empty()) view.besieging_troops = sum_by_realm(view.besiegers);
   view.defenders = stronghold_defenders(match, f.ring, u.owner, u.tile);
   return view;
 }
@@ -497,7 +497,7 @@ std::vector<std::pair<u16, u32>> flag_held_sorted(const Match& match) {
     if (ticks == 0 || !r.seated || !r.alive || surrendered(r) || !is_contender(match, realm)) continue;
     out.emplace_back(realm, ticks);
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  order_by_value_then_realm(out);
   return out;
 }
 

@@ -53,7 +53,7 @@ void upgrade(Match& m, u16 realm, u32 slot) {
   if (grew_now && kind == UnitKind::SamLauncher) {
     const auto pick = m.picks.find(tile);
     const bool autoloader = pick != m.picks.end() && pick->second.kind == PickKind::Autoloader &&
-                            m.tick >= pick->second.active_at && pick->second.building == unit_id_of(m, slot);
+                            m.tick >= pick->second.active_at && pick->second.serial == unit_id_of(m, slot);
     if (autoloader) {
       rearm_structure(u, m.tick, AUTOLOADER_RELOAD_TICKS, AUTOLOADER_EXTRA_SHOTS);
     } else {

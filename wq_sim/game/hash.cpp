@@ -442,7 +442,7 @@ void picks_words(const Match& m, Sink& s) {
   s.word(m.picks.size() | u64{0x91C5} << 48);
   for (const auto& [tile, p] : m.picks) {
     s.word(p.active_at | u64{tile} << 32);
-    s.word(w64(p.changed) | w64(p.tarp) << 1 | w64(p.kind) << 8 | u64{p.building} << 32);
+    s.word(w64(p.changed) | w64(p.tarp) << 1 | w64(p.kind) << 8 | u64{p.serial} << 32);
     s.word(opt(p.mines_spent_at));
     if (p.paid > 0.0) {
       s.word(tile | u64{0x9A1D} << 48);

@@ -9,6 +9,7 @@
 #include <span>
 #include <utility>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -63,7 +64,7 @@ u32 pick_rules_sq_dist(const TileMap& map, u32 a, u32 b) {
 std::optional<PickKind> pick_bound(const Match& m, const Unit& u) {
   const auto it = m.picks.find(u.tile);
   if (it == m.picks.end() || m.tick < it->second.active_at) return std::nullopt;
-  if (it->second.building != unit_id_of(m, u.index)) return std::nullopt;
+  if (it->second.serial != unit_id_of(m, u.index)) return std::nullopt;
   return it->second.kind;
 }
 
@@ -92,7 +93,7 @@ u32 tile_link(const Match& match, u32 tile) { return tile < match.tile_unit.size
 const Unit* unit_on_tile(const Match& match, u32 tile) { return unit_of_link(match, tile_link(match, tile)); }
 
 const Unit* pick_chooser(const Match& match, const PickEntry& entry) {
-  const UnitSlot at = unit_slot_index(match, entry.building);
+  const UnitSlot at = unit_slot_index(match, entry.serial);
   return at.found ? &match.units[at.slot] : nullptr;
 }
 
@@ -100,7 +101,7 @@ bool pick_matches_link(const Match& match, u32 link, const PickEntry& entry) {
   const Unit* u = unit_of_link(match, link);
   if (u == nullptr || !u->alive) return false;
   if (u->kind != pick_building(entry.kind)) return false;
-  return unit_id_of(match, u->index) == entry.building;
+  return unit_id_of(match, u->index) == entry.serial;
 }
 
 bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
@@ -233,7 +234,7 @@ std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize ma
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && u->owner == realm) found.emplace_back(entry.active_at, tile);
   }
-  std::sort(found.begin(), found.end());
+  order_picks_by_start(found);
   std::vector<u32> tiles;
   for (usize i = 0; i < found.size() && i < max; ++i) tiles.push_back(found[i].second);
   return tiles;

@@ -47,7 +47,7 @@ void fetch_pick_holders_ahead(const Match& match, usize i, Wanted&& wanted) {
 // another kind than the path's building or another realm's, the path is none
 // of the realm's live paths. True when the path may still be one.
 inline bool chosen_by_realm(const Match& match, const PickEntry& entry, UnitKind building, u16 realm) {
-  const UnitSlot at = unit_slot_index(match, entry.building);
+  const UnitSlot at = unit_slot_index(match, entry.serial);
   if (!at.found) return false;
   const Unit& u = match.units[at.slot];
   return u.alive && u.kind == building && u.owner == realm;
@@ -61,7 +61,7 @@ void fetch_choosers_ahead(const Match& match, usize i, Wanted&& wanted) {
   if (i + 6 >= match.picks.size()) return;
   const PickEntry& entry = match.picks.begin()[static_cast<std::ptrdiff_t>(i + 6)].second;
   if (!wanted(entry)) return;
-  const UnitSlot at = unit_slot_index(match, entry.building);
+  const UnitSlot at = unit_slot_index(match, entry.serial);
   if (at.found) __builtin_prefetch(&match.units[at.slot].index);
 }
 

@@ -20,7 +20,7 @@ struct PickEntry {
   std::optional<u32> mines_spent_at;
   f64 paid = 0.0;
   u32 active_at = 0;  // in force from this tick
-  u32 building = 0;   // the id of the building that chose it
+  u32 serial = 0;     // the unit id of the building that chose it: the entry is that unit's only
   bool changed = false;
   bool tarp = false;  // being set up
   PickKind kind = PickKind::Bastion;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <utility>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
@@ -648,12 +649,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
   }
   f64 merchant_d = 0.0, combat_d = 0.0;
   u8 combat_class = 0;
-  struct Chase {
-    f64 d;
-    u8 cls;
-    u32 unit;
-  };
-  std::vector<Chase> chases;
+  std::vector<NavalCandidate> chases;
   each_sea_slot(match, looked, listed_end(sea), [&](u32 slot) {
     const Unit& u = match.units[slot];
     if (!u.alive || u.owner == realm) return true;
@@ -722,15 +718,12 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
     }
     if (chasing && cls <= 1 && d_sq > reach.chase_min &&
         naval_target_valid(match, realm, slot, body, ws->patrol_center, watch, ties)) {
-      chases.push_back(Chase{distance(), cls, slot});
+      chases.push_back({distance(), cls, slot});
     }
     return true;
   });
-  std::stable_sort(chases.begin(), chases.end(), [](const Chase& a, const Chase& b) {
-    if (a.cls != b.cls) return a.cls < b.cls;
-    return total_less(a.d, b.d);
-  });
-  for (const Chase& c : chases) {
+  order_naval_candidates(chases);
+  for (const NavalCandidate& c : chases) {
     u32 better = 0;
     const u32 at = match.units[c.unit].tile;
     each_sea_slot(match, listed_ships(sea), listed_end(sea), [&](u32 i) {
@@ -739,7 +732,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       const auto* os = o.data.get_if<UnitData::Warship>();
       if (!o.alive || o.owner != realm || os == nullptr || i == ship) return true;
       const f64 d = tile_distance(map, o.tile, at);
-      if (d > c.d || (d == c.d && i > ship)) return true;
+      if (d > c.distance || (d == c.distance && i > ship)) return true;
       if (naval_target_valid(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
           free_to_chase(match, i)) {
         ++better;

@@ -16,6 +16,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/war/closed.h"
 
 namespace wq::sim {
 
@@ -45,9 +46,7 @@ void free_reload(Match& match, Unit& silo, u32 slot_end) {
 }  // namespace
 
 std::optional<std::string_view> neighbours_land_refusal(const Match& match, u32 tile) {
-  if (match.settings.mode != Mode::Neighbours || !tile_closed(match, tile)) return std::nullopt;
-  const auto& hills = match.closed_mountains;
-  return std::binary_search(hills.begin(), hills.end(), tile) ? "closed mountains" : "the neighbours' land";
+  return closed_tile_text(match, tile);
 }
 
 f64 nuke_price(const Match& match, u16 realm, NukeKind kind) {

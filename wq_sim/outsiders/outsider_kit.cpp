@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/air_record.h"
@@ -420,11 +421,7 @@ void kit_targets(std::span<const BorderPair> pairs, std::vector<std::pair<u16, u
       ++it->second;
     }
   }
-  std::sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
-    if ((a.first == 0) != (b.first == 0)) return b.first == 0;
-    if (a.second != b.second) return a.second > b.second;
-    return a.first < b.first;
-  });
+  order_figures_realms_first(targets);
 }
 
 // The shore tiles of the land, each facing nobody: the seeds of a land that faces no one.

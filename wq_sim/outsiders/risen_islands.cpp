@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/int_sqrt.h"
 
 namespace wq::sim {
@@ -344,11 +345,7 @@ RisenIslands raise_outsider_islands(TileMap& map, const Settings& settings) {
     }
     out.tiles.push_back(std::move(risen));
   }
-  std::stable_sort(out.changes.begin(), out.changes.end(),
-                   [](const TileChange& a, const TileChange& b) { return a.tile < b.tile; });
-  out.changes.erase(std::unique(out.changes.begin(), out.changes.end(),
-                                [](const TileChange& a, const TileChange& b) { return a.tile == b.tile; }),
-                    out.changes.end());
+  keep_first_change_per_tile(out.changes);
   return out;
 }
 

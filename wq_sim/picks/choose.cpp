@@ -181,7 +181,7 @@ Refusal apply_pick_upgrade(Match& match, u16 realm, u32 tile, PickKind pick) {
   PickEntry entry;
   entry.active_at = base + def.fit_ticks;
   entry.paid = price;
-  entry.building = unit_id_of(match, building.index);
+  entry.serial = unit_id_of(match, building.index);
   entry.kind = pick;
   if (const PickEntry* old = pick_on(match, tile)) {
     entry.changed = true;
@@ -241,14 +241,14 @@ void auto_fit(Match& match, u32 tile) {
   if (second_research_missing(match, u->owner, p)) return;
   const u32 id = unit_id_of(match, u->index);
   std::optional<PickEntry> replaced;
-  if (const PickEntry* e = pick_on(match, tile); e != nullptr && e->building == id) {
+  if (const PickEntry* e = pick_on(match, tile); e != nullptr && e->serial == id) {
     if (!e->tarp && e->kind == p) return;
     if (pick_def_full(e->kind).culture != ANY_CULTURE) return;
     replaced = *e;
   }
   PickEntry entry;
   entry.active_at = std::max(match.tick, ready_tick(*u));
-  entry.building = id;
+  entry.serial = id;
   entry.kind = p;
   match.picks[tile] = entry;
   if (replaced && replaced->paid > 0.0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wq_base/large_pages.h"
+#include "wq_sim/bots/orderings.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
@@ -282,7 +283,7 @@ void connect_rails(Match& match, u32 slot, u32 limit) {
   const u32 tile = station.tile;
   const f64 reach = rail_reach(match, tile);
   const i64 reach_sq = static_cast<i64>(reach * reach);
-  std::vector<std::pair<i64, u32>> candidates;  // (squared distance, slot)
+  std::vector<RailCandidate> candidates;
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
     const Unit& u = match.units[i];
@@ -290,15 +291,15 @@ void connect_rails(Match& match, u32 slot, u32 limit) {
     if (u.owner != owner && !realms_allied(match, owner, u.owner)) continue;
     const i64 d = distance_sq(map, tile, u.tile);
     if (d < RAIL_MIN_DISTANCE_SQ || d > reach_sq || rail_between(match, slot, static_cast<u32>(i))) continue;
-    candidates.emplace_back(d, static_cast<u32>(i));
+    candidates.push_back({d, static_cast<u32>(i)});
   }
-  std::sort(candidates.begin(), candidates.end());
+  order_rail_candidates(candidates);
   u32 laid = 0;
-  for (const auto& [d, other] : candidates) {
+  for (const RailCandidate& c : candidates) {
     if (laid >= limit) break;
-    std::optional<std::vector<u32>> path = rail_route(match, tile, match.units[other].tile, false, 0);
+    std::optional<std::vector<u32>> path = rail_route(match, tile, match.units[c.slot].tile, false, 0);
     if (!path) continue;
-    match.rails.push_back(Rail{.path = std::move(*path), .from = slot, .to = other});
+    match.rails.push_back(Rail{.path = std::move(*path), .from = slot, .to = c.slot});
     count_rail(match, match.rails.back(), true);
     laid += 1;
   }

@@ -52,7 +52,7 @@ inline void fit(Match& m, u32 slot, PickKind kind, bool tarp = false) {
   PickEntry e;
   e.kind = kind;
   e.tarp = tarp;
-  e.building = unit_id_of(m, slot);
+  e.serial = unit_id_of(m, slot);
   m.picks[m.units[slot].tile] = e;
 }
 

@@ -352,7 +352,7 @@ TEST_F(Airlift, AComputerRealmIsReadyWithEightPercentAndItsReadyAirports) {
       {"no computer paths", 100'000.0, [](Match& x, u32) { x.settings.no_bot_picks = true; }, false},
       {"the computers' paths frozen", 100'000.0, [](Match& x, u32) { x.bot_flag = 1; }, false},
       {"another path on the airport", 100'000.0, [](Match& x, u32 a) { x.picks.at(a).kind = PickKind::HardenedHangars; }, false},
-      {"the path chosen by a unit that is gone", 100'000.0, [](Match& x, u32 a) { x.picks.at(a).building += 1000; }, false},
+      {"the path chosen by a unit that is gone", 100'000.0, [](Match& x, u32 a) { x.picks.at(a).serial += 1000; }, false},
       {"the airport dead", 100'000.0, [](Match& x, u32 a) { x.units[x.tile_unit[a] - 1].alive = false; }, false},
   };
   for (const Case& c : cases) {

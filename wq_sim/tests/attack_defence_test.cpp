@@ -159,7 +159,7 @@ TEST(AttackDefence, SupplyHubsAndReduit) {
 TEST(AttackDefence, PathFigures) {
   Field f;
   const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
-  PickEntry bastion{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
+  PickEntry bastion{.active_at = 0, .serial = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   f.m.picks[at(f.m, 45, 10)] = bastion;
   std::vector<PostLink> links;
   for (u32 i = 0; i < 4; ++i) links.push_back(PostLink{.a = at(f.m, 10 + i, 0), .b = at(f.m, 45, 10)});
@@ -172,10 +172,10 @@ TEST(AttackDefence, PathFigures) {
   // A path not yet in force, or fitted to another building, brings nothing.
   f.m.picks[at(f.m, 45, 10)].active_at = 1;
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, false}));
-  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = 99, .kind = PickKind::Battery};
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.serial = 99, .kind = PickKind::Battery};
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, false}));
   // A Battery: plain figures by its links, and the battery mark that speeds its owner's attacks.
-  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Battery};
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.serial = unit_id_of(f.m, post), .kind = PickKind::Battery};
   set_post_links(f.m, {});
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, true}));
   // Links the caller gives count in place of the tile's own: 5 + 3, under the cap.
@@ -211,7 +211,7 @@ TEST(AttackDefence, ABatteryAmongOtherPostsSpeedsItsOwnersAttack) {
     const AttackState& q = m.attacks.back();
     const u32 tile = at(m, c.tile_x, 10);
     const f64 plain = battle_rates(m, q, tile).ticks_per_tile;
-    m.picks[at(m, 38, 10)] = PickEntry{.building = unit_id_of(m, battery), .kind = PickKind::Battery};
+    m.picks[at(m, 38, 10)] = PickEntry{.serial = unit_id_of(m, battery), .kind = PickKind::Battery};
     const f64 with = battle_rates(m, q, tile).ticks_per_tile;
     if (c.faster) {
       EXPECT_NEAR(plain / with, 1.1, 1e-12) << c.what;
@@ -225,7 +225,7 @@ TEST(AttackDefence, LinkedPostsSortByTenTimesTheirLossFigure) {
   Field f;
   const u32 tile = at(f.m, 45, 10);
   const u32 post = put_post(f.m, 2, tile);
-  f.m.picks[tile] = PickEntry{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
+  f.m.picks[tile] = PickEntry{.active_at = 0, .serial = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   EXPECT_EQ(trench_post_figure(f.m, tile), 0xFFFF'FFFFu) << "no trench on the map";
   set_post_links(f.m, {PostLink{.a = at(f.m, 20, 10), .b = tile}});
   EXPECT_EQ(trench_post_figure(f.m, tile), 80u) << "a Bastion with one link: 7 + 1";
@@ -238,7 +238,7 @@ TEST(AttackDefence, FiguresOfACapturedPostAreNotItsCaptors) {
   // R1 takes the post after the list was made: it covers for R1 with the plain figures.
   Field f;
   const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
-  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.serial = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   const PostList list = build_post_list(f.m);
   EXPECT_EQ(defence_cover(f.m, 2, f.tile, list), (TileDefence{1, 7.0, 4.0}));
   f.m.units[post].owner = 1;
@@ -253,7 +253,7 @@ TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
   // list, also once R1 has taken one of R2's posts.
   Field f;
   const u32 bastion = put_post(f.m, 2, at(f.m, 45, 10));
-  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, bastion), .kind = PickKind::Bastion};
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.serial = unit_id_of(f.m, bastion), .kind = PickKind::Bastion};
   const u32 hub = put_post(f.m, 2, at(f.m, 30, 5));
   f.m.air->airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 30, 5), .post = unit_id_of(f.m, hub)});
   const u32 building = put_post(f.m, 2, at(f.m, 70, 15), 1, 1);

@@ -532,7 +532,7 @@ TEST(MatchStateHash, PicksWriteTheirPaidValueOnlyAboveZero) {
       m.picks[30] = PickEntry{.mines_spent_at = std::nullopt,
                               .paid = paid,
                               .active_at = 9,
-                              .building = 4,
+                              .serial = 4,
                               .changed = true,
                               .tarp = false,
                               .kind = PickKind::Flak};

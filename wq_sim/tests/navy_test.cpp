@@ -1017,7 +1017,7 @@ TEST_F(TwoCoasts, APortsShipCapByLevelFreePortAndGreece) {
   for (const Case& c : cases) {
     m.picks = {};
     if (c.free_port) {
-      m.picks[west_port_tile()] = PickEntry{.building = unit_id_of(m, west_port), .kind = PickKind::FreePort};
+      m.picks[west_port_tile()] = PickEntry{.serial = unit_id_of(m, west_port), .kind = PickKind::FreePort};
     }
     m.players[1].culture = c.greek ? Culture::Greece : Culture::None;
     m.settings.cultures = c.cultures;
@@ -1027,7 +1027,7 @@ TEST_F(TwoCoasts, APortsShipCapByLevelFreePortAndGreece) {
   // A Free Port chosen for a later tick is not in force yet.
   m.players[1].culture = Culture::None;
   m.picks[west_port_tile()] =
-      PickEntry{.active_at = m.tick + 1, .building = unit_id_of(m, west_port), .kind = PickKind::FreePort};
+      PickEntry{.active_at = m.tick + 1, .serial = unit_id_of(m, west_port), .kind = PickKind::FreePort};
   EXPECT_EQ(merchant_cap(m, 1, west_port_tile(), 1), 2u);
 }
 
@@ -1091,12 +1091,12 @@ TEST_F(TwoCoasts, APortsTradeIncomeByItsSendingChanceAndPartners) {
       {"level 3", [this](Match& k) { k.units[west_port].data.get_if<UnitData::Structure>()->level = 3; }, 3 * base},
       {"a Free Port in force",
        [this, west](Match& k) {
-         k.picks[west] = PickEntry{.building = unit_id_of(k, west_port), .kind = PickKind::FreePort};
+         k.picks[west] = PickEntry{.serial = unit_id_of(k, west_port), .kind = PickKind::FreePort};
        },
        1.5 * base},
       {"a Free Port chosen for later",
        [this, west](Match& k) {
-         k.picks[west] = PickEntry{.active_at = k.tick + 1, .building = unit_id_of(k, west_port), .kind = PickKind::FreePort};
+         k.picks[west] = PickEntry{.active_at = k.tick + 1, .serial = unit_id_of(k, west_port), .kind = PickKind::FreePort};
        },
        base},
       {"Greece with cultures",
@@ -1601,7 +1601,7 @@ TEST_F(TwoCoasts, AHarbourBatteryFiresOnEveryTenthTick) {
                             UnitData::Transport{.path = {at(m, 40, 5), at(m, 41, 5)}, .troops = 20.0, .target = 2,
                                                 .landing = at(m, 56, 6)});
   const u32 w = put_warship(m, 1, at(m, 40, 8));
-  m.picks[at(m, 56, 5)] = PickEntry{.building = east_port, .kind = PickKind::HarbourBattery};
+  m.picks[at(m, 56, 5)] = PickEntry{.serial = east_port, .kind = PickKind::HarbourBattery};
   m.tick = 9;
   coast_batteries(m);
   EXPECT_TRUE(m.events.empty());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
@@ -82,6 +84,65 @@ TEST(ListOrderings, DefenceTargetsWithoutAReachKeyGoByDistanceInBuildOrderOnTies
   std::vector<std::pair<i64, u32>> list{{25, 40}, {9, 60}, {25, 20}};
   order_defence_targets(m, list);
   EXPECT_EQ(list, (std::vector<std::pair<i64, u32>>{{9, 60}, {25, 40}, {25, 20}}));
+}
+
+// The lists that the rails, the navy, the picks, the keeps, the outsiders and
+// the flag sort before they walk them.
+TEST(ModuleOrderings, RailStationsByDistanceThenTheLowerUnit) {
+  std::vector<RailCandidate> list{{400, 9}, {100, 12}, {400, 3}, {100, 7}};
+  order_rail_candidates(list);
+  EXPECT_EQ(list, (std::vector<RailCandidate>{{100, 7}, {100, 12}, {400, 3}, {400, 9}}));
+}
+
+TEST(ModuleOrderings, SeaLinksFieldByField) {
+  std::vector<SeaLink> list{{5.0, 2, 9, 1}, {5.0, 2, 3, 8}, {5.0, 2, 3, 4}, {4.0, 7, 0, 0}, {5.0, 1, 9, 9}, {-0.0, 9, 9, 9}};
+  order_sea_links(list);
+  EXPECT_EQ(list, (std::vector<SeaLink>{
+                      {-0.0, 9, 9, 9}, {4.0, 7, 0, 0}, {5.0, 1, 9, 9}, {5.0, 2, 3, 4}, {5.0, 2, 3, 8}, {5.0, 2, 9, 1}}));
+}
+
+TEST(ModuleOrderings, NavalTargetsByClassThenDistanceInBuildOrderOnTies) {
+  // A lower class comes first though farther; equal class and distance keep
+  // their build order whatever their unit numbers.
+  std::vector<NavalCandidate> list{{3.0, 1, 4}, {9.0, 0, 8}, {3.0, 1, 2}, {1.0, 1, 6}};
+  order_naval_candidates(list);
+  EXPECT_EQ(list, (std::vector<NavalCandidate>{{9.0, 0, 8}, {1.0, 1, 6}, {3.0, 1, 4}, {3.0, 1, 2}}));
+}
+
+TEST(ModuleOrderings, TheFirstChangeOfEachTileIsKept) {
+  std::vector<TileChange> list{{7, 1}, {3, 2}, {7, 3}};
+  keep_first_change_per_tile(list);
+  EXPECT_EQ(list, (std::vector<TileChange>{{3, 2}, {7, 1}}));
+}
+
+TEST(ModuleOrderings, PicksByTheirStartThenTile) {
+  std::vector<std::pair<u32, u32>> list{{50, 4}, {20, 9}, {50, 1}};
+  order_picks_by_start(list);
+  EXPECT_EQ(list, (std::vector<std::pair<u32, u32>>{{20, 9}, {50, 1}, {50, 4}}));
+}
+
+TEST(ModuleOrderings, RealmAmountsAddUpInRealmOrderFromNegativeZero) {
+  // Met as 5, 2, 9: added as 2, 5, 9. 1e16 + 1 + 1 rounds to 1e16 in that
+  // order, where 1 + 1 + 1e16 would give 1e16 + 2.
+  std::vector<std::pair<u16, f64>> list{{5, 1.0}, {2, 1e16}, {9, 1.0}};
+  EXPECT_EQ(sum_by_realm(list), 1e16);
+  EXPECT_EQ(list, (std::vector<std::pair<u16, f64>>{{2, 1e16}, {5, 1.0}, {9, 1.0}}));
+  std::vector<std::pair<u16, f64>> none;
+  EXPECT_TRUE(std::signbit(sum_by_realm(none)));
+  std::vector<std::pair<u16, f64>> zeros{{3, -0.0}, {1, -0.0}};
+  EXPECT_TRUE(std::signbit(sum_by_realm(zeros)));
+}
+
+TEST(ModuleOrderings, FiguresRealRealmsFirstThenLargestThenLowerRealm) {
+  std::vector<std::pair<u16, u32>> list{{0, 50}, {4, 10}, {2, 10}, {3, 30}};
+  order_figures_realms_first(list);
+  EXPECT_EQ(list, (std::vector<std::pair<u16, u32>>{{3, 30}, {2, 10}, {4, 10}, {0, 50}}));
+}
+
+TEST(ModuleOrderings, ValuesLargestFirstThenLowerRealm) {
+  std::vector<std::pair<u16, u32>> list{{6, 2250}, {2, 900}, {1, 2250}, {4, 900}};
+  order_by_value_then_realm(list);
+  EXPECT_EQ(list, (std::vector<std::pair<u16, u32>>{{1, 2250}, {6, 2250}, {2, 900}, {4, 900}}));
 }
 
 }  // namespace

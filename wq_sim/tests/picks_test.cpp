@@ -50,7 +50,7 @@ u32 put_building(Match& m, u16 owner, UnitKind kind, u32 tile, u32 level = 1, u3
 
 // A path fitted by hand, in force from `active_at`.
 void picks_fit(Match& m, u32 tile, PickKind kind, u32 active_at = 0) {
-  m.picks[tile] = PickEntry{.active_at = active_at, .building = unit_id_of(m, m.tile_unit[tile] - 1), .kind = kind};
+  m.picks[tile] = PickEntry{.active_at = active_at, .serial = unit_id_of(m, m.tile_unit[tile] - 1), .kind = kind};
 }
 
 void picks_order(Match& m, u16 realm, Action action) { apply_intent(m, Intent{.player = realm, .action = std::move(action)}); }
@@ -243,10 +243,10 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   for (const Fitted& f : fitted) {
     const u32 tile = at(m, f.x, f.y);
     put_building(m, f.owner, f.building, tile, f.level);
-    m.picks[tile] = PickEntry{.active_at = f.active_at, .building = unit_id_of(m, m.tile_unit[tile] - 1), .kind = f.pick};
+    m.picks[tile] = PickEntry{.active_at = f.active_at, .serial = unit_id_of(m, m.tile_unit[tile] - 1), .kind = f.pick};
   }
   m.units[m.tile_unit[at(m, 23, 8)] - 1].alive = false;
-  m.picks[at(m, 47, 2)].building += 1000;
+  m.picks[at(m, 47, 2)].serial += 1000;
   tile_owner_change(m, at(m, 27, 14), 2);
   tile_owner_change(m, at(m, 31, 17), 1);
 
@@ -255,7 +255,7 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   // A building that lost its tile's link carries nothing, whoever asks.
   const u32 unlinked = at(m, 9, 17);
   put_building(m, 1, UnitKind::City, unlinked, 2);
-  m.picks[unlinked] = PickEntry{.active_at = 0, .building = unit_id_of(m, m.tile_unit[unlinked] - 1), .kind = PickKind::Garrison};
+  m.picks[unlinked] = PickEntry{.active_at = 0, .serial = unit_id_of(m, m.tile_unit[unlinked] - 1), .kind = PickKind::Garrison};
   m.tile_unit[unlinked] = 0;
   // Every question the walks answer, asked of the index of all realms, of
   // each realm's own index and of the walks themselves.
@@ -334,8 +334,8 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
 
   // Paths naming a live building of another realm, either way round, and the
   // ids of a compacted unit list, found by search rather than by slot.
-  m.picks[at(m, 20, 17)].building = m.picks.at(at(m, 35, 17)).building;
-  m.picks[at(m, 50, 17)].building = m.picks.at(at(m, 16, 17)).building;
+  m.picks[at(m, 20, 17)].serial = m.picks.at(at(m, 35, 17)).serial;
+  m.picks[at(m, 50, 17)].serial = m.picks.at(at(m, 16, 17)).serial;
   expect_walks_agree();
   compact_units(m);
   ASSERT_FALSE(m.unit_ids.empty());
@@ -380,9 +380,9 @@ TEST(PickMap, ThePruneKeepsThePathsWhoseBuildingMatches) {
       put_building(m, 1, f.building, tile);
     }
   }
-  m.picks[at(m, 22, 2)] = PickEntry{.building = 7, .kind = PickKind::Garrison};
+  m.picks[at(m, 22, 2)] = PickEntry{.serial = 7, .kind = PickKind::Garrison};
   m.tile_unit[at(m, 22, 2)] = static_cast<u32>(m.units.size()) + 5;  // a link past the units
-  m.picks[60u * 20u + 3u] = PickEntry{.building = 0, .kind = PickKind::Garrison};  // off the map
+  m.picks[60u * 20u + 3u] = PickEntry{.serial = 0, .kind = PickKind::Garrison};  // off the map
 
   const auto expect_prune_keeps_matches = [&m] {
     std::vector<u32> want;

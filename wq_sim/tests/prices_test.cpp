@@ -139,7 +139,7 @@ TEST(Prices, StageTalliesAnswerAsFreshWalksAndOnlyForTheirMatch) {
   fit_pick(m, place(m, 2, UnitKind::City, tile_at(m, 65, 5), 6), PickKind::Garrison);
   const u32 replaced = place(m, 2, UnitKind::City, tile_at(m, 75, 5), 2);
   fit_pick(m, replaced, PickKind::Garrison);
-  m.picks[m.units[replaced].tile].building = 999;  // the path's building is gone
+  m.picks[m.units[replaced].tile].serial = 999;  // the path's building is gone
   std::vector<u32> foundries;
   for (u32 i = 0; i < 4; ++i) {
     foundries.push_back(place(m, 2, UnitKind::Factory, tile_at(m, 65 + 12 * i, 30)));
@@ -303,7 +303,7 @@ TEST(PickRules, CityPathLevelsCountLiveCitiesUpToEight) {
     fit_pick(m, place(m, 2, UnitKind::City, tile_at(m, 35, 5), 5), kind);   // another realm's
     EXPECT_EQ(levels(m, kind), 3u);
     // A pick whose building was replaced does not count.
-    m.picks[tile_at(m, 5, 5)].building = 999;
+    m.picks[tile_at(m, 5, 5)].serial = 999;
     EXPECT_EQ(levels(m, kind), 0u);
 
     Match n = hand_built_match(120, 60, 1);

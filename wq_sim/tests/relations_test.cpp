@@ -176,7 +176,7 @@ TEST(Airports, ReachAndSupportStrength) {
   EXPECT_EQ(air_support_strength(m, 5), (AirSupport{1, 1}));
   PickEntry strip;
   strip.kind = PickKind::ForwardStrip;
-  strip.building = unit_id_of(m, slot);
+  strip.serial = unit_id_of(m, slot);
   strip.active_at = 10;
   m.picks[5] = strip;
   EXPECT_EQ(air_support_strength(m, 5), (AirSupport{1, 1}));  // not in force yet

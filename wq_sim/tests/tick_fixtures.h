@@ -30,7 +30,7 @@ inline void fit_pick(Match& m, u32 slot, PickKind kind, u32 active_at = 0) {
   PickEntry e;
   e.kind = kind;
   e.active_at = active_at;
-  e.building = unit_id_of(m, slot);
+  e.serial = unit_id_of(m, slot);
   m.picks[m.units[slot].tile] = e;
 }
 

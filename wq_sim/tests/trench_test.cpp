@@ -21,7 +21,7 @@ using testing::put_unit;
 // A Defense Post of the realm carrying a Bastion in force.
 u32 post_with_path(Match& m, u16 owner, u32 tile, PickKind kind = PickKind::Bastion) {
   const u32 slot = testing::put_post(m, owner, tile);
-  m.picks[tile] = PickEntry{.building = unit_id_of(m, slot), .kind = kind};
+  m.picks[tile] = PickEntry{.serial = unit_id_of(m, slot), .kind = kind};
   return slot;
 }
 
@@ -101,8 +101,8 @@ TEST(Trenches, OnlyAPostsOwnPathDigs) {
   };
   const Case cases[] = {
       {"own paths", [](Match&, u32, u32, u32) {}, 1},
-      {"a path naming the other post", [](Match& m, u32 a, u32 b, u32) { m.picks.at(a).building = m.picks.at(b).building; }, 0},
-      {"a path naming a unit that is gone", [](Match& m, u32 a, u32, u32) { m.picks.at(a).building += 1000; }, 0},
+      {"a path naming the other post", [](Match& m, u32 a, u32 b, u32) { m.picks.at(a).serial = m.picks.at(b).serial; }, 0},
+      {"a path naming a unit that is gone", [](Match& m, u32 a, u32, u32) { m.picks.at(a).serial += 1000; }, 0},
       {"a compacted unit list",
        [](Match& m, u32, u32, u32 spare) {
          m.units[m.tile_unit[spare] - 1].alive = false;

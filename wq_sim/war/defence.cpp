@@ -115,7 +115,7 @@ PostFigures figures_of(const Match& match, u32 slot, bool hub, const PickEntry* 
   }
   if (entry == nullptr) return f;
   const PickEntry& e = *entry;
-  if (e.building != unit_id_of(match, slot) || match.tick < e.active_at) return f;
+  if (e.serial != unit_id_of(match, slot) || match.tick < e.active_at) return f;
   if (e.kind == PickKind::Seilbahn && !part3_pick_live(match, u.tile, PickKind::Seilbahn)) return f;
   const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
   const PickKind kind = effective_pick(match, u.owner, e.kind);

@@ -170,7 +170,7 @@ std::optional<u16> post_pick_live(const Match& match, u32 tile) {
   if (match.tick < e.active_at || match.lit_charges.contains(tile)) return std::nullopt;
   const Unit* u = unit_on_tile(match, tile);
   if (u == nullptr || !u->alive || u->kind != UnitKind::DefensePost || u->owner == 0) return std::nullopt;
-  if (unit_id_of(match, u->index) != e.building) return std::nullopt;
+  if (unit_id_of(match, u->index) != e.serial) return std::nullopt;
   return u->owner;
 }
 

@@ -951,9 +951,9 @@ sim::Match orbit_match() {
   m.trenches.push_back(cable);
   // A Factory with its Freight Hub and a Laboratory with its Observatory, both in force.
   const u32 factory = place(m, UnitKind::Factory, 14 * w + 20, 1, sim::UnitData::Structure{.level = 1});
-  m.picks[14 * w + 20] = sim::PickEntry{.building = factory, .kind = sim::PickKind::FreightHub};
+  m.picks[14 * w + 20] = sim::PickEntry{.serial = factory, .kind = sim::PickKind::FreightHub};
   const u32 lab = place(m, UnitKind::Laboratory, 14 * w + 80, 2, sim::UnitData::Structure{.level = 1});
-  m.picks[14 * w + 80] = sim::PickEntry{.building = lab, .kind = sim::PickKind::Observatory};
+  m.picks[14 * w + 80] = sim::PickEntry{.serial = lab, .kind = sim::PickKind::Observatory};
   return m;
 }
 
@@ -1338,7 +1338,7 @@ sim::Match paths_match(std::initializer_list<PathSite> sites) {
   m.tick = 300;
   for (const PathSite& s : sites) {
     const u32 slot = place(m, s.kind, s.z * w + s.x, 1, structure(3));
-    if (s.pick) m.picks[s.z * w + s.x] = sim::PickEntry{.active_at = 0, .building = slot, .kind = *s.pick};
+    if (s.pick) m.picks[s.z * w + s.x] = sim::PickEntry{.active_at = 0, .serial = slot, .kind = *s.pick};
   }
   m.realm_rules[1].research = ~0u;
   return m;

@@ -52,7 +52,7 @@ class PathMarksTest : public ::testing::Test {
     u.data = sim::UnitData::Structure{.level = level};
     m.units.push_back(u);
     m.tile_unit[tile] = static_cast<u32>(m.units.size());
-    if (pick) m.picks[tile] = sim::PickEntry{.active_at = from, .building = u.index, .tarp = tarp, .kind = *pick};
+    if (pick) m.picks[tile] = sim::PickEntry{.active_at = from, .serial = u.index, .tarp = tarp, .kind = *pick};
     return u.index;
   }
   // An attack of realm 2 on realm 1 with the front tiles.
@@ -322,7 +322,7 @@ TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
   const u32 sam = build(UnitKind::SamLauncher, view_path_marks_at(20, 20));
   take({flak});
   EXPECT_TRUE(marks.flak_bursts.empty()) << "no paths in the match";
-  m.picks[view_path_marks_at(20, 20)] = sim::PickEntry{.active_at = 0, .building = sam, .kind = PickKind::Flak};
+  m.picks[view_path_marks_at(20, 20)] = sim::PickEntry{.active_at = 0, .serial = sam, .kind = PickKind::Flak};
   take({flak});
   EXPECT_EQ(marks.flak_bursts.size(), 1u);
 }

@@ -46,7 +46,7 @@ class PathModelTest : public ::testing::Test {
     u.data = sim::UnitData::Structure{.level = level};
     m.units.push_back(u);
     m.tile_unit[tile] = static_cast<u32>(m.units.size());
-    m.picks[tile] = sim::PickEntry{.active_at = from, .building = u.index, .tarp = tarp, .kind = pick};
+    m.picks[tile] = sim::PickEntry{.active_at = from, .serial = u.index, .tarp = tarp, .kind = pick};
     return u.index;
   }
   void draw() {

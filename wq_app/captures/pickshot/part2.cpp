@@ -311,7 +311,7 @@ u32 place_structure(sim::Match& m, u16 owner, UnitKind kind, u32 level, u32 tile
   const u32 slot = sim::create_unit(m, kind, owner, tile, sim::UnitData{sim::UnitData::Structure{.level = level}});
   if (pick != NO_PICK)
     m.picks.insert_or_assign(tile, sim::PickEntry{.active_at = 0,
-                                                  .building = sim::unit_id_of(m, slot),
+                                                  .serial = sim::unit_id_of(m, slot),
                                                   .tarp = false,
                                                   .kind = static_cast<PickKind>(pick)});
   if (cracked) m.blast_marks[tile] = m.tick + CRACK_AHEAD_TICKS;
