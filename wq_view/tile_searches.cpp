@@ -10,6 +10,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/draw/disc_queries.h"
 #include "wq_view/lists.h"
 
 namespace wq::view {
@@ -147,6 +148,10 @@ void split_disc_tiles(const sim::Match& m, u32 centre, u32 r, u16 realm, f64 lim
     if (m.tile_owner[t] != realm) return;
     (sim::tile_distance(map, centre, t) <= limit ? inner : outer).push_back(t);
   });
+}
+
+void free_disc_land_of(const sim::Match& m, u32 centre, u32 r, u16 realm, std::vector<u32>& out) {
+  free_land_within(m, centre, r, realm, out);
 }
 
 // ---- searches over a range of tiles

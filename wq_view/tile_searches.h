@@ -63,6 +63,9 @@ void disc_land_nearest_to(const sim::Match& match, u32 centre, u32 r, u16 realm,
 // The realm's disc tiles into the inner list within `limit` of the centre, else the outer.
 void split_disc_tiles(const sim::Match& match, u32 centre, u32 r, u16 realm, f64 limit, std::vector<u32>& inner,
                       std::vector<u32>& outer);
+// Appends the realm's land in the disc on which no live unit stands, in the
+// disc's order (the view's `free_land_within`).
+void free_disc_land_of(const sim::Match& match, u32 centre, u32 r, u16 realm, std::vector<u32>& out);
 
 // ---- searches over a range of tiles
 

@@ -114,7 +114,7 @@ bool spares_as_strike(const Match& match, u16 nation, u16 other) {
   });
 }
 
-std::optional<std::vector<u32>> post_spots(const Match& match, u16 realm, i64 x, i64 y, i64 r) {
+std::optional<std::vector<u32>> post_sites_near(const Match& match, u16 realm, i64 x, i64 y, i64 r) {
   const TileMap& map = *match.map;
   std::vector<u32> buildings;
   const usize count = match.units.size();
@@ -139,7 +139,7 @@ std::optional<std::vector<u32>> post_spots(const Match& match, u16 realm, i64 x,
   return spots;
 }
 
-std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vector<u32>& tiles) {
+std::vector<u32> post_site_filter(const Match& match, u16 realm, const std::vector<u32>& tiles) {
   const TileMap& map = *match.map;
   std::vector<u32> buildings, posts;
   for (const Unit& u : match.units) {
@@ -480,7 +480,7 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
       }
     }
     if (progress >= 0.5) plan.troop_ratio = 0.8;
-    plan.post_tiles = post_spots(match, nation, fx, fy, 12);
+    plan.post_tiles = post_sites_near(match, nation, fx, fy, 12);
     return;
   }
   const Realm& holder = match.players[h];
@@ -617,7 +617,7 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
         }
       }
       if (!guarded) {
-        std::vector<u32> spread = spread_post_tiles(match, nation, door_tiles);
+        std::vector<u32> spread = post_site_filter(match, nation, door_tiles);
         if (!spread.empty()) result = std::move(spread);
       }
     }
@@ -626,13 +626,13 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
     if (sites.empty()) return;
     for (const auto& [site, r] : sites) {
       const i64 sx = map.x_of(site), sy = map.y_of(site);
-      const std::optional<std::vector<u32>> spots = post_spots(match, nation, sx, sy, r + 10);
+      const std::optional<std::vector<u32>> spots = post_sites_near(match, nation, sx, sy, r + 10);
       if (!spots) continue;
       std::vector<u32> outside;
       for (u32 t : *spots) {
         if (sq_to(map, t, sx, sy) > r * r) outside.push_back(t);
       }
-      std::vector<u32> spread = spread_post_tiles(match, nation, outside);
+      std::vector<u32> spread = post_site_filter(match, nation, outside);
       if (!spread.empty()) result = std::move(spread);
       break;
     }
@@ -694,7 +694,7 @@ void tour_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
         static_cast<f64>(tally.standings[1].total) / static_cast<f64>(std::max<u64>(1, tally.zone_land)) >= 0.1) {
       plan.troop_ratio = 0.7;
     }
-    plan.post_tiles = post_spots(match, nation, current.x, current.y, current.r);
+    plan.post_tiles = post_sites_near(match, nation, current.x, current.y, current.r);
     return;
   }
   const u16 lead = first.best;

@@ -25,13 +25,13 @@ u64 plan_land_total(const Match& match);
 bool spares_as_strike(const Match& match, u16 nation, u16 other);
 // The realm's own land within `r` of (x, y) clear of every building, unless it
 // already has a Defense Post within `r`; none without such tiles.
-std::optional<std::vector<u32>> post_spots(const Match& match, u16 realm, i64 x, i64 y, i64 r);
+std::optional<std::vector<u32>> post_sites_near(const Match& match, u16 realm, i64 x, i64 y, i64 r);
 
 // Against the realm that holds the hegemony (`match.hegemony_holder`).
 void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 // The tiles, in order, that carry no building and are not scorched, lie at least 4 tiles from every
 // building and 18 from every Defense Post of the realm.
-std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vector<u32>& tiles);
+std::vector<u32> post_site_filter(const Match& match, u16 realm, const std::vector<u32>& tiles);
 // The tile (x + dx, y + dy), within `r` of (x, y) and on the map, is closed
 // and in one of the sorted lists.
 bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy,

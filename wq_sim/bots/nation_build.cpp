@@ -574,7 +574,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   // 5-7. Anti-satellite launchers, the threat SAM, the heritage City.
   if (auto order = anti_satellite_raise(m, tally, g)) return order;
   if (w.threat_spot) return Action::Build{.kind = UnitKind::SamLauncher, .tile = *w.threat_spot};
-  if (auto order = heritage_city_upgrade(m, tally, g)) return order;
+  if (auto order = pyramid_upgrade_order(m, tally, g)) return order;
   // 8-10. The culture opener, a City, a Doomsday silo.
   if (w.opener) {
     if (auto order = build_at(m, tally, *w.opener)) return order;
@@ -701,9 +701,9 @@ std::optional<Action> pyramid_raise(const Match& m, u16 n, const RealmUnitTally*
 
 }  // namespace
 
-std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
+std::optional<Action> pyramid_upgrade_order(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
 
-std::optional<Action> heritage_city_upgrade(const Match& m, const RealmUnitTally& units, f64 g) {
+std::optional<Action> pyramid_upgrade_order(const Match& m, const RealmUnitTally& units, f64 g) {
   return pyramid_raise(m, units.realm, &units, g);
 }
 

@@ -41,9 +41,9 @@ std::optional<u32> build_spot(Match& match, u16 realm, UnitKind kind);
 std::optional<u32> spread_spot(const Match& match, const RealmUnitTally& units, UnitKind kind, bool region_filter,
                                u32 region, bool radius_limit, f64 radius);
 // Egypt raises the City meant for its Pyramid while it is at level 3 or below.
-std::optional<Action> heritage_city_upgrade(const Match& match, u16 nation, f64 gold);
+std::optional<Action> pyramid_upgrade_order(const Match& match, u16 nation, f64 gold);
 // The same reading the nation's prices and lab levels from a tally of its units.
-std::optional<Action> heritage_city_upgrade(const Match& match, const RealmUnitTally& units, f64 gold);
+std::optional<Action> pyramid_upgrade_order(const Match& match, const RealmUnitTally& units, f64 gold);
 // The centre of the realm's running front as a tile of the map, or none.
 std::optional<u32> front_point(const Match& match, u16 realm);
 // A tile of the realm a short random walk in from a random border tile (of the

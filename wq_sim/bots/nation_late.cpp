@@ -136,7 +136,7 @@ struct LaserAim {
 
 LaserAim laser_aim(const Match& m, u16 n) {
   const TileMap& map = *m.map;
-  if (const auto a = largest_front(m, n, 0, 0.05 * std::max(m.players[n].troops, 0.0))) return {.front = a};
+  if (const auto a = strongest_front_on_side(m, n, 0, 0.05 * std::max(m.players[n].troops, 0.0))) return {.front = a};
   const AttackState* front = running_front_of(m, n, false, 0);
   if (front == nullptr) return {};
   const u16 e = other_side(*front, n);
@@ -151,7 +151,7 @@ LaserAim laser_aim(const Match& m, u16 n) {
     if (!silo || d < silo->first || (d == silo->first && u.tile < silo->second)) silo = std::pair{d, u.tile};
   }
   if (silo) return {.tile = silo->second};
-  if (const auto a = largest_front(m, n, 1, 1.0)) return {.front = a};
+  if (const auto a = strongest_front_on_side(m, n, 1, 1.0)) return {.front = a};
   const std::optional<u32> t = strike_point_near(m, e, centre->x, centre->y);
   if (t && !check_strike_tile(m, n, *t)) return {.tile = t};
   return {};
@@ -483,7 +483,7 @@ void hold_attacks(const NationTurn& turn, Orders& orders) {
 
 }  // namespace
 
-std::optional<u32> largest_front(const Match& m, u16 realm, u8 side, f64 min_troops) {
+std::optional<u32> strongest_front_on_side(const Match& m, u16 realm, u8 side, f64 min_troops) {
   std::optional<std::pair<f64, u32>> best;
   for (const AttackState& a : m.attacks) {
     if (a.retreating || !(a.troops >= min_troops)) continue;

@@ -23,7 +23,7 @@ void late_game(Match& match, const NationTurn& turn, std::vector<Intent>& orders
 // those on which the realm stands on the side (0 the attack's target, 1 its
 // attacker) of a front that is not closed: the id of the one with the most
 // troops, the lower id on ties.
-std::optional<u32> largest_front(const Match& match, u16 realm, u8 side, f64 min_troops);
+std::optional<u32> strongest_front_on_side(const Match& match, u16 realm, u8 side, f64 min_troops);
 
 // The embargo that lets the nation's laser fire on the realm it is about to
 // strike: the owner of the new aim, else of its tile order, else of its first

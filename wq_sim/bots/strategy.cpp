@@ -267,7 +267,7 @@ std::optional<Action> bot_build_order(Match& m, u16 realm, UnitKind kind, f64 go
 std::optional<Action> strategy_building(Match& m, u16 realm, f64 gold) {
   const u8 strategy = strategy_of(m, realm);
   if (strategy == NO_BYTE) return std::nullopt;
-  if (std::optional<Action> heritage = heritage_city_upgrade(m, realm, gold)) return heritage;
+  if (std::optional<Action> heritage = pyramid_upgrade_order(m, realm, gold)) return heritage;
   const std::optional<u32> point = front_point(m, realm);
   if (is(strategy, Strategy::Air) || is(strategy, Strategy::AirNoFocus) || is(strategy, Strategy::AirPeace)) {
     return air_building(m, realm, gold, point);

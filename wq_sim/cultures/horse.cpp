@@ -82,13 +82,13 @@ HorseAim check_trojan_horse(const Match& match, u16 realm, u32 tile) {
 HorseAim check_port_reach(Match& match, u16 realm, u32 tile) {
   HorseAim aim = check_trojan_horse(match, realm, tile);
   if (aim.refusal) return aim;
-  const std::optional<u32> port = port_by_sea(match, tile, realm_ports(match, realm));
+  const std::optional<u32> port = sea_reach_port(match, tile, realm_ports(match, realm));
   if (!port) return HorseAim{.refusal = "no port within reach by sea"};
   aim.port = *port;
   return aim;
 }
 
-std::optional<u32> port_by_sea(Match& match, u32 beach, const std::vector<u32>& ports) {
+std::optional<u32> sea_reach_port(Match& match, u32 beach, const std::vector<u32>& ports) {
   refresh_map_after_terrain_change(match);
   const TileMap& map = *match.map;
   const std::vector<u32> shore = water_neighbours(map, beach);
@@ -164,7 +164,7 @@ std::optional<u32> pick_horse_beach(Match& match, u16 realm) {
   }
   sort_landing_spots(candidates);
   for (const LandingCandidate& c : candidates) {
-    if (port_by_sea(match, c.tile, ports)) return c.tile;
+    if (sea_reach_port(match, c.tile, ports)) return c.tile;
   }
   return std::nullopt;
 }

@@ -27,7 +27,7 @@ HorseAim check_port_reach(Match& match, u16 realm, u32 tile);
 // The tile of the first of the ports (unit slots, in order) whose sea route to
 // the beach takes at most 200 steps: each port's water neighbours paired with
 // the beach's on the same water body, nearest pairs first.
-std::optional<u32> port_by_sea(Match& match, u32 beach, const std::vector<u32>& ports);
+std::optional<u32> sea_reach_port(Match& match, u32 beach, const std::vector<u32>& ports);
 // The realm's Wanderburg is ready (past its reload and stun) within 30 tiles.
 bool fortress_can_reach(const Match& match, u16 realm, u32 tile);
 // A Greek nation's beach for the horse on the realm it fights now; none.

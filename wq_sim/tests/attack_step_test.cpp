@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -396,20 +397,27 @@ TEST(AttackStep, LedAttackWaitsWhileItsWanderburgWalks) {
   EXPECT_EQ(collect<events::AttackEnded>(m)[0].lost, 0.0);
 }
 
-TEST(AttackStep, GotthardSiege) {
-  // R2 holds columns 10..12 next to R1 and, across a channel, columns 14..39;
-  // its Gotthard stands at (10, 5), facing R1.
-  std::vector<std::string> rows(10, std::string(13, '.') + "~" + std::string(26, '.'));
+// R2 holds columns 10..12 next to R1 and, across a channel, columns 14 on
+// (`far` of them); its Gotthard stands at (10, 5), facing R1. The attack has
+// run until everything within its reach is taken.
+Match gotthard_front(u32 far, bool cultures) {
+  std::vector<std::string> rows(10, std::string(13, '.') + "~" + std::string(far, '.'));
   Match m = war_match(map_from_rows(rows), 2);
+  m.settings.cultures = cultures;
   claim_rect(m, 1, 0, 0, 9, 9);
   claim_rect(m, 2, 10, 0, 12, 9);
-  claim_rect(m, 2, 14, 0, 39, 9);
-  const u32 keep = at(m, 10, 5);
-  put_unit(m, 2, UnitKind::Stronghold, keep, UnitData::Stronghold{.keep = KeepKind::Gotthard});
+  claim_rect(m, 2, 14, 0, 13 + far, 9);
+  put_unit(m, 2, UnitKind::Stronghold, at(m, 10, 5), UnitData::Stronghold{.keep = KeepKind::Gotthard});
   m.players[1].troops = 1e6;
   m.players[2].troops = 10.0;
-  ASSERT_EQ(order_attack(m, 1, at(m, 10, 0)), std::nullopt);
+  EXPECT_EQ(order_attack(m, 1, at(m, 10, 0)), std::nullopt);
   for (int i = 0; i < 100; ++i) stage(m);
+  return m;
+}
+
+TEST(AttackStep, GotthardSiege) {
+  Match m = gotthard_front(26, true);
+  const u32 keep = at(m, 10, 5);
   // Everything within reach is taken but the keep's tile, which the attack now besieges.
   EXPECT_EQ(m.players[2].tiles, 261u);
   ASSERT_EQ(m.attacks.size(), 1u);
@@ -426,6 +434,31 @@ TEST(AttackStep, GotthardSiege) {
   m.attacks[0].troops = 199.0;
   stage(m);
   EXPECT_EQ(event_names(m), (std::vector<std::string_view>{"AttackEnded", "AttackTick"}));
+  EXPECT_TRUE(m.attacks.empty());
+}
+
+TEST(AttackStep, GotthardSiegeNeedIsTheTroopsPerTileTimesTheLandAroundTheKeep) {
+  // 371 tiles, 362 of them within 40 of the keep: the need is
+  // 2 × (50 / 371 × 362), which is 97.57412398921832 taken in this order and
+  // one step above it when the land is multiplied first.
+  Match m = gotthard_front(37, true);
+  ASSERT_EQ(m.players[2].tiles, 371u);
+  ASSERT_EQ(m.attacks.size(), 1u);
+  m.players[2].troops = 50.0;
+  m.attacks[0].troops = 2.0 * (50.0 / 371.0 * 362.0);
+  stage(m);
+  ASSERT_EQ(m.attacks.size(), 1u) << "exactly the need holds the siege";
+  EXPECT_EQ(m.attacks[0].front, (TileSet{at(m, 10, 5)}));
+  m.attacks[0].troops = std::nextafter(m.attacks[0].troops, 0.0);
+  stage(m);
+  EXPECT_TRUE(m.attacks.empty()) << "a step below it ends the attack";
+}
+
+TEST(AttackStep, WithoutCulturesAGotthardHoldsNoSiege) {
+  // The attack takes all it reaches and ends when its front runs dry, its
+  // troops coming home; the keep is not besieged.
+  Match m = gotthard_front(26, false);
+  EXPECT_EQ(m.players[2].tiles, 261u);
   EXPECT_TRUE(m.attacks.empty());
 }
 

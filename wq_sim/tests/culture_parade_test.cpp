@@ -379,14 +379,14 @@ TEST(HeritagePaths, EgyptRaisesItsBestCityTowardsThePyramid) {
   place(m, 1, UnitKind::City, tile_at(m, 5, 5));
   const u32 best = place(m, 1, UnitKind::City, tile_at(m, 20, 20), 2);
   const std::optional<Action> raise = Action::Build{.kind = UnitKind::City, .tile = m.units[best].tile};
-  EXPECT_EQ(heritage_city_upgrade(m, 1, 1e12), raise);
-  EXPECT_EQ(heritage_city_upgrade(m, 1, 0.0), std::nullopt) << "too little gold";
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), raise);
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 0.0), std::nullopt) << "too little gold";
   m.settings.scenario = Scenario{};
-  EXPECT_EQ(heritage_city_upgrade(m, 1, 1e12), std::nullopt) << "a scenario without paths";
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), std::nullopt) << "a scenario without paths";
   m.settings.scenario->picks = true;
-  EXPECT_EQ(heritage_city_upgrade(m, 1, 1e12), raise);
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), raise);
   m.settings.no_bot_picks = true;
-  EXPECT_EQ(heritage_city_upgrade(m, 1, 1e12), std::nullopt) << "no paths for the bots";
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), std::nullopt) << "no paths for the bots";
 }
 
 }  // namespace

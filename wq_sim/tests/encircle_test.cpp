@@ -437,6 +437,17 @@ TEST(Encirclement, Cases) {
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
        {}},
+      {"a main land walled in by a teammate stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       [](Match& m) {
+         for (u16 r : {1, 2}) {
+           m.players[r].in_team = true;
+           m.players[r].team = 4;
+         }
+       },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       {}},
       {"a main land with one free tile beside it stays",
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaa.bbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
        nullptr,
@@ -458,6 +469,18 @@ TEST(Encirclement, Cases) {
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbbccccc", "bbbbbccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
        {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"equal contacts: the lower realm takes the pocket",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaccccc", "bbbaaccccc", "cccccccccc", "aaaaaaaaaa"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbbccccc", "bbbbbccccc", "cccccccccc", "aaaaaaaaaa"},
+       {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"equal contacts: the other realm's running attack takes it",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaccccc", "bbbaaccccc", "cccccccccc", "aaaaaaaaaa"},
+       [](Match& m) { m.attacks.push_back(encircle_running_attack(3, 1, 10.0, 1)); },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbccccccc", "bbbccccccc", "cccccccccc", "aaaaaaaaaa"},
+       {{.victim = 1, .by = 3, .tiles = 4, .at = 23}}},
       {"an encircler at peace with the realm is passed over",
        POCKET,
        [](Match& m) {

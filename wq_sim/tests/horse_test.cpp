@@ -150,8 +150,8 @@ TEST(SeaReachPort, TheNearestPortToTheBeachComesFirst) {
   Match m = testing::sea_match(rows, 2);
   const u32 far = put_port(m, 1, at(m, 10, 0));   // 2 tiles off, its water right above the beach's
   const u32 near = put_port(m, 1, at(m, 11, 2));  // beside the beach
-  EXPECT_EQ(port_by_sea(m, at(m, 10, 2), {far, near}), at(m, 11, 2));
-  EXPECT_EQ(port_by_sea(m, at(m, 10, 2), {far}), at(m, 10, 0));
+  EXPECT_EQ(sea_reach_port(m, at(m, 10, 2), {far, near}), at(m, 11, 2));
+  EXPECT_EQ(sea_reach_port(m, at(m, 10, 2), {far}), at(m, 10, 0));
 }
 
 }  // namespace

@@ -489,16 +489,16 @@ TEST(ModeSteps, TheTourRacesForTheZoneAndHoldsIt) {
   EXPECT_FALSE(plan.post_tiles);
 }
 
-TEST(ModeSteps, PostSpotsKeepClearOfBuildings) {
+TEST(ModeSteps, PostSitesKeepClearOfBuildings) {
   Match m = drawn_realms({"aaaaaaa", "aaaaaaa", "aaaaaaa"}, 1);
-  auto spots = post_spots(m, 1, 3, 1, 2);
+  auto spots = post_sites_near(m, 1, 3, 1, 2);
   ASSERT_TRUE(spots);
   EXPECT_EQ(spots->front(), at(m, 2, 0));  // row-major within the radius
   testing::put_unit(m, 1, UnitKind::City, at(m, 3, 1), UnitData::Structure{});
-  spots = post_spots(m, 1, 3, 1, 2);
+  spots = post_sites_near(m, 1, 3, 1, 2);
   EXPECT_FALSE(spots);  // every tile within 2 lies within 4 of the City
   testing::put_unit(m, 1, UnitKind::DefensePost, at(m, 0, 0), UnitData::Structure{});
-  EXPECT_FALSE(post_spots(m, 1, 0, 0, 6));
+  EXPECT_FALSE(post_sites_near(m, 1, 0, 0, 6));
 }
 
 TEST(ModeSteps, PostTilesKeepEighteenFromOwnPostsAndOffScorchedGround) {
@@ -507,8 +507,8 @@ TEST(ModeSteps, PostTilesKeepEighteenFromOwnPostsAndOffScorchedGround) {
   m.scorched.assign(m.map->tile_count(), 0);
   m.scorched[at(m, 25, 1)] = 1;
   const std::vector<u32> tiles = {at(m, 22, 1), at(m, 17, 0), at(m, 25, 1), at(m, 18, 0), at(m, 0, 0)};
-  EXPECT_EQ(spread_post_tiles(m, 1, tiles), (std::vector<u32>{at(m, 22, 1), at(m, 18, 0)}));
-  EXPECT_TRUE(spread_post_tiles(m, 1, {}).empty());
+  EXPECT_EQ(post_site_filter(m, 1, tiles), (std::vector<u32>{at(m, 22, 1), at(m, 18, 0)}));
+  EXPECT_TRUE(post_site_filter(m, 1, {}).empty());
 }
 
 }  // namespace

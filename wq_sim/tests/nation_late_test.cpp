@@ -166,9 +166,9 @@ TEST(LateGame, TheStrongestFrontCountsAnAttackOfExactlyTheShareAsked) {
   m.attacks.push_back(attack_record(4, 2, 1, 500.0, {at(m, 19, 2)}));
   m.attacks.push_back(attack_record(3, 3, 1, 500.0, {at(m, 19, 12)}));
   m.attacks.push_back(attack_record(5, 1, 4, 900.0, {at(m, 20, 22)}));
-  EXPECT_EQ(largest_front(m, 1, 0, 500.0), 3u);  // equal troops: the lower id
-  EXPECT_EQ(largest_front(m, 1, 0, 500.5), std::nullopt);
-  EXPECT_EQ(largest_front(m, 1, 1, 1.0), 5u);
+  EXPECT_EQ(strongest_front_on_side(m, 1, 0, 500.0), 3u);  // equal troops: the lower id
+  EXPECT_EQ(strongest_front_on_side(m, 1, 0, 500.5), std::nullopt);
+  EXPECT_EQ(strongest_front_on_side(m, 1, 1, 1.0), 5u);
 }
 
 TEST(LateGame, AnEnemyFrontWithinSixtyTilesClearsTheWanderburgsAim) {

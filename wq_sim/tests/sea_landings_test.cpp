@@ -239,6 +239,64 @@ TEST(SeaLandingsFronts, TheFightOfAWanderburg) {
   EXPECT_EQ(fortress_fight(m, slot), std::nullopt) << "gone";
 }
 
+// Realm 1 holds one shore tile at (0, 3); realm 2 one at (150, 3 + dy), across
+// open sea; the two are at war.
+Match far_shores(u32 dy) {
+  std::vector<std::string> rows(8, std::string(152, '~'));
+  rows[3][0] = 'a';
+  rows[3 + dy][150] = 'b';
+  Match m = testing::sea_match(rows, 2);
+  m.players[1].kind = RealmKind::Nation;
+  m.players[2].kind = RealmKind::Nation;
+  testing::declare_war(m, 1, 2);
+  return m;
+}
+
+// A coast is a landing site within 150 tiles of the realm's own coast, and a
+// player is spared until its early grace is over.
+TEST(SeaLandingsFronts, ALandingTargetWithinReachAndPastTheGrace) {
+  struct Case {
+    const char* name;
+    u32 dy;        // 0: exactly 150 tiles apart; 1: 150.003
+    bool player;   // realm 2 a player that entered at tick 100
+    u32 grace;     // early grace ticks
+    u32 tick;
+    bool found;
+  };
+  const Case cases[] = {
+      {"150 tiles away", 0, false, 0, 0, true},
+      {"just past 150 tiles", 1, false, 0, 0, false},
+      {"a player in its grace", 0, true, 600, 699, false},
+      {"a player once its grace is over", 0, true, 600, 700, true},
+      {"no grace", 0, true, 0, 699, true},
+  };
+  for (const Case& c : cases) {
+    Match m = far_shores(c.dy);
+    m.settings.early_grace_ticks = c.grace;
+    if (c.player) {
+      m.players[2].kind = RealmKind::Player;
+      m.players[2].entered_at = 100;
+    }
+    m.tick = c.tick;
+    const std::optional<u32> tile = landing_target(m, 1);
+    EXPECT_EQ(tile.has_value(), c.found) << c.name;
+    if (tile) {
+      EXPECT_EQ(m.tile_owner[*tile], 2) << c.name;
+    }
+  }
+}
+
+// Without cultures a warship costs (n + 1) x 250,000 up to 1,000,000 for n
+// live warships; the budget is three of them.
+TEST(SeaLandingsPrices, TheWarshipBasePriceRisesToItsCap) {
+  const std::pair<u32, f64> cases[] = {{0, 750'000.0}, {3, 3'000'000.0}, {10, 3'000'000.0}};
+  for (const auto& [ships, budget] : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 2);
+    for (u32 i = 0; i < ships; ++i) testing::put_warship(m, 1, at(m, 20, 1 + i));
+    EXPECT_EQ(warship_budget(m, 1), budget) << ships << " warships";
+  }
+}
+
 TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {
   Match m = testing::sea_match(testing::two_coasts(), 2);
   EXPECT_EQ(warship_budget(m, 1), 750'000.0);

@@ -81,8 +81,8 @@ bool attack_near_lit_charge(const Match& m, const AttackState& q) {
 // The troops a siege of a keep needs against a realm: twice its troops over the
 // land around the keep, at least 1 and at most all of its troops.
 f64 siege_need(const Realm& t, u32 around, u32 floor) {
-  const f64 share = static_cast<f64>(std::max(around, floor)) * std::max(t.troops, 0.0) /
-                    static_cast<f64>(std::max(t.tiles, u32{1}));
+  const f64 share = std::max(t.troops, 0.0) / static_cast<f64>(std::max(t.tiles, u32{1})) *
+                    static_cast<f64>(std::max(around, floor));
   return 2.0 * std::max(1.0, std::min(t.troops, share));
 }
 
@@ -396,7 +396,13 @@ DryQueue dry_queue(Match& m, AttackState& q, const PairContext& context) {
         return DryQueue::Report;
       }
     }
-    if (m.settings.cultures && q.front.size() == 1) {
+    // Without cultures nothing but the Pass holds an attack whose front ran dry.
+    if (!m.settings.cultures) {
+      q.front.clear();
+      end_attack(m, q, 0.0);
+      return DryQueue::Report;
+    }
+    if (q.front.size() == 1) {
       const u32 tile = *q.front.begin();
       if (!is_stronghold_tile(m, tile) && m.tile_owner[tile] == t && tile_touches_realm(m, a, tile)) {
         q.front.clear();
