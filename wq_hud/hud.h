@@ -735,6 +735,9 @@ struct Hud {
   std::optional<ui::Rect> sheet_rect;
   std::optional<u32> narrow_card;
   std::optional<u32> dismissed_unit;
+  // A tap on the map let another realm's unit card go: the window releases
+  // that unit from its selection (one-shot, the unit's slot).
+  std::optional<u32> released_unit;
   std::optional<u16> dismissed_realm_card;
   f32 panel_scroll = 0;
   std::optional<ui::Rect> speed_group_rect;

@@ -103,18 +103,25 @@ class Pushes : public ::testing::Test {
   FrontMarks fronts_;
 };
 
-// The start chip's refusal: the match's own, only for a player's realm while
-// the start phase runs.
+// The start zones' refusal: the match's own, only for a player's realm in a
+// match with start zones while the start phase runs.
 TEST_F(Pushes, TheStartRefusalUnderThePointer) {
   const u32 taken = at(m_, 70, 5);
   m_.players[2].start = taken;
   m_.spawn_phase = true;
   const std::optional<std::string_view> refusal = sim::start_refusal(m_, 1, taken);
   ASSERT_TRUE(refusal) << "another realm's start";
-  EXPECT_EQ(start_refusal_at(m_, 1, taken), refusal);
+  EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "no start zones";
+  m_.settings.starts = sim::Starts{};
+  EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "start settings without zones";
+  m_.settings.starts->zones = {sim::Zone{70, 5, 40, std::nullopt}};
+  EXPECT_EQ(start_refusal_at(m_, 1, taken), sim::start_refusal(m_, 1, taken));
+  EXPECT_TRUE(start_refusal_at(m_, 1, taken));
   EXPECT_FALSE(start_refusal_at(m_, 99, taken)) << "a realm past the list";
   m_.players[1].kind = sim::RealmKind::Tribe;
   EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "a tribe's realm";
+  m_.players[1].kind = sim::RealmKind::Nation;
+  EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "a nation's realm";
   m_.players[1].kind = sim::RealmKind::Player;
   m_.spawn_phase = false;
   EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "after the start phase";

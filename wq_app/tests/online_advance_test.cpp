@@ -235,12 +235,40 @@ TEST_F(OnlineAdvance, AHeldMatchKeepsOnlyTheLatestTurnsEventsUnlessTheBacklogIsL
   for (int i = 0; i < 50 && session().turns_applied < 2; ++i) steps(1);
   ASSERT_GE(session().turns_applied, 2u) << "the turns are paced over the frames";
   ASSERT_TRUE(m.deferred);
-  EXPECT_EQ(m.deferred->events, m.match.events) << "the last turn's events, the earlier ones gone";
+  EXPECT_EQ(m.deferred->events, m.match.events) << "the last turn's events held, the earlier ones handed over";
 
   m.deferred.reset();
   store_turns(30);
   steps(1);
   EXPECT_FALSE(m.deferred) << "a long backlog feeds every turn";
+}
+
+// Turns held one after another: each new turn hands the earlier held one over
+// before it takes its place, so the player still reads what that turn said.
+// A long backlog feeds the turn at once.
+TEST_F(OnlineAdvance, AHeldTurnIsHandedOverWhenTheNextOneIsHeld) {
+  MatchSession& m = *w().session;
+  ASSERT_TRUE(m.local_realm);
+  const u16 me = *m.local_realm;
+  StepObserver observer{.session = m, .services = AdvanceServices{&w().hud, &w().audio}, .time = 3, .hold = true};
+  auto said = [&](std::string_view text) {
+    return std::ranges::any_of(w().hud.messages, [&](const hud::FeedMessage& f) { return f.text == text; });
+  };
+  m.deferred.reset();
+  m.match.events = {sim::events::Refused{me, "not enough gold"}};
+  observer.on_tick_stepped(m.match, 0, false);
+  EXPECT_FALSE(said("not enough gold")) << "held";
+  m.match.events = {sim::events::Refused{me, "too far away"}};
+  observer.on_tick_stepped(m.match, 0, false);
+  EXPECT_TRUE(said("not enough gold")) << "the earlier turn reached the feed";
+  EXPECT_FALSE(said("too far away"));
+  ASSERT_TRUE(m.deferred);
+  EXPECT_EQ(m.deferred->events, m.match.events) << "the latest turn held";
+  EXPECT_EQ(m.deferred->hud_time, 3.0f);
+
+  m.match.events = {sim::events::Refused{me, "no port nearby"}};
+  observer.on_tick_stepped(m.match, 0, true);
+  EXPECT_TRUE(said("no port nearby")) << "a long backlog feeds at once";
 }
 
 // The realms the client reports as loaded become the HUD's list, through the

@@ -493,6 +493,28 @@ TEST_F(TouchTapsInTheWindow, TheCameraBroughtOverATile) {
   }
 }
 
+// On the phone layout a tap on the map with another unit's card on top closes
+// the card, lets the unit go from the selection and goes no further.
+TEST_F(TouchTapsInTheWindow, ATapPuttingAUnitCardAwayReleasesTheUnit) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
+  ASSERT_TRUE(at);
+  MatchSession& s = *w().session;
+  const u32 slot = static_cast<u32>(s.match.units.size());  // none of the player's own
+  s.controls.selected_unit = slot;
+  w().hud.layout_class = 2;
+  w().hud.open_overlay = hud::PhoneOverlay{hud::OverlayTag::UnitCard, slot};
+  const usize before = s.pending.size();
+  test_support::LogCapture log;
+  handle_map_tap(w(), *at, false);
+  EXPECT_FALSE(s.controls.selected_unit);
+  EXPECT_FALSE(w().hud.released_unit) << "the note is taken";
+  EXPECT_FALSE(w().hud.open_overlay);
+  EXPECT_EQ(s.pending.size(), before) << "the tap does nothing else";
+  EXPECT_THAT(log.text(), ::testing::HasSubstr("touch: tapped the map: the sheet put away"));
+}
+
 TEST_F(TouchTapsInTheWindow, TheFirstSendByATapSaysHoldAttackOnItsTag) {
   const std::optional<u32> tile = open_land_beside();
   ASSERT_TRUE(tile);

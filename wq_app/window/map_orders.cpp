@@ -429,7 +429,9 @@ bool send_refusal_check(WindowState& w) {
 
 std::optional<std::string_view> start_refusal_at(const sim::Match& match, u16 realm, u32 tile) {
   if (realm >= match.players.size() || match.players[realm].kind != sim::RealmKind::Player) return std::nullopt;
-  if (!match.spawn_phase) return std::nullopt;
+  // Only a match with start zones answers, and only while its starts are open.
+  const std::optional<sim::Starts>& starts = match.settings.starts;
+  if (!match.spawn_phase || !starts || starts->zones.empty()) return std::nullopt;
   return sim::start_refusal(match, realm, tile);
 }
 

@@ -56,9 +56,10 @@ void culture_aim_upkeep(WindowState& w);
 // starts the card's burst there, a refusal or a miss puts the card back.
 void world_tap(WindowState& w, ui::Pos2 at);
 
-// The start chip's refusal under the pointer: the match's refusal of the tile
+// The start zones' refusal under the pointer: the match's refusal of the tile
 // as the realm's start; none for a realm id past the realm list, a realm that
-// is not a player's, or once the start phase is over.
+// is not a player's, a match without start zones, or once the start phase is
+// over.
 std::optional<std::string_view> start_refusal_at(const sim::Match& match, u16 realm, u32 tile);
 
 // Shows a notice in the HUD (replacing the last one) at the window's time.

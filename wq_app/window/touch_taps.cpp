@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -204,7 +206,13 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   // The facts are gathered in the handler's order: a step that takes the tap
   // leaves the later ones unasked (the refusal shows its notice as it is asked).
   f.blocked = !w.session || w.frame.menu;
-  if (!f.blocked) f.sheet_open = hud::put_away_sheet(w.hud, w.session->match, w.session->local_realm);
+  if (!f.blocked) {
+    f.sheet_open = hud::put_away_sheet(w.hud, w.session->match, w.session->local_realm);
+    // Another realm's unit card let go of its unit: so does the selection.
+    std::optional<u32>& selected = w.session->controls.selected_unit;
+    if (const std::optional<u32> released = std::exchange(w.hud.released_unit, std::nullopt); released && selected == released)
+      selected.reset();
+  }
   if (!f.blocked && !f.sheet_open) f.refused = send_refusal_check(w);
   hud::AirTagTap strip = hud::air_tap::NoHit{};
   const bool asked = !f.blocked && !f.sheet_open && !f.refused;

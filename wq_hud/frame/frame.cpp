@@ -1,5 +1,4 @@
 #include "wq_hud/campaign/scenes/cutscene.h"
-#include "wq_hud/cards/compact_text.h"
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/touch_bar.h"
@@ -777,7 +776,7 @@ void sheets(Frame& f) {
   if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
   if (f.hud.open_sheet == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // The research sheet's path choice stands over it, after every sheet.
-  with_compact_text([&] { paths::path_choice_step(f.ctx, f.hud, f.in, f.actions); });
+  paths::path_choice_stage(f.ctx, f.hud, f.in, f.actions);
   // A panel window of the phone sheet, or the back request, asked to close it.
   if (f.phone()) {
     const bool closed = take_panel_close(f.ctx);

@@ -17,6 +17,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud::paths {
 namespace {
@@ -207,6 +208,17 @@ void path_choice_step(ui::Context& ctx, Hud& hud, const HudInput& input, HudActi
   hud.path_choice->picks_in_flight.assign(input.picks_in_flight.begin(), input.picks_in_flight.end());
   run_choice_overlay(ctx, hud.path_choice, match, *input.local_realm, phone, phone ? hud.touch_scale.value_or(1.0f) : 0.0f, actions);
   if (!hud.path_choice) hud.path_chooser.reset();
+}
+
+void path_choice_stage(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+  const u8 layout = hud.layout_class;
+  if (layout != 1 && layout != 2) {
+    path_choice_step(ctx, hud, input, actions);
+    return;
+  }
+  const f32 scale = std::max(hud.touch_scale.value_or(1.0f) * (layout == 1 ? 1.2f : 1.0f), 0.01f);
+  const ui::CellScope<f32> text_scale(ui::ui_text_scale(), scale);
+  path_choice_step(ctx, hud, input, actions);
 }
 
 }  // namespace wq::hud::paths

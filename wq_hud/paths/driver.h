@@ -35,5 +35,10 @@ void run_choice_overlay(ui::Context& ctx, std::optional<ChoiceOverlay>& overlay,
                         f32 phone_scale, HudActions& actions);
 // The HUD's step: opens the overlay from the path chooser request and runs it.
 void path_choice_step(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The step at the layout's text size: the touch layouts (1 and 2) run it with
+// the interface's text scale at the touch scale (a fifth larger on the wide
+// touch layout, at least 0.01) and put the scale back after; the others run it
+// as it is.
+void path_choice_stage(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud::paths

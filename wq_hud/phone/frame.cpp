@@ -200,25 +200,43 @@ void take_dismiss_request(Hud& hud, HudActions& actions) {
   hud.share_drawer_open = false;
 }
 
+namespace {
+
+// The card of the local realm's own warship, Wanderburg or leader folds to its
+// chip on a tap on the map; the leader is the unit at the slot its record names.
+bool own_force_card(const sim::Match& match, std::optional<u16> local, u32 slot) {
+  if (!local || slot >= match.units.size()) return false;
+  const sim::Unit& u = match.units[slot];
+  if (!u.alive || u.owner != *local) return false;
+  using K = sim::UnitKind;
+  if (u.kind == K::Warship || u.kind == K::Fortress) return true;
+  if (u.index >= match.units.size()) return false;
+  const sim::Unit& named = match.units[u.index];
+  return named.alive && named.owner == *local && named.kind == K::Leader;
+}
+
+}  // namespace
+
 bool put_away_sheet(Hud& hud, const sim::Match& match, std::optional<u16> local) {
   if (hud.layout_class != 2) return false;
-  // Whatever is on top but a unit's card goes away with the tap.
-  const bool card_on_top = hud.open_overlay && hud.open_overlay->tag == OverlayTag::UnitCard;
-  if ((hud.open_overlay && !card_on_top) || hud.sheet != SHEET_NONE) {
-    hud.dismiss_request = true;
+  if (!hud.open_overlay) return false;
+  const PhoneOverlay top = *hud.open_overlay;
+  if (top.tag == OverlayTag::UnitCard) {
+    if (own_force_card(match, local, top.payload)) {
+      // The card folds instead of closing; the tap goes on.
+      hud.dismissed_unit = top.payload;
+      return false;
+    }
+    hud.open_overlay.reset();
+    hud.sheet_rect.reset();
+    hud.released_unit = top.payload;
     return true;
   }
-  if (!hud.open_overlay || hud.open_overlay->tag != OverlayTag::UnitCard) return false;
-  const u32 slot = hud.open_overlay->payload;
-  const bool own_force = [&] {
-    if (!local || slot >= match.units.size()) return false;
-    const sim::Unit& u = match.units[slot];
-    using K = sim::UnitKind;
-    return u.alive && u.owner == *local && (u.kind == K::Warship || u.kind == K::Fortress || u.kind == K::Leader);
-  }();
-  // The card goes to its chip either way; the own force's card lets the tap go on.
-  hud.dismissed_unit = slot;
-  return !own_force;
+  // Any other overlay closes with its own effect when the frame takes the
+  // request: the menu resumes the match, a realm card notes its realm as put
+  // away, a panel or a sheet closes.
+  hud.dismiss_request = true;
+  return true;
 }
 
 void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions) {

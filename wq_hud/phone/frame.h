@@ -73,10 +73,11 @@ void apply_top_bar_codes(Hud& hud, std::span<const TopBarCode> codes, const sim:
 // A sheet asked to be put away: the top overlay closes, with the drawers.
 void take_dismiss_request(Hud& hud, HudActions& actions);
 
-// A tap on the map in the phone layout (layout class 2): an open sheet is put
-// away (true: the tap ends there); the card of the local realm's own warship,
-// Wanderburg or leader folds to its chip and the tap goes on (false); another
-// unit's card is put away (true). Nothing open, or another layout: false.
+// A tap on the map in the phone layout (layout class 2), by the overlay on
+// top: the card of the local realm's own warship, Wanderburg or leader folds to
+// its chip and the tap goes on (false); another unit's card closes and notes the
+// unit as released (true); any other overlay is put away (true). Nothing on
+// top, or another layout: false, and nothing changes.
 bool put_away_sheet(Hud& hud, const sim::Match& match, std::optional<u16> local);
 
 // The frame's body in the phone layout.

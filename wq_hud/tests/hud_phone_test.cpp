@@ -182,38 +182,40 @@ TEST_F(PhoneOverlays, AUnitCardPushedAwayStaysAwayUntilAnotherSelection) {
   EXPECT_FALSE(frame());
 }
 
-// A tap on the map puts the open sheet away, folds the card of the player's own
-// force and lets the tap go on, puts another unit's card away; on any layout
-// but the phone's, or with nothing open, it does nothing.
+// A tap on the map puts the overlay on top away, folds the card of the
+// player's own force and lets the tap go on, closes another unit's card and
+// notes the unit as released; on any layout but the phone's, or with nothing on
+// top, it does nothing.
 TEST_F(PhoneOverlays, ATapOnTheMapPutsTheSheetAway) {
   using K = sim::UnitKind;
   struct Case {
     const char* what;
     u8 layout;
-    u8 sheet;
     std::optional<std::pair<K, u16>> card;  // the unit card on top: kind, owner
     std::optional<OverlayTag> other;        // another overlay on top
     bool put_away;
     bool dismissing;
     bool card_folded;
+    bool released;
   };
   const Case cases[] = {
-      {"an open sheet", 2, SHEET_REALM, std::nullopt, std::nullopt, true, true, false},
-      {"nothing open", 2, SHEET_NONE, std::nullopt, std::nullopt, false, false, false},
-      {"the player's own warship folds, the tap goes on", 2, SHEET_NONE, std::pair{K::Warship, u16{1}}, std::nullopt,
-       false, false, true},
-      {"the player's own Wanderburg", 2, SHEET_NONE, std::pair{K::Fortress, u16{1}}, std::nullopt, false, false, true},
-      {"an enemy warship: put away", 2, SHEET_NONE, std::pair{K::Warship, u16{2}}, std::nullopt, true, false, true},
-      {"the player's own city: put away", 2, SHEET_NONE, std::pair{K::City, u16{1}}, std::nullopt, true, false, true},
-      {"the realm card on top", 2, SHEET_NONE, std::nullopt, OverlayTag::RealmCard, true, true, false},
-      {"the menu on top", 2, SHEET_NONE, std::nullopt, OverlayTag::Menu, true, true, false},
-      {"the desktop layout", 0, SHEET_REALM, std::nullopt, std::nullopt, false, false, false},
-      {"the wide touch layout", 1, SHEET_REALM, std::nullopt, std::nullopt, false, false, false},
+      {"a sheet on top", 2, std::nullopt, OverlayTag::Sheet, true, true, false, false},
+      {"nothing on top", 2, std::nullopt, std::nullopt, false, false, false, false},
+      {"the player's own warship folds, the tap goes on", 2, std::pair{K::Warship, u16{1}}, std::nullopt, false, false,
+       true, false},
+      {"the player's own Wanderburg", 2, std::pair{K::Fortress, u16{1}}, std::nullopt, false, false, true, false},
+      {"the player's own leader", 2, std::pair{K::Leader, u16{1}}, std::nullopt, false, false, true, false},
+      {"an enemy warship: released", 2, std::pair{K::Warship, u16{2}}, std::nullopt, true, false, false, true},
+      {"an enemy leader: released", 2, std::pair{K::Leader, u16{2}}, std::nullopt, true, false, false, true},
+      {"the player's own city: released", 2, std::pair{K::City, u16{1}}, std::nullopt, true, false, false, true},
+      {"the realm card on top", 2, std::nullopt, OverlayTag::RealmCard, true, true, false, false},
+      {"the menu on top", 2, std::nullopt, OverlayTag::Menu, true, true, false, false},
+      {"the desktop layout", 0, std::nullopt, OverlayTag::Sheet, false, false, false, false},
+      {"the wide touch layout", 1, std::pair{K::Warship, u16{2}}, std::nullopt, false, false, false, false},
   };
   for (const Case& c : cases) {
     hud_ = new_hud({}, {}, false);
     hud_.layout_class = c.layout;
-    hud_.sheet = c.sheet;
     match_.units.clear();
     if (c.card) {
       match_.units.push_back(sim::Unit{.data = sim::UnitData{}, .index = 0, .tile = 150, .owner = c.card->second,
@@ -221,13 +223,35 @@ TEST_F(PhoneOverlays, ATapOnTheMapPutsTheSheetAway) {
       hud_.open_overlay = PhoneOverlay{OverlayTag::UnitCard, 0};
     }
     if (c.other) hud_.open_overlay = PhoneOverlay{*c.other, 2};
+    const std::optional<PhoneOverlay> before = hud_.open_overlay;
     EXPECT_EQ(put_away_sheet(hud_, match_, 1), c.put_away) << c.what;
     EXPECT_EQ(hud_.dismiss_request, c.dismissing) << c.what;
     EXPECT_EQ(hud_.dismissed_unit.has_value(), c.card_folded) << c.what;
-    if (c.layout != 2) {
-      EXPECT_EQ(hud_.sheet, c.sheet) << c.what << ": the sheet stays";
+    EXPECT_EQ(hud_.released_unit, c.released ? std::optional<u32>(0) : std::nullopt) << c.what;
+    if (c.released) {
+      EXPECT_FALSE(hud_.open_overlay) << c.what << ": the card closes";
+    } else if (!c.dismissing) {
+      EXPECT_EQ(hud_.open_overlay, before) << c.what << ": the overlay stays";
     }
   }
+  // The leader is the unit at the slot its record names: a record naming
+  // another realm's unit does not fold.
+  hud_ = new_hud({}, {}, false);
+  hud_.layout_class = 2;
+  match_.units.clear();
+  match_.units.push_back(sim::Unit{.data = sim::UnitData{}, .index = 1, .tile = 150, .owner = 1, .alive = true,
+                                   .kind = K::Leader});
+  match_.units.push_back(sim::Unit{.data = sim::UnitData{}, .index = 1, .tile = 151, .owner = 2, .alive = true,
+                                   .kind = K::Leader});
+  hud_.open_overlay = PhoneOverlay{OverlayTag::UnitCard, 0};
+  EXPECT_TRUE(put_away_sheet(hud_, match_, 1));
+  EXPECT_EQ(hud_.released_unit, 0u);
+  // No local realm: every unit card is released.
+  hud_.released_unit.reset();
+  match_.units[0].index = 0;
+  hud_.open_overlay = PhoneOverlay{OverlayTag::UnitCard, 0};
+  EXPECT_TRUE(put_away_sheet(hud_, match_, std::nullopt));
+  EXPECT_EQ(hud_.released_unit, 0u);
 }
 
 TEST_F(PhoneOverlays, TheOfflineMenuPausesAndClosingItThroughTheRuleResumes) {

@@ -6,10 +6,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/path_choice_record.h"
 #include "wq_hud/paths/driver.h"
 #include "wq_hud/paths/layout.h"
@@ -22,6 +25,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/input.h"
 #include "wq_ui/gui/text.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud::paths {
 namespace {
@@ -131,6 +135,58 @@ struct OverlayRig {
 };
 
 ChoiceOverlay& rec(OverlayRig& rig) { return *rig.overlay; }
+
+// The HUD's step draws the overlay at the layout's text size: the touch layouts
+// at the touch scale (a fifth larger on the wide one, at least 0.01), the others
+// as the overlay draws alone, and the scale is back at 0 afterwards.
+TEST(PathChoiceOverlay, TheTouchLayoutsDrawItAtTheTouchTextScale) {
+  const sim::Match match = opened_match();
+  // The font sizes of one frame's texts on the overlay's layer.
+  auto sizes = [&](const std::function<void(ui::Context&)>& draw) {
+    ui::Context ctx;
+    ui::RawInput in;
+    in.screen_size_px = {1280, 720};
+    in.time = 10;
+    std::vector<f32> out;
+    const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("choice_stage")};
+    (void)ctx.run(std::move(in), [&](ui::Context& c) {
+      draw(c);
+      for (const auto& clipped : c.graphics().list(layer))
+        if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape))
+          for (const ui::LayoutSection& section : t->galley->job->sections) out.push_back(section.format.font_id.size);
+    });
+    return out;
+  };
+  struct Case {
+    u8 layout;
+    std::optional<f32> touch_scale;
+    f32 text_scale;  // the scale the overlay is drawn under
+  };
+  const Case cases[] = {
+      {0, std::nullopt, 0}, {0, 2.0f, 0}, {1, 2.0f, 2.4f}, {2, 2.0f, 2.0f}, {2, std::nullopt, 1.0f}, {1, 0.001f, 0.01f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layout " << int{c.layout} << ", touch scale " << c.touch_scale.value_or(0));
+    Hud hud = new_hud({}, {}, false);
+    hud.layout_class = c.layout;
+    hud.touch_scale = c.touch_scale;
+    hud.path_chooser = Hud::PathChooser{static_cast<u8>(UnitKind::City)};
+    HudInput input;
+    input.match = &match;
+    input.local_realm = REALM;
+    HudActions actions;
+    const std::vector<f32> got = sizes([&](ui::Context& ctx) { path_choice_stage(ctx, hud, input, actions); });
+    EXPECT_EQ(ui::ui_text_scale(), 0.0f) << "put back";
+    const bool phone = c.layout == 1 || c.layout == 2;
+    std::optional<ChoiceOverlay> alone = new_choice_overlay(match, REALM, static_cast<u8>(UnitKind::City));
+    const std::vector<f32> want = sizes([&](ui::Context& ctx) {
+      const ui::CellScope<f32> scale(ui::ui_text_scale(), c.text_scale);
+      run_choice_overlay(ctx, alone, match, REALM, phone, phone ? c.touch_scale.value_or(1.0f) : 0.0f, actions);
+    });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got, want);
+  }
+}
 
 TEST(PathChoiceOverlay, EachKindShowsItsTitleStateLineAndThreeCards) {
   struct Case {
