@@ -348,7 +348,7 @@ class ConnOf final : public Conn {
  public:
   template <class... Args>
   ConnOf(TestRelay::Impl& relay, usize index, Faults faults, Args&&... args)
-      : Conn(relay, index, faults), ws_(std::forward<Args>(args)...), delay_timer_(relay.ioc) {}
+      : Conn(relay, index, faults), ws_(std::forward<Args>(args)...), delay_timer_(relay.ioc), read_pause_timer_(relay.ioc) {}
 
   void begin() override {
     if (faults_.never_answer) return;  // the socket stays open, unanswered
@@ -445,7 +445,14 @@ class ConnOf final : public Conn {
       }
       if (self->ws_.got_text()) self->on_text(beast::buffers_to_string(self->buffer_.data()));
       self->buffer_.consume(self->buffer_.size());
-      self->read_next();
+      if (self->faults_.read_pause_ms == 0) return self->read_next();
+      // A slow reader: the read stays taken through the pause, so nothing else starts one.
+      self->reading_ = true;
+      self->read_pause_timer_.expires_after(std::chrono::milliseconds(self->faults_.read_pause_ms));
+      self->read_pause_timer_.async_wait([self](beast::error_code e) {
+        self->reading_ = false;
+        if (!e) self->read_next();
+      });
     });
   }
 
@@ -528,6 +535,7 @@ class ConnOf final : public Conn {
   std::deque<Out> outbox_;
   std::deque<std::pair<std::chrono::steady_clock::time_point, Out>> delayed_;
   asio::steady_timer delay_timer_;
+  asio::steady_timer read_pause_timer_;
   std::optional<Out> held_;
   bool open_ = false;
   bool reading_ = false;

@@ -117,6 +117,7 @@ struct Faults {
   bool close_before_hello = false;  // close (1000) when the hello comes, without answering
   bool silent = false;              // answer nothing by itself (no hello answer, no pongs)
   bool stop_reading = false;        // read nothing more from the client
+  u32 read_pause_ms = 0;            // wait this long after each message from the client before reading on
   u32 drop_frames = 0;              // drop the next N text or binary frames to the client
   u32 delay_ms = 0;                 // hold every frame to the client this long
   bool reorder = false;             // send each pair of text or binary frames in swapped order

@@ -68,6 +68,15 @@ std::string pause_event_line(const net::PauseEvent& e) {
       e.kind);
 }
 
+bool settings_change_held(std::optional<u64> last_change_ms, u64 now_ms) {
+  return last_change_ms && now_ms <= *last_change_ms + 600;
+}
+
+net::OrderSent queue_script_entry(net::Uplink& uplink, bool single, std::span<const sim::Action> orders, u64 now_ms) {
+  if (single) return net::queue_order(uplink, orders.front(), now_ms);
+  return net::queue_order_group(uplink, orders, now_ms);
+}
+
 namespace {
 
 void say(std::string_view line) {
@@ -250,9 +259,7 @@ void queue_script_orders(NetheadRunHeadlessRun& run) {
     if (single) orders[0] = net::fill_pause_list(c, g.match, std::move(orders[0]), run.now_ms());
     if (hold_loaded) std::erase_if(orders, [](const sim::Action& a) { return a.is<sim::Action::Loaded>(); });
     if (orders.empty()) continue;
-    // A batch stays a batch even when one order is left of it.
-    const net::OrderSent sent = single ? queue_order(c.sender, orders[0], run.now_ms())
-                                       : net::queue_order_group(c.sender, orders, run.now_ms());
+    const net::OrderSent sent = queue_script_entry(c.sender, single, orders, run.now_ms());
     if (sent) run.orders_sent += orders.size();
     else ++g.refused;
   }
@@ -367,8 +374,7 @@ void test_player_upkeep(NetheadRunHeadlessRun& run) {
     }
   }
   if (extra == lobby.settings.extra) return;
-  // A change that went out at most 600 ms ago holds the next one back.
-  if (const u64 now = run.now_ms(); t.last_change && now <= *t.last_change + 600) return;
+  if (settings_change_held(t.last_change, run.now_ms())) return;
   say(fmt::format("net: test players [{}] marked in the settings", fmt::join(ids, ", ")));
   net::request_set_settings(c, lobby.settings.map, std::move(extra));
   t.last_change = run.now_ms();

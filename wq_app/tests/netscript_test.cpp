@@ -8,6 +8,7 @@
 #include "wq_app/netrun/nethead.h"
 #include "wq_app/tests/netplay_fixture.h"
 #include "wq_game/orders/counter_orders.h"
+#include "wq_net/latency/uplink.h"
 #include "wq_net/players/netscript.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
@@ -195,6 +196,69 @@ TEST(HeadlessOnline, PauseWordsAndLines) {
       {{60, net::pause_event::Resumed{30}}, "net: pause resumed turn=60 held=30"},
   };
   for (const auto& l : lines) EXPECT_EQ(pause_event_line(l.event), l.line);
+}
+
+TEST(HeadlessOnline, SettingsChangeHeldForSixHundredMilliseconds) {
+  const struct {
+    std::optional<u64> last;
+    u64 now;
+    bool held;
+  } cases[] = {
+      {std::nullopt, 0, false},  // nothing went out yet
+      {std::nullopt, 5000, false},
+      {1000, 1000, true},
+      {1000, 1599, true},
+      {1000, 1600, true},  // exactly 600 ms still holds
+      {1000, 1601, false},
+      {0, 600, true},
+      {0, 601, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(settings_change_held(c.last, c.now), c.held)
+        << "last " << (c.last ? std::to_string(*c.last) : "none") << " now " << c.now;
+}
+
+TEST(HeadlessOnline, EntriesQueuedByTheirKind) {
+  // Slider moves show the kind: a lone one replaces the lone one before it,
+  // a batch is closed and is never replaced, even with one order.
+  struct Entry {
+    bool single;
+    std::vector<Action> orders;
+  };
+  struct Shape {
+    usize orders;
+    bool closed;
+    u8 slider_kind;
+    bool operator==(const Shape&) const = default;
+  };
+  const Action move_a = Action::SetAttackRatio{0.25}, move_b = Action::SetAttackRatio{0.5};
+  const struct {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<Shape> batches;
+    u64 replaced;
+  } cases[] = {
+      {"two single moves", {{true, {move_a}}, {true, {move_b}}}, {{1, false, 1}}, 1},
+      {"a batch of one, then a single move", {{false, {move_a}}, {true, {move_b}}}, {{1, true, 2}, {1, false, 1}}, 0},
+      {"a single move, then a batch of one", {{true, {move_a}}, {false, {move_b}}}, {{1, false, 1}, {1, true, 2}}, 0},
+      {"a batch of two", {{false, {move_a, move_b}}}, {{2, true, 2}}, 0},
+  };
+  for (const auto& c : cases) {
+    net::Uplink uplink;
+    u64 now = 100;
+    for (const Entry& e : c.entries) ASSERT_TRUE(queue_script_entry(uplink, e.single, e.orders, now += 10)) << c.name;
+    std::vector<Shape> shapes;
+    for (const net::OrderBatch& b : uplink.batches) shapes.push_back({b.orders.size(), b.closed, b.slider_kind});
+    EXPECT_EQ(shapes, c.batches) << c.name;
+    EXPECT_EQ(uplink.replaced_orders, c.replaced) << c.name;
+  }
+  // The entry's own refusal comes back.
+  net::Uplink uplink;
+  const std::vector<Action> too_many(net::MAX_GROUP_ORDERS + 1, move_a);
+  const net::OrderSent refused = queue_script_entry(uplink, false, too_many, 0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), net::OrderRefusal::TooMany);
+  EXPECT_TRUE(uplink.batches.empty());
 }
 
 }  // namespace

@@ -172,6 +172,11 @@ TEST(TeamDeal, TheQueueKeepsOneCommandPerSlotAndNewcomersLearnTheLock) {
   net::queue_team_command(t, cmd(K::Move, 4, {true, 2}, 0));
   EXPECT_EQ(t.command_queue, (std::vector<net::TeamCommand>{cmd(K::Move, 5, {true, 1}, 0), cmd(K::Shuffle, 0, {}, 0),
                                                             cmd(K::Move, 4, {true, 2}, 0)}));
+  // The lock is one slot whatever it says; the newest word stays.
+  net::queue_team_command(t, cmd(K::Lock, 1, {}, 0));
+  net::queue_team_command(t, cmd(K::Lock, 0, {}, 0));
+  EXPECT_EQ(t.command_queue, (std::vector<net::TeamCommand>{cmd(K::Move, 5, {true, 1}, 0), cmd(K::Shuffle, 0, {}, 0),
+                                                            cmd(K::Move, 4, {true, 2}, 0), cmd(K::Lock, 0, {}, 0)}));
   net::LobbyTeams host;
   net::note_lobby_members(host, std::vector<u16>{1, 2});
   EXPECT_TRUE(host.command_queue.empty());

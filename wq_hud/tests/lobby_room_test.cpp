@@ -177,6 +177,35 @@ TEST(LobbyRoomRules, TheHostsStartWarning) {
   }
 }
 
+TEST(LobbyRoomRules, TeamViewOfAGuest) {
+  // Only alice's place is dealt; bob has a move on its way to a team past the
+  // count; cy (the viewer) is shown by its own choice.
+  const struct {
+    const char* what;
+    std::optional<net::TeamWish> own;
+    bool overridden;
+    TeamEntry cy;
+  } cases[] = {
+      // Past the dealt list a member's listed team is the one shown before it.
+      {"no choice of its own", std::nullopt, false, {false, 5, 3, {false, 5}}},
+      {"its own team", net::TeamWish{true, 0}, false, {false, 5, 3, {true, 0}}},
+      {"its choice overridden", net::TeamWish{true, 0}, true, {false, 5, 3, {false, 5}}},
+      {"a team past the count", net::TeamWish{true, 2}, false, {false, 5, 3, {false, 2}}},
+  };
+  for (const auto& c : cases) {
+    net::LobbyState lobby = room_lobby(THREE, 1, 3);
+    lobby.settings.extra = json::parse_tree(R"({"teams":2,"team_of":[1]})").value();
+    net::LobbyRecord record;
+    record.teams.pending_moves[2] = {std::nullopt, net::TeamWish{true, 5}};
+    record.teams.own_wish = c.own;
+    record.teams.wish_overridden = c.overridden;
+    const std::optional<LobbyTeamView> view = lobby_team_view(record, lobby);
+    ASSERT_TRUE(view) << c.what;
+    EXPECT_EQ(view->entries, (std::vector<TeamEntry>{{true, 1, 1, {true, 1}}, {false, 1, 2, {false, 5}}, c.cy}))
+        << c.what;
+  }
+}
+
 TEST(LobbyRoomRules, PresentCountsLeaveTheAwayOut) {
   const struct {
     std::vector<bool> away;

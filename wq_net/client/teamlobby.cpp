@@ -10,6 +10,7 @@
 #include "wq_net/client/online.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_sim/modes/modes_data.h"
 
 namespace wq::net {
 
@@ -182,11 +183,23 @@ std::string team_command_text(const TeamCommand& c) {
 }
 
 void queue_team_command(LobbyTeams& t, TeamCommand command) {
-  std::erase_if(t.command_queue, [&](const TeamCommand& q) {
-    return q.kind == command.kind && (command.kind != TeamCommandKind::Move || q.arg == command.arg);
-  });
-  command.sender = 0;
-  t.command_queue.push_back(command);
+  // The queue as the lobby's keyed list of changes: a move is keyed by the
+  // player it moves, every other kind by its kind alone.
+  const auto keyed = [](const TeamCommand& c) {
+    sim::modes::KeyedChange k{static_cast<u16>(c.kind), 0, {static_cast<u8>(c.wish.numbered), c.wish.team}};
+    if (c.kind == TeamCommandKind::Move) k.number = c.arg;
+    if (c.kind == TeamCommandKind::Lock) k.values = {static_cast<u8>(c.arg), 0};
+    return k;
+  };
+  std::vector<sim::modes::KeyedChange> changes;
+  for (const TeamCommand& q : t.command_queue) changes.push_back(keyed(q));
+  sim::modes::replace_keyed_change(changes, keyed(command));
+  t.command_queue.clear();
+  for (const sim::modes::KeyedChange& k : changes) {
+    TeamCommand c{static_cast<TeamCommandKind>(k.kind), k.number, {k.values[0] != 0, k.values[1]}, 0};
+    if (c.kind == TeamCommandKind::Lock) c = {TeamCommandKind::Lock, k.values[0], {}, 0};
+    t.command_queue.push_back(c);
+  }
 }
 
 std::vector<u8> deal_teams(const std::map<u16, TeamWish>& table, std::span<const u16> members, u8 team_count,

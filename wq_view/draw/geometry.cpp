@@ -107,8 +107,15 @@ std::vector<Point2> clip_to_map_rect(std::span<const Point2> polygon, f32 width,
     if (kept.empty() || !close(kept.back(), p)) kept.push_back(p);
   if (kept.size() > 1 && close(kept.back(), kept.front())) kept.pop_back();
   if (kept.size() <= 2) return {};
-  for (Point2& p : kept) p = {std::clamp(p.x, 0.0f, width), std::clamp(p.y, 0.0f, height)};
-  return kept;
+  return clamp_outline_points(std::move(kept), width, height);
+}
+
+std::vector<Point2> clamp_outline_points(std::vector<Point2> points, f32 width, f32 height) {
+  for (Point2& p : points) {
+    p.x = std::min(std::max(p.x, 0.0f), width);
+    p.y = std::min(std::max(p.y, 0.0f), height);
+  }
+  return points;
 }
 
 }  // namespace wq::view

@@ -59,5 +59,7 @@ std::vector<Point2> tilted_ring_points(u32 a, u32 b, u32 n, f32 radius, Point2 c
 // The polygon clipped to 0 … width × 0 … height, points closer than 0.001 merged;
 // empty when two points or fewer remain.
 std::vector<Point2> clip_to_map_rect(std::span<const Point2> polygon, f32 width, f32 height);
+// Every point clamped into (0, 0) … (width, height), in place.
+std::vector<Point2> clamp_outline_points(std::vector<Point2> points, f32 width, f32 height);
 
 }  // namespace wq::view

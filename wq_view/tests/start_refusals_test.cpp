@@ -1,7 +1,7 @@
 // The start view's refusals shown word for word, and outlines kept on the map.
 #include <gtest/gtest.h>
 
-#include "wq_view/outline_clamp.h"
+#include "wq_view/draw/geometry.h"
 #include "wq_view/picking/start_refusals.h"
 
 namespace wq::view {
@@ -33,8 +33,8 @@ TEST(StartRefusals, OnlyTheMeantTextsStandAsTheyAre) {
 }
 
 TEST(OutlineClamp, PointsStayOnTheMap) {
-  const std::vector<OutlinePoint> in{{-3, 7}, {120, 80}, {50, 25}, {0, 50}};
-  EXPECT_EQ(clamp_outline_points(in, 100, 50), (std::vector<OutlinePoint>{{0, 7}, {100, 50}, {50, 25}, {0, 50}}));
+  const std::vector<Point2> in{{-3, 7}, {120, 80}, {50, 25}, {0, 50}};
+  EXPECT_EQ(clamp_outline_points(in, 100, 50), (std::vector<Point2>{{0, 7}, {100, 50}, {50, 25}, {0, 50}}));
 }
 
 }  // namespace

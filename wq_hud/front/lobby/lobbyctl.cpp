@@ -8,6 +8,7 @@
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lobby/mplobby.h"
@@ -199,26 +200,19 @@ std::optional<LobbyTeamView> lobby_team_view(const net::LobbyRecord& r, const ne
   }
   if (count == 0) return std::nullopt;
   const net::LobbyTeams& t = r.teams;
+  const auto pick = [](const net::TeamWish& w) { return game::MemberPick{static_cast<u8>(w.numbered ? 1 : 0), w.team}; };
+  game::MemberTeamSources sources;
+  sources.listed_teams = std::move(list);
+  sources.viewer_is_host = host;
+  sources.viewer = lobby.you;
+  sources.team_count = count;
+  for (const auto& [member, wish] : t.team_table) sources.host_table[member] = {wish.numbered, wish.team};
+  if (t.own_wish) sources.own = pick(*t.own_wish);
+  sources.keep_listed = t.wish_overridden;
+  for (const auto& [member, move] : t.pending_moves) sources.member_table[member] = pick(move.second);
   LobbyTeamView view{{}, lobby.you, host, t.teams_locked, count};
-  for (usize i = 0; i < members.size(); ++i) {
-    TeamEntry e;
-    e.member = members[i];
-    e.dealt = i < list.size();
-    e.team = e.dealt ? list[i] : 0;
-    const net::TeamWish dealt{e.dealt, e.team};
-    const net::TeamWish random{false, e.team};
-    if (host) {
-      const auto it = t.team_table.find(e.member);
-      e.shown = it != t.team_table.end() ? it->second : random;
-    } else if (e.member == lobby.you) {
-      e.shown = t.wish_overridden ? dealt : t.own_wish.value_or(random);
-    } else {
-      const auto it = t.pending_moves.find(e.member);
-      e.shown = it != t.pending_moves.end() ? it->second.second : dealt;
-    }
-    if (e.shown.team >= count) e.shown.numbered = false;
-    view.entries.push_back(e);
-  }
+  for (const game::MemberTeamRow& row : game::resolve_member_teams(members, sources))
+    view.entries.push_back({row.listed, row.listed_team, row.member, net::TeamWish{row.in_team, row.team}});
   return view;
 }
 
