@@ -131,12 +131,16 @@ namespace wq::hud {
 // The film as the HUD holds it: its timeline player, the epitaph's six lines
 // and what the finale was started with (the named nations' colours, the
 // medals, the seconds the bunker was held, whether the player's own song is
-// set); ended once the film has run out or was left.
+// set, and the scene's centre on the map: the middle of the player's start
+// tile, a point by the map's corner when the player placed none); ended once
+// the film has run out or was left.
+inline constexpr std::array<f32, 2> FINALE_NO_CENTRE{1.0e-3f, 1.0e-3f};
 struct FinaleFacts {
   std::vector<std::array<u8, 3>> nation_colours;
   u64 medals = 1;
   u32 seconds_held = 0;
   bool own_music = false;
+  std::array<f32, 2> centre = FINALE_NO_CENTRE;
 };
 struct Cutscene {
   campaign::CutscenePlayer player;

@@ -589,8 +589,17 @@ struct Hud {
   // (the end screen's minute line).
   u32 bombs_taken = 0;
   // The start gate deals three of the six cultures (the lobby's "3 random
-  // cultures"); else all six and the Random card. Set when an online match begins.
+  // cultures"); else all six and the Random card.
   bool gate_deals_three = true;
+  // The deal a match that began from the relay's start gives the start gate:
+  // the lobby's deal and the seat's seed (the match seed XOR the realm); none
+  // with cultures off and for a match of this machine's own.
+  struct ForcedDeal {
+    bool deal_three = false;
+    u64 seed = 0;
+    friend bool operator==(const ForcedDeal&, const ForcedDeal&) = default;
+  };
+  std::optional<ForcedDeal> forced_deal;
   // The start gate's ready realms as last seen while it gathered (it outlives
   // the gate), and the realms the online session reports as loaded.
   std::vector<u16> gate_ready_seen;

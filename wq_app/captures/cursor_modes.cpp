@@ -193,6 +193,7 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   const bool by_sea = tool == TOOL_LANDING_BOAT || owner == 0 || !sim::shares_border(m, player, owner);
   w.hud.target_preview = hud::build_target_preview(m, player, tile, w.hud.attack_share, by_sea);
   if (!w.hud.target_preview) return;
+  if (by_sea) w.hud.target_preview->trireme = landing_under_pens(m, player, tile);
   if (const auto line = hud::wanderburg_target_line(*w.hud.target_preview))
     w.say(fmt::format("the chip's Wanderburg line: {}", line->text));
   if (const auto line = hud::breach_line(*w.hud.target_preview))

@@ -173,7 +173,7 @@ class WindowFixture : public ::testing::Test {
     w().camera.distance = distance;
     w().camera_motion.zoom_target.reset();
     steps(1);
-    const auto px = tile_screen_point(s.view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    const auto px = tile_to_screen(s.view, w().camera, w().surface_config.width, w().surface_config.height, tile);
     if (!px) {
       ADD_FAILURE() << "the tile is not on the screen";
       return std::nullopt;

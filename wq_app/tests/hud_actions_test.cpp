@@ -658,7 +658,7 @@ TEST_F(HandInTheWindow, ADroppedParadeFiresAndNeverStopsToChooseASilo) {
   ASSERT_TRUE(camera_over(home_, 40.0f + 2.5f * std::sqrt(static_cast<f32>(best))));
   const auto screen_of = [&](u32 tile) -> std::optional<ui::Pos2> {
     const auto px =
-        tile_screen_point(session().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+        tile_to_screen(session().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
     if (!px) return std::nullopt;
     return ui::Pos2{px->x / w().gui->pixels_per_point(), px->y / w().gui->pixels_per_point()};
   };

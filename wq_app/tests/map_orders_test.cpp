@@ -9,13 +9,17 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "wq_app/window/match_keys.h"
 #include "wq_hud/marks/pending_marks.h"
+#include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/setup/starts.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::app {
 namespace {
@@ -261,6 +265,43 @@ TEST(PendingMarks, OnePerTargetTileOnScreenWithTheBuiltKindsIcon) {
       {20, 10, ui::IconKind::City}, {50, 10, std::nullopt}, {60, 10, std::nullopt}, {110, 10, std::nullopt}};
   EXPECT_EQ(marks, want);
   EXPECT_TRUE(hud::pending_marks({}, 1, 100, project, 90, 60).empty());
+}
+
+// The odds card's TRIREME: a landing sets out under the realm's Trireme Pens
+// while that pick runs on a port of the realm's within reach of the launch
+// (realm 1 sets out from beside its port at (7, 5)).
+TEST(LandingUnderPens, OnlyARunningPickOfTheRealmOverTheLaunch) {
+  struct Case {
+    const char* what;
+    bool heritage_off;        // the match plays without heritage paths
+    std::optional<u16> pens;  // whose port carries the pick
+    u32 fitted_in = 0;        // ticks until the pick is in force
+    bool sea = false;         // aimed at the sea
+    bool under;
+  };
+  const Case cases[] = {
+      {"the realm's running pens over its launch", false, 1, 0, false, true},
+      {"no pens", false, std::nullopt, 0, false, false},
+      {"the other realm's pens", false, 2, 0, false, false},
+      {"pens still being fitted", false, 1, 50, false, false},
+      {"heritage paths switched off", true, 1, 0, false, false},
+      {"aimed at the sea", false, 1, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Match m = sim::testing::sea_match(sim::testing::two_coasts(), 2);
+    const u32 ports[] = {0, sim::testing::put_port(m, 1, at(m, 7, 5)), sim::testing::put_port(m, 2, at(m, 56, 5))};
+    m.settings.cultures = true;
+    m.settings.part3_off.heritage = c.heritage_off;
+    m.players[1].culture = m.players[2].culture = sim::Culture::Greece;
+    if (c.pens) {
+      sim::testing::fit(m, ports[*c.pens], sim::PickKind::TriremePens);
+      m.picks[m.units[ports[*c.pens]].tile].active_at = m.tick + c.fitted_in;
+    }
+    const u64 hash = sim::match_state_hash(m);
+    EXPECT_EQ(landing_under_pens(m, 1, c.sea ? at(m, 30, 5) : at(m, 61, 12)), c.under);
+    EXPECT_EQ(sim::match_state_hash(m), hash) << "asking changes nothing";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
@@ -19,6 +20,8 @@
 #include "wq_app/window/online_match.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/areas/framed.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/applier.h"
@@ -341,6 +344,57 @@ TEST_F(OnlineAdvance, ASessionThatEndsOutsideAMatchLeavesForTheFormWithItsReason
   EXPECT_EQ(w().hud.net->notice, "The relay closed the connection.");
   EXPECT_FALSE(w().hud.net->view);
   EXPECT_TRUE(widget("The relay closed the connection.")) << "the form shows why";
+}
+
+// A match handed over by the relay's start: with cultures on, the start gate
+// is given the lobby's deal and the seat's seed (the match seed XOR the realm),
+// and with --net-script the seat's culture is drawn at once from a hand of
+// that deal; with cultures off there is no deal and nothing is drawn.
+TEST_F(OnlineAdvance, AHandedStartGivesTheGateItsDealAndTheScriptItsCulture) {
+  struct Case {
+    const char* what;
+    bool cultures;
+    bool three;
+    bool script;
+  };
+  const Case cases[] = {
+      {"cultures off, scripted", false, false, true},
+      {"all six, scripted", true, false, true},
+      {"three of the six, scripted", true, true, true},
+      {"three of the six, played by hand", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w().options.net_script = c.script;
+    sim::Match copy = w().session->match;
+    copy.settings.cultures = c.cultures;
+    copy.players[1].culture = sim::Culture::None;
+    const u64 seed = copy.settings.seed;
+    sim::Settings settings = copy.settings;
+    w().online->handed_start = net::OnlineStart{std::make_unique<sim::Match>(std::move(copy)), std::move(settings),
+                                                net::SeatList{{ANN, BO}, {"Ann", "Bo"}}, u16{1}, c.three};
+    steps(1);
+    ASSERT_FALSE(w().online->handed_start) << "taken by the frame";
+    if (!c.cultures) {
+      EXPECT_FALSE(w().hud.forced_deal);
+      EXPECT_EQ(w().hud.culture_choice, 255);
+      continue;
+    }
+    ASSERT_TRUE(w().hud.forced_deal);
+    EXPECT_EQ(*w().hud.forced_deal, (hud::Hud::ForcedDeal{c.three, seed ^ 1u}));
+    if (!c.script) {
+      EXPECT_EQ(w().hud.culture_choice, 255) << "the player takes a card at the gate";
+      continue;
+    }
+    const u8 drawn = w().hud.culture_choice;
+    EXPECT_GE(drawn, 1);
+    EXPECT_LE(drawn, 6);
+    if (c.three) {
+      const u8 last = w().last_setup ? w().last_setup->choices.culture : hud::NO_CARD;
+      const std::vector<u8> hand = hud::deal_cultures(last, true, seed ^ 1u, false).deal;
+      EXPECT_THAT(hand, ::testing::Contains(drawn)) << "a card of the hand";
+    }
+  }
 }
 
 TEST_F(OnlineAdvance, AStartedMatchIsNotReplacedByAnOfflineOne) {

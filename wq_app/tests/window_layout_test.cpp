@@ -1,5 +1,7 @@
-// The layout class, the desktop interface zoom and the GUI's pixels per point.
+// The layout class, the desktop interface zoom and the GUI's pixels per point,
+// and the edited text's place handed back to the window system.
 #include "wq_app/window/layout.h"
+#include "wq_app/window/gui_input.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,29 @@ TEST(GuiZoom, ForASurfaceOfAnotherSizeThanTheWindow) {
       EXPECT_NEAR(*zoom, *c.zoom, 1e-5) << c.surface.first << "x" << c.surface.second;
     }
   }
+}
+
+TEST(TextInputArea, TheFieldInTheWindowSystemsUnitsGrownToWholeUnits) {
+  struct Case {
+    ui::Rect rect;
+    f32 pixels_per_point;
+    f32 scale_factor;
+    WindowArea expected;
+  };
+  const Case cases[] = {
+      {{{10, 20}, {310, 52}}, 1, 1, {10, 20, 300, 32}},
+      // Two pixels a point on a plain screen: twice the units.
+      {{{10, 20}, {310, 52}}, 2, 1, {20, 40, 600, 64}},
+      // Two pixels a point where the window system counts two pixels a unit.
+      {{{10, 20}, {310, 52}}, 2, 2, {10, 20, 300, 32}},
+      // Fractional edges: the area covers the whole field.
+      {{{10.4f, 20.6f}, {100.2f, 40.1f}}, 1, 1, {10, 20, 91, 21}},
+      // A field scaled down by the GUI's zoom.
+      {{{100, 50}, {200, 90}}, 0.5f, 1, {50, 25, 50, 20}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text_input_area(c.rect, c.pixels_per_point, c.scale_factor), c.expected)
+        << c.rect.min.x << "," << c.rect.min.y << " at " << c.pixels_per_point << "/" << c.scale_factor;
 }
 
 }  // namespace

@@ -577,7 +577,7 @@ TEST_F(WindowMatch, ProjectionsOfTheView) {
   // A tile's point is the ground point at its centre, half a tile in from its corner.
   const u32 mw = session().match.map->width;
   const u32 tile = 3 * mw + 5;
-  const auto at_tile = tile_screen_point(v, cam, 960, 540, tile);
+  const auto at_tile = tile_to_screen(v, cam, 960, 540, tile);
   const auto at_centre = ground_point_to_screen(v, cam, 960, 540, 5.5f, 3.5f);
   ASSERT_TRUE(at_tile && at_centre);
   EXPECT_EQ(at_tile->x, at_centre->x);

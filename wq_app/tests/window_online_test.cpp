@@ -453,7 +453,10 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   steps(1);
   ASSERT_TRUE(w().hud.culture_screen);
   EXPECT_EQ(w().hud.culture_screen->deal, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
-  EXPECT_FALSE(w().hud.gate_deals_three);
+  // The start gives the gate the lobby's deal and the seat's seed.
+  ASSERT_TRUE(w().hud.forced_deal);
+  EXPECT_FALSE(w().hud.forced_deal->deal_three);
+  EXPECT_EQ(w().hud.forced_deal->seed, w().session->match.settings.seed ^ u64{*w().session->local_realm});
 
   // The first card (Egypt) taken on the screen with Right and Enter.
   for (const SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN}) {
@@ -521,7 +524,8 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   EXPECT_FALSE(shows(leads));
   ASSERT_TRUE(w().hud.culture_screen);
   EXPECT_EQ(w().hud.culture_screen->deal.size(), 3u) << "three of the six";
-  EXPECT_TRUE(w().hud.gate_deals_three);
+  ASSERT_TRUE(w().hud.forced_deal);
+  EXPECT_TRUE(w().hud.forced_deal->deal_three);
   EXPECT_FALSE(w().hud.culture_screen->chosen) << "nothing taken in the new match";
   ASSERT_TRUE(pump([&] { return window_hash_log().size() > first_log.size(); }, 1)) << log_.text();
   const std::string both = window_hash_log();

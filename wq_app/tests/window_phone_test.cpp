@@ -125,7 +125,7 @@ TEST_F(WindowPhone, TheStartTapsMarkGoesWithTheStartAndTheTagTakesItsTaps) {
   ASSERT_TRUE(camera_over(start));
   // The start's flash ("SENT") has had its moment: the frames above took less.
   w().hud.target.last_send.reset();
-  const auto px = tile_screen_point(w().session->view, w().camera, w().surface_config.width,
+  const auto px = tile_to_screen(w().session->view, w().camera, w().surface_config.width,
                                     w().surface_config.height, own);
   ASSERT_TRUE(px);
   const f32 ppp = w().gui->pixels_per_point();

@@ -1264,7 +1264,7 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(marks[0].style, 1u);
   EXPECT_EQ(marks[0].progress, 0.5f);
   EXPECT_EQ(marks[0].span, 0.0f);
-  const std::optional<render::ScreenPoint> first = tile_screen_point(s().view, w().camera, sw, sh, border[0]);
+  const std::optional<render::ScreenPoint> first = tile_to_screen(s().view, w().camera, sw, sh, border[0]);
   ASSERT_TRUE(first);
   EXPECT_EQ(marks[0].at.x, first->x) << "the first border tile";
   EXPECT_EQ(marks[0].at.y, first->y);
@@ -1481,7 +1481,7 @@ TEST_F(WindowPlayShot, ARefusedBuildClickShowsItsSentenceInTheChip) {
   u32 water = 0;
   for (u32 t = 0; t < m().tile_owner.size() && water == 0; ++t)
     if (!m().map->is_land(t) &&
-        tile_screen_point(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
+        tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
       water = t;
   ASSERT_NE(water, 0u) << "no water on the map";
   press(SDL_SCANCODE_1);

@@ -301,6 +301,36 @@ TEST_F(WindowStory, AHoldingStoryCardOrTheCampaignsEndHoldsTheMatch) {
 // The interface's state for its sound cues: which screen shows (the culture
 // choice over everything, then a HUD panel, the in-match menu, the front end's
 // pages), the menu and the mute switch.
+// The closing film stands over the player's start: the middle of its tile,
+// else the point by the map's corner that stands for none.
+TEST_F(WindowStory, TheClosingFilmIsCentredOnThePlayersStart) {
+  run_past_spawn();
+  sim::Match& m = w().session->match;
+  const u16 me = *w().session->local_realm;
+  const u32 width = m.map->width;
+  struct Case {
+    const char* what;
+    std::optional<u32> start;
+    std::array<f32, 2> centre;
+  };
+  const Case cases[] = {
+      {"a start in the map's middle", width * 7 + 12, {12.5f, 7.5f}},
+      {"a start on the first tile", 0u, {0.5f, 0.5f}},
+      {"no start placed", std::nullopt, hud::FINALE_NO_CENTRE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.players[me].start = c.start;
+    begin_chapter();
+    show_end_scene(w());
+    ASSERT_TRUE(w().hud.cutscene);
+    EXPECT_EQ(w().hud.cutscene->inputs.centre, c.centre);
+    w().hud.cutscene.reset();
+    w().paused = false;
+  }
+  EXPECT_EQ(finale_centre(m, std::nullopt), hud::FINALE_NO_CENTRE) << "a spectator";
+}
+
 TEST_F(WindowStory, TheInterfaceSoundStateNamesTheScreenShown) {
   struct Case {
     const char* what;

@@ -68,6 +68,13 @@ std::vector<audio::SoundCommand> cutscene_sound_commands(std::span<const hud::ca
   return out;
 }
 
+std::array<f32, 2> finale_centre(const sim::Match& match, std::optional<u16> player) {
+  if (!player || *player >= match.players.size() || !match.players[*player].start) return hud::FINALE_NO_CENTRE;
+  const u32 tile = *match.players[*player].start, width = match.map->width;
+  if (width == 0) return hud::FINALE_NO_CENTRE;
+  return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};
+}
+
 void show_end_scene(WindowState& w) {
   if (!w.session || !w.hud.mission_run) {
     log::warn(LOG_WINDOW, "bunker: the end scene needs a campaign match");
@@ -79,6 +86,7 @@ void show_end_scene(WindowState& w) {
   inputs.nation_colours = hud::campaign::nation_colours(w.session->match);
   const u32 tick = w.session->match.tick;
   inputs.seconds_held = run.spawn_ended && tick > *run.spawn_ended ? (tick - *run.spawn_ended) / 10 : 0;
+  inputs.centre = finale_centre(w.session->match, w.session->local_realm);
   const hud::campaign::CampaignPageState& page = w.hud.campaign_page_state;
   const std::optional<std::filesystem::path> folder = page.find_music_folder ? page.find_music_folder() : std::nullopt;
   const audio::PlayerMusicSearch own = audio::find_player_music(folder);

@@ -4,16 +4,25 @@
 // and playing what the timeline reports (the bunker's notes, the three music
 // tracks and the fades).
 
+#include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "wq_audio/commands.h"
 #include "wq_hud/campaign/scenes/cutscene_player.h"
 
+namespace wq::sim {
+struct Match;
+}  // namespace wq::sim
+
 namespace wq::app {
 
 struct WindowState;
 
+// The film's centre on the map: the middle of the player's start tile, else
+// the point by the map's corner that stands for none.
+std::array<f32, 2> finale_centre(const sim::Match& match, std::optional<u16> player);
 // Starts the film over the held match: only with a match and a campaign run.
 void show_end_scene(WindowState& w);
 // The frame's step while the film runs (the frame time clamped to 0.25 s).

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace wq::app {
@@ -89,9 +90,27 @@ std::string clipboard_text() {
   return out;
 }
 
+WindowArea text_input_area(ui::Rect rect, f32 pixels_per_point, f32 scale_factor) {
+  const f32 k = std::max(pixels_per_point, 0.1f) / std::max(scale_factor, 0.1f);
+  const auto whole = [](f32 v, bool up) {
+    const f32 r = up ? std::ceil(v) : std::floor(v);
+    return std::isfinite(r) ? static_cast<i32>(std::clamp(r, -1.0e9f, 1.0e9f)) : 0;
+  };
+  const i32 x0 = whole(rect.min.x * k, false), y0 = whole(rect.min.y * k, false);
+  const i32 x1 = whole(rect.max.x * k, true), y1 = whole(rect.max.y * k, true);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
 void apply_platform_output(WindowState& w, const ui::PlatformOutput& output) {
   w.cursors.show(output.cursor_icon);
   if (!output.copied_text.empty()) SDL_SetClipboardText(output.copied_text.c_str());
+  // The input method places its candidates and the on-screen keyboard keeps
+  // clear of the field being edited.
+  if (output.text_input_rect && w.window && w.gui) {
+    const WindowArea a = text_input_area(*output.text_input_rect, w.gui->pixels_per_point(), w.window->scale_factor());
+    SDL_Rect area{a.x, a.y, a.w, a.h};
+    SDL_SetTextInputRect(&area);
+  }
 }
 
 }  // namespace wq::app

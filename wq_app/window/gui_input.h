@@ -24,7 +24,18 @@ std::string gui_key_name(i32 keycode);
 // keyboard's Paste types.
 std::string clipboard_text();
 
-// Hands the GUI's platform output (cursor shape, text to copy) to the window.
+// A rectangle in the window system's units (what its events report).
+struct WindowArea {
+  i32 x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const WindowArea&, const WindowArea&) = default;
+};
+// The GUI rectangle (in points) in the window system's units, grown outward to
+// whole units: where the platform's input method and on-screen keyboard expect
+// the edited text.
+WindowArea text_input_area(ui::Rect rect, f32 pixels_per_point, f32 scale_factor);
+
+// Hands the GUI's platform output (cursor shape, text to copy, where the
+// edited text sits) to the window.
 void apply_platform_output(WindowState& w, const ui::PlatformOutput& output);
 
 }  // namespace wq::app

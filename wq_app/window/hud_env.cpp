@@ -78,7 +78,7 @@ void env_laser_aims(const MatchSession& s, const HudEnvFrame& frame, std::vector
     const std::optional<u32> fires = sim::flight_entry_of(m, slot, sat->order);
     if (!fires) continue;
     const std::optional<render::ScreenPoint> at =
-        tile_screen_point(s.view, frame.camera, frame.width, frame.height, aim->tile);
+        tile_to_screen(s.view, frame.camera, frame.width, frame.height, aim->tile);
     if (!at) continue;
     aims.push_back({*fires > m.tick ? *fires - m.tick : 0, at->x / ppp, u.owner, at->y / ppp});
   }

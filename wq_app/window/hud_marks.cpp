@@ -118,7 +118,7 @@ std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const rend
                                                u32 height, f32 pixels_per_point) {
   if (!s.local_realm || s.pending.empty()) return {};
   const f32 ppp = std::max(pixels_per_point, 0.1f);
-  const hud::TileProjection project = [&](u32 tile) { return tile_screen_point(s.view, camera, width, height, tile); };
+  const hud::TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, camera, width, height, tile); };
   std::vector<hud::PendingMark> marks = hud::pending_marks(s.pending, *s.local_realm, s.match.map->tile_count(),
                                                            project, static_cast<f32>(width), static_cast<f32>(height));
   for (hud::PendingMark& m : marks) {

@@ -35,11 +35,13 @@
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/map.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/nukes/nukes.h"
 #include "wq_sim/setup/starts.h"
 #include "wq_sim/space/space.h"
@@ -746,6 +748,7 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if (owner == 0 && !by_sea) return;
   w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
   w.hud.target_preview = hud::build_target_preview(m, realm, tile, attack_share(w), by_sea);
+  if (w.hud.target_preview && by_sea) w.hud.target_preview->trireme = landing_under_pens(m, realm, tile);
   if (owner != 0) {
     const std::vector<u32> front = sim::border_tiles_facing(m, realm, owner, HOVER_FRONT_TILES);
     w.hud.hover_forecast = hud::hover_forecast(m, realm, owner, tile, front, attack_share(w), by_sea);
@@ -782,6 +785,19 @@ void target_state_upkeep(WindowState& w, std::optional<u32> tile) {
 }
 
 }  // namespace
+
+bool landing_under_pens(const sim::Match& m, u16 realm, u32 tile) {
+  // Only a realm with a running pens pick has a launch worth finding.
+  const bool pens = std::ranges::any_of(m.picks, [&](const auto& entry) {
+    if (entry.second.kind != sim::PickKind::TriremePens || !sim::part3_pick_live(m, entry.first, sim::PickKind::TriremePens))
+      return false;
+    const sim::Unit* u = sim::unit_on_tile(m, entry.first);
+    return u != nullptr && u->owner == realm;
+  });
+  if (!pens) return false;
+  const std::optional<u32> launch = sim::boat_launch_tile(m, realm, tile);
+  return launch && sim::trireme_pens_near(m, realm, *launch);
+}
 
 RivalLand rival_land_at(const sim::Match& m, u16 viewer, u32 tile) {
   const u16 owner = m.tile_owner[tile];
@@ -1090,7 +1106,7 @@ void culture_aim_upkeep(WindowState& w) {
     if (in.tile) in.front_attack = own_attack_near(s.match, s.view.attack_fronts, *s.local_realm, *in.tile);
     in.pixels_per_point = k;
     in.tile_point = [&w, &s, k](u32 tile) -> std::optional<ui::Pos2> {
-      const auto p = tile_screen_point(s.view, w.camera, w.surface_config.width, w.surface_config.height, tile);
+      const auto p = tile_to_screen(s.view, w.camera, w.surface_config.width, w.surface_config.height, tile);
       if (!p) return std::nullopt;
       return ui::Pos2{p->x / k, p->y / k};
     };

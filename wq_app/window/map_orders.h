@@ -29,6 +29,11 @@ struct RivalLand {
 };
 RivalLand rival_land_at(const sim::Match& match, u16 viewer, u32 tile);
 
+// A landing boat of the realm aimed at the tile would set out from a coast
+// that a running Trireme Pens pick of the realm covers (the odds card says
+// TRIREME). Asked between ticks, it changes nothing of the match.
+bool landing_under_pens(const sim::Match& match, u16 realm, u32 tile);
+
 // The HUD's notices.
 inline constexpr std::string_view PAUSED_NOTICE = "The match is paused.";
 inline constexpr std::string_view WAIT_NOTICE = "Wait for the start.";

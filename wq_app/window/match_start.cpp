@@ -336,6 +336,7 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   w.frame.menu = false;
   w.paused = false;
   w.hud.culture_choice = 255;  // until the start sets it
+  w.hud.forced_deal.reset();   // a start from the relay gives its own
   w.hud.culture_sent_tick.reset();
   hud::push_feed_message(w.hud, "Choose your start", {242, 245, 248}, 2, w.frame.seconds);
 }

@@ -14,8 +14,11 @@
 #include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_game/frame_profile.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/mode_choice.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_net/lockstep/applier.h"
@@ -82,13 +85,6 @@ void behind_watch(WindowState& w, OnlineRun& run) {
   run.behind.reset();
 }
 
-// The running lobby's culture deal: three of the six with "3 random cultures".
-bool lobby_deals_three(const net::OnlineClient& c) {
-  if (!c.running) return false;
-  const Result<net::LobbyExtra> extra = net::read_lobby_extra(c.running->extra);
-  return extra && extra->cultures && extra->deal3;
-}
-
 // A match the relay started: installed with the last set-up's graphics.
 void begin_match_from_record(WindowState& w, net::OnlineStart start) {
   if (!start.match) return;
@@ -108,7 +104,17 @@ void begin_match_from_record(WindowState& w, net::OnlineStart start) {
     if (w.options.net_script && start.own_realm)
       w.online->net_script = net::new_net_script(*start.own_realm, *start.own_realm - 1u);
   }
-  w.hud.gate_deals_three = w.online && lobby_deals_three(w.online->session.client);
+  // With cultures on, the start gate deals from the lobby's deal and the seat's
+  // seed; the scripted player takes its culture from such a hand at once.
+  if (start.settings.cultures) {
+    const u64 seed = start.own_realm ? start.settings.seed ^ u64{*start.own_realm} : start.settings.seed;
+    w.hud.forced_deal = hud::Hud::ForcedDeal{start.deal_three, seed};
+    if (w.options.net_script) {
+      const u8 last = w.last_setup ? w.last_setup->choices.culture : hud::NO_CARD;
+      w.hud.culture_choice =
+          hud::culture_for_seat(hud::deal_cultures(last, start.deal_three, seed, false), hud::culture_clock_seed());
+    }
+  }
   // A match from its first turn adds all its lines to the hash log; a return to
   // a running one goes on where the log was.
   const net::OnlineClient* c = w.online ? &w.online->session.client : nullptr;

@@ -57,8 +57,8 @@ std::optional<render::ScreenPoint> ground_point_to_screen(const view::View& view
   return render::project_to_screen(camera, width, height, ground_point(view, x, z));
 }
 
-std::optional<render::ScreenPoint> tile_screen_point(const view::View& view, const render::Camera& camera,
-                                                     u32 width, u32 height, u32 tile) {
+std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const render::Camera& camera,
+                                                  u32 width, u32 height, u32 tile) {
   const u32 w = view.gpu().map ? view.gpu().map->width : 0;
   if (w == 0) return std::nullopt;
   return ground_point_to_screen(view, camera, width, height, static_cast<f32>(tile % w) + 0.5f,

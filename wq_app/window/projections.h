@@ -31,8 +31,8 @@ std::optional<render::ScreenPoint> ground_to_screen(const view::View& view, cons
 std::optional<render::ScreenPoint> ground_point_to_screen(const view::View& view, const render::Camera& camera,
                                                           u32 width, u32 height, f32 x, f32 z);
 // The pixel of a tile's centre on the ground.
-std::optional<render::ScreenPoint> tile_screen_point(const view::View& view, const render::Camera& camera,
-                                                     u32 width, u32 height, u32 tile);
+std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const render::Camera& camera,
+                                                  u32 width, u32 height, u32 tile);
 
 // Where a unit shows on the screen: at its drawn position when the view drew it
 // between tiles, at its own coordinates when it flies (satellites, fighter

@@ -42,6 +42,8 @@ namespace wq::hud {
 
 namespace {
 
+ui::Id realms_scroll_id(std::string_view sheet_name) { return ui::Id::make(sheet_name).with("realms_scroll"); }
+
 constexpr f32 REALMS_SHEET_WIDTH = 820;
 constexpr f32 REALMS_SHEET_MARGIN = 20;
 constexpr f32 REALMS_TITLE_ROW = 40;
@@ -161,7 +163,7 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
   // In the touch layouts a table wider than the sheet slides sideways under a
   // finger (or a sideways wheel) as well as up and down; the rank and the
   // name stay where they are, so that each row still says whose it is.
-  const ui::Id scroll_id = ui::Id::make(sheet_name).with("realms_scroll");
+  const ui::Id scroll_id = realms_scroll_id(sheet_name);
   const f32 grid_w = standings_grid_width();
   const bool across = ui::touch_layout_flag() && grid_w > width + 0.5f;
   const ui::Id across_id = scroll_id.with("across");
@@ -252,6 +254,12 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
   // In the touch layout a tap on the world beside the sheet puts it away.
   if (hud.touch_scale && tapped_away_from(ctx, sheet)) closing = true;
   return closing;
+}
+
+void reset_realms_scroll(ui::Context& ctx, std::string_view sheet_name) {
+  const ui::Id id = realms_scroll_id(sheet_name);
+  ctx.data().remove<ui::ScrollState>(id);
+  ctx.data().remove<f32>(id.with("across"));
 }
 
 }  // namespace wq::hud

@@ -67,5 +67,8 @@ void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet
                        const HudInput& input, Hud& hud, HudActions& actions);
 // The sheet itself; true when it closed this frame.
 bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The sheet's list starts again at its top (and its left edge): the scroll
+// kept for the sheet of that name is let go.
+void reset_realms_scroll(ui::Context& ctx, std::string_view sheet_name);
 
 }  // namespace wq::hud

@@ -301,9 +301,10 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   const u16 local = *in.local_realm;
   if (!hud.culture_screen || !hud.culture_screen_gate) {
     // The gate's deal, seeded by the seat: three of the six when the lobby deals
-    // three, else all six and the Random card.
-    hud.culture_screen =
-        deal_cultures(NO_CARD, hud.gate_deals_three, static_cast<u64>(local) ^ m.settings.seed, true);
+    // three, else all six and the Random card; the match's start gives both.
+    const bool three = hud.forced_deal ? hud.forced_deal->deal_three : hud.gate_deals_three;
+    const u64 seed = hud.forced_deal ? hud.forced_deal->seed : static_cast<u64>(local) ^ m.settings.seed;
+    hud.culture_screen = deal_cultures(NO_CARD, three, seed, true);
     hud.culture_screen_gate = true;
   }
   CultureChoiceState& screen = *hud.culture_screen;

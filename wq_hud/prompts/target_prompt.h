@@ -59,7 +59,8 @@ struct TargetPreview {
   // The Wanderburgs at the tile: the share by which they cut our losses
   // there (negative while theirs shields it), and whether ours leads the
   // running attack. A Breach of ours over the tile and the ticks it stays
-  // open. A landing under a trireme pick is not kept by the match yet.
+  // open. By sea: whether the boat sets out under our running Trireme Pens
+  // (the window sets it).
   f64 shield = 0;
   bool leads = false;
   bool breach = false;

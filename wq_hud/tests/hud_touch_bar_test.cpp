@@ -807,13 +807,14 @@ TEST_F(TouchBarHarness, TheResearchButtonsDotBadgeAndLight) {
     const auto px = [&](f32 x, f32 y) { return img.at(static_cast<int>(x), static_cast<int>(y)); };
     EXPECT_EQ(px(research.max.x - 7, research.min.y + 7) == green, c.dot) << c.name;
     if (c.every_project) {
-      // The count's disc stands 10 in from the right edge and 9 up from the bottom.
+      // The count's disc stands on the top-right corner, 2 in from the right
+      // edge and 2 down from the top (over the dot when both show).
       const ui::WidgetReport* badge = nullptr;
       for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
         if (w.info.label == std::to_string(paths)) badge = &w;
       ASSERT_TRUE(badge) << c.name;
-      EXPECT_NEAR(badge->rect.center().x, research.max.x - 10 * hud_.touch_scale.value_or(1), 1) << c.name;
-      EXPECT_NEAR(badge->rect.center().y, research.max.y - 9 * hud_.touch_scale.value_or(1), 1) << c.name;
+      EXPECT_NEAR(badge->rect.center().x, research.max.x - 2 * hud_.touch_scale.value_or(1), 1) << c.name;
+      EXPECT_NEAR(badge->rect.center().y, research.min.y + 2 * hud_.touch_scale.value_or(1), 1) << c.name;
     }
     const ui::Color32 rim = px(research.min.x + 0.5f, research.center().y);
     EXPECT_EQ(rim.r > 200 && rim.g > 150 && rim.b < 120, c.lit) << c.name << " rim " << int(rim.r) << "," << int(rim.g)

@@ -26,6 +26,7 @@
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -1083,6 +1084,35 @@ class TouchBarBodies : public ::testing::Test {
   HudActions actions_;
   std::optional<ui::Rect> attack_row_, armed_;
 };
+
+// Realms and Research each open their page at its top: the realms list's kept
+// scroll (down and sideways) is let go with the tap, and only with it.
+TEST_F(TouchBarBodies, RealmsAndResearchOpenTheirPageAtItsTop) {
+  const ui::Id scroll = ui::Id::make("realms").with("realms_scroll");
+  for (const PhoneTag button : {PhoneTag::RealmsButton, PhoneTag::ResearchButton}) {
+    SCOPED_TRACE(static_cast<int>(button));
+    hud_.open_sheet = 0;
+    h_.ctx().data().insert_temp(scroll, ui::ScrollState{120, 900});
+    h_.ctx().data().insert_temp(scroll.with("across"), 40.0f);
+    frame();
+    frame();  // the strip stands where its width puts it from the second frame on
+    ASSERT_TRUE(h_.ctx().data().get_temp<ui::ScrollState>(scroll)) << "kept without a tap";
+    std::optional<ui::Pos2> at;
+    for (const TouchZone& z : hud_.touch_zones)
+      if (z.kind == static_cast<u64>(button)) at = z.rect.center();
+    ASSERT_TRUE(at);
+    h_.move(*at);
+    frame();
+    h_.press(*at);
+    frame();
+    h_.release(*at);
+    frame();
+    frame();
+    EXPECT_NE(hud_.open_sheet, 0) << "the page opened";
+    EXPECT_FALSE(h_.ctx().data().get_temp<ui::ScrollState>(scroll));
+    EXPECT_FALSE(h_.ctx().data().get_temp<f32>(scroll.with("across")));
+  }
+}
 
 TEST_F(TouchBarBodies, EachPanelsRegionsCarryTheirTags) {
   using enum PhoneTag;

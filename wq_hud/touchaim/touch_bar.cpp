@@ -289,7 +289,8 @@ bool research_lit(const Hud& hud, const HudInput& in) {
 }
 
 // Over the Research button: the green dot while finished projects wait to be
-// seen, and the count of building kinds with a path waiting for a pick.
+// seen, and over it, on the button's top-right corner, the count of building
+// kinds with a path waiting for a pick.
 void research_marks(ui::Ui& ui, Hud& hud, const HudInput& in, ui::Rect button, f32 k) {
   ui::Painter& p = ui.painter();
   if (hud.research.fresh != 0)
@@ -297,13 +298,15 @@ void research_marks(ui::Ui& ui, Hud& hud, const HudInput& in, ui::Rect button, f
   if (!in.match || !in.local_realm || *in.local_realm >= in.match->players.size()) return;
   const u32 waiting = paths_open_count(hud, *in.match, *in.local_realm);
   if (waiting == 0) return;
-  const ui::Pos2 centre{button.max.x - 10 * k, button.max.y - 9 * k};
+  const ui::Pos2 centre = touch_pick_badge_centre(button, k);
   const ui::Rect text = paths::count_badge(p, centre, TOUCH_PICK_BADGE * k, waiting);
   ui.interact(text, ui::Id::make("touch_pick_badge"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::to_string(std::min<u32>(waiting, 99))));
 }
 
 }  // namespace
+
+ui::Pos2 touch_pick_badge_centre(ui::Rect button, f32 k) { return {button.max.x - 2 * k, button.min.y + 2 * k}; }
 
 std::optional<ui::Rect> touch_bar_zones_begin(TargetState& t) {
   std::optional<ui::Rect> chip;
@@ -373,6 +376,8 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     if (c == BarCode::Menu) hud.pause_open = true;
     if (c == BarCode::Realms) hud.open_sheet = hud.open_sheet == REALMS_SHEET ? 0 : REALMS_SHEET;
     if (c == BarCode::Research) hud.open_sheet = hud.open_sheet == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
+    // A page opens at its top.
+    if (c == BarCode::Realms || c == BarCode::Research) reset_realms_scroll(ctx, "realms");
   }
   const std::optional<ui::Rect> chip_zone = touch_bar_zones_begin(hud.target);
   if (!alive) return;

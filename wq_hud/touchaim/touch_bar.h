@@ -52,6 +52,9 @@ f32 touch_strip_width_estimate(std::optional<f32> last_width, f32 k);
 // (its right edge + 8 x `k`), kept 8 x `k` left of the clock when both stand,
 // never left of the middle.
 f32 touch_strip_centre(ui::Rect screen, f32 width, std::optional<ui::Rect> realm, std::optional<ui::Rect> clock, f32 k);
+// The centre of the Research button's path badge (the round count badge of
+// radius 9 x `k`): on the button's top-right corner, 2 x `k` in from each edge.
+ui::Pos2 touch_pick_badge_centre(ui::Rect button, f32 k);
 
 // Style codes of the touch button: 1 blue, 2 red, 3 gold (lit), 4 dim, else plain.
 inline constexpr u8 PILL_PLAIN = 0, PILL_BLUE = 1, PILL_RED = 2, PILL_LIT = 3, PILL_DIM = 4;

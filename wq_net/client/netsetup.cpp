@@ -184,7 +184,8 @@ void begin_online_match(OnlineClient& c, const std::vector<net::PlayerSlot>& pla
   c.lockstep = std::move(ls);
   c.running = RunningMatch{prepared->map, prepared->extra, prepared->seed, prepared->turn_ms, players, welcome.player};
   c.state = ClientState::InMatch;
-  OnlineStart start{std::make_unique<sim::Match>(std::move(*built)), std::move(settings), std::move(*seats), own_realm};
+  OnlineStart start{std::make_unique<sim::Match>(std::move(*built)), std::move(settings), std::move(*seats), own_realm,
+                    prepared->settings.deal3};
   events.push_back(session_event::MatchStart{std::move(start)});
 }
 

@@ -124,12 +124,14 @@ using OnlineSettings = NetTarget;
 
 // ---------------------------------------------------------------- what the owner is told
 
-// A new match, handed to the owner, who installs it.
+// A new match, handed to the owner, who installs it. Its settings carry the
+// cultures switch and the seed; the lobby's deal rides beside them.
 struct OnlineStart {
   std::unique_ptr<sim::Match> match;
   sim::Settings settings;
   SeatList seats;                 // the relay's player numbers and names, ascending
   std::optional<u16> own_realm;   // none: the client has no seat
+  bool deal_three = false;        // the lobby deals three of the six cultures ("3 random cultures")
 };
 
 namespace session_event {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,37 @@ struct Site {
   u32 tile = 0;
 };
 
-Site landing_site(Match& match, u16 realm, u32 clicked) {
+// The tiles a search has met and their costs: the sea router's per-tile
+// records under a generation of their own, taken with the search's first mark,
+// for the match's own searches.
+struct RouterMarks {
+  Match* match = nullptr;
+  std::vector<SeaMark>* marks = nullptr;
+  u32 gen = 0;
+  bool seen(u32 t) const { return (*marks)[t].stamp == gen; }
+  u32 cost(u32 t) const { return (*marks)[t].cost(); }
+  void mark(u32 t, u32 cost) {
+    if (!marks) {
+      gen = fresh_search_generation(*match);
+      marks = &match->navy->sea_router.marks;
+    }
+    (*marks)[t] = sea_mark(gen, cost);
+  }
+};
+// The same, kept apart from the match: a question asked between ticks leaves
+// every record of the match as it was.
+struct OwnMarks {
+  std::unordered_map<u32, u32> costs;
+  bool seen(u32 t) const { return costs.contains(t); }
+  u32 cost(u32 t) const {
+    const auto it = costs.find(t);
+    return it == costs.end() ? 0 : it->second;
+  }
+  void mark(u32 t, u32 cost) { costs[t] = cost; }
+};
+
+template <class Marks>
+Site landing_site(const Match& match, u16 realm, u32 clicked, Marks seen) {
   const TileMap& map = *match.map;
   const u16 owner = match.tile_owner[clicked];
   std::optional<std::vector<u32>> cache;
@@ -69,11 +100,8 @@ Site landing_site(Match& match, u16 realm, u32 clicked) {
   if (is_shore(map, clicked)) {
     if (auto s = try_tile(clicked)) return *s;
   }
-  // The tiles met are marked in the sea router's per-tile records under a
-  // generation of their own; the queue is read from its front.
-  const u32 gen = fresh_search_generation(match);
-  std::vector<SeaMark>& seen = match.navy->sea_router.marks;
-  seen[clicked] = sea_mark(gen, 0);
+  // The tiles met are marked; the queue is read from its front.
+  seen.mark(clicked, 0);
   std::vector<u32> queue{clicked};
   usize head = 0;
   u32 taken = 0;
@@ -85,9 +113,9 @@ Site landing_site(Match& match, u16 realm, u32 clicked) {
     }
     const NeighbourList list = neighbour_list(map, t);
     for (u32 n : neighbour_slice(list)) {
-      if (!map.is_land(n) || match.tile_owner[n] != owner || seen[n].stamp == gen) continue;
+      if (!map.is_land(n) || match.tile_owner[n] != owner || seen.seen(n)) continue;
       if (owner == 0 && tile_closed_or_protected(match, n)) continue;
-      seen[n] = sea_mark(gen, 0);
+      seen.mark(n, 0);
       queue.push_back(n);
     }
   }
@@ -107,7 +135,8 @@ struct Launch {
   u32 water = 0;
 };
 
-Launch launch_point(Match& match, u16 realm, u32 landing) {
+template <class Marks>
+Launch launch_point(const Match& match, u16 realm, u32 landing, Marks r) {
   const TileMap& map = *match.map;
   const std::optional<u32> wl = water_neighbour(map, landing);
   if (!wl) return {.refusal = "no sea at the landing"};
@@ -122,15 +151,13 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
   };
   std::optional<Candidate> coast, port;
   std::optional<u32> bound;
-  const u32 gen = fresh_search_generation(match);
-  SeaRouter& r = match.navy->sea_router;
   std::vector<u32> queue{*wl};  // read from its front
   usize head = 0;
-  r.marks[*wl] = sea_mark(gen, 0);
+  r.mark(*wl, 0);
   u32 taken = 0;
   while (head < queue.size()) {
     const u32 m = queue[head];
-    const u32 n = r.marks[m].cost();
+    const u32 n = r.cost(m);
     if ((bound && n > *bound) || taken >= LAUNCH_SEARCH) break;
     ++head;
     ++taken;
@@ -148,8 +175,8 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
             (!port || n < port->distance || (n == port->distance && nb < port->land))) {
           port = Candidate{nb, m, n};
         }
-      } else if (r.marks[nb].stamp != gen) {
-        r.marks[nb] = sea_mark(gen, n + 1);
+      } else if (!r.seen(nb)) {
+        r.mark(nb, n + 1);
         queue.push_back(nb);
       }
     }
@@ -223,16 +250,25 @@ void boats_arrive(Match& match, u32 slot) {
 }  // namespace
 
 BoatPlan plan_boat(Match& match, u16 realm, u32 tile) {
-  const Site site = landing_site(match, realm, tile);
+  const Site site = landing_site(match, realm, tile, RouterMarks{&match});
   if (site.refusal) return {.refusal = site.refusal};
   if (stronghold_at_tile_is_active(match, site.tile)) return {.refusal = "a fortress holds that beach"};
-  const Launch from = launch_point(match, realm, site.tile);
+  const Launch from = launch_point(match, realm, site.tile, RouterMarks{&match});
   if (from.refusal) return {.refusal = from.refusal};
   const std::optional<u32> beach = water_neighbour(*match.map, site.tile);
   if (!beach) return {.refusal = "no sea at the landing"};
   std::optional<SeaRoute> route = sea_route(match, from.water, *beach);
   if (!route) return {.refusal = "no sea route"};
   return {.landing = site.tile, .launch_land = from.land, .launch_water = from.water, .route = std::move(route)};
+}
+
+std::optional<u32> boat_launch_tile(const Match& match, u16 realm, u32 tile) {
+  if (tile >= match.map->tile_count() || !match.map->is_land(tile) || realm >= match.players.size()) return std::nullopt;
+  const Site site = landing_site(match, realm, tile, OwnMarks{});
+  if (site.refusal || stronghold_at_tile_is_active(match, site.tile)) return std::nullopt;
+  const Launch from = launch_point(match, realm, site.tile, OwnMarks{});
+  if (from.refusal) return std::nullopt;
+  return from.land;
 }
 
 std::optional<std::pair<u32, u32>> landing_route(Match& match, u16 realm, u32 tile) {

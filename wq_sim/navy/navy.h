@@ -167,6 +167,12 @@ struct BoatPlan {
   std::optional<SeaRoute> route;
 };
 BoatPlan plan_boat(Match& match, u16 realm, u32 tile);
+// The land tile a boat of the realm aimed at the land tile would set out from,
+// found as `plan_boat` finds it (the landing, the beach and the launch; the
+// route is not planned), with search marks of its own, so that asking it
+// between ticks changes nothing of the match; none when the landing or the
+// launch is refused.
+std::optional<u32> boat_launch_tile(const Match& match, u16 realm, u32 tile);
 // The landing tile and launch tile of a boat of the realm aimed at the land
 // tile, when it would find its landing, its launch and a route (the checks of
 // `launch_landing_boat` that do not count boats or troops); none otherwise, and

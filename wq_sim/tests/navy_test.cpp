@@ -13,6 +13,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/hash.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
@@ -1275,6 +1276,38 @@ TEST_F(TwoCoasts, ALandingRouteIsNoneOnClosedOrWildLand) {
   }
   EXPECT_EQ(landing_route(m, 1, at(m, 30, 5)), std::nullopt);  // the sea
   EXPECT_EQ(landing_route(m, 1, m.map->tile_count()), std::nullopt);
+}
+
+// Where a boat would set out from, asked between ticks: the launch that the
+// boat's plan finds, or none where the plan is refused, and the match's search
+// records (and so its state) untouched by the asking.
+TEST_F(TwoCoasts, TheLaunchTileOfALandingIsAskedWithoutTouchingTheMatch) {
+  const u32 gen = m.navy->sea_router.generation;
+  const u64 hash = match_state_hash(m);
+  EXPECT_EQ(boat_launch_tile(m, 1, at(m, 61, 12)), west_port_tile()) << "beside the port";
+  const struct {
+    const char* what;
+    u16 realm;
+    u32 tile;
+  } cases[] = {
+      {"the enemy's coast", 1, at(m, 61, 12)},
+      {"inland, landing on the nearest shore", 1, at(m, 63, 20)},
+      {"from the east", 2, at(m, 3, 12)},
+      {"the sea", 1, at(m, 30, 5)},
+      {"off the map", 1, static_cast<u32>(m.map->tile_count())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match planned = m;
+    std::optional<u32> want;
+    if (c.tile < m.map->tile_count()) {
+      const BoatPlan plan = plan_boat(planned, c.realm, c.tile);
+      if (!plan.refusal) want = plan.launch_land;
+    }
+    EXPECT_EQ(boat_launch_tile(m, c.realm, c.tile), want) << "as the boat's own plan finds it";
+    EXPECT_EQ(m.navy->sea_router.generation, gen) << "the router's marks are not used";
+    EXPECT_EQ(match_state_hash(m), hash);
+  }
 }
 
 // With the flow log on, an accepted launch leaves its receipt; an outsider's
