@@ -199,6 +199,7 @@ struct Renderer {
   u32 pixel_budget = 0;  // pixels; 0 = none
   bool one_tap_blit = false;
   u8 ground_level = GROUND_FULL;
+  u8 terrain_style = 0;
   bool high_detail = false;
   bool shadows = false;
   bool realistic_look = true;
@@ -263,6 +264,9 @@ struct Renderer {
   // pipelines; crossing into or out of Budget recodes the map's shore texture. Returns
   // the level in force.
   u8 set_ground_detail(u8 level);
+  // The terrain style the pipelines are made for; a change drops them, so the next
+  // frame makes them again.
+  void set_terrain_style(u8 style);
   // The map's real colours on land (when a colour map is stored) or the biome colours.
   void set_realistic_look(bool on);
 

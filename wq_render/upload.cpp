@@ -175,6 +175,12 @@ u8 Renderer::set_ground_detail(u8 level) {
   return wanted;
 }
 
+void Renderer::set_terrain_style(u8 style) {
+  if (style == terrain_style) return;
+  terrain_style = style;
+  pipelines.reset();
+}
+
 // ---------------------------------------------------------------------------------
 // Owners and flags
 

@@ -617,8 +617,12 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     attack_centroids(v, m);
   }
   {
-    // The world fronts follow the attack centroids here (the fronts on the map).
+    // The world fronts take their tick step here, around the ground point the
+    // camera last looked at and at the distance the last drawn frame gave them.
     game::ScopeTimer stage(game::FrameStage::FrontAnimation);
+    v.fronts.focus_x = v.front_focus.first;
+    v.fronts.focus_z = v.front_focus.second;
+    advance_fronts(v.fronts, m, v.attack_fronts);
   }
   {
     game::ScopeTimer stage(game::FrameStage::Wings);
@@ -654,15 +658,14 @@ void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32
   v.unit_scale = std::clamp(std::sqrt(distance / 22.0f), 1.6f, 4.0f);
   const f32 h = std::clamp((distance - 550.0f) / 100.0f, 0.0f, 1.0f);
   v.far_fade = h * h * (3.0f - 2.0f * h);
-  // The world fronts are prepared and stepped here (the fronts on the map), then
-  // the world instance builder fills and hands over the instance and line lists.
+  // The world fronts of this frame (their tick step ran with the tick's
+  // events), then the world instance builder fills and hands over the
+  // instance and line lists.
   {
-    game::ScopeTimer animation(game::FrameStage::FrontAnimation);
     FrontLayer& fronts = v.fronts;
     fronts.camera_distance = distance;
     fronts.focus_x = v.front_focus.first;
     fronts.focus_z = v.front_focus.second;
-    advance_fronts(fronts, m, v.attack_fronts);
     burn_squads_under_strikes(fronts, m, alpha);
     feed_front_trace(fronts, m, now, alpha, v.unit_scale);
   }

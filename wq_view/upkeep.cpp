@@ -244,7 +244,7 @@ void apply_graphics(View& view, const render::GpuHandles& gpu, ViewGraphics& s) 
   s.antialias = r.set_antialias(gpu.adapter, s.antialias != 0) ? 1 : 0;
   r.set_realistic_look((view.look_override != 2 ? view.look_override : s.look) != 0);
   s.render_scale = r.set_render_scale(s.render_scale);
-  // The terrain style has no renderer setting of its own.
+  r.set_terrain_style(s.terrain_style);
   r.set_one_tap_blit(s.one_tap_blit != 0);
   r.pixel_budget = s.shadow_budget != 0 ? 1'152'000u : 0u;
   static constexpr f32 LEVELS[] = {0, 1, 2, 4, 6};

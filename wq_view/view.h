@@ -519,9 +519,10 @@ void advance_view(View& view, const sim::Match& match, f32 now, std::span<const 
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);
 
 // Once per drawn frame: the unit scale and far fade from the camera distance, the
-// world fronts (stepped when the tick changed, the beams' burns, the trace), the
-// instance builder and the front labels (interpolated by the share `alpha` of the
-// current tick).
+// world fronts of the frame (the camera distance and focus their next tick step
+// takes, the beams' burns, the trace), the instance builder and the front labels
+// (interpolated by the share `alpha` of the current tick). The fronts' tick step
+// itself runs in `advance_view`.
 void update_fronts_view(View& view, const sim::Match& match, f32 now, f32 distance, f32 alpha);
 
 // The flight of a warhead unit for its trail.

@@ -79,6 +79,7 @@ void move_capture_camera(CaptureWorld& w, f32 x, f32 z, f32 distance) {
   w.camera.target = view::ground_height_at(w.view(), x, z);
   w.camera.distance = distance;
   w.view().front_focus = {x, z};
+  w.view().fronts.camera_distance = distance;
 }
 
 }  // namespace wq::app

@@ -170,6 +170,7 @@ void frame_capture(CaptureWorld& w, const Options& o, bool no_settle) {
   }
   // The framed camera in the view and in the HUD (its compass needle).
   w.view().front_focus = {w.camera.target.x, w.camera.target.z};
+  w.view().fronts.camera_distance = w.camera.distance;
   w.hud.camera_yaw = north_angle(w.camera, w.size.first, w.size.second);
   for (u32 i = settle_ticks(o.focus_kind, no_settle); i > 0; --i) capture_tick(w);
   w.say(fmt::format("front: {}", view::front_report(w.view().fronts)));

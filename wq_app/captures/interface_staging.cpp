@@ -324,17 +324,30 @@ std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bo
   return ui::Pos2{r.center().x + 0.22f * r.width(), r.center().y - 0.18f * r.height()};
 }
 
+namespace {
+
+// The centre of the `--hover-tile` tile at its ground height on the screen of `points`.
+std::optional<ui::Pos2> hover_tile_point(TileXY at, const CaptureWorld& w, std::pair<u32, u32> points) {
+  const auto [pw, ph] = points;
+  if (const std::optional<u32> tile = tile_on_map(w.match(), at)) return tile_centre_on_screen(w, pw, ph, *tile);
+  return tile_on_screen(w, pw, ph, static_cast<f32>(at.x) + 0.5f, static_cast<f32>(at.y) + 0.5f);
+}
+
+}  // namespace
+
+std::optional<std::string> cursor_tile_line(std::optional<std::string> cache, const Options& o, const CaptureWorld& w,
+                                            std::pair<u32, u32> points) {
+  if (cache || !o.hover_tile) return cache;
+  return fmt::format("the cursor is over tile ({},{}) at pixel {}\n", o.hover_tile->x, o.hover_tile->y,
+                     debug_point(hover_tile_point(*o.hover_tile, w, points)));
+}
+
 std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, const Options& o, const CaptureWorld& w,
                                            std::pair<u32, u32> points) {
   if (pointer || !o.hover_tile) return pointer;
-  const auto [pw, ph] = points;
-  std::optional<ui::Pos2> at;
-  if (const std::optional<u32> tile = tile_on_map(w.match(), *o.hover_tile))
-    at = tile_centre_on_screen(w, pw, ph, *tile);
-  else
-    at = tile_on_screen(w, pw, ph, static_cast<f32>(o.hover_tile->x) + 0.5f, static_cast<f32>(o.hover_tile->y) + 0.5f);
-  w.say(fmt::format("the cursor is over tile ({},{}) at pixel {}", o.hover_tile->x, o.hover_tile->y, debug_point(at)));
-  return at;
+  if (const std::optional<std::string> line = cursor_tile_line(std::nullopt, o, w, points))
+    w.say(std::string_view(*line).substr(0, line->size() - 1));
+  return hover_tile_point(*o.hover_tile, w, points);
 }
 
 }  // namespace wq::app

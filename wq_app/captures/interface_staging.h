@@ -68,6 +68,12 @@ CapturePointer capture_pointer(CaptureWorld& world, const Options& options, cons
 // past the last card.
 std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bool few);
 
+// The line "the cursor is over tile (X,Y) at pixel P" (with its line end) for
+// `--hover-tile X,Y`, P the tile's centre at its ground height on the screen of
+// `points` (empty behind the camera); the line in `cache` when there is one;
+// none without a hover tile.
+std::optional<std::string> cursor_tile_line(std::optional<std::string> cache, const Options& options,
+                                            const CaptureWorld& world, std::pair<u32, u32> points);
 // The pointer kept when set; else with `--hover-tile X,Y` the tile's centre at
 // its ground height projected onto the screen of `points`, with its line.
 std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, const Options& options,

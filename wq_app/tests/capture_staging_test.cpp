@@ -1782,6 +1782,15 @@ TEST(CaptureInterfaceProbes, ThePointerFromTheStagedInterface) {
   }
 }
 
+TEST(CaptureInterfaceProbes, TheCursorLineKeepsItsCacheAndNeedsAHoverTile) {
+  TouchWorld t(true, 1);
+  Options o;
+  EXPECT_EQ(cursor_tile_line(std::nullopt, o, t.w, {1280, 720}), std::nullopt) << "no hover tile";
+  const std::string made = "the cursor is over tile (4,3) at pixel (1.0, 2.0)\n";
+  o.hover_tile = TileXY{4, 3};
+  EXPECT_EQ(cursor_tile_line(made, o, t.w, {1280, 720}), made) << "the cached line, not projected again";
+}
+
 TEST(CaptureInterfaceProbes, TheCableAimsSecondClickOnThePointer) {
   // Realm 1's post at (3,3) aims its cable; the staged interface hovers (5,3).
   // The attack preview keeps the pointer off the screen (a projection needs

@@ -285,6 +285,38 @@ TEST_F(OnlineAdvance, TheReportedRealmsReplaceTheHudsList) {
   EXPECT_TRUE(w().hud.online_loaded_realms.empty());
 }
 
+// A link that is up and hears nothing.
+class QuietLink : public net::RelayLink {
+ public:
+  void send_text(std::string) override {}
+  std::vector<net::LinkEvent> take_events() override { return {}; }
+  std::vector<net::TimedEvent> take_timed_events() override { return {}; }
+  void wait_for_events(std::chrono::nanoseconds) override {}
+  void close_link_within(std::chrono::nanoseconds) override {}
+  void set_background(bool) override {}
+};
+
+// After the relay ended a match the client stays for, Leave goes back to the
+// lobby: the match closes, the session and its link stay, and the lobby shows.
+TEST_F(OnlineAdvance, LeavingAnEndedMatchThatTheClientStaysForGoesBackToTheLobby) {
+  net::OnlineClient& c = session().client;
+  c.link = std::make_unique<QuietLink>();
+  c.connected = true;
+  c.target.back_to_lobby = true;
+  c.state = net::ClientState::InLobby;
+  c.match_finished = true;
+  c.lobby = net::LobbyState{.host = ANN, .you = ANN, .members = {{ANN, "Ann", false}, {BO, "Bo", false}}};
+  session().status = st::Ended{"The match is over."};
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
+  EXPECT_FALSE(w().session) << "the match is closed";
+  ASSERT_TRUE(w().online) << "the session stays";
+  EXPECT_TRUE(w().hud.menu_flag);
+  EXPECT_FALSE(session().client.lockstep);
+  EXPECT_EQ(session().client.state, net::ClientState::InLobby);
+  ASSERT_TRUE(std::holds_alternative<st::Waiting>(session().status));
+  EXPECT_EQ(std::get<st::Waiting>(session().status).players.size(), 2u);
+}
+
 // A client that cannot stay in its lobby leaves the session: from a running
 // match the front end opens on its home page, with no match on the
 // multiplayer page, whose notice then goes.

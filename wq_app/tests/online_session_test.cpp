@@ -412,6 +412,53 @@ TEST(SessionEvents, StatusChanges) {
   EXPECT_EQ(l.client.state, net::ClientState::Closed);
 }
 
+// After the relay ended a match, a client that stays in its lobby goes back to
+// it: the match's records go and the lobby shows again. Anything else keeps the
+// session as it was.
+TEST(SessionLeave, BackToTheLobbyOnlyAfterTheEndOfAMatchItStaysFor) {
+  const auto ended = [] {
+    net::OnlineSession s = playing();
+    s.client.target.back_to_lobby = true;
+    s.client.state = net::ClientState::InLobby;
+    s.client.match_finished = true;
+    s.client.lobby = net::LobbyState{.host = ANN, .you = ANN, .members = {{ANN, "Ann", false}, {BO, "Bo", true}}};
+    s.client.turn_ranges = {{1, 4}};
+    s.turns_applied = 40;
+    s.frames_in_match = 90;
+    s.status = st::Ended{"The match is over."};
+    return s;
+  };
+  const struct {
+    const char* name;
+    void (*change)(net::OnlineSession&);
+  } refusals[] = {
+      {"still playing", [](net::OnlineSession& s) { s.status = st::Playing{}; }},
+      {"closed", [](net::OnlineSession& s) { s.client.state = net::ClientState::Closed; }},
+      {"no lobby", [](net::OnlineSession& s) { s.client.lobby.reset(); }},
+      {"not staying after matches", [](net::OnlineSession& s) { s.client.target.back_to_lobby = false; }},
+  };
+  for (const auto& r : refusals) {
+    net::OnlineSession s = ended();
+    r.change(s);
+    const net::SessionStatus before = s.status;
+    EXPECT_FALSE(net::back_to_lobby(s, 5000)) << r.name;
+    EXPECT_EQ(s.status, before) << r.name;
+    EXPECT_TRUE(s.client.lockstep) << r.name;
+    EXPECT_EQ(s.turns_applied, 40u) << r.name;
+  }
+  net::OnlineSession s = ended();
+  ASSERT_TRUE(net::back_to_lobby(s, 5000));
+  EXPECT_EQ(s.status, (net::SessionStatus{st::Waiting{ANN, {{ANN, "Ann"}, {BO, "Bo"}}, 5000}}));
+  EXPECT_EQ(s.client.state, net::ClientState::InLobby);
+  EXPECT_FALSE(s.client.lockstep);
+  EXPECT_FALSE(s.client.match_finished);
+  EXPECT_TRUE(s.client.turn_ranges.empty());
+  EXPECT_EQ(s.turns_applied, 0u);
+  EXPECT_EQ(s.frames_in_match, 0u);
+  EXPECT_TRUE(s.client.lobby) << "the lobby stays";
+  EXPECT_FALSE(net::back_to_lobby(s, 6000)) << "once";
+}
+
 TEST(SessionView, LinkRowsAndAdviceByTheirAge) {
   net::OnlineSession s = playing();
   s.client.net_report = net::NetReport{

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/menu_backdrop.h"
+#include "wq_render/renderer.h"
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/front/home/backdrop_record.h"
@@ -65,6 +67,43 @@ TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
   EXPECT_EQ(w().backdrop.mode, game::BackdropMode::Off);
   EXPECT_EQ(w().backdrop.state, view::backdrop::SceneState::OwnGround);
   EXPECT_FALSE(w().hud.backdrop_scene);
+}
+
+// A match between two menu frames leaves its own map and scene in the renderer
+// it gives back: the next drawn menu frame lets go of the held picture and
+// uploads the backdrop's world again.
+TEST_F(WindowBackdrop, TheRendererBackFromAMatchGetsTheBackdropsMapAgain) {
+  start({"--windowed", "--size", "960x540", "--backdrop", "live", "--backdrop-scene", "gulf", "--backdrop-seed", "7"});
+  for (int i = 0; i < 200 && !w().backdrop.drawn; ++i) {
+    steps(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(w().backdrop.drawn);
+  ASSERT_TRUE(w().backdrop.world);
+  const u32 world_width = w().backdrop.world->width;
+  ASSERT_TRUE(start_match(w(), quick_setup(w())));
+  steps(2);
+  const u32 match_width = w().session->match.map->width;
+  ASSERT_NE(match_width, world_width) << "the fixture needs two map sizes";
+  close_match(w());
+  w().hud.menu_flag = true;
+  w().frame.menu = true;
+  EXPECT_TRUE(w().renderer_back);
+  const u32 held_frames = w().backdrop.held_frames;
+  const render::Renderer* back = w().renderer_slot.poll_renderer();
+  ASSERT_TRUE(back && back->map);
+  EXPECT_EQ(back->map->width, match_width);
+  const u32 draws = w().backdrop.scene_draws;
+  for (int i = 0; i < 400 && w().backdrop.scene_draws == draws; ++i) {
+    steps(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(w().backdrop.scene_draws, draws);
+  EXPECT_FALSE(w().renderer_back) << "read once";
+  EXPECT_EQ(w().backdrop.held_frames, held_frames) << "no menu frame showed the picture from before the match";
+  const render::Renderer* drawn_with = w().renderer_slot.poll_renderer();
+  ASSERT_TRUE(drawn_with && drawn_with->map);
+  EXPECT_EQ(drawn_with->map->width, world_width);
 }
 
 // On a budget machine a turn of the wheel in the menus holds the backdrop's

@@ -135,6 +135,19 @@ TEST_F(WindowMatch, PingsWaitWhileAPanelOrTheMenuIsOpen) {
   }
 }
 
+// The view's tool-1 switch stands while the build tool is armed.
+TEST_F(WindowMatch, TheViewsToolOneSwitchFollowsTheBuildTool) {
+  steps(1);
+  MatchSession& s = session();
+  const std::pair<ArmedTool, bool> cases[] = {
+      {ArmedTool{TOOL_BUILD, 1}, true}, {ArmedTool{TOOL_LASERS, 0}, false}, {ArmedTool{}, false}};
+  for (const auto& [tool, on] : cases) {
+    s.controls.tool = tool;
+    feed_view(w());
+    EXPECT_EQ(s.view.tool_one, on) << int{tool.kind};
+  }
+}
+
 TEST_F(WindowMatch, HeldKeysMoveTheCameraByTheFrameTimeOnce) {
   steps(2);
   push_key(SDL_SCANCODE_W, true);

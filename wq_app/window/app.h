@@ -247,6 +247,10 @@ struct WindowState {
   SettingsMirror settings_mirror;  // the settings panel's fields as last written
 
   RendererSlot renderer_slot;
+  // Set when a match's view gave its renderer back to the slot; the next menu
+  // frame that draws the backdrop reads and clears it (the renderer then holds
+  // the match's map and scene, not the backdrop's).
+  bool renderer_back = false;
   // The pipeline cache's file, where the device keeps a cache.
   std::optional<std::filesystem::path> pipeline_cache;
 

@@ -392,6 +392,7 @@ void close_match(WindowState& w) {
       log::warn(LOG_WINDOW, "pipeline cache not saved: {}", saved.error().chained());
   }
   w.renderer_slot.put_back(std::move(renderer));
+  w.renderer_back = true;
 }
 
 }  // namespace wq::app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
@@ -168,12 +169,15 @@ MenuSceneDraw draw_menu_backdrop(WindowState& w, render::gpu::CommandEncoder& en
   if (!renderer) return {};
   const u32 width = w.surface_config.width, height = w.surface_config.height;
   HeldScene& held = w.held_scene;
+  // A renderer back from a match holds neither the backdrop's picture nor its map.
+  if (w.renderer_back) held = HeldScene{};
   // A frame the pacing does not redraw shows the picture the renderer holds.
   if (!menu_scene_due(b, held.shows(width, height, renderer))) {
     b.held_frames += 1;
     return {true, true, false};
   }
-  const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, *renderer, false);
+  const std::optional<bd::BackdropFrame> frame =
+      bd::backdrop_render_frame(b, *renderer, std::exchange(w.renderer_back, false));
   if (!frame) return {};
   const render::FrameTarget target{texture.create_view(), w.depth.view, width, height};
   const render::FrameView view{.camera = frame->camera, .seconds = frame->seconds, .tick = frame->tick, .sun = frame->sun_dir};

@@ -506,11 +506,10 @@ void leave_to_menu(WindowState& w) {
 }
 
 void leave_online_to_lobby_or_menu(WindowState& w) {
+  // A client that stays in its lobby after the match goes back there: the
+  // match closes and the lobby pages show again.
   const net::OnlineClient& c = w.online->session.client;
-  // A client back in its lobby after the match stays there: the match closes
-  // and the lobby pages show again.
-  const bool stays = c.link && c.connected && c.state == net::ClientState::InLobby && c.lobby && c.match_finished;
-  if (!stays) {
+  if (!c.link || !c.connected || !net::back_to_lobby(w.online->session, ms_clock(w, Clock::now()))) {
     leave_to_menu(w);
     return;
   }

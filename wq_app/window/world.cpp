@@ -199,6 +199,7 @@ void feed_view(WindowState& w) {
   v.detailed_models = v.renderer && v.renderer->high_detail;
   v.large_units = phone;
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
+  v.tool_one = s.controls.tool.kind == TOOL_BUILD;
 
   // The hovered unit: a Leader within 2.5 tiles of the pointer's tile that is
   // not in its bunker, else a Stronghold within 3.92 tiles.

@@ -432,6 +432,26 @@ void close_online_session(OnlineSession& s, std::chrono::nanoseconds grace) {
   if (!status_is_final(s.status)) s.status = session_status::Ended{std::string(LEFT_MATCH_TEXT)};
 }
 
+bool back_to_lobby(OnlineSession& s, u64 now_ms) {
+  OnlineClient& c = s.client;
+  if (!std::holds_alternative<session_status::Ended>(s.status) || !c.target.back_to_lobby ||
+      c.state == ClientState::Closed || !c.lobby)
+    return false;
+  c.running.reset();
+  c.welcome.reset();
+  c.prepared.reset();
+  c.welcomed = false;
+  c.match_finished = false;
+  c.state = ClientState::InLobby;
+  c.lockstep.reset();
+  c.turn_ranges.clear();
+  s.turns_applied = 0;
+  s.frames_in_match = 0;
+  s.saved_status.reset();
+  s.status = session_status::Waiting{c.lobby->you, players_of(c.lobby->members), now_ms};
+  return true;
+}
+
 void resume_online_session(OnlineSession& s, u64 now_ms) {
   OnlineClient& c = s.client;
   if (!c.suspended_at) return;

@@ -233,6 +233,13 @@ void leave_online_match(OnlineSession& s, std::chrono::nanoseconds grace);
 void close_online_session(OnlineSession& s, std::chrono::nanoseconds grace);
 // The application came back from a suspension the client noted.
 void resume_online_session(OnlineSession& s, u64 now_ms);
+// After a match the relay ended while the client stays in its lobby: the
+// client lets go of the match (its records, its lockstep with the held
+// snapshot, the turn counts and the order queue) and the session shows the
+// lobby again, with its members, the own seat and `now_ms`. Acts only while
+// the session shows the match's end, the client stays after matches, is not
+// closed and holds its lobby; answers whether it acted.
+bool back_to_lobby(OnlineSession& s, u64 now_ms);
 
 struct LinkRow {
   u16 realm = 0;

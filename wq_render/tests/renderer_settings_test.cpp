@@ -191,6 +191,19 @@ TEST(RendererSettings, TheOneTapSwitchDropsTheBlitAndTheSceneTarget) {
   EXPECT_FALSE(r.msaa);
 }
 
+TEST(RendererSettings, AChangedTerrainStyleDropsThePipelines) {
+  Renderer r;
+  r.pipelines.emplace();
+  r.set_terrain_style(0);  // unchanged: kept
+  EXPECT_TRUE(r.pipelines);
+  r.set_terrain_style(3);
+  EXPECT_EQ(r.terrain_style, 3);
+  EXPECT_FALSE(r.pipelines);
+  r.pipelines.emplace();
+  r.set_terrain_style(3);
+  EXPECT_TRUE(r.pipelines);
+}
+
 TEST(RendererSettings, TheEffectiveScaleAppliesThePixelBudget) {
   struct Case {
     f32 scale;

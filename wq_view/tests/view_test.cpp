@@ -349,17 +349,42 @@ TEST(MapLatitudes, NamedMapsAndTheRest) {
   EXPECT_EQ(map_latitudes("atlantis"), (std::pair{62.0f, 28.0f}));
 }
 
+// The fronts move once per digested tick, at the distance and round the point
+// the last drawn frame gave them; a drawn frame only poses them.
+TEST_F(ViewTest, TheFrontsStepWithTheDigestedTick) {
+  sim::Match m = hand_built_match(64, 48, 1);
+  View v = view_of(m);
+  v.front_focus = {20.0f, 30.0f};
+  m.tick = 5;
+  update_fronts_view(v, m, 0.5f, 100.0f, 1.0f);
+  EXPECT_FALSE(v.fronts.stepped) << "the drawn frame took no tick step";
+  EXPECT_EQ(v.fronts.camera_distance, 100.0f);
+  advance_view(v, m, 0.5f, {}, false, {}, {});
+  EXPECT_TRUE(v.fronts.stepped);
+  EXPECT_EQ(v.fronts.last_tick, 5u);
+  EXPECT_EQ(v.fronts.focus_x, 20.0f);
+  EXPECT_EQ(v.fronts.focus_z, 30.0f);
+  EXPECT_FLOAT_EQ(v.fronts.scale, std::clamp(std::sqrt(100.0f / 22.0f), 1.6f, 4.0f) * 1.05f);
+  // A later frame at another tick, without its tick digested, leaves the step.
+  m.tick = 6;
+  update_fronts_view(v, m, 0.6f, 100.0f, 0.5f);
+  EXPECT_EQ(v.fronts.last_tick, 5u);
+  tick(v, m, 0.7f, {});
+  EXPECT_EQ(v.fronts.last_tick, 7u);
+}
+
 TEST_F(ViewTest, GraphicsReachTheRendererInTheirOrder) {
   sim::Match m = hand_built_match(64, 48, 1);
   View v = view_of(m);
   ViewGraphics g{.render_scale = 0.3f, .renderer_level = 4, .fronts_level = 0, .ground_detail = 2, .model_detail = 0,
-                 .renderer_switch = 0, .antialias = 1, .shadow_budget = 1, .one_tap_blit = 1};
+                 .renderer_switch = 0, .antialias = 1, .terrain_style = 1, .shadow_budget = 1, .one_tap_blit = 1};
   apply_graphics(v, gpu_, g);
   const render::Renderer& r = v.gpu();
   EXPECT_EQ(g.render_scale, 0.4f) << "written back as the renderer took it";
   EXPECT_EQ(r.render_scale, 0.4f);
   EXPECT_EQ(r.lod_tolerance, 6.0f);
   EXPECT_EQ(r.ground_level, render::Renderer::GROUND_BUDGET);
+  EXPECT_EQ(r.terrain_style, 1);
   EXPECT_TRUE(r.map->shore_budget);
   EXPECT_EQ(r.pixel_budget, 1'152'000u);
   EXPECT_TRUE(r.one_tap_blit);
