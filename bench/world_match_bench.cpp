@@ -150,7 +150,7 @@ void BM_WorldWarshipLooks(benchmark::State& state) {
   u64 found = 0;
   for (auto _ : state) {
     for (const u32 slot : ships) {
-      const bool chasing = free_to_chase(m, slot);
+      const bool chasing = warship_on_station(m, slot);
       const WarshipPlan plan = warship_plan(m, slot, ports, true, chasing, &positions, &sea);
       found += plan.combat_found || plan.chase_found || plan.merchant_found ? 1 : 0;
     }

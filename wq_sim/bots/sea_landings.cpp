@@ -299,7 +299,7 @@ std::optional<u32> warship_port(const Match& match, u16 a) {
     for (const Unit& u : match.units) {
       if (!u.alive || u.kind != UnitKind::Port || u.owner != a || !water_neighbour(*match.map, u.tile)) continue;
       // A port where no warship may be bought asks the plain price.
-      const f64 price = warship_placement(match, a, u.tile).refusal ? base_warship_price(match, a)
+      const f64 price = warship_spot_refusal(match, a, u.tile).refusal ? base_warship_price(match, a)
                                                                        : warship_price(match, a, u.tile);
       if (!best || total_less(price, best_price) || (price == best_price && u.tile < *best)) {
         best = u.tile;

@@ -141,7 +141,7 @@ std::optional<Action> nukes_building(Match& m, u16 realm, f64 gold, std::optiona
 // The realm's live Port at which it may buy and pay for a warship now.
 std::optional<u32> warship_buy_port(const Match& m, u16 realm, f64 gold) {
   for (const Unit* p : live_units(m, realm, UnitKind::Port)) {
-    if (!warship_placement(m, realm, p->tile).refusal && warship_price(m, realm, p->tile) <= gold) return p->tile;
+    if (!warship_spot_refusal(m, realm, p->tile).refusal && warship_price(m, realm, p->tile) <= gold) return p->tile;
   }
   return std::nullopt;
 }

@@ -66,7 +66,7 @@ std::optional<u32> foreign_coast_by_sea(const Match& match, u16 realm, u32 tile)
 std::vector<u32> realm_port_tiles(const Match& match, u16 realm);
 // Of the tile's water neighbours, the one strictly nearer the goal and nearest
 // of all (the first on ties); the tile itself when none is nearer.
-u32 greedy_water_step(const TileMap& map, u32 tile, u32 goal);
+u32 water_step_toward(const TileMap& map, u32 tile, u32 goal);
 
 // ---------------------------------------------------------------- ships and orders
 
@@ -88,7 +88,7 @@ struct WarshipPlacement {
   Refusal refusal;
   WarshipSpot spot;
 };
-WarshipPlacement warship_placement(const Match& match, u16 realm, u32 tile);
+WarshipPlacement warship_spot_refusal(const Match& match, u16 realm, u32 tile);
 // The price of the realm's next warship bought at the port.
 f64 warship_price(const Match& match, u16 realm, u32 port);
 // The price a warship bought for the tile would cost: at the port that would
@@ -136,11 +136,11 @@ using Positions = std::vector<std::pair<f64, f64>>;
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions);
 // A warship on its patrol, near enough its centre to chase what comes by.
-bool free_to_chase(const Match& match, u32 ship);
+bool warship_on_station(const Match& match, u32 ship);
 // A living warship sent home by hand and not there yet.
 bool warship_returning_to_station(const Match& match, u32 slot);
 // The warship in the slot fires a shell at the unit when its gun is ready and the unit in reach.
-void fire_shell(Match& match, u32 ship, u32 target, const Positions* positions);
+void warship_fire(Match& match, u32 ship, u32 target, const Positions* positions);
 void shell_step(Match& match, u32 shell);
 // The unit a warship is running down, for the HUD.
 std::optional<u32> warship_chase_target(const Match& match, u32 ship);

@@ -776,7 +776,7 @@ std::vector<u32> realm_port_tiles(const Match& match, u16 realm) {
   return tiles;
 }
 
-u32 greedy_water_step(const TileMap& map, u32 tile, u32 goal) {
+u32 water_step_toward(const TileMap& map, u32 tile, u32 goal) {
   u32 best = tile;
   f64 best_d = tile_distance(map, tile, goal);
   const NeighbourList list = neighbour_list(map, tile);

@@ -73,7 +73,7 @@ bool attack_joins(const Match& match, u16 a, u16 b) {
   });
 }
 
-WarshipPlacement warship_placement(const Match& match, u16 realm, u32 tile) {
+WarshipPlacement warship_spot_refusal(const Match& match, u16 realm, u32 tile) {
   if (structure_disabled(match, UnitKind::Warship)) return {.refusal = "disabled in this match"};
   const Unit* port = nearest_port(match, realm, tile < match.map->tile_count() ? tile : 0);
   if (port == nullptr) return {.refusal = "you need a port"};
@@ -91,7 +91,7 @@ f64 warship_price(const Match& match, u16 realm, u32 port) {
 }
 
 f64 warship_quote(const Match& match, u16 realm, u32 tile) {
-  const WarshipPlacement place = warship_placement(match, realm, tile);
+  const WarshipPlacement place = warship_spot_refusal(match, realm, tile);
   if (!place.refusal) return warship_price(match, realm, place.spot.port);
   return std::min(f64(count_realm_units(match, realm, UnitKind::Warship) + 1) * 250'000.0, 1'000'000.0);
 }
@@ -108,7 +108,7 @@ f64 cheapest_warship_price(const Match& match, u16 realm) {
 }
 
 Refusal check_buy_warship(const Match& match, u16 realm, u32 tile) {
-  const WarshipPlacement place = warship_placement(match, realm, tile);
+  const WarshipPlacement place = warship_spot_refusal(match, realm, tile);
   if (place.refusal) return place.refusal;
   if (warship_price(match, realm, place.spot.port) > match.players[realm].gold) return "not enough gold";
   return std::nullopt;
@@ -117,7 +117,7 @@ Refusal check_buy_warship(const Match& match, u16 realm, u32 tile) {
 Refusal buy_warship(Match& match, u16 realm, u32 tile) {
   refresh_map_after_terrain_change(match);
   if (const Refusal no = check_buy_warship(match, realm, tile)) return no;
-  const WarshipSpot spot = warship_placement(match, realm, tile).spot;
+  const WarshipSpot spot = warship_spot_refusal(match, realm, tile).spot;
   match.players[realm].gold -= warship_price(match, realm, spot.port);
   const u32 body = water_body(match, spot.spawn);
   const bool same_sea = tile < match.map->tile_count() && !match.map->is_land(tile) && body != 0 &&

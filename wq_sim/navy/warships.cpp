@@ -217,7 +217,7 @@ void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
     }
     u32 next = here;
     if (!route_taken) {
-      const u32 greedy = greedy_water_step(map, here, there);
+      const u32 greedy = water_step_toward(map, here, there);
       if (tile_distance(map, here, there) <= 20.0 && greedy != here) {
         next = greedy;
       } else {
@@ -233,7 +233,7 @@ void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
     } else if (at + 1 < route.size()) {
       next = route[++at];
     } else {
-      next = greedy_water_step(map, here, there);
+      next = water_step_toward(map, here, there);
     }
     if (next == here) return;
     move_to(match, slot, next);
@@ -315,7 +315,7 @@ void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, con
     } else {
       ship_state(match, slot).target.reset();
     }
-    if (plan.combat_found) fire_shell(match, slot, plan.combat, &positions);
+    if (plan.combat_found) warship_fire(match, slot, plan.combat, &positions);
   });
   const TileMap& map = *match.map;
   const u16 owner = match.units[slot].owner;
@@ -364,7 +364,7 @@ void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const
                   const SeaUnits& sea, bool held, bool manual) {
   WarshipPlan plan;
   timed(TickStage::WarshipAims, [&] {
-    const bool chasing = free_to_chase(match, slot);
+    const bool chasing = warship_on_station(match, slot);
     plan = warship_plan(match, slot, ports, !held && !manual, chasing, &positions, &sea);
     UnitData::Warship& w = ship_state(match, slot);
     if (plan.combat_found) {
@@ -374,7 +374,7 @@ void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const
     } else {
       w.target.reset();
     }
-    if (plan.combat_found) fire_shell(match, slot, plan.combat, &positions);
+    if (plan.combat_found) warship_fire(match, slot, plan.combat, &positions);
   });
   if (plan.chase_found) {
     chase_move(match, slot, plan.chase);
@@ -570,7 +570,7 @@ bool warship_returning_to_station(const Match& match, u32 slot) {
          w->patrol_target == w->patrol_center && u.tile != w->patrol_center;
 }
 
-bool free_to_chase(const Match& match, u32 ship) {
+bool warship_on_station(const Match& match, u32 ship) {
   if (ship >= match.units.size()) return false;
   const Unit& u = match.units[ship];
   const auto* w = u.data.get_if<UnitData::Warship>();
@@ -734,7 +734,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       const f64 d = tile_distance(map, o.tile, at);
       if (d > c.distance || (d == c.distance && i > ship)) return true;
       if (naval_target_valid(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
-          free_to_chase(match, i)) {
+          warship_on_station(match, i)) {
         ++better;
       }
       return true;
@@ -758,11 +758,11 @@ std::optional<u32> warship_chase_target(const Match& match, u32 ship) {
   if (ship >= match.units.size() || !match.units[ship].alive) return std::nullopt;
   const auto* w = match.units[ship].data.get_if<UnitData::Warship>();
   if (w == nullptr || !std::holds_alternative<ShipMend::Patrol>(w->mend.value)) return std::nullopt;
-  const WarshipPlan plan = warship_plan(match, ship, {}, false, free_to_chase(match, ship), nullptr);
+  const WarshipPlan plan = warship_plan(match, ship, {}, false, warship_on_station(match, ship), nullptr);
   return plan.chase_found ? std::optional<u32>(plan.chase) : std::nullopt;
 }
 
-void fire_shell(Match& match, u32 ship, u32 target, const Positions* positions) {
+void warship_fire(Match& match, u32 ship, u32 target, const Positions* positions) {
   if (ship >= match.units.size() || target >= match.units.size() || !match.units[target].alive) return;
   const auto* w = match.units[ship].data.get_if<UnitData::Warship>();
   if (w == nullptr) return;

@@ -488,7 +488,7 @@ TEST(SeaPaths, CoastalQueries) {
   EXPECT_EQ(ocean, 2u);
   EXPECT_EQ(coast_on_body(m, 1, ocean), at(m, 2, 0));
   EXPECT_EQ(water_neighbour_in(m, at(m, 0, 1), 3), at(m, 0, 2));
-  EXPECT_EQ(greedy_water_step(*m.map, at(m, 3, 0), at(m, 3, 2)), at(m, 3, 1));
+  EXPECT_EQ(water_step_toward(*m.map, at(m, 3, 0), at(m, 3, 2)), at(m, 3, 1));
   EXPECT_EQ(realm_port_tiles(m, 1), std::vector<u32>{});
   EXPECT_EQ(foreign_coast_by_sea(m, 1, at(m, 3, 0)), at(m, 2, 2));
 }
