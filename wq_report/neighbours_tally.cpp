@@ -967,15 +967,12 @@ void neighbours_headless_run(NeighboursTally& t, const Match& m, std::span<const
   const usize n = m.modes->outsider_state.size();
   if (n == 0) return;
   const u32 tick = m.tick;
-  // The receipts of the step: those written since the step before (the log
-  // only grows, each receipt stamped with the tick that wrote it).
+  // The receipts of the step: the tick empties the log before it runs, so
+  // the log holds this step's receipts only.
   std::optional<Receipts> fresh;
   if (t.receipts) {
-    const std::vector<sim::OutsiderLogEntry>& all = sim::outsider_log_entries(m);
     fresh.emplace();
-    for (usize i = std::min(t.receipts_read, all.size()); i < all.size(); ++i)
-      fresh->push_back({all[i].kind, all[i].ints, all[i].reals});
-    t.receipts_read = all.size();
+    for (const sim::OutsiderLogEntry& e : sim::outsider_log_entries(m)) fresh->push_back({e.kind, e.ints, e.reals});
   }
   const Receipts* receipts = fresh ? &*fresh : nullptr;
 

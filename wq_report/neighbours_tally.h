@@ -70,7 +70,6 @@ struct NeighboursTally {
 
   // -- the receipts, kept from before the first step
   bool receipts = false;  // the match's outsiders' log is on
-  usize receipts_read = 0;
   DropTracker lunar_cohort;
 
   // -- per outsider (by outsider index)

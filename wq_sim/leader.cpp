@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
@@ -350,32 +349,29 @@ bool room_by_city(const Match& match, u16 realm, u32 city) {
   return city < match.map->tile_count() && bunker_spot_by(match, realm, city, false).has_value();
 }
 
-std::optional<std::vector<u32>> leader_path(const Match& match, u16 realm, u32 from, u32 to) {
+std::optional<std::vector<u32>> leader_path(Match& match, u16 realm, u32 from, u32 to) {
   const TileMap& map = *match.map;
   const usize count = map.tile_count();
   if (from >= count || to >= count || !leader_owns(match, realm, to)) return std::nullopt;
-  // The walk's predecessors, by tile (count for "not reached").
-  std::vector<u32> came_from(count, static_cast<u32>(count));
-  std::deque<u32> queue{from};
-  came_from[from] = from;
+  SearchScratch& s = match.search_scratch;
+  s.fresh(count);
+  s.visit(from, from);
   const u32 w = map.width;
-  while (!queue.empty() && came_from[to] == count) {
-    const u32 t = queue.front();
-    queue.pop_front();
+  while (s.head < s.queue.size() && !s.visited(to)) {
+    const u32 t = s.queue[s.head++];
     const u32 x = t % w;
     const std::array<std::optional<u32>, 4> next{
         x > 0 ? std::optional<u32>{t - 1} : std::nullopt, x + 1 < w ? std::optional<u32>{t + 1} : std::nullopt,
         t >= w ? std::optional<u32>{t - w} : std::nullopt,
         u64{t} + w < count ? std::optional<u32>{t + w} : std::nullopt};
     for (const std::optional<u32>& n : next) {
-      if (!n || came_from[*n] != count || !leader_owns(match, realm, *n)) continue;
-      came_from[*n] = t;
-      queue.push_back(*n);
+      if (!n || s.visited(*n) || !leader_owns(match, realm, *n)) continue;
+      s.visit(*n, t);
     }
   }
-  if (came_from[to] == count) return std::nullopt;
+  if (!s.visited(to)) return std::nullopt;
   std::vector<u32> path{to};
-  while (path.back() != from) path.push_back(came_from[path.back()]);
+  while (path.back() != from) path.push_back(s.came_from[path.back()]);
   std::reverse(path.begin(), path.end());
   return path;
 }

@@ -87,8 +87,9 @@ std::optional<u32> farthest_city_from(const Match& match, u16 realm, u32 tile);
 std::optional<u32> leader_escape_tile(const Match& match, u16 realm, u32 tile);
 // A place for the Bunker by the City exists (crowding aside).
 bool room_by_city(const Match& match, u16 realm, u32 city);
-// The walk over the realm's own land from `from` to `to`, both included.
-std::optional<std::vector<u32>> leader_path(const Match& match, u16 realm, u32 from, u32 to);
+// The walk over the realm's own land from `from` to `to`, both included; it
+// searches in the match's shared search space.
+std::optional<std::vector<u32>> leader_path(Match& match, u16 realm, u32 from, u32 to);
 
 // ---------------------------------------------------------------- life and death
 

@@ -369,11 +369,12 @@ std::optional<u32> land_on_ring(const sim::Match& m, f64 px, f64 py) {
 u32 map_tile_accessor(const sim::TileMap& map, u32 tile) {
   if (map.is_land(tile)) return tile;
   constexpr f64 TAU = 6.283185307179586;
-  const f64 x = map.x_of(tile), y = map.y_of(tile);
+  const i64 x = map.x_of(tile), y = map.y_of(tile);
   for (u32 c = 1; c < 40; ++c)
     for (u32 k = 0; k < 8 * c; ++k) {
+      // The offset is cut toward zero, then added to the tile's column and row.
       const f64 a = static_cast<f64>(k) * TAU / static_cast<f64>(8 * c);
-      if (const std::optional<u32> t = land_at(map, cut_toward_zero(x + c * std::cos(a)), cut_toward_zero(y + c * std::sin(a))))
+      if (const std::optional<u32> t = land_at(map, x + cut_toward_zero(std::cos(a) * c), y + cut_toward_zero(std::sin(a) * c)))
         return *t;
     }
   return tile;

@@ -445,7 +445,7 @@ void stage_start_gate(CaptureWorld& w, const Options& o) {
   w.hud.culture_screen = hud::deal_cultures(hud::NO_CARD, o.deal3, o.seed ^ u64{player}, true);
   w.hud.culture_screen_gate = true;
   const std::string phase =
-      m.start_gate_state ? fmt::format("Some({})", m.start_gate_state->phase) : std::string("None");
+      m.gate ? fmt::format("Some({})", m.gate->phase) : std::string("None");
   w.say(fmt::format("start gate staged ({}): {}, {} turns left, {} held in all", NAMES[*screen], phase,
                     sim::start_gate_remaining(m), m.gate_turns));
 }

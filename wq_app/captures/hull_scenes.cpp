@@ -122,7 +122,7 @@ std::vector<sim::Event> scene_tick(CaptureWorld& w, std::vector<sim::Intent> ord
 
 FramedRealm framed_realm(const sim::Match& m, u32 framed) {
   const u16 owner = m.tile_owner[framed];
-  return {owner == 0 ? u16{1} : owner, sim::nearest_land_tile(*m.map, framed, 39).value_or(framed)};
+  return {owner == 0 ? u16{1} : owner, view::map_tile_accessor(*m.map, framed)};
 }
 
 void take_scene_seat(CaptureWorld& w, u16 realm, bool hud_as_player) {

@@ -97,7 +97,7 @@ void stage_landing(CaptureWorld& w, const Options& o, u32 framed) {
   const sim::TileMap& map = *m.map;
   // 1–3. The lander, its shores, its old hull out of play, the boat.
   const u16 lander = m.tile_owner[framed] == 0 ? 1 : m.tile_owner[framed];
-  const u32 anchor = sim::nearest_land_tile(map, framed, 39).value_or(framed);
+  const u32 anchor = view::map_tile_accessor(map, framed);
   const std::vector<ShoreCandidate> shores = landing_shores(m, lander, anchor);
   if (const std::optional<u32> old = sim::fortress_of(m, lander)) m.units[*old].alive = false;
   const std::optional<ShoreCandidate> landing = send_landing_boat(m, lander, shores, say_of(w));

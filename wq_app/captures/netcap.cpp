@@ -349,8 +349,8 @@ std::vector<std::string> collect_match_labels(Run& r, std::optional<u16>& other)
   const std::optional<u16> own = r.live->local_realm;
   const net::OnlineClient& c = r.client->client;
   const u32 tick = m.tick;
-  if (m.start_gate_state) {
-    const u8 stage = m.start_gate_state->phase;
+  if (m.gate) {
+    const u8 stage = m.gate->phase;
     if (stage == 0 && !f.gate_wait) {
       f.gate_wait = true;
       labels.emplace_back("gate_wait");
@@ -364,12 +364,12 @@ std::vector<std::string> collect_match_labels(Run& r, std::optional<u16>& other)
       labels.emplace_back("gate_reveal");
     }
   }
-  if (own && *own < m.players.size() && m.players[*own].start && !f.spawn && !m.start_gate_state) {
+  if (own && *own < m.players.size() && m.players[*own].start && !f.spawn && !m.gate) {
     f.spawn = true;
     labels.emplace_back("spawn");
   }
   const std::map<u16, u64> counts = applied_counts(c);
-  if (!m.spawn_phase && !m.start_gate_state) {
+  if (!m.spawn_phase && !m.gate) {
     const std::optional<u16> seat = c.welcome ? std::optional<u16>(c.welcome->player) : std::nullopt;
     const auto count_of = [](const std::map<u16, u64>& cs, u16 who) {
       const auto it = cs.find(who);

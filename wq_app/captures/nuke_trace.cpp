@@ -189,7 +189,7 @@ TraceFrameFacts play_trace_frame(TraceRun& r, CaptureWorld& w, const Options& o,
   advance_match(s, TRACE_FRAME_SECONDS, t, t, services);
   view::refresh_atlantis_and_flags(v, s.match);
   const sim::Match& m = s.match;
-  const bool waits = m.start_gate_state.has_value();
+  const bool waits = m.gate.has_value();
   const f32 alpha = waits ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
   // 2. The camera, then the view's fronts and instances.
   if (!r.on_target && r.tracked) {

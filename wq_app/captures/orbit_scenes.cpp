@@ -32,9 +32,6 @@ namespace {
 
 namespace ev = sim::events;
 
-// The reach of the rings a scene looks for land on round the framed tile.
-constexpr i32 ORBIT_LAND_RINGS = 39;
-
 // The beam comes down half a second before the capture's frame on the HUD's
 // clock (the frame's passes run at 0 on it): its notice has faded in by then,
 // and the still shows the face and the words whole, as the animation frames go
@@ -227,7 +224,7 @@ u32 put_hull(sim::Match& m, u16 owner, u32 tile, f64 health, u32 next_shot) {
 }
 
 u32 hull_anchor(const sim::TileMap& map, u32 framed) {
-  return sim::nearest_land_tile(map, framed, ORBIT_LAND_RINGS).value_or(framed);
+  return view::map_tile_accessor(map, framed);
 }
 
 // The camera on the point halfway between two tiles (whole sums halved).

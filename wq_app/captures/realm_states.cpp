@@ -21,6 +21,7 @@
 #include "wq_sim/research.h"
 #include "wq_sim/space/space.h"
 #include "wq_sim/war/attack.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -257,8 +258,7 @@ void stage_nuke_aim(sim::Match& m, u16 player, sim::NukeKind bomb, u32 target, c
   const i64 tx = map.x_of(target), ty = map.y_of(target);
   const i64 silo_x = std::max<i64>(tx - (mirv ? 450 : 180), 2);
   u32 silo = silo_x < map.width ? static_cast<u32>(ty * map.width + silo_x) : target;
-  const i32 reach = static_cast<i32>(std::max(map.width, map.height));
-  silo = sim::nearest_land_tile(map, silo, reach).value_or(silo);
+  silo = view::map_tile_accessor(map, silo);
   sim::create_unit(m, sim::UnitKind::MissileSilo, player, silo,
                    sim::UnitData{sim::UnitData::Structure{.level = 2}});
   m.ready_rounds[silo] = 12;
@@ -269,7 +269,7 @@ void stage_nuke_aim(sim::Match& m, u16 player, sim::NukeKind bomb, u32 target, c
   const u16 owner = m.tile_owner[target];
   if (sam_x >= 0 && sam_x < map.width && owner != 0 && owner != player) {
     const u32 spot = static_cast<u32>(sam_y * map.width + sam_x);
-    const u32 land = sim::nearest_land_tile(map, spot, reach).value_or(spot);
+    const u32 land = view::map_tile_accessor(map, spot);
     sim::create_unit(m, sim::UnitKind::SamLauncher, owner, land, sim::UnitData{sim::UnitData::Structure{.level = 3}});
     say(fmt::format("--demo-aim: a ready SAM of {}'s at ({},{})", realm_name(m, owner), map.x_of(land), map.y_of(land)));
   }

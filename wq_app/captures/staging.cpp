@@ -41,6 +41,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/touch_note.h"
 #include "wq_view/orbit/strike_preview.h"
+#include "wq_view/tile_searches.h"
 
 namespace wq::app {
 namespace {
@@ -91,10 +92,8 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
   if (!o.demo_orbit_front) return;
   const std::optional<u32> tile = framed_tile(w.match(), w.camera);
   if (!tile) return;
-  const sim::TileMap& map = *w.match().map;
-  const i32 reach = static_cast<i32>(std::max(map.width, map.height));
-  if (const std::optional<u32> land = sim::nearest_land_tile(map, *tile, reach))
-    if (const u16 owner = w.match().tile_owner[*land]; owner != 0) w.seat = owner;
+  const u32 land = view::map_tile_accessor(*w.match().map, *tile);
+  if (const u16 owner = w.match().tile_owner[land]; owner != 0) w.seat = owner;
 }
 
 // Step 21: the Wanderburg card's orders.

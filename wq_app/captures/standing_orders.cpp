@@ -36,9 +36,6 @@
 namespace wq::app {
 namespace {
 
-// How far round the framed tile the scenes look for land to stand on.
-constexpr i32 HOME_LAND_RINGS = 39;
-
 f64 tile_centre_distance_sq(const sim::TileMap& map, u32 tile, f64 x, f64 y) {
   const f64 dx = static_cast<f64>(map.x_of(tile)) + 0.5 - x, dy = static_cast<f64>(map.y_of(tile)) + 0.5 - y;
   return dx * dx + dy * dy;
@@ -157,7 +154,7 @@ std::optional<LiveFront> first_unreached_front(std::span<const LiveFront> fronts
 void stage_every_standing_order(CaptureWorld& w, u32 framed) {
   sim::Match& m = w.match();
   const sim::TileMap& map = *m.map;
-  const u32 home = sim::nearest_land_tile(map, framed, HOME_LAND_RINGS).value_or(framed);
+  const u32 home = view::map_tile_accessor(map, framed);
   const u16 realm = m.tile_owner[home] == 0 ? 1 : m.tile_owner[home];
   m.players[realm].auto_expand = true;
   std::vector<u32> free;

@@ -220,10 +220,10 @@ void stage_sam_plane(CaptureWorld& w, const Options& o) {
 
 namespace {
 
-// The land nearest the tile (itself when land); the tile when the map has none.
+// The first land tile on the rings round the tile (itself when land); the tile
+// when none lies within them.
 u32 scene_land_near(const sim::TileMap& map, u32 tile) {
-  const i32 reach = static_cast<i32>(std::max(map.width, map.height));
-  return sim::nearest_land_tile(map, tile, reach).value_or(tile);
+  return view::map_tile_accessor(map, tile);
 }
 
 // A structure of level 2 on the tile, linked to it.

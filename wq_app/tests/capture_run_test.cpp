@@ -159,7 +159,7 @@ class CaptureRun : public test_support::CaptureSuite {
         if (w.selected_unit && *w.selected_unit < m.units.size()) r.selected_kind = m.units[*w.selected_unit].kind;
         r.path_sheet = w.hud.path_sheet.open;
         r.aim_mode = w.hud.aim_mode;
-        if (m.start_gate_state) r.gate_phase = m.start_gate_state->phase;
+        if (m.gate) r.gate_phase = m.gate->phase;
         if (w.hud_player) {
           r.player_gold = m.players[*w.hud_player].gold;
           r.player_charges = sim::item_charges(m.players[*w.hud_player]);

@@ -413,7 +413,7 @@ TEST_F(HudActions_, AWorldTapWhilePausedOrWaitingShowsItsSentence) {
   };
   for (const Case& c : cases) {
     w().paused = c.paused;
-    if (c.waiting) session().match.start_gate_state = sim::StartGateState{};
+    if (c.waiting) session().match.gate = sim::GateState{};
     session().pending.clear();
     w().hud.hand.drag.kind = hud::HandDragKind::Dragging;
     w().hud.aim_mode = static_cast<u8>(hud::AimMode::CultureItem);
@@ -424,7 +424,7 @@ TEST_F(HudActions_, AWorldTapWhilePausedOrWaitingShowsItsSentence) {
     EXPECT_EQ(w().hud.hand.drag.kind, hud::HandDragKind::Idle) << c.name;
     EXPECT_EQ(w().hud.aim_mode, 0) << c.name;
     w().paused = false;
-    session().match.start_gate_state.reset();
+    session().match.gate.reset();
   }
 }
 

@@ -130,6 +130,7 @@ TEST(HullSceneWalk, TheFramedRealmAndItsAnchor) {
       {"the owner of land", {"~~22.", "~~22."}, 2, {2, 2}},
       {"nobody's land: realm 1", {"~~22.", "~~22."}, 4, {1, 4}},
       {"at sea: the nearest land, its owner still the framed tile's", {"~~22.", "~~22."}, 0, {1, 2}},
+      {"at sea: the first land on the rings, two east before a nearer corner", {".~~~~", "~~~.~", "~~~~~"}, 6, {1, 8}},
       {"no land at all: the tile itself", {"~~~~~", "~~~~~"}, 6, {1, 6}},
   };
   for (const Case& c : cases) EXPECT_EQ(framed_realm(drawn_match(c.rows, 2), c.framed), c.expected) << c.what;

@@ -22,7 +22,7 @@ class OnlineLagSlow : public OnlineFixture {
   void play(Driven& d, net::NetScript& script) {
     if (!d.match || !d.client.lockstep) return;
     while (true) {
-      if (open_gate_at && net::match_step_count(*d.match) == *open_gate_at) d.match->start_gate_state.reset();
+      if (open_gate_at && net::match_step_count(*d.match) == *open_gate_at) d.match->gate.reset();
       const net::TurnApplied applied = net::apply_online_turn(*d.client.lockstep, *d.match);
       if (const auto* error = std::get_if<std::string>(&applied)) ADD_FAILURE() << *error;
       if (!std::holds_alternative<u32>(applied)) break;

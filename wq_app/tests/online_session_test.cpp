@@ -213,7 +213,7 @@ TEST(SessionFrame, TheLoadedNudgeRepeatsEveryTwentyStepsUntilLoaded) {
   EXPECT_FALSE(net::loaded_nudge_due(m, 1, true, true, memory));
   m.gate_turns = 20;
   EXPECT_TRUE(net::loaded_nudge_due(m, 1, true, true, memory));
-  m.start_gate_state->gate_loaded.insert(1);
+  m.gate->loaded.insert(1);
   m.gate_turns = 60;
   EXPECT_FALSE(net::loaded_nudge_due(m, 1, true, true, memory));
   EXPECT_FALSE(net::loaded_nudge_due(two_human_match(), 1, true, true, memory));  // no gate

@@ -198,15 +198,15 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   for (const u16 r : others) m().players[r].kind = sim::RealmKind::Player;
   m().settings.cultures = true;
   m().settings.start_gate = sim::GateRules{60, 40, 20};
-  m().start_gate_state = sim::StartGateState{};
+  m().gate = sim::GateState{};
   const auto give = [&](u16 realm, sim::Action action) { s().pending.push_back(sim::Intent{realm, std::move(action)}); };
 
   // Gathering: one of the others has loaded.
   give(others[0], sim::Action{sim::Action::Loaded{}});
   tick_steps(2);
   steps(1);
-  ASSERT_TRUE(m().start_gate_state);
-  EXPECT_EQ(m().start_gate_state->phase, 0);
+  ASSERT_TRUE(m().gate);
+  EXPECT_EQ(m().gate->phase, 0);
   const std::optional<ui::Rect> title = widget(fmt::format("Waiting for players · {}", game::format_clock(sim::start_gate_remaining(m()))));
   EXPECT_TRUE(title);
   EXPECT_TRUE(widget("✓ ready"));
@@ -218,7 +218,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   give(others[1], sim::Action{sim::Action::Loaded{}});
   tick_steps(2);
   steps(1);
-  ASSERT_EQ(m().start_gate_state->phase, 1);
+  ASSERT_EQ(m().gate->phase, 1);
   give(others[0], sim::Action{sim::Action::ChooseCulture{sim::Culture::Egypt}});
   tick_steps(1);
   steps(1);
@@ -231,9 +231,9 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   // three cards and sends it; the gate deals the others theirs and shows them.
   // Frames of two ticks each, as on a slow machine or at a faster game speed:
   // the window still gives the picker a frame in the gate's last two ticks.
-  for (int i = 0; i < 60 && m().start_gate_state && m().start_gate_state->phase == 1; ++i) frame_of_ticks(2);
-  ASSERT_TRUE(m().start_gate_state);
-  ASSERT_EQ(m().start_gate_state->phase, 2);
+  for (int i = 0; i < 60 && m().gate && m().gate->phase == 1; ++i) frame_of_ticks(2);
+  ASSERT_TRUE(m().gate);
+  ASSERT_EQ(m().gate->phase, 2);
   steps(3);  // the tick's feed runs a frame or two after it (spread over the frames)
   EXPECT_TRUE(widget("The cultures"));
   EXPECT_NE(std::ranges::find(deal, static_cast<u8>(m().players[me()].culture)), deal.end())

@@ -443,7 +443,7 @@ TEST_F(WindowMatch, TheCultureChoiceGoesAgainEveryTwentyTicksOfTheWholeClock) {
   ASSERT_TRUE(start_match(w(), setup));
   MatchSession& s = session();
   ASSERT_TRUE(s.match.spawn_phase);
-  s.match.start_gate_state.reset();
+  s.match.gate.reset();
   s.match.gate_turns = 100;
   const u32 now = tick_number(s.match);
   const auto sent = [&] {

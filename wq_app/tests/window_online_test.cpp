@@ -274,13 +274,13 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheMultiplaye
   // The host starts once both are in; both matches open behind the start gate.
   ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
   EXPECT_FALSE(w().hud.menu_flag);
-  ASSERT_TRUE(w().session->match.start_gate_state);
-  ASSERT_TRUE(host_match_->start_gate_state);
-  EXPECT_EQ(w().session->match.start_gate_state->phase, 0);
+  ASSERT_TRUE(w().session->match.gate);
+  ASSERT_TRUE(host_match_->gate);
+  EXPECT_EQ(w().session->match.gate->phase, 0);
   EXPECT_EQ(w().session->local_realm, 2);
 
   // The relay's turns: the gate passes and the window's spawn click reaches the host.
-  ASSERT_TRUE(pump([&] { return !w().session->match.start_gate_state && w().session->match.spawn_phase; }, 2))
+  ASSERT_TRUE(pump([&] { return !w().session->match.gate && w().session->match.spawn_phase; }, 2))
       << log_.text();
   const u32 tile = open_land();
   const ui::Pos2 at = point_at(tile);
@@ -448,7 +448,7 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   click("Join");
   ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
   ASSERT_TRUE(pump(
-      [&] { return w().session->match.start_gate_state && w().session->match.start_gate_state->phase == 1; }, 1))
+      [&] { return w().session->match.gate && w().session->match.gate->phase == 1; }, 1))
       << log_.text();
   steps(1);
   ASSERT_TRUE(w().hud.culture_screen);
@@ -475,7 +475,7 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr(R"({"ChooseCulture":{"culture":"Egypt"}})")));
 
   // Past the gate, Esc's menu is the online one: the match goes on behind it.
-  ASSERT_TRUE(pump([&] { return !w().session->match.start_gate_state; }, 20, Ms(60000))) << log_.text();
+  ASSERT_TRUE(pump([&] { return !w().session->match.gate; }, 20, Ms(60000))) << log_.text();
   ASSERT_TRUE(w().hud.online_status);
   push_key(SDL_SCANCODE_ESCAPE, true);
   push_key(SDL_SCANCODE_ESCAPE, false);
@@ -517,7 +517,7 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStart
   click("Join");
   ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
   ASSERT_TRUE(pump(
-      [&] { return w().session->match.start_gate_state && w().session->match.start_gate_state->phase == 1; }, 1))
+      [&] { return w().session->match.gate && w().session->match.gate->phase == 1; }, 1))
       << log_.text();
   steps(1);
   EXPECT_TRUE(w().hud.feed_state.chronicle_samples.empty());

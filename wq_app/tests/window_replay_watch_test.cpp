@@ -229,7 +229,7 @@ TEST_F(WindowWatch, AFastForwardRunsThroughAStartGateUpToTheRecordingsEnd) {
     for (int i = 0; i < 2000 && w().fast_forward; ++i) step_fast_forward(w(), std::chrono::nanoseconds(0));
     ASSERT_FALSE(w().fast_forward) << "the job ends";
     const sim::Match& m = session().match;
-    EXPECT_EQ(!m.start_gate_state.has_value(), c.gate_open);
+    EXPECT_EQ(!m.gate.has_value(), c.gate_open);
     if (c.at != 0) {
       EXPECT_EQ(tick_number(m), c.at);
     } else {

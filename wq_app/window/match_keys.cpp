@@ -265,7 +265,7 @@ u8 tool_of(hud::KeyKind k) {
 bool start_now_key(WindowState& w) {
   if (!in_play(w) || !w.session->local_realm || w.session->replay_playback) return false;
   const sim::Match& m = w.session->match;
-  if (!m.spawn_phase || m.start_gate_state || w.hud.layout_class == 2) return false;
+  if (!m.spawn_phase || m.gate || w.hud.layout_class == 2) return false;
   if (!hud::start_now_allowed(m, w.session->local_realm, w.hud.start_now_pressed_at, w.hud.pause_open, false)) return false;
   w.hud.start_now_pressed_at = m.tick;
   queue_order(w, act::StartNow{});

@@ -362,7 +362,7 @@ void resend_culture_choice(hud::Hud& hud, MatchSession& session, bool can_send) 
   }
   // At the start gate only its choosing phase takes the pick (online, it goes
   // to the relay with the frame's orders).
-  if (m.start_gate_state && m.start_gate_state->phase != 1 && m.start_gate_state->phase < 3) return;
+  if (m.gate && m.gate->phase != 1 && m.gate->phase < 3) return;
   if (!can_send) return;
   // Counted on the match's whole clock, the start gate's turns included.
   const u32 now = tick_number(m);

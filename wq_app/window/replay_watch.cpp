@@ -78,7 +78,7 @@ void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budge
   // start gate still running keeps the match stepping past the target, so that
   // the watch begins with the match under way.
   const auto at_end = [&] { return tick_number(m) >= job.replay.last_tick; };
-  const auto short_of_target = [&] { return tick_number(m) < job.target || m.start_gate_state.has_value(); };
+  const auto short_of_target = [&] { return tick_number(m) < job.target || m.gate.has_value(); };
   // At least one tick a frame, so that a slow machine still gets there.
   while (!at_end() && short_of_target()) {
     const u32 next = tick_number(m) + 1;

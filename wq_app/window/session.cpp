@@ -102,7 +102,7 @@ void stop_at_replay_end(MatchSession& s, const AdvanceServices& services, f32 hu
 bool gate_choice_waits(const MatchSession& s, const AdvanceServices& services) {
   const sim::Match& m = s.match;
   if (!services.hud || s.replay_playback || !s.local_realm || *s.local_realm >= m.players.size()) return false;
-  if (!m.start_gate_state || m.start_gate_state->phase != 1 || !m.settings.cultures) return false;
+  if (!m.gate || m.gate->phase != 1 || !m.settings.cultures) return false;
   return services.hud->culture_choice == 255 && m.players[*s.local_realm].culture == sim::Culture::None &&
          sim::start_gate_remaining(m) < 2;
 }

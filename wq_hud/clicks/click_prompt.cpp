@@ -223,7 +223,7 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
   const bool touch = hud.touch_scale.has_value();
   // 1. Sheets and the pause menu hide it outside the touch layout; the start gate always.
   if (!touch && (hud.pause_open || sheet_hides_prompt(hud.open_sheet))) return c;
-  if (match.start_gate_state) return c;
+  if (match.gate) return c;
   // 2. A refusal, or the HUD's notice, said less than 2.6 s ago: the later of the two.
   const auto said = [&](const std::string& text, f32 time, bool notice) -> std::optional<RefusalShown> {
     const std::optional<f32> fade = refusal_fade(in.anim_time - time);

@@ -35,13 +35,13 @@ void start_gate_waiting_lines(Hud& hud, const sim::Match& m, std::optional<u16> 
     switch (gate->phase) {
       case sim::GatePhase::Culture: {
         std::vector<u16> loaded = hud.gate_ready_seen;
-        if (m.start_gate_state) loaded.assign(m.start_gate_state->gate_loaded.begin(), m.start_gate_state->gate_loaded.end());
+        if (m.gate) loaded.assign(m.gate->loaded.begin(), m.gate->loaded.end());
         push_did_not_load(hud, m, local, loaded, now);
         break;
       }
       case sim::GatePhase::Reveal:
-        if (!m.start_gate_state) break;
-        for (const auto& [realm, culture] : m.start_gate_state->gate_dealt) {
+        if (!m.gate) break;
+        for (const auto& [realm, culture] : m.gate->dealt) {
           const std::string_view name = sim::culture_name(culture);
           const std::string line =
               local == realm ? fmt::format("You were dealt {}", name)
@@ -60,8 +60,8 @@ void start_gate_waiting_lines(Hud& hud, const sim::Match& m, std::optional<u16> 
       default: break;
     }
   }
-  if (m.start_gate_state && m.start_gate_state->phase == 0)
-    hud.gate_ready_seen.assign(m.start_gate_state->gate_loaded.begin(), m.start_gate_state->gate_loaded.end());
+  if (m.gate && m.gate->phase == 0)
+    hud.gate_ready_seen.assign(m.gate->loaded.begin(), m.gate->loaded.end());
 }
 
 }  // namespace wq::hud

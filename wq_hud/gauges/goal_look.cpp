@@ -160,7 +160,7 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
 i32 ring_radius(const sim::StormView& storm, u32 k) { return view::snow_ring_radius(storm.radius, k); }
 
 std::optional<MapLook> start_look_point(const sim::Match& m, u16 realm) {
-  if (!m.spawn_phase && !m.start_gate_state) return std::nullopt;
+  if (!m.spawn_phase && !m.gate) return std::nullopt;
   if (!m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
   for (const sim::DealtPreview& d : sim::spawn_candidates_view(m)) {
     if (d.realm != realm) continue;

@@ -199,7 +199,7 @@ u64 clock_seed() {
 
 std::vector<GateRow> gate_rows_ready(const sim::Match& m) {
   return gate_rows(m, [&](u16 id) -> u8 {
-    return m.start_gate_state && m.start_gate_state->gate_loaded.contains(id) ? GATE_READY : GATE_LOADING;
+    return m.gate && m.gate->loaded.contains(id) ? GATE_READY : GATE_LOADING;
   });
 }
 std::vector<GateRow> gate_rows_dealt(const sim::Match& m) {
@@ -291,7 +291,7 @@ void paint_chosen_chips(ui::Painter& p, const ChipLayout& layout, ui::Pos2 origi
 bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
   const bool human = human_local(m, in.local_realm);
-  if (!m.start_gate_state || m.start_gate_state->phase != 1 || !human) {
+  if (!m.gate || m.gate->phase != 1 || !human) {
     if (hud.culture_screen && hud.culture_screen_gate) {
       hud.culture_screen.reset();
       hud.culture_screen_gate = false;
@@ -376,12 +376,12 @@ GatePlacement start_gate_placement(const Hud& hud, const ui::Rect& screen) {
 
 void start_gate_panel(ui::Context& ctx, Hud& hud, const HudInput& in) {
   const sim::Match& m = *in.match;
-  if (!m.start_gate_state) return;
+  if (!m.gate) return;
   const GatePlacement place = start_gate_placement(hud, ui::hud_screen_rect(ctx));
   ui::Painter veil = ui::hud_layer_ui(ctx, ui::Id::make("start_gate_veil"), ui::Order::Background);
   veil.rect_filled(ui::hud_screen_rect(ctx), ui::CornerRadius::same(0), VEIL);
   const u32 remaining = sim::start_gate_remaining(m);
-  switch (m.start_gate_state->phase) {
+  switch (m.gate->phase) {
     case 0: {
       const std::string title = fmt::format("{} · {}", place.phone ? "Waiting" : "Waiting for players", gate_clock(remaining));
       start_gate_card(ctx, place, title, !place.phone, gate_gather_fraction(m), gate_rows_ready(m));

@@ -185,7 +185,7 @@ PauseButton pause_button_state(const std::optional<net::PauseView>& view, const 
 PauseAsk pause_ask_state(const net::PauseView& view, const sim::Match& match, u16 realm) {
   const u32 now = view.next_turn;
   if (!pause_eligible(match, realm)) return {PauseAskCode::NotAPlayer};
-  if (match.spawn_phase || match.start_gate_state) return {PauseAskCode::StartPhase};
+  if (match.spawn_phase || match.gate) return {PauseAskCode::StartPhase};
   if (match.winner) return {PauseAskCode::Decided};
   if (std::holds_alternative<ps::Voting>(view.state)) return {PauseAskCode::VoteRunning};
   if (const auto it = view.ask_counts.find(realm); it != view.ask_counts.end() && it->second > ASKS_PER_MATCH - 1)

@@ -416,7 +416,7 @@ TEST(CulturePagerRoute, TouchLayoutsNeverReachTheDesktopScreen) {
       HudActions actions;
       sim::Match m = test_support::three_named_realms();
       m.settings.start_gate = sim::GateRules{200, 450, 30};
-      m.start_gate_state = sim::StartGateState{.phase = 1, .elapsed = 0};
+      m.gate = sim::GateState{.elapsed = 0, .phase = 1};
       f32 now = 10;
       std::vector<std::string> painted;  // the texts of the last frame, painted or in the widget-info log
       auto keep_texts = [&](ui::Context& ctx) {

@@ -163,7 +163,7 @@ TEST_F(PointerPrompt, SheetsThePauseMenuTheStartGateAndTheAttackBoxHideIt) {
   hud_.target_preview = TargetPreview{};
   EXPECT_EQ(line(), "(none)") << "the attack's box owns the pointer";
   hud_.target_preview.reset();
-  m_.start_gate_state = sim::StartGateState{};
+  m_.gate = sim::GateState{};
   EXPECT_EQ(line(), "(none)") << "the start gate";
 }
 

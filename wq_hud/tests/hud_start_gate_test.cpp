@@ -27,7 +27,7 @@ namespace {
 sim::Match gated(u8 phase, u32 elapsed) {
   sim::Match m = test_support::three_named_realms();
   m.settings.start_gate = sim::GateRules{200, 450, 30};
-  m.start_gate_state = sim::StartGateState{.phase = phase, .elapsed = elapsed};
+  m.gate = sim::GateState{.elapsed = elapsed, .phase = phase};
   return m;
 }
 
@@ -60,7 +60,7 @@ class StartGateScreen : public ::testing::Test {
 
 TEST_F(StartGateScreen, TheWaitingCardShowsEachHumansLoadState) {
   m_ = gated(0, 50);
-  m_.start_gate_state->gate_loaded = {2};
+  m_.gate->loaded = {2};
   frame();
   frame();
   EXPECT_EQ(texts("start_gate"), (std::vector<std::string>{"Waiting for players · 0:15", "Bern", "loading…", "Zug",
@@ -131,7 +131,7 @@ TEST_F(StartGateScreen, TheRevealNamesEachCultureAndTheFeedSaysWhoWasDealtWhat) 
   m_ = gated(2, 0);
   m_.players[1].culture = sim::Culture::Egypt;
   m_.players[2].culture = sim::Culture::Egypt;
-  m_.start_gate_state->gate_dealt = {{1, static_cast<u8>(sim::Culture::Egypt)}, {3, static_cast<u8>(sim::Culture::Egypt)}};
+  m_.gate->dealt = {{1, static_cast<u8>(sim::Culture::Egypt)}, {3, static_cast<u8>(sim::Culture::Egypt)}};
   frame();
   frame();
   const std::string egypt(sim::culture_name(static_cast<u8>(sim::Culture::Egypt)));
@@ -153,7 +153,7 @@ TEST(StartGateLines, WhoDidNotLoadInTime) {
   };
   const Case cases[] = {
       {"the culture phase begins: the ready set counts",
-       [](sim::Match& m, Hud&) { m.start_gate_state = sim::StartGateState{.phase = 1, .gate_loaded = {2}}; },
+       [](sim::Match& m, Hud&) { m.gate = sim::GateState{.loaded = {2}, .phase = 1}; },
        sim::GatePhase::Culture,
        {"You did not load in time: the match goes on", "Uri did not load in time: the match goes on"}},
       {"the gate ended after the whole gather",

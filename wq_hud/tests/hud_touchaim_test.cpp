@@ -144,7 +144,7 @@ TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
       {"the local realm dead", [](Hud&, HudInput&, sim::Match& m) { m.players[1].alive = false; }, false},
       {"the local realm unseated", [](Hud&, HudInput&, sim::Match& m) { m.players[1].seated = false; }, false},
       {"the match waits for its start",
-       [](Hud&, HudInput&, sim::Match& m) { m.start_gate_state = sim::StartGateState{}; }, false},
+       [](Hud&, HudInput&, sim::Match& m) { m.gate = sim::GateState{}; }, false},
       {"no pointer", [](Hud& h, HudInput&, sim::Match&) { h.target.pointer.reset(); }, false},
       {"not foreign", [](Hud& h, HudInput&, sim::Match&) { h.target.foreign = false; }, false},
       {"the build tool", [](Hud& h, HudInput&, sim::Match&) { h.aim_mode = static_cast<u8>(AimMode::Build); }, false},

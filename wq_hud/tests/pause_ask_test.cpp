@@ -29,7 +29,7 @@ TEST(PauseAsk, TheFirstRuleThatAppliesDecides) {
   sim::Match starting = m;
   starting.spawn_phase = true;
   sim::Match gated = m;
-  gated.start_gate_state = sim::StartGateState{};
+  gated.gate = sim::GateState{};
   sim::Match decided = m;
   decided.winner = u16{2};
   // A decided match whose start phase never ended still counts as starting.

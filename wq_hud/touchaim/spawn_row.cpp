@@ -126,7 +126,7 @@ void start_error_upkeep(Hud& hud, const sim::Match& m, std::optional<u16> local,
 void spawn_strip_phone(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   if (!in.match || !hud.phone_hud_layout) return;
   const sim::Match& m = *in.match;
-  if (!m.spawn_phase || m.start_gate_state) return;
+  if (!m.spawn_phase || m.gate) return;
   const PhoneHudLayout& layout = *hud.phone_hud_layout;
   const f32 s = layout.scale;
   const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;

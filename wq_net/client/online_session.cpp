@@ -127,7 +127,7 @@ OnlineSession new_online_session(OnlineClient client, bool net_guard) {
 bool loaded_nudge_due(const sim::Match& match, std::optional<u16> own_realm, bool can_send, bool past_second_frame,
                       NudgeMemory& memory) {
   if (!own_realm || !can_send || !past_second_frame) return false;
-  if (!match.start_gate_state || match.start_gate_state->phase != 0) return false;
+  if (!match.gate || match.gate->phase != 0) return false;
   const std::vector<u16> humans = sim::human_realms(match);
   // The seated human realms: behind the gate nobody has a start yet, so
   // none is alive; being seated is what counts here.
@@ -211,7 +211,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
         if (c.lockstep->last_turn_paused) {
           ++out.turns_held;
         } else {
-          if (match->start_gate_state && hooks.heard_from) hooks.heard_from(heard_realms(*c.lockstep));
+          if (match->gate && hooks.heard_from) hooks.heard_from(heard_realms(*c.lockstep));
           ++out.turns_stepped;
           if (hooks.after_turn) hooks.after_turn(*match, *turn, ready > CATCH_UP_READY);
         }

@@ -118,7 +118,7 @@ bool is_active_player_realm(const sim::Match& match, u16 realm) {
 bool pause_ask_allowed(const PauseControl& c, const sim::Match& match, u16 r, u32 n) {
   const auto count = c.ask_counts.find(r);
   const auto failed = c.failed_ask_turn.find(r);
-  return is_active_player_realm(match, r) && !match.no_pause && !match.start_gate_state &&
+  return is_active_player_realm(match, r) && !match.no_pause && !match.gate &&
          std::holds_alternative<pause::Running>(c.state) && !match.winner &&
          (count == c.ask_counts.end() || count->second < ASKS_PER_REALM) &&
          (failed == c.failed_ask_turn.end() || u64{n} >= u64{failed->second} + FAILED_ASK_WAIT);

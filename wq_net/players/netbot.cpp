@@ -71,8 +71,8 @@ std::vector<ScriptPlay> net_bot_orders(NetBot& bot, sim::Match& m, const PauseCo
     }
   };
 
-  if (m.start_gate_state) {
-    const u8 phase = m.start_gate_state->phase;
+  if (m.gate) {
+    const u8 phase = m.gate->phase;
     if (phase == 0 && loaded_nudge_due(m, own, true, true, bot.loaded_guard)) out.emplace_back(sim::Action::Loaded{});
     if (phase == 1) choose_culture();
   } else if (m.spawn_phase) {

@@ -232,8 +232,8 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
   s.last_tick = b;
   const u16 own = s.realm;
 
-  if (m.start_gate_state) {
-    const u8 phase = m.start_gate_state->phase;
+  if (m.gate) {
+    const u8 phase = m.gate->phase;
     if (phase == 0 && loaded_nudge_due(m, own, true, true, s.nudge)) plays.emplace_back(Action::Loaded{});
     if (phase == 1 && m.settings.cultures && has(m, own) && m.players[own].culture == sim::Culture::None &&
         (!s.culture_picked_at || u64{b} >= u64{*s.culture_picked_at} + CULTURE_RETRY_TICKS)) {

@@ -167,10 +167,10 @@ TEST(PauseVotes, OrdersThatFitNoRuleAreIgnoredAndCounted) {
   run.m.players[2].surrendered_at = 3;
   run.turn(6, {ask(2)}, &ignored);
   EXPECT_EQ(ignored, 1u);
-  run.m.start_gate_state = sim::StartGateState{};
+  run.m.gate = sim::GateState{};
   run.turn(7, {ask(1)}, &ignored);
   EXPECT_EQ(ignored, 1u);
-  run.m.start_gate_state.reset();
+  run.m.gate.reset();
   run.m.no_pause = true;
   run.turn(8, {ask(1)}, &ignored);
   EXPECT_EQ(ignored, 1u);

@@ -547,7 +547,8 @@ std::vector<u32> sams_along_line(const Match& match, u16 realm, u32 from, u32 to
   std::vector<u32> out;
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) continue;
-    if (const auto* s = u.data.get_if<UnitData::Structure>(); s != nullptr && (s->pending != 0 || s->level < 1)) continue;
+    // Only a finished launcher of level 1 or more.
+    if (const auto* s = u.data.get_if<UnitData::Structure>(); s == nullptr || s->pending != 0 || s->level < 1) continue;
     if (u.owner != 0 && realm != 0 && (realms_allied(match, realm, u.owner) || same_team(match, realm, u.owner))) {
       continue;
     }

@@ -293,7 +293,7 @@ void apply_ai_orders(Match& match, std::span<const Intent> orders) {
 std::vector<Action> bot_orders_for(Match& match, u16 realm) {
   if (realm == 0 || realm >= match.players.size()) return {};
   const Realm& r = match.players[realm];
-  if (!r.seated || !r.alive || r.surrendered_at || match.spawn_phase || match.start_gate_state) return {};
+  if (!r.seated || !r.alive || r.surrendered_at || match.spawn_phase || match.gate) return {};
   if (bots_jammed(match, realm)) return {};
   const MatchRng rng = match.rng;
   const std::vector<LeaderRecord> leaders = match.leaders;

@@ -141,9 +141,20 @@ std::optional<std::vector<u32>> post_sites_near(const Match& match, u16 realm, i
 
 std::vector<u32> post_site_filter(const Match& match, u16 realm, const std::vector<u32>& tiles) {
   const TileMap& map = *match.map;
+  if (tiles.empty()) return {};
+  // Only buildings within 18 of the tiles' bounding box can be near one of them.
+  i64 x0 = map.x_of(tiles.front()), x1 = x0, y0 = map.y_of(tiles.front()), y1 = y0;
+  for (u32 t : tiles) {
+    x0 = std::min<i64>(x0, map.x_of(t));
+    x1 = std::max<i64>(x1, map.x_of(t));
+    y0 = std::min<i64>(y0, map.y_of(t));
+    y1 = std::max<i64>(y1, map.y_of(t));
+  }
   std::vector<u32> buildings, posts;
   for (const Unit& u : match.units) {
     if (!u.alive || !is_plan_building(u.kind)) continue;
+    const i64 ux = map.x_of(u.tile), uy = map.y_of(u.tile);
+    if (ux < x0 - 18 || ux > x1 + 18 || uy < y0 - 18 || uy > y1 + 18) continue;
     buildings.push_back(u.tile);
     if (u.kind == UnitKind::DefensePost && u.owner == realm) posts.push_back(u.tile);
   }

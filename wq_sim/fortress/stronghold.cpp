@@ -556,7 +556,7 @@ void pass_clock(Match& match) {
   const u16 h = u.owner;
   if (h == 0 || is_wardens(match, h)) return;
   const Realm& r = match.players[h];
-  if (!r.seated || surrendered(r) || keep->siege != 0) return;
+  if (!r.alive || surrendered(r) || keep->siege != 0) return;
   match.flag->held[h] += 1;
 }
 

@@ -118,7 +118,7 @@ void size_state(Match& m) {
   m.culture_requests.clear();
   for (const Realm& r : m.players) m.culture_requests.push_back(culture_for_lookup(r.name, m.settings.culture_for));
   m.spawn_phase = m.settings.spawn_phase_ticks > 0;
-  if (m.settings.start_gate) m.start_gate_state = StartGateState{};
+  if (m.settings.start_gate) m.gate = GateState{};
 }
 
 // The seats of a scenario: the human's and the seats' fixed starts, then the

@@ -14,7 +14,7 @@ constexpr u64 GOLDEN = 0x9E3779B97F4A7C15ull;
 u64 rotl(u64 x, int k) { return (x << k) | (x >> (64 - k)); }
 
 void enter_phase(Match& match, GatePhase phase) {
-  StartGateState& g = *match.start_gate_state;
+  GateState& g = *match.gate;
   g.phase = static_cast<u8>(phase);
   g.elapsed = 0;
   match.events.push_back(events::StartGate{.phase = phase});
@@ -48,7 +48,7 @@ void take_order(Match& match, const Intent& intent, u8 phase) {
       set_realm_culture(match, realm, choose->culture);
     }
   } else if (action.is<Action::Loaded>()) {
-    if (phase == 0 && match.start_gate_state) match.start_gate_state->gate_loaded.insert(realm);
+    if (phase == 0 && match.gate) match.gate->loaded.insert(realm);
   }
 }
 
@@ -74,18 +74,18 @@ std::vector<u16> human_realms(const Match& match) {
 }
 
 void gate_step(Match& match, std::span<const Intent> intents) {
-  if (!match.start_gate_state) return;
-  match.start_gate_state->elapsed += 1;
-  const u8 phase = match.start_gate_state->phase;
+  if (!match.gate) return;
+  match.gate->elapsed += 1;
+  const u8 phase = match.gate->phase;
   for (const Intent& intent : intents) take_order(match, intent, phase);
 
   const std::optional<GateRules>& rules = match.settings.start_gate;
-  StartGateState& g = *match.start_gate_state;
+  GateState& g = *match.gate;
   const std::vector<u16> waited = human_realms(match);
   switch (g.phase) {
     case 0: {
       const bool all_loaded =
-          std::all_of(waited.begin(), waited.end(), [&g](u16 id) { return g.gate_loaded.contains(id); });
+          std::all_of(waited.begin(), waited.end(), [&g](u16 id) { return g.loaded.contains(id); });
       if (rules && g.elapsed < rules->gather && !all_loaded) return;
       if (match.settings.cultures) {
         enter_phase(match, GatePhase::Culture);
@@ -102,7 +102,7 @@ void gate_step(Match& match, std::span<const Intent> intents) {
         if (has_culture(match, id)) continue;
         const Culture c = dealt_culture(match.settings.seed, id);
         set_realm_culture(match, id, c);
-        g.gate_dealt.emplace_back(id, static_cast<u8>(c));
+        g.dealt.emplace_back(id, static_cast<u8>(c));
       }
       enter_phase(match, GatePhase::Reveal);
       return;
@@ -117,9 +117,9 @@ void gate_step(Match& match, std::span<const Intent> intents) {
 }
 
 u32 start_gate_remaining(const Match& match) {
-  if (!match.start_gate_state || !match.settings.start_gate) return 0;
+  if (!match.gate || !match.settings.start_gate) return 0;
   const GateRules& rules = *match.settings.start_gate;
-  const StartGateState& g = *match.start_gate_state;
+  const GateState& g = *match.gate;
   u32 length = 0;
   switch (g.phase) {
     case 0: length = rules.gather; break;
@@ -131,11 +131,11 @@ u32 start_gate_remaining(const Match& match) {
 }
 
 bool gate_has_loaded(const Match& match, u16 realm) {
-  return match.start_gate_state && match.start_gate_state->gate_loaded.contains(realm);
+  return match.gate && match.gate->loaded.contains(realm);
 }
 
 void end_start_gate(Match& match) {
-  match.start_gate_state.reset();
+  match.gate.reset();
   match.events.push_back(events::StartGate{.phase = GatePhase::Done});
 }
 

@@ -1111,14 +1111,14 @@ void write_match_state(const Match& m, Sink& s) {
   }
 
   // 56, 57. The start gate.
-  if (m.start_gate_state) {
-    const StartGateState& g = *m.start_gate_state;
+  if (m.gate) {
+    const GateState& g = *m.gate;
     s.word(g.phase | u64{0x4741544500000000});
     s.word(g.elapsed);
-    s.word(g.gate_loaded.size());
-    for (u16 r : g.gate_loaded) s.word(r);
-    s.word(g.gate_dealt.size());
-    for (const auto& [a, b] : g.gate_dealt) s.word(b | u64{a} << 8);
+    s.word(g.loaded.size());
+    for (u16 r : g.loaded) s.word(r);
+    s.word(g.dealt.size());
+    for (const auto& [a, b] : g.dealt) s.word(b | u64{a} << 8);
   }
   if (m.gate_turns != 0) s.word(m.gate_turns | u64{0x475455524E530000});
 

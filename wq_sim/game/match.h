@@ -28,6 +28,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/flow_log.h"
 #include "wq_sim/game/pair_queue.h"
+#include "wq_sim/game/search_scratch.h"
 #include "wq_sim/game/sorted_map.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/game/unit_id_index.h"
@@ -186,12 +187,12 @@ struct FlagState {
 };
 
 // The start gate's running state.
-struct StartGateState {
-  u8 phase = 0;
-  u32 elapsed = 0;  // ticks of the current phase
-  std::set<u16> gate_loaded;
-  std::vector<std::pair<u16, u8>> gate_dealt;
-  friend bool operator==(const StartGateState&, const StartGateState&) = default;
+struct GateState {
+  std::vector<std::pair<u16, u8>> dealt;  // (realm, culture) the gate dealt
+  std::set<u16> loaded;                   // realms that reported `Loaded`
+  u32 elapsed = 0;                        // ticks of the current phase
+  u8 phase = 0;                           // 0 gather, 1 culture, 2 reveal, 3 over
+  friend bool operator==(const GateState&, const GateState&) = default;
 };
 
 // The parts of the match kept in records of their own (game/*_record.h): a
@@ -276,7 +277,7 @@ struct Match {
   MatchRng rng;
   bool spawn_phase = false;
   bool start_now = false;
-  std::optional<StartGateState> start_gate_state;
+  std::optional<GateState> gate;
   u32 gate_turns = 0;
   std::optional<u16> winner;
   // Online pause asks are not taken in this match. Only the online pause vote
@@ -380,6 +381,7 @@ struct Match {
 
   // -- working storage reused from tick to tick; not part of the state
   EncircleScratch encircle_scratch;
+  SearchScratch search_scratch;  // the tile searches' marks and queue
 
   // -- outputs that are not part of the state
   std::vector<Event> events;  // the events of the last tick

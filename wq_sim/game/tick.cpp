@@ -19,6 +19,7 @@
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/space_record.h"
@@ -214,8 +215,9 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   ProfScope orders_scope = prof_scope(TickStage::IntentsCompaction);
   match.events.clear();
   if (match.flow_log_on) match.flow_log.clear();
+  if (match.outsider_log) match.outsider_log->clear();
 
-  if (match.start_gate_state) {
+  if (match.gate) {
     match.gate_turns += 1;
     gate_step(match, intents);
     prof_scope_end(orders_scope);

@@ -8,8 +8,9 @@
 // melted away.
 //
 // The outsiders' receipts (the match's `outsider_log`, kept only while a
-// headless check has switched it on) hold entries of these kinds, fields in
-// order, whole numbers in `ints` and troops in `reals`:
+// headless check has switched it on, and emptied by the tick before it runs,
+// so that after a step it holds that step's receipts) hold entries of these
+// kinds, fields in order, whole numbers in `ints` and troops in `reals`:
 //   3  an outsider fell: outsider, conqueror, tick | troops
 //   7  a drop: outsider, tick, victims, sites, realms within reach
 //   8  a drop's victim: outsider, victim, tick, its place among the victims

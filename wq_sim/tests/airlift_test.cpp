@@ -389,6 +389,11 @@ TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
   EXPECT_FALSE(airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports));
   EXPECT_EQ(sams_along_line(m, 1, airport, at(m, 160, 30)), std::vector<u32>{at(m, 104, 30)});
   EXPECT_TRUE(sams_along_line(m, 2, airport, at(m, 160, 30)).empty());
+  // A launcher still being built, or one without its structure record, is no launcher yet.
+  Match unfinished = base;
+  create_unit(unfinished, UnitKind::SamLauncher, 2, at(unfinished, 104, 30), UnitData{UnitData::Structure{.pending = 10}});
+  create_unit(unfinished, UnitKind::SamLauncher, 2, at(unfinished, 106, 30), UnitData{UnitData::Leader{}});
+  EXPECT_TRUE(sams_along_line(unfinished, 1, airport, at(unfinished, 160, 30)).empty());
   m = base;
   const u32 burg = *tile;  // over the first choice
   testing::put_wanderburg(m, 2, burg);

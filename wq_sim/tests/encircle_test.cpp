@@ -49,8 +49,10 @@ TEST(EncircleWalks, BorderChains) {
   EXPECT_EQ(chains[0].front(), at(m, 1, 0));
   EXPECT_EQ(chains[1], (std::vector<u32>{at(m, 7, 3)}));
   EXPECT_TRUE(m.encircle_scratch.realm_marks.size() >= m.players.size());
-  // A realm without a border gets no chains.
+  // A realm without a border gets no chains, and nor does Nobody, which keeps
+  // no border list.
   EXPECT_TRUE(chains_of(m, 2).empty());
+  EXPECT_TRUE(chains_of(m, 0).empty());
 }
 
 TEST(EncircleWalks, AnInnerTileIsNoChainTileEvenBesideAForeignCorner) {

@@ -21,7 +21,7 @@ Match gated(std::optional<GateRules> rules, bool cultures) {
   m.settings.start_gate = rules;
   m.settings.cultures = cultures;
   m.settings.seed = 99;
-  m.start_gate_state.emplace();
+  m.gate.emplace();
   return m;
 }
 
@@ -37,14 +37,14 @@ Intent choose(u16 realm, Culture c) { return {realm, Action::ChooseCulture{c}}; 
 TEST(StartGate, GatheringWaitsForEveryHumanOrItsLength) {
   Match m = gated(GateRules{3, 10, 2}, false);
   step_match(m, std::vector{loaded(1), loaded(4), loaded(5)});  // the tribe and the unseated one count for nothing
-  EXPECT_TRUE(m.start_gate_state);
-  EXPECT_EQ(m.start_gate_state->gate_loaded, (std::set<u16>{1}));
+  EXPECT_TRUE(m.gate);
+  EXPECT_EQ(m.gate->loaded, (std::set<u16>{1}));
   EXPECT_TRUE(gate_has_loaded(m, 1));
   EXPECT_FALSE(gate_has_loaded(m, 2));
   EXPECT_EQ(start_gate_remaining(m), 2u);
   // The last two arrive in one step: the gate opens in that step (no cultures).
   step_match(m, std::vector{loaded(2), loaded(3), loaded(2)});
-  EXPECT_FALSE(m.start_gate_state);
+  EXPECT_FALSE(m.gate);
   EXPECT_EQ(phases(m), std::vector{GatePhase::Done});
   EXPECT_EQ(m.tick, 0u);
   EXPECT_EQ(m.gate_turns, 2u);
@@ -55,9 +55,9 @@ TEST(StartGate, GatheringWaitsForEveryHumanOrItsLength) {
   // Nobody loads: the gather length runs out.
   Match late = gated(GateRules{3, 10, 2}, false);
   for (int i = 0; i < 2; ++i) step_match(late, {});
-  EXPECT_TRUE(late.start_gate_state);
+  EXPECT_TRUE(late.gate);
   step_match(late, {});
-  EXPECT_FALSE(late.start_gate_state);
+  EXPECT_FALSE(late.gate);
   EXPECT_EQ(late.gate_turns, 3u);
 }
 
@@ -82,19 +82,19 @@ TEST(StartGate, CulturesAreChosenRefusedOrDealt) {
   EXPECT_EQ(phases(m), std::vector{GatePhase::Reveal});
   const std::vector<std::pair<u16, u8>> dealt{{2, static_cast<u8>(dealt_culture(99, 2))},
                                               {3, static_cast<u8>(dealt_culture(99, 3))}};
-  EXPECT_EQ(m.start_gate_state->gate_dealt, dealt);
+  EXPECT_EQ(m.gate->dealt, dealt);
   EXPECT_EQ(m.players[2].culture, dealt_culture(99, 2));
   EXPECT_EQ(m.players[1].culture, Culture::Poland);
   step_match(m, {});
-  EXPECT_TRUE(m.start_gate_state);
+  EXPECT_TRUE(m.gate);
   step_match(m, {});
   EXPECT_EQ(phases(m), std::vector{GatePhase::Done});
-  EXPECT_FALSE(m.start_gate_state);
+  EXPECT_FALSE(m.gate);
 
   // Without cultures a choice is refused in the culture phase; an untimed gate
   // passes one phase per step.
   Match off = gated(std::nullopt, false);
-  off.start_gate_state->phase = 1;
+  off.gate->phase = 1;
   step_match(off, std::vector{choose(3, Culture::Usa)});
   EXPECT_EQ(refusals(off), std::vector<std::string_view>{"cultures are off in this match"});
   EXPECT_EQ(phases(off), std::vector{GatePhase::Reveal});
@@ -117,9 +117,9 @@ TEST(StartGate, QueriesWithoutAGate) {
   Match m = gated(GateRules{5, 5, 5}, false);
   m.players[2].alive = false;
   EXPECT_EQ(human_realms(m), (std::vector<u16>{1, 2, 3}));
-  m.start_gate_state->elapsed = 9;  // overshot
+  m.gate->elapsed = 9;  // overshot
   EXPECT_EQ(start_gate_remaining(m), 0u);
-  m.start_gate_state.reset();
+  m.gate.reset();
   EXPECT_EQ(start_gate_remaining(m), 0u);
   EXPECT_FALSE(gate_has_loaded(m, 1));
   end_start_gate(m);

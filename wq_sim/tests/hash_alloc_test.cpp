@@ -86,7 +86,7 @@ TEST(MatchStateHash, AllocatesNothing) {
   m.release_queues[2] = ReleaseQueue{.batch = 1, .tiles = {4, 5}};
   m.leaders.push_back({});
   m.scenario_state = ScenarioState{.seat_realms = {2}, .wild = {WildCircle{}}};
-  m.start_gate_state = StartGateState{.gate_loaded = {1}};
+  m.gate = GateState{.loaded = {1}};
   m.unit_id_base = 3;
   m.unit_ids = {0};
 

@@ -502,7 +502,7 @@ TEST(MatchStateHash, SideTables) {
            {5 | 0xE7ull << 32, 1, 4}},
           {"the start gate",
            [](Match& m) {
-             m.start_gate_state = StartGateState{.phase = 1, .elapsed = 9, .gate_loaded = {2, 1}, .gate_dealt = {{3, 4}}};
+             m.gate = GateState{.dealt = {{3, 4}}, .loaded = {2, 1}, .elapsed = 9, .phase = 1};
              m.gate_turns = 12;
            },
            {},

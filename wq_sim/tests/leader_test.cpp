@@ -53,6 +53,32 @@ void upkeep(Match& m, u32 ticks = 1) {
 
 u32 leader_tile(const Match& m) { return m.units[*leader_unit_of(m, 1)].tile; }
 
+// The walk goes around another realm's land in the search's neighbour order
+// (left, right, up, down), and a search gives the same walk whatever searches
+// ran before it in the match's shared search space, when its mark wraps, and in
+// a copy of the match.
+TEST(Leader, PathOverOwnLandInTheSharedSearchSpace) {
+  Match m = hand_built_match(5, 3, 2);
+  give_rect(m, 1, 0, 0, 4, 2);
+  give_rect(m, 2, 2, 0, 2, 1);
+  std::vector<u32> around;
+  for (auto [x, y] : std::vector<std::pair<u32, u32>>{{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {4, 1}, {4, 0}})
+    around.push_back(tile_at(m, x, y));
+  const u32 from = tile_at(m, 0, 0), to = tile_at(m, 4, 0);
+  EXPECT_EQ(leader_path(m, 1, from, to), around);
+  EXPECT_EQ(leader_path(m, 1, from, from), std::vector<u32>{from});
+  EXPECT_EQ(leader_path(m, 1, from, tile_at(m, 2, 0)), std::nullopt);  // not his land
+  EXPECT_EQ(leader_path(m, 1, from, 15), std::nullopt);                // off the map
+  EXPECT_EQ(leader_path(m, 1, from, to), around);
+  m.search_scratch.stamp = 0xFFFF'FFFFu;  // the next search wraps the mark
+  EXPECT_EQ(leader_path(m, 1, from, to), around);
+  EXPECT_EQ(m.search_scratch.stamp, 1u);
+  Match copy = m;
+  EXPECT_EQ(leader_path(copy, 1, from, to), around);
+  give_rect(m, 2, 2, 2, 2, 2);  // the way round is cut
+  EXPECT_EQ(leader_path(m, 1, from, to), std::nullopt);
+}
+
 TEST(Leader, WalksHisOwnLandAndShelters) {
   Match m = korea();
   EXPECT_EQ(leader_bunker_of(m, 1), tile_at(m, 10, 10));

@@ -474,9 +474,9 @@ TEST_F(Flag, HeldTicksCountWithoutASiegeAndThreeThousandWin) {
   EXPECT_EQ(match_leader(m), 1);
 }
 
-// The holder gains flag time while it is seated in the match, whatever its
-// alive mark says; a holder that has left the match gains none.
-TEST_F(Flag, HeldTimeGoesToASeatedHolder) {
+// The holder gains flag time while it is alive, whatever its seat says; a
+// holder whose alive mark is cleared gains none.
+TEST_F(Flag, HeldTimeGoesToALiveHolder) {
   tile_owner_change(m, flag_tile(), 1);
   const Match held = m;
   const struct {
@@ -486,8 +486,8 @@ TEST_F(Flag, HeldTimeGoesToASeatedHolder) {
     u32 ticks;
   } cases[] = {
       {"seated and alive", true, true, 1},
-      {"seated, its alive mark cleared", true, false, 1},
-      {"out of the match", false, true, 0},
+      {"seated, its alive mark cleared", true, false, 0},
+      {"out of its seat, still alive", false, true, 1},
   };
   for (const auto& c : cases) {
     Match x = held;

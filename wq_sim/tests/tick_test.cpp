@@ -6,8 +6,10 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
@@ -111,7 +113,7 @@ TEST(Tick, ACityIsBuiltChargedAndFinishedOnTime) {
 
 TEST(Tick, GateHoldsTheTickAndFinishedMatchesOnlyTakeOrders) {
   Match m = hand_built_match(40, 30, 1);
-  m.start_gate_state.emplace();
+  m.gate.emplace();
   step_match(m, {});
   EXPECT_EQ(m.tick, 0u);
   EXPECT_EQ(m.gate_turns, 1u);
@@ -138,6 +140,19 @@ TEST(Tick, EventsOfTheLastTickNeverShowThrough) {
   const std::vector<Intent> bad{{1, Action::Attack{.tile = 1}}};
   EXPECT_EQ(step_match(m, bad).size(), 1u);
   EXPECT_TRUE(step_match(m, {}).empty());
+}
+
+// The outsiders' receipts, while kept, are those of the last step only; a
+// log that is off stays off.
+TEST(Tick, TheOutsidersReceiptsAreTheLastSteps) {
+  Match m = hand_built_match(40, 30, 1);
+  step_match(m, {});
+  EXPECT_FALSE(outsider_log_on(m));
+  set_outsider_log(m, true);
+  m.outsider_log->push_back(OutsiderLogEntry{3, {1, 0, m.tick}, {0.0}});
+  step_match(m, {});
+  EXPECT_TRUE(outsider_log_on(m));
+  EXPECT_TRUE(outsider_log_entries(m).empty());
 }
 
 TEST(Tick, ProfileStagesOnlyWhileOn) {

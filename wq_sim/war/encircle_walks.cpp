@@ -70,15 +70,6 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
   s.stack.clear();
   const std::span<const u32> border = border_tiles(m, realm);
   if (border.empty()) return;
-  // Nobody has no border: each of its tiles is a chain of its own.
-  if (realm == 0) {
-    for (u32 t : border) {
-      const auto at = static_cast<u32>(s.chain_tiles.size());
-      s.chain_tiles.push_back(t);
-      s.chains.emplace_back(at, at + 1);
-    }
-    return;
-  }
   // The lookups stay within the ascending list. One record per listed tile
   // holds the tile, where the list reaches the row above and the row below at
   // the tile's left neighbour (the first listed tile at or after it: those

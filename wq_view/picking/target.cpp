@@ -36,7 +36,7 @@ bool gold_only(const sim::Refusal& r) { return !r || *r == NOT_ENOUGH_GOLD; }
 
 }  // namespace
 
-bool match_waiting(const sim::Match& match) { return match.start_gate_state.has_value(); }
+bool match_waiting(const sim::Match& match) { return match.gate.has_value(); }
 
 AimVerdict aim_verdict(const sim::Match& match, std::optional<u16> local, AimMode mode, std::optional<u32> tile,
                        bool over_foreign_unit, bool quick_attack) {

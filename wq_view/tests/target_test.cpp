@@ -66,7 +66,7 @@ TEST(AimVerdict, AnswersForTheGroundUnderThePointer) {
 
 TEST(AimVerdict, BeforeTheStartEveryTapPlacesTheStart) {
   sim::Match m = strip();
-  m.start_gate_state = sim::StartGateState{};
+  m.gate = sim::GateState{};
   for (const AimMode mode : {NORMAL, CABLE, BUILD}) {
     const AimVerdict v = aim_verdict(m, 1, mode, at(m, 3, 1), false, false);
     EXPECT_FALSE(v.confirm);

@@ -309,6 +309,26 @@ TEST(TileSearches, TheRingFindsNoLandInTheSea) {
   EXPECT_EQ(land_on_ring(land, 20, 20), std::optional(at(land, 33, 20))) << "the first point, east";
 }
 
+// The rings take 8 × r points from east, cut toward zero: on the first ring
+// the corners fall back onto the tile itself, so land two tiles east comes
+// before land on a corner.
+TEST(TileSearches, TheLandOnTheRingsRoundATile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    u32 tile, expected;
+  } const cases[] = {
+      {"land: the tile itself", {"~~~~~", "~~.~~", "~~~~~"}, 7, 7},
+      {"two east before a corner", {".~~~~", "~~~.~", "~~~~~"}, 6, 8},
+      {"straight west on the first ring", {"~~~~~", ".~~.~", "~~~~~"}, 6, 5},
+      {"no land: the tile itself", {"~~~~~", "~~~~~", "~~~~~"}, 6, 6},
+  };
+  for (const Case& c : cases) {
+    const sim::Match m = sim::testing::war_match(sim::testing::map_from_rows(c.rows), 1);
+    EXPECT_EQ(map_tile_accessor(*m.map, c.tile), c.expected) << c.what;
+  }
+}
+
 TEST(TileSearches, TheCentroidOfASetDividesEachTerm) {
   const sim::Match m = plains();
   EXPECT_EQ(tile_set_centroid(m, {}, 0), (std::pair<f64, f64>{0, 0})) << "an empty set divides nothing";
