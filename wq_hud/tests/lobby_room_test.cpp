@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "wq_base/json.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/frame/menu.h"
@@ -54,7 +56,7 @@ net::SessionView waiting_view(net::LobbyState lobby) {
 class RoomHarness {
  public:
   // The pages read the maps of the source tree, wherever the test runs.
-  RoomHarness() : h_({1280, 720}), old_root_(platform::unpacked_assets_root()) {
+  explicit RoomHarness(ui::Vec2 screen = {1280, 720}) : h_(screen), old_root_(platform::unpacked_assets_root()) {
     platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
                                        "assets");
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
@@ -101,6 +103,13 @@ class RoomHarness {
   void enter() {
     h_.key(ui::keys::ENTER);
     frames(1);
+  }
+  // The wheel turned over `at` (a negative turn brings what lies below into view).
+  void wheel(ui::Pos2 at, f32 turn) {
+    h_.move(at);
+    frames(1);
+    h_.runner().push_event(ui::event::MouseWheel{{0, turn}, {}});
+    frames(2);
   }
   std::vector<LobbyAction> requests() const {
     std::vector<LobbyAction> out;
@@ -554,6 +563,49 @@ TEST(PlayersPanel, ANarrowPanelPutsTheAddControlsOnTheirOwnRow) {
   EXPECT_FALSE(wide);
 }
 
+// The panel's widgets end inside its column, above the chat block (16 points
+// of the box's inset apart on a short screen), and the wheel moves them only
+// while the panel needs more than its column.
+TEST(PlayersPanel, ThePanelFitsItsColumnAndScrollsOnlyWhenItCannot) {
+  const struct {
+    const char* what;
+    usize running;
+    usize failed;
+    bool scrolls;
+  } cases[] = {
+      {"no test players", 0, 0, false},
+      {"three running test players", 3, 0, false},
+      {"a long list of stopped ones", 3, 6, true},
+  };
+  for (const auto& c : cases) {
+    RoomHarness h;
+    net::LobbyState lobby = room_lobby(THREE, 1, 1);
+    std::vector<net::TestPlayerEntry>& entries = h.hud_.net->lobby.test_players;
+    for (usize i = 0; i < c.running + c.failed; ++i)
+      entries.push_back({fmt::format("Test bot {}", i + 1),
+                         i < c.running ? std::nullopt : std::optional<std::string>("it stopped"), 0,
+                         static_cast<u8>(i + 1), static_cast<u8>(i + 1)});
+    h.show(waiting_view(lobby));
+    h.frames(3);
+    const ui::WidgetReport* chat = h.find("CHAT");
+    const ui::WidgetReport* players = h.find("PLAYERS");
+    const ui::WidgetReport* add = h.find("Add test player");
+    ASSERT_TRUE(chat && players && add) << c.what << ::testing::PrintToString(h.texts());
+    const ui::Rect before = players->rect;
+    f32 lowest = add->rect.max.y;
+    for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+      if (w.info.label == "Remove" || w.info.label == "Dismiss" || w.info.label.starts_with("from "))
+        lowest = std::max(lowest, w.rect.max.y);
+    if (!c.scrolls) {
+      EXPECT_LE(lowest, chat->rect.min.y - 16) << c.what;
+    }
+    h.wheel({players->rect.center().x, players->rect.max.y + 4}, -400);
+    const ui::WidgetReport* after = h.find("PLAYERS");
+    ASSERT_TRUE(after) << c.what;
+    EXPECT_EQ(after->rect.min.y < before.min.y, c.scrolls) << c.what << " " << before.min.y << " " << after->rect.min.y;
+  }
+}
+
 // ---- the create page
 
 TEST(CreatePageRules, RangesCapsAndTheHeavyNote) {
@@ -571,7 +623,8 @@ TEST(CreatePageRules, RangesCapsAndTheHeavyNote) {
 
 class CreateHarness : public RoomHarness {
  public:
-  explicit CreateHarness(u8 mode, bool limits = true, u16 max_members = 16) {
+  explicit CreateHarness(u8 mode, bool limits = true, u16 max_members = 16, ui::Vec2 screen = {1280, 720})
+      : RoomHarness(screen) {
     net::SessionView v;
     v.server = "ws://relay/";
     v.status = st::Browsing{};
@@ -601,6 +654,46 @@ TEST(CreatePage, ClassicAsksForANameAndCountsThePlayers) {
   h.type_in("none", "pw");
   EXPECT_EQ(h.form().password, "pw");
   EXPECT_TRUE(h.shows(ui::masked_text("pw")));
+}
+
+// The body keeps to the space above the footer: a window too short for it
+// scrolls it under the wheel until its lowest line shows above the footer's
+// line; a tall one draws it plainly, whole, where the wheel moves nothing.
+TEST(CreatePage, AShortWindowScrollsTheBodyAndATallOneDoesNot) {
+  const struct {
+    const char* what;
+    ui::Vec2 screen;
+    bool notice;
+    bool scrolls;
+  } cases[] = {
+      {"a short window", {1280, 460}, false, true},
+      {"a short window with a notice", {1280, 480}, true, true},
+      {"a tall window", {1280, 1080}, false, false},
+      {"a tall window with a notice", {1280, 1080}, true, false},
+  };
+  for (const auto& c : cases) {
+    CreateHarness h(0, true, 16, c.screen);
+    if (c.notice) h.hud_.net->view->notice = net::Notice{"The relay refused the lobby."};
+    h.frames(3);
+    const ui::WidgetReport* cancel = h.find("Cancel");
+    ASSERT_TRUE(cancel && h.find("MODE")) << c.what << ::testing::PrintToString(h.texts());
+    const f32 line = cancel->rect.min.y - 10;  // the footer's separator stands 10.5 above its row
+    // The lowest point of the body's widgets (all but the title and the footer row).
+    const auto body_bottom = [&] {
+      f32 low = 0;
+      for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+        if (w.info.label != CREATE_TITLE && w.info.label != "Cancel" && w.info.label != "Create lobby" &&
+            !w.info.label.starts_with("Velmora "))
+          low = std::max(low, w.rect.max.y);
+      return low;
+    };
+    const f32 top = h.find("MODE")->rect.min.y;
+    EXPECT_EQ(body_bottom() > line, c.scrolls) << c.what;
+    h.wheel({cancel->rect.center().x, top + 40}, -2000);
+    ASSERT_TRUE(h.find("MODE")) << c.what;
+    EXPECT_EQ(h.find("MODE")->rect.min.y < top, c.scrolls) << c.what;
+    EXPECT_LE(body_bottom(), line) << c.what << ": the lowest line is reached";
+  }
 }
 
 TEST(CreatePage, WithoutLimitsTheStepperRunsTo16) {

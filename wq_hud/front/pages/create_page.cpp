@@ -16,6 +16,7 @@
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/text.h"
@@ -126,13 +127,19 @@ void heavy_lobby_note(ui::Ui& ui, bool touch, f32 scale) { ui::touch_label(ui, H
 
 f32 create_body_height(f32 width, bool tall, bool note) { return match_panel_height(width, tall, note); }
 
-void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::Rect body) {
+void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 width) {
   LobbyUiState& net = *hud.net;
   net::CreateLobbyForm& form = net.lobby.create_form;
   const bool tall = ui.ctx().screen_rect().height() >= 800;
+  if (view.notice) {
+    warning_panel(ui, view.notice->text);
+    ui.add_space(8);
+  }
   // The desktop is no phone: the heavy-map note never shows here.
   const bool note = heavy_note_due(1, false);
-  const MatchPanelRects r = match_panel_layout(body.min.x, body.min.y, body.width(), tall, form.mode, note);
+  // Laid out from the cursor, so that the body can run inside a scroll area.
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  const MatchPanelRects r = match_panel_layout(at.x, at.y, width, tall, form.mode, note);
   create_caption_at(ui, r.column.head, "MODE");
   create_mode_strip(ui, r.column.first_block, hud, form, net.mode_rules_open);
 
@@ -168,6 +175,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
     ui::Ui n = ui.child_ui(*r.extra, ui::Layout::top_down(ui::Align::Min));
     heavy_lobby_note(n, false, 1);
   }
+  ui.advance_cursor_after_rect(ui::Rect{at, {at.x + width, at.y + r.bottom - at.y}});
 }
 
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {
@@ -223,17 +231,19 @@ void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, Hud
   const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;
   const bool tall = ui.ctx().screen_rect().height() >= 800;
   const f32 body_w = lobby_page_width(ui.max_rect().width()) - 40;
-  const f32 want = 16 + footer_area + (view.notice ? 52.0f : 0.0f) + create_body_height(body_w, tall, false) + 16;
+  // The body's full height, then the panel's: the body's top inset and the footer area under it.
+  const f32 need = (view.notice ? 52.0f : 0.0f) + create_body_height(body_w, tall, false);
+  const f32 want = need + 16 + footer_area;
   const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
   const PageRects rects = page_rects(ui, std::max(std::min(want, room), footer_area + 120), footer_h);
-  ui::Rect body = rects.body;
-  if (view.notice) {
-    ui::Ui top = ui.child_ui(rects.body, ui::Layout::top_down(ui::Align::Min));
-    warning_panel(top, view.notice->text);
-    top.add_space(8);
-    body.min.y = cursor_y_of(top);
+  const auto body = [&](ui::Ui& b) { create_lobby_page(b, hud, view, b.max_rect().width()); };
+  // A short window keeps the footer in view and scrolls the body above it.
+  if (want <= room) {
+    ui::Ui plain = ui.child_ui_with_id(rects.body, ui::Layout::top_down(ui::Align::Min), ui.id().with("create_body"));
+    body(plain);
+  } else {
+    panel_child_area(ui, rects.body, "create_body", rects.body.height(), body);
   }
-  create_lobby_page(ui, hud, view, body);
   create_page_footer(ui, rects.footer, footer_h, hud, view, actions);
 }
 

@@ -42,8 +42,9 @@ void create_mode_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, net::CreateLobbyFor
 // The whole create page (title, notice, body, footer) for one frame.
 void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);
 
-// The page's body in `body`, for one frame.
-void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::Rect body);
+// The page's body (the session's notice, then the match panel `width` wide)
+// from the ui's cursor down, for one frame; the cursor moves past it.
+void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 width);
 // The height the body takes for a page `width` wide.
 f32 create_body_height(f32 width, bool tall, bool note);
 

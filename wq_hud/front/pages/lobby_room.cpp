@@ -215,7 +215,9 @@ void add_test_player_row(ui::Ui& row, const PanelInput& in, LobbyUiState& net, H
   if (auto lag = lag_dropdown(row, ui::Id::make("bot_lag_new"), net.new_test_player_lag)) net.new_test_player_lag = *lag;
 }
 
-void test_players_section(ui::Ui& ui, const PanelInput& in, LobbyUiState& net, f32 row_h, bool two_lines,
+// The section's rows stand right under one another from `top` down, as the
+// height reserved for them counts them: no spacing between them.
+void test_players_section(ui::Ui& ui, f32 top, const PanelInput& in, LobbyUiState& net, f32 row_h, bool two_lines,
                           HudActions& actions) {
   const std::vector<net::TestPlayerEntry>& entries = net.lobby.test_players;
   const auto caption = [&](ui::Ui& row) {
@@ -223,10 +225,11 @@ void test_players_section(ui::Ui& ui, const PanelInput& in, LobbyUiState& net, f
                    "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
                    "connection you choose.");
   };
+  f32 y = top;
   const auto band = [&](f32 h) {
-    const ui::Pos2 at = ui.available_rect_before_wrap().min;
-    const ui::Rect r{at, {ui.available_rect_before_wrap().max.x, at.y + h}};
+    const ui::Rect r{{ui.max_rect().min.x, y}, {ui.max_rect().max.x, y + h}};
     ui.advance_cursor_after_rect(r);
+    y += h;
     return r;
   };
   if (two_lines) {
@@ -305,7 +308,8 @@ void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, LobbyUiState
       ui::Label(ui::LayoutJob::simple(fitting->text(), ui::body_font(12), ui::SOFT_OUTLINE, rect.width() - 16)).ui(rows);
     }
   });
-  if (tests_shown) test_players_section(ui, in, net, row_h, two_lines, actions);
+  // The reserved height holds 8 points between the list and the section.
+  if (tests_shown) test_players_section(ui, list.max.y + 8, in, net, row_h, two_lines, actions);
   if (move) actions.push_back(lobby_hud_action(lobby_action::MovePlayer{move->second, move->first}));
   if (shuffle) actions.push_back(lobby_hud_action(lobby_action::Shuffle{}));
   if (lock) actions.push_back(lobby_hud_action(lobby_action::SetLock{*lock}));
@@ -674,10 +678,11 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   const ui::Rect inner{{box.min.x + 24, box.min.y + pad_y}, {box.max.x - 24, box.max.y - pad_y}};
   const f32 column_w = std::clamp(0.34f * inner.width(), 320.0f, 400.0f);
   const ui::Rect people{inner.min, {inner.min.x + column_w, inner.max.y - CHAT_BLOCK - pad_y}};
-  {
-    ui::Ui col = ui.child_ui_with_id(people, ui::Layout::top_down(ui::Align::Min), ui.id().with("lobby_people"));
-    players_panel(col, people, PanelInput{lobby, teams, test_ids, tall}, net, actions);
-  }
+  // The players panel fills its column; should it still need more, the column scrolls.
+  panel_child_area(ui, people, "lobby_people", people.height(), [&](ui::Ui& col) {
+    const ui::Pos2 at = col.max_rect().min;
+    players_panel(col, {at, at + people.size()}, PanelInput{lobby, teams, test_ids, tall}, net, actions);
+  });
   const ui::Rect chat{{inner.min.x, inner.max.y - CHAT_BLOCK}, {inner.min.x + column_w, inner.max.y}};
   bool send = false;
   {
