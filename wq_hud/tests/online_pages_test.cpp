@@ -65,6 +65,7 @@ class PagesHarness {
     hud_.net = std::make_shared<LobbyUiState>();
   }
   LobbyUiState& net() { return *hud_.net; }
+  Hud& hud() { return hud_; }
   void frames(int n = 2) {
     for (int i = 0; i < n; ++i)
       h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, static_cast<f32>(h_.runner().time()), actions_); });
@@ -631,6 +632,30 @@ TEST(CreatePage, OpensWithTheDefaultNameAndAsksForTheLobby) {
 
   h.click("Cancel");
   EXPECT_FALSE(h.net().lobby.create_form.create_open);
+}
+
+// Opening the page from the list lightens a saved set-up too heavy for a
+// phone-class device (and says so on the page), and starts with the mode's
+// rules closed, whatever the layout.
+TEST(CreatePage, OpeningItLightensAHeavySetUpOnAPhoneTier) {
+  const struct {
+    game::GpuTier tier;
+    bool lightened;
+  } cases[] = {{game::GpuTier::Pc, false}, {game::GpuTier::Mobile, true}};
+  for (const auto& c : cases) {
+    PagesHarness h;
+    h.hud().tier = c.tier;
+    h.hud().match_choices.map = "world";
+    h.hud().match_choices.res = sim::Resolution::Full;
+    h.hud().how_open = true;
+    h.net().view = browsing();
+    h.frames();
+    h.click("Create lobby");
+    EXPECT_TRUE(h.net().lobby.create_form.create_open);
+    EXPECT_EQ(h.net().heavy_note, c.lightened) << static_cast<int>(c.tier);
+    EXPECT_EQ(h.hud().match_choices.map, c.lightened ? "europe" : "world");
+    EXPECT_FALSE(h.hud().how_open);
+  }
 }
 
 TEST(CreatePage, AGreyButtonAsksForAName) {

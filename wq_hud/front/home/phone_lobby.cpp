@@ -977,11 +977,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   if (create_pressed) {
     if (create) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
     else {
-      open_create_page(form, net.form.form.name);
-      // A set-up too heavy for this phone starts as the light first game.
-      game::LobbySetup setup = lobby_setup_of(hud.match_choices);
-      net.heavy_note = lighten_for_phone(static_cast<u8>(hud.tier), setup);
-      if (net.heavy_note) hud.match_choices = match_choices_of_setup(setup);
+      open_create_page(hud);
     }
   }
   if (code_pressed) net.join_code_open = !net.join_code_open;

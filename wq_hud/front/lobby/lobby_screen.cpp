@@ -373,24 +373,23 @@ void lobby_browser(ui::Ui& ui, Hud& hud, ui::Rect page, const net::SessionView& 
 
 // The list page's bottom row: "Leave the server" at the left (Escape too), the
 // create button and the version note at the right.
-void browser_footer(ui::Ui& ui, ui::Rect footer, f32 footer_h, const net::SessionView& view, LobbyUiState& net,
+bool browser_footer(ui::Ui& ui, ui::Rect footer, f32 footer_h, const net::SessionView& view, LobbyUiState& net,
                     HudActions& actions) {
   ui::Ui row = ui.child_ui(footer, ui::Layout::left_to_right(ui::Align::Center));
   const ui::Response leave = ui::lit_button(row, {.label = "Leave the server", .hotkey = "Esc", .kind = ui::ButtonKind::Danger});
   if (leave.clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
   ui::Ui right = ui.child_ui(footer, ui::Layout::right_to_left(ui::Align::Center));
-  if (create_lobby_row(right, view.has_hello, net.lobby.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms)))
-    open_create_page(net.lobby.create_form, net.form.form.name);
+  return create_lobby_row(right, view.has_hello, net.lobby.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms));
 }
 
-void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
+bool lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
   LobbyUiState& net = screens(hud);
   page_title(ui, LOBBY_LIST_TITLE);
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 height = std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), footer_h == 48 ? 202.0f : 198.0f);
   const PageRects rects = page_rects(ui, height, footer_h);
   lobby_browser(ui, hud, rects.body, view, hud.map_folders, net, actions);
-  browser_footer(ui, rects.footer, footer_h, view, net, actions);
+  return browser_footer(ui, rects.footer, footer_h, view, net, actions);
 }
 
 // ---- the status page
@@ -588,16 +587,17 @@ WaitingCard waiting_card_for(const net::SessionView& view, u64 now_ms) {
   return card;
 }
 
-void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
-  if (!hud.net || !hud.net->view) return;
+bool lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
+  if (!hud.net || !hud.net->view) return false;
   const net::SessionView view = *hud.net->view;
   switch (lobby_page_for(view.status, view.lobby, hud.net->lobby.create_form.create_open)) {
-    case LobbyPage::List: lobby_list_page(ui, hud, view, actions); break;
+    case LobbyPage::List: return lobby_list_page(ui, hud, view, actions);
     // The create page and the room are the Multiplayer page's own.
     case LobbyPage::Create:
     case LobbyPage::Room: break;
     default: online_status_page(ui, view, view.made_ms, actions); break;
   }
+  return false;
 }
 
 }  // namespace wq::hud

@@ -164,7 +164,9 @@ void match_card_panel(ui::Ui& ui, const WaitingCard& card);
 WaitingCard waiting_card_for(const net::SessionView& view, u64 now_ms);
 
 // The lobby list and the status page for one frame; nothing without a session
-// view. The create page and the room are drawn by the Multiplayer page.
-void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);
+// view. The create page and the room are drawn by the Multiplayer page, which
+// also opens the create page when this frame's "Create lobby" asks for it
+// (the answer).
+bool lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

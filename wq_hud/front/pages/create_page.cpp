@@ -7,6 +7,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/front/lobby/lobby_screen.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
+#include "wq_hud/front/lobby/lobbyteams.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/lobby/panel_layout.h"
 #include "wq_hud/front/pages/hero_card.h"
@@ -176,6 +177,16 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 w
     heavy_lobby_note(n, false, 1);
   }
   ui.advance_cursor_after_rect(ui::Rect{at, {at.x + width, at.y + r.bottom - at.y}});
+}
+
+void open_create_page(Hud& hud) {
+  if (!hud.net) return;
+  LobbyUiState& net = *hud.net;
+  open_create_page(net.lobby.create_form, net.form.form.name);
+  game::LobbySetup setup = lobby_setup_of(hud.match_choices);
+  net.heavy_note = lighten_for_phone(static_cast<u8>(hud.tier), setup);
+  if (net.heavy_note) hud.match_choices = match_choices_of_setup(setup);
+  hud.how_open = false;
 }
 
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {

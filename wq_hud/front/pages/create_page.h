@@ -31,6 +31,12 @@ bool heavy_note_due(u8 device_profile, bool switched);
 // touch label in the room it is given.
 void heavy_lobby_note(ui::Ui& ui, bool touch, f32 scale);
 
+// Opens the create page, from the list page's or the phone page's "Create
+// lobby": an empty lobby name becomes the default one, a saved set-up too
+// heavy for this device becomes the light first game (the note then shows)
+// and the mode's rules start closed.
+void open_create_page(Hud& hud);
+
 // The create request of the form with the player's saved set-up fitted to the
 // form's mode; appended as a `Lobby` action.
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions);

@@ -280,7 +280,9 @@ void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions) {
     switch (lobby_page_for(net.view->status, net.view->lobby, net.lobby.create_form.create_open)) {
       case LobbyPage::Create: create_lobby_screen(ui, hud, *net.view, actions); break;
       case LobbyPage::Room: lobby_room(ui, hud, *net.view, actions); break;
-      default: lobby_screen(ui, hud, actions); break;
+      default:
+        if (lobby_screen(ui, hud, actions)) open_create_page(hud);
+        break;
     }
     return;
   }
