@@ -379,7 +379,7 @@ void upkeep_live(WanderburgTally& tally, const Match& m, HullRecord& h, const Un
   // Siege.
   h.siege = Siege::None;
   if (state) {
-    if (state->code == 3) {
+    if (state->state == 3) {
       const bool assault = std::any_of(state->entries.begin(), state->entries.end(),
                                        [](const sim::DiscEntry& entry) { return entry.pressure > 0.0; });
       if (assault) {
@@ -390,7 +390,7 @@ void upkeep_live(WanderburgTally& tally, const Match& m, HullRecord& h, const Un
         if (!state->foreign) ++h.erosion_behind_push_ticks;
         h.siege = Siege::Erosion;
       }
-    } else if (state->code == 1) {
+    } else if (state->state == 1) {
       ++h.quiet_ticks;
     }
   }

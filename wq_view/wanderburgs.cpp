@@ -72,7 +72,7 @@ std::optional<f32> pressure_bearing(const sim::Match& m, u16 realm, u16 owner, u
 void push_pressure_arcs(const sim::Match& m, const sim::WanderburgCard& st, const sim::Unit& u, f32 x, f32 z, f32 s,
                         const std::function<f32(f32, f32)>& ground, const OrbitColour& colour,
                         std::vector<render::WorldLine>& lines) {
-  if (!(st.lean > 0.0)) return;
+  if (!(st.pressure > 0.0)) return;
   f64 total = 0.0;
   for (const sim::DiscEntry& e : st.entries) total += std::max(e.lean, 0.0);
   total = std::max(total, 1e-9);
@@ -411,7 +411,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
         out.push_back(world_mesh(Mesh::Flash, {x, h + (1.2f + 0.4f * static_cast<f32>(i)) * q, z}, 0,
                                  {1.0f, 0.7f, 0.3f, 0.5f * std::abs(std::sin(6.0f * t + 2.0f * static_cast<f32>(i)))}, 0.5f * s));
 
-    if (const auto siege = o.sieges.find(id); siege != o.sieges.end() && siege->second.code == 4)
+    if (const auto siege = o.sieges.find(id); siege != o.sieges.end() && siege->second.state == 4)
       push_refill_sparks(out, id, t, q, hull_point);
 
     // A capture: a flash over the hull, rings in gold then in the new colour, smoke.

@@ -340,7 +340,7 @@ void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitD
   tag.owner = unit.owner;
   tag.reloading = f.tick < sim::fortress_reload_until(f.m, slot) ? 1 : 0;
   if (const auto siege = f.v.orbit.sieges.find(id); siege != f.v.orbit.sieges.end())
-    tag.siege = siege->second.code == 3 ? i8{-1} : siege->second.code == 4 ? i8{1} : i8{0};
+    tag.siege = siege->second.state == 3 ? i8{-1} : siege->second.state == 4 ? i8{1} : i8{0};
   f.v.fortress_tags.push_back(tag);
 }
 

@@ -117,14 +117,14 @@ std::optional<u32> fill_estimate(const sim::WanderburgCard& s) {
 }
 
 std::string plating_state_text(const sim::WanderburgCard& s) {
-  switch (s.code) {
+  switch (s.state) {
     case 3: return "Bleeding";
-    case 4: return fmt::format("Mending {{ city: {} }}", s.figure == 1);
+    case 4: return fmt::format("Mending {{ city: {} }}", s.tick == 1);
     case 6: return "Full";
-    case 7: return fmt::format("Cold {{ until: {} }}", s.figure);
+    case 7: return fmt::format("Cold {{ until: {} }}", s.tick);
     case 0: return "Idle(OffGround)";
-    case 2: return fmt::format("Idle(Assembling {{ ready_at: {} }})", s.figure);
-    default: return fmt::format("Idle(Settling {{ mends_at: {} }})", s.figure);
+    case 2: return fmt::format("Idle(Assembling {{ ready_at: {} }})", s.tick);
+    default: return fmt::format("Idle(Settling {{ mends_at: {} }})", s.tick);
   }
 }
 
@@ -134,7 +134,7 @@ std::string hull_state_line(const sim::Match& m, u32 tick, const std::optional<s
   const std::vector<std::string> leaning = siege_contributor_lines(m, s.entries);
   return fmt::format("t{}: plating {:.1f}%, {}, pressure {:.3f} ({:.1f} a tick), odds {:.2f} to 1 on a garrison of "
                      "{:.0f}{}, falls in {} ticks, full in {}; {}",
-                     tick, s.full > 0.0 ? s.health / s.full * 100.0 : 0.0, plating_state_text(s), s.lean, s.rate,
+                     tick, s.full > 0.0 ? s.health / s.full * 100.0 : 0.0, plating_state_text(s), s.pressure, s.rate,
                      sim::disc_odds(s), s.own, s.foreign ? ", off its owner's ground" : "",
                      estimate_text(fall_estimate(s)), estimate_text(fill_estimate(s)), fmt::join(leaning, "; "));
 }

@@ -976,13 +976,13 @@ TEST(SiegeScene, TheEstimatesAndTheClosingLine) {
     EXPECT_EQ(fill_estimate(s), c.fills) << c.what;
   }
   const std::pair<sim::WanderburgCard, const char*> states[] = {
-      {{.code = 3}, "Bleeding"},
-      {{.code = 4, .figure = 1}, "Mending { city: true }"},
-      {{.code = 6}, "Full"},
-      {{.code = 7, .figure = 90}, "Cold { until: 90 }"},
-      {{.code = 0}, "Idle(OffGround)"},
-      {{.code = 2, .figure = 40}, "Idle(Assembling { ready_at: 40 })"},
-      {{.code = 1, .figure = 150}, "Idle(Settling { mends_at: 150 })"},
+      {{.state = 3}, "Bleeding"},
+      {{.state = 4, .tick = 1}, "Mending { city: true }"},
+      {{.state = 6}, "Full"},
+      {{.state = 7, .tick = 90}, "Cold { until: 90 }"},
+      {{.state = 0}, "Idle(OffGround)"},
+      {{.state = 2, .tick = 40}, "Idle(Assembling { ready_at: 40 })"},
+      {{.state = 1, .tick = 150}, "Idle(Settling { mends_at: 150 })"},
   };
   for (const auto& [state, text] : states) EXPECT_EQ(plating_state_text(state), text);
 
@@ -990,10 +990,10 @@ TEST(SiegeScene, TheEstimatesAndTheClosingLine) {
   EXPECT_EQ(hull_state_line(m, 5, std::nullopt), "t5: the hull is gone");
   const sim::WanderburgCard bled{.entries = {{.pressure = 300.0, .share = 0.25, .lean = 1.5, .realm = 2},
                                                {.pressure = 0.0, .share = 0.1, .lean = 0.5, .realm = 0}},
-                                   .code = 3,
+                                   .state = 3,
                                    .health = 12'000.0,
                                    .full = 40'000.0,
-                                   .lean = 2.0,
+                                   .pressure = 2.0,
                                    .own = 100.0,
                                    .rate = -50.0,
                                    .foreign = true};

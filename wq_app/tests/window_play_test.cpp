@@ -1648,7 +1648,7 @@ TEST_F(WindowPlayShot, AWanderburgUnderFireRaisesTheRedAlarmInTheStrip) {
   ASSERT_EQ(sim::send_attack(mm, foe, me(), sent), std::nullopt);
   const std::optional<sim::WanderburgCard> status = sim::wanderburg_state(mm, slot);
   ASSERT_TRUE(status);
-  ASSERT_EQ(status->code, 3) << "the attack leans on the Wanderburg";
+  ASSERT_EQ(status->state, 3u) << "the attack leans on the Wanderburg";
   ASSERT_LT(status->rate, 0.0);
 
   const std::string alarm = fmt::format("Your Wanderburg is down to 75% \u00b7 {} would take it", mm.players[foe].name);

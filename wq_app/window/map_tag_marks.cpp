@@ -65,7 +65,7 @@ void project_map_tags(MatchSession& s, const CameraView& c, f32 w, f32 h) {
       mark.scuttle_seconds = *f->scuttle_at > m.tick ? (*f->scuttle_at - m.tick + 9) / 10 : 0;
     }
     if (const std::optional<sim::WanderburgCard> st = sim::wanderburg_state(m, slot.slot))
-      mark.trend = st->code == 3 ? -1 : st->code == 4 ? 1 : 0;
+      mark.trend = st->state == 3 ? -1 : st->state == 4 ? 1 : 0;
     l.wanderburg_marks.push_back(mark);
   }
   for (const view::LeaderTag& t : s.view.leader_tags) {

@@ -149,11 +149,11 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
                                         std::optional<u16> local) {
   const bool own = local && *local == owner;
   const bool leaning = local && sim::disc_attacker(s, *local).has_value();
-  switch (s.code) {
+  switch (s.state) {
     case 0: return BurgLine{fmt::format("NOT MENDING \u00b7 off {} ground", own ? "your" : "their"), BURG_DIM};
     case 1:
       return BurgLine{
-          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", game::format_clock(burg_ticks_left(m.tick, s.figure))),
+          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", game::format_clock(burg_ticks_left(m.tick, s.tick))),
           BURG_DIM};
     case 2:
     case 5: return BurgLine{"NOT MENDING \u00b7 still on its yard", BURG_DIM};
@@ -162,14 +162,14 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
       return BurgLine{fmt::format("WEARING DOWN{}{}", disc_words(m, s, owner, local), structure_state_words(s)), colour};
     }
     case 4: {
-      const std::string city = (s.figure & 0xff) != 0 ? " \u00b7 by a city" : "";
+      const std::string city = (s.tick & 0xff) != 0 ? " \u00b7 by a city" : "";
       std::string full;
       if (s.rate > 0)
         full = fmt::format(" \u00b7 full in {}", game::format_clock(std::max<u64>(ceil_ticks((s.full - s.health) / s.rate), 1)));
       return BurgLine{fmt::format("MENDING{}{}", city, full), own ? BURG_GREEN : BURG_DIM};
     }
     case 7:
-      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", game::format_clock(burg_ticks_left(m.tick, s.figure)),
+      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", game::format_clock(burg_ticks_left(m.tick, s.tick)),
                                   disc_words(m, s, owner, local)),
                       local && leaning ? BURG_GREEN : BURG_AMBER};
     default: return std::nullopt;

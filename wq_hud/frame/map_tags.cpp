@@ -475,13 +475,13 @@ std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMar
 }
 
 std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgCard& st, bool assembling) {
-  if (st.code == 3 && st.rate < 0) {
+  if (st.state == 3 && st.rate < 0) {
     const f64 ticks = std::max(std::ceil(st.health / -st.rate), 1.0);
     const f64 seconds = std::ceil(ticks / 10);
     if (!(seconds < 601)) return std::nullopt;
     return fmt::format("{} in {}", assembling ? "scrapped" : "falls", game::format_mm_ss(static_cast<u32>(seconds)));
   }
-  if (st.code == 4 && st.rate > 0) {
+  if (st.state == 4 && st.rate > 0) {
     const f64 ticks = std::max(std::ceil((st.full - st.health) / st.rate), 1.0);
     return fmt::format("full in {}", game::format_mm_ss(static_cast<u32>(std::min(std::ceil(ticks / 10), 4.0e9))));
   }

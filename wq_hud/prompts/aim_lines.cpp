@@ -90,13 +90,13 @@ std::string structure_state_words(const sim::WanderburgCard& s) {
 }
 
 std::string wanderburg_state_suffix(const sim::WanderburgCard& st) {
-  switch (st.code) {
+  switch (st.state) {
     case 3: {
       // The fall forecast without its " at this rate": the time of the fall alone.
       constexpr std::string_view RATE_TAIL = " at this rate";
       std::string words = structure_state_words(st);
       if (words.ends_with(RATE_TAIL)) words.resize(words.size() - RATE_TAIL.size());
-      return fmt::format(" \u00b7 pressing at {:.2f}{}", st.lean, words);
+      return fmt::format(" \u00b7 pressing at {:.2f}{}", st.pressure, words);
     }
     case 4: {
       if (!(st.rate > 0)) return {};

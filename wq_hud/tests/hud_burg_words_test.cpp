@@ -172,9 +172,9 @@ TEST(BurgGunChip, TheStateCodesOfTheHoldsAndTheCharge) {
 
 // ---- the disc line
 
-sim::WanderburgCard disc(i32 code, std::vector<sim::DiscEntry> entries = {}) {
+sim::WanderburgCard disc(u32 state, std::vector<sim::DiscEntry> entries = {}) {
   sim::WanderburgCard s;
-  s.code = code;
+  s.state = state;
   s.entries = std::move(entries);
   s.health = 100;
   s.full = 40'000;
@@ -251,12 +251,12 @@ TEST(BurgDiscLine, ByStateAndLeaners) {
       {"a rate of 0 has no forecast", disc(3), 1, BurgLine{"WEARING DOWN", WORDS_RED}},
       {"off its ground", disc(0), 1, BurgLine{"NOT MENDING \u00b7 off your ground", WORDS_SLATE}},
       {"off their ground", disc(0), 2, BurgLine{"NOT MENDING \u00b7 off their ground", WORDS_SLATE}},
-      {"state 1 passed", with(disc(1), [](auto& s) { s.figure = WORDS_NOW - 5; }), 1,
+      {"state 1 passed", with(disc(1), [](auto& s) { s.tick = WORDS_NOW - 5; }), 1,
        BurgLine{"NOT MENDING YET \u00b7 mends in 0:00 if left alone", WORDS_SLATE}},
-      {"state 1 ahead", with(disc(1), [](auto& s) { s.figure = WORDS_NOW + 41; }), 1,
+      {"state 1 ahead", with(disc(1), [](auto& s) { s.tick = WORDS_NOW + 41; }), 1,
        BurgLine{"NOT MENDING YET \u00b7 mends in 0:05 if left alone", WORDS_SLATE}},
       {"on its yard", disc(2), 1, BurgLine{"NOT MENDING \u00b7 still on its yard", WORDS_SLATE}},
-      {"mending by a city at rate 0", with(disc(4), [](auto& s) { s.figure = 1; }), 1,
+      {"mending by a city at rate 0", with(disc(4), [](auto& s) { s.tick = 1; }), 1,
        BurgLine{"MENDING \u00b7 by a city", WORDS_GREEN}},
       {"mending with a clock, seen by another",
        with(disc(4), [](auto& s) {
@@ -272,10 +272,10 @@ TEST(BurgDiscLine, ByStateAndLeaners) {
        1, BurgLine{"MENDING \u00b7 full in 0:01", WORDS_GREEN}},
       {"whole: no line", disc(6), 1, std::nullopt},
       {"cold and passed, the leaner sees green",
-       with(disc(7, {E{.share = 0.5, .realm = 2}}), [](auto& s) { s.figure = WORDS_NOW - 1; }), 2,
+       with(disc(7, {E{.share = 0.5, .realm = 2}}), [](auto& s) { s.tick = WORDS_NOW - 1; }), 2,
        BurgLine{"COLD 0:00 \u00b7 neither wears nor mends \u00b7 behind their push \u00b7 You hold 50% of the land round it",
                 WORDS_GREEN}},
-      {"cold without a viewer", with(disc(7), [](auto& s) { s.figure = WORDS_NOW + 200; }), std::nullopt,
+      {"cold without a viewer", with(disc(7), [](auto& s) { s.tick = WORDS_NOW + 200; }), std::nullopt,
        BurgLine{"COLD 0:20 \u00b7 neither wears nor mends", WORDS_AMBER}},
   };
   const BurgStage s = burg_stage();

@@ -419,11 +419,11 @@ TEST(WanderburgStateSuffix, PressureMendingAndQuiet) {
   };
   for (const Case& c : cases) {
     sim::WanderburgCard st;
-    st.code = c.code;
+    st.state = c.code;
     st.health = c.health;
     st.full = c.full;
     st.rate = c.rate;
-    st.lean = c.lean;
+    st.pressure = c.lean;
     EXPECT_EQ(wanderburg_state_suffix(st), c.suffix) << c.what;
   }
 }

@@ -483,7 +483,7 @@ TEST(WanderburgTexts, Forecasts) {
   };
   for (const Case& c : cases) {
     sim::WanderburgCard st;
-    st.code = c.code;
+    st.state = c.code;
     st.health = c.health;
     st.full = c.full;
     st.rate = c.rate;

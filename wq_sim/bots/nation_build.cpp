@@ -681,7 +681,8 @@ namespace {
 // tally when the caller has one. A scenario that keeps paths out keeps it out.
 std::optional<Action> pyramid_raise(const Match& m, u16 n, const RealmUnitTally* units, f64 g) {
   const Settings& s = m.settings;
-  if (s.no_bot_picks || s.part3_off.heritage || (s.scenario && !s.scenario->picks) ||
+  // A realm list of one entry holds the unowned land alone: no nation builds.
+  if (s.no_bot_picks || m.players.size() == 1 || s.part3_off.heritage || (s.scenario && !s.scenario->picks) ||
       realm_culture(m, n) != Culture::Egypt || !knows(m, n, TechId::Heritage)) {
     return std::nullopt;
   }

@@ -270,7 +270,7 @@ WanderburgGoal wanderburg_goal(const Match& match, u16 realm) {
   const AttackState* front = running_front_of(match, realm, true, region);
   const f64 e = f->health / wanderburg_full_health(f->level);
   const std::optional<WanderburgCard> state = wanderburg_state(match, *slot);
-  const bool busy = state && (state->code == 1 || state->code == 4);
+  const bool busy = state && (state->state == 1 || state->state == 4);
   std::optional<u32> goal;
   if (e <= 0.4) {
     goal = wanderburg_refuge(match, realm, w.tile);

@@ -254,7 +254,7 @@ Refusal refit_order_check(const Match& match, u16 realm, u32 slot) {
   if (f.refit_until != 0) return "it is refitting already";
   if (f.scuttle_at) return "it is scuttled";
   const std::optional<WanderburgCard> state = wanderburg_state(match, slot);
-  const bool mending = f.quiet >= QUIET_TICKS && match.tick >= f.stunned_until && state && !(state->lean > 0.0) &&
+  const bool mending = f.quiet >= QUIET_TICKS && match.tick >= f.stunned_until && state && !(state->pressure > 0.0) &&
                        !state->foreign;
   if (!mending) return "only while it mends: on your ground, nothing pressing it for 15 s";
   return std::nullopt;

@@ -93,16 +93,16 @@ struct FortressDisc {
 };
 FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile);
 
-// What a Wanderburg is doing with its health. Codes: 7 stunned or doomed, 3
+// What a Wanderburg is doing with its health. States: 7 stunned or doomed, 3
 // leaned on, 6 at full health, 0 on foreign ground, 2 on its yard, 1 waiting
 // to mend, 4 mending.
 struct WanderburgCard {
   std::vector<DiscEntry> entries;
-  i32 code = 0;
-  u32 figure = 0;  // the code's tick, or 1 when mending near an own City
+  u32 state = 0;
+  u32 tick = 0;  // the state's tick, or 1 when mending near an own City
   f64 health = 0.0;
   f64 full = 0.0;
-  f64 lean = 0.0;
+  f64 pressure = 0.0;  // the lean on it, at most 3
   f64 own = 1.0;
   f64 rate = 0.0;  // health change per tick
   std::optional<u16> top;

@@ -276,31 +276,31 @@ std::optional<WanderburgCard> burg_state(const Match& match, u32 slot, const For
   s.entries = disc.entries;
   s.health = f->health;
   s.full = wanderburg_full_health(f->level);
-  s.lean = disc.lean;
+  s.pressure = disc.lean;
   s.own = disc.own;
   s.top = disc.top;
   s.foreign = disc.foreign;
   s.refit_pending = tick < f->ready_at;
-  s.figure = f->stunned_until;
+  s.tick = f->stunned_until;
   if (tick < f->stunned_until || f->claim.doomed_by != 0) {
-    s.code = 7;
+    s.state = 7;
   } else if (disc.lean > 0.0) {
-    s.code = 3;
+    s.state = 3;
     s.rate = -25.0 * disc.lean;
   } else if (f->health >= s.full) {
-    s.code = 6;
+    s.state = 6;
   } else if (disc.foreign) {
-    s.code = 0;
+    s.state = 0;
   } else if (tick < f->ready_at) {
-    s.code = 2;
-    s.figure = f->ready_at;
+    s.state = 2;
+    s.tick = f->ready_at;
   } else if (f->quiet < QUIET_TICKS || tick < f->struck_until) {
-    s.code = 1;
-    s.figure = std::max(tick - f->quiet + QUIET_TICKS, f->struck_until);
+    s.state = 1;
+    s.tick = std::max(tick - f->quiet + QUIET_TICKS, f->struck_until);
   } else {
-    s.code = 4;
+    s.state = 4;
     const bool city = city_within_30(match, u.owner, u.tile, listed);
-    s.figure = city ? 1 : 0;
+    s.tick = city ? 1 : 0;
     s.rate = std::min(s.full - f->health, city ? 20.0 : 8.0);
   }
   return s;

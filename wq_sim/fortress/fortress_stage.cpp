@@ -70,11 +70,11 @@ void lean_and_mend(Match& m, u32 slot, const FortressSlots& listed) {
   if (!s) return;
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
-  f.quiet = s->lean == 0.0 && !s->foreign ? std::min(f.quiet + 1, QUIET_TICKS) : 0;
+  f.quiet = s->pressure == 0.0 && !s->foreign ? std::min(f.quiet + 1, QUIET_TICKS) : 0;
   if (s->rate == 0.0) return;
   const f64 old = f.health;
   f.health += s->rate;
-  if (s->code != 3) return;
+  if (s->state != 3) return;
   const f64 now = f.health, full = s->full;
   const bool assaulted =
       std::any_of(s->entries.begin(), s->entries.end(), [](const DiscEntry& e) { return e.pressure > 0.0; });

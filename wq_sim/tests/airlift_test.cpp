@@ -63,6 +63,44 @@ struct Airlift : ::testing::Test {
   }
 };
 
+// The airport that flies a drop: the nearest in reach that is neither reloading
+// nor under enemy planes, the smaller tile on equal distances; without one, the
+// worst reason any airport gave.
+TEST_F(Airlift, TheNearestFreeAirportFliesTheDrop) {
+  testing::embargo(m, 1, 2);
+  const auto second = [&](u32 x, u32 y) {
+    const u32 tile = at(m, x, y);
+    testing::fit(m, put_structure(m, 1, UnitKind::Airport, tile), PickKind::Airlift);
+    return tile;
+  };
+  const auto refusal = [&](u32 tile) { return airlift_airport_for(m, 1, tile).refusal; };
+
+  EXPECT_EQ(airlift_airport_for(m, 1, at(m, 299, 30)).tile, airport) << "200 tiles off is in reach";
+  EXPECT_FALSE(refusal(at(m, 299, 30)));
+  EXPECT_EQ(refusal(at(m, 299, 31)), "out of reach");
+
+  // Of two airports as far from the target, the smaller tile.
+  const u32 upper = second(99, 20);
+  const u32 lower = second(99, 40);
+  EXPECT_EQ(airlift_airport_for(m, 1, at(m, 150, 30)).tile, airport) << "the nearest";
+  m.units[m.tile_unit[airport] - 1].alive = false;
+  EXPECT_EQ(airlift_airport_for(m, 1, at(m, 150, 30)).tile, std::min(upper, lower)) << "equal distances";
+  for (const u32 t : {upper, lower}) m.units[m.tile_unit[t] - 1].alive = false;
+
+  // One airport in reach and under enemy planes, another out of reach.
+  m.units[m.tile_unit[airport] - 1].alive = true;
+  second(0, 30);
+  const u32 wing =
+      testing::put_unit(m, 2, UnitKind::Fighter, at(m, 110, 30), UnitData::Fighter{.x = 110.5, .y = 30.5, .planes = 10});
+  EXPECT_EQ(refusal(at(m, 250, 30)), "enemy planes over the airport");
+  m.units[wing].alive = false;
+  m.air->airport_reloads[airport] = m.tick + 1;
+  EXPECT_EQ(refusal(at(m, 250, 30)), "airport reloading");
+  m.air->airport_reloads[airport] = m.tick;
+  EXPECT_EQ(airlift_airport_for(m, 1, at(m, 250, 30)).tile, airport) << "a reload that ran out this tick";
+  EXPECT_EQ(airlift_airport_for(m, 2, at(m, 50, 30)).refusal, "no Airlift airport");
+}
+
 TEST_F(Airlift, OrdersAreRefusedInTheirOrder) {
   struct Case {
     const char* name;

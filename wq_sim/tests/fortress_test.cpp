@@ -637,21 +637,62 @@ TEST_F(Burg, LeanMendingAndStatus) {
   hull(slot).health = 30'000.0;
   hull(slot).quiet = 150;
   tile_owner_change(m, at(m, 20, 20), 0);
-  EXPECT_EQ(wanderburg_state(m, slot)->code, 0);
+  EXPECT_EQ(wanderburg_state(m, slot)->state, 0u);
   tile_owner_change(m, at(m, 20, 20), 1);
-  EXPECT_EQ(wanderburg_state(m, slot)->code, 4);
+  EXPECT_EQ(wanderburg_state(m, slot)->state, 4u);
   EXPECT_EQ(wanderburg_state(m, slot)->rate, 8.0);
   // An own City closer than 30 tiles mends faster.
   const u32 city = testing::put_unit(m, 1, UnitKind::City, at(m, 20, 49), UnitData::Structure{});
   m.units[city].alive = true;
   EXPECT_EQ(wanderburg_state(m, slot)->rate, 20.0);
-  EXPECT_EQ(wanderburg_state(m, slot)->figure, 1u);
+  EXPECT_EQ(wanderburg_state(m, slot)->tick, 1u);
   m.units[city].tile = at(m, 20, 50);  // 30 tiles: not closer than 30
   EXPECT_EQ(wanderburg_state(m, slot)->rate, 8.0);
   // Waiting to mend until 150 quiet ticks have passed.
   hull(slot).quiet = 100;
-  EXPECT_EQ(wanderburg_state(m, slot)->code, 1);
-  EXPECT_EQ(wanderburg_state(m, slot)->figure, m.tick + 50);
+  EXPECT_EQ(wanderburg_state(m, slot)->state, 1u);
+  EXPECT_EQ(wanderburg_state(m, slot)->tick, m.tick + 50);
+}
+
+// With nothing leaning on it, the first state that holds wins: stunned or
+// doomed, full (by its level), on its yard, waiting to mend, mending.
+TEST_F(Burg, TheStateFollowsItsOrderWithNothingPressing) {
+  struct Case {
+    const char* name;
+    std::function<void(UnitData::Fortress&)> set;
+    u32 state;
+    u32 tick;
+    f64 rate;
+  };
+  const u32 now = 1000;
+  const std::vector<Case> cases = {
+      {"stunned, even at full health", [](auto& f) { f.stunned_until = now + 10; }, 7, now + 10, 0.0},
+      {"doomed by a realm", [](auto& f) { f.claim.doomed_by = 2; f.health = 1000.0; }, 7, 0, 0.0},
+      {"exactly full", [](auto&) {}, 6, 0, 0.0},
+      {"exactly full at level 2", [](auto& f) { f.level = 2; f.health = 55'000.0; }, 6, 0, 0.0},
+      {"short of full at level 3", [](auto& f) { f.level = 3; f.health = 55'000.0; }, 4, 0, 8.0},
+      {"on its yard", [](auto& f) { f.health = 1000.0; f.ready_at = now + 5; }, 2, now + 5, 0.0},
+      {"struck a moment ago", [](auto& f) { f.health = 1000.0; f.struck_until = now + 7; }, 1, now + 7, 0.0},
+      {"mending the last few points", [](auto& f) { f.health = 39'995.0; }, 4, 0, 5.0},
+  };
+  const u32 slot = put(1, 20, 20);
+  const UnitData::Fortress fresh = hull(slot);
+  m.tick = now;
+  for (const Case& c : cases) {
+    hull(slot) = fresh;
+    hull(slot).health = 40'000.0;
+    hull(slot).quiet = 150;
+    c.set(hull(slot));
+    const std::optional<WanderburgCard> s = wanderburg_state(m, slot);
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(s->state, c.state) << c.name;
+    EXPECT_EQ(s->tick, c.tick) << c.name;
+    EXPECT_EQ(s->rate, c.rate) << c.name;
+    EXPECT_EQ(s->refit_pending, now < hull(slot).ready_at) << c.name;
+  }
+  m.units[slot].alive = false;
+  EXPECT_EQ(wanderburg_state(m, slot), std::nullopt) << "a lost hull has no state";
+  EXPECT_EQ(wanderburg_state(m, static_cast<u32>(m.units.size())), std::nullopt) << "a slot beyond the units";
 }
 
 // An attack on the owner presses on the Wanderburg with the share of its front
@@ -759,8 +800,8 @@ TEST_F(Burg, AHugeLeanIsCappedAtThree) {
   ASSERT_EQ(send_attack(m, 2, 1, 5e8), std::nullopt);
   const auto s = wanderburg_state(m, slot);
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->code, 3);
-  EXPECT_EQ(s->lean, 3.0);
+  EXPECT_EQ(s->state, 3u);
+  EXPECT_EQ(s->pressure, 3.0);
   EXPECT_EQ(s->rate, -75.0);
   EXPECT_EQ(s->top, 2);
 }
@@ -846,7 +887,7 @@ TEST_F(Burg, TheStageListFindsTheMendingCityAFullWalkFinds) {
     const std::optional<WanderburgCard> fresh = wanderburg_state(w.m, slot);
     ASSERT_TRUE(fresh) << c.name;
     EXPECT_EQ(wanderburg_state(w.m, slot, list), fresh) << c.name;
-    EXPECT_EQ(fresh->code, 4) << c.name;
+    EXPECT_EQ(fresh->state, 4u) << c.name;
     EXPECT_EQ(fresh->rate, c.rate) << c.name;
   }
 }

@@ -11,8 +11,10 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/scenario_seats.h"
+#include "wq_sim/map.h"
 #include "wq_sim/navy/navy.h"
 #include "wq_sim/outsiders/outsider_clock.h"
+#include "wq_sim/outsiders/outsider_land.h"
 #include "wq_sim/outsiders/outsiders.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -328,6 +330,42 @@ TEST(OutsiderTurns, ABrutalOutsiderStrikesTheFarthestCityFromItsLand) {
     usize nukes = 0;
     for (const Unit& u : m.units) nukes += u.kind == UnitKind::Nuke ? 1 : 0;
     EXPECT_EQ(nukes, 1u);
+  }
+}
+
+// The warhead waits for gold and a stored warhead; with every city of the
+// target near its own land it falls on the middle of the target's largest land.
+TEST(OutsiderTurns, ABrutalStrikeNeedsGoldAndAWarheadAndFallsBackOnTheLand) {
+  struct Case {
+    const char* name;
+    f64 gold;
+    u32 warheads;
+    bool struck;
+  };
+  for (const Case& c : {Case{"gold and a warhead", 500'000.0, 1, true}, Case{"gold short of the price", 499'999.0, 1, false},
+                        Case{"no warhead stored", 1'000'000.0, 0, false}}) {
+    // a holds the west; both its cities lie within 20 tiles of b's land.
+    const std::string row = std::string(50, 'a') + std::string(10, 'b');
+    Match m = drawn_realms({row, row, row}, 2);
+    make_outsider(m, 2, 1000.0);
+    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Brutal, .cast = {}};
+    m.players[2].entered_at = 0;
+    m.players[2].troops = 1000.0;
+    m.players[2].gold = c.gold;
+    ASSERT_TRUE(scenario_place_structure(m, 1, UnitKind::City, at(m, 40, 1), 2));
+    ASSERT_TRUE(scenario_place_structure(m, 1, UnitKind::City, at(m, 45, 1), 1));
+    ASSERT_TRUE(scenario_place_structure(m, 2, UnitKind::MissileSilo, at(m, 55, 1), 1));
+    m.ready_rounds[at(m, 55, 1)] = c.warheads;
+    const std::optional<u32> middle = land_centroid_pick(*m.map, largest_tile_group(m, 1));
+    ASSERT_TRUE(middle);
+    m.tick = 650;
+    outsiders_turns(m);
+    std::vector<u32> targets;
+    for (const Unit& u : m.units) {
+      if (const auto* n = u.data.get_if<UnitData::Nuke>()) targets.push_back(n->target);
+    }
+    EXPECT_EQ(targets, c.struck ? std::vector<u32>{*middle} : std::vector<u32>{}) << c.name;
+    EXPECT_EQ(m.modes->outsider_state[0].last_strike, c.struck ? std::optional<u32>{650} : std::nullopt) << c.name;
   }
 }
 

@@ -274,16 +274,16 @@ TEST_F(InstancesTest, AWanderburgsTagTellsItsHoldReloadHealthAndSiege) {
                          sim::UnitData::Fortress{.health = 1000, .blast_cold_until = 130, .level = 2,
                                                  .ready_at = 150, .refit_until = 170});
   struct Case {
-    std::optional<i32> code;
+    std::optional<u32> state;
     i8 siege;
   };
   for (const Case c : {Case{std::nullopt, 0}, Case{3, -1}, Case{4, 1}, Case{2, 0}}) {
     View v = view_of(m);
-    if (c.code) v.orbit.sieges[burg] = sim::WanderburgCard{.code = *c.code};
+    if (c.state) v.orbit.sieges[burg] = sim::WanderburgCard{.state = *c.state};
     build_world_instances(v, m, 1.0f, 0.0f);
     ASSERT_EQ(v.fortress_tags.size(), 1u);
     const FortressTag& tag = v.fortress_tags[0];
-    EXPECT_EQ(tag.siege, c.siege) << (c.code ? *c.code : -1);
+    EXPECT_EQ(tag.siege, c.siege) << (c.state ? static_cast<i64>(*c.state) : -1);
     ASSERT_TRUE(tag.status);
     EXPECT_EQ(*tag.status, "ASSEMBLING");
     EXPECT_EQ(tag.held_ticks, 70u) << "free once both the yard and the refit are done";

@@ -709,7 +709,7 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   // Realm 2 leans on it from the east (its land there): n = round(4 × 1) + 2 arcs of 12 segments.
   for (u32 x = 40; x < 50; ++x) sim::testing::give_tile(m, tile(x, 30), 2);
   sim::WanderburgCard st;
-  st.lean = 5.0;
+  st.pressure = 5.0;
   st.entries = {{.lean = 5.0, .realm = 2}};
   o.sieges[burg] = st;
   frame();
@@ -718,8 +718,8 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   frame();
   EXPECT_EQ(with_arcs - lines.size(), 6u * 12u);
 
-  st.code = 4;
-  st.lean = 0.0;
+  st.state = 4;
+  st.pressure = 0.0;
   o.sieges[burg] = st;
   frame();
   const u32 blasts = view::testing::count_of(out, Mesh::Blast);
