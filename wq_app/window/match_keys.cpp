@@ -13,6 +13,7 @@
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
+#include "wq_base/panic.h"
 #include "wq_hud/campaign/story/flow.h"
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/front/lobby/net_record.h"
@@ -120,11 +121,10 @@ void full_screen_key(WindowState& w) {
 // F: the realm under the pointer highlighted on the flag map, or the highlight
 // taken off when it is that realm already (or when no realm is under it).
 void toggle_hover_highlight(WindowState& w) {
-  if (!w.input.pointer_pos) return;
-  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
-  if (!tile) return;
+  if (!w.session) return;
   MatchSession& s = *w.session;
-  const u16 owner = s.match.tile_owner[*tile];
+  const std::optional<u32> tile = w.input.pointer_pos ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  const u16 owner = tile ? s.match.tile_owner[*tile] : 0;
   const bool off = owner == 0 || s.view.highlight == std::optional<u16>(owner);
   view::set_flag_highlight(s.view, s.match, !off, owner);
 }
@@ -133,12 +133,13 @@ void toggle_hover_highlight(WindowState& w) {
 // (else the one under the pointer), or the focus taken off when it is that
 // realm already. The match's refusal goes to the feed instead of an order.
 void air_focus_key(WindowState& w) {
-  if (send_refusal_check(w)) return;
+  if (pause_or_start_hint(w)) return;
   MatchSession& s = *w.session;
-  if (!s.local_realm || *s.local_realm >= s.match.players.size()) return;
+  if (!s.local_realm) return;
   const u16 me = *s.local_realm;
+  WQ_ASSERT(me < s.match.players.size(), "the local realm is one of the match's");
   const sim::Realm& realm = s.match.players[me];
-  if (!realm.seated || !realm.alive || realm.surrendered_at) return;
+  if (!realm.seated || !realm.start || realm.surrendered_at) return;
   std::optional<u16> target = s.view.highlight;
   if (!target && w.input.pointer_pos)
     if (const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos); tile && s.match.tile_owner[*tile] != 0)
@@ -185,7 +186,7 @@ void pause_key(WindowState& w) {
     return;
   }
   if (asked.text && (*asked.text == "No pauses left" || asked.text->starts_with("Ask again in")))
-    show_notice(w, std::move(*asked.text));
+    hud::show_hud_hint(w.hud, std::move(*asked.text), w.frame.seconds);
 }
 
 void run_command(WindowState& w, hud::KeyCommand c) {
