@@ -32,6 +32,7 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
@@ -1137,6 +1138,37 @@ TEST_F(WindowPlay, ARightClickOnAnOwnFrontLabelOpensTheRingOnItsAttack) {
   EXPECT_FALSE(w().hud.click_prompt);
   ASSERT_TRUE(w().hud.hint);
   EXPECT_EQ(w().hud.hint->text, PAUSED_NOTICE);
+  w().paused = false;
+}
+
+// I takes up the culture card, a second I plays an item that needs no aim: the
+// order goes out and the card flies out of the hand. A surrendered realm's I
+// does nothing at all.
+TEST_F(WindowPlay, IPlaysAnUnaimedCultureItemOnlyForARealmInPlay) {
+  spawn();
+  s().match.settings.cultures = true;
+  sim::set_realm_culture(s().match, me(), sim::Culture::Egypt);
+  sim::item_charges(s().match.players[me()]) = 2;
+  w().paused = true;  // no tick takes the order first
+  s().pending.clear();
+  press(SDL_SCANCODE_I);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_CULTURE_ITEM);
+  press(SDL_SCANCODE_I);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
+  ASSERT_EQ(s().pending.size(), 1u);
+  EXPECT_TRUE(s().pending.back().action.is<sim::actions::UseItem>());
+  EXPECT_TRUE(w().hud.hand.burst_card_out) << "the card flies out";
+  EXPECT_EQ(w().hud.hand.burst_culture, static_cast<u8>(sim::Culture::Egypt));
+
+  s().pending.clear();
+  w().hud.hand.burst_card_out = false;
+  s().match.players[me()].surrendered_at = 1;
+  press(SDL_SCANCODE_I);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
+  EXPECT_EQ(w().hud.aim_mode, 0);
+  press(SDL_SCANCODE_I);
+  EXPECT_TRUE(s().pending.empty());
+  EXPECT_FALSE(w().hud.hand.burst_card_out);
   w().paused = false;
 }
 

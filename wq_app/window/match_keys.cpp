@@ -19,6 +19,7 @@
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
+#include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/request_box.h"
 #include "wq_hud/panels/start_strip.h"
@@ -27,6 +28,7 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -164,15 +166,25 @@ void realm_card_key(WindowState& w) {
 
 // I: the culture item armed, or disarmed (a second press plays an untargeted
 // ready item at once).
+// Only a seated, placed realm that has not surrendered plays, and not while a
+// replay is watched; a played item's card flies out of the hand.
 void culture_item_key(WindowState& w) {
   MatchSession& s = *w.session;
-  if (!s.local_realm) return;
-  const std::optional<hud::HudAction> order = hud::arm_culture_item(w.hud, s.match, *s.local_realm, w.frame.seconds);
+  if (!s.local_realm || s.replay_playback) return;
+  const u16 me = *s.local_realm;
+  WQ_ASSERT(me < s.match.players.size(), "the local realm is one of the match's");
+  const sim::Realm& realm = s.match.players[me];
+  if (!realm.seated || !realm.start || realm.surrendered_at) return;
+  const std::optional<hud::HudAction> order = hud::arm_culture_item(w.hud, s.match, me, w.frame.seconds);
   const bool armed = w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
   s.controls.tool = armed ? ArmedTool{TOOL_CULTURE_ITEM, 0} : ArmedTool{};
   log::info(LOG_WINDOW, "culture item: aim mode {}", armed ? "CultureItem" : "NoAim");
-  if (order)
-    if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) queue_order(w, o->action);
+  const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
+  if (!o) return;
+  queue_order(w, o->action);
+  if (const sim::CultureCard* card = sim::culture_by_id(realm.culture))
+    hud::start_view_tween(w.hud.hand, std::nullopt, std::nullopt, w.frame.seconds, static_cast<u8>(card->item_kind),
+                          static_cast<u8>(realm.culture));
 }
 
 // Online the pause key asks the pause check: its order goes out, and of its
