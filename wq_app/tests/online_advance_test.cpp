@@ -166,7 +166,7 @@ TEST_F(OnlineAdvance, ThePauseKeyAsksOrSaysWhyNot) {
   } cases[] = {{"an ask left", running, true, std::nullopt}, {"every ask spent", spent, false, "No pauses left"}};
   for (const auto& c : cases) {
     m.pending.clear();
-    w().hud.refusal_caption.reset();
+    w().hud.hint.reset();
     w().hud.net = std::make_shared<hud::LobbyUiState>();
     w().hud.net->view = net::SessionView{};
     w().hud.net->view->pause = c.view;
@@ -174,8 +174,7 @@ TEST_F(OnlineAdvance, ThePauseKeyAsksOrSaysWhyNot) {
     const bool asked = std::ranges::any_of(
         m.pending, [](const sim::Intent& i) { return i.action.is<sim::actions::AskPause>(); });
     EXPECT_EQ(asked, c.asks) << c.what;
-    const std::optional<std::string> hint =
-        w().hud.refusal_caption ? std::optional(w().hud.refusal_caption->text) : std::nullopt;
+    const std::optional<std::string> hint = w().hud.hint ? std::optional(w().hud.hint->text) : std::nullopt;
     EXPECT_EQ(hint, c.hint) << c.what;
   }
 }

@@ -605,6 +605,31 @@ TEST_F(TouchTapsInTheWindow, ATwoFingerTapZoomsOutAroundItsMidpoint) {
   w().hud.click_prompt.reset();
 }
 
+// A finger dragged over the map pans the camera, and the pan takes the camera
+// from a zoom easing on and from a glide under way.
+TEST_F(TouchTapsInTheWindow, ADragPansAndStopsTheZoomAndTheGlide) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
+  ASSERT_TRUE(at);
+  w().hud.click_prompt.reset();
+  w().camera_motion.zoom_target = 400.0f;
+  w().camera_motion.zoom_anchor = *at;
+  w().camera_motion.focus = render::GroundPoint{1.0f, 1.0f};
+  const render::Camera camera = w().camera;
+  using P = ui::touch::TouchPhase;
+  const f64 t = 100;
+  w().touch.pending = {{1, *at, t, P::Started},
+                       {1, {at->x + 20, at->y}, t + 0.05, P::Moved},
+                       {1, {at->x + 60, at->y}, t + 0.1, P::Moved},
+                       {1, {at->x + 80, at->y}, t + 0.15, P::Moved}};
+  apply_touch_gestures(w());
+  EXPECT_NE(w().camera.target, camera.target) << "the drag panned";
+  EXPECT_FALSE(w().camera_motion.zoom_target);
+  EXPECT_FALSE(w().camera_motion.zoom_anchor);
+  EXPECT_FALSE(w().camera_motion.focus);
+}
+
 }  // namespace
 }  // namespace wq::app
 

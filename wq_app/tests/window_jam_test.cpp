@@ -170,6 +170,7 @@ TEST(ExcuseMePicture, TheBuiltInPictureDecodesAndAFaultyOneGivesNone) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 153u);
     EXPECT_EQ(picture->height, 202u);
+    EXPECT_EQ(picture->filter, ui::TextureFilter::Linear) << "smoothed when scaled, not crisp texels";
     EXPECT_EQ(ctx.textures().id_of("excuse_me"), built_in);
   });
   EXPECT_FALSE(faulty);

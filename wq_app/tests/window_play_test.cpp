@@ -32,6 +32,7 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
@@ -1068,6 +1069,12 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
     EXPECT_FALSE(w().input.control_held || w().input.alt_held) << "the modifiers are put back";
   }
   EXPECT_TRUE(log_.text().find("touch: the target's 2: sent") != std::string::npos);
+  // With the sea switch on, the click goes by sea (Shift for that click only).
+  w().hud.target.by_sea = true;
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
+  EXPECT_NE(log_.text().find("touch: the target's 1 by sea: "), std::string::npos);
+  EXPECT_FALSE(w().input.shift_held) << "Shift is put back";
+  w().hud.target.by_sea = false;
 
   // The aim's point off the screen: nothing sent, nothing said.
   s().pending.clear();
@@ -1081,6 +1088,104 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
   EXPECT_FALSE(w().touch_aim);
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
   EXPECT_TRUE(s().pending.empty());
+}
+
+// A right click on the realm's own front label opens the ring on the attack
+// behind it: within 36 pixels to the side and 16 above or below, the nearest
+// label of the realm's; a label of another realm's, or one farther off, does not.
+TEST_F(WindowPlay, ARightClickOnAnOwnFrontLabelOpensTheRingOnItsAttack) {
+  spawn();
+  const u16 other = me() == 1 ? 2 : 1;
+  sim::AttackState running;
+  running.id = 41;
+  running.attacker = me();
+  running.target = other;
+  s().match.attacks.push_back(running);
+  const f32 k = std::max(w().gui->pixels_per_point(), 0.1f);
+  const ui::Pos2 at{300, 200};
+  const auto label = [&](f32 dx_pixels, f32 dy_pixels, u16 attacker) {
+    hud::FrontLabel l;
+    l.x = at.x + dx_pixels / k;
+    l.y = at.y + dy_pixels / k;
+    l.attacker = attacker;
+    l.target = other;
+    return l;
+  };
+  struct Case {
+    std::string_view name;
+    hud::FrontLabel label;
+    bool on_attack;
+  } cases[] = {
+      {"beside it", label(30, -12, me()), true},
+      {"too far to the side", label(40, 0, me()), false},
+      {"too far below", label(0, 18, me()), false},
+      {"another realm's label", label(0, 0, other), false},
+  };
+  for (const Case& c : cases) {
+    w().hud.click_prompt.reset();
+    s().screen.front_labels = {c.label};
+    world_click(w(), at);
+    const bool on_attack = w().hud.click_prompt && w().hud.click_prompt->kind == hud::PromptKind::Attack &&
+                           w().hud.click_prompt->attack == 41;
+    EXPECT_EQ(on_attack, c.on_attack) << c.name;
+  }
+  // Paused, the click says so as the HUD's hint and opens nothing.
+  w().hud.click_prompt.reset();
+  w().hud.hint.reset();
+  s().screen.front_labels = {label(0, 0, me())};
+  w().paused = true;
+  world_click(w(), at);
+  EXPECT_FALSE(w().hud.click_prompt);
+  ASSERT_TRUE(w().hud.hint);
+  EXPECT_EQ(w().hud.hint->text, PAUSED_NOTICE);
+  w().paused = false;
+}
+
+// I takes up the culture card, a second I plays an item that needs no aim: the
+// order goes out and the card flies out of the hand. A surrendered realm's I
+// does nothing at all.
+TEST_F(WindowPlay, IPlaysAnUnaimedCultureItemOnlyForARealmInPlay) {
+  spawn();
+  s().match.settings.cultures = true;
+  sim::set_realm_culture(s().match, me(), sim::Culture::Egypt);
+  sim::item_charges(s().match.players[me()]) = 2;
+  w().paused = true;  // no tick takes the order first
+  s().pending.clear();
+  press(SDL_SCANCODE_I);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_CULTURE_ITEM);
+  press(SDL_SCANCODE_I);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
+  ASSERT_EQ(s().pending.size(), 1u);
+  EXPECT_TRUE(s().pending.back().action.is<sim::actions::UseItem>());
+  EXPECT_TRUE(w().hud.hand.burst_card_out) << "the card flies out";
+  EXPECT_EQ(w().hud.hand.burst_culture, static_cast<u8>(sim::Culture::Egypt));
+
+  s().pending.clear();
+  w().hud.hand.burst_card_out = false;
+  s().match.players[me()].surrendered_at = 1;
+  press(SDL_SCANCODE_I);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
+  EXPECT_EQ(w().hud.aim_mode, 0);
+  press(SDL_SCANCODE_I);
+  EXPECT_TRUE(s().pending.empty());
+  EXPECT_FALSE(w().hud.hand.burst_card_out);
+  w().paused = false;
+}
+
+// F toggles the flag map's highlight on the realm under the pointer; with no
+// realm there (off the map) a highlight goes.
+TEST_F(WindowPlay, FTogglesTheHighlightAndClearsItWhereNoRealmIs) {
+  const u32 start = spawn();
+  point_at(start);
+  press(SDL_SCANCODE_F);
+  EXPECT_EQ(s().view.highlight, me());
+  press(SDL_SCANCODE_F);
+  EXPECT_EQ(s().view.highlight, std::nullopt) << "the same realm again";
+  press(SDL_SCANCODE_F);
+  ASSERT_EQ(s().view.highlight, me());
+  w().input.pointer_pos.reset();
+  press(SDL_SCANCODE_F);
+  EXPECT_EQ(s().view.highlight, std::nullopt) << "no realm under the pointer";
 }
 
 // The realm's warships chosen by a Shift-drag box and sent by a right click on

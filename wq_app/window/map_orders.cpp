@@ -416,17 +416,23 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
 
 void show_notice(WindowState& w, std::string text) { hud::set_refusal_caption(w.hud, text, w.frame.seconds); }
 
+std::optional<std::string_view> pause_or_start_text(const WindowState& w) {
+  if (!w.session) return std::nullopt;
+  if (w.paused) return PAUSED_NOTICE;
+  if (view::match_waiting(w.session->match)) return WAIT_NOTICE;
+  return std::nullopt;
+}
+
+bool pause_or_start_hint(WindowState& w) {
+  const std::optional<std::string_view> text = pause_or_start_text(w);
+  if (text) hud::show_hud_hint(w.hud, std::string(*text), w.frame.seconds);
+  return text.has_value();
+}
+
 bool send_refusal_check(WindowState& w) {
-  if (!w.session) return false;
-  if (w.paused) {
-    show_notice(w, std::string(PAUSED_NOTICE));
-    return true;
-  }
-  if (view::match_waiting(w.session->match)) {
-    show_notice(w, std::string(WAIT_NOTICE));
-    return true;
-  }
-  return false;
+  const std::optional<std::string_view> text = pause_or_start_text(w);
+  if (text) show_notice(w, std::string(*text));
+  return text.has_value();
 }
 
 std::optional<std::string_view> start_refusal_at(const sim::Match& match, u16 realm, u32 tile) {
@@ -965,10 +971,11 @@ void world_tap(WindowState& w, ui::Pos2 at) {
 
 void world_click(WindowState& w, ui::Pos2 at) {
   if (!w.session) {
+    w.hud.aim_mode = TOOL_NONE;
     w.hud.click_prompt.reset();
     return;
   }
-  if (send_refusal_check(w)) return;
+  if (pause_or_start_hint(w)) return;
   MatchSession& s = *w.session;
   PlayControls& c = s.controls;
   const sim::Match& m = s.match;
@@ -980,10 +987,15 @@ void world_click(WindowState& w, ui::Pos2 at) {
   if (!prompt_open && !w.input.alt_held && c.tool.kind == TOOL_NONE && placed && tile && !m.spawn_phase &&
       order_selected_warships(w, *tile))
     return;
-  // The realm's attack whose front lies nearest the tile of its own land.
+  // The target: the realm's attack whose front label lies under the point, else
+  // (on its own land) the one whose front lies nearest the tile.
   std::optional<u32> target;
-  if (!prompt_open && s.local_realm && tile && m.tile_owner[*tile] == *s.local_realm)
-    target = own_attack_near(m, s.view.attack_fronts, *s.local_realm, *tile);
+  if (!prompt_open && s.local_realm) {
+    const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+    target = view::attack_by_front_label(m, pixel_front_labels(w), *s.local_realm, view::on_label, at.x * k, at.y * k);
+    if (!target && tile && m.tile_owner[*tile] == *s.local_realm)
+      target = own_attack_near(m, s.view.attack_fronts, *s.local_realm, *tile);
+  }
   if (w.input.alt_held && !target && !prompt_open && tile) {
     if (const auto id = view::unit_near_pointer(m, false, s.local_realm.value_or(0), *tile)) {
       const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
@@ -1005,7 +1017,8 @@ void world_click(WindowState& w, ui::Pos2 at) {
     return;
   }
   c.tool = ArmedTool{};
-  if (s.local_realm && acts && !placed) return;
+  // A seated realm that has not placed itself yet opens nothing.
+  if (s.local_realm && !m.players.at(*s.local_realm).start) return;
   if (target) {
     w.hud.click_prompt = hud::RingTarget{hud::PromptKind::Attack, *target, at.x, at.y, tile.value_or(0), false};
     return;
@@ -1013,7 +1026,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
   if (!tile) return;
   const u16 owner = m.tile_owner[*tile];
   const bool land = m.map->is_land(*tile);
-  if (!s.local_realm || !acts) {
+  if (!s.local_realm) {
     highlight(w, owner != 0 ? std::optional<u16>(owner) : std::nullopt);
     return;
   }

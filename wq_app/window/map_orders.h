@@ -72,6 +72,10 @@ void show_notice(WindowState& w, std::string text);
 // Shows "The match is paused." or "Wait for the start." when one holds, and
 // says whether it did (the command then stops).
 bool send_refusal_check(WindowState& w);
+// The same two texts as the HUD's one-line hint: the right click on the world
+// and the air-focus key say so there.
+std::optional<std::string_view> pause_or_start_text(const WindowState& w);
+bool pause_or_start_hint(WindowState& w);
 
 // An order for the local realm onto the pending list. An order whose rules the
 // match does not have yet is shown as its notice instead; returns whether it

@@ -13,11 +13,13 @@
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
+#include "wq_base/panic.h"
 #include "wq_hud/campaign/story/flow.h"
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
+#include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/request_box.h"
 #include "wq_hud/panels/start_strip.h"
@@ -26,6 +28,7 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_sim/air/air.h"
+#include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -120,11 +123,10 @@ void full_screen_key(WindowState& w) {
 // F: the realm under the pointer highlighted on the flag map, or the highlight
 // taken off when it is that realm already (or when no realm is under it).
 void toggle_hover_highlight(WindowState& w) {
-  if (!w.input.pointer_pos) return;
-  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
-  if (!tile) return;
+  if (!w.session) return;
   MatchSession& s = *w.session;
-  const u16 owner = s.match.tile_owner[*tile];
+  const std::optional<u32> tile = w.input.pointer_pos ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  const u16 owner = tile ? s.match.tile_owner[*tile] : 0;
   const bool off = owner == 0 || s.view.highlight == std::optional<u16>(owner);
   view::set_flag_highlight(s.view, s.match, !off, owner);
 }
@@ -133,12 +135,13 @@ void toggle_hover_highlight(WindowState& w) {
 // (else the one under the pointer), or the focus taken off when it is that
 // realm already. The match's refusal goes to the feed instead of an order.
 void air_focus_key(WindowState& w) {
-  if (send_refusal_check(w)) return;
+  if (pause_or_start_hint(w)) return;
   MatchSession& s = *w.session;
-  if (!s.local_realm || *s.local_realm >= s.match.players.size()) return;
+  if (!s.local_realm) return;
   const u16 me = *s.local_realm;
+  WQ_ASSERT(me < s.match.players.size(), "the local realm is one of the match's");
   const sim::Realm& realm = s.match.players[me];
-  if (!realm.seated || !realm.alive || realm.surrendered_at) return;
+  if (!realm.seated || !realm.start || realm.surrendered_at) return;
   std::optional<u16> target = s.view.highlight;
   if (!target && w.input.pointer_pos)
     if (const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos); tile && s.match.tile_owner[*tile] != 0)
@@ -163,15 +166,25 @@ void realm_card_key(WindowState& w) {
 
 // I: the culture item armed, or disarmed (a second press plays an untargeted
 // ready item at once).
+// Only a seated, placed realm that has not surrendered plays, and not while a
+// replay is watched; a played item's card flies out of the hand.
 void culture_item_key(WindowState& w) {
   MatchSession& s = *w.session;
-  if (!s.local_realm) return;
-  const std::optional<hud::HudAction> order = hud::arm_culture_item(w.hud, s.match, *s.local_realm, w.frame.seconds);
+  if (!s.local_realm || s.replay_playback) return;
+  const u16 me = *s.local_realm;
+  WQ_ASSERT(me < s.match.players.size(), "the local realm is one of the match's");
+  const sim::Realm& realm = s.match.players[me];
+  if (!realm.seated || !realm.start || realm.surrendered_at) return;
+  const std::optional<hud::HudAction> order = hud::arm_culture_item(w.hud, s.match, me, w.frame.seconds);
   const bool armed = w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
   s.controls.tool = armed ? ArmedTool{TOOL_CULTURE_ITEM, 0} : ArmedTool{};
   log::info(LOG_WINDOW, "culture item: aim mode {}", armed ? "CultureItem" : "NoAim");
-  if (order)
-    if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) queue_order(w, o->action);
+  const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
+  if (!o) return;
+  queue_order(w, o->action);
+  if (const sim::CultureCard* card = sim::culture_by_id(realm.culture))
+    hud::start_view_tween(w.hud.hand, std::nullopt, std::nullopt, w.frame.seconds, static_cast<u8>(card->item_kind),
+                          static_cast<u8>(realm.culture));
 }
 
 // Online the pause key asks the pause check: its order goes out, and of its
@@ -185,7 +198,7 @@ void pause_key(WindowState& w) {
     return;
   }
   if (asked.text && (*asked.text == "No pauses left" || asked.text->starts_with("Ask again in")))
-    show_notice(w, std::move(*asked.text));
+    hud::show_hud_hint(w.hud, std::move(*asked.text), w.frame.seconds);
 }
 
 void run_command(WindowState& w, hud::KeyCommand c) {

@@ -39,16 +39,19 @@ void touch_send_at_aim(WindowState& w, u8 button) {
   const auto p = ground_point_to_screen(w.session->view, w.camera, width, height, w.touch_aim->x, w.touch_aim->z);
   if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<f32>(width) || p->y >= static_cast<f32>(height)) return;
   const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
-  // The share rides on the modifiers for this one click.
+  // The share and the route ride on the modifiers for this one click: Alt the
+  // 1 % shot, Ctrl all troops, Shift the way by sea.
+  const bool by_sea = w.hud.target.by_sea;
   const auto held = std::tuple{w.input.shift_held, w.input.control_held, w.input.alt_held};
-  w.input.shift_held = false;
-  w.input.control_held = button != 0 && button != 1;
+  w.input.shift_held = by_sea;
+  w.input.control_held = button == 2;
   w.input.alt_held = button == 0;
   const usize before = w.session->pending.size();
   map_click(w, ui::Pos2{p->x / ppp, p->y / ppp});
   std::tie(w.input.shift_held, w.input.control_held, w.input.alt_held) = held;
   const bool sent = w.session && w.session->pending.size() > before;
-  log::info(LOG_WINDOW, "touch: the target's {}: {}", static_cast<u32>(button), sent ? "sent" : "nothing sent");
+  log::info(LOG_WINDOW, "touch: the target's {}{}: {}", static_cast<u32>(button), by_sea ? " by sea" : "",
+            sent ? "sent" : "nothing sent");
 }
 
 void release_touch_aim(WindowState& w) {

@@ -301,7 +301,7 @@ void touch_hold(WindowState& w, ui::Pos2 at) {
 
 // The camera moved so that the ground under the fingers before the move lies
 // under them after it: one finger pans, two pinch and twist. The zoom's easing
-// stops; the camera stays over the map.
+// and a glide under way stop; the camera stays over the map.
 void focus_camera(WindowState& w, std::span<const ui::Pos2> from, std::span<const ui::Pos2> to) {
   if (!w.session || from.empty() || from.size() != to.size() || from.size() > 2) return;
   const auto [width, height] = logical_window_size(w);
@@ -310,7 +310,10 @@ void focus_camera(WindowState& w, std::span<const ui::Pos2> from, std::span<cons
     before[i] = {from[i].x, from[i].y};
     after[i] = {to[i].x, to[i].y};
   }
+  // The fingers hold the camera: no zoom eases on and no glide carries it away.
   w.camera_motion.zoom_target.reset();
+  w.camera_motion.zoom_anchor.reset();
+  w.camera_motion.focus.reset();
   if (view::touch_gesture(w.camera, width, height, std::span(before).first(from.size()),
                            std::span(after).first(to.size())))
     keep_camera_on_map(w);

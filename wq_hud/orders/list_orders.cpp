@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_base/ordered.h"
+#include "wq_base/panic.h"
 
 namespace wq::hud {
 
@@ -59,6 +60,22 @@ std::strong_ordering pick_spot_compare(u32 a, u32 b, u32 given, f32 px, f32 py, 
 
 void pick_spot_order(std::vector<u32>& tiles, u32 given, f32 px, f32 py, u32 map_width) {
   stable_by(tiles, [&](u32 a, u32 b) { return pick_spot_compare(a, b, given, px, py, map_width); });
+}
+
+std::strong_ordering tiles_around_compare(u32 a, u32 b, u32 centre, u32 map_width) {
+  WQ_ASSERT(map_width != 0, "a loaded map is wider than 0");
+  const i32 w = static_cast<i32>(map_width);
+  const i32 cx = static_cast<i32>(centre) % w, cy = static_cast<i32>(centre) / w;
+  auto distance2 = [&](u32 t) {
+    const i32 dx = static_cast<i32>(t) % w - cx, dy = static_cast<i32>(t) / w - cy;
+    return dx * dx + dy * dy;
+  };
+  if (const std::strong_ordering c = distance2(a) <=> distance2(b); c != 0) return c;
+  return a <=> b;
+}
+
+void tiles_around_order(std::vector<u32>& tiles, u32 centre, u32 map_width) {
+  stable_by(tiles, [&](u32 a, u32 b) { return tiles_around_compare(a, b, centre, map_width); });
 }
 
 std::weak_ordering wanderburg_threat_compare(const WanderburgThreatEntry& a, const WanderburgThreatEntry& b) {

@@ -39,6 +39,12 @@ void fronts_farthest_first(std::vector<FrontEntry>& fronts, f64 px, f64 py);
 std::strong_ordering pick_spot_compare(u32 a, u32 b, u32 given, f32 px, f32 py, u32 map_width);
 void pick_spot_order(std::vector<u32>& tiles, u32 given, f32 px, f32 py, u32 map_width);
 
+// A realm's tiles around a centre tile, by the squared distance of their grid
+// coordinates from the centre's (in 32-bit signed integers), nearest first;
+// equal distances put the lower tile first.
+std::strong_ordering tiles_around_compare(u32 a, u32 b, u32 centre, u32 map_width);
+void tiles_around_order(std::vector<u32>& tiles, u32 centre, u32 map_width);
+
 struct WanderburgThreatEntry {
   u8 marching = 0, charging = 0, ready = 0;
   u32 ticks = 0;  // until its forecast event

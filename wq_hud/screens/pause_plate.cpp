@@ -16,7 +16,7 @@ constexpr ui::Color32 PAUSE_PLATE_LINE = ui::Color32::from_rgb(196, 204, 222);
 }  // namespace
 
 void pause_plate(ui::Ui& ui, std::string_view title, std::optional<f32> phone_scale, const std::vector<std::string>& lines,
-                 bool show_resume, bool& resume_clicked) {
+                 bool show_resume, bool& resume_clicked, std::optional<ui::Rect>* resume_rect) {
   const f32 s = phone_scale.value_or(1);
   ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20 * s), PAUSE_PLATE_TITLE)).ui(ui);
   const f32 line_size = phone_scale ? 15 * s : 13;
@@ -32,6 +32,7 @@ void pause_plate(ui::Ui& ui, std::string_view title, std::optional<f32> phone_sc
     r = ui::lit_button(ui, {.label = "Resume", .hotkey = "Space", .kind = ui::ButtonKind::Primary});
   }
   ui::register_anchor(ui.ctx(), "pauseplate.Resume", r.rect());
+  if (resume_rect) *resume_rect = r.rect();
   resume_clicked = r.clicked();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::ui {
 class Ui;
@@ -20,9 +21,10 @@ namespace wq::hud {
 // The plate's contents; `phone_scale` set gives the phone sizes and the touch
 // form of the button. With the button shown `resume_clicked` is set every
 // frame to whether it was clicked and the anchor "pauseplate.Resume" is kept;
-// with it hidden the slot is left as it was.
+// with it hidden the slot is left as it was. `resume_rect`, when given, takes
+// the button's rectangle while it is shown.
 void pause_plate(ui::Ui& ui, std::string_view title, std::optional<f32> phone_scale, const std::vector<std::string>& lines,
-                 bool show_resume, bool& resume_clicked);
+                 bool show_resume, bool& resume_clicked, std::optional<ui::Rect>* resume_rect = nullptr);
 
 // The plate's area body: a centred column holding the contents.
 void pause_plate_body(ui::Ui& ui, const std::function<void(ui::Ui&)>& contents);

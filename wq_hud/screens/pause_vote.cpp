@@ -77,7 +77,18 @@ std::optional<std::string> event_toast(const net::PauseEvent& e, const sim::Matc
 u32 resume_count(u32 start, u32 now) { return std::max<u32>(1, (left_of(start + RESUME_TURNS, now) + 9) / 10); }
 
 // Yes or No; with touch sizing at least 104 x 48 times the touch scale.
-ui::Response vote_button(ui::Ui& ui, std::string_view label, bool primary, std::optional<f32> touch) {
+// The tag of a plain control in the touch-target list.
+constexpr u64 PAUSE_CONTROL_KIND = 42;
+
+// In the two touch layouts a button wholly inside the visible area (half a
+// point of slack on each edge) goes into the HUD's touch-target list.
+void add_touch_target(Hud& hud, ui::Rect visible, ui::Rect button) {
+  if (hud.layout_class != 1 && hud.layout_class != 2) return;
+  const ui::Rect slack = visible.expand(0.5f);
+  if (slack.contains(button.min) && slack.contains(button.max)) hud.touch_zones.push_back({PAUSE_CONTROL_KIND, button});
+}
+
+ui::Response vote_button(ui::Ui& ui, Hud& hud, std::string_view label, bool primary, std::optional<f32> touch) {
   ui::ButtonSpec spec{.label = std::string(label), .kind = primary ? ui::ButtonKind::Primary : ui::ButtonKind::Plain};
   if (touch) {
     spec.scale = *touch;
@@ -85,6 +96,7 @@ ui::Response vote_button(ui::Ui& ui, std::string_view label, bool primary, std::
   }
   const ui::Response r = ui::lit_button(ui, spec);
   ui::register_anchor_rect(ui.ctx(), fmt::format("pausevote.{}", label), r.rect());
+  add_touch_target(hud, ui.clip_rect(), r.rect());
   return r;
 }
 
@@ -303,7 +315,10 @@ void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std:
     hud_float_panel(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
                             [&](ui::Ui& ui) {
                               pause_plate_body(ui, [&](ui::Ui& column) {
-                                pause_plate(column, plate->title, hud.touch_scale, plate->lines, plate->resume, resume);
+                                std::optional<ui::Rect> button;
+                                pause_plate(column, plate->title, hud.touch_scale, plate->lines, plate->resume, resume,
+                                            &button);
+                                if (button) add_touch_target(hud, column.clip_rect(), *button);
                               });
                             });
     if (resume) actions.push_back(hud_action::Order{sim::Action{sim::actions::ResumePlay{}}});
@@ -341,8 +356,8 @@ f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::op
             ui, card->answered, status, hud.touch_scale, lines,
             [&](ui::Ui& row, const std::string& l, usize i) { line(row, l, size, i < head ? ui::LIGHT_TEXT : ui::GOLD); },
             [&](ui::Ui& row) {
-              const bool yes = vote_button(row, "Yes", true, touch).clicked();
-              const bool no = vote_button(row, "No", false, touch).clicked();
+              const bool yes = vote_button(row, hud, "Yes", true, touch).clicked();
+              const bool no = vote_button(row, hud, "No", false, touch).clicked();
               if (!yes && !no) return;
               actions.push_back(hud_action::Order{sim::Action{sim::actions::VotePause{yes}}});
               if (vote) marks.answered_vote = vote->start;

@@ -57,6 +57,16 @@ TEST(ListOrders, PickSpots) {
   }
 }
 
+TEST(ListOrders, TilesAroundACentreByGridDistanceThenTile) {
+  // A map 10 wide around tile 55 (x 5, y 5), the list built in a mixed order.
+  std::vector<u32> tiles{66, 65, 44, 56, 55, 46, 54, 64, 45};
+  tiles_around_order(tiles, 55, 10);
+  EXPECT_EQ(tiles, (std::vector<u32>{55, 45, 54, 56, 65, 44, 46, 64, 66}));
+  std::vector<u32> one{7};
+  tiles_around_order(one, 55, 10);
+  EXPECT_EQ(one, std::vector<u32>{7});
+}
+
 TEST(ListOrders, WanderburgThreats) {
   std::vector<WanderburgThreatEntry> threats{{.charging = 1, .ready = 1, .ticks = 5, .unit = 1},
                                    {.ticks = 10, .unit = 2},

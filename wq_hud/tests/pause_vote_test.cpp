@@ -278,6 +278,55 @@ TEST(PausePlate, PhoneWordsAndTouchSizes) {
   }
 }
 
+// In the two touch layouts the plate's Resume and the card's Yes and No are
+// touch targets (each where it is drawn); the desktop lists none of them.
+TEST(PausePlate, TheTouchLayoutsListItsButtonsAsTouchTargets) {
+  struct Case {
+    std::string_view name;
+    u8 layout_class;
+    std::optional<f32> touch;
+    usize targets;
+  };
+  const Case cases[] = {{"desktop", 0, std::nullopt, 0}, {"tablet", 1, 1.0f, 3}, {"phone", 2, 1.5f, 3}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h({1280, 720});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, true);
+    hud.layout_class = c.layout_class;
+    hud.touch_scale = c.touch;
+    hud.net = std::make_shared<LobbyUiState>();
+    hud.net->view = net::SessionView{};
+    sim::Match m = seated_match();
+    m.tick = 100;
+    HudActions actions;
+    auto frame = [&] {
+      hud.touch_zones.clear();
+      h.frame_ctx([&](ui::Context& ctx) {
+        online_pause_card(ctx, hud, m, u16{1}, 0, actions);
+        pause_vote_card(ctx, hud, m, u16{1}, 72, 12, 1280, actions);
+      });
+    };
+    hud.net->view->pause = staged_pause_view("paused", m, 1);
+    frame();
+    frame();
+    std::vector<TouchZone> zones = hud.touch_zones;
+    hud.net->view->pause = vote_view(2, 100, 130, {2});
+    frame();
+    frame();
+    zones.insert(zones.end(), hud.touch_zones.begin(), hud.touch_zones.end());
+    ASSERT_EQ(zones.size(), c.targets) << c.name;
+    if (c.targets == 0) continue;
+    // Resume, then Yes and No, at their touch sizes.
+    const f32 k = *c.touch;
+    const f32 widths[] = {160 * k, 104 * k, 104 * k};
+    for (usize i = 0; i < zones.size(); ++i) {
+      EXPECT_GE(zones[i].rect.width(), widths[i] - 0.01f) << c.name << " " << i;
+      EXPECT_GE(zones[i].rect.height(), 48 * k - 0.01f) << c.name << " " << i;
+    }
+    EXPECT_LT(zones[1].rect.max.x, zones[2].rect.min.x + 0.5f) << c.name << ": Yes before No";
+  }
+}
+
 // The card stays centred unless it would reach 12 inside the right limit;
 // then it moves left, but not past the left limit.
 TEST(PauseVoteCard, MovesLeftOfTheRightLimitButNotPastTheLeft) {

@@ -10,6 +10,7 @@
 
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_hud/orders/list_orders.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
@@ -212,10 +213,7 @@ PickshotFrame incoming_airlift(f32 px, f32 pz, Rig& rig, u16 seat) {
   post_below_tile(rig, o, target);
   if (sim::check_airlift(m, d, target, DROPPING_TROOPS).refusal) {
     std::vector<u32> near = realm_tiles_within(m, o, target, 60);
-    std::ranges::sort(near, [&](u32 p, u32 q) {
-      const u64 dp = sim::sq_tile_distance(map, p, target), dq = sim::sq_tile_distance(map, q, target);
-      return dp != dq ? dp < dq : p < q;
-    });
+    hud::tiles_around_order(near, target, map.width);
     if (const std::optional<u32> t = first_accepted_drop(m, near, d)) target = *t;
   }
   const sim::AirliftCheck kept = sim::check_airlift(m, d, target, DROPPING_TROOPS);
