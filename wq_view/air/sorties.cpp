@@ -324,6 +324,24 @@ void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick,
   }
 }
 
+std::vector<Sortie> airlift_sorties(std::span<const Sortie> own, const sim::Match& match) {
+  std::vector<Sortie> out(own.begin(), own.end());
+  std::vector<const sim::AirliftFlight*> drops;
+  for (const sim::AirliftFlight& d : match.air->drop_records)
+    if (d.arrive >= match.tick) drops.push_back(&d);
+  std::ranges::stable_sort(drops, {}, [](const sim::AirliftFlight* d) { return d->owner; });
+  for (const sim::AirliftFlight* d : drops)
+    out.push_back(sortie_between(*match.map, 2, d->from, d->to, lead_start(d->arrive), d->arrive, d->owner));
+  return out;
+}
+
+void push_airlift_sorties(std::span<const Sortie> own, const sim::Match& match, f32 fraction, bool detailed,
+                          f32 craft_scale, const RealmColour& colour, const GroundHeight& ground,
+                          std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines) {
+  const std::vector<Sortie> sorties = airlift_sorties(own, match);
+  push_sorties(sorties, true, match.tick, fraction, detailed, craft_scale, colour, ground, instances, lines);
+}
+
 void push_airhead_marks(const AirheadMarks& marks, const sim::Match& m, const GroundHeight& ground_at, f32 width,
                         std::vector<Instance>& instances) {
   auto ground = [&](f32 x, f32 z) { return std::max(ground_at(x, z), 0.0f); };

@@ -124,6 +124,17 @@ void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick,
                   f32 craft_scale, const RealmColour& colour, const GroundHeight& ground,
                   std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
+// The airlift's craft in the air: the view's own airlift sorties, then one
+// sortie of kind 2 per drop in the air in the match, by its realm (the match
+// keeps one a realm): from the airport's centre to the aimed tile's, arriving
+// at the drop's tick and started 100 ticks before it (not before 0). A drop
+// whose arrival has passed is left out.
+std::vector<Sortie> airlift_sorties(std::span<const Sortie> own, const sim::Match& match);
+// Draws them as transport craft (push_sorties in the airlift style).
+void push_airlift_sorties(std::span<const Sortie> own, const sim::Match& match, f32 fraction, bool detailed,
+                          f32 craft_scale, const RealmColour& colour, const GroundHeight& ground,
+                          std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
+
 // The airports' reach bands and the aim's ring, with the tiles round an aim that
 // is not valid where a drop could land.
 void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, const GroundHeight& ground, f32 width,

@@ -286,6 +286,30 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
   EXPECT_FLOAT_EQ(lines[0].to.z, 10.0f);
 }
 
+// The airlift's craft: the view's own sorties first, then each drop still in
+// the air by its realm, from the airport to the aimed tile, begun 100 ticks
+// before it lands; a drop whose landing has passed draws nothing.
+TEST_F(SortiesTest, EachDropInTheAirFliesAsAnAirliftCraftByItsRealm) {
+  m.tick = 120;
+  m.air->drop_records = {
+      sim::AirliftFlight{.from = tile(10, 10), .to = tile(30, 12), .launched = 100, .leave = 100, .arrive = 160, .owner = 3},
+      sim::AirliftFlight{.from = tile(5, 5), .to = tile(20, 8), .launched = 50, .leave = 50, .arrive = 119, .owner = 1},
+      sim::AirliftFlight{.from = tile(40, 40), .to = tile(44, 30), .launched = 90, .leave = 90, .arrive = 130, .owner = 2}};
+  const Sortie own{.kind = 2, .launch_x = 1, .launch_z = 1, .target_x = 2, .target_z = 2, .start = 0, .arrival = 150, .realm = 1};
+  const std::vector<Sortie> list = airlift_sorties(std::span(&own, 1), m);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], own);
+  EXPECT_EQ(list[1], (Sortie{.kind = 2, .launch_x = 40.5f, .launch_z = 40.5f, .target_x = 44.5f, .target_z = 30.5f,
+                             .start = 30, .arrival = 130, .realm = 2}));
+  EXPECT_EQ(list[2].realm, 3);
+  EXPECT_EQ(list[2].start, 60u);
+
+  std::vector<Instance> out;
+  std::vector<render::WorldLine> lines;
+  push_airlift_sorties({}, m, 0.0f, false, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
+  EXPECT_EQ(count_of(out, Mesh::Plane), 2u) << "one transport for each drop in the air";
+}
+
 TEST(PropGroup, ThreeCraftInAColumnEachWithItsGlowAndPuffs) {
   std::vector<Instance> out;
   push_prop_group(10, 20, 5, 0, 2, VIEW_SORTIES_RED, out);
