@@ -81,8 +81,10 @@ TEST_F(WindowBackdrop, TheRendererBackFromAMatchGetsTheBackdropsMapAgain) {
   ASSERT_TRUE(w().backdrop.drawn);
   ASSERT_TRUE(w().backdrop.world);
   const u32 world_width = w().backdrop.world->width;
+  ASSERT_TRUE(w().hud.backdrop_scene) << "the menus show the backdrop's picture";
   ASSERT_TRUE(start_match(w(), quick_setup(w())));
   steps(2);
+  EXPECT_FALSE(w().hud.backdrop_scene) << "a match drops the backdrop's picture";
   const u32 match_width = w().session->match.map->width;
   ASSERT_NE(match_width, world_width) << "the fixture needs two map sizes";
   close_match(w());

@@ -133,9 +133,12 @@ void menu_backdrop_costs(WindowState& w, f64 frame_cpu_ms, bool scene_drawn) {
 
 void menu_backdrop_step(WindowState& w, f32 dt) {
   bd::Backdrop& b = w.backdrop;
-  // A match or a replay has the window: the scene is built again when the menus show.
-  if (w.session) {
-    if (b.state == bd::SceneState::Ready || b.state == bd::SceneState::Building) bd::backdrop_reset(b);
+  // A match or a replay has the window, or the menus are away: the backdrop's
+  // picture for the interface goes. With a match the scene is built again
+  // when the menus show.
+  if (w.session || !w.frame.menu) {
+    w.hud.backdrop_scene.reset();
+    if (w.session && (b.state == bd::SceneState::Ready || b.state == bd::SceneState::Building)) bd::backdrop_reset(b);
     return;
   }
   const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
