@@ -131,6 +131,33 @@ TEST_F(WindowBackdrop, TheWheelOnAPcLeavesTheBackdropsPacingAlone) {
   EXPECT_EQ(w().backdrop.input_hold, 0.0f);
 }
 
+// A phone's backdrop paces itself down while the frames are capped at 30,
+// whether the cap comes from `--fps` or from the settings; another machine
+// class never counts as capped.
+TEST_F(WindowBackdrop, APhoneCappedAtThirtyFramesTellsTheBackdrop) {
+  struct Case {
+    const char* what;
+    game::GpuTier tier;
+    u32 cap;
+    u8 capped;
+  };
+  const Case cases[] = {
+      {"a phone at the settings' 30", game::GpuTier::Mobile, 30, 1},
+      {"a phone at 60", game::GpuTier::Mobile, 60, 0},
+      {"a budget machine at 30", game::GpuTier::Budget, 30, 0},
+  };
+  start({"--windowed", "--size", "960x540", "--machine", "mobile"});
+  steps(1);
+  ASSERT_FALSE(w().session);
+  for (const Case& c : cases) {
+    w().tier.tier = c.tier;
+    w().applied_graphics.frame_cap = c.cap;
+    present(2);
+    ASSERT_TRUE(w().backdrop.last_inputs) << c.what;
+    EXPECT_EQ(w().backdrop.last_inputs->capped_30, c.capped) << c.what;
+  }
+}
+
 // Which menu frames hand the scene to the renderer and which show the picture
 // it holds, and how long the window may wait between menu frames.
 TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {

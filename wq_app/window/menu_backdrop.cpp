@@ -157,7 +157,7 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
   in.machine = machine;
   in.mode = static_cast<u8>(b.mode);
   in.visibility = w.online || w.hud.menu_page != 0 ? 1 : 0;
-  in.capped_30 = machine == 2 && w.options.fps == 30 ? 1 : 0;
+  in.capped_30 = machine == 2 && w.applied_graphics.frame_cap == 30 ? 1 : 0;
   in.wake_flag = 1;
   bd::backdrop_update(b, in, dt);
   w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
