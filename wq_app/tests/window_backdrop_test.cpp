@@ -158,6 +158,42 @@ TEST_F(WindowBackdrop, APhoneCappedAtThirtyFramesTellsTheBackdrop) {
   }
 }
 
+// The Quit farewell fades the backdrop out with it unless the backdrop is a
+// light one: a kept renderer without its detailed models, or a still or
+// switched-off scene.
+TEST_F(WindowBackdrop, TheFarewellFadesOnlyAFullBackdrop) {
+  start({"--windowed", "--size", "960x540", "--backdrop", "live"});
+  present(1);
+  render::Renderer* kept = w().renderer_slot.poll_renderer();
+  ASSERT_TRUE(kept);
+  struct Case {
+    const char* what;
+    bool detailed;
+    game::BackdropMode mode;
+    bool quitting;
+    bool light, fades;
+  };
+  const Case cases[] = {
+      {"detailed and live, quitting: fades", true, game::BackdropMode::Live, true, false, true},
+      {"detailed and live, not quitting", true, game::BackdropMode::Live, false, false, false},
+      {"no detailed models: light", false, game::BackdropMode::Live, true, true, false},
+      {"a still scene: light", true, game::BackdropMode::Still, true, true, false},
+      {"switched off: light", true, game::BackdropMode::Off, true, true, false},
+  };
+  for (const Case& c : cases) {
+    kept->high_detail = c.detailed;
+    w().backdrop.mode = c.mode;
+    w().frame.farewell_started_at.reset();
+    if (c.quitting) w().frame.farewell_started_at = Clock::now() - std::chrono::milliseconds(500);
+    menu_backdrop_step(w(), 0.016f);
+    EXPECT_EQ(w().backdrop_light, c.light) << c.what;
+    EXPECT_EQ(w().backdrop.quit_fade, c.fades) << c.what;
+    if (c.quitting) EXPECT_GE(w().backdrop.quit_seconds, 0.5f) << c.what;
+    else EXPECT_EQ(w().backdrop.quit_seconds, 0.0f) << c.what;
+  }
+  w().frame.farewell_started_at.reset();
+}
+
 // Which menu frames hand the scene to the renderer and which show the picture
 // it holds, and how long the window may wait between menu frames.
 TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {

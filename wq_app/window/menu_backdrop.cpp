@@ -144,6 +144,13 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
   const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
   set_backdrop_layout(b, {static_cast<f32>(w.surface_config.width) / ppp, static_cast<f32>(w.surface_config.height) / ppp},
                       w.hud.menu_open_area, w.hud.menu_keep_clear);
+  // The farewell fades a backdrop out unless it is a light one.
+  const render::Renderer* kept = w.renderer_slot.poll_renderer();
+  w.backdrop_light = (kept && !kept->high_detail) || b.mode == game::BackdropMode::Still ||
+                     b.mode == game::BackdropMode::Off;
+  const std::optional<Instant>& quit = w.frame.farewell_started_at;
+  b.quit_fade = quit && !w.backdrop_light;
+  b.quit_seconds = quit ? std::chrono::duration<f32>(Clock::now() - *quit).count() : 0.0f;
   const u8 machine = backdrop_machine_class(w.tier.tier);
   // Heat on phones and budget machines, every 5 s of the heat clock.
   if ((machine == 2 || machine == 3) && b.mode != game::BackdropMode::Still && b.state == bd::SceneState::Ready &&
