@@ -14,6 +14,7 @@
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/front/home/backdrop_record.h"
+#include "wq_hud/cultures/deal.h"
 
 namespace wq::app {
 namespace {
@@ -61,6 +62,12 @@ TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
   EXPECT_EQ(m.status.name, "THE GULF OF CORINTH");
   EXPECT_EQ(hud::mock_battle_text(m.status, true).rfind("MOCK BATTLE · THE GULF OF CORINTH · 0", 0), 0u)
       << hud::mock_battle_text(m.status, true);
+  // The culture choice screen covers the world: the scene is not drawn under it.
+  w().hud.culture_screen = hud::deal_cultures(hud::NO_CARD, false, 7, true);
+  const u32 draws = w().backdrop.scene_draws;
+  steps(3);
+  EXPECT_EQ(w().backdrop.scene_draws, draws) << "no scene under the culture screen";
+  w().hud.culture_screen.reset();
   // Off from Settings: the menus' own ground.
   w().hud.backdrop = game::BackdropMode::Off;
   steps(2);
@@ -203,18 +210,22 @@ TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {
     BackdropPacing pacing;
     f32 since;
     bool due;
+    bool fading = false;  // the Quit farewell fades the scene
   };
   const Case cases[] = {
       {false, true, {0, 0, {}, {}, 0}, 0.0f, true},         // nothing drawn yet
       {true, false, {0, 0, {}, {}, 0}, 0.0f, true},         // no held picture to show
       {true, true, {0, 0, {}, {}, 0}, 5.0f, false},         // Still: the picture holds
+      {true, true, {0, 0, {}, {}, 0}, 5.0f, true, true},    // ... but not while it fades out
       {true, true, {1, 0, {}, {}, 1}, 0.0f, true},          // every frame
       {true, true, {1, 15, {}, {}, 1}, 0.05f, false},       // 15 fps, too soon
+      {true, true, {1, 15, {}, {}, 1}, 0.05f, true, true},  // ... every frame while it fades out
       {true, true, {1, 15, {}, {}, 1}, 0.063f, true},       // 1/15 s less the 4-ms slack
       {true, true, {1, 30, {}, {}, 1}, 0.0294f, true},
   };
   for (const Case& c : cases) {
     view::backdrop::Backdrop b;
+    b.quit_fade = c.fading;
     b.drawn = c.drawn;
     b.pacing = c.pacing;
     b.since_scene_draw = c.since;

@@ -99,7 +99,7 @@ void set_backdrop_layout(bd::Backdrop& b, std::array<f32, 2> viewport, const std
 }
 
 bool menu_scene_due(const bd::Backdrop& b, bool held_picture) {
-  if (!b.drawn || !held_picture) return true;
+  if (!b.drawn || !held_picture || b.quit_fade) return true;
   const bd::BackdropPacing& p = b.pacing;
   if (p.paced != 1) return false;
   return p.fps == 0 || b.since_scene_draw + 0.004f >= 1.0f / static_cast<f32>(p.fps);
@@ -174,7 +174,8 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
 
 MenuSceneDraw draw_menu_backdrop(WindowState& w, render::gpu::CommandEncoder& encoder, const render::gpu::Texture& texture) {
   bd::Backdrop& b = w.backdrop;
-  if (w.session || b.state != bd::SceneState::Ready) return {};
+  // The culture choice screen covers the world: no scene under it.
+  if (w.session || b.state != bd::SceneState::Ready || w.hud.culture_screen) return {};
   render::Renderer* renderer = w.renderer_slot.poll_renderer();
   if (!renderer) return {};
   const u32 width = w.surface_config.width, height = w.surface_config.height;

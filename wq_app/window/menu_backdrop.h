@@ -53,7 +53,8 @@ struct HeldScene {
 
 // Whether this frame hands the scene to the renderer: the pacing redraws it
 // (every frame, or once 1/fps has passed since the last draw), or nothing was
-// drawn yet, or there is no held picture to show instead.
+// drawn yet, or there is no held picture to show instead, or the Quit farewell
+// fades the scene out.
 bool menu_scene_due(const view::backdrop::Backdrop& b, bool held_picture);
 
 // The longest wait between menu frames: the window's own interval (its frame
