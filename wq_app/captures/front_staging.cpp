@@ -384,7 +384,7 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
   // staging hovers.
   if (o.touch || o.phone) {
     if (o.picks_demo == std::optional<std::string>("air-phone-chip") && w.hud.hovered_tile)
-      if (const std::optional<ui::Pos2> anchor = focus_tile_pixel(std::nullopt, o, w, scale.points))
+      if (const std::optional<ui::Pos2> anchor = focus_tile_pixel(std::nullopt, capture_focus(o, w), w, scale.points))
         reticle = anchor;
     stage_touch_states(o.touch_state, w, w.camera, input, scale.points.first, scale.points.second, reticle);
   }

@@ -311,9 +311,26 @@ std::optional<ui::Pos2> pointer_from_interface(std::optional<ui::Pos2> pointer, 
   return tile_centre_on_screen(w, points.first, points.second, *hud.hovered_tile);
 }
 
-std::optional<ui::Pos2> focus_tile_pixel(std::optional<ui::Pos2> cache, const Options& o, const CaptureWorld& w,
-                                         std::pair<u32, u32> points) {
-  return pointer_from_interface(cache, o, w, points);
+CaptureFocus capture_focus(const Options& o, const CaptureWorld& w) {
+  CaptureFocus focus;
+  focus.demo = o.picks_demo;
+  const hud::Hud& hud = w.hud;
+  if (!hud.hovered_tile) return focus;
+  if (hud.attack_preview)
+    focus.tile_pair = std::pair<std::optional<u32>, u32>{std::nullopt, *hud.hovered_tile};
+  else
+    focus.tile = hud.hovered_tile;
+  return focus;
+}
+
+std::optional<ui::Pos2> focus_tile_pixel(std::optional<ui::Pos2> cache, const CaptureFocus& focus,
+                                         const CaptureWorld& w, std::pair<u32, u32> points) {
+  if (cache) return cache;
+  std::optional<u32> tile = focus.tile;
+  if (!tile && focus.tile_pair && focus.demo == std::optional<std::string>("air-focused-raid"))
+    tile = focus.tile_pair->second;
+  if (!tile || *tile >= w.match().map->tile_count()) return std::nullopt;
+  return tile_centre_on_screen(w, points.first, points.second, *tile);
 }
 
 std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bool few) {

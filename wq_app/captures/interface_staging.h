@@ -85,10 +85,25 @@ std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, cons
 // "air-focused-raid"); else none.
 std::optional<ui::Pos2> pointer_from_interface(std::optional<ui::Pos2> pointer, const Options& options,
                                                const CaptureWorld& world, std::pair<u32, u32> points);
-// The screen point of the centre of the capture's focus tile, the tile its
-// staged interface hovers: the point in `cache` when there is one, else as
-// `pointer_from_interface` projects it.
-std::optional<ui::Pos2> focus_tile_pixel(std::optional<ui::Pos2> cache, const Options& options,
+// What the screen probes read of the capture's staged state. The focus
+// record's tile is the tile the staged interface rests on (a hover with no
+// staged attack, as the phone chip's); a staged attack puts its tiles in the
+// pair instead: its target, when known, and the front tile the interface
+// hovers. `demo` is the `--picks-demo` state.
+struct CaptureFocus {
+  std::optional<u32> tile;
+  std::optional<std::pair<std::optional<u32>, u32>> tile_pair;
+  std::optional<std::string> demo;
+};
+
+// The capture's focus record, gathered from its interface and its options.
+CaptureFocus capture_focus(const Options& options, const CaptureWorld& world);
+
+// The screen point of the centre of the capture's focus tile at its ground
+// height: the point in `cache` when there is one; else the focus record's
+// tile, or, without one, the pair's second tile for the "air-focused-raid"
+// state only; none in every other case and for a tile off the map.
+std::optional<ui::Pos2> focus_tile_pixel(std::optional<ui::Pos2> cache, const CaptureFocus& focus,
                                          const CaptureWorld& world, std::pair<u32, u32> points);
 
 }  // namespace wq::app

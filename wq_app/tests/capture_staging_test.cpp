@@ -1777,9 +1777,67 @@ TEST(CaptureInterfaceProbes, ThePointerFromTheStagedInterface) {
     Options o;
     o.picks_demo = c.picks_demo;
     EXPECT_EQ(pointer_from_interface(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
-    // The focus tile's pixel is that same answer, the cache kept.
-    EXPECT_EQ(focus_tile_pixel(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
   }
+}
+
+TEST(CaptureInterfaceProbes, TheFocusTilesPixelTakesTheFocusRecordElseThePairForTheFocusedRaid) {
+  // A renderer without a map gives the ground height 0 everywhere, so the
+  // projections are the camera's own.
+  TouchWorld t(true, 1);
+  t.w.session->view.renderer.emplace();
+  t.w.camera.target = {6.0f, 0.0f, 4.0f};
+  const u32 rests = tile_at(t.m(), 4, 3), front = tile_at(t.m(), 7, 5);
+  const auto pixel = [&](u32 tile) -> std::optional<ui::Pos2> {
+    const auto p = render::project_to_screen(t.w.camera, 1280, 720,
+                                             {static_cast<f32>(tile % 12) + 0.5f, 0.0f, static_cast<f32>(tile / 12) + 0.5f});
+    if (!p) return std::nullopt;
+    return ui::Pos2{p->x, p->y};
+  };
+  ASSERT_TRUE(pixel(rests) && pixel(front) && *pixel(rests) != *pixel(front));
+  const std::pair<std::optional<u32>, u32> pair{std::nullopt, front};
+  const std::string raid = "air-focused-raid";
+  struct Case {
+    const char* what;
+    std::optional<ui::Pos2> cache;
+    CaptureFocus focus;
+    std::optional<u32> shown;  // the tile whose centre is answered
+  };
+  const Case cases[] = {
+      {"the focus record's tile", std::nullopt, {rests, std::nullopt, std::nullopt}, rests},
+      {"the record's tile wins over the pair", std::nullopt, {rests, pair, raid}, rests},
+      {"no focus tile: the pair's second tile for the focused raid", std::nullopt, {std::nullopt, pair, raid}, front},
+      {"no focus tile, another demo: none", std::nullopt, {std::nullopt, pair, std::string("air-sweep")},
+       std::nullopt},
+      {"no focus tile, no demo: none", std::nullopt, {std::nullopt, pair, std::nullopt}, std::nullopt},
+      {"nothing at all: none", std::nullopt, {std::nullopt, std::nullopt, raid}, std::nullopt},
+      {"a tile off the map: none", std::nullopt, {12u * 8u, std::nullopt, std::nullopt}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(focus_tile_pixel(c.cache, c.focus, t.w, {1280, 720}), c.shown ? pixel(*c.shown) : std::nullopt)
+        << c.what;
+  const ui::Pos2 cached{10, 20};
+  EXPECT_EQ(focus_tile_pixel(cached, {rests, std::nullopt, std::nullopt}, t.w, {1280, 720}), cached)
+      << "a value in the cache is kept";
+
+  // The record gathered from the staged interface: a resting hover is the
+  // focus tile; a staged attack puts its front tile into the pair.
+  Options o;
+  o.picks_demo = raid;
+  t.w.hud.hovered_tile = rests;
+  CaptureFocus got = capture_focus(o, t.w);
+  EXPECT_EQ(got.tile, rests);
+  EXPECT_FALSE(got.tile_pair);
+  EXPECT_EQ(got.demo, raid);
+  t.w.hud.hovered_tile = front;
+  t.w.hud.attack_preview = view::AttackPreview{};
+  got = capture_focus(o, t.w);
+  EXPECT_FALSE(got.tile);
+  ASSERT_TRUE(got.tile_pair);
+  EXPECT_EQ(got.tile_pair->second, front);
+  EXPECT_EQ(focus_tile_pixel(std::nullopt, got, t.w, {1280, 720}), pixel(front));
+  o.picks_demo = "air-phone-chip";
+  EXPECT_EQ(focus_tile_pixel(std::nullopt, capture_focus(o, t.w), t.w, {1280, 720}), std::nullopt)
+      << "a staged attack outside the focused raid shows nothing";
 }
 
 TEST(CaptureInterfaceProbes, TheCursorLineKeepsItsCacheAndNeedsAHoverTile) {

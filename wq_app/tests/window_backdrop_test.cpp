@@ -14,6 +14,7 @@
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/front/home/backdrop_record.h"
+#include "wq_hud/cultures/deal.h"
 
 namespace wq::app {
 namespace {
@@ -61,6 +62,12 @@ TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
   EXPECT_EQ(m.status.name, "THE GULF OF CORINTH");
   EXPECT_EQ(hud::mock_battle_text(m.status, true).rfind("MOCK BATTLE · THE GULF OF CORINTH · 0", 0), 0u)
       << hud::mock_battle_text(m.status, true);
+  // The culture choice screen covers the world: the scene is not drawn under it.
+  w().hud.culture_screen = hud::deal_cultures(hud::NO_CARD, false, 7, true);
+  const u32 draws = w().backdrop.scene_draws;
+  steps(3);
+  EXPECT_EQ(w().backdrop.scene_draws, draws) << "no scene under the culture screen";
+  w().hud.culture_screen.reset();
   // Off from Settings: the menus' own ground.
   w().hud.backdrop = game::BackdropMode::Off;
   steps(2);
@@ -81,8 +88,10 @@ TEST_F(WindowBackdrop, TheRendererBackFromAMatchGetsTheBackdropsMapAgain) {
   ASSERT_TRUE(w().backdrop.drawn);
   ASSERT_TRUE(w().backdrop.world);
   const u32 world_width = w().backdrop.world->width;
+  ASSERT_TRUE(w().hud.backdrop_scene) << "the menus show the backdrop's picture";
   ASSERT_TRUE(start_match(w(), quick_setup(w())));
   steps(2);
+  EXPECT_FALSE(w().hud.backdrop_scene) << "a match drops the backdrop's picture";
   const u32 match_width = w().session->match.map->width;
   ASSERT_NE(match_width, world_width) << "the fixture needs two map sizes";
   close_match(w());
@@ -129,6 +138,69 @@ TEST_F(WindowBackdrop, TheWheelOnAPcLeavesTheBackdropsPacingAlone) {
   EXPECT_EQ(w().backdrop.input_hold, 0.0f);
 }
 
+// A phone's backdrop paces itself down while the frames are capped at 30,
+// whether the cap comes from `--fps` or from the settings; another machine
+// class never counts as capped.
+TEST_F(WindowBackdrop, APhoneCappedAtThirtyFramesTellsTheBackdrop) {
+  struct Case {
+    const char* what;
+    game::GpuTier tier;
+    u32 cap;
+    u8 capped;
+  };
+  const Case cases[] = {
+      {"a phone at the settings' 30", game::GpuTier::Mobile, 30, 1},
+      {"a phone at 60", game::GpuTier::Mobile, 60, 0},
+      {"a budget machine at 30", game::GpuTier::Budget, 30, 0},
+  };
+  start({"--windowed", "--size", "960x540", "--machine", "mobile"});
+  steps(1);
+  ASSERT_FALSE(w().session);
+  for (const Case& c : cases) {
+    w().tier.tier = c.tier;
+    w().applied_graphics.frame_cap = c.cap;
+    present(2);
+    ASSERT_TRUE(w().backdrop.last_inputs) << c.what;
+    EXPECT_EQ(w().backdrop.last_inputs->capped_30, c.capped) << c.what;
+  }
+}
+
+// The Quit farewell fades the backdrop out with it unless the backdrop is a
+// light one: a kept renderer without its detailed models, or a still or
+// switched-off scene.
+TEST_F(WindowBackdrop, TheFarewellFadesOnlyAFullBackdrop) {
+  start({"--windowed", "--size", "960x540", "--backdrop", "live"});
+  present(1);
+  render::Renderer* kept = w().renderer_slot.poll_renderer();
+  ASSERT_TRUE(kept);
+  struct Case {
+    const char* what;
+    bool detailed;
+    game::BackdropMode mode;
+    bool quitting;
+    bool light, fades;
+  };
+  const Case cases[] = {
+      {"detailed and live, quitting: fades", true, game::BackdropMode::Live, true, false, true},
+      {"detailed and live, not quitting", true, game::BackdropMode::Live, false, false, false},
+      {"no detailed models: light", false, game::BackdropMode::Live, true, true, false},
+      {"a still scene: light", true, game::BackdropMode::Still, true, true, false},
+      {"switched off: light", true, game::BackdropMode::Off, true, true, false},
+  };
+  for (const Case& c : cases) {
+    kept->high_detail = c.detailed;
+    w().backdrop.mode = c.mode;
+    w().frame.farewell_started_at.reset();
+    if (c.quitting) w().frame.farewell_started_at = Clock::now() - std::chrono::milliseconds(500);
+    menu_backdrop_step(w(), 0.016f);
+    EXPECT_EQ(w().backdrop_light, c.light) << c.what;
+    EXPECT_EQ(w().backdrop.quit_fade, c.fades) << c.what;
+    if (c.quitting) EXPECT_GE(w().backdrop.quit_seconds, 0.5f) << c.what;
+    else EXPECT_EQ(w().backdrop.quit_seconds, 0.0f) << c.what;
+  }
+  w().frame.farewell_started_at.reset();
+}
+
 // Which menu frames hand the scene to the renderer and which show the picture
 // it holds, and how long the window may wait between menu frames.
 TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {
@@ -138,18 +210,22 @@ TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {
     BackdropPacing pacing;
     f32 since;
     bool due;
+    bool fading = false;  // the Quit farewell fades the scene
   };
   const Case cases[] = {
       {false, true, {0, 0, {}, {}, 0}, 0.0f, true},         // nothing drawn yet
       {true, false, {0, 0, {}, {}, 0}, 0.0f, true},         // no held picture to show
       {true, true, {0, 0, {}, {}, 0}, 5.0f, false},         // Still: the picture holds
+      {true, true, {0, 0, {}, {}, 0}, 5.0f, true, true},    // ... but not while it fades out
       {true, true, {1, 0, {}, {}, 1}, 0.0f, true},          // every frame
       {true, true, {1, 15, {}, {}, 1}, 0.05f, false},       // 15 fps, too soon
+      {true, true, {1, 15, {}, {}, 1}, 0.05f, true, true},  // ... every frame while it fades out
       {true, true, {1, 15, {}, {}, 1}, 0.063f, true},       // 1/15 s less the 4-ms slack
       {true, true, {1, 30, {}, {}, 1}, 0.0294f, true},
   };
   for (const Case& c : cases) {
     view::backdrop::Backdrop b;
+    b.quit_fade = c.fading;
     b.drawn = c.drawn;
     b.pacing = c.pacing;
     b.since_scene_draw = c.since;

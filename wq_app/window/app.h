@@ -251,6 +251,9 @@ struct WindowState {
   // frame that draws the backdrop reads and clears it (the renderer then holds
   // the match's map and scene, not the backdrop's).
   bool renderer_back = false;
+  // The menus' backdrop is a light one: the kept renderer draws without its
+  // detailed models, or the scene is still or switched off.
+  bool backdrop_light = false;
   // The pipeline cache's file, where the device keeps a cache.
   std::optional<std::filesystem::path> pipeline_cache;
 

@@ -728,7 +728,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   // panel: no world, no backdrop, no board, no HUD and no interface sounds.
   if (light_frame_due(w)) return draw_light_frame(w, cpu, start);
   world_upkeep(w, dt);
-  if (f.menu || w.session) menu_backdrop_step(w, dt);
+  menu_backdrop_step(w, dt);
   if (w.hud.board) {
     // The home page with no match and no online client wants the board; an
     // online match asks for a fresh one afterwards.

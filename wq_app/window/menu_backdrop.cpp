@@ -99,7 +99,7 @@ void set_backdrop_layout(bd::Backdrop& b, std::array<f32, 2> viewport, const std
 }
 
 bool menu_scene_due(const bd::Backdrop& b, bool held_picture) {
-  if (!b.drawn || !held_picture) return true;
+  if (!b.drawn || !held_picture || b.quit_fade) return true;
   const bd::BackdropPacing& p = b.pacing;
   if (p.paced != 1) return false;
   return p.fps == 0 || b.since_scene_draw + 0.004f >= 1.0f / static_cast<f32>(p.fps);
@@ -133,14 +133,24 @@ void menu_backdrop_costs(WindowState& w, f64 frame_cpu_ms, bool scene_drawn) {
 
 void menu_backdrop_step(WindowState& w, f32 dt) {
   bd::Backdrop& b = w.backdrop;
-  // A match or a replay has the window: the scene is built again when the menus show.
-  if (w.session) {
-    if (b.state == bd::SceneState::Ready || b.state == bd::SceneState::Building) bd::backdrop_reset(b);
+  // A match or a replay has the window, or the menus are away: the backdrop's
+  // picture for the interface goes. With a match the scene is built again
+  // when the menus show.
+  if (w.session || !w.frame.menu) {
+    w.hud.backdrop_scene.reset();
+    if (w.session && (b.state == bd::SceneState::Ready || b.state == bd::SceneState::Building)) bd::backdrop_reset(b);
     return;
   }
   const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
   set_backdrop_layout(b, {static_cast<f32>(w.surface_config.width) / ppp, static_cast<f32>(w.surface_config.height) / ppp},
                       w.hud.menu_open_area, w.hud.menu_keep_clear);
+  // The farewell fades a backdrop out unless it is a light one.
+  const render::Renderer* kept = w.renderer_slot.poll_renderer();
+  w.backdrop_light = (kept && !kept->high_detail) || b.mode == game::BackdropMode::Still ||
+                     b.mode == game::BackdropMode::Off;
+  const std::optional<Instant>& quit = w.frame.farewell_started_at;
+  b.quit_fade = quit && !w.backdrop_light;
+  b.quit_seconds = quit ? std::chrono::duration<f32>(Clock::now() - *quit).count() : 0.0f;
   const u8 machine = backdrop_machine_class(w.tier.tier);
   // Heat on phones and budget machines, every 5 s of the heat clock.
   if ((machine == 2 || machine == 3) && b.mode != game::BackdropMode::Still && b.state == bd::SceneState::Ready &&
@@ -154,7 +164,7 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
   in.machine = machine;
   in.mode = static_cast<u8>(b.mode);
   in.visibility = w.online || w.hud.menu_page != 0 ? 1 : 0;
-  in.capped_30 = machine == 2 && w.options.fps == 30 ? 1 : 0;
+  in.capped_30 = machine == 2 && w.applied_graphics.frame_cap == 30 ? 1 : 0;
   in.wake_flag = 1;
   bd::backdrop_update(b, in, dt);
   w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
@@ -164,7 +174,8 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
 
 MenuSceneDraw draw_menu_backdrop(WindowState& w, render::gpu::CommandEncoder& encoder, const render::gpu::Texture& texture) {
   bd::Backdrop& b = w.backdrop;
-  if (w.session || b.state != bd::SceneState::Ready) return {};
+  // The culture choice screen covers the world: no scene under it.
+  if (w.session || b.state != bd::SceneState::Ready || w.hud.culture_screen) return {};
   render::Renderer* renderer = w.renderer_slot.poll_renderer();
   if (!renderer) return {};
   const u32 width = w.surface_config.width, height = w.surface_config.height;

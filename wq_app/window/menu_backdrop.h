@@ -53,7 +53,8 @@ struct HeldScene {
 
 // Whether this frame hands the scene to the renderer: the pacing redraws it
 // (every frame, or once 1/fps has passed since the last draw), or nothing was
-// drawn yet, or there is no held picture to show instead.
+// drawn yet, or there is no held picture to show instead, or the Quit farewell
+// fades the scene out.
 bool menu_scene_due(const view::backdrop::Backdrop& b, bool held_picture);
 
 // The longest wait between menu frames: the window's own interval (its frame
@@ -66,7 +67,8 @@ std::optional<std::chrono::nanoseconds> backdrop_frame_interval(std::optional<st
 // it drew the scene, and the scene's mean GPU time read back since the last.
 void menu_backdrop_costs(WindowState& w, f64 frame_cpu_ms, bool scene_drawn);
 
-// Once a frame without a match: updates the backdrop and fills the menu's record.
+// Once a frame: with the menus up and no match, updates the backdrop and fills
+// the menu's record; otherwise drops that record.
 void menu_backdrop_step(WindowState& w, f32 dt);
 // Draws the scene into the frame's texture when one is ready and due, else
 // shows the held picture; whether the frame has the scene (the interface pass

@@ -150,6 +150,10 @@ struct Backdrop {
   bool heat_sampled = false;
   f32 heat_sampled_at = 0;
   f32 input_hold = 0;
+  // While the Quit farewell runs: whether the scene fades out with it, and
+  // the seconds since the quit.
+  bool quit_fade = false;
+  f32 quit_seconds = 0;
   f64 gpu_ms_sum = 0;
   u32 gpu_samples = 0;
   f64 cpu_ms_sum = 0;
