@@ -642,6 +642,10 @@ TEST(CreatePage, OpeningItLightensAHeavySetUpOnAPhoneTier) {
     game::GpuTier tier;
     bool lightened;
   } cases[] = {{game::GpuTier::Pc, false}, {game::GpuTier::Mobile, true}};
+  // The maps' sizes come from the source tree's maps, wherever the test runs.
+  const std::optional<std::filesystem::path> old_root = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                     "assets");
   for (const auto& c : cases) {
     PagesHarness h;
     h.hud().tier = c.tier;
@@ -656,6 +660,7 @@ TEST(CreatePage, OpeningItLightensAHeavySetUpOnAPhoneTier) {
     EXPECT_EQ(h.hud().match_choices.map, c.lightened ? "europe" : "world");
     EXPECT_FALSE(h.hud().how_open);
   }
+  platform::set_unpacked_assets_root(old_root);
 }
 
 TEST(CreatePage, AGreyButtonAsksForAName) {
