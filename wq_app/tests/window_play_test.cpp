@@ -1038,25 +1038,35 @@ TEST_F(WindowPlay, AClickWithoutAToolOrdersTheSelection) {
 }
 
 // A touch aim held beside the realm: each button sends the attack there with its
-// share; once let go, or off the screen, nothing is sent.
+// share, and the tag's "sent" keeps what that share carried; once let go, or off
+// the screen, nothing is sent.
 TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
   spawn();
   const u32 beside = beside_realm();
-  touch_aim_start(w(), point_at(beside));
+  const ui::Pos2 at = point_at(beside);
+  touch_aim_start(w(), at);
   ASSERT_TRUE(w().touch_aim);
+  EXPECT_EQ(w().hud.touch_aim, (std::optional(std::pair{at.x, at.y}))) << "the HUD holds the aim at once";
   const f32 share = attack_share(w());
+  const f64 troops = m().players[me()].troops;
   struct Case {
     u8 button;
     std::vector<sim::Action> want;
+    f64 carried;
   };
   const Case cases[] = {
-      {0, {act::SetAttackRatio{0.01}, act::Attack{beside}, act::SetAttackRatio{share}}},
-      {1, {act::Attack{beside}}},
-      {2, {act::SetAttackRatio{1.0}, act::Attack{beside}, act::SetAttackRatio{share}}},
+      {0, {act::SetAttackRatio{0.01}, act::Attack{beside}, act::SetAttackRatio{share}}, 0.01},
+      {1, {act::Attack{beside}}, share},
+      {2, {act::SetAttackRatio{1.0}, act::Attack{beside}, act::SetAttackRatio{share}}, 1.0},
   };
   for (const Case& c : cases) {
     s().pending.clear();
+    w().hud.target.foreign = true;
+    w().hud.target.last_send.reset();
     ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{c.button}));
+    ASSERT_TRUE(w().hud.target.last_send) << int(c.button);
+    EXPECT_NEAR(w().hud.target.last_send->troops, troops * c.carried, 1e-3 * troops) << int(c.button);
+    EXPECT_EQ(w().hud.target.last_send->time, w().frame.seconds) << int(c.button);
     std::vector<sim::Action> got;
     for (const sim::Intent& i : s().pending) got.push_back(i.action);
     ASSERT_EQ(got.size(), c.want.size()) << int(c.button);
@@ -1069,6 +1079,37 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
     EXPECT_FALSE(w().input.control_held || w().input.alt_held) << "the modifiers are put back";
   }
   EXPECT_TRUE(log_.text().find("touch: the target's 2: sent") != std::string::npos);
+  // No preview kept with an own unit selected, outside the attack aim, or off
+  // foreign land; one kept for a click that sends nothing is dropped.
+  {
+    const u32 city = sim::testing::put_structure(s().match, me(), sim::UnitKind::City, beside + 1);
+    struct Quiet {
+      const char* what;
+      u32 tile;
+      bool foreign;
+      u8 aim_mode;
+      std::optional<u32> selected;
+    };
+    const Quiet quiet[] = {
+        {"an own structure selected", beside, true, 0, city},
+        {"another aim armed", beside, true, 4, std::nullopt},
+        {"not foreign land", beside, false, 0, std::nullopt},
+        {"nothing sent on the own land", beside + 1, true, 0, std::nullopt},
+    };
+    for (const Quiet& q : quiet) {
+      touch_aim_start(w(), point_at(q.tile));
+      w().hud.target.foreign = q.foreign;
+      w().hud.aim_mode = q.aim_mode;
+      s().controls.selected_unit = q.selected;
+      w().hud.target.last_send.reset();
+      ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
+      EXPECT_FALSE(w().hud.target.last_send) << q.what;
+    }
+    w().hud.aim_mode = 0;
+    w().hud.target.foreign = false;
+    s().controls.selected_unit.reset();
+    touch_aim_start(w(), at);
+  }
   // With the sea switch on, the click goes by sea (Shift for that click only).
   w().hud.target.by_sea = true;
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
@@ -1079,9 +1120,10 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
   // The aim's point off the screen: nothing sent, nothing said.
   s().pending.clear();
   w().camera.target.x += 400.0f;
+  const usize said = log_.text().size();
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
   EXPECT_TRUE(s().pending.empty());
-  EXPECT_EQ(log_.text().find("touch: the target's 1: nothing sent"), std::string::npos);
+  EXPECT_EQ(log_.text().find("touch: the target's", said), std::string::npos);
   // Let go: a button no longer sends.
   point_at(beside);
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchAimReleased{}));

@@ -7,6 +7,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
 #include "wq_base/log.h"
+#include "wq_hud/touchaim/aim.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::app {
@@ -30,7 +31,10 @@ void touch_aim_start(WindowState& w, ui::Pos2 at) {
   if (!w.session) return;
   const auto g = ground_under_pointer(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
                                       std::max(w.gui->pixels_per_point(), 0.1f), at.x, at.y);
-  if (g) w.touch_aim = TouchAim{g->x, g->z, at, start_open(w.session->match)};
+  if (!g) return;
+  w.touch_aim = TouchAim{g->x, g->z, at, start_open(w.session->match)};
+  // The HUD reads the aim at once, not only from the next frame's projection.
+  w.hud.touch_aim = std::pair{at.x, at.y};
 }
 
 void touch_send_at_aim(WindowState& w, u8 button) {
@@ -46,10 +50,23 @@ void touch_send_at_aim(WindowState& w, u8 button) {
   w.input.shift_held = by_sea;
   w.input.control_held = button == 2;
   w.input.alt_held = button == 0;
-  const usize before = w.session->pending.size();
-  map_click(w, ui::Pos2{p->x / ppp, p->y / ppp});
+  const ui::Pos2 at{p->x / ppp, p->y / ppp};
+  // What the attack there would carry, for the tag's "sent" over the target:
+  // the button's share, 1 % for button 0 and all troops past button 1.
+  MatchSession& s = *w.session;
+  const bool preview = w.hud.target.foreign && hud::attack_aim_mode(w.hud.aim_mode) && s.local_realm &&
+                       !hud::own_unit_selected(s.controls.selected_unit, s.match, s.local_realm);
+  if (preview) {
+    const f32 share = button == 0 ? 0.01f : button == 1 ? attack_share(w) : 1.0f;
+    w.hud.target.last_send =
+        view::attack_preview(s.match, *s.local_realm, tile_under_point(w, at), share,
+                             by_sea || !w.hud.target.land_reach, w.frame.seconds);
+  }
+  const usize before = s.pending.size();
+  map_click(w, at);
   std::tie(w.input.shift_held, w.input.control_held, w.input.alt_held) = held;
   const bool sent = w.session && w.session->pending.size() > before;
+  if (preview && !sent) w.hud.target.last_send.reset();
   log::info(LOG_WINDOW, "touch: the target's {}{}: {}", static_cast<u32>(button), by_sea ? " by sea" : "",
             sent ? "sent" : "nothing sent");
 }

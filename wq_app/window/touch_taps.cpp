@@ -170,15 +170,11 @@ void send_armed_target(WindowState& w) {
   MatchSession& s = *w.session;
   hud::TargetState& t = w.hud.target;
   const usize before = s.pending.size();
-  const std::optional<u32> tile = t.hovered_tile;
-  const bool foreign = t.foreign, by_sea = !t.land_reach;
   t.send_attempted = true;
   t.send_attempt_time = w.frame.seconds;
+  // The send keeps what it carried for the tag's "sent".
   touch_send_at_aim(w, 1);
-  if (w.session && w.session->pending.size() > before && foreign && s.local_realm) {
-    t.last_send = view::attack_preview(s.match, *s.local_realm, tile, attack_share(w), by_sea, w.frame.seconds);
-    ++w.touch_taps.sends;
-  }
+  if (w.session && w.session->pending.size() > before && t.last_send) ++w.touch_taps.sends;
 }
 
 }  // namespace

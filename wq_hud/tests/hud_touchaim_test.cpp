@@ -188,6 +188,7 @@ TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
 
 TEST(OwnRealmUnitSelected, LiveUnitsAndStructuresOfTheLocalRealmOnly) {
   sim::Match m = test_support::three_named_realms();
+  m.players[1].seated = true;
   const u32 city = sim::testing::put_structure(m, 1, sim::UnitKind::City, aim_tile(m, 10, 10));
   const u32 theirs = sim::testing::put_structure(m, 2, sim::UnitKind::City, aim_tile(m, 150, 10));
   const u32 gone = sim::testing::put_structure(m, 1, sim::UnitKind::Port, aim_tile(m, 12, 10));
@@ -198,17 +199,23 @@ TEST(OwnRealmUnitSelected, LiveUnitsAndStructuresOfTheLocalRealmOnly) {
     std::optional<u32> slot;
     std::optional<u16> local;
     bool want;
+    bool seated = true;
   };
   const Case cases[] = {
       {"a structure of ours", city, 1, true},
+      {"ours, the realm not seated", city, 1, false, false},
       {"another realm's", theirs, 1, false},
       {"a slot no longer live", gone, 1, false},
       {"a slot at the unit count", count, 1, false},
       {"a slot beyond it", count + 5, 1, false},
       {"no local realm", city, std::nullopt, false},
+      {"a local realm outside the realms", city, static_cast<u16>(m.players.size()), false},
       {"nothing selected", std::nullopt, 1, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(own_unit_selected(c.slot, m, c.local), c.want) << c.what;
+  for (const Case& c : cases) {
+    m.players[1].seated = c.seated;
+    EXPECT_EQ(own_unit_selected(c.slot, m, c.local), c.want) << c.what;
+  }
 }
 
 // ---- air_tag_tap

@@ -55,6 +55,7 @@ bool attack_aim_mode(u8 mode) {
 
 bool own_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local) {
   if (!selected || *selected >= match.units.size() || !local) return false;
+  if (*local >= match.players.size() || !match.players[*local].seated) return false;
   const sim::Unit& u = match.units[*selected];
   return u.alive && u.owner == *local;
 }

@@ -28,8 +28,8 @@ bool aim_armed(const Hud& hud, const HudInput& input);
 // awaits placement, or in the phone layout an open page, drawer or sheet.
 bool aim_held_elsewhere(const Hud& hud);
 
-// The selection is a live unit or structure of the local realm (structures
-// count, unlike the window's test of selected forces).
+// The selection is a live unit or structure of the local realm, and that realm
+// is seated (structures count, unlike the window's test of selected forces).
 bool own_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local);
 
 // A tap on the AIR strip of the target tag.
