@@ -127,7 +127,7 @@ std::string stronghold_lines(const CultureCensus& c, const Match& m) {
 std::string use_lines(const CultureCensus& c) {
   std::string out;
   for (u8 culture = 1; culture <= 6; ++culture) {
-    const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item_kind);
+    const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item);
     std::vector<std::string> times;
     for (const ItemUse& u : c.item_uses) {
       if (u.item == item) times.push_back(tick_clock_text(u.tick));
@@ -142,7 +142,7 @@ std::string land_effect_lines(const CultureCensus& c) {
   for (u8 culture = 1; culture <= 6; ++culture) {
     // An item that acts at once has no running minute of its own to weigh.
     if (sim::culture_by_id(culture)->item_delay == 0) continue;
-    const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item_kind);
+    const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item);
     u32 uses = 0, counted = 0, cut = 0;
     f64 after_sum = 0.0, before_sum = 0.0;
     for (const ItemUse& u : c.item_uses) {

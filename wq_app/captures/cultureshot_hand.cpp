@@ -114,7 +114,7 @@ void hand_burst_at(CaptureWorld& w, u16 seat, const DropPoint& at) {
     w.say(fmt::format("the drop was refused: {}", hud.notice ? hud.notice->text : std::string()));
     return;
   }
-  hud::start_view_tween(hud.hand, at.at, at.at, BURST_CLOCK, static_cast<u8>(card->item_kind),
+  hud::start_view_tween(hud.hand, at.at, at.at, BURST_CLOCK, static_cast<u8>(card->item),
                         static_cast<u8>(m.players[seat].culture));
   const sim::Realm& realm = m.players[seat];
   hud.culture_digest.had_local_realm = true;
@@ -146,7 +146,7 @@ std::optional<DropPoint> culture_aim_point(CaptureWorld& w, const CaptureInterfa
   const auto on_map = [&](std::optional<u32> tile) {
     if (tile) at = hand_tile_on_screen(w, scale, *tile);
   };
-  switch (card->item_kind) {
+  switch (card->item) {
     case sim::ItemKind::GreatRaid:  // Poland: beside the realm's label drawn this frame
       for (const RealmName& r : w.session->screen.realm_names)
         if (r.realm == realm) {
@@ -210,7 +210,7 @@ u8 set_hand_charges(sim::Match& m, u16 seat, std::string_view word) {
   const sim::CultureCard* card = sim::culture_by_id(r.culture);
   if (card == nullptr) return sim::item_charges(r);
   r.gold = std::max(r.gold, HAND_GOLD);
-  if (word == "burst" && card->item_kind == sim::ItemKind::Rations) {
+  if (word == "burst" && card->item == sim::ItemKind::Rations) {
     r.troops /= 2;
     r.workers /= 2;
   }
@@ -252,9 +252,9 @@ std::optional<SceneFocus> stage_hand_demo(CaptureWorld& w, std::string_view stat
   if (!home) return hand_demo_stops(w, fmt::format("{} owns no land to stage on", m.players[seat].name));
   const std::string_view word = hand_demo_state(state).word;
   std::optional<SceneFocus> focus;
-  if (const std::optional<std::string_view> aim = hand_aim_staging(word, card->item_kind)) {
+  if (const std::optional<std::string_view> aim = hand_aim_staging(word, card->item)) {
     focus = stage_item_demo(w, *aim, false);
-    if (card->item_kind == sim::ItemKind::Doomsday) {
+    if (card->item == sim::ItemKind::Doomsday) {
       w.hud.chosen_silo.reset();
       const u32 bombs = m.settings.mode == sim::Mode::Doomsday ? 0 : 2;
       for (const sim::Unit& u : m.units)
@@ -269,7 +269,7 @@ std::optional<SceneFocus> stage_hand_demo(CaptureWorld& w, std::string_view stat
   }
   w.hud.aim_mode = 0;
   const u8 charges = set_hand_charges(m, seat, word);
-  w.say(hand_demo_line(state, m.players[seat].name, charges, card->item_kind));
+  w.say(hand_demo_line(state, m.players[seat].name, charges, card->item));
   return focus;
 }
 

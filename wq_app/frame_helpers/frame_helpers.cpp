@@ -131,10 +131,10 @@ void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const Aim
   const f32 k = std::max(in.pixels_per_point, 0.1f);
   hud::HandTargetPreview preview{.point = {in.pointer->x / k, in.pointer->y / k}, .legal = hud.item_aim->valid};
   std::optional<u32> target_tile;
-  if (card->item_aim == 1) preview.has_target = hud.item_aim->attack.has_value();
-  if (card->item_aim == 2 && hud.item_aim->silo && *hud.item_aim->silo < match.units.size())
+  if (card->aim == 1) preview.has_target = hud.item_aim->attack.has_value();
+  if (card->aim == 2 && hud.item_aim->silo && *hud.item_aim->silo < match.units.size())
     target_tile = match.units[*hud.item_aim->silo].tile;
-  if (card->item_aim == 3) target_tile = *in.tile;
+  if (card->aim == 3) target_tile = *in.tile;
   if (target_tile && in.tile_point)
     if (const std::optional<ui::Pos2> at = in.tile_point(*target_tile)) {
       preview.point = *at;

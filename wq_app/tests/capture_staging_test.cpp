@@ -1126,7 +1126,7 @@ TEST(CultureShots, TheHandDemosChargesAndLines) {
     r.gold = 5;
     r.item_running = sim::CultureItem{};
     const sim::CultureCard& card = *sim::culture_by_id(c.culture);
-    EXPECT_EQ(hand_aim_staging(c.word, card.item_kind), c.aim) << c.word;
+    EXPECT_EQ(hand_aim_staging(c.word, card.item), c.aim) << c.word;
     EXPECT_EQ(set_hand_charges(m, 1, c.word), c.charges) << c.word;
     EXPECT_EQ(sim::item_charges(r), c.charges);
     EXPECT_EQ(r.troops, c.halved ? 400.0 : 800.0) << c.word;

@@ -186,7 +186,7 @@ void start_item_burst(WindowState& w, u16 realm, ui::Pos2 target, std::optional<
   const sim::Match& m = w.session->match;
   const sim::CultureCard* card = sim::culture_by_id(m.players[realm].culture);
   if (card == nullptr) return;
-  hud::start_view_tween(w.hud.hand, source, target, w.frame.seconds, static_cast<u8>(card->item_kind),
+  hud::start_view_tween(w.hud.hand, source, target, w.frame.seconds, static_cast<u8>(card->item),
                         static_cast<u8>(m.players[realm].culture));
 }
 

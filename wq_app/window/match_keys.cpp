@@ -183,7 +183,7 @@ void culture_item_key(WindowState& w) {
   if (!o) return;
   queue_order(w, o->action);
   if (const sim::CultureCard* card = sim::culture_by_id(realm.culture))
-    hud::start_view_tween(w.hud.hand, std::nullopt, std::nullopt, w.frame.seconds, static_cast<u8>(card->item_kind),
+    hud::start_view_tween(w.hud.hand, std::nullopt, std::nullopt, w.frame.seconds, static_cast<u8>(card->item),
                           static_cast<u8>(realm.culture));
 }
 

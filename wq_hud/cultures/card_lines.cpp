@@ -131,7 +131,7 @@ CultureCardLines culture_card_lines(u8 culture) {
 }
 
 std::string culture_special_line(const sim::CultureCard& card) {
-  if (card.item_kind == sim::ItemKind::TrojanHorse)
+  if (card.item == sim::ItemKind::TrojanHorse)
     return fmt::format(
         "Trojan Horse: a horse lands on an enemy coast with {}% of your home troops, {} s after everyone is told",
         share(sim::TROJAN_HORSE_SHARE * 100), sim::item_seconds(card.id));

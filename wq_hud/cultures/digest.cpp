@@ -13,7 +13,7 @@ namespace wq::hud {
 bool item_is_timed(u8 item_kind) {
   for (u8 id = 1; id <= 6; ++id) {
     const sim::CultureCard* card = sim::culture_by_id(id);
-    if (card != nullptr && static_cast<u8>(card->item_kind) == item_kind) return card->item_delay != 0;
+    if (card != nullptr && static_cast<u8>(card->item) == item_kind) return card->item_delay != 0;
   }
   return false;
 }

@@ -72,7 +72,7 @@ CardFaceTexts card_face_texts(u8 culture) {
   const CultureCard* card = random ? nullptr : culture_by_id(culture);
   if (!random && card == nullptr) panic("a card has a def");
   const CultureCardLines l = culture_card_lines(random ? u8{0} : culture);
-  CardFaceTexts t{.item_title = random ? std::string("Mystery") : std::string(item_kind_name(card->item_kind)),
+  CardFaceTexts t{.item_title = random ? std::string("Mystery") : std::string(item_kind_name(card->item)),
                   .item_body = l.power,
                   .passive = l.unit,
                   .unique = l.building,

@@ -276,7 +276,7 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
   for (u16 id = 1; id < m.players.size(); ++id) {
     const sim::Realm& r = m.players[id];
     const sim::CultureCard* card = sim::culture_by_id(r.culture);
-    if (card == nullptr || card->item_kind != sim::ItemKind::Rations || !r.culture_since || m.tick < *r.culture_since ||
+    if (card == nullptr || card->item != sim::ItemKind::Rations || !r.culture_since || m.tick < *r.culture_since ||
         m.tick - *r.culture_since >= 30)
       continue;
     const RealmAnchor* anchor = nullptr;

@@ -103,7 +103,7 @@ std::string culture_item_help_text(u8 culture) {
   if (card == nullptr) return {};
   return std::string(trim(fmt::format("{} Starts with {} of {}; one more every {} minutes, on a clock that runs from the land "
                              "claim even while you are full.",
-                             item_description(card->item_kind), card->start_charges, card->max_charges,
+                             item_description(card->item), card->start_charges, card->max_charges,
                              card->charge_interval / (sim::TICKS_A_SECOND * 60))));
 }
 
@@ -171,7 +171,7 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
       culture_card_header(ui, culture_tile_size(touch), *card, colours.c, colours.f, s, touch);
   if (target && *target == card->name) outline_help_target(ui, header.rect());
   ui.add_space(8 * s);
-  const std::string_view item = item_kind_name(card->item_kind);
+  const std::string_view item = item_kind_name(card->item);
   // The touch layout lists the rules as its culture pager does.
   for (const CultureInfoRow& row : m.touch ? phone_culture_rules(culture) : culture_item_text(culture)) {
     const ui::Response r = culture_rows(ui, row, s, colours.f, touch);

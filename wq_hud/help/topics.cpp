@@ -84,7 +84,7 @@ std::vector<HelpTopic> help_index_topics(bool touch) {
 bool help_topic_has_row(HelpTopic topic, std::string_view title, bool touch) {
   if (is_culture_topic(topic)) {
     const sim::CultureCard* card = sim::culture_by_id(topic);
-    return card != nullptr && (title == card->name || title == item_kind_name(card->item_kind));
+    return card != nullptr && (title == card->name || title == item_kind_name(card->item));
   }
   if (topic == help_topic::MODES) {
     for (const std::string_view row : MODES_ROWS)

@@ -182,7 +182,7 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
         const std::optional<HudAction> order = arm_culture_item(hud, match, realm, now);
         if (order) {
           actions.push_back(*order);
-          start_hand_burst(h, std::nullopt, std::nullopt, now, static_cast<u8>(state->card->item_kind),
+          start_hand_burst(h, std::nullopt, std::nullopt, now, static_cast<u8>(state->card->item),
                            static_cast<u8>(match.players[realm].culture));
         } else if (!touch && aim_before == CULTURE_AIM && hud.aim_mode != CULTURE_AIM) {
           push_hand_sound(actions, HAND_SOUND_PUT_BACK, 0, pan);

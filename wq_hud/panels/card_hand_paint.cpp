@@ -88,7 +88,7 @@ void hand_card_face(ui::Painter& painter, std::vector<ui::Shape>& out, ui::Rect 
   const sim::CultureCard* cc = sim::culture_by_id(culture);
   const f32 room = card.max.y - art_bottom;
   if (cc != nullptr) {
-    const std::string name(item_kind_name(cc->item_kind));
+    const std::string name(item_kind_name(cc->item));
     if (compact) {
       // The item's name as the hand's card title, shrunk until it fits the room.
       const usize index = static_cast<usize>(culture) - 1;

@@ -44,7 +44,7 @@ u32 mourning_ticks(const sim::Match& m, const sim::LeaderRecord& e) {
 bool sister_leads(const sim::LeaderRecord& e) { return e.flag_a; }
 bool line_has_ended(const sim::LeaderRecord& e) { return e.flag_b; }
 
-std::string_view power_name(const sim::CultureCard& card) { return sim::item_kind_name(card.item_kind); }
+std::string_view power_name(const sim::CultureCard& card) { return sim::item_kind_name(card.item); }
 
 ui::Color32 culture_colour(const sim::CultureCard* card) {
   if (!card) return ui::AMBER;

@@ -86,7 +86,7 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
   for (u16 id = 1; id < match.players.size(); ++id) {
     const sim::Realm& r = match.players[id];
     const sim::CultureCard* card = sim::culture_by_id(r.culture);
-    if (card != nullptr && card->item_kind == sim::ItemKind::Rations && r.culture_since && now >= *r.culture_since &&
+    if (card != nullptr && card->item == sim::ItemKind::Rations && r.culture_since && now >= *r.culture_since &&
         now - *r.culture_since < PULSE_TICKS)
       push_border(out, borders, id,
                   {.kind = 7, .progress = static_cast<f32>(now - *r.culture_since) / PULSE_TICKS, .realm = id});
@@ -165,7 +165,7 @@ std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match
   const sim::CultureCard* card = sim::culture_by_id(match.players[*local].culture);
   if (card == nullptr) return std::nullopt;
   const std::optional<u32> silo = hud.item_aim && hud.item_aim->silo ? hud.item_aim->silo : hud.chosen_silo;
-  return ItemHighlight{silo, *local, static_cast<u8>(card->item_kind)};
+  return ItemHighlight{silo, *local, static_cast<u8>(card->item)};
 }
 
 

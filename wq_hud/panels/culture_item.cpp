@@ -117,7 +117,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
   if (!state) return std::nullopt;
   if (hud.aim_mode == static_cast<u8>(AimMode::CultureItem)) {
     disarm_culture_item(hud);
-    if (state->card->item_aim == 0 && state->phase == ItemPhase::Ready)
+    if (state->card->aim == 0 && state->phase == ItemPhase::Ready)
       return HudAction{hud_action::Order{sim::actions::UseItem{sim::ItemTarget::Nothing{}}}};
     return std::nullopt;
   }
@@ -125,7 +125,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
     set_caption(hud, *no, now);
     return std::nullopt;
   }
-  switch (state->card->item_aim) {
+  switch (state->card->aim) {
     case 1:
       if (collect_open_attack_ids(match, realm).empty()) {
         set_caption(hud, NEED_ATTACK, now);
@@ -142,7 +142,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
       break;
     }
     case 3:
-      if (state->card->item_kind == sim::ItemKind::FreedomDelivery && !owns_kind(match, realm, sim::UnitKind::Airport)) {
+      if (state->card->item == sim::ItemKind::FreedomDelivery && !owns_kind(match, realm, sim::UnitKind::Airport)) {
         set_caption(hud, NO_BOMBER_AIRPORT, now);
         return std::nullopt;
       }
@@ -186,7 +186,7 @@ ItemClick item_target_at(const sim::Match& match, u16 realm, std::optional<u32> 
   if (const std::optional<std::string_view> no = phase_refusal(state->phase)) return refused(*no);
   const sim::TileMap& map = *match.map;
   const bool own_land = tile < map.tile_count() && map.is_land(tile) && match.tile_owner[tile] == realm;
-  switch (state->card->item_aim) {
+  switch (state->card->aim) {
     case 0:
       return own_land ? target(sim::ItemTarget::Nothing{}) : refused(OWN_LAND);
     case 1: {
@@ -214,9 +214,9 @@ ItemClick item_target_at(const sim::Match& match, u16 realm, std::optional<u32> 
       // match state that the order's own search reads the same way, so the
       // match itself is not changed.
       const std::optional<std::string_view> no =
-          state->card->item_kind == sim::ItemKind::TrojanHorse
+          state->card->item == sim::ItemKind::TrojanHorse
               ? sim::check_port_reach(const_cast<sim::Match&>(match), realm, tile).refusal
-              : sim::check_item_aim(match, realm, state->card->item_kind, tile).refusal;
+              : sim::check_item_aim(match, realm, state->card->item, tile).refusal;
       if (no) return refused(*no);
       return target(sim::ItemTarget::Tile{tile});
     }
@@ -244,14 +244,14 @@ ItemAimMarks item_aim_marks(const sim::Match& match, u16 realm, std::optional<u3
     }
     if (std::holds_alternative<sim::ItemTarget::Tile>(t->target.value)) {
       const sim::CultureCard* card = sim::culture_by_id(match.players[realm].culture);
-      if (card != nullptr && card->item_kind == sim::ItemKind::FreedomDelivery)
+      if (card != nullptr && card->item == sim::ItemKind::FreedomDelivery)
         if (const std::optional<u32> from = sim::nearest_ready_airport(match, realm, tile))
           if (*from < match.tile_unit.size() && match.tile_unit[*from] != 0) marks.airport = match.tile_unit[*from] - 1;
     }
   } else {
     marks.hint = std::get<ItemClick::Refused>(click.value).text;
     const std::optional<CulturePowerState> state = culture_power_state(match, realm);
-    if (state && state->card->item_aim == 2) {
+    if (state && state->card->aim == 2) {
       marks.silo = chosen_silo ? chosen_silo : parade_silo_for(match, realm, tile);
       marks.bombs_short = bombs_short(match, marks.silo);
     }

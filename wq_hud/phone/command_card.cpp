@@ -180,7 +180,7 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
   if (tool == CARD_CULTURE && local) culture = culture_power_state(m, *local);
   bool in_hand = false;
   if (culture) {
-    t.title = fmt::format("{}: tap the target", culture_item_name(static_cast<u8>(culture->card->item_kind)));
+    t.title = fmt::format("{}: tap the target", culture_item_name(static_cast<u8>(culture->card->item)));
   } else if (const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, tool, hud.aim_kind)) {
     t.title = hint->text;
     if (hint->has_price) t.price = hint->price;
@@ -252,7 +252,7 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
     return t;
   }
   if (culture) {
-    if (culture->card->item_kind == sim::ItemKind::TrojanHorse)
+    if (culture->card->item == sim::ItemKind::TrojanHorse)
       t.line = fmt::format("Sea gift \u00b7 {}% in {} s", 15, 20);
     else if (const std::optional<PowerLine> power = culture_power_line(m, *local))
       t.line = power->text;

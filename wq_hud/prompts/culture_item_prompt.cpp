@@ -36,7 +36,7 @@ std::optional<ArmedItem> armed_culture_item(const sim::Match& match, std::option
   if (!realm || !armed) return std::nullopt;
   const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(match, *realm));
   if (card == nullptr) return std::nullopt;
-  return ArmedItem{static_cast<u8>(card->item_kind), card->item_aim, card->colour};
+  return ArmedItem{static_cast<u8>(card->item), card->aim, card->colour};
 }
 
 PointerLine culture_item_prompt(const CultureItemInputs& in) {

@@ -47,7 +47,7 @@ TEST(CultureCardLines, EveryCultureAndTheRandomCard) {
 TEST(CultureCardLines, TheTrojanHorseIsWordedWithItsNumbersAndTheOthersKeepTheirText) {
   for (u8 id = 1; id <= 6; ++id) {
     const sim::CultureCard& card = *sim::culture_by_id(id);
-    if (card.item_kind == sim::ItemKind::TrojanHorse)
+    if (card.item == sim::ItemKind::TrojanHorse)
       EXPECT_EQ(culture_special_line(card),
                 "Trojan Horse: a horse lands on an enemy coast with 15% of your home troops, 20 s after everyone is "
                 "told");

@@ -37,7 +37,7 @@ TEST(CultureLookups, ByIdAndUniques) {
 TEST(CultureLookups, ItemKindNamesFollowTheRecords) {
   const std::string_view names[] = {"Dates and Milk", "Winged Hussars", "Réduit", "Trojan Horse", "Freedom Delivery",
                                     "Military Parade"};
-  for (u8 id = 1; id <= 6; ++id) EXPECT_EQ(item_kind_name(culture_by_id(id)->item_kind), names[id - 1]);
+  for (u8 id = 1; id <= 6; ++id) EXPECT_EQ(item_kind_name(culture_by_id(id)->item), names[id - 1]);
 }
 
 TEST(CultureLookups, TextWidthsCountCharacters) {
@@ -86,7 +86,7 @@ struct CardNumbers {
   u32 charge_interval, item_delay;
   u8 start_charges, max_charges, replaces_kind;
   std::array<u8, 2> free_projects;
-  u8 item_aim;
+  u8 aim;
 };
 
 TEST(CultureRecords, Numbers) {
@@ -103,8 +103,8 @@ TEST(CultureRecords, Numbers) {
     EXPECT_EQ(c.max_charges, w.max_charges) << c.name;
     EXPECT_EQ(c.replaces_kind, w.replaces_kind) << c.name;
     EXPECT_EQ(c.free_projects, w.free_projects) << c.name;
-    EXPECT_EQ(c.item_aim, w.item_aim) << c.name;
-    EXPECT_EQ(static_cast<u8>(c.item_kind), id - 1) << c.name;
+    EXPECT_EQ(c.aim, w.aim) << c.name;
+    EXPECT_EQ(static_cast<u8>(c.item), id - 1) << c.name;
     EXPECT_EQ(c.id, id);
     EXPECT_EQ(c.in_game, 1) << c.name;
   }

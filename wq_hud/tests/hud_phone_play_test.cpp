@@ -1189,8 +1189,8 @@ TEST_F(PhoneCommandCard, TheSecondLineByItsFirstRuleThatApplies) {
   const sim::CultureCard* dates = nullptr;
   for (u8 id = 1; id <= 6; ++id)
     if (const sim::CultureCard* card = sim::culture_by_id(id)) {
-      if (card->item_kind == sim::ItemKind::TrojanHorse) trojan = card;
-      if (card->item_kind == sim::ItemKind::Rations) dates = card;
+      if (card->item == sim::ItemKind::TrojanHorse) trojan = card;
+      if (card->item == sim::ItemKind::Rations) dates = card;
     }
   ASSERT_TRUE(trojan && dates);
   match_.settings.cultures = true;

@@ -118,9 +118,9 @@ std::optional<Action> culture_item_choice(Match& match, const NationTurn& turn) 
   if (r.item_running) {
     const ItemKind k = r.item_running->kind;
     if (k == ItemKind::TrojanHorse || k == ItemKind::FreedomDelivery || k == ItemKind::Doomsday) return std::nullopt;
-    if (k == card->item_kind && r.item_running->ends > match.tick) return std::nullopt;
+    if (k == card->item && r.item_running->ends > match.tick) return std::nullopt;
   }
-  switch (card->item_kind) {
+  switch (card->item) {
     case ItemKind::Rations:
       if (rations_due(match, r, turn.troop_cap)) return Action::UseItem{.target = ItemTarget::Nothing{}};
       return std::nullopt;

@@ -59,8 +59,8 @@ struct CultureCard {
   u8 replaces_kind = NO_BYTE;  // the UnitKind shown under `unique_name`
   std::array<u8, 2> free_projects{NO_START_RESEARCH, NO_START_RESEARCH};
   u8 id = 0;
-  ItemKind item_kind = ItemKind::Rations;
-  u8 item_aim = 0;  // 0 nothing, 1 an attack, 2 a silo, 3 a tile
+  ItemKind item = ItemKind::Rations;  // the culture's item
+  u8 aim = 0;  // what the item is aimed at: 0 nothing, 1 an attack, 2 a silo, 3 or 4 a tile
   u8 in_game = 1;
 };
 

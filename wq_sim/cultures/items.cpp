@@ -170,12 +170,12 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   const CultureCard* card = culture_by_id(r.culture);
   if (card == nullptr) return "you have no culture";
   if (card->in_game != 1) return "this item is not in the game yet";
-  if (!aim_fits(card->item_aim, target)) return "that is not what this item is aimed at";
-  if (blocks_play(match, r, card->item_kind)) return "it is already running";
+  if (!aim_fits(card->aim, target)) return "that is not what this item is aimed at";
+  if (blocks_play(match, r, card->item)) return "it is already running";
   if (item_charges(r) == 0) return "no charge left";
   HorseAim horse;
   DeliveryAim delivery;
-  switch (card->item_kind) {
+  switch (card->item) {
     case ItemKind::Rations:
       if (const Refusal no = dates_and_milk(match, realm)) return no;
       break;
@@ -200,7 +200,7 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
       break;
     }
     case ItemKind::FreedomDelivery: {
-      delivery = check_item_aim(match, realm, card->item_kind, std::get<ItemTarget::Tile>(target.value).tile);
+      delivery = check_item_aim(match, realm, card->item, std::get<ItemTarget::Tile>(target.value).tile);
       if (delivery.refusal) return delivery.refusal;
       break;
     }
@@ -209,17 +209,17 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   item_played_at(r) = match.tick;
   const u32 ends = match.tick + card->item_delay;
   if (card->item_delay != 0) {
-    r.item_running = CultureItem{.started = match.tick, .kind = card->item_kind, .ends = ends, .aim = aim_of(target)};
-    if (card->item_kind == ItemKind::TrojanHorse) {
+    r.item_running = CultureItem{.started = match.tick, .kind = card->item, .ends = ends, .aim = aim_of(target)};
+    if (card->item == ItemKind::TrojanHorse) {
       r.item_running->aim.c = horse.port;
       r.item_running->aim.d = horse.target;
     }
-    if (card->item_kind == ItemKind::FreedomDelivery) {
+    if (card->item == ItemKind::FreedomDelivery) {
       r.item_running->aim.c = delivery.airport;
       r.item_running->aim.d = delivery.victim;
     }
   }
-  match.events.push_back(events::ItemUsed{.player = realm, .item = card->item_kind, .target = target, .ends_at = ends});
+  match.events.push_back(events::ItemUsed{.player = realm, .item = card->item, .target = target, .ends_at = ends});
   return std::nullopt;
 }
 
@@ -238,7 +238,7 @@ std::optional<std::string_view> check_parade_launch(const Match& match, u16 real
 
 bool silo_has_parade_square(const Match& match, u16 realm, u32 silo) {
   const CultureCard* card = culture_by_id(realm_culture(match, realm));
-  return card != nullptr && card->item_kind == ItemKind::Doomsday && silo_of(match, realm, silo) &&
+  return card != nullptr && card->item == ItemKind::Doomsday && silo_of(match, realm, silo) &&
          part3_pick_live(match, match.units[silo].tile, PickKind::ParadeSquare);
 }
 

@@ -40,8 +40,8 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .replaces_kind = kind(UnitKind::City),
         .free_projects = {NO_START_RESEARCH, NO_START_RESEARCH},
         .id = 1,
-        .item_kind = ItemKind::Rations,
-        .item_aim = 0,
+        .item = ItemKind::Rations,
+        .aim = 0,
     },
     {
         .item_line = "One attack ignores defence posts, 30 s",
@@ -66,8 +66,8 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .replaces_kind = kind(UnitKind::DefensePost),
         .free_projects = {table_tech(TechId::Logistics), NO_START_RESEARCH},
         .id = 2,
-        .item_kind = ItemKind::GreatRaid,
-        .item_aim = 1,
+        .item = ItemKind::GreatRaid,
+        .aim = 1,
     },
     {
         .item_line = "All land under posts 30 s, no attacks",
@@ -92,8 +92,8 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .colour = {110, 127, 144},
         .free_projects = {table_tech(TechId::Engineering), NO_START_RESEARCH},
         .id = 3,
-        .item_kind = ItemKind::Reduit,
-        .item_aim = 0,
+        .item = ItemKind::Reduit,
+        .aim = 0,
     },
     {
         .item_line = "Sea gift · 15% in 20 s",
@@ -120,8 +120,8 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .colour = {18, 110, 110},
         .free_projects = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
         .id = 4,
-        .item_kind = ItemKind::TrojanHorse,
-        .item_aim = 3,
+        .item = ItemKind::TrojanHorse,
+        .aim = 3,
     },
     {
         .item_line = "Bombers hit a 15-tile ring after 10 s",
@@ -146,8 +146,8 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .colour = {60, 92, 176},
         .free_projects = {table_tech(TechId::Aviation), NO_START_RESEARCH},
         .id = 5,
-        .item_kind = ItemKind::FreedomDelivery,
-        .item_aim = 3,
+        .item = ItemKind::FreedomDelivery,
+        .aim = 3,
     },
     {
         .item_line = "30 s parade, two bombs, Party pays",
@@ -177,8 +177,8 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .colour = {232, 116, 42},
         .free_projects = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
         .id = 6,
-        .item_kind = ItemKind::Doomsday,
-        .item_aim = 2,
+        .item = ItemKind::Doomsday,
+        .aim = 2,
     },
 }};
 

@@ -90,7 +90,7 @@ TEST(CultureTable, NamesMasksAndCards) {
     const CultureCard* c = culture_by_id(id);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->id, id);
-    EXPECT_EQ(static_cast<u8>(c->item_kind), id - 1) << "the items follow the cultures";
+    EXPECT_EQ(static_cast<u8>(c->item), id - 1) << "the items follow the cultures";
   }
   EXPECT_EQ(culture_by_id(u8{0}), nullptr);
   EXPECT_EQ(culture_by_id(u8{7}), nullptr);
