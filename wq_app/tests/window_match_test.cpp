@@ -34,7 +34,6 @@
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/setup/starts.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -80,8 +79,7 @@ class WindowMatch : public WindowFixture {
 };
 
 // While starts are chosen the realms are named where their land is, and the
-// nations among the deal's candidates also where their placed start is; a
-// tribe's start gets no name.
+// nations also where their placed start is; a tribe's start gets no name.
 TEST_F(WindowMatch, InTheSpawnPhaseOnlyNationsAreNamedAtTheirStarts) {
   steps(1);
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::FitCamera{}));
@@ -93,15 +91,12 @@ TEST_F(WindowMatch, InTheSpawnPhaseOnlyNationsAreNamedAtTheirStarts) {
   for (const view::RealmCentroid& c : s.view.realm_centroids) with_land.insert(c.realm);
   std::set<u16> named;
   for (const RealmName& n : s.screen.realm_names) named.insert(n.realm);
-  std::set<u16> dealt;
-  for (const sim::DealtPreview& d : sim::spawn_candidates_view(s.match)) dealt.insert(d.realm);
   usize nations = 0, tribes = 0;
   for (const sim::Realm& r : s.match.players) {
     if (!r.start || r.id == 0) continue;
     if (r.kind == sim::RealmKind::Nation) {
       ++nations;
-      EXPECT_EQ(named.contains(r.id), dealt.contains(r.id) || with_land.contains(r.id))
-          << r.name << ": a nation of the deal is named at its start";
+      EXPECT_TRUE(named.contains(r.id)) << r.name << ": a nation is named at its start";
     } else if (r.kind == sim::RealmKind::Tribe) {
       ++tribes;
       EXPECT_EQ(named.contains(r.id), with_land.contains(r.id)) << r.name << ": a tribe only by its land";

@@ -26,7 +26,6 @@
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_sim/game/land_war_record.h"
-#include "wq_sim/setup/starts.h"
 #include "wq_view/picking/pointer.h"
 
 namespace wq::app {
@@ -269,12 +268,8 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   for (const view::RealmCentroid& r : s.view.realm_centroids) keep(r.x, r.z, r.realm);
   if (s.match.spawn_phase) {
     const u32 map_width = s.match.map->width;
-    const std::vector<sim::DealtPreview> dealt = sim::spawn_candidates_view(s.match);
-    const auto candidate = [&](u16 realm) {
-      return std::any_of(dealt.begin(), dealt.end(), [&](const sim::DealtPreview& d) { return d.realm == realm; });
-    };
     for (const sim::Realm& r : s.match.players)
-      if (r.kind == sim::RealmKind::Nation && r.start && map_width > 0 && candidate(r.id))
+      if (r.kind == sim::RealmKind::Nation && r.start && map_width > 0)
         keep(static_cast<f32>(*r.start % map_width) + 0.5f, static_cast<f32>(*r.start / map_width) + 0.5f, r.id);
   }
   // One troop label per attacker and target realm, at the front of their first
