@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "wq_app/captures/pickshot/kit.h"
@@ -11,6 +12,7 @@
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/touch_aim.h"
@@ -19,6 +21,8 @@
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/clicks/wanderburg_click.h"
+#include "wq_hud/campaign/story/state.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/settings/sheet.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/input.h"
@@ -31,6 +35,7 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_menu.h"
+#include "wq_net/client/online.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/fortress/fortress.h"
@@ -317,14 +322,14 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
   press(SDL_SCANCODE_N);
   press(SDL_SCANCODE_H);
   EXPECT_EQ(s().controls.tool, (ArmedTool{TOOL_BOMB, 1}));
-  // Esc: the panel first, then the tool.
+  // Esc: the tool first, then the panel.
   press(SDL_SCANCODE_R);
   EXPECT_EQ(w().hud.open_sheet, 1);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(w().hud.open_sheet, 0);
-  EXPECT_EQ(s().controls.tool.kind, TOOL_BOMB);
-  press(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(s().controls.tool, ArmedTool{});
+  EXPECT_EQ(w().hud.open_sheet, 1);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(w().hud.open_sheet, 0);
 
   // X and G while paused only say so.
   const usize pending = s().pending.size();
@@ -435,6 +440,103 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
     EXPECT_FALSE(on_escape(w(), false)) << int{p.from};
     EXPECT_EQ(w().hud.menu_page, p.to) << int{p.from};
   }
+}
+
+// One Esc ends the topmost thing of each row's set-up and leaves the rest.
+TEST_F(WindowPlay, EscEndsTheTopmostThingAndLeavesTheRest) {
+  spawn();
+  namespace st = hud::story;
+  const auto line = [](bool blocking) { return st::StoryEntry{.item = st::Line{.text = "Hold the pass."}, .blocking = blocking}; };
+  struct Case {
+    const char* what;
+    std::function<void(WindowState&)> open;
+    bool match_view;
+    bool ends_loop;
+    std::function<bool(const WindowState&)> left;
+  };
+  const Case cases[] = {
+      {"the farewell ends the run at once", [](WindowState& x) { x.hud.farewell = 1.0f, x.hud.farewell_mark = true; },
+       false, true, [](const WindowState& x) { return !x.hud.farewell && !x.hud.farewell_mark; }},
+      {"the create page's popup closes before the page goes back",
+       [](WindowState& x) { x.hud.net->mode_rules_open = true, x.hud.menu_flag = true, x.hud.menu_page = 2; }, false,
+       false, [](const WindowState& x) { return !x.hud.net->mode_rules_open && x.hud.menu_page == 2; }},
+      {"a story line that does not hold the match is skipped, no menu",
+       [&](WindowState& x) { x.hud.story.entries = {line(false), line(false)}; }, true, false,
+       [](const WindowState& x) { return x.hud.story.entries.empty() && !x.hud.pause_open; }},
+      {"a story line that holds the match waits for Esc to be held", [&](WindowState& x) { x.hud.story.entries = {line(true)}; },
+       true, false, [](const WindowState& x) { return x.hud.story.entries.size() == 1 && !x.hud.pause_open; }},
+      {"held over it, the story skips on to its choice",
+       [&](WindowState& x) {
+         x.hud.story.entries = {line(true), line(true), st::StoryEntry{.item = st::Choice{.options = {"Yes"}}, .blocking = true}};
+         x.hud.story.esc_held = 0.2f;
+       },
+       true, false,
+       [](const WindowState& x) {
+         return x.hud.story.entries.size() == 1 && std::holds_alternative<st::Choice>(x.hud.story.entries.front().item);
+       }},
+      {"the phone's overlay is put away by the next frame, no menu",
+       [](WindowState& x) { x.hud.layout_class = 2, x.hud.open_overlay = hud::PhoneOverlay{}; }, true, false,
+       [](const WindowState& x) { return x.hud.dismiss_request && !x.hud.pause_open; }},
+      {"an armed tool goes before an open screen",
+       [](WindowState& x) { x.session->controls.tool = ArmedTool{TOOL_BOMB, 0}, x.hud.open_sheet = 1; }, true, false,
+       [](const WindowState& x) { return x.session->controls.tool == ArmedTool{} && x.hud.open_sheet == 1; }},
+      {"Select ships goes before an open screen", [](WindowState& x) { x.hud.select_ships_mode = true, x.hud.open_sheet = 2; },
+       true, false, [](const WindowState& x) { return !x.hud.select_ships_mode && x.hud.open_sheet == 2; }},
+      {"an armed tool goes before the pause menu",
+       [](WindowState& x) { x.session->controls.tool = ArmedTool{TOOL_JAM, 0}, x.hud.pause_open = true; }, true, false,
+       [](const WindowState& x) { return x.session->controls.tool == ArmedTool{} && x.hud.pause_open; }},
+  };
+  for (const Case& c : cases) {
+    c.open(w());
+    EXPECT_EQ(on_escape(w(), c.match_view), c.ends_loop) << c.what;
+    EXPECT_TRUE(c.left(w())) << c.what;
+    w().hud.farewell.reset();
+    w().hud.net->mode_rules_open = false;
+    w().hud.menu_flag = false;
+    w().hud.menu_page = 0;
+    w().hud.story.entries.clear();
+    w().hud.story.esc_held = 0;
+    w().hud.layout_class = 0;
+    w().hud.open_overlay.reset();
+    w().hud.dismiss_request = false;
+    s().controls.tool = ArmedTool{};
+    w().hud.open_sheet = 0;
+    w().hud.select_ships_mode = false;
+    w().hud.pause_open = false;
+  }
+}
+
+// Online, outside the match: Esc closes the Join by code section, then drops
+// the code typed in it, then leaves a waiting lobby, and last leaves the session.
+TEST_F(WindowPlay, EscOnlineOutsideTheMatchStepsBackThroughTheSession) {
+  w().session.reset();
+  w().hud.menu_flag = true;
+  w().frame.menu = true;
+  w().hud.menu_page = 2;
+  net::NetTarget target;
+  target.server = "ws://nowhere/";
+  target.name = "Ann";
+  w().online = std::make_shared<OnlineRun>(net::new_online_session(
+      net::start_online_client(target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0), false));
+  hud::LobbyUiState& form = *w().hud.net;
+  form.join_code_open = true;
+  form.join_code_text = "QX7";
+  EXPECT_FALSE(on_escape(w(), false));
+  EXPECT_FALSE(form.join_code_open);
+  EXPECT_EQ(form.join_code_text, "QX7");
+  EXPECT_FALSE(on_escape(w(), false));
+  EXPECT_EQ(form.join_code_text, "");
+  net::OnlineClient& client = w().online->session.client;
+  client.lobby = net::LobbyState{};
+  const usize queued = client.sender.control.size();
+  EXPECT_FALSE(on_escape(w(), false));
+  EXPECT_EQ(client.sender.control.size(), queued + 1) << "the lobby is asked to let the player go";
+  ASSERT_TRUE(w().online);
+  EXPECT_EQ(w().hud.menu_page, 2);
+  client.lobby.reset();
+  EXPECT_FALSE(on_escape(w(), false)) << "online the front page never ends the run";
+  EXPECT_FALSE(w().online) << "the session is left";
+  EXPECT_TRUE(w().hud.menu_flag);
 }
 
 // F11 flips full screen only off a handheld, on a PC or laptop, in the desktop

@@ -10,6 +10,7 @@
 
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
@@ -24,6 +25,7 @@
 #include "wq_hud/panels/request_box.h"
 #include "wq_hud/panels/start_strip.h"
 #include "wq_hud/research/window.h"
+#include "wq_net/client/online.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/pause_vote.h"
@@ -383,30 +385,83 @@ BackStep hud_back_step(hud::Hud& hud) {
 }
 
 bool on_escape(WindowState& w, bool match_view) {
+  hud::Hud& hud = w.hud;
+  // Esc while the farewell plays closes the window at once.
+  if (hud.farewell) {
+    hud.farewell.reset();
+    hud.farewell_mark = false;
+    return true;
+  }
+  // The create page's explanation popup of its mode card.
+  if (hud.net && hud.net->mode_rules_open) {
+    hud.net->mode_rules_open = false;
+    return false;
+  }
+  // A story entry on screen takes Esc: once Esc has been held over it (or it
+  // is a line that does not hold the match) the story skips on to its next
+  // choice; a line that holds the match waits for Esc to be held.
+  if (hud::story::StoryState& story = hud.story; !story.entries.empty()) {
+    if (story.esc_held > 0 || !story.entries.front().blocking) hud::story::skip_story_to_choice(story);
+    return false;
+  }
   if (cancel_fast_forward(w)) {
-    hud::push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
+    hud::push_feed_message(hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
+    return false;
+  }
+  // The phone layout's overlay goes with the next frame's dismissal.
+  if (hud.open_overlay && hud.layout_class == 2) {
+    hud.dismiss_request = true;
     return false;
   }
   if (!match_view) {
     // The key sheet over the front page goes first.
-    if (w.hud.open_sheet == KEY_SHEET_PANEL) {
-      w.hud.open_sheet = 0;
+    if (hud.open_sheet == KEY_SHEET_PANEL) {
+      hud.open_sheet = 0;
       return false;
     }
     // An open culture choice screen takes Esc as its corner button: the page under it stays.
-    if (w.hud.culture_screen) return false;
-    // A page of the front end goes back to the home page; the campaign page
-    // goes back to the single-player page it opens from.
-    if (w.hud.menu_flag && w.hud.menu_page != 0) {
-      w.hud.menu_page = w.hud.menu_page == CAMPAIGN_PAGE ? SINGLE_PLAYER_PAGE : 0;
+    if (hud.culture_screen) return false;
+    // Online: the Join by code section closes, then its typed code goes, then
+    // a waiting lobby is left, and last the session itself.
+    if (w.online) {
+      if (hud.net && hud.net->join_code_open) {
+        hud.net->join_code_open = false;
+        return false;
+      }
+      if (hud.net && !hud.net->join_code_text.empty()) {
+        hud.net->join_code_text.clear();
+        return false;
+      }
+      net::OnlineClient& client = w.online->session.client;
+      if (client.lobby && client.lobby->status == net::LobbyStatus::Waiting) {
+        net::request_leave_lobby(client);
+        return false;
+      }
+      leave_to_menu(w);
       return false;
     }
-    return w.hud.menu_flag && !w.session;
+    // A page of the front end goes back to the home page; the campaign page
+    // goes back to the single-player page it opens from.
+    if (hud.menu_flag && hud.menu_page != 0) {
+      hud.menu_page = hud.menu_page == CAMPAIGN_PAGE ? SINGLE_PLAYER_PAGE : 0;
+      return false;
+    }
+    return hud.menu_flag && !w.session;
   }
   MatchSession& s = *w.session;
-  const u8 back = hud_back_target(w.hud, s.controls.tool.kind != TOOL_NONE);
+  const bool tool_armed = s.controls.tool.kind != TOOL_NONE;
+  u8 back = hud_back_target(hud, tool_armed);
+  // The HUD's own modes end before an open screen or the pause menu closes:
+  // Select ships, then an armed tool.
+  if (back == 3 || back == 4) {
+    if (hud.select_ships_mode)
+      back = 5;
+    else if (tool_armed)
+      back = 6;
+  }
   // Bombs still on their silos are called back before the tool or the menu.
-  if ((back == 6 || back == BACK_NOTHING) && s.local_realm && *s.local_realm < s.match.players.size()) {
+  if ((back == 6 || back == BACK_NOTHING) && hud.open_sheet == 0 && !hud.pause_open && s.local_realm &&
+      *s.local_realm < s.match.players.size()) {
     const std::vector<u32> bombs = hud::abortable_bomb_ids(s.match, *s.local_realm);
     for (const u32 id : bombs) queue_order(w, sim::Action{sim::actions::AbortNuke{id}});
     if (!bombs.empty()) return false;
