@@ -20,10 +20,12 @@ using sim::testing::put_structure;
 // Realm 1 holds the west end of a long strip, realm 2 the rest. Silos of realm
 // 1 sit at column 10, each with a stock of warheads.
 struct SamRange {
+  // Rows enough for the launchers the cases place up to 90 rows down.
+  static constexpr u32 HEIGHT = 100;
   sim::Match m;
-  explicit SamRange(u32 width = 800) : m(arms_match(width, 60, 3)) {
-    claim_rect(m, 1, 0, 0, 19, 59);
-    claim_rect(m, 2, 20, 0, width - 1, 59);
+  explicit SamRange(u32 width = 800) : m(arms_match(width, HEIGHT, 3)) {
+    claim_rect(m, 1, 0, 0, 19, HEIGHT - 1);
+    claim_rect(m, 2, 20, 0, width - 1, HEIGHT - 1);
   }
   void silos(u32 n, u32 stock = 10) {
     for (u32 i = 0; i < n; ++i) {
