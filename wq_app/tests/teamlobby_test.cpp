@@ -442,7 +442,9 @@ TEST_F(LobbyTeamsOnline, TeamLinesSettleTheHostsTableAndEveryClientSeesTheSameTe
   EXPECT_EQ(net::team_balance_question(list, view->team_count), "Red 3 · Blue 1, start anyway?");
   EXPECT_FALSE(alice.session.client.start_requested);
   act(alice, hud::lobby_action::StartMatch{});
-  EXPECT_TRUE(alice.session.client.start_requested);
+  // The start is asked at once, or, while the host's table has not yet gone out
+  // in the lobby's settings, right after they are published.
+  EXPECT_TRUE(alice.session.client.start_requested || alice.record.start_pending);
   EXPECT_TRUE(settle([&] {
     return std::ranges::all_of(players_, [](const auto& p) { return p->session.client.running.has_value(); });
   }));

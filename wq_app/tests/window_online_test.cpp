@@ -392,9 +392,12 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheMultiplaye
   EXPECT_FALSE(w().session);
   EXPECT_EQ(w().hud.menu_page, 0);
   EXPECT_TRUE(w().hud.menu_flag);
-  steps(2);
-  click(hud::DOOR_MULTI);
-  EXPECT_TRUE(shows("Continue")) << ::testing::PrintToString(labels());
+  // The home page's doors can still move for a frame or two while the session's
+  // banner goes; the click is made again on the door where it now stands.
+  EXPECT_TRUE(pump([&] {
+    if (!shows("Continue") && shows(hud::DOOR_MULTI)) click(hud::DOOR_MULTI);
+    return shows("Continue");
+  })) << ::testing::PrintToString(labels());
   const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
   EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("\"leave_lobby\"")));
 }

@@ -233,6 +233,23 @@ TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
 
 // The plate and the card speak the phone's words in the phone layout, and
 // touch sizing makes the Yes and No buttons at least 104 x 48 times its scale.
+// A 1280x720 screen with the standard fonts and an online HUD of one layout
+// over the seated match at tick 100.
+struct OnlineScene {
+  ui::testing::Harness h{{1280, 720}};
+  Hud hud = new_hud({}, {}, true);
+  sim::Match m = seated_match();
+  HudActions actions;
+  OnlineScene(u8 layout_class, std::optional<f32> touch) {
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud.layout_class = layout_class;
+    hud.touch_scale = touch;
+    hud.net = std::make_shared<LobbyUiState>();
+    hud.net->view = net::SessionView{};
+    m.tick = 100;
+  }
+};
+
 TEST(PausePlate, PhoneWordsAndTouchSizes) {
   struct Case {
     std::string_view name;
@@ -246,16 +263,11 @@ TEST(PausePlate, PhoneWordsAndTouchSizes) {
       {"phone", 2, 1.5f, "Paused", "Zug asks to pause"},
   };
   for (const Case& c : cases) {
-    ui::testing::Harness h({1280, 720});
-    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-    Hud hud = new_hud({}, {}, true);
-    hud.layout_class = c.layout_class;
-    hud.touch_scale = c.touch;
-    hud.net = std::make_shared<LobbyUiState>();
-    hud.net->view = net::SessionView{};
-    sim::Match m = seated_match();
-    m.tick = 100;
-    HudActions actions;
+    OnlineScene scene(c.layout_class, c.touch);
+    ui::testing::Harness& h = scene.h;
+    Hud& hud = scene.hud;
+    sim::Match& m = scene.m;
+    HudActions& actions = scene.actions;
     auto frames = [&] {
       for (int i = 0; i < 2; ++i)
         h.frame_ctx([&](ui::Context& ctx) {
@@ -289,16 +301,11 @@ TEST(PausePlate, TheTouchLayoutsListItsButtonsAsTouchTargets) {
   };
   const Case cases[] = {{"desktop", 0, std::nullopt, 0}, {"tablet", 1, 1.0f, 3}, {"phone", 2, 1.5f, 3}};
   for (const Case& c : cases) {
-    ui::testing::Harness h({1280, 720});
-    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-    Hud hud = new_hud({}, {}, true);
-    hud.layout_class = c.layout_class;
-    hud.touch_scale = c.touch;
-    hud.net = std::make_shared<LobbyUiState>();
-    hud.net->view = net::SessionView{};
-    sim::Match m = seated_match();
-    m.tick = 100;
-    HudActions actions;
+    OnlineScene scene(c.layout_class, c.touch);
+    ui::testing::Harness& h = scene.h;
+    Hud& hud = scene.hud;
+    sim::Match& m = scene.m;
+    HudActions& actions = scene.actions;
     auto frame = [&] {
       hud.touch_zones.clear();
       h.frame_ctx([&](ui::Context& ctx) {
