@@ -309,7 +309,7 @@ struct FrameOutcome {
 
 // The interval between frames: the match's cap; without a match, shorter
 // when the menus' backdrop asks to wake or repaint sooner.
-std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs);
+std::optional<Duration> next_wake_deadline(const WindowState& w, bool match_runs);
 // The next frame is due one interval after the previous due time, unless the
 // frame ended more than one interval late: then one interval from now.
 Instant next_frame_due(Instant previous_due, Instant now, Duration interval);

@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 
 // ---- pacing and clocks
 
-std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs) {
+std::optional<Duration> next_wake_deadline(const WindowState& w, bool match_runs) {
   if (match_runs) return w.pacing.frame_interval;
   const std::optional<std::chrono::nanoseconds> own =
       w.pacing.frame_interval ? std::optional(std::chrono::duration_cast<std::chrono::nanoseconds>(*w.pacing.frame_interval))
@@ -204,7 +204,7 @@ void on_about_to_wait(App& app, EventLoop& loop) {
     background_rule(w, loop, now);
     return;
   }
-  const std::optional<Duration> interval = pacing_interval(w, w.session != nullptr);
+  const std::optional<Duration> interval = next_wake_deadline(w, w.session != nullptr);
   if (interval && now >= w.pacing.next_frame_due) loop.request_redraw();
 }
 
@@ -347,7 +347,7 @@ void on_redraw(App& app, EventLoop& loop) {
     loop.exit();
   }
   const Instant now = Clock::now();
-  if (auto interval = pacing_interval(w, w.session != nullptr)) {
+  if (auto interval = next_wake_deadline(w, w.session != nullptr)) {
     w.pacing.last_frame_at = now;
     w.pacing.next_frame_due = next_frame_due(w.pacing.next_frame_due, now, *interval);
     loop.set_wait_until(w.pacing.next_frame_due);

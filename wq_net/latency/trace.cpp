@@ -138,7 +138,7 @@ void trace_order_sent(LatencyTrace& trace, const sim::Action& order, u64 now) {
 
 void trace_turn_order(LatencyTrace& trace, const sim::Action& order, u64 now, u32 tick) {
   const auto it = first_where(trace.pending,
-                              [&](const TracedOrder& r) { return r.sent_ms && sim::orders_match(r.action, order); });
+                              [&](const TracedOrder& r) { return r.sent_ms && sim::actions_match(r.action, order); });
   if (it == trace.pending.end()) return;
   TracedOrder record = std::move(*it);
   trace.pending.erase(it);

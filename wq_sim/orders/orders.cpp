@@ -422,7 +422,7 @@ json::Result<std::vector<u16>> read_realm_list(json::Value&& v) {
 
 json::Result<Action> read_action_text(json::Reader& r) { return read_union_text<Action>(r); }
 
-bool orders_match(const Action& a, const Action& b) {
+bool actions_match(const Action& a, const Action& b) {
   if (a == b) return true;
   std::string text;
   serialize_action_text(a, text);

@@ -520,7 +520,7 @@ json::Result<Action> read_action_text(json::Reader& r);
 // Whether `a` stands for `b`: equal, or written as compact JSON text and read
 // back it equals `b` (the latency trace matches its sent orders with the
 // processed ones this way). No when the trip through the text fails.
-bool orders_match(const Action& a, const Action& b);
+bool actions_match(const Action& a, const Action& b);
 
 // ---------------------------------------------------------------- reading: value trees
 

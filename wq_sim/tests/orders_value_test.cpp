@@ -97,15 +97,15 @@ TEST(OrdersValue, VariantNamesInText) {
 
 TEST(OrdersValue, ActionsMatchThroughTheirText) {
   const Action build = Action::Build{UnitKind::City, 4};
-  EXPECT_TRUE(orders_match(build, build));
-  EXPECT_FALSE(orders_match(build, Action::Build{UnitKind::City, 5}));
-  EXPECT_FALSE(orders_match(build, Action::Build{UnitKind::Port, 4}));
-  EXPECT_FALSE(orders_match(Action::AutoExpand{}, Action::StartNow{}));
+  EXPECT_TRUE(actions_match(build, build));
+  EXPECT_FALSE(actions_match(build, Action::Build{UnitKind::City, 5}));
+  EXPECT_FALSE(actions_match(build, Action::Build{UnitKind::Port, 4}));
+  EXPECT_FALSE(actions_match(Action::AutoExpand{}, Action::StartNow{}));
   // A ratio that is not a number is written as null and does not read back.
   const Action nan = Action::SetTroopRatio{std::numeric_limits<f64>::quiet_NaN()};
-  EXPECT_FALSE(orders_match(nan, nan));
+  EXPECT_FALSE(actions_match(nan, nan));
   // -0.0 equals 0.0.
-  EXPECT_TRUE(orders_match(Action::SetTroopRatio{-0.0}, Action::SetTroopRatio{0.0}));
+  EXPECT_TRUE(actions_match(Action::SetTroopRatio{-0.0}, Action::SetTroopRatio{0.0}));
 }
 
 TEST(ModesExtras, FieldNumbersByExactKey) {
