@@ -759,4 +759,10 @@ std::optional<fs::path> new_replay_path(u64 seed) {
   return replay_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
 }
 
+Result<ReplayWriter> start_replay_file(u64 number, const ReplayHeader& header) {
+  const std::optional<fs::path> path = new_replay_path(number);
+  if (!path) return tl::unexpected(Error("there is no data folder to keep replays in"));
+  return write_replay_file(*path, header, ReplayCreate::NextFree);
+}
+
 }  // namespace wq::game

@@ -187,6 +187,11 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 std::optional<fs::path> replay_path(std::string_view name);
 // `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
+// A recording the game names itself for the match keyed `number`: the file
+// "NUMBER-SECONDS.replay" (or the next free name of that second) in the replay
+// folder, made after the old recordings are pruned, with its header written.
+// Fails with a reason when there is no data folder or the file cannot be made.
+Result<ReplayWriter> start_replay_file(u64 number, const ReplayHeader& header);
 // The stamp of a recording that the game named itself, "SEED-SECONDS.replay"
 // or, for the second and later one of a second, "SEED-SECONDS.N.replay" (N from
 // 2): the seconds (decimal digits without a sign or a leading zero, at most

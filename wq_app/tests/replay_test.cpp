@@ -14,6 +14,7 @@
 
 #include "wq_app/tests/headless_fixture.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/testing/temp_folder.h"
 #include "wq_base/json.h"
 #include "wq_game/replay.h"
 
@@ -346,6 +347,34 @@ TEST_F(ReplayFiles, TheGamesOwnNamesMoveOnToTheNextFreeOne) {
   ASSERT_TRUE(again);
   ASSERT_TRUE(game::finish_replay(std::move(*again), 1));
   EXPECT_EQ(game::read_replay_file(folder / "7-100.replay")->last_tick, 1u);
+}
+
+// A recording of the game's own goes into the replay folder of the data folder
+// as "KEY-SECONDS.replay" with its header; without a data folder it is refused
+// with the reason.
+TEST_F(ReplayFiles, TheGamesOwnRecordingStartsInTheReplayFolder) {
+  {
+    const platform::testing::ScopedEnv config("XDG_CONFIG_HOME", root().string());
+    const auto before = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    auto writer = game::start_replay_file(7, header_of());
+    ASSERT_TRUE(writer) << writer.error().chained();
+    const fs::path made = writer->path();
+    EXPECT_EQ(made.parent_path(), root() / platform::PRODUCT_FOLDER / "replays");
+    const std::string name = made.filename().string();
+    ASSERT_TRUE(name.starts_with("7-")) << name;
+    const std::optional<u64> stamp = game::replay_stamp(name);
+    ASSERT_TRUE(stamp) << name;
+    EXPECT_GE(*stamp, static_cast<u64>(before));
+    ASSERT_TRUE(game::finish_replay(std::move(*writer), 4));
+    const auto back = game::read_replay_file(made);
+    ASSERT_TRUE(back) << back.error().chained();
+    EXPECT_EQ(back->header.map, header_of().map);
+  }
+  const platform::testing::ScopedEnv no_config("XDG_CONFIG_HOME", std::nullopt), no_home("HOME", std::nullopt);
+  const auto refused = game::start_replay_file(7, header_of());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().chained(), "there is no data folder to keep replays in");
 }
 
 // A name the player gave is a regular file or one to be made in a folder that

@@ -227,8 +227,8 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   if (!w.options.no_replay) {
     if (const std::optional<std::filesystem::path>& named = w.options.record_replay) {
       start_replay_recording(*session, *named, setup.map, setup.res);
-    } else if (const std::optional<std::filesystem::path> path = game::new_replay_path(setup.replay_key)) {
-      start_replay_recording(*session, *path, setup.map, setup.res, game::ReplayCreate::NextFree);
+    } else {
+      start_replay_recording(*session, setup.replay_key, setup.map, setup.res);
     }
   }
   install_match_session(w, std::move(session), setup.map, setup.graphics);

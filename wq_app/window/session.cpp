@@ -44,23 +44,38 @@ u32 tick_number(const sim::Match& match) { return match.tick + match.gate_turns;
 
 // ---- replay recording
 
-void start_replay_recording(MatchSession& s, const std::filesystem::path& path, const std::string& map_name,
-                            sim::Resolution resolution, game::ReplayCreate how) {
-  const game::ReplayHeader header{.version = game::REPLAY_VERSION,
-                                  .map = map_name,
-                                  .res = resolution,
-                                  .settings = s.match.settings,
-                                  .grid = game::ReplayGrid{s.match.map->width, s.match.map->height}};
-  Result<game::ReplayWriter> writer = game::write_replay_file(path, header, how);
+namespace {
+
+game::ReplayHeader recording_header(const MatchSession& s, const std::string& map_name, sim::Resolution resolution) {
+  return {.version = game::REPLAY_VERSION,
+          .map = map_name,
+          .res = resolution,
+          .settings = s.match.settings,
+          .grid = game::ReplayGrid{s.match.map->width, s.match.map->height}};
+}
+
+// An open recording is closed as it stands (no end line) and the new one kept;
+// a recording that could not start is logged and leaves none.
+void keep_recording(MatchSession& s, Result<game::ReplayWriter> writer, const std::string& where) {
   if (!writer) {
-    log::warn(LOG_WINDOW, "could not start recording a replay to {}: {}", path.string(), writer.error().chained());
+    log::warn(LOG_WINDOW, "could not start recording a replay{}: {}", where, writer.error().chained());
     s.replay_path.reset();
     return;
   }
-  // An open recording is closed as it stands: no end line.
   s.replay_writer.reset();
   s.replay_path = writer->path();
   s.replay_writer.emplace(std::move(*writer));
+}
+
+}  // namespace
+
+void start_replay_recording(MatchSession& s, const std::filesystem::path& path, const std::string& map_name,
+                            sim::Resolution resolution, game::ReplayCreate how) {
+  keep_recording(s, game::write_replay_file(path, recording_header(s, map_name, resolution), how), " to " + path.string());
+}
+
+void start_replay_recording(MatchSession& s, u64 number, const std::string& map_name, sim::Resolution resolution) {
+  keep_recording(s, game::start_replay_file(number, recording_header(s, map_name, resolution)), "");
 }
 
 void finish_replay_recording(MatchSession& s) {

@@ -209,6 +209,9 @@ u32 tick_number(const sim::Match& match);
 // the session as it was.
 void start_replay_recording(MatchSession& session, const std::filesystem::path& path, const std::string& map_name,
                             sim::Resolution resolution, game::ReplayCreate how = game::ReplayCreate::Replace);
+// The same with a recording the game names itself for the match keyed `number`
+// (`game::start_replay_file`); without a data folder it is the same warning.
+void start_replay_recording(MatchSession& session, u64 number, const std::string& map_name, sim::Resolution resolution);
 // Writes the end line at the current tick number and closes the file.
 void finish_replay_recording(MatchSession& session);
 

@@ -72,16 +72,15 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
 }
 
 void open_online_replay(const OnlineClient& c, Lockstep& ls, const PreparedMatch& p, const sim::Settings& settings) {
-  std::optional<std::filesystem::path> path = c.target.replay_file;
-  const game::ReplayCreate how = path ? game::ReplayCreate::Replace : game::ReplayCreate::NextFree;
-  if (!path) path = game::new_replay_path(p.seed);
-  if (!path) return;
+  const std::optional<std::filesystem::path>& path = c.target.replay_file;
   const game::ReplayHeader header{game::REPLAY_VERSION, p.map, resolution_of(p.settings.res), settings,
                                   p.grid ? std::optional(game::ReplayGrid{p.grid->width, p.grid->height})
                                          : std::nullopt};
-  Result<game::ReplayWriter> writer = game::write_replay_file(*path, header, how);
+  Result<game::ReplayWriter> writer =
+      path ? game::write_replay_file(*path, header, game::ReplayCreate::Replace) : game::start_replay_file(p.seed, header);
   if (!writer) {
-    log::warn(SETUP_LOG, "could not start recording an online replay to {}: {}", path->string(), writer.error().message());
+    log::warn(SETUP_LOG, "could not start recording an online replay{}: {}", path ? " to " + path->string() : "",
+              writer.error().message());
     return;
   }
   ls.online_replay = std::make_unique<game::ReplayWriter>(std::move(*writer));
