@@ -118,7 +118,7 @@ std::set<u32> airports_ready(const Match& match);
 
 // The airport can send planes at the focus realm: not contested, or the nearest
 // hostile wing over it belongs to the focus realm.
-bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus);
+bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus_realm);
 
 // ---------------------------------------------------------------- tasking
 

@@ -438,7 +438,7 @@ std::set<u32> airports_ready(const Match& match) {
   return tiles;
 }
 
-bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus) {
+bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus_realm) {
   if (!airport_contested(match, airport)) return true;
   const auto [cx, cy] = centre_of(*match.map, airport);
   std::optional<u16> nearest;
@@ -453,7 +453,7 @@ bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus) {
       best = d;
     }
   }
-  return nearest == focus;
+  return nearest == focus_realm;
 }
 
 }  // namespace wq::sim

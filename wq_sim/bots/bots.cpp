@@ -113,7 +113,7 @@ std::optional<u32> storm_free_tile(const Match& match, u16 realm, u32 candidate,
   const auto fits = [&](u32 n) {
     if (!map.is_land(n) || match.tile_owner[n] != 0) return false;
     if (closed && match.closed_mask[n] != 0) return false;
-    if (circles && in_wild_circle(match, n)) return false;
+    if (circles && in_closed_circle(match, n)) return false;
     return in_eye(map.x_of(n), map.y_of(n), storm, eye);
   };
   for (u32 t : border_tiles(match, realm)) {

@@ -675,7 +675,7 @@ std::vector<NeighbourEntry> whiteout_ring_neighbours(const Match& match, u16 nat
   std::vector<i64> best(moved.size(), std::numeric_limits<i64>::max());
   const bool closed = match.closed_on != 0;
   for_border_neighbours(match, nation, [&](u32 t) {
-    if (!map.is_land(t) || (closed && match.closed_mask[t] != 0) || in_wild_circle(match, t)) return;
+    if (!map.is_land(t) || (closed && match.closed_mask[t] != 0) || in_closed_circle(match, t)) return;
     const u16 o = match.tile_owner[t];
     for (usize i = 0; i < moved.size(); ++i) {
       if (moved[i].owner != o) continue;

@@ -87,7 +87,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
     const u16 o = owners[n];
     if (seen[o] != 0 || !map.is_land(n)) return;
     if (closed && match.closed_mask[n] != 0) return;
-    if (circles && in_wild_circle(match, n)) return;
+    if (circles && in_closed_circle(match, n)) return;
     seen[o] = 1;
     out.push_back({o, n});
   });

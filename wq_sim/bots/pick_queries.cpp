@@ -46,6 +46,10 @@ constexpr std::array<P, 3> SEA_PICKS{P::HarbourBattery, P::NavalYard, P::FreePor
 constexpr std::array<P, 5> ECONOMY_PICKS{P::Exchange, P::FreePort, P::FreightHub, P::Foundry, P::Observatory};
 constexpr std::array<P, 2> SAM_PICKS{P::Flak, P::Radar};
 constexpr std::array<P, 4> SHIELD_PICKS{P::Shelter, P::HardenedSilo, P::FastReload, P::DeepMagazine};
+// The preferred paths of every strategy, by its byte (Air 0 to Blockade 10).
+constexpr std::array<std::span<const P>, STRATEGY_COUNT> STRATEGY_PICKS{
+    AIR_PICKS, AIR_PICKS, AIR_PICKS, LAND_PICKS, NUKE_PICKS, SEA_PICKS, ECONOMY_PICKS, SAM_PICKS, LAND_PICKS,
+    SHIELD_PICKS, SEA_PICKS};
 
 }  // namespace
 
@@ -302,28 +306,8 @@ u64 random_below(MatchRng& rng, u64 n) { return rng.below(n); }
 bool random_chance(MatchRng& rng, f64 p) { return p > rng.uniform(); }
 
 std::span<const PickKind> strategy_picks(u8 strategy) {
-  switch (strategy) {
-    case static_cast<u8>(Strategy::Air):
-    case static_cast<u8>(Strategy::AirNoFocus):
-    case static_cast<u8>(Strategy::AirPeace):
-      return AIR_PICKS;
-    case static_cast<u8>(Strategy::Land):
-    case static_cast<u8>(Strategy::Breach):
-      return LAND_PICKS;
-    case static_cast<u8>(Strategy::Nukes):
-      return NUKE_PICKS;
-    case static_cast<u8>(Strategy::Sea):
-    case static_cast<u8>(Strategy::Blockade):
-      return SEA_PICKS;
-    case static_cast<u8>(Strategy::Economy):
-      return ECONOMY_PICKS;
-    case static_cast<u8>(Strategy::SamHeavy):
-      return SAM_PICKS;
-    case static_cast<u8>(Strategy::Shield):
-      return SHIELD_PICKS;
-    default:
-      return {};
-  }
+  if (strategy >= STRATEGY_PICKS.size()) return {};
+  return STRATEGY_PICKS[strategy];
 }
 
 }  // namespace wq::sim

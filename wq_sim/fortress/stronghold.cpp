@@ -422,7 +422,7 @@ std::optional<u32> flag_pass_slot(const Match& m) {
 
 bool stronghold_open_land(const Match& m, u32 tile) {
   const TileMap& map = *m.map;
-  if (!map.is_land(tile) || m.tile_owner[tile] != 0 || tile_closed(m, tile) || in_wild_circle(m, tile)) return false;
+  if (!map.is_land(tile) || m.tile_owner[tile] != 0 || tile_closed(m, tile) || in_closed_circle(m, tile)) return false;
   return true;
 }
 

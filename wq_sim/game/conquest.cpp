@@ -23,7 +23,7 @@ namespace {
 
 // Land that a start may take: land, Nobody's, not closed, outside every wild circle.
 bool free_for_claim(const Match& m, u32 tile) {
-  return m.map->is_land(tile) && m.tile_owner[tile] == 0 && !tile_closed(m, tile) && !in_wild_circle(m, tile);
+  return m.map->is_land(tile) && m.tile_owner[tile] == 0 && !tile_closed(m, tile) && !in_closed_circle(m, tile);
 }
 
 bool building_kind(UnitKind kind) { return ((0x3807Fu >> static_cast<u32>(kind)) & 1) != 0; }
@@ -75,7 +75,7 @@ f64 spawn_realm(Match& match, u16 realm) {
 void claim_start(Match& match, u16 realm, u32 tile) {
   const TileMap& map = *match.map;
   const bool closed_one = match.closed_on != 0 && tile < match.closed_mask.size() && match.closed_mask[tile] == 1;
-  if (closed_one || in_wild_circle(match, tile)) {
+  if (closed_one || in_closed_circle(match, tile)) {
     const i64 cx = map.x_of(tile), cy = map.y_of(tile);
     std::optional<u32> best;
     i64 best_d2 = 0;

@@ -150,7 +150,7 @@ void scenario_seat_starts(Match& m) {
       if (area != 0) t = static_cast<u32>(st.rng.below(area));
       if (t >= map.tile_count() || !map.is_land(t)) continue;
       if (m.closed_on != 0 && m.closed_mask[t] != 0) continue;
-      if (in_wild_circle(m, t)) continue;
+      if (in_closed_circle(m, t)) continue;
       if (st.has_spawn_ring) {
         const i64 dx = i64{map.x_of(t)} - st.spawn_ring_x, dy = i64{map.y_of(t)} - st.spawn_ring_y;
         const i64 r = st.spawn_ring_r;

@@ -49,7 +49,7 @@ bool point_within_150(const TileMap& map, f64 px, f64 py, u32 tile) {
 
 bool free_open_tile(const Match& match, u32 bound, u32 tile) {
   return tile < bound && tile < match.tile_owner.size() && match.tile_owner[tile] == 0 && !tile_closed(match, tile) &&
-         !in_wild_circle(match, tile);
+         !in_closed_circle(match, tile);
 }
 
 bool tile_usable_by(const Match& match, u16 realm, u32 flags, u32 tile) {
@@ -57,7 +57,7 @@ bool tile_usable_by(const Match& match, u16 realm, u32 flags, u32 tile) {
   const u32 link = match.tile_unit[tile];
   const Unit* linked = link != 0 && link - 1 < match.units.size() ? &match.units[link - 1] : nullptr;
   if (linked != nullptr && linked->alive && linked->kind == UnitKind::Stronghold) return false;
-  if (tile_closed(match, tile) || in_wild_circle(match, tile)) return false;
+  if (tile_closed(match, tile) || in_closed_circle(match, tile)) return false;
   return linked == nullptr || (flags & 1) != 0 || !linked->alive;
 }
 

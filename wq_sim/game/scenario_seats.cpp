@@ -34,7 +34,7 @@ i32 match_scale(const Match& match) { return match.scenario_state ? match.scenar
 
 // Land that a start area may take.
 bool claimable(const Match& m, u32 tile) {
-  return m.map->is_land(tile) && m.tile_owner[tile] == 0 && !tile_closed(m, tile) && !in_wild_circle(m, tile);
+  return m.map->is_land(tile) && m.tile_owner[tile] == 0 && !tile_closed(m, tile) && !in_closed_circle(m, tile);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
   for (; done < tiles.size(); ++done) {
     const u32 t = tiles[done];
     if (t >= n || owner[t] != 0) continue;
-    if ((closed != nullptr && t < closed_n && closed[t] != 0) || (wild && in_wild_circle(m, t))) continue;
+    if ((closed != nullptr && t < closed_n && closed[t] != 0) || (wild && in_closed_circle(m, t))) continue;
     if (unit[t] != 0) break;
     if (logging) {
       if (written == room) {

@@ -80,7 +80,7 @@ void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
 
 }  // namespace
 
-bool in_wild_circle(const Match& match, u32 tile) {
+bool in_closed_circle(const Match& match, u32 tile) {
   if (!match.scenario_state) return false;
   const TileMap& map = *match.map;
   const i64 x = map.x_of(tile), y = map.y_of(tile);
@@ -104,7 +104,7 @@ void tile_owner_change(Match& match, u32 tile, u16 new_owner) {
   const u16 old_owner = match.tile_owner[tile];
   if (old_owner == new_owner) return;
   if (new_owner == 0 && match.flag && match.flag->tile == tile) return;
-  if (new_owner != 0 && (tile_closed(match, tile) || in_wild_circle(match, tile))) return;
+  if (new_owner != 0 && (tile_closed(match, tile) || in_closed_circle(match, tile))) return;
 
   log_owner_change(match, tile, old_owner, new_owner);
   match.tile_owner[tile] = new_owner;
@@ -158,7 +158,7 @@ std::vector<u16> standings_realm_view(const Match& match) {
 std::optional<std::string_view> closed_land_refusal(const Match& match, u32 tile) {
   const bool in_mask = match.closed_on != 0 && tile < match.closed_mask.size();
   if (!(in_mask && match.closed_mask[tile] != 0)) {
-    if (!match.scenario_state || match.scenario_state->wild.empty() || !in_wild_circle(match, tile)) {
+    if (!match.scenario_state || match.scenario_state->wild.empty() || !in_closed_circle(match, tile)) {
       return std::nullopt;
     }
     if (!in_mask) return "nobody may take that land";
@@ -172,7 +172,7 @@ std::optional<std::string_view> closed_land_refusal(const Match& match, u32 tile
 }
 
 bool tile_closed_or_protected(const Match& match, u32 tile) {
-  return tile_closed(match, tile) || in_wild_circle(match, tile);
+  return tile_closed(match, tile) || in_closed_circle(match, tile);
 }
 
 SortedSearch sorted_u32_search(std::span<const u32> list, u32 value) {
@@ -238,7 +238,7 @@ std::vector<RowSpan> take_dirty_row_spans(Match& match) {
 std::vector<u32> free_region_near(const Match& match, u32 tile) {
   const TileMap& map = *match.map;
   const auto free = [&](u32 t) {
-    return map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t) && !in_wild_circle(match, t);
+    return map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t) && !in_closed_circle(match, t);
   };
   std::vector<u32> region;
   if (tile >= map.tile_count() || !free(tile)) return region;

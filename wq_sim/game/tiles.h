@@ -49,7 +49,7 @@ std::optional<std::string_view> closed_land_refusal(const Match& match, u32 tile
 bool tile_closed_or_protected(const Match& match, u32 tile);
 
 // The tile is inside one of the scenario state's wild circles (rim included).
-bool in_wild_circle(const Match& match, u32 tile);
+bool in_closed_circle(const Match& match, u32 tile);
 
 // The tile is closed: closed regions are on and its mask byte is not 0.
 inline bool tile_closed(const Match& match, u32 tile) {

@@ -216,7 +216,7 @@ bool takeable(const Match& m, u16 outsider, u32 t) {
   if (!m.map->is_land(t)) return false;
   const u16 owner = m.tile_owner[t];
   if (owner == outsider || (owner != 0 && owner < m.players.size() && m.players[owner].outsider)) return false;
-  if (tile_closed(m, t) || in_wild_circle(m, t)) return false;
+  if (tile_closed(m, t) || in_closed_circle(m, t)) return false;
   return !(m.flag && m.flag->tile == t);
 }
 

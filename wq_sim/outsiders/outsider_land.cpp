@@ -132,7 +132,7 @@ void clear_nations(const TileMap& map, std::span<const std::vector<u32>> entries
 }
 
 bool free_for_landing(const Match& match, u32 tile) {
-  return match.map->is_land(tile) && !tile_closed(match, tile) && !in_wild_circle(match, tile);
+  return match.map->is_land(tile) && !tile_closed(match, tile) && !in_closed_circle(match, tile);
 }
 
 std::optional<u32> nearest_free_land(const Match& match, i64 x, i64 y, i32 r) {

@@ -431,7 +431,7 @@ std::optional<u32> find_landing_tile(const Match& m, u16 realm) {
     const u32 link = m.tile_unit[t];
     return link != 0 && m.units[link - 1].alive && m.units[link - 1].kind == UnitKind::Stronghold;
   };
-  const auto open_beach = [&](u32 t) { return !tile_closed(m, t) && !in_wild_circle(m, t) && !stronghold_on(t); };
+  const auto open_beach = [&](u32 t) { return !tile_closed(m, t) && !in_closed_circle(m, t) && !stronghold_on(t); };
   bool human_reachable = false;
   for (u16 id = 1; id < m.players.size() && !human_reachable; ++id) {
     const Realm& r = m.players[id];

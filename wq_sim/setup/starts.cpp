@@ -521,7 +521,7 @@ void scenario_human_start(Match& match) {
     const u32 t = area == 0 ? 0 : static_cast<u32>(st.rng.next_u64() % area);
     if (t >= map.tile_count()) continue;
     const bool free = map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t);
-    if (!free || (wild && in_wild_circle(match, t))) continue;
+    if (!free || (wild && in_closed_circle(match, t))) continue;
     human.start = t;
     return;
   }

@@ -222,7 +222,7 @@ TEST(FreeRegionNear, FreeLandWithinSixTilesInVisitOrder) {
     EXPECT_EQ(region.size(), c.size) << c.what;
     for (u32 t : region) {
       EXPECT_EQ(x.tile_owner[t], 0) << c.what;
-      EXPECT_FALSE(tile_closed(x, t) || in_wild_circle(x, t)) << c.what;
+      EXPECT_FALSE(tile_closed(x, t) || in_closed_circle(x, t)) << c.what;
     }
   }
   EXPECT_TRUE(free_region_near(m, 20 * 20).empty()) << "off the map";

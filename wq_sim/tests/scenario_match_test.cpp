@@ -124,7 +124,7 @@ TEST(ScenarioMatch, StartsOfTheHumanTheSeatsAndTheTribes) {
     if (!m.players[tribe].start) continue;  // no room left within 200 draws
     const u32 t = *m.players[tribe].start;
     EXPECT_TRUE(map.is_land(t));
-    EXPECT_FALSE(in_wild_circle(m, t));
+    EXPECT_FALSE(in_closed_circle(m, t));
     for (u32 other : {*m.players[1].start, *m.players[2].start, *m.players[3].start, late}) {
       if (other == t) continue;
       EXPECT_GE(tile_distance(map, t, other), 30.0) << tribe;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
+#include <vector>
 
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
@@ -148,6 +151,32 @@ TEST(StrategyFilter, RemovesWhatTheStrategyForbidsFromTheRealmsOwnOrders) {
   EXPECT_EQ(aimed.size(), 2u);
   EXPECT_TRUE(aimed[0].action.get_if<Action::Embargo>());
   EXPECT_TRUE(aimed[1].action.get_if<Action::Build>());
+}
+
+TEST(StrategyPicks, EachStrategyPrefersItsPathsInOrder) {
+  using P = PickKind;
+  const struct {
+    Strategy strategy;
+    std::vector<P> picks;
+  } cases[] = {
+      {Strategy::Air, {P::ForwardStrip, P::HardenedHangars, P::Airlift, P::Flak}},
+      {Strategy::AirNoFocus, {P::ForwardStrip, P::HardenedHangars, P::Airlift, P::Flak}},
+      {Strategy::AirPeace, {P::ForwardStrip, P::HardenedHangars, P::Airlift, P::Flak}},
+      {Strategy::Land, {P::Bastion, P::Battery}},
+      {Strategy::Nukes, {P::FastReload, P::DeepMagazine, P::HardenedSilo, P::Shelter}},
+      {Strategy::Sea, {P::HarbourBattery, P::NavalYard, P::FreePort}},
+      {Strategy::Economy, {P::Exchange, P::FreePort, P::FreightHub, P::Foundry, P::Observatory}},
+      {Strategy::SamHeavy, {P::Flak, P::Radar}},
+      {Strategy::Breach, {P::Bastion, P::Battery}},
+      {Strategy::Shield, {P::Shelter, P::HardenedSilo, P::FastReload, P::DeepMagazine}},
+      {Strategy::Blockade, {P::HarbourBattery, P::NavalYard, P::FreePort}},
+  };
+  for (const auto& c : cases) {
+    const std::span<const P> got = strategy_picks(static_cast<u8>(c.strategy));
+    EXPECT_EQ(std::vector<P>(got.begin(), got.end()), c.picks) << static_cast<int>(c.strategy);
+  }
+  EXPECT_TRUE(strategy_picks(255).empty());  // no strategy
+  EXPECT_TRUE(strategy_picks(static_cast<u8>(STRATEGY_COUNT)).empty());
 }
 
 }  // namespace

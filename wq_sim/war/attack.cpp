@@ -548,7 +548,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     q.front.remove(tile);
     const u32 x = map.x_of(tile);
     if (m.tile_owner[tile] != t || !map.is_land(tile) || !touches_attacker(m, a, tile, x) ||
-        (data.strongholds && is_stronghold_tile(m, tile)) || tile_closed(m, tile) || in_wild_circle(m, tile)) {
+        (data.strongholds && is_stronghold_tile(m, tile)) || tile_closed(m, tile) || in_closed_circle(m, tile)) {
       continue;
     }
     const u32 top = q.queue.empty() ? tile : q.queue.front().second;
@@ -729,7 +729,7 @@ Refusal order_auto_expand(Match& m, u16 realm) {
   for (usize i = 0; i < border.size() && i < 400 && !free_land; ++i) {
     const NeighbourList around = neighbour_list(map, border[i]);
     for (u32 n : neighbour_slice(around)) {
-      if (m.tile_owner[n] == 0 && map.is_land(n) && !tile_closed(m, n) && !in_wild_circle(m, n)) {
+      if (m.tile_owner[n] == 0 && map.is_land(n) && !tile_closed(m, n) && !in_closed_circle(m, n)) {
         free_land = true;
         break;
       }
@@ -964,7 +964,7 @@ bool shares_border(const Match& m, u16 a, u16 b) {
     const NeighbourList around = neighbour_list(map, tile);
     for (u32 n : neighbour_slice(around)) {
       if (m.tile_owner[n] != b || !map.is_land(n)) continue;
-      if (b == 0 && (tile_closed(m, n) || in_wild_circle(m, n))) continue;
+      if (b == 0 && (tile_closed(m, n) || in_closed_circle(m, n))) continue;
       return true;
     }
   }
