@@ -50,12 +50,6 @@ const Descriptions& descriptions() {
   return d;
 }
 
-// A tenth more a City level while the realm's Pyramid path raises its cap.
-bool pyramid_raises_cap(const sim::Match& m, u16 realm) {
-  return !m.settings.part3_off.heritage && sim::has_research(m, realm, sim::TechId::Heritage) &&
-         sim::heritage_pick(m.players[realm].culture) == sim::PickKind::Pyramid;
-}
-
 }  // namespace
 
 std::string_view building_description(UnitKind kind) {
@@ -94,7 +88,9 @@ std::string structure_blurb(UnitKind kind, const sim::Match& match, u16 realm) {
   if (kind == UnitKind::City) {
     const f64 per_level =
         sim::realm_culture(match, realm) == sim::Culture::Egypt ? EGYPT_CITY_POPULATION : CITY_POPULATION;
-    return city_text(pyramid_raises_cap(match, realm) ? per_level + per_level / 10.0 : per_level);
+    // A tenth more a level while the realm's heritage strengthens its Cities.
+    const bool heritage = sim::heritage_strengthens(match, realm, UnitKind::City);
+    return city_text(heritage ? per_level + per_level / 10.0 : per_level);
   }
   if (kind == UnitKind::DefensePost) return post_text(sim::level_radius(match, realm, 1));
   return std::string(building_description(kind));

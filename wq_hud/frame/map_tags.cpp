@@ -397,9 +397,8 @@ std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mar
     const f32 left = cooldown > m.tick ? static_cast<f32>(cooldown - m.tick) : 0.0f;
     switch (u->kind) {
       case sim::UnitKind::MissileSilo: {
-        const auto stock = m.ready_rounds.find(u->tile);
         const u32 cap = std::max<u32>(sim::silo_stock_cap(m, u->tile, mark.level), 1);
-        out.text = fmt::format("{} \u00b7 {}/{}", lv, stock == m.ready_rounds.end() ? 0 : stock->second, cap);
+        out.text = fmt::format("{} \u00b7 {}/{}", lv, sim::ready_rounds_at(m, u->tile), cap);
         out.arc = 1 - left / 90;
         break;
       }

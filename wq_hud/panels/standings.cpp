@@ -9,6 +9,7 @@
 #include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/prompts/realm_queries.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -159,7 +160,7 @@ void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, boo
                                ui::CornerRadius::same(0), *bar);
     const std::optional<RowTags> tags = standings_tag(match, e.realm);
     const bool own = input.local_realm && *input.local_realm == e.realm;
-    const bool hegemon = sim::realm_win_share(match, e.realm) >= 0.25;
+    const bool hegemon = sim::win_progress(match, e.realm) >= 0.25;
     const std::optional<usize> rank = e.ranked ? std::optional<usize>(e.place) : std::nullopt;
     const StandingsRowLayout laid =
         standings_row(ui, rect, rank, r, own, hegemon, standings_population(match, e.realm),

@@ -986,7 +986,7 @@ std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   DrawerRow row{.kind = p.hud.drawer, .gap = 8 * s, .scale = s};
   if (p.hud.drawer == DRAWER_BUILD) {
-    std::vector<BuildSheetEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true,
+    std::vector<BuildSheetEntry> tray = build_sheet_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true,
                                                        p.input.selected_unit);
     paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {

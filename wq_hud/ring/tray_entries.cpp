@@ -102,7 +102,7 @@ std::string lab_cap_sentence(u32 building, u32 finished, std::string_view descri
   return fmt::format("{} {}", lead, description);
 }
 
-std::vector<BuildSheetEntry> build_tray_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch,
+std::vector<BuildSheetEntry> build_sheet_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch,
                                                 std::optional<u32> selected) {
   std::vector<BuildSheetEntry> out;
   if (realm >= m.players.size()) return out;

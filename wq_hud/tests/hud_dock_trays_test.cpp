@@ -44,7 +44,7 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   sim::Match m = test_support::three_named_realms();
   const std::vector<std::string> base{"City",         "Factory",      "Port",    "Airport",   "Defence Post",
                                       "SAM Launcher", "Missile Silo", "Reactor", "Laboratory"};
-  std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
+  std::vector<BuildSheetEntry> entries = build_sheet_entries(m, 1, {0, 0}, false);
   std::vector<std::string> names = tray_labels(entries);
   // The culture's own names may differ; the plain realm keeps the sheet's.
   ASSERT_EQ(names.size(), base.size());
@@ -56,7 +56,7 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
 
   simt::grant(m, 1, sim::TechId::Satellites);
   simt::grant(m, 1, sim::TechId::Wanderburg);
-  entries = build_tray_entries(m, 1, {1, kind_byte(UnitKind::Port)}, true);
+  entries = build_sheet_entries(m, 1, {1, kind_byte(UnitKind::Port)}, true);
   ASSERT_EQ(entries.size(), base.size() + 2);
   EXPECT_EQ(entries[9].kind, kind_byte(UnitKind::LaunchPad));
   EXPECT_EQ(entries[10].kind, kind_byte(UnitKind::Fortress));
@@ -66,10 +66,10 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   }
 
   m.players[1].gold = 0;
-  entries = build_tray_entries(m, 1, {0, 0}, false);
+  entries = build_sheet_entries(m, 1, {0, 0}, false);
   EXPECT_FALSE(entries[0].look.enabled) << "a City the realm cannot pay for is dim";
   EXPECT_TRUE(entries[0].tooltip.starts_with("Needs ")) << entries[0].tooltip;
-  EXPECT_TRUE(build_tray_entries(m, 9, {0, 0}, false).empty()) << "no such realm";
+  EXPECT_TRUE(build_sheet_entries(m, 9, {0, 0}, false).empty()) << "no such realm";
 }
 
 // The Laboratory's tile counts the lab levels going up: at the cap it cannot be
@@ -92,7 +92,7 @@ TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
     m.players[1].gold = 1e12;
     for (u32 i = 0; i < c.finished + c.going_up; ++i)
       simt::put_structure(m, 1, UnitKind::Laboratory, 10 + 10 * i, 1, i < c.finished ? 0 : 50);
-    const std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
+    const std::vector<BuildSheetEntry> entries = build_sheet_entries(m, 1, {0, 0}, false);
     const auto lab = std::ranges::find(entries, kind_byte(UnitKind::Laboratory), &BuildSheetEntry::kind);
     ASSERT_NE(lab, entries.end()) << c.name;
     EXPECT_EQ(lab->look.enabled, c.enabled) << c.name;
@@ -114,7 +114,7 @@ TEST(DockTrays, TouchRowsCarryTheWaitTheBuildTimeAndTheState) {
   sim::Match m = test_support::three_named_realms();
   simt::grant(m, 1, sim::TechId::Wanderburg);
   m.players[1].gold = 1e12;
-  std::vector<BuildSheetEntry> rows = build_tray_entries(m, 1, {0, 0}, true);
+  std::vector<BuildSheetEntry> rows = build_sheet_entries(m, 1, {0, 0}, true);
   const auto row = [&](UnitKind kind) { return std::ranges::find(rows, kind_byte(kind), &BuildSheetEntry::kind); };
   ASSERT_NE(row(UnitKind::City), rows.end());
   EXPECT_EQ(row(UnitKind::City)->tooltip, structure_blurb(UnitKind::City, m, 1) + " Builds in 2s.");
@@ -126,14 +126,14 @@ TEST(DockTrays, TouchRowsCarryTheWaitTheBuildTimeAndTheState) {
   EXPECT_FALSE(row(UnitKind::City)->status);
 
   m.settings.instant_build = true;
-  rows = build_tray_entries(m, 1, {0, 0}, true);
+  rows = build_sheet_entries(m, 1, {0, 0}, true);
   EXPECT_EQ(row(UnitKind::City)->tooltip, structure_blurb(UnitKind::City, m, 1));
 
   // Short of gold while the realm earns: the wait beside the price.
   m.players[1].gold = 0;
   std::string wait;
   afford_wait_suffix(m, 1, sim::build_price(m, 1, UnitKind::City), wait);
-  rows = build_tray_entries(m, 1, {0, 0}, true);
+  rows = build_sheet_entries(m, 1, {0, 0}, true);
   ASSERT_FALSE(wait.empty()) << "the realm earns its price in time";
   ASSERT_EQ(row(UnitKind::City)->look.pieces.size(), 2u);
   EXPECT_EQ(row(UnitKind::City)->look.pieces[1], (ui::TilePiece{ui::ALERT_RED, wait.substr(std::string(" \u00b7 ").size())}));
@@ -141,10 +141,10 @@ TEST(DockTrays, TouchRowsCarryTheWaitTheBuildTimeAndTheState) {
   m.settings.disabled = {UnitKind::Port};
   m.scenario_state = sim::ScenarioState{};
   m.scenario_state->locked = {kind_byte(UnitKind::Factory)};
-  rows = build_tray_entries(m, 1, {0, 0}, true);
+  rows = build_sheet_entries(m, 1, {0, 0}, true);
   EXPECT_EQ(row(UnitKind::Port)->status, "Off in this match");
   EXPECT_EQ(row(UnitKind::Factory), rows.end());
-  const std::vector<BuildSheetEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
+  const std::vector<BuildSheetEntry> desk = build_sheet_entries(m, 1, {0, 0}, false);
   EXPECT_EQ(std::ranges::find(desk, kind_byte(UnitKind::Factory), &BuildSheetEntry::kind), desk.end());
 }
 
@@ -165,7 +165,7 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
       {1.0, "100%", ui::OK_GREEN}, {0.5, "50%", ui::Color32::from_rgb(235, 150, 60)}, {0.2, "20%", ui::ALERT_RED}};
   for (const Case& c : cases) {
     hull.health = full * c.share;
-    const std::vector<BuildSheetEntry> entries = build_tray_entries(m, 1, {0, 0}, true);
+    const std::vector<BuildSheetEntry> entries = build_sheet_entries(m, 1, {0, 0}, true);
     const auto burg = std::ranges::find_if(entries, [](const BuildSheetEntry& e) { return e.find.has_value(); });
     ASSERT_NE(burg, entries.end()) << c.piece;
     EXPECT_EQ(burg->look.label, "Wanderburg");
@@ -174,17 +174,17 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
     EXPECT_EQ(burg->tooltip, "Click to find it and open its card.");
     EXPECT_FALSE(burg->look.selected);
   }
-  const std::vector<BuildSheetEntry> picked = build_tray_entries(m, 1, {0, 0}, true, slot);
+  const std::vector<BuildSheetEntry> picked = build_sheet_entries(m, 1, {0, 0}, true, slot);
   EXPECT_TRUE(std::ranges::find_if(picked, [](const BuildSheetEntry& e) { return e.find.has_value(); })->look.selected)
       << "lit while it is the selected unit";
-  const std::vector<BuildSheetEntry> desk = build_tray_entries(m, 1, {0, 0}, false);
+  const std::vector<BuildSheetEntry> desk = build_sheet_entries(m, 1, {0, 0}, false);
   EXPECT_TRUE(std::ranges::none_of(
       desk, [](const BuildSheetEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))
       << "the desktop tray drops the built Wanderburg";
 
   Hud hud;
   HudActions actions;
-  const std::vector<BuildSheetEntry> touch = build_tray_entries(m, 1, {0, 0}, true);
+  const std::vector<BuildSheetEntry> touch = build_sheet_entries(m, 1, {0, 0}, true);
   phone_select_action(hud, *std::ranges::find_if(touch, [](const BuildSheetEntry& e) { return e.find.has_value(); }),
                       actions);
   ASSERT_EQ(actions.size(), 2u);
@@ -286,7 +286,7 @@ struct TrayHarness {
     input.local_realm = 1;
   }
   DockInputs inputs(std::optional<f32> phone) {
-    build = build_tray_entries(match, 1, {hud.aim_mode, hud.aim_kind}, phone.has_value());
+    build = build_sheet_entries(match, 1, {hud.aim_mode, hud.aim_kind}, phone.has_value());
     arsenal = arsenal_tray_entries(match, 1, {hud.aim_mode, hud.aim_kind});
     return {.hud = hud, .tiles = phone.has_value(), .phone_scale = phone, .match = match, .realm = match.players[1],
             .input = input, .actions = actions, .build_entries = build, .arsenal_entries = arsenal};
@@ -357,7 +357,7 @@ TEST(DockTrays, TheHeldTooltipAndTheTileScale) {
   const auto tooltip_shown = [&](const std::string& text) {
     return t.h.report(ui::WidgetType::Label, text) != nullptr;
   };
-  const std::string city_tip = build_tray_entries(t.match, 1, {0, 0}, false)[0].tooltip;
+  const std::string city_tip = build_sheet_entries(t.match, 1, {0, 0}, false)[0].tooltip;
   t.frame();
   EXPECT_FALSE(tooltip_shown(city_tip)) << "255 holds no tooltip open";
   t.hud.forced_tooltip_kind = kind_byte(UnitKind::City);
