@@ -123,6 +123,7 @@ void reset_hud_for_match(Hud& hud) {
   hud.scuttle_confirm.reset();
   hud.last_shots.clear();
   hud.click_prompt.reset();
+  hud.tap_mark.reset();
   hud.pause_open = false;
   hud.help_over_pause = false;
   hud.surrender_armed = false;

@@ -407,6 +407,13 @@ struct Hud {
   std::optional<PhonePanelLayout> phone_layout;
   std::array<std::pair<f32, f32>, 4> view_footprint{};
   std::optional<std::pair<f32, f32>> touch_aim;
+  // The mark of the last tap on the map that gave no order: the tapped screen
+  // point and the HUD clock then. Playing the item by key takes it away.
+  struct TapMark {
+    ui::Pos2 at;
+    f32 time = 0;
+  };
+  std::optional<TapMark> tap_mark;
   // The touch layout's chip of what a tap would do, shown by the touch bar;
   // cleared at the start of every frame and set by that frame's prompts.
   struct TouchChip {

@@ -423,6 +423,9 @@ TEST_F(HudActions_, AWorldTapWhilePausedOrWaitingShowsItsSentence) {
     EXPECT_EQ(w().hud.refusal_caption->text, c.text) << c.name;
     EXPECT_EQ(w().hud.hand.drag.kind, hud::HandDragKind::Idle) << c.name;
     EXPECT_EQ(w().hud.aim_mode, 0) << c.name;
+    ASSERT_TRUE(w().hud.tap_mark) << c.name;
+    EXPECT_EQ(w().hud.tap_mark->at, (ui::Pos2{100, 100})) << c.name;
+    w().hud.tap_mark.reset();
     w().paused = false;
     session().match.gate.reset();
   }

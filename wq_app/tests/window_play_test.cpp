@@ -430,15 +430,18 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   EXPECT_FALSE(on_escape(w(), false));
   EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_TRUE(on_escape(w(), false));
-  // The front end's pages go back to the home page, the campaign page to the
-  // single-player page it opens from.
+  // The front end's pages go back to the home page, dropping the page's own
+  // state, the campaign page to the single-player page it opens from (its
+  // state kept).
   struct Page {
     hud::MenuPage from, to;
   };
   for (const Page p : {Page{1, 0}, Page{2, 0}, Page{3, 0}, Page{4, 1}}) {
     w().hud.menu_page = p.from;
+    w().hud.multiplayer_page_state = 3;
     EXPECT_FALSE(on_escape(w(), false)) << int{p.from};
     EXPECT_EQ(w().hud.menu_page, p.to) << int{p.from};
+    EXPECT_EQ(w().hud.multiplayer_page_state, p.to == 0 ? 0 : 3) << int{p.from};
   }
 }
 
@@ -1234,6 +1237,38 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
   EXPECT_TRUE(s().pending.empty());
 }
 
+// A tap on the map that gives no order leaves its mark; while it stands, the
+// touch aim taken up keeps its press point, which letting the aim go clears.
+TEST_F(WindowPlay, TheTouchAimKeepsItsPressPointWhileATapsMarkStands) {
+  spawn();
+  const ui::Pos2 first = point_at(beside_realm());
+  touch_aim_start(w(), first);
+  ASSERT_TRUE(w().touch_aim);
+  EXPECT_FALSE(w().touch_press) << "no tap's mark yet";
+
+  // The tap gives no order (the realm has no culture): its mark is the point
+  // and the time, and the card goes back.
+  s().pending.clear();
+  const ui::Pos2 tapped{first.x + 5, first.y + 3};
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TapAt{tapped.x, tapped.y}));
+  EXPECT_TRUE(s().pending.empty());
+  ASSERT_TRUE(w().hud.tap_mark);
+  EXPECT_EQ(w().hud.tap_mark->at, tapped);
+  EXPECT_EQ(w().hud.tap_mark->time, w().frame.seconds);
+
+  const ui::Pos2 second{first.x + 20, first.y + 10};
+  touch_aim_start(w(), second);
+  EXPECT_EQ(w().touch_press, std::optional(second));
+  // Off the ground the aim is not taken up, nor is the press point moved.
+  touch_aim_start(w(), {-5000, -5000});
+  EXPECT_EQ(w().touch_press, std::optional(second));
+
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchAimReleased{}));
+  EXPECT_FALSE(w().touch_aim);
+  EXPECT_FALSE(w().touch_press);
+  EXPECT_FALSE(w().hud.touch_aim);
+}
+
 // A right click on the realm's own front label opens the ring on the attack
 // behind it: within 36 pixels to the side and 16 above or below, the nearest
 // label of the realm's; a label of another realm's, or one farther off, does not.
@@ -1273,16 +1308,31 @@ TEST_F(WindowPlay, ARightClickOnAnOwnFrontLabelOpensTheRingOnItsAttack) {
                            w().hud.click_prompt->attack == 41;
     EXPECT_EQ(on_attack, c.on_attack) << c.name;
   }
-  // Paused, the click says so as the HUD's hint and opens nothing.
-  w().hud.click_prompt.reset();
-  w().hud.hint.reset();
+  // Held by the session's pause, the click says so as the HUD's hint and opens
+  // nothing; the game paused offline still takes it.
+  struct Paused {
+    std::string_view name;
+    bool offline_pause, session_holds, opens;
+  } paused[] = {
+      {"the session's match held", false, true, false},
+      {"the session's match running", false, false, true},
+      {"the game paused offline", true, false, true},
+  };
   s().screen.front_labels = {label(0, 0, me())};
-  w().paused = true;
-  world_click(w(), at);
-  EXPECT_FALSE(w().hud.click_prompt);
-  ASSERT_TRUE(w().hud.hint);
-  EXPECT_EQ(w().hud.hint->text, PAUSED_NOTICE);
+  for (const Paused& c : paused) {
+    w().hud.click_prompt.reset();
+    w().hud.hint.reset();
+    w().paused = c.offline_pause;
+    w().hud.online_status = hud::OnlineStatus{.match_held = c.session_holds};
+    world_click(w(), at);
+    EXPECT_EQ(w().hud.click_prompt.has_value(), c.opens) << c.name;
+    EXPECT_EQ(w().hud.hint.has_value(), !c.opens) << c.name;
+    if (w().hud.hint) {
+      EXPECT_EQ(w().hud.hint->text, PAUSED_NOTICE) << c.name;
+    }
+  }
   w().paused = false;
+  w().hud.online_status.reset();
 }
 
 // I takes up the culture card, a second I plays an item that needs no aim: the
@@ -1297,12 +1347,14 @@ TEST_F(WindowPlay, IPlaysAnUnaimedCultureItemOnlyForARealmInPlay) {
   s().pending.clear();
   press(SDL_SCANCODE_I);
   EXPECT_EQ(s().controls.tool.kind, TOOL_CULTURE_ITEM);
+  w().hud.tap_mark = hud::Hud::TapMark{{50, 60}, 1};
   press(SDL_SCANCODE_I);
   EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
   ASSERT_EQ(s().pending.size(), 1u);
   EXPECT_TRUE(s().pending.back().action.is<sim::actions::UseItem>());
   EXPECT_TRUE(w().hud.hand.burst_card_out) << "the card flies out";
   EXPECT_EQ(w().hud.hand.burst_culture, static_cast<u8>(sim::Culture::Egypt));
+  EXPECT_FALSE(w().hud.tap_mark) << "the played card takes the tap's mark away";
 
   s().pending.clear();
   w().hud.hand.burst_card_out = false;

@@ -203,6 +203,9 @@ struct WindowState {
   LayoutState layout;
   InputState input;
   std::optional<TouchAim> touch_aim;
+  // Where the aim was last taken up while a tap's mark stood on the map
+  // (interface points); let go with the aim.
+  std::optional<ui::Pos2> touch_press;
   ui::touch::TouchGestures touch;
   TouchTapRecord touch_taps;
   // The touch layout's mouse as fingers, the device its touches are said to come

@@ -416,6 +416,8 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
 
 void show_notice(WindowState& w, std::string text) { hud::set_refusal_caption(w.hud, text, w.frame.seconds); }
 
+bool online_match_paused(const WindowState& w) { return w.hud.online_status && w.hud.online_status->match_held; }
+
 std::optional<std::string_view> pause_or_start_text(const WindowState& w) {
   if (!w.session) return std::nullopt;
   if (w.paused) return PAUSED_NOTICE;
@@ -424,7 +426,11 @@ std::optional<std::string_view> pause_or_start_text(const WindowState& w) {
 }
 
 bool pause_or_start_hint(WindowState& w) {
-  const std::optional<std::string_view> text = pause_or_start_text(w);
+  if (!w.session) return false;
+  // Only the session's pause stops these: offline the paused game still takes them.
+  const std::optional<std::string_view> text = online_match_paused(w)                    ? PAUSED_NOTICE
+                                               : view::match_waiting(w.session->match) ? WAIT_NOTICE
+                                                                                        : std::optional<std::string_view>{};
   if (text) hud::show_hud_hint(w.hud, std::string(*text), w.frame.seconds);
   return text.has_value();
 }
@@ -933,11 +939,22 @@ bool order_selected_warships(WindowState& w, u32 tile) {
   return queued;
 }
 
+namespace {
+
+// A tap that gave no order: the card goes back to the hand, the aim is put
+// away and the tap's mark is left where it fell.
+void mark_tap(WindowState& w, ui::Pos2 at) {
+  hud::return_hand_card(w.hud, at, w.frame.seconds);
+  w.session->controls.tool = ArmedTool{};
+  w.hud.tap_mark = hud::Hud::TapMark{at, w.frame.seconds};
+}
+
+}  // namespace
+
 void world_tap(WindowState& w, ui::Pos2 at) {
   if (!w.session) return;
   if (send_refusal_check(w)) {
-    hud::return_hand_card(w.hud, at, w.frame.seconds);
-    w.session->controls.tool = ArmedTool{};
+    mark_tap(w, at);
     return;
   }
   MatchSession& s = *w.session;
@@ -945,8 +962,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   const std::optional<u32> tile = tile_under_point(w, at);
   const bool acts = realm_acts(m, s.local_realm) && m.players[*s.local_realm].start.has_value();
   if (!tile || !acts || s.replay_playback) {
-    hud::return_hand_card(w.hud, at, w.frame.seconds);
-    s.controls.tool = ArmedTool{};
+    mark_tap(w, at);
     return;
   }
   const u16 realm = *s.local_realm;
@@ -965,8 +981,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
     if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem)) s.controls.tool = ArmedTool{};
     return;
   }
-  hud::return_hand_card(w.hud, at, w.frame.seconds);
-  s.controls.tool = ArmedTool{};
+  mark_tap(w, at);
 }
 
 void world_click(WindowState& w, ui::Pos2 at) {

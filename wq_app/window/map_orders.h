@@ -72,9 +72,13 @@ void show_notice(WindowState& w, std::string text);
 // Shows "The match is paused." or "Wait for the start." when one holds, and
 // says whether it did (the command then stops).
 bool send_refusal_check(WindowState& w);
-// The same two texts as the HUD's one-line hint: the right click on the world
-// and the air-focus key say so there.
+// Whether the online session's record says its match is held by a pause.
+bool online_match_paused(const WindowState& w);
+// The sentence of the notice: the game paused, or the match waiting for its
+// start.
 std::optional<std::string_view> pause_or_start_text(const WindowState& w);
+// The same two texts as the HUD's one-line hint, for the right click on the
+// world and the air-focus key; of the pauses only the session's counts.
 bool pause_or_start_hint(WindowState& w);
 
 // An order for the local realm onto the pending list. An order whose rules the

@@ -184,9 +184,11 @@ void culture_item_key(WindowState& w) {
   const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
   if (!o) return;
   queue_order(w, o->action);
-  if (const sim::CultureCard* card = sim::culture_by_id(realm.culture))
+  if (const sim::CultureCard* card = sim::culture_by_id(realm.culture)) {
     hud::start_view_tween(w.hud.hand, std::nullopt, std::nullopt, w.frame.seconds, static_cast<u8>(card->item),
                           static_cast<u8>(realm.culture));
+    w.hud.tap_mark.reset();
+  }
 }
 
 // Online the pause key asks the pause check: its order goes out, and of its
@@ -440,10 +442,12 @@ bool on_escape(WindowState& w, bool match_view) {
       leave_to_menu(w);
       return false;
     }
-    // A page of the front end goes back to the home page; the campaign page
-    // goes back to the single-player page it opens from.
+    // A page of the front end goes back to the home page, dropping the page's
+    // own state as the Home button does; the campaign page goes back to the
+    // single-player page it opens from.
     if (hud.menu_flag && hud.menu_page != 0) {
       hud.menu_page = hud.menu_page == CAMPAIGN_PAGE ? SINGLE_PLAYER_PAGE : 0;
+      if (hud.menu_page == 0) hud.multiplayer_page_state = 0;
       return false;
     }
     return hud.menu_flag && !w.session;

@@ -35,6 +35,11 @@ void touch_aim_start(WindowState& w, ui::Pos2 at) {
   w.touch_aim = TouchAim{g->x, g->z, at, start_open(w.session->match)};
   // The HUD reads the aim at once, not only from the next frame's projection.
   w.hud.touch_aim = std::pair{at.x, at.y};
+  if (w.hud.tap_mark) w.touch_press = at;
+}
+
+bool own_unit_selected(const WindowState& w) {
+  return w.session && hud::own_unit_selected(w.session->controls.selected_unit, w.session->match, w.session->local_realm);
 }
 
 void touch_send_at_aim(WindowState& w, u8 button) {
@@ -54,8 +59,8 @@ void touch_send_at_aim(WindowState& w, u8 button) {
   // What the attack there would carry, for the tag's "sent" over the target:
   // the button's share, 1 % for button 0 and all troops past button 1.
   MatchSession& s = *w.session;
-  const bool preview = w.hud.target.foreign && hud::attack_aim_mode(w.hud.aim_mode) && s.local_realm &&
-                       !hud::own_unit_selected(s.controls.selected_unit, s.match, s.local_realm);
+  const bool preview =
+      w.hud.target.foreign && hud::attack_aim_mode(w.hud.aim_mode) && s.local_realm && !own_unit_selected(w);
   if (preview) {
     const f32 share = button == 0 ? 0.01f : button == 1 ? attack_share(w) : 1.0f;
     w.hud.target.last_send =
@@ -73,6 +78,7 @@ void touch_send_at_aim(WindowState& w, u8 button) {
 
 void release_touch_aim(WindowState& w) {
   w.touch_aim.reset();
+  w.touch_press.reset();
   w.hud.touch_aim.reset();
   w.input.pointer_pos.reset();
   log::info(LOG_WINDOW, "touch: the aim let go");
