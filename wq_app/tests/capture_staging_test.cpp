@@ -1474,28 +1474,28 @@ TEST(PhoneNetPages, TestDataAndStaging) {
   // Every page starts from its own reset: the form after the chat room shows
   // no lobby, chat or error.
   hud::Hud hud = hud::new_hud({}, {}, true);
-  show_online_test_page(hud, 2);
+  stage_net_page(hud, 2);
   ASSERT_TRUE(hud.net->form.error);
-  show_online_test_page(hud, 11);
+  stage_net_page(hud, 11);
   ASSERT_TRUE(hud.net->view && hud.net->view->lobby);
   EXPECT_EQ(hud.net->room_tab, 1);
   EXPECT_FALSE(hud.net->view->chat.empty());
   EXPECT_FALSE(hud.net->form.error);
-  show_online_test_page(hud, 0);
+  stage_net_page(hud, 0);
   EXPECT_FALSE(hud.net->view);
   EXPECT_FALSE(hud.net->room_lobby_id);
   EXPECT_FALSE(hud.net->form.error);
   EXPECT_EQ(hud.menu_page, 2);
-  show_online_test_page(hud, 3);
+  stage_net_page(hud, 3);
   ASSERT_TRUE(hud.net->view);
   ASSERT_EQ(hud.net->view->lobbies.size(), 5u);
   EXPECT_EQ(hud.net->view->lobbies[0].id, 3u);
-  show_online_test_page(hud, 20);
+  stage_net_page(hud, 20);
   EXPECT_TRUE(hud.net->view->lobbies.empty());
-  show_online_test_page(hud, 17);
+  stage_net_page(hud, 17);
   EXPECT_EQ(hud.net->lobby.teams.warned_teams, (std::vector<u8>{0, 0, 0, 1}));
   EXPECT_EQ(hud.net->view->lobby->members.size(), 4u);
-  show_online_test_page(hud, 19);
+  stage_net_page(hud, 19);
   EXPECT_TRUE(hud.net->lobby.teams.teams_locked);
   EXPECT_EQ(hud.net->view->lobby->you, 2);
 
