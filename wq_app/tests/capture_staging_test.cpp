@@ -824,7 +824,7 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
                                       "nobody brings 3 to the disc, erodes with 50.0% of its land, weight 1.250"}));
 
-  PushArea area{.inside = {1, 2, 3}, .outside = {4, 5}, .front_in = 0, .front_out = 4, .pusher = 1, .other = 2};
+  SpearheadTally area{.inside = {1, 2, 3}, .outside = {4, 5}, .front_in = 0, .front_out = 4, .pusher = 1, .other = 2};
   const std::vector<u16> owners = {0, 1, 1, 2, 1, 0};
   EXPECT_EQ(disc_report(area, owners), "taken in the disc 2 (2.0 tiles deep over its 0 front tiles), outside it within "
                                        "90 tiles 1 (0.2 deep over 4)");
