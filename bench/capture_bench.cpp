@@ -153,7 +153,7 @@ void BM_PageFrameLobbyRoom(benchmark::State& state) {
   CaptureBenchStage& s = capture_bench_stage();
   app::PageView view = app::new_page_view(s.gpu->gpu(), 1600, 900, 1.0f);
   hud::Hud hud = hud::new_hud({}, game::MatchChoices{}, true);
-  app::show_online_test_page(hud, 10);
+  app::stage_net_page(hud, 10);
   for (auto _ : state) {
     auto actions = app::page_frame(view, s.gpu->gpu(), hud, {}, std::nullopt, nullptr);
     benchmark::DoNotOptimize(actions);

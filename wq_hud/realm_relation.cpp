@@ -45,7 +45,7 @@ RealmRelation realm_relation(const sim::Match& m, u16 a, u16 b) {
   const sim::Realm& them = m.players[b];
   const u32 now = m.tick;
   RealmRelation r;
-  const sim::Alliance* alliance = sim::alliance_of(m, a, b);
+  const sim::Alliance* alliance = sim::pair_alliance(m, a, b);
   if (alliance) r.alliance_left = alliance->until > now ? alliance->until - now : 0u;
   r.their_traitor_left = left_until(now, them.traitor_until);
   r.my_traitor_left = left_until(now, me.traitor_until);

@@ -132,7 +132,7 @@ std::string drop_line(const AirliftDrop& d, const Match& m) {
     if (d.pocketed) line += fmt::format("; pocket t{} {} tiles", d.pocket_tick, d.pocket_tiles);
     line += fmt::format("; pocket +30s {} +60s {} +120s {} +300s {} end {}; victim spent {}K", optional_number_text(d.region_30s),
                         optional_number_text(d.region_60s), optional_number_text(d.region_120s), optional_number_text(d.region_300s),
-                        optional_number_text(airhead_region_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
+                        optional_number_text(pocket_size(m, d.owner, d.airhead_tile)), fmt_fixed(d.victim_spent / 1000.0, 0));
     return line;
   }
   if (d.joined) return line + fmt::format("; came down on its airhead t{} +{}K", d.joined->tick, fmt_fixed(d.joined->troops / 1000.0, 1));
@@ -289,7 +289,7 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
     if (!d.raised) continue;
     const std::array<std::optional<u32>*, 4> regions{&d.region_30s, &d.region_60s, &d.region_120s, &d.region_300s};
     for (usize i = 0; i < POCKET_AFTER.size(); ++i) {
-      if (now == d.raised_tick + POCKET_AFTER[i]) *regions[i] = airhead_region_size(m, d.owner, d.airhead_tile);
+      if (now == d.raised_tick + POCKET_AFTER[i]) *regions[i] = pocket_size(m, d.owner, d.airhead_tile);
     }
     if (d.fate == AIRHEAD_STANDING) follow_pushes(d, m);
   }
@@ -320,7 +320,7 @@ std::string airlift_census_lines(const AirliftTally& t, const Match& m) {
 
 void print_airlift_census(std::string& out, const AirliftTally& t, const Match& m) { out += airlift_census_lines(t, m); }
 
-std::optional<u32> airhead_region_size(const Match& m, u16 realm, u32 tile) {
+std::optional<u32> pocket_size(const Match& m, u16 realm, u32 tile) {
   if (tile >= m.tile_owner.size() || m.tile_owner[tile] != realm) return std::nullopt;
   std::set<u32> reached{tile};
   std::vector<u32> stack{tile};

@@ -86,7 +86,7 @@ void print_airlift_census(std::string& out, const AirliftTally& tally, const sim
 
 // The size of the piece of the realm's land that holds the tile, counted to
 // 20000 at the most; none when the tile is not the realm's.
-std::optional<u32> airhead_region_size(const sim::Match& match, u16 realm, u32 tile);
+std::optional<u32> pocket_size(const sim::Match& match, u16 realm, u32 tile);
 // The middle value (the mean of the two middle ones for an even count); none for no values.
 std::optional<f64> median_of(std::vector<i64> values);
 

@@ -115,7 +115,7 @@ f64 feeling_of(const Match& match, u16 a, u16 b) {
   return it == match.diplomacy->opinion.end() ? 0.0 : it->second;
 }
 
-const Alliance* alliance_of(const Match& match, u16 a, u16 b) { return find_alliance(match, a, b); }
+const Alliance* pair_alliance(const Match& match, u16 a, u16 b) { return find_alliance(match, a, b); }
 
 std::vector<Alliance> alliances_of(const Match& match, u16 realm) {
   std::vector<Alliance> found;
@@ -137,7 +137,7 @@ bool renewal_asked(const Match& match, u16 from, u16 to) {
 }
 
 bool renewal_declined(const Match& match, u16 a, u16 b) {
-  const Alliance* al = alliance_of(match, a, b);
+  const Alliance* al = pair_alliance(match, a, b);
   if (al == nullptr) return false;
   return std::any_of(match.diplomacy->declined_renewals.begin(), match.diplomacy->declined_renewals.end(), [&](const DeclinedRenewal& d) {
     return d.declining == a && d.asking == b && d.tick == al->since;
@@ -227,7 +227,7 @@ std::optional<std::string_view> extend_alliance(Match& match, u16 realm, u16 wit
 
 std::optional<std::string_view> decline_renewal(Match& match, u16 realm, u16 with) {
   if (const Refusal no = player_checks(match, realm, with)) return no;
-  const Alliance* al = alliance_of(match, realm, with);
+  const Alliance* al = pair_alliance(match, realm, with);
   if (al == nullptr) return "not allied";
   if (!renewal_asked(match, with, realm)) return "no renewal asked";
   std::erase_if(match.diplomacy->renewal_requests,

@@ -30,7 +30,7 @@ inline constexpr u32 EMBARGO_TICKS = 3000;
 // How `a` feels about `b` (0 when it never changed).
 f64 feeling_of(const Match& match, u16 a, u16 b);
 // The alliance of the pair (either order), or none.
-const Alliance* alliance_of(const Match& match, u16 a, u16 b);
+const Alliance* pair_alliance(const Match& match, u16 a, u16 b);
 // The alliances naming the realm, in list order.
 std::vector<Alliance> alliances_of(const Match& match, u16 realm);
 // A request from -> to is pending.

@@ -147,7 +147,7 @@ std::vector<std::string> wanderburg_status_lines(const view::View& v, const sim:
   return view::wanderburg_aim_lines(v.orbit, m, fraction);
 }
 
-std::string spearhead_tally_text(const PushArea& tally, std::span<const u16> owners) {
+std::string spearhead_tally_text(const SpearheadTally& tally, std::span<const u16> owners) {
   return disc_report(tally, owners);
 }
 

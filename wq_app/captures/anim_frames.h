@@ -92,7 +92,7 @@ std::vector<std::string> route_walk_lines(const view::View& view, const sim::Mat
 // The Wanderburgs' status (their aim and what it holds) at the share of the tick.
 std::vector<std::string> wanderburg_status_lines(const view::View& view, const sim::Match& match, f32 fraction);
 // The spearhead's tally against the tile owners as they now stand.
-std::string spearhead_tally_text(const PushArea& tally, std::span<const u16> owners);
+std::string spearhead_tally_text(const SpearheadTally& tally, std::span<const u16> owners);
 // Whether the warning-shot watch lets frame `number` (from 1) be written now;
 // the watch takes the match's news first.
 bool warning_shot_frame_ready(WarningWatch& watch, u32 number, const sim::Match& match);

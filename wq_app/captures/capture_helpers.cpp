@@ -160,7 +160,7 @@ std::string press_update_now(hud::Hud& hud) {
   const std::optional<platform::Release> release = hud::update_banner_state(section);
   if (section.dismissed || !release) return "--press-update-now: no banner (the check found nothing newer)";
   if (section.phone) return "--press-update-now: the phone's own download is drawn, never fetched in a capture; nothing pressed";
-  if (hud::update_pending(section) == hud::CHOICE_DOWNLOAD)
+  if (hud::update_pending(section) == hud::BannerChoice::Download)
     return "--press-update-now: the banner offers Download, as this program was not installed by Velmora.exe; nothing "
            "pressed";
   const auto started = [&] {

@@ -62,7 +62,7 @@ struct CaptureWorld {
   std::optional<u32> hull_pin;       // a tile a staged Wanderburg is held on
   std::vector<StagedFlight> staged_flights;
   // What the staged spearhead had to take, for every animation frame to report.
-  std::optional<PushArea> spearhead_tally;
+  std::optional<SpearheadTally> spearhead_tally;
   // What the staged breach had to take, reported the same way.
   std::optional<BreachTally> breach_tally;
   // The staged hull's march of `--route`, which the animation strip's ticks hold it to.

@@ -149,7 +149,7 @@ void renewal_report(Rig& rig, std::string_view word, u16 seat, std::optional<u16
     asks.push_back(fmt::format("({} asked {} at {})", r.asking, r.asked, r.tick));
   std::string alliance = "None";
   if (ally)
-    if (const sim::Alliance* a = sim::alliance_of(m, seat, *ally))
+    if (const sim::Alliance* a = sim::pair_alliance(m, seat, *ally))
       alliance = fmt::format("Some(({}, {}))", a->since, a->until > m.tick ? a->until - m.tick : 0);
   rig.line(fmt::format("{}: declined [{}], renewal asks [{}], alliance (created, left) {}", word,
                        fmt::join(declined, ", "), fmt::join(asks, ", "), alliance));

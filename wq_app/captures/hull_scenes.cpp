@@ -753,16 +753,16 @@ u32 put_held_hull(sim::Match& m, u16 realm, u32 tile, u32 stunned_until) {
                                                  .level = 1});
 }
 
-PushArea spearhead_area(const sim::Match& m, u16 pusher, u16 other, u32 hull, std::span<const u32> front) {
+SpearheadTally spearhead_area(const sim::Match& m, u16 pusher, u16 other, u32 hull, std::span<const u32> front) {
   const sim::TileMap& map = *m.map;
-  PushArea a{.pusher = pusher, .other = other};
+  SpearheadTally a{.pusher = pusher, .other = other};
   // The other realm's tiles within the band round the hull, those within the disc apart.
   view::split_disc_tiles(m, hull, static_cast<u32>(PUSH_BAND), other, PUSH_DISC, a.inside, a.outside);
   for (const f64 d : front_distances_within(map, front, hull)) ++(d <= PUSH_DISC ? a.front_in : a.front_out);
   return a;
 }
 
-std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 framed) {
+std::optional<SpearheadTally> stage_spearhead(CaptureWorld& w, const Options& o, u32 framed) {
   sim::Match& m = w.match();
   const FramedRealm f = framed_realm(m, framed);
   const std::string name = realm_name_or_nobody(m, f.realm);
@@ -777,7 +777,7 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 f
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return std::nullopt;
   const u32 push = view::nearest_listed_tile(m, front, hull).value_or(hull);
-  const PushArea area = spearhead_area(m, f.realm, *rival, hull, front);
+  const SpearheadTally area = spearhead_area(m, f.realm, *rival, hull, front);
   if (const std::optional<u32> old = sim::fortress_of(m, f.realm)) m.units[*old].alive = false;
   const u32 slot = put_held_hull(m, f.realm, hull, o.guns_cold ? m.tick + 100000 : 0);
   w.say(fmt::format("{} pushes into {} at ({},{}) beside its Wanderburg at ({},{}){}: {} of the front within {:.0f} "

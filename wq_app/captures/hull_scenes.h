@@ -128,13 +128,13 @@ void stage_approach(CaptureWorld& world, const Options& options, u32 framed);
 u32 put_held_hull(sim::Match& match, u16 realm, u32 tile, u32 stunned_until);
 // What a push beside a hull at the tile has to take: the neighbour's tiles
 // within 30 of it and from 30 to 90, and the front tiles counted alike.
-PushArea spearhead_area(const sim::Match& match, u16 pusher, u16 other, u32 hull, std::span<const u32> front);
+SpearheadTally spearhead_area(const sim::Match& match, u16 pusher, u16 other, u32 hull, std::span<const u32> front);
 
 // `--demo-spearhead` (with `--guns-cold`, `--as-victim`): the framed realm's
 // held Wanderburg beside its main neighbour and a push of its into that
 // neighbour, played one tick; the seat, the selection, the hull pin and the
 // camera on the push; what the push has to take, for later frames to report.
-std::optional<PushArea> stage_spearhead(CaptureWorld& world, const Options& options, u32 framed);
+std::optional<SpearheadTally> stage_spearhead(CaptureWorld& world, const Options& options, u32 framed);
 // `--demo-wb-tags`: the framed realm's Wanderburg leads a Spearhead into its
 // main neighbour for 61 ticks, the realm beamed on top, for the war board's row.
 void stage_wb_tags(CaptureWorld& world, bool focus, bool hud_as_player, u32 framed);

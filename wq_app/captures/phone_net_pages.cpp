@@ -60,7 +60,7 @@ std::vector<ui::Event> capture_key_events(const cli::KeyPress& k) {
 Result<void> typing_picture(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud, usize page,
                             std::string_view name, std::string_view field, const std::filesystem::path& path,
                             const std::function<void(std::string_view)>& out) {
-  show_online_test_page(hud, page);
+  stage_net_page(hud, page);
   ui::GameKeyboard kb;
   const bool old_flag = hud.game_keyboard;
   hud.game_keyboard = true;
@@ -298,7 +298,7 @@ Result<void> phone_net_capture(const Options& o, const std::filesystem::path& pa
   const std::optional<std::string_view> popover =
       o.lobby_popover ? std::optional<std::string_view>(*o.lobby_popover) : std::nullopt;
   for (usize page = 0; page < NET_PAGES.size(); ++page) {
-    show_online_test_page(hud, page);
+    stage_net_page(hud, page);
     hud::select_match_panel_page(hud, section, popover);
     for (int i = 0; i < 4; ++i) WQ_TRY(front_end_frame(view, g, hud, {}, std::nullopt, nullptr));
     for (const cli::KeyPress& k : o.keys) WQ_TRY(front_end_frame(view, g, hud, capture_key_events(k), std::nullopt, nullptr));

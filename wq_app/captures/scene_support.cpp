@@ -74,7 +74,7 @@ std::vector<std::string> siege_contributor_lines(const sim::Match& m, std::span<
   return out;
 }
 
-std::string disc_report(const PushArea& a, std::span<const u16> owners) {
+std::string disc_report(const SpearheadTally& a, std::span<const u16> owners) {
   return push_text("disc", held_by(a.inside, owners, a.pusher), a.front_in, held_by(a.outside, owners, a.pusher),
                    a.front_out);
 }

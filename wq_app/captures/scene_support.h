@@ -69,7 +69,7 @@ std::vector<std::string> siege_contributor_lines(const sim::Match& match, std::s
 
 // What a push beside a hull took: the tiles inside its disc and in the band
 // outside, the front tiles inside and outside, the pushing and the other realm.
-struct PushArea {
+struct SpearheadTally {
   std::vector<u32> inside;
   std::vector<u32> outside;
   u64 front_in = 0;
@@ -79,7 +79,7 @@ struct PushArea {
 };
 // "taken in the disc {} ({:.1} tiles deep over its {} front tiles), outside it
 // within {:.0} tiles {} ({:.1} deep over {})".
-std::string disc_report(const PushArea& area, std::span<const u16> owners);
+std::string disc_report(const SpearheadTally& area, std::span<const u16> owners);
 // What a push through a breach took: the victim's tiles in the breach and
 // those beside it within 90 tiles of its middle tile, the victim's front tiles
 // in it and beside it, the pushing realm and the realm pushed into.

@@ -824,7 +824,7 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
                                       "nobody brings 3 to the disc, erodes with 50.0% of its land, weight 1.250"}));
 
-  PushArea area{.inside = {1, 2, 3}, .outside = {4, 5}, .front_in = 0, .front_out = 4, .pusher = 1, .other = 2};
+  SpearheadTally area{.inside = {1, 2, 3}, .outside = {4, 5}, .front_in = 0, .front_out = 4, .pusher = 1, .other = 2};
   const std::vector<u16> owners = {0, 1, 1, 2, 1, 0};
   EXPECT_EQ(disc_report(area, owners), "taken in the disc 2 (2.0 tiles deep over its 0 front tiles), outside it within "
                                        "90 tiles 1 (0.2 deep over 4)");
@@ -1474,28 +1474,28 @@ TEST(PhoneNetPages, TestDataAndStaging) {
   // Every page starts from its own reset: the form after the chat room shows
   // no lobby, chat or error.
   hud::Hud hud = hud::new_hud({}, {}, true);
-  show_online_test_page(hud, 2);
+  stage_net_page(hud, 2);
   ASSERT_TRUE(hud.net->form.error);
-  show_online_test_page(hud, 11);
+  stage_net_page(hud, 11);
   ASSERT_TRUE(hud.net->view && hud.net->view->lobby);
   EXPECT_EQ(hud.net->room_tab, 1);
   EXPECT_FALSE(hud.net->view->chat.empty());
   EXPECT_FALSE(hud.net->form.error);
-  show_online_test_page(hud, 0);
+  stage_net_page(hud, 0);
   EXPECT_FALSE(hud.net->view);
   EXPECT_FALSE(hud.net->room_lobby_id);
   EXPECT_FALSE(hud.net->form.error);
   EXPECT_EQ(hud.menu_page, 2);
-  show_online_test_page(hud, 3);
+  stage_net_page(hud, 3);
   ASSERT_TRUE(hud.net->view);
   ASSERT_EQ(hud.net->view->lobbies.size(), 5u);
   EXPECT_EQ(hud.net->view->lobbies[0].id, 3u);
-  show_online_test_page(hud, 20);
+  stage_net_page(hud, 20);
   EXPECT_TRUE(hud.net->view->lobbies.empty());
-  show_online_test_page(hud, 17);
+  stage_net_page(hud, 17);
   EXPECT_EQ(hud.net->lobby.teams.warned_teams, (std::vector<u8>{0, 0, 0, 1}));
   EXPECT_EQ(hud.net->view->lobby->members.size(), 4u);
-  show_online_test_page(hud, 19);
+  stage_net_page(hud, 19);
   EXPECT_TRUE(hud.net->lobby.teams.teams_locked);
   EXPECT_EQ(hud.net->view->lobby->you, 2);
 

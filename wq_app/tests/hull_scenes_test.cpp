@@ -555,7 +555,7 @@ TEST(StagedPushes, TheFrontAndWhatThePushHasToTake) {
   EXPECT_EQ(view::nearest_listed_tile(m, std::vector<u32>{at(10, 2), at(10, 0)}, at(5, 1)), at(10, 2))
       << "the first of equals in the list's order";
   EXPECT_EQ(view::nearest_listed_tile(m, {}, at(5, 1)), std::nullopt);
-  const PushArea a = spearhead_area(m, 1, 2, at(5, 1), front);
+  const SpearheadTally a = spearhead_area(m, 1, 2, at(5, 1), front);
   // Within 30: columns 10 to 34 in the outer rows, to 35 in the middle one; to 90: to 94 and 95.
   EXPECT_EQ(a.inside.size(), 76u);
   EXPECT_EQ(a.outside.size(), 180u);
@@ -918,7 +918,7 @@ TEST_F(HullScenesPlayed, APushBesideAWanderburg) {
     o.guns_cold = true;
     o.hud_as_player = true;
     o.as_victim = victim;
-    const std::optional<PushArea> tally = stage_spearhead(s.w, o, 0);
+    const std::optional<SpearheadTally> tally = stage_spearhead(s.w, o, 0);
     ASSERT_TRUE(tally);
     const std::string all = ::testing::PrintToString(s.lines);
     ASSERT_GE(s.lines.size(), 3u) << all;

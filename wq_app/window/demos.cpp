@@ -276,11 +276,11 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
         // The staged pages put the test relay's address in the form: the
         // player's own comes back at the end.
         d.kept_text = hud.net->form.form.server;
-        show_online_test_page(hud, NET_PAGE_FORM);
+        stage_net_page(hud, NET_PAGE_FORM);
         break;
-      case 13: show_online_test_page(hud, NET_PAGE_BROWSER); break;
-      case 15: show_online_test_page(hud, NET_PAGE_LOBBY); break;
-      case 17: show_online_test_page(hud, NET_PAGE_CHAT); break;
+      case 13: stage_net_page(hud, NET_PAGE_BROWSER); break;
+      case 15: stage_net_page(hud, NET_PAGE_LOBBY); break;
+      case 17: stage_net_page(hud, NET_PAGE_CHAT); break;
       case 19: {
         hud::LobbyUiState& net = *hud.net;
         net.view.reset();

@@ -20,7 +20,7 @@ constexpr std::string_view TEST_VERSION = "1.0.14";
 constexpr u8 TEST_MODE_STRIP_TOAST = 2;
 // The staging codes of the pages.
 namespace net_page {
-enum : usize {
+enum NetPage : usize {
   FORM, FORM_ADVANCED, FORM_ERROR, BROWSER, BROWSER_CODE, PROMPT, CREATE, CREATE_MODE, DIALLING, STARTING,
   HOST_PLAYERS, HOST_CHAT, HOST_MATCH, MEMBER_PLAYERS, MEMBER_MATCH, HOST_TEAMS, MEMBER_TEAMS, HOST_WARN,
   HOST_TEAMS_LOCKED, MEMBER_TEAMS_LOCKED, BROWSER_EMPTY
@@ -155,7 +155,7 @@ net::SessionView phone_lobby_chat(const net::LobbyState& lobby, std::vector<u8> 
   return v;
 }
 
-void show_online_test_page(hud::Hud& hud, usize page) {
+void stage_net_page(hud::Hud& hud, usize page) {
   using namespace net_page;
   if (!hud.net) hud.net = std::make_shared<hud::LobbyUiState>();
   hud::LobbyUiState& net = *hud.net;

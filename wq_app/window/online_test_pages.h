@@ -47,7 +47,7 @@ inline constexpr std::string_view TEST_RELAY = "wss://relay.invalid/";
 // Shows an online page filled from the test data (0 the form, 3 the lobby
 // browser, 10 a lobby's players, 11 its chat): its page state goes into the
 // HUD; the caller draws.
-void show_online_test_page(hud::Hud& hud, usize page);
+void stage_net_page(hud::Hud& hud, usize page);
 
 // The test lobby's host.
 inline constexpr std::string_view TEST_HOST_NAME = "Mira";

@@ -82,13 +82,13 @@ void event_lines(const AllianceWatch& watch, const sim::Match& m, u16 you, const
       line(fmt::format("{} sent you {}", party_name(m, d->from), gift(*d)), FeedPriority::Yours, NEWS_GREEN);
   } else if (const auto* n = e.get_if<ev::RenewalDeclined>()) {
     if (n->by == you) {
-      const sim::Alliance* al = sim::alliance_of(m, you, n->from);
+      const sim::Alliance* al = sim::pair_alliance(m, you, n->from);
       line(al ? fmt::format("You declined {}'s renewal: the alliance ends in {}", party_name(m, n->from),
                             time_left(*al, m.tick))
               : fmt::format("You declined {}'s renewal", party_name(m, n->from)),
            FeedPriority::Chatter, NEWS_GREY);
     } else if (n->from == you) {
-      const sim::Alliance* al = sim::alliance_of(m, you, n->by);
+      const sim::Alliance* al = sim::pair_alliance(m, you, n->by);
       line(al ? fmt::format("{} declined to renew: the alliance ends in {}", party_name(m, n->by), time_left(*al, m.tick))
               : fmt::format("{} declined to renew", party_name(m, n->by)),
            FeedPriority::Yours, NEWS_AMBER);

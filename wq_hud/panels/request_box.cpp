@@ -166,7 +166,7 @@ std::vector<IncomingRequest> incoming_requests(const sim::Match& m, u16 realm) {
     if (a.a != realm && a.b != realm) continue;
     const u16 other = a.a == realm ? a.b : a.a;
     if (!sim::renewal_asked(m, other, realm) || sim::renewal_asked(m, realm, other)) continue;
-    const sim::Alliance* first = sim::alliance_of(m, realm, other);
+    const sim::Alliance* first = sim::pair_alliance(m, realm, other);
     const u32 left = first && first->until > now ? first->until - now : 0u;
     asks.push_back({RequestKind::Renewal, other, left});
   }

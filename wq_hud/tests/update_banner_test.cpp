@@ -61,30 +61,30 @@ TEST(UpdateBannerState, ChoosesThePrimaryAnswer) {
   using namespace platform::apk_state;
   UpdateSection desktop;
   offer(desktop);
-  EXPECT_EQ(update_pending(desktop), CHOICE_DOWNLOAD);  // no launcher
+  EXPECT_EQ(update_pending(desktop), BannerChoice::Download);  // no launcher
   desktop.launcher = platform::Launcher{"/games/Velmora.exe", "/games"};
-  EXPECT_EQ(update_pending(desktop), CHOICE_UPDATE_NOW);
+  EXPECT_EQ(update_pending(desktop), BannerChoice::UpdateNow);
   desktop.handover_failed = true;
-  EXPECT_EQ(update_pending(desktop), CHOICE_DOWNLOAD);
+  EXPECT_EQ(update_pending(desktop), BannerChoice::Download);
 
   const struct {
     const char* what;
     platform::ApkState state;
-    u8 choice;
+    BannerChoice choice;
   } phone[] = {
-      {"idle", Idle{}, CHOICE_UPDATE_NOW},   {"downloading", Downloading{1, 2}, CHOICE_CANCEL},
-      {"checking", Checking{}, NO_CHOICE},   {"ready", Ready{"p.apk"}, CHOICE_UPDATE_NOW},
-      {"failed", Failed{"x"}, CHOICE_UPDATE_NOW},
+      {"idle", Idle{}, BannerChoice::UpdateNow},   {"downloading", Downloading{1, 2}, BannerChoice::Cancel},
+      {"checking", Checking{}, BannerChoice::None},   {"ready", Ready{"p.apk"}, BannerChoice::UpdateNow},
+      {"failed", Failed{"x"}, BannerChoice::UpdateNow},
   };
   for (const auto& c : phone) EXPECT_EQ(update_pending(phone_in(c.state)), c.choice) << c.what;
   UpdateSection upper = phone_in(Idle{});
   std::string sha = DIGEST;
   sha[0] = 'C';
   offer(upper, release_1_1(sha));  // an upper-case digest never makes a package release
-  EXPECT_EQ(update_pending(upper), CHOICE_DOWNLOAD);
+  EXPECT_EQ(update_pending(upper), BannerChoice::Download);
   UpdateSection none;
   none.phone = platform::new_apk_handle(Idle{});
-  EXPECT_EQ(update_pending(none), CHOICE_DOWNLOAD);
+  EXPECT_EQ(update_pending(none), BannerChoice::Download);
 }
 
 TEST(UpdateBannerState, WordsThePhonesProgressAndTheStatusLine) {
@@ -233,7 +233,7 @@ TEST_F(BannerHarness, DrawsItsTextsAndButtons) {
   UpdateSection s;
   offer(s);
   const ui::Rect rect{{100, 100}, {700, 172}};
-  u8 answer = NO_CHOICE;
+  BannerChoice answer = BannerChoice::None;
   h_.settle([&](ui::Ui& ui) { answer = show_update_banner(ui, rect, release_1_1(), s, 1); });
   const ui::Pos2 at = h_.report(WidgetType::Button, "Download")->rect.center();
   h_.move(at);
@@ -241,7 +241,7 @@ TEST_F(BannerHarness, DrawsItsTextsAndButtons) {
   frame([&](ui::Ui& ui) { answer = show_update_banner(ui, rect, release_1_1(), s, 1); });
   h_.release(at);
   frame([&](ui::Ui& ui) { answer = show_update_banner(ui, rect, release_1_1(), s, 1); });
-  EXPECT_EQ(answer, CHOICE_DOWNLOAD);
+  EXPECT_EQ(answer, BannerChoice::Download);
   EXPECT_FALSE(h_.report(WidgetType::Button, "Later"));
 }
 
@@ -300,13 +300,13 @@ struct RecordingProgram {
 TEST(UpdateBannerChoice, ActsOnEachAnswer) {
   Hud hud = new_hud({}, {}, true);
   offer(hud.update_section);
-  handle_update_banner_choice(hud, release_1_1(), NO_CHOICE);
-  handle_update_banner_choice(hud, release_1_1(), CHOICE_LATER);
+  handle_update_banner_choice(hud, release_1_1(), BannerChoice::None);
+  handle_update_banner_choice(hud, release_1_1(), BannerChoice::Later);
   EXPECT_TRUE(hud.update_section.dismissed);
 
   {
     RecordingProgram browser("xdg-open");
-    handle_update_banner_choice(hud, release_1_1(), CHOICE_DOWNLOAD);
+    handle_update_banner_choice(hud, release_1_1(), BannerChoice::Download);
     EXPECT_EQ(browser.wait_for(), "https://dl.example/downloads/Velmora-Windows.exe\n");
     ASSERT_TRUE(hud.update_section.link_opener);
     for (int i = 0; i < 500 && !hud.update_section.link_opener->ended(); ++i)
@@ -314,9 +314,9 @@ TEST(UpdateBannerChoice, ActsOnEachAnswer) {
   }
 
   // Update now without a launcher, or with one that cannot start, fails the hand-over.
-  handle_update_banner_choice(hud, release_1_1(), CHOICE_UPDATE_NOW);
+  handle_update_banner_choice(hud, release_1_1(), BannerChoice::UpdateNow);
   EXPECT_TRUE(hud.update_section.handover_failed);
-  EXPECT_EQ(update_pending(hud.update_section), CHOICE_DOWNLOAD);
+  EXPECT_EQ(update_pending(hud.update_section), BannerChoice::Download);
   EXPECT_EQ(update_status_line(hud.update_section), "Could not start the update.");
 
   platform::testing::TempDir root;
@@ -327,7 +327,7 @@ TEST(UpdateBannerChoice, ActsOnEachAnswer) {
   offer(launched.update_section);
   launched.update_section.launcher = platform::Launcher{root / "Velmora.exe", root.path()};
   launched.update_section.base_address = "https://dl.example/downloads/version.json";
-  handle_update_banner_choice(launched, release_1_1(), CHOICE_UPDATE_NOW);
+  handle_update_banner_choice(launched, release_1_1(), BannerChoice::UpdateNow);
   EXPECT_TRUE(launched.update_section.close_requested);
   EXPECT_FALSE(launched.update_section.handover_failed);
   for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -357,15 +357,15 @@ TEST(UpdateBannerChoice, ADownloadThatOpensNoBrowserShowsTheLinkToCopy) {
     Hud hud = new_hud({}, {}, true);
     offer(hud.update_section, release);
     if (c.phone) hud.update_section.phone = platform::new_apk_handle(platform::apk_state::Idle{});
-    ASSERT_EQ(update_pending(hud.update_section), CHOICE_DOWNLOAD) << c.name;
-    handle_update_banner_choice(hud, release, CHOICE_DOWNLOAD);
+    ASSERT_EQ(update_pending(hud.update_section), BannerChoice::Download) << c.name;
+    handle_update_banner_choice(hud, release, BannerChoice::Download);
     EXPECT_EQ(hud.update_section.unopened_link, c.link) << c.name;
-    EXPECT_EQ(update_pending(hud.update_section), CHOICE_COPY_LINK) << c.name;
-    EXPECT_EQ(banner_choice_label(CHOICE_COPY_LINK), "Copy link");
+    EXPECT_EQ(update_pending(hud.update_section), BannerChoice::CopyLink) << c.name;
+    EXPECT_EQ(banner_choice_label(BannerChoice::CopyLink), "Copy link");
     const std::string line = "No browser could be opened. The download:\n" + c.link;
     EXPECT_EQ(update_status_line(hud.update_section), line) << c.name;
     EXPECT_EQ(update_check_status(hud.update_section), line) << c.name << ": Settings' line";
-    handle_update_banner_choice(hud, release, CHOICE_COPY_LINK);
+    handle_update_banner_choice(hud, release, BannerChoice::CopyLink);
     EXPECT_EQ(update_status_line(hud.update_section), "The link is on the clipboard:\n" + c.link) << c.name;
   }
 
@@ -419,16 +419,16 @@ TEST(UpdateBannerChoice, ALinkNotConfirmedOpenStaysToCopy) {
     release.link = link;
     Hud hud = new_hud({}, {}, true);
     offer(hud.update_section, release);
-    handle_update_banner_choice(hud, release, CHOICE_DOWNLOAD);
+    handle_update_banner_choice(hud, release, BannerChoice::Download);
     ASSERT_TRUE(hud.update_section.link_opener) << c.what;
     EXPECT_EQ(unopened_link_line(hud.update_section), c.line_while_it_runs) << c.what;
-    EXPECT_EQ(update_pending(hud.update_section), CHOICE_COPY_LINK) << c.what;
+    EXPECT_EQ(update_pending(hud.update_section), BannerChoice::CopyLink) << c.what;
     platform::testing::write_text_file(done, "");
     for (int i = 0; i < 500 && !hud.update_section.link_opener->ended(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(hud.update_section.link_opener->ended()) << c.what;
     EXPECT_EQ(unopened_link_line(hud.update_section), c.line_at_its_end) << c.what;
-    EXPECT_EQ(update_pending(hud.update_section), c.line_at_its_end ? CHOICE_COPY_LINK : CHOICE_DOWNLOAD) << c.what;
+    EXPECT_EQ(update_pending(hud.update_section), c.line_at_its_end ? BannerChoice::CopyLink : BannerChoice::Download) << c.what;
   }
 }
 

@@ -179,13 +179,13 @@ TEST(AirliftCensus, AimedDropsAndStandingHubsFollowTheMatchsRecords) {
 
 TEST(AirliftCensus, AirheadRegionSizesAndMedians) {
   Match m = small_match(2);
-  EXPECT_FALSE(airhead_region_size(m, 1, 0));
+  EXPECT_FALSE(pocket_size(m, 1, 0));
   for (u32 x = 0; x < 5; ++x) m.tile_owner[tile_xy(m, x, 3)] = 1;
   m.tile_owner[tile_xy(m, 7, 3)] = 1;
-  EXPECT_EQ(airhead_region_size(m, 1, tile_xy(m, 2, 3)), 5u);
+  EXPECT_EQ(pocket_size(m, 1, tile_xy(m, 2, 3)), 5u);
   Match big = sim::testing::hand_built_match(200, 200, 1);
   std::fill(big.tile_owner.begin(), big.tile_owner.end(), u16{1});
-  EXPECT_EQ(airhead_region_size(big, 1, 0), 20000u);
+  EXPECT_EQ(pocket_size(big, 1, 0), 20000u);
   EXPECT_EQ(median_of({}), std::nullopt);
   EXPECT_EQ(median_of({7}), 7.0);
   EXPECT_EQ(median_of({10, 3, 8, 5}), 6.5);

@@ -147,7 +147,7 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
     const f32 b = std::clamp(layout.scale, 0.8f, 1.4f);
     const f32 y = std::min(layout.quit_rect.max.y + 10 * b, layout.footer[0].y - 16 * b - 62 * b);
     const ui::Rect rect = ui::Rect::from_min_size({layout.column_x, y}, {update_banner_width(ui, layout.scale, layout.card_rects[0].width(), *banner, hud.update_section), 62 * b});
-    const u8 choice = show_update_banner(ui, rect, *banner, hud.update_section, b);
+    const BannerChoice choice = show_update_banner(ui, rect, *banner, hud.update_section, b);
     if (calm) handle_update_banner_choice(hud, *banner, choice);
   }
 

@@ -164,8 +164,8 @@ void update_line(ui::Ui& ui, Hud& hud, std::optional<std::string_view> lobby_ver
       .ui(ui);
   if (const std::string status = update_status_line(hud.update_section); !status.empty())
     ui::Label(ui::LayoutJob::simple(status, ui::body_font(12), ui::SOFT_OUTLINE, width)).ui(ui);
-  const u8 pending = update_pending(hud.update_section);
-  if (pending != NO_CHOICE && ui::lit_button(ui, {.label = std::string(banner_choice_label(pending))}).clicked())
+  const BannerChoice pending = update_pending(hud.update_section);
+  if (pending != BannerChoice::None && ui::lit_button(ui, {.label = std::string(banner_choice_label(pending))}).clicked())
     handle_update_banner_choice(hud, *release, pending);
 }
 

@@ -112,7 +112,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   if (release) {
     ui.add_space(16);
     const ui::Rect rect = door_rect(ui, {std::min(ui.available_width(), 432.0f), 62});
-    const u8 choice = show_update_banner(ui, rect, *release, hud.update_section, 1);
+    const BannerChoice choice = show_update_banner(ui, rect, *release, hud.update_section, 1);
     if (calm) handle_update_banner_choice(hud, *release, choice);
   }
   // The community poll closes the page when the page scrolls with it.

@@ -108,7 +108,7 @@ SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout) 
   return out;
 }
 
-void update_choice_button(ui::Ui& ui, f32 column_x, f32 row_left, const RowLayout& layout, u8 answer, Hud& hud,
+void update_choice_button(ui::Ui& ui, f32 column_x, f32 row_left, const RowLayout& layout, BannerChoice answer, Hud& hud,
                           const platform::Release& release) {
   const bool touch = layout.touch != 0;
   ui.horizontal([&](ui::Ui& line) {
@@ -116,14 +116,14 @@ void update_choice_button(ui::Ui& ui, f32 column_x, f32 row_left, const RowLayou
     const std::string_view label = banner_choice_label(answer);
     bool clicked = false;
     if (touch) {
-      const u8 kind = answer == CHOICE_CANCEL ? 0 : 4;
+      const u8 kind = answer == BannerChoice::Cancel ? 0 : 4;
       clicked = ui::kind_button(line, label, std::nullopt, kind, layout.scale, 120).clicked();
     } else {
       const ui::ButtonSpec spec{.label = std::string(label), .size = ui::button_size::Standard{},
-                                .kind = answer == CHOICE_CANCEL ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
+                                .kind = answer == BannerChoice::Cancel ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
       clicked = ui::lit_button(line, spec).clicked();
     }
-    if (clicked && answer == CHOICE_COPY_LINK) copy_update_link(line.ctx(), hud.update_section);
+    if (clicked && answer == BannerChoice::CopyLink) copy_update_link(line.ctx(), hud.update_section);
     if (clicked) handle_update_banner_choice(hud, release, answer);
   });
 }
@@ -159,8 +159,8 @@ void update_section(ui::Ui& ui, Hud& hud, const RowLayout& layout) {
       settings_caption(ui, touch, layout.scale, row.label_x, caption_y, update_check_status(section), CAPTION_COLOUR);
       if (const std::optional<platform::Release> release = update_banner_state(section)) {
         if (hud.menu_flag) {
-          const u8 answer = update_pending(section);
-          if (answer != NO_CHOICE) {
+          const BannerChoice answer = update_pending(section);
+          if (answer != BannerChoice::None) {
             ui.add_space(space_q(8 * g));
             update_choice_button(ui, row.label_x, x0, layout, answer, hud, *release);
           }

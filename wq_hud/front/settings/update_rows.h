@@ -14,6 +14,7 @@ namespace wq::hud {
 
 struct Hud;
 struct UpdateSection;
+enum class BannerChoice : u8;
 
 // The touch "Check now" drawn into `ui`: a kind button of `kind`, at least 120
 // × `scale` wide; `ui` is disabled first unless `enabled`.
@@ -26,7 +27,7 @@ SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout);
 
 // The banner's answer under the row above, lined up with its control column
 // `column_x` and never left of `row_left`; a click acts on it.
-void update_choice_button(ui::Ui& ui, f32 column_x, f32 row_left, const RowLayout& layout, u8 answer, Hud& hud,
+void update_choice_button(ui::Ui& ui, f32 column_x, f32 row_left, const RowLayout& layout, BannerChoice answer, Hud& hud,
                           const platform::Release& release);
 
 // The status line of the last check: "Not checked yet.", "Checking...", "You

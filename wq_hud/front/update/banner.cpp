@@ -80,13 +80,13 @@ std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std:
   return widths;
 }
 
-std::string_view banner_choice_label(u8 choice) {
+std::string_view banner_choice_label(BannerChoice choice) {
   switch (choice) {
-    case CHOICE_UPDATE_NOW: return "Update now";
-    case CHOICE_DOWNLOAD: return "Download";
-    case CHOICE_LATER: return "Later";
-    case CHOICE_CANCEL: return "Cancel";
-    case CHOICE_COPY_LINK: return "Copy link";
+    case BannerChoice::UpdateNow: return "Update now";
+    case BannerChoice::Download: return "Download";
+    case BannerChoice::Later: return "Later";
+    case BannerChoice::Cancel: return "Cancel";
+    case BannerChoice::CopyLink: return "Copy link";
     default: return "";
   }
 }
@@ -102,14 +102,14 @@ bool link_to_copy(const UpdateSection& section) {
   return section.unopened_link && platform::open_state(section.link_opener) != platform::OpenState::Opened;
 }
 
-u8 update_pending(const UpdateSection& section) {
-  const u8 download = link_to_copy(section) ? CHOICE_COPY_LINK : CHOICE_DOWNLOAD;
-  if (!section.phone) return !section.launcher || section.handover_failed ? download : CHOICE_UPDATE_NOW;
+BannerChoice update_pending(const UpdateSection& section) {
+  const BannerChoice download = link_to_copy(section) ? BannerChoice::CopyLink : BannerChoice::Download;
+  if (!section.phone) return !section.launcher || section.handover_failed ? download : BannerChoice::UpdateNow;
   if (!platform::apk_release(update_banner_state(section))) return download;
   const platform::ApkState state = platform::read_apk_state(*section.phone);
-  if (downloading(state)) return CHOICE_CANCEL;
-  if (std::holds_alternative<platform::apk_state::Checking>(state)) return NO_CHOICE;
-  return CHOICE_UPDATE_NOW;
+  if (downloading(state)) return BannerChoice::Cancel;
+  if (std::holds_alternative<platform::apk_state::Checking>(state)) return BannerChoice::None;
+  return BannerChoice::UpdateNow;
 }
 
 std::string megabytes_done(u64 bytes) {
@@ -207,7 +207,7 @@ f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const pla
   return std::max(content_width, needed);
 }
 
-u8 show_update_banner(ui::Ui& ui, ui::Rect rect, const platform::Release& release, const UpdateSection& section, f32 s) {
+BannerChoice show_update_banner(ui::Ui& ui, ui::Rect rect, const platform::Release& release, const UpdateSection& section, f32 s) {
   ui::Context& ctx = ui.ctx();
   const bool scaled = text_scaled(ctx);
   const ui::CornerRadius radius = ui::CornerRadius::same(scaled ? ui::CornerRadius::clamp_round(10 * s) : 10);
@@ -240,20 +240,20 @@ u8 show_update_banner(ui::Ui& ui, ui::Rect rect, const platform::Release& releas
                 ui::Sense::hover())
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, detail));
 
-  const u8 pending = update_pending(section);
-  if (pending != NO_CHOICE &&
-      banner_button(ui, primary, banner_choice_label(pending), pending == CHOICE_CANCEL ? 0 : 4, s)) {
-    if (pending == CHOICE_COPY_LINK) copy_update_link(ctx, section);
+  const BannerChoice pending = update_pending(section);
+  if (pending != BannerChoice::None &&
+      banner_button(ui, primary, banner_choice_label(pending), pending == BannerChoice::Cancel ? 0 : 4, s)) {
+    if (pending == BannerChoice::CopyLink) copy_update_link(ctx, section);
     return pending;
   }
-  if (banner_button(ui, later, "Later", 0, s)) return CHOICE_LATER;
-  return NO_CHOICE;
+  if (banner_button(ui, later, "Later", 0, s)) return BannerChoice::Later;
+  return BannerChoice::None;
 }
 
-void handle_update_banner_choice(Hud& hud, const platform::Release& release, u8 choice) {
+void handle_update_banner_choice(Hud& hud, const platform::Release& release, BannerChoice choice) {
   UpdateSection& section = hud.update_section;
   switch (choice) {
-    case CHOICE_UPDATE_NOW:
+    case BannerChoice::UpdateNow:
       if (section.phone) {
         platform::start_phone_update(*section.phone, release);
         return;
@@ -263,16 +263,16 @@ void handle_update_banner_choice(Hud& hud, const platform::Release& release, u8 
       else
         section.handover_failed = true;
       return;
-    case CHOICE_DOWNLOAD:
+    case BannerChoice::Download:
       // Until the browser's opener says it opened, the banner shows the link for copying.
       section.link_opener = platform::open_in_browser(release.link);
       if (!section.link_opener) log::warn(LOOK_LOG, "update: could not open {}", release.link);
       section.unopened_link = release.link;
       section.link_copied = false;
       return;
-    case CHOICE_COPY_LINK: section.link_copied = link_to_copy(section); return;
-    case CHOICE_LATER: section.dismissed = true; return;
-    case CHOICE_CANCEL:
+    case BannerChoice::CopyLink: section.link_copied = link_to_copy(section); return;
+    case BannerChoice::Later: section.dismissed = true; return;
+    case BannerChoice::Cancel:
       if (section.phone) platform::cancel_phone_download(*section.phone);
       return;
     default: return;
@@ -300,9 +300,9 @@ void update_notice(ui::Ui& ui, Hud& hud, f32 s, std::optional<std::string_view> 
       .ui(ui);
   if (auto line = android_install_hint(hud.update_section))
     ui::Label(ui::LayoutJob::simple(*line, ui::body_font(13 * s), BANNER_DETAIL, ui.available_width())).ui(ui);
-  const u8 pending = update_pending(hud.update_section);
-  if (pending != NO_CHOICE && ui::kind_button(ui, banner_choice_label(pending), std::nullopt, 0, s, 120).clicked()) {
-    if (pending == CHOICE_COPY_LINK) copy_update_link(ui.ctx(), hud.update_section);
+  const BannerChoice pending = update_pending(hud.update_section);
+  if (pending != BannerChoice::None && ui::kind_button(ui, banner_choice_label(pending), std::nullopt, 0, s, 120).clicked()) {
+    if (pending == BannerChoice::CopyLink) copy_update_link(ui.ctx(), hud.update_section);
     handle_update_banner_choice(hud, *release, pending);
   }
 }

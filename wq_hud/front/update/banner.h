@@ -22,15 +22,10 @@ namespace wq::hud {
 struct Hud;
 struct UpdateSection;
 
-// The banner's answers; NO_CHOICE: no button pressed, or no primary button.
-inline constexpr u8 CHOICE_UPDATE_NOW = 0;
-inline constexpr u8 CHOICE_DOWNLOAD = 1;
-inline constexpr u8 CHOICE_LATER = 2;
-inline constexpr u8 CHOICE_CANCEL = 3;
-inline constexpr u8 CHOICE_COPY_LINK = 4;
-inline constexpr u8 NO_CHOICE = 255;
+// The banner's answers, one byte; None: no button pressed, or no primary button.
+enum class BannerChoice : u8 { UpdateNow = 0, Download = 1, Later = 2, Cancel = 3, CopyLink = 4, None = 255 };
 // "Update now", "Download", "Later", "Cancel", "Copy link".
-std::string_view banner_choice_label(u8 choice);
+std::string_view banner_choice_label(BannerChoice choice);
 
 // The release of a `Newer` status while the update check is on; none otherwise.
 std::optional<platform::Release> update_banner_state(const UpdateSection& section);
@@ -41,7 +36,7 @@ std::optional<platform::Release> update_banner_state(const UpdateSection& sectio
 // while the file is checked, else "Update now". Once Download was pressed,
 // "Copy link" stands where "Download" stood until the browser is known to have
 // opened the link.
-u8 update_pending(const UpdateSection& section);
+BannerChoice update_pending(const UpdateSection& section);
 // Download was pressed and no browser is known to have opened the link: the
 // opener still runs, failed, or could not start.
 bool link_to_copy(const UpdateSection& section);
@@ -91,12 +86,12 @@ f32 update_banner_width(ui::Ui& ui, f32 menu_scale, f32 content_width, const pla
                         const UpdateSection& section);
 
 // Draws the banner in `rect` at the scale s; the answer pressed this frame
-// (NO_CHOICE for none). The primary returns at once ("Later" is then not drawn).
-u8 show_update_banner(ui::Ui& ui, ui::Rect rect, const platform::Release& release, const UpdateSection& section, f32 s);
+// (BannerChoice::None for none). The primary returns at once ("Later" is then not drawn).
+BannerChoice show_update_banner(ui::Ui& ui, ui::Rect rect, const platform::Release& release, const UpdateSection& section, f32 s);
 
 // Acts on an answer of this frame: the hand-over (the game then closes), the
 // phone's download or cancel, the browser, or "Later".
-void handle_update_banner_choice(Hud& hud, const platform::Release& release, u8 choice);
+void handle_update_banner_choice(Hud& hud, const platform::Release& release, BannerChoice choice);
 
 // The banner's rectangle on the phone home page at the layout's unit f: from
 // the top-left of `room` (the space under the title, down to the cards), as
