@@ -117,7 +117,7 @@ Result<void> AudioTrace::finish() {
   return {};
 }
 
-std::string sound_command_text(const SoundCommand& c) {
+std::string sound_command_line(const SoundCommand& c) {
   std::string s = fmt::format("t{}", c.tick);
   if (const auto* p = std::get_if<sound::Play>(&c.verb)) {
     s += fmt::format(" play {} {} pan{}", clip_file_name(p->clip), fixed(p->gain, 2), fixed(p->pan, 2));
@@ -164,7 +164,7 @@ Result<void> finish_audio_trace(AudioEngine& engine) {
 void apply_sound_commands(AudioEngine& engine, const std::vector<SoundCommand>& commands) {
   if (commands.empty()) return;
   if (engine.trace) {
-    for (const SoundCommand& c : commands) engine.trace->line(sound_command_text(c));
+    for (const SoundCommand& c : commands) engine.trace->line(sound_command_line(c));
     engine.trace->flush();
   }
   if (engine.mixer) engine.mixer->collect();

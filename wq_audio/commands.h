@@ -61,7 +61,7 @@ Result<void> write_audio_trace_header(AudioEngine& engine, const std::filesystem
 // while the run played, as "writing the sound log PATH". Nothing without a trace.
 Result<void> finish_audio_trace(AudioEngine& engine);
 // A command's trace line, without its line feed.
-std::string sound_command_text(const SoundCommand& command);
+std::string sound_command_line(const SoundCommand& command);
 // The detune of a hull's tracks, in [-0.03, 0.03).
 f32 hull_detune(u32 hull);
 

@@ -680,12 +680,8 @@ struct Hud {
   std::map<u16, LastShot> last_shots;  // by shooting realm
   // The selected structure's card.
   std::optional<u32> demolish_armed;      // the structure slot whose demolish waits for its second click
-  struct PathSheet {
-    bool open = false;
-    u32 unit = 0;     // the id of the building it is open for
-    u8 chosen = 255;  // the path chosen in it, 255 none
-  };
-  PathSheet path_sheet;
+  std::optional<u32> heritage_sheet;  // the id of the building whose path sheet is open
+  u8 armed_pick = 255;                // the path picked on it and not yet confirmed, 255 none
   // What a shift-click of a path on the card would buy: the buildings' tiles,
   // the total price, the building it was made for and the path.
   struct ShiftPreview {

@@ -160,7 +160,7 @@ void hud_driver_observe(HudDriver& d, const sim::Match& match, std::span<const s
   audio::sound_mixer_frame(d.camera_mixer, match, events, camera);
   take_frame(d.camera_mixer, d.camera_clips);
   for (const audio::SoundCommand& c : take_frame(d.seat_mixer, d.seat_clips)) {
-    const std::string line = audio::sound_command_text(c);
+    const std::string line = audio::sound_command_line(c);
     const usize space = line.find(' ');
     const std::string rest = space == std::string::npos ? line : line.substr(space + 1);
     if (rest.starts_with("play ")) ++d.sounds_started;

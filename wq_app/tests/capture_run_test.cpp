@@ -157,7 +157,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.locked = w.hud.tool_locked;
         r.select_ships = w.hud.select_ships_mode;
         if (w.selected_unit && *w.selected_unit < m.units.size()) r.selected_kind = m.units[*w.selected_unit].kind;
-        r.path_sheet = w.hud.path_sheet.open;
+        r.path_sheet = w.hud.heritage_sheet.has_value();
         r.aim_mode = w.hud.aim_mode;
         if (m.gate) r.gate_phase = m.gate->phase;
         if (w.hud_player) {

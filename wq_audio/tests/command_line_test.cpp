@@ -36,7 +36,7 @@ TEST(SoundCommandLine, EveryVerbByteForByte) {
         .tick = 8},
        "t8 gain tick 0.50 pan0.25 "},
   };
-  for (const Case& c : cases) EXPECT_EQ(sound_command_text(c.command), c.line) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(sound_command_line(c.command), c.line) << c.name;
 }
 
 }  // namespace

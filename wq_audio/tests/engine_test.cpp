@@ -295,7 +295,7 @@ TEST(SoundCommands, TraceLines) {
       {{.note = "onlooker", .verb = sound::Drop{.clip = SoundClip::Boom, .gain = 0.35f, .reason = "budget"}, .tick = 4521},
        "t4521 drop boom 0.35 (budget) onlooker"},
   };
-  for (const Case& c : cases) EXPECT_EQ(sound_command_text(c.command), c.line);
+  for (const Case& c : cases) EXPECT_EQ(sound_command_line(c.command), c.line);
 }
 
 TEST(SoundCommands, KeysTakesAndWhatIsHeard) {

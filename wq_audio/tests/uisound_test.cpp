@@ -239,7 +239,7 @@ TEST(UiSound, TheBoardRepeatsAndTheClockSeedIsOdd) {
   const std::vector<UiSoundRequest> r = {req(K::Tap), req(K::Hover, 3), req(K::Deal)};
   const auto x = a.frame(r, 1.0), y = b.frame(r, 1.0);
   ASSERT_EQ(x.size(), y.size());
-  for (usize i = 0; i < x.size(); ++i) EXPECT_EQ(sound_command_text(x[i]), sound_command_text(y[i]));
+  for (usize i = 0; i < x.size(); ++i) EXPECT_EQ(sound_command_line(x[i]), sound_command_line(y[i]));
   EXPECT_EQ(clock_seed() & 1, 1u);
 }
 

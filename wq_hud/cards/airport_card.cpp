@@ -193,11 +193,11 @@ void airport_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions
 
   // The path sheet stays open only for this airport, while Airports are in play.
   const bool in_play = building_kind_in_play(m, UnitKind::Airport);
-  if (hud.path_sheet.open && (!in_play || hud.path_sheet.unit != sim::unit_id_of(m, slot))) {
-    hud.path_sheet.open = false;
-    hud.path_sheet.chosen = 255;
+  if (hud.heritage_sheet && (!in_play || *hud.heritage_sheet != sim::unit_id_of(m, slot))) {
+    hud.heritage_sheet.reset();
+    hud.armed_pick = 255;
   }
-  if (in_play && hud.path_sheet.open && hud.layout_class == 2) {
+  if (in_play && hud.heritage_sheet && hud.layout_class == 2) {
     heritage_path_sheet(ui, hud, in, slot, actions);
     return;
   }

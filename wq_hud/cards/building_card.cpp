@@ -291,11 +291,11 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
 
   // The path sheet stays open only for this building, while its kind is in play.
   const bool in_play = building_kind_in_play(m, u.kind);
-  if (hud.path_sheet.open && (!in_play || hud.path_sheet.unit != sim::unit_id_of(m, in.slot))) {
-    hud.path_sheet.open = false;
-    hud.path_sheet.chosen = 255;
+  if (hud.heritage_sheet && (!in_play || *hud.heritage_sheet != sim::unit_id_of(m, in.slot))) {
+    hud.heritage_sheet.reset();
+    hud.armed_pick = 255;
   }
-  if (in_play && hud.path_sheet.open && hud.layout_class == 2) {
+  if (in_play && hud.heritage_sheet && hud.layout_class == 2) {
     heritage_path_sheet(ui, hud, in.input, in.slot, in.actions);
     return;
   }

@@ -770,7 +770,7 @@ void sheets(Frame& f) {
   mark(f, "29");
   drain_path_order_queue(f.hud, f.match, f.local, f.in.anim_time, f.actions);
   publish_culture_nations(f.ctx, culture_nation_lists(f.match));
-  help_window(f.ctx, f.hud);
+  hud_help_sheet(f.ctx, f.hud);
   if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;
   research_sheet(f);
   if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;

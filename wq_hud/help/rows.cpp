@@ -37,11 +37,7 @@ ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view te
         .response;
   }
   return ui
-      .horizontal([&](ui::Ui& row) {
-        const ui::Response c = ui::dim_caption(row, label, phone, scale);
-        if (const f32 pad = HELP_LABEL_COLUMN - c.rect().width(); pad > 0) row.add_space(pad);
-        help_wrapped(row, std::string(text), 13, HELP_BODY);
-      })
+      .horizontal([&](ui::Ui& row) { caption_columns(row, label, text, phone, scale); })
       .response;
 }
 
@@ -49,10 +45,7 @@ ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colo
   const HelpMetrics m = help_metrics(ui);
   if (ui::touch_layout_flag()) return help_wrapped(ui, worded(text), m.touch ? 13 * m.s : 13, colour);
   return ui
-      .horizontal([&](ui::Ui& row) {
-        row.add_space(HELP_LABEL_COLUMN * (m.touch ? m.s : 1.0f));
-        help_wrapped(row, std::string(text), 13, colour);
-      })
+      .horizontal([&](ui::Ui& row) { colour_text_columns(row, colour, text, m); })
       .response;
 }
 

@@ -207,31 +207,42 @@ void help_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, u8& topi
   help_cards_panel(ui, topic, target, mode_notes, true, std::min(max_height, list));
 }
 
+u8 help_window(ui::Context& ctx, f32 min_text_size, const HelpSheetData& sheet) {
+  const ui::CellScope<f32> min_text(ui::ui_min_text_size(), std::max(ui::ui_min_text_size(), min_text_size));
+  const ui::Rect screen = ctx.screen_rect();
+  const f32 height = std::min(sheet.height_limit, help_index_height(ctx, sheet.width, sheet.phone, sheet.scale));
+  // The popup box's own inner margin.
+  constexpr f32 MARGIN = 24;
+  const ui::Vec2 size{std::min(sheet.width + 2 * MARGIN, screen.width()),
+                      std::min(height + SHEET_HEAD_HEIGHT + 2 * MARGIN + 4, screen.height())};
+  const ui::Rect box = ui::Rect::from_center_size(screen.center(), size);
+  // The sheet is the interface's: a click on it is not a click on the world.
+  ui::Ui ui = ui::popup_shell(ctx, "help", box);
+  const ui::Rect inner = box.shrink(MARGIN);
+  ui::Ui column = ui.child_ui(inner, ui::Layout::top_down());
+  bool closed = false;
+  help_sheet_body(column, SheetHead{inner.width(), HELP_TITLE, closed}, sheet.height_limit, *sheet.topic, sheet.target,
+                  sheet.mode_notes);
+  return closed ? 1 : 0;
+}
+
 bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
                      std::span<const ModeNote> mode_notes, bool phone, f32 scale) {
   const ui::Rect screen = ctx.screen_rect();
   const f32 h = std::max(screen.height() - 140, 200.0f);
   const f32 w = phone ? std::min(768 * scale, screen.width() - 90) : 640.0f;
-  std::optional<ui::CellScope<f32>> min_text;
-  if (phone) min_text.emplace(ui::ui_min_text_size(), std::max(ui::ui_min_text_size(), 14 * scale));
   const std::optional<std::string> taken = std::exchange(target, std::nullopt);
   if (taken)
     if (const u8 t = topic_for_name(*taken, ui::touch_layout_flag()); t != HELP_INDEX) topic = t;
-  const f32 height = std::min(h, help_index_height(ctx, w, phone, scale));
-  // The popup box's own inner margin.
-  constexpr f32 MARGIN = 24;
-  const ui::Vec2 size{std::min(w + 2 * MARGIN, screen.width()),
-                      std::min(height + SHEET_HEAD_HEIGHT + 2 * MARGIN + 4, screen.height())};
-  const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), size);
-  // The sheet is the interface's: a click on it is not a click on the world.
-  ui::Ui ui = ui::popup_shell(ctx, "help", sheet);
-  const ui::Rect inner = sheet.shrink(MARGIN);
-  ui::Ui column = ui.child_ui(inner, ui::Layout::top_down());
-  const std::optional<std::string_view> shown =
-      taken ? std::optional<std::string_view>(*taken) : std::optional<std::string_view>();
-  bool closed = false;
-  help_sheet_body(column, SheetHead{inner.width(), HELP_TITLE, closed}, h, topic, shown, mode_notes);
-  return closed;
+  const HelpSheetData sheet{.width = w,
+                            .height_limit = h,
+                            .topic = &topic,
+                            .target = taken ? std::optional<std::string_view>(*taken) : std::nullopt,
+                            .mode_notes = mode_notes,
+                            .phone = phone,
+                            .scale = scale};
+  // Phones read the help at a larger least text size.
+  return help_window(ctx, phone ? 14 * scale : 0.0f, sheet) != 0;
 }
 
 std::vector<ModeNote> help_topic_rows(Hud& hud) {
@@ -255,7 +266,7 @@ u8 help_shown_topic(const Hud& hud) {
   return hud.help_topic;
 }
 
-void help_window(ui::Context& ctx, Hud& hud) {
+void hud_help_sheet(ui::Context& ctx, Hud& hud) {
   if (hud.open_sheet != HELP_PANEL) {
     hud.help_topic = HELP_INDEX;
     return;

@@ -59,6 +59,22 @@ f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale);
 // `max_height`.
 void help_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, u8& topic,
                      std::optional<std::string_view> target, std::span<const ModeNote> mode_notes);
+// What the help's window shows: the sheet's width and height limit, the topic
+// (updated in place), the target taken this frame, the Modes page's notes, and
+// the phone layout with its scale.
+struct HelpSheetData {
+  f32 width = 640;
+  f32 height_limit = 200;
+  u8* topic = nullptr;
+  std::optional<std::string_view> target;
+  std::span<const ModeNote> mode_notes;
+  bool phone = false;
+  f32 scale = 1;
+};
+// The "How to play" window, the popup "help" around `help_sheet_body`, drawn
+// with the UI's minimum text size raised to at least `min_text_size` (0 leaves
+// it as it is) and restored afterwards; 1 when it was closed this frame, else 0.
+u8 help_window(ui::Context& ctx, f32 min_text_size, const HelpSheetData& sheet);
 // One frame of the sheet form; true when it was closed this frame.
 bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
                      std::span<const ModeNote> mode_notes, bool phone, f32 scale);
@@ -73,7 +89,7 @@ u8 help_shown_topic(const Hud& hud);
 
 // The HUD's help while its open panel is the help (4): closed by its button.
 // The Modes topic gets its rows.
-void help_window(ui::Context& ctx, Hud& hud);
+void hud_help_sheet(ui::Context& ctx, Hud& hud);
 
 // The kind of the help window's entry in the HUD's area list (`touch_zones`).
 inline constexpr u64 HELP_PANEL_AREA = 34;

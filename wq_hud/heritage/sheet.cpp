@@ -39,8 +39,8 @@ constexpr u8 SHEET_RESEARCH = 2;
 constexpr ui::Color32 CHANGE_ORANGE = ui::Color32::from_rgb(235, 150, 60);
 
 void close_heritage_sheet(Hud& hud) {
-  hud.path_sheet.open = false;
-  hud.path_sheet.chosen = NO_PATH;
+  hud.heritage_sheet.reset();
+  hud.armed_pick = NO_PATH;
 }
 
 // Gaps snapped to the nearest 1/32 point.
@@ -72,9 +72,8 @@ void heritage_sheet_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot) 
   if (!offer) return;
   const ui::Response b = ui::lit_button(ui, {.label = path_display_name(static_cast<u8>(offer->path))});
   if (!b.clicked()) return;
-  hud.path_sheet.open = true;
-  hud.path_sheet.unit = sim::unit_id_of(m, slot);
-  hud.path_sheet.chosen = NO_PATH;
+  hud.heritage_sheet = sim::unit_id_of(m, slot);
+  hud.armed_pick = NO_PATH;
 }
 
 void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions) {
@@ -105,24 +104,24 @@ void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, 
   const bool close = title && title->clicked();
   sheet_gap(ui, 6 * s);
   const ui::Response card =
-      paint_heritage_path_card(ui, *offer, ui.available_width(), s, hud.path_sheet.chosen == pick, true);
+      paint_heritage_path_card(ui, *offer, ui.available_width(), s, hud.armed_pick == pick, true);
   if (card.clicked()) {
     if (offer->status == HeritagePathStatus::NeedsHeritage) {
       hud.open_sheet = SHEET_RESEARCH;
       hud.research.selected = static_cast<i8>(HERITAGE_PROJECT);
     } else if (offer->status == HeritagePathStatus::Open) {
-      hud.path_sheet.chosen = pick;
+      hud.armed_pick = pick;
     }
   }
   special_cards(ui, hud, input, slot);
 
   // The armed path stays armed only while it is the offer's and may still be fitted here.
-  if (hud.path_sheet.chosen != NO_PATH &&
-      (hud.path_sheet.chosen != pick ||
+  if (hud.armed_pick != NO_PATH &&
+      (hud.armed_pick != pick ||
        sim::check_pick(m, u.owner, u.tile, offer->path, sim::pick_def_in_match(m, offer->path), false)))
-    hud.path_sheet.chosen = NO_PATH;
+    hud.armed_pick = NO_PATH;
 
-  const bool armed = hud.path_sheet.chosen != NO_PATH;
+  const bool armed = hud.armed_pick != NO_PATH;
   ui::ButtonSpec spec{.size = ui::button_size::Fixed{ui.available_width(), std::max(52 * s, 48 * s)}};
   if (!armed) {
     spec.label = "Choose a path";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/words.h"
 
@@ -44,6 +45,17 @@ ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_vi
         help_wrapped(row, std::string(text), 13 * s, HELP_BODY);
       })
       .response;
+}
+
+void caption_columns(ui::Ui& row, std::string_view caption, std::string_view text, bool phone, f32 scale) {
+  const ui::Response c = ui::dim_caption(row, caption, phone, scale);
+  if (const f32 pad = HELP_LABEL_COLUMN - c.rect().width(); pad > 0) row.add_space(pad);
+  help_wrapped(row, std::string(text), 13, HELP_BODY);
+}
+
+void colour_text_columns(ui::Ui& row, ui::Color32 colour, std::string_view text, const HelpMetrics& m) {
+  row.add_space(HELP_LABEL_COLUMN * (m.touch ? m.s : 1.0f));
+  help_wrapped(row, std::string(text), 13, colour);
 }
 
 ui::Response help_row_stacked(ui::Ui& ui, std::string_view label, std::string_view text) {

@@ -32,6 +32,12 @@ ui::Response help_row(ui::Ui& ui, std::string_view label, std::string_view text)
 ui::Response help_row_stacked(ui::Ui& ui, std::string_view label, std::string_view text);
 // The label column beside the wrapped text, in one horizontal row.
 ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_view text, const HelpMetrics& m);
+// Inside a horizontal row: the dim caption in the label column, its text wrapped
+// beside it (13 points).
+void caption_columns(ui::Ui& row, std::string_view caption, std::string_view text, bool phone, f32 scale);
+// Inside a horizontal row: the label column left empty, the text wrapped in the
+// colour beside it.
+void colour_text_columns(ui::Ui& row, ui::Color32 colour, std::string_view text, const HelpMetrics& m);
 // A text wrapped to the room left (at least 24), in the body font.
 ui::Response help_wrapped(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour);
 // The ui's item spacing on both axes.

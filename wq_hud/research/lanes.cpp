@@ -108,9 +108,9 @@ std::pair<std::string, std::optional<std::string>> project_cost_lines(const sim:
           fmt::format("{} at one lab", clock_text(one_lab))};
 }
 
-LaneHeader lane_step_text(const sim::Match& match, u16 realm, u8 step) {
+LaneStepText lane_step_text(const sim::Match& match, u16 realm, u8 step) {
   const bool instant = match.settings.instant_research;
-  LaneHeader h;
+  LaneStepText h;
   h.colour = ui::DIM_TEXT;
   if (!instant && match.settings.cultures && sim::realm_culture(match, realm) == sim::Culture::NorthKorea && step > 1) {
     h.title = fmt::format("STEP {} \u00b7 FEES VARY", step);

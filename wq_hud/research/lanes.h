@@ -77,8 +77,9 @@ struct LaneHeader {
 std::pair<std::string, std::optional<std::string>> project_cost_lines(const sim::Match& match, u16 realm, u8 project);
 // The heading of one step (1 to 3) of the lanes: "STEP 1 · 100K · 1:30 AT YOUR
 // LABS" with the time at one lab as its note; from step 2 on a North Korean realm
-// reads "STEP 2 · FEES VARY".
-LaneHeader lane_step_text(const sim::Match& match, u16 realm, u8 step);
+// reads "STEP 2 · FEES VARY". A step's text is a lane header like the others.
+using LaneStepText = LaneHeader;
+LaneStepText lane_step_text(const sim::Match& match, u16 realm, u8 step);
 // Steps 1, 2, 3.
 std::array<LaneHeader, 3> lane_headers(const sim::Match& match, u16 realm);
 // "HERITAGE · Egypt · 250K · 3:00"; none when the realm has no Heritage in this match.

@@ -486,7 +486,7 @@ std::string heritage_description(u8 culture) {
                          "Pens.",
                          "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
                          "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),
-                         greek_landing_text());
+                         landing_boat_hit_text());
     case 5:
       return fmt::format("Every airport's close air support is {} stronger automatically. Opens Bomber Wing.",
                          "\u00d7" + format_trimmed_number(air_command_support()));
@@ -518,7 +518,7 @@ std::string heritage_effect_line(u8 culture) {
     case 3: return fmt::format("every post +{} reach", whole(sim::ALPINE_POST_REACH));
     case 4:
       return fmt::format("warship price {}; {}", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
-                         greek_landing_text());
+                         landing_boat_hit_text());
     case 5: return fmt::format("air support {}", "x" + format_trimmed_number(air_command_support()));
     case 6: return fmt::format("bombs cost {}% less", whole(percent_less(sim::JUCHE_BOMB_PRICE)));
     default: return {};
@@ -584,7 +584,7 @@ std::string warship_reload_text() {
                      fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
 }
 
-std::string greek_landing_text() {
+std::string landing_boat_hit_text() {
   return fmt::format("landing boats lose {} their troops to a warship hit; hit {} sinks them, but that warship reloads "
                      "first ({})",
                      "half", sim::SALAMIS_BOAT_SINKING_HIT, warship_reload_text());

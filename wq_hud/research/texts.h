@@ -106,7 +106,7 @@ std::string warship_reload_text();
 // the culture pages and the path choice's heritage lines share: "landing boats
 // lose half their troops to a warship hit; hit 2 sinks them, but that warship
 // reloads first (2 s, 1.2 s with Rocketry)".
-std::string greek_landing_text();
+std::string landing_boat_hit_text();
 // The trench rule in one sentence, which the research screen and the paths'
 // explainer both show: "Posts 18 to 45 tiles apart dig trench links: +1
 // defence each, up to +2."

@@ -44,7 +44,8 @@ class HeritageSheet : public ::testing::Test {
   }
   void open_for(u32 slot) {
     slot_ = slot;
-    hud_.path_sheet = {.open = true, .unit = sim::unit_id_of(m_, slot), .chosen = 255};
+    hud_.heritage_sheet = sim::unit_id_of(m_, slot);
+    hud_.armed_pick = 255;
   }
   void frames(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -86,7 +87,7 @@ class HeritageSheet : public ::testing::Test {
 TEST_F(HeritageSheet, AnotherRealmsBuildingClosesTheSheetAtOnce) {
   open_for(sim::testing::put_structure(m_, 2, UnitKind::DefensePost, 50 * m_.map->width + 150));
   frames();
-  EXPECT_FALSE(hud_.path_sheet.open);
+  EXPECT_FALSE(hud_.heritage_sheet);
   EXPECT_EQ(widget(WidgetType::Label, "Heritage"), nullptr);
   const ui::WidgetReport* card = widget(WidgetType::Button, "Seilbahn");
   ASSERT_TRUE(card) << "the plain path rows are drawn";
@@ -113,11 +114,11 @@ TEST_F(HeritageSheet, TheConfirmButtonsLabel) {
   };
   const std::vector<Case> cases{
       {"nothing armed", [](HeritageSheet&) {}, [](const HeritageSheet&) { return std::string("Choose a path"); }, false},
-      {"armed", [](HeritageSheet& t) { t.hud_.path_sheet.chosen = 25; },
+      {"armed", [](HeritageSheet& t) { t.hud_.armed_pick = 25; },
        [](const HeritageSheet& t) { return "Path for " + t.price_text(); }, false},
       {"armed, short of gold",
        [](HeritageSheet& t) {
-         t.hud_.path_sheet.chosen = 25;
+         t.hud_.armed_pick = 25;
          t.m_.players[1].gold = 30'000;
        },
        [](const HeritageSheet& t) {
@@ -127,11 +128,11 @@ TEST_F(HeritageSheet, TheConfirmButtonsLabel) {
       {"armed over another path",
        [](HeritageSheet& t) {
          sim::testing::fit(t.m_, t.slot_, PickKind::Bastion);
-         t.hud_.path_sheet.chosen = 25;
+         t.hud_.armed_pick = 25;
        },
        [](const HeritageSheet& t) { return "Change path for " + t.price_text(); }, true},
       {"an armed path that is no longer this building's offer",
-       [](HeritageSheet& t) { t.hud_.path_sheet.chosen = static_cast<u8>(PickKind::Pyramid); },
+       [](HeritageSheet& t) { t.hud_.armed_pick = static_cast<u8>(PickKind::Pyramid); },
        [](const HeritageSheet&) { return std::string("Choose a path"); }, false},
   };
   for (const Case& c : cases) {
@@ -151,11 +152,11 @@ TEST_F(HeritageSheet, ConfirmingSeilbahnOrdersItAndAimsTheCable) {
   open_for(slot_);
   frames();
   click(WidgetType::Button, "Seilbahn");
-  EXPECT_EQ(hud_.path_sheet.chosen, 25);
+  EXPECT_EQ(hud_.armed_pick, 25);
   all_.clear();
   click(WidgetType::Button, "Path for " + price_text());
   EXPECT_EQ(hud_.post_path, 25);
-  EXPECT_FALSE(hud_.path_sheet.open);
+  EXPECT_FALSE(hud_.heritage_sheet);
   ASSERT_EQ(all_.size(), 2u);
   const auto* order = std::get_if<hud_action::Order>(&all_[0]);
   ASSERT_TRUE(order);
@@ -191,7 +192,8 @@ TEST_F(HeritageSheet, TheCardGivesWayToTheSheetOfItsOwnBuilding) {
       {"a sheet named by the building's slot", slot_, false},
   };
   for (const Case& c : cases) {
-    hud_.path_sheet = {.open = true, .unit = c.sheet_unit, .chosen = 255};
+    hud_.heritage_sheet = c.sheet_unit;
+    hud_.armed_pick = 255;
     HudInput in;
     in.match = &m_;
     in.local_realm = 1;
@@ -200,7 +202,7 @@ TEST_F(HeritageSheet, TheCardGivesWayToTheSheetOfItsOwnBuilding) {
         building_card(ui, {.match = m_, .slot = slot_, .hud = hud_, .input = in, .actions = actions_, .own = true,
                            .demolish_unit = slot_});
       });
-    EXPECT_EQ(hud_.path_sheet.open, c.sheet_stays) << c.name;
+    EXPECT_EQ(hud_.heritage_sheet.has_value(), c.sheet_stays) << c.name;
     EXPECT_EQ(widget(WidgetType::Label, "LV 1") == nullptr, c.sheet_stays) << c.name << ": the card's header";
   }
 }
@@ -209,9 +211,9 @@ TEST_F(HeritageSheet, TheButtonOnTheCardOpensIt) {
   bool open = false;
   const auto draw = [&] {
     h_.frame([&](ui::Ui& ui) { heritage_sheet_button(ui, hud_, m_, slot_); });
-    open = hud_.path_sheet.open;
+    open = hud_.heritage_sheet.has_value();
   };
-  hud_.path_sheet.chosen = 25;
+  hud_.armed_pick = 25;
   draw();
   const ui::WidgetReport* b = widget(WidgetType::Button, "Seilbahn");
   ASSERT_TRUE(b);
@@ -223,8 +225,8 @@ TEST_F(HeritageSheet, TheButtonOnTheCardOpensIt) {
   h_.release(at);
   draw();
   EXPECT_TRUE(open);
-  EXPECT_EQ(hud_.path_sheet.unit, sim::unit_id_of(m_, slot_));
-  EXPECT_EQ(hud_.path_sheet.chosen, 255);
+  EXPECT_EQ(hud_.heritage_sheet, sim::unit_id_of(m_, slot_));
+  EXPECT_EQ(hud_.armed_pick, 255);
 
   m_.settings.cultures = false;
   draw();

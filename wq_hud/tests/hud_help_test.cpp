@@ -500,7 +500,7 @@ class HelpSheet : public ::testing::Test {
     hud_.open_sheet = 4;
   }
   void frames(int n = 2) {
-    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { help_window(ctx, hud_); });
+    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { hud_help_sheet(ctx, hud_); });
   }
   std::vector<std::string> labels(WidgetType type) const {
     std::vector<std::string> out;
@@ -554,6 +554,25 @@ TEST_F(HelpSheet, TheDesktopSheetHoldsTwoColumnsOfNineRows) {
   EXPECT_FLOAT_EQ(share->rect.max.x, (1280.0f + 640.0f) / 2);
   EXPECT_FLOAT_EQ(share->rect.min.y, fronts->rect.min.y) << "two cards a row";
   EXPECT_FLOAT_EQ(share->rect.min.x - fronts->rect.max.x, 8);
+}
+
+// The window draws with the least text size raised to the one it is given (a
+// smaller one, or 0, leaves it) and puts the old one back when it is done.
+TEST_F(HelpSheet, TheWindowRaisesTheLeastTextSizeOnlyWhileItDraws) {
+  u8 topic = HELP_INDEX;
+  const ui::CellScope<f32> before(ui::ui_min_text_size(), 10);
+  const auto title_height = [&](f32 least) {
+    for (int i = 0; i < 2; ++i)
+      h_->frame_ctx([&](ui::Context& ctx) { help_window(ctx, least, {.topic = &topic}); });
+    const ui::WidgetReport* title = h_->report(WidgetType::Label, "How to play");
+    return title ? title->rect.height() : 0.0f;
+  };
+  const f32 plain = title_height(0);
+  ASSERT_GT(plain, 0);
+  EXPECT_FLOAT_EQ(ui::ui_min_text_size(), 10) << "0 leaves the least size";
+  EXPECT_FLOAT_EQ(title_height(5), plain) << "below the least size already set";
+  EXPECT_GT(title_height(40), plain * 1.5f) << "the title is set at 40 points";
+  EXPECT_FLOAT_EQ(ui::ui_min_text_size(), 10) << "restored after the window";
 }
 
 TEST_F(HelpSheet, ATargetOpensItsPageAndIsTakenOnce) {

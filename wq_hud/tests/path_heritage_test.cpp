@@ -80,7 +80,7 @@ TEST(PathHeritageLine, TheHeritageSwitchedOffLeavesOnlyTheCamp) {
   ASSERT_TRUE(camp);
   EXPECT_EQ(camp->text, "Camp 20% \u2192 30% \u00B7 Mark II");
   EXPECT_FALSE(camp->flag) << "the flag reads the match, not the caller's argument";
-  EXPECT_EQ(research::greek_landing_text(),
+  EXPECT_EQ(research::landing_boat_hit_text(),
             "landing boats lose half their troops to a warship hit; hit 2 sinks them, but that warship reloads first (2 s, 1.2 s "
             "with Rocketry)");
 }

@@ -204,7 +204,8 @@ PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u
   const std::optional<Placement> site = stage_building(state, px, pz, rig, me, *h);
   if (rig.fault || !site) return failed();
   rig.selection = site->unit;
-  rig.hud.path_sheet = {};
+  rig.hud.heritage_sheet.reset();
+  rig.hud.armed_pick = 255;
   return staged_at(m.map->width, site->tile, HERITAGE_DISTANCE);
 }
 

@@ -248,8 +248,10 @@ PickshotFrame stage_own(std::string_view state, f32 px, f32 py, Rig& rig, u16 me
   if (rig.fault) return failed();
   const u32 selected = slot_on_tile(m, p.tile).value_or(p.unit);
   rig.selection = selected;
-  if (state == "lab-card" || state == "factory-card")
-    rig.hud.path_sheet = {.open = false, .unit = sim::unit_id_of(m, selected), .chosen = 255};
+  if (state == "lab-card" || state == "factory-card") {
+    rig.hud.heritage_sheet.reset();
+    rig.hud.armed_pick = 255;
+  }
   u32 framed = p.tile;
   if (state == "foundry-ghost") {
     const std::optional<u32> ghost = discounted_ghost(rig, me, p);

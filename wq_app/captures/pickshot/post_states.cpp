@@ -120,9 +120,10 @@ PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
     rig.selection = std::optional<u32>{};
   } else if (state == "sheet") {
     rig.selection = p.unit;
-    rig.hud.path_sheet = {.open = true, .unit = sim::unit_id_of(m, p.unit), .chosen = 255};
+    rig.hud.heritage_sheet = sim::unit_id_of(m, p.unit);
+    rig.hud.armed_pick = 255;
   } else if (state == "ghost") {
-    rig.hud.path_sheet.open = false;
+    rig.hud.heritage_sheet.reset();
     rig.placing = sim::UnitKind::DefensePost;
     const std::optional<u32> g = ghost_post_tile(m, seat, p.tile);
     rig.line(fmt::format("a free tile for the ghost: {}", g ? fmt::format("Some({})", tile_pair(m, *g)) : "None"));

@@ -432,7 +432,8 @@ PickshotFrame frame_cable_aim(Rig& rig, u32 post) {
   const auto [ax, ay] = centre_of(m, post);
   const auto [bx, by] = centre_of(m, partner);
   rig.selection = std::optional<u32>{};
-  rig.hud.path_sheet = {};
+  rig.hud.heritage_sheet.reset();
+  rig.hud.armed_pick = 255;
   return {FrameKind::Staged, {(ax + bx) / 2, (ay + by) / 2, CABLE_AIM_DISTANCE}};
 }
 
@@ -579,7 +580,8 @@ PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
                        "live=true line={}",
                        me, *rival, *uid, u.tile, line));
   rig.selection = std::optional<u32>{};
-  rig.hud.path_sheet = {};
+  rig.hud.heritage_sheet.reset();
+  rig.hud.armed_pick = 255;
   rig.hud.open_sheet = 0;
   rig.hud.messages.clear();
   return outcome;

@@ -189,7 +189,7 @@ void main_menu_body(ui::Ui& ui, Hud& hud, f32 now, HudActions& actions) {
       else settings_page(page, hud);
       break;
     case 4:
-      if (touch) phone_campaign_page(page, hud, p, actions);
+      if (touch) campaign_phone_page(page, hud, p, actions);
       else campaign::campaign_page(page, hud, actions);
       break;
     default:

@@ -144,7 +144,7 @@ void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, HudAct
   ui.advance_cursor_after_rect(col.min_rect());
 }
 
-void phone_campaign_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
+void campaign_phone_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
   // The bar holds the page's footer: Back and "Continue".
   const PhonePageBar bar{.left = [&](ui::Ui& row) { campaign::campaign_page_footer(row, hud, p, actions); }};
   show_phone_page(ui, p, campaign::campaign_text("campaign.page"), {}, bar,

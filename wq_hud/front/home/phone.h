@@ -60,7 +60,7 @@ void show_phone_bar(ui::Ui& ui, f32 p, ui::Rect page, ui::Rect bar, const std::f
 // The campaign page in the touch layouts: the phone page frame titled
 // "Campaign" with the page's body scrolling and its footer (Back and
 // "Continue") in the bar.
-void phone_campaign_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
+void campaign_phone_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
 // Its body: the campaign page body over the body's width less 12 p (at least
 // 100), then 4 p.
 void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, HudActions& actions);
