@@ -22,8 +22,11 @@ namespace {
 
 constexpr f32 TAG_MARGIN = 96;
 
-std::optional<render::ScreenPoint> tag_point(const MatchSession& s, const CameraView& c, f32 x, f32 z, f32 w, f32 h) {
-  const auto p = ground_to_screen(s.view, c, x, z);
+// The point `lift` over the ground at (x, z), when it lies within the margin of the screen.
+std::optional<render::ScreenPoint> tag_point(const MatchSession& s, const CameraView& c, f32 x, f32 z, f32 w, f32 h,
+                                             f32 lift = 0) {
+  const render::Vec3 g = ground_point(s.view, x, z);
+  const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
   if (!p || p->x < -TAG_MARGIN || p->x > w + TAG_MARGIN || p->y < -TAG_MARGIN || p->y > h + TAG_MARGIN) return std::nullopt;
   return p;
 }
@@ -58,10 +61,8 @@ void layout_unit_tags(MatchSession& s, const CameraView& c, f32 w, f32 h, f32 di
                       (far.marked && s.view.marked_units.contains(t.unit)) ||
                       (far.contested_airports && u.alive && u.kind == sim::UnitKind::Airport &&
                        sim::airport_contested(m, u.tile));
-    if (!kept) continue;
-    const render::Vec3 g = ground_point(s.view, t.x, t.z);
-    const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
-    if (!p || p->x < -TAG_MARGIN || p->x > w + TAG_MARGIN || p->y < -TAG_MARGIN || p->y > h + TAG_MARGIN) continue;
+    const auto p = kept ? tag_point(s, c, t.x, t.z, w, h, lift) : std::nullopt;
+    if (!p) continue;
     out.push_back({.progress_shown = static_cast<f32>(t.building),
                    .progress = t.progress,
                    .slot = slot.slot,
