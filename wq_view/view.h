@@ -441,6 +441,9 @@ struct View {
   WorldMarks marks;
   std::optional<FrontSelection> front_selection;  // the front the pointer would attack along
   std::optional<u32> marked_attack;               // the attack an open prompt is about
+  // The units whose tags stay on the far map while the laser is aimed (its tool
+  // armed, or the player's laser satellite striking a place).
+  std::set<u32> marked_units;
   f32 stroke = 1.0f;
   f32 thin_stroke = 1.0f;
   f32 tick_length = 0.1f;

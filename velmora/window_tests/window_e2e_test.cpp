@@ -401,9 +401,9 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   Folder dir;
   const fs::path shot = dir.path() / "m.png";
   // The spawn phase outlasts the run however fast the frames come, so the shot
-  // shows the starts being chosen (the start markers over the land). The bots'
-  // markers stand from the match's first frames: a few dozen frames show them,
-  // the world and the panels as well as a few hundred would.
+  // shows the starts being chosen. A quick match deals no fixed starts, so no
+  // nation is named at its start: the land is left open to sample. A few dozen
+  // frames show the world and the panels as well as a few hundred would.
   Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--spawn-seconds", "600",
                        "--exit-after-frames", "40", "--window-shot", shot.string(), "--window-shot-frame", "40"},
                       on_display(x, dir), dir.path());
@@ -453,7 +453,7 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   const std::optional<Replayed> played = replay_of(replay);
   ASSERT_TRUE(played);
   const Projector eye = fitted(*played, r.err);
-  EXPECT_GT(eye.painted.size(), eye.panels.size()) << "the start markers stand over the land";
+  EXPECT_EQ(eye.painted.size(), eye.panels.size()) << "without a deal no start is named over the land";
   int water = 0, land = 0;
   std::map<Projector::Over, int> hidden;
   // Europe's rows run from 71.3 to 30.1 degrees. In a window this small the

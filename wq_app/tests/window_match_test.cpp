@@ -21,6 +21,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/touch_aim.h"
+#include "wq_app/window/map_tag_marks.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/sound.h"
 #include "wq_app/window/world.h"
@@ -33,7 +34,10 @@
 #include "wq_hud/phone_record.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/air/air_contest.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/setup/starts.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -76,34 +80,107 @@ class WindowMatch : public WindowFixture {
   void ease_out() {
     for (int i = 0; i < 400 && w().camera_motion.zoom_target; ++i) step_at_60();
   }
+  // While starts are chosen the realms are named where their land is, and the
+  // nations among the deal's candidates also where their placed start is; a
+  // tribe's start gets no name. Returns the candidates.
+  std::set<u16> spawn_phase_names_hold() {
+    MatchSession& s = session();
+    steps(1);
+    EXPECT_TRUE(apply_hud_action(w(), hud::hud_action::FitCamera{}));
+    steps(2);
+    EXPECT_TRUE(s.match.spawn_phase);
+    layout_realm_labels(s, w().camera, w().surface_config.width, w().surface_config.height, ppp(), w().frame.seconds);
+    std::set<u16> with_land;
+    for (const view::RealmCentroid& c : s.view.realm_centroids) with_land.insert(c.realm);
+    std::set<u16> named;
+    for (const RealmName& n : s.screen.realm_names) named.insert(n.realm);
+    std::set<u16> dealt;
+    for (const sim::DealtPreview& d : sim::spawn_candidates_view(s.match)) dealt.insert(d.realm);
+    usize nations = 0, tribes = 0;
+    for (const sim::Realm& r : s.match.players) {
+      if (!r.start || r.id == 0) continue;
+      if (r.kind == sim::RealmKind::Nation) {
+        ++nations;
+        EXPECT_EQ(named.contains(r.id), dealt.contains(r.id) || with_land.contains(r.id))
+            << r.name << ": a nation of the deal is named at its start";
+      } else if (r.kind == sim::RealmKind::Tribe) {
+        ++tribes;
+        EXPECT_EQ(named.contains(r.id), with_land.contains(r.id)) << r.name << ": a tribe only by its land";
+      }
+    }
+    EXPECT_GT(nations, 0u);
+    EXPECT_GT(tribes, 0u);
+    return dealt;
+  }
 };
 
-// While starts are chosen the realms are named where their land is, and the
-// nations also where their placed start is; a tribe's start gets no name.
+// A match without fixed starts deals none: no nation is named at its start.
 TEST_F(WindowMatch, InTheSpawnPhaseOnlyNationsAreNamedAtTheirStarts) {
-  steps(1);
-  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::FitCamera{}));
-  steps(2);
-  MatchSession& s = session();
-  ASSERT_TRUE(s.match.spawn_phase);
-  layout_realm_labels(s, w().camera, w().surface_config.width, w().surface_config.height, ppp(), w().frame.seconds);
-  std::set<u16> with_land;
-  for (const view::RealmCentroid& c : s.view.realm_centroids) with_land.insert(c.realm);
-  std::set<u16> named;
-  for (const RealmName& n : s.screen.realm_names) named.insert(n.realm);
-  usize nations = 0, tribes = 0;
-  for (const sim::Realm& r : s.match.players) {
-    if (!r.start || r.id == 0) continue;
-    if (r.kind == sim::RealmKind::Nation) {
-      ++nations;
-      EXPECT_TRUE(named.contains(r.id)) << r.name << ": a nation is named at its start";
-    } else if (r.kind == sim::RealmKind::Tribe) {
-      ++tribes;
-      EXPECT_EQ(named.contains(r.id), with_land.contains(r.id)) << r.name << ": a tribe only by its land";
-    }
+  EXPECT_TRUE(spawn_phase_names_hold().empty());
+}
+
+class WindowFixedStarts : public WindowMatch {
+ protected:
+  void SetUp() override { open({"--no-replay", "--starts", "flag"}); }
+};
+
+// With the flag points dealt, the nations the deal would seat are named at their starts.
+TEST_F(WindowFixedStarts, InTheSpawnPhaseTheDealtNationsAreNamedAtTheirStarts) {
+  const std::set<u16> dealt = spawn_phase_names_hold();
+  const auto nation = [&](u16 r) { return session().match.players[r].kind == sim::RealmKind::Nation; };
+  EXPECT_TRUE(std::any_of(dealt.begin(), dealt.end(), nation)) << "the deal seats nations";
+}
+
+class WindowCultureMarks : public WindowMatch {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--cultures", "on"});
   }
-  EXPECT_GT(nations, 0u);
-  EXPECT_GT(tribes, 0u);
+};
+
+// The frame lays out the culture marks into the session after the world's
+// labels, and the interface pass draws the frame's list: a running Trojan
+// Horse marks its landing tile, and with the culture tool armed the aimed silo
+// is marked too; without cultures there are none.
+TEST_F(WindowCultureMarks, TheFrameLaysOutTheCultureMarks) {
+  steps(1);
+  MatchSession& s = session();
+  ASSERT_TRUE(s.local_realm);
+  const u16 me = *s.local_realm;
+  const render::Vec3 t = w().camera.target;
+  const u32 tile = static_cast<u32>(t.z) * s.match.map->width + static_cast<u32>(t.x);
+  s.match.players[me].item_running =
+      sim::CultureItem{.kind = sim::ItemKind::TrojanHorse, .ends = s.match.tick + 600, .aim = {.variant = 3, .a = tile}};
+  world_labels(w());
+  const auto kinds = [&] {
+    std::vector<u8> out;
+    for (const hud::CultureMark& m : s.screen.culture_marks) out.push_back(m.kind);
+    return out;
+  };
+  EXPECT_EQ(kinds(), std::vector<u8>{3}) << "the horse's landing";
+  const auto at = tile_to_screen(s.view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+  ASSERT_TRUE(at);
+  ASSERT_FALSE(s.screen.culture_marks.empty());
+  EXPECT_NEAR(s.screen.culture_marks[0].at.x, at->x / ppp(), 0.5f) << "in interface points";
+
+  // The tool armed with a silo chosen marks the silo (the player's culture card
+  // gives the item).
+  s.match.players[me].culture = sim::Culture::Egypt;
+  const u32 silo = sim::testing::put_structure(s.match, me, sim::UnitKind::MissileSilo, tile);
+  w().hud.chosen_silo = silo;
+  world_labels(w());
+  EXPECT_EQ(kinds(), std::vector<u8>{3}) << "no aim without the tool";
+  w().hud.aim_mode = TOOL_CULTURE_ITEM;
+  world_labels(w());
+  const std::vector<u8> k = kinds();
+  EXPECT_NE(std::find(k.begin(), k.end(), 4), k.end()) << "the aimed silo";
+  w().hud.aim_mode = TOOL_NONE;
+  w().hud.chosen_silo.reset();
+
+  s.match.settings.cultures = false;
+  world_labels(w());
+  EXPECT_TRUE(s.screen.culture_marks.empty());
 }
 
 // A queued ping waits while a HUD panel or the pause menu covers the match,
@@ -710,13 +787,38 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
   EXPECT_EQ(s.screen.start_view.result, 2);
 }
 
-// The overlay's own lists: a gold floater aged over its 2.6 s, an interception
-// caption only for a nuke shot down with its burst, and the warships by slot.
+// The overlay's own lists: a gold floater rising 6u + 1 over the ground as it
+// ages over its 2.6 s, only with the camera at most 400 away; an interception
+// caption only for a nuke shot down with its burst; and the warships still in
+// the unit list, 0.55 unit scales up and only nearer than 520.
 TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
   steps(1);
   MatchSession& s = session();
   const render::Vec3 t = w().camera.target;
+  const CameraView c = camera_view(w().camera, 960, 540);
+  const render::Vec3 g = ground_point(s.view, t.x, t.z);
   s.view.floaters = {{1500.0, t.x, t.z, 10.0f, 0}};
+  struct Rise {
+    f32 now, distance;
+    std::optional<f32> share;  // none: no floater kept
+  };
+  for (const Rise& r : {Rise{11.3f, 300.0f, 0.5f}, Rise{10.0f, 400.0f, 0.0f}, Rise{20.0f, 300.0f, 1.0f},
+                        Rise{11.3f, 400.5f, std::nullopt}}) {
+    layout_rising_marks(s, c, 960, 540, r.distance, r.now);
+    if (!r.share) {
+      EXPECT_TRUE(s.screen.gain_floaters.empty()) << "beyond 400 no floater rises";
+      continue;
+    }
+    ASSERT_EQ(s.screen.gain_floaters.size(), 1u) << r.now;
+    const auto lifted = world_to_screen(c, {g.x, g.y + 6.0f * *r.share + 1.0f, g.z});
+    EXPECT_NEAR(s.screen.gain_floaters[0].y, lifted->y, 1e-3f) << r.now;
+    EXPECT_NEAR(s.screen.gain_floaters[0].age, *r.share, 1e-5f) << r.now;
+    EXPECT_EQ(s.screen.gain_floaters[0].value, 1500.0);
+  }
+  s.view.floaters = {{1500.0, t.x + 5000.0f, t.z, 10.0f, 0}};
+  layout_rising_marks(s, c, 960, 540, 300.0f, 11.0f);
+  EXPECT_TRUE(s.screen.gain_floaters.empty()) << "far off the screen";
+
   view::InterceptShot down;
   down.hit = 1;
   down.relation = 1;
@@ -726,19 +828,91 @@ TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
   view::InterceptShot flying = down;
   flying.burst.reset();
   s.view.intercepts.shots = {down, missed, flying};
-  s.view.ship_health_tags = {{999'999, 0.5f, t.x, 1, t.z}};  // a ship no longer in the unit list
-  project_overlay_marks(s, w().camera, 960, 540, 11.3f);
-  ASSERT_EQ(s.screen.gain_floaters.size(), 1u);
-  const auto place = ground_to_screen(s.view, camera_view(w().camera, 960, 540), t.x, t.z);
-  EXPECT_FLOAT_EQ(s.screen.gain_floaters[0].y, place->y - 30.0f);
-  EXPECT_NEAR(s.screen.gain_floaters[0].age, 0.5f, 1e-5f) << "1.3 s of its 2.6 s";
-  EXPECT_EQ(s.screen.gain_floaters[0].value, 1500.0);
+  layout_point_marks(s, w().camera, 960, 540, 11.3f);
   ASSERT_EQ(s.screen.caption_marks.size(), 1u);
   EXPECT_NEAR(s.screen.caption_marks[0].age, 0.3f, 1e-5f);
   EXPECT_EQ(s.screen.caption_marks[0].flag, 1) << "the viewer's own nuke shot down is told in red";
-  EXPECT_TRUE(s.screen.ship_marks.empty());
-  project_overlay_marks(s, w().camera, 0, 0, 11.3f);
-  EXPECT_TRUE(s.screen.gain_floaters.empty()) << "no screen, no marks";
+  layout_point_marks(s, w().camera, 0, 0, 11.3f);
+  EXPECT_TRUE(s.screen.caption_marks.empty()) << "no screen, no marks";
+
+  const u32 ship = sim::unit_id_of(
+      s.match, sim::testing::put_unit(s.match, 1, sim::UnitKind::Warship, 0, sim::UnitData::Warship{.health = 250}));
+  s.view.ship_health_tags = {{999'999, 0.5f, t.x, 1, t.z}, {ship, 0.25f, t.x, 1, t.z}};  // the first is gone
+  layout_structure_markers(s, c, 960, 540, 519.0f);
+  ASSERT_EQ(s.screen.ship_marks.size(), 1u);
+  EXPECT_EQ(s.screen.ship_marks[0].health, 0.25f);
+  const auto up = world_to_screen(c, {g.x, g.y + 0.55f * s.view.unit_scale, g.z});
+  EXPECT_NEAR(s.screen.ship_marks[0].y, up->y, 1e-3f);
+  layout_structure_markers(s, c, 960, 540, 520.0f);
+  EXPECT_TRUE(s.screen.ship_marks.empty()) << "from 520 on no ship is marked";
+}
+
+// The structure tags stand 1.2 unit scales over the ground. Nearer than 460
+// all of them; from there on only the silos and SAM launchers while the nuke
+// aim is armed, the marked units while the laser is aimed, and the contested
+// airports once the far fade passes 0.99 (about 644).
+TEST_F(WindowMatch, TheStructureTagsThinOutOnTheFarMap) {
+  struct Far {
+    f32 distance;
+    bool nuke_aim, wide;
+    FarTags tags;
+  };
+  for (const Far& f : {Far{459.9f, false, false, {.all = true}}, Far{300.0f, true, true, {.all = true}},
+                       Far{460.0f, false, false, {}}, Far{600.0f, true, false, {.weapons = true}},
+                       Far{643.0f, false, true, {.marked = true}}, Far{645.0f, false, false, {.contested_airports = true}},
+                       Far{900.0f, true, true, {.weapons = true, .marked = true, .contested_airports = true}}})
+    EXPECT_EQ(far_tags(f.distance, f.nuke_aim, f.wide), f.tags) << f.distance;
+
+  steps(1);
+  MatchSession& s = session();
+  const render::Vec3 t = w().camera.target;
+  const u32 tile = static_cast<u32>(t.z) * s.match.map->width + static_cast<u32>(t.x);
+  const auto id = [&](sim::UnitKind kind) {
+    return sim::unit_id_of(s.match, sim::testing::put_structure(s.match, 1, kind, tile));
+  };
+  const u32 silo = id(sim::UnitKind::MissileSilo), sam = id(sim::UnitKind::SamLauncher), city = id(sim::UnitKind::City),
+            airport = id(sim::UnitKind::Airport);
+  ASSERT_FALSE(sim::airport_contested(s.match, tile));
+  s.view.structure_tags.clear();
+  for (const u32 unit : {silo, sam, city, airport}) s.view.structure_tags.push_back({.unit = unit, .x = t.x, .z = t.z});
+  s.view.marked_units = {city};
+  const CameraView c = camera_view(w().camera, 960, 540);
+  struct Case {
+    const char* what;
+    f32 distance;
+    u8 tool;
+    std::vector<u32> kept;
+  };
+  const Case cases[] = {
+      {"near: every tag", 300, TOOL_NONE, {silo, sam, city, airport}},
+      {"far, nothing armed", 500, TOOL_NONE, {}},
+      {"far with the nuke aim", 500, TOOL_BOMB, {silo, sam}},
+      {"far with the laser tool", 500, TOOL_LASERS, {city}},
+      {"farthest: only contested airports", 800, TOOL_NONE, {}},
+  };
+  for (const Case& k : cases) {
+    s.controls.tool = {k.tool, 0};
+    layout_unit_tags(s, c, 960, 540, k.distance);
+    std::vector<u32> kept;
+    for (const hud::UnitMark& m : s.screen.unit_marks) kept.push_back(sim::unit_id_of(s.match, m.slot));
+    EXPECT_EQ(kept, k.kept) << k.what;
+  }
+  // The player's laser satellite striking a place widens the far map as its tool does.
+  s.controls.tool = {};
+  ASSERT_TRUE(s.local_realm);
+  sim::testing::put_satellite(s.match, *s.local_realm, sim::SatKind::Laser, t.x, t.z, sim::SatOrder::Hold{});
+  layout_unit_tags(s, c, 960, 540, 500);
+  EXPECT_TRUE(s.screen.unit_marks.empty()) << "a laser that holds";
+  s.match.units.back().data.get_if<sim::UnitData::Satellite>()->order = sim::SatOrder::Tile{tile};
+  layout_unit_tags(s, c, 960, 540, 500);
+  ASSERT_EQ(s.screen.unit_marks.size(), 1u) << "a laser aimed at a place";
+  EXPECT_EQ(sim::unit_id_of(s.match, s.screen.unit_marks[0].slot), city);
+
+  layout_unit_tags(s, c, 960, 540, 300);
+  ASSERT_FALSE(s.screen.unit_marks.empty());
+  const render::Vec3 g = ground_point(s.view, t.x, t.z);
+  const auto up = world_to_screen(c, {g.x, g.y + 1.2f * s.view.unit_scale, g.z});
+  EXPECT_NEAR(s.screen.unit_marks[0].y, up->y, 1e-3f);
 }
 
 // The world-labels stage of the frame places the building paths' cues and tags

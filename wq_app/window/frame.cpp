@@ -240,6 +240,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
       if (std::ranges::find(picks, pick) == picks.end()) picks.push_back(pick);
   }
   hud::HudPassEnv env = hud_env_of(w.hud, actions, w.session.get(), env_frame, lists, w.online != nullptr, picks);
+  if (w.session) env.culture_marks = w.session->screen.culture_marks;
   // The box being dragged round warships: the mouse's from its press, a finger's as the touch gestures keep it.
   if (w.input.drag_anchor && w.input.pointer_pos) {
     env.drag_from = w.input.drag_anchor;

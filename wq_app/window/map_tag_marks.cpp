@@ -14,39 +14,71 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/air/air_contest.h"
+#include "wq_sim/space/space.h"
 
 namespace wq::app {
 namespace {
 
 constexpr f32 TAG_MARGIN = 96;
 
-std::optional<render::ScreenPoint> tag_point(const MatchSession& s, const CameraView& c, f32 x, f32 z, f32 w, f32 h) {
-  const auto p = ground_to_screen(s.view, c, x, z);
+// The point `lift` over the ground at (x, z), when it lies within the margin of the screen.
+std::optional<render::ScreenPoint> tag_point(const MatchSession& s, const CameraView& c, f32 x, f32 z, f32 w, f32 h,
+                                             f32 lift = 0) {
+  const render::Vec3 g = ground_point(s.view, x, z);
+  const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
   if (!p || p->x < -TAG_MARGIN || p->x > w + TAG_MARGIN || p->y < -TAG_MARGIN || p->y > h + TAG_MARGIN) return std::nullopt;
   return p;
 }
 
 }  // namespace
 
-void project_map_tags(MatchSession& s, const CameraView& c, f32 w, f32 h) {
-  ScreenLists& l = s.screen;
+FarTags far_tags(f32 distance, bool nuke_aim, bool wide) {
+  if (distance < 460.0f) return {.all = true};
+  const f32 t = std::clamp((distance - 550.0f) / 100.0f, 0.0f, 1.0f);
+  return {.weapons = nuke_aim, .marked = wide, .contested_airports = t * t * (3.0f - 2.0f * t) > 0.99f};
+}
+
+void layout_unit_tags(MatchSession& s, const CameraView& c, f32 w, f32 h, f32 distance) {
   const sim::Match& m = s.match;
-  l.unit_marks.clear();
-  l.wanderburg_marks.clear();
-  l.leader_marks.clear();
+  std::vector<hud::UnitMark>& out = s.screen.unit_marks;
+  out.clear();
+  bool wide = s.controls.tool.kind == TOOL_LASERS;
+  if (s.local_realm) {
+    // The laser in orbit is in its striking state while it is aimed at a place.
+    const std::optional<u32> laser = sim::laser_satellite_of(m, *s.local_realm);
+    const auto* sat = laser && *laser < m.units.size() ? m.units[*laser].data.get_if<sim::UnitData::Satellite>() : nullptr;
+    wide = wide || (sat && std::holds_alternative<sim::SatOrder::Tile>(sat->order.value));
+  }
+  const FarTags far = far_tags(distance, s.controls.tool.kind == TOOL_BOMB, wide);
+  const f32 lift = 1.2f * s.view.unit_scale;
   for (const view::StructureTag& t : s.view.structure_tags) {
     const sim::UnitSlot slot = sim::unit_slot_index(m, t.unit);
     if (!slot.found) continue;
-    if (const auto p = tag_point(s, c, t.x, t.z, w, h))
-      l.unit_marks.push_back({.progress_shown = static_cast<f32>(t.building),
-                              .progress = t.progress,
-                              .slot = slot.slot,
-                              .level = t.level,
-                              .x = p->x,
-                              .y = p->y,
-                              .owner = t.owner,
-                              .quiet = t.building == 0});
+    const sim::Unit& u = m.units[slot.slot];
+    const bool kept = far.all ||
+                      (far.weapons && (u.kind == sim::UnitKind::MissileSilo || u.kind == sim::UnitKind::SamLauncher)) ||
+                      (far.marked && s.view.marked_units.contains(t.unit)) ||
+                      (far.contested_airports && u.alive && u.kind == sim::UnitKind::Airport &&
+                       sim::airport_contested(m, u.tile));
+    const auto p = kept ? tag_point(s, c, t.x, t.z, w, h, lift) : std::nullopt;
+    if (!p) continue;
+    out.push_back({.progress_shown = static_cast<f32>(t.building),
+                   .progress = t.progress,
+                   .slot = slot.slot,
+                   .level = t.level,
+                   .x = p->x,
+                   .y = p->y,
+                   .owner = t.owner,
+                   .quiet = t.building == 0});
   }
+}
+
+void project_map_tags(MatchSession& s, const CameraView& c, f32 w, f32 h) {
+  ScreenLists& l = s.screen;
+  const sim::Match& m = s.match;
+  l.wanderburg_marks.clear();
+  l.leader_marks.clear();
   for (const view::FortressTag& t : s.view.fortress_tags) {
     const sim::UnitSlot slot = sim::unit_slot_index(m, t.unit);
     if (!slot.found) continue;

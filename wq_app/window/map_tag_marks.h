@@ -15,7 +15,27 @@ namespace wq::app {
 
 struct MatchSession;
 
+// The Wanderburgs' and leaders' tags.
 void project_map_tags(MatchSession& session, const CameraView& camera, f32 width, f32 height);
+
+// Which of the view's structure tags stand at a camera distance: every one
+// nearer than 460; from 460 on only the silos' and SAM launchers' while the
+// nuke aim is armed, the marked units' while `wide` is set, and the contested
+// airports' once the far fade s²(3 − 2s), s = (distance − 550) / 100 in 0..1,
+// passes 0.99 (at about 644); nothing else.
+struct FarTags {
+  bool all = false;
+  bool weapons = false;
+  bool marked = false;
+  bool contested_airports = false;
+  friend bool operator==(const FarTags&, const FarTags&) = default;
+};
+FarTags far_tags(f32 distance, bool nuke_aim, bool wide);
+// The structure tags as the HUD's unit marks: those `far_tags` keeps for the
+// session's armed tool (the wide view: the laser tool, or the local realm's
+// laser satellite aimed at a place), 1.2 unit scales above the ground and
+// within 96 points of the screen.
+void layout_unit_tags(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 distance);
 
 // The warheads in flight grouped by launcher, in unit order of each group's
 // first warhead: its count, its earliest arrival and its place on the screen

@@ -30,33 +30,49 @@ void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, 
   }
 }
 
-void project_overlay_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 now) {
-  ScreenLists& l = s.screen;
-  l.gain_floaters.clear();
-  l.caption_marks.clear();
-  l.ship_marks.clear();
-  if (width == 0 || height == 0) return;
-  const CameraView c = camera_view(camera, width, height);
+namespace {
+
+constexpr f32 LIST_MARGIN = 96;
+
+bool kept_near(render::ScreenPoint p, f32 w, f32 h) {
+  return p.x >= -LIST_MARGIN && p.x <= w + LIST_MARGIN && p.y >= -LIST_MARGIN && p.y <= h + LIST_MARGIN;
+}
+
+}  // namespace
+
+void layout_rising_marks(MatchSession& s, const CameraView& c, f32 width, f32 height, f32 distance, f32 now) {
+  s.screen.gain_floaters.clear();
+  if (distance > 400.0f) return;
   for (const view::Floater& f : s.view.floaters) {
-    const auto p = ground_to_screen(s.view, c, f.x, f.z);
-    if (!p) continue;
-    l.gain_floaters.push_back(
-        {f.value, p->x, p->y - 30.0f, std::clamp((now - f.born) / view::FLOATER_SECONDS, 0.0f, 1.0f)});
+    const f32 u = std::clamp((now - f.born) / view::FLOATER_SECONDS, 0.0f, 1.0f);
+    const render::Vec3 g = ground_point(s.view, f.x, f.z);
+    const auto p = world_to_screen(c, {g.x, g.y + 6.0f * u + 1.0f, g.z});
+    if (p && kept_near(*p, width, height)) s.screen.gain_floaters.push_back({f.value, p->x, p->y, u});
   }
+}
+
+void layout_point_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 now) {
+  s.screen.caption_marks.clear();
+  if (width == 0 || height == 0) return;
   for (const view::InterceptShot& shot : s.view.intercepts.shots) {
     if (shot.hit == 0 || !shot.burst) continue;
     const auto p = render::project_to_screen(camera, width, height, shot.burst->point);
     if (!p) continue;
     const u8 tone = shot.relation == 0 ? 0 : shot.relation == 1 ? 1 : 2;
-    l.caption_marks.push_back({p->x, p->y, std::max(now - shot.burst->time, 0.0f), tone});
+    s.screen.caption_marks.push_back({p->x, p->y, std::max(now - shot.burst->time, 0.0f), tone});
   }
+}
+
+void layout_structure_markers(MatchSession& s, const CameraView& c, f32 width, f32 height, f32 distance) {
+  s.screen.ship_marks.clear();
+  if (distance >= 520.0f) return;
+  const f32 lift = 0.55f * s.view.unit_scale;
   for (const view::ShipHealthTag& t : s.view.ship_health_tags) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, t.unit);
     if (!slot.found) continue;
-    const auto p = ground_to_screen(s.view, c, t.x, t.z);
-    if (!p || p->x < -96 || p->y < -96 || p->x > static_cast<f32>(width) + 96 || p->y > static_cast<f32>(height) + 96)
-      continue;
-    l.ship_marks.push_back({static_cast<u32>(slot.slot), t.health, p->x, p->y});
+    const render::Vec3 g = ground_point(s.view, t.x, t.z);
+    const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
+    if (p && kept_near(*p, width, height)) s.screen.ship_marks.push_back({static_cast<u32>(slot.slot), t.health, p->x, p->y});
   }
 }
 

@@ -24,12 +24,21 @@ view::NeighbourMarks project_invader_marks(const view::View& view, const view::N
 void update_start_view(MatchSession& session, const render::Camera& camera, f32 now, u32 width = 0, u32 height = 0,
                        std::optional<u32> pointer_tile = std::nullopt);
 
-// The HUD overlay's own lists, in interface points on a screen `width` by
-// `height` points: the gold floaters 30 above their place with their age over
-// their 2.6 s life; an "INTERCEPTED" caption where a nuke was shot down, aged
-// from its burst, green when the viewer's side shot it or was its target, red
-// over the viewer's own nuke; and the warships with their health.
-void project_overlay_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
+// The overlay's rising gold floaters, only with the camera at most 400 away:
+// each floater of the view with its share u of its 2.6 s life, lifted 6u + 1
+// above the ground (so it rises as it ages), kept within 96 points of a screen
+// `width` by `height` points.
+void layout_rising_marks(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 distance,
+                         f32 now);
+// The overlay's point marks: an "INTERCEPTED" caption where a nuke was shot
+// down, aged from its burst, green when the viewer's side shot it or was its
+// target, red over the viewer's own nuke; every one whose burst projects on a
+// screen `width` by `height` points.
+void layout_point_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
+// The warships' health marks, only with the camera nearer than 520: each ship
+// still in the unit list, 0.55 of the view's unit scale above the ground, kept
+// within 96 points of the screen.
+void layout_structure_markers(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 distance);
 
 // A unit's position on the map (x along the columns, y along the rows): its own
 // free position for the kinds that keep one, else its tile's centre.

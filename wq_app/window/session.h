@@ -27,6 +27,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/marks/start_marks.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"
@@ -115,6 +116,8 @@ struct ScreenLists {
   // The incoming strikes worth a warning, with their places on the screen
   // (a strike whose target does not project is left out).
   std::vector<std::pair<StrikeMarker, render::ScreenPoint>> strike_marks;
+  // The culture marks of the world, in interface points, laid out by the frame.
+  std::vector<hud::CultureMark> culture_marks;
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

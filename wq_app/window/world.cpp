@@ -25,7 +25,9 @@
 #include "wq_game/frame_profile.h"
 #include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
+#include "wq_hud/frame/pass.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/setup/starts.h"
 #include "wq_view/picking/pointer.h"
 
 namespace wq::app {
@@ -239,8 +241,14 @@ void feed_view(WindowState& w) {
 void world_labels(WindowState& w) {
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
-  layout_realm_labels(*w.session, w.camera, w.surface_config.width, w.surface_config.height, gui_scale(w),
-                      w.frame.seconds, pointer_tile);
+  MatchSession& s = *w.session;
+  layout_realm_labels(s, w.camera, w.surface_config.width, w.surface_config.height, gui_scale(w), w.frame.seconds,
+                      pointer_tile);
+  // Last, the culture marks, with the player's item aim while the culture tool is armed.
+  s.screen.culture_marks.clear();
+  if (s.match.settings.cultures)
+    s.screen.culture_marks = hud::frame_culture_marks(s.match, &s.view, w.camera, w.surface_config.width,
+                                                      w.surface_config.height, gui_scale(w), w.hud, s.local_realm);
 }
 
 void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 pixels_per_point,
@@ -255,8 +263,9 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   const CameraView c = camera_view(camera, pw, ph);
   const f32 W = static_cast<f32>(pw), H = static_cast<f32>(ph);
   // The label points of the realms for the HUD, which alone paints their names:
-  // each realm's land's centre, and while starts are chosen each nation's
-  // placed start (tribes and players are named by their land alone).
+  // each realm's land's centre, and while starts are chosen each nation that
+  // the fixed-start deal would seat, at its placed start (tribes and players
+  // are named by their land alone; a match without fixed starts deals none).
   s.screen.realm_names.clear();
   auto keep = [&](f32 x, f32 z, u16 realm) {
     const auto p = ground_to_screen(s.view, c, x, z);
@@ -268,12 +277,42 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   for (const view::RealmCentroid& r : s.view.realm_centroids) keep(r.x, r.z, r.realm);
   if (s.match.spawn_phase) {
     const u32 map_width = s.match.map->width;
+    const std::vector<sim::DealtPreview> dealt = sim::spawn_candidates_view(s.match);
+    const auto candidate = [&](u16 realm) {
+      return std::any_of(dealt.begin(), dealt.end(), [&](const sim::DealtPreview& d) { return d.realm == realm; });
+    };
     for (const sim::Realm& r : s.match.players)
-      if (r.kind == sim::RealmKind::Nation && r.start && map_width > 0)
+      if (r.kind == sim::RealmKind::Nation && r.start && map_width > 0 && candidate(r.id))
         keep(static_cast<f32>(*r.start % map_width) + 0.5f, static_cast<f32>(*r.start / map_width) + 0.5f, r.id);
   }
+  update_start_view(s, camera, time, pw, ph, pointer_tile);
+  s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
+  const f32 d = camera.distance;
+  layout_rising_marks(s, c, W, H, d, time);
+  layout_point_marks(s, camera, pw, ph, time);
+  // The building paths' tags and cues, where the HUD writes their labels.
+  view::pick_screen_anchors(
+      s.view.event_marks.path_tags, s.view.event_marks.cues, camera, pw, ph, s.view.unit_scale,
+      [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
+  // The world's boxed tags, the Wanderburgs' and leaders' tags, the warheads by
+  // launcher and the outsiders' marks.
+  s.screen.world_tags = collect_world_labels(s, c, W, H);
+  project_map_tags(s, c, W, H);
+  s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
+  s.screen.neighbour_marks =
+      project_invader_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
+  // The warships' health marks; the nukes near the camera, the plates, the
+  // bunker marks, the satellites off the screen and the strikes to come.
+  layout_structure_markers(s, c, W, H, d);
+  layout_screen_marks(s, camera, width, height);
+  layout_unit_tags(s, c, W, H, d);
+  if (s.view.selected) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
+    if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();
+  }
   // One troop label per attacker and target realm, at the front of their first
-  // running attack (claims of free land carry none).
+  // running attack (claims of free land carry none), told whether one of their
+  // running attacks pulls back.
   s.screen.front_labels.clear();
   for (const sim::AttackState& a : s.match.attacks) {
     if (a.finished || a.target == 0) continue;
@@ -283,29 +322,13 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
                                     [&](const hud::FrontLabel& l) { return l.attacker == a.attacker && l.target == a.target; });
     if (listed) continue;
     const auto p = ground_to_screen(s.view, c, front->second.first, front->second.second);
-    if (!p || p->x < -96 || p->x > W + 96 || p->y < -96 || p->y > H + 96) continue;
-    s.screen.front_labels.push_back({a.troops, p->x, p->y, a.attacker, a.target, a.retreating});
-  }
-  project_map_tags(s, c, W, H);
-  s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
-  s.screen.world_tags = collect_world_labels(s, c, W, H);
-  s.screen.neighbour_marks =
-      project_invader_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
-  update_start_view(s, camera, time, pw, ph, pointer_tile);
-  s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
-  // The building paths' tags and cues, where the HUD writes their labels.
-  view::pick_screen_anchors(
-      s.view.event_marks.path_tags, s.view.event_marks.cues, camera, pw, ph, s.view.unit_scale,
-      [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
-  // The drops, hubs, planes and boats' tags, the structure and flag markers
-  // and the pair marks on the screen.
-  layout_screen_marks(s, camera, width, height);
-  if (s.view.selected) {
-    const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
-    if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();
+    if (!p) continue;
+    const bool pulling_back = std::any_of(s.match.attacks.begin(), s.match.attacks.end(), [&](const sim::AttackState& o) {
+      return !o.finished && o.attacker == a.attacker && o.target == a.target && o.retreating;
+    });
+    s.screen.front_labels.push_back({a.troops, p->x, p->y, a.attacker, a.target, pulling_back});
   }
   project_floaters(s, camera, width, height, time);
-  project_overlay_marks(s, camera, pw, ph, time);
 }
 
 f32 camera_shake(const WindowState& w) {

@@ -48,12 +48,13 @@ void feed_view(WindowState& w);
 // The world's labels for the HUD (the session's screen lists).
 void world_labels(WindowState& w);
 // The session's screen lists for a picture of `width` by `height` pixels drawn
-// with the camera, the interface at `pixels_per_point`: the realms' label
-// points, the front labels, the map's tags, the neighbours' marks, the start
-// view (with the start check of `pointer_tile`), the paths' anchors, the world
-// labels, the outsiders' marks, the nukes, plates and bunker marks, and the
-// floaters and overlay marks aged to `time`. The window runs it every frame;
-// the captures before each interface pass.
+// with the camera, the interface at `pixels_per_point`, in this order: the
+// realms' label points, the start view (with the start check of
+// `pointer_tile`), the rising floaters and the interception captions aged to
+// `time`, the paths' anchors, the world's tags and the outsiders' marks, the
+// warships' marks with the nukes, plates and bunker marks, the structure tags,
+// the front labels and the floaters. The window runs it every frame; the
+// captures before each interface pass.
 void layout_realm_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height,
                          f32 pixels_per_point, f32 time, std::optional<u32> pointer_tile = std::nullopt);
 // The height the blasts of the last moments shake the camera by, -2..2.

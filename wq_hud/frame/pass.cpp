@@ -67,40 +67,11 @@ void draw_pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
 void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   const sim::Match& m = *env.match;
   if (!m.settings.cultures) return;
-  const f32 ppp = std::max(ctx.pixels_per_point(), 0.1f);
-  const u32 w = env.surface_width, h = env.surface_height;
-  const u32 width = std::max<u32>(m.map->width, 1);
-  const auto screen = [&](f32 x, f32 z) -> std::optional<ui::Pos2> {
-    const auto p = render::project_to_screen(env.camera, w, h, {x, 0, z});
-    if (!p) return std::nullopt;
-    return ui::Pos2{p->x / ppp, p->y / ppp};
-  };
-  // A tile stands on the view's ground where there is a view (the window's and
-  // the captures' frames), else on the flat ground of the map's plane.
-  const TileProjector project = [&](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
-    if (env.view) {
-      const std::optional<view::ScreenSpan> s = view::tile_screen_span(*env.view, *m.map, env.camera, w, h, tile);
-      if (!s) return std::nullopt;
-      return std::pair(ui::Pos2{s->at.x / ppp, s->at.y / ppp}, s->span / ppp);
-    }
-    const f32 x = static_cast<f32>(tile % width) + 0.5f, z = static_cast<f32>(tile / width) + 0.5f;
-    const std::optional<ui::Pos2> a = screen(x, z), b = screen(x + 1, z);
-    if (!a || !b) return std::nullopt;
-    return std::pair(*a, (*b - *a).length());
-  };
-  // The marks over a realm's border, from the view's own list of them.
-  const BorderMarks borders = [&](u16 realm) {
-    std::vector<ui::Pos2> out;
-    if (!env.view) return out;
-    std::vector<view::RealmTileMark> marks;
-    view::realm_tile_marks(marks, *env.view, m, env.camera, w, h, realm, 0, 0, 0.0f);
-    out.reserve(marks.size());
-    for (const view::RealmTileMark& mark : marks) out.push_back({mark.at.x / ppp, mark.at.y / ppp});
-    return out;
-  };
-  // With the arrivals the feed's digest keeps: the gates opening, the planes shot down.
-  const std::vector<CultureMark> marks = culture_marks(m, project, borders, culture_strikes(env.hud->culture_digest),
-                                                       item_aim_highlight(*env.hud, m, env.local_realm));
+  std::vector<CultureMark> built;
+  if (!env.culture_marks)
+    built = frame_culture_marks(m, env.view, env.camera, env.surface_width, env.surface_height, ctx.pixels_per_point(),
+                                *env.hud, env.local_realm);
+  const std::span<const CultureMark> marks = env.culture_marks ? *env.culture_marks : std::span<const CultureMark>(built);
   // The tags keep clear of the panels this frame's HUD has drawn and of the
   // player's own label, placed before them.
   std::vector<ui::Rect> panels;
@@ -117,6 +88,43 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
 }
 
 }  // namespace
+
+std::vector<CultureMark> frame_culture_marks(const sim::Match& m, const view::View* view, const render::Camera& camera,
+                                             u32 w, u32 h, f32 pixels_per_point, const Hud& hud,
+                                             std::optional<u16> local_realm) {
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  const u32 width = std::max<u32>(m.map->width, 1);
+  const auto screen = [&](f32 x, f32 z) -> std::optional<ui::Pos2> {
+    const auto p = render::project_to_screen(camera, w, h, {x, 0, z});
+    if (!p) return std::nullopt;
+    return ui::Pos2{p->x / ppp, p->y / ppp};
+  };
+  // A tile stands on the view's ground where there is a view (the window's and
+  // the captures' frames), else on the flat ground of the map's plane.
+  const TileProjector project = [&](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
+    if (view) {
+      const std::optional<view::ScreenSpan> s = view::tile_screen_span(*view, *m.map, camera, w, h, tile);
+      if (!s) return std::nullopt;
+      return std::pair(ui::Pos2{s->at.x / ppp, s->at.y / ppp}, s->span / ppp);
+    }
+    const f32 x = static_cast<f32>(tile % width) + 0.5f, z = static_cast<f32>(tile / width) + 0.5f;
+    const std::optional<ui::Pos2> a = screen(x, z), b = screen(x + 1, z);
+    if (!a || !b) return std::nullopt;
+    return std::pair(*a, (*b - *a).length());
+  };
+  // The marks over a realm's border, from the view's own list of them.
+  const BorderMarks borders = [&](u16 realm) {
+    std::vector<ui::Pos2> out;
+    if (!view) return out;
+    std::vector<view::RealmTileMark> marks;
+    view::realm_tile_marks(marks, *view, m, camera, w, h, realm, 0, 0, 0.0f);
+    out.reserve(marks.size());
+    for (const view::RealmTileMark& mark : marks) out.push_back({mark.at.x / ppp, mark.at.y / ppp});
+    return out;
+  };
+  // With the arrivals the feed's digest keeps: the gates opening, the planes shot down.
+  return culture_marks(m, project, borders, culture_strikes(hud.culture_digest), item_aim_highlight(hud, m, local_realm));
+}
 
 std::array<std::pair<f32, f32>, 4> screen_corner_ground_points(const render::Camera& camera, u32 width, u32 height,
                                                                render::GroundPoint centre, f32 radius) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_hud/input.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_render/camera.h"
 
@@ -74,7 +75,17 @@ struct HudPassEnv {
   bool online_match = false;
   std::span<const u8> picks_in_flight;
   std::optional<LessonWorldSpot> lesson_world_spot;  // the lesson step's place of the map on the screen
+  // The culture marks the frame laid out; none: the pass lays them out itself.
+  std::optional<std::span<const CultureMark>> culture_marks;
 };
+
+// The culture marks of the world in interface points for a picture of `width`
+// by `height` pixels drawn with the camera at `pixels_per_point`: on the view's
+// ground (the map's flat plane without a view), with the arrivals of the HUD's
+// culture digest and the local realm's item aim while the culture tool is armed.
+std::vector<CultureMark> frame_culture_marks(const sim::Match& match, const view::View* view,
+                                             const render::Camera& camera, u32 width, u32 height,
+                                             f32 pixels_per_point, const Hud& hud, std::optional<u16> local_realm);
 
 // The HudInput of a pass over a match.
 HudInput hud_input_of(const HudPassEnv& env);
