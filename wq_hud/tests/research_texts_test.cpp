@@ -293,7 +293,7 @@ TEST(ResearchTexts, HeritageCultureAndPathTexts) {
   ASSERT_NE(usa, nullptr);
   EXPECT_EQ(culture_unique_text(5, ""), usa->item_text);
   EXPECT_EQ(culture_building_text(5, ""), usa->unique_text);
-  EXPECT_EQ(culture_flaw_text(5, ""), usa->flaw_text);
+  EXPECT_EQ(culture_flaw_text(5, ""), usa->weakness_text);
 }
 
 TEST(ResearchTexts, FittedUniquesText) {

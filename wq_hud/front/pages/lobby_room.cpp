@@ -264,7 +264,7 @@ void test_players_section(ui::Ui& ui, f32 top, const PanelInput& in, LobbyUiStat
 std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, const LobbyUiState& net) {
   if (!in.teams) return std::nullopt;
   std::optional<game::LobbySetup> setup;
-  if (in.teams->is_host && net.lobby.host_settings_edit) setup = net.lobby.host_settings_edit;
+  if (in.teams->is_host && net.lobby.desired_settings) setup = net.lobby.desired_settings;
   else if (Result<game::LobbySetup> read = net::setup_from_lobby_settings(in.lobby.settings, game::LobbySetup{}))
     setup = *read;
   if (!setup) return std::nullopt;
@@ -394,8 +394,8 @@ namespace {
 void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const net::LobbyState& lobby,
                          HudActions& actions) {
   LobbyUiState& net = *hud.net;
-  if (is_host && net.lobby.host_settings_edit) {
-    lobby_match_panel(ui, width, hud, *net.lobby.host_settings_edit, true, actions);
+  if (is_host && net.lobby.desired_settings) {
+    lobby_match_panel(ui, width, hud, *net.lobby.desired_settings, true, actions);
     return;
   }
   const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});

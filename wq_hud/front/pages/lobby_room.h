@@ -5,7 +5,7 @@
 // for the others), the chat, and the bar with "Leave lobby" and the start. The
 // room changes no session state: every click is a `LobbyAction` for the lobby
 // controller. It writes only the chat line being typed, the host's
-// `host_settings_edit` and the lag of the next test player.
+// `desired_settings` and the lag of the next test player.
 
 #include <optional>
 #include <string>
