@@ -302,7 +302,7 @@ struct CodePanelHarness {
   void frame(const net::LobbyState& lobby) {
     h.frame([&](ui::Ui& ui) {
       ui::Ui panel = ui.child_ui({{20, 20}, {20 + width_, 300}}, ui::Layout::top_down(ui::Align::Min));
-      lobby_code_card(panel, width_, 12, 12, lobby, copy_memory);
+      lobby_code_panel(panel, width_, 12, 12, lobby, copy_memory);
     });
   }
   const ui::WidgetReport* find(std::string_view label) const {

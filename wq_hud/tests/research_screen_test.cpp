@@ -235,7 +235,7 @@ TEST(PhoneHeader, ShortNamesAndTheLabsAsACount) {
            {"Strategic Air Command", "Air Command"},
            {"Shipwrights of Salamis", "Shipwrights"},
            {"Enrichment", "Enrichment"}})
-    EXPECT_EQ(phone_short_project_name(name), brief);
+    EXPECT_EQ(short_project_name(name), brief);
   struct Case {
     u32 labs;
     const char* text;
