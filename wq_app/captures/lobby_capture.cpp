@@ -567,7 +567,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   WQ_CHECK(connect_lobby_client(o, clock, member));
   WQ_CHECK(steps.wait_member_list());
   // 17. The member joins, the host adds a test player from Egypt.
-  lobby_command_when_online(member, hud::lobby_action::Join{code, std::nullopt, std::nullopt}, clock.now_ms());
+  lobby_command_when_online(member, hud::lobby_action::Join{hud::lobby_action::ByCode{code}, std::nullopt}, clock.now_ms());
   lobby_command_when_online(host, hud::lobby_action::AddTestPlayer{2}, clock.now_ms());
   WQ_CHECK(steps.wait_member_and_test_player());
   // 18. A line each way.

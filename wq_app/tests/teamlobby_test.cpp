@@ -521,7 +521,7 @@ TEST_F(LobbyTeamsOnline, ATestPlayerIsAddedAndLeavingStopsItAndClearsTheTeams) {
   // (only its Cancel closes it), so a refused password can be typed again.
   bob.record.password_prompt = std::pair<u64, std::string>{5, "pw"};
   bob.record.create_asked = true;
-  act(bob, hud::lobby_action::Join{"ABCDE", std::string("pw"), std::nullopt});
+  act(bob, hud::lobby_action::Join{hud::lobby_action::ByCode{"ABCDE"}, std::string("pw")});
   EXPECT_EQ(bob.record.password_prompt, (std::pair<u64, std::string>{5, "pw"}));
   EXPECT_FALSE(bob.record.create_asked);
 }

@@ -472,7 +472,7 @@ TEST(PhoneLobbyRules, JoinByCodeRequests) {
     const std::optional<la::Join> join = join_code_request(c.code, c.password);
     ASSERT_EQ(join.has_value(), c.sent.has_value()) << c.code;
     if (!join) continue;
-    EXPECT_EQ(join->code, *c.sent) << c.code;
+    EXPECT_EQ(std::get<la::ByCode>(join->target).code, *c.sent) << c.code;
     EXPECT_EQ(join->password, c.pass) << c.code;
   }
   // One row from max(396 s + 2 Paste + Join, 600 s).
@@ -710,7 +710,7 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   // Only the visible Join buttons: the first card's sends at once.
   h.click("Join");
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
-  EXPECT_EQ(h.requests_of<la::Join>()[0].id, std::optional<u64>(11));
+  EXPECT_EQ(std::get<la::ById>(h.requests_of<la::Join>()[0].target).id, 11u);
   EXPECT_EQ(h.requests_of<la::Join>()[0].password, std::nullopt);
   // The locked card's Join opens its prompt; Cancel closes it without a request.
   h.hud_.net->lobby.password_prompt = std::pair<u64, std::string>{12, "pw"};
@@ -744,7 +744,7 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.h_.release(at);
   h.frames(2);
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
-  EXPECT_EQ(h.requests_of<la::Join>()[0].code, "AB12C");
+  EXPECT_EQ(std::get<la::ByCode>(h.requests_of<la::Join>()[0].target).code, "AB12C");
 }
 
 TEST(PhoneLobbyPages, JoinByCodeGivesWayToAnOpenPasswordPrompt) {

@@ -292,7 +292,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     if (flags.join) {
       std::optional<std::string> password;
       if (net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id) password = net.lobby.password_prompt->second;
-      actions.push_back(lobby_hud_action(lobby_action::Join{{}, std::move(password), lobby.id}));
+      actions.push_back(lobby_hud_action(lobby_action::Join{lobby_action::ById{lobby.id}, std::move(password)}));
     }
     if (flags.cancel) net.lobby.password_prompt.reset();
   }
@@ -1151,7 +1151,7 @@ std::optional<lobby_action::Join> join_code_request(std::string_view code, std::
   const std::string normal = normalise_lobby_code(code);
   if (normal.empty()) return std::nullopt;
   const std::string_view pass = trim(password);
-  return lobby_action::Join{normal, pass.empty() ? std::nullopt : std::optional<std::string>(pass)};
+  return lobby_action::Join{lobby_action::ByCode{normal}, pass.empty() ? std::nullopt : std::optional<std::string>(pass)};
 }
 
 bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s) {

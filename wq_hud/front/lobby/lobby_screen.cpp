@@ -206,7 +206,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
     const bool enter = field.lost_focus() && enter_pressed(row.ctx());
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
     const bool cancel = ui::lit_button(row, {.label = "Cancel"}).clicked();
-    if (join) push_join(actions, lobby_action::Join{{}, typed, lobby.id});
+    if (join) push_join(actions, lobby_action::Join{lobby_action::ById{lobby.id}, typed});
     if (cancel) net.lobby.password_prompt.reset();
   });
 }
@@ -283,7 +283,7 @@ void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vec
     if (lobby.locked)
       net.lobby.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
     else
-      push_join(actions, lobby_action::Join{{}, std::nullopt, lobby.id});
+      push_join(actions, lobby_action::Join{lobby_action::ById{lobby.id}, std::nullopt});
   });
   ui.advance_cursor_after_rect({{area.min.x, top}, {area.max.x, bottom}});
   const bool joinable = lobby.same_build && lobby_status_word(lobby) == "waiting";
@@ -372,7 +372,7 @@ void lobby_browser(ui::Ui& ui, Hud& hud, ui::Rect page, const net::SessionView& 
   const std::string code = normalise_lobby_code(net.join_code_text);
   if (code.empty()) return;
   const std::string_view password = trim(net.join_code_password);
-  push_join(actions, lobby_action::Join{code, password.empty() ? std::nullopt : std::optional<std::string>(password)});
+  push_join(actions, lobby_action::Join{lobby_action::ByCode{code}, password.empty() ? std::nullopt : std::optional<std::string>(password)});
 }
 
 // The list page's bottom row: "Leave the server" at the left (Escape too), the

@@ -110,10 +110,10 @@ void apply_lobby_action(net::LobbyRecord& r, net::OnlineSession& s, net::TestPla
           net::request_create_lobby(c, v.lobby);
         } else if constexpr (std::is_same_v<T, a::Join>) {
           r.create_asked = false;
-          if (v.id)
-            net::request_join_lobby(c, net::LobbyRef{net::LobbyId{*v.id}}, v.password);
+          if (const auto* listed = std::get_if<a::ById>(&v.target))
+            net::request_join_lobby(c, net::LobbyRef{net::LobbyId{listed->id}}, v.password);
           else
-            net::request_join_lobby(c, v.code, v.password);
+            net::request_join_lobby(c, std::get<a::ByCode>(v.target).code, v.password);
         } else if constexpr (std::is_same_v<T, a::Leave>) {
           net::remove_all_test_players(test_players);
           r.desired_settings.reset();
