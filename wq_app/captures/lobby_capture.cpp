@@ -263,7 +263,7 @@ struct Waits {
   Result<void> wait_host_lobby(const std::string& map) {
     return wait(fmt::format("{}'s lobby", host.name), true, [&] {
       const net::LobbyState* l = lobby_of(host);
-      return l && l->settings.map == map && net_of(host).lobby.host_settings_edit.has_value();
+      return l && l->settings.map == map && net_of(host).lobby.desired_settings.has_value();
     });
   }
   Result<void> wait_member_list() {
@@ -567,7 +567,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   WQ_CHECK(connect_lobby_client(o, clock, member));
   WQ_CHECK(steps.wait_member_list());
   // 17. The member joins, the host adds a test player from Egypt.
-  lobby_command_when_online(member, hud::lobby_action::Join{code, std::nullopt, std::nullopt}, clock.now_ms());
+  lobby_command_when_online(member, hud::lobby_action::Join{hud::lobby_action::ByCode{code}, std::nullopt}, clock.now_ms());
   lobby_command_when_online(host, hud::lobby_action::AddTestPlayer{2}, clock.now_ms());
   WQ_CHECK(steps.wait_member_and_test_player());
   // 18. A line each way.
@@ -584,8 +584,8 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   mpcap_line(fmt::format("mpcap: wrote {}", typing.string()));
   // 21. The host changes the map, the difficulty, the deal, the length and the grace.
   const std::string new_map = lobby_map_change(mode, lobby_map);
-  if (host_net.lobby.host_settings_edit) {
-    game::LobbySetup& s = *host_net.lobby.host_settings_edit;
+  if (host_net.lobby.desired_settings) {
+    game::LobbySetup& s = *host_net.lobby.desired_settings;
     s.map = new_map;
     s.difficulty = 2;
     s.deal3 = true;
@@ -597,9 +597,9 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   open_section(o, member);
   WQ_CHECK(capture(member, "member_updated"));
   // 22. Two teams, and a second test player from Germany.
-  if (host_net.lobby.host_settings_edit) {
-    host_net.lobby.host_settings_edit->sides = 1;
-    host_net.lobby.host_settings_edit->team_count = 2;
+  if (host_net.lobby.desired_settings) {
+    host_net.lobby.desired_settings->sides = 1;
+    host_net.lobby.desired_settings->team_count = 2;
   }
   lobby_command_when_online(host, hud::lobby_action::AddTestPlayer{0}, clock.now_ms());
   WQ_CHECK(steps.wait_four_members());

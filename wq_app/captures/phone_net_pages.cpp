@@ -115,7 +115,7 @@ void net_capture_preset(game::MatchChoices& choices) {
   choices.nations = 12;
   choices.res = sim::Resolution::Quarter;
   choices.difficulty = sim::Difficulty::Easy;
-  choices.early_grace = true;
+  choices.starting_protection = true;
   choices.cultures = true;
 }
 

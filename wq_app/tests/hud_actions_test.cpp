@@ -338,7 +338,7 @@ TEST_F(HudActions_, HelpOpensAtItsTopicAndAnOfflineLobbyRequestIsDropped) {
   EXPECT_EQ(w().hud.open_sheet, 4);
   EXPECT_EQ(w().hud.help_target, "fronts");
   w().ui_cues.clear();
-  EXPECT_FALSE(apply(hud::lobby_hud_action(hud::lobby_action::Join{"AB12C", std::nullopt, std::nullopt})));
+  EXPECT_FALSE(apply(hud::lobby_hud_action(hud::lobby_action::Join{hud::lobby_action::ByCode{"AB12C"}, std::nullopt})));
   EXPECT_FALSE(apply(ha::Lobby{}));
   EXPECT_TRUE(w().ui_cues.empty()) << "a join makes no confirm sound";
   // The lobby's start is confirmed by its sound before it is dropped offline.

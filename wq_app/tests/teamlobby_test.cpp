@@ -226,7 +226,7 @@ TEST(TeamDeal, TheHostPublishesTheMapsFixedPlacesForTheSeatsToCome) {
   };
   for (const Case& c : cases) {
     net::LobbyRecord record;
-    record.host_settings_edit =
+    record.desired_settings =
         game::LobbySetup{.map = c.map, .nations = c.nations, .resolution = c.resolution, .mode = c.mode};
     const std::optional<net::LobbySettings> settings = net::lobby_settings_to_publish(record, lobby, {});
     ASSERT_TRUE(settings);
@@ -391,9 +391,9 @@ TEST_F(LobbyTeamsOnline, AHostsPresetIsTheLobbysFirstSetUp) {
   ASSERT_TRUE(settle([&] {
     return host.session.client.lobby && host.record.published_settings && !host.session.client.asked_settings;
   }));
-  ASSERT_TRUE(host.record.host_settings_edit);
-  EXPECT_EQ(host.record.host_settings_edit->map, "isle");
-  EXPECT_EQ(host.record.host_settings_edit->tribes, 3);
+  ASSERT_TRUE(host.record.desired_settings);
+  EXPECT_EQ(host.record.desired_settings->map, "isle");
+  EXPECT_EQ(host.record.desired_settings->tribes, 3);
   EXPECT_EQ(host.record.published_settings->first.map, "isle");
   ASSERT_TRUE(settle([&] { return host.session.client.lobby->settings.map == "isle" && !relay_->lobby_codes().empty(); }));
   // A few frames later the lobby still shows the preset's map.
@@ -523,7 +523,7 @@ TEST_F(LobbyTeamsOnline, ATestPlayerIsAddedAndLeavingStopsItAndClearsTheTeams) {
   // (only its Cancel closes it), so a refused password can be typed again.
   bob.record.password_prompt = std::pair<u64, std::string>{5, "pw"};
   bob.record.create_asked = true;
-  act(bob, hud::lobby_action::Join{"ABCDE", std::string("pw"), std::nullopt});
+  act(bob, hud::lobby_action::Join{hud::lobby_action::ByCode{"ABCDE"}, std::string("pw")});
   EXPECT_EQ(bob.record.password_prompt, (std::pair<u64, std::string>{5, "pw"}));
   EXPECT_FALSE(bob.record.create_asked);
 }

@@ -65,7 +65,7 @@ sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c
   s.difficulty = c.difficulty;
   s.infinite_gold = c.infinite_gold;
   s.teams = c.sides == game::Sides::Teams ? c.teams : 0;
-  s.ai_teams = c.ai_own && c.sides == game::Sides::Teams ? sim::AiTeams::Own : sim::AiTeams::Join;
+  s.ai_teams = c.ai_on_own && c.sides == game::Sides::Teams ? sim::AiTeams::Own : sim::AiTeams::Join;
   s.team_of.clear();
   s.side_win_percent.reset();
   if (s.teams > 0) {
@@ -88,7 +88,7 @@ sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c
   s.mode = c.mode;
   s.cultures = c.cultures;
   s.early_grace_ticks = 0;
-  if (c.early_grace) s.early_grace_ticks = c.difficulty == sim::Difficulty::Easy ? 1800 : c.difficulty == sim::Difficulty::Medium ? 900 : 0;
+  if (c.starting_protection) s.early_grace_ticks = c.difficulty == sim::Difficulty::Easy ? 1800 : c.difficulty == sim::Difficulty::Medium ? 900 : 0;
   if (c.no_nukes && std::ranges::find(s.disabled, sim::UnitKind::MissileSilo) == s.disabled.end())
     s.disabled.push_back(sim::UnitKind::MissileSilo);
   // The invaders of the map's Neighbours plan (none in any other mode). The
@@ -122,7 +122,7 @@ LobbyPrefs lobby_prefs_of(const game::MatchChoices& c, LobbyPrefs p) {
   p.nations = c.nations;
   p.bots = c.bots;
   p.difficulty = c.difficulty;
-  p.early_grace = c.early_grace;
+  p.early_grace = c.starting_protection;
   p.cultures = c.cultures;
   p.deal3 = c.deal3;
   p.sides = c.sides;

@@ -80,7 +80,7 @@ void stage_test_team_room(hud::Hud& hud, usize page) {
   const bool host = page == HOST_TEAMS || page == HOST_WARN || page == HOST_TEAMS_LOCKED;
   net.view = phone_lobby_chat(test_team_lobby(host ? 1 : 2, settings), {0, 1, 2, 3}, std::string(TEST_VERSION));
   if (host) {
-    net.lobby.host_settings_edit = setup;
+    net.lobby.desired_settings = setup;
     for (const auto& [member, team] : teams_by_member(teams, 1))
       net.lobby.teams.team_table[member] = net::TeamWish{true, team};
     if (page == HOST_WARN) net.lobby.teams.warned_teams = std::vector<u8>(teams.begin(), teams.end());
@@ -227,7 +227,7 @@ void stage_net_page(hud::Hud& hud, usize page) {
     case HOST_CHAT:
     case HOST_MATCH:
       net.view = phone_lobby_chat(test_lobby(1, settings), {0, 1, 2, 3}, own);
-      net.lobby.host_settings_edit = panel;
+      net.lobby.desired_settings = panel;
       show_test_room(net, static_cast<u8>(page - HOST_PLAYERS));
       break;
     case MEMBER_PLAYERS:

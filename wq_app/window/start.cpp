@@ -169,7 +169,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     // The command line's sides and start grace apply either way, as its mode does.
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : lobby->sides;
     m.teams = o.teams != 0 ? o.teams : lobby->teams;
-    m.early_grace = o.early_grace || lobby->early_grace;
+    m.starting_protection = o.early_grace || lobby->early_grace;
     m.strength = o.strength.value_or(lobby->strength);
     m.peace = o.peace_on_arrival || lobby->peace;
     m.res = lobby->res;
@@ -185,7 +185,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.nations = o.nations;
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
     m.teams = o.teams;
-    m.early_grace = o.early_grace;
+    m.starting_protection = o.early_grace;
     m.strength = o.strength.value_or(sim::OutsiderStrength::Scaled);
     m.peace = o.peace_on_arrival;
     m.res = o.res;
@@ -199,7 +199,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
   // The player's team and the AI's side in a team match (the window seats one
   // player: the first team of `--team-of` is theirs).
   if (!o.team_of.empty()) m.team_pick = o.team_of.front();
-  m.ai_own = o.ai_teams == sim::AiTeams::Own;
+  m.ai_on_own = o.ai_teams == sim::AiTeams::Own;
   return m;
 }
 

@@ -30,7 +30,7 @@ struct MatchChoices {
   bool instant_build = false;
   bool instant_research = false;
   bool no_nukes = false;
-  bool early_grace = false;
+  bool starting_protection = false;
   bool cultures = true;
   bool deal3 = false;
   sim::OutsiderStrength strength = sim::OutsiderStrength::Scaled;
@@ -44,7 +44,7 @@ struct MatchChoices {
   // The command line's arrival in seconds (development runs), in place of the
   // minutes until a menu chooses the arrival again.
   std::optional<u32> arrival_secs;
-  bool ai_own = false;              // with teams in a lobby: the AI plays as a side of its own
+  bool ai_on_own = false;           // with teams in a lobby: the AI plays as a side of its own
   friend bool operator==(const MatchChoices&, const MatchChoices&) = default;
 };
 

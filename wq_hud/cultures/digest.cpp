@@ -32,8 +32,8 @@ void culture_event_digest(CultureDigest& digest, const sim::Match& match, std::o
       if (!has_local || used->player != *local || digest.burst_text) continue;
       const bool h = digest.had_local_realm;
       const u32 seconds = used->ends_at > tick ? (used->ends_at - tick) / 10 : 0;
-      digest.burst_text = hand_burst_text(item_is_timed(static_cast<u8>(used->item)), h,
-                                          h ? strength - digest.last_strength : 0, seconds);
+      digest.burst_text = item_figure_text(item_is_timed(static_cast<u8>(used->item)), h,
+                                           h ? strength - digest.last_strength : 0, seconds);
       digest.burst_time = now;
     } else if (const auto* horse = e.get_if<sim::events::HorseLanded>()) {
       digest.events.push_back({horse->tile, tick, horse->player, CultureArrival::HorseLanded});
@@ -47,7 +47,7 @@ void culture_event_digest(CultureDigest& digest, const sim::Match& match, std::o
   digest.last_strength = strength;
 }
 
-std::string hand_burst_text(bool is_duration, bool has_base, f64 gain, u32 seconds) {
+std::string item_figure_text(bool is_duration, bool has_base, f64 gain, u32 seconds) {
   if (is_duration) return std::to_string(seconds) + " s";
   return "+" + game::format_compact_number(has_base && gain > 0 ? gain : 0.0);
 }

@@ -47,6 +47,6 @@ void culture_event_digest(CultureDigest& digest, const sim::Match& match, std::o
 
 // The figure a played item shows: "{} s" for an item that lasts, else "+" and
 // the compact gain when a base was known and the gain is positive, else "+0".
-std::string hand_burst_text(bool is_duration, bool has_base, f64 gain, u32 seconds);
+std::string item_figure_text(bool is_duration, bool has_base, f64 gain, u32 seconds);
 
 }  // namespace wq::hud

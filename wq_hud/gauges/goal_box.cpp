@@ -107,7 +107,8 @@ std::optional<MapLook> goal_gauge_card(ui::Ui& ui, const sim::Match& m, u16 real
   const f32 row = goal_row_height(ui.ctx());
   const GoalGauge gauge = goal_gauge(m, realm);
   std::optional<MapLook> look;
-  ui.horizontal([&](ui::Ui& line) {
+  // The box: the look icon and the gauge cell in one row.
+  const auto goal_gauge_box = [&](ui::Ui& line) {
     auto style = std::make_shared<ui::Style>(line.style());
     style->spacing.item_spacing.x = 4 * s;
     line.set_style(style);
@@ -124,7 +125,8 @@ std::optional<MapLook> goal_gauge_card(ui::Ui& ui, const sim::Match& m, u16 real
     gauge_cell(line.painter(), cell, gauge, s);
     cell_response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, gauge.label + " " + gauge.figure));
     ui::hover_text_string(cell_response, gauge.summary);
-  });
+  };
+  ui.horizontal(goal_gauge_box);
   if (m.settings.mode == sim::Mode::TourDeSuisse && m.settings.starts && !m.settings.starts->stages.empty())
     stages_strip(ui, m, realm, width);
   return look;

@@ -306,7 +306,7 @@ std::vector<SideTally> living_side_standings(const sim::Match& m) {
 std::string siege_line(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
 
 std::optional<GoalGauge> start_gauge(const sim::Match& m, u16 realm) {
-  const std::optional<std::string> name = dealt_start_name(m, realm);
+  const std::optional<std::string> name = assigned_start_name(m, realm);
   if (!name) return std::nullopt;
   GoalGauge g;
   g.label = "YOUR START";

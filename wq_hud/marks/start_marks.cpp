@@ -17,7 +17,7 @@
 
 namespace wq::hud {
 
-std::optional<std::string> dealt_start_name(const sim::Match& m, u16 realm) {
+std::optional<std::string> assigned_start_name(const sim::Match& m, u16 realm) {
   if (!m.spawn_phase || !m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
   if (realm >= m.players.size() || m.players[realm].kind != sim::RealmKind::Player) return std::nullopt;
   for (const sim::DealtPreview& d : sim::spawn_candidates_view(m))
@@ -157,7 +157,7 @@ std::optional<std::string> dealt_starts_hint(const sim::Match& m, std::optional<
 
 std::optional<std::string> your_start_text(const sim::Match& m, std::optional<u16> local) {
   if (!local) return std::nullopt;
-  const std::optional<std::string> name = dealt_start_name(m, *local);
+  const std::optional<std::string> name = assigned_start_name(m, *local);
   if (!name || name->empty()) return std::nullopt;
   return fmt::format("Your start: {}", *name);
 }

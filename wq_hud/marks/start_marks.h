@@ -27,7 +27,7 @@ namespace wq::hud {
 
 // The name of the start point the deal gives a player's realm, while the
 // start phase of a match that deals its starts runs.
-std::optional<std::string> dealt_start_name(const sim::Match& match, u16 realm);
+std::optional<std::string> assigned_start_name(const sim::Match& match, u16 realm);
 
 // A named point on the screen; an outline of exactly 64 points is a circle drawn around it.
 struct StartMark {
@@ -72,7 +72,7 @@ f32 pin_halo_radius(f32 t, f32 scale);
 // "Starts are dealt. Every realm begins on a pin." for a player's realm in a match that deals its starts.
 std::optional<std::string> dealt_starts_hint(const sim::Match& match, std::optional<u16> local);
 // "Your start: {}" with the name of the local realm's dealt start point
-// (`dealt_start_name` of the goal gauges); none without a local realm or a
+// (`assigned_start_name` of the goal gauges); none without a local realm or a
 // name (a point without one has none).
 std::optional<std::string> your_start_text(const sim::Match& match, std::optional<u16> local);
 

@@ -30,16 +30,16 @@ f32 pushed_top(f32 x, f32 width, f32 y, std::span<const ui::Rect> avoid) {
 }  // namespace
 
 TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top) {
-  TopBand band{.top = top};
+  TopBand band{.band_top = top};
   f32 left = screen.min.x, right = screen.max.x;
-  if (const std::optional<ui::Rect> realm = ui::find_named_rect(named, "realm"); realm && realm->min.y < band.top + 60)
+  if (const std::optional<ui::Rect> realm = ui::find_named_rect(named, "realm"); realm && realm->min.y < band.band_top + 60)
     left = realm->max.x;
-  if (const std::optional<ui::Rect> clock = ui::find_named_rect(named, "clock"); clock && clock->min.y < band.top + 60)
+  if (const std::optional<ui::Rect> clock = ui::find_named_rect(named, "clock"); clock && clock->min.y < band.band_top + 60)
     right = clock->min.x;
   // The frame rate and catching-up lines stand left of the clock.
-  if (const std::optional<ui::Rect> lines = ui::find_named_rect(named, "readouts"); lines && lines->min.y < band.top + 60)
+  if (const std::optional<ui::Rect> lines = ui::find_named_rect(named, "readouts"); lines && lines->min.y < band.band_top + 60)
     right = std::min(right, lines->min.x - 4);
-  band.centre = (left + right) / 2;
+  band.band_centre = (left + right) / 2;
   band.width = std::max(0.0f, right - left - 24);
   return band;
 }
@@ -60,8 +60,8 @@ BarPlacement place_in_band(const TopBand& band, const BandLimits& limits, std::s
     p.narrow = true;
   } else {
     p.width = std::min(band.width, WIDEST_BAR);
-    p.x = band.centre - p.width / 2;
-    p.y = band.top;
+    p.x = band.band_centre - p.width / 2;
+    p.y = band.band_top;
   }
   p.y = pushed_top(p.x, p.width, p.y, avoid);
   return p;
@@ -92,7 +92,7 @@ BarPlacement place_bar(const TopBand& band, const BandLimits& limits, usize max_
     TopBand span = band;
     span.width = NARROW_BAND;
     const f32 width = std::min(band.width, WIDEST_BAR);
-    p = BarPlacement{.x = band.centre - width / 2, .y = place_in_band(span, limits, avoid).y, .width = width};
+    p = BarPlacement{.x = band.band_centre - width / 2, .y = place_in_band(span, limits, avoid).y, .width = width};
   }
   return p;
 }

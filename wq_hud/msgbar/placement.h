@@ -23,8 +23,8 @@ inline constexpr f32 WIDEST_BAR = 720;
 
 // The free band at the top for the bar: its top, its centre and its width.
 struct TopBand {
-  f32 top = 12;
-  f32 centre = 0;
+  f32 band_top = 12;
+  f32 band_centre = 0;
   f32 width = 0;
   friend bool operator==(const TopBand&, const TopBand&) = default;
 };

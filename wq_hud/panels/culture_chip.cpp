@@ -55,7 +55,7 @@ ui::Color32 culture_colour(const sim::CultureCard* card) {
 // what it gives.
 std::string culture_heritage_line(u8 culture) {
   return fmt::format("{} \u00b7 {}", research::heritage_project_name(culture, true),
-                     research::heritage_effect_line(culture));
+                     research::culture_project_effect(culture));
 }
 
 // Removes every occurrence of `cut` from `text`.

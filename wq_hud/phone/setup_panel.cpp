@@ -729,7 +729,7 @@ void teams_row(ui::Ui& row, game::MatchChoices& c, Hud& hud, bool lobby, ui::Rec
     ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
   const ui::Rect rest{{control.min.x + span + std::round(6 * s * 32) / 32, control.min.y}, control.max};
   ui::Ui second = row.child_ui_with_id(rest, ui::Layout::left_to_right(ui::Align::Center), row.id().with("ai_sides"));
-  if (const auto v = phone_chip_row(second, s, height, ai, 0, hud.panel_toast, false, rest.width())) c.ai_own = *v;
+  if (const auto v = phone_chip_row(second, s, height, ai, 0, hud.panel_toast, false, rest.width())) c.ai_on_own = *v;
 }
 
 void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -824,7 +824,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const bool offered = static_cast<u8>(c.difficulty) <= 1;
     const std::string hint = protection_note(static_cast<u8>(c.difficulty));
     phone_panel_row(ui, phone_control_rect(grid, row), "protection", ctx.editable, s,
-                    [&](ui::Ui& r) { return protection_switch_row(r, c.early_grace, hint, offered, s); });
+                    [&](ui::Ui& r) { return protection_switch_row(r, c.starting_protection, hint, offered, s); });
     y = row.max.y + grid.g;
   }
   // SIDES

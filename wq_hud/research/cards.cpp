@@ -41,8 +41,8 @@ void emblem_or_icon(ui::Painter& painter, const sim::Match& match, u16 realm, ui
 
 }  // namespace
 
-void paint_titled_panel(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
-                        bool icon) {
+void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
+                   bool icon) {
   const ui::CornerRadius corners = ui::CornerRadius::same(radius_of(14 * s));
   painter.rect_filled(rect, corners, ui::PANEL_FILL);
   painter.rect_stroke(rect, corners, {1, ui::RIM});

@@ -45,8 +45,8 @@ struct ResearchNowRow {
 
 // A rounded panel with its title, letter-spaced, 16 S right of its left edge and
 // 18 S below its top (20 S for a title larger than 10).
-void paint_titled_panel(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
-                        bool icon);
+void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
+                   bool icon);
 // One project's card; `phone` picks the phone form, whose sizes are all `size`.
 void research_project_card(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect rect, f32 s,
                            const ResearchNowRow& row, bool active, bool phone, f32 size);

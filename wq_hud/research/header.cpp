@@ -74,7 +74,7 @@ std::pair<std::string, ui::Color32> labs_status_line(const sim::Match& match, u1
   return {fmt::format("Labs {} \u00b7 speed \u00d7{}", n, n), ui::LIGHT_TEXT};
 }
 
-void paint_flash_pulse(ui::Painter& painter, ui::Rect rect, f32 s, f32 t) {
+void pulse_ring(ui::Painter& painter, ui::Rect rect, f32 s, f32 t) {
   const f32 fade = std::min(1.0f, std::max(0.0f, 1.0f - t));
   const f32 phase = 2 * t - std::floor(2 * t);
   const f32 e = (12 * phase + 2) * s;

@@ -72,7 +72,7 @@ inline constexpr std::string_view LABS_IDLE_TEXT = "Labs idle";
 std::pair<std::string, ui::Color32> labs_status_line(const sim::Match& match, u16 realm);
 // The needs flash over a card: two expanding outlines that fade as the age
 // fraction `t` (0 to 1) grows.
-void paint_flash_pulse(ui::Painter& painter, ui::Rect rect, f32 s, f32 t);
+void pulse_ring(ui::Painter& painter, ui::Rect rect, f32 s, f32 t);
 
 // One line in the body font at the scale times the base size (11.5 at least
 // for a base of 13 or more, else 11).

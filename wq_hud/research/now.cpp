@@ -268,7 +268,7 @@ void draw_now_list(ui::Painter& painter, const sim::Match& match, u16 realm, con
                    const NowList& list, bool hovered, usize hovered_row) {
   const f32 s = layout.s;
   const ui::Rect sheet = layout.sheet;
-  paint_titled_panel(painter, sheet, s, "NOW", ui::DIM_TEXT, 10, false);
+  research_band(painter, sheet, s, "NOW", ui::DIM_TEXT, 10, false);
   const std::vector<ui::Rect> rects = now_row_rects(sheet, s, list.entries.size());
   const usize shown = std::min(rects.size(), list.entries.size());
   for (usize i = 0; i < shown; ++i) {
@@ -288,7 +288,7 @@ void draw_now_list(ui::Painter& painter, const sim::Match& match, u16 realm, con
 void draw_now_column(ui::Painter& painter, const sim::Match& match, u16 realm, ui::Rect band,
                      std::span<const ui::Rect> rects, std::span<const NowRow> rows, usize more,
                      std::optional<usize> highlighted, f32 s) {
-  paint_titled_panel(painter, band, s, "NOW", ui::DIM_TEXT, 12 * s, false);
+  research_band(painter, band, s, "NOW", ui::DIM_TEXT, 12 * s, false);
   const usize shown = std::min(rects.size(), rows.size());
   for (usize i = 0; i < shown; ++i)
     paint_now_row(painter, match, realm, rects[i], s, rows[i], highlighted == i, 12 * s);

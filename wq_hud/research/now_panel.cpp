@@ -62,7 +62,7 @@ void paint_sheet(ui::Painter& painter, const sim::Match& match, u16 realm, ui::R
   const f32 title_font = m.phone ? m.min_size : 10;
   ui::Context& ctx = painter.ctx();
   // 1. the panel and its title
-  paint_titled_panel(painter, panel, s, "NOW", title_hovered ? ui::LIGHT_TEXT : ui::DIM_TEXT, title_font, true);
+  research_band(painter, panel, s, "NOW", title_hovered ? ui::LIGHT_TEXT : ui::DIM_TEXT, title_font, true);
   // 2. the queue hint
   if (sheet.queue_hint) {
     painter.text({panel.max.x - m.inset, panel.min.y + (m.phone ? 16 : 18) * s}, ui::Align2::right_center(),

@@ -75,7 +75,7 @@ std::optional<std::string> phone_title_text(const sim::Match& match, u16 realm, 
 
 }  // namespace
 
-std::string_view phone_short_project_name(std::string_view name) {
+std::string_view short_project_name(std::string_view name) {
   constexpr std::array<std::pair<std::string_view, std::string_view>, 4> shorter{{
       {"Alpine Engineering", "Alpine Eng."},
       {"Propaganda Satellite", "Propaganda"},
@@ -137,7 +137,7 @@ PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand&
   const std::optional<std::string> title = phone_title_text(match, realm, header);
   const usize waiting = header.waiting_kinds.size();
   const std::string learning = header.project == 255 ? std::string()
-                                                     : fmt::format("{} {}", phone_short_project_name(header.project_name),
+                                                     : fmt::format("{} {}", short_project_name(header.project_name),
                                                                    clock_text(header.time_left));
   PhoneHeaderPlan plan;
   for (usize a = 0; a < PHONE_HEADER_FORMS.size(); ++a) {
@@ -193,16 +193,16 @@ PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand&
   return plan;
 }
 
-void phone_icon_chip(ui::Painter& painter, f32 s, ui::Rect rect, u8 icon, ui::Color32 icon_colour, std::string_view text,
-                     ui::Color32 text_colour, f32 flash) {
+void header_chip(ui::Painter& painter, f32 s, ui::Rect rect, f32 left_inset, f32 icon_size, u8 icon,
+                 ui::Color32 icon_colour, std::string_view text, ui::Color32 text_colour, f32 flash) {
   ui::Stroke outline{1, ui::RIM};
   if (flash > 0) {
     outline = {1.5f, ui::rgba_premultiplied(ui::WARNING_RED, static_cast<u8>(std::clamp(std::round(flash * 255), 0.0f, 255.0f)))};
     icon_colour = ui::WARNING_RED;
   }
   painter.rect(rect, phone_header_round(s), ui::lerp_colour(PHONE_HEADER_FILL, ui::WARNING_RED, 0.5f * flash), outline);
-  phone_header_icon(painter, {rect.min.x + 18 * s, rect.center().y}, 16 * s, icon, icon_colour);
-  phone_header_text_at(painter, s, rect.min.x + 32 * s, rect.center().y, text, 13, text_colour);
+  phone_header_icon(painter, {rect.min.x + left_inset + icon_size / 2, rect.center().y}, icon_size, icon, icon_colour);
+  phone_header_text_at(painter, s, rect.min.x + left_inset + icon_size + 6 * s, rect.center().y, text, 13, text_colour);
 }
 
 void paint_phone_research_header(ui::Painter& painter, const PhoneHeaderBand& band, const sim::Match& match, u16 realm,
@@ -223,9 +223,9 @@ void paint_phone_research_header(ui::Painter& painter, const PhoneHeaderBand& ba
     const bool over = hovered == chip.kind;
     switch (chip.kind) {
       case PhoneChipKind::Labs:
-        phone_icon_chip(painter, s, r, 9, PHONE_HEADER_GREY, plan.labs_text, plan.labs_colour, labs_flash);
+        header_chip(painter, s, r, 10 * s, 16 * s, 9, PHONE_HEADER_GREY, plan.labs_text, plan.labs_colour, labs_flash);
         break;
-      case PhoneChipKind::Sandbox: phone_icon_chip(painter, s, r, 9, ui::OK_GREEN, SANDBOX_TEXT, ui::OK_GREEN, 0); break;
+      case PhoneChipKind::Sandbox: header_chip(painter, s, r, 10 * s, 16 * s, 9, ui::OK_GREEN, SANDBOX_TEXT, ui::OK_GREEN, 0); break;
       case PhoneChipKind::Title: {
         const auto scaled = [&](u8 alpha) {
           const auto ch = [&](u8 v) { return static_cast<u8>(std::round(v * alpha / 255.0f)); };
@@ -259,7 +259,7 @@ void paint_phone_research_header(ui::Painter& painter, const PhoneHeaderBand& ba
         phone_header_text_at(painter, s, r.min.x + 10 * s, mid, LABS_IDLE_TEXT, 13, ui::DIM_TEXT);
         break;
       case PhoneChipKind::Treasury:
-        phone_icon_chip(painter, s, r, 15, ui::GOLD, header.gold_text, ui::LIGHT_TEXT, treasury_flash);
+        header_chip(painter, s, r, 10 * s, 16 * s, 15, ui::GOLD, header.gold_text, ui::LIGHT_TEXT, treasury_flash);
         break;
       case PhoneChipKind::Waiting: {
         const f32 before = painter.opacity();

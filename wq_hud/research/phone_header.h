@@ -70,7 +70,7 @@ struct PhoneHeaderPlan {
 };
 
 // "Alpine Eng.", "Propaganda", "Air Command", "Shipwrights"; other names as they are.
-std::string_view phone_short_project_name(std::string_view name);
+std::string_view short_project_name(std::string_view name);
 // "No lab yet" in red, "2 · ×2", "4 · top": the labs as a count.
 std::pair<std::string, ui::Color32> phone_labs_count(const sim::Match& match, u16 realm);
 PhoneTitleBlock research_title_block(ui::Painter& painter, const PhoneHeaderBand& band, bool road);
@@ -81,9 +81,10 @@ void research_count_badge(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32
                           ui::Color32 fill);
 PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand& band, const sim::Match& match, u16 realm,
                                     const ResearchHeader& header);
-// A box with an icon and a text; a flash reddens it.
-void phone_icon_chip(ui::Painter& painter, f32 s, ui::Rect rect, u8 icon, ui::Color32 icon_colour, std::string_view text,
-                     ui::Color32 text_colour, f32 flash);
+// A box with an icon `left_inset` in from its left edge, `icon_size` across,
+// and the text 6 s after it; a flash reddens it.
+void header_chip(ui::Painter& painter, f32 s, ui::Rect rect, f32 left_inset, f32 icon_size, u8 icon,
+                 ui::Color32 icon_colour, std::string_view text, ui::Color32 text_colour, f32 flash);
 void paint_phone_research_header(ui::Painter& painter, const PhoneHeaderBand& band, const sim::Match& match, u16 realm,
                                  const ResearchHeader& header, const PhoneHeaderPlan& plan, f32 labs_flash,
                                  f32 treasury_flash, std::optional<PhoneChipKind> hovered, f64 now);

@@ -187,7 +187,7 @@ std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match
   const auto c = static_cast<u8>(culture);
   return {fmt::format("{} \u00b7 {}", sim::research_project_name(sim::TechId::Heritage, culture),
                       lower_first_letter(heritage_opens_line(c))),
-          heritage_effect_line(c)};
+          culture_project_effect(c)};
 }
 
 void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,
@@ -264,7 +264,7 @@ void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page
   // 7. the cards
   for (const ResearchNode& c : cards) {
     PhoneCardContent content = research_card_content(match, realm, c.project, roads_state_of(states, c.project), ((state.flags >> c.project) & 1u) != 0);
-    content.tile.name = std::string(phone_short_project_name(content.tile.name));
+    content.tile.name = std::string(short_project_name(content.tile.name));
     const RoadStep* step = nullptr;
     if (road)
       for (const RoadStep& st : road->steps)

@@ -510,7 +510,7 @@ void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenSta
       for (u8 p : PROJECT_LIST) {
         if ((state.flash->mask >> p & 1u) == 0 || (p == HERITAGE && !culture_road_shown)) continue;
         const ui::Rect rect = card_rect(layout, p);
-        if (rect.is_positive()) paint_flash_pulse(painter, rect, s, age);
+        if (rect.is_positive()) pulse_ring(painter, rect, s, age);
       }
     } else {
       state.flash.reset();

@@ -505,11 +505,11 @@ std::string heritage_opens_line(u8 culture) {
 }
 
 std::string heritage_summary_line(u8 culture) {
-  return fmt::format("{} \u00b7 {} \u00b7 {}", heritage_project_name(culture, true), heritage_effect_brief(culture),
+  return fmt::format("{} \u00b7 {} \u00b7 {}", heritage_project_name(culture, true), culture_project_effect_compact(culture),
                      lower_first(heritage_opens_line(culture)));
 }
 
-std::string heritage_effect_line(u8 culture) {
+std::string culture_project_effect(u8 culture) {
   switch (culture) {
     case 1: return fmt::format("every city level +{}%", sim::PHARAOH_CITY_PERCENT);
     case 2:
@@ -525,13 +525,13 @@ std::string heritage_effect_line(u8 culture) {
   }
 }
 
-std::string heritage_effect_brief(u8 culture) {
+std::string culture_project_effect_compact(u8 culture) {
   if (culture == 4) {
     return fmt::format("warships {}; landings {}; reload {} ({})", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
                        "halved", fmt::format("{} s", whole(boat_wait_seconds(false))),
                        fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
   }
-  return heritage_effect_line(culture);
+  return culture_project_effect(culture);
 }
 
 std::vector<std::string_view> culture_unique_names(u8 first, u8 second) {
@@ -560,7 +560,7 @@ std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars) {
 std::string culture_research_line(u8 culture) {
   if (sim::culture_heritage(static_cast<sim::Culture>(culture)) == nullptr) return "Research: its culture's own project";
   const std::string head =
-      fmt::format("{} \u00b7 {}", heritage_project_name(culture, false), heritage_effect_line(culture));
+      fmt::format("{} \u00b7 {}", heritage_project_name(culture, false), culture_project_effect(culture));
   const std::optional<std::string> known = culture_uniques_text(culture);
   if (!known) return fmt::format("Research: {}", head);
   return fmt::format("Research: {} \u00b7 {}", fmt::format("{} known from the start", *known), head);

@@ -91,9 +91,9 @@ std::string culture_project_text(u8 culture);
 std::string culture_project_line(u8 culture);
 // The culture's Heritage effect in its shortest form ("every city level +10%",
 // Greece "warships x0.75; landings halved; reload 2 s (1.2 s)"); empty for none.
-std::string heritage_effect_brief(u8 culture);
+std::string culture_project_effect_compact(u8 culture);
 // The same in full (Greece names its landing boats and reload).
-std::string heritage_effect_line(u8 culture);
+std::string culture_project_effect(u8 culture);
 // The culture's free projects ("Logistics", "Rocketry and Engineering") are
 // `hud::culture_uniques_text` of the culture cards.
 // The same, or joined with ", " when longer than `max_chars` characters.

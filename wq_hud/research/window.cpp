@@ -214,7 +214,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     const ui::Rect grown{{c.rect.min.x, c.rect.min.y - 1.5f * s}, {c.rect.max.x, c.rect.max.y + 1.5f * s}};
     const ui::Response r = ui.interact(grown, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
     const std::string name(
-        phone_short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
+        short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
     phone_report(r, name);
     if (r.is_pointer_button_down_on()) pressed_card = c.project;
     const LongTouch touch = long_touch(ctx, r);

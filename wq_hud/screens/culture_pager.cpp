@@ -209,7 +209,7 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
     if (row.clicked())
       if (const std::optional<ui::Pos2> p = row.interact_pointer_pos())
         if (const std::optional<usize> k = pager_card_at(s, l, *p)) pager_select(s, *k, out);
-    const ui::PagerKeys keys = ui::left_right_enter_pressed(ctx);
+    const ui::PagerKeys keys = ui::pager_keys(ctx);
     const usize t = static_cast<usize>(std::clamp(std::round(s.target), 0.0F, static_cast<f32>(n - 1)));
     if (keys.right && t + 1 < n) pager_select(s, t + 1, out);
     else if (keys.left && t > 0) pager_select(s, t - 1, out);

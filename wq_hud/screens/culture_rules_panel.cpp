@@ -87,10 +87,10 @@ std::vector<CultureInfoRow> culture_item_text(u8 culture) {
             {"RESEARCH", 4, research::culture_research_line(0)}};
   const CultureCard* card = culture_by_id(culture);
   if (card == nullptr) panic("a card has a def");
-  return {{"PASSIVE", 0, std::string(card->perk_text)},
+  return {{"PASSIVE", 0, std::string(card->passive_text)},
           {"ITEM", 3, research::culture_unique_text(culture, culture_special_line(*card))},
           {"UNIQUE", 1, research::culture_building_text(culture, card->unique_text)},
-          {"WEAKNESS", 2, research::culture_flaw_text(culture, card->flaw_text)},
+          {"WEAKNESS", 2, research::culture_flaw_text(culture, card->weakness_text)},
           {"RESEARCH", 4, research::culture_research_line(culture)}};
 }
 

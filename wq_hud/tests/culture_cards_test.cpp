@@ -183,10 +183,10 @@ TEST(CultureRecords, FullTexts) {
     const CultureCard& c = *culture_by_id(id);
     const CardTexts& w = want[id - 1];
     EXPECT_EQ(c.unique_name, w.unique_name);
-    EXPECT_EQ(c.perk_text, w.passive);
+    EXPECT_EQ(c.passive_text, w.passive);
     EXPECT_EQ(c.item_text, w.item);
     EXPECT_EQ(c.unique_text, w.unique);
-    EXPECT_EQ(c.flaw_text, w.weakness);
+    EXPECT_EQ(c.weakness_text, w.weakness);
   }
 }
 

@@ -123,7 +123,7 @@ TEST(CultureFace, TheRandomCardsRulesRows) {
   for (u8 id = 1; id <= 6; ++id) {
     const std::vector<CultureInfoRow> r = culture_item_text(id);
     ASSERT_EQ(r.size(), 5u);
-    EXPECT_EQ(r[0].text, sim::culture_by_id(id)->perk_text);
+    EXPECT_EQ(r[0].text, sim::culture_by_id(id)->passive_text);
     for (usize i = 0; i < 5; ++i) EXPECT_EQ(r[i].label, expected[i].label);
     EXPECT_FALSE(r[4].text.empty());
   }

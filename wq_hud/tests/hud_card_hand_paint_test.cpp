@@ -272,7 +272,7 @@ TEST(HandFigure, TheFigureText) {
       {false, false, 5000, 0, "+0"}, {true, false, 9, 30, "30 s"}, {true, true, 12000, 30, "30 s"},
       {false, true, 12000, 0, "+12K"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hand_burst_text(c.duration, c.base, c.gain, c.seconds), c.text) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(item_figure_text(c.duration, c.base, c.gain, c.seconds), c.text) << c.text;
 }
 
 }  // namespace

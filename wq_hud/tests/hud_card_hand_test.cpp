@@ -192,7 +192,7 @@ TEST(CultureBurst, TheLabel) {
       {true, true, 500, 30, "30 s"}, {true, false, 0, 0, "0 s"},     {false, false, 12000, 0, "+0"},
       {false, true, -40, 0, "+0"},   {false, true, 12000, 0, "+12K"}, {false, true, 999, 0, "+999"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hand_burst_text(c.timed, c.has_gain, c.gain, c.seconds), c.text) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(item_figure_text(c.timed, c.has_gain, c.gain, c.seconds), c.text) << c.text;
 }
 
 class CultureDigestTest : public ::testing::Test {

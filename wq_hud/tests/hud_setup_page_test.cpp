@@ -199,7 +199,7 @@ TEST(SetupRules, RecommendedSetup) {
   EXPECT_EQ(c.mode, sim::Mode::Classic);
   EXPECT_FALSE(c.instant_build);
   EXPECT_FALSE(c.match_minutes);
-  EXPECT_TRUE(c.early_grace && c.cultures);
+  EXPECT_TRUE(c.starting_protection && c.cultures);
   ASSERT_TRUE(toast);
   EXPECT_EQ(toast->text, "Recommended setup chosen");
   EXPECT_EQ(toast->until, 14.0);

@@ -78,7 +78,7 @@ TEST_F(LobbyWidgets, PlatesOpenAtTheCaptureAidsOffsetFromTheSecondFrame) {
   ui::Rect first_row, last_row;
   const auto frame = [&] {
     h_.frame([&](ui::Ui& ui) {
-      plate_body(ui, plate, "test_plate", 300, [&](ui::Ui& body) {
+      plate_scroll_body(ui, plate, "test_plate", 300, [&](ui::Ui& body) {
         for (int i = 0; i < 20; ++i) {
           const auto [rect, r] = body.allocate_exact_size({380, 30}, ui::Sense::hover());
           if (i == 0) first_row = rect;

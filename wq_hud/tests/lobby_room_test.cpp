@@ -383,13 +383,13 @@ TEST(LobbyRoom, TheHostsMatchPanelKeepsTheSetUpUntilTheHostChangesIt) {
   RoomHarness h;
   game::LobbySetup setup;
   setup.map = "switzerland";
-  h.hud_.net->lobby.host_settings_edit = setup;
+  h.hud_.net->lobby.desired_settings = setup;
   h.show(waiting_view(room_lobby(THREE, 1, 1)));
   h.frames(3);
-  ASSERT_TRUE(h.hud_.net->lobby.host_settings_edit);
-  EXPECT_EQ(h.hud_.net->lobby.host_settings_edit->map, "switzerland");
+  ASSERT_TRUE(h.hud_.net->lobby.desired_settings);
+  EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "switzerland");
   h.click("Black Sea");
-  EXPECT_EQ(h.hud_.net->lobby.host_settings_edit->map, "blacksea");
+  EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "blacksea");
   EXPECT_TRUE(h.requests().empty()) << "the room sends nothing; the upkeep publishes";
 }
 
@@ -413,12 +413,12 @@ TEST(LobbyRoom, TheMatchPanelCountsTheLobbysPeople) {
     setup.mode = game::MODE_DOOMSDAY;
     setup.nations = 4;
     setup.tribes = 4;
-    h.hud_.net->lobby.host_settings_edit = setup;
+    h.hud_.net->lobby.desired_settings = setup;
     h.show(waiting_view(room_lobby(c.members, 1, 1)));
     h.frames(1);
     h.click("Settings");
     h.frames(2);
-    const game::LobbySetup& shown = *h.hud_.net->lobby.host_settings_edit;
+    const game::LobbySetup& shown = *h.hud_.net->lobby.desired_settings;
     EXPECT_EQ(shown.nations, 4u) << c.what;
     EXPECT_EQ(shown.tribes, c.want_tribes) << c.what;
     EXPECT_EQ(setup_humans(h.hud_, true), c.members.size()) << c.what;
@@ -455,10 +455,10 @@ TEST(LobbyRoom, TheSetUpIsBroughtWithinItsModesRulesBeforeItIsDrawn) {
     setup.your_team = {c.picked, 1};
     setup.arrival_minute = c.arrival;
     setup.peace_on_arrival = c.peace;
-    h.hud_.net->lobby.host_settings_edit = setup;
+    h.hud_.net->lobby.desired_settings = setup;
     h.show(waiting_view(room_lobby(THREE, 1, 1)));
     h.frames(1);
-    const game::LobbySetup& shown = *h.hud_.net->lobby.host_settings_edit;
+    const game::LobbySetup& shown = *h.hud_.net->lobby.desired_settings;
     EXPECT_EQ(shown.sides, c.want_sides) << c.what;
     EXPECT_EQ(shown.your_team.picked, c.want_picked) << c.what;
     EXPECT_EQ(shown.arrival_minute, c.want_arrival) << c.what;

@@ -417,7 +417,7 @@ TEST(LobbyList, RowsShowTheirStateAndOnlyJoinableLobbiesHaveJoin) {
     const std::vector<LobbyAction> sent = h.lobby_requests();
     ASSERT_EQ(sent.size(), 1u);
     const auto& join = std::get<la::Join>(sent[0]);
-    EXPECT_EQ(join.id, 1u);
+    EXPECT_EQ(std::get<la::ById>(join.target).id, 1u);
     EXPECT_FALSE(join.password);
   }
 }
@@ -553,7 +553,7 @@ TEST(LobbyList, ThePasswordPromptOpensMovesAndSendsWhatWasTyped) {
   const std::vector<LobbyAction> sent = h.lobby_requests();
   ASSERT_EQ(sent.size(), 1u);
   const auto& join = std::get<la::Join>(sent[0]);
-  EXPECT_EQ(join.id, 5u);
+  EXPECT_EQ(std::get<la::ById>(join.target).id, 5u);
   EXPECT_EQ(join.password, "  ") << "the prompt sends the password exactly as typed";
   EXPECT_TRUE(h.net().lobby.password_prompt) << "the prompt stays open";
   h.click("Join...");
@@ -588,8 +588,8 @@ TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {
     const std::vector<LobbyAction> requests = h.lobby_requests();
     ASSERT_EQ(requests.size(), 1u) << c.typed;
     const auto& sent = std::get<la::Join>(requests[0]);
-    EXPECT_EQ(sent.code, *c.code);
-    EXPECT_FALSE(sent.id);
+    ASSERT_TRUE(std::holds_alternative<la::ByCode>(sent.target)) << c.typed;
+    EXPECT_EQ(std::get<la::ByCode>(sent.target).code, *c.code);
     EXPECT_EQ(sent.password, c.sent_password) << c.typed;
     EXPECT_EQ(h.net().join_code_text, c.typed) << "the field keeps its text";
   }

@@ -302,7 +302,7 @@ struct CodePanelHarness {
   void frame(const net::LobbyState& lobby) {
     h.frame([&](ui::Ui& ui) {
       ui::Ui panel = ui.child_ui({{20, 20}, {20 + width_, 300}}, ui::Layout::top_down(ui::Align::Min));
-      lobby_code_card(panel, width_, 12, 12, lobby, copy_memory);
+      lobby_code_panel(panel, width_, 12, 12, lobby, copy_memory);
     });
   }
   const ui::WidgetReport* find(std::string_view label) const {
@@ -472,7 +472,7 @@ TEST(PhoneLobbyRules, JoinByCodeRequests) {
     const std::optional<la::Join> join = join_code_request(c.code, c.password);
     ASSERT_EQ(join.has_value(), c.sent.has_value()) << c.code;
     if (!join) continue;
-    EXPECT_EQ(join->code, *c.sent) << c.code;
+    EXPECT_EQ(std::get<la::ByCode>(join->target).code, *c.sent) << c.code;
     EXPECT_EQ(join->password, c.pass) << c.code;
   }
   // One row from max(396 s + 2 Paste + Join, 600 s).
@@ -710,7 +710,7 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   // Only the visible Join buttons: the first card's sends at once.
   h.click("Join");
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
-  EXPECT_EQ(h.requests_of<la::Join>()[0].id, std::optional<u64>(11));
+  EXPECT_EQ(std::get<la::ById>(h.requests_of<la::Join>()[0].target).id, 11u);
   EXPECT_EQ(h.requests_of<la::Join>()[0].password, std::nullopt);
   // The locked card's Join opens its prompt; Cancel closes it without a request.
   h.hud_.net->lobby.password_prompt = std::pair<u64, std::string>{12, "pw"};
@@ -744,7 +744,7 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.h_.release(at);
   h.frames(2);
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
-  EXPECT_EQ(h.requests_of<la::Join>()[0].code, "AB12C");
+  EXPECT_EQ(std::get<la::ByCode>(h.requests_of<la::Join>()[0].target).code, "AB12C");
 }
 
 TEST(PhoneLobbyPages, JoinByCodeGivesWayToAnOpenPasswordPrompt) {
@@ -1151,15 +1151,15 @@ TEST(PhoneLobbyPages, TheTabsTakeTheKeyboardsFocus) {
 // cannot be read show the reader's sentence alone.
 TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
   PhonePagesHarness h;
-  h.hud_.net->lobby.host_settings_edit = game::LobbySetup{};
-  h.hud_.net->lobby.host_settings_edit->map = "switzerland";
+  h.hud_.net->lobby.desired_settings = game::LobbySetup{};
+  h.hud_.net->lobby.desired_settings->map = "switzerland";
   h.show(phone_waiting(phone_room(PHONE_THREE, 1, 1)));
   h.frames(3);
   h.click("Match");
   expect_all_shown(h, {"Match", "Opponents", "Rules", "Advanced"});
   h.click("Advanced");
   h.click("Infinite gold");
-  EXPECT_TRUE(h.hud_.net->lobby.host_settings_edit->infinite_gold);
+  EXPECT_TRUE(h.hud_.net->lobby.desired_settings->infinite_gold);
 
   PhonePagesHarness guest;
   guest.hud_.map_folders = {"europe"};
@@ -1170,7 +1170,7 @@ TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
   expect_all_shown(guest, {missing, "Match", "Opponents", "Rules", "Advanced"});
   guest.click("Advanced");
   guest.click("Infinite gold");
-  EXPECT_FALSE(guest.hud_.net->lobby.host_settings_edit);
+  EXPECT_FALSE(guest.hud_.net->lobby.desired_settings);
   EXPECT_TRUE(guest.actions_.empty());
 
   // The map is here: no word about it.
@@ -1224,13 +1224,18 @@ TEST(PhoneLobbyPages, ThePlayersTabInTeams) {
   h.frames(3);
   for (const std::string_view none : {std::string_view("Shuffle"), std::string_view("Choose a colour"), std::string_view("Move bob"), NO_TEAMS_LOCK})
     EXPECT_FALSE(h.shows(none)) << none;
-  h.hud_.net->lobby.host_settings_edit = game::LobbySetup{};
-  h.hud_.net->lobby.host_settings_edit->sides = 1;
-  h.hud_.net->lobby.host_settings_edit->team_count = 2;
+  h.hud_.net->lobby.desired_settings = game::LobbySetup{};
+  h.hud_.net->lobby.desired_settings->sides = 1;
+  h.hud_.net->lobby.desired_settings->team_count = 2;
   h.frames(3);
   expect_all_shown(h, {"Shuffle", NO_TEAMS_LOCK, "Choose a colour", "Move bob", "Move cy"});
   h.click("Shuffle");
   EXPECT_EQ(h.requests_of<la::Shuffle>().size(), 1u);
+  // The host's lock switch asks for locked moves.
+  h.click(NO_TEAMS_LOCK);
+  const auto locks = h.requests_of<la::SetLock>();
+  ASSERT_EQ(locks.size(), 1u);
+  EXPECT_TRUE(locks[0].locked);
 }
 
 // A running test player's dropdown shows its own profile; the add row's shows

@@ -936,13 +936,13 @@ TEST_F(PhoneSetupPanel, WhiteoutKeepsTheAiOnItsOwn) {
   setup_.mode = sim::Mode::Whiteout;
   setup_.sides = game::Sides::Teams;
   setup_.teams = 2;
-  setup_.ai_own = false;
+  setup_.ai_on_own = false;
   open(PANE_OPPONENTS);
   const ui::WidgetReport* own = h_->report(WidgetType::SelectableLabel, "AI on its own");
   ASSERT_TRUE(own);
   EXPECT_EQ(own->info.selected, std::optional<bool>(true));
   tap(WidgetType::SelectableLabel, "AI joins teams");
-  EXPECT_FALSE(setup_.ai_own);
+  EXPECT_FALSE(setup_.ai_on_own);
   ASSERT_TRUE(hud_.panel_toast);
   EXPECT_EQ(hud_.panel_toast->text, game::shorten_for_phone("In Whiteout the AI is always on its own"));
 }

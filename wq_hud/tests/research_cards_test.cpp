@@ -54,7 +54,7 @@ TEST(ResearchCards, TheBand) {
     ui::testing::Harness h({400, 300});
     const ui::Rect band{{100, 100}, {380, 290}};
     const ui::PaintList& list = painted(h, [&](ui::Painter& p) {
-      paint_titled_panel(p, band, c.s, "NOW", ui::Color32::from_rgb(132, 142, 166), c.size, c.icon);
+      research_band(p, band, c.s, "NOW", ui::Color32::from_rgb(132, 142, 166), c.size, c.icon);
     });
     ASSERT_GE(list.size(), 5u) << c.name;
     const auto& fill = std::get<ui::RectShape>(list[0].shape);

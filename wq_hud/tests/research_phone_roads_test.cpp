@@ -157,7 +157,7 @@ TEST(PhoneRoadsTexts, TheHeritageLinesAndTheCardsStateLines) {
   const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
   const auto [first, second] = phone_heritage_lines(swiss, ROADS_REALM);
   EXPECT_EQ(first, std::string(sim::research_project_name(TechId::Heritage, Culture::Switzerland)) + " \u00b7 opens the Seilbahn");
-  EXPECT_EQ(second, heritage_effect_line(static_cast<u8>(Culture::Switzerland)));
+  EXPECT_EQ(second, culture_project_effect(static_cast<u8>(Culture::Switzerland)));
 
   // A card is the project's road tile for the state the page gives it.
   sim::Match m = research_match({.gold = 100});
@@ -269,7 +269,7 @@ TEST(PhoneRoadsPainted, ASelectedProjectFadesWhatIsNotLinkedToIt) {
                         {TechId::Propaganda, 1},        {TechId::AntiSatellite, 0.3f}, {TechId::Enrichment, 0.3f},
                         {TechId::Aviation, 0.3f},       {TechId::Engineering, 0.3f}};
   for (const Case& c : cases) {
-    const std::string name(phone_short_project_name(sim::research_project_name(c.project, Culture::None)));
+    const std::string name(short_project_name(sim::research_project_name(c.project, Culture::None)));
     ASSERT_TRUE(texts.contains(name)) << name;
     EXPECT_FLOAT_EQ(texts.at(name), c.opacity) << name;
   }
@@ -315,7 +315,7 @@ TEST(PhoneRoadsPainted, EveryCardKeepsItsWholeNameOnTheSmallestPage) {
     for (u8 project = 0; project < 16; ++project) {
       if (project == static_cast<u8>(TechId::Heritage)) continue;
       PhoneCardContent content = research_card_content(m, ROADS_REALM, project, 3, false);
-      content.tile.name = std::string(phone_short_project_name(content.tile.name));
+      content.tile.name = std::string(short_project_name(content.tile.name));
       const ui::Rect card = ui::Rect::from_min_size({20, 20}, {150 * s, 38 * s});
       std::vector<std::pair<std::string, ui::Rect>> texts;
       // The first frames bake the fonts at their sizes; the texts are read after.

@@ -235,7 +235,7 @@ TEST(PhoneHeader, ShortNamesAndTheLabsAsACount) {
            {"Strategic Air Command", "Air Command"},
            {"Shipwrights of Salamis", "Shipwrights"},
            {"Enrichment", "Enrichment"}})
-    EXPECT_EQ(phone_short_project_name(name), brief);
+    EXPECT_EQ(short_project_name(name), brief);
   struct Case {
     u32 labs;
     const char* text;
@@ -386,7 +386,7 @@ std::vector<u8> screen_ring_alphas(f32 t) {
   h.frame_ctx([&](ui::Context& ctx) {
     const ui::LayerId layer{ui::Order::Middle, ui::Id::make("ring")};
     ui::Painter p = ctx.layer_painter(layer);
-    paint_flash_pulse(p, ui::Rect{{100, 100}, {200, 150}}, 1, t);
+    pulse_ring(p, ui::Rect{{100, 100}, {200, 150}}, 1, t);
     for (const auto& c : ctx.graphics().list(layer)) {
       if (const auto* r = std::get_if<ui::RectShape>(&c.shape)) alphas.push_back(r->stroke.color.a);
     }

@@ -165,8 +165,8 @@ TEST(ResearchTexts, HeritageCultureAndPathTexts) {
        "Every airport's close air support is \u00d71.5 stronger automatically. Opens Bomber Wing."},
       {"Egypt's summary line", heritage_summary_line(1), "Pharaoh's Works \u00b7 every city level +10% \u00b7 opens the Pyramid"},
       {"no culture's summary line", heritage_summary_line(0), "Heritage \u00b7  \u00b7 opens your Heritage building"},
-      {"Greece's brief", heritage_effect_brief(4), "warships x0.75; landings halved; reload 2 s (1.2 s)"},
-      {"Greece's long line", heritage_effect_line(4),
+      {"Greece's brief", culture_project_effect_compact(4), "warships x0.75; landings halved; reload 2 s (1.2 s)"},
+      {"Greece's long line", culture_project_effect(4),
        "warship price x0.75; landing boats lose half their troops to a warship hit; hit 2 sinks them, but that "
        "warship reloads first (2 s, 1.2 s with Rocketry)"},
       {"Egypt's research line", culture_research_line(1), "Research: Pharaoh's Works \u00b7 every city level +10%"},
@@ -293,7 +293,7 @@ TEST(ResearchTexts, HeritageCultureAndPathTexts) {
   ASSERT_NE(usa, nullptr);
   EXPECT_EQ(culture_unique_text(5, ""), usa->item_text);
   EXPECT_EQ(culture_building_text(5, ""), usa->unique_text);
-  EXPECT_EQ(culture_flaw_text(5, ""), usa->flaw_text);
+  EXPECT_EQ(culture_flaw_text(5, ""), usa->weakness_text);
 }
 
 TEST(ResearchTexts, FittedUniquesText) {

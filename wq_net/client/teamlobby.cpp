@@ -58,17 +58,17 @@ void host_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSession& s
   t.host_seen = lobby.you;
   if (lobby.status == net::LobbyStatus::Playing) return;
   const std::vector<u16> members = member_ids(lobby);
-  if (!r.host_settings_edit) {
+  if (!r.desired_settings) {
     if (r.create_asked) {
-      r.host_settings_edit = r.create_setup.value_or(local);
+      r.desired_settings = r.create_setup.value_or(local);
       r.create_asked = false;
     } else {
       Result<game::LobbySetup> read = setup_from_lobby_settings(c.asked_settings.value_or(lobby.settings), local);
-      r.host_settings_edit = read ? std::move(*read) : local;
+      r.desired_settings = read ? std::move(*read) : local;
       adopt_lobby_teams(t, members, lobby_team_split(lobby).second);
     }
   }
-  const u8 count = command_team_count(r.host_settings_edit);
+  const u8 count = command_team_count(r.desired_settings);
   for (const TeamCommand& command : received) apply_team_command(t, command, members, count, lobby.id);
   std::erase_if(t.team_table, [&](const auto& entry) { return !is_member(members, entry.first); });
   note_lobby_members(t, members);
@@ -101,7 +101,7 @@ void host_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSession& s
 void member_upkeep(LobbyRecord& r, OnlineSession& s, const std::vector<TeamCommand>& received, u64 now) {
   const net::LobbyState& lobby = *s.client.lobby;
   LobbyTeams& t = r.teams;
-  r.host_settings_edit.reset();
+  r.desired_settings.reset();
   r.published_settings.reset();
   r.start_pending.reset();
   t.known_members.clear();
@@ -299,8 +299,8 @@ std::optional<std::string> team_balance_question(std::span<const u8> team_list, 
 
 std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r, const net::LobbyState& lobby,
                                                             std::span<const u16> test_player_ids) {
-  if (!r.host_settings_edit) return std::nullopt;
-  const game::LobbySetup& setup = *r.host_settings_edit;
+  if (!r.desired_settings) return std::nullopt;
+  const game::LobbySetup& setup = *r.desired_settings;
   const std::vector<u16> members = member_ids(lobby);
   std::vector<u16> test_ids;
   for (u16 id : test_player_ids)
@@ -330,7 +330,7 @@ void lobby_teams_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSes
     if (auto command = unpack_team_command(line.command, line.from)) received.push_back(*command);
   OnlineClient& c = s.client;
   if (!c.lobby || c.state != ClientState::InLobby) {
-    r.host_settings_edit.reset();
+    r.desired_settings.reset();
     r.published_settings.reset();
     r.start_pending.reset();
     if (!c.lobby) r.teams = LobbyTeams{};

@@ -94,7 +94,7 @@ struct CreateLobbyForm {
 struct LobbyRecord {
   LobbyTeams teams;
   CreateLobbyForm create_form;
-  std::optional<game::LobbySetup> host_settings_edit;                      // the host's set-up
+  std::optional<game::LobbySetup> desired_settings;                        // the host's set-up
   std::optional<std::pair<net::LobbySettings, u64>> published_settings;  // last sent, and when
   std::optional<u64> start_pending;                               // Start match pressed at
   std::optional<game::LobbySetup> create_setup;                   // handed with the last create request

@@ -46,10 +46,10 @@ struct CultureCard {
   std::string_view description;
   std::string_view alt_name;
   std::string_view emblem;
-  std::string_view perk_text;
+  std::string_view passive_text;
   std::string_view item_text;
   std::string_view unique_text;
-  std::string_view flaw_text;
+  std::string_view weakness_text;
   std::string_view unique_name;
   u32 charge_interval = 0;  // ticks between item charges
   u32 item_delay = 0;       // ticks from playing the item to its effect or end

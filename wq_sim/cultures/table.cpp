@@ -27,10 +27,10 @@ constexpr std::array<CultureCard, 6> CARDS{{
                        "cities, and they never stop.",
         .alt_name = "Harvest Kingdom",
         .emblem = "pyramid",
-        .perk_text = "Subsidised Bread: a Dates and Milk card every 6 minutes, not 10",
+        .passive_text = "Subsidised Bread: a Dates and Milk card every 6 minutes, not 10",
         .item_text = "Dates and Milk: at once, 12% of your maximum population, never past it",
         .unique_text = "New Administrative Capital for the City: each level adds 275K population, not 250K",
-        .flaw_text = "The Marshal's Cut: workers earn 10% less gold",
+        .weakness_text = "The Marshal's Cut: workers earn 10% less gold",
         .unique_name = "New Administrative Capital",
         .charge_interval = 3600,
         .item_delay = 0,
@@ -53,10 +53,10 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .motto = "The cavalry always arrives",
         .alt_name = "Steppe Horde",
         .emblem = "wing",
-        .perk_text = "Cavalry Country: attacks on a realm take plains 15% faster",
+        .passive_text = "Cavalry Country: attacks on a realm take plains 15% faster",
         .item_text = "Winged Hussars: for 30 s one attack of yours ignores defence posts",
         .unique_text = "Hussar Camp for the Defence Post: your attacks in its reach run 20% faster; it defends at half a post",
-        .flaw_text = "Plumbers Abroad: 3% of your growth emigrates, so your population grows 3% slower",
+        .weakness_text = "Plumbers Abroad: 3% of your growth emigrates, so your population grows 3% slower",
         .unique_name = "Hussar Camp",
         .charge_interval = 6000,
         .item_delay = 300,
@@ -79,11 +79,11 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .motto = "Neutral, armed, and on high ground",
         .alt_name = "Alpine League",
         .emblem = "cross",
-        .perk_text = "Mountain Country: attacks on your hills and mountains lose 5% more",
+        .passive_text = "Mountain Country: attacks on your hills and mountains lose 5% more",
         .item_text = "Réduit: for 30 s all your land counts as under a defence post; you start no attack",
         .unique_text = "The Gotthard on your start: guns take 0.5% a second of attacks within 40 tiles, shells 3% every "
                        "10 s. Two atom bombs, a hydrogen bomb or a siege at 2 to 1 for 60 s take it",
-        .flaw_text = "Referendum: your attacks on a realm lose 15% more",
+        .weakness_text = "Referendum: your attacks on a realm lose 15% more",
         .unique_name = "The Gotthard",
         .charge_interval = 6000,
         .item_delay = 300,
@@ -105,13 +105,13 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .motto = "Beware Greeks bearing gifts",
         .alt_name = "Sea Peoples",
         .emblem = "column",
-        .perk_text = "Sailors: 5 landing boats at sea at once, not 3, and 50% faster. Merchant Marine: your ports send "
+        .passive_text = "Sailors: 5 landing boats at sea at once, not 3, and 50% faster. Merchant Marine: your ports send "
                      "50% more trade ships",
         .item_text = "Trojan Horse: a horse lands on an enemy coast with 15% of your home troops, 20 s after everyone "
                      "is told",
         .unique_text = "Beachhead Camp: a landing on enemy or empty ground raises a free Defence Post; it stays if you "
                        "still hold it 60 s later",
-        .flaw_text = "Philosophers: research 10% slower (too much debating)",
+        .weakness_text = "Philosophers: research 10% slower (too much debating)",
         .unique_name = "Beachhead Camp",
         .charge_interval = 6000,
         .item_delay = 200,
@@ -133,11 +133,11 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .motto = "Freedom, delivered by air",
         .alt_name = "Sky Marshals",
         .emblem = "eagle",
-        .perk_text = "Air Superiority: lost fighters are rebuilt twice as fast, and Aviation is known from the start",
+        .passive_text = "Air Superiority: lost fighters are rebuilt twice as fast, and Aviation is known from the start",
         .item_text = "Freedom Delivery: 10 s later, bombers from an airport with 10 fighters hit a 15-tile ring within "
                      "150 tiles; attacks lose 25%, structures drop a level; a charge back every 7 minutes",
         .unique_text = "The Pentagon: a free airfield on your start tile; hangars hold 50% more",
-        .flaw_text = "Pentagon Budget: defence posts and their paths cost 50% more",
+        .weakness_text = "Pentagon Budget: defence posts and their paths cost 50% more",
         .unique_name = "The Pentagon",
         .charge_interval = 4200,
         .item_delay = 100,
@@ -160,14 +160,14 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .motto = "The Supreme Leader is watching",
         .alt_name = "Atom Order",
         .emblem = "star",
-        .perk_text = "Juche Science: Thermonuclear and MIRV at half price and a third of the time. Mass Games: people "
+        .passive_text = "Juche Science: Thermonuclear and MIRV at half price and a third of the time. Mass Games: people "
                      "grow 15% faster for 5 minutes. Scorched Earth posts hold x7 (x8 at Mark II)",
         .item_text = "Military Parade: a public 30 s countdown, then two atom bombs from one silo at once, paid by the "
                      "Party",
         .unique_text = "The Supreme Leader: from his Bunker his eye is on all your land: defenders lose 10% fewer. "
                        "Outside, troops within 40 tiles of him lose 20% fewer. His tile taken, he slips to your land "
                        "within 12 tiles. Lose his Sister: lose the match",
-        .flaw_text = "Hermit Kingdom: trade ships, trade planes and trains earn you 85%; Arms Works trains bring 85% of "
+        .weakness_text = "Hermit Kingdom: trade ships, trade planes and trains earn you 85%; Arms Works trains bring 85% of "
                      "the troops",
         .unique_name = "The Supreme Leader",
         .charge_interval = 9000,

@@ -82,7 +82,7 @@ TEST(CultureKeysRead, LeftRightEnterAndEscapePressedThisFrame) {
     PagerKeys p;
     h.frame([&](ui::Ui& ui) {
       k = culture_keys(ui.ctx());
-      p = left_right_enter_pressed(ui.ctx());
+      p = pager_keys(ui.ctx());
     });
     EXPECT_EQ(k, c.expected) << c.events.size();
     EXPECT_EQ(p, (PagerKeys{c.expected.left, c.expected.right, c.expected.enter})) << c.events.size();
@@ -323,7 +323,7 @@ TEST(FocusTargets, StoredTargetsReplaceTheOrder) {
 
 TEST(FocusScript, IsKeptUntilTaken) {
   Harness h;
-  h.frame([](ui::Ui& ui) { focus_keys_set_script(ui.ctx(), {{1, 2, 3, 4, 5, 6}}); });
+  h.frame([](ui::Ui& ui) { store_focus_list(ui.ctx(), {{1, 2, 3, 4, 5, 6}}); });
   h.frame([](ui::Ui&) {});
   std::vector<FocusScriptRecord> taken;
   h.frame([&](ui::Ui& ui) {

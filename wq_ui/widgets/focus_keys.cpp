@@ -69,7 +69,7 @@ CultureKeys culture_keys(const ui::Context& ctx) {
   return k;
 }
 
-PagerKeys left_right_enter_pressed(const ui::Context& ctx) {
+PagerKeys pager_keys(const ui::Context& ctx) {
   const CultureKeys k = culture_keys(ctx);
   return {k.left, k.right, k.enter};
 }
@@ -170,12 +170,12 @@ void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids) {
   ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id()).order.assign(ids.begin(), ids.end());
 }
 
-void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records) {
+void store_focus_list(ui::Context& ctx, std::vector<FocusScriptRecord> records) {
   focus_state_prepare(ctx).script = std::move(records);
 }
 
 void set_focus_list(ui::Context& ctx, std::span<const FocusScriptRecord> entries) {
-  focus_keys_set_script(ctx, {entries.begin(), entries.end()});
+  store_focus_list(ctx, {entries.begin(), entries.end()});
 }
 
 std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx) { return std::exchange(focus_state_prepare(ctx).script, {}); }

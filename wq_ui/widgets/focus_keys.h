@@ -83,7 +83,7 @@ struct PagerKeys {
   bool enter = false;
   friend bool operator==(PagerKeys, PagerKeys) = default;
 };
-PagerKeys left_right_enter_pressed(const ui::Context& ctx);
+PagerKeys pager_keys(const ui::Context& ctx);
 
 // Whether the primary button was pressed and released, and the secondary one
 // pressed, in this frame (the in-match hand of culture cards reads them).
@@ -131,8 +131,8 @@ void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids);
 // made empty when there is none) with a copy of the ids.
 void store_focus_targets(ui::Context& ctx, std::span<const ui::Id> ids);
 
-void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records);
-// The capture run's records, put in once after its fonts: `focus_keys_set_script`.
+void store_focus_list(ui::Context& ctx, std::vector<FocusScriptRecord> records);
+// The capture run's records, put in once after its fonts: `store_focus_list`.
 void set_focus_list(ui::Context& ctx, std::span<const FocusScriptRecord> entries);
 std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx);
 

@@ -33,6 +33,7 @@
 #include "wq_hud/front/pages/setup_host.h"
 #include "wq_hud/front/pages/setup_page.h"
 #include "wq_hud/front/settings/rows.h"
+#include "wq_hud/labels/body_text.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_net/client/netform.h"
@@ -291,7 +292,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     if (flags.join) {
       std::optional<std::string> password;
       if (net.lobby.password_prompt && net.lobby.password_prompt->first == lobby.id) password = net.lobby.password_prompt->second;
-      actions.push_back(lobby_hud_action(lobby_action::Join{{}, std::move(password), lobby.id}));
+      actions.push_back(lobby_hud_action(lobby_action::Join{lobby_action::ById{lobby.id}, std::move(password)}));
     }
     if (flags.cancel) net.lobby.password_prompt.reset();
   }
@@ -746,8 +747,8 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
     shuffle_button(ui, s, teams->is_host || !teams->teams_locked, out.shuffle);
     phone_gap(ui, 6 * s);
     if (teams->is_host) {
-      bool on = teams->teams_locked;
-      if (ui::pill_button(ui, on, NO_TEAMS_LOCK, 13 * s, ui::SOFT_OUTLINE, on ? 1 : 0).changed()) out.lock = on;
+      u8 on = teams->teams_locked ? 1 : 0;
+      if (labelled_toggle(ui, NO_TEAMS_LOCK, s, on)) out.lock = on != 0;
       phone_gap(ui, 6 * s);
     } else if (teams->teams_locked) {
       ui::touch_label(ui, NO_TEAMS_LOCK, true, s);
@@ -1150,7 +1151,7 @@ std::optional<lobby_action::Join> join_code_request(std::string_view code, std::
   const std::string normal = normalise_lobby_code(code);
   if (normal.empty()) return std::nullopt;
   const std::string_view pass = trim(password);
-  return lobby_action::Join{normal, pass.empty() ? std::nullopt : std::optional<std::string>(pass)};
+  return lobby_action::Join{lobby_action::ByCode{normal}, pass.empty() ? std::nullopt : std::optional<std::string>(pass)};
 }
 
 bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s) {
@@ -1288,10 +1289,10 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
                           HudActions& actions) {
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
   LobbyUiState& net = *hud.net;
-  const bool asks = editable && net.lobby.host_settings_edit.has_value();
+  const bool asks = editable && net.lobby.desired_settings.has_value();
   game::LobbySetup setup;
   if (asks) {
-    setup = *net.lobby.host_settings_edit;
+    setup = *net.lobby.desired_settings;
   } else {
     // Read over the player's remembered set-up, which fills what the lobby's settings leave out.
     const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, lobby_setup_of(hud.match_choices));
@@ -1315,7 +1316,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   setup_panel_host(body, hud, choices, asks, true, asks ? actions : scratch);
   if (!asks || choices == before) return;
   // The edit becomes the settings the host asks for, as the desktop room's panel does.
-  *net.lobby.host_settings_edit = setup_with_choices(setup, choices);
+  *net.lobby.desired_settings = setup_with_choices(setup, choices);
 }
 
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const LobbyUiState& net,

@@ -182,7 +182,7 @@ void culture_badge_pop(ui::Ui& ui, const MenuBackdrop::CulturePop& pop, f32 w, f
   ui::Painter& painter = ui.painter();
   const auto name = painter.layout_no_wrap(std::string(card->name), ui::display_font(11 * card_h / 92), STATUS_BRIGHT);
   shapes.push_back(ui::TextShape{{r.center().x - name->size().x / 2, emblem.max.y + 6 * card_h / 92}, name, STATUS_BRIGHT});
-  const std::string_view power = card->perk_text;
+  const std::string_view power = card->passive_text;
   const std::string_view head = power.substr(0, power.find(':'));
   const auto galley = painter.layout(std::string(head), ui::body_font(10 * card_h / 92), MUTED, r.width() - 8 * card_h / 92);
   shapes.push_back(ui::TextShape{{r.center().x - galley->size().x / 2, emblem.max.y + 22 * card_h / 92}, galley, MUTED});

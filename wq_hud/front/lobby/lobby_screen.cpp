@@ -147,8 +147,8 @@ f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, co
   return body(region, name, plate, value);
 }
 
-void plate_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
-                const std::function<void(ui::Ui&)>& content) {
+void plate_scroll_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
+                       const std::function<void(ui::Ui&)>& content) {
   ui::Context& ctx = ui.ctx();
   const ui::Id id = ui::Id::make("plate_scroll_most").with(name);
   const ui::Id largest_id = id.with("largest");
@@ -164,16 +164,20 @@ void plate_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_widt
   ui::paint_scroll_fades(painter, ui::ScrollView{band, after.content_height, after.offset}, PLATE_FILL);
 }
 
+bool new_lobby_button(ui::Ui& ui, bool allowed, bool plain, f32 height) {
+  bool clicked = false;
+  const ui::ButtonSpec create{.label = "Create lobby",
+                              .size = ui::button_size::Fixed{160, height},
+                              .kind = plain ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
+  ui.add_enabled_ui(allowed, [&](ui::Ui& b) {
+    clicked = ui::hover_text(ui::lit_button(b, create), "Open a lobby of your own and set the match.").clicked() && allowed;
+  });
+  return clicked;
+}
+
 bool create_lobby_row(ui::Ui& row, bool allowed, bool plain, f32 height, const std::string& note) {
   bool clicked = false;
-  row.scope([&](ui::Ui& scope) {
-    const ui::ButtonSpec create{.label = "Create lobby",
-                                .size = ui::button_size::Fixed{160, height},
-                                .kind = plain ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
-    scope.add_enabled_ui(allowed, [&](ui::Ui& b) {
-      clicked = ui::hover_text(ui::lit_button(b, create), "Open a lobby of your own and set the match.").clicked() && allowed;
-    });
-  });
+  row.scope([&](ui::Ui& scope) { clicked = new_lobby_button(scope, allowed, plain, height); });
   row.add_space(12);
   footer_note(row, note);
   return clicked;
@@ -202,7 +206,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
     const bool enter = field.lost_focus() && enter_pressed(row.ctx());
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
     const bool cancel = ui::lit_button(row, {.label = "Cancel"}).clicked();
-    if (join) push_join(actions, lobby_action::Join{{}, typed, lobby.id});
+    if (join) push_join(actions, lobby_action::Join{lobby_action::ById{lobby.id}, typed});
     if (cancel) net.lobby.password_prompt.reset();
   });
 }
@@ -279,7 +283,7 @@ void lobby_row(ui::Ui& ui, Hud& hud, const net::LobbyInfo& lobby, const std::vec
     if (lobby.locked)
       net.lobby.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
     else
-      push_join(actions, lobby_action::Join{{}, std::nullopt, lobby.id});
+      push_join(actions, lobby_action::Join{lobby_action::ById{lobby.id}, std::nullopt});
   });
   ui.advance_cursor_after_rect({{area.min.x, top}, {area.max.x, bottom}});
   const bool joinable = lobby.same_build && lobby_status_word(lobby) == "waiting";
@@ -319,7 +323,7 @@ void lobby_list_table(ui::Ui& ui, Hud& hud, ui::Rect area, const net::SessionVie
   }
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
   plate_scope(ui, rows, rows.width(), "lobby_list", [&](ui::Ui& region, std::string_view name, ui::Rect plate, f32 fade) {
-    plate_body(region, plate, name, fade, [&](ui::Ui& list) {
+    plate_scroll_body(region, plate, name, fade, [&](ui::Ui& list) {
       lobby_list_rows(list, hud, view.lobbies, columns, with_mode, with_version, local_maps, net, actions);
     });
     return plate.height();
@@ -368,7 +372,7 @@ void lobby_browser(ui::Ui& ui, Hud& hud, ui::Rect page, const net::SessionView& 
   const std::string code = normalise_lobby_code(net.join_code_text);
   if (code.empty()) return;
   const std::string_view password = trim(net.join_code_password);
-  push_join(actions, lobby_action::Join{code, password.empty() ? std::nullopt : std::optional<std::string>(password)});
+  push_join(actions, lobby_action::Join{lobby_action::ByCode{code}, password.empty() ? std::nullopt : std::optional<std::string>(password)});
 }
 
 // The list page's bottom row: "Leave the server" at the left (Escape too), the

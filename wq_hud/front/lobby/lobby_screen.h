@@ -125,9 +125,12 @@ inline constexpr ui::Color32 PLATE_FILL = ui::Color32::from_rgb(16, 20, 32);
 // the plate colour (`fade_width` wide at most). While the capture aid
 // `--page-scroll` PX is set the area opens at min(PX, the largest offset the
 // area allowed on the last frame, 0 on the first).
-void plate_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
-                const std::function<void(ui::Ui&)>& content);
+void plate_scroll_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
+                       const std::function<void(ui::Ui&)>& content);
 
+// "Create lobby", 160 points wide: greyed out while creation is not possible,
+// plain while a password prompt is open; whether it was clicked.
+bool new_lobby_button(ui::Ui& ui, bool allowed, bool plain, f32 height);
 // The footer's "Create lobby" button (greyed out while creation is not
 // possible, plain while a password prompt is open) and, when 24 points are
 // free, the note at the row's right end; whether the button was clicked.

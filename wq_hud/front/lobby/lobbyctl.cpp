@@ -51,8 +51,8 @@ void shuffle(net::LobbyRecord& r, net::OnlineSession& s) {
   const net::LobbyState& lobby = *s.client.lobby;
   net::LobbyTeams& t = r.teams;
   if (is_host(lobby)) {
-    if (r.host_settings_edit && r.host_settings_edit->sides == 1 && r.host_settings_edit->team_count != 0)
-      net::shuffle_teams(t, member_ids(lobby), r.host_settings_edit->team_count, lobby.id);
+    if (r.desired_settings && r.desired_settings->sides == 1 && r.desired_settings->team_count != 0)
+      net::shuffle_teams(t, member_ids(lobby), r.desired_settings->team_count, lobby.id);
   } else if (!t.teams_locked && lobby.status != net::LobbyStatus::Playing) {
     t.pending_moves.clear();
     net::queue_team_command(t, {net::TeamCommandKind::Shuffle, 0, {}, 0});
@@ -110,13 +110,13 @@ void apply_lobby_action(net::LobbyRecord& r, net::OnlineSession& s, net::TestPla
           net::request_create_lobby(c, v.lobby);
         } else if constexpr (std::is_same_v<T, a::Join>) {
           r.create_asked = false;
-          if (v.id)
-            net::request_join_lobby(c, net::LobbyRef{net::LobbyId{*v.id}}, v.password);
+          if (const auto* listed = std::get_if<a::ById>(&v.target))
+            net::request_join_lobby(c, net::LobbyRef{net::LobbyId{listed->id}}, v.password);
           else
-            net::request_join_lobby(c, v.code, v.password);
+            net::request_join_lobby(c, std::get<a::ByCode>(v.target).code, v.password);
         } else if constexpr (std::is_same_v<T, a::Leave>) {
           net::remove_all_test_players(test_players);
-          r.host_settings_edit.reset();
+          r.desired_settings.reset();
           r.published_settings.reset();
           r.create_setup.reset();
           r.create_asked = false;
@@ -191,7 +191,7 @@ std::optional<LobbyTeamView> lobby_team_view(const net::LobbyRecord& r, const ne
   const std::vector<u16> members = member_ids(lobby);
   std::vector<u8> list;
   u8 count = 0;
-  const std::optional<game::LobbySetup>& setup = r.host_settings_edit;
+  const std::optional<game::LobbySetup>& setup = r.desired_settings;
   if (host && setup && setup->sides == 1 && setup->team_count != 0) {
     count = setup->team_count;
     list = net::deal_teams(r.teams.team_table, members, count, lobby.id);

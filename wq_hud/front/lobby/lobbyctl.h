@@ -25,10 +25,16 @@ struct Create {
   net::NewLobby lobby;
   std::optional<game::LobbySetup> setup;  // the set-up the lobby's first settings come from
 };
+// The lobby a join asks for: a listed lobby by its id, or a code as typed.
+struct ById {
+  u64 id = 0;
+};
+struct ByCode {
+  std::string code;
+};
 struct Join {
-  std::string code;  // typed by the player; unused when `id` is given
+  std::variant<ById, ByCode> target;
   std::optional<std::string> password;
-  std::optional<u64> id;  // a listed lobby
 };
 struct Leave {};
 struct StartMatch {};

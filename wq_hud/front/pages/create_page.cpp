@@ -128,14 +128,16 @@ void heavy_lobby_note(ui::Ui& ui, bool touch, f32 scale) { ui::touch_label(ui, H
 
 f32 create_body_height(f32 width, bool tall, bool note) { return match_panel_height(width, tall, note); }
 
+void create_notice(ui::Ui& ui, std::string_view notice) {
+  warning_panel(ui, notice);
+  ui.add_space(8);
+}
+
 void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 width) {
   LobbyUiState& net = *hud.net;
   net::CreateLobbyForm& form = net.lobby.create_form;
   const bool tall = ui.ctx().screen_rect().height() >= 800;
-  if (view.notice) {
-    warning_panel(ui, view.notice->text);
-    ui.add_space(8);
-  }
+  if (view.notice) create_notice(ui, view.notice->text);
   // The desktop is no phone: the heavy-map note never shows here.
   const bool note = heavy_note_due(1, false);
   // Laid out from the cursor, so that the body can run inside a scroll area.

@@ -30,6 +30,9 @@ bool heavy_note_due(u8 device_profile, bool switched);
 // The note that the last lobby was heavy for a phone (HEAVY_LOBBY_TEXT), as a
 // touch label in the room it is given.
 void heavy_lobby_note(ui::Ui& ui, bool touch, f32 scale);
+// The session's notice (a refusal or an error) in the browser's red-bordered
+// panel, then 8 points of space.
+void create_notice(ui::Ui& ui, std::string_view notice);
 
 // Opens the create page, from the list page's or the phone page's "Create
 // lobby": an empty lobby name becomes the default one, a saved set-up too

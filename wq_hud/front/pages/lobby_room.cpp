@@ -264,7 +264,7 @@ void test_players_section(ui::Ui& ui, f32 top, const PanelInput& in, LobbyUiStat
 std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, const LobbyUiState& net) {
   if (!in.teams) return std::nullopt;
   std::optional<game::LobbySetup> setup;
-  if (in.teams->is_host && net.lobby.host_settings_edit) setup = net.lobby.host_settings_edit;
+  if (in.teams->is_host && net.lobby.desired_settings) setup = net.lobby.desired_settings;
   else if (Result<game::LobbySetup> read = net::setup_from_lobby_settings(in.lobby.settings, game::LobbySetup{}))
     setup = *read;
   if (!setup) return std::nullopt;
@@ -281,7 +281,7 @@ void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, LobbyUiState
   // The lobby's code, framed.
   const ui::BoxStyle card{.stroke = {1.5f, ui::RIM}, .margin = {12, 12}, .fill = ui::CONTROL_FILL, .corner_radius = 10};
   ui::panel_frame_show(card, ui, [&](ui::Ui& inner) {
-    lobby_code_card(inner, rect.width(), card.margin.x, card.margin.y, in.lobby, net.copy_memory);
+    lobby_code_panel(inner, rect.width(), card.margin.x, card.margin.y, in.lobby, net.copy_memory);
   });
   ui.add_space(8);
   bool shuffle = false;
@@ -378,13 +378,13 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.instant_build = s.instant_build;
   c.instant_research = s.instant_research;
   c.no_nukes = s.no_nukes;
-  c.early_grace = s.early_grace_on;
+  c.starting_protection = s.early_grace_on;
   c.cultures = s.cultures;
   c.deal3 = s.deal3;
   c.strength = static_cast<sim::OutsiderStrength>(s.strength);
   c.res = static_cast<sim::Resolution>(s.resolution);
   c.difficulty = static_cast<sim::Difficulty>(s.difficulty);
-  c.ai_own = s.ai_own;
+  c.ai_on_own = s.ai_own;
   take_mode_fields(c, s);
   return c;
 }
@@ -394,8 +394,8 @@ namespace {
 void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const net::LobbyState& lobby,
                          HudActions& actions) {
   LobbyUiState& net = *hud.net;
-  if (is_host && net.lobby.host_settings_edit) {
-    lobby_match_panel(ui, width, hud, *net.lobby.host_settings_edit, true, actions);
+  if (is_host && net.lobby.desired_settings) {
+    lobby_match_panel(ui, width, hud, *net.lobby.desired_settings, true, actions);
     return;
   }
   const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
@@ -615,8 +615,8 @@ void lobby_code_copy_row(ui::Ui& row, const net::LobbyState& lobby, std::optiona
 
 }  // namespace
 
-void lobby_code_card(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
-                      std::optional<f64>& copy_memory) {
+void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
+                       std::optional<f64>& copy_memory) {
   ui::Context& ctx = ui.ctx();
   auto tight = std::make_shared<ui::Style>(ui.style());
   tight->spacing.item_spacing.y = 0;

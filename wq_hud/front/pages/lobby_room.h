@@ -5,7 +5,7 @@
 // for the others), the chat, and the bar with "Leave lobby" and the start. The
 // room changes no session state: every click is a `LobbyAction` for the lobby
 // controller. It writes only the chat line being typed, the host's
-// `host_settings_edit` and the lag of the next test player.
+// `desired_settings` and the lag of the next test player.
 
 #include <optional>
 #include <string>
@@ -108,8 +108,8 @@ bool lobby_code_note_beside(f32 available, f32 note_width, f32 caption_width, f3
 // The desktop room's code panel body: "LOBBY CODE" with who finds the lobby,
 // the code in large type and "Copy" (which puts the code on the clipboard and
 // shows "Copied" for 2 seconds).
-void lobby_code_card(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
-                      std::optional<f64>& copy_memory);
+void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
+                       std::optional<f64>& copy_memory);
 
 // The room for one frame (the lobby view's lobby must be present).
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);

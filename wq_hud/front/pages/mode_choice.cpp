@@ -122,7 +122,7 @@ game::LobbySetup lobby_setup_of(const game::MatchChoices& c) {
   s.instant_build = c.instant_build;
   s.instant_research = c.instant_research;
   s.no_nukes = c.no_nukes;
-  s.early_grace_on = c.early_grace;
+  s.early_grace_on = c.starting_protection;
   s.cultures = c.cultures;
   s.deal3 = c.deal3;
   s.strength = static_cast<u8>(c.strength);
@@ -132,7 +132,7 @@ game::LobbySetup lobby_setup_of(const game::MatchChoices& c) {
   s.difficulty = static_cast<u8>(c.difficulty);
   s.mode = static_cast<u8>(c.mode);
   s.arrival_minute = static_cast<u8>(std::min<u32>(c.arrival, 255));
-  s.ai_own = c.ai_own;
+  s.ai_own = c.ai_on_own;
   return s;
 }
 

@@ -328,7 +328,7 @@ void apply_recommended_setup(game::MatchChoices& c, std::optional<PanelToast>& t
   c.arrival_secs.reset();
   c.match_minutes.reset();
   c.no_nukes = c.instant_build = c.instant_research = c.infinite_gold = false;
-  c.early_grace = true;
+  c.starting_protection = true;
   c.cultures = true;
   toast = PanelToast{std::string(RECOMMENDED_CHOSEN), now + 4.0, std::nullopt, false, 4};
 }
@@ -373,7 +373,7 @@ void stage_row_note(Hud& hud, const RowNote& note) {
       if (const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode_of(c), goal);
           refusal && game::shorten_for_phone(*refusal) == text)
         text = std::string(*refusal);
-  } else if (note.group == 0 && ai_side_chips(mode_of(c), c.ai_own).front().note == text) {
+  } else if (note.group == 0 && ai_side_chips(mode_of(c), c.ai_on_own).front().note == text) {
     owner = TAG_TEAMS;
   }
   hud.panel_toast = PanelToast{std::move(text), note.expires_at, std::nullopt, note.refused, owner};
@@ -620,7 +620,7 @@ void difficulty_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 // Starting protection exists on Easy and Medium only; elsewhere the switch is inert.
 void protection_card(ui::Ui& r, game::MatchChoices& c) {
   const bool open = difficulty_of(c) <= 1;
-  ui::labelled_switch(r, c.early_grace, protection_note(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
+  ui::labelled_switch(r, c.starting_protection, protection_note(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
                       open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
 }
 
@@ -667,9 +667,9 @@ void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f)
   }
   if (!f.lobby) return;
   r.add_space(12);
-  const std::vector<ui::Choice> sides = ai_side_chips(mode_of(c), c.ai_own);
+  const std::vector<ui::Choice> sides = ai_side_chips(mode_of(c), c.ai_on_own);
   const u8 own = grouped_row(r, "setup_ai_side", [&] { return ui::choice_row_byte(r, sides, TAG_TEAMS, hud.panel_toast); });
-  if (own != 255) c.ai_own = own == 1;
+  if (own != 255) c.ai_on_own = own == 1;
 }
 
 // "Random", then one lit chip per team with its colour as a swatch.
