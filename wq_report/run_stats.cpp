@@ -32,7 +32,10 @@ f64 trade_share(const Match& m, u16 realm, f64 gold) { return sim::trade_income_
 
 // The levels of each (realm, kind) the realms hold, counted once a call in one
 // pass over the units (a structure its level and pending levels, any other
-// unit 1), then capped by what the realm paid for: the realm's paid levels.
+// unit 1), then capped by what the realm paid for: the realm's paid levels, as
+// sim::paid_levels answers them. That one walks the units at every ask, and a
+// tick in which many realms build asks once per build (RunStatsUpdate in the
+// report benchmark), so the update counts them for all realms at once.
 class HeldLevels {
  public:
   u32 paid(const Match& m, u16 owner, UnitKind kind) {

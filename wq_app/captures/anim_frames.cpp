@@ -147,14 +147,6 @@ std::vector<std::string> wanderburg_status_lines(const view::View& v, const sim:
   return view::wanderburg_aim_lines(v.orbit, m, fraction);
 }
 
-std::string spearhead_tally_text(const SpearheadTally& tally, std::span<const u16> owners) {
-  return disc_report(tally, owners);
-}
-
-bool warning_shot_frame_ready(WarningWatch& watch, u32 number, const sim::Match& match) {
-  return warning_frame_ready(watch, number, match);
-}
-
 std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& o, f32 fraction,
                                           std::set<std::string>& printed) {
   const sim::Match& m = w.match();
@@ -177,7 +169,7 @@ std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& 
     if (!printed.insert(text).second) continue;
     out.push_back("the feed: " + text);
   }
-  if (w.spearhead_tally) out.push_back(spearhead_tally_text(*w.spearhead_tally, m.tile_owner));
+  if (w.spearhead_tally) out.push_back(disc_report(*w.spearhead_tally, m.tile_owner));
   if (w.breach_tally) out.push_back(breach_report(*w.breach_tally, m));
   if (o.demo_capture || o.scuttle)
     for (std::string& line : hull_fate_lines(m)) out.push_back(std::move(line));
@@ -209,7 +201,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
         // The warning shot's moments: single ticks until the frame's moment has
         // come, at most 400.
         u32 played = 0;
-        while (played < WARNING_FRAME_TICKS && !warning_shot_frame_ready(*watch, i, w.match())) {
+        while (played < WARNING_FRAME_TICKS && !warning_frame_ready(*watch, i, w.match())) {
           capture_tick(w, f.view_time, static_cast<f32>(i) * s.step, {});
           restore_unit_states(w.match(), w.staged_flights);
           ++played;

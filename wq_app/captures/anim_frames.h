@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "wq_app/captures/capture_world.h"
-#include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/cli/options.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
@@ -91,11 +90,6 @@ std::vector<std::string> hull_fate_lines(const sim::Match& match);
 std::vector<std::string> route_walk_lines(const view::View& view, const sim::Match& match, f32 fraction);
 // The Wanderburgs' status (their aim and what it holds) at the share of the tick.
 std::vector<std::string> wanderburg_status_lines(const view::View& view, const sim::Match& match, f32 fraction);
-// The spearhead's tally against the tile owners as they now stand.
-std::string spearhead_tally_text(const SpearheadTally& tally, std::span<const u16> owners);
-// Whether the warning-shot watch lets frame `number` (from 1) be written now;
-// the watch takes the match's news first.
-bool warning_shot_frame_ready(WarningWatch& watch, u32 number, const sim::Match& match);
 // The lines a frame of the strip reports, each led by the tick counter: the
 // marching hulls' walk at the frame's share of the tick, the laser's toll,
 // the Wanderburgs' aim, the feed's new news of flattened and downgraded

@@ -2251,7 +2251,7 @@ TEST(PickshotKit, TheWarningWatchFrames) {
   EXPECT_FALSE(warning_frame_ready(late, 3, m));
   m.units[merchant].owner = 1;
   EXPECT_TRUE(warning_frame_ready(w, 5, m)) << "taken";
-  EXPECT_TRUE(warning_shot_frame_ready(late, 3, m)) << "taken, asked as the strip asks";
+  EXPECT_TRUE(warning_frame_ready(late, 3, m)) << "taken, for a watch that started late";
 }
 
 TEST(MessageDemos, TribesAndFinishedProjects) {

@@ -125,7 +125,7 @@ TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
     EXPECT_FALSE(apply(leave)) << leave.index();
     EXPECT_FALSE(w().session);
     EXPECT_TRUE(w().hud.menu_flag);
-    EXPECT_TRUE(w().frame.menu);
+    EXPECT_TRUE(w().frame.front_end_shown);
     EXPECT_FALSE(w().paused);
     EXPECT_TRUE(w().renderer_slot.ready());
     // Actions of a match do nothing without one.

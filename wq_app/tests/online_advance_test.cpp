@@ -232,7 +232,7 @@ TEST_F(OnlineAdvance, SlidersWaitWhileTheClientCannotSend) {
 
 TEST_F(OnlineAdvance, AHeldMatchKeepsOnlyTheLatestTurnsEventsUnlessTheBacklogIsLong) {
   MatchSession& m = *w().session;
-  w().frame.menu = true;  // the match is held behind the front end
+  w().frame.front_end_shown = true;  // the match is held behind the front end
   store_turns(5);
   for (int i = 0; i < 50 && session().turns_applied < 2; ++i) steps(1);
   ASSERT_GE(session().turns_applied, 2u) << "the turns are paced over the frames";
@@ -365,7 +365,7 @@ TEST_F(OnlineAdvance, SpeedAndPauseAreIgnored) {
 TEST_F(OnlineAdvance, ASessionThatEndsOutsideAMatchLeavesForTheFormWithItsReason) {
   close_match(w());
   w().hud.menu_flag = true;
-  w().frame.menu = true;
+  w().frame.front_end_shown = true;
   w().hud.menu_page = 2;
   session().client.state = net::ClientState::Closed;
   session().status = st::Failed{"The relay closed the connection."};

@@ -96,7 +96,7 @@ TEST_F(WindowBackdrop, TheRendererBackFromAMatchGetsTheBackdropsMapAgain) {
   ASSERT_NE(match_width, world_width) << "the fixture needs two map sizes";
   close_match(w());
   w().hud.menu_flag = true;
-  w().frame.menu = true;
+  w().frame.front_end_shown = true;
   EXPECT_TRUE(w().renderer_back);
   const u32 held_frames = w().backdrop.held_frames;
   const render::Renderer* back = w().renderer_slot.poll_renderer();

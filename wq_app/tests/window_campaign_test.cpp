@@ -100,7 +100,7 @@ class CampaignPageWindowSizes : public CampaignPageWindow, public ::testing::Wit
 TEST_P(CampaignPageWindowSizes, TheSceneClosesOnThePageWithItsTexts) {
   open(GetParam());
   EXPECT_FALSE(w().session);
-  EXPECT_TRUE(w().frame.menu);
+  EXPECT_TRUE(w().frame.front_end_shown);
   EXPECT_EQ(w().hud.menu_page, 4);
   EXPECT_EQ(texts(), CAMPAIGN_PAGE_TEXTS);
   const Shot s = shot(render::test::picture_dir("window") / fmt::format("window_campaign_page_{}.png", GetParam()));
@@ -116,7 +116,7 @@ TEST_F(CampaignPageWindow, TheCampaignOptionOpensThePage) {
          "--window-shot-frame", "1000000"});
   steps(3);
   EXPECT_FALSE(w().session);
-  EXPECT_TRUE(w().frame.menu);
+  EXPECT_TRUE(w().frame.front_end_shown);
   EXPECT_EQ(w().hud.menu_page, 4);
   const std::vector<std::string> shown = texts();
   const auto chapters = std::ranges::find(shown, "Chapters");

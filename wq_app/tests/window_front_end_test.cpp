@@ -57,7 +57,7 @@ class WindowFrontEnd : public WindowFixture {
 TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
   open();
   EXPECT_FALSE(w().session) << "no match without --quick";
-  EXPECT_TRUE(w().frame.menu);
+  EXPECT_TRUE(w().frame.front_end_shown);
   EXPECT_TRUE(w().hud.menu_flag);
   for (const std::string_view label : {hud::DOOR_SINGLE, hud::DOOR_MULTI, hud::DOOR_CANTONS, hud::DOOR_SETTINGS, hud::DOOR_QUIT})
     EXPECT_TRUE(widget(label)) << label;
@@ -134,7 +134,7 @@ TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheFilesAtTheNextFrameAndTheWindowsWi
   EXPECT_TRUE(widget(hud::DOOR_SETTINGS));
 
   ASSERT_TRUE(start_match(w(), quick_setup(w())));
-  w().frame.menu = false;
+  w().frame.front_end_shown = false;
   steps(1);
   EXPECT_EQ(w().applied_graphics.frame_cap, 30u);
   ASSERT_TRUE(w().pacing.frame_interval);

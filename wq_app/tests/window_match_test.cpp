@@ -474,7 +474,7 @@ class WindowTouch : public WindowMatch {
 // layout while the Orbit screen is open with no overlay page over the game.
 TEST_F(WindowTouch, TheOrbitScreenTakesThePageLayoutUnlessAnOverlayPageIsOpen) {
   steps(1);
-  ASSERT_FALSE(w().frame.menu);
+  ASSERT_FALSE(w().frame.front_end_shown);
   struct Case {
     u8 sheet;
     bool overlay;
@@ -502,12 +502,12 @@ TEST_F(WindowMatch, TheBusyFlagFollowsThePauseAndTheFrontEnd) {
   };
   for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
     w().paused = c.paused;
-    w().frame.menu = c.menu;
+    w().frame.front_end_shown = c.menu;
     steps(1);
     EXPECT_EQ(w().frame.busy, c.busy) << c.paused << c.menu;
   }
   w().paused = false;
-  w().frame.menu = false;
+  w().frame.front_end_shown = false;
 }
 
 // The pick goes again every 20 ticks of the match's whole clock (the start

@@ -78,7 +78,7 @@ TEST_F(PlayMinute, IdleFramesMakeALineEveryTenSeconds) {
   steps(1);
   ASSERT_TRUE(w().session);
   game::switch_profiling_on();
-  w().frame.menu = false;
+  w().frame.front_end_shown = false;
   struct Case {
     bool paused, menu_open, front_end;
     bool idle;
@@ -87,7 +87,7 @@ TEST_F(PlayMinute, IdleFramesMakeALineEveryTenSeconds) {
                        Case{true, true, false, true}, Case{false, false, true, true}}) {
     w().paused = c.paused;
     w().hud.pause_open = c.menu_open;
-    w().frame.menu = c.front_end;
+    w().frame.front_end_shown = c.front_end;
     log_.clear();
     const Instant now = Clock::now();
     w().idle = IdleTracker{.since = now - std::chrono::seconds(11), .frames = 40};
@@ -100,7 +100,7 @@ TEST_F(PlayMinute, IdleFramesMakeALineEveryTenSeconds) {
       EXPECT_FALSE(w().idle.since);
     }
   }
-  w().frame.menu = false;
+  w().frame.front_end_shown = false;
   w().hud.pause_open = false;
 }
 

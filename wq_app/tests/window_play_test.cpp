@@ -423,7 +423,7 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
 
   // Over the front page Esc first puts the sheet away, then ends the run.
   w().hud.menu_flag = true;
-  w().frame.menu = true;
+  w().frame.front_end_shown = true;
   w().session.reset();
   press(SDL_SCANCODE_F1);
   EXPECT_EQ(w().hud.open_sheet, 4);
@@ -514,7 +514,7 @@ TEST_F(WindowPlay, EscEndsTheTopmostThingAndLeavesTheRest) {
 TEST_F(WindowPlay, EscOnlineOutsideTheMatchStepsBackThroughTheSession) {
   w().session.reset();
   w().hud.menu_flag = true;
-  w().frame.menu = true;
+  w().frame.front_end_shown = true;
   w().hud.menu_page = 2;
   net::NetTarget target;
   target.server = "ws://nowhere/";

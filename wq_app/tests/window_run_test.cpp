@@ -48,7 +48,7 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_EQ(w().surface_config.width, 960u);
   EXPECT_EQ(w().surface_config.height, 540u);
   // Without a front end the quick match starts before the first frame.
-  EXPECT_FALSE(w().frame.menu);
+  EXPECT_FALSE(w().frame.front_end_shown);
   ASSERT_TRUE(w().session);
   EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] match switzerland 16x ready in "));
   EXPECT_FALSE(w().window->full_screen());

@@ -349,9 +349,9 @@ TEST_F(WindowStory, TheInterfaceSoundStateNamesTheScreenShown) {
          x.hud.culture_screen = hud::deal_cultures(hud::NO_CARD, false, 0, true);
        },
        3, 0, true, false, false},
-      {"the front end's Settings page", [](WindowState& x) { x.frame.menu = true; x.hud.menu_page = 3; }, 0, 3, false,
+      {"the front end's Settings page", [](WindowState& x) { x.frame.front_end_shown = true; x.hud.menu_page = 3; }, 0, 3, false,
        false, false},
-      {"the title page", [](WindowState& x) { x.frame.menu = true; x.hud.menu_page = 0; }, NO_SCREEN, 0, false, false,
+      {"the title page", [](WindowState& x) { x.frame.front_end_shown = true; x.hud.menu_page = 0; }, NO_SCREEN, 0, false, false,
        false},
       {"muted", [](WindowState& x) { x.sound.muted = true; }, NO_SCREEN, 0, true, false, true},
   };
@@ -361,7 +361,7 @@ TEST_F(WindowStory, TheInterfaceSoundStateNamesTheScreenShown) {
     x.hud.pause_open = false;
     x.hud.open_sheet = 0;
     x.hud.culture_screen.reset();
-    x.frame.menu = false;
+    x.frame.front_end_shown = false;
     x.sound.muted = false;
     c.set(x);
     const UiSoundState s = ui_sound_state(x, false);

@@ -154,7 +154,7 @@ struct FrameState {
   Instant previous_frame;   // the previous frame's start
   f32 seconds = 0;          // since the start
   u64 now_ms = 0;
-  bool menu = true;  // the front end is up
+  bool front_end_shown = true;  // the front end is up
   u32 frames_presented = 0;
   Instant fps_window_start;
   u32 fps_window_frames = 0;

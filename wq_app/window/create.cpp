@@ -323,7 +323,7 @@ Result<std::unique_ptr<WindowState>> create_window(const Options& options) {
   WQ_CHECK(open_window(*w, options));
   start_state(*w, options);
   WQ_CHECK(start_services(*w, options));
-  w->frame.menu = w->hud.menu_flag;
+  w->frame.front_end_shown = w->hud.menu_flag;
   return w;
 }
 

@@ -52,7 +52,7 @@ void request_demo_shot(const WindowState& w, TimedDemo& d, std::string_view name
 
 bool match_demo_may_start(const WindowState& w) {
   return w.session != nullptr &&
-         match_demo_eligible(&w.session->match, w.session->local_realm, w.frame.menu);
+         match_demo_eligible(&w.session->match, w.session->local_realm, w.frame.front_end_shown);
 }
 
 // The open panel's name for the screens demo's line.

@@ -93,7 +93,7 @@ f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32
 // run is muted, the settings' sound switches hear whether a device is there); the
 // levels into the mixer's shared record.
 void sound_upkeep(WindowState& w) {
-  if (!w.session || w.frame.menu) stop_match_voices(w.audio);
+  if (!w.session || w.frame.front_end_shown) stop_match_voices(w.audio);
   const bool device = audio_device_upkeep(w.audio);
   if (!w.options.mute) w.hud.sound_unavailable = !device;
   write_sound_levels(w.audio, w.sound);
@@ -133,7 +133,7 @@ std::optional<gpu::Texture> acquire_surface_texture(WindowState& w, StageTimer& 
 void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   const bool touch = w.layout.touch_layouts;
   // A narrow touch screen is the phone layout while a match runs, a page of its own without one.
-  const bool match_runs = w.session != nullptr && !w.frame.menu;
+  const bool match_runs = w.session != nullptr && !w.frame.front_end_shown;
   if (touch && match_runs != w.layout.match_runs) {
     w.layout.match_runs = match_runs;
     update_layout_class(w);
@@ -172,7 +172,7 @@ void take_gui_outputs(WindowState& w, const ui::FullOutput& out) {
   const ui::PointerInteraction& p = w.gui->pointer_interaction();
   in.gui_has_pointer = out.platform_output.wants_pointer_input || w.gui->dragging_something();
   in.gui_blocks_right_press = in.gui_has_pointer;
-  const bool in_play = w.session && !w.frame.menu;
+  const bool in_play = w.session && !w.frame.front_end_shown;
   in.gui_wants_keys = in_play ? w.gui->text_edit_focused() : w.gui->focused_id().has_value();
   // A button clicked in play keeps no keyboard focus: Space and Enter are the
   // game's keys there, not a second press of the last button clicked.
@@ -253,7 +253,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   // The beam notice's face, loaded on the first frame that lacks it.
   if (!w.hud.beam_picture) w.hud.beam_picture = load_excuse_me_texture(*w.gui);
   clear_own_sound(*w.gui);
-  const MatchSession* marked = w.session && !w.frame.menu ? w.session.get() : nullptr;
+  const MatchSession* marked = w.session && !w.frame.front_end_shown ? w.session.get() : nullptr;
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
     draw_hud_pass(ctx, env, marked);
     if (keyboard) ui::show_game_keyboard(ctx, ctx.screen_rect(), w.keyboard);
@@ -409,7 +409,7 @@ void farewell_sounds(WindowState& w, Instant now) {
 bool window_busy(const WindowState& w) {
   // Without a match the window is busy only for an online lobby; online a
   // match keeps it busy, offline unless paused.
-  return !w.session || w.frame.menu ? w.online && w.online->session.client.state == net::ClientState::InLobby
+  return !w.session || w.frame.front_end_shown ? w.online && w.online->session.client.state == net::ClientState::InLobby
                                     : w.online || !w.paused;
 }
 
@@ -417,7 +417,7 @@ u64 tool_sound_id(const ArmedTool& tool) { return fnv1a64(fmt::format("{}:{}", t
 
 UiSoundState ui_sound_state(const WindowState& w, bool quiet_disarm) {
   UiSoundState s;
-  const bool match_shown = w.session != nullptr && !w.frame.menu;
+  const bool match_shown = w.session != nullptr && !w.frame.front_end_shown;
   const hud::Hud& hud = w.hud;
   // Which screen: the culture choice, a HUD panel (by its number), the
   // in-match menu, the match itself (none), or a front-end page (the title page none).
@@ -567,7 +567,7 @@ GuiSkipInputs gui_skip_inputs(const WindowState& w) {
                         w.chat_demo || w.pages_demo || w.screens_demo || w.gui->text_edit_focused();
   return {.budget_tier = w.tier.tier == game::GpuTier::Budget,
           .hud_every_frame = w.options.hud_every_frame,
-          .match_in_view = w.session != nullptr && !w.frame.menu,
+          .match_in_view = w.session != nullptr && !w.frame.front_end_shown,
           .same_as_snapshot = same,
           .pending_input = pending,
           .repaint_now = g.repaint_after && *g.repaint_after <= 0.0,
@@ -605,7 +605,7 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
   bool scaled = world && encode_world(w, encoder, texture);
   // Without a match the menus' backdrop, when a scene is ready, draws under the interface.
   bool backdrop_scaled = false;
-  if (!world && !light && f.menu) {
+  if (!world && !light && f.front_end_shown) {
     const MenuSceneDraw scene = draw_menu_backdrop(w, encoder, texture);
     world = scene.drawn;
     scaled = scene.scaled;
@@ -733,7 +733,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   if (w.hud.board) {
     // The home page with no match and no online client wants the board; an
     // online match asks for a fresh one afterwards.
-    const bool wanted = !w.session && f.menu && !w.online && w.hud.menu_page == 0;
+    const bool wanted = !w.session && f.front_end_shown && !w.online && w.hud.menu_page == 0;
     hud::board_upkeep(*w.hud.board, wanted, w.online && w.session, static_cast<f64>(f.seconds));
   }
   // The renderer made on its thread waits in its slot for the first match.
@@ -747,7 +747,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   const f64 cpu_ms = Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
   f.cpu_frame_ms_sum += cpu_ms;
   ++f.cpu_frame_count;
-  if (f.menu) menu_backdrop_costs(w, cpu_ms, encoded.backdrop_drawn);
+  if (f.front_end_shown) menu_backdrop_costs(w, cpu_ms, encoded.backdrop_drawn);
   present_frame(w, encoded);
   platform::tell_launcher_started();
   if (encoded.platform) apply_platform_output(w, *encoded.platform);

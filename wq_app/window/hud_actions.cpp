@@ -43,7 +43,7 @@ void leave_to_front_end(WindowState& w) {
   leave_match_music(w.audio);
   cancel_fast_forward(w);
   w.hud.menu_flag = true;
-  w.frame.menu = true;
+  w.frame.front_end_shown = true;
   w.paused = false;
   w.paused_by_window = false;
 }
@@ -114,7 +114,7 @@ Result<void> campaign_scene(WindowState& w, const ha::CampaignScene& a) {
       close_match(w);
       cancel_fast_forward(w);
       w.hud.menu_flag = true;
-      w.frame.menu = true;
+      w.frame.front_end_shown = true;
       w.paused = false;
       w.paused_by_window = false;
       w.hud.menu_page = 4;

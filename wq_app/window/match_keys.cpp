@@ -67,7 +67,7 @@ constexpr f32 MAX_SPEED = 8.0f, MIN_SPEED = 0.5f;
 constexpr u8 KEY_SHEET_PANEL = 4;
 constexpr u8 SINGLE_PLAYER_PAGE = 1, CAMPAIGN_PAGE = 4;
 
-bool in_play(const WindowState& w) { return w.session && !w.frame.menu && !w.hud.menu_flag; }
+bool in_play(const WindowState& w) { return w.session && !w.frame.front_end_shown && !w.hud.menu_flag; }
 
 void change_speed(WindowState& w, bool faster) {
   w.game_speed = faster ? std::min(w.game_speed * 2.0f, MAX_SPEED) : std::max(w.game_speed * 0.5f, MIN_SPEED);

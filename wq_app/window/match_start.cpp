@@ -333,7 +333,7 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   w.session = std::move(session);
   w.run_label = map_name;
   w.hud.menu_flag = false;
-  w.frame.menu = false;
+  w.frame.front_end_shown = false;
   w.paused = false;
   w.hud.culture_choice = 255;  // until the start sets it
   w.hud.forced_deal.reset();   // a start from the relay gives its own

@@ -136,7 +136,7 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
   // A match or a replay has the window, or the menus are away: the backdrop's
   // picture for the interface goes. With a match the scene is built again
   // when the menus show.
-  if (w.session || !w.frame.menu) {
+  if (w.session || !w.frame.front_end_shown) {
     w.hud.backdrop_scene.reset();
     if (w.session && (b.state == bd::SceneState::Ready || b.state == bd::SceneState::Building)) bd::backdrop_reset(b);
     return;

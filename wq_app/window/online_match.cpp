@@ -274,7 +274,7 @@ void leave_ended_session(WindowState& w) {
   hud::LobbyUiState& net = net_screens(w.hud);
   net.view.reset();
   w.hud.menu_flag = true;
-  w.frame.menu = true;
+  w.frame.front_end_shown = true;
   w.hud.menu_page = 2;
   if (!reason.empty()) net.notice = reason;
 }
@@ -497,7 +497,7 @@ void leave_to_menu(WindowState& w) {
   cancel_fast_forward(w);
   net_screens(w.hud).view.reset();
   w.hud.menu_flag = true;
-  w.frame.menu = true;
+  w.frame.front_end_shown = true;
   w.paused = false;
   w.paused_by_window = false;
   w.hud.multiplayer_page_state = 0;
@@ -518,7 +518,7 @@ void leave_online_to_lobby_or_menu(WindowState& w) {
   leave_match_music(w.audio);
   cancel_fast_forward(w);
   w.hud.menu_flag = true;
-  w.frame.menu = true;
+  w.frame.front_end_shown = true;
 }
 
 }  // namespace wq::app

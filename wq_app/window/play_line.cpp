@@ -91,7 +91,7 @@ std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms,
 }
 
 void track_play_minute(WindowState& w, f32 dt) {
-  if (!game::profiling_enabled() || !w.session || w.frame.menu) return;
+  if (!game::profiling_enabled() || !w.session || w.frame.front_end_shown) return;
   MinuteTracker& t = w.play_minute;
   // The heat governor's snapshot of this frame, taken before a new minute starts.
   std::optional<ThermalSnapshot> snapshot;
@@ -124,7 +124,7 @@ void track_play_minute(WindowState& w, f32 dt) {
 void track_idle(WindowState& w, std::chrono::steady_clock::time_point now) {
   if (!game::profiling_enabled()) return;
   // Offline, a paused match is idle too while the in-match menu is open.
-  const bool idle = !w.session || w.frame.menu || (!w.online && w.paused && w.hud.pause_open);
+  const bool idle = !w.session || w.frame.front_end_shown || (!w.online && w.paused && w.hud.pause_open);
   IdleTracker& t = w.idle;
   if (!idle) {
     t = {};

@@ -68,7 +68,7 @@ void mirror_one(T& field, T& mirror, T& window) {
 // and frame cap of its step.
 void apply_hud_graphics(WindowState& w) {
   game::GraphicsChoices& g = w.hud.graphics;
-  if (w.frame.menu || g == w.applied_graphics || !w.session) return;
+  if (w.frame.front_end_shown || g == w.applied_graphics || !w.session) return;
   const bool cap_changed = g.frame_cap != w.applied_graphics.frame_cap;
   game::GraphicsChoices drawn = g;
   if (w.heat_governor) {

@@ -820,7 +820,7 @@ void run_touch_script(WindowState& w, std::vector<ui::Event>& extra) {
   const sim::Match& m = session.match;
   std::optional<u16> seat = session.local_realm;
   if (seat && *seat >= m.players.size()) seat.reset();
-  if (w.frame.menu) return;
+  if (w.frame.front_end_shown) return;
   const bool seat_has_land = seat && m.players[*seat].tiles > 0;
   std::vector<script::TouchStep> steps;
   if (!s.match_script) {

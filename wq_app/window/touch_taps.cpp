@@ -125,7 +125,7 @@ void zoom_in_at(WindowState& w, ui::Pos2 at) { zoom_at(w, at, 0.5f, "in"); }
 // Two fingers tapped together: the camera backs off, as the pinch's zoom out,
 // unless the ring of the click prompt is open.
 void zoom_out_at(WindowState& w, ui::Pos2 at) {
-  if (!w.session || w.frame.menu || w.hud.click_prompt) return;
+  if (!w.session || w.frame.front_end_shown || w.hud.click_prompt) return;
   zoom_at(w, at, 2.0f, "out");
 }
 
@@ -201,7 +201,7 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   MapTapFacts f{.double_tap = double_tap, .handled_before = w.touch_taps.handled};
   // The facts are gathered in the handler's order: a step that takes the tap
   // leaves the later ones unasked (the refusal shows its notice as it is asked).
-  f.blocked = !w.session || w.frame.menu;
+  f.blocked = !w.session || w.frame.front_end_shown;
   if (!f.blocked) {
     f.sheet_open = hud::put_away_sheet(w.hud, w.session->match, w.session->local_realm);
     // Another realm's unit card let go of its unit: so does the selection.
@@ -340,7 +340,7 @@ void apply_touch_gestures(WindowState& w) {
   std::optional<ui::Pos2> reticle;
   if (w.hud.touch_aim) reticle = ui::Pos2{w.hud.touch_aim->first, w.hud.touch_aim->second};
   const ui::touch::TouchStepInput input{
-      .blocked = w.frame.menu || !w.session || w.input.gui_wants_keys,
+      .blocked = w.frame.front_end_shown || !w.session || w.input.gui_wants_keys,
       .gui_area_at =
           [&](ui::Pos2 p) {
             const std::optional<ui::LayerId> layer = gui.layer_id_at(p);

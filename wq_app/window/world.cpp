@@ -53,7 +53,7 @@ std::pair<render::GroundPoint, render::GroundPoint> ground_axes(const render::Ca
 }  // namespace
 
 bool match_held(const WindowState& w) {
-  if (!w.session || w.frame.menu || w.paused) return true;
+  if (!w.session || w.frame.front_end_shown || w.paused) return true;
   const std::deque<hud::story::StoryEntry>& story = w.hud.story.entries;
   if (!story.empty() && story.front().blocking) return true;
   if (const std::shared_ptr<hud::campaign::CampaignRun>& run = w.hud.mission_run) {

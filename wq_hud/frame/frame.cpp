@@ -770,7 +770,8 @@ void sheets(Frame& f) {
   mark(f, "29");
   drain_path_order_queue(f.hud, f.match, f.local, f.in.anim_time, f.actions);
   publish_culture_nations(f.ctx, culture_nation_lists(f.match));
-  hud_help_sheet(f.ctx, f.hud);
+  const bool help_page = f.phone() && f.hud.open_overlay && f.hud.open_overlay->tag == OverlayTag::Explain;
+  hud_help_sheet(f.ctx, f.hud, help_page);
   if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;
   research_sheet(f);
   if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;

@@ -60,7 +60,7 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   show_updates_sheet(ctx, hud);
   // A page left in this frame is drawn anew without waiting for input.
   if (hud.menu_page != page) ctx.request_repaint();
-  hud_help_sheet(ctx, hud);
+  hud_help_sheet(ctx, hud, false);
   ui::menu_focus_step(ctx);
   // The farewell over the menu, centred on the home page's open area.
   if (hud.farewell) {

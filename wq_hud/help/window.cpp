@@ -266,12 +266,18 @@ u8 help_shown_topic(const Hud& hud) {
   return hud.help_topic;
 }
 
-void hud_help_sheet(ui::Context& ctx, Hud& hud) {
+void hud_help_sheet(ui::Context& ctx, Hud& hud, bool phone_page) {
   if (hud.open_sheet != HELP_PANEL) {
     hud.help_topic = HELP_INDEX;
     return;
   }
   const std::vector<ModeNote> rows = help_shown_topic(hud) == help_topic::MODES ? help_topic_rows(hud) : std::vector<ModeNote>{};
+  // On the phone the help is the phone sheet's page, in the sheet's rectangle;
+  // the sheet's dismissal closes it.
+  if (phone_page && hud.sheet_rect) {
+    help_panel_window(ctx, hud, rows, hud.sheet_rect->height());
+    return;
+  }
   std::optional<std::string> target;
   if (!hud.help_target.empty()) target = std::exchange(hud.help_target, std::string());
   const bool phone = hud.phone_layout.has_value();

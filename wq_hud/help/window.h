@@ -88,8 +88,9 @@ std::vector<ModeNote> help_topic_rows(Hud& hud);
 u8 help_shown_topic(const Hud& hud);
 
 // The HUD's help while its open panel is the help (4): closed by its button.
-// The Modes topic gets its rows.
-void hud_help_sheet(ui::Context& ctx, Hud& hud);
+// The Modes topic gets its rows. With `phone_page` (the phone sheet shows the
+// help) it is the panel window of the phone sheet (`help_panel_window`).
+void hud_help_sheet(ui::Context& ctx, Hud& hud, bool phone_page);
 
 // The kind of the help window's entry in the HUD's area list (`touch_zones`).
 inline constexpr u64 HELP_PANEL_AREA = 34;

@@ -23,15 +23,25 @@ void research_prereq_order_by(std::vector<sim::TechId>& out, sim::TechId project
   }
 }
 
+std::vector<u8> project_prereqs(u8 project, u8 culture) {
+  if (project == static_cast<u8>(sim::TechId::Heritage)) {
+    const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(culture));
+    if (h == nullptr) return {};
+    return {static_cast<u8>(h->opens_after)};
+  }
+  std::vector<u8> needs;
+  for (sim::TechId t : sim::research_project_info(static_cast<sim::TechId>(project)).needs) {
+    needs.push_back(static_cast<u8>(t));
+  }
+  return needs;
+}
+
 void research_prereq_order(std::vector<sim::TechId>& out, sim::TechId project, sim::Culture culture) {
-  research_prereq_order_by(out, project, [culture](sim::TechId p) -> std::vector<sim::TechId> {
-    if (p == sim::TechId::Heritage) {
-      const sim::HeritageProject* h = sim::culture_heritage(culture);
-      if (h == nullptr) return {};
-      return {h->opens_after};
-    }
-    const auto needs = sim::research_project_info(p).needs;
-    return {needs.begin(), needs.end()};
+  const u8 culture_byte = static_cast<u8>(culture);
+  research_prereq_order_by(out, project, [culture_byte](sim::TechId p) {
+    std::vector<sim::TechId> needs;
+    for (const u8 q : project_prereqs(static_cast<u8>(p), culture_byte)) needs.push_back(static_cast<sim::TechId>(q));
+    return needs;
   });
 }
 

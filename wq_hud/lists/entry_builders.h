@@ -22,6 +22,9 @@ struct Unit;
 
 namespace wq::hud {
 
+// The projects a project needs: Heritage needs its culture's opener (nothing without one).
+std::vector<u8> project_prereqs(u8 project, u8 culture);
+
 // Appends every direct and indirect prerequisite of `project` once, each after
 // its own prerequisites; the project itself is not added. The Heritage
 // project's prerequisite is its culture's opening project (none without one).

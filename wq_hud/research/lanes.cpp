@@ -199,19 +199,6 @@ void paint_road_step(ui::Painter& painter, ui::Rect card, f32 s, bool todo, u8 s
   }
 }
 
-std::vector<u8> project_prereqs(u8 project, u8 culture) {
-  if (project == HERITAGE) {
-    const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(culture));
-    if (h == nullptr) return {};
-    return {static_cast<u8>(h->opens_after)};
-  }
-  std::vector<u8> needs;
-  for (sim::TechId t : sim::research_project_info(static_cast<sim::TechId>(project)).needs) {
-    needs.push_back(static_cast<u8>(t));
-  }
-  return needs;
-}
-
 std::vector<u8> project_ancestors(u8 project, u8 culture) {
   std::vector<sim::TechId> order;
   research_prereq_order(order, static_cast<sim::TechId>(project), static_cast<sim::Culture>(culture));

@@ -102,8 +102,6 @@ std::optional<CultureRoad> culture_road(std::optional<u16> realm, const sim::Mat
 // The culture road's badge on a card: its number while to do, a check when done.
 void paint_road_step(ui::Painter& painter, ui::Rect card, f32 s, bool todo, u8 step, u8 culture, bool phone);
 
-// The projects a project needs: Heritage needs its culture's opener (nothing without one).
-std::vector<u8> project_prereqs(u8 project, u8 culture);
 // Everything the project needs directly or through others, each once, every one
 // after its own needs; the project itself left out.
 std::vector<u8> project_ancestors(u8 project, u8 culture);

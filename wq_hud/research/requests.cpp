@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"

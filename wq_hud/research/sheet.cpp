@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/requests.h"
 #include "wq_hud/research/texts.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/match.h"

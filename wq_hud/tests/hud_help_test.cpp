@@ -500,7 +500,7 @@ class HelpSheet : public ::testing::Test {
     hud_.open_sheet = 4;
   }
   void frames(int n = 2) {
-    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { hud_help_sheet(ctx, hud_); });
+    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { hud_help_sheet(ctx, hud_, false); });
   }
   std::vector<std::string> labels(WidgetType type) const {
     std::vector<std::string> out;
@@ -623,6 +623,43 @@ TEST_F(HelpSheet, ThePanelWindowNeedsThePanelAreaAndTakesTheTarget) {
   window_frames(1);
   EXPECT_TRUE(hud_.help_target.empty());
   EXPECT_EQ(hud_.help_topic, t::BOMBS);
+}
+
+// The help sheet on the phone is the phone sheet's page: the panel window in
+// the sheet's rectangle; elsewhere (or with no sheet rectangle) the centred sheet.
+TEST_F(HelpSheet, OnThePhoneSheetTheHelpIsItsPanelWindow) {
+  const ui::Rect area{{700, 200}, {1200, 880}};
+  struct Case {
+    const char* name;
+    bool phone_page;
+    std::optional<ui::Rect> sheet;
+    bool panel;
+  };
+  const Case cases[] = {
+      {"the phone sheet shows the help", true, area, true},
+      {"another layout", false, area, false},
+      {"the phone sheet has no rectangle", true, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    hud_.open_sheet = 4;
+    hud_.help_topic = HELP_INDEX;
+    hud_.help_target = "bombs";
+    hud_.sheet_rect = c.sheet;
+    for (int i = 0; i < 2; ++i)
+      h_->frame_ctx([&](ui::Context& ctx) {
+        hud_.touch_zones.clear();
+        hud_help_sheet(ctx, hud_, c.phone_page);
+      });
+    EXPECT_EQ(hud_.help_topic, t::BOMBS) << c.name << ": the target opens its page";
+    EXPECT_TRUE(shows(WidgetType::Label, "How to play")) << c.name;
+    const bool zone = std::ranges::any_of(hud_.touch_zones, [](const auto& z) { return z.kind == HELP_PANEL_AREA; });
+    EXPECT_EQ(zone, c.panel) << c.name;
+    if (c.panel) {
+      const ui::Rect box = hud_.touch_zones[0].rect;
+      EXPECT_GE(box.min.x, area.min.x - 0.5f) << c.name;
+      EXPECT_LE(box.max.y, area.max.y + 0.5f) << c.name;
+    }
+  }
 }
 
 TEST_F(HelpSheet, TheCulturesPageOpensACulture) {

@@ -2,6 +2,7 @@
 // the ties between projects.
 #include <gtest/gtest.h>
 
+#include "wq_hud/lists/entry_builders.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/tests/research_match.h"
 #include "wq_sim/game/match.h"

@@ -73,6 +73,35 @@ TEST(RunStatsGeneral, SpendingPricesEachRealmsPurchasesInTurn) {
   }
 }
 
+// The update counts every realm's held levels in one pass; each build is priced
+// by the paid levels the match itself gives that realm and kind: levels and
+// pending levels of live structures, capped by what the realm bought.
+TEST(RunStatsGeneral, StructuresArePricedByTheRealmsPaidLevels) {
+  Match m = small_match(3);
+  using S = sim::UnitData::Structure;
+  place(m, UnitKind::City, 1, tile_xy(m, 5, 5), S{.level = 3, .pending = 1});
+  place(m, UnitKind::City, 1, tile_xy(m, 7, 5), S{.level = 2});
+  place(m, UnitKind::City, 1, tile_xy(m, 9, 5), S{.level = 5}, false);  // lost: not held
+  place(m, UnitKind::City, 2, tile_xy(m, 5, 9), S{.level = 4});
+  place(m, UnitKind::Factory, 2, tile_xy(m, 7, 9), S{.level = 1, .pending = 2});
+  m.players[1].bought[static_cast<u8>(UnitKind::City)] = 9;     // more than the 6 held
+  m.players[2].bought[static_cast<u8>(UnitKind::City)] = 2;     // fewer than the 4 held
+  m.players[2].bought[static_cast<u8>(UnitKind::Factory)] = 3;  // exactly the 3 held
+  const std::vector<Event> events = {
+      ev::UnitBuilt{.owner = 1, .kind = UnitKind::City, .tile = tile_xy(m, 5, 5), .unit = 0},
+      ev::UnitBuilt{.owner = 2, .kind = UnitKind::City, .tile = tile_xy(m, 5, 9), .unit = 3},
+      ev::UnitUpgraded{.owner = 2, .kind = UnitKind::Factory, .tile = tile_xy(m, 7, 9), .level = 2},
+  };
+  ASSERT_EQ(sim::paid_levels(m, 1, UnitKind::City), 6u);
+  ASSERT_EQ(sim::paid_levels(m, 2, UnitKind::City), 2u);
+  ASSERT_EQ(sim::paid_levels(m, 2, UnitKind::Factory), 3u);
+  RunStats s;
+  update(s, m, events);
+  EXPECT_DOUBLE_EQ(s.spent_by_kind[UnitKind::City], sim::price_for_count(UnitKind::City, 5) +
+                                                        sim::price_for_count(UnitKind::City, 1));
+  EXPECT_DOUBLE_EQ(s.spent_by_kind[UnitKind::Factory], sim::price_for_count(UnitKind::Factory, 2));
+}
+
 TEST(RunStatsGeneral, UnitsOtherThanStructuresArePricedByHowManyTheRealmBought) {
   Match m = small_match(2);
   m.players[2].outsider = true;
