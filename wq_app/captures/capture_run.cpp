@@ -168,7 +168,7 @@ Result<void> dress_world(CaptureWorld& w, const Options& o, game::GraphicsChoice
   w.audio = start_audio(true);
   if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
   game::MatchChoices choices = match_choices(o, std::nullopt, first_game_prefs());
-  choices.deal3 = o.deal3;
+  choices.deal = o.deal3;
   w.hud = hud::new_hud(game::list_map_folders(), std::move(choices), false);
   w.hud.tier = w.tier;
   // The capture opens no output device: Settings' sound rows say there is no

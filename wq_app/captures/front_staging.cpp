@@ -125,7 +125,7 @@ void panel_lobby_words(hud::Hud& hud, std::span<const std::string> words, std::o
   c.strength = static_cast<sim::OutsiderStrength>(setup.strength);
   c.difficulty = static_cast<sim::Difficulty>(setup.difficulty);
   c.cultures = setup.cultures;
-  c.deal3 = setup.deal3;
+  c.deal = setup.deal3;
   hud::stage_row_note(hud, note);
 }
 

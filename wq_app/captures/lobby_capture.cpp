@@ -105,7 +105,7 @@ CaptureFrontEnd new_capture_front_end(const render::GpuHandles& g, const Options
   fe.view.typed_keys = o.keys;
   fe.hud.tier = setup.tier;
   fe.hud.graphics = setup.graphics;
-  fe.hud.match_choices.player_name = std::string(name);
+  fe.hud.match_choices.name = std::string(name);
   fe.hud.beam_picture = load_excuse_me_texture(*fe.view.ui);
   fe.hud.menu_page = 2;
   // The switches the online-pages capture sets: both sound rows of the

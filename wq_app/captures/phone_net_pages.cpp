@@ -111,9 +111,9 @@ std::vector<std::filesystem::path> net_pages_file_paths(const std::filesystem::p
 
 void net_capture_preset(game::MatchChoices& choices) {
   choices.map = "europe";
-  choices.bots = 100;
+  choices.tribes = 100;
   choices.nations = 12;
-  choices.res = sim::Resolution::Quarter;
+  choices.resolution = sim::Resolution::Quarter;
   choices.difficulty = sim::Difficulty::Easy;
   choices.starting_protection = true;
   choices.cultures = true;
@@ -257,7 +257,7 @@ Result<void> phone_net_capture(const Options& o, const std::filesystem::path& pa
 
   game::MatchChoices choices;
   net_capture_preset(choices);
-  choices.player_name = std::string(TEST_HOST_NAME);
+  choices.name = std::string(TEST_HOST_NAME);
   choices.mode = sim::Mode::Classic;
   hud::Hud hud = hud::new_hud(game::list_map_folders(), choices, true);
   static constexpr f32 SCALE[] = {1.0f, 1.0f, 0.7f, 0.5f};

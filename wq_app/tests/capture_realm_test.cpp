@@ -442,10 +442,10 @@ TEST(CaptureScreens, TheMatchPanelScript) {
     // teams3 leaves no room for purple; RED sets a colour of teams4.
     const hud::Hud three = staged({"--lobby-set", "teams3", "--lobby-set", "purple"});
     EXPECT_EQ(three.match_choices.sides, game::Sides::Teams);
-    EXPECT_EQ(three.match_choices.teams, 3);
-    EXPECT_FALSE(three.match_choices.team_pick);
+    EXPECT_EQ(three.match_choices.team_count, 3);
+    EXPECT_FALSE(three.match_choices.your_team);
     const hud::Hud four = staged({"--lobby-set", "teams4", "--lobby-set", "RED", "--lobby-set", "hard"});
-    EXPECT_EQ(four.match_choices.team_pick, std::optional<u8>(0));
+    EXPECT_EQ(four.match_choices.your_team, std::optional<u8>(0));
     EXPECT_EQ(four.match_choices.difficulty, sim::Difficulty::Hard);
     EXPECT_FALSE(four.panel_toast);
   }

@@ -140,7 +140,7 @@ TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
 TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
   game::MatchSetup setup = quick_setup(w());
   setup.choices.seed = 4242;
-  setup.choices.bots = 7;
+  setup.choices.tribes = 7;
   setup.choices.no_nukes = true;
   setup.choices.instant_build = true;
   w().ui_cues.clear();
@@ -190,9 +190,9 @@ TEST_F(HudActions_, SettingsFromTheChoices) {
   const Case cases[] = {
       {"free for all", choices([](game::MatchChoices&) {}), 0, std::nullopt, std::nullopt, 0},
       {"teams, the one picked",
-       choices([](game::MatchChoices& c) { c.sides = game::Sides::Teams, c.teams = 3, c.team_pick = 2; }), 3, 2, 75.0,
+       choices([](game::MatchChoices& c) { c.sides = game::Sides::Teams, c.team_count = 3, c.your_team = 2; }), 3, 2, 75.0,
        0},
-      {"humans versus the AI", choices([](game::MatchChoices& c) { c.sides = game::Sides::HumansVsAi, c.teams = 3; }),
+      {"humans versus the AI", choices([](game::MatchChoices& c) { c.sides = game::Sides::HumansVsAi, c.team_count = 3; }),
        0, std::nullopt, 60.0, 0},
       {"a clock of minutes", choices([](game::MatchChoices& c) { c.match_minutes = 12; }), 0, std::nullopt,
        std::nullopt, 7200},
@@ -209,9 +209,9 @@ TEST_F(HudActions_, SettingsFromTheChoices) {
     }
   }
   // Without a pick (or with one beyond the teams) the seed alone gives the team.
-  game::MatchChoices teams = choices([](game::MatchChoices& c) { c.sides = game::Sides::Teams, c.teams = 3; });
+  game::MatchChoices teams = choices([](game::MatchChoices& c) { c.sides = game::Sides::Teams, c.team_count = 3; });
   const auto drawn = settings_from_choices(sim::Settings{}, teams).team_of;
-  teams.team_pick = 3;
+  teams.your_team = 3;
   EXPECT_EQ(settings_from_choices(sim::Settings{}, teams).team_of, drawn);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_LT(drawn[0], 3);

@@ -206,7 +206,7 @@ TEST(ModesCache, AWindowedNeighboursMatchTakesTheMapsInvadersAtTheChosenDelay) {
   game::MatchChoices c;
   c.map = "choices-alps";
   c.mode = sim::Mode::Neighbours;
-  c.arrival = 7;
+  c.arrival_minute = 7;
   c.strength = sim::OutsiderStrength::Brutal;
   const std::optional<sim::Outsiders> plan = settings_from_choices(sim::Settings{}, c).outsiders;
   ASSERT_TRUE(plan);

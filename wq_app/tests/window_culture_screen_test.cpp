@@ -24,7 +24,7 @@ class WindowCultureScreen : public WindowFixture {
            "on"});
     w().saved_settings.lobby_path = dir_ / "lobby.json";
     w().hud.match_choices.map = "switzerland";
-    w().hud.match_choices.res = sim::Resolution::Sixteenth;
+    w().hud.match_choices.resolution = sim::Resolution::Sixteenth;
     w().hud.match_choices.cultures = true;
     w().hud.menu_page = 1;  // opened from the set-up page
     w().hud.culture_screen = hud::deal_cultures(254, true, 0, false);

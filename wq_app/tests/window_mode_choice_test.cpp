@@ -54,9 +54,9 @@ TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
   c.map = "europe";
   c.mode = sim::Mode::Classic;
   c.nations = 12;
-  c.bots = 40;
+  c.tribes = 40;
   c.cultures = false;
-  c.res = sim::Resolution::Sixteenth;
+  c.resolution = sim::Resolution::Sixteenth;
   w().hud.menu_page = 1;
   steps(3);
 
@@ -102,7 +102,7 @@ TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
   steps(3);
   click("Classic");
   EXPECT_EQ(c.mode, sim::Mode::Classic);
-  EXPECT_EQ(c.bots, 40u);
+  EXPECT_EQ(c.tribes, 40u);
   EXPECT_EQ(c.nations, 12u);
 }
 

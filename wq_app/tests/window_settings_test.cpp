@@ -70,11 +70,11 @@ TEST_F(WindowSettings, TheCulturesSwitchesGoToTheLobbysFile) {
   kept.bots = 7;
   ASSERT_TRUE(save_lobby_prefs(kept, *lobby));
   w().hud.match_choices.cultures = !w().hud.match_choices.cultures;
-  w().hud.match_choices.deal3 = !w().hud.match_choices.deal3;
+  w().hud.match_choices.deal = !w().hud.match_choices.deal;
   steps(1);
   const LobbyPrefs saved = load_lobby_prefs(*lobby);
   EXPECT_EQ(saved.cultures, w().hud.match_choices.cultures);
-  EXPECT_EQ(saved.deal3, w().hud.match_choices.deal3);
+  EXPECT_EQ(saved.deal3, w().hud.match_choices.deal);
   EXPECT_EQ(saved.bots, 7u) << "the lobby's other choices stay";
 }
 

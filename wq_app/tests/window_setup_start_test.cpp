@@ -30,8 +30,8 @@ class SetupStart : public WindowFixture {
     c.map = "europe";
     c.difficulty = sim::Difficulty::Easy;
     c.nations = 12;
-    c.bots = 100;
-    c.res = sim::Resolution::Sixteenth;
+    c.tribes = 100;
+    c.resolution = sim::Resolution::Sixteenth;
     c.cultures = false;
     c.seed = 900123;
   }
@@ -139,10 +139,10 @@ TEST_F(SetupPageWindow, FromTheHomePageTheTilesShowTheMapsPicturesAndTheStartTak
   click("Easy");
   EXPECT_EQ(w().hud.match_choices.difficulty, sim::Difficulty::Easy);
   w().hud.match_choices.nations = 12;  // the steppers' bounds are the harness cases'
-  w().hud.match_choices.bots = 100;
+  w().hud.match_choices.tribes = 100;
   click("Advanced");
   click("Sixteenth");
-  EXPECT_EQ(w().hud.match_choices.res, sim::Resolution::Sixteenth);
+  EXPECT_EQ(w().hud.match_choices.resolution, sim::Resolution::Sixteenth);
   const u64 seed = w().hud.match_choices.seed;
   // With cultures on the start opens the culture screen first; this match
   // starts straight from the page.
@@ -163,10 +163,10 @@ TEST(SetupLobbyPrefs, TheChoicesOverTheFilesOtherEntries) {
   game::MatchChoices c;
   c.map = "usa";
   c.sides = game::Sides::Teams;
-  c.teams = 3;
+  c.team_count = 3;
   c.extra_win = true;
   c.mode = sim::Mode::Whiteout;
-  c.arrival = 10;
+  c.arrival_minute = 10;
   const LobbyPrefs p = lobby_prefs_of(c, first_game_prefs());
   EXPECT_EQ(p.map, "usa");
   EXPECT_EQ(p.sides, game::Sides::Teams);

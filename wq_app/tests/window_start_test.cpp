@@ -219,11 +219,11 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   ASSERT_TRUE(chosen.setup_given);
   game::MatchChoices m = match_choices(chosen, std::nullopt, again);
   EXPECT_EQ(m.map, "europe");
-  EXPECT_EQ(m.bots, 10u);
+  EXPECT_EQ(m.tribes, 10u);
   EXPECT_TRUE(m.cultures);
-  EXPECT_TRUE(m.deal3);
+  EXPECT_TRUE(m.deal);
   EXPECT_EQ(m.sides, game::Sides::FreeForAll);
-  EXPECT_EQ(m.arrival, 15u);
+  EXPECT_EQ(m.arrival_minute, 15u);
   // The command line's sides: a team match, or the humans against the AI.
   struct Sided {
     std::vector<std::string> args;
@@ -238,15 +238,15 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   for (const Sided& c : sided) {
     const game::MatchChoices s = match_choices(window_start_options_of(c.args), std::nullopt, again);
     EXPECT_EQ(s.sides, c.sides) << c.args.back();
-    EXPECT_EQ(s.teams, c.teams) << c.args.back();
+    EXPECT_EQ(s.team_count, c.teams) << c.args.back();
   }
 
   game::MatchChoices l = match_choices(window_start_options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
   EXPECT_EQ(l.map, "world");
-  EXPECT_EQ(l.bots, 100u);
+  EXPECT_EQ(l.tribes, 100u);
   EXPECT_EQ(l.seed, 9u);
-  EXPECT_EQ(l.player_name, "Ada");
-  EXPECT_EQ(l.res, sim::Resolution::Quarter);
+  EXPECT_EQ(l.name, "Ada");
+  EXPECT_EQ(l.resolution, sim::Resolution::Quarter);
   EXPECT_EQ(l.difficulty, sim::Difficulty::Easy);
   EXPECT_TRUE(l.cultures);  // from the second read, not the lobby state
 
@@ -359,7 +359,7 @@ TEST_F(WindowStartFiles, ALobbyFileWithAMapThatIsGoneIsSaidOnceAndTheStartGoesOn
   test_support::write_text(lobby, R"({"map":"atlantis","res":"16x","bots":3})");
   start({"--windowed", "--quick", "--size", "960x540", "--no-replay"});
   EXPECT_EQ(w().hud.match_choices.map, first_game_prefs().map);
-  EXPECT_EQ(w().hud.match_choices.bots, first_game_prefs().bots);
+  EXPECT_EQ(w().hud.match_choices.tribes, first_game_prefs().bots);
   EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
                   " holds what the set-up cannot use (there is no map called \"atlantis\"): it is kept as " +
                   lobby.string() + ".bad and the set-up starts from the First-game preset\n"),

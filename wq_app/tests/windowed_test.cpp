@@ -399,8 +399,8 @@ TEST(Netcap, HudSetupFromOptions) {
   EXPECT_EQ(low.graphics.render_scale, 1.0f);
   EXPECT_FALSE(low.graphics.models || low.graphics.shadows || low.graphics.trails || low.graphics.antialias);
   EXPECT_TRUE(setup({"--machine", "pc"}).graphics.shadows);
-  EXPECT_EQ(setup({}).choices.arrival, 15u);
-  EXPECT_EQ(setup({"--mode", "neighbours", "--arrival", "5"}).choices.arrival, 5u);
+  EXPECT_EQ(setup({}).choices.arrival_minute, 15u);
+  EXPECT_EQ(setup({"--mode", "neighbours", "--arrival", "5"}).choices.arrival_minute, 5u);
 }
 
 TEST(DispatchDeathTest, SoundBoardOutcomes) {

@@ -265,7 +265,7 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
       case 5: hud.menu_page = 3; break;
       case 7:
         hud.menu_page = 1;
-        hud.culture_screen = hud::deal_cultures(hud.match_choices.culture, hud.match_choices.deal3,
+        hud.culture_screen = hud::deal_cultures(hud.match_choices.culture, hud.match_choices.deal,
                                                 hud::culture_clock_seed(), false);
         break;
       case 9:

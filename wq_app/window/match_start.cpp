@@ -60,17 +60,17 @@ game::MatchSetup quick_setup(const WindowState& w) { return game::match_setup_of
 
 sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c) {
   s.seed = c.seed;
-  s.bots = c.bots;
+  s.bots = c.tribes;
   s.nations = c.nations;
   s.difficulty = c.difficulty;
   s.infinite_gold = c.infinite_gold;
-  s.teams = c.sides == game::Sides::Teams ? c.teams : 0;
+  s.teams = c.sides == game::Sides::Teams ? c.team_count : 0;
   s.ai_teams = c.ai_on_own && c.sides == game::Sides::Teams ? sim::AiTeams::Own : sim::AiTeams::Join;
   s.team_of.clear();
   s.side_win_percent.reset();
   if (s.teams > 0) {
-    const u64 h = c.team_pick && *c.team_pick < s.teams
-                      ? *c.team_pick
+    const u64 h = c.your_team && *c.your_team < s.teams
+                      ? *c.your_team
                       : sim::splitmix_finalise((c.seed ^ 0x7EA4u) + 0x9E3779B97F4A7C15ull) % s.teams;
     s.team_of = {static_cast<u8>(h)};
     s.side_win_percent = 75.0;
@@ -93,11 +93,11 @@ sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c
     s.disabled.push_back(sim::UnitKind::MissileSilo);
   // The invaders of the map's Neighbours plan (none in any other mode). The
   // start places depend on the seated humans: `start_match` lays them in.
-  const u64 arrival_ticks = c.arrival_secs ? u64{*c.arrival_secs} * 10 : u64{c.arrival} * 600;
-  s.outsiders = game::map_mode_plan(c.map, static_cast<u32>(c.res), s.mode,
+  const u64 arrival_ticks = c.arrival_secs ? u64{*c.arrival_secs} * 10 : u64{c.arrival_minute} * 600;
+  s.outsiders = game::map_mode_plan(c.map, static_cast<u32>(c.resolution), s.mode,
                                     static_cast<u32>(std::min<u64>(arrival_ticks, INT32_MAX)),
                                     c.strength == sim::OutsiderStrength::Brutal);
-  s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace && !s.vs_ai;
+  s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace_on_arrival && !s.vs_ai;
   return s;
 }
 
@@ -118,20 +118,20 @@ view::ViewGraphics view_graphics(const game::GraphicsChoices& c) {
 
 LobbyPrefs lobby_prefs_of(const game::MatchChoices& c, LobbyPrefs p) {
   p.map = c.map;
-  p.res = c.res;
+  p.res = c.resolution;
   p.nations = c.nations;
-  p.bots = c.bots;
+  p.bots = c.tribes;
   p.difficulty = c.difficulty;
   p.early_grace = c.starting_protection;
   p.cultures = c.cultures;
-  p.deal3 = c.deal3;
+  p.deal3 = c.deal;
   p.sides = c.sides;
-  p.teams = c.teams;
+  p.teams = c.team_count;
   p.extra_win = c.extra_win ? 1 : 0;
   p.mode = c.mode;
-  p.arrival = static_cast<u8>(std::min<u32>(c.arrival, 255));
+  p.arrival = static_cast<u8>(std::min<u32>(c.arrival_minute, 255));
   p.strength = c.strength;
-  p.peace = c.peace;
+  p.peace = c.peace_on_arrival;
   p.culture = c.culture;
   return p;
 }

@@ -74,7 +74,7 @@ void stage_test_team_room(hud::Hud& hud, usize page) {
   const std::span<const u8> teams = page == HOST_WARN ? std::span<const u8>(UNEVEN) : std::span<const u8>(EVEN);
   game::MatchChoices copy = hud.match_choices;
   copy.sides = game::Sides::Teams;
-  copy.teams = 2;
+  copy.team_count = 2;
   const game::LobbySetup setup = hud::lobby_setup_of(copy);
   const net::LobbySettings settings = net::lobby_settings_from_setup(setup, {}, teams);
   const bool host = page == HOST_TEAMS || page == HOST_WARN || page == HOST_TEAMS_LOCKED;

@@ -22,7 +22,7 @@ void write_group(std::string_view what, const std::filesystem::path& path, const
 // The lobby's cultures switches, written into the lobby's own file.
 void save_cultures_switch(WindowState& w) {
   SavedSettings& saved = w.saved_settings;
-  const std::pair<bool, bool> now{w.hud.match_choices.cultures, w.hud.match_choices.deal3};
+  const std::pair<bool, bool> now{w.hud.match_choices.cultures, w.hud.match_choices.deal};
   if (now == saved.cultures || !saved.lobby_path) return;
   LobbyPrefs prefs = load_lobby_prefs(*saved.lobby_path);
   prefs.cultures = now.first;
@@ -138,7 +138,7 @@ SavedSettings saved_settings_at_start(const Options& o, const WindowState& w, bo
   s.quick_attack = w.quick_attack;
   s.ui_size = w.layout.ui_size;
   s.lobby_path = lobby_prefs_path();
-  s.cultures = {w.hud.match_choices.cultures, w.hud.match_choices.deal3};
+  s.cultures = {w.hud.match_choices.cultures, w.hud.match_choices.deal};
   return s;
 }
 

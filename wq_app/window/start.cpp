@@ -155,50 +155,50 @@ u8 lobby_culture_of(sim::Culture c) { return c == sim::Culture::None ? game::LOB
 game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lobby,
                                  const LobbyPrefs& lobby_again) {
   game::MatchChoices m;
-  m.player_name = o.name;
+  m.name = o.name;
   m.match_minutes = o.match_minutes;
   m.seed = o.seed;
   m.infinite_gold = o.infinite_gold;
   m.instant_research = o.instant_research;
   m.cultures = o.cultures_given ? o.cultures : lobby_again.cultures;
-  m.deal3 = lobby_again.deal3;
+  m.deal = lobby_again.deal3;
   if (lobby) {
     m.map = lobby->map;
-    m.bots = lobby->bots;
+    m.tribes = lobby->bots;
     m.nations = lobby->nations;
     // The command line's sides and start grace apply either way, as its mode does.
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : lobby->sides;
-    m.teams = o.teams != 0 ? o.teams : lobby->teams;
+    m.team_count = o.teams != 0 ? o.teams : lobby->teams;
     m.starting_protection = o.early_grace || lobby->early_grace;
     m.strength = o.strength.value_or(lobby->strength);
-    m.peace = o.peace_on_arrival || lobby->peace;
-    m.res = lobby->res;
+    m.peace_on_arrival = o.peace_on_arrival || lobby->peace;
+    m.resolution = lobby->res;
     m.extra_win = o.hegemony || lobby->extra_win == 1;
     m.difficulty = lobby->difficulty;
     m.mode = o.mode != sim::Mode::Classic ? o.mode : lobby->mode;
     m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby->culture;
-    m.arrival = o.arrival.value_or(lobby->arrival);
+    m.arrival_minute = o.arrival.value_or(lobby->arrival);
     m.arrival_secs = o.arrival_secs;
   } else {
     m.map = o.map;
-    m.bots = o.bots;
+    m.tribes = o.bots;
     m.nations = o.nations;
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
-    m.teams = o.teams;
+    m.team_count = o.teams;
     m.starting_protection = o.early_grace;
     m.strength = o.strength.value_or(sim::OutsiderStrength::Scaled);
-    m.peace = o.peace_on_arrival;
-    m.res = o.res;
+    m.peace_on_arrival = o.peace_on_arrival;
+    m.resolution = o.res;
     m.extra_win = o.hegemony;
     m.difficulty = o.difficulty;
     m.mode = o.mode;
     m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby_again.culture;
-    m.arrival = o.arrival.value_or(15);
+    m.arrival_minute = o.arrival.value_or(15);
     m.arrival_secs = o.arrival_secs;
   }
   // The player's team and the AI's side in a team match (the window seats one
   // player: the first team of `--team-of` is theirs).
-  if (!o.team_of.empty()) m.team_pick = o.team_of.front();
+  if (!o.team_of.empty()) m.your_team = o.team_of.front();
   m.ai_on_own = o.ai_teams == sim::AiTeams::Own;
   return m;
 }

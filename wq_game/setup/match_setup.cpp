@@ -4,11 +4,11 @@ namespace wq::game {
 
 MatchSetup match_setup_of(const MatchChoices& c, const GraphicsChoices& graphics) {
   return MatchSetup{.map = c.map,
-                    .player_name = c.player_name,
+                    .player_name = c.name,
                     .graphics = graphics,
                     .replay_key = c.seed,
                     .choices = c,
-                    .res = c.res,
+                    .res = c.resolution,
                     .cultures = c.cultures,
                     .culture = c.culture};
 }

@@ -18,29 +18,29 @@ namespace wq::game {
 // line chose the match) and the command line.
 struct MatchChoices {
   std::string map = "world";
-  std::string player_name = "You";
+  std::string name = "You";
   std::optional<u32> match_minutes;
   u64 seed = 1;
-  u32 bots = 30;
+  u32 tribes = 30;
   u32 nations = 999;
   Sides sides = Sides::FreeForAll;
-  u8 teams = 0;
-  std::optional<u8> team_pick;  // the team the player picked
+  u8 team_count = 0;
+  std::optional<u8> your_team;  // the team the player picked
   bool infinite_gold = false;
   bool instant_build = false;
   bool instant_research = false;
   bool no_nukes = false;
   bool starting_protection = false;
   bool cultures = true;
-  bool deal3 = false;
+  bool deal = false;
   sim::OutsiderStrength strength = sim::OutsiderStrength::Scaled;
-  bool peace = false;
-  sim::Resolution res = sim::Resolution::Full;
+  bool peace_on_arrival = false;
+  sim::Resolution resolution = sim::Resolution::Full;
   bool extra_win = false;
   sim::Difficulty difficulty = sim::Difficulty::Medium;
   sim::Mode mode = sim::Mode::Classic;
   u8 culture = LOBBY_CULTURE_NONE;  // the lobby's culture byte
-  u32 arrival = 15;                 // minutes
+  u32 arrival_minute = 15;          // minutes
   // The command line's arrival in seconds (development runs), in place of the
   // minutes until a menu chooses the arrival again.
   std::optional<u32> arrival_secs;

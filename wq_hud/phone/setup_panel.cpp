@@ -494,9 +494,9 @@ struct DetailNote {
 DetailNote detail_note(ui::Ui& ui, const PhonePaneContext& ctx, f32 control_width) {
   const game::MatchChoices& c = *ctx.setup;
   const f32 s = ctx.scale;
-  const f32 span = phone_chips_natural_span(ui, byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res)), s);
-  const auto size = map_thumbnail(ui.ctx(), *ctx.hud, c.map).grid_sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
-  const std::string full = detail_label(static_cast<u8>(c.res), size.first, size.second);
+  const f32 span = phone_chips_natural_span(ui, byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.resolution)), s);
+  const auto size = map_thumbnail(ui.ctx(), *ctx.hud, c.map).grid_sizes[std::min<u8>(static_cast<u8>(c.resolution), 2)];
+  const std::string full = detail_label(static_cast<u8>(c.resolution), size.first, size.second);
   const f32 room = control_width - span - 12 * s;
   if (phone_text_fits(ui, full, 13 * s, room, 2)) return {full, false};
   std::string tiles = fmt::format("{} x {} tiles", size.first, size.second);
@@ -562,7 +562,7 @@ void map_grid_body(ui::Ui& grid, PhonePaneContext& ctx, std::span<const std::str
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
   const f32 s = ctx.scale;
-  const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
+  const u8 detail = std::min<u8>(static_cast<u8>(c.resolution), 2);
   for (usize i = 0; i < std::min(maps.size(), cells.size()); ++i) {
     const MapThumbnail& m = map_thumbnail(grid.ctx(), hud, maps[i]);
     ui::MapTileRecord record{.title = m.display_name, .grid_sizes = m.grid_sizes};
@@ -667,7 +667,7 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // The mode's one line beside its title (Classic's too, running to the band's end).
   const std::string goal =
       c.mode == sim::Mode::Neighbours
-          ? game::replace_first_n(mode_card_facts(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ",
+          ? game::replace_first_n(mode_card_facts(c.map, static_cast<u8>(std::min<u32>(c.arrival_minute, 255))), " · ",
                                   " players · ", 1)
           : mode_players_summary(mode, c.map);
   const f32 from = band.min.x + title->size().x + 12 * s;
@@ -717,11 +717,11 @@ void teams_row(ui::Ui& row, game::MatchChoices& c, Hud& hud, bool lobby, ui::Rec
   const u8 mode = static_cast<u8>(c.mode);
   std::vector<std::pair<std::string, u8>> counts;
   for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
-  const std::vector<ChipEntry<u8>> chips = byte_chip_entries(counts, c.teams);
+  const std::vector<ChipEntry<u8>> chips = byte_chip_entries(counts, c.team_count);
   const f32 span = phone_chips_natural_span(row, chips, s);
   if (const auto v = phone_chip_row(row, s, height, chips, 0, hud.panel_toast, false, control.width())) {
     c.sides = game::Sides::Teams;
-    c.teams = *v;
+    c.team_count = *v;
   }
   if (!lobby || c.sides != game::Sides::Teams) return;
   std::vector<ChipEntry<bool>> ai;
@@ -752,7 +752,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     std::vector<std::string> notes_under;
     if (!stacked) {
       const auto [at, used] = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
-        return ai_players_row(r, bounds, c.nations, c.bots, s);
+        return ai_players_row(r, bounds, c.nations, c.tribes, s);
       });
       const f32 line = row.max.y + 18 * s;
       phone_note_line(ui, nations_note, {at.first, line}, at.second - 8 * s, s);
@@ -761,14 +761,14 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       // One under the other, each with its note at its right where there is room.
       const f32 caption = ai_captions_width(ui, s);
       const ui::Rect first = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
-        const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+        const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.tribes);
         ai_count_row(r, "Nations", c.nations, b.nations_min, b.nations_max, s, caption);
       });
       const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
       const ui::Rect tribes = phone_panel_row(ui, phone_control_rect(grid, second), "ai_tribes", ctx.editable, s,
                                               [&](ui::Ui& r) {
-        const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-        ai_count_row(r, "Tribes", c.bots, b.tribes_min, b.tribes_max, s, caption);
+        const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.tribes);
+        ai_count_row(r, "Tribes", c.tribes, b.tribes_min, b.tribes_max, s, caption);
       });
       // A note goes beside its stepper where it stands in two lines with no
       // word broken, else it leads the players line under the steppers.
@@ -797,7 +797,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     const f32 n = std::min(ctx.nation_limit, c.nations);
     std::vector<std::string> players = std::move(notes_under);
-    players.push_back(players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby));
+    players.push_back(players_summary(mode, ctx.humans, static_cast<u32>(n), c.tribes, ctx.lobby));
     const ui::Rect line = phone_note_line(ui, players, {control.min.x, bottom + 4 * s}, rect.max.x, s);
     y = bottom + (stacked ? 18 : 32) * s;
     if (players.size() > 1) y = std::max(y, line.max.y + 4 * s);
@@ -837,7 +837,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     });
     if (v) {
       c.sides = static_cast<game::Sides>(v->sides);
-      c.teams = v->team_count;
+      c.team_count = v->team_count;
     }
     const ui::Rect note{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}};
     if (c.sides == game::Sides::FreeForAll) phone_fit_label(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
@@ -861,17 +861,17 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "YOUR TEAM", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    const u8 t = c.teams;
-    const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
+    const u8 t = c.team_count;
+    const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.your_team.has_value(), c.your_team.value_or(0)}, t);
     const auto [chosen, used] = phone_panel_row(ui, control, "your_team", ctx.editable, s, [&](ui::Ui& r) {
       return team_chip_row(r, s, chips, grid.h, control.width());
     });
-    if (chosen.first == 0) c.team_pick.reset();
-    else if (chosen.first == 1) c.team_pick = chosen.second;
-    const bool automatic = !(c.team_pick && *c.team_pick < t);
-    const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
+    if (chosen.first == 0) c.your_team.reset();
+    else if (chosen.first == 1) c.your_team = chosen.second;
+    const bool automatic = !(c.your_team && *c.your_team < t);
+    const u8 team = automatic ? team_from_seed(c.seed, t) : *c.your_team;
     const u32 nations = std::min(ctx.nation_limit, c.nations);
-    phone_note_line(ui, team_line(team, automatic, nations, c.bots, t), {control.min.x, row.max.y + 4 * s}, rect.max.x,
+    phone_note_line(ui, team_line(team, automatic, nations, c.tribes, t), {control.min.x, row.max.y + 4 * s}, rect.max.x,
                     s);
   }
 }
@@ -918,7 +918,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
       }
       return tapped;
     });
-    if (v) c.deal3 = *v;
+    if (v) c.deal = *v;
     return row.max.y;
   }
   phone_panel_row(ui, control, "cultures", ctx.editable, s,
@@ -931,7 +931,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   const auto [v, used] = phone_panel_row(ui, sc, "culture_choices", ctx.editable, s, [&](ui::Ui& r) {
     return phone_chip_row(r, s, grid.h, *chips, 1, ctx.hud->panel_toast, false, sc.width());
   });
-  if (v) c.deal3 = *v;
+  if (v) c.deal = *v;
   return second.max.y;
 }
 
@@ -987,16 +987,16 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr u8 MINUTES[] = {5, 10, 15, 20};
       std::vector<ChipEntry<u8>> chips;
-      for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
+      for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival_minute == m, m});
       const f32 span = phone_chips_natural_span(ui, chips, s);
       const auto [v, used] = phone_panel_row(ui, control, "arrival", ctx.editable, s, [&](ui::Ui& r) {
         return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
       });
-      if (v) c.arrival = *v;
+      if (v) c.arrival_minute = *v;
       bool any_below = false;
       for (const std::vector<std::string>& texts : arrival_clock_texts(c.map, MINUTES, 0, 4))
         any_below = any_below || !phone_side_note_fits(ui, control, span, texts, s);
-      const std::vector<std::string> texts = mode_clock_summary(c.map, static_cast<u8>(c.arrival));
+      const std::vector<std::string> texts = mode_clock_summary(c.map, static_cast<u8>(c.arrival_minute));
       if (!phone_side_note_fits(ui, control, span, texts, s) || !phone_side_note(ui, control, span, texts, s)) {
         const std::string* pick = &texts.back();
         for (const std::string& t : texts)
@@ -1022,7 +1022,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       });
       if (v) c.strength = *v ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
       phone_side_note(ui, control, span,
-                      invader_strength_texts(c.map, c.strength == sim::OutsiderStrength::Brutal, static_cast<u8>(c.arrival),
+                      invader_strength_texts(c.map, c.strength == sim::OutsiderStrength::Brutal, static_cast<u8>(c.arrival_minute),
                                              c.difficulty != sim::Difficulty::Easy),
                       s);
       y = row.max.y + grid.g;
@@ -1037,7 +1037,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const auto [v, used] = phone_panel_row(ui, control, "peace", ctx.editable, s, [&](ui::Ui& r) {
         return phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width());
       });
-      if (v) c.peace = *v;
+      if (v) c.peace_on_arrival = *v;
       phone_side_note(ui, control, span, peace_notes(c), s);
       y = row.max.y + grid.g;
     }
@@ -1056,7 +1056,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
       phone_panel_row(ui, control, "name", ctx.editable, s,
-                      [&](ui::Ui& r) { name_row(r, c.player_name, std::min(control.width(), 260 * s), s); });
+                      [&](ui::Ui& r) { name_row(r, c.name, std::min(control.width(), 260 * s), s); });
       y = row.max.y + grid.g;
     }
     {
@@ -1071,12 +1071,12 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "DETAIL", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    const std::vector<ChipEntry<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res));
+    const std::vector<ChipEntry<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.resolution));
     const f32 span = phone_chips_natural_span(ui, chips, s);
     const auto [v, used] = phone_panel_row(ui, control, "detail", ctx.editable, s, [&](ui::Ui& r) {
       return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
     });
-    if (v) c.res = static_cast<sim::Resolution>(*v);
+    if (v) c.resolution = static_cast<sim::Resolution>(*v);
     const DetailNote note = detail_note(ui, ctx, control.width());
     if (note.under) {
       phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + ctx.note_height * s}}, note.text,
@@ -1379,7 +1379,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const f32 h = avail.height();
   // 3-4: the map's facts and the humans.
   const MapThumbnail& thumb = map_thumbnail(ui.ctx(), hud, c.map);
-  const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
+  const u8 detail = std::min<u8>(static_cast<u8>(c.resolution), 2);
   const u32 limit = setup_nation_cap(hud, c);
   const u32 humans = setup_humans(hud, lobby);
   // 5: the AI counts within the mode's caps.

@@ -49,11 +49,11 @@ u8 open_phone_pane(u8 stored, bool lobby) {
 std::string_view phone_mode_name(u8 mode) { return game::mode_name(mode); }
 
 SetupSummary opponents_summary(const game::MatchChoices& c, u32 nation_limit, u32 humans, bool lobby) {
-  const std::string players = players_text(humans, std::min(nation_limit, c.nations) + c.bots, lobby);
+  const std::string players = players_text(humans, std::min(nation_limit, c.nations) + c.tribes, lobby);
   const u8 sides = static_cast<u8>(c.sides);
   const std::string difficulty(difficulty_word(static_cast<u8>(c.difficulty)));
-  std::string line = fmt::format("{} \u00b7 {}", sides_label(sides, c.teams, lobby, sides == 2), difficulty);
-  if (setup_text_chars(line) > 24) line = fmt::format("{} \u00b7 {}", sides_label(sides, c.teams, lobby, true), difficulty);
+  std::string line = fmt::format("{} \u00b7 {}", sides_label(sides, c.team_count, lobby, sides == 2), difficulty);
+  if (setup_text_chars(line) > 24) line = fmt::format("{} \u00b7 {}", sides_label(sides, c.team_count, lobby, true), difficulty);
   if (setup_text_chars(line) > 24) line = difficulty;
   SetupSummary out{fmt::format("{}\n{}", players, line)};
   const std::vector<std::string> lists[] = {{players, difficulty}, {players}};
@@ -74,9 +74,9 @@ SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit) {
       pieces.push_back(clock ? fmt::format("{} min clock", 30) : std::string("no clock"));
     }
   } else if (mode == game::MODE_OUTSIDE_THREAT) {
-    pieces.push_back(fmt::format("Arrive {}", minutes_clock_text(c.arrival)));
+    pieces.push_back(fmt::format("Arrive {}", minutes_clock_text(c.arrival_minute)));
     pieces.emplace_back(c.strength == sim::OutsiderStrength::Brutal ? "Brutal" : "Scaled");
-    if (c.peace && c.sides != game::Sides::HumansVsAi) pieces.emplace_back("peace on arrival");
+    if (c.peace_on_arrival && c.sides != game::Sides::HumansVsAi) pieces.emplace_back("peace on arrival");
   } else {
     pieces.push_back(fmt::format("Bell at {}", minutes_clock_text(sim::mode_match_minutes(mode, c.map))));
   }
@@ -110,8 +110,8 @@ std::vector<ChipEntry<SidesChoice>> sides_choices(const game::MatchChoices& c, b
 
 std::optional<std::vector<ChipEntry<bool>>> culture_choices(const game::MatchChoices& c) {
   if (!c.cultures) return std::nullopt;
-  return std::vector<ChipEntry<bool>>{{"All cultures", std::nullopt, false, !c.deal3, false},
-                                      {fmt::format("{} random cultures", 3), std::nullopt, false, c.deal3, true}};
+  return std::vector<ChipEntry<bool>>{{"All cultures", std::nullopt, false, !c.deal, false},
+                                      {fmt::format("{} random cultures", 3), std::nullopt, false, c.deal, true}};
 }
 
 std::vector<ChipEntry<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
@@ -135,7 +135,7 @@ std::vector<ChipEntry<bool>> peace_entries(std::span<const std::pair<std::string
   std::vector<ChipEntry<bool>> out;
   out.reserve(choices.size());
   for (const auto& [label, value] : choices) {
-    ChipEntry<bool> chip{std::string(label), std::nullopt, false, value == c.peace, value};
+    ChipEntry<bool> chip{std::string(label), std::nullopt, false, value == c.peace_on_arrival, value};
     if (value && never_ally) {
       chip.tip = game::shorten_for_phone("the two sides never ally");
       chip.lit = false;

@@ -401,7 +401,7 @@ TEST(CultureScreenPanel, ColumnsShareTheWidthByTheirTexts) {
 TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   Hud hud = new_hud({}, {}, true);
   hud.match_choices.cultures = true;
-  hud.match_choices.deal3 = true;
+  hud.match_choices.deal = true;
   hud.match_choices.culture = 254;
   HudActions actions;
   start_match_choice(hud, actions);
@@ -410,7 +410,7 @@ TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   EXPECT_EQ(hud.culture_screen->deal.size(), 3u);
   EXPECT_FALSE(hud.culture_screen->timed);
   hud.culture_screen.reset();
-  hud.match_choices.deal3 = false;
+  hud.match_choices.deal = false;
   hud.match_choices.culture = 6;  // remembered: North Korea has the focus
   start_match_choice(hud, actions);
   ASSERT_TRUE(hud.culture_screen);

@@ -78,7 +78,7 @@ game::MatchChoices card_setup(sim::Mode mode, std::string map) {
   c.mode = mode;
   c.map = std::move(map);
   c.nations = 3;
-  c.bots = 0;
+  c.tribes = 0;
   return c;
 }
 
@@ -650,7 +650,7 @@ class StripPage : public ::testing::Test {
 TEST_F(StripPage, DoomsdayFromEuropeSwitchesTheMapAndTellsSo) {
   frames(2);
   for (u8 b = 0; b < BANNER_COUNT; ++b) EXPECT_TRUE(h_->report(WidgetType::SelectableLabel, banner_title(b))) << int(b);
-  const u32 nations = hud_.match_choices.nations, tribes = hud_.match_choices.bots;
+  const u32 nations = hud_.match_choices.nations, tribes = hud_.match_choices.tribes;
   click("Doomsday");
   EXPECT_EQ(hud_.match_choices.mode, sim::Mode::Doomsday);
   EXPECT_EQ(hud_.match_choices.map, "blacksea");
@@ -696,7 +696,7 @@ TEST_F(StripPage, DoomsdayFromEuropeSwitchesTheMapAndTellsSo) {
   // Classic gives back the counts of before.
   click("Classic");
   EXPECT_EQ(hud_.match_choices.nations, std::min(nations, setup_nation_cap(hud_, hud_.match_choices)));
-  EXPECT_EQ(hud_.match_choices.bots, tribes);
+  EXPECT_EQ(hud_.match_choices.tribes, tribes);
 }
 
 TEST_F(StripPage, LeftAndRightWalkTheTilesAsOneStop) {

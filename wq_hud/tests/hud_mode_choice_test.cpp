@@ -173,18 +173,18 @@ TEST(ModeSwitch, ThePagesRecordTakesTheSameSwitch) {
   game::MatchChoices c;
   c.map = "europe";
   c.nations = 12;
-  c.bots = 30;
-  c.team_pick = 1;
-  c.arrival = 7;
+  c.tribes = 30;
+  c.your_team = 1;
+  c.arrival_minute = 7;
   ModeChoiceMemory memory;
   apply_mode_choice(c, memory, CHOICE_MAPS, game::MODE_DOOMSDAY);
   EXPECT_EQ(c.mode, sim::Mode::Doomsday);
   EXPECT_EQ(c.map, "blacksea");
-  EXPECT_EQ(c.nations + c.bots, 3u);
-  EXPECT_FALSE(c.team_pick);
-  EXPECT_EQ(c.arrival, 15u);
+  EXPECT_EQ(c.nations + c.tribes, 3u);
+  EXPECT_FALSE(c.your_team);
+  EXPECT_EQ(c.arrival_minute, 15u);
   apply_mode_choice(c, memory, CHOICE_MAPS, game::MODE_CLASSIC);
-  EXPECT_EQ(c.bots, 30u);
+  EXPECT_EQ(c.tribes, 30u);
   EXPECT_EQ(c.nations, std::min<u32>(12, mode_nations_available(lobby_setup_of(c))));
 }
 
@@ -192,14 +192,14 @@ TEST(ModeSwitch, ThePagesRecordTakesTheSameSwitch) {
 TEST(ModeSwitch, AChosenArrivalMinuteReplacesTheCommandLinesSeconds) {
   game::MatchChoices c;
   c.mode = sim::Mode::Neighbours;
-  c.arrival = 15;
+  c.arrival_minute = 15;
   c.arrival_secs = 45;
   game::LobbySetup s = lobby_setup_of(c);
   take_mode_fields(c, s);
   EXPECT_EQ(c.arrival_secs, 45u) << "the same minute keeps the seconds";
   s.arrival_minute = 5;
   take_mode_fields(c, s);
-  EXPECT_EQ(c.arrival, 5u);
+  EXPECT_EQ(c.arrival_minute, 5u);
   EXPECT_FALSE(c.arrival_secs);
 }
 

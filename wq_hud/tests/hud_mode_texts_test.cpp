@@ -38,7 +38,7 @@ TEST(ModeRuleRows, RowsInOrderWithTheSidesRowForTeams) {
   EXPECT_EQ(captions, (std::vector<std::string>{"WIN", "LENGTH", "SPECIAL RULE", "MAPS"}));
   game::MatchChoices teams = texts_setup(sim::Mode::Whiteout, "switzerland");
   teams.sides = game::Sides::Teams;
-  teams.teams = 2;
+  teams.team_count = 2;
   EXPECT_EQ(mode_rule_rows(teams, TEXT_MAPS, false).size(), 5u);
 }
 
@@ -54,12 +54,12 @@ TEST(ModeRuleRows, WordingsByModeAndMap) {
   game::MatchChoices world_71 = world_classic;
   world_71.nations = 71;
   game::MatchChoices threat_world = texts_setup(sim::Mode::Neighbours, "world");
-  threat_world.arrival = 15;
+  threat_world.arrival_minute = 15;
   game::MatchChoices threat_swiss = texts_setup(sim::Mode::Neighbours, "switzerlandneighbours");
-  threat_swiss.arrival = 15;
+  threat_swiss.arrival_minute = 15;
   threat_swiss.difficulty = sim::Difficulty::Easy;
   game::MatchChoices peace = threat_swiss;
-  peace.peace = true;
+  peace.peace_on_arrival = true;
   game::MatchChoices peace_vs_ai = peace;
   peace_vs_ai.sides = game::Sides::HumansVsAi;
   const Case cases[] = {

@@ -181,7 +181,7 @@ TEST_F(SettingsPanel, CultureChoicesComeInTheFrameThatTurnsCulturesOn) {
   EXPECT_TRUE(widget(WidgetType::Label, "Culture choices"));
   EXPECT_TRUE(selected("All cultures"));
   click(WidgetType::SelectableLabel, "3 random cultures");
-  EXPECT_TRUE(hud_.match_choices.deal3);
+  EXPECT_TRUE(hud_.match_choices.deal);
 }
 
 TEST_F(SettingsPanel, TouchAndKeyboardRowsShowOnlyWhenOffered) {

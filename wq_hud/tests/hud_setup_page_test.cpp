@@ -140,10 +140,10 @@ TEST(SetupRules, OpponentsClampToTheModesPlayerCap) {
     game::MatchChoices m;
     m.mode = c.mode;
     m.nations = c.nations;
-    m.bots = c.tribes;
+    m.tribes = c.tribes;
     clamp_opponents(m, c.humans, c.cap);
     EXPECT_EQ(m.nations, c.want_nations) << c.name;
-    EXPECT_EQ(m.bots, c.want_tribes) << c.name;
+    EXPECT_EQ(m.tribes, c.want_tribes) << c.name;
   }
 }
 
@@ -193,9 +193,9 @@ TEST(SetupRules, RecommendedSetup) {
   apply_recommended_setup(c, toast, 10.0);
   EXPECT_EQ(c.map, "europe");
   EXPECT_EQ(c.nations, 12u);
-  EXPECT_EQ(c.bots, 100u);
+  EXPECT_EQ(c.tribes, 100u);
   EXPECT_EQ(c.difficulty, sim::Difficulty::Easy);
-  EXPECT_EQ(c.res, sim::Resolution::Quarter);
+  EXPECT_EQ(c.resolution, sim::Resolution::Quarter);
   EXPECT_EQ(c.mode, sim::Mode::Classic);
   EXPECT_FALSE(c.instant_build);
   EXPECT_FALSE(c.match_minutes);
@@ -231,7 +231,7 @@ TEST(SetupRules, PageChangeResetsThePanel) {
   Hud hud = new_hud({}, {}, true);
   hud.menu_page = 1;
   hud.match_choices.nations = 7;
-  hud.match_choices.bots = 40;
+  hud.match_choices.tribes = 40;
   sync_match_panel_page(hud);
   EXPECT_EQ(hud.panel_key, "page 1");
   EXPECT_EQ(hud.mode_memory.classic, (ModeChoiceMemory::Counts{true, 7, 40}));
@@ -256,12 +256,12 @@ TEST(SetupRules, PageChangeResetsThePanel) {
 TEST(SetupTabs, SummariesAndHoverByKind) {
   game::MatchChoices c;
   c.nations = 10;
-  c.bots = 5;
+  c.tribes = 5;
   c.difficulty = sim::Difficulty::Hard;
   c.sides = game::Sides::Teams;
-  c.teams = 4;
+  c.team_count = 4;
   c.instant_build = true;
-  c.res = sim::Resolution::Quarter;
+  c.resolution = sim::Resolution::Quarter;
   struct Case {
     std::string_view name;
     u32 humans;
@@ -427,7 +427,7 @@ TEST_F(SetupPage, SettingsTabTextsByMode) {
   for (const Case& c : cases) {
     hud_.match_choices.mode = c.mode;
     hud_.match_choices.sides = c.sides;
-    hud_.match_choices.teams = c.teams;
+    hud_.match_choices.team_count = c.teams;
     hud_.match_choices.cultures = true;
     hud_.panel_tab = 1;
     frames(2);
@@ -459,17 +459,17 @@ TEST_F(SetupPage, SettingsTabTextsByMode) {
 TEST_F(SetupPage, YourTeamChipsPickATeamOrRandom) {
   hud_.match_choices.mode = sim::Mode::Classic;
   hud_.match_choices.sides = game::Sides::Teams;
-  hud_.match_choices.teams = 2;
-  hud_.match_choices.team_pick = 3;
+  hud_.match_choices.team_count = 2;
+  hud_.match_choices.your_team = 3;
   hud_.panel_tab = 1;
   frames(2);
   EXPECT_TRUE(selected("Random")) << "a pick of 3 with two teams is none";
   click(WidgetType::SelectableLabel, "Blue");
-  EXPECT_EQ(hud_.match_choices.team_pick, std::optional<u8>(1));
+  EXPECT_EQ(hud_.match_choices.your_team, std::optional<u8>(1));
   EXPECT_TRUE(selected("Blue"));
   EXPECT_FALSE(selected("Random"));
   click(WidgetType::SelectableLabel, "Random");
-  EXPECT_FALSE(hud_.match_choices.team_pick);
+  EXPECT_FALSE(hud_.match_choices.your_team);
 }
 
 // With teams the roster line says who plays in which team: the player on the
@@ -478,10 +478,10 @@ TEST_F(SetupPage, TheRosterLineDealsTheNationsToTheTeams) {
   hud_.match_choices.map = "europe";
   hud_.match_choices.mode = sim::Mode::Classic;
   hud_.match_choices.sides = game::Sides::Teams;
-  hud_.match_choices.teams = 2;
-  hud_.match_choices.team_pick = 1;
+  hud_.match_choices.team_count = 2;
+  hud_.match_choices.your_team = 1;
   hud_.match_choices.nations = 4;
-  hud_.match_choices.bots = 0;
+  hud_.match_choices.tribes = 0;
   hud_.panel_tab = 1;
   frames(2);
   const std::vector<std::string> labels = texts(WidgetType::Label);
@@ -510,7 +510,7 @@ TEST_F(SetupPage, TheRosterLineDealsTheNationsToTheTeams) {
 TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   hud_.match_choices.map = "switzerlandneighbours";
   hud_.match_choices.mode = sim::Mode::Neighbours;
-  hud_.match_choices.arrival = 15;
+  hud_.match_choices.arrival_minute = 15;
   hud_.panel_tab = 1;
   frames(2);
   const std::vector<std::string> labels = texts(WidgetType::Label);
@@ -521,7 +521,7 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
     EXPECT_TRUE(widget(WidgetType::SelectableLabel, chip)) << chip;
   EXPECT_TRUE(selected("15:00"));
   click(WidgetType::SelectableLabel, "10:00");
-  EXPECT_EQ(hud_.match_choices.arrival, 10u);
+  EXPECT_EQ(hud_.match_choices.arrival_minute, 10u);
   // An arrival chip tells, held under the pointer, when the invaders come.
   const std::string when = mode_clock_summary("switzerlandneighbours", 10).front();
   const auto telling = [&] {
@@ -539,10 +539,10 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   click(WidgetType::SelectableLabel, "Brutal");
   EXPECT_EQ(hud_.match_choices.strength, sim::OutsiderStrength::Brutal);
   click(WidgetType::SelectableLabel, "On");
-  EXPECT_TRUE(hud_.match_choices.peace);
+  EXPECT_TRUE(hud_.match_choices.peace_on_arrival);
   hud_.match_choices.sides = game::Sides::HumansVsAi;
   frames(2);
-  EXPECT_FALSE(hud_.match_choices.peace) << "the two sides never ally";
+  EXPECT_FALSE(hud_.match_choices.peace_on_arrival) << "the two sides never ally";
 }
 
 // The settings form's scroll plate keeps its largest offset each frame; while
@@ -643,7 +643,7 @@ TEST_F(SetupPage, EasyProtectionAndMonumentLocked) {
 // that a sideways drag steps; the buttons step by one within the bounds.
 TEST_F(SetupPage, TheAiSteppersFieldDragsAndItsButtonsStep) {
   hud_.match_choices.nations = 12;
-  hud_.match_choices.bots = 100;
+  hud_.match_choices.tribes = 100;
   hud_.panel_tab = 1;
   frames(2);
   const auto nth = [&](WidgetType type, usize n) -> const ui::WidgetReport* {
@@ -688,7 +688,7 @@ TEST_F(SetupPage, TheAiSteppersFieldDragsAndItsButtonsStep) {
   frames();
   h_->release(on);
   frames(2);
-  EXPECT_EQ(hud_.match_choices.bots, 99u);
+  EXPECT_EQ(hud_.match_choices.tribes, 99u);
 }
 
 TEST_F(SetupPage, TabsShowSummariesOnlyWhenNotSelected) {
@@ -726,9 +726,9 @@ TEST_F(SetupPage, MapGridAndInfoLine) {
 }
 
 TEST_F(SetupPage, AdvancedTabTexts) {
-  hud_.match_choices.player_name = "You";
+  hud_.match_choices.name = "You";
   hud_.match_choices.seed = 900123;
-  hud_.match_choices.res = sim::Resolution::Sixteenth;
+  hud_.match_choices.resolution = sim::Resolution::Sixteenth;
   hud_.panel_tab = 2;
   frames(2);
   for (std::string_view label : {"NAME", "WORLD", "DETAIL", "OPTIONS", "#900123",
@@ -744,7 +744,7 @@ TEST_F(SetupPage, AdvancedTabTexts) {
   click(WidgetType::Checkbox, "No nukes");
   EXPECT_TRUE(hud_.match_choices.no_nukes);
   click(WidgetType::SelectableLabel, "Quarter");
-  EXPECT_EQ(hud_.match_choices.res, sim::Resolution::Quarter);
+  EXPECT_EQ(hud_.match_choices.resolution, sim::Resolution::Quarter);
 }
 
 TEST_F(SetupPage, StartButtonFollowsTheCulturesSwitchAndStartsWithTheChoices) {
@@ -757,7 +757,7 @@ TEST_F(SetupPage, StartButtonFollowsTheCulturesSwitchAndStartsWithTheChoices) {
   EXPECT_TRUE(widget(WidgetType::Button, "Start match"));
   hud_.match_choices.map = "europe";
   hud_.match_choices.nations = 12;
-  hud_.match_choices.bots = 100;
+  hud_.match_choices.tribes = 100;
   frames();  // the opponents brought within the map's nations
   const game::MatchChoices before = hud_.match_choices;
   actions_.clear();
@@ -775,7 +775,7 @@ TEST_F(SetupPage, EveryTextOfEachTabInOrder) {
   hud_.match_choices.difficulty = sim::Difficulty::Easy;
   hud_.match_choices.seed = 900123;
   hud_.match_choices.nations = 12;
-  hud_.match_choices.bots = 100;
+  hud_.match_choices.tribes = 100;
   using T = WidgetType;
   using Text = std::pair<WidgetType, std::string>;
   const std::vector<Text> frame_top{{T::Label, "SINGLEPLAYER"},
@@ -883,7 +883,7 @@ TEST_F(SetupPage, HeavyMapWarningByTierAndDetail) {
   };
   for (const Case& c : cases) {
     hud_.tier = c.tier;
-    hud_.match_choices.res = c.res;
+    hud_.match_choices.resolution = c.res;
     frames(2);
     EXPECT_EQ(setup_heavy_map_warning(hud_, hud_.match_choices, false), c.line) << c.name;
     if (c.line) {
@@ -902,7 +902,7 @@ TEST_F(SetupPage, HeavyMapWarningByTierAndDetail) {
   }
   // In a lobby a desktop warns too.
   hud_.tier = game::GpuTier::Pc;
-  hud_.match_choices.res = sim::Resolution::Full;
+  hud_.match_choices.resolution = sim::Resolution::Full;
   const std::string lobby_line =
       fmt::format("Heavy for phones: {:.1f} million tiles. Quarter detail suits them.", full_millions);
   EXPECT_EQ(setup_heavy_map_warning(hud_, hud_.match_choices, true), lobby_line);

@@ -650,7 +650,7 @@ TEST(CreatePage, OpeningItLightensAHeavySetUpOnAPhoneTier) {
     PagesHarness h;
     h.hud().tier = c.tier;
     h.hud().match_choices.map = "world";
-    h.hud().match_choices.res = sim::Resolution::Full;
+    h.hud().match_choices.resolution = sim::Resolution::Full;
     h.hud().how_open = true;
     h.net().view = browsing();
     h.frames();

@@ -50,7 +50,7 @@ class PhoneSetupPanel : public ::testing::Test {
     hud_.layout_class = 2;
     setup_.map = "europe";
     setup_.nations = 12;
-    setup_.bots = 20;
+    setup_.tribes = 20;
     setup_.cultures = false;
   }
   void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
@@ -150,8 +150,8 @@ TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
   for (const Case& c : cases) {
     setup_.mode = c.mode;
     setup_.sides = c.sides;
-    setup_.teams = c.teams;
-    if (c.sides == game::Sides::Teams) setup_.team_pick = 1;
+    setup_.team_count = c.teams;
+    if (c.sides == game::Sides::Teams) setup_.your_team = 1;
     open(c.pane);
     for (std::string_view l : c.labels) EXPECT_TRUE(shows_text(l)) << c.name << ": " << l;
     for (std::string_view chip : c.chips) EXPECT_TRUE(shows(WidgetType::SelectableLabel, chip)) << c.name << ": " << chip;
@@ -179,7 +179,7 @@ TEST_F(PhoneSetupPanel, ChoicesEditTheSetUp) {
   EXPECT_TRUE(shows(WidgetType::Label, "all AI nations team up against you; tribes stay on no side"));
   open(PANE_ADVANCED);
   tap(WidgetType::SelectableLabel, "Sixteenth");
-  EXPECT_EQ(setup_.res, sim::Resolution::Sixteenth);
+  EXPECT_EQ(setup_.resolution, sim::Resolution::Sixteenth);
   open(PANE_MAP);
   tap(WidgetType::SelectableLabel, "World");
   EXPECT_EQ(setup_.map, "world");
@@ -590,7 +590,7 @@ TEST(PhonePanelTabs, OneTabPerPageCodeInTheirOrder) {
   game::MatchChoices c;
   c.map = "europe";
   c.nations = 12;
-  c.bots = 20;
+  c.tribes = 20;
   struct Case {
     std::string_view name;
     sim::Mode mode;
@@ -751,9 +751,9 @@ TEST_F(PhoneSetupPanel, TheMatchPanesNotesUnderTheGrid) {
   const std::vector<std::string> maps = map_choice_list(hud_, static_cast<u8>(sim::Mode::Whiteout));
   ASSERT_FALSE(maps.empty());
   setup_.map = maps.front();
-  setup_.res = sim::Resolution::Quarter;
+  setup_.resolution = sim::Resolution::Quarter;
   setup_.nations = 3;
-  setup_.bots = 0;
+  setup_.tribes = 0;
   open(PANE_MATCH);
   const std::optional<sim::Starts> plan = mode_places_data(setup_, 1);
   ASSERT_TRUE(plan);
@@ -762,7 +762,7 @@ TEST_F(PhoneSetupPanel, TheMatchPanesNotesUnderTheGrid) {
   EXPECT_TRUE(shows_text("How this mode works"));  // outside Classic the mode's rules are a tap away
   setup_.mode = sim::Mode::Classic;
   setup_.map = "world";
-  setup_.res = sim::Resolution::Full;
+  setup_.resolution = sim::Resolution::Full;
   open(PANE_MATCH);
   const std::optional<std::string> warning = setup_heavy_map_warning(hud_, setup_, true);
   ASSERT_TRUE(warning);
@@ -809,7 +809,7 @@ TEST_F(PhoneSetupPanel, TheMatchPaneSumsUpOutsideThreat) {
   lobby_ = true;
   setup_.mode = sim::Mode::Neighbours;
   setup_.map = "switzerlandneighbours";
-  setup_.arrival = 10;
+  setup_.arrival_minute = 10;
   open(PANE_MATCH);
   EXPECT_TRUE(shows(WidgetType::Label, "Outside Threat"));
   EXPECT_TRUE(shows(WidgetType::Label, "1\u20138 players \u00b7 20 min"));
@@ -881,10 +881,10 @@ TEST_F(PhoneSetupPanel, ThePhoneSetupPageSettlesItsSetUpBeforeDrawingIt) {
   for (const Case& c : cases) {
     setup_.mode = c.mode;
     setup_.map = "europe";
-    setup_.arrival = c.arrival;
+    setup_.arrival_minute = c.arrival;
     h_->frame([&](ui::Ui& ui) { phone_setup_page(ui, hud_, setup_, c.check_map, false, false, actions_); });
     EXPECT_EQ(setup_.map, c.map) << c.name;
-    EXPECT_EQ(setup_.arrival, c.arrival_after) << c.name;
+    EXPECT_EQ(setup_.arrival_minute, c.arrival_after) << c.name;
   }
 }
 
@@ -935,7 +935,7 @@ TEST_F(PhoneSetupPanel, WhiteoutKeepsTheAiOnItsOwn) {
   lobby_ = true;
   setup_.mode = sim::Mode::Whiteout;
   setup_.sides = game::Sides::Teams;
-  setup_.teams = 2;
+  setup_.team_count = 2;
   setup_.ai_on_own = false;
   open(PANE_OPPONENTS);
   const ui::WidgetReport* own = h_->report(WidgetType::SelectableLabel, "AI on its own");
@@ -958,9 +958,9 @@ TEST_F(PhoneSetupPanel, TheLobbyHostSettlesTheSetUpInEitherForm) {
   };
   for (const Case& c : {Case{0, 12, 15}, Case{0, 20, 20}, Case{2, 12, 15}, Case{2, 20, 20}}) {
     hud_.layout_class = c.layout;
-    setup_.arrival = c.arrival;
+    setup_.arrival_minute = c.arrival;
     h_->frame([&](ui::Ui& ui) { setup_panel_host(ui, hud_, setup_, true, true, actions_); });
-    EXPECT_EQ(setup_.arrival, c.want) << "layout " << int(c.layout) << ", arrival " << int(c.arrival);
+    EXPECT_EQ(setup_.arrival_minute, c.want) << "layout " << int(c.layout) << ", arrival " << int(c.arrival);
   }
 }
 

@@ -85,23 +85,23 @@ TEST(PhoneSetupTexts, TheSummariesLongestFirst) {
 
   game::MatchChoices lobby = setup_with(sim::Mode::Classic);
   lobby.nations = 4;
-  lobby.bots = 1;
+  lobby.tribes = 1;
   lobby.sides = game::Sides::Teams;
-  lobby.teams = 4;
+  lobby.team_count = 4;
   lobby.difficulty = sim::Difficulty::Hard;
   EXPECT_EQ(opponents_summary(lobby, 40, 3, true),
             (Texts{"3 people + 5 AI\n4 teams \u00b7 Hard", "3 people + 5 AI \u00b7 Hard", "3 people + 5 AI"}));
   game::MatchChoices ffa = setup_with(sim::Mode::Classic);
   ffa.nations = 50;
-  ffa.bots = 0;
+  ffa.tribes = 0;
   ffa.difficulty = sim::Difficulty::Impossible;
   EXPECT_EQ(opponents_summary(ffa, 5, 1, false).front(), "You + 5 AI\nFFA \u00b7 Impossible");
   ffa.sides = game::Sides::HumansVsAi;
   EXPECT_EQ(opponents_summary(ffa, 5, 1, false).front(), "You + 5 AI\nvs everyone \u00b7 Impossible");
   ffa.sides = game::Sides::Teams;
-  ffa.teams = 4;
+  ffa.team_count = 4;
   ffa.nations = 1;
-  ffa.bots = 100;
+  ffa.tribes = 100;
   EXPECT_EQ(opponents_summary(ffa, 5, 1, false).front(), "You + 101 AI\n4 teams \u00b7 Impossible");
 
   game::MatchChoices world = setup_with(sim::Mode::Classic);
@@ -118,18 +118,18 @@ TEST(PhoneSetupTexts, TheSummariesLongestFirst) {
   EXPECT_EQ(rules_summary(world, 90).front(), "Hegemony \u00b7 20 min clock");
 
   game::MatchChoices threat = setup_with(sim::Mode::Neighbours);
-  threat.arrival = 15;
+  threat.arrival_minute = 15;
   threat.strength = sim::OutsiderStrength::Brutal;
-  threat.peace = true;
+  threat.peace_on_arrival = true;
   threat.sides = game::Sides::HumansVsAi;
   EXPECT_EQ(rules_summary(threat, 10), (Texts{"Arrive 15:00 \u00b7 Brutal", "Arrive 15:00"}));
   threat.sides = game::Sides::FreeForAll;
   EXPECT_EQ(rules_summary(threat, 10).front(), "Arrive 15:00 \u00b7 Brutal \u00b7 peace on arrival");
 
   game::MatchChoices detail = setup_with(sim::Mode::Classic);
-  detail.res = sim::Resolution::Quarter;
+  detail.resolution = sim::Resolution::Quarter;
   EXPECT_EQ(advanced_summary(detail), (Texts{"Quarter detail"}));
-  detail.res = sim::Resolution::Full;
+  detail.resolution = sim::Resolution::Full;
   detail.no_nukes = detail.infinite_gold = true;
   EXPECT_EQ(advanced_summary(detail),
             (Texts{"Full detail \u00b7 no nukes \u00b7 infinite gold", "Full detail \u00b7 2 options", "Full detail"}));
@@ -138,7 +138,7 @@ TEST(PhoneSetupTexts, TheSummariesLongestFirst) {
 TEST(PhoneSetupTexts, TheLobbysMatchSummaryLine) {
   game::MatchChoices c = setup_with(sim::Mode::Classic);
   c.nations = 12;
-  c.bots = 3;
+  c.tribes = 3;
   c.cultures = true;
   EXPECT_EQ(match_summary_line(c, "Europe", 40, 0),
             "Classic \u00b7 Europe \u00b7 You + 15 AI \u00b7 Free for all \u00b7 Medium \u00b7 cultures");
@@ -224,7 +224,7 @@ TEST(PhoneSetupTexts, TheChipsOfTheRowsThatRefuse) {
   EXPECT_TRUE(peace[0].lit);
   EXPECT_EQ(peace[1].tip, "The two sides never ally");
   EXPECT_FALSE(peace[1].symbol_tip);
-  threat.peace = true;
+  threat.peace_on_arrival = true;
   peace = peace_entries(PEACE, threat, true);
   EXPECT_FALSE(peace[0].lit);
   EXPECT_FALSE(peace[1].lit);
@@ -252,7 +252,7 @@ TEST(PhoneSetupTexts, TheChipsOfTheRowsThatRefuse) {
   game::MatchChoices cultures = setup_with(sim::Mode::Classic);
   EXPECT_FALSE(culture_choices(cultures));
   cultures.cultures = true;
-  cultures.deal3 = true;
+  cultures.deal = true;
   const auto deal = culture_choices(cultures);
   ASSERT_TRUE(deal);
   EXPECT_EQ((*deal)[1].label, "3 random cultures");
@@ -377,21 +377,21 @@ TEST(PhoneSetupTexts, TheDrawersKeepTheEntriesInside) {
 
 TEST(PhoneSetupTexts, TheSetUpIsSettledBeforeThePanel) {
   game::MatchChoices c = setup_with(sim::Mode::Neighbours);
-  c.arrival = 7;
+  c.arrival_minute = 7;
   c.sides = game::Sides::HumansVsAi;
-  c.peace = true;
+  c.peace_on_arrival = true;
   settle_match_choices(c);
-  EXPECT_EQ(c.arrival, 15u);
-  EXPECT_FALSE(c.peace);
+  EXPECT_EQ(c.arrival_minute, 15u);
+  EXPECT_FALSE(c.peace_on_arrival);
   game::MatchChoices t = setup_with(sim::Mode::Classic);
   t.sides = game::Sides::Teams;
-  t.teams = 3;
-  t.team_pick = 3;
+  t.team_count = 3;
+  t.your_team = 3;
   settle_match_choices(t);
-  EXPECT_FALSE(t.team_pick);
-  t.team_pick = 2;
+  EXPECT_FALSE(t.your_team);
+  t.your_team = 2;
   settle_match_choices(t);
-  EXPECT_EQ(t.team_pick, 2);
+  EXPECT_EQ(t.your_team, 2);
 }
 
 }  // namespace

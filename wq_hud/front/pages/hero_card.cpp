@@ -75,7 +75,7 @@ std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect car
   const ui::Rect text{{centre + 14 * s, y0 + 10 * s}, {x1 - 12 * s, bottom - 8 * s}};
 
   // The picture of the map with the mode's places.
-  const std::pair<u32, u32> size = game::map_size(c.map, c.res);
+  const std::pair<u32, u32> size = game::map_size(c.map, c.resolution);
   const std::optional<sim::Starts> places = mode_places_data(c, in.players);
   const std::string map_name = game::map_display_name(c.map);
   const std::string names[] = {map_name};

@@ -371,7 +371,7 @@ void chat_input_row(ui::Ui& ui, usize limit, std::string& entry, bool& send) {
 game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   game::MatchChoices c;
   c.map = s.map;
-  c.player_name = s.name.empty() ? "You" : s.name;
+  c.name = s.name.empty() ? "You" : s.name;
   c.match_minutes = s.match_minutes;
   c.seed = s.seed;
   c.infinite_gold = s.infinite_gold;
@@ -380,9 +380,9 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.no_nukes = s.no_nukes;
   c.starting_protection = s.early_grace_on;
   c.cultures = s.cultures;
-  c.deal3 = s.deal3;
+  c.deal = s.deal3;
   c.strength = static_cast<sim::OutsiderStrength>(s.strength);
-  c.res = static_cast<sim::Resolution>(s.resolution);
+  c.resolution = static_cast<sim::Resolution>(s.resolution);
   c.difficulty = static_cast<sim::Difficulty>(s.difficulty);
   c.ai_on_own = s.ai_own;
   take_mode_fields(c, s);

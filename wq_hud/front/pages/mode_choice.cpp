@@ -110,44 +110,44 @@ void set_setup_mode(game::LobbySetup& s, ModeChoiceMemory& memory, std::span<con
 game::LobbySetup lobby_setup_of(const game::MatchChoices& c) {
   game::LobbySetup s;
   s.map = c.map;
-  s.name = c.player_name;
+  s.name = c.name;
   s.match_minutes = c.match_minutes;
   s.seed = c.seed;
-  s.tribes = c.bots;
+  s.tribes = c.tribes;
   s.nations = c.nations;
-  s.your_team = game::TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)};
+  s.your_team = game::TeamPick{c.your_team.has_value(), c.your_team.value_or(0)};
   s.sides = static_cast<u8>(c.sides);
-  s.team_count = c.teams;
+  s.team_count = c.team_count;
   s.infinite_gold = c.infinite_gold;
   s.instant_build = c.instant_build;
   s.instant_research = c.instant_research;
   s.no_nukes = c.no_nukes;
   s.early_grace_on = c.starting_protection;
   s.cultures = c.cultures;
-  s.deal3 = c.deal3;
+  s.deal3 = c.deal;
   s.strength = static_cast<u8>(c.strength);
-  s.peace_on_arrival = c.peace;
-  s.resolution = static_cast<u8>(c.res);
+  s.peace_on_arrival = c.peace_on_arrival;
+  s.resolution = static_cast<u8>(c.resolution);
   s.extra_win = c.extra_win ? 1 : 0;
   s.difficulty = static_cast<u8>(c.difficulty);
   s.mode = static_cast<u8>(c.mode);
-  s.arrival_minute = static_cast<u8>(std::min<u32>(c.arrival, 255));
+  s.arrival_minute = static_cast<u8>(std::min<u32>(c.arrival_minute, 255));
   s.ai_own = c.ai_on_own;
   return s;
 }
 
 void take_mode_fields(game::MatchChoices& c, const game::LobbySetup& s) {
   c.map = s.map;
-  c.bots = s.tribes;
+  c.tribes = s.tribes;
   c.nations = s.nations;
-  c.team_pick = s.your_team.picked ? std::optional<u8>(s.your_team.colour) : std::nullopt;
+  c.your_team = s.your_team.picked ? std::optional<u8>(s.your_team.colour) : std::nullopt;
   c.sides = static_cast<game::Sides>(s.sides);
-  c.teams = s.team_count;
-  c.peace = s.peace_on_arrival;
+  c.team_count = s.team_count;
+  c.peace_on_arrival = s.peace_on_arrival;
   c.extra_win = s.extra_win != 0;
   c.mode = static_cast<sim::Mode>(s.mode);
-  if (c.arrival != s.arrival_minute) c.arrival_secs.reset();
-  c.arrival = s.arrival_minute;
+  if (c.arrival_minute != s.arrival_minute) c.arrival_secs.reset();
+  c.arrival_minute = s.arrival_minute;
 }
 
 void apply_mode_choice(game::MatchChoices& c, ModeChoiceMemory& memory, std::span<const std::string> maps, u8 mode) {

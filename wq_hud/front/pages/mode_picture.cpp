@@ -67,10 +67,10 @@ ModePlaces mode_places(const sim::Starts& record, u32 w_in, u32 h_in) {
 std::optional<sim::Starts> mode_places_data(const game::MatchChoices& c, u32 players) {
   const auto [modes, nations] = game::cached_map_modes(c.map);
   if (!modes || sim::modes::is_empty(*modes)) return std::nullopt;
-  const u32 available = game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.res), nations);
+  const u32 available = game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.resolution), nations);
   const u64 seats = u64{players} + std::min<u64>(available, c.nations);
   return sim::modes::mode_places_by_detail(*modes, c.mode, static_cast<i32>(std::min<u64>(seats, INT32_MAX)),
-                                 static_cast<u32>(c.res));
+                                 static_cast<u32>(c.resolution));
 }
 
 std::string mode_players_summary(u8 mode, std::string_view map) {

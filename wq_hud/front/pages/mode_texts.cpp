@@ -205,10 +205,10 @@ std::vector<RuleRow> mode_rule_rows(const game::MatchChoices& c, std::span<const
   for (const std::string& key : exclude_names(list, offered))
     others.push_back(map_label_with_mode(key, game::map_display_name(key)));
   const u32 auto_minutes = classic_auto_minutes(
-      c.map, c.nations, game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.res), game::map_nations(c.map)));
+      c.map, c.nations, game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.resolution), game::map_nations(c.map)));
   std::vector<RuleRow> rows{
-      win_row(mode), length_row(mode, c.map, offering, c.arrival, auto_minutes),
-      special_rule_row(mode, c.map, static_cast<u8>(c.difficulty), c.sides != game::Sides::HumansVsAi && c.peace),
+      win_row(mode), length_row(mode, c.map, offering, c.arrival_minute, auto_minutes),
+      special_rule_row(mode, c.map, static_cast<u8>(c.difficulty), c.sides != game::Sides::HumansVsAi && c.peace_on_arrival),
       maps_row(mode, names, others)};
   if (std::optional<game::SidesRules> sides = game::sides_rule_rows(c.mode, static_cast<u8>(c.sides), rows_flag))
     rows.push_back(rule_row(sides->heading, sides->rows));
@@ -518,7 +518,7 @@ std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool l
 }
 
 std::string advanced_options_text(const game::MatchChoices& c) {
-  std::vector<std::string> pieces{std::string(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)])};
+  std::vector<std::string> pieces{std::string(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.resolution), 2)])};
   if (c.no_nukes) pieces.emplace_back("no nukes");
   if (c.instant_build) pieces.emplace_back("instant construction");
   if (c.instant_research) pieces.emplace_back("instant research");
@@ -527,7 +527,7 @@ std::string advanced_options_text(const game::MatchChoices& c) {
 }
 
 SetupSummary advanced_summary(const game::MatchChoices& c) {
-  const std::string detail(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)]);
+  const std::string detail(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.resolution), 2)]);
   const u32 on = u32{c.no_nukes} + u32{c.instant_build} + u32{c.instant_research} + u32{c.infinite_gold};
   std::vector<std::string> counted{detail};
   if (on == 1) counted.emplace_back("1 option");

@@ -40,12 +40,12 @@ void settle_match_choices(game::MatchChoices& c) {
   game::LobbySetup s = lobby_setup_of(c);
   settle_setup_choices(s);
   c.sides = static_cast<game::Sides>(s.sides);
-  c.teams = s.team_count;
+  c.team_count = s.team_count;
   c.extra_win = s.extra_win == 1;
-  if (s.your_team.picked) c.team_pick = s.your_team.colour;
-  else c.team_pick.reset();
-  c.arrival = s.arrival_minute;
-  c.peace = s.peace_on_arrival;
+  if (s.your_team.picked) c.your_team = s.your_team.colour;
+  else c.your_team.reset();
+  c.arrival_minute = s.arrival_minute;
+  c.peace_on_arrival = s.peace_on_arrival;
 }
 
 f32 scroll_plate(ui::Ui& ui, ui::Rect plate, f32 width, std::string_view name, const PlateInner& inner) {

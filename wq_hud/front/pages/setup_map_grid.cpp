@@ -110,7 +110,7 @@ std::string map_fact_text(u8 mode, u32 nation_cap) {
 }
 
 std::optional<std::string> setup_heavy_map_warning(Hud& hud, const game::MatchChoices& c, bool lobby) {
-  const auto [w, h] = setup_map_facts(hud, c.map).sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
+  const auto [w, h] = setup_map_facts(hud, c.map).sizes[std::min<u8>(static_cast<u8>(c.resolution), 2)];
   return heavy_map_note(static_cast<u8>(hud.tier), u64{w} * h, lobby);
 }
 
@@ -129,7 +129,7 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
     grid.disable();
     grid.painter().set_opacity(0.8f);
   }
-  map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.res), 2), band, c.map,
+  map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.resolution), 2), band, c.map,
                  hud.panel_toast, editable, hud.hover_sounds, actions);
   if (std::ranges::find(hud.map_folders, c.map) == hud.map_folders.end()) return;
   {

@@ -59,7 +59,7 @@ constexpr std::string_view DETAIL_WORDS[] = {"Full", "Quarter", "Sixteenth"};
 
 u8 mode_of(const game::MatchChoices& c) { return static_cast<u8>(c.mode); }
 u8 difficulty_of(const game::MatchChoices& c) { return static_cast<u8>(c.difficulty); }
-u8 detail_of(const game::MatchChoices& c) { return static_cast<u8>(c.res); }
+u8 detail_of(const game::MatchChoices& c) { return static_cast<u8>(c.resolution); }
 
 u32 sat_sub(u32 a, u32 b) { return a > b ? a - b : 0; }
 
@@ -69,12 +69,12 @@ game::LobbySetup lobby_view(const game::MatchChoices& c) {
   s.map = c.map;
   s.mode = mode_of(c);
   s.sides = static_cast<u8>(c.sides);
-  s.team_count = c.teams;
+  s.team_count = c.team_count;
   s.extra_win = c.extra_win ? 1 : 0;
   s.difficulty = difficulty_of(c);
-  s.arrival_minute = static_cast<u8>(c.arrival);
+  s.arrival_minute = static_cast<u8>(c.arrival_minute);
   s.strength = c.strength == sim::OutsiderStrength::Brutal ? 1 : 0;
-  s.peace_on_arrival = c.peace;
+  s.peace_on_arrival = c.peace_on_arrival;
   return s;
 }
 
@@ -260,13 +260,13 @@ void clamp_opponents(game::MatchChoices& c, u32 humans, u32 cap) {
   if (const std::optional<u32> players = mode_player_cap(mode_of(c))) {
     const u32 slots = sat_sub(*players, humans);
     c.nations = std::min({c.nations, cap, slots});
-    c.bots = std::min(c.bots, slots - c.nations);
+    c.tribes = std::min(c.tribes, slots - c.nations);
     const u32 need = sat_sub(2, humans);
-    if (c.nations + c.bots < need) {
-      const u32 short_by = need - c.nations - c.bots;
+    if (c.nations + c.tribes < need) {
+      const u32 short_by = need - c.nations - c.tribes;
       const u32 to_nations = std::min(short_by, sat_sub(std::min(cap, slots), c.nations));
       c.nations += to_nations;
-      c.bots += short_by - to_nations;
+      c.tribes += short_by - to_nations;
     }
   }
   c.nations = std::min(c.nations, cap);
@@ -317,14 +317,14 @@ std::string recommended_setup_text(Hud& hud) {
 
 void apply_recommended_setup(game::MatchChoices& c, std::optional<PanelToast>& toast, f64 now) {
   c.map = "europe";
-  c.bots = 100;
+  c.tribes = 100;
   c.nations = 12;
   c.sides = game::Sides::FreeForAll;
-  c.res = sim::Resolution::Quarter;
+  c.resolution = sim::Resolution::Quarter;
   c.extra_win = false;
   c.difficulty = sim::Difficulty::Easy;
   c.mode = sim::Mode::Classic;
-  c.arrival = 15;
+  c.arrival_minute = 15;
   c.arrival_secs.reset();
   c.match_minutes.reset();
   c.no_nukes = c.instant_build = c.instant_research = c.infinite_gold = false;
@@ -356,7 +356,7 @@ void sync_panel_key(Hud& hud, std::string_view key) {
   hud.panel_section = lobby ? 5 : 0;
   // Entering the singleplayer page: its counts are the ones a return to Classic gives back.
   if (!lobby && hud.menu_page == 1)
-    hud.mode_memory.classic = {true, hud.match_choices.nations, hud.match_choices.bots};
+    hud.mode_memory.classic = {true, hud.match_choices.nations, hud.match_choices.tribes};
 }
 
 void sync_match_panel_page(Hud& hud) { sync_panel_key(hud, match_panel_key(hud)); }
@@ -454,9 +454,9 @@ std::vector<PanelTab> build_panel_tabs(std::span<const u8> kinds, const game::Ma
         tab.summaries = match_summary(c, map_name);
         tab.hover = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), map_name);
       } else if (kind == 1) {
-        const std::vector<std::string> facts{players_text(humans, std::min(nation_cap, c.nations) + c.bots, lobby),
+        const std::vector<std::string> facts{players_text(humans, std::min(nation_cap, c.nations) + c.tribes, lobby),
                                              std::string(difficulty_word(difficulty_of(c))),
-                                             sides_label(static_cast<u8>(c.sides), c.teams, lobby, false)};
+                                             sides_label(static_cast<u8>(c.sides), c.team_count, lobby, false)};
         const std::vector<std::string> lists[] = {facts, {facts[0], facts[1]}, {facts[0]}};
         tab.summaries = join_alternatives(lists);
         tab.hover = fmt::format("{} \u00b7 {} \u00b7 {}", facts[0], facts[1], facts[2]);
@@ -600,12 +600,12 @@ std::optional<ui::Rect> match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, g
 
 void ai_players_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
   const u8 mode = mode_of(c);
-  const OpponentRange n = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
+  const OpponentRange n = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.tribes);
   number_stepper(r, "Nations", c.nations, n.nations_min, n.nations_max,
                  std::string("The capable AI, at their homelands.") + n.note);
   r.add_space(12);
-  const OpponentRange t = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
-  number_stepper(r, "Tribes", c.bots, t.tribes_min, t.tribes_max,
+  const OpponentRange t = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.tribes);
+  number_stepper(r, "Tribes", c.tribes, t.tribes_min, t.tribes_max,
                  std::string("Tribes: easy prey that never build and hoard gold.") + t.note);
 }
 
@@ -637,7 +637,7 @@ void sides_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f)
       grouped_row(r, "setup_sides", [&] { return ui::steady_chip_row(r, chips, TAG_SIDES, hud.panel_toast); });
   if (sides != 255) {
     c.sides = static_cast<game::Sides>(sides);
-    c.teams = teams;
+    c.team_count = teams;
   }
 }
 
@@ -659,11 +659,11 @@ std::vector<ui::Choice> ai_side_chips(u8 mode, bool ai_on_its_own) {
 }
 
 void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
-  const std::vector<ui::Choice> chips = team_count_chips(mode_of(c), c.teams);
+  const std::vector<ui::Choice> chips = team_count_chips(mode_of(c), c.team_count);
   const u8 v = grouped_row(r, "setup_teams", [&] { return ui::choice_row_byte(r, chips, TAG_TEAMS, hud.panel_toast); });
   if (v != 255) {
     c.sides = game::Sides::Teams;
-    c.teams = v;
+    c.team_count = v;
   }
   if (!f.lobby) return;
   r.add_space(12);
@@ -674,8 +674,8 @@ void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f)
 
 // "Random", then one lit chip per team with its colour as a swatch.
 void own_team_card(ui::Ui& r, game::MatchChoices& c) {
-  const TeamPick pick{c.team_pick.has_value(), c.team_pick.value_or(0)};
-  const std::vector<ui::Choice> chips = own_team_chips(pick, c.teams);
+  const TeamPick pick{c.your_team.has_value(), c.your_team.value_or(0)};
+  const std::vector<ui::Choice> chips = own_team_chips(pick, c.team_count);
   const std::optional<std::pair<u8, u8>> chosen = grouped_row(r, "setup_your_team", [&] {
     std::optional<std::pair<u8, u8>> out;
     for (const ui::Choice& chip : chips) {
@@ -689,8 +689,8 @@ void own_team_card(ui::Ui& r, game::MatchChoices& c) {
     return out;
   });
   if (!chosen) return;
-  if (chosen->first == 0) c.team_pick.reset();
-  else c.team_pick = chosen->second;
+  if (chosen->first == 0) c.your_team.reset();
+  else c.your_team = chosen->second;
 }
 
 f32 extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
@@ -733,7 +733,7 @@ void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
 
 // STRENGTH's description lines for the set-up's map, strength, arrival and difficulty.
 std::vector<std::string> strength_lines(const game::MatchChoices& c) {
-  return invader_strength_texts(c.map, c.strength == sim::OutsiderStrength::Brutal, static_cast<u8>(c.arrival),
+  return invader_strength_texts(c.map, c.strength == sim::OutsiderStrength::Brutal, static_cast<u8>(c.arrival_minute),
                                 c.difficulty != sim::Difficulty::Easy);
 }
 
@@ -744,10 +744,10 @@ f32 chips_end(const ui::Ui& r) { return r.min_rect().max.x; }
 f32 arrival_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   const u8 v = grouped_row(r, "setup_arrival", [&] {
     return option_chips(r, arrival_options(lobby_view(c)), TAG_ARRIVAL, hud.panel_toast,
-                        first_line(mode_clock_summary(c.map, static_cast<u8>(c.arrival))));
+                        first_line(mode_clock_summary(c.map, static_cast<u8>(c.arrival_minute))));
   });
   if (v != 255) {
-    c.arrival = v;
+    c.arrival_minute = v;
     c.arrival_secs.reset();
   }
   return chips_end(r);
@@ -767,7 +767,7 @@ f32 peace_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   const bool never_ally = c.sides == game::Sides::HumansVsAi;
   const u8 v = grouped_row(r, "setup_peace",
                            [&] { return option_flag_chips(r, peace_options(lobby_view(c)), TAG_PEACE, hud.panel_toast); });
-  if (v != 2 && !(never_ally && v == 1)) c.peace = v == 1;
+  if (v != 2 && !(never_ally && v == 1)) c.peace_on_arrival = v == 1;
   return chips_end(r);
 }
 
@@ -782,11 +782,11 @@ void culture_switch_card(ui::Ui& r, game::MatchChoices& c) {
 }
 
 void culture_chips_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
-  const std::vector<ui::Choice> chips{plain_choice("All cultures", !c.deal3, 0),
-                                      plain_choice(fmt::format("{} random cultures", 3), c.deal3, 1)};
+  const std::vector<ui::Choice> chips{plain_choice("All cultures", !c.deal, 0),
+                                      plain_choice(fmt::format("{} random cultures", 3), c.deal, 1)};
   const u8 v =
       grouped_row(r, "setup_cultures", [&] { return ui::choice_row_cards(r, chips, TAG_CULTURES, hud.panel_toast); });
-  if (v != 2) c.deal3 = v == 1;
+  if (v != 2) c.deal = v == 1;
 }
 
 void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
@@ -830,7 +830,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
       end = chips_end(r);
     });
     // Who is in the match with these counts, right of the steppers.
-    const std::string who[] = {players_summary(mode_of(c), f.humans, std::min(f.nation_cap, c.nations), c.bots, f.lobby)};
+    const std::string who[] = {players_summary(mode_of(c), f.humans, std::min(f.nation_cap, c.nations), c.tribes, f.lobby)};
     beside_control(ui, l.ai_players->control, end, who, ui::SOFT_OUTLINE);
   }
   {
@@ -859,13 +859,13 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   });
   control(l.your_team, "your_team", [&](ui::Ui& r) { own_team_card(r, c); });
   if (l.roster_line && c.sides == game::Sides::Teams && !f.lobby) {
-    const u8 team = c.team_pick && *c.team_pick < c.teams ? *c.team_pick : team_from_seed(c.seed, c.teams);
+    const u8 team = c.your_team && *c.your_team < c.team_count ? *c.your_team : team_from_seed(c.seed, c.team_count);
     // In the narrow class the line shares the TEAMS control's row, at its right.
     const bool shared = l.teams && l.roster_line->min.y == l.teams->control.min.y;
     const ui::Rect line = shared ? ui::Rect{{teams_end + 12, l.roster_line->min.y}, l.roster_line->max} : *l.roster_line;
     // Who plays in which team: the longest wording that fits the line.
     const std::vector<std::string> rows = game::team_preview_rows(
-        {game::PreviewSeat{"you", team}}, false, std::min(f.nation_cap, c.nations), c.bots > 0, c.teams, true);
+        {game::PreviewSeat{"you", team}}, false, std::min(f.nation_cap, c.nations), c.tribes > 0, c.team_count, true);
     const ui::GalleyRef roster =
         ui::dot_line_galley(ui.ctx(), rows, ui::body_font(12), ui::SOFT_OUTLINE, line.width(), 1, false);
     const ui::Rect drawn = ui::Rect::from_min_size({line.min.x, line.center().y - roster->size().y / 2}, roster->size());
@@ -886,7 +886,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   if (l.arrival) {
     f32 end = l.arrival->control.min.x;
     control(l.arrival, "arrival", [&](ui::Ui& r) { end = arrival_card(r, hud, c); });
-    beside_control(ui, l.arrival->control, end, mode_clock_summary(c.map, static_cast<u8>(c.arrival)),
+    beside_control(ui, l.arrival->control, end, mode_clock_summary(c.map, static_cast<u8>(c.arrival_minute)),
                    ui::SOFT_OUTLINE);
   }
   if (l.strength) {
@@ -895,7 +895,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     beside_control(ui, l.strength->control, end, strength_lines(c), ui::SOFT_OUTLINE);
   }
   if (l.peace) {
-    if (c.sides == game::Sides::HumansVsAi) c.peace = false;
+    if (c.sides == game::Sides::HumansVsAi) c.peace_on_arrival = false;
     f32 end = l.peace->control.min.x;
     control(l.peace, "peace", [&](ui::Ui& r) { end = peace_card(r, hud, c); });
     beside_control(ui, l.peace->control, end, peace_notes(c), ui::DIM_TEXT);
@@ -949,7 +949,7 @@ void option_switch_card(ui::Ui& ui, ui::Rect cell, usize index, bool& field, std
 void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
   if (l.name) {
     setup_row_label(ui, *l.name, "NAME");
-    name_card(ui, l.name->control, c.player_name, f.editable);
+    name_card(ui, l.name->control, c.name, f.editable);
   }
   if (l.world) {
     setup_row_label(ui, *l.world, "WORLD");
@@ -965,7 +965,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
     grouped_row(r, "setup_detail", [&] {
       for (u8 i = 0; i < 3; ++i)
         if (ui::steady_chip(r, DETAIL_WORDS[i], detail_of(c) == i, std::nullopt).clicked())
-          c.res = static_cast<sim::Resolution>(i);
+          c.resolution = static_cast<sim::Resolution>(i);
       return 0;
     });
     r.add_space(12);
@@ -1064,7 +1064,7 @@ void start_match_choice(Hud& hud, HudActions& actions) {
   // With cultures on, the culture choice screen comes first; it starts the match.
   if (hud.match_choices.cultures) {
     hud.culture_screen =
-        deal_cultures(hud.match_choices.culture, hud.match_choices.deal3, culture_clock_seed(), false);
+        deal_cultures(hud.match_choices.culture, hud.match_choices.deal, culture_clock_seed(), false);
     return;
   }
   actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});

@@ -70,10 +70,10 @@ void gameplay_section(ui::Ui& ui, Hud& hud, const RowLayout& layout) {
   const SwitchRowResult cultures = settings_rows(ui, hud.match_choices.cultures, plain_row(layout, "Cultures"));
   row_caption(ui, layout, cultures, "Choose a card before the match; every nation plays one too. Online the host decides.");
   if (hud.match_choices.cultures) {
-    const std::vector<ChoiceOption> deal{{"All cultures", !hud.match_choices.deal3},
-                                         {fmt::format("{} random cultures", 3), hud.match_choices.deal3}};
+    const std::vector<ChoiceOption> deal{{"All cultures", !hud.match_choices.deal},
+                                         {fmt::format("{} random cultures", 3), hud.match_choices.deal}};
     if (const auto [clicked, i] = settings_choice_row(ui, layout, "Culture choices", {}, deal); clicked)
-      hud.match_choices.deal3 = i == 1;
+      hud.match_choices.deal = i == 1;
   }
   if (hud.touch_scale || hud.handheld) {
     const SwitchRowResult quick = settings_rows(ui, hud.quick_attack, plain_row(layout, "Quick attack"));
