@@ -200,6 +200,12 @@ struct ShipHealthTag {
   u16 owner = 0;
   f32 z = 0;
 };
+// A flag marker over the map: its id, a value and its place (x, z).
+struct FlagMarker {
+  u32 id = 0;
+  u32 value = 0;
+  f32 x = 0, z = 0;
+};
 struct LeaderTag {
   u32 unit = 0;
   f32 city_share = 1;
@@ -423,6 +429,7 @@ struct View {
   std::vector<StructureTag> structure_tags;
   std::vector<FortressTag> fortress_tags;
   std::vector<ShipHealthTag> ship_health_tags;
+  std::vector<FlagMarker> flag_markers;
   std::vector<LeaderTag> leader_tags;
   std::vector<TransportTag> transport_tags;
   std::vector<HubLabel> hub_labels;

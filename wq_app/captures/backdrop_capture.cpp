@@ -109,7 +109,8 @@ bool draw_capture_backdrop(CaptureWorld& w, const CaptureFrameInputs& in, ui::Co
   bd::Backdrop& b = *w.backdrop;
   w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
   layout_pass(in, ui, painter, w.hud);
-  set_backdrop_layout(b, {static_cast<f32>(in.width), static_cast<f32>(in.height)}, w.hud.menu_open_area,
+  set_backdrop_layout(b, {static_cast<f32>(in.width), static_cast<f32>(in.height)}, ui.screen_rect().min,
+                      w.hud.menu_open_area,
                       w.hud.menu_keep_clear);
   bd::settle_framing(b);
   w.say(bd::backdrop_capture_line(b));

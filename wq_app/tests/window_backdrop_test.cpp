@@ -240,6 +240,35 @@ TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {
   EXPECT_FALSE((HeldScene{false, 800, 600, &renderer}.shows(800, 600, &renderer)));
 }
 
+// The card and the panels the menu keeps clear reach the backdrop measured
+// from the screen's top-left corner; a pass that recorded none leaves no card
+// and no panels, and the viewport is at least one point each way.
+TEST(MenuBackdropLayout, TheRectanglesAreMeasuredFromTheScreensCorner) {
+  using view::backdrop::ScreenRect;
+  struct Case {
+    ui::Pos2 origin;
+    std::optional<ui::Rect> card;
+    std::optional<std::vector<ui::Rect>> panels;
+    std::optional<ScreenRect> free;
+    std::vector<ScreenRect> kept;
+  };
+  const ui::Rect card{{110, 40}, {410, 340}}, panel{{20, 30}, {60, 90}};
+  const Case cases[] = {
+      {{0, 0}, card, std::vector{panel}, ScreenRect{110, 40, 410, 340}, {{20, 30, 60, 90}}},
+      {{10, 20}, card, std::vector{panel, card}, ScreenRect{100, 20, 400, 320}, {{10, 10, 50, 70}, {100, 20, 400, 320}}},
+      {{10, 20}, std::nullopt, std::nullopt, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    view::backdrop::Backdrop b;
+    b.free_rect = ScreenRect{1, 1, 2, 2};
+    b.panel_rects = {{1, 1, 2, 2}};
+    set_backdrop_layout(b, {0.25f, 720.0f}, c.origin, c.card, c.panels);
+    EXPECT_EQ(b.viewport, (std::array<f32, 2>{1.0f, 720.0f}));
+    EXPECT_EQ(b.free_rect, c.free) << c.origin.x << ", " << c.origin.y;
+    EXPECT_EQ(b.panel_rects, c.kept) << c.origin.x << ", " << c.origin.y;
+  }
+}
+
 TEST(MenuBackdropPacing, FrameIntervals) {
   using std::chrono::milliseconds;
   using std::chrono::nanoseconds;

@@ -14,6 +14,7 @@
 #include "wq_app/window/demos.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/world.h"
 #include "wq_hud/marks/sam_threat.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/fortress/stronghold.h"
@@ -103,6 +104,14 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
                                 static_cast<int>(arrow.y - 7.0f * std::sin(arrow.angle)));
   EXPECT_GT(blue, red) << "the arrow's blue";
   EXPECT_GT(blue, 180) << static_cast<int>(green) << " at " << arrow.x << ", " << arrow.y;
+  // Feeding the view places the arrows for the frame's camera already, before
+  // the pointer and the labels: the set of marked satellites follows the list.
+  s().screen.satellite_markers.clear();
+  s().screen.marked_satellites = {static_cast<u16>(sat_id + 1)};
+  feed_view(w());
+  ASSERT_FALSE(s().screen.satellite_markers.empty());
+  EXPECT_EQ(s().screen.satellite_markers.front().satellite, sat_id);
+  EXPECT_EQ(s().screen.marked_satellites, std::set<u16>{sat_id});
 
   // An enemy's land within reach and two of its ready SAMs beside the target.
   std::optional<u32> target;

@@ -843,8 +843,19 @@ TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
   EXPECT_EQ(s.screen.ship_marks[0].health, 0.25f);
   const auto up = world_to_screen(c, {g.x, g.y + 0.55f * s.view.unit_scale, g.z});
   EXPECT_NEAR(s.screen.ship_marks[0].y, up->y, 1e-3f);
+  // The flag markers stand 1.4 unit scales up and stay wherever they project,
+  // far beyond the screen's sides too; from 520 on there are none either.
+  s.view.flag_markers = {{7, 70, t.x, t.z}, {8, 80, t.x + 5000.0f, t.z}};
+  layout_structure_markers(s, c, 960, 540, 519.0f);
+  ASSERT_EQ(s.screen.flag_marks.size(), 2u);
+  const auto flag_up = world_to_screen(c, {g.x, g.y + 1.4f * s.view.unit_scale, g.z});
+  EXPECT_EQ(s.screen.flag_marks[0].id, 7u);
+  EXPECT_EQ(s.screen.flag_marks[0].value, 70u);
+  EXPECT_NEAR(s.screen.flag_marks[0].y, flag_up->y, 1e-3f);
+  EXPECT_GT(s.screen.flag_marks[1].x, 960.0f + 96.0f) << "kept off the screen";
   layout_structure_markers(s, c, 960, 540, 520.0f);
   EXPECT_TRUE(s.screen.ship_marks.empty()) << "from 520 on no ship is marked";
+  EXPECT_TRUE(s.screen.flag_marks.empty()) << "nor a flag";
 }
 
 // The structure tags stand 1.2 unit scales over the ground. Nearer than 460

@@ -88,14 +88,17 @@ u8 backdrop_machine_class(game::GpuTier tier) {
   return 0;
 }
 
-void set_backdrop_layout(bd::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
+void set_backdrop_layout(bd::Backdrop& b, std::array<f32, 2> viewport, ui::Pos2 origin, const std::optional<ui::Rect>& free,
                          const std::optional<std::vector<ui::Rect>>& panels) {
   b.viewport = {std::max(1.0f, viewport[0]), std::max(1.0f, viewport[1])};
+  const auto moved = [&](const ui::Rect& r) {
+    return screen_rect(ui::Rect{{r.min.x - origin.x, r.min.y - origin.y}, {r.max.x - origin.x, r.max.y - origin.y}});
+  };
   b.free_rect.reset();
-  if (free) b.free_rect = screen_rect(*free);
+  if (free) b.free_rect = moved(*free);
   b.panel_rects.clear();
   if (panels)
-    for (const ui::Rect& r : *panels) b.panel_rects.push_back(screen_rect(r));
+    for (const ui::Rect& r : *panels) b.panel_rects.push_back(moved(r));
 }
 
 bool menu_scene_due(const bd::Backdrop& b, bool held_picture) {
@@ -142,8 +145,9 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
     return;
   }
   const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
+  const ui::Pos2 origin = w.gui ? w.gui->screen_rect().min : ui::Pos2{0, 0};
   set_backdrop_layout(b, {static_cast<f32>(w.surface_config.width) / ppp, static_cast<f32>(w.surface_config.height) / ppp},
-                      w.hud.menu_open_area, w.hud.menu_keep_clear);
+                      origin, w.hud.menu_open_area, w.hud.menu_keep_clear);
   // The farewell fades a backdrop out unless it is a light one.
   const render::Renderer* kept = w.renderer_slot.poll_renderer();
   w.backdrop_light = (kept && !kept->high_detail) || b.mode == game::BackdropMode::Still ||

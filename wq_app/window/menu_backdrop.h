@@ -35,9 +35,11 @@ struct WindowState;
 
 // The backdrop's machine class of a machine tier: pc 0, laptop 1, mobile 2, budget 3.
 u8 backdrop_machine_class(game::GpuTier tier);
-// The layout the menu leaves to the scene, in points from the screen's origin:
-// the viewport (at least 1 x 1), the free rectangle and the panels to keep clear.
-void set_backdrop_layout(view::backdrop::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
+// The layout the menu leaves to the scene, in points from the screen's
+// top-left corner (`origin`, in the interface's points): the viewport (at
+// least 1 x 1), the free rectangle and the panels to keep clear.
+void set_backdrop_layout(view::backdrop::Backdrop& b, std::array<f32, 2> viewport, ui::Pos2 origin,
+                         const std::optional<ui::Rect>& free,
                          const std::optional<std::vector<ui::Rect>>& panels);
 // The overlay as the menu's record; none for the menus' own ground.
 std::shared_ptr<const hud::MenuBackdrop> menu_backdrop_record(const view::backdrop::BackdropOverlay& overlay);

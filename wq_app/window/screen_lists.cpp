@@ -65,6 +65,7 @@ void layout_point_marks(MatchSession& s, const render::Camera& camera, u32 width
 
 void layout_structure_markers(MatchSession& s, const CameraView& c, f32 width, f32 height, f32 distance) {
   s.screen.ship_marks.clear();
+  s.screen.flag_marks.clear();
   if (distance >= 520.0f) return;
   const f32 lift = 0.55f * s.view.unit_scale;
   for (const view::ShipHealthTag& t : s.view.ship_health_tags) {
@@ -73,6 +74,12 @@ void layout_structure_markers(MatchSession& s, const CameraView& c, f32 width, f
     const render::Vec3 g = ground_point(s.view, t.x, t.z);
     const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
     if (p && kept_near(*p, width, height)) s.screen.ship_marks.push_back({static_cast<u32>(slot.slot), t.health, p->x, p->y});
+  }
+  // The flag markers stand higher and are kept wherever they project.
+  const f32 flag_lift = 1.4f * s.view.unit_scale;
+  for (const view::FlagMarker& f : s.view.flag_markers) {
+    const render::Vec3 g = ground_point(s.view, f.x, f.z);
+    if (const auto p = world_to_screen(c, {g.x, g.y + flag_lift, g.z})) s.screen.flag_marks.push_back({f.id, f.value, p->x, p->y});
   }
 }
 

@@ -37,7 +37,8 @@ void layout_rising_marks(MatchSession& session, const CameraView& camera, f32 wi
 void layout_point_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
 // The warships' health marks, only with the camera nearer than 520: each ship
 // still in the unit list, 0.55 of the view's unit scale above the ground, kept
-// within 96 points of the screen.
+// within 96 points of the screen; and, also only nearer than 520, the view's
+// flag markers 1.4 unit scales above the ground, kept wherever they project.
 void layout_structure_markers(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 distance);
 
 // A unit's position on the map (x along the columns, y along the rows): its own

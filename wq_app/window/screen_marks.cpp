@@ -77,10 +77,20 @@ void place_laser_craft_marks(MatchSession& s, const render::Camera& camera, u32 
   for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
 }
 
-void layout_screen_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
-  const MarkProjection p{camera, width, height, [&s](f32 x, f32 z) { return view::ground_height_at(s.view, x, z).y; },
-                         s.view.unit_scale};
-  layout_near_marks(s.screen.near_marks, s.match, s.local_realm, p, camera.distance < 520.0f);
+namespace {
+MarkProjection projection_of(const MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
+  return MarkProjection{camera, width, height, [&s](f32 x, f32 z) { return view::ground_height_at(s.view, x, z).y; },
+                        s.view.unit_scale};
+}
+}  // namespace
+
+void layout_nuke_screen_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
+  layout_near_marks(s.screen.near_marks, s.match, s.local_realm, projection_of(s, camera, width, height),
+                    camera.distance < 520.0f);
+}
+
+void layout_hull_screen_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
+  const MarkProjection p = projection_of(s, camera, width, height);
   layout_hull_plates(s.screen.hull_plates, s.view.fortress_tags, p);
   layout_bunker_marks(s.screen.bunker_marks, s.match, s.view.leader_tags, p);
   place_laser_craft_marks(s, camera, width, height, s.view.orbit.last_time);

@@ -73,8 +73,11 @@ struct MatchSession;
 // The satellites off the picture of `width` by `height` pixels at the view
 // time: their edge marks, and the set of those marked, in the screen lists.
 void place_laser_craft_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 time);
-// The three lists of the session's screen lists for the frame's camera: the
-// nukes near the camera (nearer than 520) or aimed at the local realm's side.
-void layout_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
+// The nukes in flight for the session's screen lists: those near the camera
+// (nearer than 520) or aimed at the local realm's side.
+void layout_nuke_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
+// The Wanderburg plates, the leader bunker marks, then the satellites off the
+// picture (`place_laser_craft_marks`) and the strikes to come.
+void layout_hull_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
 
 }  // namespace wq::app

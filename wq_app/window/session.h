@@ -77,6 +77,12 @@ struct RisingText {
   f32 x = 0, y = 0;
   f32 rise = 0;  // 0..1
 };
+// A flag marker of the view on the screen: its id, its value and its point.
+struct FlagMark {
+  u32 id = 0;
+  u32 value = 0;
+  f32 x = 0, y = 0;
+};
 struct RealmName {
   f32 x = 0, y = 0;
   u16 realm = 0;
@@ -110,6 +116,7 @@ struct ScreenLists {
   std::vector<hud::WorldFloater> gain_floaters;
   std::vector<hud::CaptionMark> caption_marks;
   std::vector<hud::ShipMark> ship_marks;
+  std::vector<FlagMark> flag_marks;  // the view's flag markers, 1.4 unit scales up
   // The arrows toward satellites out of view, and the ids that have one.
   std::vector<SatelliteEdgeMarker> satellite_markers;
   std::set<u16> marked_satellites;

@@ -202,6 +202,9 @@ void feed_view(WindowState& w) {
   v.large_units = phone;
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
   v.tool_one = s.controls.tool.kind == TOOL_BUILD;
+  // The satellites off the screen for this frame's camera, before the pointer
+  // and the HUD look at them (the labels place them again).
+  place_laser_craft_marks(s, w.camera, width, height, v.orbit.last_time);
 
   // The hovered unit: a Leader within 2.5 tiles of the pointer's tile that is
   // not in its bunker, else a Stronghold within 3.92 tiles.
@@ -294,18 +297,21 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   view::pick_screen_anchors(
       s.view.event_marks.path_tags, s.view.event_marks.cues, camera, pw, ph, s.view.unit_scale,
       [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
-  // The world's boxed tags, the Wanderburgs' and leaders' tags, the warheads by
-  // launcher and the outsiders' marks.
+  // The nukes in flight worth a mark (those near the camera when it is close),
+  // then the world's boxed tags, the Wanderburgs' and leaders' tags, the
+  // warheads by launcher and the outsiders' marks.
+  layout_nuke_screen_marks(s, camera, width, height);
   s.screen.world_tags = collect_world_labels(s, c, W, H);
   project_map_tags(s, c, W, H);
   s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
   s.screen.neighbour_marks =
       project_invader_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
-  // The warships' health marks; the nukes near the camera, the plates, the
-  // bunker marks, the satellites off the screen and the strikes to come.
+  // The warships' health marks, then the structure tags.
   layout_structure_markers(s, c, W, H, d);
-  layout_screen_marks(s, camera, width, height);
   layout_unit_tags(s, c, W, H, d);
+  // The plates, the bunker marks, the satellites off the screen (their marks
+  // and the set of those marked) and the strikes to come.
+  layout_hull_screen_marks(s, camera, width, height);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
     if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();

@@ -51,9 +51,10 @@ void world_labels(WindowState& w);
 // with the camera, the interface at `pixels_per_point`, in this order: the
 // realms' label points, the start view (with the start check of
 // `pointer_tile`), the rising floaters and the interception captions aged to
-// `time`, the paths' anchors, the world's tags and the outsiders' marks, the
-// warships' marks with the nukes, plates and bunker marks, the structure tags,
-// the front labels and the floaters. The window runs it every frame; the
+// `time`, the paths' anchors, the nukes near the camera, the world's tags and
+// the outsiders' marks, the warships' marks, the structure tags, the plates,
+// the bunker marks and the satellites off the screen, the front labels and the
+// floaters. The window runs it every frame; the
 // captures before each interface pass.
 void layout_realm_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height,
                          f32 pixels_per_point, f32 time, std::optional<u32> pointer_tile = std::nullopt);
