@@ -851,9 +851,9 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(beam_progress_text(beams), " beam at 3/40 beam at 12/12");
   EXPECT_EQ(beam_progress_text({}), "");
 
-  // The close framing's two tables: "cut" comes closer on a phone like the
-  // other trench states, the two far chains keep theirs; of the rest only the
-  // close map states come closer, and only on a phone.
+  // The close framing's two tables: "cut" and the two far chains keep their
+  // distance, the other trench states come closer on a phone; of the rest only
+  // the close map states come closer, and only on a phone.
   struct Distance {
     std::string_view state;
     bool phone;
@@ -861,7 +861,7 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
     f32 distance;
   };
   const Distance distances[] = {
-      {"chain-near", false, true, 100}, {"chain-near", true, true, 60},   {"cut", true, true, 60},
+      {"chain-near", false, true, 100}, {"chain-near", true, true, 60},   {"cut", true, true, 100},
       {"water-gap", true, true, 60},    {"chain-far", true, true, 100},   {"chain-400", true, true, 100},
       {"mines", true, false, 45},       {"mines", false, false, 100},     {"map-fitting", true, false, 45},
       {"card", true, false, 100},       {"count-plain", true, false, 100},
