@@ -214,6 +214,11 @@ TEST(CaptureInterfaceStaging, TheResearchDoubleClickOrdersTheChain) {
   });
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message(), "--research-double: no project Warp Drive; give a project's name");
+  h.frame_ctx([&](ui::Context& ctx) {
+    none = stage_research_double_click(m, 1, state, ctx, "3", 1.2, hud::research::ClickMode::Phone);
+  });
+  ASSERT_FALSE(none) << "a project's number is no name";
+  EXPECT_EQ(none.error().message(), "--research-double: no project 3; give a project's name");
 }
 
 // The air focus frames the key the most wings on station carry, at the place
