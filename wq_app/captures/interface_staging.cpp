@@ -246,8 +246,10 @@ void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInt
 Result<u8> stage_research_double_click(sim::Match& m, u16 realm, hud::research::ResearchScreenState& state,
                                       ui::Context& ctx, std::string_view name, f64 time,
                                       hud::research::ClickMode mode) {
-  const std::optional<u8> project = project_named(name);
-  if (!project) return fail(fmt::format("--research-double: no project {}; give a project's name", name));
+  // By name only: a project's number is no name of it.
+  const std::optional<sim::TechId> tech = research_by_name(name);
+  if (!tech) return fail(fmt::format("--research-double: no project {}; give a project's name", name));
+  const std::optional<u8> project = static_cast<u8>(*tech);
   hud::HudActions out;
   hud::research::research_click(m, realm, *project, state, ctx, out, 0.0f, time, mode);
   // The orders reach the match now, through its gate; sounds and flashes go nowhere.

@@ -149,8 +149,8 @@ std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state) {
 }
 
 PicksDemoClose picks_demo_close_factor(std::string_view state, f32 distance, bool phone) {
-  static constexpr std::string_view KEEP[] = {"chain-400", "chain-far"};
-  static constexpr std::string_view NEAR[] = {"chain", "chain-near", "cut", "trench-hover", "water-gap"};
+  static constexpr std::string_view KEEP[] = {"cut", "chain-400", "chain-far"};
+  static constexpr std::string_view NEAR[] = {"chain", "water-gap", "chain-near", "trench-hover"};
   static constexpr std::string_view CLOSE[] = {"tiers",      "mines",     "hatch",    "spark",  "tarp",
                                                "blow",       "crater",    "battery-fire", "belt-armed", "belt-spent",
                                                "fuse-2",     "fuse-6",    "fuse-9",   "scorched-ring", "map-fitting"};

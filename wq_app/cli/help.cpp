@@ -81,7 +81,7 @@ constexpr Entry MAIN[] = {
                           "the world map with all its nations, none elsewhere or headless)"},
     {"--hegemony", "the hegemony clock: holding 25% of the bar and twice the next realm's land for 5 minutes wins"},
     {"--mode NAME", "the mode: classic, doomsday, whiteout, flag, tour or neighbours (default classic); a mode plays "
-                    "its own clock, never the match clock or the hegemony clock"},
+                    "its own clock (--match-minutes moves it), never the hegemony clock"},
     {"--arrival MIN", "neighbours mode: the minute at which the Outside Threat arrives, 5, 10, 15 or 20 (default 15); "
                       "the bell rings 10 minutes later; on the world map the later waves follow at their gaps"},
     {"--arrival-secs N", "neighbours mode: the arrival at second N instead (development runs and captures)"},

@@ -674,8 +674,12 @@ TEST(PickshotKit, ResearchStepsAndDistances) {
   const Case cases[] = {
       {"troop-chip", 40, true, 26},       {"troop-chip", 40, false, 40},  {"far-factory-labX", 40, true, 40},
       {"sam-tiers", 50, true, 40},        {"sam-tiers", 50, false, 50},   {"card", 55, true, 55},
+      // The trench rule answers before the map's: "cut" comes closer on a phone.
+      {"cut", 50, true, 30},              {"cut", 50, false, 50},         {"chain-far", 50, true, 50},
+      {"mines", 50, true, 22.5f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(picks_demo_distance(c.state, c.distance, c.phone), c.framed) << c.state;
+  EXPECT_EQ(trench_distance("chain-40", 50, true), std::nullopt);
   EXPECT_EQ(sam_scene_distance("sam-tier", 50, true), std::nullopt);
   EXPECT_EQ(sam_scene_distance("sam-radar", 50, true), std::optional<f32>(50));
 }

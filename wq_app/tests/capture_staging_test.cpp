@@ -214,6 +214,11 @@ TEST(CaptureInterfaceStaging, TheResearchDoubleClickOrdersTheChain) {
   });
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message(), "--research-double: no project Warp Drive; give a project's name");
+  h.frame_ctx([&](ui::Context& ctx) {
+    none = stage_research_double_click(m, 1, state, ctx, "3", 1.2, hud::research::ClickMode::Phone);
+  });
+  ASSERT_FALSE(none) << "a project's number is no name";
+  EXPECT_EQ(none.error().message(), "--research-double: no project 3; give a project's name");
 }
 
 // The air focus frames the key the most wings on station carry, at the place
@@ -851,9 +856,9 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(beam_progress_text(beams), " beam at 3/40 beam at 12/12");
   EXPECT_EQ(beam_progress_text({}), "");
 
-  // The close framing's two tables: "cut" comes closer on a phone like the
-  // other trench states, the two far chains keep theirs; of the rest only the
-  // close map states come closer, and only on a phone.
+  // The close framing's two tables: "cut" and the two far chains keep their
+  // distance, the other trench states come closer on a phone; of the rest only
+  // the close map states come closer, and only on a phone.
   struct Distance {
     std::string_view state;
     bool phone;
@@ -861,7 +866,7 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
     f32 distance;
   };
   const Distance distances[] = {
-      {"chain-near", false, true, 100}, {"chain-near", true, true, 60},   {"cut", true, true, 60},
+      {"chain-near", false, true, 100}, {"chain-near", true, true, 60},   {"cut", true, true, 100},
       {"water-gap", true, true, 60},    {"chain-far", true, true, 100},   {"chain-400", true, true, 100},
       {"mines", true, false, 45},       {"mines", false, false, 100},     {"map-fitting", true, false, 45},
       {"card", true, false, 100},       {"count-plain", true, false, 100},

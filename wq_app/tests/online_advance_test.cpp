@@ -306,8 +306,22 @@ TEST_F(OnlineAdvance, LeavingAnEndedMatchThatTheClientStaysForGoesBackToTheLobby
   c.match_finished = true;
   c.lobby = net::LobbyState{.host = ANN, .you = ANN, .members = {{ANN, "Ann", false}, {BO, "Bo", false}}};
   session().status = st::Ended{"The match is over."};
+  w().online->net_script = net::new_net_script(1, 0);
+  w().hud.menu_page = 3;
+
+  // A closed client cannot let go of its match: nothing changes.
+  c.state = net::ClientState::Closed;
+  EXPECT_FALSE(back_to_lobby(w()));
+  EXPECT_TRUE(w().session);
+  EXPECT_TRUE(w().online->net_script);
+  c.state = net::ClientState::InLobby;
+
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
   EXPECT_FALSE(w().session) << "the match is closed";
+  EXPECT_FALSE(w().online->net_script) << "the match's script goes with it";
+  EXPECT_EQ(w().hud.menu_page, 3) << "the page stays";
+  ASSERT_TRUE(w().hud.net->view) << "the lobby pages are rebuilt at once";
+  EXPECT_TRUE(std::holds_alternative<st::Waiting>(w().hud.net->view->status));
   ASSERT_TRUE(w().online) << "the session stays";
   EXPECT_TRUE(w().hud.menu_flag);
   EXPECT_FALSE(session().client.lockstep);

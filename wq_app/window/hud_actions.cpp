@@ -184,9 +184,9 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           return true;
         } else if constexpr (std::is_same_v<A, ha::LeaveMatch>) {
           // The front end shows the page the match was started from.
-          if (w.online)
-            leave_online_to_lobby_or_menu(w);
-          else
+          if (w.online) {
+            if (!back_to_lobby(w)) leave_to_menu(w);
+          } else
             leave_to_front_end(w);
         } else if constexpr (std::is_same_v<A, ha::QuitToHome>) {
           if (w.online) {

@@ -505,20 +505,24 @@ void leave_to_menu(WindowState& w) {
   if (!had_session) net_screens(w.hud).notice.reset();
 }
 
-void leave_online_to_lobby_or_menu(WindowState& w) {
-  // A client that stays in its lobby after the match goes back there: the
-  // match closes and the lobby pages show again.
+bool back_to_lobby(WindowState& w) {
+  // The client lets go of its match and stays connected; it can only after a
+  // match the relay ended, staying in its lobby (the relay has no word for
+  // leaving a running match while staying).
+  if (!w.online) return false;
   const net::OnlineClient& c = w.online->session.client;
-  if (!c.link || !c.connected || !net::back_to_lobby(w.online->session, ms_clock(w, Clock::now()))) {
-    leave_to_menu(w);
-    return;
-  }
+  const u64 now = ms_clock(w, Clock::now());
+  if (!c.link || !c.connected || !net::back_to_lobby(w.online->session, now)) return false;
+  net_screens(w.hud).view = net::session_view(w.online->session, now);
   finish_hash_log(w);
+  w.online->net_script.reset();
   close_match(w);
   leave_match_music(w.audio);
   cancel_fast_forward(w);
   w.hud.menu_flag = true;
   w.frame.front_end_shown = true;
+  w.hud.multiplayer_page_state = 0;
+  return true;
 }
 
 }  // namespace wq::app

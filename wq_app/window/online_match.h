@@ -165,7 +165,10 @@ void leave_match(WindowState& w, bool goodbye);
 // left, the front end shown on its home page when a match was running, else on
 // its multiplayer page with the online error line cleared.
 void leave_to_menu(WindowState& w);
-void leave_online_to_lobby_or_menu(WindowState& w);
+// Back to the online lobby with the session kept: the lobby pages rebuilt from
+// the client, the hash log written, the match closed; the page stays. Acts only
+// when the client could let go of its match; answers whether it acted.
+bool back_to_lobby(WindowState& w);
 
 // The order, its unit references turned into the unit ids that the relay will
 // carry (a slot past the match's units names none), noted in the latency trace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/front/home/phone.h"
+#include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/front/pages/mode_texts.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_hud/front/pages/setup_host.h"
@@ -250,6 +252,20 @@ TEST(SetupRules, PageChangeResetsThePanel) {
   EXPECT_EQ(hud.panel_section, 0);
   EXPECT_FALSE(hud.how_open);
   EXPECT_FALSE(hud.mode_memory.classic.set);  // only the singleplayer page remembers
+
+  // Online the panel belongs to the Multiplayer page whatever page shows, and
+  // to the lobby once one is present.
+  hud.net = std::make_shared<LobbyUiState>();
+  hud.net->view = net::SessionView{};
+  hud.menu_page = 1;
+  EXPECT_FALSE(sync_match_panel_page(hud));
+  EXPECT_EQ(hud.panel_key, "page 2");
+  EXPECT_FALSE(hud.mode_memory.classic.set) << "not the singleplayer page";
+  hud.net->view->lobby = net::LobbyState{};
+  hud.net->view->lobby->id = 9;
+  EXPECT_TRUE(sync_match_panel_page(hud));
+  EXPECT_EQ(hud.panel_key, "lobby 9");
+  EXPECT_EQ(hud.panel_section, 5);
 }
 
 // Every tab but the open one sums its page up, longest wording first.

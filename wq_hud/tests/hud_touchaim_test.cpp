@@ -6,6 +6,8 @@
 // the phone's spawn strip row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
@@ -20,6 +22,7 @@
 #include "wq_hud/touchaim/spawn_row.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/touchaim/touch_bar.h"
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/gui/context.h"
@@ -657,6 +660,19 @@ TEST_F(TouchAim, ATribesLandShowsItsRealmTagWithoutAnAirStrip) {
   EXPECT_FALSE(hud_.target.odds_card_shown);
   EXPECT_FALSE(hud_.target.air_tag_realm);
   EXPECT_EQ(hud_.target.tag_realm, u16{3});
+
+  // Over a trench the tag names what the trench links.
+  const u32 w = m_.map->width, tile = *hud_.target.hovered_tile;
+  sim::PostLink trench;
+  trench.a = tile - 5;
+  trench.b = tile + 5;
+  trench.owner_a = trench.owner_b = 3;
+  for (u32 x = tile - 4; x < tile + 5; ++x) trench.tiles.push_back(x);
+  m_.trenches.push_back(trench);
+  m_.trench_tiles.assign(w * m_.map->height, 0);
+  for (const u32 x : trench.tiles) m_.trench_tiles[x] = 1;
+  const Painted over_trench = frame();
+  EXPECT_NE(std::ranges::find(over_trench.texts, "Trench: links two of Uri's posts (+1 each)"), over_trench.texts.end());
 }
 
 TEST_F(TouchAim, ARefusalShowsItsCardAndTheSlash) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/paths/trench_words.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_sim/game/match.h"
@@ -190,7 +191,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   } else if (reticle && !own && owner && *owner < m.players.size()) {
     const sim::Realm& r = m.players[*owner];
     const ui::Rgba c = ui::realm_colour(r);
-    chosen = tag::RealmTag{r.name, realm_strength_note(m, local, *owner), std::nullopt,
+    chosen = tag::RealmTag{r.name, realm_strength_note(m, local, *owner), paths::link_caption(m, local, *t.hovered_tile),
                            ui::opaque_colour(c), *owner};
   }
 

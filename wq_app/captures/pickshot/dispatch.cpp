@@ -154,11 +154,10 @@ f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
   if (state.size() >= 15 && state.starts_with("far-factory-lab")) return d;
   if (const std::optional<f32> air = airhead_distance(state, d, phone)) return *air;
   if (const std::optional<f32> part2 = part2_distance(state, d, phone)) return *part2;
-  // The trench states' rule, then the SAM scenes', then the map's for every other state.
-  const PicksDemoClose close = picks_demo_close_factor(state, d, phone);
-  if (close.listed) return close.distance;
+  if (const std::optional<f32> trench = trench_distance(state, d, phone)) return *trench;
   if (const std::optional<f32> sam = sam_scene_distance(state, d, phone)) return *sam;
-  return close.distance;
+  // The map's rule answers for every other state.
+  return picks_demo_close_factor(state, d, phone).distance;
 }
 
 namespace {

@@ -336,6 +336,12 @@ std::optional<WaterGapPair> find_water_gap_pair(const sim::Match& m, u16 realm, 
   return best;
 }
 
+std::optional<f32> trench_distance(std::string_view state, f32 distance, bool phone) {
+  if (std::ranges::find(TRENCH_STATES, state) == TRENCH_STATES.end()) return std::nullopt;
+  if (state == "chain-400" || state == "chain-far") return distance;
+  return phone ? distance * 0.6f : distance;
+}
+
 PickshotFrame stage_trench(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   if (std::ranges::find(TRENCH_STATES, state) == TRENCH_STATES.end()) return not_mine();
   top_up_gold(rig.match, me);

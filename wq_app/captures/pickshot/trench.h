@@ -18,6 +18,10 @@ namespace wq::app {
 // The seven states; kind 2 for any other name, without touching the match.
 PickshotFrame stage_trench(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
 
+// The framing distance of a trench state: the two far chains keep theirs, the
+// other five come 0.6 closer on a phone; nothing for a state not of the seven.
+std::optional<f32> trench_distance(std::string_view state, f32 distance, bool phone);
+
 // The best of 16 headings from the origin for `count` posts of `me`, each
 // near an aim point 8 + 40j tiles out, clear of the rival's border, 18 to 45
 // from the post before over the seat's own land; scored by the shallowest

@@ -344,6 +344,8 @@ const net::LobbyState* present_lobby(const Hud& hud) {
 
 std::string match_panel_key(const Hud& hud) {
   if (const net::LobbyState* lobby = present_lobby(hud)) return fmt::format("lobby {}", lobby->id);
+  // Online the panel belongs to the Multiplayer page, whichever page shows.
+  if (hud.net && hud.net->view) return "page 2";
   return fmt::format("page {}", hud.menu_page);
 }
 
@@ -355,11 +357,14 @@ void sync_panel_key(Hud& hud, std::string_view key) {
   hud.panel_tab = 0;
   hud.panel_section = lobby ? 5 : 0;
   // Entering the singleplayer page: its counts are the ones a return to Classic gives back.
-  if (!lobby && hud.menu_page == 1)
+  if (!lobby && key == "page 1")
     hud.mode_memory.classic = {true, hud.match_choices.nations, hud.match_choices.tribes};
 }
 
-void sync_match_panel_page(Hud& hud) { sync_panel_key(hud, match_panel_key(hud)); }
+bool sync_match_panel_page(Hud& hud) {
+  sync_panel_key(hud, match_panel_key(hud));
+  return present_lobby(hud) != nullptr;
+}
 
 void stage_row_note(Hud& hud, const RowNote& note) {
   if (!note.text) return;

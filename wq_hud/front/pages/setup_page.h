@@ -72,12 +72,14 @@ void select_match_panel_page(Hud& hud, std::optional<std::string_view> section,
                              std::optional<std::string_view> popover);
 // The panel's page state brought in line with the page the front end shows: a
 // page other than the one it belongs to resets its tab, section and popover.
-void sync_match_panel_page(Hud& hud);
+// Answers whether a lobby is present.
+bool sync_match_panel_page(Hud& hud);
 // A scripted row's line (a greyed option tapped) shown on the panel as its
 // row's hint card: the SIDES row's, the AI PLAYERS row's or the EXTRA WIN
 // row's, with the note's text as that row words it and the note's end time.
 void stage_row_note(Hud& hud, const RowNote& note);
-// The page the panel belongs to: the lobby while one is present, else the front end's page.
+// The page the panel belongs to: the lobby while one is present, else the
+// Multiplayer page while online, else the front end's page.
 std::string match_panel_key(const Hud& hud);
 // Resets the panel's state when the page it belongs to changes: the Match tab,
 // the popover closed, the match section inside a lobby and the mode section
