@@ -23,6 +23,7 @@
 #include "wq_app/window/frame.h"
 #include "wq_app/window/layout.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/touch_aim.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_app/window/touch_targets.h"
 #include "wq_hud/hud.h"
@@ -643,6 +644,17 @@ TEST_F(TouchTapsInTheWindow, TheGesturesMeasureInDpWithoutTheInterfaceSize) {
   EXPECT_FLOAT_EQ(*w().hud.touch_scale, ui_size_factor(game::UiSize::Large) * dp);
   apply_touch_gestures(w());
   EXPECT_FLOAT_EQ(w().touch.scale, std::max(dp, 0.1f));
+}
+
+// Without a held aim the pointer is where the interface last saw the finger
+// once the frame's gestures are handled.
+TEST_F(TouchTapsInTheWindow, WithoutAHeldAimThePointerIsTheInterfacesLast) {
+  release_touch_aim(w());
+  const ui::Pos2 at{300, 200};
+  w().gui_pass.events.push_back(ui::event::PointerMoved{at});
+  steps(1);
+  ASSERT_FALSE(w().hud.touch_aim);
+  EXPECT_EQ(w().input.pointer_pos, std::optional(at));
 }
 
 }  // namespace

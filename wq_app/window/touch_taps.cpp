@@ -354,6 +354,8 @@ void apply_touch_gestures(WindowState& w) {
       .reticle = reticle,
       .reticle_scale = t.scale};
   const std::vector<ui::touch::GestureEvent> gestures = ui::touch::touch_gestures_step(t, touch_clock(w), input);
+  // Without a held aim the pointer is where the interface last saw a finger.
+  if (!w.hud.touch_aim) w.input.pointer_pos = gui.input().pointer.interact_pos;
   w.touch_taps.handled = false;
   bool pinched = false;
   for (const ui::touch::GestureEvent& g : gestures) {
