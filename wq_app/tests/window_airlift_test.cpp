@@ -283,6 +283,7 @@ TEST_F(WindowAirlift, StagedHubAndPlaneGetTheirWorldTags) {
   m().units[boat].alive = false;
   s().view.airhead_flashes.clear();
 
+  const sim::Airhead hub_record = m().air->airheads.back();
   m().air->airheads.clear();
   const Shot bare = shot(render::test::picture_dir("window") / "world_tags_none.png");
   ASSERT_EQ(bare.width, tagged.width);
@@ -311,6 +312,18 @@ TEST_F(WindowAirlift, StagedHubAndPlaneGetTheirWorldTags) {
   EXPECT_EQ(landing.troops, 3400.0);
   EXPECT_EQ(hud::landing_tag_text(landing.ticks_left, landing.troops).substr(0, 6), "LANDS ");
   shot(render::test::picture_dir("window") / "world_tags_plane.png");
+
+  // The drops in the air are listed before the hubs.
+  m().air->airheads.push_back(hub_record);
+  steps(1);
+  const auto& listed = s().screen.world_tags;
+  const auto landing_at = std::ranges::find_if(
+      listed, [](const hud::WorldTag& t) { return std::holds_alternative<hud::WorldTag::Landing>(t.kind); });
+  const auto hub_at_now = std::ranges::find_if(
+      listed, [](const hud::WorldTag& t) { return std::holds_alternative<hud::WorldTag::Hub>(t.kind); });
+  ASSERT_NE(landing_at, listed.end());
+  ASSERT_NE(hub_at_now, listed.end());
+  EXPECT_LT(landing_at - listed.begin(), hub_at_now - listed.begin());
 }
 
 }  // namespace
