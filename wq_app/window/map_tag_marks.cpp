@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/air/airlift.h"
@@ -16,6 +18,7 @@
 #include "wq_sim/navy/common.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/space/space.h"
+#include "wq_ui/widgets/text_fit.h"
 
 namespace wq::app {
 namespace {
@@ -216,6 +219,13 @@ std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const Cam
   for (const view::HubLabel& label : s.view.hub_labels)
     if (const auto p = ground_to_screen(s.view, c, label.x, label.z))
       out.push_back(hud::hub_label_tag(label, p->x, p->y, HUB_MARKER_RADIUS));
+  // The shares lost at places, in the local realm's colours.
+  const i16 local = static_cast<i16>(s.local_realm.value_or(0));
+  for (const view::LossMark& loss : s.view.loss_marks)
+    if (const auto p = ground_to_screen(s.view, c, loss.x, loss.z))
+      out.push_back({.kind = hud::WorldTag::Floating{.text = fmt::format(
+                         "-{}%", ui::format_trimmed_number(std::round(static_cast<f64>(loss.fraction) * 100.0)))},
+                     .x = p->x, .y = p->y, .realm_a = local});
   // Then the boats' troop tags, within the margin.
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != sim::UnitKind::Transport) continue;
