@@ -73,6 +73,11 @@ struct RisingTextSource {
   f32 x = 0, z = 0;
   f32 appeared = 0;  // the application time it appeared at
 };
+// A share lost at a place, shown there as "-N%".
+struct LossMark {
+  f32 x = 0, z = 0;
+  f32 fraction = 0;  // 0..1
+};
 struct ShipSinking {
   f32 x = 0, z = 0, heading = 0;
   u32 tick = 0;
@@ -395,6 +400,7 @@ struct View {
   std::vector<CameraImpulse> camera_impulses;
   std::vector<Floater> floaters;
   std::vector<RisingTextSource> rising_texts;
+  std::vector<LossMark> loss_marks;
   std::vector<ShipSinking> ship_sinkings;
   std::vector<OilSlick> oil_slicks;
   std::vector<Gunfire> gunfire;

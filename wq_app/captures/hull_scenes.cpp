@@ -367,7 +367,7 @@ std::optional<BombsStage> stage_bombs(sim::Match& m, u16 owner, u32 hull, u32 wa
   if (hull >= m.units.size()) return std::nullopt;
   const sim::TileMap& map = *m.map;
   const u32 centre = m.units[hull].tile;
-  std::optional<u16> bomber = main_enemy_near(m, owner, centre, 200);
+  std::optional<u16> bomber = nearest_rival_realm(m, owner, centre, 200);
   for (u16 r = 1; !bomber && r < m.players.size(); ++r)
     if (r != owner && m.players[r].seated && m.players[r].alive && !sim::realms_are_friends(m, r, owner)) bomber = r;
   if (!bomber) return std::nullopt;

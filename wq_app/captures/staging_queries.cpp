@@ -52,6 +52,21 @@ std::optional<u16> main_enemy_near(const sim::Match& m, u16 realm, u32 tile, u32
   return view::max_count_entry(contacts, *contacts.begin()).first;
 }
 
+std::optional<u16> nearest_rival_realm(const sim::Match& m, u16 realm, u32 tile, u32 radius) {
+  const sim::TileMap& map = *m.map;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  std::optional<std::pair<i64, u16>> best;
+  disc_scan(map, tile, radius, [&](u32 t, i64 x, i64 y) {
+    const u16 owner = m.tile_owner[t];
+    if (owner == 0 || owner == realm || owner >= m.players.size()) return;
+    if (!m.players[owner].seated || !m.players[owner].alive || sim::realms_are_friends(m, owner, realm)) return;
+    const i64 d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+    if (!best || d < best->first) best = std::pair{d, owner};
+  });
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
 std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map, u32 tile, u32 radius) {
   std::optional<std::pair<f64, u32>> best;
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);

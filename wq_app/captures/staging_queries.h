@@ -41,6 +41,10 @@ struct MatchSession;
 // T: each of their orthogonal neighbours held by a seated, alive realm that is
 // not R, not realm 0 and no friend of R counts once; ties to the lower id.
 std::optional<u16> main_enemy_near(const sim::Match& match, u16 realm, u32 tile, u32 radius);
+// The rival (a seated, alive realm other than R and no friend of it) that
+// holds the tile nearest T within the disc of radius r (squared offsets; the
+// first in scan order of equals); none when no rival holds ground there.
+std::optional<u16> nearest_rival_realm(const sim::Match& match, u16 realm, u32 tile, u32 radius);
 // The water tile nearest T within the disc of radius r (the first in scan
 // order of equals), with its straight-line distance.
 std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map, u32 tile, u32 radius);

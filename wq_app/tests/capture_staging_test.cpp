@@ -527,6 +527,15 @@ TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
   m.players[2].alive = false;
   EXPECT_EQ(main_enemy_near(m, 1, tile_at(m, 5, 15), 40), 3) << "only the alive count";
   EXPECT_EQ(main_enemy_near(m, 4, tile_at(m, 5, 15), 40), std::nullopt);
+  // The nearest other realm, not the one with the most contacts: from (5,15)
+  // realm 3's ground starts 5 columns off, realm 2's a row further up.
+  EXPECT_EQ(nearest_rival_realm(m, 1, tile_at(m, 5, 15), 40), 3);
+  EXPECT_EQ(nearest_rival_realm(m, 1, tile_at(m, 5, 14), 40), 3) << "realm 2 is no longer alive";
+  m.players[2].alive = true;
+  EXPECT_EQ(nearest_rival_realm(m, 1, tile_at(m, 5, 14), 40), 2);
+  m.players[2].alive = false;
+  EXPECT_EQ(nearest_rival_realm(m, 1, tile_at(m, 5, 15), 4), std::nullopt) << "none within the distance";
+  EXPECT_EQ(nearest_rival_realm(m, 4, tile_at(m, 5, 15), 1), 1) << "the tile itself, when another's";
 
   EXPECT_EQ(fortress_spot_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";
   EXPECT_EQ(front_tile_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";

@@ -20,7 +20,10 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_app/window/demos.h"
+#include "wq_app/window/frame.h"
+#include "wq_app/window/layout.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/touch_aim.h"
 #include "wq_app/window/touch_script.h"
 #include "wq_app/window/touch_targets.h"
 #include "wq_hud/hud.h"
@@ -628,6 +631,30 @@ TEST_F(TouchTapsInTheWindow, ADragPansAndStopsTheZoomAndTheGlide) {
   EXPECT_FALSE(w().camera_motion.zoom_target);
   EXPECT_FALSE(w().camera_motion.zoom_anchor);
   EXPECT_FALSE(w().camera_motion.focus);
+}
+
+// The gestures' thresholds scale with the phone's dp, not with the interface
+// size the player chose: at the large size the touch scale grows by its
+// factor, the recogniser's measure does not.
+TEST_F(TouchTapsInTheWindow, TheGesturesMeasureInDpWithoutTheInterfaceSize) {
+  w().layout.ui_size = game::UiSize::Large;
+  steps(3);  // the interface's new zoom settles
+  const f32 dp = native_pixels_per_point(w()) / std::max(w().gui->pixels_per_point(), 0.1f);
+  ASSERT_TRUE(w().hud.touch_scale);
+  EXPECT_FLOAT_EQ(*w().hud.touch_scale, ui_size_factor(game::UiSize::Large) * dp);
+  apply_touch_gestures(w());
+  EXPECT_FLOAT_EQ(w().touch.scale, std::max(dp, 0.1f));
+}
+
+// Without a held aim the pointer is where the interface last saw the finger
+// once the frame's gestures are handled.
+TEST_F(TouchTapsInTheWindow, WithoutAHeldAimThePointerIsTheInterfacesLast) {
+  release_touch_aim(w());
+  const ui::Pos2 at{300, 200};
+  w().gui_pass.events.push_back(ui::event::PointerMoved{at});
+  steps(1);
+  ASSERT_FALSE(w().hud.touch_aim);
+  EXPECT_EQ(w().input.pointer_pos, std::optional(at));
 }
 
 }  // namespace

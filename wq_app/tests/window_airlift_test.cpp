@@ -283,6 +283,7 @@ TEST_F(WindowAirlift, StagedHubAndPlaneGetTheirWorldTags) {
   m().units[boat].alive = false;
   s().view.airhead_flashes.clear();
 
+  const sim::Airhead hub_record = m().air->airheads.back();
   m().air->airheads.clear();
   const Shot bare = shot(render::test::picture_dir("window") / "world_tags_none.png");
   ASSERT_EQ(bare.width, tagged.width);
@@ -311,6 +312,39 @@ TEST_F(WindowAirlift, StagedHubAndPlaneGetTheirWorldTags) {
   EXPECT_EQ(landing.troops, 3400.0);
   EXPECT_EQ(hud::landing_tag_text(landing.ticks_left, landing.troops).substr(0, 6), "LANDS ");
   shot(render::test::picture_dir("window") / "world_tags_plane.png");
+
+  // The drops in the air are listed before the hubs.
+  m().air->airheads.push_back(hub_record);
+  steps(1);
+  const auto& listed = s().screen.world_tags;
+  const auto landing_at = std::ranges::find_if(
+      listed, [](const hud::WorldTag& t) { return std::holds_alternative<hud::WorldTag::Landing>(t.kind); });
+  const auto hub_at_now = std::ranges::find_if(
+      listed, [](const hud::WorldTag& t) { return std::holds_alternative<hud::WorldTag::Hub>(t.kind); });
+  ASSERT_NE(landing_at, listed.end());
+  ASSERT_NE(hub_at_now, listed.end());
+  EXPECT_LT(landing_at - listed.begin(), hub_at_now - listed.begin());
+}
+
+// A share lost at a place stands there as "-N%", rounded to a whole number, in
+// the local realm's colours.
+TEST_F(WindowAirlift, ALossMarkStandsAsItsWholePercent) {
+  spawn();
+  w().paused = true;
+  const u32 tile = m().map->width * (m().map->height / 2) + m().map->width / 2;
+  ASSERT_TRUE(camera_over(tile, 120.0f));
+  const f32 x = static_cast<f32>(tile % m().map->width) + 0.5f, z = static_cast<f32>(tile / m().map->width) + 0.5f;
+  for (const auto& [fraction, text] : {std::pair{0.254f, "-25%"}, std::pair{0.996f, "-100%"}}) {
+    s().view.loss_marks = {{.x = x, .z = z, .fraction = fraction}};
+    steps(1);
+    const auto& tags = s().screen.world_tags;
+    const auto loss = std::ranges::find_if(tags, [](const hud::WorldTag& t) {
+      return std::holds_alternative<hud::WorldTag::Floating>(t.kind);
+    });
+    ASSERT_NE(loss, tags.end()) << text;
+    EXPECT_EQ(std::get<hud::WorldTag::Floating>(loss->kind).text, text);
+    EXPECT_EQ(loss->realm_a, static_cast<i16>(me()));
+  }
 }
 
 }  // namespace

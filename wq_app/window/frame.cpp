@@ -748,16 +748,20 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   f.cpu_frame_ms_sum += cpu_ms;
   ++f.cpu_frame_count;
   if (f.front_end_shown) menu_backdrop_costs(w, cpu_ms, encoded.backdrop_drawn);
-  present_frame(w, encoded);
-  platform::tell_launcher_started();
-  if (encoded.platform) apply_platform_output(w, *encoded.platform);
-  check_away_demo(w, std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count());
-  count_presented_frame(w);
-  if (w.online) net::trace_frame(w.online->session.client.sender.trace, f.now_ms, w.session ? w.session->match.tick : 0);
+  // The play line of the minute, before the frame is shown.
   ++w.interface_share.frames;
   if (encoded.platform) ++w.interface_share.passes;
   track_play_minute(w, dt);
+  present_frame(w, encoded);
+  // After presentation, in this order: the latency trace, the launcher's
+  // notice, the interface's platform output, the idle line, the frame count
+  // with the estimate and the busy flag, the away demo's times.
+  if (w.online) net::trace_frame(w.online->session.client.sender.trace, f.now_ms, w.session ? w.session->match.tick : 0);
+  platform::tell_launcher_started();
+  if (encoded.platform) apply_platform_output(w, *encoded.platform);
   track_idle(w, Clock::now());
+  count_presented_frame(w);
+  check_away_demo(w, std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count());
 
   // A tool put away because its order went out makes no sound of its own.
   const bool quiet_disarm =

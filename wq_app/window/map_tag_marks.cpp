@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/air/airlift.h"
@@ -16,6 +18,7 @@
 #include "wq_sim/navy/common.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/space/space.h"
+#include "wq_ui/widgets/text_fit.h"
 
 namespace wq::app {
 namespace {
@@ -162,10 +165,6 @@ constexpr f32 HUB_MARKER_RADIUS = 6;
 constexpr f32 PLANE_MARKER_RADIUS = 8;
 constexpr f32 BOAT_MARKER_RADIUS = 5;
 
-bool near_screen(render::ScreenPoint p, f32 w, f32 h) {
-  return p.x >= -TAG_MARGIN && p.x <= w + TAG_MARGIN && p.y >= -TAG_MARGIN && p.y <= h + TAG_MARGIN;
-}
-
 }  // namespace
 
 std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const CameraView& c, f32 w, f32 h) {
@@ -176,13 +175,9 @@ std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const Cam
   const auto tile_centre = [&](u32 tile) {
     return std::pair{static_cast<f32>(tile % mw) + 0.5f, static_cast<f32>(tile / mw) + 0.5f};
   };
-  for (const sim::Airhead& hub : m.air->airheads) {
-    if (!sim::supply_hub_valid(m, hub)) continue;
-    const auto [x, z] = tile_centre(hub.tile);
-    if (const auto p = tag_point(s, c, x, z, w, h))
-      out.push_back({.kind = hud::WorldTag::Hub{}, .x = p->x, .y = p->y, .radius = HUB_MARKER_RADIUS,
-                     .realm_a = static_cast<i16>(hub.owner), .realm_b = static_cast<i16>(hub.victim)});
-  }
+  // The airlift's labels, the drops in the air and then the valid hubs, and
+  // the view's words over the hubs: each whose place projects, on the screen
+  // or off it.
   for (const sim::AirliftFlight& f : m.air->drop_records) {
     if (m.tick < f.leave || m.tick >= f.arrive) continue;  // on the ground yet, or down
     std::optional<render::ScreenPoint> p;
@@ -198,7 +193,7 @@ std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const Cam
       at.y += PLANE_TAG_HEIGHT;
       p = world_to_screen(c, at);
     }
-    if (!p || !near_screen(*p, w, h)) continue;
+    if (!p) continue;
     hud::WorldTag tag{.kind = hud::WorldTag::Landing{.troops = f.troops,
                                                      .ticks_left = f.arrive - m.tick,
                                                      .flight_ticks = f.arrive - f.leave},
@@ -213,6 +208,25 @@ std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const Cam
                                        .troops = drawn->troops};
     out.push_back(std::move(tag));
   }
+  for (const sim::Airhead& hub : m.air->airheads) {
+    if (!sim::supply_hub_valid(m, hub)) continue;
+    const auto [x, z] = tile_centre(hub.tile);
+    if (const auto p = ground_to_screen(s.view, c, x, z))
+      out.push_back({.kind = hud::WorldTag::Hub{}, .x = p->x, .y = p->y, .radius = HUB_MARKER_RADIUS,
+                     .realm_a = static_cast<i16>(hub.owner), .realm_b = static_cast<i16>(hub.victim)});
+  }
+  // The words over the Supply Hubs: reinforced, linked up, taken or lost.
+  for (const view::HubLabel& label : s.view.hub_labels)
+    if (const auto p = ground_to_screen(s.view, c, label.x, label.z))
+      out.push_back(hud::hub_label_tag(label, p->x, p->y, HUB_MARKER_RADIUS));
+  // The shares lost at places, in the local realm's colours.
+  const i16 local = static_cast<i16>(s.local_realm.value_or(0));
+  for (const view::LossMark& loss : s.view.loss_marks)
+    if (const auto p = ground_to_screen(s.view, c, loss.x, loss.z))
+      out.push_back({.kind = hud::WorldTag::Floating{.text = fmt::format(
+                         "-{}%", ui::format_trimmed_number(std::round(static_cast<f64>(loss.fraction) * 100.0)))},
+                     .x = p->x, .y = p->y, .realm_a = local});
+  // Then the boats' troop tags, within the margin.
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != sim::UnitKind::Transport) continue;
     const auto* t = u.data.get_if<sim::UnitData::Transport>();
@@ -232,10 +246,6 @@ std::vector<hud::WorldTag> collect_world_labels(const MatchSession& s, const Cam
     out.push_back({.kind = troops, .x = p->x, .y = p->y, .radius = BOAT_MARKER_RADIUS,
                    .realm_a = static_cast<i16>(u.owner), .realm_b = static_cast<i16>(t->target)});
   }
-  // The words over the Supply Hubs: reinforced, linked up, taken or lost.
-  for (const view::HubLabel& label : s.view.hub_labels)
-    if (const auto p = tag_point(s, c, label.x, label.z, w, h))
-      out.push_back(hud::hub_label_tag(label, p->x, p->y, HUB_MARKER_RADIUS));
   return out;
 }
 

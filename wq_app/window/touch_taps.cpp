@@ -9,9 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/window/frame.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/touch_aim.h"
+#include "wq_app/window/touch_input.h"
 #include "wq_app/window/world.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
@@ -334,7 +336,9 @@ void apply_touch_gestures(WindowState& w) {
     return;
   }
   ui::touch::TouchGestures& t = w.touch;
-  t.scale = std::max(touch_layout_scale(w), 0.1f);
+  // The recogniser measures in the phone's dp: its pixels a point over the
+  // interface's, without the interface-size factor of the touch scale.
+  t.scale = std::max(touch_scale_of(1.0f, native_pixels_per_point(w), w.gui->pixels_per_point()), 0.1f);
   t.box_mode = w.hud.select_ships_mode;
   const ui::Context& gui = *w.gui;
   std::optional<ui::Pos2> reticle;
@@ -350,6 +354,8 @@ void apply_touch_gestures(WindowState& w) {
       .reticle = reticle,
       .reticle_scale = t.scale};
   const std::vector<ui::touch::GestureEvent> gestures = ui::touch::touch_gestures_step(t, touch_clock(w), input);
+  // Without a held aim the pointer is where the interface last saw a finger.
+  if (!w.hud.touch_aim) w.input.pointer_pos = gui.input().pointer.interact_pos;
   w.touch_taps.handled = false;
   bool pinched = false;
   for (const ui::touch::GestureEvent& g : gestures) {
