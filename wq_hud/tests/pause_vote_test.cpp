@@ -264,10 +264,7 @@ TEST(PausePlate, PhoneWordsAndTouchSizes) {
   };
   for (const Case& c : cases) {
     OnlineScene scene(c.layout_class, c.touch);
-    ui::testing::Harness& h = scene.h;
-    Hud& hud = scene.hud;
-    sim::Match& m = scene.m;
-    HudActions& actions = scene.actions;
+    auto& [h, hud, m, actions] = scene;
     auto frames = [&] {
       for (int i = 0; i < 2; ++i)
         h.frame_ctx([&](ui::Context& ctx) {
@@ -302,10 +299,7 @@ TEST(PausePlate, TheTouchLayoutsListItsButtonsAsTouchTargets) {
   const Case cases[] = {{"desktop", 0, std::nullopt, 0}, {"tablet", 1, 1.0f, 3}, {"phone", 2, 1.5f, 3}};
   for (const Case& c : cases) {
     OnlineScene scene(c.layout_class, c.touch);
-    ui::testing::Harness& h = scene.h;
-    Hud& hud = scene.hud;
-    sim::Match& m = scene.m;
-    HudActions& actions = scene.actions;
+    auto& [h, hud, m, actions] = scene;
     auto frame = [&] {
       hud.touch_zones.clear();
       h.frame_ctx([&](ui::Context& ctx) {
