@@ -3,9 +3,9 @@
 where a comment or a string literal of the tree cites the design document the
 issues are written against instead of saying what the code does:
 
-  - a section: "Part 12.3", "Parts 0.24 and 0.34", "13.110: ...",
-    "13.111 step 4", "(13.112)", "the Part gives";
-  - one of the document's files ("piece-31");
+  - a section: "Part 92.3", "Parts 0.94 and 0.95", "93.110: ...",
+    "93.111 step 4", "(93.112)", "the Part gives";
+  - one of the document's files ("piece-99");
   - the document by its name (the short word or the long one).
 
 C and C++ sources are read token by token, so identifiers (a ButtonSpec, a
