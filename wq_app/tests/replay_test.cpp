@@ -315,6 +315,24 @@ TEST_F(ReplayFiles, WriteFailuresNameTheFile) {
   }
 }
 
+// The game's own replays folder is made when missing; when it cannot be, the
+// failure names the folder and the cause, and nothing is written.
+TEST_F(ReplayFiles, AReplaysFolderThatCannotBeMadeIsNamed) {
+  const fs::path plain = file("plain", "not a folder");
+  const fs::path folder = plain / "replays";
+  auto refused = game::write_replay_file(folder / "7-100.replay", header_of(), game::ReplayCreate::NextFree);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "creating " + folder.string());
+  EXPECT_EQ(refused.error().causes(), std::vector<std::string>{"Not a directory"});
+  EXPECT_TRUE(fs::is_regular_file(plain));
+  // A missing one is made on the way.
+  auto made = game::write_replay_file(root() / "new" / "replays" / "7-100.replay", header_of(),
+                                      game::ReplayCreate::NextFree);
+  ASSERT_TRUE(made) << made.error().chained();
+  ASSERT_TRUE(game::finish_replay(std::move(*made), 1));
+  EXPECT_TRUE(fs::is_regular_file(root() / "new" / "replays" / "7-100.replay"));
+}
+
 // The game's own names never empty a recording that is there: two games that
 // start a match with one seed in one second write two files. A name the player
 // gave is written over.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_report/wanderburg_tally.h"
@@ -281,6 +282,36 @@ TEST(WanderburgTally, DiscTicksCountFrontsWithinThirtyTilesOfAReadyHull) {
   }
 }
 
+// A hull walks in the tally only on the ticks it is free to: not stunned, off
+// its yard and past its refit; a gun cooling from a bomb does not stop it.
+TEST(WanderburgTally, WalkingTicksWaitForStunYardAndRefitButNotTheBlastCold) {
+  struct Case {
+    const char* what;
+    void (*change)(sim::UnitData::Fortress&);
+    u32 walking;
+  };
+  const Case cases[] = {
+      {"free with a path", [](sim::UnitData::Fortress&) {}, 1},
+      {"no path", [](sim::UnitData::Fortress& f) { f.path.clear(); }, 0},
+      {"stunned", [](sim::UnitData::Fortress& f) { f.stunned_until = 101; }, 0},
+      {"stunned until now", [](sim::UnitData::Fortress& f) { f.stunned_until = 100; }, 1},
+      {"on its yard", [](sim::UnitData::Fortress& f) { f.ready_at = 101; }, 0},
+      {"refitting", [](sim::UnitData::Fortress& f) { f.refit_until = 101; }, 0},
+      {"its gun cold from a bomb", [](sim::UnitData::Fortress& f) { f.blast_cold_until = 400; }, 1},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(3, 100);
+    sim::UnitData::Fortress f = hull_data(40000.0);
+    f.path = {tile_xy(m, 40, 40), tile_xy(m, 41, 40)};
+    c.change(f);
+    place(m, UnitKind::Fortress, 1, tile_xy(m, 40, 40), f);
+    WanderburgTally t;
+    tally_step(t, m, {});
+    ASSERT_EQ(t.hulls.size(), 1u) << c.what;
+    EXPECT_EQ(t.hulls[0].walking_ticks, c.walking) << c.what;
+  }
+}
+
 // ---------------------------------------------------------------- tracking helpers
 
 TEST(WanderburgTracking, TrackedAndNewHulls) {
@@ -319,6 +350,31 @@ TEST(WanderburgTracking, ArrivalsSettleAfterFiveMinutesOrWhenForcedBack) {
     EXPECT_TRUE(pending.contains({5, 3})) << "another hull's older arrival stays";
     EXPECT_FALSE(settle_hull_arrivals(pending, 7, c.forced, c.now, arrivals, forced));
   }
+}
+
+// The tick from which a hull waits for nothing: the latest of its yard, its
+// refit, its stun and its blast cold; 0 without Wanderburg state.
+TEST(WanderburgTracking, AHullIsReadyAfterTheLatestOfItsFourMarks) {
+  struct Case {
+    const char* what;
+    u32 ready_at, refit_until, stunned_until, blast_cold_until, want;
+  };
+  const Case cases[] = {
+      {"no marks", 0, 0, 0, 0, 0},
+      {"its yard", 900, 300, 200, 100, 900},
+      {"its refit", 300, 900, 200, 100, 900},
+      {"its stun", 300, 200, 900, 100, 900},
+      {"its blast cold", 300, 200, 100, 900, 900},
+  };
+  Match m = small_match(2);
+  for (const Case& c : cases) {
+    sim::UnitData::Fortress f = hull_data(40000.0);
+    std::tie(f.ready_at, f.refit_until, f.stunned_until, f.blast_cold_until) =
+        std::tuple(c.ready_at, c.refit_until, c.stunned_until, c.blast_cold_until);
+    EXPECT_EQ(hull_ready_tick(m, place(m, UnitKind::Fortress, 1, 10, f)), c.want) << c.what;
+  }
+  EXPECT_EQ(hull_ready_tick(m, place(m, UnitKind::City, 1, 11)), 0u) << "a City";
+  EXPECT_EQ(hull_ready_tick(m, static_cast<u32>(m.units.size())), 0u) << "past the unit list";
 }
 
 // The realm's first entry over the owner's strength in the disc.

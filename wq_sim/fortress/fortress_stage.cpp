@@ -218,10 +218,10 @@ void run_fortress_stage(Match& match) {
     if (!seated_and_alive(match, owner)) {
       Unit& u = match.units[slot];
       const auto* f = u.data.get_if<UnitData::Fortress>();
-      u.alive = false;
       if (f != nullptr && f->ready_at > tick) {
-        match.events.push_back(events::FortressScrapped{.owner = owner, .tile = u.tile, .by = 0});
+        scrap_fortress(match, slot, 0);
       } else {
+        u.alive = false;
         match.events.push_back(
             events::UnitDestroyed{.owner = owner, .kind = UnitKind::Fortress, .tile = u.tile, .by = 0, .troops = 0.0});
       }

@@ -126,6 +126,30 @@ TEST(WarCouncil, WhatRaisesAndLowersAScore) {
            -0.5},
       Case{"a war of its own on a realm", [](Match& m) { m.attacks.push_back(attack_record(1, 1, 4, 10.0)); }, -0.4},
       Case{"a claim of free land is no war", [](Match& m) { m.attacks.push_back(attack_record(1, 1, 0, 10.0)); }, 0.0},
+      Case{"its City of level 4 beside the nation's land", [](Match& m) {
+             m.settings.cultures = true;
+             put_structure(m, 3, UnitKind::City, at(m, 5, 17), 4);
+           },
+           0.25},
+      Case{"its City of level 3 beside the nation's land", [](Match& m) {
+             m.settings.cultures = true;
+             put_structure(m, 3, UnitKind::City, at(m, 5, 17), 3);
+           },
+           0.0},
+      Case{"its City of level 4 without cultures",
+           [](Match& m) { put_structure(m, 3, UnitKind::City, at(m, 5, 17), 4); }, 0.0},
+      Case{"its Wanderburg below half its health by the border",
+           [](Match& m) {
+             const u32 slot = testing::put_wanderburg(m, 3, at(m, 5, 17));
+             m.units[slot].data.get_if<UnitData::Fortress>()->health = 19'999.0;
+           },
+           0.3},
+      Case{"its Wanderburg at half its health",
+           [](Match& m) {
+             const u32 slot = testing::put_wanderburg(m, 3, at(m, 5, 17));
+             m.units[slot].data.get_if<UnitData::Fortress>()->health = 20'000.0;
+           },
+           0.0},
   };
   const f64 base = score_of(council(council_board()), 3);
   for (const Case& c : cases) {
@@ -141,6 +165,39 @@ TEST(WarCouncil, WhatRaisesAndLowersAScore) {
   invaded.players[3].outsider = true;
   invaded.players[3].troops = 1e9;
   EXPECT_EQ(score_of(council(invaded), 3), war_threshold(Difficulty::Medium));
+}
+
+// The disc walks of the council: squared distance at most the radius squared;
+// a border counts where a tile of the first realm inside the disc touches the
+// second realm side by side, wherever that neighbour lies.
+TEST(WarCouncil, LandAndBordersWithinADisc) {
+  Match m = arms_match(30, 20, 3);
+  claim_rect(m, 1, 0, 0, 9, 19);
+  claim_rect(m, 2, 10, 0, 29, 18);
+  claim_rect(m, 2, 11, 19, 29, 19);  // (10, 19) stays free: (9, 19) meets realm 2 corner to corner only
+  claim_rect(m, 3, 25, 10, 25, 10);
+  struct Land {
+    u32 x, y;
+    i64 r;
+    u16 realm;
+    bool owns;
+  };
+  for (const Land& c : {Land{14, 5, 5, 1, true}, Land{15, 5, 5, 1, false}, Land{9, 5, 0, 1, true},
+                        Land{10, 5, 0, 1, false}, Land{28, 14, 5, 3, true}, Land{29, 14, 5, 3, false}}) {
+    EXPECT_EQ(owns_land_within(m, at(m, c.x, c.y), c.r, c.realm), c.owns) << c.x << "," << c.y << " r " << c.r;
+  }
+  struct Border {
+    u32 x, y;
+    i64 r;
+    u16 a, b;
+    bool shares;
+  };
+  for (const Border& c : {Border{5, 5, 4, 1, 2, true}, Border{5, 5, 3, 1, 2, false}, Border{5, 5, 4, 2, 1, false},
+                          Border{14, 5, 4, 2, 1, true}, Border{9, 19, 0, 1, 2, false}, Border{10, 19, 0, 0, 2, true},
+                          Border{5, 5, 4, 1, 3, false}}) {
+    EXPECT_EQ(shares_border_within(m, at(m, c.x, c.y), c.r, c.a, c.b), c.shares)
+        << c.x << "," << c.y << " r " << c.r << " " << c.a << "/" << c.b;
+  }
 }
 
 TEST(WarCouncil, GraceEqualScoresAndTheStriker) {

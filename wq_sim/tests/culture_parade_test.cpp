@@ -356,6 +356,56 @@ TEST(HeritagePaths, ThreeSeilbahnEntriesStopTheOrdersEvenWhileOneIsFitted) {
   EXPECT_TRUE(heritage_pick_orders(m, 1).empty());
 }
 
+// A Seilbahn goes on a post with its cable aimed at the nearest other post of
+// the realm whose path is live, that a cable may reach (no nearer than 18
+// tiles) and that has no cable with it yet; the lower tile on equal distances.
+TEST(HeritagePaths, ASeilbahnAimsItsCableAtTheNearestPostThatMayTakeIt) {
+  struct Case {
+    const char* what;
+    void (*change)(Match&, u32 post, u32 nearest);
+    std::optional<std::pair<u32, u32>> partner;  // x, y; none: nothing is ordered
+  };
+  const Case cases[] = {
+      {"the nearest post beyond 18 tiles", [](Match&, u32, u32) {}, std::pair{5u, 24u}},
+      {"a post already cabled to it is passed over; of two equally far the lower tile",
+       [](Match& m, u32 post, u32 nearest) { m.cable_map[m.units[nearest].tile] = m.units[post].tile; },
+       std::pair{25u, 5u}},
+      {"a path not in force yet", [](Match& m, u32, u32 nearest) { fit_pick(m, nearest, PickKind::Bastion, 9999); },
+       std::pair{25u, 5u}},
+      {"another realm's post", [](Match& m, u32, u32 nearest) { m.units[nearest].owner = 2; }, std::pair{25u, 5u}},
+      {"only a post too close for a cable",
+       [](Match& m, u32 post, u32) {
+         for (Unit& u : m.units) {
+           if (u.tile != m.units[post].tile && u.tile != tile_at(m, 5, 15)) u.alive = false;
+         }
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match m = two_realms(Culture::Switzerland);
+    m.realm_rules[1].research |= bit(TechId::Heritage) | bit(TechId::Engineering) | bit(TechId::Logistics);
+    const u32 post = place(m, 1, UnitKind::DefensePost, tile_at(m, 5, 5));
+    u32 nearest = 0;
+    for (const auto& [x, y] : {std::pair{5u, 15u}, std::pair{5u, 24u}, std::pair{25u, 5u}, std::pair{5u, 25u}}) {
+      const u32 other = place(m, 1, UnitKind::DefensePost, tile_at(m, x, y));
+      fit_pick(m, other, PickKind::Bastion);
+      if (y == 24) nearest = other;
+    }
+    c.change(m, post, nearest);
+    const auto orders = heritage_pick_orders(m, 1);
+    if (!c.partner) {
+      EXPECT_TRUE(orders.empty());
+      continue;
+    }
+    const u32 tile = m.units[post].tile;
+    EXPECT_EQ(orders, (std::vector<Intent>{
+                          {1, Action::PickUpgrade{.tile = tile, .pick = PickKind::Seilbahn}},
+                          {1, Action::AimCable{.post = tile, .partner = tile_at(m, c.partner->first, c.partner->second)}},
+                      }));
+  }
+}
+
 TEST(HeritagePaths, ABomberWingNeedsASecondAirport) {
   Match m = two_realms(Culture::Usa);
   m.realm_rules[1].research |= bit(TechId::Heritage) | bit(TechId::Logistics);

@@ -310,6 +310,54 @@ TEST_F(Burg, Scripts) {
   }
 }
 
+// A Wanderburg still on its yard is scrapped where a finished one would be
+// destroyed, captured or simply stand: `by` names who ended it, 0 for its own
+// realm's fall.
+TEST(FortressYard, AHullOnItsYardIsScrappedAndNamesWhoEndedIt) {
+  struct Case {
+    const char* what;
+    u32 ready_at;
+    std::function<void(World&, u32 slot)> change;
+    std::optional<u16> scrapped_by;  // none: it still stands
+  };
+  const Case cases[] = {
+      {"another realm takes its yard", 500, [](World& b, u32) { claim_rect(b.m, 2, 75, 40, 75, 40); }, 2},
+      {"its realm falls", 500, [](World& b, u32) { b.m.players[1].alive = false; }, 0},
+      {"leaned on to nothing", 500,
+       [](World& b, u32 slot) {
+         b.hull(slot).health = 10.0;
+         ASSERT_EQ(send_attack(b.m, 2, 1, 9'000.0), std::nullopt);
+       },
+       2},
+      {"captured", 500, [](World& b, u32 slot) { capture_fortress(b.m, slot, 2); }, 2},
+      {"off its yard its ground may change hands", 0, [](World& b, u32) { claim_rect(b.m, 2, 75, 40, 75, 40); },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World b;
+    const u32 slot = b.put(1, 75, 40);
+    b.hull(slot).ready_at = c.ready_at;
+    c.change(b, slot);
+    const u32 tile = at(b.m, 75, 40);
+    // A capture scraps at once; the stage's own scrapping comes in its tick.
+    std::vector<events::FortressScrapped> got = collect<events::FortressScrapped>(b.m);
+    std::vector<events::UnitCaptured> captured = collect<events::UnitCaptured>(b.m);
+    b.run_until(1);
+    for (const auto& e : collect<events::FortressScrapped>(b.m)) got.push_back(e);
+    for (const auto& e : collect<events::UnitCaptured>(b.m)) captured.push_back(e);
+    if (c.scrapped_by) {
+      EXPECT_EQ(got, (std::vector<events::FortressScrapped>{{.owner = 1, .tile = tile, .by = *c.scrapped_by}}));
+      EXPECT_FALSE(b.m.units[slot].alive);
+      EXPECT_TRUE(captured.empty());
+      EXPECT_TRUE(collect<events::UnitDestroyed>(b.m).empty());
+    } else {
+      EXPECT_TRUE(got.empty());
+      EXPECT_TRUE(b.m.units[slot].alive);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- path search
 
 TEST(FortressPath, KeepsToLandAndCutsNoWaterCorner) {

@@ -106,6 +106,50 @@ TEST(TileSearches, TheDiscSplitsByDistanceAndFindsTheLandNearestATarget) {
   EXPECT_FALSE(none) << "no land of the realm in the disc";
 }
 
+// The free land of a realm in a disc: its own land tiles, in the disc's order,
+// without the one a live unit stands on; its sea, another realm's land and a
+// dead unit's tile do not stop or add anything else.
+TEST(TileSearches, TheFreeLandOfADiscLeavesOutWaterOthersAndLiveUnits) {
+  sim::Match m = plains();
+  claim_rect(m, 1, 0, 8, 3, 10);  // row 10 is sea
+  claim_rect(m, 2, 2, 9, 2, 9);
+  sim::testing::put_unit(m, 1, sim::UnitKind::City, at(m, 1, 9), sim::UnitData::Structure{});
+  const u32 gone = sim::testing::put_unit(m, 1, sim::UnitKind::City, at(m, 0, 9), sim::UnitData::Structure{});
+  m.units[gone].alive = false;
+  std::vector<u32> out{7};
+  free_disc_land_of(m, at(m, 1, 9), 1, 1, out);
+  EXPECT_EQ(out, (std::vector<u32>{7, at(m, 1, 8), at(m, 0, 9)})) << "appended to what the list held";
+  std::vector<u32> wider;
+  free_disc_land_of(m, at(m, 1, 9), 2, 1, wider);
+  EXPECT_EQ(wider, (std::vector<u32>{at(m, 0, 8), at(m, 1, 8), at(m, 2, 8), at(m, 0, 9), at(m, 3, 9)}));
+}
+
+// A landing shore: a tile beside the ocean of a realm that is neither Nobody,
+// the realm, a tribe nor a neighbour of the realm by land; the first of equals.
+TEST(TileSearches, TheLandingShoreIsTheNearestCoastOfAFarRealm) {
+  sim::Match m = plains(20, 12, 5);
+  claim_rect(m, 1, 0, 0, 3, 9);
+  claim_rect(m, 2, 4, 0, 6, 9);  // a neighbour by land
+  claim_rect(m, 3, 8, 0, 10, 9);
+  m.players[3].kind = sim::RealmKind::Tribe;
+  claim_rect(m, 4, 12, 5, 14, 9);
+  const TileRange all = TileRange::whole(m);
+  struct Case {
+    const char* what;
+    f32 x, y;
+    std::optional<std::pair<u64, u32>> want;
+  };
+  const Case cases[] = {
+      {"past the neighbour's, the tribe's and the free shore", 5.0f, 9.0f, std::pair{u64{49}, at(m, 12, 9)}},
+      {"inland tiles are no shore", 13.0f, 0.0f, std::pair{u64{81}, at(m, 13, 9)}},
+      {"equal keys: the first", 13.5f, 9.0f, std::pair{u64{0}, at(m, 13, 9)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nearest_landing_shore(m, all, 1, c.x, c.y), c.want) << c.what;
+  EXPECT_EQ(nearest_landing_shore(m, all, 4, 13.0f, 9.0f), std::pair(u64{49}, at(m, 6, 9)))
+      << "the realm's own shore is passed over";
+  EXPECT_FALSE(nearest_landing_shore(m, TileRange{0, 1, 20}, 1, 0.0f, 0.0f)) << "no shore in the range";
+}
+
 TEST(TileSearches, TheRingSearchKeepsTheLeastDistanceAndTheFirstTileNearestEighteen) {
   sim::Match m = sim::testing::war_match(sim::testing::open_map(60, 3), 2);
   claim_rect(m, 1, 0, 0, 59, 0);
