@@ -1,6 +1,6 @@
 // The pure parts of the player's orders: the tile under a ground point, the
 // share around a Ctrl or Alt click, the pushes X calls off, the attack G answers
-// and the key sheet.
+// (and G's command on a window record without a screen) and the key sheet.
 #include "wq_app/window/map_orders.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include <optional>
 #include <set>
 
+#include "wq_app/window/app.h"
 #include "wq_app/window/match_keys.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
@@ -20,6 +22,7 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/navy_fixtures.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -203,6 +206,65 @@ TEST_F(Pushes, AnAnswerSetsTheShareAttacksBesideTheBorderAndPutsTheShareBack) {
   EXPECT_FALSE(expand_orders(m_, 1, 2, 0.5, 0.2f)) << "under 1 troop";
   sim::testing::claim_rect(m_, 0, 59, 0, 60, 9);
   EXPECT_FALSE(expand_orders(m_, 1, 2, 100, 0.2f)) << "no shared border";
+}
+
+// G in the window: while the match is paused or waits for its start it only
+// says so; else, with the pointer off the map, it answers the incoming attack
+// with the most troops (the share set for its troops, the attack, the share put
+// back). Attacks under 1 troop and the realm's own pushes are never answered.
+TEST_F(Pushes, GInTheWindowAnswersTheLargestIncomingAttackUnlessTheMatchHolds) {
+  m_.players[1].troops = 1000;
+  attack(1, 2, 1, 0, 0.5, 10);
+  attack(2, 2, 1, 0, 50, 20);
+  attack(3, 2, 1, 0, 150, 30);
+  attack(4, 1, 2, 0, 900, 40);
+  WindowState w;
+  w.session = std::make_unique<MatchSession>(std::move(m_), view::View{}, 1);
+  MatchSession& s = *w.session;
+  s.controls.attack_share = 0.2f;
+  struct Held {
+    const char* what;
+    bool paused, gate;
+    std::string_view notice;
+  };
+  const Held held[] = {
+      {"paused", true, false, PAUSED_NOTICE},
+      {"waiting for the start", false, true, WAIT_NOTICE},
+      {"paused while waiting", true, true, PAUSED_NOTICE},
+  };
+  for (const Held& c : held) {
+    w.paused = c.paused;
+    s.match.gate = c.gate ? std::optional(sim::GateState{}) : std::nullopt;
+    w.hud.refusal_caption.reset();
+    retaliate_nearest(w);
+    EXPECT_TRUE(s.pending.empty()) << c.what;
+    ASSERT_TRUE(w.hud.refusal_caption) << c.what;
+    EXPECT_EQ(w.hud.refusal_caption->text, c.notice) << c.what;
+  }
+  w.paused = false;
+  s.match.gate.reset();
+  w.hud.refusal_caption.reset();
+  retaliate_nearest(w);
+  EXPECT_FALSE(w.hud.refusal_caption);
+  ASSERT_EQ(s.pending.size(), 3u);
+  for (const sim::Intent& i : s.pending) EXPECT_EQ(i.player, 1);
+  const auto* set = std::get_if<act::SetAttackRatio>(&s.pending[0].action.value);
+  const auto* push = std::get_if<act::Attack>(&s.pending[1].action.value);
+  const auto* back = std::get_if<act::SetAttackRatio>(&s.pending[2].action.value);
+  ASSERT_TRUE(set && push && back);
+  EXPECT_NEAR(set->ratio, 0.15, 1e-9) << "150 of the realm's 1000 troops";
+  EXPECT_EQ(s.match.tile_owner[push->tile], 2) << "at the attacker's land";
+  EXPECT_NEAR(back->ratio, 0.2, 1e-6);
+
+  // Only the attack under 1 troop is left: nothing; nor without a local realm.
+  s.pending.clear();
+  std::erase_if(s.match.attacks, [](const sim::AttackState& a) { return a.id == 2 || a.id == 3; });
+  retaliate_nearest(w);
+  EXPECT_TRUE(s.pending.empty());
+  s.match.attacks[0].troops = 150;
+  s.local_realm.reset();
+  retaliate_nearest(w);
+  EXPECT_TRUE(s.pending.empty());
 }
 
 TEST(KeySheet, EveryKeyHasOneRowAndItsCommand) {

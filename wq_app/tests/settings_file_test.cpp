@@ -106,6 +106,34 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_EQ(log.text().find(said, log.text().find(said) + 1), std::string::npos) << log.text();
 }
 
+// The backdrop goes in as its lower-case word beside the file's other keys and
+// reads back as the same mode; a failed write gives the key writer's own error.
+TEST_F(SettingsFile, TheBackdropIsWrittenAsItsWordBesideTheOtherKeys) {
+  ASSERT_TRUE(save_quick_attack(path(), true));
+  struct Case {
+    game::BackdropMode mode;
+    std::string_view word;
+  };
+  const Case cases[] = {{game::BackdropMode::Live, "live"},
+                        {game::BackdropMode::Calm, "calm"},
+                        {game::BackdropMode::Still, "still"},
+                        {game::BackdropMode::Off, "off"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(write_backdrop_setting(path(), c.mode)) << c.word;
+    EXPECT_EQ(text(), fmt::format("{{\n  \"backdrop\": \"{}\",\n  \"quick_attack\": true\n}}\n", c.word));
+    EXPECT_EQ(read_backdrop_setting(path()), c.mode) << c.word;
+  }
+  fs::remove(path());
+  fs::create_directories(path() / "kept");
+  const Result<void> r = write_backdrop_setting(path(), game::BackdropMode::Calm);
+  ASSERT_FALSE(r);
+  json::Value keys = json::Value::object();
+  keys.set("backdrop", json::Value(std::string("calm")));
+  const Result<void> direct = write_settings_keys(path(), keys);
+  ASSERT_FALSE(direct);
+  EXPECT_EQ(r.error().chained(), direct.error().chained());
+}
+
 // The groups are read from files of at most 4096 bytes, the single keys from
 // files of at most 65536, and a write keeps what can be read.
 TEST_F(SettingsFile, AFileOverTheGroupLimitKeepsItsSingleKeys) {

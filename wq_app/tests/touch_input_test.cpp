@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <variant>
@@ -608,6 +609,47 @@ TEST_F(TouchTapsInTheWindow, ATwoFingerTapZoomsOutAroundItsMidpoint) {
   w().hud.click_prompt.reset();
 }
 
+// A double tap on the map whose first tap took nothing eases the camera in to
+// half the distance it is at or easing towards, no nearer than 8, towards the
+// tapped point, and says so; it sends no order. After a first tap that took the
+// map it is a tap on the world.
+TEST_F(TouchTapsInTheWindow, ADoubleTapZoomsInToHalfTheDistanceTowardsThePoint) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
+  ASSERT_TRUE(at);
+  struct Case {
+    const char* what;
+    f32 distance;
+    std::optional<f32> easing;
+    f32 zoom;
+  };
+  const Case cases[] = {
+      {"half the distance", 60, std::nullopt, 30},
+      {"half the distance it eases to", 60, 400, 200},
+      {"no nearer than 8", 10, std::nullopt, 8},
+  };
+  for (const Case& c : cases) {
+    w().camera.distance = c.distance;
+    w().camera_motion.zoom_target = c.easing;
+    w().camera_motion.zoom_anchor.reset();
+    w().touch_taps.handled = false;
+    const usize pending = w().session->pending.size();
+    log_.clear();
+    handle_map_tap(w(), *at, true);
+    EXPECT_EQ(w().camera_motion.zoom_target, c.zoom) << c.what;
+    EXPECT_EQ(w().camera_motion.zoom_anchor, at) << c.what;
+    EXPECT_EQ(w().session->pending.size(), pending) << c.what << ": no order";
+    EXPECT_NE(log_.text().find(fmt::format("touch: zoom in to {:.0f}", c.zoom)), std::string::npos) << c.what;
+  }
+  w().camera_motion.zoom_target.reset();
+  w().touch_taps.handled = true;
+  log_.clear();
+  handle_map_tap(w(), *at, true);
+  EXPECT_FALSE(w().camera_motion.zoom_target) << "a tap on the world";
+  EXPECT_EQ(log_.text().find("touch: zoom in"), std::string::npos);
+}
+
 // A finger dragged over the map pans the camera, and the pan takes the camera
 // from a zoom easing on and from a glide under way.
 TEST_F(TouchTapsInTheWindow, ADragPansAndStopsTheZoomAndTheGlide) {
@@ -916,6 +958,154 @@ TEST_F(TouchTapsInTheWindow, TheScriptFindersTargets) {
       const f32 dy = static_cast<f32>(m.map->y_of(*busy)) - static_cast<f32>(m.map->y_of(m.units[i].tile));
       EXPECT_GT(dx * dx + dy * dy, 25.0f);
     }
+}
+
+// The finders on ground laid out for them: the seat holds one tile amid free
+// land. With no candidate in the central box nothing is found on screen, and
+// the border's fallback brings the camera over the neighbour nearest the label
+// point (of equal keys, truncated to whole tiles, the earlier neighbour); the
+// open land's run needs the neighbour and six more free tiles in a line, else
+// the neighbour itself is the open land; the spawn point takes every fifth tile
+// of free land in a narrower box, with or without a seat.
+TEST_F(TouchTapsInTheWindow, TheScriptFindersOnALaidOutBorder) {
+  MatchSession& s = *w().session;
+  sim::Match& m = s.match;
+  const sim::TileMap& map = *m.map;
+  const u16 me = *s.local_realm;
+  const u16 other = me == 1 ? 2 : 1;
+  ASSERT_LT(other, m.players.size());
+  // A tile amid 17 by 17 tiles of land.
+  std::optional<u32> home;
+  for (u32 z = 8; z + 8 < map.height && !home; ++z)
+    for (u32 x = 8; x + 8 < map.width && !home; ++x) {
+      bool land = true;
+      for (u32 dz = 0; dz < 17 && land; ++dz)
+        for (u32 dx = 0; dx < 17 && land; ++dx) land = map.is_land((z + dz - 8) * map.width + x + dx - 8);
+      if (land) home = z * map.width + x;
+    }
+  ASSERT_TRUE(home);
+  const u32 t = *home, wd = map.width;
+  const u32 left = t - 1, right = t + 1, up = t - wd, down = t + wd;
+  const std::vector<u16> owners = m.tile_owner;
+  const std::vector<view::RealmCentroid> centroids = s.view.realm_centroids;
+  for (u16& o : m.tile_owner)
+    if (o == me) o = 0;
+  const u32 corner = t - 8 * wd - 8;
+  for (u32 dz = 0; dz < 17; ++dz)
+    for (u32 dx = 0; dx < 17; ++dx) m.tile_owner[corner + dz * wd + dx] = 0;
+  m.tile_owner[t] = me;
+  const auto set_label = [&](f32 x, f32 z) {
+    std::erase_if(s.view.realm_centroids, [&](const view::RealmCentroid& r) { return r.realm == me; });
+    s.view.realm_centroids.push_back({x, me, z});
+  };
+  const f32 tx = static_cast<f32>(map.x_of(t)), tz = static_cast<f32>(map.y_of(t));
+
+  const TouchScreen screen{.width = 960, .height = 540};
+  const auto at = [&](const render::Camera& c, u32 tile) { return tile_centre_point(s, c, 960, 540, tile); };
+  const auto in_box = [](ui::Pos2 p, f32 x0, f32 x1, f32 y0, f32 y1) {
+    return p.x >= x0 * 960 && p.x <= x1 * 960 && p.y >= y0 * 540 && p.y <= y1 * 540;
+  };
+  render::Camera cam = w().camera;
+  cam.distance = 60;
+  // The camera moved along the ground from over `tile` until `fits` holds.
+  const auto shifted = [&](u32 tile, const std::function<bool(const render::Camera&)>& fits) {
+    const f32 cx = static_cast<f32>(map.x_of(tile)) + 0.5f, cz = static_cast<f32>(map.y_of(tile)) + 0.5f;
+    for (f32 d = 0.25f; d < 80; d += 0.25f)
+      for (const auto& [ax, az] : std::initializer_list<std::pair<f32, f32>>{{d, 0}, {-d, 0}, {0, d}, {0, -d}}) {
+        render::Camera c = cam;
+        c.target = view::ground_height_at(s.view, cx + ax, cz + az);
+        if (fits(c)) return std::optional(c);
+      }
+    return std::optional<render::Camera>{};
+  };
+
+  // The border: the neighbour under the middle of the screen is found there.
+  carry_camera_over(s, cam, 960, 540, right);
+  EXPECT_EQ(find_border_target(s, cam, screen), at(cam, right));
+  // All four neighbours on screen, none in the central box.
+  const std::optional<render::Camera> aside = shifted(t, [&](const render::Camera& c) {
+    for (const u32 n : {left, right, up, down}) {
+      const std::optional<ui::Pos2> p = at(c, n);
+      if (!p || !in_box(*p, 0, 1, 0, 1) || in_box(*p, 0.2f, 0.8f, 0.25f, 0.75f)) return false;
+    }
+    return true;
+  });
+  ASSERT_TRUE(aside);
+  EXPECT_FALSE(find_border_target(s, *aside, screen));
+  struct Label {
+    const char* what;
+    f32 dx, dz;
+    u32 tile;
+  };
+  const Label labels[] = {
+      {"the neighbour at the label", 0, -1, up},
+      {"all four one tile away: the first, the left", 0, 0, left},
+      {"keys of 0.61 and 0.41 tie at 0: the right before the one below", 0.5f, 0.6f, right},
+      {"three tiles below", 0, 3, down},
+  };
+  for (const Label& c : labels) {
+    set_label(tx + c.dx, tz + c.dz);
+    render::Camera moved = *aside;
+    const std::optional<ui::Pos2> p = border_target(s, moved, screen);
+    ASSERT_TRUE(p) << c.what;
+    EXPECT_FLOAT_EQ(moved.target.x, static_cast<f32>(map.x_of(c.tile)) + 0.5f) << c.what;
+    EXPECT_FLOAT_EQ(moved.target.z, static_cast<f32>(map.y_of(c.tile)) + 0.5f) << c.what;
+    EXPECT_NEAR(p->x, 480, 1) << c.what;
+    EXPECT_NEAR(p->y, 270, 1) << c.what;
+  }
+  // Without a label point (no centre of land, no start) the camera stays.
+  std::erase_if(s.view.realm_centroids, [&](const view::RealmCentroid& r) { return r.realm == me; });
+  const std::optional<u32> start = std::exchange(m.players[me].start, std::nullopt);
+  render::Camera kept = *aside;
+  EXPECT_FALSE(border_target(s, kept, screen));
+  EXPECT_EQ(kept.target, aside->target);
+  m.players[me].start = start;
+
+  // Open land: seven free tiles leave the seat's tile each way; three of the
+  // lines end at another realm's tile, so the right one's far end is found.
+  for (const u32 end : {t - 7, t - 7 * wd, t + 7 * wd}) m.tile_owner[end] = other;
+  carry_camera_over(s, cam, 960, 540, t + 7);
+  EXPECT_EQ(find_open_land_run(s, cam, screen), at(cam, t + 7));
+  EXPECT_EQ(app::open_land(s, cam, screen), at(cam, t + 7));
+  // The neighbour and five more: no run; the neighbour itself is open land.
+  m.tile_owner[t + 7] = other;
+  EXPECT_FALSE(find_open_land_run(s, cam, screen));
+  EXPECT_EQ(find_open_land_near(s, cam, screen), at(cam, right));
+  EXPECT_EQ(app::open_land(s, cam, screen), at(cam, right));
+  // None on screen in the box: the free neighbour nearest the label, brought over.
+  set_label(tx, tz - 1);
+  render::Camera moved = *aside;
+  ASSERT_TRUE(app::open_land(s, moved, screen));
+  EXPECT_FLOAT_EQ(moved.target.x, tx + 0.5f);
+  EXPECT_FLOAT_EQ(moved.target.z, tz - 0.5f);
+  s.local_realm = 0;
+  EXPECT_FALSE(find_open_land_run(s, cam, screen)) << "realm 0 finds no open land";
+  EXPECT_FALSE(find_open_land_near(s, cam, screen));
+  s.local_realm = me;
+
+  // The spawn point: only one tile of every fifth is left free land.
+  u32 c = t + 2;
+  while (c % 5 != 0) ++c;
+  for (u32 i = 0; i < map.tile_count(); i += 5)
+    if (i != c && map.is_land(i) && m.tile_owner[i] == 0) m.tile_owner[i] = other;
+  carry_camera_over(s, cam, 960, 540, c);
+  EXPECT_EQ(find_spawn_point(s, cam, screen), at(cam, c));
+  s.local_realm.reset();
+  EXPECT_EQ(find_spawn_point(s, cam, screen), at(cam, c)) << "no seat needed";
+  s.local_realm = me;
+  // Inside the central box but outside the middle 40 per cent: not a spawn point.
+  const std::optional<render::Camera> edge = shifted(c, [&](const render::Camera& k) {
+    const std::optional<ui::Pos2> p = at(k, c);
+    return p && in_box(*p, 0.2f, 0.8f, 0.3f, 0.7f) && !in_box(*p, 0.3f, 0.7f, 0.3f, 0.7f);
+  });
+  ASSERT_TRUE(edge);
+  EXPECT_FALSE(find_spawn_point(s, *edge, screen));
+  // Taken, it leaves only free tiles between the fifths on screen: none.
+  m.tile_owner[c] = other;
+  EXPECT_FALSE(find_spawn_point(s, cam, screen));
+
+  m.tile_owner = owners;
+  s.view.realm_centroids = centroids;
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ TEST_F(WindowSettings, TheFirstFrameSavesTheGroupsThenOnlyWhatChanged) {
   w().quick_attack = true;
   steps(2);
   EXPECT_EQ(read_text(settings()), "{\n  \"quick_attack\": true\n}\n");
+  // So is the menu backdrop chosen in the settings, as its word, once no
+  // command line holds it (the fixture's --backdrop off does).
+  ASSERT_TRUE(w().saved_settings.hold_backdrop);
+  w().saved_settings.hold_backdrop = false;
+  w().hud.backdrop = game::BackdropMode::Calm;
+  steps(2);
+  EXPECT_EQ(w().backdrop.mode, game::BackdropMode::Calm);
+  EXPECT_EQ(read_text(settings()), "{\n  \"backdrop\": \"calm\",\n  \"quick_attack\": true\n}\n");
   // Full screen is saved as switched.
   set_full_screen(w(), false);
   steps(1);
@@ -79,11 +87,12 @@ TEST_F(WindowSettings, TheCulturesSwitchesGoToTheLobbysFile) {
 }
 
 TEST_F(WindowSettings, GroupsSetByTheCommandLineAreNeverWritten) {
-  open({"--render-scale", "0.7", "--mute", "--ui-size", "large"});
+  open({"--render-scale", "0.7", "--mute", "--ui-size", "large", "--backdrop", "off"});
   steps(2);
   EXPECT_FALSE(fs::exists(settings()));
   EXPECT_TRUE(w().saved_settings.ui_size_changed) << "a size chosen for the run";
   w().layout.ui_size = game::UiSize::Small;
+  w().hud.backdrop = game::BackdropMode::Calm;
   w().quick_attack = true;
   steps(1);
   EXPECT_EQ(read_text(settings()), "{\n  \"quick_attack\": true\n}\n");
