@@ -116,6 +116,8 @@ TEST_F(StatusLinePainted, AMessageEndsAtTheRightEdge) {
   EXPECT_EQ(shadow.galley->text(), text.galley->text());
   EXPECT_FLOAT_EQ(shadow.pos.x, text.pos.x + 1);
   EXPECT_FLOAT_EQ(shadow.pos.y, text.pos.y + 1);
+  for (const ui::LayoutSection& run : shadow.galley->job->sections)
+    EXPECT_EQ(run.format.color, ui::Color32::from_rgba_unmultiplied(18, 20, 28, 216)) << "dark, at 0.85 of the fade";
 
   // Fading in at 0.2 s: the runs at half strength, still ending at the edge.
   StatusMessage young = message;
