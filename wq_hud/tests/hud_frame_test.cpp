@@ -23,6 +23,8 @@
 #include "wq_view/fronts/layer.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/toggles.h"
 
 namespace wq::hud {
@@ -453,6 +455,58 @@ TEST(HudCorners, ReadoutLinesLeftOfTheClock) {
     hud.fps = 57.6f;
     hud.catching_up = c.lag;
     EXPECT_EQ(readout_lines(hud), c.want) << c.lag;
+  }
+}
+
+// The campaign's objectives stand under the clock, 6 below it, their body as
+// wide as the top-right stack less the window margins; the stack grows to hold
+// them. A run without objectives has no box and leaves the stack to the clock.
+TEST(HudCorners, CampaignObjectivesUnderTheClock) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  const HudInput in{.match = &m, .local_realm = u16{1}};
+  struct Case {
+    const char* what;
+    std::vector<CampaignObjective> goals;
+  };
+  const Case cases[] = {
+      {"no objectives", {}},
+      {"two objectives",
+       {{.text = "Take Zug", .done = 3, .goal = 2, .flags = 1}, {.text = "Hold the pass", .detail = "Until the bell"}}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1600, 900}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = fresh();
+    hud.campaign_run = CampaignRun{.objectives = c.goals};
+    ui::PanelRects rects;
+    for (int i = 0; i < 3; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        run_hud(ctx, hud, in);
+        rects = ui::anchor_rects(ctx);
+      });
+    const std::optional<ui::Rect> clock = ui::find_named_rect(rects, "clock");
+    ASSERT_TRUE(clock) << c.what;
+    const std::optional<ui::Rect> box = ui::find_named_rect(rects, "campaign_objectives");
+    if (c.goals.empty()) {
+      EXPECT_FALSE(box) << c.what;
+      EXPECT_EQ(hud.top_right_stack, *clock) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(box) << c.what;
+    EXPECT_FLOAT_EQ(box->min.y, clock->max.y + 6) << c.what;
+    EXPECT_FLOAT_EQ(box->max.x, clock->max.x) << c.what;
+    // Its body: the stack less the style's window margin on both sides; the
+    // HUD panel's frame adds its 12 on both sides around it.
+    const f32 margin = h.ctx().style().spacing.window_margin.left;
+    EXPECT_FLOAT_EQ(box->width(), clock->width() - 2 * margin + 2 * 12) << c.what;
+    EXPECT_EQ(hud.top_right_stack, clock->union_with(*box)) << c.what;
+    bool named = false;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      named = named || (w.info.typ == ui::WidgetType::Label && w.info.label.find("Take Zug") != std::string::npos &&
+                        box->contains(w.rect.center()));
+    EXPECT_TRUE(named) << c.what;
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, "Hold the pass")) << c.what;
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, "Until the bell")) << c.what << ": the second text";
   }
 }
 

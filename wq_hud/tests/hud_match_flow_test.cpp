@@ -409,6 +409,14 @@ TEST_F(MatchFlow, TheEndCardNamesTheResult) {
          m.end_reason = 5;
        },
        {"Game over", "WHITEOUT · Zug was the last realm standing"}},
+      {"the outsiders' end: the land fell, the last realm to fall held out longest",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.settings.mode = sim::Mode::Neighbours;
+         m.winner = u16{3};
+         m.end_reason = 7;
+         m.fallen_realms = {{.tick = 50, .tiles = 4, .realm = 1}, {.tick = 90, .tiles = 2, .realm = 2}};
+       },
+       {"Game over", "OUTSIDE THREAT \u00b7 drawn fell \u00b7 Zug held out longest"}},
       {"surrendered while the match goes on",
        [](sim::Match& m, std::optional<u16>&) {
          m.players[1].seated = false;

@@ -193,24 +193,30 @@ TEST(RealmCardRows, MoodThreatAndPosture) {
   struct Threat {
     BotPlan plan;
     std::string_view heading, hover, line;
+    ui::Color32 colour;  // the heading's and the line's
   };
+  const ui::Color32 dim = ui::Color32::from_rgb(132, 142, 166), red = ui::Color32::from_rgb(255, 92, 92);
   const Threat threats[] = {
-      {{.decide_ticks = 70, .lures = 0, .threat = 0}, "THREAT: LOW", NO_LURES, "mustering \u00b7 decides 7s"},
-      {{.decide_ticks = 12, .grudge = true, .threat = 3}, "THREAT: WAR", NO_LURES, "grudge \u00b7 decides 2s"},
+      {{.decide_ticks = 70, .lures = 0, .threat = 0}, "THREAT: LOW", NO_LURES, "mustering \u00b7 decides 7s", dim},
+      {{.decide_ticks = 12, .grudge = true, .threat = 3}, "THREAT: WAR", NO_LURES, "grudge \u00b7 decides 2s", red},
       {{.decide_ticks = 60, .busy = true, .first_choice = true, .lures = 5, .threat = 2},
        "THREAT: HIGH",
        "its Wanderburg's ring is on your land \u00b7 its Wanderburg's gun reaches yours",
-       "first choice \u00b7 decides 6s"},
+       "first choice \u00b7 decides 6s",
+       red},
       {{.decide_ticks = 1, .no_appetite = true, .lures = 3, .threat = 1},
        "THREAT: MEDIUM",
        "its Wanderburg's ring is on your land and yours is under 50%",
-       "no appetite \u00b7 decides 1s"},
+       "no appetite \u00b7 decides 1s",
+       ui::Color32::from_rgb(190, 255, 90)},
   };
   for (const Threat& c : threats) {
     const auto [heading, line] = bot_threat_texts(c.plan);
     EXPECT_EQ(heading.text, c.heading);
     EXPECT_EQ(heading.hover, c.hover) << c.heading;
     EXPECT_EQ(line.text, c.line);
+    EXPECT_EQ(heading.colour, c.colour) << c.heading;
+    EXPECT_EQ(line.colour, c.colour) << c.heading;
   }
 
   const auto [heading, line] = war_risk_texts({.army_ratio = 1.26, .other_wars = 0, .level = 2});
@@ -740,6 +746,7 @@ TEST_F(Diplomacy, TheCardOfEveryViewer) {
     u16 other;
     std::vector<std::string_view> shown;
     std::vector<std::string_view> absent;
+    BotPlan plan{.grace_ticks = 100, .realm = 2};
   };
   const Case cases[] = {
       {"a spectator", std::nullopt, 2, {"Zug", "Nation", "Allied with Uri"}, {"WARY +0", "POSTURE: HIGH", "Embargo"}},
@@ -749,13 +756,20 @@ TEST_F(Diplomacy, TheCardOfEveryViewer) {
        2,
        {"Zug", "NEUTRAL", "WARY +0", "THREAT: NONE", "start grace 0:10", "POSTURE: HIGH", "1.3x your army", "Embargo"},
        {"TRAITOR"}},
+      // Out of its start grace the bot shows its threat and when it decides.
+      {"a living viewer of a bot past its grace",
+       1,
+       2,
+       {"THREAT: HIGH", "busy \u00b7 decides 5s", "POSTURE: HIGH"},
+       {"THREAT: NONE", "start grace 0:00"},
+       {.decide_ticks = 41, .grace_ticks = 0, .busy = true, .threat = 2, .realm = 2}},
   };
   for (const Case& c : cases) {
     m_ = quiet_match();
     m_.players[2].kind = sim::RealmKind::Nation;
     ally_until(m_, 2, 3, 0, 12'000);
     hud_ = new_hud({}, {}, false);
-    hud_.bot_plans.push_back({.grace_ticks = 100, .realm = 2});
+    hud_.bot_plans.push_back(c.plan);
     hud_.war_risks.push_back({.army_ratio = 1.26, .level = 2, .realm = 2});
     viewer_ = c.viewer;
     other_ = c.other;

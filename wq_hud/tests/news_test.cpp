@@ -1,7 +1,8 @@
 // The release notes on the front end: the read marker and the presentation
 // once per build, the fetch's message taken in by the upkeep, the Updates
 // button with its dot and its area, the sheet's states in the widget log, the
-// confetti, and the automatic opening on the quiet title page only.
+// older releases' sections, the confetti, and the automatic opening on the
+// quiet title page only.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -279,6 +280,71 @@ TEST(UpdatesSheet, TheSampleNotesReadAndCelebrate) {
   EXPECT_TRUE(s.sheet_open);
   EXPECT_TRUE(s.celebrate);
   EXPECT_EQ(s.confetti_offset, 0.65);
+}
+
+// An older release is a closed section under the current one; opened, it shows
+// the release's title and then its changes in their order, and closes again.
+TEST(UpdatesSheet, AnOlderReleaseOpensToItsTitleAndChanges) {
+  MenuHarness m({1600, 900});
+  m.hud_.release_notes.entries =
+      std::vector{note("1.0.14"), platform::Entry{"r13", "1.0.13", "2026-09-02", "Older title", {"Older fix.", "Older tweak."}}};
+  m.hud_.release_notes.sheet_open = true;
+  m.frames(3);
+  const std::string header = "1.0.13 \u00b7 2026-09-02";
+  const auto toggle = [&] {
+    const ui::WidgetReport* w = m.widget(WidgetType::CollapsingHeader, header);
+    ASSERT_TRUE(w);
+    const ui::Pos2 at = w->rect.center();
+    m.h_.move(at);
+    m.frames();
+    m.h_.press(at);
+    m.frames();
+    m.h_.release(at);
+    m.frames(2);
+  };
+  EXPECT_FALSE(m.shows("Older title")) << "closed at first";
+  toggle();
+  const std::vector<std::string> texts = m.texts();
+  const auto title = std::ranges::find(texts, "Older title");
+  ASSERT_NE(title, texts.end());
+  EXPECT_EQ(std::vector<std::string>(title, std::min(title + 3, texts.end())),
+            (std::vector<std::string>{"Older title", "\u2022 Older fix.", "\u2022 Older tweak."}));
+  toggle();
+  EXPECT_FALSE(m.shows("Older title")) << "closed again";
+}
+
+// The older release's title and changes: body text at 13 on the desktop, 15 x
+// the scale in the touch layout, all bright.
+TEST(UpdatesSheet, AnOlderReleasesTextsByLayout) {
+  struct Case {
+    const char* what;
+    bool touch;
+    f32 s, size;
+  };
+  const Case cases[] = {{"desktop", false, 1.5f, 13}, {"touch at 1.5", true, 1.5f, 22.5f}};
+  const platform::Entry entry{"r13", "1.0.13", "2026-09-02", "Older title", {"Older fix."}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1000, 700}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::vector<ui::TextShape> texts;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("older_release")};
+        ui::Ui body(ctx, layer, layer.id, ui::Rect{{0, 0}, {600, 700}});
+        older_release_body(body, entry, c.touch, c.s);
+        texts.clear();
+        for (const ui::ClippedShape& shape : ctx.graphics().list(layer))
+          if (const auto* t = std::get_if<ui::TextShape>(&shape.shape)) texts.push_back(*t);
+      });
+    ASSERT_EQ(texts.size(), 2u) << c.what;
+    EXPECT_EQ(texts[0].galley->text(), "Older title") << c.what;
+    EXPECT_EQ(texts[1].galley->text(), "\u2022 Older fix.") << c.what;
+    EXPECT_LT(texts[0].pos.y, texts[1].pos.y) << c.what;
+    for (const ui::TextShape& t : texts) {
+      EXPECT_FLOAT_EQ(t.galley->job->sections[0].format.font_id.size, c.size) << c.what;
+      EXPECT_EQ(t.galley->job->sections[0].format.color, ui::Color32::from_rgb(242, 244, 248)) << c.what;
+    }
+  }
 }
 
 }  // namespace

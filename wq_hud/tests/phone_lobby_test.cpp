@@ -553,6 +553,24 @@ TEST(PhoneLobbyRules, TheAdvancedLabelNamesATypedServer) {
   for (const auto& c : cases) EXPECT_EQ(advanced_label(c.server, c.open), c.label) << c.server;
 }
 
+// The server card's button: its label alone (no second line), at least 96
+// wide at any scale, and its tap handed back to the page.
+TEST(PhoneLobbyRules, TheServerButtonHandsItsTapToThePage) {
+  for (const f32 s : {0.5f, 1.0f, 2.0f}) {
+    ui::testing::Harness h{{800, 600}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    int taps = 0;
+    const auto body = [&](ui::Ui& ui) { taps += server_button(ui, s).clicked() ? 1 : 0; };
+    h.settle(body);
+    const ui::WidgetReport* button = h.report(WidgetType::Button, "Use the Velmora server");
+    ASSERT_TRUE(button) << s;
+    EXPECT_GE(button->rect.width(), 96) << s;
+    EXPECT_EQ(taps, 0) << s;
+    h.click(button->rect.center(), body);
+    EXPECT_EQ(taps, 1) << s;
+  }
+}
+
 // ---- the pages
 
 TEST(PhoneLobbyPages, TheNamePageShowsItsCardsAndTheAdvancedPart) {

@@ -68,6 +68,46 @@ TEST(UpdateRows, CheckNowStartsNoSecondCheckAndMatchesWaitForTheAnswer) {
   EXPECT_FALSE(h.report(WidgetType::Button, "Download"));
 }
 
+// On a touch screen "Check now" is a button of its own at least 120 x the
+// scale wide. While a check runs it is shown disabled, and only it: the switch
+// beside it stays enabled. A tap with no check running starts one.
+TEST(UpdateRows, TheTouchCheckNow) {
+  using namespace platform::update_status;
+  struct Case {
+    const char* what;
+    platform::UpdateStatus status;
+    bool enabled;
+  };
+  const Case cases[] = {{"not checked", NotChecked{}, true}, {"checking", Checking{}, false}};
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, true);
+    hud.layout_class = 1;
+    hud.touch_scale = 1.0f;  // the settings rows at 1.2
+    // Nothing listens on this port: a started check fails at once.
+    hud.update_section.checker = platform::new_update_checker(std::string("http://127.0.0.1:9/version.json"));
+    platform::store_update_status(*hud.update_section.checker.status, c.status);
+    hud.update_section.checks_on = true;
+    ui::testing::Harness h({1600, 900});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    const auto body = [&](ui::Ui& ui) { update_check_row(ui, hud, settings_row_layout(hud, 900, 1200)); };
+    h.settle(body);
+    const ui::WidgetReport* button = h.report(WidgetType::Button, "Check now");
+    ASSERT_TRUE(button) << c.what;
+    EXPECT_EQ(button->info.enabled, c.enabled) << c.what;
+    EXPECT_GE(button->rect.width(), 120 * 1.2f) << c.what;
+    bool switch_enabled = false;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.label == "Check for updates" && w.info.typ != WidgetType::Label) switch_enabled = w.info.enabled;
+    EXPECT_TRUE(switch_enabled) << c.what;
+    h.click(button->rect.center(), body);
+    const platform::UpdateStatus after = platform::shared_status_snapshot(hud.update_section.checker);
+    if (c.enabled)
+      EXPECT_FALSE(std::holds_alternative<NotChecked>(after)) << c.what << ": the tap starts a check";
+    else
+      EXPECT_EQ(after, platform::UpdateStatus(Checking{})) << c.what;
+  }
+}
+
 TEST(UpdateRows, ATypedAddressBecomesTheCheckersUnlessTheCommandLineGaveOne) {
   Hud hud = new_hud({}, {}, true);
   hud.update_section.checks_on = false;

@@ -135,10 +135,13 @@ void phone_name_panel(ui::Ui& ui, f32 s, LobbyUiState& net) {
   field_note(ui, NAME_NOTE, s);
 }
 
-// "Use the Velmora server": the page puts the game's own server back on a click.
+}  // namespace
+
 ui::Response server_button(ui::Ui& ui, f32 s) {
   return ui::lit_button(ui, {.scale = s, .label = "Use the Velmora server", .size = ui::button_size::MinWidth{96, 48 * s}});
 }
+
+namespace {
 
 void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   static constexpr FieldButton PASTE[] = {{"Paste", 0}};

@@ -128,6 +128,9 @@ void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed);
 void phone_error_box(ui::Ui& ui, std::string_view text, f32 s);
 // An error sentence of the phone pages: wrapped, red, in the body font at 15 x `s`.
 void phone_form_error_text(ui::Ui& ui, std::string_view text, f32 s);
+// "Use the Velmora server" on the server card, at least 96 wide: the page puts
+// the game's own server back on a tap.
+ui::Response server_button(ui::Ui& ui, f32 s);
 // The Advanced row; true in the frame it is tapped.
 bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open);
 // The name page's body: the line, the error box, the name card, the Advanced
