@@ -149,7 +149,12 @@ TEST(NetcapE2E, TheOnlinePagesCaptureShootsItsWayThroughAMatch) {
   EXPECT_EQ(closed.exit_code, 3) << closed.out << closed.err;
   EXPECT_THAT(closed.out, HasSubstr("netcap: error: the Multiplayer page says: "));
   EXPECT_THAT(closed.out, HasSubstr("netcap: wrote c_error.png\n"));
-  r->set_next_faults({});
+
+  // The script plays its own seat on set ticks of play, once per pass of the
+  // capture: a capture that runs behind its turns catches up several ticks a
+  // pass and passes those ticks by. The match's turns come at a pace a slow
+  // build keeps up with.
+  r = fast_relay(50);
 
   const fs::path h = dir.path() / "h.txt", h2 = dir.path() / "h2.txt";
   Running cap(VELMORA_EXE,

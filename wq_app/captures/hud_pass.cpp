@@ -90,11 +90,15 @@ void capture_hud_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRend
                           ppp != 1.0f ? ppp : 1.0f, time};
   const hud::HudPassEnv env = hud_env_of(hud, dropped, in.session, frame, lists);
 
+  // A capture points only at the lasers' craft out of view.
+  std::vector<SatelliteEdgeMarker> craft_arrows;
+  if (in.session)
+    for (const LaserCraftMarker& m : in.session->screen.laser_craft_markers) craft_arrows.push_back(m.arrow);
   ui::FullOutput out;
   for (usize i = 0; i < passes.size(); ++i) {
     out = ui.run(capture_pass_input(in.base, passes[i], i == 0), [&](ui::Context& ctx) {
       hud::capture_hud_draw_pass(ctx, env);
-      if (in.session) draw_frame_marks(ctx, in.session->screen.satellite_markers, in.session->screen.strike_marks);
+      if (in.session) draw_frame_marks(ctx, craft_arrows, in.session->screen.strike_marks);
     });
     painter.update_textures(queue, out);
   }
@@ -145,7 +149,7 @@ FrameMillis measured_capture_frame(const render::GpuHandles& g, const render::Ca
                                    u32 width, u32 height, f32 time) {
   const auto started = std::chrono::steady_clock::now();
   view::View& v = s.view;
-  place_laser_craft_marks(s, camera, width, height, time);
+  place_satellite_marks(s, camera, width, height, time);
   // The fronts and the world's instances.
   v.front_focus = {camera.target.x, camera.target.z};
   view::update_fronts_view(v, s.match, time, camera.distance, 1.0f);

@@ -1,6 +1,7 @@
 // The frame's shared helpers in the window, over one staged match (held, so
 // that nothing moves between the checks): an edge arrow toward the player's
-// laser satellite out of view, the nukes in flight at the player marked, an
+// laser satellite out of view (and the captures' arrows toward a laser run's
+// craft alone), the nukes in flight at the player marked, an
 // armed Atom bomb over an enemy with two ready SAMs (discs, split line and the
 // estimate's chip), Esc putting the armed tool away, and the shots of a
 // Defense Post and of a Gotthard's gun drawn, and the alliance request box
@@ -19,6 +20,7 @@
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/fortress/stronghold.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {
@@ -77,6 +79,80 @@ TEST_F(WindowFrameHelpers, TheFirstDemoShotIsTakenAndEveryAskedShotGoes) {
   w().chat_demo.reset();
   w().screens_demo.reset();
   w().pages_demo.reset();
+}
+
+// A slow frame that finds several steps of the pages demo due at once runs
+// them up to its first shot: the culture screen's picture is asked in that
+// frame, and the card chosen and its own picture wait for the next, so that
+// neither shot is lost to the other or shows the other's page.
+TEST_F(WindowFrameHelpers, ASlowFrameRunsTheDemoStepsDueUpToTheirFirstShot) {
+  const u8 page = w().hud.menu_page;
+  w().pages_demo = TimedDemo{.started = 0.0, .next = 7};
+  ui::RawInput raw;
+  step_pages_demo(w(), 10.0, raw);
+  EXPECT_EQ(w().pages_demo->next, 9u);
+  ASSERT_TRUE(w().hud.culture_screen);
+  EXPECT_EQ(w().hud.culture_screen->focus, std::nullopt) << "no card chosen yet";
+  EXPECT_EQ(take_demo_shot(w()), std::optional(shot_path_with(dir_ / "unused.png", "culture")));
+  step_pages_demo(w(), 10.0, raw);
+  EXPECT_EQ(w().pages_demo->next, 11u);
+  ASSERT_TRUE(w().hud.culture_screen);
+  EXPECT_EQ(w().hud.culture_screen->focus, std::optional<usize>(2)) << "the card chosen";
+  EXPECT_EQ(take_demo_shot(w()), std::optional(shot_path_with(dir_ / "unused.png", "culture_selected")));
+  w().hud.culture_screen.reset();
+  w().hud.menu_page = page;
+  w().pages_demo.reset();
+}
+
+// Two satellites out of view, west and east: the window points at both, the
+// captures only at the craft of a running orbital laser run that has its path
+// (the other's run has none yet), and that craft's realm gets its beams
+// highlighted. A picture too small for the two insets marks nothing.
+TEST_F(WindowFrameHelpers, TheWindowMarksEverySatelliteTheCapturesOnlyALaserRunsCraft) {
+  spawn();
+  const sim::TileMap& map = *m().map;
+  camera_over(start_, 40.0f);
+  const f64 row = static_cast<f64>(start_ / map.width);
+  u16 rival = 0;
+  for (const sim::Realm& r : m().players)
+    if (r.id != 0 && r.id != me()) rival = r.id;
+  ASSERT_NE(rival, 0);
+  const u32 craft = sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, 1.0, row);
+  const u32 other = sim::testing::put_satellite(m(), rival, sim::SatKind::Laser, map.width - 2.0, row);
+  m().space->orbital_strikes.push_back(
+      sim::Sweep{.owner = me(), .victim = rival, .satellite = craft, .from_high = true, .path = {start_}});
+  m().space->orbital_strikes.push_back(sim::Sweep{.owner = rival, .victim = me(), .satellite = other, .from_high = true});
+  steps(2);
+  const u16 craft_id = static_cast<u16>(sim::unit_id_of(m(), craft));
+  const u16 other_id = static_cast<u16>(sim::unit_id_of(m(), other));
+
+  EXPECT_EQ(s().screen.marked_satellites, (std::set<u16>{craft_id, other_id})) << "the window: every satellite";
+  ASSERT_EQ(s().screen.satellite_markers.size(), 2u);
+
+  const u32 width = w().surface_config.width, height = w().surface_config.height;
+  s().screen.laser_craft_markers.clear();
+  s().view.orbit.marked_realms = {rival};
+  place_laser_craft_marks(s(), w().camera, width, height, s().view.orbit.last_time);
+  ASSERT_EQ(s().screen.laser_craft_markers.size(), 1u) << "the captures: the running laser's craft alone";
+  const LaserCraftMarker mark = s().screen.laser_craft_markers.front();
+  EXPECT_EQ(mark.arrow.satellite, craft_id);
+  EXPECT_EQ(mark.realm, me());
+  EXPECT_GT(std::abs(mark.arrow.angle), 2.1f) << "toward the west";
+  const SatelliteEdgeMarker* west = nullptr;
+  for (const SatelliteEdgeMarker& a : s().screen.satellite_markers)
+    if (a.satellite == craft_id) west = &a;
+  ASSERT_NE(west, nullptr);
+  // The window's arrow toward it, placed a moment earlier in the frame.
+  EXPECT_NEAR(mark.arrow.x, west->x, 1.0f);
+  EXPECT_NEAR(mark.arrow.y, west->y, 1.0f);
+  EXPECT_EQ(s().view.orbit.marked_realms, std::set<u16>{me()});
+
+  const view::GroundHeight ground = [this](f32 x, f32 z) { return view::ground_height_at(s().view, x, z).y; };
+  EXPECT_TRUE(laser_craft_marks(m(), s().view.orbit, ground, w().camera, 47, height, 0).empty());
+  EXPECT_EQ(laser_craft_marks(m(), s().view.orbit, ground, w().camera, width, height, s().view.orbit.last_time).size(), 1u);
+  m().units[craft].alive = false;
+  EXPECT_TRUE(laser_craft_marks(m(), s().view.orbit, ground, w().camera, width, height, s().view.orbit.last_time).empty())
+      << "a lost craft";
 }
 
 TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {

@@ -2,12 +2,14 @@
 // clock, the follow-up of the ticks, the camera on keys, wheel and drags, the
 // replay recording, a second match in place of the first, and the projections
 // and screen lists of the view.
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 #include <stb/stb_image.h>
 
@@ -1343,6 +1345,17 @@ TEST_F(WindowCampaign, TheLastChaptersEndPlaysTheClosingFilm) {
     for (const std::string_view piece : {"party_of_one", "music_box", "music_box_daylight"})
       EXPECT_TRUE(renders->contains(piece)) << piece << " is asked for as the film starts";
   }
+  // The epitaph asks for its piece when it starts, and nothing waits for a
+  // render: on a slow machine the piece must be ready before the film gets there.
+  const auto rendered = [this](std::string_view piece) {
+    const auto renders = w().audio.engine.music_renders.read();
+    const auto found = renders->find(piece);
+    return found != renders->end() && found->second->get() != nullptr;
+  };
+  const auto asked = std::chrono::steady_clock::now();
+  while (!rendered("music_box") && std::chrono::steady_clock::now() - asked < std::chrono::minutes(3))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(rendered("music_box"));
   hud::campaign::CutscenePlayer& player = w().hud.cutscene->player;
   for (int i = 0; i < 25; ++i) step_campaign_scene(w(), 0.25f);
   ASSERT_EQ(player.current, 1u) << "the bunker";

@@ -161,6 +161,7 @@ void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw) {
   const ui::Id field = ui::Id::make("net_form_name");
   const ui::Rect screen = w.gui->screen_rect();
   for (const u64 step : due_demo_steps(d, TYPE_DEMO_MARKS, now)) {
+    if (d.pending_shot) break;  // the shot asked is of this frame: the steps after it wait for the next
     d.next = step + 1;
     std::string& name = w.hud.net->form.form.name;
     switch (step) {
@@ -203,6 +204,7 @@ void step_chat_demo(WindowState& w, f64 now, ui::RawInput& raw) {
   const ui::Id field = ui::Id::make("match_chat");
   const ui::Rect screen = w.gui->screen_rect();
   for (const u64 step : due_demo_steps(d, CHAT_DEMO_MARKS, now)) {
+    if (d.pending_shot) break;  // the shot asked is of this frame: the steps after it wait for the next
     d.next = step + 1;
     const std::string& text = w.hud.chat_text;
     switch (step) {
@@ -251,6 +253,7 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
   start_demo_when(d, pages_demo_eligible(w.screens_demo.has_value(), w.away_times), now, 0.0);
   hud::Hud& hud = w.hud;
   for (const u64 step : due_demo_steps(d, PAGES_DEMO_MARKS, now)) {
+    if (d.pending_shot) break;  // the shot asked is of this frame: the steps after it wait for the next
     d.next = step + 1;
     if (step % 2 == 0 && step < 19) {
       request_demo_shot(w, d, PAGES_DEMO_SHOTS[step / 2]);
@@ -313,6 +316,7 @@ void step_screens_demo(WindowState& w, f64 now, ui::RawInput&) {
               layout_class_name(w.layout.layout_class), w.gui->pixels_per_point());
   };
   for (const u64 step : due_demo_steps(d, SCREENS_DEMO_MARKS, now)) {
+    if (d.pending_shot) break;  // the shot asked is of this frame: the steps after it wait for the next
     d.next = step + 1;
     switch (step) {
       case 0: w.hud.open_sheet = 3; break;

@@ -32,7 +32,9 @@ struct TimedDemo {
 };
 
 // The steps due at `now` (several in one frame, in order): from `demo.next`
-// up to the last mark at or before now − the base time.
+// up to the last mark at or before now − the base time. A demo runs them up to
+// its first shot: while its shot waits to be taken, its later steps wait too,
+// so that no shot is lost to a later one or shows a later step's page.
 std::vector<u64> due_demo_steps(const TimedDemo& demo, std::span<const f64> marks, f64 now);
 
 // The demos' marks (seconds after each demo's base time).

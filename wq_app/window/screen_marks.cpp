@@ -1,5 +1,5 @@
-// The screen places of the nukes in flight, the Wanderburg plates and the
-// leader bunker marks (see screen_marks.h).
+// The screen places of the nukes in flight, the Wanderburg plates, the leader
+// bunker marks and the arrows toward craft out of view (see screen_marks.h).
 
 #include "wq_app/window/screen_marks.h"
 
@@ -9,6 +9,7 @@
 #include "wq_app/window/session.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/leader.h"
 
 namespace wq::app {
@@ -71,16 +72,46 @@ void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& m, std:
   }
 }
 
-void place_laser_craft_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 time) {
+std::vector<LaserCraftMarker> laser_craft_marks(const sim::Match& m, const view::OrbitState& orbit,
+                                                const view::GroundHeight& ground, const render::Camera& camera,
+                                                u32 width, u32 height, f32 time) {
+  std::vector<LaserCraftMarker> out;
+  if (static_cast<f32>(width) < 2 * EDGE_INSET || static_cast<f32>(height) < 2 * EDGE_INSET) return out;
+  for (const sim::Sweep& run : m.space->orbital_strikes) {
+    if (!run.from_high || run.path.empty() || !run.satellite || *run.satellite >= m.units.size()) continue;
+    const sim::Unit& craft = m.units[*run.satellite];
+    if (!craft.alive || craft.kind != sim::UnitKind::Satellite) continue;
+    const view::SatPose pose = view::satellite_pose(orbit, m, ground, *run.satellite, time);
+    if (!pose.mesh) continue;
+    const auto at = render::project_to_screen(camera, width, height, {pose.x, pose.y, pose.z});
+    if (!at) continue;
+    if (auto arrow = edge_marker_for(*at, width, height, static_cast<u16>(sim::unit_id_of(m, *run.satellite))))
+      out.push_back({*arrow, craft.owner});
+  }
+  return out;
+}
+
+namespace {
+view::GroundHeight ground_of(const MatchSession& s) {
+  return [&s](f32 x, f32 z) { return view::ground_height_at(s.view, x, z).y; };
+}
+}  // namespace
+
+void place_satellite_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 time) {
   s.screen.satellite_markers = satellite_edge_markers(s.match, s.view, camera, width, height, time);
   s.screen.marked_satellites.clear();
   for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
 }
 
+void place_laser_craft_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 time) {
+  s.screen.laser_craft_markers = laser_craft_marks(s.match, s.view.orbit, ground_of(s), camera, width, height, time);
+  s.view.orbit.marked_realms.clear();
+  for (const LaserCraftMarker& m : s.screen.laser_craft_markers) s.view.orbit.marked_realms.insert(m.realm);
+}
+
 namespace {
 MarkProjection projection_of(const MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
-  return MarkProjection{camera, width, height, [&s](f32 x, f32 z) { return view::ground_height_at(s.view, x, z).y; },
-                        s.view.unit_scale};
+  return MarkProjection{camera, width, height, ground_of(s), s.view.unit_scale};
 }
 }  // namespace
 

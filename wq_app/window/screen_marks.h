@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
 #include "wq_view/air/sorties.h"
@@ -69,15 +70,33 @@ void layout_hull_plates(std::vector<HullPlate>& out, std::span<const view::Fortr
 void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& match, std::span<const view::LeaderTag> marks,
                          const MarkProjection& p);
 
+// An arrow at the screen's edge toward the craft of a running orbital laser
+// run out of view: the arrow (with the craft's id) and the realm owning the craft.
+struct LaserCraftMarker {
+  SatelliteEdgeMarker arrow;
+  u16 realm = 0;
+  friend bool operator==(const LaserCraftMarker&, const LaserCraftMarker&) = default;
+};
+// For every orbital run of the match's sweeps that has a path and whose craft
+// is a live satellite, in the sweeps' order: the craft's marker when it lies
+// outside the inset box. None on a picture too small to hold the two insets.
+std::vector<LaserCraftMarker> laser_craft_marks(const sim::Match& match, const view::OrbitState& orbit,
+                                                const view::GroundHeight& ground, const render::Camera& camera,
+                                                u32 width, u32 height, f32 time);
+
 struct MatchSession;
-// The satellites off the picture of `width` by `height` pixels at the view
-// time: their edge marks, and the set of those marked, in the screen lists.
+// Every satellite off the picture of `width` by `height` pixels at the view
+// time: the arrows the interface draws, and the set of satellites marked.
+void place_satellite_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 time);
+// The lasers' craft off the picture: their markers replace the screen's list
+// of craft markers, and the realms they name are the ones whose beams the
+// orbit layer highlights.
 void place_laser_craft_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 time);
 // The nukes in flight for the session's screen lists: those near the camera
 // (nearer than 520) or aimed at the local realm's side.
 void layout_nuke_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
-// The Wanderburg plates, the leader bunker marks, then the satellites off the
-// picture (`place_laser_craft_marks`) and the strikes to come.
+// The Wanderburg plates, the leader bunker marks, then the lasers' craft off
+// the picture (`place_laser_craft_marks`) and the strikes to come.
 void layout_hull_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
 
 }  // namespace wq::app

@@ -120,6 +120,9 @@ struct ScreenLists {
   // The arrows toward satellites out of view, and the ids that have one.
   std::vector<SatelliteEdgeMarker> satellite_markers;
   std::set<u16> marked_satellites;
+  // The arrows toward the craft of the running orbital laser runs out of view
+  // (the captures draw these in place of every satellite's).
+  std::vector<LaserCraftMarker> laser_craft_markers;
   // The incoming strikes worth a warning, with their places on the screen
   // (a strike whose target does not project is left out).
   std::vector<std::pair<StrikeMarker, render::ScreenPoint>> strike_marks;

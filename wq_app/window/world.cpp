@@ -202,9 +202,9 @@ void feed_view(WindowState& w) {
   v.large_units = phone;
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
   v.tool_one = s.controls.tool.kind == TOOL_BUILD;
-  // The satellites off the screen for this frame's camera, before the pointer
-  // and the HUD look at them (the labels place them again).
-  place_laser_craft_marks(s, w.camera, width, height, v.orbit.last_time);
+  // The arrows toward every satellite off the screen for this frame's camera,
+  // before the pointer and the HUD look at them.
+  place_satellite_marks(s, w.camera, width, height, v.orbit.last_time);
 
   // The hovered unit: a Leader within 2.5 tiles of the pointer's tile that is
   // not in its bunker, else a Stronghold within 3.92 tiles.
@@ -309,8 +309,8 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   // The warships' health marks, then the structure tags.
   layout_structure_markers(s, c, W, H, d);
   layout_unit_tags(s, c, W, H, d);
-  // The plates, the bunker marks, the satellites off the screen (their marks
-  // and the set of those marked) and the strikes to come.
+  // The plates, the bunker marks, the lasers' craft off the screen (their
+  // marks and the realms whose beams are highlighted) and the strikes to come.
   layout_hull_screen_marks(s, camera, width, height);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);

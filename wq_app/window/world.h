@@ -53,7 +53,7 @@ void world_labels(WindowState& w);
 // `pointer_tile`), the rising floaters and the interception captions aged to
 // `time`, the paths' anchors, the nukes near the camera, the world's tags and
 // the outsiders' marks, the warships' marks, the structure tags, the plates,
-// the bunker marks and the satellites off the screen, the front labels and the
+// the bunker marks and the lasers' craft off the screen, the front labels and the
 // floaters. The window runs it every frame; the
 // captures before each interface pass.
 void layout_realm_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height,
