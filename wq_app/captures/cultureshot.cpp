@@ -233,11 +233,12 @@ std::optional<u32> delivery_circle_search(const sim::Match& m, u16 seat, u32 sta
   return std::nullopt;
 }
 
-std::optional<std::string> delivery_event_for(std::span<const sim::Event> events, u16 seat) {
+// The first strike or shooting-down of the seat's bombers among the events.
+std::optional<sim::Event> delivery_event_for(std::span<const sim::Event> events, u16 seat) {
   for (const sim::Event& e : events) {
     const auto* hit = e.get_if<sim::events::DeliveryStruck>();
     const auto* down = e.get_if<sim::events::DeliveryShotDown>();
-    if ((hit && hit->player == seat) || (down && down->player == seat)) return sim::event_debug_text(e);
+    if ((hit && hit->player == seat) || (down && down->player == seat)) return e;
   }
   return std::nullopt;
 }
@@ -267,9 +268,9 @@ std::optional<SceneFocus> stage_delivery(CaptureWorld& w, Rig& rig, u16 seat, u3
   }
   order_then_ticks(rig, seat, use, 1);
   for (u32 attempt = 0; attempt < 200; ++attempt) {
-    if (const std::optional<std::string> event = delivery_event_for(m.events, seat)) {
+    if (const std::optional<sim::Event> event = delivery_event_for(m.events, seat)) {
       run_ticks(rig, 5);
-      w.say(fmt::format("{}'s Freedom Delivery: {}", name, *event));
+      w.say(fmt::format("{}'s Freedom Delivery: {}", name, sim::event_debug_text(*event)));
       return SceneFocus{tx, ty, 130};
     }
     run_ticks(rig, 1);

@@ -1,13 +1,15 @@
 // The capture run's rules that need no GPU, in tables: the camera's angles and
 // settle ticks, the interface scale, the standalone sheets' scales, the passes
 // of the interface, the HUD player rule and the framed tile, the file names,
-// the helpers' selections and texts, over small hand-built matches.
+// the helpers' selections and texts, over small hand-built matches; and the
+// culture shots played through the capture's own ticks over a renderer.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <compare>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -34,8 +36,10 @@
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/window/key_counts.h"
+#include "wq_app/window/session.h"
 #include "wq_app/window/world.h"
 #include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/cultures/layout.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/hud.h"
@@ -46,17 +50,23 @@
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/update/apk.h"
 #include "wq_render/meshes.h"
-#include "wq_sim/cultures/cultures.h"
+#include "wq_render/renderer.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress/stronghold.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/ui.h"
@@ -1440,6 +1450,506 @@ TEST(CultureShots, TheGotthardBesiegedAndTheHandOver) {
   UniqueWorld bare(land_match(20, 10, 2), 1);
   EXPECT_EQ(hand_over_view(bare.w, 1, 2), (SceneFocus{0, 0, 220}));
   EXPECT_EQ(bare.said, std::vector<std::string>{"R1 seen by R2: its centre is at 0,0"});
+}
+
+// The plains of an attack's front: land below height 10, whatever else the
+// byte carries; water of any height is no plain.
+TEST(CultureShots, ThePlainsOfAFront) {
+  sim::Match m = land_match(6, 1, 2);
+  sim::TileMap map = *m.map;
+  const u8 bytes[] = {sim::LAND_BIT | 0,  sim::LAND_BIT | 9, sim::LAND_BIT | 10, sim::LAND_BIT | 11,
+                      sim::LAND_BIT | 31, sim::OCEAN_BIT | 3};
+  for (u32 t = 0; t < 6; ++t) map.terrain[t] = bytes[t];
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  sim::AttackState a;
+  EXPECT_EQ(plains_on_front(m, a), 0u) << "no front";
+  a.front = {0, 1, 2, 3, 4, 5};
+  EXPECT_EQ(plains_on_front(m, a), 2u);
+  a.front = {1, 3};
+  EXPECT_EQ(plains_on_front(m, a), 1u);
+}
+
+// Realm 1 on the first ten columns of a strip four rows high, nobody's plains
+// up to `rival_from`, realm 2 from there to the east edge. Its home is (9, 1).
+sim::Match culture_strip(u32 rival_from, u32 width, u32 rival_to = 0) {
+  const u32 rival_end = rival_to == 0 ? width : rival_to + 1;
+  const std::string row = std::string(10, 'a') + std::string(rival_from - 10, '.') +
+                          std::string(rival_end - rival_from, 'b') + std::string(width - rival_end, '.');
+  return sim::testing::drawn_realms(std::vector<std::string>(4, row), 2);
+}
+
+// An Airport of the realm that its bombers may leave from: built, with 15 fighters.
+void ready_airport(sim::Match& m, u16 realm, u32 tile, u32 fighters = 15) {
+  sim::testing::put_structure(m, realm, sim::UnitKind::Airport, tile);
+  m.air->airport_hangars[tile].stock = fighters;
+}
+
+TEST(CultureShots, TheCultureAimBeyondTheNearestRivalLand) {
+  struct Case {
+    const char* what;
+    sim::Match m;
+    sim::ItemKind item;
+    std::optional<std::pair<u32, u32>> want;
+  };
+  const auto strip = [](u32 from, u32 width, u32 to = 0) {
+    sim::Match m = culture_strip(from, width, to);
+    ready_airport(m, 1, sim::testing::tile_at(m, 0, 0));
+    return m;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"14 tiles past the nearest rival land", strip(30, 60), sim::ItemKind::FreedomDelivery,
+                   std::pair{44u, 1u}});
+  cases.push_back({"the rival's land ends at column 36: 6 past", strip(30, 60, 36), sim::ItemKind::FreedomDelivery,
+                   std::pair{36u, 1u}});
+  cases.push_back({"the points beyond are off the map: the found tile", strip(30, 32),
+                   sim::ItemKind::FreedomDelivery, std::pair{30u, 1u}});
+  cases.push_back({"an item no tile takes", strip(30, 60), sim::ItemKind::TrojanHorse, std::nullopt});
+  cases.push_back({"the rival land lies 221 tiles off", strip(223, 230), sim::ItemKind::FreedomDelivery, std::nullopt});
+  {
+    sim::Match m = strip(30, 60);
+    sim::testing::ally(m, 1, 2);
+    cases.push_back({"an ally is no rival", std::move(m), sim::ItemKind::FreedomDelivery, std::nullopt});
+  }
+  {
+    sim::Match m = strip(30, 60);
+    m.players[2].alive = false;
+    cases.push_back({"a fallen realm is no rival", std::move(m), sim::ItemKind::FreedomDelivery, std::nullopt});
+  }
+  {
+    // Realm 2 from (3, 4) on: its nearest tile to (0, 0) is (3, 4); 14 tiles on
+    // along (0.6, 0.8) is (11.4, 15.2), rounded.
+    std::vector<std::string> rows(20, std::string(20, '.'));
+    rows[0][0] = 'a';
+    for (u32 y = 4; y < 20; ++y) rows[y].replace(3, 17, std::string(17, 'b'));
+    sim::Match m = sim::testing::drawn_realms(rows, 2);
+    ready_airport(m, 1, 0);
+    cases.push_back({"along the way from the start, rounded", std::move(m), sim::ItemKind::FreedomDelivery,
+                     std::pair{11u, 15u}});
+  }
+  for (const Case& c : cases) {
+    const u32 start = c.m.map->width == 20 ? 0 : tile_at(c.m, 2, 1);
+    const std::optional<u32> want =
+        c.want ? std::optional(tile_at(c.m, c.want->first, c.want->second)) : std::nullopt;
+    EXPECT_EQ(culture_aim_tile(c.m, 1, c.item, start), want) << c.what;
+  }
+}
+
+// ---- the culture shots played through the capture's own ticks
+
+// A world over a renderer, so that the session's ticks move the view and the
+// HUD as in the capture run; its lines kept. The rig ticks as the capture's
+// Supreme Leader stagings do.
+struct PlayedCulture {
+  CaptureWorld w;
+  std::vector<std::string> said;
+  Rig rig;
+  PlayedCulture(const render::GpuHandles& gpu, sim::Match m, u16 seat)
+      : rig{(w.session = new_match_session(render::create_renderer(gpu, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                           std::move(m), seat),
+             w.match()),
+            w.session->pending, w.hud, [this] { capture_tick(w); },
+            [this](std::string_view l) { w.say(l); }} {
+    w.seat = seat;
+    w.out = [this](std::string_view l) { said.emplace_back(l); };
+  }
+  PlayedCulture(PlayedCulture&&) = delete;
+};
+
+class CultureShotsPlayed : public render::test::GpuTest {
+ protected:
+  // The match with cultures on and realm 1 dealt the culture (which sets its
+  // charges and timers), then `after`, played as realm 1.
+  std::unique_ptr<PlayedCulture> played(sim::Match m, sim::Culture culture,
+                                        const std::function<void(sim::Match&)>& after = {}) {
+    m.settings.cultures = true;
+    sim::set_realm_culture(m, 1, culture);
+    if (after) after(m);
+    return std::make_unique<PlayedCulture>(gpu_, std::move(m), 1);
+  }
+};
+
+// The focus to a hundredth of a tile.
+std::string focus_text(const std::optional<SceneFocus>& f) {
+  return f ? fmt::format("({:.2f}, {:.2f}) at {:.2f}", f->x, f->z, f->distance) : "none";
+}
+
+TEST_F(CultureShotsPlayed, TheFreedomDeliveryFromTheSeatsNewAirport) {
+  struct Case {
+    const char* name;
+    u32 rival_from, width;
+    std::function<void(sim::Match&)> setup;
+    std::vector<std::string> lines;
+    std::optional<SceneFocus> focus;
+    u8 charges;  // the one charge the staging leaves, unless its order used it
+  };
+  const auto none = [](sim::Match&) {};
+  const Case cases[] = {
+      // The circles of 70 and 80 tiles fall on nobody's land, the third on the
+      // rival's column 99; the bombers fly from the Airport at home.
+      {"freedom-delivery", 90, 120, none, {"R1's bombers fly 90 tiles to (100,2)"}, SceneFocus{63.5f, 1.5f, 150}, 0},
+      {"Delivery-Aim", 90, 120, none, {}, SceneFocus{54.5f, 1.5f, 150}, 1},
+      // The innermost circle first; the outermost, framed from further away.
+      {"delivery", 79, 120, none, {"R1's bombers fly 70 tiles to (80,2)"}, SceneFocus{51.5f, 1.5f, 150}, 0},
+      {"delivery", 149, 160, none, {"R1's bombers fly 140 tiles to (150,2)"}, SceneFocus{93.5f, 1.5f, 182}, 0},
+      {"delivery-aim", 149, 160, none, {}, SceneFocus{79.5f, 1.5f, 224}, 1},
+      // No circle lies on the map's four rows east of 59: 14 tiles past the
+      // rival land nearest home.
+      {"delivery", 40, 60, none, {"R1's bombers fly 45 tiles to (54,2)"}, SceneFocus{36.5f, 1.5f, 150}, 0},
+      {"delivery", 40, 60, [](sim::Match& m) { sim::testing::ally(m, 1, 2); },
+       {"R1 has no rival land within 150 tiles of its airport"}, std::nullopt, 1},
+      {"delivery", 40, 60,
+       [](sim::Match& m) { sim::testing::put_structure(m, 1, sim::UnitKind::City, tile_at(m, 9, 1)); },
+       {"R1 could not put up an airport"}, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(culture_strip(c.rival_from, c.width), sim::Culture::Usa, [&](sim::Match& m) {
+      sim::item_charges(m.players[1]) = 3;
+      c.setup(m);
+    });
+    const std::optional<SceneFocus> focus = stage_item_demo(p->w, c.name, false);
+    EXPECT_EQ(p->said, c.lines) << c.name;
+    EXPECT_EQ(focus_text(focus), focus_text(c.focus)) << c.name;
+    const sim::Match& after = p->w.match();
+    EXPECT_EQ(sim::item_charges(after.players[1]), c.charges) << c.name;
+    EXPECT_TRUE(after.settings.instant_build) << "left set";
+    EXPECT_EQ(p->w.hud.aim_mode, c.focus && normalised_item_name(c.name).ends_with("aim") ? 8 : 0) << c.name;
+  }
+}
+
+// Before any staging: the seat's gold written to a trillion, its charges at
+// least one, exactly one for the horse and the delivery names.
+TEST_F(CultureShotsPlayed, TheSeatReadiedBeforeAnyStaging) {
+  const std::string known = "; one of rations, reduit, great-raid, trojan-horse[-open], freedom-delivery[-strike], "
+                            "doomsday";
+  struct Case {
+    const char* name;
+    u8 charges_before, charges_after;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"nuke", 3, 3, "--demo-item: not an item I know (nuke)" + known},
+      {"Nuke-Aim", 0, 1, "--demo-item: not an item I know (nuke)" + known},
+      {"aim", 2, 2, "--demo-item: not an item I know ()" + known},
+      {"horse nuke", 3, 1, "--demo-item: not an item I know (horsenuke)" + known},
+      {"no-delivery-here", 3, 1, "--demo-item: not an item I know (nodeliveryhere)" + known},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(culture_strip(30, 40), sim::Culture::Egypt, [&](sim::Match& m) {
+      m.players[1].gold = 5e12;
+      sim::item_charges(m.players[1]) = c.charges_before;
+    });
+    EXPECT_EQ(stage_item_demo(p->w, c.name, false), std::nullopt) << c.name;
+    EXPECT_EQ(p->said, std::vector<std::string>{c.line}) << c.name;
+    EXPECT_EQ(p->w.match().players[1].gold, 1e12) << c.name;
+    EXPECT_EQ(sim::item_charges(p->w.match().players[1]), c.charges_after) << c.name;
+    EXPECT_EQ(p->w.match().tick, 0u) << c.name;
+  }
+  // No culture dealt: the cultures line, the gold untouched.
+  const auto p = played(culture_strip(30, 40), sim::Culture::None, [](sim::Match& m) { m.players[1].gold = 5e12; });
+  EXPECT_EQ(stage_item_demo(p->w, "rations", false), std::nullopt);
+  EXPECT_EQ(p->said,
+            std::vector<std::string>{"--demo-item needs --cultures on and --culture NAME, and a nation dealt it"});
+  EXPECT_EQ(p->w.match().players[1].gold, 5e12);
+}
+
+TEST_F(CultureShotsPlayed, TheSeatsAirportsGetFifteenFighters) {
+  sim::Match m = culture_strip(90, 120);
+  ready_airport(m, 1, tile_at(m, 2, 0), 3);
+  ready_airport(m, 1, tile_at(m, 2, 3), 20);
+  ready_airport(m, 2, tile_at(m, 110, 0), 3);
+  const auto p = played(std::move(m), sim::Culture::Usa);
+  ASSERT_TRUE(stage_item_demo(p->w, "delivery-aim", false));
+  const sim::Match& after = p->w.match();
+  const u32 home = tile_at(after, 9, 1);
+  ASSERT_NE(after.tile_unit[home], 0u);
+  EXPECT_EQ(after.units[after.tile_unit[home] - 1].kind, sim::UnitKind::Airport) << "put up at home";
+  const std::map<u32, u32> want{{tile_at(after, 2, 0), 15}, {tile_at(after, 2, 3), 20}, {home, 15},
+                                {tile_at(after, 110, 0), 3}};
+  std::map<u32, u32> fighters;
+  for (const auto& [tile, hangar] : after.air->airport_hangars) fighters[tile] = hangar.stock;
+  EXPECT_EQ(fighters, want) << "fewer than 16 become 15, more stay, a rival's are not touched";
+}
+
+// The strike form waits for the bombers: a hit, or their shooting-down, ends it
+// on the target.
+TEST_F(CultureShotsPlayed, TheDeliveryStrikeEndsAtItsEvent) {
+  struct Case {
+    const char* what;
+    bool sam;
+    std::string_view event;
+  };
+  const Case cases[] = {
+      {"struck", false, "DeliveryStruck { player: 1, victim: 2, from: 129, tile: 219"},
+      {"shot down", true, "DeliveryShotDown { player: 1, victim: 2, from: 129, tile: 219"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = culture_strip(90, 120);
+    if (c.sam) sim::testing::put_structure(m, 2, sim::UnitKind::SamLauncher, tile_at(m, 101, 2), sim::BOMBER_SAM_LEVEL);
+    const auto p = played(std::move(m), sim::Culture::Usa);
+    const u32 start = p->w.match().tick;
+    const std::optional<SceneFocus> focus = stage_item_demo(p->w, "delivery-strike", false);
+    ASSERT_EQ(p->said.size(), 1u) << c.what;
+    EXPECT_THAT(p->said[0], testing::StartsWith(fmt::format("R1's Freedom Delivery: {}", c.event))) << c.what;
+    EXPECT_EQ(focus_text(focus), focus_text(SceneFocus{99.5f, 1.5f, 130})) << c.what;
+    EXPECT_LT(p->w.match().tick - start, 4u + 1u + 200u + 5u) << c.what;
+  }
+}
+
+TEST_F(CultureShotsPlayed, TheParadeAimsAtTheRivalLandWithinTheSilosReach) {
+  struct Case {
+    const char* name;
+    u32 rival_from;
+    std::vector<std::string> lines;
+    std::optional<SceneFocus> focus;
+  };
+  const Case cases[] = {
+      {"doomsday-aim", 59, {"R1's Military Parade counts down over 50 tiles"}, SceneFocus{34.5f, 1.5f, 170}},
+      {"doomsday-aim", 229, {"R1's Military Parade counts down over 220 tiles"}, SceneFocus{119.5f, 1.5f, 374}},
+      {"doomsday-aim", 230, {"R1 has no rival land within reach of its silo"}, std::nullopt},
+      {"doomsday", 59, {"R1's Military Parade counts down over 50 tiles"}, SceneFocus{34.5f, 1.5f, 170}},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(culture_strip(c.rival_from, 240), sim::Culture::NorthKorea,
+                          [](sim::Match& m) { sim::item_charges(m.players[1]) = 3; });
+    const std::optional<SceneFocus> focus = stage_item_demo(p->w, c.name, false);
+    EXPECT_EQ(p->said, c.lines) << c.name << " " << c.rival_from;
+    EXPECT_EQ(focus_text(focus), focus_text(c.focus)) << c.name << " " << c.rival_from;
+    const bool aimed = focus && std::string_view(c.name) == "doomsday-aim";
+    EXPECT_EQ(p->w.hud.aim_mode, aimed ? 8 : 0) << c.name << " " << c.rival_from;
+    EXPECT_EQ(p->w.hud.chosen_silo.has_value(), aimed) << c.name << " " << c.rival_from;
+    if (aimed) {
+      EXPECT_EQ(sim::item_charges(p->w.match().players[1]), 3) << "the preparation keeps the charges";
+    }
+  }
+}
+
+TEST_F(CultureShotsPlayed, TheGreatRaidFramesItsFront) {
+  // Realm 2 right beside realm 1, its row 2 highland, far stronger than the raid.
+  sim::Match m =
+      sim::testing::drawn_realms(std::vector<std::string>(8, std::string(10, 'a') + std::string(40, 'b')), 2);
+  sim::TileMap map = *m.map;
+  for (u32 x = 10; x < 50; ++x) map.terrain[tile_at(m, x, 2)] = sim::LAND_BIT | 20;
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  m.players[1].troops = 50'000;
+  m.players[2].troops = 100'000'000;
+  const auto p = played(std::move(m), sim::Culture::Poland);
+  const std::optional<SceneFocus> focus = stage_item_demo(p->w, "great-raid", false);
+  const sim::Match& after = p->w.match();
+  ASSERT_FALSE(after.attacks.empty());
+  const sim::AttackState& a = after.attacks.front();
+  ASSERT_FALSE(a.finished);
+  u32 plains = 0;
+  for (const u32 t : a.front) {
+    const u8 b = after.map->terrain[t];
+    plains += (b & sim::LAND_BIT) != 0 && (b & 31) < 10;
+  }
+  EXPECT_LT(plains, a.front.size()) << "the highland tile is on the front";
+  EXPECT_EQ(p->said, (std::vector<std::string>{
+                         fmt::format("R1 raids with attack {}", a.id),
+                         fmt::format("its front: {} of {} tiles plains; the cavalry's tag {}", plains, a.front.size(),
+                                     hud::attack_on_plains(after, a) ? "shows" : "does not show")}));
+  // The raid took its first tile within those ticks: that tile's owner is the
+  // seat now, which has no front on itself, so the raid is framed on the
+  // tile; the front with realm 2 has its label.
+  EXPECT_EQ(after.tile_owner[10], 1);
+  EXPECT_EQ(focus_text(focus), focus_text(SceneFocus{10.5f, 0.5f, 240}));
+  const auto mark = p->w.view().attack_fronts.find(a.id);
+  ASSERT_NE(mark, p->w.view().attack_fronts.end());
+  EXPECT_EQ(attack_front_point(p->w, 1, 2), mark->second);
+  EXPECT_EQ(attack_front_point(p->w, 1, 1), std::nullopt);
+}
+
+TEST_F(CultureShotsPlayed, TheGreatRaidWithoutAnAttack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::string line;
+  };
+  std::vector<std::string> lone(4, std::string(10, 'a') + std::string(10, '.'));
+  lone[1][10] = 'b';
+  const Case cases[] = {
+      {"no neighbour", std::vector<std::string>(4, std::string(10, 'a') + "." + std::string(9, 'b')),
+       "R1 has no neighbour to raid"},
+      {"a one-tile rival taken in the raid's first step", lone, "the attack on 30 did not start"},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(sim::testing::drawn_realms(c.rows, 2), sim::Culture::Poland);
+    EXPECT_EQ(stage_item_demo(p->w, "great-raid", false), std::nullopt) << c.what;
+    EXPECT_EQ(p->said, std::vector<std::string>{c.line}) << c.what;
+  }
+}
+
+// The lines with their state hash, which must be 16 lower-case hexadecimal
+// digits, written as "hash=<hash>".
+std::vector<std::string> hash_blanked(std::vector<std::string> lines) {
+  static const std::regex hash("hash=[0-9a-f]{16}( |$)");
+  for (std::string& l : lines) l = std::regex_replace(l, hash, "hash=<hash>$1");
+  return lines;
+}
+
+// Realm 1's coast west of a sea 14 tiles wide, realm 2's east of it, eight
+// rows: the first beach of realm 2 is (20, 0), the first Port site of realm 1
+// (5, 0) and realm 2's first land off the shore (21, 0).
+std::vector<std::string> horse_sea() { return std::vector<std::string>(8, "aaaaaa~~~~~~~~~~~~~~bbbbbb"); }
+
+TEST_F(CultureShotsPlayed, TheTrojanHorseFromPortToCamp) {
+  const std::string target = "SEA_HORSE_STAGE actor=1 victim=2 target=20 port=5 port_serial=Some(0) legal=true "
+                             "tick=1 hash=<hash>";
+  const std::string accepted = "SEA_HORSE_STAGE accepted=true actor=1 victim=2 target=20 deadline=202";
+  struct Case {
+    const char* name;
+    bool as_victim;
+    std::vector<std::string> lines;
+    std::optional<SceneFocus> focus;
+  };
+  const Case cases[] = {
+      {"horse-aim", false, {target, "SEA_HORSE_STAGE aim target=20 inland=false result=Ok(())"},
+       SceneFocus{20.5f, 0.5f, 80}},
+      {"horse-inland-aim", false,
+       {target, "SEA_HORSE_STAGE aim target=21 inland=true result=Err(\"not an enemy coast\")"},
+       SceneFocus{21.5f, 0.5f, 80}},
+      {"trojan-horse", false, {target, accepted, "SEA_HORSE_STAGE viewer=1 kind=Human synthetic_victim_view=false"},
+       SceneFocus{20.5f, 0.5f, 55}},
+      {"horse", true, {target, accepted, "SEA_HORSE_STAGE viewer=2 kind=Human synthetic_victim_view=true"},
+       SceneFocus{20.5f, 0.5f, 55}},
+      {"horse-open", false,
+       {target, accepted, "SEA_HORSE_STAGE viewer=1 kind=Human synthetic_victim_view=false",
+        "SEA_HORSE_STAGE arrived tick=202 hash=<hash> camp=Some((1, 20, 1))",
+        "SEA_HORSE_STAGE actual arrival feed promoted from tick=202 at display_tick=204 text=The horse has landed at "
+        "(20,0)"},
+       SceneFocus{20.5f, 0.5f, 55}},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(sim::testing::sea_match(horse_sea(), 2), sim::Culture::Greece,
+                          [](sim::Match& m) { sim::item_charges(m.players[1]) = 3; });
+    const std::optional<SceneFocus> focus = stage_item_demo(p->w, c.name, c.as_victim);
+    EXPECT_EQ(hash_blanked(p->said), c.lines) << c.name;
+    EXPECT_EQ(focus_text(focus), focus_text(c.focus)) << c.name;
+    const sim::Match& after = p->w.match();
+    EXPECT_FALSE(after.settings.instant_build) << c.name << ": the switch put back";
+    const bool aim = std::string_view(c.name).ends_with("aim");
+    EXPECT_EQ(p->w.hud.aim_mode, aim ? 8 : 0) << c.name;
+    EXPECT_EQ(sim::item_charges(after.players[1]), aim ? 1 : 0) << c.name;
+    EXPECT_EQ(p->w.session->local_realm, c.as_victim ? 2 : 1) << c.name;
+    EXPECT_EQ(p->w.seat, c.as_victim ? 2 : 1) << c.name;
+    const std::vector<hud::FeedMessage>& feed = p->w.hud.messages;
+    ASSERT_FALSE(feed.empty()) << c.name;
+    if (c.as_victim) {
+      EXPECT_EQ(feed.size(), 1u) << "only the victim's own messages of the order's tick";
+      EXPECT_THAT(feed.back().text, testing::StartsWith("A gift for R2 from Greece")) << "the public countdown";
+    }
+    if (std::string_view(c.name) == "horse-open") {
+      EXPECT_EQ(feed.back().text, "The horse has landed at (20,0)") << "promoted to the newest";
+      EXPECT_EQ(std::ranges::count(feed, feed.back().text, &hud::FeedMessage::text), 1) << "moved, not copied";
+      const u32 link = after.tile_unit[20];
+      ASSERT_NE(link, 0u);
+      EXPECT_EQ(after.units[link - 1].owner, 1) << "the Camp stands on the beach";
+    }
+  }
+}
+
+TEST_F(CultureShotsPlayed, TheTrojanHorsesPortAndItsRefusals) {
+  const auto ports_of = [](const sim::Match& m) {
+    return std::ranges::count_if(m.units, [](const sim::Unit& u) {
+      return u.alive && u.owner == 1 && u.kind == sim::UnitKind::Port;
+    });
+  };
+  struct Case {
+    const char* what;
+    std::function<void(sim::Match&)> setup;
+    std::vector<std::string> lines;  // beginnings
+    bool focus;
+    i64 ports;
+  };
+  const Case cases[] = {
+      {"a finished Port: none built",
+       [](sim::Match& m) { sim::testing::put_port(m, 1, tile_at(m, 5, 3)); },
+       {"SEA_HORSE_STAGE actor=1 victim=2 target=20 port=83 port_serial=Some(0) legal=true tick=0 hash=<hash>",
+        "SEA_HORSE_STAGE aim target=20 inland=false result=Ok(())"},
+       true, 1},
+      // The sites are that Port's own tile (an upgrade, which leaves it going
+      // up) and (5, 7), the one other shore tile far enough from it.
+      {"a Port still going up: a new one",
+       [](sim::Match& m) { sim::testing::put_structure(m, 1, sim::UnitKind::Port, tile_at(m, 5, 3), 1, 1); },
+       {"SEA_HORSE_STAGE actor=1 victim=2 target=20 port=83 port_serial=Some(0) legal=true tick=2 hash=<hash>",
+        "SEA_HORSE_STAGE aim target=20 inland=false result=Ok(())"},
+       true, 2},
+      {"no rival beach: no line at all",
+       [](sim::Match& m) {
+         for (u32 y = 0; y < 8; ++y)
+           for (u32 x = 20; x < 23; ++x) sim::tile_owner_change(m, tile_at(m, x, y), 0);
+       },
+       {}, false, 1},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(sim::testing::sea_match(horse_sea(), 2), sim::Culture::Greece, c.setup);
+    const std::optional<SceneFocus> focus = stage_item_demo(p->w, "horse-aim", false);
+    EXPECT_EQ(hash_blanked(p->said), c.lines) << c.what;
+    EXPECT_EQ(focus.has_value(), c.focus) << c.what;
+    EXPECT_EQ(ports_of(p->w.match()), c.ports) << c.what;
+  }
+  // The order refused: its tick's events listed, no focus.
+  const auto p = played(sim::testing::sea_match(horse_sea(), 2), sim::Culture::Greece, [](sim::Match& m) {
+    m.players[1].item_running = sim::CultureItem{.kind = sim::ItemKind::TrojanHorse, .ends = 5000};
+  });
+  EXPECT_EQ(stage_item_demo(p->w, "horse", false), std::nullopt);
+  ASSERT_EQ(p->said.size(), 2u);
+  EXPECT_THAT(p->said[1], testing::StartsWith("SEA_HORSE_STAGE refused: ["));
+  EXPECT_THAT(p->said[1], testing::HasSubstr("it is already running"));
+}
+
+// Realm 1's Sister on (18, 5) of its columns 0 to 19, realm 2 on columns 20 to
+// 29 and realm 3 on 30 to 39; her protection ends at tick 600.
+sim::Match sister_match() {
+  std::vector<std::string> rows(10, std::string(20, 'a') + std::string(10, 'b') + std::string(10, 'c'));
+  sim::Match m = sim::testing::drawn_realms(rows, 3);
+  m.leaders.push_back(sim::LeaderRecord{.tick = 600, .realm = 1});
+  sim::raise_leader(m, 1, tile_at(m, 18, 5), true);
+  return m;
+}
+
+TEST_F(CultureShotsPlayed, TheSistersDeathSeenByTheNearestRival) {
+  const std::string dead = "R1's Sister is dead: the line has ended";
+  struct Case {
+    const char* what;
+    std::function<void(sim::Match&)> setup;
+    std::optional<u16> viewer;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the nearest rival", [](sim::Match&) {}, 2, {dead}},
+      {"an ally is passed over", [](sim::Match& m) { sim::testing::ally(m, 1, 2); }, 3, {dead}},
+      {"so is a realm that gave up", [](sim::Match& m) { m.players[2].surrendered_at = 1; }, 3, {dead}},
+      {"of equals the lower realm",
+       [](sim::Match& m) { sim::tile_owner_change(m, tile_at(m, 18, 7), 3); }, 2, {dead}},
+      {"her protection outlasts the staging", [](sim::Match& m) { m.leaders.back().tick = 5000; }, std::nullopt,
+       {"R1's Sister still lives"}},
+      {"no Sister: no line", [](sim::Match& m) { m.units.back().alive = false; }, std::nullopt, {}},
+      {"no one but allies: no line",
+       [](sim::Match& m) {
+         sim::testing::ally(m, 1, 2);
+         sim::testing::ally(m, 1, 3);
+       },
+       std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    const auto p = played(sister_match(), sim::Culture::NorthKorea, c.setup);
+    p->w.hud.messages.push_back(hud::FeedMessage{.text = "old news"});
+    const u32 start = p->w.match().tick;
+    EXPECT_EQ(stage_sister_death(p->w, p->rig, 1), c.viewer) << c.what;
+    EXPECT_EQ(p->said, c.lines) << c.what;
+    const sim::Match& after = p->w.match();
+    const bool handed = c.lines.size() == 1;  // the land went to a viewer
+    EXPECT_EQ(after.tick - start, handed ? 621u : 601u) << c.what;
+    const u16 looks = handed ? (c.viewer ? *c.viewer : u16{2}) : u16{1};
+    EXPECT_EQ(p->w.session->local_realm, looks) << c.what;
+    EXPECT_EQ(p->w.seat, looks) << c.what;
+    EXPECT_EQ(std::ranges::count(p->w.hud.messages, std::string("old news"), &hud::FeedMessage::text), handed ? 0 : 1)
+        << c.what << ": the feed emptied for the viewer";
+    if (handed) {
+      EXPECT_EQ(after.tile_owner[tile_at(after, 18, 5)], looks) << c.what << ": her ground taken";
+    }
+  }
 }
 
 TEST(PhoneNetPages, FormAndScaleOfThePicture) {
