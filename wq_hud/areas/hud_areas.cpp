@@ -34,7 +34,14 @@ bool pause_floating_panel(ui::Context& ctx, const Hud& hud, const std::function<
                                     {0, touch ? 8 * *touch : 0.0f})
                             .sense(ui::Sense::hover());
   const f32 available = ctx.screen_rect().height() - 16 * touch.value_or(0) - 56;
-  pause_area(area, ctx, [&](ui::Ui& ui) { pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open, body); });
+  pause_area(area, ctx, [&](ui::Ui& ui) {
+    // A rules card taller than the screen scrolls within it, so that its Back stays in reach.
+    if (!touch && hud.mode_rules_open) {
+      pause_menu_host(ui, available, std::nullopt, true, body);
+      return;
+    }
+    pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open, body);
+  });
   return take_back_request(ctx) == true;
 }
 

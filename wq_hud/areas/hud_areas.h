@@ -28,7 +28,9 @@ struct HudInput;
 
 // The floating panel "pause" that hosts the pause menu outside the phone
 // layout, with `body` as its contents: in the middle of the screen, or with
-// touch sizing hanging from the screen's top with its body's height limited.
+// touch sizing hanging from the screen's top with its body's height limited
+// (and on the desktop the mode's rules card, which may be taller than the
+// screen, scrolls within it).
 // True when a back request asked to close the menu.
 bool pause_floating_panel(ui::Context& ctx, const Hud& hud, const std::function<void(ui::Ui&)>& body);
 

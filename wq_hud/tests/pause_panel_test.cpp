@@ -273,6 +273,25 @@ TEST_F(PauseHostTest, TheFloatingPanelOutsideThePhoneLayout) {
   }
 }
 
+// The longest rules card over a desktop screen 640 high: it scrolls within
+// the floating panel, and scrolled to its end its Back is on the screen.
+TEST_F(PauseHostTest, TheDesktopRulesCardScrollsToItsBack) {
+  match_.settings.mode = sim::Mode::Neighbours;
+  hud_.pause_open = true;
+  hud_.mode_rules_open = true;
+  settle();
+  ASSERT_TRUE(label("Outside Threat"));
+  h_.move({457, 320});
+  frame();
+  h_.runner().push_event(ui::event::MouseWheel{{0, -20000}, {}});
+  settle();
+  const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->layer.id, ui::Id::make("pause"));
+  EXPECT_GE(back->rect.min.y, 0);
+  EXPECT_LE(back->rect.max.y, 640);
+}
+
 // The phone window's close button closes the menu as "Back to the game" does.
 TEST_F(PauseHostTest, ThePhoneWindowsCloseRequestClosesTheMenu) {
   phone_layout();
