@@ -25,14 +25,7 @@
 
 namespace wq::hud {
 
-bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions, PausePill pill) {
-  if (!pause_menu_upkeep(hud)) return false;
-  PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
-  facts.can_orbit = hud.touch_scale && hud.orbit_flag;
-  if (facts.mode == 0) hud.mode_rules_open = false;
-  pause_dim(ctx);
-  bool close = false;
+bool pause_floating_panel(ui::Context& ctx, const Hud& hud, const std::function<void(ui::Ui&)>& body) {
   const std::optional<f32> touch = hud.touch_scale;
   // In the touch layout the menu hangs from the top, else it stands in the centre.
   const ui::Area area = ui::Area(ui::Id::make("pause"))
@@ -42,12 +35,14 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
                             .sense(ui::Sense::hover());
   const f32 available = ctx.screen_rect().height() - 16 * touch.value_or(0) - 56;
   pause_area(area, ctx, [&](ui::Ui& ui) {
-    pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open,
-                    [&](ui::Ui& column) { pause_menu(column, hud, facts, now, actions, close, pill); });
+    // A rules card taller than the screen scrolls within it, so that its Back stays in reach.
+    if (!touch && hud.mode_rules_open) {
+      pause_menu_host(ui, available, std::nullopt, true, body);
+      return;
+    }
+    pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open, body);
   });
-  if (take_back_request(ctx) == true) close = true;
-  if (close) pause_menu_closed(ctx, hud, speed, actions);
-  return true;
+  return take_back_request(ctx) == true;
 }
 
 void draw_net_banner(ui::Context& ctx, Hud& hud, bool spawn_phase, HudActions& actions) {

@@ -4,6 +4,7 @@
 // decides whether its panel shows, prepares its area and hands the contents to
 // the panel's own drawing routine inside the area's box.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,14 +26,13 @@ namespace wq::hud {
 struct Hud;
 struct HudInput;
 
-// While the menu is closed it disarms the surrender and puts the rules card
-// away; while it is open it dims the world and draws the menu in the "pause"
-// area, and a choice that closes it (or a back request) resumes the match at
-// `speed`. Returns whether it is open (on the desktop the rest of the HUD is
-// then not drawn).
-// `pill` draws the entries' touch pills with touch sizing.
-bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions, PausePill pill = nullptr);
+// The floating panel "pause" that hosts the pause menu outside the phone
+// layout, with `body` as its contents: in the middle of the screen, or with
+// touch sizing hanging from the screen's top with its body's height limited
+// (and on the desktop the mode's rules card, which may be taller than the
+// screen, scrolls within it).
+// True when a back request asked to close the menu.
+bool pause_floating_panel(ui::Context& ctx, const Hud& hud, const std::function<void(ui::Ui&)>& body);
 
 // The online session's banner in the "net_banner" area; nothing without a
 // session view or a status the banner shows.

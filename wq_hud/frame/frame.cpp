@@ -28,6 +28,7 @@
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/frame/pause.h"
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/frame/world_overlay.h"
@@ -675,24 +676,9 @@ bool match_rules_card_open(const Hud& hud, sim::Mode mode) {
 bool pause(Frame& f) {
   mark(f, "26");
   help_over_pause_upkeep(f.hud, f.actions);
-  if (match_rules_card_open(f.hud, f.match.settings.mode)) {
-    if (f.phone()) {
-      phone_mode_sheet(f.ctx, f.hud, f.match);
-      return false;
-    }
-    const std::string map = f.match.map ? sim::map_key(f.match.map->name) : std::string();
-    if (mode_rules_popover(f.ctx, "mode_rules_match", std::nullopt, static_cast<u8>(f.match.settings.mode), map))
-      f.hud.mode_rules_open = false;
-    return !f.phone();
-  }
   // The online pause (its toasts and the held plate; the vote card stands with the requests).
   online_pause_card(f.ctx, f.hud, f.match, f.local, f.in.anim_time, f.actions);
-  // On the phone the menu opens in the phone sheet and the rest of the HUD is drawn as usual.
-  if (f.phone()) {
-    pause_menu_sheet(f.ctx, f.hud, f.in, f.local, f.actions);
-    return false;
-  }
-  return pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions, &paint_status_pill);
+  return host_pause_menu(f.ctx, f.hud, f.in, f.local, f.actions, &paint_status_pill);
 }
 
 ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }

@@ -39,23 +39,4 @@ void phone_mode_page(ui::Ui& ui, const ModePageInputs& in) {
   ui.advance_cursor_after_rect(page);
 }
 
-void phone_mode_sheet(ui::Context& ctx, Hud& hud, const sim::Match& match) {
-  const f32 s = hud.touch_scale.value_or(1.0f);
-  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(ctx.screen_rect(), s, false));
-  const ui::Rect rect = overlay_rect(layout, false);
-  const ui::Id id = ui::Id::make("phone_mode_sheet");
-  ui::Ui ui(ctx, {ui::Order::Foreground, id}, id, rect);
-  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(14 * s), 0.0f, 255.0f)));
-  ui.painter().rect_filled(rect, corner, ui::Color32::from_rgb(16, 20, 32));
-  ui.painter().rect_stroke(rect, corner, {1.5f, ui::Color32::from_rgb(58, 68, 92)});
-  ui.interact(rect, id.with("body"), ui::Sense::hover());
-  const ui::Rect content = rect.shrink(12 * s);
-  ui::Ui inner = ui.child_ui_with_id(content, ui::Layout::top_down(ui::Align::Min), id.with("content"));
-  bool close = false;
-  const std::string map = match.map ? sim::map_key(match.map->name) : std::string();
-  phone_mode_page(inner, {.width = content.width(), .height = content.height(), .s = s,
-                          .mode = static_cast<u8>(match.settings.mode), .map = map, .close = close});
-  if (close) hud.mode_rules_open = false;
-}
-
 }  // namespace wq::hud

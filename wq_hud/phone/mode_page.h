@@ -6,17 +6,11 @@
 
 #include "wq_base/types.h"
 
-namespace wq::sim {
-struct Match;
-}
 namespace wq::ui {
-class Context;
 class Ui;
 }  // namespace wq::ui
 
 namespace wq::hud {
-
-struct Hud;
 
 struct ModePageInputs {
   f32 width = 0, height = 0;  // the page's content size
@@ -28,8 +22,5 @@ struct ModePageInputs {
 void phone_mode_page(ui::Ui& ui, const ModePageInputs& in);
 // The title's gap under it: 6 s, rounded to a 1/32 point.
 f32 mode_page_gap(f32 s);
-
-// The page in the phone's overlay rectangle while the rules are open; Back puts it away.
-void phone_mode_sheet(ui::Context& ctx, Hud& hud, const sim::Match& match);
 
 }  // namespace wq::hud

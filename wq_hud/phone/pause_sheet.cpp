@@ -20,7 +20,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 PHONE_PAUSE_DIM = ui::Color32::from_rgba_premultiplied(5, 6, 10, 120);
 constexpr u8 PAUSE_KIND_BACK = 0, PAUSE_KIND_EXTRA = 1, PAUSE_KIND_EXTRA_OFF = 2, PAUSE_KIND_PLAY_ON = 3,
              PAUSE_KIND_HOW_TO_PLAY = 4, PAUSE_KIND_MODE = 5, PAUSE_KIND_ORBIT = 6, PAUSE_KIND_SETTINGS = 7,
              PAUSE_KIND_SURRENDER = 8, PAUSE_KIND_LEAVE = 9, PAUSE_KIND_QUIT = 10;
@@ -29,13 +28,13 @@ constexpr u8 PHONE_PAUSE_ORBIT_PANEL = 3, PHONE_PAUSE_HELP_PANEL = 4, PHONE_PAUS
 // To the nearest 1/32 of a point.
 f32 thirty_seconds(f32 x) { return std::round(x * 32) / 32; }
 
-std::optional<PhonePauseButton> online_button(const Hud& hud) {
+}  // namespace
+
+std::optional<PhonePauseButton> phone_pause_button(const Hud& hud) {
   if (!hud.online_status || !hud.net || !hud.net->pause_marks.button.text) return std::nullopt;
   const PauseButton& b = hud.net->pause_marks.button;
   return PhonePauseButton{*b.text, b.order.has_value()};
 }
-
-}  // namespace
 
 std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool orbit,
                                              const std::optional<PhonePauseButton>& button, bool surrender_armed) {
@@ -109,49 +108,17 @@ bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions) {
   }
 }
 
-void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions) {
-  if (!pause_menu_upkeep(hud) || !input.match) return;
-  const sim::Match& match = *input.match;
-  const PauseMenuFacts facts = pause_menu_facts(match, local, hud.online_status.has_value());
+bool pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions,
+                      std::string_view title, const std::function<void(ui::Ui&)>& body) {
   const f32 s = hud.touch_scale.value_or(1.0f);
   const ui::Rect screen = ctx.screen_rect();
-  {
-    const ui::LayerId dim{ui::Order::Foreground, ui::Id::make("pause_dim")};
-    ui::Ui shade(ctx, dim, dim.id, screen);
-    shade.painter().rect_filled(screen, ui::CornerRadius::same(0), PHONE_PAUSE_DIM);
-  }
   const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(screen, s, false));
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
   ui::Ui root(ctx, layer, layer.id, screen);
   PhonePieces pieces{root, hud, input, local, actions, layout};
-  const std::vector<PauseChoice> choices =
-      phone_pause_choices(facts, hud.touch_scale && hud.orbit_flag, online_button(hud), hud.surrender_armed);
-  PauseMenuLayout state;
-  const std::string title(facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE);
-  phone_sheet(pieces, "pause", title, [&](ui::Ui& body) {
-    if (const std::optional<std::string_view> status = pause_status_line(hud)) {
-      ui::touch_hint_text(body, *status);
-      body.add_space(thirty_seconds(4 * s));
-    }
-    state = pause_menu_layout(body, s, choices);
-  }, pause_menu_body_width(true, s, hud.mode_rules_open));
-  // "How to play" and "Orbit" are the touch targets 7 and 6.
-  for (const auto& [kind, rect] : state.rects) {
-    if (kind == PAUSE_KIND_HOW_TO_PLAY) {
-      ui::register_anchor_rect(ctx, "pause.how_to_play", rect);
-      hud.touch_zones.push_back({7, rect});
-    }
-    if (kind == PAUSE_KIND_ORBIT) {
-      ui::register_anchor_rect(ctx, "pause.orbit", rect);
-      hud.touch_zones.push_back({6, rect});
-    }
-  }
+  phone_sheet(pieces, "pause", title, body, pause_menu_body_width(true, s, hud.mode_rules_open));
   // Its window's close button or swipe closes the menu as "Back to the game" does.
-  const bool closed = take_panel_close(ctx);
-  if ((state.chosen != 255 && apply_phone_pause_choice(hud, state.chosen, actions)) || closed) {
-    pause_menu_closed(ctx, hud, hud.game_speed, actions);
-    if (!hud.help_over_pause) hud.paused = false;
-  }
+  return take_panel_close(ctx);
 }
 
 }  // namespace wq::hud

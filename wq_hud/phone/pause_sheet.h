@@ -1,11 +1,12 @@
 #pragma once
-// The pause menu of the phone layout: a phone sheet titled "Paused" offline and
-// "Menu" online over a dimmed screen, holding the menu's choices as a list of
-// touch entries (the orbit view among them while the orbit flag is set, and
-// the surrender's second tap).
+// The pause menu of the phone layout: a phone sheet over a dimmed screen
+// holding the menu's choices as a list of touch entries (the orbit view among
+// them while the orbit flag is set, and the surrender's second tap).
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct PhonePauseButton {
   bool has_order = false;
 };
 
+// The online pause's button of the moment; none offline or without a text.
+std::optional<PhonePauseButton> phone_pause_button(const Hud& hud);
+
 // The list's choices in their order for the facts, the orbit flag, the online
 // pause's button and the armed surrender.
 std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool orbit,
@@ -48,7 +52,10 @@ PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseItem> 
 // What a chosen kind does; returns whether the menu closes.
 bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions);
 
-// The menu in the phone sheet while it is open; its close resumes the match.
-void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions);
+// The host of the menu in the phone layout: the HUD panel window "pause" in
+// the phone sheet, titled `title`, with `body` in its scroll area. True when
+// its close button or a swipe asked to close the menu.
+bool pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions,
+                      std::string_view title, const std::function<void(ui::Ui&)>& body);
 
 }  // namespace wq::hud

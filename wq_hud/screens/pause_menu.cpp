@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/screens/pause_vote.h"
@@ -10,6 +11,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr ui::Sense PAUSE_MENU_CATCH_CLICKS{.clicks = true};
 
 constexpr ui::Color32 DIM = ui::Color32::from_rgba_premultiplied(8, 10, 18, 205);
+constexpr ui::Color32 PHONE_DIM = ui::Color32::from_rgba_premultiplied(5, 6, 10, 120);
 constexpr ui::Vec2 BUTTON_SIZE{240, 32};
 constexpr f32 MENU_WIDTH = 288;
 constexpr f32 NOTICE_SECONDS = 5.0f;
@@ -68,19 +71,19 @@ std::string entry_hotkey(PauseEntry e) {
 }
 
 // One entry: a touch pill the column's width and 44 x scale high with touch
-// sizing, else the themed button of at least 240 x 32 with its key hint.
-ui::Response entry_button(ui::Ui& column, const Hud& hud, const std::string& label, const std::string& hotkey,
-                          EntryLook look, PausePill pill) {
-  if (hud.touch_scale && pill != nullptr) {
+// sizing, else the themed button of at least the least size with its key hint.
+ui::Response entry_button(ui::Ui& column, const PausePanelInputs& in, const std::string& label,
+                          const std::string& hotkey, EntryLook look) {
+  if (in.touch_scale && in.pill != nullptr) {
     // The pill's style codes: plain, blue, red and dim; no icon.
     static constexpr u8 PILLS[] = {0, 1, 2, 4};
-    return pill(column, 255, label, column.available_width(), 44 * *hud.touch_scale, PILLS[static_cast<u8>(look)]);
+    return in.pill(column, 255, label, column.available_width(), 44 * *in.touch_scale, PILLS[static_cast<u8>(look)]);
   }
   static constexpr ui::ButtonKind KINDS[] = {ui::ButtonKind::Plain, ui::ButtonKind::Primary, ui::ButtonKind::Danger,
                                              ui::ButtonKind::Muted};
   const ui::ButtonSpec spec{.label = label,
                             .hotkey = hotkey,
-                            .size = ui::button_size::MinWidth{BUTTON_SIZE.x, BUTTON_SIZE.y},
+                            .size = ui::button_size::MinWidth{in.min_button.x, in.min_button.y},
                             .kind = KINDS[static_cast<u8>(look)]};
   return ui::lit_button(column, spec);
 }
@@ -133,43 +136,50 @@ std::optional<std::string_view> pause_status_line(const Hud& hud) {
   return "The match goes on while this is open.";
 }
 
-void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close,
-                PausePill pill) {
-  const std::string_view title = facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE;
-  sheet_title_bar(column, title, false, false, 1);
+void pause_menu(ui::Ui& column, Hud& hud, const PausePanelInputs& in) {
+  const PauseMenuFacts facts{.mode = in.mode,
+                             .online = hud.online_status.has_value(),
+                             .can_surrender = in.surrender_offered,
+                             .can_play_on = in.play_on_offered,
+                             .can_orbit = in.orbit_offered};
+  sheet_title_bar(column, facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE, false, false, 1);
   if (const std::optional<std::string_view> status = pause_status_line(hud))
     ui::Label(ui::LayoutJob::simple(ui::touch_wording(ui::touch_layout_flag(), *status).into_string(), ui::body_font(12),
                                     ui::DIM_TEXT, MENU_WIDTH - 48))
         .ui(column);
-  const bool notice = hud.notice && hud.notice->fresh && now - hud.notice->time < NOTICE_SECONDS;
+  const bool notice = hud.notice && hud.notice->fresh && in.now - hud.notice->time < NOTICE_SECONDS;
   if (notice)
     ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
   column.add_space(12);
+  // The entries stand 8 points apart.
+  auto spaced = std::make_shared<ui::Style>(column.style());
+  spaced->spacing.item_spacing.y = 8;
+  column.set_style(std::move(spaced));
 
   for (const PauseEntry e : pause_menu_entries(facts)) {
     std::string label(pause_entry_label(e, hud.surrender_armed));
     if (e == PauseEntry::Surrender && hud.surrender_armed)
       label = ui::touch_wording(ui::touch_layout_flag(), label).into_string();
-    ui::Response r = entry_button(column, hud, label, entry_hotkey(e), entry_look(e), pill);
+    ui::Response r = entry_button(column, in, label, entry_hotkey(e), entry_look(e));
     ui::button_widget_info(r, column.is_enabled(), label);
     if (e == PauseEntry::PlayOn) r = ui::hover_text(r, PLAY_ON_HOVER);
     if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
-    if (e == PauseEntry::HowToPlay && hud.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_HELP_TARGET, r.rect()});
-    if (e == PauseEntry::Orbit && hud.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_ORBIT_TARGET, r.rect()});
-    column.add_space(8);
+    if (e == PauseEntry::HowToPlay && in.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_HELP_TARGET, r.rect()});
+    if (e == PauseEntry::Orbit && in.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_ORBIT_TARGET, r.rect()});
     // The online pause's button of the moment: dim and inert without an order.
     if (e == PauseEntry::Back && hud.online_status && hud.net && hud.net->pause_marks.button.text) {
       const PauseButton button = hud.net->pause_marks.button;
       const std::string text = *button.text;
-      ui::Response p = entry_button(column, hud, text, "", button.order ? EntryLook::Normal : EntryLook::Dim, pill);
+      ui::Response p = entry_button(column, in, text, "", button.order ? EntryLook::Normal : EntryLook::Dim);
       ui::button_widget_info(p, column.is_enabled(), text);
-      column.add_space(8);
       if (p.clicked() && button.order) {
-        actions.push_back(hud_action::Order{*button.order});
-        close = true;
+        in.actions.push_back(hud_action::Order{*button.order});
+        in.close = true;
       }
     }
     if (!r.clicked()) continue;
+    HudActions& actions = in.actions;
+    bool& close = in.close;
     switch (e) {
       case PauseEntry::Back: close = true; break;
       case PauseEntry::PlayOn:
@@ -229,9 +239,15 @@ bool pause_menu_upkeep(Hud& hud) {
   return true;
 }
 
-void pause_dim(ui::Context& ctx) {
-  // The world dims behind the menu and takes no pointer while it is open.
+void pause_dim(ui::Context& ctx, bool phone_sheet) {
   const ui::Rect screen = ctx.screen_rect();
+  if (phone_sheet) {
+    const ui::LayerId dim{ui::Order::Foreground, ui::Id::make("pause_dim")};
+    ui::Ui shade(ctx, dim, dim.id, screen);
+    shade.painter().rect_filled(screen, ui::CornerRadius::same(0), PHONE_DIM);
+    return;
+  }
+  // The world dims behind the menu and takes no pointer while it is open.
   const ui::LayerId dim{ui::Order::Middle, ui::Id::make("pause_dim")};
   ui::Ui shade(ctx, dim, dim.id, screen);
   shade.interact(screen, dim.id.with("shade"), PAUSE_MENU_CATCH_CLICKS);

@@ -12,6 +12,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
@@ -57,21 +58,41 @@ inline constexpr std::string_view PAUSE_TITLE_ONLINE = "Menu";
 // The online menu's line under the title; none offline.
 std::optional<std::string_view> pause_status_line(const Hud& hud);
 
-// The desktop menu's body: title row, status line and buttons; sets `close`
-// when a choice closes the menu.
-// With touch sizing the entries are touch pills drawn by `pill` (icon, label,
-// least width, height and style code: 0 plain, 1 accent, 2 danger, 4 dim); a
-// menu without one draws themed buttons.
+// What the HUD frame hands the menu's panel for one frame. The frame sets the
+// offers from the match: play on (in the game, offline, decided, not played on
+// yet), the orbit (touch sizing and the orbit flag) and the surrender (in the
+// game, outside the spawn phase, not decided).
+//
+// With touch sizing the desktop menu's entries are touch pills drawn by `pill`
+// (icon, label, least width, height and style code: 0 plain, 1 accent, 2
+// danger, 4 dim); a menu without one draws themed buttons.
 using PausePill = ui::Response (*)(ui::Ui& ui, u8 icon, std::string_view label, f32 min_width, f32 height, u8 style);
-void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close,
-                PausePill pill = nullptr);
+struct PausePanelInputs {
+  bool& close;           // set when a choice closes the menu
+  HudActions& actions;   // the frame's actions, appended to
+  u8 mode = 0;           // the match's mode, 0 Classic to 5 Outside Threat
+  std::optional<f32> touch_scale;
+  bool phone = false;    // the phone layout, once the HUD has placed its phone panel
+  bool play_on_offered = false;
+  bool orbit_offered = false;
+  bool surrender_offered = false;
+  ui::Vec2 min_button{240, 32};
+  std::string_view rules_map;  // the map the mode's rules card tells of
+  f32 now = 0;                 // the HUD clock, for the menu's fresh notice
+  PausePill pill = nullptr;
+};
+
+// The desktop menu: title row ("Paused", online "Menu"), the online status
+// line and a column of buttons; sets `close` when a choice closes the menu.
+void pause_menu(ui::Ui& ui, Hud& hud, const PausePanelInputs& in);
 
 // The frame's pause step in three pieces: while the menu is closed the upkeep
 // disarms the surrender and puts the rules card away and says it is closed;
-// while it is open the world dims behind it; a choice that closes it resumes
-// the match at `speed`.
+// while it is open the world dims behind it (lighter under the phone's sheet,
+// which leaves the rest of the phone's HUD to be drawn over it); a choice that
+// closes it resumes the match at `speed`.
 bool pause_menu_upkeep(Hud& hud);
-void pause_dim(ui::Context& ctx);
+void pause_dim(ui::Context& ctx, bool phone_sheet);
 void pause_menu_closed(ui::Context& ctx, Hud& hud, f32 speed, HudActions& actions);
 // The pause menu back once the help it opened has closed (offline, the match
 // held still again if it was let go meanwhile); another sheet opened over the

@@ -10,6 +10,7 @@
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/areas/hud_areas.h"
+#include "wq_hud/frame/pause.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/research/screen.h"
@@ -534,10 +535,13 @@ TEST(BackRequest, ClosesThePauseMenuAndResumes) {
     ui::testing::Harness h{{1280, 720}};
     Hud hud;
     hud.pause_open = true;
+    hud.game_speed = 2.0f;
+    HudInput in;
+    in.match = &m;
     HudActions actions;
     h.frame_ctx([&](ui::Context& ctx) {
       if (back) store_back_request(ctx, true);
-      EXPECT_TRUE(pause_card(ctx, hud, m, u16{1}, 2.0f, 0, actions));
+      EXPECT_TRUE(host_pause_menu(ctx, hud, in, u16{1}, actions, nullptr));
     });
     EXPECT_EQ(hud.pause_open, !back);
     EXPECT_EQ(actions.size(), back ? 1u : 0u);

@@ -13,6 +13,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_layout.h"
+#include "wq_hud/frame/pause.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_chip.h"
@@ -377,7 +378,7 @@ class PhonePauseHarness : public PhonePlayHarness {
     h_.frame([&](ui::Ui& ui) {
       phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
       take_dismiss_request(hud_, actions_);
-      pause_menu_sheet(ui.ctx(), hud_, in_, in_.local_realm, actions_);
+      host_pause_menu(ui.ctx(), hud_, in_, in_.local_realm, actions_, nullptr);
     });
   }
   void open_menu() {

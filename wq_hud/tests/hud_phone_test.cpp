@@ -1133,18 +1133,10 @@ TEST_F(PhoneHarness, TheWarCount) {
   EXPECT_EQ(war_count(), "1") << "the one attack on the realm";
 }
 
-// The mode page: the mode's name over its rules card with its Back.
-TEST_F(PhoneHarness, TheModePage) {
+// The mode page: its title's gap under it.
+TEST(PhoneModePage, TheGapUnderTheTitle) {
   EXPECT_FLOAT_EQ(mode_page_gap(1.5f), 9);
   EXPECT_FLOAT_EQ(mode_page_gap(1), 6);
-  match_.settings.mode = sim::Mode::Neighbours;
-  hud_.mode_rules_open = true;
-  auto page = [&] { h_.frame([&](ui::Ui& ui) { phone_mode_sheet(ui.ctx(), hud_, match_); }); };
-  page();
-  page();
-  EXPECT_TRUE(has(ui::WidgetType::Label, "Outside Threat"));
-  EXPECT_TRUE(has(ui::WidgetType::Button, "Back"));
-  EXPECT_TRUE(hud_.mode_rules_open);
 }
 
 // The mode page's title: the mode's name laid out as a label, near-white.
