@@ -2055,14 +2055,44 @@ TEST(AirheadScenes, TheNearAimTheLandedHubAndTheRefusedDrop) {
   EXPECT_EQ(idle.ticks, 600u);
 }
 
-// The hubs of a full Airlift stand 70 tiles apart or more: on a strip too
-// short for a second one the staging ends on its line after the first.
-TEST(AirheadScenes, TheFullAirliftsHubSpots) {
+// Three hubs 70 tiles apart or more, then the aim at a tile the match
+// refuses for the cap; a strip too short for a second hub ends on its line.
+TEST(AirheadScenes, ThreeHubsAndTheCappedAim) {
+  // Realm 1's home, a comb of 10 columns with a hole at every other tile, has
+  // a longer border than a young hub's land, so that no hub counts as joined
+  // to the home land; realm 2 holds the columns from 41 on.
+  sim::Match field = sim::testing::arms_match(240, 40, 2);
+  sim::testing::claim_rect(field, 1, 0, 0, 9, 39);
+  for (u32 y = 0; y < 40; y += 2)
+    for (u32 x = 0; x < 9; x += 2) sim::tile_owner_change(field, tile_at(field, x, y), 0);
+  sim::testing::claim_rect(field, 2, 41, 0, 239, 39);
+  field.players[1].start = tile_at(field, 1, 21);
+  field.players[2].start = tile_at(field, 239, 20);
+  field.settings.win_percent = 100.0;  // realm 2 holds most of the land
+  TickingRig r(std::move(field));
+  const PickshotFrame f = stage_airhead("airhead-full", 40.5f, 20.5f, r.rig, 1);
+  const std::vector<std::pair<u32, u32>> hubs = hub_tiles(r.match, 1);
+  ASSERT_EQ(hubs.size(), 3u) << ::testing::PrintToString(r.said.lines);
+  EXPECT_EQ(hubs.front(), (std::pair{41u, 20u})) << "the first spot is the target itself";
+  for (usize i = 0; i < hubs.size(); ++i)
+    for (usize j = i + 1; j < hubs.size(); ++j)
+      EXPECT_GE(std::hypot(static_cast<f64>(hubs[i].first) - hubs[j].first, static_cast<f64>(hubs[i].second) - hubs[j].second),
+                70.0);
+  EXPECT_THAT(r.said.lines, ::testing::Contains(fmt::format("--picks-demo airhead-full: 3 hubs standing at [({}, {}), "
+                                                            "({}, {}), ({}, {})]",
+                                                            hubs[0].first, hubs[0].second, hubs[1].first,
+                                                            hubs[1].second, hubs[2].first, hubs[2].second)));
+  ASSERT_TRUE(r.rig.airlift);
+  EXPECT_EQ(r.rig.airlift->airport, tile_at(r.match, 9, 20));
+  EXPECT_EQ(sim::check_airlift(r.match, 1, r.rig.airlift->hovered, 1e9).refusal,
+            std::optional<std::string_view>("you hold 3 Supply Hubs already"));
+  f32 sx = 0, sz = 0;
+  for (const auto& [x, y] : hubs) sx += static_cast<f32>(x), sz += static_cast<f32>(y);
+  EXPECT_EQ(f, (PickshotFrame{FrameKind::Staged, {sx / 3 + 0.5f, sz / 3 + 0.5f, 150.0f}}));
   TickingRig short_strip(gap_strip(41));
   short_strip.match.players[1].seated = short_strip.match.players[2].seated = true;
   EXPECT_EQ(stage_airhead("airhead-full", 40.5f, 1.5f, short_strip.rig, 1), failed());
-  EXPECT_THAT(hub_tiles(short_strip.match, 1), ::testing::ElementsAre(std::pair{41u, 1u}))
-      << "the first spot is the target itself";
+  EXPECT_THAT(hub_tiles(short_strip.match, 1), ::testing::ElementsAre(std::pair{41u, 1u}));
   EXPECT_EQ(short_strip.rig.airlift, std::nullopt) << "no aim";
   EXPECT_EQ(short_strip.said.lines.back(), "--picks-demo airhead-full: no spot for hub 2");
 }
