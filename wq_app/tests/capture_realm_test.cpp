@@ -745,12 +745,13 @@ TEST(PickshotKit, TheHoveredCardAndTheShiftClickPreview) {
   }
 }
 
-// A strip 64 tiles wide: realm 1 holds the columns left of 10, realm 2 the
-// ones from `from` on, nobody those between; both placed, with gold.
-sim::Match gap_strip(u32 from) {
-  sim::Match m = hand_built_match(64, 3, 2);
+// A strip 64 tiles wide (or `width`): realm 1 holds the columns left of 10,
+// realm 2 the ones from `from` on, nobody those between; both placed, with gold.
+sim::Match gap_strip(u32 from, u32 width = 64) {
+  sim::Match m = hand_built_match(width, 3, 2);
   sim::TileMap map = *m.map;
   for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+  map.land_tiles = map.tile_count();
   m.map = std::make_shared<const sim::TileMap>(std::move(map));
   for (u32 t = 0; t < m.map->tile_count(); ++t) {
     const u32 x = m.map->x_of(t);
@@ -758,7 +759,7 @@ sim::Match gap_strip(u32 from) {
   }
   sim::rebuild_borders(m);
   m.players[1].start = tile_at(m, 0, 1);
-  m.players[2].start = tile_at(m, 63, 1);
+  m.players[2].start = tile_at(m, width - 1, 1);
   for (const u16 r : {u16{1}, u16{2}}) m.players[r].gold = GOLD_FLOOR;
   return m;
 }
@@ -789,6 +790,281 @@ TEST(PickshotKit, AirSearchesAndPlacements) {
   EXPECT_EQ(r.match.units[second->unit].kind, sim::UnitKind::SamLauncher);
   EXPECT_EQ(second->tile, tile_at(r.match, 11, 4));
   EXPECT_EQ(r.match.units[*first].data.get_if<sim::UnitData::Structure>()->level, 2u);
+}
+
+// A post against a rival: realm 1's buildable tiles within 5 of realm 2's
+// land are its columns 5 to 9, the one nearest the point taken; a post below
+// a tile is aimed six rows under its centre.
+TEST(PickshotKit, PostsFacingARivalAndBelowATile) {
+  struct Case {
+    const char* what;
+    std::optional<Placement> (*place)(Rig&);
+    u32 x, y;
+  };
+  const Case cases[] = {
+      {"facing", [](Rig& rig) { return build_post_facing(rig, 2, 1, 0.5f, 0.5f); }, 5, 0},
+      {"below", [](Rig& rig) { return post_below_tile(rig, 1, tile_at(rig.match, 2, 1)); }, 2, 7},
+      {"below, for the rival", [](Rig& rig) { return post_below_tile(rig, 2, tile_at(rig.match, 15, 0)); }, 15, 6},
+  };
+  for (const Case& c : cases) {
+    TickingRig r(two_realms(20, 10, 10));
+    r.match.players[1].gold = r.match.players[2].gold = GOLD_FLOOR;
+    const std::optional<Placement> p = c.place(r.rig);
+    ASSERT_TRUE(p) << c.what;
+    EXPECT_EQ(p->tile, tile_at(r.match, c.x, c.y)) << c.what;
+    EXPECT_EQ(r.match.units[p->unit].kind, sim::UnitKind::DefensePost) << c.what;
+    EXPECT_EQ(r.match.units[p->unit].owner, r.match.tile_owner[p->tile]) << c.what;
+  }
+  // No land of the rival within 5 tiles: nothing, and no tick.
+  CountingRig apart(gap_strip(20));
+  EXPECT_EQ(build_post_facing(apart.rig, 2, 1, 9.5f, 1.5f), std::nullopt);
+  EXPECT_EQ(apart.ticks, 0u);
+}
+
+// A rail station for a tile: 15 tiles off at least and within the rail's
+// reach, 110 tiles or 160 with a Freight Hub in force on the tile, where the
+// realm may build a City.
+TEST(PickshotKit, StationSitesWithinTheRailsReach) {
+  sim::Match m = sim::testing::arms_match(180, 1, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 179, 0);
+  give_tile(m, 50, 2);
+  const u32 factory = sim::testing::put_structure(m, 1, sim::UnitKind::Factory, 0);
+  const std::vector<u32> sites = station_sites(m, 0, 1);
+  ASSERT_FALSE(sites.empty());
+  EXPECT_EQ(sites.front(), 15u);
+  EXPECT_EQ(sites.back(), 110u);
+  EXPECT_TRUE(std::ranges::is_sorted(sites));
+  EXPECT_EQ(std::ranges::find(sites, 50u), sites.end()) << "the rival's tile";
+  EXPECT_EQ(rail_station_site(m, 1, 0), std::optional<u32>(15));
+  sim::testing::fit(m, factory, sim::PickKind::FreightHub);
+  EXPECT_EQ(station_sites(m, 0, 1).back(), 160u);
+  EXPECT_EQ(station_sites(m, 0, 2), std::vector<u32>{50}) << "realm 2's one tile";
+}
+
+// Every staged state ends with no card selected, no sheet open and the
+// message feed empty.
+TEST(PickshotKit, TheStagingMarksPutAway) {
+  CountingRig r(two_realms(4, 4, 2));
+  r.rig.selection = std::optional<u32>(3);
+  r.hud.open_sheet = 2;
+  r.hud.messages.push_back(hud::FeedMessage{.text = "Borduria attacks you"});
+  clear_staging_marks(r.rig);
+  EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{}));
+  EXPECT_EQ(r.hud.open_sheet, 0);
+  EXPECT_TRUE(r.hud.messages.empty());
+  EXPECT_EQ(r.ticks, 0u);
+}
+
+// Open water about a tile: every tile within the radius (squared offsets
+// against its square) is water; tiles off the map are not looked at.
+TEST(PickshotKit, OpenWaterDiscs) {
+  std::vector<std::string> rows(9, std::string(9, '~'));
+  rows[4][4] = '.';
+  const sim::TileMap map = sim::testing::map_from_rows(rows);
+  const auto tile = [&](u32 x, u32 y) { return y * map.width + x; };
+  struct Case {
+    u32 x, y;
+    i32 radius;
+    bool open;
+  };
+  const Case cases[] = {
+      {4, 4, 0, false},  // the land itself
+      {1, 4, 2, true},   {2, 4, 2, false},  // three off is outside, two off inside
+      {3, 3, 1, true},   // the diagonal neighbour lies beyond radius 1
+      {0, 0, 3, true},   {8, 8, 4, true},   // clipped at the map's corner
+      {8, 8, 6, false},  // 4² + 4² = 32 ≤ 36
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_water_disc(map, tile(c.x, c.y), c.radius), c.open) << c.x << "," << c.y << " r" << c.radius;
+}
+
+// The named pairs are tried in their order, each with the first standing
+// realm of each name (byte for byte), and answer what the strike search of
+// that pair answers.
+TEST(PickshotKit, TheNamedRivalPairs) {
+  struct Case {
+    const char* what;
+    std::string_view first, second;
+    void (*change)(sim::Match&);
+    std::optional<std::pair<u16, u16>> pair;  // attacker, target
+  };
+  const Case cases[] = {
+      {"Ireland at France", "Ireland", "France", [](sim::Match&) {}, std::pair<u16, u16>{1, 2}},
+      {"no Norway: the United States pair", "United States", "California", [](sim::Match&) {}, std::pair<u16, u16>{1, 2}},
+      {"Spain, the second realm, at France", "France", "Spain", [](sim::Match&) {}, std::pair<u16, u16>{2, 1}},
+      {"names compared exactly", "ireland", "France", [](sim::Match&) {}, std::nullopt},
+      {"Norway without Kazakhstan, France without an attacker", "Norway", "France", [](sim::Match&) {}, std::nullopt},
+      {"a fallen Ireland is passed over", "Ireland", "France", [](sim::Match& m) { m.players[1].alive = false; },
+       std::nullopt},
+      {"friends are no pair", "Ireland", "France", [](sim::Match& m) { sim::testing::ally(m, 1, 2); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = gap_strip(39);
+    m.players[1].name = std::string(c.first);
+    m.players[2].name = std::string(c.second);
+    c.change(m);
+    const std::optional<StrikeAnswer> got = named_rival_pair(m, 24.5f, 1.5f, true);
+    ASSERT_EQ(got.has_value(), c.pair.has_value()) << c.what;
+    if (!got) continue;
+    EXPECT_EQ(*got, strike_target_search(m, c.pair->first, c.pair->second, 24.5f, 1.5f, true, 60)) << c.what;
+    EXPECT_EQ(got->attacker, c.pair->first) << c.what;
+  }
+}
+
+// Realm 1 holds the columns up to 99 with an Airlift Airport at (99, 30),
+// realm 2 the columns 100 to 199 of a 300 x 60 plain.
+sim::Match airlift_plain() {
+  sim::Match m = sim::testing::arms_match(300, 60, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 99, 59);
+  sim::testing::claim_rect(m, 2, 100, 0, 199, 59);
+  sim::testing::fit(m, sim::testing::put_structure(m, 1, sim::UnitKind::Airport, tile_at(m, 99, 30)),
+                    sim::PickKind::Airlift);
+  m.players[1].troops = 2'000'000.0;
+  m.tick = 1000;
+  return m;
+}
+
+// The target's tile nearest the point that the drop may go to; with the near
+// flag only tiles within 30 of the dropper's land, the lower of equal keys.
+TEST(AirliftStates, TheDropTargetNearThePoint) {
+  struct Case {
+    u16 dropper, target;
+    bool near;
+    std::optional<std::pair<u32, u32>> tile;
+    const char* line;
+  };
+  const Case cases[] = {
+      {1, 2, false, std::pair{150u, 30u}, "R1 can airlift into R2 at (150,30)"},
+      // (129, 30) and (129, 31) lie equally near the point.
+      {1, 2, true, std::pair{129u, 30u}, "R1 can airlift into R2 at (129,30)"},
+      {2, 1, false, std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(airlift_plain());
+    const std::optional<u32> got = drop_target_near(r.rig, c.dropper, c.target, 150.5f, 30.5f, c.near);
+    ASSERT_EQ(got.has_value(), c.tile.has_value()) << c.near;
+    if (!got) {
+      EXPECT_TRUE(r.said.lines.empty()) << "nothing found, nothing said";
+      continue;
+    }
+    EXPECT_EQ(*got, tile_at(r.match, c.tile->first, c.tile->second)) << c.near;
+    EXPECT_THAT(r.said.lines, ::testing::ElementsAre(c.line));
+    EXPECT_EQ(r.ticks, 0u);
+  }
+}
+
+// The range searches of drop targets: tiles of neither nobody nor the
+// excluded realm, the one nearest the point that the drop takes and that
+// lies far enough from every reference tile: 100 tiles, or 70 for a drop
+// that raises a hub.
+TEST(AirliftStates, TheDropTargetsClearOfTheReferences) {
+  sim::Match m = airlift_plain();
+  const TileRange all{0, static_cast<u32>(m.map->tile_count())};
+  const GridPoint point{150, 30};
+  const auto deep = [&](std::vector<u32> refs, std::optional<TileBest> best = std::nullopt) {
+    return drop_target_clear_of(m, all, 1, 1, refs, point, best);
+  };
+  const auto hub = [&](std::vector<u32> refs) { return hub_drop_target_clear_of(m, all, 1, 1, refs, point, std::nullopt); };
+  EXPECT_EQ(deep({tile_at(m, 50, 30)}), (TileBest{0, tile_at(m, 150, 30)})) << "100 tiles off is far enough";
+  // A reference 99 tiles off keeps the tile out of the deep search, not out of the hub one.
+  EXPECT_EQ(deep({tile_at(m, 51, 30)}), (TileBest{1, tile_at(m, 151, 30)}));
+  EXPECT_EQ(hub({tile_at(m, 51, 30)}), (TileBest{0, tile_at(m, 150, 30)}));
+  EXPECT_EQ(hub({tile_at(m, 81, 30)}), (TileBest{1, tile_at(m, 151, 30)})) << "69 tiles off";
+  // A running best nearer than anything the range holds comes back.
+  const TileBest kept{0, 7};
+  EXPECT_EQ(deep({}, kept), kept);
+  // A Stronghold is never a deep target; the hub search takes no drop
+  // within 30 of the own land, however near the point.
+  sim::testing::put_structure(m, 2, sim::UnitKind::Stronghold, tile_at(m, 150, 30));
+  EXPECT_EQ(deep({}), (TileBest{1, tile_at(m, 150, 29)}));
+  const GridPoint border{100, 30};
+  EXPECT_EQ(hub_drop_target_clear_of(m, all, 1, 1, {}, border, std::nullopt), (TileBest{30 * 30, tile_at(m, 130, 30)}));
+}
+
+// One row of plain 80 long: realm 1 holds the columns up to 5 with an
+// Airlift Airport at column 0, realm 2 the last column.
+sim::Match drop_row() {
+  sim::Match m = sim::testing::arms_match(80, 1, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 5, 0);
+  sim::testing::claim_rect(m, 2, 79, 0, 79, 0);
+  sim::testing::fit(m, sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 0), sim::PickKind::Airlift);
+  m.players[1].troops = 2'000'000.0;
+  m.tick = 1000;
+  return m;
+}
+
+TEST(AirliftStates, TheDropZonePaintedForTheReceiver) {
+  // Near: tiles 18 to 28 off the reference, the ones up to 27 taken by units;
+  // 28 is the first free one in the band, its patch of 6 painted around it.
+  {
+    CountingRig r(drop_row());
+    for (u32 x = 18; x <= 27; ++x) sim::testing::put_structure(r.match, 2, sim::UnitKind::City, x);
+    EXPECT_EQ(prepare_drop_zone(r.rig, 1, 2, 0, true), std::optional<u32>(28));
+    for (const u32 x : {22u, 28u, 34u}) EXPECT_EQ(r.match.tile_owner[x], x < 28 ? 0 : 2) << x;
+    EXPECT_EQ(r.match.tile_owner[35], 0);
+    EXPECT_EQ(r.ticks, 0u);
+    // With 28 taken as well no tile lies in the band: 29 is beyond it.
+    CountingRig full(drop_row());
+    for (u32 x = 18; x <= 28; ++x) sim::testing::put_structure(full.match, 2, sim::UnitKind::City, x);
+    EXPECT_EQ(prepare_drop_zone(full.rig, 1, 2, 0, true), std::nullopt);
+    EXPECT_EQ(full.match.tile_owner[29], 0) << "nothing painted";
+  }
+  // Far: 40 to 119 off with patches of 32; every drop refused between
+  // friends, the patches of the refused tries stay painted.
+  CountingRig friends(drop_row());
+  sim::testing::ally(friends.match, 1, 2);
+  EXPECT_EQ(prepare_drop_zone(friends.rig, 1, 2, 0, false), std::nullopt);
+  EXPECT_EQ(friends.match.tile_owner[40], 2);
+  EXPECT_EQ(friends.match.tile_owner[8], 2) << "32 short of the first try";
+  EXPECT_EQ(friends.match.tile_owner[7], 0);
+  EXPECT_EQ(friends.match.tile_owner[5], 1);
+  // Not friends: the first try is the answer.
+  CountingRig far(drop_row());
+  EXPECT_EQ(prepare_drop_zone(far.rig, 1, 2, 0, false), std::optional<u32>(40));
+  EXPECT_EQ(far.match.tile_owner[41], 2);
+}
+
+// The Airport's aim states over a small plain: realm 1 west of column 40, and
+// realm 2 beside it or 50 columns off.
+TEST(AirliftStates, TheAimsTargetAndItsPost) {
+  const auto plain = [](u32 rival_from) {
+    sim::Match m = sim::testing::arms_match(120, 40, 2);
+    sim::testing::claim_rect(m, 1, 0, 0, 39, 39);
+    sim::testing::claim_rect(m, 2, rival_from, 0, 119, 39);
+    m.players[1].start = tile_at(m, 5, 20);
+    m.players[2].start = tile_at(m, 115, 20);
+    return m;
+  };
+  // Beside: the nearest rival tile the drop takes, a post of the rival six rows below it.
+  TickingRig r(plain(40));
+  const PickshotFrame f = airport_states("airlift-posted", 30.5f, 20.5f, r.rig, 1);
+  ASSERT_TRUE(r.rig.airlift);
+  const u32 target = tile_at(r.match, 40, 20);
+  EXPECT_EQ(r.rig.airlift->hovered, target);
+  const u32 airport = r.rig.airlift->airport;
+  ASSERT_EQ(slot_on_tile(r.match, airport), std::optional<u32>(r.rig.airlift->airport_unit));
+  EXPECT_EQ(r.match.units[r.rig.airlift->airport_unit].kind, sim::UnitKind::Airport);
+  EXPECT_TRUE(sim::pick_live_on(r.match, airport, sim::PickKind::Airlift));
+  EXPECT_EQ(r.match.settings.spawn_immunity_ticks, 0u);
+  const std::optional<u32> post = slot_on_tile(r.match, tile_at(r.match, 40, 26));
+  ASSERT_TRUE(post);
+  EXPECT_EQ(r.match.units[*post].kind, sim::UnitKind::DefensePost);
+  EXPECT_EQ(r.match.units[*post].owner, 2);
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("R1 can airlift into R2 at (40,20)",
+                                                   "--picks-demo airlift-posted: use --hover-tile 40,20"));
+  const auto [ax, az] = centre_of(r.match, airport);
+  EXPECT_EQ(f, (PickshotFrame{FrameKind::Staged, {(ax + 40.5f) / 2, (az + 20.5f) / 2, 105.0f}}));
+  // 50 columns off, a near drop is nowhere: the rival's land is painted 18
+  // tiles from the Airport, and the drop aimed there.
+  TickingRig far(plain(90));
+  airport_states("airlift-refused", 30.5f, 20.5f, far.rig, 1);
+  ASSERT_TRUE(far.rig.airlift);
+  const u32 painted = far.rig.airlift->hovered;
+  EXPECT_EQ(far.match.tile_owner[painted], 2);
+  EXPECT_EQ(sim::tile_distance(*far.match.map, far.rig.airlift->airport, painted), 18.0);
+  EXPECT_FALSE(sim::check_airlift(far.match, 1, painted, 1'000'000.0).refusal);
+  EXPECT_THAT(far.said.lines, ::testing::ElementsAre(fmt::format("--picks-demo airlift-refused: use --hover-tile {},{}",
+                                                                 far.match.map->x_of(painted),
+                                                                 far.match.map->y_of(painted))));
 }
 
 // ---- the Airlift states' choices
@@ -990,6 +1266,58 @@ sim::Match sam_strip(u32 width, u32 split) {
   m.players[2].start = width - 1;
   for (const u16 r : {u16{1}, u16{2}}) m.players[r].gold = GOLD_FLOOR;
   return m;
+}
+
+// The waits run single ticks and read each tick's shots of the SAM on the
+// tile; another SAM's shots never count, and the limit ends a wait with false.
+TEST(SamScenes, TheWaitsForTheSamsShots) {
+  constexpr u32 SAM = 7, OTHER = 8;
+  const auto shot = [](u32 tile, sim::SamAim aim, f64 x, f64 y) {
+    return sim::Event{sim::events::SamFired{.tile = tile, .x = x, .y = y, .aim = aim}};
+  };
+  const sim::SamAim wing{sim::SamAim::Flight{}}, bomb{sim::SamAim::Nuke{}};
+  // Ticks 1 to 5: another SAM's shot, nothing, a shot at a warhead, one at a
+  // wing, two at wings.
+  const std::vector<std::vector<sim::Event>> script{{shot(OTHER, wing, 0, 0)},
+                                                    {},
+                                                    {shot(SAM, bomb, 1, 2)},
+                                                    {shot(SAM, wing, 3, 4)},
+                                                    {shot(SAM, wing, 5, 6), shot(SAM, wing, 7, 8)}};
+  enum class Wait : u8 { Fired, Count, Hits };
+  struct Case {
+    Wait wait;
+    u32 limit, counter_before;
+    bool ended;
+    u32 ticks, counter;
+    std::optional<std::pair<f32, f32>> last;
+  };
+  const Case cases[] = {
+      {Wait::Fired, 10, 0, true, 3, 0, std::nullopt},
+      {Wait::Fired, 2, 0, false, 2, 0, std::nullopt},
+      {Wait::Count, 10, 0, true, 4, 2, std::nullopt},
+      {Wait::Count, 10, 1, true, 3, 2, std::nullopt},  // a running count
+      {Wait::Count, 3, 0, false, 3, 1, std::nullopt},
+      {Wait::Hits, 10, 0, true, 5, 3, std::pair{7.0f, 8.0f}},  // only shots at wings
+      {Wait::Hits, 4, 0, false, 4, 1, std::pair{3.0f, 4.0f}},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(hand_built_match(4, 4, 1));
+    r.rig.tick = [&] {
+      r.match.events = r.ticks < script.size() ? script[r.ticks] : std::vector<sim::Event>{};
+      ++r.ticks;
+    };
+    u32 counter = c.counter_before;
+    std::optional<MapXY> last;
+    bool ended = false;
+    if (c.wait == Wait::Fired) ended = wait_sam_fired(r.rig, c.limit, SAM);
+    if (c.wait == Wait::Count) ended = count_sam_fired(r.rig, c.limit, counter, SAM);
+    if (c.wait == Wait::Hits) ended = catch_sam_hits(r.rig, c.limit, SAM, counter, last);
+    const std::string what = fmt::format("wait {} limit {}", static_cast<int>(c.wait), c.limit);
+    EXPECT_EQ(ended, c.ended) << what;
+    EXPECT_EQ(r.ticks, c.ticks) << what;
+    EXPECT_EQ(counter, c.counter) << what;
+    EXPECT_EQ(last, c.last) << what;
+  }
 }
 
 TEST(SamScenes, OtherNamesAndNoRival) {
@@ -1224,6 +1552,33 @@ TEST(HeritageScenes, NamesCulturesAndTheResearchScreen) {
   EXPECT_TRUE(lab.said.lines.empty());
   EXPECT_EQ(lab.hud.open_sheet, 2);
   EXPECT_EQ(lab.hud.research.selected, static_cast<i8>(sim::TechId::Heritage));
+}
+
+// The realm's running attacks in list order, each with its target, the mean
+// of its front's tile centres and its troops; the list ends at the first one
+// without a front.
+TEST(SpecialsScenes, TheRunningAttacksFronts) {
+  sim::Match m = two_realms(8, 8, 4);
+  const auto attack = [&](u16 attacker, u16 target, std::vector<std::pair<u32, u32>> front, f64 troops,
+                          bool finished = false) {
+    sim::AttackState a;
+    a.attacker = attacker;
+    a.target = target;
+    a.troops = troops;
+    a.finished = finished;
+    for (const auto& [x, y] : front) a.front.insert(tile_at(m, x, y));
+    m.attacks.push_back(std::move(a));
+  };
+  attack(1, 2, {{4, 1}, {4, 3}}, 500);
+  attack(2, 1, {{3, 3}}, 90);
+  attack(1, 2, {{4, 5}}, 40, true);
+  attack(1, 0, {{5, 5}}, 70);
+  attack(1, 2, {}, 30);
+  attack(1, 2, {{4, 6}}, 20);
+  std::vector<std::tuple<u16, f64, f64, f64>> got;
+  for (const AttackFront& f : live_attack_fronts(m, 1)) got.emplace_back(f.target, f.centre.x, f.centre.y, f.troops);
+  EXPECT_THAT(got, ::testing::ElementsAre(std::tuple{u16{2}, 4.5, 2.5, 500.0}, std::tuple{u16{0}, 5.5, 5.5, 70.0}));
+  EXPECT_TRUE(live_attack_fronts(m, 3).empty());
 }
 
 TEST(SpecialsScenes, NamesAndMissingPieces) {
@@ -1658,6 +2013,88 @@ TEST(AirheadScenes, TheDropParkedAndTheRealmThatFliesIt) {
   EXPECT_THAT(other.said.lines, ::testing::ElementsAre("--picks-demo: R1 has chosen another Airport path; R2 flies the drop",
                                                        "--picks-demo airhead-near: no airport site and target for an Airlift"));
   EXPECT_EQ(other.rig.new_seat, std::optional<u16>(2));
+}
+
+// A near aim, a landed hub, and the helpers' refusals.
+TEST(AirheadScenes, TheNearAimTheLandedHubAndTheRefusedDrop) {
+  // Near: the rival's tile 30 columns from the own land, aimed at from the
+  // Airport on the own border with the slider at all troops; the card and
+  // the aim stay.
+  TickingRig near(gap_strip(39));
+  near.match.players[1].seated = near.match.players[2].seated = true;
+  const PickshotFrame aim = stage_airhead("airhead-near", 40.5f, 1.5f, near.rig, 1);
+  const u32 airport = tile_at(near.match, 9, 1), target = tile_at(near.match, 39, 1);
+  EXPECT_EQ(aim, (PickshotFrame{FrameKind::Staged, {24.5f, 1.5f, 100.0f}}));
+  ASSERT_TRUE(near.rig.airlift);
+  EXPECT_EQ(near.rig.airlift->airport, airport);
+  EXPECT_EQ(near.rig.airlift->hovered, target);
+  EXPECT_EQ(slot_on_tile(near.match, airport), std::optional<u32>(near.rig.airlift->airport_unit));
+  EXPECT_EQ(near.hud.troop_share, 1.0f);
+  EXPECT_EQ(near.said.lines.back(), "--picks-demo: use --hover-tile 39,1");
+  EXPECT_EQ(near.rig.selection, std::optional<std::optional<u32>>(near.rig.airlift->airport_unit));
+  EXPECT_TRUE(near.match.air->drop_records.empty()) << "only aimed";
+  // Landed: the drop 32 columns off raises a hub, which is framed; the card and aim put away.
+  TickingRig landed(gap_strip(41));
+  landed.match.players[1].seated = landed.match.players[2].seated = true;
+  const PickshotFrame hub = stage_airhead("airhead-landed", 40.5f, 1.5f, landed.rig, 1);
+  ASSERT_EQ(sim::supply_hub_count(landed.match, 1), 1u);
+  EXPECT_EQ(hub, staged_at(64, landed.match.air->airheads.front().tile, 80.0f));
+  EXPECT_EQ(landed.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{}));
+  EXPECT_EQ(landed.rig.airlift, std::nullopt);
+  // A drop onto the own land is refused, after its one tick; a wait for a hub
+  // that no drop raises runs its 600 ticks, and none after a failed check.
+  TickingRig own(gap_strip(41));
+  EXPECT_FALSE(send_airlift(own.rig, 1, tile_at(own.match, 3, 1)));
+  EXPECT_EQ(own.match.tick, 1u);
+  EXPECT_THAT(own.said.lines, ::testing::ElementsAre("--picks-demo: the drop was refused: Err(\"that is your own land\")"));
+  CountingRig idle(gap_strip(41));
+  EXPECT_FALSE(wait_for_hub(idle.rig, 1));
+  EXPECT_EQ(idle.ticks, 600u);
+  idle.rig.fault = "an earlier check";
+  EXPECT_FALSE(wait_for_hub(idle.rig, 1));
+  EXPECT_EQ(idle.ticks, 600u);
+}
+
+// Three hubs 70 tiles apart or more, then the aim at a tile the match
+// refuses for the cap; a strip too short for a second hub ends on its line.
+TEST(AirheadScenes, ThreeHubsAndTheCappedAim) {
+  // Realm 1's home, a comb of 10 columns with a hole at every other tile, has
+  // a longer border than a young hub's land, so that no hub counts as joined
+  // to the home land; realm 2 holds the columns from 41 on.
+  sim::Match field = sim::testing::arms_match(240, 40, 2);
+  sim::testing::claim_rect(field, 1, 0, 0, 9, 39);
+  for (u32 y = 0; y < 40; y += 2)
+    for (u32 x = 0; x < 9; x += 2) sim::tile_owner_change(field, tile_at(field, x, y), 0);
+  sim::testing::claim_rect(field, 2, 41, 0, 239, 39);
+  field.players[1].start = tile_at(field, 1, 21);
+  field.players[2].start = tile_at(field, 239, 20);
+  field.settings.win_percent = 100.0;  // realm 2 holds most of the land
+  TickingRig r(std::move(field));
+  const PickshotFrame f = stage_airhead("airhead-full", 40.5f, 20.5f, r.rig, 1);
+  const std::vector<std::pair<u32, u32>> hubs = hub_tiles(r.match, 1);
+  ASSERT_EQ(hubs.size(), 3u) << ::testing::PrintToString(r.said.lines);
+  EXPECT_EQ(hubs.front(), (std::pair{41u, 20u})) << "the first spot is the target itself";
+  for (usize i = 0; i < hubs.size(); ++i)
+    for (usize j = i + 1; j < hubs.size(); ++j)
+      EXPECT_GE(std::hypot(static_cast<f64>(hubs[i].first) - hubs[j].first, static_cast<f64>(hubs[i].second) - hubs[j].second),
+                70.0);
+  EXPECT_THAT(r.said.lines, ::testing::Contains(fmt::format("--picks-demo airhead-full: 3 hubs standing at [({}, {}), "
+                                                            "({}, {}), ({}, {})]",
+                                                            hubs[0].first, hubs[0].second, hubs[1].first,
+                                                            hubs[1].second, hubs[2].first, hubs[2].second)));
+  ASSERT_TRUE(r.rig.airlift);
+  EXPECT_EQ(r.rig.airlift->airport, tile_at(r.match, 9, 20));
+  EXPECT_EQ(sim::check_airlift(r.match, 1, r.rig.airlift->hovered, 1e9).refusal,
+            std::optional<std::string_view>("you hold 3 Supply Hubs already"));
+  f32 sx = 0, sz = 0;
+  for (const auto& [x, y] : hubs) sx += static_cast<f32>(x), sz += static_cast<f32>(y);
+  EXPECT_EQ(f, (PickshotFrame{FrameKind::Staged, {sx / 3 + 0.5f, sz / 3 + 0.5f, 150.0f}}));
+  TickingRig short_strip(gap_strip(41));
+  short_strip.match.players[1].seated = short_strip.match.players[2].seated = true;
+  EXPECT_EQ(stage_airhead("airhead-full", 40.5f, 1.5f, short_strip.rig, 1), failed());
+  EXPECT_THAT(hub_tiles(short_strip.match, 1), ::testing::ElementsAre(std::pair{41u, 1u}));
+  EXPECT_EQ(short_strip.rig.airlift, std::nullopt) << "no aim";
+  EXPECT_EQ(short_strip.said.lines.back(), "--picks-demo airhead-full: no spot for hub 2");
 }
 
 // ---- the culture and path visuals

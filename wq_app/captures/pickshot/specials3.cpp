@@ -129,13 +129,8 @@ bool contest_the_wing(Rig& rig, u16 me, u16 rival, u32 tile) {
                    "wq_sim::rules::FREEDOM_FIGHTERS");
 }
 
-// A running attack of the realm: its target, the middle of its front and its troops.
-struct AttackFront {
-  u16 target = 0;
-  sim::FrontCentre centre;
-  f64 troops = 0;
-};
-// The realm's running attacks in list order, up to the first without a front.
+}  // namespace
+
 std::vector<AttackFront> live_attack_fronts(const sim::Match& m, u16 realm) {
   std::vector<AttackFront> out;
   for (const sim::AttackState& a : m.attacks) {
@@ -146,6 +141,8 @@ std::vector<AttackFront> live_attack_fronts(const sim::Match& m, u16 realm) {
   }
   return out;
 }
+
+namespace {
 
 // The tile of `owner` with a side neighbour of `other` nearest `centre`, the
 // lower tile of equals.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "wq_app/captures/pickshot/kit.h"
+#include "wq_sim/game/relations.h"
 
 namespace wq::sim {
 struct TileMap;
@@ -51,5 +52,14 @@ std::vector<u32> pens_coast_sites(const sim::Match& match, u32 tile);
 // over land only for a trenched pair, else 55 to under 85 apart with water
 // between them.
 std::optional<std::pair<u32, u32>> post_pair(const sim::TileMap& map, std::span<const u32> sites, bool trenched);
+
+// A running attack of a realm: its target, the middle of its front and its troops.
+struct AttackFront {
+  u16 target = 0;
+  sim::FrontCentre centre;
+  f64 troops = 0;
+};
+// The realm's running attacks in list order, up to the first without a front.
+std::vector<AttackFront> live_attack_fronts(const sim::Match& match, u16 realm);
 
 }  // namespace wq::app
