@@ -190,13 +190,6 @@ std::string quoted_list(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
-// One text per front end: its session's state text.
-std::vector<std::string> mpcap_client_states(std::span<CaptureFrontEnd* const> fronts) {
-  std::vector<std::string> out;
-  for (const CaptureFrontEnd* fe : fronts) out.push_back(lobby_client_state(fe->hud.net->view));
-  return out;
-}
-
 // The wait of one step: the condition checked, then the front ends pumped
 // (the host alone for `host_only`) every 5 ms, for at most 30 s.
 Result<void> wait_step(std::string_view what, CaptureFrontEnd& host, CaptureFrontEnd& member,
@@ -206,8 +199,11 @@ Result<void> wait_step(std::string_view what, CaptureFrontEnd& host, CaptureFron
   const std::span<CaptureFrontEnd* const> fronts(both, host_only ? 1 : 2);
   const SteadyClock::time_point deadline = SteadyClock::now() + WAIT_LIMIT;
   while (!holds()) {
-    if (SteadyClock::now() > deadline)
-      return fail(fmt::format("mpcap: no {} in 30 s: {}", what, quoted_list(mpcap_client_states(fronts))));
+    if (SteadyClock::now() > deadline) {
+      std::vector<std::optional<net::SessionView>> pages;
+      for (const CaptureFrontEnd* fe : fronts) pages.push_back(fe->hud.net->view);
+      return fail(fmt::format("mpcap: no {} in 30 s: {}", what, quoted_list(mpcap_client_states(pages))));
+    }
     pump_capture_clients(fronts, tests, clock.now_ms());
     std::this_thread::sleep_for(POLL);
   }
@@ -415,6 +411,12 @@ std::string lobby_client_state(const std::optional<net::SessionView>& view) {
                                  view->notice->at_ms)
                    : std::string("None");
   return fmt::format("Some({}) {}", phase, notice);
+}
+
+std::vector<std::string> mpcap_client_states(std::span<const std::optional<net::SessionView>> pages) {
+  std::vector<std::string> out;
+  for (const std::optional<net::SessionView>& page : pages) out.push_back(lobby_client_state(page));
+  return out;
 }
 
 std::filesystem::path capture_step_path(const std::filesystem::path& stem, std::string_view step) {

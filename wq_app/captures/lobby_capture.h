@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ Result<void> check_mp_pages_relay(const std::optional<std::string>& relay);
 // as "Some(Phase { field: value, .. })", a space, and its notice as
 // "Some(Notice { text: .., code: .., at_ms: .. })"; each "None" when absent.
 std::string lobby_client_state(const std::optional<net::SessionView>& view);
+
+// The state texts of the clients a timed-out step pumped, one per client in
+// order, from the session page each client's frame keeps (`lobby_client_state`).
+std::vector<std::string> mpcap_client_states(std::span<const std::optional<net::SessionView>> pages);
 
 // stem + "_" + step + ".png".
 std::filesystem::path capture_step_path(const std::filesystem::path& stem, std::string_view step);

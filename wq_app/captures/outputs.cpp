@@ -23,7 +23,6 @@
 #include "wq_render/renderer.h"
 #include "wq_report/report.h"
 #include "wq_sim/game/hash.h"
-#include "wq_view/orbit/orbit.h"
 
 namespace wq::app {
 
@@ -147,7 +146,7 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
   const bool fortress_focus =
       o.focus_kind && game::unit_kind_from_name(*o.focus_kind) == sim::UnitKind::Fortress;
   if (o.demo_fortress || o.first_shot || fortress_focus)
-    for (const std::string& line : view::wanderburg_aim_lines(w.view().orbit, w.match(), 1.0f))
+    for (const std::string& line : wanderburg_status_lines(w.view(), w.match(), 1.0f))
       w.say(fmt::format("  t{}: {}", w.match().tick, line));
   if (o.route)
     for (const std::string& line : route_walk_lines(w.view(), w.match(), 1.0f))

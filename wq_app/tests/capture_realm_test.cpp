@@ -62,8 +62,10 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/space/space.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_sim/war/attack.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/tile_searches.h"
 #include "wq_view/view.h"
@@ -250,6 +252,233 @@ TEST(CaptureRealmStates, NukeAim) {
   stage_nuke_aim(m, 1, sim::NukeKind::Mirv, tile_at(m, 350, 20), rival.say());
   EXPECT_EQ(rival.lines, (std::vector<std::string>{"--demo-aim: a ready SAM of R2's at (390,1)",
                                                    "--demo-aim: a loaded silo at (2,20) for R1"}));
+}
+
+// The laboratory scene adds to what the realm holds: a second building beside
+// the one on its home tile (the tile's link kept), the four projects' bits on
+// top of those known, Satellites two fifths done (600 of its 1500 ticks),
+// Fortification queued, the City's first path, and gold raised to 2,000,000
+// but never lowered.
+TEST(CaptureRealmStates, ResearchLab) {
+  for (const f64 gold : {100.0, 5'000'000.0}) {
+    sim::Match m = two_realms(12, 12, 6);
+    m.tick = 77;
+    const u32 home = tile_at(m, 2, 2);
+    m.players[1].start = home;
+    m.players[1].gold = gold;
+    const u32 city = sim::create_unit(m, sim::UnitKind::City, 1, home, sim::unit_data::Structure{});
+    const u32 link = m.tile_unit[home];
+    ASSERT_NE(link, 0u);
+    m.realm_rules[1].research = 1u << static_cast<u32>(sim::TechId::Aviation);
+    m.realm_rules[1].queue = {static_cast<u8>(sim::TechId::JetAge)};
+    const usize before = m.units.size();
+    Said said;
+    stage_research_lab(m, u16{1}, said.say());
+    EXPECT_TRUE(said.lines.empty()) << ::testing::PrintToString(said.lines);
+    ASSERT_EQ(m.units.size(), before + 1);
+    const u32 lab = static_cast<u32>(before);
+    const sim::Unit& u = m.units[lab];
+    EXPECT_EQ(u.kind, sim::UnitKind::Laboratory);
+    EXPECT_TRUE(u.alive);
+    EXPECT_EQ(u.owner, 1);
+    EXPECT_EQ(u.tile, home);
+    EXPECT_EQ(sim::unit_id_of(m, lab), before) << "its id is the list's length before it";
+    EXPECT_EQ(u.data, (sim::UnitData{sim::unit_data::Structure{.level = 2, .cooldown_until = 0, .ready_at = 77,
+                                                                .pending = 0, .reloads = {}}}));
+    EXPECT_EQ(m.tile_unit[home], link) << "the home tile still links the City";
+    EXPECT_TRUE(m.units[city].alive);
+    const sim::RealmRules& rules = m.realm_rules[1];
+    EXPECT_EQ(rules.research, 0x200Bu | 0x4u) << "Aviation stays";
+    EXPECT_EQ(rules.current, 5);
+    EXPECT_EQ(rules.progress, 600u);
+    EXPECT_EQ(rules.queue, (std::vector<u8>{static_cast<u8>(sim::TechId::JetAge), 8}));
+    EXPECT_EQ(rules.picks[2], 6) << "the City's first path";
+    EXPECT_EQ(m.players[1].gold, std::max(gold, 2'000'000.0));
+  }
+  // Without a HUD player, or without a home tile: one line, nothing staged.
+  sim::Match m = two_realms(12, 12, 6);
+  const sim::Match before = m;
+  Said said;
+  stage_research_lab(m, std::nullopt, said.say());
+  stage_research_lab(m, u16{1}, said.say());
+  EXPECT_EQ(said.lines, (std::vector<std::string>{"--demo-research needs --hud-as-player", "--demo-research: no home tile"}));
+  EXPECT_TRUE(m.units.empty());
+  EXPECT_EQ(m.realm_rules[1], before.realm_rules[1]);
+  EXPECT_EQ(m.players[1].gold, before.players[1].gold);
+}
+
+// The orbit front: the war with the neighbour of most contacts (ties to the
+// lower id), two satellites over the realm, the war line; "sent" lays the
+// laser on the incoming front and tells its run. The ticks are the
+// capture's to play: here each gives the pushes their orders, and a laser run
+// is told when the fixture says so.
+TEST(CaptureRealmStates, OrbitFront) {
+  const u32 laser_bits = (1u << static_cast<u32>(sim::TechId::Rocketry)) |
+                         (1u << static_cast<u32>(sim::TechId::Satellites)) |
+                         (1u << static_cast<u32>(sim::TechId::LaserSatellite)) |
+                         (1u << static_cast<u32>(sim::TechId::Propaganda));
+  // Realm 1 holds columns 4 to 7 (its spawn at (5,6)); realm 2 the columns
+  // left of it in the rows above `west_rows`, realm 3 the columns right of it,
+  // the rest nobody's.
+  const auto front_match = [](u32 west_rows) {
+    sim::Match m = hand_built_match(12, 12, 3);
+    sim::TileMap map = *m.map;
+    for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+    m.map = std::make_shared<const sim::TileMap>(std::move(map));
+    for (u32 t = 0; t < m.map->tile_count(); ++t) {
+      const u32 x = m.map->x_of(t), y = m.map->y_of(t);
+      if (x >= 4 && x < 8) give_tile(m, t, 1);
+      else if (x < 4 && y < west_rows) give_tile(m, t, 2);
+      else if (x >= 8) give_tile(m, t, 3);
+    }
+    sim::rebuild_borders(m);
+    m.settings.spawn_immunity_ticks = 0;
+    m.players[1].start = tile_at(m, 5, 6);
+    // The neighbours' pushes outweigh the realm's answer, which goes into them.
+    m.players[1].troops = 50'000.0;
+    m.players[2].troops = m.players[3].troops = 500'000.0;
+    return m;
+  };
+  struct Played {
+    sim::Match& m;
+    std::optional<sim::StrikeWarning> run;  // told once the laser's order is given
+    std::vector<std::vector<sim::Intent>> ticks;
+    PlayTick tick() {
+      return [this](std::vector<sim::Intent> orders) {
+        for (const sim::Intent& i : orders) {
+          if (const auto* a = i.action.get_if<sim::Action::Attack>()) (void)sim::order_attack(m, i.player, a->tile);
+          if (run && i.action.get_if<sim::Action::UnitOrder>()) m.space->satellite_aims.push_back(*run);
+        }
+        ticks.push_back(std::move(orders));
+        ++m.tick;
+      };
+    }
+  };
+  const auto war_line = [](const sim::Match& m, u16 neighbour) {
+    std::optional<u32> incoming;
+    std::vector<u32> pushes;
+    for (const sim::AttackState& a : m.attacks) {
+      if (!incoming && !a.finished && a.attacker == neighbour && a.target == 1) incoming = a.id;
+      if (!a.finished && a.attacker == 1) pushes.push_back(a.id);
+    }
+    return fmt::format("R1 at war with R{}: incoming {}, pushes [{}]", neighbour,
+                       incoming ? fmt::format("Some({})", *incoming) : std::string("None"), fmt::join(pushes, ", "));
+  };
+  struct Case {
+    const char* what;
+    u32 west_rows;
+    u16 neighbour;
+  };
+  const Case cases[] = {
+      {"as many contacts each way: the lower id", 12, 2},
+      {"the one met on more tiles", 6, 3},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = front_match(c.west_rows);
+    Played play{m, std::nullopt, {}};
+    Said said;
+    const usize before = m.units.size();
+    stage_orbit_front(m, u16{1}, "ready", play.tick(), said.say());
+    ASSERT_EQ(play.ticks.size(), 1u) << c.what << ": one tick with the two pushes";
+    ASSERT_EQ(play.ticks[0].size(), 2u) << c.what;
+    EXPECT_EQ(play.ticks[0][0].player, c.neighbour) << c.what;
+    EXPECT_EQ(play.ticks[0][1].player, 1) << c.what;
+    EXPECT_EQ(m.realm_rules[1].research & laser_bits, laser_bits) << c.what;
+    // Over the realm's spawn (5,6): the laser at its centre, the beam six tiles east.
+    ASSERT_EQ(m.units.size(), before + 2) << c.what;
+    const auto* laser = m.units[before].data.get_if<sim::UnitData::Satellite>();
+    const auto* beam = m.units[before + 1].data.get_if<sim::UnitData::Satellite>();
+    ASSERT_TRUE(laser && beam) << c.what;
+    EXPECT_EQ(laser->kind, sim::SatKind::Laser);
+    EXPECT_EQ(beam->kind, sim::SatKind::Beam);
+    EXPECT_EQ((std::pair{laser->x, laser->y}), (std::pair{5.5, 6.5})) << c.what;
+    EXPECT_EQ((std::pair{beam->x, beam->y}), (std::pair{11.5, 6.5})) << c.what;
+    EXPECT_EQ((std::pair{laser->vx, laser->vy}), (std::pair{3.0, 0.0}));
+    EXPECT_EQ(laser->next_act, 1u) << "the tick after the pushes";
+    EXPECT_TRUE(std::holds_alternative<sim::SatOrder::Hold>(laser->order.value));
+    EXPECT_TRUE(std::holds_alternative<sim::SatOrder::Hold>(beam->order.value));
+    EXPECT_EQ(said.lines, (std::vector<std::string>{war_line(m, c.neighbour)})) << c.what << ": ready sends no laser";
+    EXPECT_THAT(said.lines[0], ::testing::HasSubstr(": incoming Some(")) << c.what;
+  }
+  // Without a spawn tile the satellites stand over the first contact's border
+  // tile of realm 1: (4,0), whose left neighbour is realm 2's.
+  {
+    sim::Match m = front_match(12);
+    m.players[1].start.reset();
+    Played play{m, std::nullopt, {}};
+    Said said;
+    stage_orbit_front(m, u16{1}, "ready", play.tick(), said.say());
+    ASSERT_GE(m.units.size(), 2u);
+    const auto* laser = m.units[m.units.size() - 2].data.get_if<sim::UnitData::Satellite>();
+    ASSERT_NE(laser, nullptr);
+    EXPECT_EQ((std::pair{laser->x, laser->y}), (std::pair{4.5, 0.5}));
+    EXPECT_EQ(play.ticks[0][0], (sim::Intent{2, sim::Action::Attack{tile_at(m, 4, 0)}})) << "at realm 1's border tile";
+    EXPECT_EQ(play.ticks[0][1], (sim::Intent{1, sim::Action::Attack{tile_at(m, 3, 0)}})) << "at the neighbour's tile";
+  }
+
+  // "sent": the laser ordered onto the incoming push in a tick of its own,
+  // the neighbour open to it for 1500 ticks, then empty ticks until its run
+  // is told (at most 400) and 60 more.
+  for (const bool told : {true, false}) {
+    sim::Match m = front_match(12);
+    const std::vector<u32> path = {tile_at(m, 3, 2), tile_at(m, 3, 3), tile_at(m, 3, 4), tile_at(m, 3, 5)};
+    Played play{m, std::nullopt, {}};
+    if (told) play.run = sim::StrikeWarning{.satellite = 0, .due = 90, .owner = 1, .victim = 2, .path = path};
+    Said said;
+    stage_orbit_front(m, u16{1}, "sent", play.tick(), said.say());
+    const std::string all = ::testing::PrintToString(said.lines);
+    ASSERT_EQ(said.lines.size(), 2u) << all;
+    ASSERT_GE(play.ticks.size(), 2u);
+    const sim::Intent& order = play.ticks[1].at(0);
+    EXPECT_EQ(play.ticks[1].size(), 1u);
+    EXPECT_EQ(order.player, 1);
+    const auto* laid = order.action.get_if<sim::Action::UnitOrder>();
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(laid->unit, sim::laser_satellite_of(m, 1));
+    const auto* front = std::get_if<sim::SatOrder::Front>(&laid->order.value);
+    ASSERT_NE(front, nullptr);
+    const auto incoming = std::ranges::find_if(m.attacks, [](const sim::AttackState& a) { return a.attacker == 2; });
+    ASSERT_NE(incoming, m.attacks.end());
+    EXPECT_EQ(front->attack, incoming->id);
+    const std::pair<u16, u16> pair{1, 2};
+    EXPECT_EQ(m.diplomacy->blocked_pairs[pair], 1u + 1500u) << "entered after the war's tick";
+    EXPECT_EQ(play.ticks.size(), told ? 2u + 60u : 2u + 400u + 60u) << "the run is looked for before each empty tick";
+    EXPECT_TRUE(std::ranges::all_of(play.ticks.begin() + 2, play.ticks.end(), [](const auto& o) { return o.empty(); }));
+    EXPECT_EQ(said.lines[1], told ? fmt::format("the laser's run told: fires at Some(90), over Some({})", path[2])
+                                  : std::string("the laser's run told: fires at None, over None"))
+        << "the middle tile: the one at half the path's length";
+  }
+
+  // Pushes of equal weight meet head on and no incoming push stays: "sent"
+  // stops at the war line.
+  {
+    sim::Match m = front_match(12);
+    m.players[2].troops = m.players[1].troops;
+    Played play{m, sim::StrikeWarning{.due = 90, .owner = 1}, {}};
+    Said said;
+    stage_orbit_front(m, u16{1}, "sent", play.tick(), said.say());
+    EXPECT_EQ(said.lines, (std::vector<std::string>{war_line(m, 2)}));
+    EXPECT_THAT(said.lines.at(0), ::testing::HasSubstr(": incoming None, "));
+    EXPECT_EQ(play.ticks.size(), 1u) << "no laser ordered";
+  }
+
+  // The refusals: no HUD player, a word matched exactly; no neighbour keeps the research.
+  sim::Match lone = hand_built_match(12, 12, 1);
+  for (u32 t = 0; t < 20; ++t) give_tile(lone, t, 1);
+  sim::rebuild_borders(lone);
+  Said refused;
+  u32 ticks = 0;
+  const PlayTick count = [&](std::vector<sim::Intent>) { ++ticks; };
+  stage_orbit_front(lone, std::nullopt, "ready", count, refused.say());
+  stage_orbit_front(lone, u16{1}, "Sent", count, refused.say());
+  EXPECT_EQ(lone.realm_rules[1].research, 0u) << "a refused word learns nothing";
+  stage_orbit_front(lone, u16{1}, "sent", count, refused.say());
+  EXPECT_EQ(refused.lines, (std::vector<std::string>{"--demo-orbit-front needs --hud-as-player",
+                                                     "--demo-orbit-front is ready or sent, not Sent",
+                                                     "--demo-orbit-front: no neighbour"}));
+  EXPECT_EQ(lone.realm_rules[1].research & laser_bits, laser_bits) << "learnt before the neighbour is looked for";
+  EXPECT_EQ(ticks, 0u);
+  EXPECT_TRUE(lone.units.empty());
 }
 
 // The bomb words of --capture-mode in any case, and another aim for a bomb:

@@ -20,6 +20,7 @@
 #include "wq_app/tests/capture_suite.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/art/invader_badges.h"
+#include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
@@ -291,6 +292,33 @@ TEST_F(CaptureRun, TheCatchUpSheetStandsAlone) {
   EXPECT_THAT(match.closing(), HasSubstr("tick 40"));
 }
 
+// The closing film stands alone too: one picture a moment, named by the
+// moment's label beside the capture, each drawn over the whole frame; a
+// frame drawn on its own keeps a given scale, else takes the touch rule.
+TEST_F(CaptureRun, TheClosingFilmsMomentsStandAlone) {
+  const CaptureOutcome r = capture({"--map", "no-such-map", "--size", "320x180", "--cutscene", "bunker",
+                                    "--cutscene-at", "1.5,credits"},
+                                   out("bunker.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_EQ(r.lines, (std::vector<std::string>{
+                         "captured the bunker at 1.5 to " + out("bunker_1_5.png").string() + " (320x180)",
+                         "captured the bunker at credits to " + out("bunker_credits.png").string() + " (320x180)"}));
+  EXPECT_FALSE(r.built_tick) << "no match was built";
+  EXPECT_FALSE(fs::exists(out("bunker.png")));
+  const Shot film = test_support::read_shot(out("bunker_1_5.png")), credits = test_support::read_shot(out("bunker_credits.png"));
+  ASSERT_EQ(film.width, 320);
+  ASSERT_EQ(credits.height, 180);
+  EXPECT_NE(film.rgba, credits.rgba) << "two moments, two pictures";
+
+  const std::unique_ptr<CaptureGpu> gpu = CaptureGpu::open().value();
+  hud::Cutscene scene = hud::campaign::build_end_scene({.medals = 1, .seconds_held = 0, .own_music = false});
+  const Options touch = test_support::options_of({"--capture", "x.png", "--size", "900x200", "--touch", "--ui-size", "large"});
+  EXPECT_FLOAT_EQ(capture_cutscene_frame(gpu->gpu(), touch, 2.5f, scene, false).pixels_per_point, 2.5f);
+  const SheetFrame ruled = capture_cutscene_frame(gpu->gpu(), touch, std::nullopt, scene, false);
+  EXPECT_FLOAT_EQ(ruled.pixels_per_point, 1.15f) << "900 points wide on touch, the large size";
+  EXPECT_EQ(ruled.target.width, 900u);
+}
+
 // A GUI-only frame keeps a given scale as it is, and otherwise takes the phone
 // and touch rule: a touch capture 900 wide with the small size is at 0.9.
 TEST_F(CaptureRun, AGuiOnlyFrameTakesItsScale) {
@@ -385,15 +413,30 @@ TEST_F(CaptureRun, TheMeasuredPlayRun) {
   EXPECT_EQ(still.lines.back(), fmt::format("wrote {} (0 players alive, tick 0, seat 2 fallen)", out("still.png").string()))
       << "nobody has spawned at tick 0";
 
-  // Without the spread every frame is a tick's frame.
+  // Without the spread every frame is a tick's frame. The GPU burst is told
+  // after the last stretch and before the verdict; without it, never.
   const CaptureOutcome serial = capture(small({"--perf-play", "--ticks", "2", "--perf-every", "1", "--no-spread",
-                                               "--focus", "40,30,120"}),
+                                               "--focus", "40,30,120", "--gpu-burst", "2"}),
                                         out("serial.png"));
   ASSERT_TRUE(serial.result) << serial.result.error().chained();
   EXPECT_EQ(count(serial, "perf 00:00 (tick "), 2) << ::testing::PrintToString(serial.lines);
   EXPECT_FALSE(serial.contains("the frames after"));
   EXPECT_FALSE(serial.contains("put off"));
   EXPECT_THAT(serial.lines.back(), ::testing::MatchesRegex("wrote .*serial.png \\([0-9]+ players alive, tick 2\\)"));
+  const auto place = [&](std::string_view prefix) {
+    return std::ranges::find_if(serial.lines, [&](const std::string& l) { return l.starts_with(prefix); }) -
+           serial.lines.begin();
+  };
+  const auto burst = place("perf gpu burst: ");
+  ASSERT_LT(burst, std::ssize(serial.lines)) << ::testing::PrintToString(serial.lines);
+  EXPECT_THAT(serial.lines[burst],
+              ::testing::MatchesRegex("perf gpu burst: 2 frames of the scene at 320x180 \\(scale [0-9]+\\.[0-9]{2}, the "
+                                      "scene [0-9]+x[0-9]+, drawn up (Catmull-Rom|with one tap)\\) back to back, "
+                                      "[0-9]+\\.[0-9]{2} ms a frame \\([0-9]+\\.[0-9]{2} while warming up\\)"));
+  EXPECT_EQ(count(serial, "perf gpu burst: "), 1);
+  EXPECT_GT(burst, place("perf 00:00 (tick 2")) << "after the last stretch";
+  EXPECT_LT(burst, place("perf peak: ")) << "before the verdict";
+  EXPECT_FALSE(r.contains("perf gpu burst")) << "no burst without --gpu-burst";
 
   // The scene's parts left out: nothing but the scene pass's clear colour stays.
   const CaptureOutcome bare = capture(small({"--perf-play", "--ticks", "1", "--focus", "40,30,120", "--leave-out",

@@ -18,6 +18,7 @@
 #include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hull_scenes.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/captures/staging.h"
 #include "wq_app/captures/staging_queries.h"
@@ -325,6 +326,51 @@ TEST(StagedLanding, TheBoatSentOrEveryOneRefused) {
     EXPECT_EQ(m.tick, c.ticks) << c.what;
     EXPECT_EQ(lines, c.lines) << c.what;
   }
+}
+
+// A frame of the strip tells each Wanderburg's aim with --demo-fortress,
+// --first-shot, --demo-capture or --scuttle, always at the whole tick whatever
+// the frame's share of it; the hulls' fates follow only with the last two.
+TEST(HullSceneStrip, TheWanderburgsLinesOfAFrame) {
+  sim::Match m = drawn_match(rows_of(5, std::string(20, '1')), 1);
+  m.tick = 40;
+  // Charging since tick 37 and due at 60, at level 3 (a 550-tick reload).
+  const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, sim::testing::tile_at(m, 10, 2),
+                            sim::unit_data::Fortress{.health = 1000.0, .next_shot = 60, .charge_from = 37, .level = 3});
+  const u32 id = sim::unit_id_of(m, slot);
+  HullStage s(std::move(m));
+  const std::string head = fmt::format("Wanderburg {} of {} at (10,2): hull nan, turret nan, barrel 0.00 rad (no deeper than ",
+                                       id, realm_name_or_nobody(s.m(), 1));
+  // At a share of 0.5: (3 + 0.5) / 30 of the charge; at the whole tick (3 + 1) / 30.
+  const std::vector<std::string> half = wanderburg_status_lines(s.w.view(), s.m(), 0.5f);
+  ASSERT_EQ(half.size(), 1u);
+  EXPECT_THAT(half[0], ::testing::StartsWith(head));
+  EXPECT_THAT(half[0], ::testing::HasSubstr(" there), lens heat 0.96, charging 0.12 (fires t67); ")) << half[0];
+
+  struct Case {
+    const char* what;
+    bool Options::*flag;
+    bool fates;
+  };
+  const Case cases[] = {{"--first-shot", &Options::first_shot, false},
+                        {"--demo-fortress", &Options::demo_fortress, false},
+                        {"--demo-capture", &Options::demo_capture, true},
+                        {"--scuttle", &Options::scuttle, true}};
+  for (const Case& c : cases) {
+    Options o;
+    o.*c.flag = true;
+    std::set<std::string> printed;
+    const std::vector<std::string> lines = anim_frame_lines(s.w, o, 0.5f, printed);
+    const std::string all = ::testing::PrintToString(lines);
+    const auto aim = std::ranges::find_if(lines, [&](const std::string& l) { return l.starts_with("  t40: " + head); });
+    ASSERT_NE(aim, lines.end()) << c.what << ": " << all;
+    EXPECT_THAT(*aim, ::testing::HasSubstr(" there), lens heat 0.96, charging 0.13 (fires t67); ")) << c.what;
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& l) { return l.starts_with("  t40: hull "); }),
+              c.fates ? 1 : 0)
+        << c.what << ": " << all;
+  }
+  std::set<std::string> printed;
+  EXPECT_THAT(anim_frame_lines(s.w, Options{}, 0.5f, printed), IsEmpty()) << "nothing asked, nothing told";
 }
 
 TEST(HullRoute, TheLengthAndADestinationOffTheLand) {

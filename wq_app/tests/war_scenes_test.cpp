@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -30,6 +31,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/tests/capture_suite.h"
 #include "wq_render/camera.h"
+#include "wq_render/capture.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
@@ -591,6 +593,100 @@ TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
   EXPECT_EQ(written.back(), 359u) << "the impact's first second";
   const auto failing = [](u32) -> Result<TraceFrameFacts> { return fail("gone"); };
   EXPECT_EQ(run_trace_frames(atom, 20, failing, write).error().chained(), "gone");
+}
+
+// The trace run over a small map: an atom flown 38 tiles east from a silo at
+// column 2 (the framed spot lies less than 150 columns in), one table line a
+// frame under the header, pictures from the tick before the launch on, the
+// run ended 2.5 s after the impact; a framed spot off the map stages and
+// writes nothing.
+class NukeTracePlayed : public render::test::GpuTest {
+ protected:
+  struct Stage {
+    CaptureWorld w;
+    std::vector<std::string> lines;
+  };
+  // Realm 2 holds the west half of a 48 by 12 land map, realm 1 the east.
+  std::unique_ptr<Stage> staged(f32 x, f32 z) {
+    sim::Match m = scene_match(48, 12, 2);
+    for (u32 t = 0; t < m.map->tile_count(); ++t) give_tile(m, t, m.map->x_of(t) < 24 ? 2 : 1);
+    sim::rebuild_borders(m);
+    sim::refresh_map_after_terrain_change(m);
+    m.playing_on = true;  // the half of the land that each holds ends no flight
+    auto s = std::make_unique<Stage>();
+    s->w.session = new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                     std::move(m), std::nullopt);
+    s->w.gpu = &gpu_;
+    s->w.size = {64, 36};
+    s->w.target = render::capture_target(gpu_.device, 64, 36);
+    s->w.camera.target = {x, 0, z};
+    s->w.out = [p = s.get()](std::string_view l) { p->lines.emplace_back(l); };
+    return s;
+  }
+};
+
+TEST_F(NukeTracePlayed, AShortFlightAndASpotOffTheMap) {
+  const platform::testing::TempDir dir;
+  const fs::path path = dir / "t.png";
+  const Options o = scene_options({"--nuke-trace", "atom"});
+  {
+    const auto s = staged(-3.0f, 6.5f);
+    const usize units = s->w.match().units.size();
+    const Result<void> r = run_nuke_trace(o, s->w, path);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().chained(), "the framed spot is off the map");
+    EXPECT_EQ(s->w.match().units.size(), units);
+    EXPECT_TRUE(s->lines.empty());
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "no table, no picture";
+  }
+  const auto s = staged(40.5f, 6.5f);
+  const Result<void> r = run_nuke_trace(o, s->w, path);
+  ASSERT_TRUE(r) << r.error().chained();
+  const std::string all = ::testing::PrintToString(s->lines);
+  ASSERT_EQ(s->lines.size(), 2u) << all;
+  EXPECT_EQ(s->lines[0], "nuke trace: a Atom from (2,6) onto (40,6), 38 tiles, launching at tick 20");
+  std::vector<u32> pictures;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("t_f") && name.ends_with(".png")) pictures.push_back(static_cast<u32>(std::stoul(name.substr(3))));
+  }
+  std::ranges::sort(pictures);
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_EQ(s->lines[1], fmt::format("nuke trace: wrote {} and {} frames as {}_fN.png", (dir / "t_trace.tsv").string(),
+                                     pictures.size(), (dir / "t").string()));
+
+  std::ifstream file(dir / "t_trace.tsv");
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(file, line);) {
+    std::vector<std::string> cells;
+    usize from = 0;
+    for (usize tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) cells.push_back(line.substr(from, tab - from));
+    cells.push_back(line.substr(from));
+    rows.push_back(std::move(cells));
+  }
+  ASSERT_GE(rows.size(), 2u);
+  const std::vector<std::string>& head = rows[0];
+  ASSERT_EQ(head.size(), 47u);
+  EXPECT_EQ((std::vector<std::string>(head.begin(), head.begin() + 7)),
+            (std::vector<std::string>{"frame", "sec", "tick", "alpha", "waits", "cam", "bombs"}));
+  EXPECT_EQ(head.back(), "chip_age");
+  const auto column = [&](std::string_view name) { return std::ranges::find(head, name) - head.begin(); };
+  const auto tick = column("tick"), cam = column("cam"), blasts = column("blasts"), sec = column("sec");
+  std::optional<usize> impact;
+  for (usize i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string>& row = rows[i];
+    ASSERT_EQ(row.size(), 47u) << "frame " << i - 1;
+    EXPECT_EQ(row[0], std::to_string(i - 1));
+    EXPECT_EQ(row[sec], fmt::format("{:.4f}", static_cast<f32>(i - 1) / 60.0f));
+    if (!impact && row[blasts] != "0") impact = i - 1;
+  }
+  EXPECT_EQ(rows[1][cam], "silo") << "a plain flight starts on the silo";
+  EXPECT_EQ(rows.back()[cam], "target");
+  ASSERT_TRUE(impact) << "the bomb landed";
+  EXPECT_EQ(rows.size() - 1, *impact + 151) << "2.5 s after the impact";
+  // Pictures from the tick before the launch on, none after the impact's first second.
+  EXPECT_EQ(rows[pictures.front() + 1][tick], "19");
+  EXPECT_LT(pictures.back(), *impact + 60);
 }
 
 // The scenes in the capture run of this process (switzerland at 16x, few bots,

@@ -272,7 +272,7 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
 }
 
 // The state text of a front end in a timed-out step: its phase and notice,
-// each None when absent.
+// each None when absent; the list of them for the clients a step pumped.
 TEST(LobbyCapture, ClientStateTexts) {
   namespace st = net::session_status;
   const auto view = [](net::SessionStatus status, std::optional<net::Notice> notice) {
@@ -290,6 +290,11 @@ TEST(LobbyCapture, ClientStateTexts) {
        R"(Some(Waiting { seat: 1, players: [SessionPlayer { id: 1, name: "Ada" }], since_ms: 5 }) Some(Notice { text: "Hi", code: None, at_ms: 0 }))"},
   };
   for (const auto& [v, text] : cases) EXPECT_EQ(lobby_client_state(v), text);
+  // A timed-out step lists one text per client it pumped, in their order: a
+  // host still connecting with no notice, a second client with no session yet.
+  const std::optional<net::SessionView> pages[] = {view(st::Connecting{}, std::nullopt), std::nullopt};
+  EXPECT_EQ(mpcap_client_states(pages), (std::vector<std::string>{"Some(Connecting) None", "None None"}));
+  EXPECT_TRUE(mpcap_client_states({}).empty());
 }
 
 // The lobby capture's picture names, its front ends' scale, the map the host
