@@ -8,6 +8,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_hud/areas/bodies.h"
 #include "wq_hud/front/pages/hero_card.h"
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/front/pages/setup_page.h"
@@ -150,7 +151,7 @@ TEST_F(WindowModeChoice, TheRulesCardOverTheMatchScrollsByItsKeys) {
   w().camera.target.x += 400.0f;
   steps(1);
   const render::Camera moved = w().camera;
-  const ui::Id scroll = ui::Id::make("mode_rules_match").with("rules_scroll");
+  const ui::Id scroll = ui::Id::make(hud::PAUSE_MENU_SCROLL);
   const auto offset = [&] { return w().gui->data().get_temp<ui::ScrollState>(scroll).value_or(ui::ScrollState{}).offset; };
   const auto tap = [&](SDL_Scancode key) {
     push_key(key, true);

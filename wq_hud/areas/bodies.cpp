@@ -74,8 +74,12 @@ void pause_menu_host(ui::Ui& ui, std::optional<f32> limit, std::optional<f32> to
     fixed_width_column(ui, width, true, menu);
     return;
   }
-  scroll_at_width(ui, "pause_menu_scroll", width, std::max(*limit, 120.0f),
+  scroll_at_width(ui, PAUSE_MENU_SCROLL, width, std::max(*limit, PAUSE_MENU_LEAST_ROOM),
                   [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); });
+}
+
+f32 pause_menu_room(f32 screen_height, std::optional<f32> touch_scale) {
+  return screen_height - 16 * touch_scale.value_or(0) - 56;
 }
 
 void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu) {

@@ -79,6 +79,12 @@ void end_screen_lower_column(ui::Ui& ui, const EndColumnShape& shape, const Body
 // max(limit, 120).
 void pause_menu_host(ui::Ui& ui, std::optional<f32> limit, std::optional<f32> touch_scale, bool rules_shown,
                      const BodyContent& menu);
+// The host's scroll area (a tall rules card's offset lives under this id) and
+// the height the pause panel gives it on a screen `screen_height` high: the
+// screen less 56 and 16 x the touch scale.
+inline constexpr std::string_view PAUSE_MENU_SCROLL = "pause_menu_scroll";
+inline constexpr f32 PAUSE_MENU_LEAST_ROOM = 120;
+f32 pause_menu_room(f32 screen_height, std::optional<f32> touch_scale);
 // "pause": the host, limited to the available height in the touch layout.
 void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu);
 

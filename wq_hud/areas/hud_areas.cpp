@@ -33,7 +33,7 @@ bool pause_floating_panel(ui::Context& ctx, const Hud& hud, const std::function<
                             .anchor(touch ? ui::Align2::center_top() : ui::Align2::center_center(),
                                     {0, touch ? 8 * *touch : 0.0f})
                             .sense(ui::Sense::hover());
-  const f32 available = ctx.screen_rect().height() - 16 * touch.value_or(0) - 56;
+  const f32 available = pause_menu_room(ctx.screen_rect().height(), touch);
   pause_area(area, ctx, [&](ui::Ui& ui) {
     // A rules card taller than the screen scrolls within it, so that its Back stays in reach.
     if (!touch && hud.mode_rules_open) {

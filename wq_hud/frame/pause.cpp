@@ -1,20 +1,26 @@
 #include "wq_hud/frame/pause.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/areas/bodies.h"
 #include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/front/pages/rules_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/pause_sheet.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
@@ -57,13 +63,40 @@ void phone_pause_list(const PausePanelInputs& in, ui::Ui& ui, Hud& hud) {
   if (laid.chosen != NO_CHOICE && apply_phone_pause_choice(hud, laid.chosen, in.actions)) in.close = true;
 }
 
+// While the rules card stands in the menu and no text field has the keyboard,
+// PageDown, PageUp, the up and down arrows, Home and End scroll it, as they do
+// the set-up page's card: they move the offset the host's scroll area keeps.
+void pause_rules_keys(ui::Context& ctx, std::optional<f32> touch_scale) {
+  if (ctx.text_edit_focused()) return;
+  ui::hold_arrow_keys(ctx);
+  const ui::Id id = ui::Id::make(PAUSE_MENU_SCROLL);
+  const std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(id);
+  if (!last) return;
+  const f32 view = std::min(last->content_height, std::max(pause_menu_room(ctx.screen_rect().height(), touch_scale), PAUSE_MENU_LEAST_ROOM));
+  const f32 offset = rules_key_scroll(ctx.input(), last->offset, last->content_height, view);
+  if (offset != last->offset) ctx.data().insert_temp(id, ui::ScrollState{offset, last->content_height});
+}
+
 }  // namespace
 
 void pause_panel(const PausePanelInputs& in, ui::Ui& ui, Hud& hud) {
   if (hud.mode_rules_open) {
     // The card reads its rules for the whole frame: its own copy.
     const std::string rules(in.rules_map);
-    const RulesCardOptions options{.scale = in.touch_scale.value_or(1.0f), .compact = in.phone};
+    if (in.phone) {
+      // The phone's page of the mode, over the window's visible room.
+      const ui::Rect room = ui.available_rect_before_wrap().intersect(ui.clip_rect());
+      bool back = false;
+      phone_mode_page(ui, {.width = std::max(room.width(), 1.0f),
+                           .height = std::max(room.height(), 1.0f),
+                           .s = in.touch_scale.value_or(1.0f),
+                           .mode = in.mode,
+                           .map = rules,
+                           .close = back});
+      if (back) hud.mode_rules_open = false;
+      return;
+    }
+    const RulesCardOptions options{.scale = in.touch_scale.value_or(1.0f), .compact = false};
     if (mode_rules_card(ui, in.mode, rules, options)) hud.mode_rules_open = false;
     return;
   }
@@ -102,6 +135,8 @@ bool host_pause_menu(ui::Context& ctx, Hud& hud, const HudInput& in, std::option
                                 .rules_map = map,
                                 .now = in.anim_time,
                                 .pill = pill};
+  // The keys move the host's scroll area, before it is drawn.
+  if (!phone && hud.mode_rules_open) pause_rules_keys(ctx, hud.touch_scale);
   pause_dim(ctx, phone);
   const auto body = [&](ui::Ui& ui) { pause_panel(inputs, ui, hud); };
   const std::string title(pause_host_title(hud, facts.mode));

@@ -19,6 +19,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -290,6 +291,51 @@ TEST_F(PauseHostTest, TheDesktopRulesCardScrollsToItsBack) {
   EXPECT_EQ(back->layer.id, ui::Id::make("pause"));
   EXPECT_GE(back->rect.min.y, 0);
   EXPECT_LE(back->rect.max.y, 640);
+}
+
+// The keys scroll the tall card as they do the set-up page's: End brings its
+// Back onto the screen, Home takes it back to its title.
+TEST_F(PauseHostTest, TheDesktopRulesCardScrollsByTheKeys) {
+  match_.settings.mode = sim::Mode::Neighbours;
+  hud_.pause_open = true;
+  hud_.mode_rules_open = true;
+  settle();
+  const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back");
+  ASSERT_TRUE(back);
+  ASSERT_GT(back->rect.max.y, 640) << "the card must be taller than the screen for this test";
+  h_.key("End");
+  settle();
+  back = h_.report(WidgetType::Button, "Back");
+  ASSERT_TRUE(back);
+  EXPECT_LE(back->rect.max.y, 640);
+  h_.key("Home");
+  settle();
+  back = h_.report(WidgetType::Button, "Back");
+  ASSERT_TRUE(back);
+  EXPECT_GT(back->rect.max.y, 640);
+}
+
+// On the phone the window shows the mode's own page: its title over the card
+// in the page's scroll area, whose Back puts the card away.
+TEST_F(PauseHostTest, ThePhoneShowsTheModesPageInItsWindow) {
+  phone_layout();
+  match_.settings.mode = sim::Mode::Doomsday;
+  hud_.pause_open = true;
+  hud_.mode_rules_open = true;
+  settle();
+  EXPECT_TRUE(h_.ctx().data().get_temp<ui::ScrollState>(ui::Id::make("phone_how")).has_value());
+  const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->layer.id, ui::Id::make("pause"));
+  const ui::Pos2 at = back->rect.center();
+  h_.move(at);
+  frame();
+  h_.press(at);
+  frame();
+  h_.release(at);
+  settle();
+  EXPECT_FALSE(hud_.mode_rules_open);
+  EXPECT_TRUE(hud_.pause_open);
 }
 
 // The phone window's close button closes the menu as "Back to the game" does.
