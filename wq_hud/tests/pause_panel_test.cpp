@@ -324,6 +324,9 @@ TEST_F(PauseHostTest, ThePhoneShowsTheModesPageInItsWindow) {
   hud_.mode_rules_open = true;
   settle();
   EXPECT_TRUE(h_.ctx().data().get_temp<ui::ScrollState>(ui::Id::make("phone_how")).has_value());
+  // The window's title and the page's: the card below them is the compact one, with no heading of its own.
+  const auto& widgets = h_.last().platform_output.widgets;
+  EXPECT_EQ(std::ranges::count_if(widgets, [](const ui::WidgetReport& w) { return w.info.label == "Doomsday"; }), 2);
   const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->layer.id, ui::Id::make("pause"));

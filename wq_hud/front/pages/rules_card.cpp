@@ -200,7 +200,8 @@ bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui:
 void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::string_view map, bool& close) {
   const ui::Pos2 at = ui.available_rect_before_wrap().min;
   ui::Ui column = ui.child_ui(ui::Rect{at, {at.x + std::max(width - 12 * scale, 0.0f), at.y + 100000}}, ui::Layout::top_down());
-  if (mode_rules_card(column, mode, map, {.scale = scale})) close = true;
+  // The phone's card: the page above it carries the mode's name.
+  if (mode_rules_card(column, mode, map, {.scale = scale, .compact = true})) close = true;
   ui.advance_cursor_after_rect(column.min_rect());
 }
 

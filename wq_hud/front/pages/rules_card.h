@@ -33,7 +33,7 @@ void mode_rules_body(ui::Ui& ui, u8 banner, const RulesCardOptions& options);
 // The card's body in two parts: the first in a child area, then the second in
 // a child area as wide as the room the first left.
 void rules_card_body(ui::Ui& ui, const std::function<void(ui::Ui&)>& first, const std::function<void(ui::Ui&)>& second);
-// The card as a sheet's body: `width` − 12 × `scale` wide at that scale; sets
+// The card as a phone sheet's body, in its compact form: `width` − 12 × `scale` wide at that scale; sets
 // `close` when its Back was pressed, and never clears it.
 void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::string_view map, bool& close);
 // One numbered rule as a row: its number in a column 16 x `scale` wide (body
