@@ -275,16 +275,25 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 3, .gun = 1});
   // The burst's tracers leave 0.07 s apart and each flies 0.3 s: fired 0.15 s
   // before the last frame, at least two are in the air in the next one however
-  // soon (or up to a third of a second late) it comes.
+  // soon (or up to a third of a second late) it comes. The window's clock is
+  // the wall's, so on a loaded machine both are fired again before a frame that
+  // came later than that.
   s().view.gunfire.push_back(
       {.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now - 0.15f, .identity = 4, .gun = 0});
   camera_over(start_, 90.0f);
-  steps(1);
   auto lines_of = [&](std::array<f32, 4> colour) {
     return std::ranges::count_if(s().view.lines, [&](const render::WorldLine& l) { return l.colour == colour; });
   };
+  const std::array<f32, 4> tracer{1.0f, 0.86f, 0.45f, 0.9f};
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const f32 before = s().view.orbit.last_time;
+    s().view.gunfire.end()[-2].born = before;
+    s().view.gunfire.back().born = before - 0.15f;
+    steps(1);
+    if (lines_of(tracer) >= 2 || s().view.orbit.last_time - before <= 0.3f) break;
+  }
   EXPECT_GE(lines_of({1.0f, 0.62f, 0.28f, 0.95f}), 1) << "a shell's trail";
-  EXPECT_GE(lines_of({1.0f, 0.86f, 0.45f, 0.9f}), 2) << "tracers";
+  EXPECT_GE(lines_of(tracer), 2) << "tracers";
   EXPECT_GE(std::ranges::count_if(s().view.instances, [](const render::Instance& i) {
               return i.mesh == 35 && i.colour[3] == -2.4f;
             }),
