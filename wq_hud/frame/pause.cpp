@@ -18,9 +18,7 @@
 #include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
-#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
@@ -61,20 +59,6 @@ void phone_pause_list(const PausePanelInputs& in, ui::Ui& ui, Hud& hud) {
     }
   }
   if (laid.chosen != NO_CHOICE && apply_phone_pause_choice(hud, laid.chosen, in.actions)) in.close = true;
-}
-
-// While the rules card stands in the menu and no text field has the keyboard,
-// PageDown, PageUp, the up and down arrows, Home and End scroll it, as they do
-// the set-up page's card: they move the offset the host's scroll area keeps.
-void pause_rules_keys(ui::Context& ctx, std::optional<f32> touch_scale) {
-  if (ctx.text_edit_focused()) return;
-  ui::hold_arrow_keys(ctx);
-  const ui::Id id = ui::Id::make(PAUSE_MENU_SCROLL);
-  const std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(id);
-  if (!last) return;
-  const f32 view = std::min(last->content_height, std::max(pause_menu_room(ctx.screen_rect().height(), touch_scale), PAUSE_MENU_LEAST_ROOM));
-  const f32 offset = rules_key_scroll(ctx.input(), last->offset, last->content_height, view);
-  if (offset != last->offset) ctx.data().insert_temp(id, ui::ScrollState{offset, last->content_height});
 }
 
 }  // namespace
@@ -136,7 +120,9 @@ bool host_pause_menu(ui::Context& ctx, Hud& hud, const HudInput& in, std::option
                                 .now = in.anim_time,
                                 .pill = pill};
   // The keys move the host's scroll area, before it is drawn.
-  if (!phone && hud.mode_rules_open) pause_rules_keys(ctx, hud.touch_scale);
+  if (!phone && hud.mode_rules_open)
+    rules_keys_scroll_area(ctx, ui::Id::make(PAUSE_MENU_SCROLL),
+                           std::max(pause_menu_room(ctx.screen_rect().height(), hud.touch_scale), PAUSE_MENU_LEAST_ROOM));
   pause_dim(ctx, phone);
   const auto body = [&](ui::Ui& ui) { pause_panel(inputs, ui, hud); };
   const std::string title(pause_host_title(hud, facts.mode));

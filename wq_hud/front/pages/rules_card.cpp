@@ -156,6 +156,16 @@ f32 rules_key_scroll(const ui::InputState& input, f32 offset, f32 content, f32 v
   return offset;
 }
 
+void rules_keys_scroll_area(ui::Context& ctx, ui::Id scroll_id, f32 room) {
+  if (ctx.text_edit_focused()) return;
+  ui::hold_arrow_keys(ctx);
+  const std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(scroll_id);
+  if (!last) return;
+  const f32 view = last->content_height > 0 ? std::min(last->content_height, room) : room;
+  const f32 offset = rules_key_scroll(ctx.input(), last->offset, last->content_height, view);
+  if (offset != last->offset) ctx.data().insert_temp(scroll_id, ui::ScrollState{offset, last->content_height});
+}
+
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
                         std::string_view map, ui::Rect* drawn) {
   ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Foreground);
@@ -167,15 +177,7 @@ bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui:
   const ui::Id scroll_id = ui::Id::make(id).with("rules_scroll");
   const std::optional<ui::ScrollState> last = ctx.data().get_temp<ui::ScrollState>(scroll_id);
   const f32 height = last && last->content_height > 0 ? std::min(last->content_height, room) : room;
-  // The keys scroll it while no text field has the keyboard, and move no
-  // focus behind it.
-  if (!ctx.text_edit_focused()) {
-    ui::hold_arrow_keys(ctx);
-    if (last) {
-      const f32 offset = rules_key_scroll(ctx.input(), last->offset, last->content_height, height);
-      if (offset != last->offset) ctx.data().insert_temp(scroll_id, ui::ScrollState{offset, last->content_height});
-    }
-  }
+  rules_keys_scroll_area(ctx, scroll_id, room);
   bool back = false;
   const ui::Rect rect = area.show(ctx, [&](ui::Ui& ui) {
     ui::Frame frame;

@@ -68,6 +68,10 @@ inline constexpr f32 RULES_SCROLL_LINE = 20;
 // The offset the frame's presses of those keys give a card at `offset`,
 // `content` long in a view `view` high, kept within its ends.
 f32 rules_key_scroll(const ui::InputState& input, f32 offset, f32 content, f32 view);
+// Those keys applied, before it is drawn, to the scroll area `scroll_id` that
+// shows at most `room` of the card: while no text field has the keyboard they
+// move its kept offset and no focus behind it.
+void rules_keys_scroll_area(ui::Context& ctx, ui::Id scroll_id, f32 room);
 
 // The card in a floating panel under `anchor` (the hero card's button), or in
 // the middle of the screen without one; true when "Back" was pressed. A card
