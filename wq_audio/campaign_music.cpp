@@ -568,7 +568,7 @@ std::string bar_keys_text(u32 bar) { return party_comp_bar(bar); }
 std::string bar_bass_text(u32 bar) { return party_bass_bar(bar); }
 std::string bar_pad_text(u32 bar) { return party_pad_bar(bar); }
 
-std::string party_drum_bar(u8 line, u32 bar, u32& state) {
+std::string percussion_bar(u8 line, u32 bar, u32& state) {
   if (line == 7) {
     if (bar == 14 || bar == 16 || bar == 18) return "x:1.75 x:.75 x:1 x:.5";
     if (bar == 20) return "x:1.75 x:.75 x:.5 r:1";
@@ -592,7 +592,7 @@ std::string party_drum_bar(u8 line, u32 bar, u32& state) {
 std::string party_drum_part(Instrument instrument) {
   const u8 line = instrument == I::Kick ? 7 : instrument == I::Snap ? 8 : 9;
   u32 state = 45991;
-  return party_bars([&](u32 bar) { return party_drum_bar(line, bar, state); }, 5, 20);
+  return party_bars([&](u32 bar) { return percussion_bar(line, bar, state); }, 5, 20);
 }
 
 std::string party_bars(const std::function<std::string(u32)>& bar, u32 first, u32 last) {

@@ -78,7 +78,7 @@ std::string bar_bass_text(u32 bar);
 std::string bar_pad_text(u32 bar);
 // One bar (5 to 20) of the kick (line 7), the snap (8) or the hi-hat (any
 // other line); the hi-hat draws its levels from `state`.
-std::string party_drum_bar(u8 line, u32 bar, u32& state);
+std::string percussion_bar(u8 line, u32 bar, u32& state);
 // The durations' hits with levels drawn from `state`, one draw a hit.
 std::string accented_hits(std::span<const std::string_view> durations, u32& state);
 // The drum line over bars 5 to 20 (seed 45991 for the hi-hat).

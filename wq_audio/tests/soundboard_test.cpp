@@ -482,10 +482,10 @@ TEST(CampaignMusic, TheClosingSongsChartBassCompAndDrums) {
   EXPECT_NE(bar_pad_text(4), bar_keys_text(4));
 
   u32 state = 45991;
-  EXPECT_EQ(party_drum_bar(7, 13, state), "x:1.75 x:.75 x:1.5");
-  EXPECT_EQ(party_drum_bar(8, 12, state), "r:1 x:2 x:.25 x:.25@.35 x:.25@.35 x:.25@.35");
+  EXPECT_EQ(percussion_bar(7, 13, state), "x:1.75 x:.75 x:1.5");
+  EXPECT_EQ(percussion_bar(8, 12, state), "r:1 x:2 x:.25 x:.25@.35 x:.25@.35 x:.25@.35");
   EXPECT_EQ(state, 45991u);
-  const std::string hats = party_drum_bar(9, 13, state);
+  const std::string hats = percussion_bar(9, 13, state);
   EXPECT_NE(state, 45991u);
   const Result<NoteEvent> bar13 = parse_note_event("x:.5");
   ASSERT_TRUE(bar13);

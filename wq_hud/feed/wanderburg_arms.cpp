@@ -247,7 +247,7 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
 }
 
 // Whether the hit crossed a still-armed mark of the unit (spending it).
-bool wanderburg_hit_milestone(FeedState& f, const sim::Match& m, const ev::FortressHit& e) {
+bool plating_alarm_due(FeedState& f, const sim::Match& m, const ev::FortressHit& e) {
   const f64 full = sim::fortress_full_health(m, e.unit);
   if (!(full > 0)) return false;
   const f64 after = e.left / full, before = (e.left + e.damage) / full;
@@ -304,7 +304,7 @@ void fortress_hit(const Say& say, const sim::Match& m, u16 you, const sim::Event
   }
   const MapPoint at = arms::centre(m, e.tile);
   if (e.owner == you) {
-    if (e.unit < m.units.size() && wanderburg_hit_milestone(say.hud.feed_state, m, e)) {
+    if (e.unit < m.units.size() && plating_alarm_due(say.hud.feed_state, m, e)) {
       say.hud.fortress_hit_flash[e.unit] = {say.turn.now + FLASH_SECONDS, at.first, at.second};
       say(std::move(text), arms::BAD, FeedPriority::Alarm, at);
     } else if (allowed) {

@@ -47,7 +47,7 @@ ui::LayoutJob faded_runs_job(std::span<const ColouredRun> runs, f32 size, f32 fa
   return job;
 }
 
-void shadowed_runs(ui::Painter& painter, ui::Pos2 at, std::span<const ColouredRun> runs, f32 size, f32 fade) {
+void shadowed_text(ui::Painter& painter, ui::Pos2 at, std::span<const ColouredRun> runs, f32 size, f32 fade) {
   const auto shadow = painter.ctx().layout(faded_runs_job(runs, size, 0.85f * fade, SHADOW_INK));
   if (!shadow->rows.empty()) painter.galley({at.x + 1, at.y + 1}, shadow, SHADOW_INK);
   const auto text = painter.ctx().layout(faded_runs_job(runs, size, fade));
@@ -58,7 +58,7 @@ void fading_message_right(ui::Painter& painter, f32 right, f32 centre_y, const S
   const f32 f = message_fade(message.age);
   if (!(f > 0)) return;
   const ui::Vec2 extent = painter.ctx().layout(faded_runs_job(message.runs, size, f))->size();
-  shadowed_runs(painter, {right - extent.x, centre_y - extent.y / 2}, message.runs, size, f);
+  shadowed_text(painter, {right - extent.x, centre_y - extent.y / 2}, message.runs, size, f);
 }
 
 std::string mock_battle_text(const BackdropStatus& status, bool show_clock) {
@@ -92,7 +92,7 @@ void mock_battle_line(ui::Painter& painter, f32 left, f32 centre_y, const Backdr
   const f32 sx = x + line->size().x;
   painter.galley({sx, centre_y - separator->size().y / 2}, separator, dot);
   const f32 h = painter.ctx().layout(faded_runs_job(status.message->runs, size, f))->size().y;
-  shadowed_runs(painter, {sx + separator->size().x, centre_y - h / 2}, status.message->runs, size, f);
+  shadowed_text(painter, {sx + separator->size().x, centre_y - h / 2}, status.message->runs, size, f);
 }
 
 }  // namespace wq::hud

@@ -40,7 +40,7 @@ f32 message_fade(f32 age);
 ui::LayoutJob faded_runs_job(std::span<const ColouredRun> runs, f32 size, f32 fade,
                              std::optional<ui::Color32> ink = std::nullopt);
 // The runs over their dark shadow one point right and down, at the fade.
-void shadowed_runs(ui::Painter& painter, ui::Pos2 at, std::span<const ColouredRun> runs, f32 size, f32 fade);
+void shadowed_text(ui::Painter& painter, ui::Pos2 at, std::span<const ColouredRun> runs, f32 size, f32 fade);
 // The message ending at `right`, centred on `centre_y`; nothing once faded out.
 void fading_message_right(ui::Painter& painter, f32 right, f32 centre_y, const StatusMessage& message, f32 size);
 // "MOCK BATTLE · {name} · {mm:ss}" from `left`, centred on `centre_y`, with the
