@@ -3,9 +3,10 @@
 where a comment or a string literal of the tree cites the design document the
 issues are written against instead of saying what the code does:
 
-  - a section: "Part 92.3", "Parts 0.94 and 0.95", "93.110: ...",
-    "93.111 step 4", "(93.112)", "the Part gives";
-  - one of the document's files ("piece-99");
+  - a section: the section word followed by its number or a list of numbers,
+    a bare number of the document's form before a colon or a step, or in
+    brackets, and the section word after "the";
+  - one of the document's files (its file word, a hyphen and a number);
   - the document by its name (the short word or the long one).
 
 C and C++ sources are read token by token, so identifiers (a ButtonSpec, a
