@@ -511,6 +511,12 @@ TEST_F(OnlineEdges, AnEndThatGoesBackToTheLobbyKeepsTheLockstepForTheNextStart) 
 // ---------------------------------------------------------------- the welcome and the start
 
 TEST_F(OnlineEdges, EveryWelcomeFaultEndsTheSessionWithItsSentence) {
+  // The threat map is there; a map whose grid is gone cannot load.
+  write_map("switzerlandneighbours", 40, 24);
+  write_map("hollow", 40, 24);
+  std::filesystem::remove(root() / "maps" / "hollow" / "map.bin");
+  const std::string hollow_fault =
+      sim::load_map_grid(root() / "maps" / "hollow", sim::Resolution::Full).error().message();
   const struct {
     const char* what;
     net::ServerWelcome welcome;
@@ -528,6 +534,19 @@ TEST_F(OnlineEdges, EveryWelcomeFaultEndsTheSessionWithItsSentence) {
       {"threat map", welcome_record("switzerlandneighbours"), false, "Outside Threat only."},
       {"no such map", welcome_record("atlantis"), false,
        "This match is on the map \"atlantis\", which this game does not have."},
+      // In the order of the checks: the options, the turn length, the map
+      // being there, the map loading, and only then the mode on it.
+      {"no such map, bad extra", welcome_record("atlantis", 100, "[1]"), false,
+       net::read_lobby_extra(json::parse_tree("[1]").value()).error().message()},
+      {"no such map, 50 ms", welcome_record("atlantis", 50, R"({"mode":"doomsday"})"), false,
+       "The server plays 50 ms turns, and this game only plays 100 ms turns."},
+      {"no such map, doomsday", welcome_record("atlantis", 100, R"({"mode":"doomsday"})"), false,
+       "This match is on the map \"atlantis\", which this game does not have."},
+      {"no such threat map", welcome_record("Switzerland-Neighbours"), false,
+       "This match is on the map \"Switzerland-Neighbours\", which this game does not have."},
+      {"hollow map", welcome_record("hollow"), false, "The map \"hollow\" could not be loaded: " + hollow_fault},
+      {"hollow map, doomsday", welcome_record("hollow", 100, R"({"mode":"doomsday"})"), false,
+       "The map \"hollow\" could not be loaded: " + hollow_fault},
   };
   for (const auto& k : cases) {
     events.clear();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -655,6 +656,69 @@ std::vector<T> stage_of(const ui::PaintList& list) {
   for (const auto& s : list)
     if (const T* t = std::get_if<T>(&s.shape)) out.push_back(*t);
   return out;
+}
+
+// The credits' newspaper: the page, its rules and labels are there from the
+// first frame, while the body starts wholly below its area, rises 6 % of the
+// stage height a second, and rests with its bottom at the area's middle once
+// its first rows have left the area at the top.
+TEST(CutsceneCards, TheCreditsRiseFromTheFootAndRestMidPage) {
+  ui::testing::Harness h{ui::Vec2{1280, 720}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Rect screen = ui::Rect::from_min_size({0, 0}, {1280, 720});
+  const ui::Rect stage = film::cutscene_stage(screen);
+  const f32 H = stage.height(), P = 0.94f * H;
+  const ui::Rect page = ui::Rect::from_center_size(stage.center(), {0.78f * H, P});
+  const f32 second_rule = page.min.y + 0.14f * P + 0.045f * P;
+  const ui::Rect area = ui::Rect::from_min_max({page.min.x, second_rule + 0.02f * P}, {page.max.x, page.max.y - 0.08f * P});
+  const auto card = [&](f32 t) {
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("credits")};
+    ui::PaintList out;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      film::draw_credits_card(p, screen, stage, t);
+      out = ctx.graphics().list(layer);
+    });
+    return out;
+  };
+  // The body is the one text that holds the first cast line; its painted
+  // top and bottom, and the clip it was painted under.
+  struct Body {
+    f32 top, bottom;
+    ui::Rect clip;
+  };
+  const std::string first_row(film::credits_rows()[0].text);
+  const auto body_of = [&](const ui::PaintList& shapes) -> std::optional<Body> {
+    for (const auto& s : shapes)
+      if (const auto* t = std::get_if<ui::TextShape>(&s.shape); t && t->galley->text().find(first_row) != std::string::npos)
+        return Body{t->pos.y + t->galley->rect.min.y, t->pos.y + t->galley->rect.max.y, s.clip_rect};
+    return std::nullopt;
+  };
+
+  const ui::PaintList first = card(0);
+  std::vector<std::string> texts;
+  for (const ui::TextShape& t : stage_of<ui::TextShape>(first)) texts.push_back(t.galley->text());
+  for (const char* label : {"THE DAILY TRUTH", "FINAL EDITION", "Price: one more medal", "True."})
+    EXPECT_NE(std::ranges::find(texts, label), texts.end()) << label;
+  EXPECT_EQ(stage_of<ui::LineSegmentShape>(first).size(), 2u) << "the two rules";
+  const std::optional<Body> start = body_of(first);
+  ASSERT_TRUE(start);
+  EXPECT_NEAR(start->clip.min.y, area.min.y, 1e-3);
+  EXPECT_NEAR(start->clip.max.y, area.max.y, 1e-3);
+  EXPECT_NEAR(start->top, area.max.y, 1e-3) << "nothing of the body shows at 0 s";
+
+  const std::optional<Body> later = body_of(card(2));
+  ASSERT_TRUE(later);
+  EXPECT_NEAR(later->top, area.max.y - 2 * 0.06f * H, 1e-2);
+
+  // The body is taller than half its area: it rests with its bottom at the
+  // middle, its first rows above the area, and stays there.
+  for (const f32 t : {60.0f, 600.0f}) {
+    const std::optional<Body> rest = body_of(card(t));
+    ASSERT_TRUE(rest);
+    EXPECT_NEAR(rest->bottom, area.center().y, 1e-2) << t;
+    EXPECT_LT(rest->top, area.min.y) << t;
+  }
 }
 
 // A chair: its back, panel and seat, then two legs down to its feet.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -611,6 +612,86 @@ TEST(StoryCardScenes, StillPaperSceneKeysAndLabels) {
     u8 shown = 99;
     card_shapes([&](ui::Painter& p) { shown = league_banner_text(p, b.r, 9, 1); });
     EXPECT_EQ(shown, b.shown) << b.r.width() << 'x' << b.r.height();
+  }
+}
+
+// The statue's picture in art areas of three shapes: its axis always runs
+// from (0.21, 0.48) to (0.73, 0.3) of the area, so it slopes with the area,
+// while its thickness, the dust and the nose follow the unit, min(width, 1.5
+// height), alone; the hat's tip passes beyond the axis' end under the dust;
+// and an area too low for the ministry's label paints all but the label.
+TEST(StoryCardScenes, TheStatueFollowsItsAreaAndItsUnit) {
+  const StoryLayout desk;
+  const struct {
+    const char* what;
+    ui::Rect canvas;
+    bool label;
+  } cases[] = {
+      {"desktop", CANVAS, true},
+      {"narrow and tall", {{0, 0}, {800, 866}}, true},
+      {"wide and short", {{0, 0}, {1600, 330}}, false},
+  };
+  std::optional<usize> labelled_count;
+  for (const auto& c : cases) {
+    const auto shapes = card_shapes([&](ui::Painter& p) { paint_still(p, c.canvas, desk, "statue", "cap", 1, 1); });
+    // The scene's shapes are those painted under the art area's clip; the
+    // first fills the whole area.
+    ASSERT_GT(shapes.size(), 4u) << c.what;
+    const ui::Rect art = shapes[3].clip_rect;
+    std::vector<ui::ClippedShape> scene;
+    for (const ui::ClippedShape& s : shapes)
+      if (s.clip_rect == art) scene.push_back(s);
+    ASSERT_FALSE(scene.empty()) << c.what;
+    ASSERT_TRUE(std::holds_alternative<ui::RectShape>(scene[0].shape)) << c.what;
+    EXPECT_EQ(std::get<ui::RectShape>(scene[0].shape).rect, art) << c.what;
+    const f32 unit = std::min(art.width(), 1.5f * art.height());
+    const auto at = [&](f32 fx, f32 fy) { return ui::Pos2{art.min.x + fx * art.width(), art.min.y + fy * art.height()}; };
+    const ui::Pos2 b = at(0.21f, 0.48f), t = at(0.73f, 0.3f);
+    const auto along = [&](f32 k) { return b + (t - b) * k; };
+    const auto near = [&](ui::Pos2 p, ui::Pos2 want, const char* part) {
+      EXPECT_NEAR(p.x, want.x, 0.01f) << c.what << ": " << part;
+      EXPECT_NEAR(p.y, want.y, 0.01f) << c.what << ": " << part;
+    };
+
+    const auto circles = shapes_of<ui::CircleShape>(scene);
+    ASSERT_GE(circles.size(), 7u) << c.what;
+    near(circles[0].center, along(0.86f), "the head on the axis");
+    EXPECT_NEAR(circles[0].radius, 0.05f * unit, 1e-3) << c.what;
+    near(circles[1].center, t, "the dust where the hat strikes");
+    EXPECT_NEAR(circles[1].radius, 0.035f * unit, 1e-3) << c.what;
+    near(circles[5].center, at(0.36f, 0.86f), "the nose on the ground");
+    EXPECT_NEAR(circles[5].radius, 0.022f * unit, 1e-3) << c.what;
+
+    // The polygons: the pediment, two legs, the coat, the sash, the arm, the
+    // hat and its band.
+    const auto polygons = shapes_of<ui::PathShape>(scene);
+    ASSERT_EQ(polygons.size(), 8u) << c.what;
+    const std::vector<ui::Pos2>& hat = polygons[6].points;
+    ASSERT_EQ(hat.size(), 4u) << c.what;
+    EXPECT_NEAR((hat[2] - hat[3]).length(), 0.15f * unit, 1e-2) << c.what << ": the hat's tip is 0.15 units across";
+    near(hat[2] + (hat[3] - hat[2]) / 2.0f, along(1.06f), "the hat's tip beyond the axis' end");
+    const auto index_of = [&](auto&& is) {
+      return std::ranges::find_if(scene, is) - scene.begin();
+    };
+    const auto hat_at = index_of([&](const ui::ClippedShape& s) {
+      const auto* p = std::get_if<ui::PathShape>(&s.shape);
+      return p && p->points == hat;
+    });
+    const auto dust_at = index_of([&](const ui::ClippedShape& s) {
+      const auto* k = std::get_if<ui::CircleShape>(&s.shape);
+      return k && k->center == circles[1].center && k->radius == circles[1].radius;
+    });
+    EXPECT_LT(hat_at, dust_at) << c.what << ": the dust covers the hat";
+
+    // The label shows at 0.0352 of the area's height from 9 points up.
+    EXPECT_EQ(0.0352f * art.height() >= 9, c.label) << c.what << ": the case's area";
+    const std::vector<std::string> texts = scene_texts(scene);
+    EXPECT_EQ(texts, c.label ? std::vector<std::string>{std::string(STILL_MINISTRY_LABEL)} : std::vector<std::string>{})
+        << c.what;
+    if (c.label && !labelled_count) labelled_count = scene.size();
+    if (!c.label && labelled_count) {
+      EXPECT_EQ(scene.size(), *labelled_count - 1) << c.what << ": all but the label";
+    }
   }
 }
 

@@ -245,6 +245,35 @@ TEST_F(BannerHarness, DrawsItsTextsAndButtons) {
   EXPECT_FALSE(h_.report(WidgetType::Button, "Later"));
 }
 
+// The phone's online notice for a lobby's version: shown only when that
+// version is newer than this game's (1.0.14) and the release reaches it.
+TEST_F(BannerHarness, TheNoticeWantsAVersionNewerThanOursThatTheReleaseReaches) {
+  const std::string title = "Velmora 1.1 is out. Get the newest version.";
+  const struct {
+    std::optional<std::string_view> wanted;
+    bool shown;
+  } cases[] = {
+      {std::nullopt, true}, {"1.0.15", true}, {"1.1", true},  {"1.1.0", true}, {"1.0.14", false},
+      {"1.0.13", false},    {"1.1.1", false}, {"1.2", false}, {"", false},     {"one", false},
+  };
+  Hud hud = new_hud({}, {}, true);
+  offer(hud.update_section);
+  for (const auto& c : cases) {
+    h_.settle([&](ui::Ui& ui) { update_notice(ui, hud, 1, c.wanted); });
+    const std::string what(c.wanted.value_or("(none)"));
+    EXPECT_EQ(h_.report(WidgetType::Label, title) != nullptr, c.shown) << what;
+    EXPECT_EQ(h_.report(WidgetType::Button, "Download") != nullptr, c.shown) << what;
+  }
+  // Without a release nothing shows, wanted version or not.
+  Hud quiet = new_hud({}, {}, true);
+  using Wanted = std::optional<std::string_view>;
+  for (const Wanted wanted : {Wanted(), Wanted("1.1")}) {
+    h_.settle([&](ui::Ui& ui) { update_notice(ui, quiet, 1, wanted); });
+    EXPECT_FALSE(h_.report(WidgetType::Label, title)) << wanted.value_or("(none)");
+    EXPECT_FALSE(h_.report(WidgetType::Button, "Download")) << wanted.value_or("(none)");
+  }
+}
+
 TEST_F(BannerHarness, AButtonsLookFillsItsRectangleAndAnswersItsClick) {
   using K = ui::ButtonKind;
   struct Case {

@@ -49,10 +49,8 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
   PreparedMatch p{m.map, m.extra, m.seed, m.turn_ms, std::move(settings), nullptr};
   const bool turn_ok = m.turn_ms == 100 || (c.target.any_turn_length && m.turn_ms >= 1 && m.turn_ms <= 1000);
   if (!turn_ok) return fail(fmt::format("The server plays {} ms turns, and this game only plays {} ms turns.", m.turn_ms, 100));
-  const u8 mode = p.settings.mode;
-  if (mode != game::MODE_OUTSIDE_THREAT && is_neighbours_map(m.map)) return fail(mode_map_refusal(mode, m.map) + ".");
-  if (!mode_playable_on_map(mode, m.map))
-    return fail(fmt::format("{} is not played on this map.", game::mode_name(mode)));
+  // The map comes before its mode: a map this game lacks is named as such
+  // whatever mode the match plays on it.
   const std::vector<std::string> maps = game::list_map_folders();
   if (maps.empty())
     return fail("This game's maps are missing. Unzip the whole folder and start wq_app.exe from there.");
@@ -63,6 +61,10 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
   Result<sim::TileMap> grid = sim::load_map_grid(folder, resolution_of(p.settings.res));
   if (!grid)
     return fail(fmt::format("The map \"{}\" could not be loaded: {}", net::escaped_code_text(m.map), grid.error().message()));
+  const u8 mode = p.settings.mode;
+  if (mode != game::MODE_OUTSIDE_THREAT && is_neighbours_map(m.map)) return fail(mode_map_refusal(mode, m.map) + ".");
+  if (!mode_playable_on_map(mode, m.map))
+    return fail(fmt::format("{} is not played on this map.", game::mode_name(mode)));
   if (p.settings.starts) {
     if (auto fault = net::starts_check(*p.settings.starts, grid->width, grid->height))
       return fail(net::starts_refusal_text(*fault));

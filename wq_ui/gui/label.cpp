@@ -12,7 +12,7 @@ LayoutJob Label::job_for(const Ui& ui) const {
   if (job_) {
     job = *job_;
   } else {
-    job = LayoutJob::simple(*text_, ui.style().text_font(text_style_), PLACEHOLDER,
+    job = LayoutJob::simple(*text_, ui.style().text_font(TextStyle::Body), PLACEHOLDER,
                             std::numeric_limits<f32>::infinity());
   }
   const bool wrap = wrap_.value_or(!ui.layout().is_horizontal());

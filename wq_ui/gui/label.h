@@ -33,7 +33,6 @@ class Label {
   std::optional<LayoutJob> job_;
   std::optional<bool> wrap_;
   Sense sense_ = Sense::hover();
-  TextStyle text_style_ = TextStyle::Body;
 };
 
 }  // namespace wq::ui

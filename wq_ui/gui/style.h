@@ -53,7 +53,6 @@ struct Spacing {
   Margin window_margin = Margin::same(6);
   Vec2 button_padding{4, 1};
   Margin menu_margin = Margin::same(6);
-  f32 indent = 18;
   Vec2 interact_size{40, 18};  // minimum size of interactive widgets
   f32 slider_width = 100;
   f32 icon_width = 14;
@@ -78,7 +77,6 @@ struct WidgetVisuals {
   Stroke bg_stroke;
   CornerRadius corner_radius;
   Stroke fg_stroke;
-  f32 expansion = 0;
   friend bool operator==(const WidgetVisuals&, const WidgetVisuals&) = default;
 };
 

@@ -89,22 +89,19 @@ std::pair<Id, Rect> Ui::allocate_space(Vec2 desired) {
       cursor_.x = row_start;
     }
     const f32 row_h = std::max(style_->spacing.interact_size.y, desired.y);
-    const f32 h = layout_.cross_justify ? row_h : desired.y;
-    const f32 y = align_in(row_top_, row_top_ + row_h, h, layout_.cross_align);
+    const f32 y = align_in(row_top_, row_top_ + row_h, desired.y, layout_.cross_align);
     const f32 x = ltr ? cursor_.x : cursor_.x - desired.x;
-    r = Rect::from_min_size({x, y}, {desired.x, h});
+    r = Rect::from_min_size({x, y}, desired);
   } else if (layout_.is_horizontal()) {
     const f32 row_h = std::max(max_rect_.height(), desired.y);
-    const f32 h = layout_.cross_justify ? row_h : desired.y;
-    const f32 y = align_in(max_rect_.min.y, max_rect_.min.y + row_h, h, layout_.cross_align);
+    const f32 y = align_in(max_rect_.min.y, max_rect_.min.y + row_h, desired.y, layout_.cross_align);
     const f32 x = layout_.main_dir == Direction::LeftToRight ? cursor_.x : cursor_.x - desired.x;
-    r = Rect::from_min_size({x, y}, {desired.x, h});
+    r = Rect::from_min_size({x, y}, desired);
   } else {
     const f32 col_w = std::max(max_rect_.width(), desired.x);
-    const f32 w = layout_.cross_justify ? col_w : desired.x;
-    const f32 x = align_in(max_rect_.min.x, max_rect_.min.x + col_w, w, layout_.cross_align);
+    const f32 x = align_in(max_rect_.min.x, max_rect_.min.x + col_w, desired.x, layout_.cross_align);
     const f32 y = layout_.main_dir == Direction::TopDown ? cursor_.y : cursor_.y - desired.y;
-    r = Rect::from_min_size({x, y}, {w, desired.y});
+    r = Rect::from_min_size({x, y}, desired);
   }
   advance_cursor_after_rect(r);
   ++auto_id_;
@@ -112,9 +109,7 @@ std::pair<Id, Rect> Ui::allocate_space(Vec2 desired) {
 }
 
 std::pair<Rect, Response> Ui::allocate_exact_size(Vec2 desired, Sense sense) {
-  auto [id, frame] = allocate_space(desired);
-  // A justified run may give more room than asked: the widget keeps its size, centred.
-  const Rect r = Rect::from_center_size(frame.center(), {std::max(0.0f, desired.x), std::max(0.0f, desired.y)});
+  auto [id, r] = allocate_space(desired);
   return {r, interact(r, id, sense)};
 }
 

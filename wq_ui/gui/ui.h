@@ -24,22 +24,20 @@ struct Layout {
   Direction main_dir = Direction::TopDown;
   // Where a widget narrower than the run sits across it.
   Align cross_align = Align::Min;
-  // Widgets take the whole width (or height) across the run.
-  bool cross_justify = false;
   // A horizontal run that starts a new row below when the next widget does not
   // fit in what is left of the width (a widget wider than the whole row still
   // starts a row of its own). Each row is as high as an interactive widget or
   // its tallest widget, and widgets sit in their row by the cross alignment.
   bool main_wrap = false;
 
-  static constexpr Layout top_down(Align cross = Align::Min) { return {Direction::TopDown, cross, false}; }
-  static constexpr Layout left_to_right(Align cross = Align::Center) { return {Direction::LeftToRight, cross, false}; }
-  static constexpr Layout right_to_left(Align cross = Align::Center) { return {Direction::RightToLeft, cross, false}; }
+  static constexpr Layout top_down(Align cross = Align::Min) { return {Direction::TopDown, cross}; }
+  static constexpr Layout left_to_right(Align cross = Align::Center) { return {Direction::LeftToRight, cross}; }
+  static constexpr Layout right_to_left(Align cross = Align::Center) { return {Direction::RightToLeft, cross}; }
   static constexpr Layout left_to_right_wrapped(Align cross = Align::Center) {
-    return {Direction::LeftToRight, cross, false, true};
+    return {Direction::LeftToRight, cross, true};
   }
   static constexpr Layout right_to_left_wrapped(Align cross = Align::Center) {
-    return {Direction::RightToLeft, cross, false, true};
+    return {Direction::RightToLeft, cross, true};
   }
   constexpr bool wraps() const { return main_wrap && is_horizontal(); }
   constexpr bool is_horizontal() const { return main_dir == Direction::LeftToRight || main_dir == Direction::RightToLeft; }

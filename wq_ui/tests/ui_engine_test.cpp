@@ -211,10 +211,10 @@ TEST(Frame, InputStateFromEvents) {
 TEST(Styles, CopiedOnWrite) {
   Context ctx;
   std::shared_ptr<const Style> held = ctx.style_shared();
-  ctx.style_mut_of(Theme::Dark, [](Style& s) { s.spacing.indent = 99; });
-  EXPECT_EQ(ctx.style().spacing.indent, 99);
-  EXPECT_NE(held->spacing.indent, 99);  // a frame in flight keeps what it had
-  EXPECT_NE(ctx.style_of(Theme::Light).spacing.indent, 99);
+  ctx.style_mut_of(Theme::Dark, [](Style& s) { s.spacing.tooltip_width = 99; });
+  EXPECT_EQ(ctx.style().spacing.tooltip_width, 99);
+  EXPECT_NE(held->spacing.tooltip_width, 99);  // a frame in flight keeps what it had
+  EXPECT_NE(ctx.style_of(Theme::Light).spacing.tooltip_width, 99);
   ctx.set_theme(ThemePreference::Light);
   EXPECT_FALSE(ctx.style().visuals.dark_mode);
 }
