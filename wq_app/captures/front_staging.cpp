@@ -14,6 +14,7 @@
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/touch_states.h"
+#include "wq_app/window/online_test_pages.h"
 #include "wq_app/window/start.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
@@ -409,10 +410,7 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
 hud::LobbyUiState offline_client_stub(net::LobbyRecord lobby) {
   hud::LobbyUiState client;
   client.lobby = std::move(lobby);
-  net::SessionView view;
-  view.relay = std::string(OFFLINE_RELAY);
-  view.status = net::session_status::Playing{};
-  client.view = std::move(view);
+  client.view = test_page_state(net::session_status::Playing{}, {}, {}, {}, "");
   return client;
 }
 

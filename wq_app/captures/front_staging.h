@@ -84,9 +84,8 @@ void stage_front_and_screens(CaptureWorld& world, const Options& options, const 
                              ui::RawInput& input, std::optional<ui::Pos2> reticle);
 
 // The online client of the interface's online screens in a capture: the
-// lobby given, a session view that says a match is played, over a placeholder
-// relay address with nothing behind it.
-inline constexpr std::string_view OFFLINE_RELAY = "0.0.0.0:0";
+// lobby given, and the test client's page state (`test_page_state`) in a
+// match, over the test data's placeholder address with nothing behind it.
 hud::LobbyUiState offline_client_stub(net::LobbyRecord lobby);
 
 // The online pause states of `--capture-screen` (paused, resuming, pause-vote,

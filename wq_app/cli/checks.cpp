@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -349,8 +350,23 @@ constexpr WindowOption WINDOW_OPTIONS[] = {
     {"--ground-detail", NO_WINDOW, "--ground-detail chooses the window's graphics; a headless run draws nothing"},
     {"--blit", NO_WINDOW, "--blit chooses the window's graphics; a headless run draws nothing"},
     {"--window-shot-frame", NO_WINDOW, "--window-shot-frame saves a frame of the window; a headless run has none"},
+    {"--hud-every-frame", NO_WINDOW, "--hud-every-frame is for the window's interface; a headless run has none"},
     {"--net-config", NO_WINDOW,
      "--net-config keeps the window's Multiplayer page in a file; a headless run shows no page"},
+};
+
+// The window's own options that a capture (offline or online) would take and
+// leave unread, each with why.
+constexpr std::pair<std::string_view, std::string_view> CAPTURE_UNREAD[] = {
+    {"--quick", "--quick skips the window's lobby; a capture has none"},
+    {"--windowed", "--windowed is for the window; a capture opens none"},
+    {"--mute", "--mute is for the window's sound; a capture plays none"},
+    {"--hud-every-frame", "--hud-every-frame is for the window's frames; a capture draws its interface once"},
+    {"--no-fast-catch-up", "--no-fast-catch-up is for the window's online match; a capture draws its own frames"},
+    {"--catch-up-slice", "--catch-up-slice is for the window's online match; a capture draws its own frames"},
+    {"--exit-after-frames", "--exit-after-frames closes the window after its frames; a capture ends with its picture"},
+    {"--window-shot", "--window-shot saves a frame of the window; a capture writes its own picture (--capture)"},
+    {"--window-shot-frame", "--window-shot-frame saves a frame of the window; a capture writes its own picture"},
 };
 
 }  // namespace
@@ -375,6 +391,11 @@ Result<void> check_unread_options(const Options& o) {
         return fail(fmt::format("{} drives the window's interface frame after frame; a capture draws one frame (open "
                                 "a screen with --capture-screen)",
                                 name));
+  if (o.capture)
+    for (const auto& [name, why] : CAPTURE_UNREAD)
+      if (o.was_named(name)) return fail(std::string(why));
+  if (o.was_named("--window-shot-frame") && !o.window_shot)
+    return fail("--window-shot-frame goes with --window-shot: it says which presented frame the shot saves");
   if (o.cutscene && o.sound_log)
     return fail("--sound-log traces the sounds of a match; the --cutscene capture draws moments of the film and plays "
                 "none");

@@ -1486,6 +1486,47 @@ TEST(PickshotKit, TheWarningWatch) {
   EXPECT_EQ(warning_watch_line(*watch, m), "t40: shot at Some(40), hit at Some(100), held until 160, taken true");
 }
 
+// The framing's turn of the staged states: the camera turns and, but for the
+// boats of "trireme-at-sea", says nothing; a warning shot is seen across its line of fire.
+TEST(PickshotKit, TheFramingOnlyTurnsTheCamera) {
+  sim::Match m = hand_built_match(8, 8, 2);
+  using sim::UnitData;
+  const u32 merchant = sim::create_unit(m, sim::UnitKind::TradeShip, 2, tile_at(m, 2, 0), UnitData{UnitData::TradeShip{}});
+  sim::create_unit(m, sim::UnitKind::Warship, 1, tile_at(m, 2, 3), UnitData{UnitData::Warship{.target = merchant}});
+  sim::create_unit(m, sim::UnitKind::Transport, 1, tile_at(m, 4, 4), UnitData{UnitData::Transport{}});
+  const f32 pi = std::numbers::pi_v<f32>;
+  struct Case {
+    std::string_view state;
+    std::optional<u16> player;
+    f32 yaw, pitch, height;  // as framed, from a yaw of 1, a pitch of 0.5 and a height of -2
+    usize lines;
+  };
+  const Case cases[] = {
+      {"warning-shot", u16{1}, pi / 2, 0.5f, 0.0f, 0},       {"warning-shot-far", u16{1}, pi / 2, 0.5f, 0.0f, 0},
+      {"warning-shot", std::nullopt, 1.0f, 0.5f, 0.0f, 0},   {"bomber-down", u16{1}, pi / 2, 0.5f, -2.0f, 0},
+      {"trireme-detail", u16{1}, pi / 4, pi / 6, -2.0f, 0},  {"trireme-at-sea", u16{1}, pi / 2, 0.5f, 0.0f, 1},
+      {"trireme-at-sea", u16{2}, pi / 2, 0.5f, 0.0f, 0},     {"card", u16{1}, 1.0f, 0.5f, -2.0f, 0},
+  };
+  for (const Case& c : cases) {
+    render::Camera camera;
+    camera.target = {4.5f, -2.0f, 4.5f};
+    camera.distance = 40.0f;
+    camera.yaw = 1.0f;
+    camera.pitch = 0.5f;
+    std::vector<std::string> said;
+    turn_picks_demo_camera(camera, {320, 180}, c.state, m, c.player, [&](std::string_view l) { said.emplace_back(l); });
+    const std::string what = fmt::format("{} {}", c.state, c.player.value_or(0));
+    EXPECT_NEAR(camera.yaw, c.yaw, 1e-6) << what;
+    EXPECT_NEAR(camera.pitch, c.pitch, 1e-6) << what;
+    EXPECT_EQ(camera.target.y, c.height) << what;
+    EXPECT_EQ(camera.distance, 40.0f) << what;
+    ASSERT_EQ(said.size(), c.lines) << what << ": " << ::testing::PrintToString(said);
+    if (c.lines) {
+      EXPECT_THAT(said[0], ::testing::StartsWith("real boat")) << what;
+    }
+  }
+}
+
 // ---- the SAM scenes
 
 // One row of land: realm 1 west of `split`, realm 2 the rest; both placed, with gold.

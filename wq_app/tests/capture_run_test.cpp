@@ -16,6 +16,7 @@
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/captures/sheets.h"
+#include "wq_app/window/online_test_pages.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/tests/capture_suite.h"
 #include "wq_game/maps/catalogue.h"
@@ -95,6 +96,10 @@ struct CaptureOutcome {
   // The online client and its pause as staged; the HUD player's realm kind.
   bool online = false;
   std::optional<net::PauseState> pause;
+  // The online client's page state as staged: its server, round trip and whether it is in a match.
+  std::optional<std::string> net_server;
+  std::optional<u64> net_round_trip;
+  bool net_playing = false;
   std::optional<sim::RealmKind> player_kind;
   std::optional<usize> pager_front;  // the culture pager's front card
   std::optional<hud::NetFormPage> net_form;  // the Multiplayer page's form
@@ -182,6 +187,12 @@ class CaptureRun : public test_support::CaptureSuite {
         if (w.hud.send_message) r.send_message = w.hud.send_message->text;
         r.online = w.hud.online_status.has_value() && w.hud.net && w.hud.net->view;
         if (r.online && w.hud.net->view->pause) r.pause = w.hud.net->view->pause->state;
+        if (r.online) {
+          const net::SessionView& v = *w.hud.net->view;
+          r.net_server = v.server;
+          r.net_round_trip = v.round_trip_ms;
+          r.net_playing = std::holds_alternative<net::session_status::Playing>(v.status);
+        }
         if (w.hud_player) r.player_kind = m.players[*w.hud_player].kind;
         if (w.hud.culture_screen) r.pager_front = w.hud.culture_screen->front_card;
         if (w.hud.net) r.net_form = w.hud.net->form;
@@ -665,6 +676,10 @@ TEST_F(CaptureRun, TheScreensThatTheOptionsOpen) {
     EXPECT_EQ(r.pause_open, c.menu) << c.word;
     EXPECT_EQ(r.pause ? std::optional<usize>(r.pause->index()) : std::nullopt, c.pause) << c.word;
     EXPECT_EQ(r.player_kind, sim::RealmKind::Player) << c.word;
+    // The placeholder is the test client's page state in a match: header 42, the test data's address.
+    EXPECT_EQ(r.net_server, std::string(TEST_RELAY)) << c.word;
+    EXPECT_EQ(r.net_round_trip, std::optional<u64>(42)) << c.word;
+    EXPECT_TRUE(r.net_playing) << c.word;
   }
   // The touch layout's pager turns to the hovered card, the last past the end; the desktop's fan has none.
   for (const bool touch : {true, false}) {

@@ -848,6 +848,7 @@ TEST(CliCrossChecks, OptionsTheRunWouldNotReadAreRefused) {
       {{"--window-shot-frame", "3"}, "--window-shot-frame saves a frame of the window; a headless run has none"},
       {{"--net-config", "n.json"},
        "--net-config keeps the window's Multiplayer page in a file; a headless run shows no page"},
+      {{"--hud-every-frame"}, "--hud-every-frame is for the window's interface; a headless run has none"},
   };
   for (const auto& w : window_options) {
     for (const Args& run : {Args{"--headless"}, Args{"--headless", "--relay", "ws://h/"}, Args{"--netbot", "--relay", "ws://h/"}}) {
@@ -878,8 +879,38 @@ TEST(CliCrossChecks, WhatACaptureWouldLeaveUnread) {
       {{"--capture", "a.png", "--cutscene", "bunker", "--cutscene-at", "2", "--sound-log", "s.txt"},
        "--sound-log traces the sounds of a match; the --cutscene capture draws moments of the film and plays none"},
       {{"--capture", "a.png", "--sound-log", "s.txt"}, "<accepted>"},
+      // The shot's frame says which frame the window's shot saves.
+      {{"--window-shot-frame", "3"}, "--window-shot-frame goes with --window-shot: it says which presented frame the shot saves"},
+      {{"--window-shot", "s.png", "--window-shot-frame", "3"}, "<accepted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+
+  // The window's own options, which a capture (offline or online) would take
+  // and leave unread; the window takes each.
+  const struct {
+    Args option;
+    std::string why;
+  } window_options[] = {
+      {{"--quick"}, "--quick skips the window's lobby; a capture has none"},
+      {{"--windowed"}, "--windowed is for the window; a capture opens none"},
+      {{"--mute"}, "--mute is for the window's sound; a capture plays none"},
+      {{"--hud-every-frame"}, "--hud-every-frame is for the window's frames; a capture draws its interface once"},
+      {{"--no-fast-catch-up"}, "--no-fast-catch-up is for the window's online match; a capture draws its own frames"},
+      {{"--catch-up-slice", "5"}, "--catch-up-slice is for the window's online match; a capture draws its own frames"},
+      {{"--exit-after-frames", "5"},
+       "--exit-after-frames closes the window after its frames; a capture ends with its picture"},
+      {{"--window-shot", "s.png"}, "--window-shot saves a frame of the window; a capture writes its own picture (--capture)"},
+      {{"--window-shot", "s.png", "--window-shot-frame", "3"},
+       "--window-shot saves a frame of the window; a capture writes its own picture (--capture)"},
+  };
+  for (const auto& w : window_options) {
+    for (const Args& run : {Args{"--capture", "a.png"}, Args{"--relay", "ws://h/", "--capture", "a.png"}}) {
+      Args args = run;
+      args.insert(args.end(), w.option.begin(), w.option.end());
+      EXPECT_EQ(refusal(args), w.why) << ::testing::PrintToString(args);
+    }
+    EXPECT_EQ(refusal(w.option), "<accepted>") << ::testing::PrintToString(w.option);
+  }
 }
 
 // The program's own reading of its command line refuses what it would not run,
@@ -1287,8 +1318,10 @@ TEST(CliRunFiles, OneFileUnderTwoOptionsIsRefused) {
        same("--sweep-log", at("sub/../y.log"), "--hash-log", at("y.log"))},
       {{"--record-replay", at("new.log"), "--hash-log", at("ahead.log")},
        same("--record-replay", at("new.log"), "--hash-log", at("ahead.log"))},
-      {{"--capture", at("c.png"), "--window-shot", at("c.png")},
-       same("--capture", at("c.png"), "--window-shot", at("c.png"))},
+      {{"--capture", at("c.png"), "--sound-log", at("c.png")},
+       same("--sound-log", at("c.png"), "--capture", at("c.png"))},
+      {{"--window-shot", at("c.png"), "--sound-log", at("c.png")},
+       same("--sound-log", at("c.png"), "--window-shot", at("c.png"))},
       {{"--hash-log", log.string()}, "--hash-log " + log.string() + " is the game's own log file: give it a file of its own"},
       {{"--replay", at("sub")}, "--replay " + at("sub") + ": is a folder, not a replay file"},
       // Read twice is harmless; different files pass.

@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "wq_app/window/map_tag_marks.h"
+#include "wq_app/window/session.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/unit.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -109,6 +112,39 @@ TEST_F(ScreenMarksTest, BunkerMarksStandHigherByTheirBunkerAndGoAtTheFarCamera) 
   p.camera.distance = 900;
   layout_bunker_marks(out, m, marks, p);
   EXPECT_TRUE(out.empty());
+}
+
+// The HUD's Wanderburg and leader tags stand where the frame laid out the
+// plates and the bunker marks (pixels, at 2 pixels a point), within 96 points
+// of the screen; with no plates (the far camera) there are none.
+TEST(MapTagPlaces, WanderburgAndLeaderTagsStandAtThePlatesAndBunkerMarks) {
+  sim::Match m = sim::testing::hand_built_match(W, 48, 3);
+  const u32 hull = sim::create_unit(m, UnitKind::Fortress, 1, 20 * W + 30, sim::UnitData{sim::UnitData::Fortress{}});
+  const u32 leader = sim::create_unit(m, UnitKind::Leader, 2, 10 * W + 10, sim::UnitData{});
+  MatchSession s(std::move(m), view::View{}, 1);
+  const u32 hull_id = sim::unit_id_of(s.match, hull), leader_id = sim::unit_id_of(s.match, leader);
+  s.screen.hull_plates = {{{.unit = hull_id, .x = 30.5f, .z = 20.5f, .owner = 1}, {640, 300}},
+                          {{.unit = hull_id, .x = 30.5f, .z = 20.5f, .owner = 1}, {-200, 300}},   // 100 points off
+                          {{.unit = 999, .x = 30.5f, .z = 20.5f, .owner = 1}, {640, 300}}};       // no such unit
+  s.screen.bunker_marks = {{{.unit = leader_id, .x = 10.5f, .z = 10.5f, .owner = 2, .inside = 1}, {100, 50}},
+                           {{.unit = leader_id, .x = 10.5f, .z = 10.5f, .owner = 2}, {1400, 700}}};  // 60 points past the edge
+  project_map_tags(s, 640, 360, 2.0f);
+  ASSERT_EQ(s.screen.wanderburg_marks.size(), 1u);
+  EXPECT_EQ(s.screen.wanderburg_marks[0].slot, hull);
+  EXPECT_FLOAT_EQ(s.screen.wanderburg_marks[0].x, 320.0f);
+  EXPECT_FLOAT_EQ(s.screen.wanderburg_marks[0].y, 150.0f);
+  ASSERT_EQ(s.screen.leader_marks.size(), 2u);
+  EXPECT_EQ(s.screen.leader_marks[0].slot, leader);
+  EXPECT_FLOAT_EQ(s.screen.leader_marks[0].x, 50.0f);
+  EXPECT_FLOAT_EQ(s.screen.leader_marks[0].y, 25.0f);
+  EXPECT_TRUE(s.screen.leader_marks[0].in_bunker);
+  EXPECT_FALSE(s.screen.leader_marks[1].in_bunker);
+
+  s.screen.hull_plates.clear();
+  s.screen.bunker_marks.clear();
+  project_map_tags(s, 640, 360, 2.0f);
+  EXPECT_TRUE(s.screen.wanderburg_marks.empty());
+  EXPECT_TRUE(s.screen.leader_marks.empty());
 }
 
 }  // namespace

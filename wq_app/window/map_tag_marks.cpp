@@ -77,15 +77,23 @@ void layout_unit_tags(MatchSession& s, const CameraView& c, f32 w, f32 h, f32 di
   }
 }
 
-void project_map_tags(MatchSession& s, const CameraView& c, f32 w, f32 h) {
+void project_map_tags(MatchSession& s, f32 w, f32 h, f32 pixels_per_point) {
   ScreenLists& l = s.screen;
   const sim::Match& m = s.match;
   l.wanderburg_marks.clear();
   l.leader_marks.clear();
-  for (const view::FortressTag& t : s.view.fortress_tags) {
+  // The plates' and bunker marks' pixels, in interface points, within the margin.
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  const auto in_points = [&](const render::ScreenPoint& at) -> std::optional<render::ScreenPoint> {
+    const render::ScreenPoint p{at.x / ppp, at.y / ppp};
+    if (p.x < -TAG_MARGIN || p.x > w + TAG_MARGIN || p.y < -TAG_MARGIN || p.y > h + TAG_MARGIN) return std::nullopt;
+    return p;
+  };
+  for (const HullPlate& plate : l.hull_plates) {
+    const view::FortressTag& t = plate.plate;
     const sim::UnitSlot slot = sim::unit_slot_index(m, t.unit);
     if (!slot.found) continue;
-    const auto p = tag_point(s, c, t.x, t.z, w, h);
+    const auto p = in_points(plate.at);
     if (!p) continue;
     hud::WanderburgMark mark{.state_text = t.status,
                              .state_ticks = t.held_ticks,
@@ -103,10 +111,11 @@ void project_map_tags(MatchSession& s, const CameraView& c, f32 w, f32 h) {
       mark.trend = st->state == 3 ? -1 : st->state == 4 ? 1 : 0;
     l.wanderburg_marks.push_back(mark);
   }
-  for (const view::LeaderTag& t : s.view.leader_tags) {
+  for (const BunkerMark& bunker : l.bunker_marks) {
+    const view::LeaderTag& t = bunker.mark;
     const sim::UnitSlot slot = sim::unit_slot_index(m, t.unit);
     if (!slot.found) continue;
-    if (const auto p = tag_point(s, c, t.x, t.z, w, h))
+    if (const auto p = in_points(bunker.at))
       l.leader_marks.push_back({.slot = slot.slot,
                                 // The warning band stands for the nearest threat's distance.
                                 .safety = t.reach > 0 ? std::min(static_cast<f32>(t.reach) / 30.0f, 1.0f) : 1.0f,

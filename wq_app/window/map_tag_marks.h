@@ -15,8 +15,11 @@ namespace wq::app {
 
 struct MatchSession;
 
-// The Wanderburgs' and leaders' tags.
-void project_map_tags(MatchSession& session, const CameraView& camera, f32 width, f32 height);
+// The Wanderburgs' and leaders' tags, standing where the frame's plates and
+// bunker marks were laid out (`layout_hull_screen_marks`, in pixels of
+// `pixels_per_point` to a point), within 96 points of a screen `width` by
+// `height` points.
+void project_map_tags(MatchSession& session, f32 width, f32 height, f32 pixels_per_point);
 
 // Which of the view's structure tags stand at a camera distance: every one
 // nearer than 460; from 460 on only the silos' and SAM launchers' while the

@@ -298,11 +298,9 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
       s.view.event_marks.path_tags, s.view.event_marks.cues, camera, pw, ph, s.view.unit_scale,
       [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
   // The nukes in flight worth a mark (those near the camera when it is close),
-  // then the world's boxed tags, the Wanderburgs' and leaders' tags, the
-  // warheads by launcher and the outsiders' marks.
+  // then the world's boxed tags, the warheads by launcher and the outsiders' marks.
   layout_nuke_screen_marks(s, camera, width, height);
   s.screen.world_tags = collect_world_labels(s, c, W, H);
-  project_map_tags(s, c, W, H);
   s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
   s.screen.neighbour_marks =
       project_invader_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
@@ -310,8 +308,10 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   layout_structure_markers(s, c, W, H, d);
   layout_unit_tags(s, c, W, H, d);
   // The plates, the bunker marks, the lasers' craft off the screen (their
-  // marks and the realms whose beams are highlighted) and the strikes to come.
+  // marks and the realms whose beams are highlighted) and the strikes to come;
+  // the Wanderburgs' and leaders' tags stand at the plates and bunker marks.
   layout_hull_screen_marks(s, camera, width, height);
+  project_map_tags(s, W, H, ppp);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
     if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <span>
@@ -170,23 +171,42 @@ bool boat_in_clear_middle(std::optional<ui::Pos2> p, u32 width, u32 height) {
 
 // One line for each live boat of the realm: where it is drawn on the capture's
 // screen at 0.3 above the sea, and whether that is in the clear middle.
-void say_boats_on_screen(CaptureWorld& w, u16 realm) {
-  const sim::Match& m = w.match();
-  const auto [width, height] = w.size;
+void say_boats_on_screen(const render::Camera& camera, std::pair<u32, u32> size, const sim::Match& m, u16 realm,
+                         const std::function<void(std::string_view)>& say) {
+  const auto [width, height] = size;
   for (usize slot = 0; slot < m.units.size(); ++slot) {
     const sim::Unit& u = m.units[slot];
     if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Transport) continue;
     const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
     const auto [x, z] = unit_map_position(u, m.map->width);
     const std::optional<render::ScreenPoint> p =
-        render::project_to_screen(w.camera, width, height, {static_cast<f32>(x), 0.3f, static_cast<f32>(z)});
+        render::project_to_screen(camera, width, height, {static_cast<f32>(x), 0.3f, static_cast<f32>(z)});
     const std::optional<ui::Pos2> on = p ? std::optional(ui::Pos2{p->x, p->y}) : std::nullopt;
-    w.say(fmt::format("real boat{} {} projection {}", id,
-                      boat_in_clear_middle(on, width, height) ? "central" : "off the clear middle", debug_point(on)));
+    say(fmt::format("real boat{} {} projection {}", id,
+                    boat_in_clear_middle(on, width, height) ? "central" : "off the clear middle", debug_point(on)));
   }
 }
 
 }  // namespace
+
+void turn_picks_demo_camera(render::Camera& camera, std::pair<u32, u32> size, std::string_view state,
+                            const sim::Match& match, std::optional<u16> hud_player,
+                            const std::function<void(std::string_view)>& say) {
+  // A scene on the water is seen from the sea's level, not the sea bed's.
+  if (state_in(state, {"trireme-at-sea", "warning-shot", "warning-shot-far"}))
+    camera.target.y = std::max(camera.target.y, 0.0f);
+  if (state_in(state, {"bomber-down", "trireme-detail", "bomber-sortie"})) camera.yaw = std::numbers::pi_v<f32> / 2;
+  // A warning shot is seen across its line of fire.
+  if (const std::optional<WarningWatch> watch = start_warning_watch(state, match, hud_player))
+    if (const std::optional<f32> yaw = warning_watch_yaw(*watch, match)) camera.yaw = *yaw;
+  if (state == "trireme-detail") {
+    camera.yaw = std::numbers::pi_v<f32> / 4;
+    camera.pitch = std::numbers::pi_v<f32> / 6;
+  } else if (state == "trireme-at-sea") {
+    camera.yaw = std::numbers::pi_v<f32> / 2;
+    if (hud_player) say_boats_on_screen(camera, size, match, *hud_player, say);
+  }
+}
 
 void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   if (!o.picks_demo) return;
@@ -227,22 +247,7 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   if (f.kind != FrameKind::Staged || o.focus) return;
   const std::string_view state = *o.picks_demo;
   move_capture_camera(w, f.focus.x, f.focus.z, picks_demo_distance(state, f.focus.distance, o.phone.has_value()));
-  // A scene on the water is seen from the sea's level, not the sea bed's.
-  if (state_in(state, {"trireme-at-sea", "warning-shot", "warning-shot-far"}))
-    w.camera.target.y = std::max(w.camera.target.y, 0.0f);
-  if (state_in(state, {"bomber-down", "trireme-detail", "bomber-sortie"})) w.camera.yaw = std::numbers::pi_v<f32> / 2;
-  // A warning shot is seen across its line of fire; the watch says how far it has come.
-  if (const std::optional<WarningWatch> watch = start_warning_watch(state, w.match(), w.session->local_realm)) {
-    if (const std::optional<f32> yaw = warning_watch_yaw(*watch, w.match())) w.camera.yaw = *yaw;
-    w.say(warning_watch_line(*watch, w.match()));
-  }
-  if (state == "trireme-detail") {
-    w.camera.yaw = std::numbers::pi_v<f32> / 4;
-    w.camera.pitch = std::numbers::pi_v<f32> / 6;
-  } else if (state == "trireme-at-sea") {
-    w.camera.yaw = std::numbers::pi_v<f32> / 2;
-    if (w.hud_player) say_boats_on_screen(w, *w.hud_player);
-  }
+  turn_picks_demo_camera(w.camera, w.size, state, w.match(), w.hud_player, say_of(w));
 }
 
 }  // namespace wq::app

@@ -6,6 +6,7 @@
 // Airport's cards, and the Defense Post states that every other name falls to.
 
 #include <optional>
+#include <functional>
 #include <set>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_hud/hud.h"
+#include "wq_render/camera.h"
 
 namespace wq::app {
 
@@ -64,5 +66,14 @@ std::vector<sim::TechId> all_project_ids();
 
 // The capture's step: stages `--picks-demo` on the world and frames the camera.
 void stage_picks_demo_capture(CaptureWorld& world, const Options& options);
+// The framing's turn once the camera stands over the staged point: the sea's
+// states seen from the sea's level (a negative height raised to 0), the yaw of
+// "bomber-down", "trireme-detail" and "bomber-sortie", the warning shot's yaw
+// across its line of fire (the HUD player's Warship at its target), then
+// "trireme-detail" at π/4 and 30 degrees down, and "trireme-at-sea" at π/2 with
+// a "real boat" line for each of the HUD player's boats on the picture of `size`.
+void turn_picks_demo_camera(render::Camera& camera, std::pair<u32, u32> size, std::string_view state,
+                            const sim::Match& match, std::optional<u16> hud_player,
+                            const std::function<void(std::string_view)>& say);
 
 }  // namespace wq::app
