@@ -93,14 +93,18 @@ std::string stronghold_lines(const CultureCensus& c, const Match& m) {
     u32 nations = 0, lost = 0, ended = 0, alive = 0, lost_alive = 0;
     for (const sim::LeaderRecord& e : m.leaders) {
       if (e.realm >= m.players.size() || m.players[e.realm].kind != sim::RealmKind::Nation) continue;
-      // The record's line-ended flag and its count of leaders lost.
+      // The record keeps no count of its own: the line passed to the Sister
+      // when the Supreme Leader died, and it ended when she died too, so the
+      // realm has lost one leader for each of the two flags set.
+      const bool sister_leads = e.flag_a;
       const bool line_over = e.flag_b;
+      const u32 leaders_lost = (sister_leads ? 1u : 0u) + (line_over ? 1u : 0u);
       nations += 1;
-      lost += e.flags;
+      lost += leaders_lost;
       if (line_over) ended += 1;
       if (m.players[e.realm].alive && !line_over) {
         alive += 1;
-        lost_alive += e.flags;
+        lost_alive += leaders_lost;
       }
     }
     out += fmt::format("  leader-tally: nations {} lost-leader {} line-ended {} alive {} lost-alive {}\n", nations, lost,

@@ -722,7 +722,8 @@ void closed_land(NeighboursTally& t, const Match& m, std::span<const sim::Event>
   // Closed land opens only where outsiders arrive, in the tick they do: the
   // waiting land is looked over again after an arrival, when the closed count
   // moved, and after a tick this tally did not see.
-  const bool arrived = std::any_of(events.begin(), events.end(), [](const Event& e) { return e.is<ev::OutsidersArrived>(); });
+  const bool arrived = std::any_of(events.begin(), events.end(),
+                                   [](const sim::Event& e) { return e.is<ev::OutsidersArrived>(); });
   const bool may_have_opened =
       arrived || !t.waiting_tick || *t.waiting_tick + 1 != m.tick || t.waiting_closed_on != m.closed_on;
   if (m.closed_on == 0) {

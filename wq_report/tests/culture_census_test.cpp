@@ -11,6 +11,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/leader.h"
 
 namespace wq::report {
 namespace {
@@ -584,6 +585,38 @@ TEST(CultureReport, RowsLinesAndTheLandAroundAUse) {
   EXPECT_NE(text.find("\n  Greece                1   14.96    1/1              2            0             0\n"),
             std::string::npos)
       << "uses by the realm's kind and culture at the end; " << text;
+}
+
+// The leader tally reads the lines off the leaders' records as the Leaders'
+// own rules leave them: one leader lost when the line passed to the Sister,
+// two once she died too; only nations count.
+TEST(CultureReport, TheLeaderTallyCountsTheLeadersEachLineLost) {
+  Match m = culture_match();
+  m.players[5].kind = RealmKind::Player;
+  CultureCensus c = new_culture_census(m);
+  m.tick = 10;
+  for (const u16 realm : {1, 2, 3, 4, 5}) {
+    m.leaders.push_back(sim::LeaderRecord{.realm = realm});
+    sim::raise_leader(m, realm, tile_xy(m, 10u * realm, 10), false);
+  }
+  const auto kill = [&m](usize entry) { sim::kill_leader(m, entry, 1, sim::LeaderDeathCause::Taken{}); };
+  kill(1);  // Greece's Supreme Leader lives; the USA's died
+  kill(2);  // North Korea's died, then its Sister
+  sim::raise_leader(m, 3, tile_xy(m, 30, 10), true);
+  kill(2);
+  kill(3);  // Egypt's died, and Egypt is gone
+  m.players[4].alive = false;
+  kill(4);  // the human's: not a nation
+  std::vector<Event> events = std::move(m.events);
+  m.events.clear();
+  step(c, m, 11, std::move(events));
+  const std::string text = text_of(print_culture_report, c, m);
+  EXPECT_NE(text.find("  Supreme Leaders: 5 raised; 4 died (4 tile taken, 0 bombed, 0 with the bunker); 1 Sisters took "
+                      "over, 1 died;"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  leader-tally: nations 4 lost-leader 4 line-ended 1 alive 2 lost-alive 1\n"), std::string::npos)
+      << text;
 }
 
 }  // namespace
