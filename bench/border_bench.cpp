@@ -201,7 +201,7 @@ void BM_LandNeighbours(benchmark::State& state) {
       for (const OwnerChange& c : changes) b->change(c.tile, c.owner);
       for (u16 r = 1; r < recording().realms; ++r) {
         if ((r + tick) % every != 0) continue;
-        for (const NeighbourEntry& e : land_neighbours(b->m, r)) sum += e.owner + e.contact;
+        for (const LandNeighbour& e : land_neighbours(b->m, r)) sum += e.owner + e.contact;
         asks += 1;
       }
       tick += 1;

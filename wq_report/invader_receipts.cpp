@@ -244,7 +244,7 @@ Result<void> observe_drops(DropTracker& tracker, const Match& m, const Receipts*
       const auto fallen = std::find_if(m.modes->outsider_events.begin(), m.modes->outsider_events.end(),
                                        [&member](const sim::OutsiderEvent& o) { return o.realm == member.realm; });
       if (fallen != m.modes->outsider_events.end()) {
-        member.out = CohortOut{fallen->a, conqueror};
+        member.out = CohortOut{fallen->tick, conqueror};
       } else if (std::any_of(events.begin(), events.end(), [&member](const sim::Event& e) {
                    const auto* d = e.get_if<sim::events::PlayerDied>();
                    return d != nullptr && d->player == member.realm;

@@ -1083,9 +1083,10 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
     std::string holder = "nobody";
     if (const std::optional<u16> last = sim::last_fallen_realm(m)) {
       holder = neighbours_tally_name_of(m, *last);
-      const auto entry = std::find_if(m.fallen_realms.rbegin(), m.fallen_realms.rend(),
-                                      [&](const sim::FallenRealm& f) { return f.realm == *last; });
-      if (entry != m.fallen_realms.rend())
+      const std::vector<sim::OutsiderEvent>& fallen = m.modes->outsider_events;
+      const auto entry = std::find_if(fallen.rbegin(), fallen.rend(),
+                                      [&](const sim::OutsiderEvent& f) { return f.realm == *last; });
+      if (entry != fallen.rend())
         holder += fmt::format(" (out at {} from {} tiles)", game_time(entry->tick), entry->tiles);
     }
     out += fmt::format("neighbours: the end at {}: {} fell; {} held out longest{}\n", now, m.map->name, holder, note);

@@ -251,7 +251,7 @@ std::optional<std::string_view> break_with_parting_line(Match& match, u16 realm,
 
 std::optional<std::string_view> ask_allies_refusal(Match& match, u16 realm) {
   u32 sent = 0;
-  for (const NeighbourEntry& n : land_neighbours(match, realm)) {
+  for (const LandNeighbour& n : land_neighbours(match, realm)) {
     const u16 o = n.owner;
     if (o == 0 || o == realm || o >= match.players.size()) continue;
     const Realm& r = match.players[o];

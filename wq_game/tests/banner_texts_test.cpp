@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::game {
@@ -113,8 +114,8 @@ TEST(BannerTexts, EveryRealmFell) {
   m.players[2].name = "Zug";
   EXPECT_EQ(fell_line(m), "synthetic fell");
   // The last fall; in one tick the realm that held more tiles at its start.
-  m.fallen_realms = {{.tick = 50, .tiles = 4, .realm = 1}, {.tick = 90, .tiles = 2, .realm = 2},
-                     {.tick = 90, .tiles = 7, .realm = 1}};
+  m.modes->outsider_events = {{.tick = 50, .tiles = 4, .realm = 1}, {.tick = 90, .tiles = 2, .realm = 2},
+                              {.tick = 90, .tiles = 7, .realm = 1}};
   EXPECT_EQ(fell_line(m), "synthetic fell · Bern held out longest");
   m.players[1].name.clear();
   EXPECT_EQ(fell_line(m), "synthetic fell");

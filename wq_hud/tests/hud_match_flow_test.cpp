@@ -414,7 +414,7 @@ TEST_F(MatchFlow, TheEndCardNamesTheResult) {
          m.settings.mode = sim::Mode::Neighbours;
          m.winner = u16{3};
          m.end_reason = 7;
-         m.fallen_realms = {{.tick = 50, .tiles = 4, .realm = 1}, {.tick = 90, .tiles = 2, .realm = 2}};
+         m.modes->outsider_events = {{.tick = 50, .tiles = 4, .realm = 1}, {.tick = 90, .tiles = 2, .realm = 2}};
        },
        {"Game over", "OUTSIDE THREAT \u00b7 drawn fell \u00b7 Zug held out longest"}},
       {"surrendered while the match goes on",

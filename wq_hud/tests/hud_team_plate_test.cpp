@@ -11,6 +11,7 @@
 #include "wq_hud/sides/team_plate.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::hud::team_plate_test {
 namespace {
@@ -121,9 +122,9 @@ TEST(OutsideThreat, TheResultLine) {
   EXPECT_EQ(outside_threat_win_line(m, 2), "Outside Threat · Zug held the most land at the bell: 33%");
   m.end_reason = static_cast<u8>(sim::WinReason::Fell);
   EXPECT_EQ(outside_threat_win_line(m, 0), "Outside Threat · the world fell");
-  m.fallen_realms.push_back(sim::FallenRealm{.tick = 900, .realm = 3});
+  m.modes->outsider_events.push_back(sim::OutsiderEvent{.tick = 900, .realm = 3});
   EXPECT_EQ(outside_threat_win_line(m, 0), "Outside Threat · the world fell · Uri held out longest");
-  m.fallen_realms.clear();
+  m.modes->outsider_events.clear();
   m.end_reason = static_cast<u8>(sim::WinReason::Land);
   m.settings.teams = 2;
   m.players[2].in_team = true;

@@ -569,7 +569,7 @@ TEST(NeighboursTally, TheWaitingLandIsLookedOverWhenTilesMayHaveOpened) {
 TEST(NeighboursTally, TheEndWhenAllFellNamesTheRealmThatFellLast) {
   struct Case {
     const char* name;
-    std::vector<sim::FallenRealm> fallen;
+    std::vector<sim::OutsiderEvent> fallen;
     std::string holder;
   };
   const Case cases[] = {
@@ -586,7 +586,7 @@ TEST(NeighboursTally, TheEndWhenAllFellNamesTheRealmThatFellLast) {
     m.players[4].alive = true;
     m.winner = 4;
     m.end_reason = 7;
-    m.fallen_realms = c.fallen;
+    m.modes->outsider_events = c.fallen;
     NeighboursTally t;
     const std::string report = *neighbours_final_report(t, m);
     EXPECT_THAT(report, HasSubstr(fmt::format("neighbours: the end at 5:01: {} fell; {} held out longest",

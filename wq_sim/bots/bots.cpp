@@ -168,8 +168,8 @@ TribeChoice tribe_turn(const Match& match, u16 realm) {
   const f64 cap = realm_troop_cap(match, realm);
   const f64 ratio = r.troops / std::max(cap, 1.0);
 
-  const std::vector<NeighbourEntry> around = land_neighbours(match, realm);
-  const auto free = std::find_if(around.begin(), around.end(), [](const NeighbourEntry& e) { return e.owner == 0; });
+  const std::vector<LandNeighbour> around = land_neighbours(match, realm);
+  const auto free = std::find_if(around.begin(), around.end(), [](const LandNeighbour& e) { return e.owner == 0; });
   if (free != around.end()) {
     std::optional<u32> tile = free->contact;
     if (match.settings.mode == Mode::Whiteout && match.tick <= STORM_LAST_TICK) {
@@ -195,14 +195,14 @@ TribeChoice tribe_turn(const Match& match, u16 realm) {
     c.retaliation = true;
   } else {
     // Else the weakest neighbour; the first one met keeps a tie.
-    for (const NeighbourEntry& e : around) {
+    for (const LandNeighbour& e : around) {
       if (!tribe_neighbour_candidate(match, realm, e.owner)) continue;
       if (!target || total_less(match.players[e.owner].troops, match.players[*target].troops)) target = e.owner;
     }
   }
   if (target) {
     c.target = *target;
-    for (const NeighbourEntry& e : around) {
+    for (const LandNeighbour& e : around) {
       if (e.owner == *target) {
         c.target_found = true;
         c.contact_tile = e.contact;

@@ -68,8 +68,8 @@ bool fortress_active(const Match& match, const unit_data::Fortress& f) {
          !f.scuttle_at;
 }
 
-bool has_unclaimed(const std::vector<NeighbourEntry>& neighbours) {
-  return std::any_of(neighbours.begin(), neighbours.end(), [](const NeighbourEntry& e) { return e.owner == 0; });
+bool has_unclaimed(const std::vector<LandNeighbour>& neighbours) {
+  return std::any_of(neighbours.begin(), neighbours.end(), [](const LandNeighbour& e) { return e.owner == 0; });
 }
 
 // The Réduit of a Swiss candidate near the nation's border: its first live
@@ -170,7 +170,7 @@ bool listed(const std::vector<u16>& list, u16 realm) { return std::find(list.beg
 // The best-scored candidate that reaches the threshold times its need factors
 // and that the plan allows, among those `pick` accepts; the first on ties.
 template <class Pick>
-std::optional<CouncilTarget> best_over_threshold(const std::vector<NeighbourEntry>& candidates,
+std::optional<CouncilTarget> best_over_threshold(const std::vector<LandNeighbour>& candidates,
                                                  const std::vector<CouncilScore>& scores, const ModePlan& plan,
                                                  f64 threshold, Pick&& pick) {
   std::optional<CouncilTarget> best;
@@ -232,10 +232,10 @@ bool human_target_ok(u16 candidate, f64 score, const ModePlan& plan, f64 thresho
   return score >= threshold * plan_need_factor(plan, candidate) && plan_allows(plan, candidate);
 }
 
-std::vector<NeighbourEntry> war_candidates(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours) {
-  std::vector<NeighbourEntry> out;
+std::vector<LandNeighbour> war_candidates(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours) {
+  std::vector<LandNeighbour> out;
   const u32 grace = match.settings.early_grace_ticks;
-  for (const NeighbourEntry& e : neighbours) {
+  for (const LandNeighbour& e : neighbours) {
     const u16 a = e.owner;
     if (a == 0 || a == nation || realms_are_friends(match, nation, a)) continue;
     const Realm& r = match.players[a];
@@ -246,11 +246,11 @@ std::vector<NeighbourEntry> war_candidates(const Match& match, u16 nation, const
   return out;
 }
 
-std::optional<CouncilTarget> weakest_tribe(const Match& match, std::span<const NeighbourEntry> candidates,
+std::optional<CouncilTarget> weakest_tribe(const Match& match, std::span<const LandNeighbour> candidates,
                                            const ModePlan& plan) {
   std::optional<CouncilTarget> best;
   f64 best_figure = 0.0;
-  for (const NeighbourEntry& e : candidates) {
+  for (const LandNeighbour& e : candidates) {
     const Realm& r = match.players[e.owner];
     if (r.kind != RealmKind::Tribe || !plan_allows(plan, e.owner)) continue;
     const f64 figure = r.troops / static_cast<f64>(std::max<u32>(r.tiles, 1));
@@ -262,12 +262,12 @@ std::optional<CouncilTarget> weakest_tribe(const Match& match, std::span<const N
   return best;
 }
 
-CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                            const ModePlan& plan) {
   return war_council(match, nation, neighbours, plan, realm_troop_cap(match, nation));
 }
 
-CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                            const ModePlan& plan, f64 cap) {
   CouncilVerdict out;
   const TileMap& map = *match.map;
@@ -280,10 +280,10 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
   const f64 threshold = plan.attack_need.value_or(difficulty_threshold);
 
   // 2. Candidates and the striker.
-  const std::vector<NeighbourEntry> candidates = war_candidates(match, nation, neighbours);
+  const std::vector<LandNeighbour> candidates = war_candidates(match, nation, neighbours);
   const std::optional<u16> wrongdoer = recent_wrongdoer(match, nation);
   std::optional<u32> striker_tile;
-  for (const NeighbourEntry& e : candidates) {
+  for (const LandNeighbour& e : candidates) {
     if (wrongdoer && e.owner == *wrongdoer) {
       out.striker = e.owner;
       striker_tile = e.contact;
@@ -307,7 +307,7 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
       const auto* s = u.data.get_if<UnitData::Structure>();
       if (s == nullptr || s->level < 4 || listed(big_cities, u.owner)) continue;
       const bool candidate = std::any_of(candidates.begin(), candidates.end(),
-                                         [&u](const NeighbourEntry& e) { return e.owner == u.owner; });
+                                         [&u](const LandNeighbour& e) { return e.owner == u.owner; });
       if (candidate && owns_land_within(match, u.tile, 12, nation)) big_cities.push_back(u.owner);
     }
   }
@@ -322,7 +322,7 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
   // 5. The scores.
   const std::vector<HeldPost> posts = match.picks.empty() ? std::vector<HeldPost>{} : held_posts(match);
   std::optional<f64> eye_score;
-  for (const NeighbourEntry& e : candidates) {
+  for (const LandNeighbour& e : candidates) {
     const u16 v = e.owner;
     const Realm& them = match.players[v];
     CouncilMarks marks{.realm = v};
@@ -424,12 +424,12 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
 }
 
 std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation) {
-  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, nation);
+  const std::vector<LandNeighbour> neighbours = land_neighbours(match, nation);
   const ModePlan plan = mode_plan_turn(match, nation, neighbours);
   return nation_attack_choice(match, nation, neighbours, plan);
 }
 
-std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                                                   const ModePlan& plan) {
   return war_council(match, nation, neighbours, plan).target;
 }

@@ -57,17 +57,17 @@ struct CouncilVerdict {
 // The neighbours the nation may go to war with, in their order: not free land,
 // not itself, no ally or teammate, no human in its early grace, and for an
 // AirPeace nation not the realm its air spares.
-std::vector<NeighbourEntry> war_candidates(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours);
+std::vector<LandNeighbour> war_candidates(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours);
 
-CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                            const ModePlan& plan);
 // The same with the nation's troop cap as its turn figured it (the match as it was then).
-CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                            const ModePlan& plan, f64 cap);
 
 // Among the tribes of `candidates` that the plan allows, the one with the
 // fewest troops per tile (only a strictly lower figure displaces an earlier one).
-std::optional<CouncilTarget> weakest_tribe(const Match& match, std::span<const NeighbourEntry> candidates,
+std::optional<CouncilTarget> weakest_tribe(const Match& match, std::span<const LandNeighbour> candidates,
                                            const ModePlan& plan);
 
 // The other realm of every alliance record naming the realm, in list order.
@@ -87,7 +87,7 @@ bool human_target_ok(u16 candidate, f64 score, const ModePlan& plan, f64 thresho
 // Whom the nation would go to war with now (its land neighbours and plan).
 std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation);
 // The same, with the neighbours and the plan the caller already holds.
-std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+std::optional<CouncilTarget> nation_attack_choice(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                                                   const ModePlan& plan);
 
 }  // namespace wq::sim

@@ -68,7 +68,7 @@ f64 plan_need_factor(const ModePlan& plan, u16 realm) {
   return f;
 }
 
-ModePlan mode_plan_turn(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours) {
+ModePlan mode_plan_turn(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours) {
   ModePlan plan;
   if (match.settings.hegemony && match.hegemony_held) hegemony_response(match, nation, neighbours, plan);
   if (match.settings.vs_ai) {

@@ -96,6 +96,6 @@ bool plan_allows(const ModePlan& plan, u16 realm);
 f64 plan_need_factor(const ModePlan& plan, u16 realm);
 
 // The nation's plan for this turn, from its land neighbours.
-ModePlan mode_plan_turn(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours);
+ModePlan mode_plan_turn(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours);
 
 }  // namespace wq::sim

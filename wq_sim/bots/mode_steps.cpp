@@ -28,15 +28,15 @@ namespace {
 
 bool friends(const Match& match, u16 a, u16 b) { return a != 0 && b != 0 && realms_are_friends(match, a, b); }
 
-bool mode_steps_listed(const std::vector<NeighbourEntry>& neighbours, u16 realm) {
-  return std::any_of(neighbours.begin(), neighbours.end(), [realm](const NeighbourEntry& e) { return e.owner == realm; });
+bool mode_steps_listed(const std::vector<LandNeighbour>& neighbours, u16 realm) {
+  return std::any_of(neighbours.begin(), neighbours.end(), [realm](const LandNeighbour& e) { return e.owner == realm; });
 }
 
 // The neighbours the nation may take aim at, in list order: no friend, no
 // player in its early grace and no realm its air peace spares.
-std::vector<u16> hostile_neighbours(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours) {
+std::vector<u16> hostile_neighbours(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours) {
   std::vector<u16> out;
-  for (const NeighbourEntry& e : neighbours) {
+  for (const LandNeighbour& e : neighbours) {
     if (may_attack(match, nation, e.owner)) out.push_back(e.owner);
   }
   return out;
@@ -181,7 +181,7 @@ bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy,
                      [t](std::span<const u32> list) { return std::binary_search(list.begin(), list.end(), t); });
 }
 
-void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void hegemony_response(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   const u16 h = match.hegemony_holder;
   const f64 factor = diff_factor(match);
   std::vector<std::pair<u16, u32>> ranked;  // (realm, tiles)
@@ -230,7 +230,7 @@ void hegemony_response(const Match& match, u16 nation, const std::vector<Neighbo
   }
 }
 
-void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void versus_ai_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   const Realm& me = match.players[nation];
   if (!me.in_team || me.team != 1) return;
   const std::vector<OpenHuman> humans = open_humans(match);
@@ -238,7 +238,7 @@ void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourE
   const auto is_open_human = [&humans](u16 id) {
     return std::any_of(humans.begin(), humans.end(), [id](const OpenHuman& h) { return h.realm == id; });
   };
-  bool near = std::any_of(neighbours.begin(), neighbours.end(), [&](const NeighbourEntry& e) { return is_open_human(e.owner); });
+  bool near = std::any_of(neighbours.begin(), neighbours.end(), [&](const LandNeighbour& e) { return is_open_human(e.owner); });
   const f64 factor = diff_factor(match);
   if (!near) {
     if (match.settings.difficulty != Difficulty::Easy) {
@@ -247,19 +247,19 @@ void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourE
       }
     }
     std::vector<u16> team_neighbours;
-    for (const NeighbourEntry& e : neighbours) {
+    for (const LandNeighbour& e : neighbours) {
       const Realm& r = match.players[e.owner];
       if (e.owner != 0 && r.kind == RealmKind::Nation && r.in_team && r.team == me.team) team_neighbours.push_back(e.owner);
     }
     for (const OpenHuman& h : humans) {
       if (near || team_neighbours.empty()) break;
-      for (const NeighbourEntry& e : land_neighbours(match, h.realm)) {
+      for (const LandNeighbour& e : land_neighbours(match, h.realm)) {
         if (std::find(team_neighbours.begin(), team_neighbours.end(), e.owner) != team_neighbours.end()) near = true;
       }
     }
   }
   if (near) {
-    for (const NeighbourEntry& e : neighbours) {
+    for (const LandNeighbour& e : neighbours) {
       const u16 o = e.owner;
       if (o == 0 || o == nation || match.players[o].kind == RealmKind::Player || friends(match, nation, o) ||
           match.players[o].outsider) {
@@ -281,12 +281,12 @@ void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourE
            match.players[a.attacker].kind == RealmKind::Player;
   });
   if (hit_by_human) plan.troop_ratio = 0.7;
-  for (const NeighbourEntry& e : neighbours) {
+  for (const LandNeighbour& e : neighbours) {
     if (e.owner != 0 && match.players[e.owner].kind == RealmKind::Player) plan.attack_ratios.emplace_back(e.owner, 0.5);
   }
 }
 
-void team_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void team_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   const Realm& me = match.players[nation];
   if (match.settings.teams == 0 || match.settings.mode == Mode::Whiteout || !me.in_team || me.outsider) return;
   refuse_other_sides(match, nation, plan);
@@ -346,7 +346,7 @@ void team_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
   if (weakest) plan.gift = PlanGift{*weakest, 0.1 * me.troops};
 }
 
-void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void doomsday_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   plan.doomsday_plan = true;
   const std::vector<u16> ranked = ranked_realms(match);
   const f64 factor = diff_factor(match);
@@ -369,7 +369,7 @@ void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEn
       return static_cast<usize>(std::find(ranked.begin(), ranked.end(), id) - ranked.begin());
     };
     const usize own = rank_of(nation);
-    for (const NeighbourEntry& e : neighbours) {
+    for (const LandNeighbour& e : neighbours) {
       if (e.owner == 0 || e.owner == nation || friends(match, nation, e.owner) || rank_of(e.owner) >= own) continue;
       plan.attack_ratios.emplace_back(e.owner, 0.5);
       plan.need_factors.emplace_back(e.owner, 0.5);
@@ -412,7 +412,7 @@ std::vector<u16> members_nearer_than_border(const Match& match, std::span<const 
 
 }  // namespace
 
-void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void whiteout_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   const Settings& s = match.settings;
   if (!s.starts || !s.starts->objective || !s.starts->ring_r || *s.starts->ring_r < 1) return;
   plan.whiteout_plan = true;
@@ -468,7 +468,7 @@ void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEn
   }
 }
 
-void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void flag_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   if (!match.flag) return;
   const TileMap& map = *match.map;
   const u32 flag = match.flag->tile;
@@ -521,7 +521,7 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
   }
 }
 
-void neighbours_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>&, ModePlan& plan) {
+void neighbours_step(const Match& match, u16 nation, const std::vector<LandNeighbour>&, ModePlan& plan) {
   const Realm& me = match.players[nation];
   if (me.kind == RealmKind::Nation) {
     std::vector<u16> nations;
@@ -655,7 +655,7 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
   if (!plan.post_tiles) plan.post_tiles = std::move(result);
 }
 
-void tour_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+void tour_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan) {
   const std::span<const Stage> stages = tour_stages(match);
   if (match.winner || stages.empty() || match.tick >= 9600) return;
   const TileMap& map = *match.map;

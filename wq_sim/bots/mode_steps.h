@@ -28,7 +28,7 @@ bool spares_as_strike(const Match& match, u16 nation, u16 other);
 std::optional<std::vector<u32>> post_sites_near(const Match& match, u16 realm, i64 x, i64 y, i64 r);
 
 // Against the realm that holds the hegemony (`match.hegemony_holder`).
-void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
+void hegemony_response(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
 // The tiles, in order, that carry no building and are not scorched, lie at least 4 tiles from every
 // building and 18 from every Defense Post of the realm.
 std::vector<u32> post_site_filter(const Match& match, u16 realm, const std::vector<u32>& tiles);
@@ -36,12 +36,12 @@ std::vector<u32> post_site_filter(const Match& match, u16 realm, const std::vect
 // and in one of the sorted lists.
 bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy,
                              std::span<const std::span<const u32>> lists, i64 dx);
-void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-void team_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-void neighbours_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-void tour_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
+void versus_ai_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
+void team_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
+void doomsday_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
+void whiteout_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
+void flag_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
+void neighbours_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
+void tour_step(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours, ModePlan& plan);
 
 }  // namespace wq::sim

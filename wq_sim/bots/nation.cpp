@@ -414,7 +414,7 @@ void expansion_step(const Match& match, NationTurn& turn, std::vector<Intent>& o
   for (const AttackState& a : match.attacks) {
     if (a.attacker == n && !a.finished) ++running;
   }
-  for (const NeighbourEntry& e : turn.neighbours) {
+  for (const LandNeighbour& e : turn.neighbours) {
     if (e.owner == 0) turn.free_land.push_back(e.contact);
   }
   f64 cap = turn.troop_cap;
@@ -440,7 +440,7 @@ void expansion_step(const Match& match, NationTurn& turn, std::vector<Intent>& o
 
   turn.wave = in_coming_wave(match, n);
 
-  for (const NeighbourEntry& e : turn.neighbours) {
+  for (const LandNeighbour& e : turn.neighbours) {
     if (e.owner == 0 || e.owner == n || realms_are_friends(match, n, e.owner)) continue;
     if (air_peace_spares(match, n, e.owner)) continue;
     turn.rivals.push_back(e);
@@ -476,7 +476,7 @@ WarStepView war_step_view(const NationTurn& turn) {
                    .hold_attacks = turn.hold_attacks,
                    .wave = turn.wave,
                    .free_land = !turn.free_land.empty()};
-  for (const NeighbourEntry& e : turn.rivals) view.rival_neighbours.push_back(e.owner);
+  for (const LandNeighbour& e : turn.rivals) view.rival_neighbours.push_back(e.owner);
   return view;
 }
 
@@ -667,11 +667,11 @@ bool council_turn(u32 tick, u16 nation, u32 interval) {
   return (tick + NATION_PHASE * u32{nation}) % std::max<u32>(interval, 1) <= 9;
 }
 
-std::vector<NeighbourEntry> whiteout_ring_neighbours(const Match& match, u16 nation,
-                                                     const std::vector<NeighbourEntry>& neighbours,
-                                                     const WhiteoutStorm& storm) {
+std::vector<LandNeighbour> whiteout_ring_neighbours(const Match& match, u16 nation,
+                                                    const std::vector<LandNeighbour>& neighbours,
+                                                    const WhiteoutStorm& storm) {
   const TileMap& map = *match.map;
-  std::vector<NeighbourEntry> moved = neighbours;
+  std::vector<LandNeighbour> moved = neighbours;
   std::vector<i64> best(moved.size(), std::numeric_limits<i64>::max());
   const bool closed = match.closed_on != 0;
   for_border_neighbours(match, nation, [&](u32 t) {
@@ -689,8 +689,8 @@ std::vector<NeighbourEntry> whiteout_ring_neighbours(const Match& match, u16 nat
   });
   const i64 m = std::min<i64>(match.tick / 600, 9);
   const i64 ring = static_cast<i64>(storm.radius) * (10 - std::min<i64>(m + 1, 9)) / 10;
-  std::vector<NeighbourEntry> inside;
-  for (const NeighbourEntry& e : moved) {
+  std::vector<LandNeighbour> inside;
+  for (const LandNeighbour& e : moved) {
     if (sq_to_centre(map, e.contact, storm) <= ring * ring) inside.push_back(e);
   }
   return inside.empty() ? moved : inside;

@@ -44,7 +44,7 @@ struct NationTurn {
   f64 workers = 0.0;
   f64 gold = 0.0;
   u32 tiles = 0;
-  std::vector<NeighbourEntry> neighbours;
+  std::vector<LandNeighbour> neighbours;
   ModePlan plan;
   std::set<u16> at_war;
   u16 retaliation_target = 0;
@@ -57,7 +57,7 @@ struct NationTurn {
   bool wave = false;
   bool planned_attack_given = false;
   std::vector<u32> free_land;
-  std::vector<NeighbourEntry> rivals;
+  std::vector<LandNeighbour> rivals;
 };
 
 // The nation's whole turn.
@@ -69,9 +69,9 @@ bool council_turn(u32 tick, u16 nation, u32 interval);
 // While the Whiteout storm closes in: each neighbour's contact moved to its
 // tile nearest the storm's centre, and only those inside the ring kept (all of
 // them when none is).
-std::vector<NeighbourEntry> whiteout_ring_neighbours(const Match& match, u16 nation,
-                                                     const std::vector<NeighbourEntry>& neighbours,
-                                                     const WhiteoutStorm& storm);
+std::vector<LandNeighbour> whiteout_ring_neighbours(const Match& match, u16 nation,
+                                                    const std::vector<LandNeighbour>& neighbours,
+                                                    const WhiteoutStorm& storm);
 
 // The nation's border tiles beside a realm of the at-war set, ascending.
 std::vector<u32> post_front_tiles(const Match& match, u16 nation, const std::set<u16>& at_war);

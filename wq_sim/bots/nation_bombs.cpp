@@ -91,17 +91,6 @@ bool own_tile_within_30(const Match& m, u16 nation, u32 tile) {
   return false;
 }
 
-// The stage's own test for a silo to fire from: a live silo of the nation
-// whose cooldown has run out. A silo still being built passes it too; the
-// launch check then picks among the silos that can fire.
-bool has_cooled_silo(const Match& m, u16 nation) {
-  return std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
-    if (!u.alive || u.owner != nation || u.kind != UnitKind::MissileSilo) return false;
-    const auto* s = u.data.get_if<UnitData::Structure>();
-    return s == nullptr || s->cooldown_until <= m.tick;
-  });
-}
-
 // The launch is refused whatever the tile: the match bars warheads or the
 // Doomsday window has closed.
 bool launches_barred(const Match& m, u16 nation) {
@@ -142,7 +131,7 @@ std::optional<Action> sam_against_incoming(const Match& m, u16 n) {
 
 std::optional<Action> doomsday_strike(Match& m, const BombsTurn& turn) {
   const u16 n = turn.nation;
-  if (turn.hold_warheads || launches_barred(m, n) || !has_cooled_silo(m, n)) return std::nullopt;
+  if (turn.hold_warheads || launches_barred(m, n) || count_ready_silos(m, n) == 0) return std::nullopt;
   if (nuke_price(m, n, NukeKind::Atom) > m.players[n].gold) return std::nullopt;
   const std::vector<u16> ranked = ranked_realms(m);
   std::optional<AimGround> ground;
@@ -412,9 +401,11 @@ void bombs_stage(Match& m, const BombsTurn& turn, std::vector<Intent>& orders) {
   }
   // The turn's own flags first, then the stored warheads, then the walk over
   // every unit for a ready silo: each only read, so the order changes nothing.
+  // A ready silo is the launch's own (`silo_ready`): one still being built
+  // cannot fire, so it starts no aim.
   if (turn.hold_warheads || turn.saving) return;
   const u32 stored = ready_rounds_total(m, n);
-  if (stored < 1 || !has_cooled_silo(m, n)) return;
+  if (stored < 1 || count_ready_silos(m, n) == 0) return;
   std::optional<u16> target;
   if (turn.retaliation) {
     target = turn.retaliation_target;

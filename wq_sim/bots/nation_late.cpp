@@ -407,7 +407,7 @@ void alliance_request(Match& m, const NationTurn& turn, Orders& orders) {
   const u16 n = turn.nation;
   if (alliance_partners(m, n).size() >= 2 || m.settings.vs_ai) return;
   std::vector<u16> candidates;
-  for (const NeighbourEntry& e : turn.neighbours) {
+  for (const LandNeighbour& e : turn.neighbours) {
     const u16 r = e.owner;
     if (r == 0 || r == n || m.players[r].outsider || realms_allied(m, n, r) || same_team(m, n, r)) continue;
     if (const auto op = m.diplomacy->opinion.find({n, r}); op != m.diplomacy->opinion.end() && op->second < 0.0) continue;

@@ -70,7 +70,7 @@ const Unit* first_live_fortress(const Match& match, u16 realm) {
 // attack on the realm, ascending.
 std::set<u16> realms_around(const Match& match, u16 realm) {
   std::set<u16> out;
-  for (const NeighbourEntry& e : land_neighbours(match, realm)) out.insert(e.owner);
+  for (const LandNeighbour& e : land_neighbours(match, realm)) out.insert(e.owner);
   for (const AttackState& a : match.attacks) {
     if (!a.finished && a.target == realm) out.insert(a.attacker);
   }
@@ -114,7 +114,7 @@ std::optional<u16> war_target(const Match& match, u16 nation) {
   }
   if (lowest) return lowest;
   std::optional<u16> biggest;
-  for (const NeighbourEntry& e : land_neighbours(match, nation)) {
+  for (const LandNeighbour& e : land_neighbours(match, nation)) {
     const u16 o = e.owner;
     if (o == 0 || !nation_queries_seated_alive(match, o) || !hostile_to(match, nation, o) || air_peace_spares(match, nation, o)) continue;
     const u32 tiles = match.players[o].tiles;
@@ -471,16 +471,16 @@ std::optional<u32> strike_point_near(const Match& match, u16 realm, i64 x, i64 y
   return best;
 }
 
-bool has_foreign_land_neighbour(const Match& match, u16 realm, const std::vector<NeighbourEntry>& neighbours) {
+bool has_foreign_land_neighbour(const Match& match, u16 realm, const std::vector<LandNeighbour>& neighbours) {
   if (match.players[realm].tiles < 1500 || neighbours.empty()) return false;
-  return std::any_of(neighbours.begin(), neighbours.end(), [&](const NeighbourEntry& e) {
+  return std::any_of(neighbours.begin(), neighbours.end(), [&](const LandNeighbour& e) {
     if (realm == 0) return e.owner != 0;
     return e.owner != 0 && e.owner != realm && !realms_are_friends(match, realm, e.owner);
   });
 }
 
 std::pair<u32, f64> nuke_outlook(const Match& match, u16 realm) {
-  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, realm);
+  const std::vector<LandNeighbour> neighbours = land_neighbours(match, realm);
   const std::optional<SavingsGoal> goal = savings_goal(match, realm, has_foreign_land_neighbour(match, realm, neighbours));
   if (!goal) return {NO_OUTLOOK, 0.0};
   return {static_cast<u32>(goal->action), goal->amount};
@@ -535,7 +535,7 @@ std::vector<BotPosture> bot_postures(const Match& match, u16 realm) {
     if (!at_war && realms_are_friends(match, realm, t)) continue;
     BotPosture p{.realm = t, .grace_left = grace_left};
     if (them.kind == RealmKind::Nation) {
-      const std::vector<NeighbourEntry> around = land_neighbours(match, t);
+      const std::vector<LandNeighbour> around = land_neighbours(match, t);
       const ModePlan plan = mode_plan_turn(match, t, around);
       const CouncilVerdict v = war_council(match, t, around, plan);
       for (const CouncilScore& s : v.scores) {

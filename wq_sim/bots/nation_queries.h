@@ -104,7 +104,7 @@ std::optional<f64> contact_distance(const Match& match, u16 realm, u32 tile);
 // Airports and Defense Posts, then Cities; else its nearest border tile.
 std::optional<u32> strike_point_near(const Match& match, u16 realm, i64 x, i64 y);
 // R holds 1,500 tiles or more and touches a realm that is neither it, its ally nor its teammate.
-bool has_foreign_land_neighbour(const Match& match, u16 realm, const std::vector<NeighbourEntry>& neighbours);
+bool has_foreign_land_neighbour(const Match& match, u16 realm, const std::vector<LandNeighbour>& neighbours);
 
 struct HumanPosture {
   u16 realm = 0;

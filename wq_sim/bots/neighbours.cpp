@@ -16,16 +16,16 @@
 
 namespace wq::sim {
 
-std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
+std::vector<LandNeighbour> land_neighbours(const Match& match, u16 realm) {
   const TileMap& map = *match.map;
   WQ_ASSERT(realm < match.players.size(), "land neighbours of a realm outside the match");
   std::vector<u8> seen(match.players.size(), 0);
-  std::vector<NeighbourEntry> out;
+  std::vector<LandNeighbour> out;
   const bool closed = match.closed_on != 0;
   const bool circles = match.scenario_state && !match.scenario_state->wild.empty();
   const bool filter = closed || circles;
   if (!filter) {
-    if (const std::vector<NeighbourEntry>* kept = kept_land_neighbours(match, realm)) return *kept;
+    if (const std::vector<LandNeighbour>* kept = kept_land_neighbours(match, realm)) return *kept;
   }
   const u16* owners = match.tile_owner.data();
   // The realm's own tiles are passed over as an owner already seen, so that
@@ -44,7 +44,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
       first = static_cast<usize>(std::lower_bound(border.begin(), border.end(), part.below) - border.begin());
       out.assign(part.entries.begin(), part.entries.begin() + static_cast<std::ptrdiff_t>(part.count));
       from.assign(part.from.begin(), part.from.begin() + static_cast<std::ptrdiff_t>(part.count));
-      for (const NeighbourEntry& e : out) seen_at[e.owner] = 1;
+      for (const LandNeighbour& e : out) seen_at[e.owner] = 1;
     }
     // The plain walk on its own, small enough to be inlined into the walk.
     const auto meet = [&](u32 t, u32 n) {
@@ -68,7 +68,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
       for (usize k = part.count; k < part.tail && met_again; ++k) met_again = seen_at[part.entries[k].owner] != 0;
       if (met_again) {
         for (usize k = part.tail; k < part.entries.size(); ++k) {
-          const NeighbourEntry& e = part.entries[k];
+          const LandNeighbour& e = part.entries[k];
           if (seen_at[e.owner] != 0) continue;
           seen_at[e.owner] = 1;
           out.push_back(e);

@@ -68,7 +68,7 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
 // order the ascending border tiles meet them (left, right, up, down). Closed
 // tiles and tiles in a scenario's protected circles are not seen. Without
 // either, the walk is kept beside the border until an owner near it changes.
-std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm);
+std::vector<LandNeighbour> land_neighbours(const Match& match, u16 realm);
 
 // The realm's attack (as attacker or target) against a non-friend with a
 // non-empty front and the most troops, the earlier one on ties; with the region

@@ -32,10 +32,10 @@ bool may_attack(const Match& match, u16 attacker, u16 target) {
 }
 
 std::vector<AttackOption> plan_attack_options(const Match& match, u16 realm,
-                                              const std::vector<NeighbourEntry>& neighbours,
+                                              const std::vector<LandNeighbour>& neighbours,
                                               std::span<const PlanPoint> targets) {
   std::vector<u16> candidates;
-  for (const NeighbourEntry& e : neighbours) {
+  for (const LandNeighbour& e : neighbours) {
     if (may_attack(match, realm, e.owner) && std::find(candidates.begin(), candidates.end(), e.owner) == candidates.end()) {
       candidates.push_back(e.owner);
     }

@@ -41,7 +41,7 @@ bool may_attack(const Match& match, u16 attacker, u16 target);
 // of its main border region, else its nearest border tile); only scores
 // above 0. None when the realm's own distance is below 1 or there are no points.
 std::vector<AttackOption> plan_attack_options(const Match& match, u16 realm,
-                                              const std::vector<NeighbourEntry>& neighbours,
+                                              const std::vector<LandNeighbour>& neighbours,
                                               std::span<const PlanPoint> targets);
 
 // The best option over the realm's land neighbours (the first on equal

@@ -204,7 +204,7 @@ std::optional<u32> war_landmass(const Match& match, u16 realm) {
     }
     if (best) return best;
   }
-  for (const NeighbourEntry& e : land_neighbours(match, realm)) {
+  for (const LandNeighbour& e : land_neighbours(match, realm)) {
     if (e.owner == 0 || e.owner == realm || (realm != 0 && realms_are_friends(match, realm, e.owner))) continue;
     return map.land_labels[e.contact];
   }

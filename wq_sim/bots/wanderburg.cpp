@@ -227,7 +227,7 @@ std::optional<u32> wanderburg_refuge(const Match& match, u16 realm, u32 from) {
 std::optional<u32> wanderburg_post(const Match& match, u16 realm, u32 region, u32 unit, u32 from) {
   const TileMap& map = *match.map;
   const i64 x0 = map.x_of(from), y0 = map.y_of(from);
-  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, realm);
+  const std::vector<LandNeighbour> neighbours = land_neighbours(match, realm);
   CouncilVerdict verdict = war_council(match, realm, neighbours, mode_plan_turn(match, realm, neighbours));
   order_council_scores(verdict.scores);
   for (const CouncilScore& s : verdict.scores) {

@@ -218,7 +218,7 @@ void rebuild_borders(Match& match) {
   }
 }
 
-const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm) {
+const std::vector<LandNeighbour>* kept_land_neighbours(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const Border& b = match.players[realm].border;
   return b.near_kept_ && b.near_low_ == Border::NEAR_WHOLE && !b.near_map_.owner_before(match.map) &&
@@ -227,7 +227,7 @@ const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 
              : nullptr;
 }
 
-void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk,
+void keep_land_neighbours(const Match& match, u16 realm, const std::vector<LandNeighbour>& walk,
                           std::span<const u32> from) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   WQ_ASSERT(from.size() == walk.size(), "a kept walk needs the border tile of each entry");

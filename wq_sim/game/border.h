@@ -48,11 +48,12 @@ namespace wq::sim {
 struct Match;
 struct TileMap;
 
-// One realm touching another by land; owner 0 is free land.
-struct NeighbourEntry {
+// One entry of a realm's land-neighbour list: an owner touching it by land
+// (owner 0 is free land) and where.
+struct LandNeighbour {
   u16 owner = 0;
   u32 contact = 0;  // the first of the owner's tiles found beside the border
-  friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
+  friend bool operator==(const LandNeighbour&, const LandNeighbour&) = default;
 };
 
 // A realm's border traced into eight-connected chains (`border_chains` in
@@ -134,8 +135,8 @@ class Border {
   friend void update_border(Match& match, u32 tile, u16 old_owner);
   friend void rebuild_borders(Match& match);
   friend void settle_border(const Match& match, u16 realm);
-  friend const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
-  friend void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk,
+  friend const std::vector<LandNeighbour>* kept_land_neighbours(const Match& match, u16 realm);
+  friend void keep_land_neighbours(const Match& match, u16 realm, const std::vector<LandNeighbour>& walk,
                                    std::span<const u32> from);
   friend KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm);
   friend const KeptChains* kept_border_chains(const Match& match, u16 realm);
@@ -154,7 +155,7 @@ class Border {
   mutable std::vector<u32> noted_;
   // The last walk of the land around the border, while `near_kept_`, with
   // the border tile each entry was met from, on the map it was walked on.
-  mutable std::vector<NeighbourEntry> near_;
+  mutable std::vector<LandNeighbour> near_;
   mutable std::vector<u32> near_from_;
   mutable std::weak_ptr<const TileMap> near_map_;
   mutable bool near_kept_ = false;
@@ -191,10 +192,10 @@ void rebuild_borders(Match& match);
 
 // The realm's kept walk of the land around its border, or null when none is
 // kept or a tile of the realm or beside one changed owner since it was kept.
-const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
+const std::vector<LandNeighbour>* kept_land_neighbours(const Match& match, u16 realm);
 // Keeps a walk of the border as it stands now; `from`: per entry, the border
 // tile it was met from (ascending, as the walk goes).
-void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk,
+void keep_land_neighbours(const Match& match, u16 realm, const std::vector<LandNeighbour>& walk,
                           std::span<const u32> from);
 
 // What a kept walk still tells once owners changed: its entries met from the
@@ -207,7 +208,7 @@ void keep_land_neighbours(const Match& match, u16 realm, const std::vector<Neigh
 // `kept` is false, `count` 0 and `below` 0 when nothing of a walk is kept
 // (or the map is another).
 struct KeptNearPart {
-  std::span<const NeighbourEntry> entries;
+  std::span<const LandNeighbour> entries;
   std::span<const u32> from;  // per entry, the border tile it was met from
   usize count = 0;
   u32 below = 0;

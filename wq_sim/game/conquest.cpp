@@ -13,6 +13,7 @@
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsiders/outsider_clock.h"
 #include "wq_sim/rails/trains.h"
@@ -28,13 +29,14 @@ bool free_for_claim(const Match& m, u32 tile) {
 
 bool building_kind(UnitKind kind) { return ((0x3807Fu >> static_cast<u32>(kind)) & 1) != 0; }
 
-// A realm that falls joins the fallen realms, with its tile count at the start
-// of the tick; tribes, outsiders and the Wardens are left out.
-void note_fallen_realm(Match& match, u16 realm) {
+// In a match with outsiders, a realm that falls is recorded with the tick and
+// its tile count at the start of the tick; tribes (the Wardens among them),
+// outsiders and withdrawn realms are left out.
+void record_outsider_event(Match& match, u16 realm) {
   const Realm& r = match.players[realm];
-  if (r.kind == RealmKind::Tribe || r.outsider || is_wardens(match, realm)) return;
+  if (match.modes->outsider_state.empty() || r.kind == RealmKind::Tribe || r.outsider || r.withdrawn) return;
   const u32 tiles = realm < match.tick_start_tiles.size() ? match.tick_start_tiles[realm] : 0;
-  match.fallen_realms.push_back(FallenRealm{.tick = match.tick, .tiles = tiles, .realm = realm});
+  match.modes->outsider_events.push_back(OutsiderEvent{.tick = match.tick, .tiles = tiles, .realm = realm});
 }
 
 }  // namespace
@@ -214,7 +216,7 @@ void eliminate_realm(Match& match, u16 realm) {
                 [realm](const AllianceRequest& r) { return r.asking == realm || r.asked == realm; });
   std::erase_if(match.air->drop_records, [realm](const AirliftFlight& d) { return d.owner == realm; });
 
-  note_fallen_realm(match, realm);
+  record_outsider_event(match, realm);
   match.events.push_back(events::PlayerDied{.player = realm});
   const u16 by = v.conquered_by.value_or(0);
   for (u32 tile : fortress_tiles) {

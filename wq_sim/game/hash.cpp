@@ -493,7 +493,7 @@ void settings_words(const Match& m, Sink& s) {
     }
   for (const OutsiderEvent& e : m.modes->outsider_events) {
     s.word(e.realm | u64{0x4F555446} << 32);
-    s.word(e.b | u64{e.a} << 32);
+    s.word(e.tiles | u64{e.tick} << 32);
   }
   for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     const LiveOutsider& o = m.modes->outsider_state[k];

@@ -169,15 +169,6 @@ struct EmoteRecord {
   friend bool operator==(const EmoteRecord&, const EmoteRecord&) = default;
 };
 
-// One realm that fell: a realm that is neither a tribe, an outsider nor a
-// warden, appended when it falls.
-struct FallenRealm {
-  u32 tick = 0;   // the tick of the fall
-  u32 tiles = 0;  // its tile count at the start of that tick (0 when none was recorded)
-  u16 realm = 0;
-  friend bool operator==(const FallenRealm&, const FallenRealm&) = default;
-};
-
 // The flag of the flag mode.
 struct FlagState {
   std::map<u16, u32> held;  // realm → its held ticks
@@ -290,11 +281,10 @@ struct Match {
   u16 hegemony_holder = 0;
   u32 hegemony_since = 0;
   std::optional<ScenarioState> scenario_state;
-  // The realms that fell, in the order they fell. Read by the mode texts and
-  // the reports; no rule reads it, so it is not hashed.
-  std::vector<FallenRealm> fallen_realms;
-  // Each realm's tile count at the start of the running tick (index = realm
-  // id), taken before its first phase; working storage, not hashed.
+  // While the match lists outsiders, each realm's tile count at the start of
+  // the running tick (index = realm id), taken before its first phase: the
+  // count a realm that falls in the tick is recorded with. Working storage,
+  // not hashed.
   std::vector<u32> tick_start_tiles;
 
   // -- land war and fortifications

@@ -42,9 +42,11 @@ struct LiveOutsider {
   friend bool operator==(const LiveOutsider&, const LiveOutsider&) = default;
 };
 
+// A realm that fell in a match with outsiders (no tribe, outsider or
+// withdrawn realm): when, and how many tiles it held at the start of that tick.
 struct OutsiderEvent {
-  u32 a = 0;
-  u32 b = 0;
+  u32 tick = 0;
+  u32 tiles = 0;  // its count in the tick's start tally, 0 when the tally has none
   u16 realm = 0;
   friend bool operator==(const OutsiderEvent&, const OutsiderEvent&) = default;
 };
@@ -73,8 +75,8 @@ struct VsAiState {
   friend bool operator==(const VsAiState&, const VsAiState&) = default;
 };
 
-// The match's modes: the stage winners, the outsiders and their events, and the
-// state of a match against the AI.
+// The match's modes: the stage winners, the outsiders and the realms that fell
+// while they were in the match, and the state of a match against the AI.
 struct ModesRecord {
   std::vector<u16> stage_winners;
   std::vector<LiveOutsider> outsider_state;

@@ -174,7 +174,7 @@ std::optional<std::string_view> alliance_refusal(const Match& match, u16 nation,
   const Realm& n = match.players[nation];
   const Realm& a = match.players[asker];
   if (opposite_vs_ai_sides(match, nation, asker)) return "the AI side does not ally with you";
-  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, nation);
+  const std::vector<LandNeighbour> neighbours = land_neighbours(match, nation);
   const ModePlan plan = mode_plan_turn(match, nation, neighbours);
   if (policy_refuses(plan.alliance_policy, asker)) {
     const bool team_match = !s.vs_ai && s.teams != 0 && s.mode != Mode::Whiteout && n.in_team && !n.outsider &&

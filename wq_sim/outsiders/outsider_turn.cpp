@@ -136,8 +136,8 @@ std::vector<RegionCentre> human_centres(const Match& m) {
   return out;
 }
 
-std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& m, u16 realm, std::span<const RegionCentre> centres) {
-  std::vector<OutsiderNeighbour> out;
+std::vector<NeighbourEntry> outsider_neighbour_list(const Match& m, u16 realm, std::span<const RegionCentre> centres) {
+  std::vector<NeighbourEntry> out;
   if (realm >= m.players.size()) return out;
   const TileMap& map = *m.map;
   const std::span<const u32> border = border_tiles(m, realm);
@@ -176,56 +176,56 @@ std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& m, u16 realm
     }
   }
   for (u16 id = 0; id < m.players.size(); ++id) {
-    if (contacts[id] != 0) out.push_back(OutsiderNeighbour{distance[id], contacts[id], id});
+    if (contacts[id] != 0) out.push_back(NeighbourEntry{distance[id], contacts[id], id});
   }
   return out;
 }
 
 std::vector<std::pair<u16, u32>> neighbours_list_for(const Match& m, u16 realm) {
   std::vector<std::pair<u16, u32>> out;
-  for (const OutsiderNeighbour& n : outsider_neighbour_list(m, realm, {})) out.emplace_back(n.realm, n.contacts);
+  for (const NeighbourEntry& n : outsider_neighbour_list(m, realm, {})) out.emplace_back(n.realm, n.contacts);
   return out;
 }
 
-std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, std::vector<OutsiderNeighbour> entries) {
+std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, std::vector<NeighbourEntry> entries) {
   if (entries.empty()) return std::nullopt;
   TargetChoice choice;
-  const auto human = [&m](const OutsiderNeighbour& n) { return m.players[n.realm].kind == RealmKind::Player; };
+  const auto human = [&m](const NeighbourEntry& n) { return m.players[n.realm].kind == RealmKind::Player; };
   if (std::any_of(entries.begin(), entries.end(), human)) {
     choice.order = TargetOrder::Humans;
-    for (const OutsiderNeighbour& n : entries) {
+    for (const NeighbourEntry& n : entries) {
       if (human(n)) choice.targets.emplace_back(n.realm, n.contacts);
     }
     return choice;
   }
-  const auto troops = [&m](const OutsiderNeighbour& n) { return total_order_key(m.players[n.realm].troops); };
+  const auto troops = [&m](const NeighbourEntry& n) { return total_order_key(m.players[n.realm].troops); };
   const std::optional<usize> record = record_of(m, realm);
   if (record && lands_or_drops(m, *record)) {
     const std::vector<u16>& struck = m.modes->outsider_state[*record].struck;
-    const auto hit = [&struck](const OutsiderNeighbour& n) {
+    const auto hit = [&struck](const NeighbourEntry& n) {
       return std::find(struck.begin(), struck.end(), n.realm) != struck.end();
     };
-    std::sort(entries.begin(), entries.end(), [&](const OutsiderNeighbour& a, const OutsiderNeighbour& b) {
+    std::sort(entries.begin(), entries.end(), [&](const NeighbourEntry& a, const NeighbourEntry& b) {
       if (hit(a) != hit(b)) return hit(a);
       if (troops(a) != troops(b)) return troops(a) < troops(b);
       if (a.contacts != b.contacts) return a.contacts > b.contacts;
       return a.realm < b.realm;
     });
     choice.order = TargetOrder::Weakest;
-  } else if (std::all_of(entries.begin(), entries.end(), [](const OutsiderNeighbour& n) { return n.distance == NO_DISTANCE; })) {
-    std::sort(entries.begin(), entries.end(), [&](const OutsiderNeighbour& a, const OutsiderNeighbour& b) {
+  } else if (std::all_of(entries.begin(), entries.end(), [](const NeighbourEntry& n) { return n.distance == NO_DISTANCE; })) {
+    std::sort(entries.begin(), entries.end(), [&](const NeighbourEntry& a, const NeighbourEntry& b) {
       if (troops(a) != troops(b)) return troops(a) < troops(b);
       if (a.contacts != b.contacts) return a.contacts > b.contacts;
       return a.realm < b.realm;
     });
     choice.order = TargetOrder::Weakest;
   } else {
-    std::sort(entries.begin(), entries.end(), [](const OutsiderNeighbour& a, const OutsiderNeighbour& b) {
+    std::sort(entries.begin(), entries.end(), [](const NeighbourEntry& a, const NeighbourEntry& b) {
       return a.distance != b.distance ? a.distance < b.distance : a.realm < b.realm;
     });
     choice.order = TargetOrder::Nearest;
   }
-  for (const OutsiderNeighbour& n : entries) choice.targets.emplace_back(n.realm, n.contacts);
+  for (const NeighbourEntry& n : entries) choice.targets.emplace_back(n.realm, n.contacts);
   return choice;
 }
 
@@ -547,7 +547,7 @@ void strike_target(Match& m, usize i) {
 
 void take_turn(Match& m, usize i, std::span<const RegionCentre> centres) {
   const u16 me = m.modes->outsider_state[i].realm;
-  std::vector<OutsiderNeighbour> neighbours = outsider_neighbour_list(m, me, centres);
+  std::vector<NeighbourEntry> neighbours = outsider_neighbour_list(m, me, centres);
   const f64 home = 0.5 * outsider_troops_at_arrival(m.modes->outsider_state[i]);
   f64 spare = m.players[me].troops - home;
   if (spare < SPARE_FLOOR) spare = 0.0;
@@ -555,7 +555,7 @@ void take_turn(Match& m, usize i, std::span<const RegionCentre> centres) {
   std::vector<std::pair<u16, f64>> weak;
   if (spare > 0.0 && 0.3 * spare >= 1000.0) {
     const f64 budget = 0.25 * spare;
-    for (const OutsiderNeighbour& n : neighbours) {
+    for (const NeighbourEntry& n : neighbours) {
       const Realm& r = m.players[n.realm];
       if (r.kind != RealmKind::Player && r.troops < budget) weak.emplace_back(n.realm, r.troops);
     }
@@ -572,7 +572,7 @@ void take_turn(Match& m, usize i, std::span<const RegionCentre> centres) {
               {choice ? static_cast<u64>(choice->order) : 255u, player_holds ? 1u : 0u, lands_or_drops(m, i) ? 1u : 0u,
                me, m.tick, neighbours.size()},
               {});
-    for (const OutsiderNeighbour& n : neighbours) {
+    for (const NeighbourEntry& n : neighbours) {
       const bool hit = std::find(struck.begin(), struck.end(), n.realm) != struck.end();
       log_outsider(m, 6,
                 {m.players[n.realm].kind == RealmKind::Player ? 1u : 0u, hit ? 1u : 0u, me, n.realm, m.tick, n.contacts,

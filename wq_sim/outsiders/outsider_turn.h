@@ -38,11 +38,12 @@ void peace_on_arrival(Match& match, std::span<const usize> arrived);
 
 inline constexpr i64 NO_DISTANCE = INT64_MAX;
 
-struct OutsiderNeighbour {
+// One realm whose land touches the outsider's border.
+struct NeighbourEntry {
   i64 distance = NO_DISTANCE;  // squared, to the nearest reachable human front
   u32 contacts = 0;            // the outsider's border tiles touching its land
   u16 realm = 0;
-  friend bool operator==(const OutsiderNeighbour&, const OutsiderNeighbour&) = default;
+  friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
 };
 enum class TargetOrder : u8 { Humans = 0, Nearest = 1, Weakest = 2 };
 struct TargetChoice {
@@ -54,12 +55,12 @@ struct TargetChoice {
 // The front centre of every seated, living human.
 std::vector<RegionCentre> human_centres(const Match& match);
 // The realms whose land touches the outsider's border, ascending.
-std::vector<OutsiderNeighbour> outsider_neighbour_list(const Match& match, u16 realm,
-                                                       std::span<const RegionCentre> centres);
+std::vector<NeighbourEntry> outsider_neighbour_list(const Match& match, u16 realm,
+                                                    std::span<const RegionCentre> centres);
 // The same as (realm, contacts), without distances.
 std::vector<std::pair<u16, u32>> neighbours_list_for(const Match& match, u16 realm);
 std::optional<TargetChoice> choose_outsider_targets(const Match& match, u16 realm,
-                                                    std::vector<OutsiderNeighbour> entries);
+                                                    std::vector<NeighbourEntry> entries);
 // The choice above over the outsider's neighbours list, measured against every
 // seated, living human's front centre (the turn makes the same choice with the
 // centres gathered once for all outsiders).

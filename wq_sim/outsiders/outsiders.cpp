@@ -101,8 +101,8 @@ std::optional<u32> land_win_tick(const Match& match) {
 }
 
 std::optional<u16> last_fallen_realm(const Match& match) {
-  const FallenRealm* last = nullptr;
-  for (const FallenRealm& f : match.fallen_realms) {
+  const OutsiderEvent* last = nullptr;
+  for (const OutsiderEvent& f : match.modes->outsider_events) {
     const bool later = last == nullptr || f.tick > last->tick ||
                        (f.tick == last->tick && (f.tiles > last->tiles || (f.tiles == last->tiles && f.realm < last->realm)));
     if (later) last = &f;

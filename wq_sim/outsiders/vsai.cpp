@@ -85,7 +85,7 @@ std::vector<WaveEntry> plan_wave(Match& match) {
   for (u16 id = 1; id < match.players.size(); ++id) {
     if (!joins_wave(match, id)) continue;
     if (!(match.players[id].troops > WAVE_READINESS * realm_troop_cap(match, id))) continue;
-    const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, id);
+    const std::vector<LandNeighbour> near = human_neighbours_by_troops(match, id);
     if (!near.empty()) {
       plan.push_back(WaveEntry{.through = 0, .via = 0, .nation = id, .target = near.front().owner});
       continue;
@@ -105,15 +105,15 @@ std::vector<WaveEntry> plan_wave(Match& match) {
 // The attack or boat of one nation's part in a launched wave.
 std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
   const u16 nation = entry.nation, target = entry.target, via = entry.via;
-  const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, nation);
-  for (const NeighbourEntry& e : near) {
+  const std::vector<LandNeighbour> near = human_neighbours_by_troops(match, nation);
+  for (const LandNeighbour& e : near) {
     if (e.owner == target) return Action(Action::Attack{e.contact});
   }
   if (!near.empty()) return Action(Action::Attack{near.front().contact});
   if (entry.through == 1) {
     const bool passable = via == 0 || !(via == nation || realms_are_friends(match, nation, via));
     if (passable) {
-      for (const NeighbourEntry& e : coast_contacts(match, nation)) {
+      for (const LandNeighbour& e : coast_contacts(match, nation)) {
         if (e.owner == via) return Action(Action::Attack{e.contact});
       }
     }
@@ -180,7 +180,7 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
 
 }  // namespace
 
-std::vector<NeighbourEntry> coast_contacts(const Match& match, u16 nation) { return land_neighbours(match, nation); }
+std::vector<LandNeighbour> coast_contacts(const Match& match, u16 nation) { return land_neighbours(match, nation); }
 
 std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, std::optional<u16> target) {
   refresh_map_after_terrain_change(match);
@@ -255,14 +255,14 @@ void vs_ai_wave_step(Match& match, std::vector<Intent>& orders) {
   if (match.tick >= waves.plan->launch_at) launch_wave(match, orders);
 }
 
-std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 nation) {
-  std::vector<NeighbourEntry> out;
-  for (const NeighbourEntry& e : land_neighbours(match, nation)) {
+std::vector<LandNeighbour> human_neighbours_by_troops(const Match& match, u16 nation) {
+  std::vector<LandNeighbour> out;
+  for (const LandNeighbour& e : land_neighbours(match, nation)) {
     if (e.owner == 0 || e.owner >= match.players.size()) continue;
     const Realm& r = match.players[e.owner];
     if (is_human(r) && vsai_in_play(r) && past_grace(match, r)) out.push_back(e);
   }
-  std::stable_sort(out.begin(), out.end(), [&match](const NeighbourEntry& a, const NeighbourEntry& b) {
+  std::stable_sort(out.begin(), out.end(), [&match](const LandNeighbour& a, const LandNeighbour& b) {
     return value_then_id_before(IdValue{a.owner, match.players[a.owner].troops}, IdValue{b.owner, match.players[b.owner].troops});
   });
   return out;
@@ -293,7 +293,7 @@ std::vector<OpenHuman> open_humans(const Match& match) {
   return out;
 }
 
-std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                                              const std::vector<OpenHuman>& humans) {
   std::vector<FrontWeight> out;
   const TileMap& map = *match.map;
@@ -303,7 +303,7 @@ std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, con
     const i64 dx = i64{map.x_of(t)} - h.x, dy = i64{map.y_of(t)} - h.y;
     return static_cast<u64>(dx * dx + dy * dy);
   };
-  for (const NeighbourEntry& n : neighbours) {
+  for (const LandNeighbour& n : neighbours) {
     const u16 h = n.owner;
     if (h == 0 || h == nation || realms_are_friends(match, nation, h)) continue;
     std::optional<FrontWeight> best;

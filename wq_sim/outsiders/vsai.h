@@ -33,7 +33,7 @@ void vs_ai_wave_step(Match& match, std::vector<Intent>& orders);
 
 // The human realms in play that the nation touches by land, weakest first
 // (the lower id among equals); humans in their start grace are left out.
-std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 nation);
+std::vector<LandNeighbour> human_neighbours_by_troops(const Match& match, u16 nation);
 // The share of the nation's troops above its readiness line, in [0, 1).
 f64 wave_surplus_share(const Match& match, u16 nation);
 // The two realms stand on the two sides of a humans-versus-AI match.
@@ -58,7 +58,7 @@ struct FrontWeight {
   f64 weight = 0.0;
   friend bool operator==(const FrontWeight&, const FrontWeight&) = default;
 };
-std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, const std::vector<LandNeighbour>& neighbours,
                                              const std::vector<OpenHuman>& humans);
 // The neighbour (and its tile) that leads a nation toward the humans: the
 // heaviest front weight, the first among equals; none on Easy or without humans.
@@ -66,7 +66,7 @@ std::optional<std::pair<u16, u32>> mode_plan_lead(const Match& match, u16 nation
 
 // The contacts a wave's nation that came ashore attacks from: the owners of
 // the land beside its border, each with its contact tile (`land_neighbours`).
-std::vector<NeighbourEntry> coast_contacts(const Match& match, u16 nation);
+std::vector<LandNeighbour> coast_contacts(const Match& match, u16 nation);
 
 // The nation's best landing on a human coast that faces its own across one
 // water body within 150 tiles (on `target` alone when given), if a landing boat

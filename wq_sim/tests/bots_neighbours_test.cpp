@@ -27,8 +27,8 @@ TEST(LandNeighbours, OneEntryPerOwnerInBorderOrder) {
   const auto got = land_neighbours(m, 1);
   // Tile (1,1) meets free land on its left first; realm 5 comes from (2,1)'s right.
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], (NeighbourEntry{0, tile_at(m, 0, 1)}));
-  EXPECT_EQ(got[1], (NeighbourEntry{5, tile_at(m, 3, 1)}));
+  EXPECT_EQ(got[0], (LandNeighbour{0, tile_at(m, 0, 1)}));
+  EXPECT_EQ(got[1], (LandNeighbour{5, tile_at(m, 3, 1)}));
 }
 
 TEST(LandNeighbours, ClosedAndProtectedTilesAreNotSeen) {
@@ -58,7 +58,7 @@ TEST(LandNeighbours, ClosedAndProtectedTilesAreNotSeen) {
     }
     const auto got = land_neighbours(m, 1);
     ASSERT_FALSE(got.empty()) << c.name;
-    EXPECT_EQ(got[0], (NeighbourEntry{0, tile_at(m, c.expected_x, c.expected_y)})) << c.name;
+    EXPECT_EQ(got[0], (LandNeighbour{0, tile_at(m, c.expected_x, c.expected_y)})) << c.name;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(LandNeighbours, AKeptWalkAnswersAsAFreshWalkAfterOwnerChanges) {
     Match fresh = m;
     rebuild_borders(fresh);
     for (u16 r = 1; r <= 5; ++r) {
-      const std::vector<NeighbourEntry> walked = land_neighbours(fresh, r);
+      const std::vector<LandNeighbour> walked = land_neighbours(fresh, r);
       EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r;
       EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r << ", kept";
     }
@@ -136,7 +136,7 @@ TEST(LandNeighbours, APartlyKeptWalkAnswersAsAFreshWalk) {
     Match fresh = m;
     rebuild_borders(fresh);
     for (u16 r = 1; r <= 6; ++r) {
-      const std::vector<NeighbourEntry> walked = land_neighbours(fresh, r);
+      const std::vector<LandNeighbour> walked = land_neighbours(fresh, r);
       EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r;
       EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r << ", kept";
     }
@@ -195,7 +195,7 @@ TEST(LandNeighbours, AWalkKeptPastTheChangesAnswersAsAFreshWalk) {
     Match fresh = m;
     rebuild_borders(fresh);
     for (u16 r = 1; r <= 6; ++r) {
-      const std::vector<NeighbourEntry> walked = land_neighbours(fresh, r);
+      const std::vector<LandNeighbour> walked = land_neighbours(fresh, r);
       EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r;
       EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r << ", kept";
     }

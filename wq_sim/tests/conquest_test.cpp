@@ -7,6 +7,7 @@
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -515,24 +516,53 @@ TEST(SeatBalanceParams, ByResolutionAndMode) {
   EXPECT_EQ(seat_balance_params(m).land_tiles, 0u);
 }
 
-// A realm that falls is listed with the tick and its tile count at the start
-// of that tick; tribes, outsiders and the Wardens are not, nor is a realm that
-// is already out.
-TEST(EliminateRealm, TheFallenAreListedWithTheirTilesAtTheTicksStart) {
-  Match m = land_match(6, 6, 6);
+// In a match with outsiders, a realm that falls is recorded with the tick and
+// its tile count at the start of that tick (0 without one); tribes (the
+// Wardens among them), outsiders, withdrawn realms and a realm already out are
+// not. Without outsiders nothing is recorded.
+TEST(EliminateRealm, AFallInAMatchWithOutsidersIsRecordedWithItsTilesAtTheTicksStart) {
+  struct Case {
+    const char* name;
+    bool outsiders;
+    std::vector<OutsiderEvent> recorded;
+  };
+  const Case cases[] = {
+      {"with outsiders",
+       true,
+       {{.tick = 40, .tiles = 7, .realm = 1}, {.tick = 40, .tiles = 9, .realm = 2}, {.tick = 40, .tiles = 0, .realm = 7}}},
+      {"without outsiders", false, {}},
+  };
+  for (const Case& c : cases) {
+    Match m = land_match(6, 6, 7);
+    m.players[1].kind = RealmKind::Player;
+    for (u16 id : {2, 4, 5, 6, 7}) m.players[id].kind = RealmKind::Nation;
+    m.players[3].kind = RealmKind::Tribe;
+    m.players[4].outsider = true;
+    m.players[5].withdrawn = true;
+    m.players[6].kind = RealmKind::Tribe;
+    m.flag = FlagState{.tile = 30, .wardens = 6};
+    if (c.outsiders) m.modes->outsider_state.push_back(LiveOutsider{.realm = 4});
+    m.tick_start_tiles = {0, 7, 9, 3, 4, 2, 5};  // realm 7 has no count
+    m.tick = 40;
+    for (u16 id = 1; id <= 7; ++id) eliminate_realm(m, id);
+    m.tick = 41;
+    eliminate_realm(m, 1);
+    EXPECT_EQ(m.modes->outsider_events, c.recorded) << c.name;
+  }
+}
+
+// A realm conquered in a match with outsiders falls through the same step.
+TEST(ConquerRealm, TheConqueredRealmIsRecordedAsFallen) {
+  Match m = land_match(6, 6, 3);
   m.players[1].kind = RealmKind::Player;
-  for (u16 id : {2, 4, 5, 6}) m.players[id].kind = RealmKind::Nation;
-  m.players[3].kind = RealmKind::Tribe;
-  m.players[4].outsider = true;
-  m.flag = FlagState{.tile = 30, .wardens = 5};
-  m.tick_start_tiles = {0, 7, 9, 3, 4, 2};  // realm 6 has no count
-  m.tick = 40;
-  for (u16 id = 1; id <= 6; ++id) eliminate_realm(m, id);
-  m.tick = 41;
-  eliminate_realm(m, 1);
-  EXPECT_EQ(m.fallen_realms, (std::vector<FallenRealm>{{.tick = 40, .tiles = 7, .realm = 1},
-                                                       {.tick = 40, .tiles = 9, .realm = 2},
-                                                       {.tick = 40, .tiles = 0, .realm = 6}}));
+  m.players[2].kind = RealmKind::Nation;
+  m.players[3].outsider = true;
+  m.modes->outsider_state.push_back(LiveOutsider{.realm = 3});
+  m.tick_start_tiles = {0, 5, 4, 0};
+  m.tick = 12;
+  conquer_realm(m, 2, 3);
+  EXPECT_EQ(m.modes->outsider_events, (std::vector<OutsiderEvent>{{.tick = 12, .tiles = 4, .realm = 2}}));
+  EXPECT_EQ(m.players[2].conquered_by, 3);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST(MatchStateHash, OutsidersSection) {
                                            .wave = OutsiderWave{.value = 7, .wide = 8},
                                            .spared = {{1, 2}},
                                            .struck = {9}});
-  m.modes->outsider_events.push_back(OutsiderEvent{.a = 1, .b = 2, .realm = 3});
+  m.modes->outsider_events.push_back(OutsiderEvent{.tick = 1, .tiles = 2, .realm = 3});
   m.closed_mountains = {4, 5, 6};
 
   const Words want = {

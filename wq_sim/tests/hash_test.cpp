@@ -150,11 +150,8 @@ TEST(MatchStateHash, WhatIsNotHashed) {
                      {},
                      {}},
                     {"the unit id list while the base is 0", [](Match& m) { m.unit_ids = {1, 2}; }, {}, {}},
-                    {"the fallen realms and the tick's starting tile counts",
-                     [](Match& m) {
-                       m.fallen_realms.push_back(FallenRealm{.tick = 3, .tiles = 12, .realm = 2});
-                       m.tick_start_tiles = {0, 5, 12};
-                     },
+                    {"the tick's starting tile counts",
+                     [](Match& m) { m.tick_start_tiles = {0, 5, 12}; },
                      {},
                      {}},
                     {"bought counters: the last two are not written",

@@ -17,9 +17,9 @@ namespace {
 using testing::at;
 using testing::drawn_realms;
 
-std::vector<NeighbourEntry> neighbours_of(const Match& m, u16 realm) { return land_neighbours(m, realm); }
+std::vector<LandNeighbour> neighbours_of(const Match& m, u16 realm) { return land_neighbours(m, realm); }
 
-ModePlan mode_steps_plan_of(const Match& m, u16 realm, void (*step)(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&)) {
+ModePlan mode_steps_plan_of(const Match& m, u16 realm, void (*step)(const Match&, u16, const std::vector<LandNeighbour>&, ModePlan&)) {
   ModePlan plan;
   step(m, realm, neighbours_of(m, realm), plan);
   return plan;
@@ -375,7 +375,7 @@ TEST(ModeSteps, TheInwardPushAndTheRoadWarsSpareGraceAndAirPeace) {
     u16 realms;
     u16 nation;
     void (*set_up)(Match&);
-    void (*step)(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&);
+    void (*step)(const Match&, u16, const std::vector<LandNeighbour>&, ModePlan&);
   };
   const Scene scenes[] = {
       {"the storm", {"aaabbb....", "aaabbb....", "aaabbb...."}, 2, 1,

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
@@ -223,30 +226,47 @@ TEST(Bombs, NothingFliesWhileSavingHoldingOrWithoutStock) {
   }
 }
 
-// The stage fires once a silo of the nation has cooled down, even one still
-// being built (the tick then refuses what it cannot launch); a built silo
-// still cooling holds the stage back.
-TEST(Bombs, ASiloCountsOnceItsCooldownHasRunOut) {
+// The stage and the launch take one rule for a ready silo: built and cooled
+// down. A silo still being built, or a built one still cooling, starts no aim
+// (the stream stays where it was) in either branch, and the launch refuses it
+// the same way.
+TEST(Bombs, OnlyASiloTheLaunchTakesAsReadyStartsAnAim) {
   struct Case {
+    const char* name;
     u32 level, pending, cooldown_ahead;
-    bool fires;
+    bool ready;
   };
-  for (const Case& c : std::array{Case{1, 0, 0, true}, Case{0, 1, 0, true}, Case{1, 0, 1, false}}) {
-    Match m = at_war(6'000);
-    auto* silo = m.units[testing::live_units(m, UnitKind::MissileSilo).at(0)].data.get_if<UnitData::Structure>();
-    ASSERT_NE(silo, nullptr);
-    silo->level = c.level;
-    silo->pending = c.pending;
-    silo->cooldown_until = m.tick + c.cooldown_ahead;
-    m.ready_rounds[at(m, 5, 5)] = 3;
-    m.rng = rng_uniform(0.1);
-    std::vector<Intent> orders;
-    bombs_stage(m, turn_against(m, 2), orders);
-    ASSERT_EQ(orders.size(), c.fires ? 1u : 0u) << c.pending << " " << c.cooldown_ahead;
-    if (c.fires) {
-      const auto* nuke = orders[0].action.get_if<Action::Nuke>();
-      ASSERT_NE(nuke, nullptr);
-      EXPECT_EQ(m.tile_owner[nuke->tile], 2);
+  const std::array cases{Case{"built and cooled", 1, 0, 0, true}, Case{"still being built", 0, 1, 0, false},
+                         Case{"built, still cooling", 1, 0, 1, false}};
+  for (const bool doomsday : {false, true}) {
+    for (const Case& c : cases) {
+      Match m = at_war(6'000);
+      if (doomsday) m.settings.mode = Mode::Doomsday;
+      auto* silo = m.units[testing::live_units(m, UnitKind::MissileSilo).at(0)].data.get_if<UnitData::Structure>();
+      ASSERT_NE(silo, nullptr);
+      silo->level = c.level;
+      silo->pending = c.pending;
+      silo->cooldown_until = m.tick + c.cooldown_ahead;
+      m.ready_rounds[at(m, 5, 5)] = 3;
+      m.rng = rng_uniform(0.1);
+      const MatchRng before = m.rng;
+      const std::string why = fmt::format("{} {}", doomsday ? "doomsday" : "other modes", c.name);
+      const LaunchCheck launch = check_nuke_launch(m, 1, NukeKind::Atom, at(m, 150, 30));
+      if (c.ready) {
+        EXPECT_TRUE(launch.has_value()) << why;
+      } else {
+        EXPECT_EQ(launch, tl::unexpected(std::string_view("no silo ready"))) << why;
+      }
+      std::vector<Intent> orders;
+      bombs_stage(m, turn_against(m, 2), orders);
+      ASSERT_EQ(orders.size(), c.ready ? 1u : 0u) << why;
+      if (c.ready) {
+        const auto* nuke = orders[0].action.get_if<Action::Nuke>();
+        ASSERT_NE(nuke, nullptr) << why;
+        EXPECT_EQ(m.tile_owner[nuke->tile], 2) << why;
+      } else {
+        EXPECT_EQ(m.rng.s, before.s) << why;
+      }
     }
   }
 }

@@ -70,10 +70,10 @@ TEST(NationMatch, SixNationsAndTwoTribes) {
     std::set<u16> tribe_first;  // nations whose council must pick a tribe: no free land, a tribe beside
     for (u16 n = 1; n <= 6; ++n) {
       if (!armed_scorched_tiles(m, TRIBE_A, n).empty()) facing_post.insert(n);
-      const std::vector<NeighbourEntry> around = land_neighbours(m, n);
+      const std::vector<LandNeighbour> around = land_neighbours(m, n);
       const auto has = [&](auto&& pred) { return std::any_of(around.begin(), around.end(), pred); };
-      if (!has([](const NeighbourEntry& e) { return e.owner == 0; }) &&
-          has([&](const NeighbourEntry& e) { return m.players[e.owner].kind == RealmKind::Tribe; })) {
+      if (!has([](const LandNeighbour& e) { return e.owner == 0; }) &&
+          has([&](const LandNeighbour& e) { return m.players[e.owner].kind == RealmKind::Tribe; })) {
         tribe_first.insert(n);
       }
     }

@@ -213,7 +213,7 @@ TEST(NationQueries, ContactStrikePointsAndForeignNeighbours) {
   put_structure(m, 1, UnitKind::MissileSilo, at(m, 8, 8));
   EXPECT_EQ(strike_point_near(m, 1, 0, 0), at(m, 8, 8));
   // Fewer than 1,500 tiles: no foreign land neighbour, whatever the neighbours.
-  const std::vector<NeighbourEntry> around = land_neighbours(m, 1);
+  const std::vector<LandNeighbour> around = land_neighbours(m, 1);
   EXPECT_FALSE(has_foreign_land_neighbour(m, 1, around));
   m.players[1].tiles = 1500;
   EXPECT_TRUE(has_foreign_land_neighbour(m, 1, around));

@@ -430,7 +430,7 @@ TEST(NationTurn, WhiteoutRingNarrowsTheNeighboursToTheEye) {
   claim_rect(m, 2, 0, 0, 9, 9);
   claim_rect(m, 1, 10, 0, 19, 9);
   claim_rect(m, 3, 20, 0, 29, 9);
-  const std::vector<NeighbourEntry> around = land_neighbours(m, 1);
+  const std::vector<LandNeighbour> around = land_neighbours(m, 1);
   const WhiteoutStorm storm{.cx = 25, .cy = 5, .radius = 100};
   struct Case {
     u32 tick;
@@ -440,12 +440,12 @@ TEST(NationTurn, WhiteoutRingNarrowsTheNeighboursToTheEye) {
   for (const Case& c : {Case{0, {2, 3}}, Case{8 * 600, {3}}}) {
     m.tick = c.tick;
     std::vector<u16> kept;
-    for (const NeighbourEntry& e : whiteout_ring_neighbours(m, 1, around, storm)) kept.push_back(e.owner);
+    for (const LandNeighbour& e : whiteout_ring_neighbours(m, 1, around, storm)) kept.push_back(e.owner);
     EXPECT_EQ(kept, c.kept) << c.tick;
   }
   // Each contact moves to the owner's tile nearest the centre.
   m.tick = 0;
-  for (const NeighbourEntry& e : whiteout_ring_neighbours(m, 1, around, storm)) {
+  for (const LandNeighbour& e : whiteout_ring_neighbours(m, 1, around, storm)) {
     if (e.owner == 3) {
       EXPECT_EQ(e.contact, at(m, 20, 5));
     }

@@ -550,7 +550,7 @@ TEST(OutsiderClock, ARealmALandingTakesWholeFallsWithTheLandItHeld) {
   step_match(m, {});
   EXPECT_EQ(m.players[1].tiles, 0u);
   EXPECT_FALSE(m.players[1].seated);
-  EXPECT_EQ(m.fallen_realms, (std::vector<FallenRealm>{{.tick = rec.arrival_tick, .tiles = 16, .realm = 1}}));
+  EXPECT_EQ(m.modes->outsider_events, (std::vector<OutsiderEvent>{{.tick = rec.arrival_tick, .tiles = 16, .realm = 1}}));
   EXPECT_EQ(last_fallen_realm(m), 1);
   ASSERT_EQ(m.tick_start_tiles.size(), m.players.size());
   EXPECT_EQ(m.tick_start_tiles[1], 16u);

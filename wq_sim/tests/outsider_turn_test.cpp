@@ -43,10 +43,10 @@ TEST(OutsiderTargets, NeighboursCountEachBorderTileOnce) {
   m.players[3].outsider = true;
   m.players[4].alive = false;
   m.players[2].kind = RealmKind::Nation;
-  const std::vector<OutsiderNeighbour> list = outsider_neighbour_list(m, 5, {});
+  const std::vector<NeighbourEntry> list = outsider_neighbour_list(m, 5, {});
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0], (OutsiderNeighbour{NO_DISTANCE, 1, 1}));
-  EXPECT_EQ(list[1], (OutsiderNeighbour{NO_DISTANCE, 1, 2}));
+  EXPECT_EQ(list[0], (NeighbourEntry{NO_DISTANCE, 1, 1}));
+  EXPECT_EQ(list[1], (NeighbourEntry{NO_DISTANCE, 1, 2}));
   EXPECT_EQ(neighbours_list_for(m, 5), (std::vector<std::pair<u16, u32>>{{1, 1}, {2, 1}}));
   EXPECT_TRUE(outsider_neighbour_list(m, 9, {}).empty());
 }
@@ -58,10 +58,10 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
   m.players[1].troops = 300.0;
   m.players[2].troops = 100.0;
   m.players[3].troops = 100.0;
-  const std::vector<OutsiderNeighbour> nations{{40, 1, 1}, {NO_DISTANCE, 1, 2}, {10, 2, 3}};
+  const std::vector<NeighbourEntry> nations{{40, 1, 1}, {NO_DISTANCE, 1, 2}, {10, 2, 3}};
   struct Case {
     const char* name;
-    std::vector<OutsiderNeighbour> entries;
+    std::vector<NeighbourEntry> entries;
     bool human_4;
     bool landed_on_1;
     std::optional<TargetOrder> order;

@@ -128,7 +128,7 @@ TEST(OutsiderArrivals, TheScheduleNamesTheNextArrivalsAndTheLandWinTick) {
 TEST(OutsiderArrivals, TheLastFallenRealmIsTheLatestFall) {
   struct Case {
     const char* name;
-    std::vector<FallenRealm> fallen;
+    std::vector<OutsiderEvent> fallen;
     std::optional<u16> last;
   };
   const Case cases[] = {
@@ -149,7 +149,7 @@ TEST(OutsiderArrivals, TheLastFallenRealmIsTheLatestFall) {
   };
   for (const Case& c : cases) {
     Match m = outsider_match(OutsiderStrength::Scaled, 6000);
-    m.fallen_realms = c.fallen;
+    m.modes->outsider_events = c.fallen;
     EXPECT_EQ(last_fallen_realm(m), c.last) << c.name;
   }
 }

@@ -76,7 +76,7 @@ TEST(PlanSupport, OptionsScoreHowMuchNearerTheNeighboursLandLies) {
   const std::vector<AttackOption> even = plan_attack_options(m, 1, land_neighbours(m, 1), south);
   ASSERT_EQ(even.size(), 2u);
   EXPECT_EQ(even[0].score, even[1].score);
-  const std::vector<NeighbourEntry> listed = land_neighbours(m, 1);
+  const std::vector<LandNeighbour> listed = land_neighbours(m, 1);
   EXPECT_EQ(even[0].realm, listed[0].owner);
   // No points: no options.
   EXPECT_TRUE(plan_attack_options(m, 1, land_neighbours(m, 1), {}).empty());

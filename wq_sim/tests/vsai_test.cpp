@@ -81,7 +81,7 @@ TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
   EXPECT_EQ(human_neighbours_by_troops(m, 3).front().owner, 2);
   m.settings.early_grace_ticks = 500;
   m.players[2].entered_at = 900;  // in its grace until tick 1400
-  const std::vector<NeighbourEntry> graced = human_neighbours_by_troops(m, 3);
+  const std::vector<LandNeighbour> graced = human_neighbours_by_troops(m, 3);
   ASSERT_EQ(graced.size(), 1u);
   EXPECT_EQ(graced.front().owner, 1);
 }
@@ -181,9 +181,9 @@ TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
   EXPECT_EQ(p.target, 1);
   // Its contacts are the land beside its border; the wave attacks from the
   // tribe's.
-  const std::vector<NeighbourEntry> contacts = coast_contacts(m, 3);
+  const std::vector<LandNeighbour> contacts = coast_contacts(m, 3);
   EXPECT_EQ(contacts, land_neighbours(m, 3));
-  const auto tribe = std::find_if(contacts.begin(), contacts.end(), [](const NeighbourEntry& e) { return e.owner == 4; });
+  const auto tribe = std::find_if(contacts.begin(), contacts.end(), [](const LandNeighbour& e) { return e.owner == 4; });
   ASSERT_NE(tribe, contacts.end());
   const std::vector<Intent> orders = step_at(m, 900);
   ASSERT_EQ(orders.size(), 3u);

@@ -195,8 +195,8 @@ bool has_own_hub(const Match& m, u16 realm) {
 // beside its border (`kept_alone`) until an owner near it changes.
 bool touches_another_realm(const Match& m, u16 realm) {
   // The kept walk of the land around the border may already name one.
-  if (const std::vector<NeighbourEntry>* near = kept_land_neighbours(m, realm)) {
-    for (const NeighbourEntry& e : *near) {
+  if (const std::vector<LandNeighbour>* near = kept_land_neighbours(m, realm)) {
+    for (const LandNeighbour& e : *near) {
       if (e.owner != 0) return true;
     }
   }
