@@ -287,8 +287,12 @@ struct WorldMarks {
     f32 from_x = 0, from_z = 0, to_x = 0, to_z = 0;
     f32 margin = 0;  // t0: the share kept clear at each end
   };
+  // The armed culture item's aim under the pointer: the strike's ring (the
+  // aim mark, an Atom's zones), the landing's marker (the cursor mark), the
+  // route it takes (the order paths) and the silos it could fire from.
   std::optional<Cursor> cursor;
   std::optional<Aim> aim;
+  std::vector<u32> item_silos;  // unit slots, the silo the launch takes first
   std::vector<std::pair<f32, f32>> map_pins;
   std::optional<std::pair<f32, f32>> target;
   std::optional<Ghost> build_ghost;
