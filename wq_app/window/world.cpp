@@ -255,7 +255,8 @@ void world_labels(WindowState& w) {
 }
 
 void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 pixels_per_point,
-                         f32 time, std::optional<u32> pointer_tile) {
+                         std::optional<f32> view_time, std::optional<u32> pointer_tile) {
+  const f32 time = view_time.value_or(0.0f);
   game::ScopeTimer stage(game::FrameStage::Labels);
   const f32 ppp = std::max(pixels_per_point, 0.1f);
   const auto points = [&](u32 pixels) {
@@ -291,7 +292,7 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   update_start_view(s, camera, time, pw, ph, pointer_tile);
   s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
   const f32 d = camera.distance;
-  layout_rising_marks(s, c, W, H, d, time);
+  layout_rising_marks(s, c, W, H, d, view_time);
   layout_point_marks(s, camera, pw, ph, time);
   // The building paths' tags and cues, where the HUD writes their labels.
   view::pick_screen_anchors(

@@ -51,13 +51,16 @@ void world_labels(WindowState& w);
 // with the camera, the interface at `pixels_per_point`, in this order: the
 // realms' label points, the start view (with the start check of
 // `pointer_tile`), the rising floaters and the interception captions aged to
-// `time`, the paths' anchors, the nukes near the camera, the world's tags and
-// the outsiders' marks, the warships' marks, the structure tags, the plates,
-// the bunker marks and the lasers' craft off the screen, the front labels and the
-// floaters. The window runs it every frame; the
-// captures before each interface pass.
+// the view time, the paths' anchors, the nukes near the camera, the world's
+// tags and the outsiders' marks, the warships' marks, the structure tags, the
+// plates, the bunker marks and the lasers' craft off the screen, the front
+// labels and the floaters. The window runs it every frame with its clock, the
+// captures before each interface pass: a still picture without a view time
+// (the steps that age take 0, the rising floaters a fixed share), an
+// animation frame with its own.
 void layout_realm_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height,
-                         f32 pixels_per_point, f32 time, std::optional<u32> pointer_tile = std::nullopt);
+                         f32 pixels_per_point, std::optional<f32> view_time,
+                         std::optional<u32> pointer_tile = std::nullopt);
 // The height the blasts of the last moments shake the camera by, -2..2.
 f32 camera_shake(const WindowState& w);
 
