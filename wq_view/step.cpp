@@ -571,6 +571,29 @@ void build_minimap(View& v, const sim::Match& m) {
   ++v.minimap_version;
 }
 
+void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
+                     const std::map<u32, std::pair<f32, f32>>& fronts, const std::map<u32, std::pair<u16, u16>>& pairs,
+                     const sim::Match& m, std::span<const sim::Event> events, f32 now) {
+  if (!viewer) return;
+  std::set<u32> taken;
+  for (const sim::Event& e : events) {
+    const auto* end = e.get_if<sim::events::AttackEnded>();
+    if (end == nullptr || end->attacker != *viewer || !(end->lost > 0.0)) continue;
+    const f64 sent = end->lost + std::max(end->survivors, 0.0);
+    // The attack of that pair that no longer runs, the first of its ids.
+    for (const auto& [id, pair] : pairs) {
+      if (pair != std::pair{end->attacker, end->target} || taken.contains(id)) continue;
+      const bool running = std::any_of(m.attacks.begin(), m.attacks.end(),
+                                       [&](const sim::AttackState& a) { return a.id == id && !a.finished; });
+      const auto front = fronts.find(id);
+      if (running || front == fronts.end()) continue;
+      taken.insert(id);
+      marks.push_back({front->second.first, front->second.second, static_cast<f32>(end->lost / sent), now, m.tick});
+      break;
+    }
+  }
+}
+
 // ---- the two steps
 
 void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events, bool light,
@@ -607,6 +630,9 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     std::erase_if(v.ship_sinkings, [&](const ShipSinking& s) { return ticks_since(m, s.tick) >= 60; });
     std::erase_if(v.oil_slicks, [&](const OilSlick& s) { return ticks_since(m, s.tick) >= 600; });
     note_horse_landings(v.horse_marks, m, events);
+    // Before the fronts' step, which forgets the attacks that ended.
+    note_loss_marks(v.loss_marks, v.viewer, v.attack_fronts, v.fronts.tracked, m, events, now);
+    age_rule_a(v.loss_marks, v, m, now, LOSS_MARK_SECONDS);
   }
   {
     game::ScopeTimer stage(game::FrameStage::RecordPoses);

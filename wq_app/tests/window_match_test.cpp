@@ -227,6 +227,26 @@ TEST_F(WindowMatch, TheViewsToolOneSwitchFollowsTheBuildTool) {
   }
 }
 
+// The map's pins stand where the minimap's live pings are; the compact look of
+// the marks goes with the phone's narrow page.
+TEST_F(WindowMatch, TheMapPinsFollowTheLivePingsAndTheCompactLookTheNarrowPage) {
+  steps(1);
+  MatchSession& s = session();
+  const f32 now = w().frame.seconds;
+  w().hud.minimap_pings = {{0, {now - 1.0f, 10.5f, 20.5f}}, {1, {now + 3.0f, 30.5f, 40.5f}}, {2, {now + 0.5f, 50.5f, 5.5f}}};
+  feed_view(w());
+  EXPECT_EQ(s.view.marks.map_pins, (std::vector<std::pair<f32, f32>>{{30.5f, 40.5f}, {50.5f, 5.5f}}));
+  w().hud.minimap_pings.clear();
+  feed_view(w());
+  EXPECT_TRUE(s.view.marks.map_pins.empty());
+  for (const auto& [layout, compact] : {std::pair{LayoutClass::PhonePage, true}, {LayoutClass::Phone, false},
+                                        {LayoutClass::Desktop, false}}) {
+    w().layout.layout_class = layout;
+    feed_view(w());
+    EXPECT_EQ(s.view.compact_layout, compact) << layout_class_name(layout);
+  }
+}
+
 TEST_F(WindowMatch, HeldKeysMoveTheCameraByTheFrameTimeOnce) {
   steps(2);
   push_key(SDL_SCANCODE_W, true);

@@ -176,6 +176,13 @@ void ease_zoom(WindowState& w, f32 dt) {
   m.pan_offset.z += cam.target.z - before.z;
 }
 
+std::vector<std::pair<f32, f32>> ping_pins(const hud::Hud& hud, f32 now) {
+  std::vector<std::pair<f32, f32>> pins;
+  for (const auto& [key, ping] : hud.minimap_pings)
+    if (ping.expiry > now) pins.emplace_back(ping.x, ping.y);
+  return pins;
+}
+
 void feed_view(WindowState& w) {
   MatchSession& s = *w.session;
   view::View& v = s.view;
@@ -200,6 +207,9 @@ void feed_view(WindowState& w) {
   // The builder's high-detail switch follows the meshes the renderer has loaded.
   v.detailed_models = v.renderer && v.renderer->high_detail;
   v.large_units = phone;
+  // The compact look of the marks on the phone's narrow pages (the Orbit page over a match).
+  v.compact_layout = w.layout.layout_class == LayoutClass::PhonePage;
+  v.marks.map_pins = ping_pins(w.hud, w.frame.seconds);
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
   v.tool_one = s.controls.tool.kind == TOOL_BUILD;
   // The arrows toward every satellite off the screen for this frame's camera,

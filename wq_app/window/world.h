@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "wq_app/window/app.h"
 
@@ -42,9 +43,13 @@ void keep_camera_on_map(WindowState& w);
 // The distance eases towards the zoom target, keeping the ground under the
 // anchor (or the pointer) where it is.
 void ease_zoom(WindowState& w, f32 dt);
-// Stroke widths, interpolation, the hovered unit, pings and the fronts and
-// instances of the frame; then the flag map and the Atlantis rise.
+// Stroke widths, the compact look, the map's pins, interpolation, the hovered
+// unit, pings and the fronts and instances of the frame; then the flag map and
+// the Atlantis rise.
 void feed_view(WindowState& w);
+// The map's pins: the places the interface's live pings name (a strike, the
+// "Go" of a message at a launch site), each while its ping runs on the minimap.
+std::vector<std::pair<f32, f32>> ping_pins(const hud::Hud& hud, f32 now);
 // The world's labels for the HUD (the session's screen lists).
 void world_labels(WindowState& w);
 // The session's screen lists for a picture of `width` by `height` pixels drawn

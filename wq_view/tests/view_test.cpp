@@ -208,6 +208,48 @@ TEST_F(ViewTest, AttackCentroidsAndTheirLabels) {
   EXPECT_FLOAT_EQ(v.front_labels[0].x, 600.5f);
 }
 
+// A push of the viewer called off at the price of a quarter of its troops
+// leaves "-25%" at its front for two seconds of game time; a free retreat, the
+// push of another realm and a viewer's push still running leave none.
+TEST_F(ViewTest, ARetreatThatCostsTroopsLeavesItsLossAtItsFront) {
+  sim::Match m = hand_built_match(200, 20, 3);
+  const auto push = [](u32 id, u16 attacker, u32 x) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = attacker;
+    a.target = 2;
+    a.troops = 100;
+    a.front.insert(2 * 200 + x);
+    return a;
+  };
+  m.attacks = {push(1, 1, 40), push(2, 3, 90), push(3, 1, 150)};
+  View v = view_of(m);
+  v.viewer = 1;
+  tick(v, m, 1.0f, {});
+  ASSERT_TRUE(v.loss_marks.empty());
+  // Push 1 ends with a loss, push 3 runs on; realm 3 pays too, and a free
+  // retreat costs nothing.
+  m.attacks = {m.attacks[2]};
+  tick(v, m, 1.1f,
+       {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 75, .retreating = true, .lost = 25},
+        ev::AttackEnded{.attacker = 3, .target = 2, .survivors = 75, .retreating = true, .lost = 25},
+        ev::AttackEnded{.attacker = 1, .target = 0, .survivors = 50, .retreating = true}});
+  ASSERT_EQ(v.loss_marks.size(), 1u);
+  EXPECT_EQ(std::pair(v.loss_marks[0].x, v.loss_marks[0].z), std::pair(40.5f, 2.5f));
+  EXPECT_FLOAT_EQ(v.loss_marks[0].fraction, 0.25f);
+  tick(v, m, 2.0f, {}, 19);
+  EXPECT_EQ(v.loss_marks.size(), 1u) << "1.9 s on";
+  tick(v, m, 2.1f, {});
+  EXPECT_TRUE(v.loss_marks.empty()) << "two seconds on";
+  // A spectator's view keeps no loss.
+  v.viewer.reset();
+  m.attacks = {push(4, 1, 60)};
+  tick(v, m, 3.0f, {});
+  m.attacks.clear();
+  tick(v, m, 3.1f, {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 75, .retreating = true, .lost = 25}});
+  EXPECT_TRUE(v.loss_marks.empty());
+}
+
 TEST_F(ViewTest, TheUnitScaleAndTheFarFadeFollowTheDistance) {
   sim::Match m = hand_built_match(64, 48, 1);
   View v = view_of(m);
