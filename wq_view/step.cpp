@@ -8,6 +8,7 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -571,6 +572,32 @@ void build_minimap(View& v, const sim::Match& m) {
   ++v.minimap_version;
 }
 
+namespace {
+
+// The centre of the first 400 border tiles of `a` that touch the land of `b`,
+// in border order (each tile's centre); none where they do not meet.
+std::optional<std::pair<f32, f32>> meeting_line_centre(const sim::Match& m, u16 a, u16 b) {
+  if (a >= m.players.size() || b == 0) return std::nullopt;
+  const sim::TileMap& map = *m.map;
+  const u32 w = map.width;
+  f64 sx = 0, sz = 0;
+  u32 n = 0;
+  for (const u32 t : sim::border_tiles(m, a)) {
+    if (n == 400) break;
+    const u32 x = t % w;
+    const bool meets = (x > 0 && m.tile_owner[t - 1] == b) || (x + 1 < w && m.tile_owner[t + 1] == b) ||
+                       (t >= w && m.tile_owner[t - w] == b) ||
+                       (u64{t} + w < map.tile_count() && m.tile_owner[t + w] == b);
+    if (!meets) continue;
+    sx += x, sz += t / w;
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  return std::pair{static_cast<f32>(sx / n + 0.5), static_cast<f32>(sz / n + 0.5)};
+}
+
+}  // namespace
+
 void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
                      const std::map<u32, std::pair<f32, f32>>& fronts, const std::map<u32, std::pair<u16, u16>>& pairs,
                      const sim::Match& m, std::span<const sim::Event> events, f32 now) {
@@ -580,17 +607,21 @@ void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
     const auto* end = e.get_if<sim::events::AttackEnded>();
     if (end == nullptr || end->attacker != *viewer || !(end->lost > 0.0)) continue;
     const f64 sent = end->lost + std::max(end->survivors, 0.0);
-    // The attack of that pair that no longer runs, the first of its ids.
+    // The front of the attack of that pair that no longer runs (the first of
+    // its ids); a retreat may have left it without one, and then the line
+    // where the two realms meet stands for it.
+    std::optional<std::pair<f32, f32>> at;
     for (const auto& [id, pair] : pairs) {
       if (pair != std::pair{end->attacker, end->target} || taken.contains(id)) continue;
       const bool running = std::any_of(m.attacks.begin(), m.attacks.end(),
                                        [&](const sim::AttackState& a) { return a.id == id && !a.finished; });
-      const auto front = fronts.find(id);
-      if (running || front == fronts.end()) continue;
+      if (running) continue;
       taken.insert(id);
-      marks.push_back({front->second.first, front->second.second, static_cast<f32>(end->lost / sent), now, m.tick});
+      if (const auto front = fronts.find(id); front != fronts.end()) at = front->second;
       break;
     }
+    if (!at) at = meeting_line_centre(m, end->attacker, end->target);
+    if (at) marks.push_back({at->first, at->second, static_cast<f32>(end->lost / sent), now, m.tick});
   }
 }
 

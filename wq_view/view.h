@@ -543,7 +543,8 @@ void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& match,
 // Adds a loss mark for every attack of the viewer that the tick's events end
 // with a share of its troops lost: the share, at the centre of its front as the
 // view last saw it (`fronts` by attack id, `pairs` the attacker and target of
-// each attack followed); none without a viewer or a front.
+// each attack followed), or where a retreat left it without one, at the centre
+// of the line where the two realms meet; none without a viewer.
 void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
                      const std::map<u32, std::pair<f32, f32>>& fronts, const std::map<u32, std::pair<u16, u16>>& pairs,
                      const sim::Match& match, std::span<const sim::Event> events, f32 now);
