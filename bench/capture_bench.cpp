@@ -81,7 +81,7 @@ void BM_CaptureFrameFourPasses(benchmark::State& state) {
   CaptureBenchStage& s = capture_bench_stage();
   static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
   for (auto _ : state) {
-    app::layout_realm_labels(*s.session, s.camera, 1600, 900, 1.0f, 0.0f);
+    app::layout_realm_labels(*s.session, s.camera, 1600, 900, 1.0f, std::nullopt);
     app::capture_frame(*s.target, s.gpu->gpu(), *s.session, s.camera, 5.0f);
     app::CaptureFrameInputs in{.gpu = &s.gpu->gpu(), .target = &*s.target, .session = s.session.get(), .camera = s.camera,
                                .width = 1600, .height = 900};
@@ -141,7 +141,7 @@ BENCHMARK(BM_InterfacePassChipAndRing)->Unit(benchmark::kMillisecond)->Repetitio
 void BM_LayoutRealmLabelsWorld(benchmark::State& state) {
   CaptureBenchStage& s = capture_bench_stage();
   for (auto _ : state) {
-    app::layout_realm_labels(*s.session, s.camera, 1600, 900, 1.0f, 0.0f);
+    app::layout_realm_labels(*s.session, s.camera, 1600, 900, 1.0f, std::nullopt);
     benchmark::DoNotOptimize(s.session->screen.realm_names.data());
   }
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wq_base/types.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -19,6 +20,8 @@ struct ItemAimMarks {
   std::optional<u32> airport;  // the airport the bombers would fly from (unit slot)
   std::optional<std::string> hint;
   f32 x = 0, y = 0;  // the pointer tile's centre, in tiles
+  // The screen place, in points, of the seat's front label on the marked attack's target.
+  std::optional<std::pair<f32, f32>> chip;
   bool valid = false;        // the click would give a target
   bool bombs_short = false;  // the marked silo holds fewer than 2 bombs outside Doomsday
   friend bool operator==(const ItemAimMarks&, const ItemAimMarks&) = default;

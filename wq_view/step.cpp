@@ -8,6 +8,7 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -571,6 +572,59 @@ void build_minimap(View& v, const sim::Match& m) {
   ++v.minimap_version;
 }
 
+namespace {
+
+// The centre of the first 400 border tiles of `a` that touch the land of `b`,
+// in border order (each tile's centre); none where they do not meet.
+std::optional<std::pair<f32, f32>> meeting_line_centre(const sim::Match& m, u16 a, u16 b) {
+  if (a >= m.players.size() || b == 0) return std::nullopt;
+  const sim::TileMap& map = *m.map;
+  const u32 w = map.width;
+  f64 sx = 0, sz = 0;
+  u32 n = 0;
+  for (const u32 t : sim::border_tiles(m, a)) {
+    if (n == 400) break;
+    const u32 x = t % w;
+    const bool meets = (x > 0 && m.tile_owner[t - 1] == b) || (x + 1 < w && m.tile_owner[t + 1] == b) ||
+                       (t >= w && m.tile_owner[t - w] == b) ||
+                       (u64{t} + w < map.tile_count() && m.tile_owner[t + w] == b);
+    if (!meets) continue;
+    sx += x, sz += t / w;
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  return std::pair{static_cast<f32>(sx / n + 0.5), static_cast<f32>(sz / n + 0.5)};
+}
+
+}  // namespace
+
+void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
+                     const std::map<u32, std::pair<f32, f32>>& fronts, const std::map<u32, std::pair<u16, u16>>& pairs,
+                     const sim::Match& m, std::span<const sim::Event> events, f32 now) {
+  if (!viewer) return;
+  std::set<u32> taken;
+  for (const sim::Event& e : events) {
+    const auto* end = e.get_if<sim::events::AttackEnded>();
+    if (end == nullptr || end->attacker != *viewer || !(end->lost > 0.0)) continue;
+    const f64 sent = end->lost + std::max(end->survivors, 0.0);
+    // The front of the attack of that pair that no longer runs (the first of
+    // its ids); a retreat may have left it without one, and then the line
+    // where the two realms meet stands for it.
+    std::optional<std::pair<f32, f32>> at;
+    for (const auto& [id, pair] : pairs) {
+      if (pair != std::pair{end->attacker, end->target} || taken.contains(id)) continue;
+      const bool running = std::any_of(m.attacks.begin(), m.attacks.end(),
+                                       [&](const sim::AttackState& a) { return a.id == id && !a.finished; });
+      if (running) continue;
+      taken.insert(id);
+      if (const auto front = fronts.find(id); front != fronts.end()) at = front->second;
+      break;
+    }
+    if (!at) at = meeting_line_centre(m, end->attacker, end->target);
+    if (at) marks.push_back({at->first, at->second, static_cast<f32>(end->lost / sent), now, m.tick});
+  }
+}
+
 // ---- the two steps
 
 void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events, bool light,
@@ -607,6 +661,9 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     std::erase_if(v.ship_sinkings, [&](const ShipSinking& s) { return ticks_since(m, s.tick) >= 60; });
     std::erase_if(v.oil_slicks, [&](const OilSlick& s) { return ticks_since(m, s.tick) >= 600; });
     note_horse_landings(v.horse_marks, m, events);
+    // Before the fronts' step, which forgets the attacks that ended.
+    note_loss_marks(v.loss_marks, v.viewer, v.attack_fronts, v.fronts.tracked, m, events, now);
+    age_rule_a(v.loss_marks, v, m, now, LOSS_MARK_SECONDS);
   }
   {
     game::ScopeTimer stage(game::FrameStage::RecordPoses);

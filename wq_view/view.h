@@ -73,11 +73,16 @@ struct RisingTextSource {
   f32 x = 0, z = 0;
   f32 appeared = 0;  // the application time it appeared at
 };
-// A share lost at a place, shown there as "-N%".
+// A share lost at a place, shown there as "-N%": the viewer's attack called
+// off at the price of a share of its troops, at its front. It stands for
+// `LOSS_MARK_SECONDS` of game time from its view-clock time or its tick.
 struct LossMark {
   f32 x = 0, z = 0;
   f32 fraction = 0;  // 0..1
+  f32 born = 0;
+  u32 tick = 0;
 };
+inline constexpr f32 LOSS_MARK_SECONDS = 2.0f;
 struct ShipSinking {
   f32 x = 0, z = 0, heading = 0;
   u32 tick = 0;
@@ -287,8 +292,12 @@ struct WorldMarks {
     f32 from_x = 0, from_z = 0, to_x = 0, to_z = 0;
     f32 margin = 0;  // t0: the share kept clear at each end
   };
+  // The armed culture item's aim under the pointer: the strike's ring (the
+  // aim mark, an Atom's zones), the landing's marker (the cursor mark), the
+  // route it takes (the order paths) and the silos it could fire from.
   std::optional<Cursor> cursor;
   std::optional<Aim> aim;
+  std::vector<u32> item_silos;  // unit slots, the silo the launch takes first
   std::vector<std::pair<f32, f32>> map_pins;
   std::optional<std::pair<f32, f32>> target;
   std::optional<Ghost> build_ghost;
@@ -531,6 +540,14 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& view);
 void collect_stronghold_shots(std::vector<Gunfire>& trails, const sim::Match& match,
                               std::span<const sim::Event> events, f32 seconds);
 void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& match, std::span<const sim::Event> events);
+// Adds a loss mark for every attack of the viewer that the tick's events end
+// with a share of its troops lost: the share, at the centre of its front as the
+// view last saw it (`fronts` by attack id, `pairs` the attacker and target of
+// each attack followed), or where a retreat left it without one, at the centre
+// of the line where the two realms meet; none without a viewer.
+void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
+                     const std::map<u32, std::pair<f32, f32>>& fronts, const std::map<u32, std::pair<u16, u16>>& pairs,
+                     const sim::Match& match, std::span<const sim::Event> events, f32 now);
 void advance_view(View& view, const sim::Match& match, f32 now, std::span<const sim::Event> events, bool light,
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);
 

@@ -763,6 +763,15 @@ void draw_world_marks(Frame& f) {
                     .y = f.ground(k.aim->x, k.aim->z), .crawl_time = f.now, .kind = k.aim->kind};
     push_mark_rings(f.out, mark, f.now, f.stroke);
   }
+  // The silos the armed item could fire from, each ringed as far as a click
+  // picks it, in the strike ring's colour.
+  const Colour silo_colour = k.aim ? Colour{k.aim->colour[0], k.aim->colour[1], k.aim->colour[2], k.aim->opacity}
+                                   : Colour{0.369f, 0.890f, 0.435f, 1.0f};
+  for (const u32 slot : k.item_silos) {
+    if (slot >= f.m.units.size() || !f.m.units[slot].alive || f.m.units[slot].tile >= f.map.tile_count()) continue;
+    const auto [x, z] = world_instances_centre_of(f.map, f.m.units[slot].tile);
+    f.out.push_back(Instance::ring({x, f.ground(x, z) + 0.15f, z}, silo_colour, ITEM_SILO_REACH, std::max(f.stroke, 0.8f)));
+  }
   for (const auto& [x, z] : k.map_pins) {
     const render::Vec3 at{x, f.ground(x, z) + 0.15f, z};
     f.out.push_back(world_mesh(Mesh::Disc, at, 0, {1, 0.3608f, 0.3608f, 0.12f}, 50));

@@ -11,6 +11,10 @@
 
 namespace wq::view {
 
+// The radius, in tiles, of the ring round each silo the armed item could fire
+// from: a click that near a silo chooses it.
+inline constexpr f32 ITEM_SILO_REACH = 2.5f;
+
 // Builds the frame's instance and line lists from the match and hands them to the
 // renderer. `now` is the view's seconds clock, `alpha` the share of the next tick
 // already run. Stops the process when the view's renderer is gone.

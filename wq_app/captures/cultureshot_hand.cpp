@@ -96,7 +96,7 @@ void hand_held_preview(CaptureWorld& w, const CaptureInterfaceScale& scale, u16 
                            .tile = at.tile,
                            .front_attack = own_attack_near(w.match(), w.view().attack_fronts, seat, at.tile),
                            .pixels_per_point = k};
-  aim_preview_under_pointer(w.hud, w.match(), in);
+  aim_preview_under_pointer(w.hud, w.match(), w.view().marks, in);
 }
 
 // burst: the card played at the drop point through the HUD's own drop, then

@@ -434,7 +434,7 @@ void item_preview_at_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale
   AimPreviewInput in{.seat = seat, .labels = labels, .tile = tile, .pixels_per_point = k};
   if (tile) in.pointer = render::ScreenPoint{pointer->x * k, pointer->y * k};
   if (tile && seat) in.front_attack = own_attack_near(w.match(), w.view().attack_fronts, *seat, *tile);
-  aim_preview_under_pointer(w.hud, w.match(), in);
+  aim_preview_under_pointer(w.hud, w.match(), w.view().marks, in);
 }
 
 namespace {

@@ -281,7 +281,8 @@ void prepare_capture_view(CaptureWorld& w, const Options& o) {
 InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Context& ctx) {
   // 1. The HUD player, settled again: the stagers since may have changed the seat.
   settle_hud_player(w, o);
-  layout_realm_labels(*w.session, w.camera, w.size.first, w.size.second, scale.pixels_per_point, 0.0f);
+  // The still picture: no view time.
+  layout_realm_labels(*w.session, w.camera, w.size.first, w.size.second, scale.pixels_per_point, std::nullopt);
   // 2. The layout: its class, its size and, on touch, the touch scale.
   hud::Hud& hud = w.hud;
   hud.layout_class = static_cast<u8>(scale.layout);

@@ -1,8 +1,10 @@
 #include "wq_app/frame_helpers/frame_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
+#include <string_view>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
@@ -117,21 +119,128 @@ std::optional<u32> culture_item_target(const sim::Match& match, std::span<const 
   return front_attack;
 }
 
-void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in) {
+std::vector<u32> silo_choice(const sim::Match& match, u16 seat, u32 tile) {
+  struct Candidate {
+    u32 silo = 0;
+    bool square = false;
+    f64 distance = 0;
+  };
+  std::vector<Candidate> found;
+  for (const u32 slot : hud::realm_silos(match, seat)) {
+    if (sim::check_parade_launch(match, seat, slot, tile)) continue;
+    found.push_back({slot, sim::silo_has_parade_square(match, seat, slot),
+                     sim::tile_distance(*match.map, match.units[slot].tile, tile)});
+  }
+  std::ranges::stable_sort(found, [](const Candidate& a, const Candidate& b) {
+    if (a.square != b.square) return a.square;
+    return std::strong_order(a.distance, b.distance) < 0;
+  });
+  std::vector<u32> out;
+  out.reserve(found.size());
+  for (const Candidate& c : found) out.push_back(c.silo);
+  return out;
+}
+
+namespace {
+
+using RouteColour = std::array<f32, 4>;
+constexpr RouteColour ROUTE_VALID{0.3686f, 0.8902f, 0.4353f, 0.65f};
+constexpr RouteColour ROUTE_REFUSED{1.0f, 0.3608f, 0.3608f, 0.65f};
+
+std::pair<f32, f32> tile_centre_of(const sim::TileMap& map, u32 tile) {
+  return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
+}
+
+}  // namespace
+
+std::vector<view::WorldMarks::OrderPath> route_from_tile(const sim::TileMap& map, bool valid,
+                                                         std::pair<f32, f32> target, u32 tile) {
+  if (tile >= map.tile_count()) return {};
+  const auto [x, z] = tile_centre_of(map, tile);
+  return {{x, z, target.first, target.second, valid ? ROUTE_VALID : ROUTE_REFUSED}};
+}
+
+std::vector<view::WorldMarks::OrderPath> route_toward_tile(const sim::TileMap& map, bool valid,
+                                                           std::pair<f32, f32> target, u32 tile) {
+  if (tile >= map.tile_count()) return {};
+  const auto [x, z] = tile_centre_of(map, tile);
+  return {{target.first, target.second, x, z, valid ? ROUTE_VALID : ROUTE_REFUSED}};
+}
+
+namespace {
+
+// The text of the aim's hint while the pointer rests on a silo a click would
+// choose: the strike's overlay then stays as it was.
+constexpr std::string_view CHOOSES_SILO = "a click chooses this silo";
+
+// The screen place, in points, of the seat's front label on the target of the attack.
+std::optional<std::pair<f32, f32>> chip_of(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
+                                           u32 attack, f32 pixels_per_point) {
+  const auto a = std::ranges::find_if(match.attacks, [&](const sim::AttackState& s) { return s.id == attack; });
+  if (a == match.attacks.end()) return std::nullopt;
+  const auto label = std::ranges::find_if(labels, [&](const view::AttackLabel& l) {
+    return l.attacker == seat && l.target == a->target;
+  });
+  if (label == labels.end()) return std::nullopt;
+  return std::pair{label->x / pixels_per_point, label->y / pixels_per_point};
+}
+
+// The world's aim overlay for the aim the HUD previews, by what the seat's item is aimed at.
+void write_aim_overlay(view::WorldMarks& overlay, const hud::Hud& hud, const sim::Match& match,
+                       const sim::CultureCard& card, u16 seat, u32 tile) {
+  const hud::ItemAimMarks& aim = *hud.item_aim;
+  const std::pair<f32, f32> at{aim.x, aim.y};
+  const auto unit_tile = [&](std::optional<u32> slot) -> std::optional<u32> {
+    if (!slot || *slot >= match.units.size()) return std::nullopt;
+    return match.units[*slot].tile;
+  };
+  if (card.aim == 2) {
+    if (aim.hint && *aim.hint == CHOOSES_SILO) return;
+    overlay.item_silos = silo_choice(match, seat, tile);
+    // An Atom's zones: the blast disc of 12 tiles and the ring of 30.
+    overlay.aim = view::WorldMarks::Aim{.kind = 0,
+                                        .x = at.first,
+                                        .z = at.second,
+                                        .colour = aim.valid ? std::array{0.369f, 0.890f, 0.435f}
+                                                            : std::array{0.6f, 0.2f, 0.2f},
+                                        .opacity = aim.valid ? 1.0f : 0.5f};
+    const std::optional<u32> from = unit_tile(aim.silo);
+    overlay.order_paths = from ? route_from_tile(*match.map, aim.valid, at, *from)
+                               : std::vector<view::WorldMarks::OrderPath>{};
+  } else if (card.aim == 3) {
+    const bool usa = card.id == static_cast<u8>(sim::Culture::Usa);
+    std::array<f32, 4> colour{0.35f, 0.9f, 0.45f, 0.45f};
+    if (!aim.valid) colour = usa ? std::array{0.6f, 0.2f, 0.2f, 0.3f} : std::array{0.95f, 0.2f, 0.25f, 0.65f};
+    overlay.cursor = view::WorldMarks::Cursor{.x = at.first, .z = at.second, .scale = usa ? 15.0f : 3.0f, .colour = colour};
+    const std::optional<u32> toward = unit_tile(aim.airport);
+    overlay.order_paths = toward ? route_toward_tile(*match.map, aim.valid, at, *toward)
+                                 : std::vector<view::WorldMarks::OrderPath>{};
+  }
+}
+
+}  // namespace
+
+void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, view::WorldMarks& overlay,
+                               const AimPreviewInput& in) {
   hud.item_aim.reset();
   hud.hand.target_preview.reset();
   if (hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem) || !in.seat || !in.pointer || !in.tile) return;
   if (*in.tile >= match.map->tile_count()) return;
+  const f32 k = std::max(in.pixels_per_point, 0.1f);
   const std::optional<u32> attack = culture_item_target(match, in.labels, *in.seat, *in.pointer, in.front_attack);
   hud.item_aim = hud::item_aim_marks(match, *in.seat, hud.chosen_silo, *in.tile, attack, false);
-  // What the dragged card snaps to, by what the item aims at.
+  if (hud.item_aim->attack) hud.item_aim->chip = chip_of(match, in.labels, *in.seat, *hud.item_aim->attack, k);
   const sim::CultureCard* card = *in.seat < match.players.size() ? sim::culture_by_id(match.players[*in.seat].culture)
                                                                    : nullptr;
   if (card == nullptr) return;
-  const f32 k = std::max(in.pixels_per_point, 0.1f);
+  write_aim_overlay(overlay, hud, match, *card, *in.seat, *in.tile);
+  // What the dragged card snaps to, by what the item aims at.
   hud::HandTargetPreview preview{.point = {in.pointer->x / k, in.pointer->y / k}, .legal = hud.item_aim->valid};
   std::optional<u32> target_tile;
-  if (card->aim == 1) preview.has_target = hud.item_aim->attack.has_value();
+  if (card->aim == 1) {
+    preview.has_target = hud.item_aim->attack.has_value();
+    if (hud.item_aim->chip) preview.point = {hud.item_aim->chip->first, hud.item_aim->chip->second};
+  }
   if (card->aim == 2 && hud.item_aim->silo && *hud.item_aim->silo < match.units.size())
     target_tile = match.units[*hud.item_aim->silo].tile;
   if (card->aim == 3) target_tile = *in.tile;

@@ -1,13 +1,16 @@
 #pragma once
 // Per-frame questions that the window's frame and the captures share, so that
 // a capture shows what the window would: the arrows at the screen's edge toward
-// satellites out of view, the Wanderburg under the pointer, which open layer
-// the back key closes first, and the incoming nuclear strikes worth a warning.
-// All of them read the match and change nothing.
+// satellites out of view, the Wanderburg under the pointer, the armed culture
+// item's aim under the pointer, which open layer the back key closes first, and
+// the incoming nuclear strikes worth a warning. All of them read the match and
+// change nothing of it; the aim preview writes the HUD's preview and the
+// world's aim overlay.
 
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -16,12 +19,11 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/view.h"
 
 namespace wq::sim {
 struct Match;
-}
-namespace wq::view {
-struct View;
+struct TileMap;
 }
 namespace wq::hud {
 struct Hud;
@@ -88,13 +90,33 @@ struct AimPreviewInput {
   std::function<std::optional<ui::Pos2>(u32)> tile_point;
 };
 
+// The silos of the seat that may fire a Military Parade at the tile, in the
+// order the launch takes them: one with a Parade Square first, then the
+// nearer, ties to the earlier slot (unit slots).
+std::vector<u32> silo_choice(const sim::Match& match, u16 seat, u32 tile);
+
+// The route lists of the aim overlay, each one path in green while the aim is
+// valid, else in red: from a launching unit's tile to the aimed place, and from
+// the aimed place toward a tile. Empty for a tile off the map.
+std::vector<view::WorldMarks::OrderPath> route_from_tile(const sim::TileMap& map, bool valid,
+                                                         std::pair<f32, f32> target, u32 tile);
+std::vector<view::WorldMarks::OrderPath> route_toward_tile(const sim::TileMap& map, bool valid,
+                                                           std::pair<f32, f32> target, u32 tile);
+
 // The armed culture item's aim under the pointer: the HUD's aim preview
 // (`item_aim`) and the hand's target preview are cleared, then, while the item
 // is armed with a seat, a pointer and a tile, set to the marks of a click there
-// against `culture_item_target`, and the target the dragged card snaps to: the
-// attack at the pointer, the marked silo's tile or the aimed tile. The silo and
-// aim places it names are drawn by the HUD's culture effects layer.
-void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in);
+// against `culture_item_target` with the screen place (in points) of the seat's
+// front label on the marked attack's target, and the target the dragged card
+// snaps to: that label, the marked silo's tile or the aimed tile. Then the
+// world's aim overlay in `overlay`: for a parade (North Korea) the silo choice,
+// the strike's ring and the route from the marked silo, unless the pointer
+// rests on a silo a click would choose, which leaves them as they were; for an
+// item aimed at a tile (Greece, the USA) the landing's marker and the route
+// toward the bombers' airport. Whoever draws the frame empties the overlay
+// before the next preview.
+void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, view::WorldMarks& overlay,
+                               const AimPreviewInput& in);
 
 // What the back key closes first: 0 the path choice overlay, 1 the mode's
 // rules card, 2 the right-click menu (not over the front end), 3 an open sheet,

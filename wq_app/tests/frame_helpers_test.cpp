@@ -1,11 +1,16 @@
 // The frame's shared questions: the satellites' edge arrows, the Wanderburg
-// under the pointer, what the back key closes first and the incoming strikes.
+// under the pointer, the culture item's aim, what the back key closes first and
+// the incoming strikes.
 #include "wq_app/frame_helpers/frame_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/projections.h"
@@ -13,6 +18,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/cultures/cultures.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -316,19 +322,176 @@ TEST(AimPreviewUnderPointer, TheAttackOfTheLabelThenTheNearLabelThenTheFront) {
     hud::Hud hud;
     hud.aim_mode = c.armed ? static_cast<u8>(hud::AimMode::CultureItem) : u8{0};
     hud.item_aim = hud::ItemAimMarks{};
-    aim_preview_under_pointer(hud, m, {.seat = u16{1}, .labels = labels, .pointer = c.pointer, .tile = tile,
-                                       .front_attack = c.front_attack});
+    view::WorldMarks overlay;
+    aim_preview_under_pointer(hud, m, overlay,
+                              {.seat = u16{1}, .labels = labels, .pointer = c.pointer, .tile = tile,
+                               .front_attack = c.front_attack, .pixels_per_point = 2});
     ASSERT_EQ(hud.item_aim.has_value(), c.preview) << c.name;
     if (!c.preview) continue;
     EXPECT_EQ(hud.item_aim->attack, c.attack) << c.name;
     EXPECT_EQ(hud.item_aim->valid, c.attack.has_value()) << c.name;
+    // The chip is the seat's label on the attack's target, in points; the
+    // dragged card snaps to it.
+    std::optional<std::pair<f32, f32>> chip;
+    if (c.attack) chip = *c.attack == 7 ? std::pair{200.0f, 150.0f} : std::pair{300.0f, 150.0f};
+    EXPECT_EQ(hud.item_aim->chip, chip) << c.name;
+    ASSERT_TRUE(hud.hand.target_preview) << c.name;
+    if (chip) {
+      EXPECT_EQ(hud.hand.target_preview->point, (ui::Pos2{chip->first, chip->second})) << c.name;
+    }
+    // An item aimed at an attack puts nothing on the map.
+    EXPECT_FALSE(overlay.aim || overlay.cursor) << c.name;
+    EXPECT_TRUE(overlay.order_paths.empty() && overlay.item_silos.empty()) << c.name;
   }
   // Without a tile or a pointer the preview is cleared.
   hud::Hud hud;
   hud.aim_mode = static_cast<u8>(hud::AimMode::CultureItem);
   hud.item_aim = hud::ItemAimMarks{};
-  aim_preview_under_pointer(hud, m, {.seat = u16{1}, .labels = labels, .pointer = render::ScreenPoint{430, 310}});
+  view::WorldMarks overlay;
+  aim_preview_under_pointer(hud, m, overlay, {.seat = u16{1}, .labels = labels, .pointer = render::ScreenPoint{430, 310}});
   EXPECT_FALSE(hud.item_aim);
+}
+
+// Realm 1's land (x 0-99) beside realm 2's (x 100-199), at war, realm 1 of a
+// culture with one charge, the item armed over a tile.
+struct ItemAimStage {
+  sim::Match m = sim::testing::arms_match(300, 100, 3);
+  hud::Hud hud;
+  view::WorldMarks overlay;
+
+  explicit ItemAimStage(sim::Culture culture) {
+    sim::testing::claim_rect(m, 1, 0, 0, 99, 99);
+    sim::testing::claim_rect(m, 2, 100, 0, 199, 99);
+    sim::testing::claim_rect(m, 3, 200, 0, 299, 99);
+    sim::testing::embargo(m, 1, 2);
+    m.settings.cultures = true;
+    m.tick = 1000;
+    sim::set_realm_culture(m, 1, culture);
+    sim::item_charges(m.players[1]) = 1;
+    hud.aim_mode = static_cast<u8>(hud::AimMode::CultureItem);
+  }
+  u32 silo(u32 x, u32 y, u32 pending = 0) {
+    const u32 tile = tile_at(m, x, y);
+    const u32 slot = sim::testing::put_structure(m, 1, sim::UnitKind::MissileSilo, tile, 1, pending);
+    m.ready_rounds[tile] = 2;
+    return slot;
+  }
+  void aim_at(u32 x, u32 y) {
+    aim_preview_under_pointer(hud, m, overlay,
+                              {.seat = u16{1}, .pointer = render::ScreenPoint{800, 450}, .tile = tile_at(m, x, y)});
+  }
+};
+
+std::vector<view::WorldMarks::OrderPath> one_path(f32 fx, f32 fz, f32 tx, f32 tz, bool valid) {
+  const std::array<f32, 4> colour = valid ? std::array{0.3686f, 0.8902f, 0.4353f, 0.65f}
+                                          : std::array{1.0f, 0.3608f, 0.3608f, 0.65f};
+  return {{fx, fz, tx, tz, colour}};
+}
+
+void expect_paths(const std::vector<view::WorldMarks::OrderPath>& got,
+                  const std::vector<view::WorldMarks::OrderPath>& want, const char* name) {
+  ASSERT_EQ(got.size(), want.size()) << name;
+  for (usize i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(std::tie(got[i].from_x, got[i].from_z, got[i].to_x, got[i].to_z),
+              std::tie(want[i].from_x, want[i].from_z, want[i].to_x, want[i].to_z))
+        << name;
+    EXPECT_EQ(got[i].colour, want[i].colour) << name;
+  }
+}
+
+// North Korea's parade: the strike's ring (an Atom's zones) at the aimed tile,
+// green while a click would fire, dim red when refused; the silos that could
+// fire at the tile, the one with a Parade Square first, then the nearer, the
+// unfinished one never; the route from the silo the preview marks. Over a
+// silo, where a click chooses it, the overlay stays as it was.
+TEST(AimPreviewUnderPointer, AParadeRingsItsStrikeListsItsSilosAndRoutesFromOne) {
+  ItemAimStage s(sim::Culture::NorthKorea);
+  const u32 far = s.silo(10, 10);
+  const u32 square = s.silo(40, 10);
+  sim::testing::fit(s.m, square, sim::PickKind::ParadeSquare);
+  (void)s.silo(95, 50, 40);  // still being built
+  const u32 near = s.silo(90, 90);
+  EXPECT_EQ(silo_choice(s.m, 1, tile_at(s.m, 150, 50)), (std::vector<u32>{square, near, far}));
+
+  s.aim_at(150, 50);
+  ASSERT_TRUE(s.hud.item_aim && s.hud.item_aim->valid);
+  ASSERT_TRUE(s.overlay.aim);
+  EXPECT_EQ(s.overlay.aim->kind, 0) << "an Atom: the disc of 12 tiles and the ring of 30";
+  EXPECT_EQ(std::pair(s.overlay.aim->x, s.overlay.aim->z), std::pair(150.5f, 50.5f));
+  EXPECT_EQ(s.overlay.aim->colour, (std::array{0.369f, 0.890f, 0.435f}));
+  EXPECT_EQ(s.overlay.aim->opacity, 1.0f);
+  EXPECT_EQ(s.overlay.item_silos, (std::vector<u32>{square, near, far}));
+  const sim::Unit& launcher = s.m.units[*s.hud.item_aim->silo];
+  const f32 lx = static_cast<f32>(launcher.tile % 300) + 0.5f, lz = static_cast<f32>(launcher.tile / 300) + 0.5f;
+  expect_paths(s.overlay.order_paths, one_path(lx, lz, 150.5f, 50.5f, true), "fired at the enemy");
+  EXPECT_FALSE(s.overlay.cursor);
+
+  s.aim_at(50, 50);  // its own land
+  ASSERT_TRUE(s.overlay.aim);
+  EXPECT_EQ(s.overlay.aim->colour, (std::array{0.6f, 0.2f, 0.2f}));
+  EXPECT_EQ(s.overlay.aim->opacity, 0.5f);
+  EXPECT_TRUE(s.overlay.item_silos.empty()) << "no silo fires at its own land";
+  ASSERT_TRUE(s.hud.item_aim->silo);
+  const sim::Unit& marked = s.m.units[*s.hud.item_aim->silo];
+  expect_paths(s.overlay.order_paths,
+               one_path(static_cast<f32>(marked.tile % 300) + 0.5f, static_cast<f32>(marked.tile / 300) + 0.5f, 50.5f,
+                        50.5f, false),
+               "refused on its own land");
+
+  const view::WorldMarks before = s.overlay;
+  s.aim_at(41, 10);  // by the square's silo
+  EXPECT_EQ(s.hud.item_aim->hint, "a click chooses this silo");
+  EXPECT_EQ(s.overlay.aim->opacity, before.aim->opacity);
+  EXPECT_EQ(std::pair(s.overlay.aim->x, s.overlay.aim->z), std::pair(before.aim->x, before.aim->z));
+  EXPECT_EQ(s.overlay.item_silos, before.item_silos);
+  expect_paths(s.overlay.order_paths, before.order_paths, "left as it was");
+
+  // Without a silo of its own the refusal names none and the route is empty.
+  ItemAimStage bare(sim::Culture::NorthKorea);
+  bare.overlay.order_paths = one_path(0, 0, 1, 1, true);
+  bare.aim_at(150, 50);
+  ASSERT_TRUE(bare.overlay.aim);
+  EXPECT_TRUE(bare.overlay.order_paths.empty());
+}
+
+// An item aimed at a tile: the landing's marker at the aimed tile, 15 wide for
+// the USA's delivery and 3 for Greece's horse, green while a click would play
+// it and in each culture's red when refused; the delivery's route toward the
+// airport its bombers leave from.
+TEST(AimPreviewUnderPointer, ATileItemMarksItsLandingAndRoutesTowardItsAirport) {
+  struct Case {
+    const char* name;
+    sim::Culture culture;
+    u32 x;
+    bool airport;
+    f32 size;
+    std::array<f32, 4> colour;
+    bool route;
+  };
+  const Case cases[] = {
+      {"a delivery at the enemy", sim::Culture::Usa, 150, true, 15, {0.35f, 0.9f, 0.45f, 0.45f}, true},
+      {"a delivery at its own land", sim::Culture::Usa, 50, true, 15, {0.6f, 0.2f, 0.2f, 0.3f}, false},
+      {"a horse with no port", sim::Culture::Greece, 150, false, 3, {0.95f, 0.2f, 0.25f, 0.65f}, false},
+  };
+  for (const Case& c : cases) {
+    ItemAimStage s(c.culture);
+    if (c.airport) {
+      const u32 at = tile_at(s.m, 90, 50);
+      (void)sim::testing::put_structure(s.m, 1, sim::UnitKind::Airport, at);
+      s.m.air->airport_hangars[at].stock = 15;
+    }
+    s.aim_at(c.x, 50);
+    ASSERT_TRUE(s.overlay.cursor) << c.name;
+    EXPECT_EQ(std::pair(s.overlay.cursor->x, s.overlay.cursor->z), std::pair(static_cast<f32>(c.x) + 0.5f, 50.5f))
+        << c.name;
+    EXPECT_EQ(s.overlay.cursor->scale, c.size) << c.name;
+    EXPECT_EQ(s.overlay.cursor->colour, c.colour) << c.name;
+    expect_paths(s.overlay.order_paths,
+                 c.route ? one_path(static_cast<f32>(c.x) + 0.5f, 50.5f, 90.5f, 50.5f, true)
+                         : std::vector<view::WorldMarks::OrderPath>{},
+                 c.name);
+    EXPECT_FALSE(s.overlay.aim) << c.name;
+  }
 }
 
 }  // namespace

@@ -227,6 +227,26 @@ TEST_F(WindowMatch, TheViewsToolOneSwitchFollowsTheBuildTool) {
   }
 }
 
+// The map's pins stand where the minimap's live pings are; the compact look of
+// the marks goes with the phone's narrow page.
+TEST_F(WindowMatch, TheMapPinsFollowTheLivePingsAndTheCompactLookTheNarrowPage) {
+  steps(1);
+  MatchSession& s = session();
+  const f32 now = w().frame.seconds;
+  w().hud.minimap_pings = {{0, {now - 1.0f, 10.5f, 20.5f}}, {1, {now + 3.0f, 30.5f, 40.5f}}, {2, {now + 0.5f, 50.5f, 5.5f}}};
+  feed_view(w());
+  EXPECT_EQ(s.view.marks.map_pins, (std::vector<std::pair<f32, f32>>{{30.5f, 40.5f}, {50.5f, 5.5f}}));
+  w().hud.minimap_pings.clear();
+  feed_view(w());
+  EXPECT_TRUE(s.view.marks.map_pins.empty());
+  for (const auto& [layout, compact] : {std::pair{LayoutClass::PhonePage, true}, {LayoutClass::Phone, false},
+                                        {LayoutClass::Desktop, false}}) {
+    w().layout.layout_class = layout;
+    feed_view(w());
+    EXPECT_EQ(s.view.compact_layout, compact) << layout_class_name(layout);
+  }
+}
+
 TEST_F(WindowMatch, HeldKeysMoveTheCameraByTheFrameTimeOnce) {
   steps(2);
   push_key(SDL_SCANCODE_W, true);
@@ -790,7 +810,9 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
 }
 
 // The overlay's own lists: a gold floater rising 6u + 1 over the ground as it
-// ages over its 2.6 s, only with the camera at most 400 away; an interception
+// ages over its 2.6 s (a still picture with no view time holds it at 0.3, 3
+// over the ground), only with the camera at most 400 away, the newest 60 of
+// them; an interception
 // caption only for a nuke shot down with its burst; and the warships still in
 // the unit list, 0.55 unit scales up and only nearer than 520.
 TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
@@ -801,25 +823,39 @@ TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
   const render::Vec3 g = ground_point(s.view, t.x, t.z);
   s.view.floaters = {{1500.0, t.x, t.z, 10.0f, 0}};
   struct Rise {
-    f32 now, distance;
+    const char* name;
+    std::optional<f32> now;  // none: a still picture
+    f32 distance;
     std::optional<f32> share;  // none: no floater kept
+    f32 lift;
   };
-  for (const Rise& r : {Rise{11.3f, 300.0f, 0.5f}, Rise{10.0f, 400.0f, 0.0f}, Rise{20.0f, 300.0f, 1.0f},
-                        Rise{11.3f, 400.5f, std::nullopt}}) {
+  const Rise rises[] = {{"half way", 11.3f, 300.0f, 0.5f, 4.0f},
+                        {"just born", 10.0f, 400.0f, 0.0f, 1.0f},
+                        {"at its end", 20.0f, 300.0f, 1.0f, 7.0f},
+                        {"a still picture", std::nullopt, 300.0f, 0.3f, 3.0f},
+                        {"beyond 400 no floater rises", 11.3f, 400.5f, std::nullopt, 0}};
+  for (const Rise& r : rises) {
     layout_rising_marks(s, c, 960, 540, r.distance, r.now);
     if (!r.share) {
-      EXPECT_TRUE(s.screen.gain_floaters.empty()) << "beyond 400 no floater rises";
+      EXPECT_TRUE(s.screen.gain_floaters.empty()) << r.name;
       continue;
     }
-    ASSERT_EQ(s.screen.gain_floaters.size(), 1u) << r.now;
-    const auto lifted = world_to_screen(c, {g.x, g.y + 6.0f * *r.share + 1.0f, g.z});
-    EXPECT_NEAR(s.screen.gain_floaters[0].y, lifted->y, 1e-3f) << r.now;
-    EXPECT_NEAR(s.screen.gain_floaters[0].age, *r.share, 1e-5f) << r.now;
+    ASSERT_EQ(s.screen.gain_floaters.size(), 1u) << r.name;
+    const auto lifted = world_to_screen(c, {g.x, g.y + r.lift, g.z});
+    EXPECT_NEAR(s.screen.gain_floaters[0].y, lifted->y, 1e-3f) << r.name;
+    EXPECT_NEAR(s.screen.gain_floaters[0].age, *r.share, 1e-5f) << r.name;
     EXPECT_EQ(s.screen.gain_floaters[0].value, 1500.0);
   }
   s.view.floaters = {{1500.0, t.x + 5000.0f, t.z, 10.0f, 0}};
   layout_rising_marks(s, c, 960, 540, 300.0f, 11.0f);
   EXPECT_TRUE(s.screen.gain_floaters.empty()) << "far off the screen";
+  // Of 70 floaters the newest 60 rise, the newest first.
+  s.view.floaters.clear();
+  for (u32 i = 0; i < 70; ++i) s.view.floaters.push_back({static_cast<f64>(i), t.x, t.z, 10.0f, 0});
+  layout_rising_marks(s, c, 960, 540, 300.0f, 11.0f);
+  ASSERT_EQ(s.screen.gain_floaters.size(), 60u);
+  EXPECT_EQ(s.screen.gain_floaters.front().value, 69.0);
+  EXPECT_EQ(s.screen.gain_floaters.back().value, 10.0);
 
   view::InterceptShot down;
   down.hit = 1;

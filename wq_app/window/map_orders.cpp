@@ -847,6 +847,10 @@ void pointer_upkeep(WindowState& w) {
   s.view.marks.build_ring.reset();
   s.view.marks.range_rings.clear();
   s.view.marks.order_paths.clear();
+  // The armed item's aim overlay, refilled by its preview after the interface pass.
+  s.view.marks.aim.reset();
+  s.view.marks.cursor.reset();
+  s.view.marks.item_silos.clear();
   count_uses(w);
   const u8 tool = s.controls.tool.kind;
   if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_sheet == 3))
@@ -1139,7 +1143,7 @@ void culture_aim_upkeep(WindowState& w) {
       return ui::Pos2{p->x / k, p->y / k};
     };
   }
-  aim_preview_under_pointer(w.hud, s.match, in);
+  aim_preview_under_pointer(w.hud, s.match, s.view.marks, in);
 }
 
 }  // namespace wq::app

@@ -40,13 +40,18 @@ bool kept_near(render::ScreenPoint p, f32 w, f32 h) {
 
 }  // namespace
 
-void layout_rising_marks(MatchSession& s, const CameraView& c, f32 width, f32 height, f32 distance, f32 now) {
+void layout_rising_marks(MatchSession& s, const CameraView& c, f32 width, f32 height, f32 distance,
+                         std::optional<f32> view_time) {
   s.screen.gain_floaters.clear();
   if (distance > 400.0f) return;
-  for (const view::Floater& f : s.view.floaters) {
-    const f32 u = std::clamp((now - f.born) / view::FLOATER_SECONDS, 0.0f, 1.0f);
+  const std::vector<view::Floater>& floaters = s.view.floaters;
+  const usize first = floaters.size() > RISING_MARKS_KEPT ? floaters.size() - RISING_MARKS_KEPT : 0;
+  for (usize i = floaters.size(); i-- > first;) {
+    const view::Floater& f = floaters[i];
+    const f32 u = view_time ? std::clamp((*view_time - f.born) / view::FLOATER_SECONDS, 0.0f, 1.0f) : 0.3f;
+    const f32 lift = view_time ? 6.0f * u + 1.0f : 3.0f;
     const render::Vec3 g = ground_point(s.view, f.x, f.z);
-    const auto p = world_to_screen(c, {g.x, g.y + 6.0f * u + 1.0f, g.z});
+    const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
     if (p && kept_near(*p, width, height)) s.screen.gain_floaters.push_back({f.value, p->x, p->y, u});
   }
 }

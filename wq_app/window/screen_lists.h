@@ -25,11 +25,13 @@ void update_start_view(MatchSession& session, const render::Camera& camera, f32 
                        std::optional<u32> pointer_tile = std::nullopt);
 
 // The overlay's rising gold floaters, only with the camera at most 400 away:
-// each floater of the view with its share u of its 2.6 s life, lifted 6u + 1
-// above the ground (so it rises as it ages), kept within 96 points of a screen
-// `width` by `height` points.
+// the newest 60 floaters of the view, newest first, each with its share u of
+// its 2.6 s life at the view time, lifted 6u + 1 above the ground (so it rises
+// as it ages); a still picture without a view time shows each at the share 0.3,
+// 3 above the ground. Kept within 96 points of a screen `width` by `height`.
+inline constexpr usize RISING_MARKS_KEPT = 60;
 void layout_rising_marks(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 distance,
-                         f32 now);
+                         std::optional<f32> view_time);
 // The overlay's point marks: an "INTERCEPTED" caption where a nuke was shot
 // down, aged from its burst, green when the viewer's side shot it or was its
 // target, red over the viewer's own nuke; every one whose burst projects on a

@@ -176,6 +176,13 @@ void ease_zoom(WindowState& w, f32 dt) {
   m.pan_offset.z += cam.target.z - before.z;
 }
 
+std::vector<std::pair<f32, f32>> ping_pins(const hud::Hud& hud, f32 now) {
+  std::vector<std::pair<f32, f32>> pins;
+  for (const auto& [key, ping] : hud.minimap_pings)
+    if (ping.expiry > now) pins.emplace_back(ping.x, ping.y);
+  return pins;
+}
+
 void feed_view(WindowState& w) {
   MatchSession& s = *w.session;
   view::View& v = s.view;
@@ -200,6 +207,9 @@ void feed_view(WindowState& w) {
   // The builder's high-detail switch follows the meshes the renderer has loaded.
   v.detailed_models = v.renderer && v.renderer->high_detail;
   v.large_units = phone;
+  // The compact look of the marks on the phone's narrow pages (the Orbit page over a match).
+  v.compact_layout = w.layout.layout_class == LayoutClass::PhonePage;
+  v.marks.map_pins = ping_pins(w.hud, w.frame.seconds);
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
   v.tool_one = s.controls.tool.kind == TOOL_BUILD;
   // The arrows toward every satellite off the screen for this frame's camera,
@@ -255,7 +265,8 @@ void world_labels(WindowState& w) {
 }
 
 void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 pixels_per_point,
-                         f32 time, std::optional<u32> pointer_tile) {
+                         std::optional<f32> view_time, std::optional<u32> pointer_tile) {
+  const f32 time = view_time.value_or(0.0f);
   game::ScopeTimer stage(game::FrameStage::Labels);
   const f32 ppp = std::max(pixels_per_point, 0.1f);
   const auto points = [&](u32 pixels) {
@@ -291,7 +302,7 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   update_start_view(s, camera, time, pw, ph, pointer_tile);
   s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
   const f32 d = camera.distance;
-  layout_rising_marks(s, c, W, H, d, time);
+  layout_rising_marks(s, c, W, H, d, view_time);
   layout_point_marks(s, camera, pw, ph, time);
   // The building paths' tags and cues, where the HUD writes their labels.
   view::pick_screen_anchors(

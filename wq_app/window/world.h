@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "wq_app/window/app.h"
 
@@ -42,22 +43,29 @@ void keep_camera_on_map(WindowState& w);
 // The distance eases towards the zoom target, keeping the ground under the
 // anchor (or the pointer) where it is.
 void ease_zoom(WindowState& w, f32 dt);
-// Stroke widths, interpolation, the hovered unit, pings and the fronts and
-// instances of the frame; then the flag map and the Atlantis rise.
+// Stroke widths, the compact look, the map's pins, interpolation, the hovered
+// unit, pings and the fronts and instances of the frame; then the flag map and
+// the Atlantis rise.
 void feed_view(WindowState& w);
+// The map's pins: the places the interface's live pings name (a strike, the
+// "Go" of a message at a launch site), each while its ping runs on the minimap.
+std::vector<std::pair<f32, f32>> ping_pins(const hud::Hud& hud, f32 now);
 // The world's labels for the HUD (the session's screen lists).
 void world_labels(WindowState& w);
 // The session's screen lists for a picture of `width` by `height` pixels drawn
 // with the camera, the interface at `pixels_per_point`, in this order: the
 // realms' label points, the start view (with the start check of
 // `pointer_tile`), the rising floaters and the interception captions aged to
-// `time`, the paths' anchors, the nukes near the camera, the world's tags and
-// the outsiders' marks, the warships' marks, the structure tags, the plates,
-// the bunker marks and the lasers' craft off the screen, the front labels and the
-// floaters. The window runs it every frame; the
-// captures before each interface pass.
+// the view time, the paths' anchors, the nukes near the camera, the world's
+// tags and the outsiders' marks, the warships' marks, the structure tags, the
+// plates, the bunker marks and the lasers' craft off the screen, the front
+// labels and the floaters. The window runs it every frame with its clock, the
+// captures before each interface pass: a still picture without a view time
+// (the steps that age take 0, the rising floaters a fixed share), an
+// animation frame with its own.
 void layout_realm_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height,
-                         f32 pixels_per_point, f32 time, std::optional<u32> pointer_tile = std::nullopt);
+                         f32 pixels_per_point, std::optional<f32> view_time,
+                         std::optional<u32> pointer_tile = std::nullopt);
 // The height the blasts of the last moments shake the camera by, -2..2.
 f32 camera_shake(const WindowState& w);
 

@@ -172,7 +172,6 @@ struct ImageCopyTexture {
   Texture texture;
   u32 mip_level = 0;
   Origin3d origin;
-  TextureAspect aspect = TextureAspect::All;
 };
 
 struct ImageCopyBuffer {

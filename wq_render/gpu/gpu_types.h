@@ -131,8 +131,6 @@ struct SamplerDescriptor {
   u16 anisotropy_clamp = 1;
 };
 
-enum class TextureAspect : u8 { All, DepthOnly };
-
 // How the bytes of a buffer or a CPU slice are laid out for a texture copy.
 struct ImageDataLayout {
   u64 offset = 0;

@@ -1504,5 +1504,68 @@ TEST(ShipMotion, BoatsAlongACoastNeverCrossLand) {
   }
 }
 
+// The armed item's silos: each live one ringed at its tile as far as a click
+// picks it, in the strike ring's colour and opacity (the valid green without a
+// ring); a fallen silo and a slot past the list are left out.
+TEST_F(InstancesTest, TheArmedItemsSilosAreRingedAsFarAsAClickPicksThem) {
+  sim::Match m = hand_built_match(96, 64, 2);
+  const u32 first = place(m, UnitKind::MissileSilo, land(m), 1, structure(1));
+  const u32 fallen = place(m, UnitKind::MissileSilo, land(m, 6), 1, structure(1));
+  m.units[fallen].alive = false;
+  const u32 second = place(m, UnitKind::MissileSilo, land(m, 12), 1, structure(1));
+  View v = view_of(m);
+  settled(v, m);
+  v.marks.item_silos = {first, fallen, second, 99};
+  const auto rings_at = [&](u32 slot) {
+    std::vector<Instance> out;
+    const f32 x = static_cast<f32>(m.units[slot].tile % m.map->width) + 0.5f;
+    const f32 z = static_cast<f32>(m.units[slot].tile / m.map->width) + 0.5f;
+    for (const Instance& i : all_of(v.instances, Mesh::Ring))
+      if (i.position.x == x && i.position.z == z && i.scale == ITEM_SILO_REACH) out.push_back(i);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::optional<WorldMarks::Aim> ring;
+    std::array<f32, 4> colour;
+  };
+  const Case cases[] = {
+      {"in the refused ring's colour", WorldMarks::Aim{.kind = 0, .colour = {0.6f, 0.2f, 0.2f}, .opacity = 0.5f},
+       {0.6f, 0.2f, 0.2f, 0.5f}},
+      {"without a ring", std::nullopt, {0.369f, 0.890f, 0.435f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    v.marks.aim = c.ring;
+    build_world_instances(v, m, 10.0f, 0.0f);
+    for (const u32 slot : {first, second}) {
+      const std::vector<Instance> rings = rings_at(slot);
+      ASSERT_EQ(rings.size(), 1u) << c.name << " " << slot;
+      EXPECT_EQ(rings[0].colour, c.colour) << c.name;
+    }
+    EXPECT_TRUE(rings_at(fallen).empty()) << c.name;
+  }
+}
+
+// A map pin: a faint red disc of 50 tiles with its ring, at the ground.
+TEST_F(InstancesTest, AMapPinIsARedDiscOfFiftyTilesWithItsRing) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  View v = view_of(m);
+  const f32 x = 48.5f, z = 32.5f;
+  v.marks.map_pins = {{x, z}};
+  build_world_instances(v, m, 10.0f, 0.0f);
+  const auto at_pin = [&](Mesh mesh) {
+    std::vector<Instance> out;
+    for (const Instance& i : all_of(v.instances, mesh))
+      if (i.position.x == x && i.position.z == z && i.scale == 50.0f) out.push_back(i);
+    return out;
+  };
+  const std::vector<Instance> discs = at_pin(Mesh::Disc), rings = at_pin(Mesh::Ring);
+  ASSERT_EQ(discs.size(), 1u);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_EQ(discs[0].colour, (std::array<f32, 4>{1, 0.3608f, 0.3608f, 0.12f}));
+  EXPECT_EQ(rings[0].colour, (std::array<f32, 4>{1, 0.3608f, 0.3608f, 0.5f}));
+  EXPECT_FLOAT_EQ(discs[0].position.y, ground_height_at(v, x, z).y + 0.15f);
+}
+
 }  // namespace
 }  // namespace wq::view

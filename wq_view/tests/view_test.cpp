@@ -11,6 +11,9 @@
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/arrivals.h"
 
@@ -206,6 +209,90 @@ TEST_F(ViewTest, AttackCentroidsAndTheirLabels) {
   tick(v, m, 1.2f, {});
   update_fronts_view(v, m, 1.2f, 300.0f, 0.5f);
   EXPECT_FLOAT_EQ(v.front_labels[0].x, 600.5f);
+}
+
+// A push of the viewer called off at the price of a quarter of its troops
+// leaves "-25%" at its front for two seconds of game time; a free retreat, the
+// push of another realm and a viewer's push still running leave none.
+TEST_F(ViewTest, ARetreatThatCostsTroopsLeavesItsLossAtItsFront) {
+  sim::Match m = hand_built_match(200, 20, 3);
+  const auto push = [](u32 id, u16 attacker, u32 x) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = attacker;
+    a.target = 2;
+    a.troops = 100;
+    a.front.insert(2 * 200 + x);
+    return a;
+  };
+  m.attacks = {push(1, 1, 40), push(2, 3, 90), push(3, 1, 150)};
+  View v = view_of(m);
+  v.viewer = 1;
+  tick(v, m, 1.0f, {});
+  ASSERT_TRUE(v.loss_marks.empty());
+  // Push 1 ends with a loss, push 3 runs on; realm 3 pays too, and a free
+  // retreat costs nothing.
+  m.attacks = {m.attacks[2]};
+  tick(v, m, 1.1f,
+       {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 75, .retreating = true, .lost = 25},
+        ev::AttackEnded{.attacker = 3, .target = 2, .survivors = 75, .retreating = true, .lost = 25},
+        ev::AttackEnded{.attacker = 1, .target = 0, .survivors = 50, .retreating = true}});
+  ASSERT_EQ(v.loss_marks.size(), 1u);
+  EXPECT_EQ(std::pair(v.loss_marks[0].x, v.loss_marks[0].z), std::pair(40.5f, 2.5f));
+  EXPECT_FLOAT_EQ(v.loss_marks[0].fraction, 0.25f);
+  tick(v, m, 2.0f, {}, 19);
+  EXPECT_EQ(v.loss_marks.size(), 1u) << "1.9 s on";
+  tick(v, m, 2.1f, {});
+  EXPECT_TRUE(v.loss_marks.empty()) << "two seconds on";
+  // A front the retreat emptied: the line where the two realms meet.
+  sim::tile_owner_change(m, 2 * 200 + 100, 1);
+  sim::tile_owner_change(m, 2 * 200 + 101, 2);
+  m.attacks = {push(5, 1, 101)};
+  m.attacks[0].front.clear();
+  tick(v, m, 4.0f, {});
+  m.attacks.clear();
+  tick(v, m, 4.1f, {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 60, .retreating = true, .lost = 40}});
+  ASSERT_EQ(v.loss_marks.size(), 1u);
+  EXPECT_EQ(std::pair(v.loss_marks[0].x, v.loss_marks[0].z), std::pair(100.5f, 2.5f));
+  EXPECT_FLOAT_EQ(v.loss_marks[0].fraction, 0.4f);
+  v.loss_marks.clear();
+  // A spectator's view keeps no loss.
+  v.viewer.reset();
+  m.attacks = {push(4, 1, 60)};
+  tick(v, m, 3.0f, {});
+  m.attacks.clear();
+  tick(v, m, 3.1f, {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 75, .retreating = true, .lost = 25}});
+  EXPECT_TRUE(v.loss_marks.empty());
+}
+
+// The same through the match's own steps: realm 1 pushes into realm 2, calls
+// the push off after five seconds, and when the retreat ends, a quarter of
+// its troops lost, the view marks the loss where the front stood.
+TEST_F(ViewTest, ARetreatOfTheMatchLeavesItsLossWhereItsFrontStood) {
+  sim::Match m = sim::testing::arms_match(120, 40, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 59, 39);
+  sim::testing::claim_rect(m, 2, 60, 0, 119, 39);
+  m.players[1].troops = 50'000;
+  m.players[2].troops = 500'000;
+  m.spawn_phase = false;
+  View v = view_of(m);
+  v.viewer = 1;
+  f32 now = 0;
+  const auto step = [&](std::vector<sim::Intent> orders) {
+    const std::vector<sim::Event> events = sim::step_match(m, orders);
+    now += 0.1f;
+    advance_view(v, m, now, events, false, {}, {});
+  };
+  step({{1, sim::Action::Attack{sim::testing::at(m, 60, 20)}}});
+  ASSERT_EQ(m.attacks.size(), 1u);
+  const u32 id = m.attacks[0].id;
+  for (int i = 0; i < 50; ++i) step({});
+  ASSERT_TRUE(v.attack_fronts.contains(id));
+  step({{1, sim::Action::Retreat{id}}});
+  for (int i = 0; i < 25 && v.loss_marks.empty(); ++i) step({});
+  ASSERT_EQ(v.loss_marks.size(), 1u);
+  EXPECT_FLOAT_EQ(v.loss_marks[0].fraction, 0.25f);
+  EXPECT_NEAR(v.loss_marks[0].x, 60.0f, 8.0f) << "at the border the push crossed";
 }
 
 TEST_F(ViewTest, TheUnitScaleAndTheFarFadeFollowTheDistance) {
