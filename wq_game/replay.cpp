@@ -668,7 +668,9 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
   // A name that is no map's may be anything: it is cut to a line's length.
   const std::string named = one_line_text(cut_text(header.map, 80));
   const std::string context = fmt::format("loading map {} for a replay", named);
-  if (!game::is_map_folder_name(header.map))
+  // No folder's name is longer than a file name can be.
+  constexpr usize FILE_NAME_MOST = 255;
+  if (!game::is_map_folder_name(header.map) || header.map.size() > FILE_NAME_MOST)
     return tl::unexpected(Error("not the name of a map folder").context(context));
   // A map of the catalogue loads from the maps folder; another name may be a
   // campaign map, and failing that the maps folder is tried all the same.

@@ -15,7 +15,6 @@
 
 #include "wq_app/cli/values.h"
 #include "wq_audio/music_file.h"
-#include "wq_base/log.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
 #include "wq_game/maps/catalogue.h"
@@ -35,8 +34,6 @@
 
 namespace wq::app {
 namespace {
-
-constexpr std::string_view LOG_CLI = "wq_app::cli";
 
 // What the parser remembers besides the record.
 struct ParseState {
@@ -826,7 +823,7 @@ const std::vector<OptionDef>& option_table() {
       {"--lobby-set", true, append_text<&O::lobby_set>, true},
       {"--lobby-tap", true, append_text<&O::lobby_tap>, true},
       {"--lobby-live", true, append_text<&O::lobby_live>, true},
-      {"--page-scroll", true, +[](O&, S&, V v) -> Result<void> {
+      {"--page-scroll", true, +[](O& o, S&, V v) -> Result<void> {
          auto px = read_f32(v);
          if (!px || std::isnan(*px)) return fail("--page-scroll wants a number of points");
          // A page is never as long as this: a larger scroll is no page's.
@@ -834,8 +831,8 @@ const std::vector<OptionDef>& option_table() {
            return fail(fmt::format("--page-scroll takes at most {} points, not {}", PAGE_SCROLL_MOST, shown_value(v)));
          // A page scrolls down from its top: a scroll above it counts as none, and says so.
          if (*px < 0)
-           log::warn(LOG_CLI, "--page-scroll {}: a page scrolls down from its top, so it is drawn unscrolled (0 points)",
-                     shown_value(v));
+           o.value_notes.push_back(fmt::format(
+               "--page-scroll {}: a page scrolls down from its top, so it is drawn unscrolled (0 points)", shown_value(v)));
          set_page_scroll(*px > 0 ? *px : 0.0f);
          return ok();
        }},

@@ -297,6 +297,7 @@ Result<void> run_main_steps(const std::vector<std::string>& argv) {
     log::info(WINDOWED_LOG_TARGET, "--phone {:g}x{:g}: the phone layout is landscape, so the phone is laid out turned, {:g}x{:g}",
               static_cast<f64>(phone->height), static_cast<f64>(phone->width), static_cast<f64>(phone->width),
               static_cast<f64>(phone->height));
+  for (const std::string& note : options->value_notes) log::warn("wq_app::cli", "{}", note);
   if (options->size_turned && !options->phone)
     log::info(WINDOWED_LOG_TARGET, "--size {1}x{0}: the layout is landscape, so the size is laid out turned, {0}x{1}",
               options->size.first, options->size.second);

@@ -14,7 +14,6 @@
 
 #include "wq_app/main/windowed.h"
 #include "wq_audio/music_file.h"
-#include "wq_base/testing/log_capture.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/version_texts.h"
@@ -23,8 +22,6 @@ namespace wq::app {
 namespace {
 
 using Args = std::vector<std::string>;
-using ::testing::HasSubstr;
-using wq::test_support::LogCapture;
 
 Result<Options> parse(const Args& args) {
   auto line = parse_arguments(args);
@@ -679,12 +676,11 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
 
 TEST(CliOptions, PageScroll) {
   // A scroll above the page's top counts as none, and is said.
-  LogCapture log;
-  ok({"--page-scroll", "-40"});
+  EXPECT_EQ(ok({"--page-scroll", "-40"}).value_notes,
+            std::vector<std::string>{"--page-scroll -40: a page scrolls down from its top, so it is drawn unscrolled (0 "
+                                     "points)"});
   EXPECT_EQ(hud::panel_page_scroll(), 0.0f);
-  EXPECT_THAT(log.text(), HasSubstr("WARN  wq_app::cli] --page-scroll -40: a page scrolls down from its top, so it is "
-                                    "drawn unscrolled (0 points)\n"));
-  ok({"--page-scroll", "80.5"});
+  EXPECT_TRUE(ok({"--page-scroll", "80.5"}).value_notes.empty());
   EXPECT_EQ(hud::panel_page_scroll(), 80.5f);
   set_page_scroll(0);
 }

@@ -510,6 +510,13 @@ TEST_F(ReplayFiles, TheHeadersMap) {
     ASSERT_FALSE(refused) << name;
     EXPECT_EQ(refused.error().message(), fmt::format("loading map {} for a replay", name));
   }
+  // A name longer than a file's is no folder's, and is quoted cut short.
+  game::ReplayHeader endless = header_of();
+  endless.map = std::string(100000, 'm');
+  const auto refused = game::load_replay_map(endless, root() / "maps");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().chained(),
+            "loading map " + std::string(77, 'm') + "\u2026 for a replay: not the name of a map folder");
 }
 
 TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
