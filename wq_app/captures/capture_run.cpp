@@ -146,7 +146,8 @@ Result<void> build_capture_world(CaptureWorld& w, const Options& o, bool gate, c
   // What the recording does not hold or does not play, as every run says it.
   if (replay) {
     if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *replay)) w.say(*cut);
-    for (const std::string& note : game::replay_order_notes(*replay, match.players.size(), match.map->width, match.map->height))
+    const sim::TileMap& grid = *match.map;
+    for (const std::string& note : game::replay_order_notes(*replay, match.players.size(), grid.width, grid.height))
       w.say(note);
   }
   RendererThreadInput input{.gpu = *w.gpu,

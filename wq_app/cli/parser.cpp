@@ -435,8 +435,8 @@ Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
 Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
   auto list = WQ_TRY(read_numbers(v));
   if (list.size() < 3 || list.size() > 5)
-    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: {} gives {} number{}, where 3 to 5 are wanted", shown_value(v),
-                            list.size(), list.size() == 1 ? "" : "s"));
+    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: {} gives {} number{}, where 3 to 5 are wanted",
+                            shown_value(v), list.size(), list.size() == 1 ? "" : "s"));
   if (!all_finite(list))
     return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not {}", shown_value(v)));
   if (list[2] <= 0 || list[2] > render::CAMERA_MAX_DISTANCE)

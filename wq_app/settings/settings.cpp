@@ -31,14 +31,15 @@ struct SettingsObject {
   std::optional<std::string> unusable;
 };
 
-std::string too_large(u64 size) {
+std::string settings_too_large(u64 size) {
   return fmt::format("is {} bytes, more than the {} a settings file holds", size, SETTINGS_FILE_LIMIT);
 }
 
 SettingsObject read_settings_object(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  if (static_cast<u64>(st.st_size) > SETTINGS_FILE_LIMIT) return {std::nullopt, too_large(static_cast<u64>(st.st_size))};
+  if (static_cast<u64>(st.st_size) > SETTINGS_FILE_LIMIT)
+    return {std::nullopt, settings_too_large(static_cast<u64>(st.st_size))};
   auto text = platform::read_state_file(path, SETTINGS_FILE_LIMIT);
   if (!text) return {};
   auto parsed = json::parse_tree(*text);
@@ -278,7 +279,8 @@ std::optional<SettingsDamage> settings_damage(const std::filesystem::path& path,
   // A folder loses nothing: it stays, and every save says that it failed.
   if (S_ISDIR(st.st_mode)) return std::nullopt;
   if (!S_ISREG(st.st_mode)) return SettingsDamage{fmt::format("is {}, not a file", entry_kind(st.st_mode))};
-  if (static_cast<u64>(st.st_size) > SETTINGS_FILE_LIMIT) return SettingsDamage{too_large(static_cast<u64>(st.st_size))};
+  if (static_cast<u64>(st.st_size) > SETTINGS_FILE_LIMIT)
+    return SettingsDamage{settings_too_large(static_cast<u64>(st.st_size))};
   auto read = platform::read_state_file(path, SETTINGS_FILE_LIMIT);
   if (!read) return std::nullopt;  // gone or unreadable: nothing to keep
   text = std::move(*read);

@@ -526,7 +526,8 @@ TEST(CliOptions, ValueRefusals) {
        "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not 1e30"},
       {{"--focus-city", "near"}, "--focus-city takes a number, not near"},
       // A frame that never comes.
-      {{"--window-shot", "w.png", "--window-shot-frame", "0"}, "--window-shot-frame counts the presented frames from 1, not 0"},
+      {{"--window-shot", "w.png", "--window-shot-frame", "0"},
+       "--window-shot-frame counts the presented frames from 1, not 0"},
       // A value pasted by mistake is quoted cut short.
       {{"--seed", std::string(100000, '7')},
        "--seed takes a whole number from 0 to 18446744073709551615, not " + std::string(77, '7') + "\u2026"},

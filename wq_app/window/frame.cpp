@@ -656,7 +656,8 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
   }
   if (shot_path) {
     out.shot = plan_window_shot(w.gpu.device, encoder, texture);
-    if (!out.shot) note_lost_output(w, Error("the window's surface cannot be read back").context("saving " + shot_path->string()));
+    if (!out.shot)
+      note_lost_output(w, Error("the window's surface cannot be read back").context("saving " + shot_path->string()));
   }
   gpu::CommandBuffer commands;
   {
