@@ -98,9 +98,10 @@ StopSignals::StopSignals() {
   struct sigaction on {};
   on.sa_handler = note_stop_signal;
   sigemptyset(&on.sa_mask);
-  // Not restarted: a write to a standard output that nobody reads returns,
-  // and the run sees the stop between its steps.
-  on.sa_flags = 0;
+  // The calls a signal breaks into start again, but the run's own write to a
+  // standard output that nobody reads starts again without waiting (the
+  // handler made it so) and gives up: the run sees the stop between its steps.
+  on.sa_flags = SA_RESTART;
   for (const int signal : STOP_SIGNALS) {
     struct sigaction& old = stop_signals_before[slot_of(signal)];
     ::sigaction(signal, nullptr, &old);
